@@ -1,0 +1,68 @@
+// The replaceable message-box service and its scripted fake.
+#include "MessageBox.h"
+
+namespace win {
+
+namespace {
+ScriptedMessageBox& DefaultFake() {
+  static ScriptedMessageBox fake;
+  return fake;
+}
+IMessageBox* gService = nullptr;
+std::string& CaptionStore() {
+  static std::string caption = "OrviaBtrv";
+  return caption;
+}
+}  // namespace
+
+IMessageBox& MessageBoxService() { return gService ? *gService : DefaultFake(); }
+void SetMessageBoxService(IMessageBox* service) { gService = service; }
+
+void SetMessageBoxCaption(const std::string& caption) { CaptionStore() = caption; }
+const std::string& MessageBoxCaption() { return CaptionStore(); }
+
+int AfxMessageBox(const std::string& text, unsigned type) {
+  return MessageBoxService().Show({text, std::string(), type});
+}
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+  return MessageBoxService().Show({text, caption, type});
+}
+
+int ScriptedMessageBox::Show(const MessageBoxRequest& request) {
+  shown.push_back(request);
+  if (!answers_.empty()) {
+    int id = answers_.front();
+    answers_.pop_front();
+    return id;
+  }
+  ++unexpected;
+  switch (request.type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+      return IDCANCEL;
+    case MB_YESNO:
+      return IDNO;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    default:
+      return IDOK;
+  }
+}
+
+std::vector<std::string> ScriptedMessageBox::Texts() const {
+  std::vector<std::string> texts;
+  for (const auto& r : shown) texts.push_back(r.text);
+  return texts;
+}
+
+ScopedScriptedMessageBox::ScopedScriptedMessageBox() : previous_(&MessageBoxService()) {
+  SetMessageBoxService(this);
+}
+
+ScopedScriptedMessageBox::~ScopedScriptedMessageBox() {
+  SetMessageBoxService(previous_ == this ? nullptr : previous_);
+}
+
+}  // namespace win

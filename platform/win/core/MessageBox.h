@@ -1,0 +1,73 @@
+// The message-box service: every prompt and warning of the program goes
+// through one replaceable object, so tests read the texts and answer them.
+// Texts are UTF-8; record text (cp1252) is converted before it gets here.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "WinTypes.h"
+
+namespace win {
+
+struct MessageBoxRequest {
+  std::string text;
+  std::string caption;  // empty = the program's own title
+  unsigned type = MB_OK;  // MB_* buttons | icon | default button
+};
+
+class IMessageBox {
+ public:
+  virtual ~IMessageBox() = default;
+  // Shows the box modally and returns the button pressed (IDOK, IDYES ...).
+  virtual int Show(const MessageBoxRequest& request) = 0;
+};
+
+// The service in use. Until one is installed, the scripted fake below with
+// no answers is used, which fails loudly: a program installs the Qt one.
+IMessageBox& MessageBoxService();
+// Installs a service (not owned); nullptr restores the default.
+void SetMessageBoxService(IMessageBox* service);
+
+// The caption every box of the program shows when none is given.
+void SetMessageBoxCaption(const std::string& caption);
+const std::string& MessageBoxCaption();
+
+// AfxMessageBox as the program calls it.
+int AfxMessageBox(const std::string& text, unsigned type = MB_OK);
+int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK);
+
+// Recording, scripted fake for tests. Each Show records the request and
+// pops the next scripted answer; with none left it records an unexpected
+// prompt and answers the safest button (Cancel/No/OK).
+class ScriptedMessageBox : public IMessageBox {
+ public:
+  int Show(const MessageBoxRequest& request) override;
+
+  void Answer(int id) { answers_.push_back(id); }
+  void Clear() { shown.clear(); answers_.clear(); unexpected = 0; }
+  // Texts shown so far, in order.
+  std::vector<std::string> Texts() const;
+
+  std::vector<MessageBoxRequest> shown;
+  int unexpected = 0;  // prompts that found no scripted answer
+
+ private:
+  std::deque<int> answers_;
+};
+
+// Installs a ScriptedMessageBox for one scope and restores the previous
+// service afterwards.
+class ScopedScriptedMessageBox : public ScriptedMessageBox {
+ public:
+  ScopedScriptedMessageBox();
+  ~ScopedScriptedMessageBox() override;
+  ScopedScriptedMessageBox(const ScopedScriptedMessageBox&) = delete;
+  ScopedScriptedMessageBox& operator=(const ScopedScriptedMessageBox&) = delete;
+
+ private:
+  IMessageBox* previous_;
+};
+
+}  // namespace win

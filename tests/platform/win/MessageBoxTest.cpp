@@ -1,0 +1,37 @@
+// The message-box service: scripted answers, recorded texts, the safest
+// answer for an unscripted prompt, and scope restore.
+#include <gtest/gtest.h>
+
+#include "MessageBox.h"
+
+using namespace win;
+
+TEST(MessageBox, ScriptedAnswersAndRecordedRequests) {
+  ScopedScriptedMessageBox box;
+  box.Answer(IDYES);
+  EXPECT_EQ(AfxMessageBox("Confermi la cancellazione ?", MB_YESNO | MB_ICONQUESTION), IDYES);
+  EXPECT_EQ(MessageBox("Attenzione!", "Titolo", MB_OK), IDOK);  // unscripted: OK
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_EQ(box.shown[0].type, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(box.shown[1].caption, "Titolo");
+  EXPECT_EQ(box.unexpected, 1);
+  box.Clear();
+}
+
+TEST(MessageBox, UnscriptedPromptGetsSafestAnswer) {
+  ScopedScriptedMessageBox box;
+  struct Case { unsigned type; int answer; } cases[] = {
+      {MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDNO},
+      {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}};
+  for (const auto& c : cases) EXPECT_EQ(AfxMessageBox("x", c.type), c.answer) << c.type;
+  box.Clear();
+}
+
+TEST(MessageBox, ScopeRestoresPreviousService) {
+  IMessageBox* before = &MessageBoxService();
+  {
+    ScopedScriptedMessageBox inner;
+    EXPECT_EQ(&MessageBoxService(), &inner);
+  }
+  EXPECT_EQ(&MessageBoxService(), before);
+}
