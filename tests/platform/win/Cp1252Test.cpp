@@ -1,0 +1,64 @@
+// The cp1252 codec: every byte round-trips, the 0x80-0x9F range follows
+// the Windows table, fields stop at their first zero byte, and characters
+// outside cp1252 (or broken UTF-8) become '?' and are reported.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "Cp1252.h"
+
+using namespace win;
+
+TEST(Cp1252, EveryByteRoundTrips) {
+  for (int b = 1; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    bool exact = false;
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(&byte, 1), &exact), std::string(1, byte)) << b;
+    EXPECT_TRUE(exact) << b;
+    EXPECT_EQ(QStringToCp1252(Cp1252ToQString(&byte, 1), &exact), std::string(1, byte)) << b;
+    EXPECT_TRUE(exact) << b;
+  }
+}
+
+TEST(Cp1252, DecodesTheWindowsTable) {
+  struct Case { unsigned char byte; const char* utf8; } cases[] = {
+      {0x80, "€"}, {0x85, "…"}, {0x8A, "Š"}, {0x91, "‘"}, {0x92, "’"}, {0x93, "“"}, {0x96, "–"},
+      {0x99, "™"}, {0x9F, "Ÿ"}, {0xA0, "\u00A0"}, {0xE0, "à"}, {0xE8, "è"}, {0xE9, "é"}, {0xEC, "ì"},
+      {0xF2, "ò"}, {0xF9, "ù"}, {0xB0, "°"}, {0xFF, "ÿ"}, {0x81, "\u0081"}, {0x9D, "\u009D"}};
+  for (const auto& c : cases) {
+    const char byte = static_cast<char>(c.byte);
+    EXPECT_EQ(Cp1252ToUtf8(&byte, 1), c.utf8) << int(c.byte);
+    EXPECT_EQ(Cp1252ToQString(&byte, 1), QString::fromUtf8(c.utf8)) << int(c.byte);
+  }
+}
+
+TEST(Cp1252, FieldStopsAtFirstZeroByteWithinLength) {
+  const char field[8] = {'C', 'a', 'f', static_cast<char>(0xE8), 0, 'x', 'y', 'z'};
+  EXPECT_EQ(Cp1252ToUtf8(field, sizeof field), "Cafè");
+  EXPECT_EQ(Cp1252ToUtf8(field, 2), "Ca");
+  const char full[3] = {'a', 'b', 'c'};  // full field, no terminator
+  EXPECT_EQ(Cp1252ToUtf8(full, 3), "abc");
+  EXPECT_EQ(Cp1252ToQString(field, 8), QString::fromUtf8("Cafè"));
+  EXPECT_EQ(Cp1252ToUtf8(nullptr, 4), "");
+}
+
+TEST(Cp1252, UnrepresentableAndInvalidBecomeReplacement) {
+  struct Case { std::string in; std::string out; } cases[] = {
+      {"漢字", "??"},
+      {"a😀b", "a?b"},                 // outside the BMP: one character, one '?'
+      {"\u0080", "?"},                   // a C1 control cp1252 uses for '€'
+      {"x\xC3", "x?"},                   // truncated sequence
+      {"\xC0\xAF", "??"},                // overlong encoding
+      {"\xED\xA0\x80", "???"},           // encoded surrogate
+      {"\xFF", "?"}};
+  for (const auto& c : cases) {
+    bool exact = true;
+    EXPECT_EQ(Utf8ToCp1252(c.in, &exact), c.out) << c.in;
+    EXPECT_FALSE(exact) << c.in;
+  }
+  bool exact = false;
+  EXPECT_EQ(Utf8ToCp1252("Però € 10", &exact), "Per\xF2 \x80 10");
+  EXPECT_TRUE(exact);
+  EXPECT_EQ(QStringToCp1252(QString::fromUtf8("漢😀"), &exact), "??");
+  EXPECT_FALSE(exact);
+}
