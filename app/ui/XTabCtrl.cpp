@@ -1,0 +1,215 @@
+// Tab control with disabled tabs and coloured tab texts. A click on a
+// disabled tab puts the previous selection back; the tab under the mouse
+// is tracked with a short timer so that leaving it restores its colour.
+#include "XTabCtrl.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTimerEvent>
+
+#include "UiGlobals.h"
+
+CXTabCtrl::CXTabCtrl(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  m_pBar = new QTabBar(this);
+  m_pBar->setFocusPolicy(Qt::NoFocus);
+  m_pBar->setDrawBase(false);
+  m_pBar->setExpanding(false);
+  m_pBar->setMouseTracking(true);
+  m_pBar->installEventFilter(this);
+  m_pBar->move(0, 0);
+  connect(m_pBar, &QTabBar::currentChanged, this, &CXTabCtrl::OnCurrentChanged);
+}
+
+int CXTabCtrl::GetItemCount() const { return m_pBar->count(); }
+int CXTabCtrl::GetCurSel() const { return m_pBar->currentIndex(); }
+QWidget* CXTabCtrl::GetPage(int n) const { return n >= 0 && n < m_Pages.size() ? m_Pages[n] : nullptr; }
+bool CXTabCtrl::IsTabEnabled(int n) const { return n >= 0 && n < m_Enabled.size() && m_Enabled[n] != 0; }
+
+void CXTabCtrl::PlacePage(QWidget* page) {
+  if (page == nullptr) return;
+  if (page->parentWidget() != this) page->setParent(this);
+  page->setGeometry(m_nOriginX, m_nOriginY, width() - 2 - m_nOriginX, height() - 2 - m_nOriginY);
+}
+
+void CXTabCtrl::AddTab(QWidget* page, const QString& caption, int /*image*/) {
+  const int n = m_pBar->count();
+  m_Pages.append(page);
+  m_Enabled.append(1);
+  {
+    // Keep the page logic of the first tab to ourselves.
+    const QSignalBlocker block(m_pBar);
+    m_pBar->insertTab(n, caption);
+  }
+  m_pBar->adjustSize();
+  PlacePage(page);
+  if (page != nullptr) {
+    if (n == 0) {
+      page->show();
+      m_nCurSel = 0;
+    } else {
+      page->hide();
+    }
+  }
+  if (n == 0) m_nCurSel = 0;
+  SetSelectedColor(gColoriTab.first);
+  SetMouseOverColor(gColoriTab.second);
+}
+
+void CXTabCtrl::EnableTab(int n, bool enable) {
+  if (n < 0 || n >= m_Enabled.size()) return;
+  const int flag = enable ? 1 : 0;
+  if (m_Enabled[n] == flag) return;
+  m_Enabled[n] = flag;
+  UpdateColors();
+}
+
+int CXTabCtrl::SelectTab(int n) {
+  if (!IsTabEnabled(n)) return 0;
+  const int cur = m_pBar->currentIndex();
+  if (QWidget* p = GetPage(cur)) p->hide();
+  m_nPrevSel = cur;
+  {
+    const QSignalBlocker block(m_pBar);
+    m_pBar->setCurrentIndex(n);
+  }
+  m_nCurSel = n;
+  if (QWidget* p = GetPage(n)) p->show();
+  UpdateColors();
+  return 1;
+}
+
+void CXTabCtrl::OnCurrentChanged(int index) {
+  if (m_bReverting) return;
+  // The tab selected until now is the previous selection.
+  m_nPrevSel = m_nCurSel;
+  if (IsTabEnabled(index)) {
+    if (QWidget* p = GetPage(m_nPrevSel)) p->hide();
+    if (QWidget* p = GetPage(index)) p->show();
+    m_nCurSel = index;
+  } else {
+    m_bReverting = true;
+    m_pBar->setCurrentIndex(m_nPrevSel);
+    m_bReverting = false;
+  }
+  UpdateColors();
+}
+
+void CXTabCtrl::DeleteTab(int n) {
+  if (n < 0 || n >= m_Enabled.size()) return;
+  m_Enabled.remove(n);
+  m_Pages.remove(n);
+  m_bReverting = true;
+  m_pBar->removeTab(n);
+  m_bReverting = false;
+  m_nCurSel = m_pBar->currentIndex();
+  if (m_nHot >= m_pBar->count()) m_nHot = -1;
+  UpdateColors();
+}
+
+void CXTabCtrl::DeleteAllTabs() {
+  m_bReverting = true;
+  while (m_pBar->count() > 0) m_pBar->removeTab(0);
+  m_bReverting = false;
+  m_Enabled.clear();
+  m_Pages.clear();
+  m_nCurSel = -1;
+  m_nPrevSel = 0;
+  m_nHot = -1;
+}
+
+void CXTabCtrl::SetTopLeftCorner(int x, int y) {
+  m_nOriginX = x;
+  m_nOriginY = y;
+}
+
+void CXTabCtrl::SetSelectedColor(const QColor& c) {
+  m_crSelected = c;
+  m_bSelectedSet = true;
+  UpdateColors();
+}
+void CXTabCtrl::SetNormalColor(const QColor& c) {
+  m_crNormal = c;
+  m_bNormalSet = true;
+  UpdateColors();
+}
+void CXTabCtrl::SetDisabledColor(const QColor& c) {
+  m_crDisabled = c;
+  m_bDisabledSet = true;
+  UpdateColors();
+}
+void CXTabCtrl::SetMouseOverColor(const QColor& c) {
+  m_crMouseOver = c;
+  m_bMouseOverSet = true;
+  UpdateColors();
+}
+
+QColor CXTabCtrl::TabTextColor(int n) const {
+  const QPalette& pal = palette();
+  const QColor normal = m_bNormalSet ? m_crNormal : pal.color(QPalette::Active, QPalette::ButtonText);
+  if (!IsTabEnabled(n)) return m_bDisabledSet ? m_crDisabled : pal.color(QPalette::Disabled, QPalette::ButtonText);
+  if (n == m_pBar->currentIndex())
+    return m_bSelectedSet ? m_crSelected : pal.color(QPalette::Active, QPalette::ButtonText);
+  if (!m_bMouseOverSet) return normal;
+  return n == m_nHot ? m_crMouseOver : normal;
+}
+
+void CXTabCtrl::UpdateColors() {
+  for (int i = 0; i < m_pBar->count(); ++i) m_pBar->setTabTextColor(i, TabTextColor(i));
+  m_pBar->update();
+}
+
+void CXTabCtrl::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  m_pBar->setMaximumWidth(width());
+}
+
+void CXTabCtrl::MouseMoved(const QPoint& pos) {
+  if (!m_bMouseOverSet) return;
+  if (m_nTimer == 0) m_nTimer = startTimer(10);
+  if (m_nHot >= 0 && !m_pBar->tabRect(m_nHot).contains(pos)) {
+    m_nHot = -1;
+    UpdateColors();
+    return;
+  }
+  if (!m_bTracking) {
+    const int hit = m_pBar->tabAt(pos);
+    if (hit >= 0 && IsTabEnabled(hit)) {
+      m_bTracking = true;
+      m_nHot = hit;
+      UpdateColors();
+    }
+  }
+}
+
+void CXTabCtrl::StopTracking() {
+  if (m_nTimer != 0) killTimer(m_nTimer);
+  m_nTimer = 0;
+  m_bTracking = false;
+  if (m_nHot >= 0) {
+    m_nHot = -1;
+    UpdateColors();
+  }
+}
+
+void CXTabCtrl::timerEvent(QTimerEvent* e) {
+  if (e->timerId() != m_nTimer) {
+    QWidget::timerEvent(e);
+    return;
+  }
+  const QPoint pos = m_pBar->mapFromGlobal(QCursor::pos());
+  if (m_nHot < 0 || !m_pBar->tabRect(m_nHot).contains(pos)) StopTracking();
+}
+
+bool CXTabCtrl::eventFilter(QObject* o, QEvent* e) {
+  if (o == m_pBar) {
+    if (e->type() == QEvent::MouseMove) {
+      MouseMoved(static_cast<QMouseEvent*>(e)->position().toPoint());
+    } else if (e->type() == QEvent::Leave) {
+      if (m_bMouseOverSet && m_nTimer == 0 && m_nHot >= 0) m_nTimer = startTimer(10);
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
