@@ -1,0 +1,123 @@
+// The file and folder chooser services, their fakes and QFileDialog.
+#include "Choosers.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace win {
+
+namespace {
+IFileChooser* gFileChooser = nullptr;
+IFolderChooser* gFolderChooser = nullptr;
+ScriptedFileChooser& DefaultFileChooser() {
+  static ScriptedFileChooser fake;
+  return fake;
+}
+ScriptedFolderChooser& DefaultFolderChooser() {
+  static ScriptedFolderChooser fake;
+  return fake;
+}
+}  // namespace
+
+IFileChooser& FileChooserService() { return gFileChooser ? *gFileChooser : DefaultFileChooser(); }
+void SetFileChooserService(IFileChooser* service) { gFileChooser = service; }
+IFolderChooser& FolderChooserService() {
+  return gFolderChooser ? *gFolderChooser : DefaultFolderChooser();
+}
+void SetFolderChooserService(IFolderChooser* service) { gFolderChooser = service; }
+
+std::vector<std::string> QtNameFilters(const std::string& windowsFilter) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : windowsFilter) {
+    if (c == '|') {
+      parts.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  std::vector<std::string> filters;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty()) break;  // the closing "||"
+    std::string patterns = parts[i + 1];
+    for (char& c : patterns)
+      if (c == ';') c = ' ';
+    std::string name = parts[i];
+    if (name.find('(') == std::string::npos) name += " (" + patterns + ")";
+    else if (name.find(patterns) == std::string::npos) name = name.substr(0, name.find('(')) + "(" + patterns + ")";
+    filters.push_back(name);
+  }
+  return filters;
+}
+
+std::optional<std::string> ScriptedFileChooser::ChooseFile(const FileChooserRequest& request) {
+  asked.push_back(request);
+  if (answers_.empty()) {
+    ++unexpected;
+    return std::nullopt;
+  }
+  auto answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+std::optional<std::string> ScriptedFolderChooser::ChooseFolder(const FolderChooserRequest& request) {
+  asked.push_back(request);
+  if (answers_.empty()) {
+    ++unexpected;
+    return std::nullopt;
+  }
+  auto answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+ScopedScriptedFileChooser::ScopedScriptedFileChooser() : previous_(gFileChooser) {
+  SetFileChooserService(this);
+}
+ScopedScriptedFileChooser::~ScopedScriptedFileChooser() { SetFileChooserService(previous_); }
+ScopedScriptedFolderChooser::ScopedScriptedFolderChooser() : previous_(gFolderChooser) {
+  SetFolderChooserService(this);
+}
+ScopedScriptedFolderChooser::~ScopedScriptedFolderChooser() { SetFolderChooserService(previous_); }
+
+std::optional<std::string> QtFileChooser::ChooseFile(const FileChooserRequest& request) {
+  QFileDialog dialog(request.owner, QString::fromStdString(request.title),
+                     QString::fromStdString(request.initialDir));
+  dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  QStringList filters;
+  for (const auto& f : QtNameFilters(request.filter)) filters << QString::fromStdString(f);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!request.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt).toLower());
+  if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+  if (!request.promptOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+}
+
+std::optional<std::string> QtFolderChooser::ChooseFolder(const FolderChooserRequest& request) {
+  QFileDialog dialog(request.owner, QString::fromStdString(request.title),
+                     QString::fromStdString(request.startFolder.empty() ? request.root : request.startFolder));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  QString path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+  if (!request.root.empty()) {
+    QString root = QFileInfo(QString::fromStdString(request.root)).absoluteFilePath();
+    if (!path.startsWith(root)) return std::nullopt;
+  }
+  return path.toStdString();
+}
+
+void InstallQtChoosers() {
+  static QtFileChooser files;
+  static QtFolderChooser folders;
+  SetFileChooserService(&files);
+  SetFolderChooserService(&folders);
+}
+
+}  // namespace win

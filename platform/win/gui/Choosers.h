@@ -1,0 +1,121 @@
+// The file and folder chooser services: the program asks for a file to
+// open or save, or for a folder, through one replaceable object each, so
+// tests script the user's choice and read what was asked.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace win {
+
+// A file dialog as the program asks for it (CFileDialog).
+struct FileChooserRequest {
+  bool open = true;          // true: choose an existing file; false: save as
+  std::string title;         // empty: the dialog's own title
+  std::string filter;        // Windows form "Testo (*.txt)|*.txt||"
+  std::string defaultExt;    // added when the typed name has none ("TXT")
+  std::string fileName;      // initial file name
+  std::string initialDir;    // initial folder
+  bool promptOverwrite = false;
+  QWidget* owner = nullptr;
+};
+
+// A folder browser as the program asks for it.
+struct FolderChooserRequest {
+  std::string title;
+  std::string startFolder;   // selected when the browser opens (empty: none)
+  std::string root;          // empty: the whole file system
+  QWidget* owner = nullptr;
+};
+
+class IFileChooser {
+ public:
+  virtual ~IFileChooser() = default;
+  // The chosen full path, or nothing when the user cancelled.
+  virtual std::optional<std::string> ChooseFile(const FileChooserRequest& request) = 0;
+};
+
+class IFolderChooser {
+ public:
+  virtual ~IFolderChooser() = default;
+  // The chosen folder's full path, or nothing when the user cancelled.
+  virtual std::optional<std::string> ChooseFolder(const FolderChooserRequest& request) = 0;
+};
+
+// The services in use. Until others are installed, scripted fakes without
+// answers, which cancel and count the unexpected request.
+IFileChooser& FileChooserService();
+void SetFileChooserService(IFileChooser* service);  // nullptr: the default
+IFolderChooser& FolderChooserService();
+void SetFolderChooserService(IFolderChooser* service);
+
+// Splits a Windows filter "A (*.a)|*.a|B|*.b;*.c||" into Qt's name filters
+// "A (*.a)" and "B (*.b *.c)".
+std::vector<std::string> QtNameFilters(const std::string& windowsFilter);
+
+// Recording, scripted fakes. Each request is recorded and takes the next
+// scripted answer (a path, or Cancel); with none left it cancels and
+// counts an unexpected request.
+class ScriptedFileChooser : public IFileChooser {
+ public:
+  std::optional<std::string> ChooseFile(const FileChooserRequest& request) override;
+  void Answer(const std::string& path) { answers_.push_back(path); }
+  void Cancel() { answers_.push_back(std::nullopt); }
+  std::vector<FileChooserRequest> asked;
+  int unexpected = 0;
+
+ private:
+  std::deque<std::optional<std::string>> answers_;
+};
+
+class ScriptedFolderChooser : public IFolderChooser {
+ public:
+  std::optional<std::string> ChooseFolder(const FolderChooserRequest& request) override;
+  void Answer(const std::string& path) { answers_.push_back(path); }
+  void Cancel() { answers_.push_back(std::nullopt); }
+  std::vector<FolderChooserRequest> asked;
+  int unexpected = 0;
+
+ private:
+  std::deque<std::optional<std::string>> answers_;
+};
+
+// The fakes installed for one scope.
+class ScopedScriptedFileChooser : public ScriptedFileChooser {
+ public:
+  ScopedScriptedFileChooser();
+  ~ScopedScriptedFileChooser() override;
+  ScopedScriptedFileChooser(const ScopedScriptedFileChooser&) = delete;
+  ScopedScriptedFileChooser& operator=(const ScopedScriptedFileChooser&) = delete;
+
+ private:
+  IFileChooser* previous_;
+};
+
+class ScopedScriptedFolderChooser : public ScriptedFolderChooser {
+ public:
+  ScopedScriptedFolderChooser();
+  ~ScopedScriptedFolderChooser() override;
+  ScopedScriptedFolderChooser(const ScopedScriptedFolderChooser&) = delete;
+  ScopedScriptedFolderChooser& operator=(const ScopedScriptedFolderChooser&) = delete;
+
+ private:
+  IFolderChooser* previous_;
+};
+
+// QFileDialog behind both services.
+class QtFileChooser : public IFileChooser {
+ public:
+  std::optional<std::string> ChooseFile(const FileChooserRequest& request) override;
+};
+class QtFolderChooser : public IFolderChooser {
+ public:
+  std::optional<std::string> ChooseFolder(const FolderChooserRequest& request) override;
+};
+void InstallQtChoosers();
+
+}  // namespace win

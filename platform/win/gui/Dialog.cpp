@@ -1,0 +1,404 @@
+// The dialog base: item map, data exchange, commands, event sinks,
+// messages and dialogs built from template data.
+#include "Dialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMetaClassInfo>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "Beep.h"
+#include "ModalRunner.h"
+#include "WinTypes.h"
+
+namespace win {
+
+namespace {
+
+std::map<std::string, ControlCreator>& Registry() {
+  static std::map<std::string, ControlCreator> registry;
+  return registry;
+}
+
+// Calls a handler when a signal named by text fires (the sink map finds
+// signals by their DISPID, so the connection is made by name).
+class SinkRelay : public QObject {
+  Q_OBJECT
+ public:
+  SinkRelay(QObject* parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
+ public slots:
+  void Fire() { handler_(); }
+
+ private:
+  std::function<void()> handler_;
+};
+
+QString EventSignal(const QObject* widget, int dispid) {
+  const QMetaObject* meta = widget->metaObject();
+  int index = meta->indexOfClassInfo(QByteArray("DispEvent") + QByteArray::number(dispid));
+  if (index < 0) return QString();
+  return QString::fromLatin1(meta->classInfo(index).value());
+}
+
+}  // namespace
+
+void RegisterControlClass(const std::string& className, ControlCreator creator) {
+  Registry()[className] = std::move(creator);
+}
+
+bool IsControlClassRegistered(const std::string& className) { return Registry().count(className) != 0; }
+
+QSize DialogBaseUnits(const QFont& font) {
+  QFontMetrics metrics(font);
+  int width = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return QSize((width / 26 + 1) / 2, metrics.height());
+}
+
+QRect MapDialogRect(const QFont& font, int x, int y, int cx, int cy) {
+  QSize base = DialogBaseUnits(font);
+  auto mx = [&](int v) { return (v * base.width() + 2) / 4; };
+  auto my = [&](int v) { return (v * base.height() + 4) / 8; };
+  return QRect(mx(x), my(y), mx(cx), my(cy));
+}
+
+QWidget* CDataExchange::PrepareCtrl(int id) {
+  m_idLastControl = id;
+  return m_pDlgWnd->GetDlgItem(id);
+}
+
+void CDataExchange::Fail() {
+  if (QWidget* w = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+  }
+  throw DataExchangeFailure();
+}
+
+CDialog::CDialog(QWidget* parent) : QDialog(parent) {}
+
+CDialog::~CDialog() {
+  if (filtering_) qApp->removeEventFilter(this);
+}
+
+void CDialog::CreateFromTemplate(const DialogTemplate& tmpl) {
+  setWindowTitle(QString::fromStdString(tmpl.caption));
+  QFont font(QString::fromStdString(tmpl.fontName));
+  font.setPointSize(tmpl.pointSize);
+  setFont(font);
+  QRect client = MapDialogRect(font, 0, 0, tmpl.cx, tmpl.cy);
+  resize(client.size());
+  QButtonGroup* radios = nullptr;
+  QWidget* previous = nullptr;
+  for (const auto& item : tmpl.items) {
+    if (item.style & WS_GROUP) radios = nullptr;
+    QWidget* widget = CreateItem(item);
+    if (!widget) continue;
+    widget->setGeometry(MapDialogRect(font, item.x, item.y, item.cx, item.cy));
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      // The template height is that of the open list; the box keeps its own.
+      widget->resize(widget->width(), combo->sizeHint().height());
+    }
+    if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+      if (!radios) {
+        radios = new QButtonGroup(this);
+        radios->setExclusive(true);
+      }
+      radios->addButton(radio);
+    }
+    if (item.style & WS_DISABLED) widget->setEnabled(false);
+    widget->setVisible(item.style & WS_VISIBLE);
+    if (previous) QWidget::setTabOrder(previous, widget);
+    previous = widget;
+    if (item.id != -1) SetDlgItem(item.id, widget);
+  }
+}
+
+QWidget* CDialog::CreateItem(const DialogItemTemplate& item) {
+  const QString text = QString::fromStdString(item.text);
+  const bool tabStop = item.style & WS_TABSTOP;
+  auto registered = Registry().find(item.className);
+  if (registered != Registry().end()) return registered->second(this, item);
+  QWidget* widget = nullptr;
+  if (item.className == "BUTTON") {
+    switch (item.style & BS_TYPEMASK) {
+      case BS_CHECKBOX:
+      case BS_AUTOCHECKBOX:
+        widget = new QCheckBox(text, this);
+        break;
+      case BS_RADIOBUTTON:
+      case BS_AUTORADIOBUTTON:
+        widget = new QRadioButton(text, this);
+        break;
+      case BS_GROUPBOX:
+        widget = new QGroupBox(text, this);
+        widget->lower();
+        return widget;
+      default: {
+        auto* button = new QPushButton(text, this);
+        button->setAutoDefault(false);
+        if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+          button->setDefault(true);
+          defId_ = item.id;
+        }
+        widget = button;
+      }
+    }
+  } else if (item.className == "EDIT") {
+    auto* edit = new QLineEdit(this);
+    edit->setText(text);
+    if (item.style & ES_RIGHT) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (item.style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
+    if (item.style & ES_READONLY) edit->setReadOnly(true);
+    widget = edit;
+  } else if (item.className == "STATIC") {
+    unsigned type = item.style & SS_TYPEMASK;
+    if (type == SS_ETCHEDFRAME) {
+      auto* frame = new QFrame(this);
+      frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+      return frame;
+    }
+    auto* label = new QLabel(text, this);
+    if (type == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if (type == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    if (type == SS_BITMAP) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+  } else if (item.className == "COMBOBOX") {
+    auto* combo = new QComboBox(this);
+    combo->setEditable((item.style & 0x3) == CBS_DROPDOWN);
+    QStringList entries;
+    for (const auto& s : item.strings) entries << QString::fromStdString(s);
+    if (item.style & CBS_SORT) entries.sort(Qt::CaseInsensitive);
+    combo->addItems(entries);
+    combo->setCurrentIndex(-1);
+    widget = combo;
+  } else if (item.className == "LISTBOX") {
+    auto* list = new QListWidget(this);
+    for (const auto& s : item.strings) list->addItem(QString::fromStdString(s));
+    widget = list;
+  } else {
+    qWarning("dialog template: unknown control class %s", item.className.c_str());
+    return nullptr;
+  }
+  widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  return widget;
+}
+
+int CDialog::DoModal() { return RunModal(*this); }
+
+void CDialog::EndDialog(int result) { done(result); }
+
+void CDialog::SetDlgItem(int id, QWidget* widget) {
+  items_[id] = widget;
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+  }
+  ConnectSinks(id);
+}
+
+QWidget* CDialog::GetDlgItem(int id) const {
+  auto it = items_.find(id);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+int CDialog::GetDlgCtrlID(const QWidget* widget) const {
+  for (const auto& [id, w] : items_)
+    if (w == widget) return id;
+  return -1;
+}
+
+void CDialog::SetDlgItemText(int id, const std::string& text) {
+  QWidget* w = GetDlgItem(id);
+  QString t = QString::fromStdString(text);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t);
+  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
+  else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);
+  else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(t);
+  else if (w) w->setWindowTitle(t);
+}
+
+std::string CDialog::GetDlgItemText(int id) const {
+  QWidget* w = GetDlgItem(id);
+  QString t;
+  if (auto* e = qobject_cast<QLineEdit*>(w)) t = e->text();
+  else if (auto* l = qobject_cast<QLabel*>(w)) t = l->text();
+  else if (auto* b = qobject_cast<QAbstractButton*>(w)) t = b->text();
+  else if (auto* g = qobject_cast<QGroupBox*>(w)) t = g->title();
+  else if (auto* c = qobject_cast<QComboBox*>(w)) t = c->currentText();
+  return t.toStdString();
+}
+
+void CDialog::CheckDlgButton(int id, bool checked) {
+  if (auto* b = Item<QAbstractButton>(id)) b->setChecked(checked);
+}
+
+bool CDialog::IsDlgButtonChecked(int id) const {
+  auto* b = Item<QAbstractButton>(id);
+  return b && b->isChecked();
+}
+
+void CDialog::GotoDlgCtrl(QWidget* widget) {
+  if (!widget) return;
+  widget->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+}
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+  CDataExchange dx(this, saveAndValidate);
+  try {
+    DoDataExchange(&dx);
+  } catch (const DataExchangeFailure&) {
+    return false;
+  }
+  return true;
+}
+
+void CDialog::OnEvent(int id, int dispid, std::function<void()> handler) {
+  sinks_.push_back({id, dispid, std::move(handler)});
+  ConnectSinks(id);
+}
+
+void CDialog::ConnectSinks(int id) {
+  QWidget* widget = GetDlgItem(id);
+  if (!widget) return;
+  for (auto& sink : sinks_) {
+    if (sink.id != id || sink.connected) continue;
+    QString signal = EventSignal(widget, sink.dispid);
+    if (signal.isEmpty()) {
+      qWarning("item %d has no event %d", id, sink.dispid);
+      continue;
+    }
+    auto* relay = new SinkRelay(widget, sink.handler);
+    QByteArray signature = "2" + signal.toLatin1();  // what SIGNAL() makes
+    sink.connected = QObject::connect(widget, signature.constData(), relay, SLOT(Fire()));
+  }
+}
+
+void CDialog::OnCommandId(int id, std::function<void()> handler) { commands_[id] = std::move(handler); }
+
+void CDialog::OnMessage(unsigned message, MessageMap::Handler handler) { messages_.On(message, std::move(handler)); }
+
+LRESULT CDialog::SendMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
+  return win::SendMessage(this, message, wParam, lParam);
+}
+
+bool CDialog::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
+  return win::PostMessage(this, message, wParam, lParam);
+}
+
+bool CDialog::OnInitDialog() {
+  UpdateData(false);
+  return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+bool CDialog::OnCommand(int id) {
+  auto it = commands_.find(id);
+  if (it != commands_.end()) {
+    it->second();
+    return true;
+  }
+  if (id == IDOK) {
+    OnOK();
+    return true;
+  }
+  if (id == IDCANCEL) {
+    OnCancel();
+    return true;
+  }
+  return false;
+}
+
+void CDialog::OnOK() {
+  if (!UpdateData(true)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+bool CDialog::PreTranslateMessage(QWidget*, QKeyEvent*) { return false; }
+
+void CDialog::accept() { OnCommand(IDOK); }
+void CDialog::reject() { OnCommand(IDCANCEL); }
+
+bool CDialog::event(QEvent* event) {
+  if (messages_.Dispatch(event)) return true;
+  return QDialog::event(event);
+}
+
+bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    // A key event goes first to the focus widget, then up its parents:
+    // look at it once, on its first receiver.
+    auto* target = static_cast<QWidget*>(watched);
+    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (target == first && (target == this || isAncestorOf(target)) &&
+        PreTranslateMessage(target, static_cast<QKeyEvent*>(event)))
+      return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CDialog::showEvent(QShowEvent* event) {
+  if (!filtering_) {
+    qApp->installEventFilter(this);
+    filtering_ = true;
+  }
+  if (!initialized_) {
+    initialized_ = true;
+    OnInitDialog();
+  }
+  QDialog::showEvent(event);
+}
+
+void CDialog::hideEvent(QHideEvent* event) {
+  if (filtering_) {
+    qApp->removeEventFilter(this);
+    filtering_ = false;
+  }
+  QDialog::hideEvent(event);
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      // A focused push button takes Enter as the default button would.
+      if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        int id = GetDlgCtrlID(button);
+        if (id != -1 && button->isEnabled()) {
+          OnCommand(id);
+          return;
+        }
+      }
+      QWidget* def = GetDlgItem(defId_);
+      if (def && !def->isEnabled()) MessageBeep();
+      else OnCommand(defId_);
+      return;
+    }
+    case Qt::Key_Escape:
+      OnCommand(IDCANCEL);
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+}  // namespace win
+
+#include "Dialog.moc"

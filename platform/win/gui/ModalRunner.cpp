@@ -1,0 +1,58 @@
+// The modal-dialog service, its scripted fake and the Qt implementation.
+#include "ModalRunner.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include "WinTypes.h"
+
+namespace win {
+
+namespace {
+IModalRunner* gRunner = nullptr;
+ScriptedModalRunner& DefaultRunner() {
+  static ScriptedModalRunner fake;
+  return fake;
+}
+}  // namespace
+
+IModalRunner& ModalRunnerService() { return gRunner ? *gRunner : DefaultRunner(); }
+void SetModalRunnerService(IModalRunner* service) { gRunner = service; }
+int RunModal(QDialog& dialog) { return ModalRunnerService().Run(dialog); }
+
+void ScriptedModalRunner::Answer(int result) {
+  Expect([result](QDialog&) { return result; });
+}
+
+int ScriptedModalRunner::Run(QDialog& dialog) {
+  dialog.setResult(0);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  QApplication::processEvents();
+  runs.push_back({dialog.metaObject()->className(), dialog.windowTitle().toStdString()});
+  int result = IDCANCEL;
+  if (scripts_.empty()) {
+    ++unexpected;
+  } else {
+    Script script = std::move(scripts_.front());
+    scripts_.pop_front();
+    result = script(dialog);
+    if (result == kUseDialogResult) result = dialog.result() != 0 ? dialog.result() : IDCANCEL;
+  }
+  dialog.hide();
+  return result;
+}
+
+ScopedScriptedModalRunner::ScopedScriptedModalRunner() : previous_(gRunner) {
+  SetModalRunnerService(this);
+}
+ScopedScriptedModalRunner::~ScopedScriptedModalRunner() { SetModalRunnerService(previous_); }
+
+int QtModalRunner::Run(QDialog& dialog) { return dialog.exec(); }
+
+void InstallQtModalRunner() {
+  static QtModalRunner service;
+  SetModalRunnerService(&service);
+}
+
+}  // namespace win

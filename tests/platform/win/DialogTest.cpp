@@ -1,0 +1,196 @@
+// The dialog base: a template becomes placed children in tab order,
+// items by number, data exchange both ways with failure, commands from
+// buttons and keys, event sinks by DISPID, messages, and DoModal through
+// the scripted modal runner.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "Dialog.h"
+#include "MessageBox.h"
+#include "ModalRunner.h"
+#include "WinTypes.h"
+
+using namespace win;
+
+namespace {
+
+// A widget that fires its events by name, as the input field does.
+class EventSource : public QLineEdit {
+  Q_OBJECT
+  Q_CLASSINFO("DispEvent1", "Change()")
+  Q_CLASSINFO("DispEvent2", "LostFocus()")
+ public:
+  using QLineEdit::QLineEdit;
+ signals:
+  void Change();
+  void LostFocus();
+};
+
+DialogTemplate SampleTemplate() {
+  DialogTemplate t;
+  t.caption = "Prova";
+  t.cx = 200;
+  t.cy = 100;
+  t.items = {
+      {1001, "EDIT", "", 10, 10, 60, 12, WS_VISIBLE | WS_TABSTOP, {}, {}},
+      {-1, "STATIC", "Etichetta", 80, 10, 40, 8, WS_VISIBLE, {}, {}},
+      {1002, "SAMPLE.Source.1", "", 10, 30, 60, 12, WS_VISIBLE | WS_TABSTOP, {}, {}},
+      {1003, "BUTTON", "Scelta", 10, 50, 60, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, {}, {}},
+      {1004, "COMBOBOX", "", 80, 50, 60, 80, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, {}, {"Zeta", "Alfa", "Beta"}},
+      {IDOK, "BUTTON", "OK", 100, 80, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {}, {}},
+      {IDCANCEL, "BUTTON", "Esci", 150, 80, 40, 14, WS_VISIBLE | WS_TABSTOP, {}, {}},
+  };
+  return t;
+}
+
+class SampleDialog : public CDialog {
+ public:
+  SampleDialog() {
+    RegisterControlClass("SAMPLE.Source.1", [](QWidget* parent, const DialogItemTemplate&) {
+      auto* w = new EventSource(parent);
+      w->setFocusPolicy(Qt::StrongFocus);
+      return w;
+    });
+    CreateFromTemplate(SampleTemplate());
+  }
+  void DoDataExchange(CDataExchange* pDX) override {
+    auto* edit = static_cast<QLineEdit*>(pDX->PrepareCtrl(1001));
+    if (pDX->m_bSaveAndValidate) {
+      name = edit->text().toStdString();
+      if (name.empty()) {
+        AfxMessageBox("Nome obbligatorio", MB_ICONEXCLAMATION);
+        pDX->Fail();
+      }
+    } else {
+      edit->setText(QString::fromStdString(name));
+    }
+    pDX->PrepareCtrl(1003);
+    if (pDX->m_bSaveAndValidate) flag = IsDlgButtonChecked(1003);
+    else CheckDlgButton(1003, flag);
+  }
+  std::string name = "Rossi";
+  bool flag = true;
+};
+
+}  // namespace
+
+TEST(Dialog, TemplateBuildsItemsInDialogUnitsAndTabOrder) {
+  SampleDialog dlg;
+  EXPECT_EQ(dlg.windowTitle(), "Prova");
+  QSize base = DialogBaseUnits(dlg.font());
+  ASSERT_GT(base.width(), 0);
+  QWidget* edit = dlg.GetDlgItem(1001);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->geometry(), QRect((10 * base.width() + 2) / 4, (10 * base.height() + 4) / 8,
+                                    (60 * base.width() + 2) / 4, (12 * base.height() + 4) / 8));
+  EXPECT_EQ(dlg.GetDlgCtrlID(edit), 1001);
+  EXPECT_EQ(dlg.GetDlgItem(9999), nullptr);
+  // Template order is the tab order.
+  EXPECT_EQ(edit->nextInFocusChain(), dlg.findChild<QLabel*>());
+  EXPECT_EQ(dlg.findChild<QLabel*>()->nextInFocusChain(), dlg.GetDlgItem(1002));
+  auto* combo = dlg.Item<QComboBox>(1004);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->itemText(0), "Alfa");
+  EXPECT_EQ(dlg.GetDefID(), IDOK);
+}
+
+TEST(Dialog, DataExchangeBothWaysAndFailureKeepsDialogOpen) {
+  ScopedScriptedMessageBox box;
+  ScopedScriptedModalRunner runner;
+  SampleDialog dlg;
+  runner.Expect([&](QDialog&) {
+    EXPECT_TRUE(dlg.IsInitialized());
+    EXPECT_EQ(dlg.GetDlgItemText(1001), "Rossi");  // loaded by OnInitDialog
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(1003));
+    dlg.SetDlgItemText(1001, "");
+    QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);  // refused: empty name
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(1001));
+    dlg.SetDlgItemText(1001, "Bianchi");
+    dlg.CheckDlgButton(1003, false);
+    QTest::keyClick(dlg.GetDlgItem(1001), Qt::Key_Return);  // Enter = the default button
+    return ScriptedModalRunner::kUseDialogResult;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.name, "Bianchi");
+  EXPECT_FALSE(dlg.flag);
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Nome obbligatorio"});
+  ASSERT_EQ(runner.runs.size(), 1u);
+  EXPECT_EQ(runner.runs[0].caption, "Prova");
+}
+
+TEST(Dialog, EscapeAndCloseCancelWithoutSaving) {
+  ScopedScriptedModalRunner runner;
+  SampleDialog dlg;
+  runner.Expect([&](QDialog&) {
+    dlg.SetDlgItemText(1001, "Verdi");
+    QTest::keyClick(dlg.GetDlgItem(1001), Qt::Key_Escape);
+    return ScriptedModalRunner::kUseDialogResult;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.name, "Rossi");
+}
+
+TEST(Dialog, CommandsSinksAndMessages) {
+  SampleDialog dlg;
+  std::vector<std::string> log;
+  dlg.OnEvent(1002, kEventChange, [&] { log.push_back("change"); });
+  dlg.OnEvent(1002, kEventLostFocus, [&] { log.push_back("lost"); });
+  dlg.OnCommandId(1003, [&] { log.push_back("check"); });
+  dlg.OnMessage(7124, [&](WPARAM w, LPARAM) -> LRESULT {
+    log.push_back("search " + std::to_string(w));
+    return 1;
+  });
+  auto* source = static_cast<EventSource*>(dlg.GetDlgItem(1002));
+  emit source->Change();
+  emit source->LostFocus();
+  dlg.Item<QCheckBox>(1003)->click();
+  EXPECT_EQ(dlg.SendMessage(7124, 3), 1);
+  dlg.PostMessage(7124, 4);
+  EXPECT_EQ(log.size(), 4u);
+  QCoreApplication::sendPostedEvents(&dlg);
+  EXPECT_EQ(log, (std::vector<std::string>{"change", "lost", "check", "search 3", "search 4"}));
+  EXPECT_FALSE(dlg.OnCommand(ID_FILE_PRINT));  // no handler: not handled
+}
+
+TEST(Dialog, PreTranslateMessageSeesKeysFirst) {
+  struct KeyDialog : SampleDialog {
+    bool PreTranslateMessage(QWidget* target, QKeyEvent* e) override {
+      if (e->key() == Qt::Key_Return && GetDlgCtrlID(target) == 1001) {
+        ++enters;
+        return true;
+      }
+      return false;
+    }
+    int enters = 0;
+  };
+  ScopedScriptedModalRunner runner;
+  KeyDialog dlg;
+  runner.Expect([&](QDialog&) {
+    dlg.GetDlgItem(1001)->setFocus();
+    QTest::keyClick(dlg.GetDlgItem(1001), Qt::Key_Return);  // eaten: the dialog stays
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.GetDlgItem(1002)->setFocus();
+    QTest::keyClick(dlg.GetDlgItem(1002), Qt::Key_Return);
+    return ScriptedModalRunner::kUseDialogResult;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.enters, 1);
+}
+
+TEST(Dialog, UnscriptedModalRunIsCancelledAndCounted) {
+  ScopedScriptedModalRunner runner;
+  SampleDialog dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(runner.unexpected, 1);
+  runner.Clear();
+}
+
+#include "DialogTest.moc"
