@@ -13,9 +13,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kAlignRole = Qt::UserRole + 1;  // column format of a header item
-constexpr int kMaskRole = Qt::UserRole + 2;   // header item's application value
-constexpr int kDataRole = Qt::UserRole;       // row's item data, on column 0
+constexpr int kMaskRole = Qt::UserRole + 2;  // header item's application value
 
 Qt::Alignment AlignOf(int format) {
   switch (format) {
@@ -69,7 +67,7 @@ class EditListDelegate : public QStyledItemDelegate {
   CEditListCtrl* grid_;
 };
 
-CEditListCtrl::CEditListCtrl(QWidget* parent, int id) : QTableWidget(parent), m_nId(id) {
+CEditListCtrl::CEditListCtrl(QWidget* parent, int id) : CReportList(parent), m_nId(id) {
   const QPalette pal = QApplication::palette();
   m_crText = pal.color(QPalette::WindowText);
   m_crBk = pal.color(QPalette::Base);
@@ -80,17 +78,9 @@ CEditListCtrl::CEditListCtrl(QWidget* parent, int id) : QTableWidget(parent), m_
   m_crEditText = pal.color(QPalette::Base);
   m_crEditBk = pal.color(QPalette::Dark);
   setItemDelegate(new EditListDelegate(this));
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setShowGrid(false);
-  setWordWrap(false);
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  horizontalHeader()->setSectionsClickable(false);
-  horizontalHeader()->setHighlightSections(false);
   SetRowHeight(17);
   // A scroll bar first takes the focus, which closes an open edit.
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -104,82 +94,26 @@ CEditListCtrl::~CEditListCtrl() = default;
 
 void CEditListCtrl::Redraw() { viewport()->update(); }
 
-int CEditListCtrl::InsertColumn(int col, const std::string& heading, int format, int width) {
-  col = std::clamp(col, 0, columnCount());
-  insertColumn(col);
-  auto* item = new QTableWidgetItem(QString::fromStdString(heading));
-  item->setData(kAlignRole, format);
-  item->setData(kMaskRole, 0);
-  item->setTextAlignment(AlignOf(format));
-  setHorizontalHeaderItem(col, item);
-  setColumnWidth(col, width);
-  return col;
-}
 
-int CEditListCtrl::InsertItem(int row, const std::string& text) {
-  row = std::clamp(row, 0, rowCount());
-  insertRow(row);
-  setRowHeight(row, verticalHeader()->defaultSectionSize());
-  SetItemText(row, 0, text);
-  return row;
-}
 
-void CEditListCtrl::SetItemText(int row, int col, const std::string& text) {
-  if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount()) return;
-  QTableWidgetItem* it = item(row, col);
-  if (it == nullptr) {
-    it = new QTableWidgetItem;
-    setItem(row, col, it);
-  }
-  it->setText(QString::fromStdString(text));
-}
 
-std::string CEditListCtrl::GetItemText(int row, int col) const {
-  const QTableWidgetItem* it = item(row, col);
-  return it ? it->text().toStdString() : std::string();
-}
 
-void CEditListCtrl::SetItemData(int row, intptr_t data) {
-  if (row < 0 || row >= rowCount()) return;
-  if (item(row, 0) == nullptr) SetItemText(row, 0, "");
-  item(row, 0)->setData(kDataRole, QVariant::fromValue<qlonglong>(data));
-}
 
-intptr_t CEditListCtrl::GetItemData(int row) const {
-  const QTableWidgetItem* it = item(row, 0);
-  return it ? static_cast<intptr_t>(it->data(kDataRole).toLongLong()) : 0;
-}
 
 void CEditListCtrl::DeleteAllItems() {
-  setRowCount(0);
+  CReportList::DeleteAllItems();
   m_nCurRow = m_nCurCol = -1;
 }
 
-void CEditListCtrl::SetRowHeight(int pixels) {
-  verticalHeader()->setMinimumSectionSize(1);
-  verticalHeader()->setDefaultSectionSize(pixels);
-  for (int r = 0; r < rowCount(); ++r) setRowHeight(r, pixels);
-}
 
-int CEditListCtrl::GetCountPerPage() const {
-  const int h = verticalHeader()->defaultSectionSize();
-  return h > 0 ? std::max(1, viewport()->height() / h) : 1;
-}
+int CEditListCtrl::GetCountPerPage() const { return std::max(1, CReportList::GetCountPerPage()); }
 
-int CEditListCtrl::GetTopIndex() const {
-  const int r = rowAt(0);
-  return r < 0 ? 0 : r;
-}
 
 int CEditListCtrl::LastFullyVisibleRow() const {
   if (rowCount() == 0) return -1;
   return std::min(rowCount() - 1, GetTopIndex() + GetCountPerPage() - 1);
 }
 
-int CEditListCtrl::ColumnFormat(int col) const {
-  const QTableWidgetItem* h = horizontalHeaderItem(col);
-  return h ? h->data(kAlignRole).toInt() : LVCFMT_LEFT;
-}
 
 void CEditListCtrl::SetColumnMasked(int col, bool on) {
   QTableWidgetItem* h = horizontalHeaderItem(col);
@@ -434,7 +368,7 @@ void CEditListCtrl::keyPressEvent(QKeyEvent* e) {
   if (HandleKey(e))
     e->accept();
   else
-    QTableWidget::keyPressEvent(e);
+    CReportList::keyPressEvent(e);
 }
 
 bool CEditListCtrl::event(QEvent* e) {
@@ -446,7 +380,7 @@ bool CEditListCtrl::event(QEvent* e) {
       return true;
     }
   }
-  return QTableWidget::event(e);
+  return CReportList::event(e);
 }
 
 void CEditListCtrl::wheelEvent(QWheelEvent* e) {
@@ -468,7 +402,7 @@ void CEditListCtrl::mousePressEvent(QMouseEvent* e) {
   int col = -1;
   const int row = CellAt(e->position().toPoint(), &col);
   if (e->button() == Qt::LeftButton && row >= 0) SetCurCell(row, col);
-  QTableWidget::mousePressEvent(e);
+  CReportList::mousePressEvent(e);
 }
 
 void CEditListCtrl::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -485,14 +419,14 @@ void CEditListCtrl::focusInEvent(QFocusEvent* e) {
   if (m_crCellBkFocus.isValid()) m_crCellBk = m_crCellBkFocus;
   if (m_crCellTextFocus.isValid()) m_crCellText = m_crCellTextFocus;
   Redraw();
-  QTableWidget::focusInEvent(e);
+  CReportList::focusInEvent(e);
 }
 
 void CEditListCtrl::focusOutEvent(QFocusEvent* e) {
   if (m_crCellBkNoFocus.isValid()) m_crCellBk = m_crCellBkNoFocus;
   if (m_crCellTextNoFocus.isValid()) m_crCellText = m_crCellTextNoFocus;
   Redraw();
-  QTableWidget::focusOutEvent(e);
+  CReportList::focusOutEvent(e);
 }
 
 // --- In-place edit -----------------------------------------------------
@@ -512,7 +446,9 @@ CInPlaceEdit::CInPlaceEdit(CEditListCtrl* grid, int row, int col, intptr_t data,
   pal.setColor(QPalette::Base, back);
   setPalette(pal);
   setText(initial);
-  setAttribute(Qt::WA_DeleteOnClose);
+  // Filters installed last run first: our keys reach us before the
+  // dialog's own keyboard handling sees them.
+  qApp->installEventFilter(this);
   connect(this, &QLineEdit::textEdited, this, [this] {
     if (m_bAutoSize) AutoSize();
   });
@@ -532,6 +468,26 @@ bool CInPlaceEdit::event(QEvent* e) {
     return true;
   }
   return QLineEdit::event(e);
+}
+
+bool CInPlaceEdit::eventFilter(QObject* o, QEvent* e) {
+  if (o == this && e->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(e);
+    switch (ke->key()) {
+      case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Delete: case Qt::Key_Escape:
+      case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+      case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
+      case Qt::Key_F2: case Qt::Key_Backspace:
+        keyPressEvent(ke);
+        return true;
+      default:
+        if (ke->modifiers() & Qt::ControlModifier) {
+          keyPressEvent(ke);
+          return true;
+        }
+    }
+  }
+  return QLineEdit::eventFilter(o, e);
 }
 
 void CInPlaceEdit::keyPressEvent(QKeyEvent* e) {

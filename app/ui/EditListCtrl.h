@@ -8,18 +8,14 @@
 #include <QColor>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTableWidget>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "ReportList.h"
+
 class CEditListCtrl;
 class CInPlaceEdit;
-
-// Column formats.
-constexpr int LVCFMT_LEFT = 0;
-constexpr int LVCFMT_RIGHT = 1;
-constexpr int LVCFMT_CENTER = 2;
 
 // Notification codes the grid sends its owner.
 constexpr int LVN_BEGINLABELEDIT = -105;
@@ -54,7 +50,7 @@ struct EditListNotify {
   intptr_t param = 0;    // the row's item data
 };
 
-class CEditListCtrl : public QTableWidget {
+class CEditListCtrl : public CReportList {
   Q_OBJECT
  public:
   explicit CEditListCtrl(QWidget* parent = nullptr, int id = 0);
@@ -65,19 +61,9 @@ class CEditListCtrl : public QTableWidget {
   void SetNotifyHandler(NotifyHandler handler) { m_Notify = std::move(handler); }
   int GetDlgCtrlID() const { return m_nId; }
 
-  // Rows and columns, as the owner fills them.
-  int InsertColumn(int col, const std::string& heading, int format = LVCFMT_LEFT, int width = 80);
-  int InsertItem(int row, const std::string& text);
-  void SetItemText(int row, int col, const std::string& text);
-  std::string GetItemText(int row, int col) const;
-  void SetItemData(int row, intptr_t data);
-  intptr_t GetItemData(int row) const;
-  int GetItemCount() const { return rowCount(); }
-  int GetColumnCount() const { return columnCount(); }
+  // Rows and columns are filled by the owner through the report list.
   void DeleteAllItems();
-  void SetRowHeight(int pixels);
   int GetCountPerPage() const;
-  int GetTopIndex() const;
 
   // Cell and editing.
   int SetCurCell(int row, int col);
@@ -135,7 +121,7 @@ class CEditListCtrl : public QTableWidget {
   static QString FitText(QString text, int width, const QFontMetrics& fm, bool rightAligned);
   // What a cell shows: masked columns show "*" for every printable character.
   QString DisplayText(int row, int col) const;
-  int ColumnFormat(int col) const;
+  int ColumnFormat(int col) const { return GetColumnFormat(col); }
 
   // Colours a cell is drawn with now (background, text).
   std::pair<QColor, QColor> CellColors(int row, int col) const;
@@ -191,6 +177,7 @@ class CInPlaceEdit : public QLineEdit {
 
  protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
 

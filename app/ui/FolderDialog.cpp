@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QDialogButtonBox>
 
+#include "Beep.h"
+
 namespace {
 class FolderBrowser : public QFileDialog {
  public:
@@ -102,7 +104,7 @@ void CFolderDialog::OnBrowseSelChange(const std::string& item) {
 }
 
 int CFolderDialog::OnBrowseValidateFailed(const std::string&) {
-  QApplication::beep();
+  win::MessageBeep(win::kBeepCriticalStop);
   return 1;
 }
 

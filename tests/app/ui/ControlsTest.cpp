@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "Beep.h"
 #include "FolderDialog.h"
 #include "ModuleVersion.h"
 #include "PosEx.h"
@@ -347,6 +348,7 @@ TEST(FolderDialog, StartFolderIsSelectedAndChosen) {
 
 TEST(FolderDialog, TypedNameThatIsNoFolderKeepsTheBrowserOpen) {
   QTemporaryDir tmp;
+  win::ScopedRecordingBeep beeps;
   struct Counting : CFolderDialog {
     using CFolderDialog::CFolderDialog;
     int failed = 0;
@@ -368,6 +370,7 @@ TEST(FolderDialog, TypedNameThatIsNoFolderKeepsTheBrowserOpen) {
   EXPECT_EQ(dlg.DoModal(), 2);
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(dlg.failed, 1);
+  EXPECT_EQ(beeps.beeps, std::vector<unsigned>{win::kBeepCriticalStop});
 }
 
 }  // namespace

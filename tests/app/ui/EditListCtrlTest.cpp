@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "Dialog.h"
 #include "EditListCtrl.h"
 
 namespace {
@@ -182,6 +183,36 @@ TEST_F(GridFixture, WideColumnScrollsSoItsLeftEdgeIsVisible) {
   EXPECT_EQ(grid->SetCurCell(-1, 2), 0);
   EXPECT_EQ(grid->GetCurCell(&col), -1);
   EXPECT_EQ(col, -1);
+}
+
+// A dialog that takes Enter for itself before any of its controls.
+struct EnterEatingDialog : win::CDialog {
+  int eaten = 0;
+  bool PreTranslateMessage(QWidget*, QKeyEvent* e) override {
+    if (e->key() != Qt::Key_Return) return false;
+    ++eaten;
+    return true;
+  }
+};
+
+TEST(EditListCtrl, InPlaceEditGetsEnterBeforeTheDialog) {
+  EnterEatingDialog dlg;
+  auto* grid = new CEditListCtrl(&dlg);
+  grid->resize(200, 150);
+  grid->InsertColumn(0, "A");
+  grid->InsertItem(0, "");
+  grid->SetCurCell(0, 0);
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  grid->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(grid, Qt::Key_7);
+  ASSERT_NE(grid->GetInPlaceEdit(), nullptr);
+  QTest::keyClick(grid->GetInPlaceEdit(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(dlg.eaten, 0);
+  EXPECT_EQ(grid->GetItemText(0, 0), "7");
+  EXPECT_EQ(grid->GetInPlaceEdit(), nullptr);
 }
 
 TEST(EditListCtrl, TextFittingAndMaskedColumns) {

@@ -1,0 +1,144 @@
+// Report list over QTableWidget: no own editing, whole-row single
+// selection, fixed row height, formats kept on the header items.
+#include "ReportList.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+namespace {
+constexpr int kFormatRole = Qt::UserRole + 1;  // column format on a header item
+constexpr int kDataRole = Qt::UserRole;        // row's item data, on column 0
+
+Qt::Alignment AlignOf(int format) {
+  switch (format) {
+    case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
+    case LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+}  // namespace
+
+CReportList::CReportList(QWidget* parent) : QTableWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(1);
+  horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setHighlightSections(false);
+  SetRowHeight(std::max(17, fontMetrics().height() + 4));
+  m_crTextBk = palette().color(QPalette::Base);
+}
+
+int CReportList::InsertColumn(int col, const std::string& heading, int format, int width, int) {
+  col = std::clamp(col, 0, columnCount());
+  insertColumn(col);
+  auto* item = new QTableWidgetItem(QString::fromStdString(heading));
+  setHorizontalHeaderItem(col, item);
+  SetColumnFormat(col, format);
+  setColumnWidth(col, width);
+  return col;
+}
+
+int CReportList::GetColumnFormat(int col) const {
+  const QTableWidgetItem* h = horizontalHeaderItem(col);
+  return h ? h->data(kFormatRole).toInt() : LVCFMT_LEFT;
+}
+
+void CReportList::SetColumnFormat(int col, int format) {
+  QTableWidgetItem* h = horizontalHeaderItem(col);
+  if (h == nullptr) return;
+  h->setData(kFormatRole, format);
+  h->setTextAlignment(AlignOf(format));
+  for (int r = 0; r < rowCount(); ++r)
+    if (QTableWidgetItem* it = item(r, col)) it->setTextAlignment(AlignOf(format));
+}
+
+int CReportList::InsertItem(int row, const std::string& text) {
+  row = std::clamp(row, 0, rowCount());
+  insertRow(row);
+  setRowHeight(row, verticalHeader()->defaultSectionSize());
+  SetItemText(row, 0, text);
+  return row;
+}
+
+bool CReportList::DeleteItem(int row) {
+  if (row < 0 || row >= rowCount()) return false;
+  removeRow(row);
+  return true;
+}
+
+void CReportList::SetItemText(int row, int col, const std::string& text) {
+  if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount()) return;
+  QTableWidgetItem* it = item(row, col);
+  if (it == nullptr) {
+    it = new QTableWidgetItem;
+    it->setTextAlignment(AlignOf(GetColumnFormat(col)));
+    setItem(row, col, it);
+  }
+  it->setText(QString::fromStdString(text));
+}
+
+std::string CReportList::GetItemText(int row, int col) const {
+  const QTableWidgetItem* it = item(row, col);
+  return it ? it->text().toStdString() : std::string();
+}
+
+void CReportList::SetItemData(int row, intptr_t data) {
+  if (row < 0 || row >= rowCount() || columnCount() == 0) return;
+  if (item(row, 0) == nullptr) SetItemText(row, 0, "");
+  item(row, 0)->setData(kDataRole, QVariant::fromValue<qlonglong>(data));
+}
+
+intptr_t CReportList::GetItemData(int row) const {
+  const QTableWidgetItem* it = item(row, 0);
+  return it ? static_cast<intptr_t>(it->data(kDataRole).toLongLong()) : 0;
+}
+
+void CReportList::SetRowHeight(int pixels) {
+  verticalHeader()->setDefaultSectionSize(pixels);
+  for (int r = 0; r < rowCount(); ++r) setRowHeight(r, pixels);
+}
+
+int CReportList::GetCountPerPage() const {
+  const int h = verticalHeader()->defaultSectionSize();
+  return h > 0 ? std::max(0, viewport()->height() / h) : 0;
+}
+
+int CReportList::GetTopIndex() const {
+  const int r = rowAt(0);
+  return r < 0 ? 0 : r;
+}
+
+int CReportList::GetSelectedRow() const {
+  const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+  return ranges.isEmpty() ? -1 : ranges.first().topRow();
+}
+
+bool CReportList::SetSelectedRow(int n) {
+  if (n < 0 || n >= rowCount()) {
+    clearSelection();
+    return false;
+  }
+  const QSignalBlocker block(this);
+  setCurrentCell(n, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  return true;
+}
+
+void CReportList::SetTextColor(const QColor& c) {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Text, c);
+  setPalette(pal);
+}
+
+QColor CReportList::GetTextColor() const { return palette().color(QPalette::Text); }
+
+void CReportList::SetBkColor(const QColor& c) {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, c);
+  setPalette(pal);
+}
+
+QColor CReportList::GetBkColor() const { return palette().color(QPalette::Base); }
