@@ -12,6 +12,8 @@ constexpr int16_t B_INSERT = 2;
 constexpr int16_t B_UPDATE = 3;
 constexpr int16_t B_DELETE = 4;
 constexpr int16_t B_GET_EQUAL = 5;
+constexpr int16_t B_GET_NEXT = 6;      // along the key from the current record
+constexpr int16_t B_GET_PREVIOUS = 7;
 constexpr int16_t B_GET_GREATER = 8;
 constexpr int16_t B_GET_GT_OR_EQ = 9;
 constexpr int16_t B_GET_LESS_THAN = 10;
@@ -29,7 +31,9 @@ constexpr int16_t B_FIND_PERCENTAGE = 45;
 constexpr int16_t B_GET_KEY = 50;  // added to a Get: key only, no record
 constexpr int16_t B_CONCURRENT = 1000;  // added to Begin Transaction
 
-// Statuses.
+// Statuses. Files are single files at the given path; a process holds an
+// exclusive lock on each file it has open, so a second process gets
+// B_FILE_LOCKED rather than sharing it.
 constexpr int16_t B_NO_ERROR = 0;
 constexpr int16_t B_INVALID_OPERATION = 1;
 constexpr int16_t B_IO_ERROR = 2;
@@ -42,7 +46,19 @@ constexpr int16_t B_INVALID_POSITIONING = 8;
 constexpr int16_t B_END_OF_FILE = 9;
 constexpr int16_t B_INVALID_FILENAME = 11;
 constexpr int16_t B_FILE_NOT_FOUND = 12;
-constexpr int16_t B_DATA_BUFFER_TOO_SHORT = 22;
+constexpr int16_t B_DATA_BUFFER_TOO_SHORT = 22;  // also on Insert/Update shorter than the record
+constexpr int16_t B_PAGE_SIZE_ERROR = 24;         // Create: page size not a multiple of 512
+constexpr int16_t B_INVALID_NUMBER_OF_KEYS = 26;  // Create: too many keys or segments
+constexpr int16_t B_INVALID_KEY_POSITION = 27;    // Create: a segment lies outside the record
+constexpr int16_t B_INVALID_RECORD_LENGTH = 28;   // Create: record length 0
+constexpr int16_t B_INVALID_KEY_LENGTH = 29;      // Create: integer/float length, key over 255 bytes
+constexpr int16_t B_NOT_A_DATA_FILE = 30;         // Open: the file is not one of ours
+constexpr int16_t B_TRANSACTION_ACTIVE = 37;      // Begin while a transaction is open
+constexpr int16_t B_NO_TRANSACTION = 39;          // End/Abort with no transaction open
+constexpr int16_t B_ACCESS_DENIED = 46;           // write on a file the system lets us only read
+constexpr int16_t B_INVALID_KEY_TYPE = 49;        // Create: unknown extended key type
+constexpr int16_t B_FILE_EXISTS = 59;             // Create with key number -1 on an existing file
+constexpr int16_t B_FILE_LOCKED = 85;             // Open/Create: another process has the file open
 
 constexpr int POS_BLOCK_SIZE = 128;
 constexpr int KEY_BUFFER_SIZE = 255;

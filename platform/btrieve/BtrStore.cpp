@@ -1,0 +1,481 @@
+// One data file of the record engine on SQLite: schema, cached statements,
+// the counts behind Stat and the rank buckets behind percentage positioning.
+#include "BtrStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Btrieve.h"
+
+namespace btr {
+namespace {
+
+constexpr int64_t kBucketSplit = 2048;  // a bucket is halved above this many entries
+constexpr int64_t kBucketBuild = 1024;  // entries per bucket when rebuilt
+constexpr int kAppId = 0x4F525642;      // "ORVB" in the SQLite header
+
+std::string Col(int k) { return "k" + std::to_string(k); }
+
+int BindBlob(sqlite3_stmt* st, int i, const std::string& v) {
+  // An empty value must stay a blob (a null pointer would bind NULL).
+  return sqlite3_bind_blob(st, i, v.empty() ? "" : v.data(), int(v.size()), SQLITE_STATIC);
+}
+
+struct Reset {
+  sqlite3_stmt* st;
+  ~Reset() {
+    if (st) sqlite3_reset(st);
+  }
+};
+
+std::string CountsBlob(const std::vector<int64_t>& c) {
+  std::string b(c.size() * 8, '\0');
+  std::memcpy(b.data(), c.data(), b.size());
+  return b;
+}
+
+}  // namespace
+
+int16_t StatusOf(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+      return B_NO_ERROR;
+    case SQLITE_CONSTRAINT:
+      return B_DUPLICATE_KEY_VALUE;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return B_NOT_A_DATA_FILE;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return B_ACCESS_DENIED;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return B_FILE_LOCKED;
+    default:
+      return B_IO_ERROR;
+  }
+}
+
+int Buckets::Find(const std::string& e) const {
+  // Largest i with lo[i] <= e; lo[0] is empty, below every value.
+  auto it = std::upper_bound(lo.begin() + 1, lo.end(), e);
+  return int(it - lo.begin()) - 1;
+}
+
+Store::~Store() {
+  for (auto* s : keyStmts_) sqlite3_finalize(s);
+  for (auto* s : fileStmts_) sqlite3_finalize(s);
+  if (db) sqlite3_close(db);
+}
+
+int16_t Store::Create(const std::string& path, const Definition& def) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    return B_IO_ERROR;
+  }
+  std::string sql = "PRAGMA page_size=4096; PRAGMA application_id=" + std::to_string(kAppId) +
+                    "; BEGIN;"
+                    "CREATE TABLE orv_meta(id INTEGER PRIMARY KEY, def BLOB NOT NULL, counts BLOB NOT NULL);"
+                    "CREATE TABLE orv_bkt(id INTEGER PRIMARY KEY, keyno INTEGER NOT NULL, lo BLOB NOT NULL, "
+                    "n INTEGER NOT NULL);"
+                    "CREATE TABLE rec(id INTEGER PRIMARY KEY, data BLOB NOT NULL";
+  for (size_t k = 0; k < def.keys.size(); ++k) sql += ", " + Col(int(k)) + " BLOB";
+  sql += ");";
+  for (size_t k = 0; k < def.keys.size(); ++k)
+    sql += "CREATE UNIQUE INDEX rec_" + Col(int(k)) + " ON rec(" + Col(int(k)) + ");";
+  rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "INSERT INTO orv_meta(id, def, counts) VALUES(1, ?1, ?2)", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      std::string d = DefinitionBytes(def);
+      std::string c = CountsBlob(std::vector<int64_t>(def.keys.size() + 1, 0));
+      BindBlob(st, 1, d);
+      BindBlob(st, 2, c);
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return rc == SQLITE_OK ? B_NO_ERROR : B_IO_ERROR;
+}
+
+int16_t Store::Open(const std::string& absPath, bool ro) {
+  path = absPath;
+  readOnly = ro;
+  int flags = (ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) return B_IO_ERROR;
+  // The process holds its own lock on the file, so SQLite may keep its
+  // lock and page cache between calls.
+  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  return LoadMeta();
+}
+
+int16_t Store::LoadMeta() {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT def, counts FROM orv_meta WHERE id=1", -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(st);
+    int e = sqlite3_errcode(db);
+    return (e == SQLITE_ERROR || e == SQLITE_NOTADB || e == SQLITE_CORRUPT) ? B_NOT_A_DATA_FILE : StatusOf(e);
+  }
+  int16_t status = B_NOT_A_DATA_FILE;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const auto* d = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
+    int dn = sqlite3_column_bytes(st, 0);
+    Definition parsed;
+    if (d && ParseDefinition(d, uint32_t(dn), parsed) == B_NO_ERROR) {
+      def = std::move(parsed);
+      size_t nc = def.keys.size() + 1;
+      counts.assign(nc, 0);
+      const void* c = sqlite3_column_blob(st, 1);
+      if (c && size_t(sqlite3_column_bytes(st, 1)) == nc * 8) {
+        std::memcpy(counts.data(), c, nc * 8);
+        status = B_NO_ERROR;
+      }
+    }
+  }
+  sqlite3_finalize(st);
+  if (status == B_NO_ERROR && keyStmts_.empty()) {
+    keyStmts_.assign(def.keys.size() * K_COUNT, nullptr);
+    enc.resize(def.keys.size());
+    oldEnc.resize(def.keys.size());
+  }
+  buckets.clear();
+  bucketsLoaded = false;
+  return status;
+}
+
+sqlite3_stmt* Store::Key(int k, KeyStmt s) {
+  sqlite3_stmt*& st = keyStmts_[size_t(k) * K_COUNT + s];
+  if (st) return st;
+  std::string c = Col(k);
+  std::string sql;
+  switch (s) {
+    case K_EQ: sql = "SELECT id, data FROM rec WHERE " + c + "=?1"; break;
+    case K_GT: sql = "SELECT id, data FROM rec WHERE " + c + ">?1 ORDER BY " + c + " LIMIT 1"; break;
+    case K_GE: sql = "SELECT id, data FROM rec WHERE " + c + ">=?1 ORDER BY " + c + " LIMIT 1"; break;
+    case K_LT:
+      sql = "SELECT id, data FROM rec WHERE " + c + "<?1 AND " + c + ">=x'' ORDER BY " + c + " DESC LIMIT 1";
+      break;
+    case K_LE:
+      sql = "SELECT id, data FROM rec WHERE " + c + "<=?1 AND " + c + ">=x'' ORDER BY " + c + " DESC LIMIT 1";
+      break;
+    case K_FIRST: sql = "SELECT id, data FROM rec WHERE " + c + ">=x'' ORDER BY " + c + " LIMIT 1"; break;
+    case K_LAST: sql = "SELECT id, data FROM rec WHERE " + c + ">=x'' ORDER BY " + c + " DESC LIMIT 1"; break;
+    case K_NTH: sql = "SELECT id, data FROM rec WHERE " + c + ">=?1 ORDER BY " + c + " LIMIT 1 OFFSET ?2"; break;
+    case K_NTHKEY: sql = "SELECT " + c + " FROM rec WHERE " + c + ">=?1 ORDER BY " + c + " LIMIT 1 OFFSET ?2"; break;
+    case K_RANGE: sql = "SELECT count(*) FROM rec WHERE " + c + ">=?1 AND " + c + "<?2"; break;
+    case K_TAIL: sql = "SELECT " + c + " FROM rec WHERE " + c + ">=x'' ORDER BY " + c; break;
+    default: return nullptr;
+  }
+  if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
+  return st;
+}
+
+sqlite3_stmt* Store::File(FileStmt s) {
+  sqlite3_stmt*& st = fileStmts_[s];
+  if (st) return st;
+  std::string sql;
+  size_t nk = def.keys.size();
+  switch (s) {
+    case F_INSERT:
+    case F_INSERT_ID: {
+      std::string cols = "data", vals = "?1";
+      for (size_t k = 0; k < nk; ++k) {
+        cols += ", " + Col(int(k));
+        vals += ", ?" + std::to_string(k + 2);
+      }
+      if (s == F_INSERT_ID) {
+        cols += ", id";
+        vals += ", ?" + std::to_string(nk + 2);
+      }
+      sql = "INSERT INTO rec(" + cols + ") VALUES(" + vals + ")";
+      break;
+    }
+    case F_UPDATE: {
+      sql = "UPDATE rec SET data=?1";
+      for (size_t k = 0; k < nk; ++k) sql += ", " + Col(int(k)) + "=?" + std::to_string(k + 2);
+      sql += " WHERE id=?" + std::to_string(nk + 2);
+      break;
+    }
+    case F_DELETE: sql = "DELETE FROM rec WHERE id=?1"; break;
+    case F_BYID: sql = "SELECT data FROM rec WHERE id=?1"; break;
+    case F_MAXID: sql = "SELECT max(id) FROM rec"; break;
+    case F_SAVEMETA: sql = "UPDATE orv_meta SET counts=?1 WHERE id=1"; break;
+    case F_BEGIN: sql = "BEGIN IMMEDIATE"; break;
+    case F_COMMIT: sql = "COMMIT"; break;
+    case F_ROLLBACK: sql = "ROLLBACK"; break;
+    case F_BKT_INS: sql = "INSERT INTO orv_bkt(keyno, lo, n) VALUES(?1, ?2, ?3)"; break;
+    case F_BKT_UPD: sql = "UPDATE orv_bkt SET n=?2 WHERE id=?1"; break;
+    default: return nullptr;
+  }
+  if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
+  return st;
+}
+
+int16_t Store::Exec(FileStmt s) {
+  sqlite3_stmt* st = File(s);
+  if (!st) return B_IO_ERROR;
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc == SQLITE_DONE ? B_NO_ERROR : StatusOf(rc);
+}
+
+int16_t Store::BeginWrite(bool inTransaction) {
+  if (readOnly) return B_ACCESS_DENIED;
+  if (inTransaction && txWritten) return B_NO_ERROR;
+  int16_t st = Exec(F_BEGIN);
+  if (st != B_NO_ERROR) return st;
+  if (inTransaction) {
+    sqlite3_stmt* m = File(F_MAXID);
+    if (!m || sqlite3_step(m) != SQLITE_ROW) {
+      if (m) sqlite3_reset(m);
+      Exec(F_ROLLBACK);
+      return B_IO_ERROR;
+    }
+    txStartMax = sqlite3_column_int64(m, 0);
+    sqlite3_reset(m);
+    txWritten = true;
+    txBefore.clear();
+  }
+  return B_NO_ERROR;
+}
+
+int16_t Store::EndWrite(bool inTransaction, bool ok) {
+  if (inTransaction) return B_NO_ERROR;
+  if (!ok) {
+    Exec(F_ROLLBACK);
+    return B_NO_ERROR;
+  }
+  int16_t st = SaveMeta();
+  if (st == B_NO_ERROR) st = Exec(F_COMMIT);
+  if (st != B_NO_ERROR) {
+    Exec(F_ROLLBACK);
+    LoadMeta();
+  }
+  return st;
+}
+
+int16_t Store::SaveMeta() {
+  sqlite3_stmt* st = File(F_SAVEMETA);
+  if (!st) return B_IO_ERROR;
+  const size_t bytes = counts.size() * 8;
+  sqlite3_bind_blob(st, 1, counts.data(), int(bytes), SQLITE_STATIC);
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) return StatusOf(rc);
+  if (!bucketsLoaded) return B_NO_ERROR;
+  for (size_t k = 0; k < buckets.size(); ++k) {
+    Buckets& b = buckets[k];
+    for (size_t i = 0; i < b.lo.size(); ++i) {
+      if (!b.dirty[i]) continue;
+      if (b.id[i] == 0) {
+        sqlite3_stmt* ins = File(F_BKT_INS);
+        if (!ins) return B_IO_ERROR;
+        sqlite3_bind_int(ins, 1, int(k));
+        BindBlob(ins, 2, b.lo[i]);
+        sqlite3_bind_int64(ins, 3, b.n[i]);
+        rc = sqlite3_step(ins);
+        sqlite3_reset(ins);
+        if (rc != SQLITE_DONE) return StatusOf(rc);
+        b.id[i] = sqlite3_last_insert_rowid(db);
+      } else {
+        sqlite3_stmt* upd = File(F_BKT_UPD);
+        if (!upd) return B_IO_ERROR;
+        sqlite3_bind_int64(upd, 1, b.id[i]);
+        sqlite3_bind_int64(upd, 2, b.n[i]);
+        rc = sqlite3_step(upd);
+        sqlite3_reset(upd);
+        if (rc != SQLITE_DONE) return StatusOf(rc);
+      }
+      b.dirty[i] = false;
+    }
+  }
+  return B_NO_ERROR;
+}
+
+int16_t Store::EnsureBuckets() {
+  if (bucketsLoaded) return B_NO_ERROR;
+  size_t nk = def.keys.size();
+  buckets.assign(nk, Buckets{});
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT id, keyno, lo, n FROM orv_bkt ORDER BY keyno, lo", -1, &st, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(st);
+    return B_IO_ERROR;
+  }
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    int k = sqlite3_column_int(st, 1);
+    if (k < 0 || size_t(k) >= nk) continue;
+    Buckets& b = buckets[k];
+    const char* lo = static_cast<const char*>(sqlite3_column_blob(st, 2));
+    b.lo.emplace_back(lo ? lo : "", size_t(sqlite3_column_bytes(st, 2)));
+    b.n.push_back(sqlite3_column_int64(st, 3));
+    b.id.push_back(sqlite3_column_int64(st, 0));
+    b.dirty.push_back(false);
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return StatusOf(rc);
+  for (size_t k = 0; k < nk; ++k) {
+    Buckets& b = buckets[k];
+    if (b.lo.empty() || !b.lo[0].empty()) {
+      // No stored buckets (new file): one bucket covering the whole key.
+      b = Buckets{};
+      b.lo.emplace_back();
+      b.n.push_back(counts[1 + k]);
+      b.id.push_back(0);
+      b.dirty.push_back(true);
+    }
+  }
+  bucketsLoaded = true;
+  return B_NO_ERROR;
+}
+
+void Store::SplitIfNeeded(int k, int bi) {
+  Buckets& b = buckets[k];
+  if (b.n[bi] <= kBucketSplit) return;
+  sqlite3_stmt* st = Key(k, K_NTHKEY);
+  if (!st) return;
+  Reset r{st};
+  int64_t half = b.n[bi] / 2;
+  BindBlob(st, 1, b.lo[bi]);
+  sqlite3_bind_int64(st, 2, half);
+  if (sqlite3_step(st) != SQLITE_ROW) return;
+  const char* m = static_cast<const char*>(sqlite3_column_blob(st, 0));
+  std::string mid(m ? m : "", size_t(sqlite3_column_bytes(st, 0)));
+  b.lo.insert(b.lo.begin() + bi + 1, std::move(mid));
+  b.n.insert(b.n.begin() + bi + 1, b.n[bi] - half);
+  b.id.insert(b.id.begin() + bi + 1, 0);
+  b.dirty.insert(b.dirty.begin() + bi + 1, true);
+  b.n[bi] = half;
+  b.dirty[bi] = true;
+}
+
+void Store::Account(const uint8_t* oldRec, const uint8_t* newRec) {
+  bool haveBuckets = EnsureBuckets() == B_NO_ERROR;
+  counts[0] += (newRec ? 1 : 0) - (oldRec ? 1 : 0);
+  for (size_t k = 0; k < def.keys.size(); ++k) {
+    bool oldIn = oldRec && EncodeRecordKey(def, int(k), oldRec, oldEnc[k]);
+    bool newIn = newRec && EncodeRecordKey(def, int(k), newRec, enc[k]);
+    if (oldIn && newIn && oldEnc[k] == enc[k]) continue;
+    if (oldIn) {
+      --counts[1 + k];
+      if (haveBuckets) {
+        int b = buckets[k].Find(oldEnc[k]);
+        --buckets[k].n[b];
+        buckets[k].dirty[b] = true;
+      }
+    }
+    if (newIn) {
+      ++counts[1 + k];
+      if (haveBuckets) {
+        int b = buckets[k].Find(enc[k]);
+        ++buckets[k].n[b];
+        buckets[k].dirty[b] = true;
+        SplitIfNeeded(int(k), b);
+      }
+    }
+  }
+  if (!haveBuckets) bucketsLoaded = false;
+}
+
+int16_t Store::RebuildMeta() {
+  size_t nk = def.keys.size();
+  sqlite3_stmt* st = nullptr;
+  std::string sql = "SELECT count(*)";
+  for (size_t k = 0; k < nk; ++k) sql += ", count(" + Col(int(k)) + ")";
+  sql += " FROM rec";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW) {
+    sqlite3_finalize(st);
+    return B_IO_ERROR;
+  }
+  for (size_t i = 0; i <= nk; ++i) counts[i] = sqlite3_column_int64(st, int(i));
+  sqlite3_finalize(st);
+  if (sqlite3_exec(db, "DELETE FROM orv_bkt", nullptr, nullptr, nullptr) != SQLITE_OK) return B_IO_ERROR;
+  buckets.assign(nk, Buckets{});
+  for (size_t k = 0; k < nk; ++k) {
+    Buckets& b = buckets[k];
+    b.lo.emplace_back();
+    b.n.push_back(0);
+    sqlite3_stmt* t = Key(int(k), K_TAIL);
+    if (!t) return B_IO_ERROR;
+    Reset r{t};
+    int64_t i = 0;
+    while (sqlite3_step(t) == SQLITE_ROW) {
+      if (i > 0 && i % kBucketBuild == 0) {
+        const char* v = static_cast<const char*>(sqlite3_column_blob(t, 0));
+        b.lo.emplace_back(v ? v : "", size_t(sqlite3_column_bytes(t, 0)));
+        b.n.push_back(0);
+      }
+      ++b.n.back();
+      ++i;
+    }
+    b.id.assign(b.lo.size(), 0);
+    b.dirty.assign(b.lo.size(), true);
+  }
+  bucketsLoaded = true;
+  return SaveMeta();
+}
+
+int64_t Store::Rank(int k, const std::string& e, int16_t& status) {
+  status = EnsureBuckets();
+  if (status != B_NO_ERROR) return 0;
+  const Buckets& b = buckets[k];
+  int bi = b.Find(e);
+  int64_t r = 0;
+  for (int i = 0; i < bi; ++i) r += b.n[i];
+  sqlite3_stmt* st = Key(k, K_RANGE);
+  if (!st) {
+    status = B_IO_ERROR;
+    return 0;
+  }
+  Reset reset{st};
+  BindBlob(st, 1, b.lo[bi]);
+  BindBlob(st, 2, e);
+  int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW) {
+    status = StatusOf(rc);
+    return 0;
+  }
+  return r + sqlite3_column_int64(st, 0);
+}
+
+sqlite3_stmt* Store::Nth(int k, int64_t r, int16_t& status) {
+  status = EnsureBuckets();
+  if (status != B_NO_ERROR) return nullptr;
+  const Buckets& b = buckets[k];
+  size_t bi = 0;
+  while (bi + 1 < b.lo.size() && r >= b.n[bi]) {
+    r -= b.n[bi];
+    ++bi;
+  }
+  sqlite3_stmt* st = Key(k, K_NTH);
+  if (!st) {
+    status = B_IO_ERROR;
+    return nullptr;
+  }
+  BindBlob(st, 1, b.lo[bi]);
+  sqlite3_bind_int64(st, 2, r);
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) return st;
+  sqlite3_reset(st);
+  status = rc == SQLITE_DONE ? B_END_OF_FILE : StatusOf(rc);
+  return nullptr;
+}
+
+}  // namespace btr

@@ -1,0 +1,100 @@
+// One open data file of the record engine: a SQLite database holding the
+// definition, the record table with one encoded column per key, the counts
+// Stat reports and the rank buckets behind percentage positioning. The
+// engine (Btrieve.cpp) shares one Store per file among its position blocks.
+#pragma once
+
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "BtrKeys.h"
+
+namespace btr {
+
+// Rank buckets of one key: ascending lower bounds (the first is the empty
+// value, below every key) and the number of entries from each bound up to
+// the next, so a key's rank is a short sum plus one small counted range.
+struct Buckets {
+  std::vector<std::string> lo;
+  std::vector<int64_t> n;
+  std::vector<int64_t> id;   // row id in orv_bkt, 0 = not stored yet
+  std::vector<bool> dirty;
+  int Find(const std::string& enc) const;  // bucket holding enc
+};
+
+class Store {
+ public:
+  // Statements per key.
+  enum KeyStmt { K_EQ, K_GT, K_GE, K_LT, K_LE, K_FIRST, K_LAST, K_NTH, K_NTHKEY, K_RANGE, K_TAIL, K_COUNT };
+  // Statements per file.
+  enum FileStmt { F_INSERT, F_INSERT_ID, F_UPDATE, F_DELETE, F_BYID, F_MAXID, F_SAVEMETA, F_BEGIN, F_COMMIT,
+                  F_ROLLBACK, F_BKT_INS, F_BKT_UPD, F_COUNT };
+
+  ~Store();
+
+  // Opens an existing file already locked by the caller; returns a status.
+  int16_t Open(const std::string& absPath, bool readOnly);
+  // Creates a new file at path from a definition; returns a status.
+  static int16_t Create(const std::string& path, const Definition& def);
+
+  sqlite3_stmt* Key(int k, KeyStmt s);
+  sqlite3_stmt* File(FileStmt s);
+
+  // Write bracket: outside an engine transaction each write is its own
+  // SQLite transaction; inside, the first write begins one kept to End.
+  int16_t BeginWrite(bool inTransaction);
+  int16_t EndWrite(bool inTransaction, bool ok);
+  int16_t Exec(FileStmt s);
+
+  // Counts and buckets after a change of one record (old or new may be null).
+  void Account(const uint8_t* oldRec, const uint8_t* newRec);
+  int16_t SaveMeta();       // writes counts and dirty buckets
+  int16_t LoadMeta();       // reloads counts, drops buckets (after rollback)
+  int16_t RebuildMeta();    // recounts everything from the records
+  int16_t EnsureBuckets();  // loads the rank buckets of every key
+
+  int64_t Rank(int k, const std::string& enc, int16_t& status);
+  // Steps K_NTH of key k to the record at rank r; returns the statement
+  // with a row, or nullptr (status set).
+  sqlite3_stmt* Nth(int k, int64_t r, int16_t& status);
+
+  std::string path;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int lockFd = -1;
+  sqlite3* db = nullptr;
+  Definition def;
+  bool readOnly = false;
+  int refs = 0;
+  // counts[0] = records, counts[1 + k] = entries of key k
+  std::vector<int64_t> counts;
+  std::vector<Buckets> buckets;
+  bool bucketsLoaded = false;
+
+  // Transaction state: first-write marker, highest row id at that moment,
+  // and the image at that moment of every older row changed since.
+  bool txWritten = false;
+  int64_t txStartMax = 0;
+  std::unordered_map<int64_t, std::string> txBefore;
+
+  // Scratch buffers reused by every call.
+  std::string scratch;
+  std::vector<std::string> enc;
+  std::vector<std::string> oldEnc;
+  std::vector<uint8_t> recBuf;
+
+ private:
+  void SplitIfNeeded(int k, int b);
+  std::vector<sqlite3_stmt*> keyStmts_;
+  sqlite3_stmt* fileStmts_[F_COUNT] = {};
+};
+
+// Maps SQLite results to engine statuses.
+int16_t StatusOf(int rc);
+
+}  // namespace btr

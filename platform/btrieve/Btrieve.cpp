@@ -1,0 +1,781 @@
+// The record engine behind BTRCALL: position blocks, record operations,
+// Stat, percentages and the process-wide transaction with its crash-safe
+// multi-file commit. Each data file is a Store (BtrStore.h); a process
+// holds an exclusive lock on every file it has open.
+#include "Btrieve.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "BtrJournal.h"
+#include "BtrKeys.h"
+#include "BtrStore.h"
+
+namespace btr {
+namespace {
+
+constexpr uint32_t kPosMagic = 0x42565250;  // marks a position block we filled
+constexpr int kMaxVariableLength = 65535;
+
+struct Handle {
+  Store* f = nullptr;
+  int64_t cur = 0;  // current record, 0 = none
+  uint32_t serial = 0;
+};
+
+struct Engine {
+  std::mutex mu;
+  pid_t pid = ::getpid();
+  std::vector<std::unique_ptr<Handle>> handles;
+  std::vector<std::unique_ptr<Store>> files;
+  uint32_t nextSerial = 1;
+  bool tx = false;
+  std::vector<Store*> txFiles;  // files written in the transaction
+};
+
+Engine& E() {
+  static Engine* e = new Engine;
+  return *e;
+}
+
+// Position block layout: magic, handle slot, serial (the slot's owner).
+void PutPos(void* pb, uint32_t slot, uint32_t serial) {
+  std::memset(pb, 0, POS_BLOCK_SIZE);
+  auto* p = static_cast<uint8_t*>(pb);
+  std::memcpy(p, &kPosMagic, 4);
+  std::memcpy(p + 4, &slot, 4);
+  std::memcpy(p + 8, &serial, 4);
+}
+
+Handle* GetPos(void* pb, uint32_t* slotOut = nullptr) {
+  if (!pb) return nullptr;
+  auto* p = static_cast<uint8_t*>(pb);
+  uint32_t magic, slot, serial;
+  std::memcpy(&magic, p, 4);
+  std::memcpy(&slot, p + 4, 4);
+  std::memcpy(&serial, p + 8, 4);
+  Engine& e = E();
+  if (magic != kPosMagic || slot >= e.handles.size() || !e.handles[slot] || e.handles[slot]->serial != serial)
+    return nullptr;
+  if (slotOut) *slotOut = slot;
+  return e.handles[slot].get();
+}
+
+std::string NameOf(const void* keyBuffer) {
+  if (!keyBuffer) return {};
+  const char* k = static_cast<const char*>(keyBuffer);
+  size_t n = strnlen(k, KEY_BUFFER_SIZE);
+  while (n > 0 && k[n - 1] == ' ') --n;
+  return std::string(k, n);
+}
+
+std::string Absolute(const std::string& name) {
+  std::error_code ec;
+  auto p = std::filesystem::absolute(name, ec);
+  return ec ? name : p.lexically_normal().string();
+}
+
+// Drops the store (and its SQLite connection); the caller closes the lock.
+void CloseStore(Store* f) {
+  Engine& e = E();
+  auto it = std::find_if(e.files.begin(), e.files.end(), [f](const auto& p) { return p.get() == f; });
+  if (it != e.files.end()) e.files.erase(it);
+}
+
+// ---- recovery of an interrupted multi-file commit ----
+
+int16_t RestoreRows(Store& f, int64_t startMax, const std::vector<std::pair<int64_t, std::string>>& rows) {
+  if (f.Exec(Store::F_BEGIN) != B_NO_ERROR) return B_IO_ERROR;
+  bool ok = sqlite3_exec(f.db, ("DELETE FROM rec WHERE id>" + std::to_string(startMax)).c_str(), nullptr, nullptr,
+                         nullptr) == SQLITE_OK;
+  sqlite3_stmt* del = f.File(Store::F_DELETE);
+  for (const auto& r : rows) {
+    if (!ok || !del) break;
+    sqlite3_bind_int64(del, 1, r.first);
+    ok = sqlite3_step(del) == SQLITE_DONE;
+    sqlite3_reset(del);
+  }
+  sqlite3_stmt* ins = f.File(Store::F_INSERT_ID);
+  size_t nk = f.def.keys.size();
+  for (const auto& r : rows) {
+    if (!ok || !ins) break;
+    f.recBuf.assign(r.second.begin(), r.second.end());
+    if (f.recBuf.size() < size_t(f.def.minLength)) f.recBuf.resize(f.def.minLength, 0);
+    sqlite3_bind_blob(ins, 1, r.second.data(), int(r.second.size()), SQLITE_STATIC);
+    for (size_t k = 0; k < nk; ++k) {
+      if (EncodeRecordKey(f.def, int(k), f.recBuf.data(), f.enc[k]))
+        sqlite3_bind_blob(ins, int(k + 2), f.enc[k].data(), int(f.enc[k].size()), SQLITE_STATIC);
+      else
+        sqlite3_bind_null(ins, int(k + 2));
+    }
+    sqlite3_bind_int64(ins, int(nk + 2), r.first);
+    ok = sqlite3_step(ins) == SQLITE_DONE;
+    sqlite3_reset(ins);
+  }
+  if (!del || !ins) ok = false;
+  if (ok) ok = f.RebuildMeta() == B_NO_ERROR;
+  if (ok) ok = f.Exec(Store::F_COMMIT) == B_NO_ERROR;
+  if (!ok) {
+    f.Exec(Store::F_ROLLBACK);
+    f.LoadMeta();
+    return B_IO_ERROR;
+  }
+  return B_NO_ERROR;
+}
+
+void CleanSuperJournal(const std::string& super) {
+  std::vector<std::string> files;
+  if (!ReadSuperJournal(super, files)) {
+    // Unreadable: written only partly, so no file was committed.
+    ::unlink(super.c_str());
+    return;
+  }
+  for (const auto& p : files)
+    if (FileExists(JournalPath(p))) return;
+  ::unlink(super.c_str());
+  SyncDirOf(super);
+}
+
+// A journal beside the file means a multi-file commit was interrupted:
+// while its super-journal exists the transaction did not commit and the
+// file gets its earlier rows back; otherwise it committed.
+int16_t Recover(Store& f) {
+  std::string jp = JournalPath(f.path);
+  if (!FileExists(jp)) return B_NO_ERROR;
+  Journal j;
+  if (ReadJournal(jp, j) && FileExists(j.superPath)) {
+    int16_t st = RestoreRows(f, j.startMax, j.rows);
+    if (st != B_NO_ERROR) return st;
+    ::unlink(jp.c_str());
+    SyncDirOf(jp);
+    CleanSuperJournal(j.superPath);
+    return B_NO_ERROR;
+  }
+  // Complete without a super-journal: committed. Incomplete: written before
+  // any commit began, so nothing to undo.
+  ::unlink(jp.c_str());
+  SyncDirOf(jp);
+  return B_NO_ERROR;
+}
+
+// ---- open, create, close ----
+
+int16_t LockFile(const std::string& path, int& fd, bool& readOnly) {
+  readOnly = false;
+  fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    readOnly = true;
+  }
+  if (fd < 0) return errno == ENOENT ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    fd = -1;
+    return B_FILE_LOCKED;
+  }
+  return B_NO_ERROR;
+}
+
+Store* FindOpen(dev_t dev, ino_t ino) {
+  for (auto& f : E().files)
+    if (f->dev == dev && f->ino == ino) return f.get();
+  return nullptr;
+}
+
+int16_t DoOpen(void* pb, const void* keyBuffer) {
+  if (!pb) return B_INVALID_OPERATION;
+  std::string name = NameOf(keyBuffer);
+  if (name.empty()) return B_INVALID_FILENAME;
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
+  if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
+  Engine& e = E();
+  Store* f = FindOpen(st.st_dev, st.st_ino);
+  if (!f) {
+    auto s = std::make_unique<Store>();
+    s->dev = st.st_dev;
+    s->ino = st.st_ino;
+    bool ro;
+    int16_t status = LockFile(name, s->lockFd, ro);
+    if (status != B_NO_ERROR) return status;
+    int fd = s->lockFd;
+    s->lockFd = -1;  // closed below, after the connection
+    status = s->Open(Absolute(name), ro);
+    if (status == B_NO_ERROR) status = Recover(*s);
+    if (status != B_NO_ERROR) {
+      s.reset();
+      ::close(fd);
+      return status;
+    }
+    s->lockFd = fd;
+    f = s.get();
+    e.files.push_back(std::move(s));
+  }
+  ++f->refs;
+  uint32_t slot = 0;
+  while (slot < e.handles.size() && e.handles[slot]) ++slot;
+  if (slot == e.handles.size()) e.handles.emplace_back();
+  e.handles[slot] = std::make_unique<Handle>();
+  e.handles[slot]->f = f;
+  e.handles[slot]->serial = e.nextSerial++;
+  PutPos(pb, slot, e.handles[slot]->serial);
+  return B_NO_ERROR;
+}
+
+void ReleaseStore(Store* f) {
+  if (--f->refs > 0) return;
+  if (E().tx && f->txWritten) return;  // kept until End or Abort
+  // Connection first, then the lock descriptor.
+  int fd = f->lockFd;
+  f->lockFd = -1;
+  CloseStore(f);
+  if (fd >= 0) ::close(fd);
+}
+
+int16_t DoClose(void* pb) {
+  uint32_t slot;
+  Handle* h = GetPos(pb, &slot);
+  if (!h) return B_FILE_NOT_OPEN;
+  Store* f = h->f;
+  E().handles[slot].reset();
+  std::memset(pb, 0, POS_BLOCK_SIZE);
+  ReleaseStore(f);
+  return B_NO_ERROR;
+}
+
+int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, int8_t keyNumber) {
+  if (!data || !len) return B_INVALID_OPERATION;
+  Definition def;
+  int16_t status = ParseDefinition(static_cast<const uint8_t*>(data), *len, def);
+  if (status != B_NO_ERROR) return status;
+  std::string name = NameOf(keyBuffer);
+  if (name.empty()) return B_INVALID_FILENAME;
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
+    if (keyNumber == -1) return B_FILE_EXISTS;
+    if (FindOpen(st.st_dev, st.st_ino)) return B_FILE_LOCKED;
+    int fd;
+    bool ro;
+    status = LockFile(name, fd, ro);
+    if (status != B_NO_ERROR) return status;
+    ::close(fd);
+  } else if (errno != ENOENT) {
+    return B_INVALID_FILENAME;
+  }
+  // Built aside and renamed in place, so the name never shows half a file.
+  std::string tmp = name + ".new-" + std::to_string(::getpid());
+  ::unlink(tmp.c_str());
+  status = Store::Create(tmp, def);
+  if (status != B_NO_ERROR) {
+    ::unlink(tmp.c_str());
+    return errno == ENOENT ? B_FILE_NOT_FOUND : status;
+  }
+  // Left-overs of a former file of that name must not touch the new one.
+  ::unlink((name + "-journal").c_str());
+  ::unlink(JournalPath(name).c_str());
+  if (::rename(tmp.c_str(), name.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return B_IO_ERROR;
+  }
+  SyncDirOf(name);
+  return B_NO_ERROR;
+}
+
+// ---- record operations ----
+
+// Length stored for an Insert/Update data length: a fixed record takes the
+// definition's length; a variable one anything from the end of its last key
+// to the definition's length. Bytes past the record length are not stored.
+int16_t StoredLength(const Store& f, uint32_t given, int& n) {
+  const Definition& d = f.def;
+  if (!d.Variable()) {
+    if (given < d.recordLength) return B_DATA_BUFFER_TOO_SHORT;
+    n = d.recordLength;
+    return B_NO_ERROR;
+  }
+  if (given < uint32_t(d.minLength)) return B_DATA_BUFFER_TOO_SHORT;
+  n = int(std::min<uint32_t>(given, std::max<uint32_t>(d.recordLength, 1)));
+  n = std::min(n, kMaxVariableLength);
+  return B_NO_ERROR;
+}
+
+void BindKeys(Store& f, sqlite3_stmt* st, const uint8_t* rec) {
+  for (size_t k = 0; k < f.def.keys.size(); ++k) {
+    if (EncodeRecordKey(f.def, int(k), rec, f.enc[k]))
+      sqlite3_bind_blob(st, int(k + 2), f.enc[k].data(), int(f.enc[k].size()), SQLITE_STATIC);
+    else
+      sqlite3_bind_null(st, int(k + 2));
+  }
+}
+
+// Reads the stored row of id into f.recBuf; false when it is gone.
+bool ReadRow(Store& f, int64_t id, int16_t& status) {
+  sqlite3_stmt* st = f.File(Store::F_BYID);
+  if (!st) {
+    status = B_IO_ERROR;
+    return false;
+  }
+  sqlite3_bind_int64(st, 1, id);
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
+    f.recBuf.assign(p, p + sqlite3_column_bytes(st, 0));
+    sqlite3_reset(st);
+    return true;
+  }
+  sqlite3_reset(st);
+  status = rc == SQLITE_DONE ? B_INVALID_POSITIONING : StatusOf(rc);
+  return false;
+}
+
+void RememberBefore(Store& f, int64_t id) {
+  if (!E().tx || id > f.txStartMax || f.txBefore.count(id)) return;
+  f.txBefore.emplace(id, std::string(f.recBuf.begin(), f.recBuf.end()));
+}
+
+int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
+  if (!data || !len) return B_INVALID_OPERATION;
+  Store& f = *h.f;
+  int n;
+  int16_t status = StoredLength(f, *len, n);
+  if (status != B_NO_ERROR) return status;
+  const auto* rec = static_cast<const uint8_t*>(data);
+  Engine& e = E();
+  status = f.BeginWrite(e.tx);
+  if (status != B_NO_ERROR) return status;
+  if (e.tx && std::find(e.txFiles.begin(), e.txFiles.end(), &f) == e.txFiles.end()) e.txFiles.push_back(&f);
+  sqlite3_stmt* st = f.File(Store::F_INSERT);
+  int rc = SQLITE_ERROR;
+  if (st) {
+    sqlite3_bind_blob(st, 1, rec, n, SQLITE_STATIC);
+    BindKeys(f, st, rec);
+    rc = sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  bool ok = rc == SQLITE_DONE;
+  int64_t id = ok ? sqlite3_last_insert_rowid(f.db) : 0;
+  if (ok) f.Account(nullptr, rec);
+  status = f.EndWrite(e.tx, ok);
+  if (!ok) return StatusOf(rc);
+  if (status != B_NO_ERROR) return status;
+  h.cur = id;
+  *len = uint32_t(n);
+  return B_NO_ERROR;
+}
+
+int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
+  if (!data || !len) return B_INVALID_OPERATION;
+  Store& f = *h.f;
+  if (h.cur == 0) return B_INVALID_POSITIONING;
+  int n;
+  int16_t status = StoredLength(f, *len, n);
+  if (status != B_NO_ERROR) return status;
+  Engine& e = E();
+  status = f.BeginWrite(e.tx);
+  if (status != B_NO_ERROR) return status;
+  if (e.tx && std::find(e.txFiles.begin(), e.txFiles.end(), &f) == e.txFiles.end()) e.txFiles.push_back(&f);
+  if (!ReadRow(f, h.cur, status)) {
+    f.EndWrite(e.tx, false);
+    return status;
+  }
+  RememberBefore(f, h.cur);
+  // The record may lie in the caller's data buffer; keep the old one apart.
+  std::string old(f.recBuf.begin(), f.recBuf.end());
+  if (old.size() < size_t(f.def.minLength)) old.resize(f.def.minLength, '\0');
+  const auto* rec = static_cast<const uint8_t*>(data);
+  sqlite3_stmt* st = f.File(Store::F_UPDATE);
+  int rc = SQLITE_ERROR;
+  if (st) {
+    sqlite3_bind_blob(st, 1, rec, n, SQLITE_STATIC);
+    BindKeys(f, st, rec);
+    sqlite3_bind_int64(st, int(f.def.keys.size() + 2), h.cur);
+    rc = sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  bool ok = rc == SQLITE_DONE;
+  if (ok) f.Account(reinterpret_cast<const uint8_t*>(old.data()), rec);
+  status = f.EndWrite(e.tx, ok);
+  if (!ok) return StatusOf(rc);
+  if (status != B_NO_ERROR) return status;
+  *len = uint32_t(n);
+  return B_NO_ERROR;
+}
+
+int16_t DoDelete(Handle& h) {
+  Store& f = *h.f;
+  if (h.cur == 0) return B_INVALID_POSITIONING;
+  Engine& e = E();
+  int16_t status = f.BeginWrite(e.tx);
+  if (status != B_NO_ERROR) return status;
+  if (e.tx && std::find(e.txFiles.begin(), e.txFiles.end(), &f) == e.txFiles.end()) e.txFiles.push_back(&f);
+  if (!ReadRow(f, h.cur, status)) {
+    f.EndWrite(e.tx, false);
+    h.cur = 0;
+    return status;
+  }
+  RememberBefore(f, h.cur);
+  if (f.recBuf.size() < size_t(f.def.minLength)) f.recBuf.resize(f.def.minLength, 0);
+  sqlite3_stmt* st = f.File(Store::F_DELETE);
+  int rc = SQLITE_ERROR;
+  if (st) {
+    sqlite3_bind_int64(st, 1, h.cur);
+    rc = sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  bool ok = rc == SQLITE_DONE;
+  if (ok) f.Account(f.recBuf.data(), nullptr);
+  status = f.EndWrite(e.tx, ok);
+  if (!ok) return StatusOf(rc);
+  if (status != B_NO_ERROR) return status;
+  h.cur = 0;
+  // Other position blocks on this record lose it too.
+  return B_NO_ERROR;
+}
+
+// Hands a found row to the caller: record (unless key-only), key, position.
+int16_t Deliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
+  Store& f = *h.f;
+  int64_t id = sqlite3_column_int64(st, 0);
+  const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 1));
+  uint32_t n = uint32_t(sqlite3_column_bytes(st, 1));
+  h.cur = id;
+  int16_t status = B_NO_ERROR;
+  if (keyBuffer) {
+    if (n >= uint32_t(f.def.keys[k].end)) {
+      ExtractKey(f.def, k, p, static_cast<uint8_t*>(keyBuffer));
+    } else {
+      f.recBuf.assign(p, p + n);
+      f.recBuf.resize(f.def.minLength, 0);
+      ExtractKey(f.def, k, f.recBuf.data(), static_cast<uint8_t*>(keyBuffer));
+    }
+  }
+  if (!keyOnly) {
+    uint32_t room = *len;
+    uint32_t copy = std::min(room, n);
+    std::memcpy(data, p, copy);
+    *len = copy;
+    if (n > room) status = B_DATA_BUFFER_TOO_SHORT;
+  }
+  return status;
+}
+
+int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
+  Store& f = *h.f;
+  if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
+  if (!keyOnly && (!data || !len)) return B_INVALID_OPERATION;
+  int k = keyNumber;
+  Store::KeyStmt which;
+  bool needKey = true;
+  switch (op) {
+    case B_GET_EQUAL: which = Store::K_EQ; break;
+    case B_GET_GREATER: which = Store::K_GT; break;
+    case B_GET_GT_OR_EQ: which = Store::K_GE; break;
+    case B_GET_LESS_THAN: which = Store::K_LT; break;
+    case B_GET_LT_OR_EQ: which = Store::K_LE; break;
+    case B_GET_FIRST: which = Store::K_FIRST; needKey = false; break;
+    case B_GET_LAST: which = Store::K_LAST; needKey = false; break;
+    case B_GET_NEXT:
+    case B_GET_PREVIOUS: {
+      // From the current record, along key k.
+      if (h.cur == 0) return B_INVALID_POSITIONING;
+      int16_t status;
+      if (!ReadRow(f, h.cur, status)) return status;
+      f.recBuf.resize(std::max(f.recBuf.size(), size_t(f.def.minLength)), 0);
+      EncodeRecordKey(f.def, k, f.recBuf.data(), f.scratch);
+      which = op == B_GET_NEXT ? Store::K_GT : Store::K_LT;
+      needKey = false;
+      sqlite3_stmt* st = f.Key(k, which);
+      if (!st) return B_IO_ERROR;
+      sqlite3_bind_blob(st, 1, f.scratch.data(), int(f.scratch.size()), SQLITE_STATIC);
+      int rc = sqlite3_step(st);
+      int16_t result;
+      if (rc == SQLITE_ROW) {
+        result = Deliver(h, k, st, keyOnly, data, len, keyBuffer);
+      } else {
+        h.cur = 0;
+        result = rc == SQLITE_DONE ? B_END_OF_FILE : StatusOf(rc);
+      }
+      sqlite3_reset(st);
+      return result;
+    }
+    default: return B_INVALID_OPERATION;
+  }
+  if (needKey && !keyBuffer) return B_INVALID_OPERATION;
+  sqlite3_stmt* st = f.Key(k, which);
+  if (!st) return B_IO_ERROR;
+  if (needKey) {
+    EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), f.scratch);
+    sqlite3_bind_blob(st, 1, f.scratch.data(), int(f.scratch.size()), SQLITE_STATIC);
+  }
+  int rc = sqlite3_step(st);
+  int16_t result;
+  if (rc == SQLITE_ROW) {
+    result = Deliver(h, k, st, keyOnly, data, len, keyBuffer);
+  } else {
+    h.cur = 0;
+    if (rc == SQLITE_DONE)
+      result = which == Store::K_EQ ? B_KEY_VALUE_NOT_FOUND : B_END_OF_FILE;
+    else
+      result = StatusOf(rc);
+  }
+  sqlite3_reset(st);
+  return result;
+}
+
+int16_t DoStat(Handle& h, void* data, uint32_t* len) {
+  if (!data || !len) return B_INVALID_OPERATION;
+  const Store& f = *h.f;
+  const Definition& d = f.def;
+  uint32_t need = uint32_t(16 + 16 * d.segs.size());
+  if (*len < need) return B_DATA_BUFFER_TOO_SHORT;
+  // The length word may be the first bytes of the status area itself: it
+  // is written first, so the area's own contents win.
+  *len = need;
+  uint8_t area[DEF_SIZE] = {};
+  std::string def = DefinitionBytes(d);
+  std::memcpy(area, def.data(), need);
+  area[4] = uint8_t(d.keys.size());
+  area[5] = 0;
+  uint32_t records = uint32_t(std::min<int64_t>(f.counts[0], 0xFFFFFFFF));
+  std::memcpy(area + 6, &records, 4);
+  std::memcpy(area + 10, &d.fileFlags, 2);
+  for (size_t k = 0; k < d.keys.size(); ++k) {
+    uint32_t distinct = uint32_t(std::min<int64_t>(f.counts[1 + k], 0xFFFFFFFF));
+    for (int s = 0; s < d.keys[k].nSegs; ++s)
+      std::memcpy(area + 16 + 16 * (d.keys[k].firstSeg + s) + 6, &distinct, 4);
+  }
+  std::memcpy(data, area, need);
+  return B_NO_ERROR;
+}
+
+// Percentages are hundredths of a percent of the key's entries: rank r of
+// n entries is r * 10000 / (n - 1); 10000 is the last entry.
+int16_t DoFindPercentage(Handle& h, void* data, uint32_t* len, const void* keyBuffer, int8_t keyNumber) {
+  Store& f = *h.f;
+  if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
+  if (!data || !len || !keyBuffer) return B_INVALID_OPERATION;
+  if (*len < 4) return B_DATA_BUFFER_TOO_SHORT;
+  int64_t n = f.counts[1 + keyNumber];
+  if (n <= 0) return B_END_OF_FILE;
+  EncodeBufferKey(f.def, keyNumber, static_cast<const uint8_t*>(keyBuffer), f.scratch);
+  std::string key = f.scratch;
+  int16_t status;
+  int64_t r = f.Rank(keyNumber, key, status);
+  if (status != B_NO_ERROR) return status;
+  int32_t pct = n == 1 ? 0 : int32_t(std::min<int64_t>(10000, r * 10000 / (n - 1)));
+  std::memcpy(data, &pct, 4);
+  *len = 4;
+  return B_NO_ERROR;
+}
+
+int16_t DoGetByPercentage(Handle& h, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
+  Store& f = *h.f;
+  if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
+  if (!data || !len || *len < 2) return B_INVALID_OPERATION;
+  uint16_t pct;
+  std::memcpy(&pct, data, 2);
+  if (pct > 10000) return B_INVALID_OPERATION;
+  int64_t n = f.counts[1 + keyNumber];
+  if (n <= 0) {
+    h.cur = 0;
+    return B_END_OF_FILE;
+  }
+  int64_t r = int64_t(pct) * (n - 1) / 10000;
+  int16_t status;
+  sqlite3_stmt* st = f.Nth(keyNumber, r, status);
+  if (!st) {
+    h.cur = 0;
+    return status;
+  }
+  status = Deliver(h, keyNumber, st, false, data, len, keyBuffer);
+  sqlite3_reset(st);
+  return status;
+}
+
+// ---- transactions ----
+
+void FinishTransaction() {
+  Engine& e = E();
+  std::vector<Store*> files = e.txFiles;
+  e.tx = false;
+  e.txFiles.clear();
+  for (Store* f : files) {
+    f->txWritten = false;
+    f->txBefore.clear();
+    if (f->refs == 0) {
+      ++f->refs;
+      ReleaseStore(f);
+    }
+  }
+}
+
+int16_t DoAbort() {
+  Engine& e = E();
+  if (!e.tx) return B_NO_TRANSACTION;
+  int16_t status = B_NO_ERROR;
+  for (Store* f : e.txFiles) {
+    if (f->Exec(Store::F_ROLLBACK) != B_NO_ERROR) status = B_IO_ERROR;
+    if (f->LoadMeta() != B_NO_ERROR) status = B_IO_ERROR;
+  }
+  FinishTransaction();
+  return status;
+}
+
+std::string SuperJournalName(const std::string& firstFile) {
+  static std::atomic<uint64_t> counter{0};
+  auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::string dir = std::filesystem::path(firstFile).parent_path().string();
+  return dir + "/.orvtx-" + std::to_string(::getpid()) + "-" + std::to_string(now) + "-" +
+         std::to_string(counter++) + ".sj";
+}
+
+int16_t DoEnd() {
+  Engine& e = E();
+  if (!e.tx) return B_NO_TRANSACTION;
+  std::vector<Store*>& files = e.txFiles;
+  for (Store* f : files) {
+    if (f->SaveMeta() != B_NO_ERROR) {
+      DoAbort();
+      return B_IO_ERROR;
+    }
+  }
+  if (files.size() <= 1) {
+    // One file: SQLite's own commit is atomic.
+    int16_t status = files.empty() ? B_NO_ERROR : files[0]->Exec(Store::F_COMMIT);
+    if (status != B_NO_ERROR) return DoAbort() == B_NO_ERROR ? B_IO_ERROR : B_IO_ERROR;
+    FinishTransaction();
+    return B_NO_ERROR;
+  }
+  // Several files: super-journal and before-image journals first, synced;
+  // then the per-file commits; the super-journal's removal is the commit.
+  std::string super = SuperJournalName(files[0]->path);
+  std::vector<std::string> paths;
+  for (Store* f : files) paths.push_back(f->path);
+  bool ok = WriteSuperJournal(super, paths);
+  for (size_t i = 0; ok && i < files.size(); ++i)
+    ok = WriteJournal(JournalPath(files[i]->path), super, files[i]->txStartMax, files[i]->txBefore);
+  if (ok) {
+    SyncDirOf(super);
+    for (Store* f : files) SyncDirOf(f->path);
+  }
+  size_t committed = 0;
+  while (ok && committed < files.size()) {
+    if (files[committed]->Exec(Store::F_COMMIT) != B_NO_ERROR) break;
+    ++committed;
+  }
+  if (!ok || committed < files.size()) {
+    // Undo: roll back the rest, put the committed files back as they were.
+    for (size_t i = committed; i < files.size(); ++i) {
+      files[i]->Exec(Store::F_ROLLBACK);
+      files[i]->LoadMeta();
+    }
+    bool undone = true;
+    for (size_t i = 0; i < committed; ++i) {
+      std::vector<std::pair<int64_t, std::string>> rows(files[i]->txBefore.begin(), files[i]->txBefore.end());
+      if (RestoreRows(*files[i], files[i]->txStartMax, rows) != B_NO_ERROR) undone = false;
+    }
+    if (undone) {
+      for (Store* f : files) ::unlink(JournalPath(f->path).c_str());
+      ::unlink(super.c_str());
+    }
+    FinishTransaction();
+    return B_IO_ERROR;
+  }
+  ::unlink(super.c_str());
+  SyncDirOf(super);
+  for (Store* f : files) ::unlink(JournalPath(f->path).c_str());
+  FinishTransaction();
+  return B_NO_ERROR;
+}
+
+int16_t DoReset() {
+  Engine& e = E();
+  if (e.tx) DoAbort();
+  e.handles.clear();
+  while (!e.files.empty()) {
+    Store* f = e.files.back().get();
+    f->refs = 1;
+    ReleaseStore(f);
+  }
+  return B_NO_ERROR;
+}
+
+// A forked child must not use or close what its parent has open: the
+// connections are abandoned and the child's copies of the lock descriptors
+// closed (the parent keeps its lock).
+void ForgetParentFiles() {
+  Engine& e = E();
+  for (auto& h : e.handles) h.release();
+  for (auto& f : e.files) {
+    if (f->lockFd >= 0) ::close(f->lockFd);
+    f.release();
+  }
+  e.handles.clear();
+  e.files.clear();
+  e.tx = false;
+  e.txFiles.clear();
+  e.pid = ::getpid();
+}
+
+}  // namespace
+}  // namespace btr
+
+int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
+                uint8_t /*keyLength*/, int8_t keyNumber) {
+  using namespace btr;
+  Engine& e = E();
+  std::lock_guard<std::mutex> lock(e.mu);
+  if (e.pid != ::getpid()) ForgetParentFiles();
+  int op = operation;
+  if (op >= 1000 && op % 1000 == B_BEGIN_TRAN) op = B_BEGIN_TRAN;
+  switch (op) {
+    case B_OPEN: return DoOpen(positionBlock, keyBuffer);
+    case B_CLOSE: return DoClose(positionBlock);
+    case B_CREATE: return DoCreate(dataBuffer, dataLength, keyBuffer, keyNumber);
+    case B_RESET: return DoReset();
+    case B_BEGIN_TRAN:
+      if (e.tx) return B_TRANSACTION_ACTIVE;
+      e.tx = true;
+      return B_NO_ERROR;
+    case B_END_TRAN: return DoEnd();
+    case B_ABORT_TRAN: return DoAbort();
+    default: break;
+  }
+  Handle* h = GetPos(positionBlock);
+  bool keyOnly = op > B_GET_KEY && op < B_GET_KEY + 50;
+  int base = keyOnly ? op - B_GET_KEY : op;
+  switch (base) {
+    case B_INSERT: return h ? DoInsert(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
+    case B_UPDATE: return h ? DoUpdate(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
+    case B_DELETE: return h ? DoDelete(*h) : B_FILE_NOT_OPEN;
+    case B_STAT: return h ? DoStat(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
+    case B_GET_BY_PERCENTAGE:
+      return h ? DoGetByPercentage(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
+    case B_FIND_PERCENTAGE:
+      return h ? DoFindPercentage(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
+    case B_GET_EQUAL:
+    case B_GET_NEXT:
+    case B_GET_PREVIOUS:
+    case B_GET_GREATER:
+    case B_GET_GT_OR_EQ:
+    case B_GET_LESS_THAN:
+    case B_GET_LT_OR_EQ:
+    case B_GET_FIRST:
+    case B_GET_LAST:
+      if (keyOnly && (base == B_GET_NEXT || base == B_GET_PREVIOUS)) return B_INVALID_OPERATION;
+      return h ? DoGet(*h, base, keyOnly, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
+    default:
+      return B_INVALID_OPERATION;
+  }
+}
