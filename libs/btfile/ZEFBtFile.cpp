@@ -1,0 +1,350 @@
+// CZEFBtFile: each member is one engine call with the caller's descriptor
+// and buffers, followed by the uniform error message unless the caller
+// asked for silence or the status is one the member expects.
+#include "ZEFBtFile.h"
+
+#include <cstring>
+#include <string>
+
+#include "Btrieve.h"
+#include "Format.h"
+#include "MessageBox.h"
+
+CZEFBtFile gBtFile;
+
+namespace {
+
+constexpr int kNoQuietStatus = -1;  // every nonzero status is reported
+
+const char* WhereOrError(const char* where) { return where ? where : "Error!"; }
+
+const char* OperationName(int code) {
+  switch (code) {
+    case 0: return "BtOpen";
+    case 1: return "BtClose";
+    case 2: return "BtInsert";
+    case 3: return "BtUpdate";
+    case 4: return "BtDelete";
+    case 5: return "BtGetEqual";
+    case 6: return "BtGetNext";
+    case 7: return "BtGetPrevious";
+    case 8: return "BtGetGreater";
+    case 9: return "BtGetGreaterEqual";
+    case 10: return "BtGetLessThan";
+    case 11: return "BtGetLessEqual";
+    case 12: return "BtGetFirst";
+    case 13: return "BtGetLast";
+    case 14: return "BtCreate";
+    case 15: return "BtStat";
+    case 16: return "BtExtend";
+    case 17: return "BtSetDirectory";
+    case 18: return "BtGetDirectory";
+    case 20: return "BtEndTran";
+    case 21: return "BtAbortTran";
+    case 22: return "BtGetPosition";
+    case 23: return "BtGetDirect";
+    case 24: return "BtStepNext";
+    case 25: return "BtStop";
+    case 26: return "BtVersion";
+    case 27: return "BtUnlock";
+    case 28: return "BtReset";
+    case 29: return "BtSetOwner";
+    case 30: return "BtClearOwner";
+    case 31: return "BtCreateSIndex";
+    case 32: return "BtDropSIndex";
+    case 33: return "BtStepFirst";
+    case 34: return "BtStepLast";
+    case 35: return "BtStepPrevious";
+    case 36: return "BtGetNext_Ext";
+    case 40: return "BtInsert_Ext";
+    case 1019: return "BtBeginTran";
+    default: return "Unknown code";
+  }
+}
+
+const char* StatusText(int status) {
+  switch (status) {
+    case 1: return "The operation parameter is invalid";
+    case 2: return "The application encountered an I/O error";
+    case 3: return "The file is not open";
+    case 4: return "The application cannot find the key value";
+    case 5: return "The record has a key field containing a duplicate key value";
+    case 6: return "The key number parameter is invalid";
+    case 7: return "The key number has changed";
+    case 8: return "The current positioning is invalid";
+    case 9: return "The operation encountered the end-of-file";
+    case 10: return "The key field is not modifiable";
+    case 11: return "The specified filename is invalid";
+    case 12: return "The MicroKernel cannot find the specified file";
+    default: return "";
+  }
+}
+
+// One record call on prm's position block: reported unless silent, 0, or
+// the status the member expects.
+int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data, uint32_t* dataLen,
+               void* key, int8_t keyNumber, const char* where, int silent, int quietStatus) {
+  int status = BTRCALL(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
+  if (status != 0 && status != quietStatus && !silent) bt.BtError(op, status, WhereOrError(where));
+  return status;
+}
+
+// Key-only reads transfer no record: no data buffer and a zero length.
+int KeyCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
+            const char* where, int silent, int quietStatus) {
+  uint32_t noData = 0;
+  return RecordCall(bt, op + B_GET_KEY, prm, nullptr, &noData, key, keyNumber, where, silent,
+                    quietStatus);
+}
+
+// Begin, End, Abort: no position block, no buffers, never silent.
+int TranCall(CZEFBtFile& bt, BtOperation op) {
+  uint32_t noData = 0;
+  int status = BTRCALL(op, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+  if (status != 0) bt.BtError(op, status, "");
+  return status == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+// Reads ---------------------------------------------------------------------
+
+int CZEFBtFile::GetEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+                            const char* where, int silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, silent,
+                    kNoQuietStatus);
+}
+
+int CZEFBtFile::GetEqualTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key,
+                               int8_t keyNumber, const char* where, int silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, silent,
+                    kNoQuietStatus);
+}
+
+int CZEFBtFile::CheckExistRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+                              const char* where, int silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, &prm->DataLen, key, keyNumber, where, silent,
+                    B_KEY_VALUE_NOT_FOUND);
+}
+
+int CZEFBtFile::CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key,
+                                 int8_t keyNumber, const char* where, int silent) {
+  return RecordCall(*this, B_GET_EQUAL, prm, record, dataLen, key, keyNumber, where, silent,
+                    B_KEY_VALUE_NOT_FOUND);
+}
+
+int CZEFBtFile::GetGreaterRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+                              const char* where, int silent) {
+  return RecordCall(*this, B_GET_GREATER, prm, record, &prm->DataLen, key, keyNumber, where,
+                    silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetGreaterEqualRec(tag_BTRVFilePrm* prm, void* record, void* key,
+                                   int8_t keyNumber, const char* where, int silent) {
+  return RecordCall(*this, B_GET_GT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where,
+                    silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetLessThanRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+                               const char* where, int silent) {
+  return RecordCall(*this, B_GET_LESS_THAN, prm, record, &prm->DataLen, key, keyNumber, where,
+                    silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetLessEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+                                const char* where, int silent) {
+  return RecordCall(*this, B_GET_LT_OR_EQ, prm, record, &prm->DataLen, key, keyNumber, where,
+                    silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber, const char* where,
+                           int silent) {
+  unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
+  return RecordCall(*this, B_GET_LAST, prm, record, &prm->DataLen, scratchKey, keyNumber, where,
+                    silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where,
+                            int silent) {
+  return KeyCall(*this, B_GET_EQUAL, prm, key, keyNumber, where, silent, kNoQuietStatus);
+}
+
+int CZEFBtFile::GetGraterKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where,
+                             int silent) {
+  return KeyCall(*this, B_GET_GREATER, prm, key, keyNumber, where, silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetGreaterEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
+                                   const char* where, int silent) {
+  return KeyCall(*this, B_GET_GT_OR_EQ, prm, key, keyNumber, where, silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetLessThanKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
+                               const char* where, int silent) {
+  return KeyCall(*this, B_GET_LESS_THAN, prm, key, keyNumber, where, silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetLessEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
+                                const char* where, int silent) {
+  return KeyCall(*this, B_GET_LT_OR_EQ, prm, key, keyNumber, where, silent, B_END_OF_FILE);
+}
+
+int CZEFBtFile::GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, const char* where,
+                           int silent) {
+  return KeyCall(*this, B_GET_LAST, prm, key, keyNumber, where, silent, B_END_OF_FILE);
+}
+
+// Writes --------------------------------------------------------------------
+
+int CZEFBtFile::InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where, int silent) {
+  return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, silent,
+                    kNoQuietStatus);
+}
+
+int CZEFBtFile::InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen,
+                             const char* where, int silent) {
+  return RecordCall(*this, B_INSERT, prm, record, dataLen, nullptr, -1, where, silent,
+                    kNoQuietStatus);
+}
+
+int CZEFBtFile::UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where, int silent) {
+  return RecordCall(*this, B_UPDATE, prm, record, &prm->DataLen, nullptr, -1, where, silent,
+                    kNoQuietStatus);
+}
+
+int CZEFBtFile::UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen,
+                             const char* where, int silent) {
+  return RecordCall(*this, B_UPDATE, prm, record, dataLen, nullptr, -1, where, silent,
+                    kNoQuietStatus);
+}
+
+int CZEFBtFile::DeleteRec(tag_BTRVFilePrm* prm, const char* where, int silent) {
+  uint32_t noData = 0;
+  return RecordCall(*this, B_DELETE, prm, nullptr, &noData, nullptr, -1, where, silent,
+                    kNoQuietStatus);
+}
+
+// Files ---------------------------------------------------------------------
+
+int CZEFBtFile::OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* where, int silent) {
+  unsigned char ownerBuffer[1024] = {};  // no owner name
+  uint32_t ownerLen = sizeof ownerBuffer;
+  int status = BTRCALL(B_OPEN, prm->PosBlock, ownerBuffer, &ownerLen, prm->FileName,
+                       KEY_BUFFER_SIZE, openMode);
+  if (status != 0 && silent) return status;
+  if (status == 0) {
+    unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
+    uint32_t statLen = BT_STATAREA_SIZE;
+    status = BTRCALL(B_STAT, prm->PosBlock, prm->StatBuf, &statLen, scratchKey, KEY_BUFFER_SIZE, 0);
+    if (status == 0) return 0;
+    // A failed Stat is reported whatever silent says; the file stays open.
+  }
+  std::string text = where ? win::Format("%s\n> %s <", prm->FileName, where)
+                           : std::string(prm->FileName);
+  BtError(B_OPEN, status, text.c_str());
+  return status;
+}
+
+int CZEFBtFile::CreateFileA(tag_BTRVFilePrm* prm, tag_FileDefinition* definition, int8_t mode) {
+  // Modes below -3 ask the engine not to replace an existing file.
+  int8_t createKey = mode >= -3 ? 0 : -1;
+  int8_t openMode = mode >= -3 ? mode : static_cast<int8_t>(mode + 100);
+  uint32_t defLen = BT_STATAREA_SIZE;
+  int status = BTRCALL(B_CREATE, prm->PosBlock, definition, &defLen, prm->FileName,
+                       KEY_BUFFER_SIZE, createKey);
+  if (status != 0) {
+    BtError(B_CREATE, status, win::Format("File (%s)", prm->FileName).c_str());
+    return status;
+  }
+  return OpenFile(prm, openMode, prm->FileName, 0);
+}
+
+int CZEFBtFile::CloseFile(tag_BTRVFilePrm* prm, int silent) {
+  uint32_t noData = 0;
+  int status = BTRCALL(B_CLOSE, prm->PosBlock, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+  if (status != 0 && !silent) BtError(B_CLOSE, status, "Error!");
+  return status;
+}
+
+int CZEFBtFile::Reset(const char* where, int silent) {
+  uint32_t noData = 0;
+  int status = BTRCALL(B_RESET, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+  if (status != 0 && !silent) BtError(B_RESET, status, WhereOrError(where));
+  return status;
+}
+
+int CZEFBtFile::GetFileDefinition(tag_BTRVFilePrm* prm) {
+  unsigned char scratchKey[KEY_BUFFER_SIZE] = {};
+  uint32_t statLen = BT_STATAREA_SIZE;
+  int status = BTRCALL(B_STAT, prm->PosBlock, prm->StatBuf, &statLen, scratchKey,
+                       KEY_BUFFER_SIZE, 0);
+  if (status != 0) {
+    BtError(B_STAT, status, "Get BtStat");
+    return 0;
+  }
+  return 1;
+}
+
+long CZEFBtFile::GetRecordCount(tag_BTRVFilePrm* prm, int keyNumber) {
+  if (!GetFileDefinition(prm)) return -1;
+  int32_t value = 0;
+  if (keyNumber == -1) {
+    std::memcpy(&value, prm->StatBuf + 6, 4);
+    return value;
+  }
+  constexpr int kSegments = (BT_STATAREA_SIZE - 16) / 16;
+  constexpr uint16_t kSegmentFollows = 0x0010;
+  int segment = 0;
+  for (int skipped = 0; skipped < keyNumber && segment < kSegments; ++skipped) {
+    for (;;) {  // to the last segment of this key, then one past it
+      uint16_t flags = 0;
+      std::memcpy(&flags, prm->StatBuf + 16 + 16 * segment + 4, 2);
+      ++segment;
+      if (!(flags & kSegmentFollows) || segment >= kSegments) break;
+    }
+  }
+  if (segment >= kSegments) return 0;
+  std::memcpy(&value, prm->StatBuf + 16 + 16 * segment + 6, 4);
+  return value;
+}
+
+// Transactions --------------------------------------------------------------
+
+int CZEFBtFile::InitTran() { return TranCall(*this, B_BEGIN_TRAN + B_CONCURRENT); }
+int CZEFBtFile::EndTran() { return TranCall(*this, B_END_TRAN); }
+int CZEFBtFile::AbortTran() { return TranCall(*this, B_ABORT_TRAN); }
+
+int CZEFBtFile::CloseTran(int abort) {
+  if (abort == 0) {
+    if (EndTran()) return 0;
+    AbortTran();
+    return 1;
+  }
+  AbortTran();
+  return abort;
+}
+
+// Raw call and messages -----------------------------------------------------
+
+int CZEFBtFile::BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen,
+                        void* key, int8_t keyNumber, const char* where, int silent) {
+  int status = BTRCALL(operation, posBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
+  if (status != 0 && !silent) BtError(operation, status, WhereOrError(where));
+  return status;
+}
+
+void CZEFBtFile::MessageBtError(BtOperation operation, int status, const char* where, int silent) {
+  if (!silent) BtError(operation, status, WhereOrError(where));
+}
+
+void CZEFBtFile::BtError(int operation, int status, const char* where) {
+  const char* keyOnly = "";
+  if (operation > B_GET_KEY && operation < 100) {
+    operation -= B_GET_KEY;
+    keyOnly = "+BtGetKey ";
+  }
+  std::string text = win::Format("Operazione %d - %s%s\nError status %d - %s\n%s", operation,
+                                 OperationName(operation), keyOnly, status, StatusText(status),
+                                 where ? where : "");
+  win::AfxMessageBox(text, win::MB_ICONSTOP | win::MB_OK);
+}

@@ -1,0 +1,114 @@
+// Record-file access over the engine's BTRCALL: open, create and close data
+// files, keyed reads with and without the record, insert, update, delete,
+// transactions, file statistics and one uniform error message. The class
+// holds no data; the program keeps one instance, gBtFile.
+#pragma once
+
+#include <cstdint>
+
+using BtOperation = uint16_t;  // the engine's operation code
+using BtStatus = int16_t;      // the engine's status, 0 = success
+
+constexpr int BT_FILENAME_SIZE = 256;   // file-name field of a descriptor
+constexpr int BT_POSBLOCK_SIZE = 128;   // engine position block
+constexpr int BT_STATAREA_SIZE = 2064;  // Stat / Create buffer
+
+struct tag_FileDefinition;  // the Create buffer, defined by the schema library
+
+// Descriptor of one data file, owned by the caller.
+struct tag_BTRVFilePrm {
+  char FileName[BT_FILENAME_SIZE];  // zero-terminated path
+  unsigned char PosBlock[BT_POSBLOCK_SIZE];
+  char KeyNum;  // key number kept for the list control; unused here
+  // The record transfers' length word shares its four bytes with the start
+  // of the status area: right after Open it reads as record length plus
+  // 65536 times the page size; after a transfer, the length transferred.
+  union {
+    uint32_t DataLen;
+    unsigned char StatBuf[BT_STATAREA_SIZE];
+  };
+
+  // Record length of the open file: the low 16 bits of the length word.
+  uint16_t RecordLength() const { return static_cast<uint16_t>(DataLen & 0xFFFF); }
+};
+
+class CZEFBtFile {
+ public:
+  // Reads by key: the key buffer is the value searched and receives the key
+  // of the record found. Get Equal reports every failure; the existence
+  // tests keep quiet on 4 (missing) and the scans on 9 (end of file).
+  int GetEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+                  const char* where = nullptr, int silent = 0);
+  int GetEqualTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key,
+                     int8_t keyNumber, const char* where = nullptr, int silent = 0);
+  int CheckExistRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+                    const char* where = nullptr, int silent = 0);
+  int CheckExistTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen, void* key,
+                       int8_t keyNumber, const char* where = nullptr, int silent = 0);
+  int GetGreaterRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+                    const char* where = nullptr, int silent = 0);
+  int GetGreaterEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+                         const char* where = nullptr, int silent = 0);
+  int GetLessThanRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+                     const char* where = nullptr, int silent = 0);
+  int GetLessEqualRec(tag_BTRVFilePrm* prm, void* record, void* key, int8_t keyNumber,
+                      const char* where = nullptr, int silent = 0);
+  int GetLastRec(tag_BTRVFilePrm* prm, void* record, int8_t keyNumber,
+                 const char* where = nullptr, int silent = 0);
+
+  // Key-only reads: no record is transferred.
+  int GetEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
+                  const char* where = nullptr, int silent = 0);
+  int GetGraterKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
+                   const char* where = nullptr, int silent = 0);
+  int GetGreaterEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
+                         const char* where = nullptr, int silent = 0);
+  int GetLessThanKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
+                     const char* where = nullptr, int silent = 0);
+  int GetLessEqualKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
+                      const char* where = nullptr, int silent = 0);
+  int GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber,
+                 const char* where = nullptr, int silent = 0);
+
+  // Writes. Update and Delete act on the record of the last Get.
+  int InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, int silent = 0);
+  int InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen,
+                   const char* where = nullptr, int silent = 0);
+  int UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, int silent = 0);
+  int UpdateTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen,
+                   const char* where = nullptr, int silent = 0);
+  int DeleteRec(tag_BTRVFilePrm* prm, const char* where = nullptr, int silent = 0);
+
+  // Files. OpenFile fills the status area; CreateFileA leaves the new file
+  // open. A mode below -3 creates only when no file exists and opens with
+  // mode + 100.
+  int OpenFile(tag_BTRVFilePrm* prm, int8_t openMode, const char* where = nullptr, int silent = 0);
+  int CreateFileA(tag_BTRVFilePrm* prm, tag_FileDefinition* definition, int8_t mode);
+  int CloseFile(tag_BTRVFilePrm* prm, int silent = 0);
+  int Reset(const char* where = nullptr, int silent = 0);
+  // Stat into the status area: 1 = done, 0 = failed (always reported).
+  int GetFileDefinition(tag_BTRVFilePrm* prm);
+  // Records of the file (key -1) or distinct values of key k; -1 when the
+  // Stat failed.
+  long GetRecordCount(tag_BTRVFilePrm* prm, int keyNumber);
+
+  // Transactions span every open file. InitTran, EndTran and AbortTran
+  // answer 1 on success; CloseTran commits when abort is 0 (answering 0,
+  // or 1 when the commit failed and was rolled back) and otherwise rolls
+  // back and answers abort.
+  int InitTran();
+  int EndTran();
+  int AbortTran();
+  int CloseTran(int abort);
+
+  // The raw engine call, reported unless the status is 0 or silent is set.
+  int BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen, void* key,
+              int8_t keyNumber, const char* where = nullptr, int silent = 0);
+  // The error message for callers that call the engine themselves.
+  void MessageBtError(BtOperation operation, int status, const char* where = nullptr,
+                      int silent = 0);
+  // Shows "Operazione ... Error status ..." with a stop icon.
+  void BtError(int operation, int status, const char* where);
+};
+
+extern CZEFBtFile gBtFile;

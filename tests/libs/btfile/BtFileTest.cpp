@@ -1,0 +1,421 @@
+// The record-file library over the real engine in a temporary folder: the
+// error message texts, which statuses each member keeps quiet, opening and
+// creating files, key counting of the Stat area and ending transactions.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MessageBox.h"
+#include "ZEFBtFile.h"
+
+namespace fs = std::filesystem;
+using win::ScopedScriptedMessageBox;
+
+namespace {
+
+// A raw Create buffer: record length, then segments (position from 1,
+// length, type, flags) in key order.
+struct RawSeg {
+  uint16_t pos, len;
+  uint8_t type;
+  uint16_t flags;
+};
+struct RawDef {
+  alignas(8) unsigned char bytes[BT_STATAREA_SIZE] = {};
+  RawDef(uint16_t recordLength, uint8_t keys, std::initializer_list<RawSeg> segs) {
+    uint16_t page = 4096, fileFlags = 8;
+    std::memcpy(bytes, &recordLength, 2);
+    std::memcpy(bytes + 2, &page, 2);
+    bytes[4] = keys;
+    bytes[5] = 0x80;
+    std::memcpy(bytes + 10, &fileFlags, 2);
+    int s = 0;
+    for (const RawSeg& g : segs) {
+      unsigned char* p = bytes + 16 + 16 * s++;
+      uint16_t flags = g.flags | 0x0002 | (g.type ? 0x0100 : 0);
+      std::memcpy(p, &g.pos, 2);
+      std::memcpy(p + 2, &g.len, 2);
+      std::memcpy(p + 4, &flags, 2);
+      p[10] = g.type;
+    }
+  }
+  tag_FileDefinition* get() { return reinterpret_cast<tag_FileDefinition*>(bytes); }
+};
+
+// 64-byte records: key 0 = int32 at 0 + 4 chars at 4 (two segments),
+// key 1 = chars 8..11, chars 12..15, int32 at 0 (three segments, null any),
+// key 2 = chars 16..19 (null all).
+RawDef SampleDefinition() {
+  return RawDef(64, 3,
+                {{1, 4, 1, 0x10}, {5, 4, 0, 0},
+                 {9, 4, 0, 0x210}, {13, 4, 0, 0x210}, {1, 4, 1, 0x200},
+                 {17, 4, 0, 0x08}});
+}
+
+struct Rec {
+  unsigned char b[64] = {};
+  Rec(int32_t n, const char* k0, const char* k1a, const char* k1b, const char* k2) {
+    std::memcpy(b, &n, 4);
+    std::memcpy(b + 4, k0, std::strlen(k0));
+    std::memcpy(b + 8, k1a, std::strlen(k1a));
+    std::memcpy(b + 12, k1b, std::strlen(k1b));
+    std::memcpy(b + 16, k2, std::strlen(k2));
+  }
+};
+
+class BtFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orv-btfile-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    gBtFile.Reset(nullptr, 1);
+    fs::remove_all(dir_);
+  }
+  std::string Path(const char* name) { return (fs::path(dir_) / name).string(); }
+  void Name(tag_BTRVFilePrm& prm, const std::string& path) {
+    std::memset(&prm, 0, sizeof prm);
+    std::strncpy(prm.FileName, path.c_str(), sizeof prm.FileName - 1);
+  }
+  // Creates the sample file with four records and leaves it open.
+  void MakeSample(tag_BTRVFilePrm& prm) {
+    Name(prm, Path("Sample.Btr"));
+    RawDef def = SampleDefinition();
+    ASSERT_EQ(gBtFile.CreateFileA(&prm, def.get(), 0), 0);
+    Rec recs[] = {Rec(1, "AAAA", "x", "y", "k1"), Rec(2, "BBBB", "x", "", "k2"),
+                  Rec(3, "CCCC", "z", "w", ""), Rec(4, "DDDD", "", "", "")};
+    for (Rec& r : recs) ASSERT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
+  }
+  std::string dir_;
+};
+
+}  // namespace
+
+TEST(BtErrorText, OperationNamesAndStatusTexts) {
+  struct Case {
+    int op, status;
+    const char* where;
+    const char* text;
+  } cases[] = {
+      {58, 3, "Clienti", "Operazione 8 - BtGetGreater+BtGetKey \nError status 3 - The file is not open\nClienti"},
+      {55, 4, "x", "Operazione 5 - BtGetEqual+BtGetKey \nError status 4 - The application cannot find the key value\nx"},
+      {19, 22, "w", "Operazione 19 - Unknown code\nError status 22 - \nw"},
+      {37, 1, "w", "Operazione 37 - Unknown code\nError status 1 - The operation parameter is invalid\nw"},
+      {1019, 37, "", "Operazione 1019 - BtBeginTran\nError status 37 - \n"},
+      {0, 12, nullptr, "Operazione 0 - BtOpen\nError status 12 - The MicroKernel cannot find the specified file\n"},
+      {50, 2, "w", "Operazione 50 - Unknown code\nError status 2 - The application encountered an I/O error\nw"},
+      {100, 5, "w", "Operazione 100 - Unknown code\nError status 5 - The record has a key field containing a duplicate key value\nw"},
+  };
+  for (const Case& c : cases) {
+    ScopedScriptedMessageBox box;
+    box.Answer(win::IDOK);
+    gBtFile.BtError(c.op, c.status, c.where);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, c.text);
+    EXPECT_EQ(box.shown[0].type, win::MB_ICONSTOP | win::MB_OK);
+  }
+}
+
+TEST(BtErrorText, EveryOperationNameAndStatusText) {
+  const std::vector<std::pair<int, const char*>> names = {
+      {0, "BtOpen"}, {1, "BtClose"}, {2, "BtInsert"}, {3, "BtUpdate"}, {4, "BtDelete"},
+      {5, "BtGetEqual"}, {6, "BtGetNext"}, {7, "BtGetPrevious"}, {8, "BtGetGreater"},
+      {9, "BtGetGreaterEqual"}, {10, "BtGetLessThan"}, {11, "BtGetLessEqual"},
+      {12, "BtGetFirst"}, {13, "BtGetLast"}, {14, "BtCreate"}, {15, "BtStat"},
+      {16, "BtExtend"}, {17, "BtSetDirectory"}, {18, "BtGetDirectory"}, {19, "Unknown code"},
+      {20, "BtEndTran"}, {21, "BtAbortTran"}, {22, "BtGetPosition"}, {23, "BtGetDirect"},
+      {24, "BtStepNext"}, {25, "BtStop"}, {26, "BtVersion"}, {27, "BtUnlock"},
+      {28, "BtReset"}, {29, "BtSetOwner"}, {30, "BtClearOwner"}, {31, "BtCreateSIndex"},
+      {32, "BtDropSIndex"}, {33, "BtStepFirst"}, {34, "BtStepLast"}, {35, "BtStepPrevious"},
+      {36, "BtGetNext_Ext"}, {37, "Unknown code"}, {38, "Unknown code"}, {39, "Unknown code"},
+      {40, "BtInsert_Ext"}, {41, "Unknown code"}, {1019, "BtBeginTran"}};
+  const std::vector<std::pair<int, const char*>> statuses = {
+      {1, "The operation parameter is invalid"},
+      {2, "The application encountered an I/O error"},
+      {3, "The file is not open"},
+      {4, "The application cannot find the key value"},
+      {5, "The record has a key field containing a duplicate key value"},
+      {6, "The key number parameter is invalid"},
+      {7, "The key number has changed"},
+      {8, "The current positioning is invalid"},
+      {9, "The operation encountered the end-of-file"},
+      {10, "The key field is not modifiable"},
+      {11, "The specified filename is invalid"},
+      {12, "The MicroKernel cannot find the specified file"},
+      {13, ""}, {0, ""}, {-1, ""}};
+  ScopedScriptedMessageBox box;
+  for (const auto& [op, name] : names) {
+    gBtFile.BtError(op, 1, "w");
+    EXPECT_EQ(box.shown.back().text,
+              "Operazione " + std::to_string(op) + " - " + name +
+                  "\nError status 1 - The operation parameter is invalid\nw");
+  }
+  for (const auto& [status, text] : statuses) {
+    gBtFile.BtError(2, status, "w");
+    EXPECT_EQ(box.shown.back().text,
+              "Operazione 2 - BtInsert\nError status " + std::to_string(status) + " - " + text +
+                  "\nw");
+  }
+  box.Clear();
+}
+
+TEST(BtErrorText, RawCallAndMessageBtErrorShowErrorForMissingWhere) {
+  ScopedScriptedMessageBox box;
+  box.Answer(win::IDOK);
+  gBtFile.MessageBtError(60, 9, nullptr);
+  gBtFile.MessageBtError(60, 9, nullptr, 1);  // silent
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text,
+            "Operazione 10 - BtGetLessThan+BtGetKey \nError status 9 - The operation encountered "
+            "the end-of-file\nError!");
+}
+
+TEST_F(BtFileTest, QuietStatusesPerMember) {
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  unsigned char rec[64];
+  unsigned char key[255] = {};
+  ScopedScriptedMessageBox box;
+
+  int32_t missing = 99;
+  std::memcpy(key, &missing, 4);
+  EXPECT_EQ(gBtFile.CheckExistRec(&prm, rec, key, 0, "Check"), 4);
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(gBtFile.GetEqualRec(&prm, rec, key, 0, nullptr), 4);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text,
+            "Operazione 5 - BtGetEqual\nError status 4 - The application cannot find the key "
+            "value\nError!");
+  EXPECT_EQ(gBtFile.GetEqualRec(&prm, rec, key, 0, "Anagrafica", 1), 4);  // silent
+  EXPECT_EQ(gBtFile.GetEqualKey(&prm, key, 0, "K"), 4);
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_EQ(box.shown[1].text,
+            "Operazione 5 - BtGetEqual+BtGetKey \nError status 4 - The application cannot find "
+            "the key value\nK");
+
+  // A failed Get leaves no current record.
+  EXPECT_EQ(gBtFile.UpdateRec(&prm, rec, "Upd", 1), 8);
+  EXPECT_EQ(gBtFile.DeleteRec(&prm, "Del", 1), 8);
+
+  // Scans past either end: 9 without a message.
+  std::memset(key, 0, sizeof key);
+  int32_t last = 4;
+  std::memcpy(key, &last, 4);
+  std::memcpy(key + 4, "DDDD", 4);
+  EXPECT_EQ(gBtFile.GetGreaterRec(&prm, rec, key, 0, "Scan"), 9);
+  EXPECT_EQ(gBtFile.GetGraterKey(&prm, key, 0, "Scan"), 9);
+  std::memset(key, 0, sizeof key);
+  EXPECT_EQ(gBtFile.GetLessThanRec(&prm, rec, key, 0, "Scan"), 9);
+  EXPECT_EQ(gBtFile.GetLessThanKey(&prm, key, 0, "Scan"), 9);
+  EXPECT_EQ(gBtFile.GetLessEqualRec(&prm, rec, key, 0, "Scan"), 9);
+  EXPECT_EQ(box.shown.size(), 2u);
+  box.Clear();
+
+  // A duplicate key on Insert is shown.
+  box.Answer(win::IDOK);
+  Rec dup(1, "AAAA", "q", "q", "q9");
+  EXPECT_EQ(gBtFile.InsertRec(&prm, dup.b, "Ins"), 5);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text,
+            "Operazione 2 - BtInsert\nError status 5 - The record has a key field containing a "
+            "duplicate key value\nIns");
+}
+
+TEST_F(BtFileTest, ReadsScanAndWriteThroughTheKeyBuffer) {
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  gBtFile.CloseFile(&prm);
+  ASSERT_EQ(gBtFile.OpenFile(&prm, 0, "Sample"), 0);
+  // Right after Open the length word is record length + 65536 * page size.
+  EXPECT_EQ(prm.DataLen, 64u + 65536u * 4096u);
+  EXPECT_EQ(prm.RecordLength(), 64);
+
+  unsigned char rec[64];
+  unsigned char key[255] = {};
+  std::vector<int32_t> seen;
+  while (gBtFile.GetGreaterRec(&prm, rec, key, 0, "Scan") == 0) {
+    int32_t n;
+    std::memcpy(&n, rec, 4);
+    seen.push_back(n);
+  }
+  EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(prm.DataLen, 64u);  // the first read set it to the record length
+
+  ASSERT_EQ(gBtFile.GetLastRec(&prm, rec, 0, "Last"), 0);
+  int32_t n;
+  std::memcpy(&n, rec, 4);
+  EXPECT_EQ(n, 4);
+  std::memset(key, 0, sizeof key);
+  ASSERT_EQ(gBtFile.GetLastKey(&prm, key, 0, "LastKey"), 0);
+  std::memcpy(&n, key, 4);
+  EXPECT_EQ(n, 4);
+
+  // Update and Delete act on the record of the last Get.
+  std::memset(key, 0, sizeof key);
+  int32_t two = 2;
+  std::memcpy(key, &two, 4);
+  std::memcpy(key + 4, "BBBB", 4);
+  ASSERT_EQ(gBtFile.GetEqualRec(&prm, rec, key, 0, "Get"), 0);
+  std::memcpy(rec + 16, "kz", 2);
+  ASSERT_EQ(gBtFile.UpdateRec(&prm, rec, "Upd"), 0);
+  ASSERT_EQ(gBtFile.GetEqualRec(&prm, rec, key, 0, "Get"), 0);
+  EXPECT_EQ(std::memcmp(rec + 16, "kz", 2), 0);
+  ASSERT_EQ(gBtFile.DeleteRec(&prm, "Del"), 0);
+  EXPECT_EQ(gBtFile.CheckExistRec(&prm, rec, key, 0, "Chk"), 4);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 3);
+}
+
+TEST_F(BtFileTest, RecordCountCountsKeysBySegmentFlags) {
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  // Key 1 (null any) leaves out records 2 and 4; key 2 (null all) leaves
+  // out 3 and 4: its count is the one of the sixth segment specification.
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 4);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, 0), 4);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -5), 4);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, 1), 2);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, 2), 2);
+  int32_t sixth;
+  std::memcpy(&sixth, prm.StatBuf + 16 + 16 * 5 + 6, 4);
+  EXPECT_EQ(sixth, 2);
+  Rec more(5, "EEEE", "a", "b", "k5");
+  ASSERT_EQ(gBtFile.InsertRec(&prm, more.b), 0);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, 1), 3);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, 2), 3);
+
+  // On a closed file the Stat fails, is reported and the count is -1.
+  gBtFile.CloseFile(&prm);
+  ScopedScriptedMessageBox box;
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), -1);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, "Operazione 15 - BtStat\nError status 3 - The file is not open\nGet BtStat");
+  box.Clear();
+}
+
+TEST_F(BtFileTest, OpenFailureTexts) {
+  tag_BTRVFilePrm prm;
+  std::string path = Path("Manca.Btr");
+  Name(prm, path);
+  ScopedScriptedMessageBox box;
+  EXPECT_EQ(gBtFile.OpenFile(&prm, 0, "Anagrafica", 1), 12);  // silent
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(gBtFile.OpenFile(&prm, 0, "Anagrafica"), 12);
+  EXPECT_EQ(gBtFile.OpenFile(&prm, 0, nullptr), 12);
+  ASSERT_EQ(box.shown.size(), 2u);
+  const std::string head =
+      "Operazione 0 - BtOpen\nError status 12 - The MicroKernel cannot find the specified file\n";
+  EXPECT_EQ(box.shown[0].text, head + path + "\n> Anagrafica <");
+  EXPECT_EQ(box.shown[1].text, head + path);
+  box.Clear();
+}
+
+TEST_F(BtFileTest, CreateModes) {
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  ASSERT_EQ(gBtFile.CloseFile(&prm), 0);
+
+  // Mode 0 replaces the file and leaves it open with its status area.
+  RawDef def = SampleDefinition();
+  ASSERT_EQ(gBtFile.CreateFileA(&prm, def.get(), 0), 0);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 0);
+  EXPECT_EQ(prm.RecordLength(), 64);
+  ASSERT_EQ(gBtFile.CloseFile(&prm), 0);
+
+  // Below -3: keep an existing file (the Create fails, shown) ...
+  ScopedScriptedMessageBox box;
+  int status = gBtFile.CreateFileA(&prm, def.get(), -104);
+  EXPECT_NE(status, 0);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text.rfind("Operazione 14 - BtCreate\nError status ", 0), 0u);
+  EXPECT_EQ(box.shown[0].text.substr(box.shown[0].text.find_last_of('\n') + 1),
+            "File (" + std::string(prm.FileName) + ")");
+  box.Clear();
+
+  // ... and create a new one, opened with mode + 100.
+  tag_BTRVFilePrm other;
+  Name(other, Path("Nuovo.Btr"));
+  ASSERT_EQ(gBtFile.CreateFileA(&other, def.get(), -104), 0);
+  Rec r(7, "GGGG", "a", "b", "c");
+  EXPECT_EQ(gBtFile.InsertRec(&other, r.b), 0);
+  EXPECT_EQ(gBtFile.GetRecordCount(&other, -1), 1);
+  EXPECT_TRUE(box.shown.empty());
+}
+
+TEST_F(BtFileTest, CloseTranCommitsOrRollsBack) {
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  Rec r5(5, "EEEE", "a", "b", "c5"), r6(6, "FFFF", "a", "c", "c6");
+
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  ASSERT_EQ(gBtFile.InsertRec(&prm, r5.b), 0);
+  EXPECT_EQ(gBtFile.CloseTran(0), 0);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 5);
+
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  ASSERT_EQ(gBtFile.InsertRec(&prm, r6.b), 0);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 6);  // its own write
+  EXPECT_EQ(gBtFile.CloseTran(7), 7);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 5);
+
+  // A commit that fails (no transaction) is followed by an abort: 1.
+  ScopedScriptedMessageBox box;
+  EXPECT_EQ(gBtFile.CloseTran(0), 1);
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\nError status ", 0), 0u);
+  EXPECT_EQ(box.shown[1].text.rfind("Operazione 21 - BtAbortTran\nError status ", 0), 0u);
+  box.Clear();
+
+  // A second Begin is refused and shown.
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  EXPECT_EQ(gBtFile.InitTran(), 0);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text.rfind("Operazione 1019 - BtBeginTran\nError status ", 0), 0u);
+  EXPECT_EQ(box.shown[0].text.back(), '\n');  // empty where text
+  EXPECT_EQ(gBtFile.AbortTran(), 1);
+  box.Clear();
+}
+
+TEST_F(BtFileTest, TablesVariantsUseTheCallersLengthWord) {
+  // A variable-length file: key 0 = the 4-byte code.
+  RawDef def(8192, 1, {{1, 4, 0, 0}});
+  uint16_t flags = 0x0009;
+  std::memcpy(def.bytes + 10, &flags, 2);
+  tag_BTRVFilePrm prm;
+  Name(prm, Path("Orv_Tab.Btr"));
+  ASSERT_EQ(gBtFile.CreateFileA(&prm, def.get(), 0), 0);
+
+  std::vector<unsigned char> big(1030, 0x41);
+  std::memcpy(big.data(), "SMFT", 4);
+  uint32_t len = big.size();
+  ASSERT_EQ(gBtFile.InsertTabRec(&prm, big.data(), &len, "Ins"), 0);
+
+  unsigned char rec[1024] = {};
+  uint32_t got = sizeof rec;
+  char key[255] = "SMFT";
+  // Stored record longer than the buffer: 22, shown unless silent, and the
+  // file is positioned on it so the Delete works.
+  EXPECT_EQ(gBtFile.GetEqualTabRec(&prm, rec, &got, key, 0, "Tab", 1), 22);
+  EXPECT_EQ(gBtFile.DeleteRec(&prm, "Del"), 0);
+  char missing[255] = "SMFT";
+  got = sizeof rec;
+  EXPECT_EQ(gBtFile.CheckExistTabRec(&prm, rec, &got, missing, 0, "Chk"), 4);
+
+  unsigned char small[8] = {'N', 'F', 'D', 'V', 7, 0, 0, 0};
+  len = sizeof small;
+  ASSERT_EQ(gBtFile.InsertTabRec(&prm, small, &len, "Ins"), 0);
+  char k2[255] = "NFDV";
+  got = sizeof rec;
+  ASSERT_EQ(gBtFile.GetEqualTabRec(&prm, rec, &got, k2, 0, "Get"), 0);
+  EXPECT_EQ(got, 8u);
+  rec[4] = 8;
+  ASSERT_EQ(gBtFile.UpdateTabRec(&prm, rec, &got, "Upd"), 0);
+  got = sizeof rec;
+  ASSERT_EQ(gBtFile.CheckExistTabRec(&prm, rec, &got, k2, 0, "Chk"), 0);
+  EXPECT_EQ(rec[4], 8);
+}
