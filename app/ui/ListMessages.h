@@ -1,5 +1,5 @@
 // The private messages between a list dialog and its list control, and the
-// modes of the edit dialogs. The control sends its requests to the dialog
+// commands of the list's context menu. The control sends its requests to the dialog
 // (synchronous, with an answer); the dialog posts its requests to the
 // control. Answers that stop a read are engine statuses: 0 go on, 9 end.
 #pragma once
@@ -32,10 +32,8 @@ constexpr unsigned WM_PRINT_DOCUMENT = 7133;
 // The Ctrl state carried by WM_LIST_MODIFY from Enter and double click.
 constexpr unsigned kCtrlHeld = 0xFF00;
 
-// Edit-dialog modes (m_nModo).
-constexpr int EDIT_INSERIMENTO = 0;
-constexpr int EDIT_MODIFICA = 1;
-constexpr int EDIT_CANCELLAZIONE = 2;
+// The edit-dialog modes (EDIT_INSERIMENTO, EDIT_MODIFICA,
+// EDIT_CANCELLAZIONE) are defined with the common routines.
 
 // Commands of the list's context menu.
 constexpr int ID_LIST_NUOVO = 32854;
