@@ -1,0 +1,194 @@
+// Byte layouts of the accounting movements, the VAT progressives and the
+// table files: accounting, warehouse and VAT causals, payment types,
+// banks, towns and standard texts.
+#pragma once
+
+#include "RecordBytes.h"
+
+// Fields of an accounting-movement row; the first 300 bytes of a movement
+// record are the row that the registers and reports copy.
+#define ORV_MOVCON \
+  ORV_I32(Numero, 0) \
+  ORV_I16(Riga, 4) \
+  ORV_CHAR(DareAvere, 6)             /* 'D' or 'A' */ \
+  ORV_I32(Conto, 7)                  /* 0 = balancing row */ \
+  ORV_I16(TipoMovimento, 11)         /* MCO_* */ \
+  ORV_DBL(DataRegistrazione, 13) \
+  ORV_DBL(DataDocumento, 21) \
+  ORV_I16(Attivita, 29) \
+  ORV_I16(Riferimento, 31) \
+  ORV_I16(RiferimentoVendite, 33) \
+  ORV_I16(RiferimentoAcquisti, 35) \
+  ORV_TEXT(Documento, 37, 15) \
+  ORV_TEXT(Descrizione, 52, 15) \
+  ORV_DBL(ImportoDare, 82) \
+  ORV_DBL(ImportoAvere, 90) \
+  ORV_DBL(Imponibile, 98) \
+  ORV_DBL(ImportoIVA, 106) \
+  ORV_DBL(AliquotaIVA, 114) \
+  ORV_DBL(DataCreazione, 122) \
+  ORV_DBL(DataModifica, 130) \
+  ORV_I32(Contropartita, 138) \
+  ORV_I32(Flags, 142)                /* MCO_FATTURA_EMESSA ... */ \
+  ORV_DBL(DataRiferimento, 146) \
+  ORV_TEXT(Causale, 154, 12) \
+  ORV_TEXT(CausaleIVA, 174, 12) \
+  ORV_DBL(AliquotaCausale, 186) \
+  ORV_I16(Esenzione, 194) \
+  ORV_I16(Gruppo, 196) \
+  ORV_CHAR(Allegati, 198) \
+  ORV_CHAR(Plafond, 199) \
+  ORV_CHAR(Sospensione, 200) \
+  ORV_CHAR(Intracomunitari, 201) \
+  ORV_DBL(Ventilazione, 202) \
+  ORV_DBL(Indetraibile, 210) \
+  ORV_DBL(Scorporo, 218) \
+  ORV_CHAR(Rottamazione, 226) \
+  ORV_CHAR(PrestazioniIntra, 227) \
+  ORV_DBL(DataFattura, 228) \
+  ORV_I32(NumeroFattura, 236) \
+  ORV_CHAR(NonImponibile, 240) \
+  ORV_CHAR(FuoriCampoIVA, 241) \
+  ORV_CHAR(ReverseCharge, 284) \
+  ORV_CHAR(SplitPayment, 285)
+
+struct tag_MovCon : orv::RecordBytes<300> {
+  ORV_MOVCON
+};
+
+// Accounting movement row (PB_MCO, 1024 bytes; key 0 = number, row).
+struct tag_MCO : orv::RecordBytes<1024> {
+  ORV_MOVCON
+  tag_MovCon MovCon() const { return GetBlock<tag_MovCon>(0); }
+  void SetMovCon(const tag_MovCon& v) { SetBlock<tag_MovCon>(0, v); }
+};
+constexpr int16_t MCO_FATTURA_EMESSA = 1;
+constexpr int16_t MCO_FATTURA_RICEVUTA = 2;
+constexpr int16_t MCO_IVA_VENDITE = 3;
+constexpr int16_t MCO_IVA_ACQUISTI = 4;
+constexpr int16_t MCO_CORRISPETTIVI = 5;
+constexpr int16_t MCO_ORDINARIO = 6;
+constexpr int16_t MCO_IVA_CORRISPETTIVI = 7;
+constexpr int32_t MCO_RIGHE_FATTURA_EMESSA = 0x20;
+constexpr int32_t MCO_RIGHE_FATTURA_RICEVUTA = 0x40;
+constexpr int32_t MCO_RIGHE_EXTRA = 0x100;
+
+// VAT progressives (PB_PIV, 1024 bytes): monthly pairs of doubles, index =
+// month - 1; the first double of the pairs at 404 counts at 50 %, of those
+// at 596 at 40 %.
+struct tag_PIV : orv::RecordBytes<1024> {
+  ORV_I16(TipoIVA, 0)                // 0 sales, 1 purchases, 2 receipts
+  ORV_I16(Chiave2, 2)
+  ORV_DBL(Chiave3, 4)
+  ORV_DBL_N(Valore, 20, 12, 16)
+  ORV_DBL_N(Valore2, 28, 12, 16)
+  ORV_DBL_N(Valore50, 404, 12, 16)
+  ORV_DBL_N(Valore2_50, 412, 12, 16)
+  ORV_DBL_N(Valore40, 596, 12, 16)
+  ORV_DBL_N(Valore2_40, 604, 12, 16)
+};
+
+// Accounting causal (PB_CCO, 512 bytes).
+struct tag_CCO : orv::RecordBytes<512> {
+  ORV_TEXT(Codice, 0, 12)
+  ORV_TEXT(Descrizione, 12, 32)
+  ORV_CHAR(GiornaleContabile, 56)
+  ORV_CHAR(RegistroIVAAcquisti, 57)
+  ORV_CHAR(RegistroIVAVendite, 58)
+  ORV_CHAR(RegistroCorrispettivi, 59)
+  ORV_TEXT(TipoDocumento, 73, 4)
+};
+
+// Warehouse causal (PB_CMA, 512 bytes); a stock movement copies 44 to 56.
+struct tag_CMA : orv::RecordBytes<512> {
+  ORV_TEXT(Codice, 0, 12)
+  ORV_TEXT(Descrizione, 12, 32)
+  ORV_CHAR(SegnoCarichi, 44)
+  ORV_CHAR(SegnoScarichi, 45)
+  ORV_CHAR(SegnoCarichiNonValorizzati, 46)
+  ORV_CHAR(SegnoScarichiNonValorizzati, 47)
+  ORV_CHAR(SegnoRimanenzeIniziali, 48)
+  ORV_CHAR(SegnoOrdiniClienti, 49)
+  ORV_CHAR(SegnoOrdiniFornitori, 50)
+  ORV_CHAR(GestioneDistintaBase, 51)
+  ORV_CHAR(FlagCausale, 52)
+  ORV_CHAR(SegnoDepositi, 53)
+  ORV_CHAR(SegnoScarti, 54)
+  ORV_CHAR(AggPrezzoAcquisto, 55)
+  ORV_CHAR(AggPrezzoVendita, 56)
+};
+
+// VAT causal (PB_CIV, 552 bytes).
+struct tag_CIV : orv::RecordBytes<552> {
+  ORV_TEXT(Codice, 0, 12)
+  ORV_TEXT(Descrizione, 12, 32)
+  ORV_DBL(Aliquota, 44)
+  ORV_I16(Esenzione, 52)             // entry of "ESE1"
+  ORV_I16(Gruppo, 54)
+  ORV_CHAR(Allegati, 56)
+  ORV_CHAR(Plafond, 57)
+  ORV_CHAR(Sospensione, 58)
+  ORV_CHAR(Intracomunitari, 59)
+  ORV_DBL(Ventilazione, 60)
+  ORV_DBL(Indetraibile, 68)
+  ORV_DBL(Scorporo, 76)
+  ORV_CHAR(Rottamazione, 84)
+  ORV_CHAR(PrestazioniIntra, 85)
+  ORV_CHAR(NonImponibile, 86)
+  ORV_CHAR(FuoriCampoIVA, 87)
+  ORV_CHAR(ReverseCharge, 88)
+  ORV_CHAR(FlagCausale, 89)
+  ORV_TEXT(Natura, 90, 12)
+  ORV_TEXT(XmlTipoDato, 102, 10)
+  ORV_TEXT(XmlTesto, 112, 60)
+  ORV_TEXT(XmlNumero, 172, 30)
+  ORV_TEXT(XmlData, 202, 10)
+};
+
+// Payment type (PB_PGM, 256 bytes).
+struct tag_PGM : orv::RecordBytes<256> {
+  ORV_TEXT(Codice, 0, 16)
+  ORV_TEXT(Descrizione, 16, 30)
+  ORV_I16(Tipo, 46)                  // PGM_*
+  ORV_I16_N(Giorni, 48, 12, 2)
+  ORV_I16_N(PercImponibile, 72, 12, 2)
+  ORV_I16_N(PercIVA, 96, 12, 2)
+  ORV_I32(Flags, 120)                // bit 0: end of month
+};
+constexpr int16_t PGM_RIMESSA_DIRETTA = 0;
+constexpr int16_t PGM_RICEVUTA_BANCARIA = 1;
+constexpr int16_t PGM_BONIFICO = 2;
+constexpr int16_t PGM_TRATTA = 3;
+constexpr int16_t PGM_RID = 4;
+
+// Bank (PB_BAN, 256 bytes).
+struct tag_BAN : orv::RecordBytes<256> {
+  ORV_I32(Numero, 0)
+  ORV_TEXT(ABI, 4, 5)
+  ORV_TEXT(CAB, 9, 5)
+  ORV_TEXT(Descrizione, 14, 40)
+  ORV_TEXT(Agenzia, 54, 40)
+  ORV_TEXT(Indirizzo, 94, 40)
+  ORV_TEXT(Citta, 139, 38)
+};
+
+// Town (PB_CMN, 128 bytes).
+struct tag_CMN : orv::RecordBytes<128> {
+  ORV_TEXT(Comune, 0, 38)
+  ORV_TEXT(Provincia, 38, 2)
+  ORV_TEXT(CAP, 40, 5)
+  ORV_TEXT(CodiceBelfiore, 45, 4)
+  ORV_TEXT(Nazione, 53, 3)
+};
+
+// Standard text (PB_TXT, 2048 bytes).
+struct tag_TXT : orv::RecordBytes<2048> {
+  ORV_TEXT(Codice, 0, 16)
+  ORV_TEXT(Testo, 16, 600)
+  ORV_I16(Documenti, 616)            // TXT_*
+};
+constexpr int16_t TXT_ORDINI = 0x1;
+constexpr int16_t TXT_BOLLE = 0x2;
+constexpr int16_t TXT_FATTURE_ACC = 0x4;
+constexpr int16_t TXT_FATTURE = 0x8;
+constexpr int16_t TXT_BUONI = 0x10;

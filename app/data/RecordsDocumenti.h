@@ -1,0 +1,331 @@
+// Byte layouts of the documents: customer and supplier orders, sales and
+// purchase delivery notes, sales invoices, their lines, invoice payments
+// and customer and supplier due dates.
+#pragma once
+
+#include "RecordBytes.h"
+#include "RecordsAnagrafica.h"
+
+// One entry of the transport-causal table "CATR" (39 bytes), also copied
+// into the delivery-note headers.
+struct tag_CausaleTrasporto : orv::RecordBytes<39> {
+  ORV_TEXT(Descrizione, 0, 24)
+  ORV_TEXT(CausaleMagazzino, 24, 12)
+  ORV_I16(TipoRicerca, 36)           // 0 customer, 1 supplier, 2 all
+  ORV_CHAR(FlagFatturazione, 38)     // 'S' or 'N' ('C' also invoices)
+};
+
+// Transport data of a sales delivery note and an accompanying invoice.
+struct tag_DatiTrasporto : orv::RecordBytes<350> {
+  ORV_I32(Colli, 0)
+  ORV_I32(PesoLordo, 4)
+  ORV_I32(PesoNetto, 8)
+  ORV_TEXT(Aspetto, 12, 20)
+  ORV_TEXT(TrasportoACura, 32, 20)   // "Destinatario", "Mittente", "Vettore"
+  ORV_DBL(InizioTrasporto, 52)       // date plus time of day
+  ORV_TEXT_N(Vettore1, 60, 40, 3, 40)
+  ORV_TEXT_N(Vettore2, 180, 40, 3, 40)
+  ORV_DBL(Volume, 316)
+};
+
+// The fields of the invoicing-data block that the rules read, at the
+// block's offset in each header (Base) plus their offset in tag_DFC.
+#define ORV_HEADER_DFC(Base) \
+  ORV_BLOCK(AnaFat, tag_DFC, Base) \
+  ORV_DBL(Sconto1, (Base) + 63) \
+  ORV_DBL(Sconto2, (Base) + 71) \
+  ORV_DBL(Sconto3, (Base) + 79) \
+  ORV_DBL(ScontoCassa, (Base) + 87) \
+  ORV_TEXT(Pagamento, (Base) + 107, 16) \
+  ORV_I32(Banca, (Base) + 123) \
+  ORV_I32(BancaEffetti, (Base) + 147) \
+  ORV_I32(FlagsAnaFat, (Base) + 155)
+
+// Customer-order header (PB_OCL, 1024 bytes).
+struct tag_OCL : orv::RecordBytes<1024> {
+  ORV_DBL(Data, 0)
+  ORV_I32(Numero, 8)
+  ORV_I32(Cliente, 36)
+  ORV_I32(Filiale, 40)
+  ORV_I16(CausaleTrasporto, 68)      // entry of "CATR"
+  ORV_DBL(Valore, 70)
+  ORV_DBL(Aumento, 78)
+  ORV_I32(Flags, 86)                 // ORD_EVASO
+  ORV_DBL(Imponibile, 98)
+  ORV_DBL(IVA, 106)
+  ORV_DBL(SpeseIncasso, 114)
+  ORV_DBL(Totale, 130)
+  ORV_HEADER_DFC(139)
+  ORV_DBL(DataOrdineCliente, 395)
+  ORV_TEXT(RifOrdineCliente, 403, 12)
+  ORV_TEXT(Note, 415, 500)
+  ORV_TEXT(NotaTotale, 915, 100)
+};
+constexpr int32_t ORD_EVASO = 0x1;   // no line has a residual quantity
+
+// Supplier-order header (PB_OFO, 1024 bytes).
+struct tag_OFO : orv::RecordBytes<1024> {
+  ORV_DBL(Data, 0)
+  ORV_I32(Numero, 8)
+  ORV_I32(Fornitore, 36)
+  ORV_I32(Filiale, 40)
+  ORV_DBL(Aumento, 72)
+  ORV_I32(Flags, 80)                 // ORD_EVASO
+  ORV_DBL(Imponibile, 92)
+  ORV_DBL(IVA, 100)
+  ORV_DBL(SpeseIncasso, 108)
+  ORV_DBL(Totale, 124)
+  ORV_HEADER_DFC(133)
+};
+
+// Sales delivery-note header (PB_BDV, 1024 bytes).
+struct tag_BDV : orv::RecordBytes<1024> {
+  ORV_DBL(Data, 0)
+  ORV_I32(Numero, 8)
+  ORV_DBL(DataOrdine, 12)
+  ORV_I32(NumeroOrdine, 20)
+  ORV_DBL(DataFattura, 24)
+  ORV_I32(NumeroFattura, 32)         // 0 while not invoiced
+  ORV_I32(Cliente, 36)
+  ORV_I32(Filiale, 40)
+  ORV_I16(TipoRaggruppamento, 44)
+  ORV_DBL(Aumento, 78)
+  ORV_DBL(Imponibile, 98)
+  ORV_DBL(IVA, 106)
+  ORV_DBL(SpeseIncasso, 114)
+  ORV_DBL(Totale, 130)
+  ORV_HEADER_DFC(139)
+  ORV_I16(CausaleTrasporto, 395)     // entry of "CATR"
+  ORV_BLOCK(EntryCausaleTrasporto, tag_CausaleTrasporto, 397)
+  ORV_TEXT(CausaleMagazzino, 421, 12)
+  ORV_CHAR(FlagFatturazione, 435)
+  ORV_BLOCK(Trasporto, tag_DatiTrasporto, 436)
+  ORV_DBL(DataOrdineCliente, 786)
+  ORV_TEXT(RifOrdineCliente, 794, 12)
+  ORV_I16(NumeroRaggruppamento, 870)
+};
+
+// Purchase delivery-note header (PB_BDA, 1026 bytes).
+struct tag_BDA : orv::RecordBytes<1026> {
+  ORV_DBL(Data, 0)
+  ORV_I32(Numero, 8)
+  ORV_TEXT(VsBolla, 12, 12)
+  ORV_DBL(DataVsBolla, 24)
+  ORV_DBL(DataOrdine, 32)
+  ORV_I32(NumeroOrdine, 40)
+  ORV_I32(Fornitore, 56)
+  ORV_I16(TipoRaggruppamento, 60)
+  ORV_DBL(Aumento, 62)
+  ORV_DBL(Imponibile, 82)
+  ORV_DBL(IVA, 90)
+  ORV_DBL(SpeseIncasso, 98)
+  ORV_DBL(Totale, 114)
+  ORV_HEADER_DFC(122)
+  ORV_I16(CausaleTrasporto, 378)
+  ORV_BLOCK(EntryCausaleTrasporto, tag_CausaleTrasporto, 380)
+  ORV_TEXT(CausaleMagazzino, 404, 12)
+  ORV_DBL(TotaleQuantita, 505)
+  ORV_I32(Filiale, 513)
+};
+
+// Sales-invoice header (PB_FDV, 1182 bytes).
+struct tag_FDV : orv::RecordBytes<1182> {
+  ORV_DBL(Data, 0)
+  ORV_I32(Numero, 8)                 // packed with the series
+  ORV_DBL(DataBolla, 12)
+  ORV_I32(NumeroBolla, 20)
+  ORV_DBL(DataOrdine, 24)
+  ORV_I32(NumeroOrdine, 32)
+  ORV_I32(Cliente, 36)
+  ORV_DBL(Pagato, 40)
+  ORV_DBL(Aumento, 72)
+  ORV_I32(Flags, 80)                 // FDV_*
+  ORV_DBL(DataStampa, 84)
+  ORV_DBL(Imponibile, 92)
+  ORV_DBL(IVA, 100)
+  ORV_DBL(SpeseIncasso, 108)
+  ORV_DBL(ImportoScadenze, 116)
+  ORV_DBL(Totale, 125)
+  ORV_HEADER_DFC(133)
+  ORV_BLOCK(Trasporto, tag_DatiTrasporto, 389)
+  ORV_I32(Filiale, 739)
+  ORV_DBL(Valore, 743)
+  ORV_TEXT(IDDocumento, 761, 20)
+  ORV_DBL(DataDocumento, 781)
+  ORV_TEXT(CodiceCommessa, 789, 100)
+  ORV_TEXT(CodiceCUP, 889, 15)
+  ORV_TEXT(CodiceCIG, 904, 15)
+};
+constexpr int32_t FDV_ACCOMPAGNATORIA = 0x01;
+constexpr int32_t FDV_CONTABILIZZATA = 0x04;
+constexpr int32_t FDV_BUONO_CONSEGNA = 0x10;
+constexpr int32_t FDV_NOTA_CREDITO = 0x20;
+constexpr int32_t FDV_NO_SCADENZE = 0x40;
+constexpr int32_t FDV_PA = 0x80;
+constexpr int32_t FDV_EMAIL = 0x100;
+constexpr int32_t FDV_ACCONTO = 0x400;
+constexpr int32_t FDV_AUTOFATTURA = 0x800;
+
+// Fields shared by the customer and supplier order lines.
+#define ORV_RIGA_ORDINE \
+  ORV_DBL(Data, 0) \
+  ORV_I32(Numero, 8) \
+  ORV_I16(Riga, 12) \
+  ORV_DBL(DataConsegna, 14) \
+  ORV_I32(Articolo, 22) \
+  ORV_TEXT(CodiceArticolo, 26, 20) \
+  ORV_TEXT(BarCode, 46, 13) \
+  ORV_TEXT(Descrizione, 59, 40) \
+  ORV_TEXT(UM, 99, 2) \
+  ORV_DBL(Quantita, 101) \
+  ORV_DBL(Prezzo, 109) \
+  ORV_TEXT(CausaleIVA, 117, 12) \
+  ORV_DBL(AliquotaIVA, 129) \
+  ORV_I16(Esenzione, 137) \
+  ORV_DBL(Sconto1, 139) \
+  ORV_DBL(Aumento, 147) \
+  ORV_DBL(PercProvvigione, 155) \
+  ORV_DBL(Provvigione, 163) \
+  ORV_DBL(Importo, 171) \
+  ORV_DBL(Residuo, 195) \
+  ORV_I32(NumeroMMA, 207) \
+  ORV_I16(RigaMMA, 211) \
+  ORV_DBL(Consegnato, 213) \
+  ORV_TEXT(DesAgg, 221, 180) \
+  ORV_DBL(ImportoScontato, 401) \
+  ORV_DBL(Sconto2, 409)
+
+// Customer-order line (PB_DOC, 1024 bytes).
+struct tag_DOC : orv::RecordBytes<1024> {
+  ORV_RIGA_ORDINE
+  ORV_I32(ContoVendite, 417)
+  ORV_I32(Agente, 421)
+};
+
+// Supplier-order line (PB_DOF, 1024 bytes).
+struct tag_DOF : orv::RecordBytes<1024> {
+  ORV_RIGA_ORDINE
+  ORV_I32(ClienteCollegato, 179)     // article/customer link
+  ORV_DBL(PercAggiuntiva, 421)       // copied by the purchase-note pick
+};
+
+// Fields shared by the sales and purchase delivery-note lines.
+#define ORV_RIGA_BOLLA \
+  ORV_DBL(Data, 0) \
+  ORV_I32(Numero, 8) \
+  ORV_I16(Riga, 12) \
+  ORV_DBL(DataOrdine, 14) \
+  ORV_I32(NumeroOrdine, 22) \
+  ORV_I16(RigaOrdine, 26) \
+  ORV_I32(Articolo, 28) \
+  ORV_TEXT(CodiceArticolo, 32, 20) \
+  ORV_TEXT(BarCode, 52, 13) \
+  ORV_TEXT(Descrizione, 65, 40) \
+  ORV_TEXT(UM, 105, 2) \
+  ORV_DBL(Quantita, 107) \
+  ORV_DBL(Prezzo, 115) \
+  ORV_TEXT(CausaleIVA, 123, 12) \
+  ORV_DBL(AliquotaIVA, 135) \
+  ORV_I16(Esenzione, 143) \
+  ORV_DBL(Sconto1, 145) \
+  ORV_DBL(Aumento, 153) \
+  ORV_DBL(PercProvvigione, 161) \
+  ORV_DBL(Provvigione, 169) \
+  ORV_DBL(Importo, 177) \
+  ORV_I32(NumeroMMA, 205) \
+  ORV_I16(RigaMMA, 209) \
+  ORV_TEXT(CausaleMagazzino, 211, 12) \
+  ORV_TEXT(DesAgg, 223, 180) \
+  ORV_I32(NumeroMMA2, 403) \
+  ORV_I16(RigaMMA2, 407) \
+  ORV_DBL(QuantitaExtra, 409) \
+  ORV_DBL(ImportoScontato, 419) \
+  ORV_DBL(Sconto2, 427)
+
+// Sales delivery-note line (PB_DBV, 1224 bytes).
+struct tag_DBV : orv::RecordBytes<1224> {
+  ORV_RIGA_BOLLA
+  ORV_I16(Colli, 417)
+  ORV_I32(ContoVendite, 435)
+  ORV_I32(Agente, 439)
+};
+
+// Purchase delivery-note line (PB_DBA, 1024 bytes).
+struct tag_DBA : orv::RecordBytes<1024> {
+  ORV_RIGA_BOLLA
+  ORV_I32(ClienteCollegato, 185)
+  ORV_DBL(Sconto3, 439)
+};
+
+// Sales-invoice line (PB_DFV, 1024 bytes).
+struct tag_DFV : orv::RecordBytes<1024> {
+  ORV_DBL(Data, 0)
+  ORV_I32(Numero, 8)
+  ORV_I16(Riga, 12)
+  ORV_DBL(DataBolla, 14)
+  ORV_I32(NumeroBolla, 22)
+  ORV_I16(RigaBolla, 26)
+  ORV_I32(Articolo, 28)
+  ORV_TEXT(CodiceArticolo, 32, 20)
+  ORV_TEXT(BarCode, 52, 13)
+  ORV_TEXT(Descrizione, 65, 180)
+  ORV_TEXT(UM, 245, 2)
+  ORV_DBL(Quantita, 247)
+  ORV_DBL(Prezzo, 255)
+  ORV_TEXT(CausaleIVA, 263, 12)
+  ORV_DBL(AliquotaIVA, 275)
+  ORV_I16(Esenzione, 283)
+  ORV_DBL(Sconto1, 285)
+  ORV_DBL(Aumento, 293)
+  ORV_DBL(PercProvvigione, 301)
+  ORV_DBL(Provvigione, 309)
+  ORV_DBL(Importo, 317)
+  ORV_I32(FlagsBolla, 341)
+  ORV_I32(NumeroMMA, 345)
+  ORV_I16(RigaMMA, 349)
+  ORV_TEXT(DesAgg, 351, 180)
+  ORV_I32(NumeroMMA2, 531)
+  ORV_I16(RigaMMA2, 535)
+  ORV_DBL(ImportoScontato, 537)
+  ORV_I16(Colli, 545)
+  ORV_DBL(Sconto2, 547)
+  ORV_I32(ContoVendite, 555)
+  ORV_DBL(DataOrdine, 559)
+  ORV_I32(NumeroOrdine, 567)
+  ORV_I16(RigaOrdine, 571)
+  ORV_I32(Agente, 573)
+  ORV_DBL(QuantitaExtra, 577)
+};
+
+// Invoice payment (PB_PFV, 128 bytes; key 0 = invoice date, number, the
+// int32 at 0, payment date, progressive).
+struct tag_PFV : orv::RecordBytes<128> {
+  ORV_I32(Chiave, 0)
+  ORV_DBL(DataFattura, 4)
+  ORV_I32(NumeroFattura, 12)
+  ORV_DBL(DataPagamento, 16)
+  ORV_TEXT(Descrizione, 24, 40)
+  ORV_DBL(Importo, 64)
+  ORV_I16(Progressivo, 72)
+  ORV_I32(Conto, 74)
+};
+
+// Customer or supplier due date (PB_SCL, PB_SFO, 256 bytes; key 0 = the
+// first 26 bytes).
+struct tag_SCL : orv::RecordBytes<256> {
+  ORV_DBL(DataScadenza, 0)
+  ORV_I16(TipoPagamento, 8)
+  ORV_I32(Cliente, 10)
+  ORV_DBL(DataFattura, 14)
+  ORV_I32(NumeroFattura, 22)
+  ORV_DBL(Imponibile, 26)
+  ORV_DBL(IVA, 34)
+  ORV_DBL(ImponibileFattura, 42)
+  ORV_DBL(IVAFattura, 50)
+  ORV_I32(Banca, 58)
+  ORV_I32(BancaEffetti, 68)
+  ORV_DBL(SpeseIncasso, 72)
+  ORV_DBL(SpeseIncassoFattura, 80)
+  ORV_DBL(TotaleFattura, 88)
+};
+using tag_SFO = tag_SCL;
