@@ -2,6 +2,7 @@
 #include "QtMessageBox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -57,7 +58,11 @@ int QtMessageBox::Show(const MessageBoxRequest& request) {
   for (const auto& spec : specs) buttons.push_back(box.addButton(QString::fromUtf8(spec.text), spec.role));
   size_t def = (request.type & MB_DEFMASK) >> 8;
   if (def < buttons.size()) box.setDefaultButton(static_cast<QPushButton*>(buttons[def]));
+  // A wait cursor set around long work must not cover the box.
+  const bool waiting = QApplication::overrideCursor() != nullptr;
+  if (waiting) QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
   box.exec();
+  if (waiting) QApplication::restoreOverrideCursor();
   for (size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return specs[i].id;
   // Closed with Esc or the window's close button.
