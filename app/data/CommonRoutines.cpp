@@ -100,9 +100,9 @@ std::string FormatSconti(double sconto1, double sconto2, double sconto3) {
 
 void AppendEditModeText(std::string& caption, int mode) {
   switch (mode) {
-    case 0: caption += "Inserimento"; break;
-    case 1: caption += "Modifica"; break;
-    case 2: caption += "Cancellazione"; break;
+    case EDIT_INSERIMENTO: caption += "Inserimento"; break;
+    case EDIT_MODIFICA: caption += "Modifica"; break;
+    case EDIT_CANCELLAZIONE: caption += "Cancellazione"; break;
     default: break;
   }
 }

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <string>
 
+// Edit-dialog modes (m_nModo).
+constexpr int EDIT_INSERIMENTO = 0;
+constexpr int EDIT_MODIFICA = 1;
+constexpr int EDIT_CANCELLAZIONE = 2;
+
 // Flags of FormatNumber.
 constexpr int FN_NO_SEPARATORI = 0x01;   // no thousands separators
 constexpr int FN_ZERI = 0x02;            // leading zeros instead of blanks
@@ -43,7 +48,6 @@ void PumpMessages();
 // Text builders.
 std::string FormatStr(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatSconti(double sconto1, double sconto2, double sconto3);
-// Appends the word of an edit-dialog mode (0 insert, 1 modify, 2 delete).
 void AppendEditModeText(std::string& caption, int mode);
 
 // Numbers into fixed-width fields. The field holds width characters; with

@@ -116,7 +116,7 @@ TEST(TextBuilders, DiscountsEditModesAndFormat) {
   EXPECT_EQ(FormatSconti(0, 0, 7), "7");
   EXPECT_EQ(FormatSconti(0, 0, 0), "");
   std::string caption = "Edit Banca - ";
-  AppendEditModeText(caption, 1);
+  AppendEditModeText(caption, EDIT_MODIFICA);
   EXPECT_EQ(caption, "Edit Banca - Modifica");
   AppendEditModeText(caption, 9);
   EXPECT_EQ(caption, "Edit Banca - Modifica");
