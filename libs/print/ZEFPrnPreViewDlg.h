@@ -1,0 +1,103 @@
+// CZEFPrnPreViewDlg, the base of every print dialog: the three print
+// commands (print through the print dialog, direct print, preview), the print
+// hooks a derived dialog overrides (page count, one page per OnPrint), the
+// drawing members in tenths of a millimetre, the company page header, the
+// printers, and the mailing of the printed PDF.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PrnDC.h"
+#include "PrnMail.h"
+#include "PrnTypes.h"
+
+class QAbstractButton;
+class CZEFPrnView;
+
+class CZEFPrnPreViewDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  CZEFPrnPreViewDlg(int templateId, QWidget* parent = nullptr);
+  CZEFPrnPreViewDlg(const char* templateName, QWidget* parent = nullptr);
+  ~CZEFPrnPreViewDlg() override;
+
+  // Print hooks. OnPreparePrinting puts m_nCopies into the print dialog and
+  // takes the printer (print dialog, or the default printer for direct print
+  // and preview); it returns 0 when there is nothing to print on.
+  virtual int OnPreparePrinting(CPrintInfo* pInfo);
+  virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+
+  // Commands: ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW.
+  // Returns false for a command this class does not handle.
+  virtual bool OnCommand(int id);
+  // Sends a command to the dialog after the current event.
+  void PostCommand(int id);
+  // Makes a button of the dialog send a command when clicked.
+  void ConnectCommandButton(QAbstractButton* button, int id);
+
+  void OnDialogPrint();
+  void OnDirectPrint();
+  void OnDialogPrintPreview();
+  void EndPreviewMode() { m_bPreviewMode = 0; }
+
+  // Drawing, in tenths of a millimetre on the 2100 x 2970 logical page.
+  int InitializeDC(CDC* pDC, int mode);
+  void GetDevPrm(tag_PrmDeviceCaps* pPrm) const;
+  void AdjustRect(CRect* pRect) const;
+  int OkpDC();
+  void Cella(int x1, int y1, int x2, int y2, const char* text, int align);
+  void Linea(int x1, int y1, int x2, int y2);
+  void DrawFillRect(int x1, int y1, int x2, int y2, COLORREF colour);
+  void DevOutText(int x, int y, const char* text, int length, int align, int escapement);
+  void DevOutDrawText(int x1, int y1, int x2, int y2, const char* text, int length, unsigned format,
+                      int escapement);
+  void SetpDCFont(int height, int weight, const char* face, int escapement);
+  void ViewImage(QImage* image, CRect rect);
+  int LoadImageA(QImage* image, const char* file);
+  int LoadBitMap(const char* file, CRect rect);
+  void StampaIntestazione(const char* name, const char* address, const char* city, const char* vat,
+                          const char* code, int year, const char* title);
+
+  // Printers.
+  void GetListPrinterInfo(std::vector<win::PrinterEntry>* pInfo, int* pCount);
+  int16_t SetDefaultPrinterOrientation(int16_t orientation);
+
+  // State the derived dialogs read and write.
+  QImage m_Image1;
+  QImage m_Image2;
+  QImage m_Image3;
+  CDC* m_pDC = nullptr;
+  int m_nPrintMode = 0;  // 0 print through the print dialog, 1 direct print
+  int m_nCopies = 1;
+  int m_nCopy = 0;       // copy being printed by direct print, from 0
+  int m_bPrinted = 0;    // 1 once the last print job reached its end
+  int m_bAborted = 0;    // 1 when the last print job stopped on a page error
+  int m_bSendMail = 0;   // 1 = mail the printed PDF after the job
+  tag_PrmMail m_PrmMail;
+  uint8_t m_bPreviewMode = 0;
+  CZEFPrnView* m_pPreviewView = nullptr;
+  QWidget* m_pPreviewFrame = nullptr;
+  tag_PrmDeviceCaps m_DevPrm{};
+
+ protected:
+  virtual void DoDataExchange(void* pDX);
+
+ private:
+  friend class CZEFPrnView;
+  int ToDevX(double v) const;
+  int ToDevY(double v) const;
+  void Init();
+
+  int m_nTemplateId = 0;
+  std::string m_strTemplateName;
+  int m_nFontHeight = 0;         // height of the last SetpDCFont, tenths of mm
+  CZEFPrnView* m_pActiveView = nullptr;  // the job OnPreparePrinting serves
+};

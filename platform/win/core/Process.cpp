@@ -1,0 +1,88 @@
+// The child-process service on QProcess, and its scripted fake.
+#include "Process.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace win {
+
+namespace {
+IProcessRunner* gService = nullptr;
+QtProcessRunner& DefaultRunner() {
+  static QtProcessRunner runner;
+  return runner;
+}
+}  // namespace
+
+IProcessRunner& ProcessService() { return gService ? *gService : DefaultRunner(); }
+void SetProcessService(IProcessRunner* service) { gService = service; }
+
+std::string FindProgram(const std::string& name) {
+  QString path = QStandardPaths::findExecutable(QString::fromStdString(name));
+  if (path.isEmpty()) return {};
+  return QFileInfo(path).absoluteFilePath().toStdString();
+}
+
+ProcessResult QtProcessRunner::Run(const ProcessRequest& request) {
+  ProcessResult result;
+  QString program = QString::fromStdString(request.program);
+  if (program.isEmpty() || !QFileInfo(program).isAbsolute()) return result;
+  QStringList args;
+  for (const auto& a : request.args) args << QString::fromStdString(a);
+
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(args);
+  process.start(QIODevice::ReadWrite);
+  if (!process.waitForStarted(10000)) return result;
+  result.started = true;
+  if (!request.stdinData.empty())
+    process.write(request.stdinData.data(), static_cast<qint64>(request.stdinData.size()));
+  process.closeWriteChannel();
+  if (!process.waitForFinished(request.timeoutMs)) {
+    result.timedOut = true;
+    process.kill();
+    process.waitForFinished(5000);
+  } else if (process.exitStatus() == QProcess::NormalExit) {
+    result.exitCode = process.exitCode();
+  }
+  QByteArray out = process.readAllStandardOutput();
+  QByteArray err = process.readAllStandardError();
+  result.stdoutData.assign(out.constData(), static_cast<size_t>(out.size()));
+  result.stderrData.assign(err.constData(), static_cast<size_t>(err.size()));
+  return result;
+}
+
+ProcessResult ScriptedProcessRunner::Run(const ProcessRequest& request) {
+  requests.push_back(request);
+  if (answers_.empty()) {
+    ProcessResult ok;
+    ok.started = true;
+    ok.exitCode = 0;
+    return ok;
+  }
+  ProcessResult r = answers_.front();
+  answers_.pop_front();
+  return r;
+}
+
+void ScriptedProcessRunner::AnswerExit(int code) {
+  ProcessResult r;
+  r.started = true;
+  r.exitCode = code;
+  answers_.push_back(r);
+}
+
+void ScriptedProcessRunner::AnswerNotStarted() { answers_.push_back(ProcessResult{}); }
+
+ScopedScriptedProcessRunner::ScopedScriptedProcessRunner() : previous_(&ProcessService()) {
+  SetProcessService(this);
+}
+
+ScopedScriptedProcessRunner::~ScopedScriptedProcessRunner() {
+  SetProcessService(previous_ == &DefaultRunner() || previous_ == this ? nullptr : previous_);
+}
+
+}  // namespace win
