@@ -15,6 +15,7 @@
 #include <iterator>
 #include <thread>
 
+#include "Cp1252.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "Process.h"
@@ -22,13 +23,6 @@
 namespace prn {
 
 namespace {
-
-// cp1252 code points of the bytes 0x80-0x9F (0 = undefined); the other
-// bytes are Latin-1.
-const uint16_t kCp1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
 bool IsValidUtf8(const std::string& s) {
   size_t i = 0, n = s.size();
@@ -46,19 +40,6 @@ bool IsValidUtf8(const std::string& s) {
     i += extra + 1;
   }
   return true;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Quotes, CR/LF and other control characters have no place in an address
@@ -149,13 +130,7 @@ std::string Base64Encode(const std::string& bytes) {
 
 std::string ToUtf8(const std::string& text) {
   if (text.empty() || IsValidUtf8(text)) return text;
-  std::string out;
-  for (unsigned char c : text) {
-    uint32_t cp = c;
-    if (c >= 0x80 && c <= 0x9F) cp = kCp1252High[c - 0x80] ? kCp1252High[c - 0x80] : c;
-    AppendUtf8(out, cp);
-  }
-  return out;
+  return win::Cp1252ToUtf8(text.data(), text.size());
 }
 
 std::vector<std::string> MailRecipients(const std::string& list) {

@@ -69,11 +69,6 @@ constexpr int SCALINGFACTORX = 114;
 constexpr int SCALINGFACTORY = 115;
 constexpr int DT_RASPRINTER = 2;
 
-// Print commands of the preview dialog.
-constexpr int ID_FILE_PRINT = 57607;
-constexpr int ID_FILE_PRINT_DIRECT = 57608;
-constexpr int ID_FILE_PRINT_PREVIEW = 57609;
-
 // Device measures of the page being drawn and the scale from tenths of a
 // millimetre to device pixels; fields 1-16 are GetDeviceCaps values.
 struct tag_PrmDeviceCaps {

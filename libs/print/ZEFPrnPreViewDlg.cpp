@@ -2,7 +2,6 @@
 // page header and printers.
 #include "ZEFPrnPreViewDlg.h"
 
-#include <QAbstractButton>
 #include <QPainter>
 #include <QString>
 
@@ -21,12 +20,12 @@ std::string FirstChars(const char* text, int length) {
 }  // namespace
 
 CZEFPrnPreViewDlg::CZEFPrnPreViewDlg(int templateId, QWidget* parent)
-    : QDialog(parent), m_nTemplateId(templateId) {
+    : win::CDialog(parent), m_nTemplateId(templateId) {
   Init();
 }
 
 CZEFPrnPreViewDlg::CZEFPrnPreViewDlg(const char* templateName, QWidget* parent)
-    : QDialog(parent), m_strTemplateName(templateName ? templateName : "") {
+    : win::CDialog(parent), m_strTemplateName(templateName ? templateName : "") {
   Init();
 }
 
@@ -37,6 +36,9 @@ void CZEFPrnPreViewDlg::Init() {
   m_DevPrm.dUnitsPerInch = 254;
   m_DevPrm.dPageWidth = 2100;
   m_DevPrm.dPageHeight = 2970;
+  OnCommandId(ID_FILE_PRINT, [this] { OnDialogPrint(); });
+  OnCommandId(ID_FILE_PRINT_DIRECT, [this] { OnDirectPrint(); });
+  OnCommandId(ID_FILE_PRINT_PREVIEW, [this] { OnDialogPrintPreview(); });
 }
 
 CZEFPrnPreViewDlg::~CZEFPrnPreViewDlg() {
@@ -56,23 +58,10 @@ void CZEFPrnPreViewDlg::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CZEFPrnPreViewDlg::OnPrepareDC(CDC*, CPrintInfo*) {}
 void CZEFPrnPreViewDlg::OnPrint(CDC*, CPrintInfo*) {}
 void CZEFPrnPreViewDlg::OnEndPrinting(CDC*, CPrintInfo*) {}
-void CZEFPrnPreViewDlg::DoDataExchange(void*) {}
-
-bool CZEFPrnPreViewDlg::OnCommand(int id) {
-  switch (id) {
-    case ID_FILE_PRINT: OnDialogPrint(); return true;
-    case ID_FILE_PRINT_DIRECT: OnDirectPrint(); return true;
-    case ID_FILE_PRINT_PREVIEW: OnDialogPrintPreview(); return true;
-    default: return false;
-  }
-}
+void CZEFPrnPreViewDlg::DoDataExchange(win::CDataExchange*) {}
 
 void CZEFPrnPreViewDlg::PostCommand(int id) {
   QMetaObject::invokeMethod(this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
-}
-
-void CZEFPrnPreViewDlg::ConnectCommandButton(QAbstractButton* button, int id) {
-  connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
 }
 
 void CZEFPrnPreViewDlg::OnDialogPrint() {

@@ -5,20 +5,24 @@
 // printers, and the mailing of the printed PDF.
 #pragma once
 
-#include <QDialog>
 #include <QImage>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Dialog.h"
 #include "PrnDC.h"
 #include "PrnMail.h"
 #include "PrnTypes.h"
 
-class QAbstractButton;
 class CZEFPrnView;
 
-class CZEFPrnPreViewDlg : public QDialog {
+// The print commands, as the print dialogs name them.
+using win::ID_FILE_PRINT;
+using win::ID_FILE_PRINT_DIRECT;
+using win::ID_FILE_PRINT_PREVIEW;
+
+class CZEFPrnPreViewDlg : public win::CDialog {
   Q_OBJECT
 
  public:
@@ -35,13 +39,10 @@ class CZEFPrnPreViewDlg : public QDialog {
   virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
 
-  // Commands: ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW.
-  // Returns false for a command this class does not handle.
-  virtual bool OnCommand(int id);
-  // Sends a command to the dialog after the current event.
+  // The commands ID_FILE_PRINT, ID_FILE_PRINT_DIRECT and ID_FILE_PRINT_PREVIEW
+  // reach these handlers through OnCommand (buttons placed with SetDlgItem).
+  // PostCommand sends a command to the dialog after the current event.
   void PostCommand(int id);
-  // Makes a button of the dialog send a command when clicked.
-  void ConnectCommandButton(QAbstractButton* button, int id);
 
   void OnDialogPrint();
   void OnDirectPrint();
@@ -88,7 +89,7 @@ class CZEFPrnPreViewDlg : public QDialog {
   tag_PrmDeviceCaps m_DevPrm{};
 
  protected:
-  virtual void DoDataExchange(void* pDX);
+  void DoDataExchange(win::CDataExchange* pDX) override;
 
  private:
   friend class CZEFPrnView;

@@ -332,7 +332,7 @@ TEST_F(PrintTest, PreviewShowsThePagesAndItsPrintButtonPrintsThroughTheDialog) {
   main.show();
   CSampleDlg dlg(&main);
   dlg.show();
-  dlg.findChild<QPushButton*>(QString::number(ID_FILE_PRINT_PREVIEW))->click();
+  dlg.Item<QPushButton>(ID_FILE_PRINT_PREVIEW)->click();
   auto* frame = static_cast<CZEFPrnPreviewFrame*>(dlg.m_pPreviewFrame);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(dlg.m_bPreviewMode, 1);

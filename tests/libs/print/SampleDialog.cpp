@@ -11,9 +11,8 @@ CSampleDlg::CSampleDlg(QWidget* parent) : CZEFPrnPreViewDlg(100, parent) {
       {"Diretta", ID_FILE_PRINT_DIRECT}, {"&Stampa", ID_FILE_PRINT}, {"&Anteprima", ID_FILE_PRINT_PREVIEW}};
   for (const auto& b : buttons) {
     auto* button = new QPushButton(QString::fromUtf8(b.text), this);
-    button->setObjectName(QString::number(b.id));
     layout->addWidget(button);
-    ConnectCommandButton(button, b.id);
+    SetDlgItem(b.id, button);
   }
   m_Image1 = QImage(40, 20, QImage::Format_RGB32);
   m_Image1.fill(QColor(0, 0, 255));
