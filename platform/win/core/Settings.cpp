@@ -18,23 +18,39 @@ bool ValidName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 
+// Registry names ignore case: an entry already spelled otherwise is used.
+QString Resolve(const QStringList& existing, const std::string& name) {
+  const QString n = QString::fromStdString(name);
+  for (const QString& e : existing) {
+    if (e.compare(n, Qt::CaseInsensitive) == 0) return e;
+  }
+  return n;
+}
+
 std::unique_ptr<QSettings> Store(const std::string& group) {
   auto s = std::make_unique<QSettings>(QString::fromStdString(SettingsFilePath()), QSettings::IniFormat);
-  if (!group.empty()) s->beginGroup(QString::fromStdString(group));
+  size_t start = 0;
+  while (start < group.size()) {
+    size_t end = group.find('/', start);
+    if (end == std::string::npos) end = group.size();
+    s->beginGroup(Resolve(s->childGroups(), group.substr(start, end - start)));
+    start = end + 1;
+  }
   return s;
 }
 
 bool Write(const std::string& group, const std::string& name, const QVariant& value) {
   if (!ValidName(name)) return false;
   auto s = Store(group);
-  s->setValue(QString::fromStdString(name), value);
+  s->setValue(Resolve(s->childKeys(), name), value);
   s->sync();
   return s->status() == QSettings::NoError;
 }
 
 QVariant Read(const std::string& group, const std::string& name) {
   if (!ValidName(name)) return QVariant();
-  return Store(group)->value(QString::fromStdString(name));
+  auto s = Store(group);
+  return s->value(Resolve(s->childKeys(), name));
 }
 
 bool IsBinary(const QVariant& v) { return v.typeId() == QMetaType::QByteArray; }
@@ -108,7 +124,7 @@ bool SettingsKey::SetBinary(const std::string& name, const void* data, size_t le
 bool SettingsKey::Remove(const std::string& name) {
   if (!ValidName(name)) return false;
   auto s = Store(group_);
-  s->remove(QString::fromStdString(name));
+  s->remove(Resolve(s->childKeys(), name));
   s->sync();
   return s->status() == QSettings::NoError;
 }

@@ -16,8 +16,9 @@ std::string SettingsFilePath();
 // An open key. The path is a registry path under HKEY_CURRENT_USER with
 // backslashes ("SOFTWARE\\ZEF\\OrviaBtrv\\Settings"); the program's own
 // prefix "SOFTWARE\\ZEF\\OrviaBtrv" is the root of the store, any other
-// path is kept whole as a group. Every read goes to the file and every
-// write is flushed at once, so two open keys always agree.
+// path is kept whole as a group. As in the registry, key and value names
+// ignore case. Every read goes to the file and every write is flushed at
+// once, so two open keys always agree.
 class SettingsKey {
  public:
   // Null when the path cannot name a key (empty, or empty parts).

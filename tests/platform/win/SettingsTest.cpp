@@ -116,6 +116,20 @@ TEST_F(SettingsStore, KeyPathsAndNames) {
   EXPECT_FALSE(own->SetString("", "x"));
 }
 
+TEST_F(SettingsStore, NamesIgnoreCaseAndMayHoldBlanks) {
+  auto key = Key();
+  ASSERT_TRUE(key->SetString("Server Name", "C:"));
+  ASSERT_TRUE(key->SetString("DataPath Name", "Dati"));
+  std::string s;
+  ASSERT_TRUE(Key("Software\\zef\\orviabtrv\\SETTINGS")->GetString("server name", &s));
+  EXPECT_EQ(s, "C:");
+  ASSERT_TRUE(key->SetString("DATAPATH NAME", "Altro"));  // the same value, rewritten
+  ASSERT_TRUE(key->GetString("DataPath Name", &s));
+  EXPECT_EQ(s, "Altro");
+  EXPECT_TRUE(key->Remove("dataPATH name"));
+  EXPECT_FALSE(key->GetString("DataPath Name", &s));
+}
+
 TEST_F(SettingsStore, WriteFailureIsReported) {
   // The configuration folder is a file: nothing can be written.
   QFile blocker(dir_.path() + "/blocked");
