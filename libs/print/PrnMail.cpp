@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QStandardPaths>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -130,6 +130,38 @@ TEST_F(PrintTest, PrintableAreaWithMarginsIsFilledByTheLogicalPage) {
   EXPECT_FALSE(pdfcheck::DarkNear(page2, 30, 1000, 5));
 }
 
+// A layout print in mode 0: one unit is one tenth of a millimetre on paper.
+class ModeZeroDlg : public CZEFPrnPreViewDlg {
+ public:
+  ModeZeroDlg() : CZEFPrnPreViewDlg(102) {}
+  int OnPreparePrinting(CPrintInfo* pInfo) override {
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(1);
+    return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  }
+  void OnPrint(CDC* pDC, CPrintInfo*) override {
+    InitializeDC(pDC, 0);
+    GetDevPrm(&caps);
+    Linea(0, 100, 100, 100);
+  }
+  tag_PrmDeviceCaps caps{};
+};
+
+TEST_F(PrintTest, ModeZeroKeepsTenthsOfMillimetreOnPaper) {
+  printers_->printers[0].marginMm = 5;
+  ModeZeroDlg dlg;
+  dlg.OnDirectPrint();
+  ASSERT_EQ(printers_->jobFiles.size(), 1u);
+  EXPECT_EQ(dlg.caps.dScaleX, 1);
+  EXPECT_EQ(dlg.caps.dScaleY, 1);
+  // 10 mm from the printable area's corner, 5 mm in from the sheet's edges.
+  QImage page = pdfcheck::Render(printers_->jobFiles[0], 1);
+  EXPECT_TRUE(pdfcheck::DarkNear(page, 55, 150, 2));
+  EXPECT_TRUE(pdfcheck::DarkNear(page, 145, 150, 2));
+  EXPECT_FALSE(pdfcheck::DarkNear(page, 160, 150, 3));
+  EXPECT_FALSE(pdfcheck::DarkNear(page, 40, 150, 3));
+}
+
 TEST_F(PrintTest, DirectPrintSpoolsOneJobPerCopyNamedByTheCaption) {
   CSampleDlg dlg;
   dlg.setWindowTitle(QString(40, QChar('X')).replace(0, 5, "Fatt."));
@@ -476,6 +508,13 @@ TEST_F(PrintTest, PrintersAndDefaultOrientation) {
   printers_->printers.clear();
   dlg.GetListPrinterInfo(nullptr, &count);
   EXPECT_EQ(count, 0);
+}
+
+TEST(QtPrinters, UnknownPrinterIsLeftAlone) {
+  win::QtPrinterSystem system;
+  EXPECT_EQ(system.DefaultOrientation("Nessuna stampante"), 0);
+  EXPECT_FALSE(system.SetDefaultOrientation("Nessuna stampante", win::DMORIENT_LANDSCAPE));
+  EXPECT_FALSE(system.SetDefaultOrientation("Nessuna stampante", 7));
 }
 
 }  // namespace
