@@ -104,6 +104,18 @@ TEST_F(PrintTest, SamplePagesLandWhereTheTenthsOfMillimetrePutThem) {
   EXPECT_TRUE(DarkNear(page2, 2098, 1000, 2));
   EXPECT_TRUE(DarkNear(page2, 1000, 2968, 2));
   EXPECT_FALSE(DarkNear(page2, 1000, 1000, 10));
+  // Pictures: loaded and stretched, a failed load draws nothing, a bitmap
+  // placed at (left, top) with width right and height bottom; AdjustRect.
+  EXPECT_EQ(dlg.loadResult, 0);
+  for (int x : {150, 250, 750, 850}) {
+    QColor c = page2.pixelColor(x, 150);
+    EXPECT_GT(c.green(), 150) << x;
+    EXPECT_LT(c.red(), 60) << x;
+  }
+  EXPECT_EQ(page2.pixelColor(500, 150), QColor(Qt::white));
+  EXPECT_EQ(page2.pixelColor(750, 230), QColor(Qt::white));
+  EXPECT_TRUE(Dark(page2, 1100, 150));
+  EXPECT_FALSE(DarkNear(page2, 1100, 210, 3));
 
   const std::string text1 = pdfcheck::Text(pdf, 1);
   for (const char* t : {"Ditta Prova Srl - Via Roma 1 - Milano - 01234567890 - (Codice 001 - Esercizio 2015)",

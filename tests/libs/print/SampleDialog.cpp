@@ -16,6 +16,10 @@ CSampleDlg::CSampleDlg(QWidget* parent) : CZEFPrnPreViewDlg(100, parent) {
   }
   m_Image1 = QImage(40, 20, QImage::Format_RGB32);
   m_Image1.fill(QColor(0, 0, 255));
+  bitmapFile = pictures.filePath("verde.bmp").toStdString();
+  QImage green(30, 15, QImage::Format_RGB32);
+  green.fill(QColor(0, 200, 0));
+  green.save(QString::fromStdString(bitmapFile), "BMP");
 }
 
 int CSampleDlg::OnPreparePrinting(CPrintInfo* pInfo) {
@@ -50,6 +54,14 @@ void CSampleDlg::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     DevOutText(200, 2500, "Ruotato", 0, 0, 900);
   } else {
     Cella(0, 0, 2100, 2970, nullptr, 0);
+    loadResult = LoadImageA(&m_Image2, bitmapFile.c_str());
+    ViewImage(&m_Image2, CRect(100, 100, 300, 200));
+    LoadImageA(&m_Image3, "/nessuna/immagine.bmp");
+    ViewImage(&m_Image3, CRect(400, 100, 600, 200));  // empty: nothing drawn
+    LoadBitMap(bitmapFile.c_str(), CRect(700, 100, 200, 100));
+    CRect r(1000, 100, 1200, 200);
+    AdjustRect(&r);
+    pDC->FillSolidRect(r, RGB(0, 0, 0));
     SetpDCFont(38, 0, "Arial", 0);
     DevOutText(1050, 1500, "Pagina numero due", 0, 1, 0);
   }

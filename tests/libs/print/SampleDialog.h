@@ -2,7 +2,9 @@
 // print buttons, a page count, and two pages drawn with every primitive.
 #pragma once
 
+#include <QTemporaryDir>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ZEFPrnPreViewDlg.h"
@@ -23,4 +25,7 @@ class CSampleDlg : public CZEFPrnPreViewDlg {
   std::vector<int> copyOfPage;        // m_nCopy while each page was drawn
   std::function<void()> onEndPrinting;
   tag_PrmDeviceCaps lastCaps{};
+  QTemporaryDir pictures;
+  std::string bitmapFile;  // a green BMP
+  int loadResult = -1;
 };
