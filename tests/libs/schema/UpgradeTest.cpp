@@ -4,8 +4,12 @@
 // the commit, an interrupted upgrade, and a second run after the version
 // record was lost.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -521,4 +525,58 @@ TEST_F(UpgradeTest, SecondRunAfterLostVersionRecordChangesNothing) {
   EXPECT_EQ(Records(Company("CauIva.Btr"), 552), causals);
   EXPECT_EQ(Records(Year("Sto_PDC.Btr"), 1024).size(), 1u);
   ExpectNoBackups();
+}
+
+// The upgrade killed at instants spread over its whole run: the next start
+// finds every file either converted with the version raised, or as it was
+// and upgradable; after that run the data are exactly the converted data.
+TEST_F(UpgradeTest, KilledUpgradeIsCompletedByTheNextStart) {
+  auto runChild = [&](long killAfterUs) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      execl(ORV_UPGRADE_CHILD, ORV_UPGRADE_CHILD, company_.c_str(), year_.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (killAfterUs >= 0) {
+      usleep(static_cast<useconds_t>(killAfterUs));
+      kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  };
+  auto prepare = [&] {
+    TearDown();
+    SetUp();
+    MakeOldDatabase();
+    WriteVersion(460, 110);
+    gBtFile.Reset(nullptr, 1);  // the child must be able to open every file
+  };
+
+  prepare();
+  auto start = std::chrono::steady_clock::now();
+  int status = runChild(-1);
+  long fullUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  // The child's first half is mostly its own start-up.
+  constexpr int kRuns = 12;
+  for (int i = 0; i < kRuns; ++i) {
+    long killAfter = fullUs * (kRuns + i) / (2 * kRuns);
+    SCOPED_TRACE("killed after " + std::to_string(killAfter) + " us");
+    prepare();
+    runChild(killAfter);
+    Name(pb_[0], year_ + "/Orv_Tab.Btr");
+    ASSERT_EQ(gBtFile.OpenFile(&pb_[0], 0), 0);
+    ScopedScriptedMessageBox box;
+    for (int a = 0; a < 3; ++a) box.Answer(win::IDYES);
+    ASSERT_EQ(Check(), 1);
+    EXPECT_EQ(RecordedVersion(), std::make_pair(P, D));
+    gBtFile.Reset(nullptr, 1);
+    ExpectNotesConverted();
+    ExpectLinesConverted();
+    ExpectCausalsReset();
+  }
 }
