@@ -2,6 +2,8 @@
 // the counts behind Stat and the rank buckets behind percentage positioning.
 #include "BtrStore.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,8 +12,7 @@
 namespace btr {
 namespace {
 
-constexpr int64_t kBucketSplit = 2048;  // a bucket is halved above this many entries
-constexpr int64_t kBucketBuild = 1024;  // entries per bucket when rebuilt
+int64_t gBucketSplit = 2048;  // a bucket is halved above this many entries
 constexpr int kAppId = 0x4F525642;      // "ORVB" in the SQLite header
 
 std::string Col(int k) { return "k" + std::to_string(k); }
@@ -35,6 +36,8 @@ std::string CountsBlob(const std::vector<int64_t>& c) {
 }
 
 }  // namespace
+
+void SetBucketSplit(int64_t entries) { gBucketSplit = entries < 2 ? 2 : entries; }
 
 int16_t StatusOf(int rc) {
   switch (rc & 0xFF) {
@@ -112,10 +115,17 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   readOnly = ro;
   int flags = (ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) return B_IO_ERROR;
+  // The first read rolls back a transaction a crash left behind, in the
+  // normal locking mode, which deletes the journal afterwards.
+  int16_t st = LoadMeta();
+  if (st != B_NO_ERROR) return st;
+  // A journal still there now is not hot: an emptied one that a killed
+  // process kept open. Nobody else uses the file while we hold its lock.
+  if (!ro) ::unlink((path + "-journal").c_str());
   // The process holds its own lock on the file, so SQLite may keep its
   // lock and page cache between calls.
   sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-  return LoadMeta();
+  return B_NO_ERROR;
 }
 
 int16_t Store::LoadMeta() {
@@ -348,7 +358,7 @@ int16_t Store::EnsureBuckets() {
 
 void Store::SplitIfNeeded(int k, int bi) {
   Buckets& b = buckets[k];
-  if (b.n[bi] <= kBucketSplit) return;
+  if (b.n[bi] <= gBucketSplit) return;
   sqlite3_stmt* st = Key(k, K_NTHKEY);
   if (!st) return;
   Reset r{st};
@@ -417,7 +427,7 @@ int16_t Store::RebuildMeta() {
     Reset r{t};
     int64_t i = 0;
     while (sqlite3_step(t) == SQLITE_ROW) {
-      if (i > 0 && i % kBucketBuild == 0) {
+      if (i > 0 && i % (gBucketSplit / 2) == 0) {
         const char* v = static_cast<const char*>(sqlite3_column_blob(t, 0));
         b.lo.emplace_back(v ? v : "", size_t(sqlite3_column_bytes(t, 0)));
         b.n.push_back(0);

@@ -20,9 +20,14 @@
 #include "BtrJournal.h"
 #include "BtrKeys.h"
 #include "BtrStore.h"
+#include "BtrTesting.h"
 
 namespace btr {
 namespace {
+CommitHook gCommitHook = nullptr;
+void Hook(int stage) {
+  if (gCommitHook) gCommitHook(stage);
+}
 
 constexpr uint32_t kPosMagic = 0x42565250;  // marks a position block we filled
 constexpr int kMaxVariableLength = 65535;
@@ -161,8 +166,9 @@ int16_t Recover(Store& f) {
     CleanSuperJournal(j.superPath);
     return B_NO_ERROR;
   }
-  // Complete without a super-journal: committed. Incomplete: written before
-  // any commit began, so nothing to undo.
+  // Complete without a super-journal: committed, or stopped before the
+  // super-journal was written. Incomplete: stopped while the journals were
+  // written. In both cases the file is right as it is.
   ::unlink(jp.c_str());
   SyncDirOf(jp);
   return B_NO_ERROR;
@@ -657,22 +663,33 @@ int16_t DoEnd() {
     FinishTransaction();
     return B_NO_ERROR;
   }
-  // Several files: super-journal and before-image journals first, synced;
-  // then the per-file commits; the super-journal's removal is the commit.
+  // Several files: before-image journals and the super-journal first,
+  // synced; then the per-file commits; the super-journal's removal is the
+  // commit point.
   std::string super = SuperJournalName(files[0]->path);
   std::vector<std::string> paths;
   for (Store* f : files) paths.push_back(f->path);
-  bool ok = WriteSuperJournal(super, paths);
+  // The file journals come first: a super-journal only ever exists with
+  // every file journal complete beside it.
+  bool ok = true;
   for (size_t i = 0; ok && i < files.size(); ++i)
     ok = WriteJournal(JournalPath(files[i]->path), super, files[i]->txStartMax, files[i]->txBefore);
   if (ok) {
+    std::vector<std::string> dirs;
+    for (Store* f : files) {
+      std::string d = std::filesystem::path(f->path).parent_path().string();
+      if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
+    }
+    for (const auto& d : dirs) SyncDirOf(d + "/x");
+    ok = WriteSuperJournal(super, paths);
     SyncDirOf(super);
-    for (Store* f : files) SyncDirOf(f->path);
   }
+  if (ok) Hook(0);
   size_t committed = 0;
   while (ok && committed < files.size()) {
     if (files[committed]->Exec(Store::F_COMMIT) != B_NO_ERROR) break;
     ++committed;
+    Hook(int(committed));
   }
   if (!ok || committed < files.size()) {
     // Undo: roll back the rest, put the committed files back as they were.
@@ -694,6 +711,7 @@ int16_t DoEnd() {
   }
   ::unlink(super.c_str());
   SyncDirOf(super);
+  Hook(-1);
   for (Store* f : files) ::unlink(JournalPath(f->path).c_str());
   FinishTransaction();
   return B_NO_ERROR;
@@ -729,6 +747,9 @@ void ForgetParentFiles() {
 }
 
 }  // namespace
+
+void SetCommitHook(CommitHook hook) { gCommitHook = hook; }
+
 }  // namespace btr
 
 int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
