@@ -1,0 +1,27 @@
+// Number rendering of the input field: a value printed into a field of a
+// given width with the Italian decimal comma and thousands points, the
+// way the field shows numbers while they are typed and when they are set.
+#pragma once
+
+#include <string>
+
+namespace zef {
+
+// Options of FormatNumberField.
+constexpr unsigned kNumZeroFill = 0x1;  // leading zeros instead of blanks
+constexpr unsigned kNumNoPoints = 0x2;  // no thousands points
+constexpr unsigned kNumTrim = 0x4;      // leading blanks removed
+
+struct NumberText {
+  std::string text;
+  double value;  // the value read back from the digits that were shown
+};
+
+// Renders x in width characters with dec decimals (0 to 6, cut, not
+// rounded, from six printed decimals). A whole part that needs more room
+// than the width gives is shown whole: the text grows to the left rather
+// than lose leading digits, so value always equals what was asked up to
+// the decimals shown.
+NumberText FormatNumberField(double x, int width, int dec, unsigned options);
+
+}  // namespace zef
