@@ -1,0 +1,292 @@
+// Tests of the data-file list over real engine files: page loads, paging
+// on each key, short and empty files, ranges and skipped rows, resizing,
+// the scroll bar's percentage placing, and the two mended faults.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <numeric>
+
+#include <QPushButton>
+
+#include "TestListDialog.h"
+#include "UiGlobals.h"
+#include "WinMessages.h"
+
+using namespace testdata;
+
+namespace {
+
+std::vector<int> Numbers(int from, int count, int step = 10) {
+  std::vector<int> v(count);
+  for (int i = 0; i < count; ++i) v[i] = from + i * step;
+  return v;
+}
+
+struct ListFixture : ::testing::Test {
+  void Open(int records, int key = 0, int listHeight = 240) {
+    file = std::make_unique<DataFile>(records);
+    ASSERT_EQ(file->status, 0);
+    n = records;
+    dlg = std::make_unique<CTestListDlg>(listHeight);
+    dlg->show();
+    QApplication::setActiveWindow(dlg.get());
+    QApplication::processEvents();
+    dlg->Bind(&file->prm, key);
+    rpp = dlg->m_List->GetCountPerPage();
+    ASSERT_GE(rpp, 5);
+  }
+  void Search(const std::string& text) {
+    dlg->m_Search->setText(QString::fromStdString(text));
+    win::SendMessage(dlg->m_List, WM_INPUT_SEARCH, 0, 0);
+    QApplication::processEvents();
+  }
+  void Send(unsigned m) {
+    win::SendMessage(dlg->m_List, m, 1, 0);
+    QApplication::processEvents();
+  }
+  std::vector<int> Shown() const { return dlg->Shown(); }
+
+  std::unique_ptr<DataFile> file;
+  std::unique_ptr<CTestListDlg> dlg;
+  int n = 0;
+  int rpp = 0;
+};
+
+TEST_F(ListFixture, PagingForwardAndBackOnKeyZero) {
+  Open(100);
+  Search("0");
+  EXPECT_EQ(Shown(), Numbers(10, rpp));
+  EXPECT_EQ(dlg->SelectedNumber(), 10);
+  EXPECT_EQ(dlg->m_List->RowsPerPage(), rpp);
+  // Page down: the old last row becomes the first.
+  Send(WM_LIST_PAGEDOWN);  // to the last row
+  EXPECT_EQ(dlg->SelectedNumber(), rpp * 10);
+  Send(WM_LIST_PAGEDOWN);
+  EXPECT_EQ(Shown(), Numbers(rpp * 10, rpp));
+  EXPECT_EQ(dlg->SelectedNumber(), (2 * rpp - 1) * 10);
+  // Line down at the bottom reads one record.
+  Send(WM_LIST_LINEDOWN);
+  EXPECT_EQ(Shown(), Numbers(rpp * 10 + 10, rpp));
+  // Page up keeps the old first row as the new last.
+  Send(WM_LIST_PAGEUP);  // to the first row
+  Send(WM_LIST_PAGEUP);
+  EXPECT_EQ(Shown().back(), rpp * 10 + 10);
+  EXPECT_EQ(Shown(), Numbers(20, rpp));
+  Send(WM_LIST_LINEUP);
+  Send(WM_LIST_LINEUP);  // at the top: reads the first record
+  EXPECT_EQ(Shown(), Numbers(10, rpp));
+  Send(WM_LIST_LINEUP);  // before the first: nothing changes
+  EXPECT_EQ(Shown(), Numbers(10, rpp));
+  EXPECT_EQ(dlg->SelectedNumber(), 10);
+  // End and Home from the range keys.
+  Send(WM_LIST_END);
+  EXPECT_EQ(Shown(), Numbers((n - rpp + 1) * 10, rpp));
+  EXPECT_EQ(dlg->SelectedNumber(), n * 10);
+  Send(WM_LIST_LINEDOWN);  // on the last row of the last page
+  EXPECT_EQ(Shown(), Numbers((n - rpp + 1) * 10, rpp));
+  EXPECT_EQ(dlg->SelectedNumber(), n * 10);
+  Send(WM_LIST_HOME);
+  EXPECT_EQ(Shown(), Numbers(10, rpp));
+}
+
+TEST_F(ListFixture, PagingOnKeyOneFollowsTheNames) {
+  Open(60, 1);
+  Search("");
+  // Names run against the numbers: the first name is the last record's.
+  EXPECT_EQ(Shown(), Numbers(600, rpp, -10));
+  EXPECT_EQ(dlg->m_List->GetItemText(0, 1), "Nome 0000001");
+  Send(WM_LIST_PAGEDOWN);
+  Send(WM_LIST_PAGEDOWN);
+  EXPECT_EQ(Shown(), Numbers(600 - (rpp - 1) * 10, rpp, -10));
+  Send(WM_LIST_PAGEUP);
+  Send(WM_LIST_PAGEUP);
+  EXPECT_EQ(Shown(), Numbers(600, rpp, -10));
+  Search("Nome 0000030");
+  EXPECT_EQ(Shown().front(), 310);
+  EXPECT_EQ(dlg->SelectedNumber(), 310);
+  EXPECT_EQ(dlg->m_Search->text(), "Nome 0000030");
+}
+
+TEST_F(ListFixture, EmptyFileShowsNothingAndSaysNothing) {
+  Open(0);
+  Search("0");
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(dlg->m_List->GetCurRow(), -1);
+  Send(WM_LIST_PAGEDOWN);
+  Send(WM_LIST_END);
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(ListFixture, ShortFileShowsAllWithTheSearchedOneSelected) {
+  Open(3);
+  Search("20");
+  EXPECT_EQ(Shown(), (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(dlg->SelectedNumber(), 20);
+  Send(WM_LIST_LINEDOWN);
+  Send(WM_LIST_LINEDOWN);
+  EXPECT_EQ(dlg->SelectedNumber(), 30);
+}
+
+TEST_F(ListFixture, KeyAfterTheLastRecordShowsTheLastPage) {
+  Open(50);
+  Search("99999");
+  EXPECT_EQ(Shown(), Numbers((n - rpp + 1) * 10, rpp));
+  EXPECT_EQ(dlg->m_List->GetCurRow(), rpp - 1);
+  EXPECT_EQ(dlg->SelectedNumber(), 500);
+  // A key in the middle with fewer records after it than a page.
+  Search("480");
+  EXPECT_EQ(Shown(), Numbers((n - rpp + 1) * 10, rpp));
+  EXPECT_EQ(dlg->SelectedNumber(), 480);
+}
+
+TEST_F(ListFixture, RangeCheckEndsTheReadInBothDirections) {
+  Open(100);
+  dlg->rangeMin = 200;
+  dlg->rangeMax = 300;
+  Search("200");  // the dialog's keys lie inside its range
+  EXPECT_EQ(Shown(), Numbers(200, std::min(rpp, 11)));
+  Search("250");  // the page is completed upward only down to the range's start
+  EXPECT_EQ(Shown().front(), std::max(200, 300 - (rpp - 1) * 10));
+  Search("305");  // after the range: its last page
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ(Shown().back(), 300);
+  EXPECT_EQ(dlg->SelectedNumber(), 300);
+  const int32_t last = 300;
+  std::memcpy(dlg->m_List->m_LastKey, &last, 4);
+  Send(WM_LIST_END);
+  ASSERT_FALSE(Shown().empty());
+  Send(WM_LIST_LINEDOWN);
+  EXPECT_EQ(Shown().back(), 300);
+}
+
+TEST_F(ListFixture, SkippedRowsNeverShowInEitherDirection) {
+  Open(100);
+  dlg->skip = {20, 30, 70, 80, 90};
+  Search("0");
+  std::vector<int> expected;
+  for (int v = 10; static_cast<int>(expected.size()) < rpp; v += 10)
+    if (!dlg->skip.count(v)) expected.push_back(v);
+  EXPECT_EQ(Shown(), expected);
+  Send(WM_LIST_PAGEDOWN);
+  Send(WM_LIST_PAGEDOWN);
+  Send(WM_LIST_PAGEUP);
+  Send(WM_LIST_PAGEUP);
+  EXPECT_EQ(Shown(), expected);
+  // A dialog that skips everything cannot make the list loop.
+  dlg->skipAll = true;
+  Search("0");
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_LT(dlg->skipAsked, 1000);
+}
+
+TEST_F(ListFixture, ResizingChangesTheRowsAndRebuildsFromTheSearchField) {
+  Open(100);
+  Search("300");
+  EXPECT_EQ(Shown(), Numbers(300, rpp));
+  Send(WM_LIST_LINEDOWN);
+  dlg->m_Search->setText("500");  // what the dialog's fields say now
+  dlg->m_List->resize(dlg->m_List->width(), dlg->m_List->height() + 100);
+  QApplication::processEvents();
+  const int bigger = dlg->m_List->GetCountPerPage();
+  EXPECT_GT(bigger, rpp);
+  EXPECT_EQ(Shown(), Numbers(500, bigger));
+  // The children stayed anchored: the list grew, the buttons kept their place.
+  EXPECT_EQ(dlg->m_List->List().height(), dlg->m_List->height());
+  EXPECT_EQ(dlg->m_List->Button(CMyListCtrl::kBtnHome)->y(), 0);
+}
+
+TEST_F(ListFixture, RowColoursMoveWithTheRows) {
+  Open(100);
+  Search("0");
+  // Rows with a number divisible by 100 were coloured by the dialog.
+  auto bkOf = [&](int number) {
+    const auto shown = Shown();
+    const int row = int(std::find(shown.begin(), shown.end(), number) - shown.begin());
+    return dlg->m_List->List().RowColorsOf(row).second;
+  };
+  EXPECT_EQ(bkOf(100), QColor(255, 0, 0));
+  EXPECT_EQ(bkOf(90), gColoreLista);
+  Send(WM_LIST_PAGEDOWN);
+  Send(WM_LIST_LINEDOWN);
+  Send(WM_LIST_LINEDOWN);
+  EXPECT_EQ(bkOf(100), QColor(255, 0, 0));
+}
+
+TEST_F(ListFixture, ButtonsSendTheirMessages) {
+  Open(100);
+  Search("0");
+  dlg->log.clear();
+  for (int id : {CMyListCtrl::kBtnNew, CMyListCtrl::kBtnModify, CMyListCtrl::kBtnDelete})
+    static_cast<QPushButton*>(dlg->m_List->Button(id))->click();
+  const std::vector<std::pair<unsigned, win::WPARAM>> expected{{WM_LIST_NEW, 0}, {WM_LIST_MODIFY, 1}, {WM_LIST_DELETE, 0}};
+  EXPECT_EQ(dlg->log, expected);
+  static_cast<QPushButton*>(dlg->m_List->Button(CMyListCtrl::kBtnLineDown))->click();
+  EXPECT_EQ(dlg->SelectedNumber(), 20);
+  EXPECT_EQ(dlg->m_List->Button(CMyListCtrl::kBtnMoveUp), nullptr);
+  EXPECT_EQ(dlg->m_List->Button(CMyListCtrl::kBtnHome)->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(ListFixture, ScrollBarPlacedByFindPercentage) {
+  Open(1000);
+  Search("5000");  // record 500 of 1000 at the top
+  QScrollBar* bar = dlg->m_List->ScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isEnabled());
+  EXPECT_EQ(bar->maximum(), 1000 - rpp + 1);
+  EXPECT_EQ(bar->pageStep(), rpp);
+  // The percentage is the key buffer's: the last row read.
+  const int lastIndex = 499 + rpp - 1;
+  const int percent = lastIndex * 10000 / (1000 - 1);
+  EXPECT_EQ(bar->value(), (1000 / 100) * (percent / 100));
+}
+
+TEST_F(ListFixture, ScrollBarStaysAtTheTopUnderAHundredRecords) {
+  Open(60);
+  Search("400");
+  EXPECT_EQ(dlg->m_List->ScrollBar()->value(), 0);
+}
+
+TEST_F(ListFixture, ThumbReachesTheRecordByGetByPercentage) {
+  Open(1000);
+  Search("0");
+  const int position = 250;
+  dlg->m_List->OnVScroll(CMyListCtrl::kThumbPosition, position);
+  QApplication::processEvents();
+  const int percent = position * 100 / 1000;  // of the bar's maximum, the record count
+  const int index = percent * 100 * (1000 - 1) / 10000;
+  EXPECT_EQ(Shown().front(), (index + 1) * 10);
+  EXPECT_EQ(dlg->SelectedNumber(), (index + 1) * 10);
+}
+
+TEST_F(ListFixture, UnboundListIgnoresReloadsAndForwardsMoves) {
+  file = std::make_unique<DataFile>(10);
+  dlg = std::make_unique<CTestListDlg>();
+  dlg->show();
+  QApplication::processEvents();
+  EXPECT_EQ(win::SendMessage(dlg->m_List, WM_INPUT_SEARCH, 0, 0), 0);
+  EXPECT_TRUE(dlg->Shown().empty());
+  EXPECT_EQ(dlg->m_List->GetRowRecord(-1)[0], 0);
+  dlg->log.clear();
+  win::SendMessage(dlg->m_List, WM_LIST_LINEDOWN, 1, 0);
+  win::SendMessage(dlg->m_List, WM_LIST_END, 0, 0);
+  const std::vector<std::pair<unsigned, win::WPARAM>> expected{{WM_LIST_LINEDOWN, 1}, {WM_LIST_END, 0}};
+  EXPECT_EQ(dlg->log, expected);
+}
+
+TEST_F(ListFixture, RowKeyIsSizedFromTheListsKey) {
+  Open(20, 1);
+  Search("");
+  unsigned char key[256];
+  std::memset(key, 'Z', sizeof key);
+  dlg->m_List->SetRowKey(key, 0);
+  const unsigned char* row = dlg->m_List->GetRowData(0);
+  // Key 1 is the name (30) and the number (4): all 34 bytes, no more.
+  EXPECT_EQ(std::count(row, row + 256, 'Z'), kNomeLen + 4);
+  unsigned char rec[kRecordLength] = {};
+  SetNumero(rec, 4242);
+  dlg->m_List->SetRowRecord(rec, 0);
+  EXPECT_EQ(Numero(dlg->m_List->GetRowRecord(0)), 4242);
+  EXPECT_EQ(dlg->m_List->GetRowRecord(99)[0], 0);  // no such row: cleared copy
+}
+
+}  // namespace
