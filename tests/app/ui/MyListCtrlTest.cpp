@@ -10,6 +10,7 @@
 
 #include "TestListDialog.h"
 #include "UiGlobals.h"
+#include "ModalRunner.h"
 #include "WinMessages.h"
 
 using namespace testdata;
@@ -215,6 +216,8 @@ TEST_F(ListFixture, RowColoursMoveWithTheRows) {
 TEST_F(ListFixture, ButtonsSendTheirMessages) {
   Open(100);
   Search("0");
+  win::ScopedScriptedModalRunner runner;
+  for (int i = 0; i < 3; ++i) runner.Answer(win::IDCANCEL);
   dlg->log.clear();
   for (int id : {CMyListCtrl::kBtnNew, CMyListCtrl::kBtnModify, CMyListCtrl::kBtnDelete})
     static_cast<QPushButton*>(dlg->m_List->Button(id))->click();

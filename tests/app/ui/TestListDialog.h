@@ -4,17 +4,61 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 #include <set>
 #include <vector>
 
 #include "Dialog.h"
+#include "WinTypes.h"
 #include "Format.h"
 #include "ListMessages.h"
 #include "MyListCtrl.h"
+#include "RecordEditDlg.h"
+#include "CommonRoutines.h"
 #include "TestDataFile.h"
 
 namespace testdata {
+
+// The edit dialog of the test records: number and name.
+class CTestEditDlg : public CRecordEditDlg {
+ public:
+  explicit CTestEditDlg(tag_BTRVFilePrm* file) : CRecordEditDlg("Prova - ", file, kRecordLength, 0) {
+    resize(300, 120);
+    m_Numero = new QLineEdit(this);
+    m_Numero->setGeometry(10, 10, 100, 24);
+    m_Nome = new QLineEdit(this);
+    m_Nome->setGeometry(10, 40, 250, 24);
+    auto* ok = new QPushButton("&OK", this);
+    ok->setGeometry(10, 80, 80, 25);
+    auto* esci = new QPushButton("Esci", this);
+    esci->setGeometry(100, 80, 80, 25);
+    SetDlgItem(1001, m_Numero);
+    SetDlgItem(1002, m_Nome);
+    SetDlgItem(win::IDOK, ok);
+    SetDlgItem(win::IDCANCEL, esci);
+    for (QLineEdit* e : {m_Numero, m_Nome}) connect(e, &QLineEdit::textChanged, this, [this] { OnFieldChange(); });
+  }
+  void DoDataExchange(win::CDataExchange* pDX) override {
+    if (pDX->m_bSaveAndValidate) {
+      const std::string n = m_Numero->text().toStdString();
+      SetNumero(m_Record.data(), n.empty() ? 0 : std::stoi(n));
+      SetNome(m_Record.data(), m_Nome->text().toStdString());
+    } else {
+      const QSignalBlocker b1(m_Numero), b2(m_Nome);
+      m_Numero->setText(QString::number(Numero(m_Record.data())));
+      m_Nome->setText(QString::fromStdString(Nome(m_Record.data())));
+    }
+  }
+  void BuildKey(const unsigned char* record, unsigned char* key) const override { std::memcpy(key, record, 4); }
+  bool IsKeyValid() const override { return Numero(m_Record.data()) > 0; }
+  void SetFieldsReadOnly() override {
+    m_Numero->setReadOnly(true);
+    m_Nome->setReadOnly(true);
+  }
+  QLineEdit* m_Numero;
+  QLineEdit* m_Nome;
+};
 
 class CTestListDlg : public win::CDialog {
  public:
@@ -41,7 +85,14 @@ class CTestListDlg : public win::CDialog {
       if (m_List->GetCurRow() >= 0) SetSearchFrom(m_List->GetRowRecord(-1));
       return 0;
     });
-    for (unsigned m : {WM_LIST_NEW, WM_LIST_MODIFY, WM_LIST_DELETE, WM_LIST_LINEUP, WM_LIST_LINEDOWN, WM_LIST_HOME,
+    for (unsigned m : {WM_LIST_NEW, WM_LIST_MODIFY, WM_LIST_DELETE}) {
+      OnMessage(m, [this, m](WPARAM w, LPARAM) {
+        Log(m, w);
+        OnEditRequest(m, w);
+        return 0;
+      });
+    }
+    for (unsigned m : {WM_LIST_LINEUP, WM_LIST_LINEDOWN, WM_LIST_HOME,
                        WM_LIST_END, WM_LIST_F2, WM_LIST_MOVEUP, WM_LIST_MOVEDOWN}) {
       OnMessage(m, [this, m](WPARAM w, LPARAM) {
         Log(m, w);
@@ -75,6 +126,38 @@ class CTestListDlg : public win::CDialog {
       std::memset(m_List->m_LastKey, 0x7F, kNomeLen);
       std::memcpy(m_List->m_LastKey + kNomeLen, &big, 4);
     }
+  }
+
+  // New, modify and delete open the edit dialog; in selection mode a
+  // plain modify (Enter, double click, the menu) chooses the record.
+  void OnEditRequest(unsigned message, win::WPARAM wParam) {
+    if (message == WM_LIST_MODIFY && m_bSelezione && wParam == 0) {
+      ChooseSelected();
+      return;
+    }
+    const int mode = message == WM_LIST_NEW ? EDIT_INSERIMENTO : message == WM_LIST_MODIFY ? EDIT_MODIFICA : EDIT_CANCELLAZIONE;
+    unsigned char record[kRecordLength] = {};
+    if (mode != EDIT_INSERIMENTO) {
+      if (m_List->GetCurRow() < 0) return;  // no row: nothing to open
+      std::memcpy(record, m_List->GetRowRecord(-1), kRecordLength);
+    }
+    CTestEditDlg edit(m_List->m_pFile);
+    edit.m_nModo = mode;
+    edit.m_pRecord = record;
+    ++editsOpened;
+    if (edit.DoModal() == win::IDOK) {
+      SetSearchFrom(record);
+      win::PostMessage(m_List, WM_INPUT_SEARCH, 0, 0);
+    }
+    m_List->FocusList();
+  }
+
+  void ChooseSelected() {
+    if (m_List->GetCurRow() < 0 || m_pRecordSel == nullptr) return;
+    unsigned char key[256] = {};
+    std::memcpy(key, m_List->GetRowRecord(-1), 4);
+    if (gBtFile.GetEqualRec(m_List->m_pFile, m_pRecordSel, key, 0, "Sel") != 0) return;
+    EndDialog(win::IDOK);
   }
 
   void BuildKey() {
@@ -114,6 +197,9 @@ class CTestListDlg : public win::CDialog {
   CMyListCtrl* m_List = nullptr;
   QLineEdit* m_Search = nullptr;
   int m_nKey = 0;
+  bool m_bSelezione = false;
+  unsigned char* m_pRecordSel = nullptr;
+  int editsOpened = 0;
   int32_t rangeMin = INT32_MIN, rangeMax = INT32_MAX;
   std::set<int32_t> skip;
   bool skipAll = false;
