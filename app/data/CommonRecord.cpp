@@ -1,0 +1,878 @@
+// The file families of CCommonRecord: each builds its key from the caller's
+// record (or explicit values), calls the record-file library with its
+// where text and answers 1 or 0.
+#include "CommonRecord.h"
+
+#include <cstring>
+
+#include "Btrieve.h"
+#include "DataFiles.h"
+#include "Format.h"
+#include "ZEFBtFile.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+using win::Format;
+
+CCommonRecord gCommonRecord;
+
+namespace {
+
+// A key buffer built segment by segment.
+struct Key {
+  unsigned char b[KEY_BUFFER_SIZE] = {};
+  size_t len = 0;
+  Key& Add(const void* p, size_t n) {
+    std::memcpy(b + len, p, n);
+    len += n;
+    return *this;
+  }
+  template <typename T>
+  Key& Value(T v) { return Add(&v, sizeof v); }
+  // A text segment copied into a zero-filled key: stops at a zero byte.
+  Key& Text(const char* p, size_t n) {
+    size_t k = 0;
+    while (k < n && p[k] != '\0') ++k;
+    std::memcpy(b + len, p, k);
+    len += n;
+    return *this;
+  }
+};
+
+tag_BTRVFilePrm* F(int n) { return &gPB[n]; }
+int Ok(int status) { return status == 0 ? 1 : 0; }
+
+int GetEq(int pb, void* rec, Key& k, int key, const char* where, int silent = 0) {
+  return gBtFile.GetEqualRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, silent);
+}
+int Chk(int pb, void* rec, Key& k, int key, const char* where) {
+  return Ok(gBtFile.CheckExistRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, 0));
+}
+int Ins(int pb, void* rec, const char* where) { return Ok(gBtFile.InsertRec(F(pb), rec, where, 0)); }
+int Upd(int pb, void* rec, const char* where) { return Ok(gBtFile.UpdateRec(F(pb), rec, where, 0)); }
+int DelCurrent(int pb, const char* where) { return Ok(gBtFile.DeleteRec(F(pb), where, 0)); }
+
+// Put: insert without an old record; with one, read the old record by key
+// 0 (positioning the file on it) and rewrite it with the new content.
+template <typename R, typename GetOld>
+int PutWith(int pb, R* rec, R* old, const char* where, GetOld getOld) {
+  if (!old) return Ins(pb, rec, where);
+  if (!getOld(old)) return 0;
+  return Upd(pb, rec, where);
+}
+
+// Delete: read by key 0, then delete the record read.
+template <typename R, typename Get>
+int DelWith(int pb, R* rec, const char* where, Get get) {
+  if (!get(rec)) return 0;
+  return DelCurrent(pb, where);
+}
+
+template <typename R>
+int32_t I32At(const R* r, size_t off) { return r->GetI32(off); }
+
+}  // namespace
+
+// ---- Towns ----
+int CCommonRecord::GetRecordComune(tag_CMN* rec) {
+  Key k;
+  k.Add(rec->bytes, 38);
+  return Ok(GetEq(PB_CMN, rec, k, 0, "Comune"));
+}
+int CCommonRecord::PutRecordComune(tag_CMN* rec, tag_CMN* old) {
+  return PutWith(PB_CMN, rec, old, "Comune", [this](tag_CMN* o) { return GetRecordComune(o); });
+}
+int CCommonRecord::DelRecordComune(tag_CMN* rec) {
+  return DelWith(PB_CMN, rec, "Comune", [this](tag_CMN* r) { return GetRecordComune(r); });
+}
+
+// ---- Banks ----
+int CCommonRecord::CheckRecordBanca(tag_BAN* rec) {
+  Key k;
+  k.Value(rec->Numero());
+  return Chk(PB_BAN, rec, k, 0, "Banche(0)");
+}
+int CCommonRecord::GetRecordBanca(tag_BAN* rec, int mode, int32_t numero) {
+  Key k;
+  if (mode == 0) {
+    k.Value(numero != 0 ? numero : rec->Numero());
+    return Ok(GetEq(PB_BAN, rec, k, 0, "Banche (1)"));
+  }
+  if (mode == 1) {
+    k.Add(rec->bytes + 4, 5).Add(rec->bytes + 9, 5);
+    return Ok(GetEq(PB_BAN, rec, k, 1, "Banche (2)"));
+  }
+  return 0;
+}
+int CCommonRecord::PutRecordBanca(tag_BAN* rec, tag_BAN* old) {
+  return PutWith(PB_BAN, rec, old, "Banca", [this](tag_BAN* o) { return GetRecordBanca(o, 0); });
+}
+int CCommonRecord::DelRecordBanca(tag_BAN* rec) {
+  return DelWith(PB_BAN, rec, "Banca", [this](tag_BAN* r) { return GetRecordBanca(r, 0); });
+}
+
+// ---- Payment types ----
+int CCommonRecord::UpdateRecordTipoPagamento(tag_PGM* rec) { return Upd(PB_PGM, rec, "Tipo Pagamento"); }
+int CCommonRecord::CheckRecordTipoPagamento(tag_PGM* rec, const char* codice) {
+  Key k;
+  k.Text(codice ? codice : rec->CodicePtr(), 16);
+  return Chk(PB_PGM, rec, k, 0, "Tipi pagamento(0)");
+}
+int CCommonRecord::GetRecordTipoPagamento(tag_PGM* rec, const char* codice) {
+  const char* code = codice ? codice : rec->CodicePtr();
+  if (code[0] == '\0') return 1;
+  Key k;
+  k.Text(code, 16);
+  m_strMessage = Format("Tipo Pagamento: Codice (%-.*s)", 16, code);
+  return Ok(GetEq(PB_PGM, rec, k, 0, m_strMessage.c_str()));
+}
+int CCommonRecord::PutRecordTipoPagamento(tag_PGM* rec, tag_PGM* old) {
+  return PutWith(PB_PGM, rec, old, "Tipo Pagamento", [this](tag_PGM* o) { return GetRecordTipoPagamento(o); });
+}
+int CCommonRecord::DelRecordTipoPagamento(tag_PGM* rec) {
+  return DelWith(PB_PGM, rec, "Tipo Pagamento", [this](tag_PGM* r) { return GetRecordTipoPagamento(r); });
+}
+
+// ---- VAT causals ----
+int CCommonRecord::CheckRecordCausaleIVA(tag_CIV* rec, const char* codice) {
+  Key k;
+  k.Text(codice ? codice : rec->CodicePtr(), 12);
+  return Chk(PB_CIV, rec, k, 0, "Causali IVA(0)");
+}
+int CCommonRecord::GetRecordCausaleIVA(tag_CIV* rec, const char* codice) {
+  const char* code = codice ? codice : rec->CodicePtr();
+  Key k;
+  k.Text(code, 12);
+  int status = GetEq(PB_CIV, rec, k, 0, nullptr, 1);
+  if (status != 0) {
+    m_strMessage = Format("GetRecordCausaleIVA\nCodice:[%-.12s]", reinterpret_cast<const char*>(k.b));
+    gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
+  }
+  return Ok(status);
+}
+int CCommonRecord::PutRecordCausaleIVA(tag_CIV* rec, tag_CIV* old) {
+  return PutWith(PB_CIV, rec, old, "PutRecordCausaleIVA", [this](tag_CIV* o) { return GetRecordCausaleIVA(o); });
+}
+int CCommonRecord::DelRecordCausaleIVA(tag_CIV* rec) {
+  return DelWith(PB_CIV, rec, "DelRecordCausaleIVA", [this](tag_CIV* r) { return GetRecordCausaleIVA(r); });
+}
+
+// ---- CONAI table and categories ----
+int CCommonRecord::GetRecordTabCONAI(tag_TabCONAI* rec, int numero) {
+  Key k;
+  k.Value(static_cast<int16_t>((numero & 0xFFFF) != 0 ? numero : rec->Numero()));
+  return Ok(GetEq(PB_TabCONAI, rec, k, 0, "GetRecordTabCONAI"));
+}
+int CCommonRecord::CheckRecordCategoria(tag_CTG* rec, int numero) {
+  Key k;
+  k.Value(static_cast<int16_t>((numero & 0xFFFF) != 0 ? numero : rec->Numero()));
+  return Chk(PB_CTG, rec, k, 0, "GetRecordCategoria");
+}
+int CCommonRecord::GetRecordCategoria(tag_CTG* rec, int numero) {
+  Key k;
+  k.Value(static_cast<int16_t>((numero & 0xFFFF) != 0 ? numero : rec->Numero()));
+  return Ok(GetEq(PB_CTG, rec, k, 0, "GetRecordCategoria"));
+}
+int CCommonRecord::PutRecordCategoria(tag_CTG* rec, tag_CTG* old) {
+  return PutWith(PB_CTG, rec, old, "PutRecordCategoria", [this](tag_CTG* o) { return GetRecordCategoria(o); });
+}
+int CCommonRecord::DelRecordCategoria(tag_CTG* rec) {
+  return DelWith(PB_CTG, rec, "DelRecordCategoria", [this](tag_CTG* r) { return GetRecordCategoria(r); });
+}
+
+// ---- Warehouse and accounting causals, machines ----
+namespace {
+template <typename R>
+int GetCausale(int pb, R* rec, const char* name, std::string& message) {
+  Key k;
+  k.Text(rec->CodicePtr(), 12);
+  int status = GetEq(pb, rec, k, 0, nullptr, 1);
+  if (status != 0) {
+    message = Format("%s\nCodice:[%-.12s]", name, reinterpret_cast<const char*>(k.b));
+    gBtFile.BtError(B_GET_EQUAL, status, message.c_str());
+  }
+  return Ok(status);
+}
+}  // namespace
+
+int CCommonRecord::CheckRecordCausaleMagazzino(tag_CMA* rec) {
+  Key k;
+  k.Text(rec->CodicePtr(), 12);
+  return Chk(PB_CMA, rec, k, 0, "Causali Magazzino(0)");
+}
+int CCommonRecord::GetRecordCausaleMagazzino(tag_CMA* rec) {
+  return GetCausale(PB_CMA, rec, "GetRecordCausaleMagazzino", m_strMessage);
+}
+int CCommonRecord::PutRecordCausaleMagazzino(tag_CMA* rec, tag_CMA* old) {
+  return PutWith(PB_CMA, rec, old, "PutRecordCausaleMagazzino",
+                 [this](tag_CMA* o) { return GetRecordCausaleMagazzino(o); });
+}
+int CCommonRecord::DelRecordCausaleMagazzino(tag_CMA* rec) {
+  return DelWith(PB_CMA, rec, "DelRecordCausaleMagazzino", [this](tag_CMA* r) { return GetRecordCausaleMagazzino(r); });
+}
+int CCommonRecord::CheckRecordCausaleContabile(tag_CCO* rec) {
+  Key k;
+  k.Text(rec->CodicePtr(), 12);
+  return Chk(PB_CCO, rec, k, 0, "Causali Contabili(0)");
+}
+int CCommonRecord::GetRecordCausaleContabile(tag_CCO* rec) {
+  return GetCausale(PB_CCO, rec, "GetRecordCausaleContabile", m_strMessage);
+}
+int CCommonRecord::PutRecordCausaleContabile(tag_CCO* rec, tag_CCO* old) {
+  return PutWith(PB_CCO, rec, old, "PutRecordCausaleContabile",
+                 [this](tag_CCO* o) { return GetRecordCausaleContabile(o); });
+}
+int CCommonRecord::DelRecordCausaleContabile(tag_CCO* rec) {
+  return DelWith(PB_CCO, rec, "DelRecordCausaleContabile", [this](tag_CCO* r) { return GetRecordCausaleContabile(r); });
+}
+int CCommonRecord::GetRecordMacchina(tag_MAC* rec) {
+  Key k;
+  k.Text(rec->CodicePtr(), 12);
+  return Ok(GetEq(PB_MAC, rec, k, 0, "GetRecordMacchina"));
+}
+int CCommonRecord::PutRecordMacchina(tag_MAC* rec, tag_MAC* old) {
+  return PutWith(PB_MAC, rec, old, "PutRecordMacchina", [this](tag_MAC* o) { return GetRecordMacchina(o); });
+}
+int CCommonRecord::DelRecordMacchina(tag_MAC* rec) {
+  return DelWith(PB_MAC, rec, "DelRecordMacchina", [this](tag_MAC* r) { return GetRecordMacchina(r); });
+}
+
+// ---- Articles ----
+namespace {
+Key ArticoloKey(const RecArt_T* rec, int key) {
+  Key k;
+  if (key == 1) k.Add(rec->bytes + 4, 20);
+  else if (key == 2) k.Add(rec->bytes + 24, 13);
+  else k.Value(rec->Numero());
+  return k;
+}
+}  // namespace
+
+int CCommonRecord::CheckRecordArticolo(RecArt_T* rec, int key) {
+  Key k = ArticoloKey(rec, key);
+  return Chk(PB_MAG, rec, k, key, "Articolo");
+}
+int CCommonRecord::GetRecordArticolo(RecArt_T* rec, int key) {
+  Key k = ArticoloKey(rec, key);
+  RecArt_T asked = *rec;
+  int status = GetEq(PB_MAG, rec, k, key, nullptr, 1);
+  if (status != 0) {
+    m_strMessage = "Articolo Non trovato.\n";
+    if (key == 1) m_strMessage += Format(" Codice: = %-.*s", 20, asked.CodicePtr());
+    else if (key == 2) m_strMessage += Format(" BarCode: = %-.*s", 13, asked.BarCodePtr());
+    else m_strMessage += Format(" Numero: %d", asked.Numero());
+    gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
+  }
+  return Ok(status);
+}
+int CCommonRecord::PutRecordArticolo(RecArt_T* rec, RecArt_T* old) {
+  if (!old) return Ins(PB_MAG, rec, "Articolo");
+  if (!GetRecordArticolo(old, 0)) return 0;
+  return UpdateRecordArticolo(rec);
+}
+int CCommonRecord::DelRecordArticolo(RecArt_T* rec) {
+  return DelWith(PB_MAG, rec, "Articolo", [this](RecArt_T* r) { return GetRecordArticolo(r, 0); });
+}
+int CCommonRecord::UpdateRecordArticolo(RecArt_T* rec) { return Upd(PB_MAG, rec, "Articolo"); }
+
+// ---- Article/customer links ----
+int CCommonRecord::SearchRecordArticoloCliente(tag_ARC* rec, int32_t articolo, int32_t cliente) {
+  tag_ARC scratch;
+  Key k;
+  int status;
+  if (articolo != 0 && cliente != 0) {
+    k.Value(articolo).Value(cliente);
+    status = gBtFile.GetEqualRec(F(PB_ARC), &scratch, k.b, 0, nullptr, 1);
+  } else if (articolo != 0) {
+    k.Value(articolo).Value(int32_t{0});
+    status = gBtFile.GetGreaterEqualRec(F(PB_ARC), &scratch, k.b, 0, nullptr, 1);
+    if ((status == 0 || status == B_END_OF_FILE) && scratch.Articolo() != articolo) status = B_END_OF_FILE;
+  } else if (cliente != 0) {
+    k.Value(cliente).Value(int32_t{0});
+    status = gBtFile.GetGreaterEqualRec(F(PB_ARC), &scratch, k.b, 1, nullptr, 1);
+    if ((status == 0 || status == B_END_OF_FILE) && scratch.Cliente() != cliente) status = B_END_OF_FILE;
+  } else if (rec) {
+    k.Value(rec->Articolo()).Value(rec->Cliente());
+    status = gBtFile.GetEqualRec(F(PB_ARC), &scratch, k.b, 0, nullptr, 1);
+  } else {
+    return 0;
+  }
+  bool scan = (articolo != 0) != (cliente != 0);
+  if (status != 0 && status != (scan ? B_END_OF_FILE : B_KEY_VALUE_NOT_FOUND)) {
+    m_strMessage = Format("Articolo/Cliente (%d / %d)", articolo, cliente);
+    gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
+  }
+  if (status == 0 && rec) *rec = scratch;
+  return Ok(status);
+}
+int CCommonRecord::GetRecordArticoloCliente(tag_ARC* rec, int key, int32_t articolo, int32_t cliente) {
+  int32_t a = articolo != 0 ? articolo : rec->Articolo();
+  int32_t c = cliente != 0 ? cliente : rec->Cliente();
+  Key k;
+  if (key == 1) k.Value(c).Value(a);
+  else k.Value(a).Value(c);
+  return Ok(GetEq(PB_ARC, rec, k, key == 1 ? 1 : 0, "Articolo/Cliente"));
+}
+int CCommonRecord::UpdateRecordArticoloCliente(tag_ARC* rec) { return Upd(PB_ARC, rec, "Articolo/Cliente"); }
+int CCommonRecord::PutRecordArticoloCliente(tag_ARC* rec, tag_ARC* old) {
+  return PutWith(PB_ARC, rec, old, "Articolo/Cliente", [this](tag_ARC* o) { return GetRecordArticoloCliente(o, 0); });
+}
+int CCommonRecord::DelRecordArticoloCliente(tag_ARC* rec) {
+  return DelWith(PB_ARC, rec, "Articolo/Cliente", [this](tag_ARC* r) { return GetRecordArticoloCliente(r, 0); });
+}
+
+// ---- Customer article codes ----
+int CCommonRecord::SearchRecordCodificaArticoloCliente(tag_CAC* rec, int32_t articolo, int32_t cliente) {
+  Key k;
+  if (articolo != 0 && cliente != 0) k.Value(articolo).Value(cliente);
+  else if (articolo == 0 && cliente == 0 && rec) k.Value(rec->Articolo()).Value(rec->Cliente());
+  else return 0;
+  tag_CAC scratch;
+  int status = gBtFile.GetEqualRec(F(PB_CAC), &scratch, k.b, 0, nullptr, 1);
+  if (status != 0 && status != B_KEY_VALUE_NOT_FOUND) {
+    m_strMessage = Format("Codifica Articolo Cliente PB_CAC (%d / %d)", articolo, cliente);
+    gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
+  }
+  if (status == 0 && rec) *rec = scratch;
+  return Ok(status);
+}
+int CCommonRecord::GetRecordCodificaArticoloCliente(tag_CAC* rec, int32_t articolo, int32_t cliente) {
+  Key k;
+  k.Value(articolo != 0 ? articolo : rec->Articolo()).Value(cliente != 0 ? cliente : rec->Cliente());
+  return Ok(GetEq(PB_CAC, rec, k, 0, "Codifica Articolo Cliente PB_CAC"));
+}
+int CCommonRecord::UpdateRecordCodificaArticoloCliente(tag_CAC* rec) {
+  return Upd(PB_CAC, rec, "Codifica Articolo Cliente PB_CAC");
+}
+int CCommonRecord::PutRecordCodificaArticoloCliente(tag_CAC* rec, tag_CAC* old) {
+  return PutWith(PB_CAC, rec, old, "Codifica Articolo Cliente PB_CAC",
+                 [this](tag_CAC* o) { return GetRecordCodificaArticoloCliente(o); });
+}
+int CCommonRecord::DelRecordCodificaArticoloCliente(tag_CAC* rec) {
+  return DelWith(PB_CAC, rec, "Codifica Articolo Cliente PB_CAC",
+                 [this](tag_CAC* r) { return GetRecordCodificaArticoloCliente(r); });
+}
+
+// ---- Bills of materials ----
+int CCommonRecord::GetRecordDistintaBase(tag_DIB* rec) {
+  Key k;
+  k.Value(rec->Padre()).Value(rec->Cliente()).Value(rec->Componente());
+  return Ok(GetEq(PB_DIB, rec, k, 0, "Distinta Base"));
+}
+int CCommonRecord::PutRecordDistintaBase(tag_DIB* rec, tag_DIB* old) {
+  return PutWith(PB_DIB, rec, old, "Distinta Base", [this](tag_DIB* o) { return GetRecordDistintaBase(o); });
+}
+int CCommonRecord::DelRecordDistintaBase(tag_DIB* rec) {
+  return DelWith(PB_DIB, rec, "Distinta Base", [this](tag_DIB* r) { return GetRecordDistintaBase(r); });
+}
+
+// ---- Names ----
+namespace {
+Key AnagraficaKey(const tag_RecAna* rec, int key, int32_t numero) {
+  Key k;
+  int32_t n = numero != 0 ? numero : rec->Numero();
+  switch (key) {
+    case 1: k.Add(rec->bytes + 13, 15); break;
+    case 6: k.Value(rec->Mastro()).Value(n); break;
+    case 9: k.Value(rec->Tipo()).Add(rec->bytes + 28, 11); break;
+    default: k.Value(n); break;
+  }
+  return k;
+}
+void AdjustAnagrafica(tag_RecAna* rec) {
+  for (int i = 0; i < 12; ++i) {
+    rec->SetDare(i, gMath.AdjustDouble(rec->Dare(i)));
+    rec->SetAvere(i, gMath.AdjustDouble(rec->Avere(i)));
+  }
+  for (size_t off : {485, 493, 501, 509, 519, 527, 535, 543}) rec->SetF64(off, gMath.AdjustDouble(rec->GetF64(off)));
+}
+}  // namespace
+
+int CCommonRecord::CheckRecordAnagrafica(tag_RecAna* rec, int key, int32_t numero) {
+  Key k = AnagraficaKey(rec, key, numero);
+  return Chk(PB_PDC, rec, k, key, "Anagrafica");
+}
+int CCommonRecord::GetRecordAnagrafica(tag_RecAna* rec, int key, int32_t numero) {
+  Key k = AnagraficaKey(rec, key, numero);
+  tag_RecAna asked = *rec;
+  int32_t n = numero != 0 ? numero : asked.Numero();
+  int status = GetEq(PB_PDC, rec, k, key, nullptr, 1);
+  if (status != 0) {
+    switch (key) {
+      case 1: m_strMessage = Format("Anagrafica: Cod. %-.*s", 15, asked.CodicePtr()); break;
+      case 6: m_strMessage = Format("Anagrafica: Mastro %d Num. %d", asked.Mastro(), n); break;
+      case 9: m_strMessage = Format("Anagrafica: Tipo %d. P.IVA. %-.*s", asked.Tipo(), 11, asked.PartitaIVAPtr()); break;
+      default: m_strMessage = Format("Anagrafica: Num. %d", n); break;
+    }
+    gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
+  }
+  AdjustAnagrafica(rec);
+  return Ok(status);
+}
+int CCommonRecord::UpdateRecordAnagrafica(tag_RecAna* rec) { return Upd(PB_PDC, rec, "Anagrafica"); }
+int CCommonRecord::PutRecordAnagrafica(tag_RecAna* rec, tag_RecAna* old) {
+  return PutWith(PB_PDC, rec, old, "Anagrafica", [this](tag_RecAna* o) { return GetRecordAnagrafica(o, 0); });
+}
+int CCommonRecord::DelRecordAnagrafica(tag_RecAna* rec) {
+  return DelWith(PB_PDC, rec, "Anagrafica", [this](tag_RecAna* r) { return GetRecordAnagrafica(r, 0); });
+}
+
+// ---- Invoicing data of names ----
+int CCommonRecord::CheckRecordAnaFat(tag_DFC* rec) {
+  Key k;
+  k.Value(rec->NumeroAnagrafica());
+  return Chk(PB_DFC, rec, k, 0, "AnaFat");
+}
+int CCommonRecord::GetRecordAnaFat(tag_DFC* rec) {
+  int32_t numero = rec->NumeroAnagrafica();
+  Key k;
+  k.Value(numero);
+  int status = GetEq(PB_DFC, rec, k, 0, nullptr, 1);
+  if (status == B_KEY_VALUE_NOT_FOUND && numero != 0) {
+    rec->Clear();
+    rec->SetNumeroAnagrafica(numero);
+    status = gBtFile.InsertRec(F(PB_DFC), rec, "AnaFat", 0);
+  } else if (status != 0) {
+    gBtFile.BtError(B_GET_EQUAL, status, "AnaFat");
+  }
+  return Ok(status);
+}
+int CCommonRecord::PutRecordAnaFat(tag_DFC* rec, tag_DFC* old) {
+  if (old) {
+    if (!GetRecordAnaFat(old)) return 0;
+    return Upd(PB_DFC, rec, "AnaFat");
+  }
+  tag_DFC scratch;
+  scratch.SetNumeroAnagrafica(rec->NumeroAnagrafica());
+  if (CheckRecordAnaFat(&scratch)) return Upd(PB_DFC, rec, "AnaFat");
+  return Ins(PB_DFC, rec, "AnaFat");
+}
+int CCommonRecord::UpdateRecordAnaFat(tag_DFC* rec) { return Upd(PB_DFC, rec, "AnaFat"); }
+int CCommonRecord::DelRecordAnaFat(tag_DFC* rec) {
+  return DelWith(PB_DFC, rec, "AnaFat", [this](tag_DFC* r) { return GetRecordAnaFat(r); });
+}
+
+// ---- Notes of names ----
+int CCommonRecord::CheckRecordNoteAnagrafica(tag_NPC* rec) {
+  Key k;
+  k.Value(rec->NumeroAnagrafica());
+  return Chk(PB_NPC, rec, k, 0, "Note Anagrafica");
+}
+int CCommonRecord::GetRecordNoteAnagrafica(tag_NPC* rec) {
+  int32_t numero = rec->NumeroAnagrafica();
+  Key k;
+  k.Value(numero);
+  int status = GetEq(PB_NPC, rec, k, 0, nullptr, 1);
+  if (status == B_KEY_VALUE_NOT_FOUND) {
+    rec->Clear();
+    rec->SetNumeroAnagrafica(numero);
+    status = gBtFile.InsertRec(F(PB_NPC), rec, "Note Anagrafica (NewIns)", 0);
+  } else if (status != 0) {
+    gBtFile.BtError(B_GET_EQUAL, status, "Note Anagrafica");
+  }
+  return Ok(status);
+}
+int CCommonRecord::PutRecordNoteAnagrafica(tag_NPC* rec, tag_NPC* old) {
+  return PutWith(PB_NPC, rec, old, "Note Anagrafica", [this](tag_NPC* o) { return GetRecordNoteAnagrafica(o); });
+}
+int CCommonRecord::DelRecordNoteAnagrafica(tag_NPC* rec) {
+  return DelWith(PB_NPC, rec, "Note Anagrafica", [this](tag_NPC* r) { return GetRecordNoteAnagrafica(r); });
+}
+
+// ---- Branches and history ----
+int CCommonRecord::CheckRecordFiliale(tag_FIL* rec) {
+  Key k;
+  k.Add(rec->bytes, 8);
+  return Chk(PB_FIL, rec, k, 0, "Filiale");
+}
+int CCommonRecord::GetRecordFiliale(tag_FIL* rec) {
+  Key k;
+  k.Add(rec->bytes, 8);
+  return Ok(GetEq(PB_FIL, rec, k, 0, "Filiale"));
+}
+int CCommonRecord::PutRecordFiliale(tag_FIL* rec, tag_FIL* old) {
+  return PutWith(PB_FIL, rec, old, "Filiale", [this](tag_FIL* o) { return GetRecordFiliale(o); });
+}
+int CCommonRecord::DelRecordFiliale(tag_FIL* rec) {
+  return DelWith(PB_FIL, rec, "Filiale", [this](tag_FIL* r) { return GetRecordFiliale(r); });
+}
+int CCommonRecord::CheckRecordStorico(tag_STO* rec) {
+  Key k;
+  k.Add(rec->bytes, 12);
+  return Chk(PB_STO, rec, k, 0, "Storico");
+}
+int CCommonRecord::GetRecordStorico(tag_STO* rec) {
+  Key k;
+  k.Add(rec->bytes, 12);
+  return Ok(GetEq(PB_STO, rec, k, 0, "Storico"));
+}
+int CCommonRecord::PutRecordStorico(tag_STO* rec, tag_STO* old) {
+  return PutWith(PB_STO, rec, old, "Storico", [this](tag_STO* o) { return GetRecordStorico(o); });
+}
+int CCommonRecord::DelRecordStorico(tag_STO* rec) {
+  return DelWith(PB_STO, rec, "Storico", [this](tag_STO* r) { return GetRecordStorico(r); });
+}
+
+// ---- LIFO layers ----
+int CCommonRecord::CheckRecordLifo(tag_LIF* rec, int32_t articolo) {
+  Key k;
+  k.Value(articolo != 0 ? articolo : rec->Articolo());
+  return Chk(PB_LIF, rec, k, 0, "Chk LIFO");
+}
+int CCommonRecord::GetRecordLifo(tag_LIF* rec, int32_t articolo) {
+  int32_t numero = articolo != 0 ? articolo : rec->Articolo();
+  Key k;
+  k.Value(numero);
+  int status = GetEq(PB_LIF, rec, k, 0, nullptr, 1);
+  if (status == B_KEY_VALUE_NOT_FOUND) {
+    rec->Clear();
+    rec->SetArticolo(numero);
+    status = gBtFile.InsertRec(F(PB_LIF), rec, "New Lifo", 0);
+    if (status == 0) {
+      Key again;
+      again.Value(numero);
+      status = GetEq(PB_LIF, rec, again, 0, "New Lifo");
+    }
+  }
+  if (status != 0) gBtFile.BtError(B_GET_EQUAL, status, "Lifo");
+  return Ok(status);
+}
+int CCommonRecord::PutRecordLifo(tag_LIF* rec, tag_LIF* old) {
+  if (!old) return Ins(PB_LIF, rec, "Lifo");
+  if (!GetRecordLifo(old)) return 0;
+  return Upd(PB_LIF, rec, "New Lifo");
+}
+int CCommonRecord::DelRecordLifo(tag_LIF* rec) {
+  return DelWith(PB_LIF, rec, "Lifo", [this](tag_LIF* r) { return GetRecordLifo(r); });
+}
+
+// ---- Document headers: date + number ----
+namespace {
+template <typename R>
+Key DocKey(const R* rec, double data, int32_t numero) {
+  Key k;
+  k.Value(data != 0 ? data : rec->Data()).Value(numero != 0 ? numero : rec->Numero());
+  return k;
+}
+}  // namespace
+
+void CCommonRecord::AdjustRecordOrdineCliente(tag_OCL* rec) {
+  for (size_t off : {70, 78, 98, 106, 114, 122, 130, 202, 210, 218, 226, 234, 328})
+    rec->SetF64(off, gMath.AdjustDouble(rec->GetF64(off)));
+}
+int CCommonRecord::CheckRecordOrdineCliente(tag_OCL* rec, double data, int32_t numero) {
+  Key k = DocKey(rec, data, numero);
+  int ok = Chk(PB_OCL, rec, k, 0, "Ordine Cliente");
+  AdjustRecordOrdineCliente(rec);
+  return ok;
+}
+int CCommonRecord::GetRecordOrdineCliente(tag_OCL* rec, double data, int32_t numero) {
+  Key k = DocKey(rec, data, numero);
+  int ok = Ok(GetEq(PB_OCL, rec, k, 0, "Ordine Cliente"));
+  AdjustRecordOrdineCliente(rec);
+  return ok;
+}
+int CCommonRecord::UpdateRecordOrdineCliente(tag_OCL* rec) {
+  AdjustRecordOrdineCliente(rec);
+  return Upd(PB_OCL, rec, "Ordine Cliente");
+}
+int CCommonRecord::PutRecordOrdineCliente(tag_OCL* rec, tag_OCL* old) {
+  AdjustRecordOrdineCliente(rec);
+  return PutWith(PB_OCL, rec, old, "Ordine Cliente", [this](tag_OCL* o) { return GetRecordOrdineCliente(o); });
+}
+int CCommonRecord::DelRecordOrdineCliente(tag_OCL* rec) {
+  return DelWith(PB_OCL, rec, "Ordine Cliente", [this](tag_OCL* r) { return GetRecordOrdineCliente(r); });
+}
+
+int CCommonRecord::CheckRecordOrdineFornitore(tag_OFO* rec) {
+  Key k = DocKey(rec, 0, 0);
+  return Chk(PB_OFO, rec, k, 0, "Ordine Fornitore");
+}
+int CCommonRecord::GetRecordOrdineFornitore(tag_OFO* rec) {
+  Key k = DocKey(rec, 0, 0);
+  return Ok(GetEq(PB_OFO, rec, k, 0, "Ordine Fornitore"));
+}
+int CCommonRecord::UpdateRecordOrdineFornitore(tag_OFO* rec) { return Upd(PB_OFO, rec, "Ordine Fornitore"); }
+int CCommonRecord::PutRecordOrdineFornitore(tag_OFO* rec, tag_OFO* old) {
+  return PutWith(PB_OFO, rec, old, "Ordine Fornitore", [this](tag_OFO* o) { return GetRecordOrdineFornitore(o); });
+}
+int CCommonRecord::DelRecordOrdineFornitore(tag_OFO* rec) {
+  return DelWith(PB_OFO, rec, "Ordine Fornitore", [this](tag_OFO* r) { return GetRecordOrdineFornitore(r); });
+}
+
+int CCommonRecord::CheckRecordBollaDiVendita(tag_BDV* rec, double data, int32_t numero) {
+  Key k = DocKey(rec, data, numero);
+  return Chk(PB_BDV, rec, k, 0, "Bolla di Vendita");
+}
+int CCommonRecord::GetRecordBollaDiVendita(tag_BDV* rec, double data, int32_t numero) {
+  Key k = DocKey(rec, data, numero);
+  return Ok(GetEq(PB_BDV, rec, k, 0, "Bolla di Vendita"));
+}
+int CCommonRecord::UpdateRecordBollaDiVendita(tag_BDV* rec) { return Upd(PB_BDV, rec, "Bolla di Vendita"); }
+int CCommonRecord::PutRecordBollaDiVendita(tag_BDV* rec, tag_BDV* old) {
+  return PutWith(PB_BDV, rec, old, "Bolla di Vendita", [this](tag_BDV* o) { return GetRecordBollaDiVendita(o); });
+}
+int CCommonRecord::DelRecordBollaDiVendita(tag_BDV* rec) {
+  return DelWith(PB_BDV, rec, "Bolla di Vendita", [this](tag_BDV* r) { return GetRecordBollaDiVendita(r); });
+}
+
+int CCommonRecord::CheckRecordBollaDiAcquisto(tag_BDA* rec) {
+  Key k = DocKey(rec, 0, 0);
+  return Chk(PB_BDA, rec, k, 0, "Bolla di Acquisto");
+}
+int CCommonRecord::GetRecordBollaDiAcquisto(tag_BDA* rec) {
+  Key k = DocKey(rec, 0, 0);
+  return Ok(GetEq(PB_BDA, rec, k, 0, "Bolla di Acquisto"));
+}
+int CCommonRecord::UpdateRecordBollaDiAcquisto(tag_BDA* rec) { return Upd(PB_BDA, rec, "Bolla di Acquisto"); }
+int CCommonRecord::PutRecordBollaDiAcquisto(tag_BDA* rec, tag_BDA* old) {
+  return PutWith(PB_BDA, rec, old, "Bolla di Acquisto", [this](tag_BDA* o) { return GetRecordBollaDiAcquisto(o); });
+}
+int CCommonRecord::DelRecordBollaDiAcquisto(tag_BDA* rec) {
+  return DelWith(PB_BDA, rec, "Bolla di Acquisto", [this](tag_BDA* r) { return GetRecordBollaDiAcquisto(r); });
+}
+
+int CCommonRecord::CheckRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t numero) {
+  Key k = DocKey(rec, data, numero);
+  return Chk(PB_FDV, rec, k, 0, "Fattura di Vendita");
+}
+int CCommonRecord::GetRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t numero) {
+  double d = data != 0 ? data : rec->Data();
+  int32_t n = numero != 0 ? numero : rec->Numero();
+  Key k = DocKey(rec, data, numero);
+  int status = GetEq(PB_FDV, rec, k, 0, nullptr, 1);
+  if (status != 0) {
+    m_strMessage = Format("Fattura di Vendita Numero %d del %10.10s", n, gUtil.Format10D(d).c_str());
+    gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
+  }
+  return Ok(status);
+}
+int CCommonRecord::UpdateRecordFatturaDiVendita(tag_FDV* rec) { return Upd(PB_FDV, rec, "Fattura di Vendita"); }
+int CCommonRecord::PutRecordFatturaDiVendita(tag_FDV* rec, tag_FDV* old) {
+  return PutWith(PB_FDV, rec, old, "Fattura di Vendita", [this](tag_FDV* o) { return GetRecordFatturaDiVendita(o); });
+}
+int CCommonRecord::DelRecordFatturaDiVendita(tag_FDV* rec) {
+  return DelWith(PB_FDV, rec, "Fattura di Vendita", [this](tag_FDV* r) { return GetRecordFatturaDiVendita(r); });
+}
+
+// ---- Due dates: the first 26 bytes are key 0 ----
+#define ORV_SCADENZE(Name, PB, Where) \
+  int CCommonRecord::CheckRecord##Name(tag_SCL* rec) { \
+    Key k; \
+    k.Add(rec->bytes, 26); \
+    return Chk(PB, rec, k, 0, Where); \
+  } \
+  int CCommonRecord::GetRecord##Name(tag_SCL* rec) { \
+    Key k; \
+    k.Add(rec->bytes, 26); \
+    return Ok(GetEq(PB, rec, k, 0, Where)); \
+  } \
+  int CCommonRecord::UpdateRecord##Name(tag_SCL* rec) { return Upd(PB, rec, Where); } \
+  int CCommonRecord::PutRecord##Name(tag_SCL* rec, tag_SCL* old) { \
+    return PutWith(PB, rec, old, Where, [this](tag_SCL* o) { return GetRecord##Name(o); }); \
+  } \
+  int CCommonRecord::DelRecord##Name(tag_SCL* rec) { \
+    return DelWith(PB, rec, Where, [this](tag_SCL* r) { return GetRecord##Name(r); }); \
+  }
+ORV_SCADENZE(ScadenzaCliente, PB_SCL, "Scadenza Cliente")
+ORV_SCADENZE(ScadenzaFornitore, PB_SFO, "Scadenza Fornitore")
+#undef ORV_SCADENZE
+
+// ---- Invoice payments ----
+namespace {
+Key PagamentoKey(const tag_PFV* rec) {
+  Key k;
+  k.Add(rec->bytes + 4, 8).Add(rec->bytes + 12, 4).Add(rec->bytes, 4).Add(rec->bytes + 16, 8).Add(rec->bytes + 72, 2);
+  return k;
+}
+}  // namespace
+
+int CCommonRecord::CheckRecordPagamentoFattura(tag_PFV* rec) {
+  Key k = PagamentoKey(rec);
+  return Chk(PB_PFV, rec, k, 0, "Pagamento Fattura");
+}
+int CCommonRecord::GetRecordPagamentoFattura(tag_PFV* rec) {
+  Key k = PagamentoKey(rec);
+  return Ok(GetEq(PB_PFV, rec, k, 0, "Pagamento Fattura"));
+}
+int CCommonRecord::UpdateRecordPagamentoFattura(tag_PFV* rec) { return Upd(PB_PFV, rec, "Pagamento Fattura"); }
+int CCommonRecord::PutRecordPagamentoFattura(tag_PFV* rec, tag_PFV* old) {
+  int status;
+  if (!old) {
+    int attempts = 0;
+    do {
+      status = gBtFile.InsertRec(F(PB_PFV), rec, nullptr, 1);
+      if (status == B_DUPLICATE_KEY_VALUE) rec->SetProgressivo(static_cast<int16_t>(rec->Progressivo() + 1));
+    } while (status == B_DUPLICATE_KEY_VALUE && ++attempts < 1000);
+    if (status != 0 && status != B_DUPLICATE_KEY_VALUE)
+      gBtFile.BtError(B_INSERT, status, "PFV (Insert - Pagamento)");
+    return Ok(status);
+  }
+  if (!GetRecordPagamentoFattura(old)) return 0;
+  int counter = rec->Progressivo();
+  do {
+    status = gBtFile.UpdateRec(F(PB_PFV), rec, nullptr, 1);
+    if (status == B_DUPLICATE_KEY_VALUE) rec->SetProgressivo(static_cast<int16_t>(rec->Progressivo() + 1));
+  } while (status == B_DUPLICATE_KEY_VALUE && ++counter < 1000);
+  if (status != 0 && status != B_DUPLICATE_KEY_VALUE) gBtFile.BtError(B_UPDATE, status, "PFV (Update - Pagamento)");
+  return Ok(status);
+}
+int CCommonRecord::DelRecordPagamentoFattura(tag_PFV* rec) {
+  return DelWith(PB_PFV, rec, "Pagamento Fattura", [this](tag_PFV* r) { return GetRecordPagamentoFattura(r); });
+}
+
+// ---- Standard texts ----
+int CCommonRecord::CheckRecordTesto(tag_TXT* rec, const char* codice) {
+  Key k;
+  k.Text(codice ? codice : rec->CodicePtr(), 16);
+  return Chk(PB_TXT, rec, k, 0, "Testo");
+}
+int CCommonRecord::GetRecordTesto(tag_TXT* rec, const char* codice) {
+  Key k;
+  k.Text(codice ? codice : rec->CodicePtr(), 16);
+  return Ok(GetEq(PB_TXT, rec, k, 0, "Testo"));
+}
+int CCommonRecord::UpdateRecordTesto(tag_TXT* rec) { return Upd(PB_TXT, rec, "Testo"); }
+int CCommonRecord::PutRecordTesto(tag_TXT* rec, tag_TXT* old) {
+  return PutWith(PB_TXT, rec, old, "Testo", [this](tag_TXT* o) { return GetRecordTesto(o); });
+}
+int CCommonRecord::DelRecordTesto(tag_TXT* rec) {
+  return DelWith(PB_TXT, rec, "Testo", [this](tag_TXT* r) { return GetRecordTesto(r); });
+}
+
+// ---- Document lines: date + number + line ----
+namespace {
+template <typename R>
+Key LineKey(const R* rec) {
+  Key k;
+  k.Add(rec->bytes, 14);
+  return k;
+}
+}  // namespace
+
+#define ORV_RIGHE(Name, T, PB, Where) \
+  int CCommonRecord::CheckRecord##Name(T* rec) { \
+    Key k = LineKey(rec); \
+    return Chk(PB, rec, k, 0, Where); \
+  } \
+  int CCommonRecord::GetRecord##Name(T* rec) { \
+    Key k = LineKey(rec); \
+    return Ok(GetEq(PB, rec, k, 0, Where)); \
+  } \
+  int CCommonRecord::UpdateRecord##Name(T* rec) { return Upd(PB, rec, Where); } \
+  int CCommonRecord::PutRecord##Name(T* rec, T* old) { \
+    return PutWith(PB, rec, old, Where, [this](T* o) { return GetRecord##Name(o); }); \
+  } \
+  int CCommonRecord::DelRecord##Name(T* rec) { \
+    return DelWith(PB, rec, Where, [this](T* r) { return GetRecord##Name(r); }); \
+  }
+ORV_RIGHE(DettaglioBollaDiAcquisto, tag_DBA, PB_DBA, "Dettaglio Bolla di Acquisto")
+ORV_RIGHE(DettaglioBollaDiVendita, tag_DBV, PB_DBV, "Dettaglio Bolla di Vendita")
+#undef ORV_RIGHE
+
+void CCommonRecord::AdjustRecordDettaglioFatturaDiVendita(tag_DFV* rec) {
+  for (size_t off : {247, 255, 275, 285, 293, 301, 309, 317, 537, 547})
+    rec->SetF64(off, gMath.AdjustDouble(rec->GetF64(off)));
+}
+int CCommonRecord::CheckRecordDettaglioFatturaDiVendita(tag_DFV* rec) {
+  Key k = LineKey(rec);
+  int ok = Chk(PB_DFV, rec, k, 0, "Dettaglio Fattura di Vendita");
+  AdjustRecordDettaglioFatturaDiVendita(rec);
+  return ok;
+}
+int CCommonRecord::GetRecordDettaglioFatturaDiVendita(tag_DFV* rec) {
+  Key k = LineKey(rec);
+  int ok = Ok(GetEq(PB_DFV, rec, k, 0, "Dettaglio Fattura di Vendita"));
+  AdjustRecordDettaglioFatturaDiVendita(rec);
+  return ok;
+}
+int CCommonRecord::UpdateRecordDettaglioFatturaDiVendita(tag_DFV* rec) {
+  AdjustRecordDettaglioFatturaDiVendita(rec);
+  return Upd(PB_DFV, rec, "Dettaglio Fattura di Vendita");
+}
+int CCommonRecord::PutRecordDettaglioFatturaDiVendita(tag_DFV* rec, tag_DFV* old) {
+  AdjustRecordDettaglioFatturaDiVendita(rec);
+  return PutWith(PB_DFV, rec, old, "Dettaglio Fattura di Vendita",
+                 [this](tag_DFV* o) { return GetRecordDettaglioFatturaDiVendita(o); });
+}
+int CCommonRecord::DelRecordDettaglioFatturaDiVendita(tag_DFV* rec) {
+  return DelWith(PB_DFV, rec, "Dettaglio Fattura di Vendita",
+                 [this](tag_DFV* r) { return GetRecordDettaglioFatturaDiVendita(r); });
+}
+
+// ---- Accounting and stock movements: number + row ----
+namespace {
+template <typename R>
+int GetMovimento(int pb, R* rec, int key, int report, int32_t numero, int16_t riga, const char* text,
+                 std::string& message) {
+  int32_t n = numero != 0 ? numero : rec->Numero();
+  int16_t r = riga != 0 ? riga : rec->Riga();
+  Key k;
+  k.Value(n).Value(r);
+  int status = GetEq(pb, rec, k, key, nullptr, 1);
+  if (status != 0 && report == 1) {
+    message = Format(text, n, r);
+    gBtFile.BtError(B_GET_EQUAL, status, message.c_str());
+  }
+  return Ok(status);
+}
+}  // namespace
+
+int CCommonRecord::GetRecordMovimentoContabile(tag_MCO* rec, int key, int report, int32_t numero, int16_t riga) {
+  return GetMovimento(PB_MCO, rec, key, report, numero, riga, "Movimento contabile (N. %d/%d)", m_strMessage);
+}
+int CCommonRecord::UpdateRecordMovimentoContabile(tag_MCO* rec) { return Upd(PB_MCO, rec, "Movimento Contabile"); }
+int CCommonRecord::PutRecordMovimentoContabile(tag_MCO* rec, tag_MCO* old) {
+  return PutWith(PB_MCO, rec, old, "Movimento Contabile",
+                 [this](tag_MCO* o) { return GetRecordMovimentoContabile(o, 0, 1); });
+}
+int CCommonRecord::DelRecordMovimentoContabile(tag_MCO* rec) {
+  return DelWith(PB_MCO, rec, "Movimento Contabile", [this](tag_MCO* r) { return GetRecordMovimentoContabile(r, 0, 1); });
+}
+int CCommonRecord::CheckRecordMovimentoDiMagazzino(tag_MMA* rec) {
+  Key k;
+  k.Value(rec->Numero()).Value(rec->Riga());
+  return Chk(PB_MMA, rec, k, 0, "Movimento di magazzino");
+}
+int CCommonRecord::GetRecordMovimentoDiMagazzino(tag_MMA* rec, int key, int report, int32_t numero, int16_t riga) {
+  return GetMovimento(PB_MMA, rec, key, report, numero, riga, "Movimento di magazzino (N. %d/%d)", m_strMessage);
+}
+int CCommonRecord::UpdateRecordMovimentoDiMagazzino(tag_MMA* rec) {
+  return Upd(PB_MMA, rec, "Movimento di Magazzino");
+}
+int CCommonRecord::PutRecordMovimentoDiMagazzino(tag_MMA* rec, tag_MMA* old) {
+  return PutWith(PB_MMA, rec, old, "Movimento di Magazzino",
+                 [this](tag_MMA* o) { return GetRecordMovimentoDiMagazzino(o, 0, 1); });
+}
+int CCommonRecord::DelRecordMovimentoDiMagazzino(tag_MMA* rec) {
+  return DelWith(PB_MMA, rec, "Movimento di Magazzino",
+                 [this](tag_MMA* r) { return GetRecordMovimentoDiMagazzino(r, 0, 1); });
+}
+
+// ---- Order lines ----
+#define ORV_RIGHE_ORDINE(Name, T, PB, Where) \
+  int CCommonRecord::CheckRecord##Name(T* rec) { \
+    Key k = LineKey(rec); \
+    return Chk(PB, rec, k, 0, Where); \
+  } \
+  int CCommonRecord::GetRecord##Name(T* rec, int key) { \
+    T asked = *rec; \
+    Key k = LineKey(rec); \
+    int status = GetEq(PB, rec, k, key, nullptr, 1); \
+    if (status != 0) { \
+      m_strMessage = Format("\n" Where " Key %d)\nOrdine %d del %10.10s - Det. %d", key, asked.Numero(), \
+                            gUtil.Format10D(asked.Data()).c_str(), asked.Riga()); \
+      gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str()); \
+    } \
+    return Ok(status); \
+  } \
+  int CCommonRecord::UpdateRecord##Name(T* rec) { return Upd(PB, rec, Where); } \
+  int CCommonRecord::PutRecord##Name(T* rec, T* old) { \
+    return PutWith(PB, rec, old, Where, [this](T* o) { return GetRecord##Name(o, 0); }); \
+  } \
+  int CCommonRecord::DelRecord##Name(T* rec) { \
+    return DelWith(PB, rec, Where, [this](T* r) { return GetRecord##Name(r, 0); }); \
+  }
+ORV_RIGHE_ORDINE(DettaglioOrdineCliente, tag_DOC, PB_DOC, "Dettaglio Ordine Cliente")
+ORV_RIGHE_ORDINE(DettaglioOrdineFornitore, tag_DOF, PB_DOF, "Dettaglio Ordine Fornitore")
+#undef ORV_RIGHE_ORDINE

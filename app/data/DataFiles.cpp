@@ -1,0 +1,256 @@
+// The data-file table, the opening and closing of all data files of a
+// company and year, and the creation of a new company and fiscal year.
+#include "DataFiles.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "Btrieve.h"
+#include "CommonRecord.h"
+#include "DataGlobals.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "ZEFMem.h"
+#include "ZEFOrvFile.h"
+
+namespace fs = std::filesystem;
+using win::Format;
+
+tag_BTRVFilePrm gPB[PB_SIZE];
+
+const DataFileInfo kDataFiles[kDataFileCount] = {
+    {PB_TAB, "Orv_Tab", DataFolder::Year, 0, "Tabelle della procedura", nullptr},
+    {PB_PDC, "Ana_PDC", DataFolder::Year, 1024, "Anagrafica Piano dei Conti", "Anagrafica"},
+    {PB_STO, "Sto_PDC", DataFolder::Year, 1024, "Storico Anagrafica", "Storico"},
+    {PB_MCO, "Mov_Con", DataFolder::Year, 1024, "Movimenti di Contabilità", "Movimento Contabile"},
+    {PB_DFC, "AnaFat", DataFolder::Year, 256, "Dati di Fatturazione Cienti/Fornitori", "AnaFat"},
+    {PB_FIL, "DesCli", DataFolder::Year, 512, "Filiali Clienti/Fornitori", "Filiale"},
+    {PB_NPC, "Not_PDC", DataFolder::Year, 2048, "Note del Piano dei Conti", "Note Anagrafica"},
+    {PB_FDV, "FDV_INT", DataFolder::Year, 1182, "Intestazioni Fatture Vendita", "Fattura di Vendita"},
+    {PB_DFV, "FDV_DET", DataFolder::Year, 1024, "Dettagli Fatture Vendita", "Dettaglio Fattura di Vendita"},
+    {PB_PFV, "Det_Pgm", DataFolder::Year, 128, "Dettagli Pagamenti Fatture di Vendita", "Pagamento Fattura"},
+    {PB_PIV, "ProIVA", DataFolder::Year, 1024, "Progressivi IVA", nullptr},
+    {PB_CTG, "CatMag", DataFolder::Year, 128, "Categorie di Magazzino", "GetRecordCategoria"},
+    {PB_MAG, "Ana_Mag", DataFolder::Year, 1024, "Archivio Articoli di Magazzino", "Articolo"},
+    {PB_ARC, "ArtCli", DataFolder::Year, 256, "Collegamenti Articoli -> Clienti", "Articolo/Cliente"},
+    {PB_CAC, "CoArCl", DataFolder::Year, 536, "Codifica Articoli -> Clienti/Fornitori", "Codifica Articolo Cliente PB_CAC"},
+    {PB_MAC, "MacMag", DataFolder::Year, 256, "Archivio Macchine", "GetRecordMacchina"},
+    {PB_MAR, "MacArt", DataFolder::Year, 256, "Archivio Macchine per Articoli", nullptr},
+    {PB_LIF, "ArtLIFO", DataFolder::Year, 1024, "Archivio LIFO", "Lifo"},
+    {PB_DIB, "DisBas", DataFolder::Year, 512, "Distinta Base", "Distinta Base"},
+    {PB_MMA, "MovMag", DataFolder::Year, 512, "Movimenti di Magazzino", "Movimento di Magazzino"},
+    {PB_OFO, "OFO_Int", DataFolder::Year, 1024, "Intestazioni Ordini Fornitori", "Ordine Fornitore"},
+    {PB_DOF, "OFO_Det", DataFolder::Year, 1024, "Dettagli Ordini Fornitori", "Dettaglio Ordine Fornitore"},
+    {PB_OCL, "OCL_Int", DataFolder::Year, 1024, "Intestazioni Ordini Clienti", "Ordine Cliente"},
+    {PB_DOC, "OCL_Det", DataFolder::Year, 1024, "Dettagli Ordini Clienti", "Dettaglio Ordine Cliente"},
+    {PB_BDA, "BDA_INT", DataFolder::Year, 1026, "Intestazioni Bolle Acquisto", "Bolla di Acquisto"},
+    {PB_DBA, "BDA_Det", DataFolder::Year, 1024, "Dettagli Bolle Acquisto", "Dettaglio Bolla di Acquisto"},
+    {PB_BDV, "BDV_Int", DataFolder::Year, 1024, "Intestazioni Bolle Vendita", "Bolla di Vendita"},
+    {PB_DBV, "BDV_Det", DataFolder::Year, 1224, "Dettagli Bolle Vendita", "Dettaglio Bolla di Vendita"},
+    {PB_SCL, "ScaCli", DataFolder::Year, 256, "Scadenze Clienti", "Scadenza Cliente"},
+    {PB_SFO, "ScaFor", DataFolder::Year, 256, "Scadenze Fornitori", "Scadenza Fornitore"},
+    {PB_Lav, "Lavoraz", DataFolder::Year, 1024, "Archivio Lavorazioni", nullptr},
+    {PB_MLa, "MovLavo", DataFolder::Year, 512, "Movimenti Lavorazioni", nullptr},
+    {PB_PGM, "Pagam", DataFolder::Company, 256, "Tipi Pagamento", "Tipo Pagamento"},
+    {PB_CIV, "CauIva", DataFolder::Company, 552, "Causali IVA", "Causali IVA(0)"},
+    {PB_CMA, "CauMag", DataFolder::Company, 512, "Causali di Magazzino", "Causali Magazzino(0)"},
+    {PB_CCO, "CauCon", DataFolder::Company, 512, "Causali Contabili", "Causali Contabili(0)"},
+    {PB_TabCONAI, "CONAITab", DataFolder::Company, 128, "Tabella CONAI", "GetRecordTabCONAI"},
+    {PB_DisCONAI, "CONAIDis", DataFolder::Company, 128, "Distinta CONAI", nullptr},
+    {PB_CMN, "Comuni", DataFolder::Root, 128, "Archivio Comuni", "Comune"},
+    {PB_BAN, "Banche", DataFolder::Root, 256, "Archivio Banche", "Banca"},
+    {PB_TXT, "Testi", DataFolder::Root, 2048, "Archivio Testi per ordini/bolle/fatture", "Testo"},
+};
+
+const DataFileInfo* FindDataFile(int number) {
+  for (const auto& f : kDataFiles)
+    if (f.number == number) return &f;
+  return nullptr;
+}
+
+std::string DataFilePath(const std::string& folder, const char* diskName) {
+  return (fs::path(folder) / (std::string(diskName) + ".Btr")).string();
+}
+
+const std::string& FolderOf(DataFolder folder) {
+  switch (folder) {
+    case DataFolder::Root: return gDirDati;
+    case DataFolder::Company: return gDirAzienda;
+    default: return gDirEsercizio;
+  }
+}
+
+namespace {
+
+std::string Cut(const std::string& s, size_t width) {
+  std::string t = s.substr(0, std::min(width, s.size()));
+  size_t z = t.find('\0');
+  return z == std::string::npos ? t : t.substr(0, z);
+}
+
+// Writes a path into a descriptor; a path that does not fit is refused.
+bool SetFileName(tag_BTRVFilePrm* prm, const std::string& path) {
+  if (path.size() >= sizeof prm->FileName) return false;
+  std::memset(prm->FileName, 0, sizeof prm->FileName);
+  std::memcpy(prm->FileName, path.data(), path.size());
+  return true;
+}
+
+}  // namespace
+
+void SetDataFolders(const DataSource& source) {
+  std::string server = Cut(source.server, 51);
+  std::string path = Cut(source.path, 256);
+  // A drive letter has no meaning here: the data path is the folder. Any
+  // other server name is the folder the server's share is reached by.
+  if (server.empty() || (server.size() >= 2 && server[1] == ':')) gDirDati = path;
+  else gDirDati = (fs::path(server) / path).string();
+  gCodiceAzienda = Cut(source.company, 51);
+  std::string year = Cut(source.year, 5);
+  gDirAzienda = (fs::path(gDirDati) / gCodiceAzienda).string();
+  gDirEsercizio = (fs::path(gDirAzienda) / year).string();
+  gEsercizio = std::atoi(year.c_str());
+}
+
+int ApriFileTabelle() {
+  std::string path = DataFilePath(gDirEsercizio, "Orv_Tab");
+  int status = SetFileName(&gPB[PB_TAB], path) ? gBtFile.OpenFile(&gPB[PB_TAB], 0, nullptr, 1) : B_INVALID_FILENAME;
+  if (status == B_INVALID_FILENAME) {
+    win::AfxMessageBox(Format("Probabile errore nel percorso degli archivi.\nControllare i seguenti dati:\n"
+                              "Percorso (%s)\nCodice (%-.*s)\nEsercizio (%-.*s)\n",
+                              gDirDati.c_str(), 51, gCodiceAzienda.c_str(), 5,
+                              fs::path(gDirEsercizio).filename().string().c_str()),
+                       win::MB_OK | win::MB_ICONSTOP);
+  } else if (status == B_FILE_NOT_FOUND) {
+    win::AfxMessageBox(Format("File tabelle non trovato.\nControllare i seguenti dati:\n"
+                              "Percorso (%s)\nCodice ditta (%-.*s)\nEsercizio (%-.*s)\n",
+                              gDirDati.c_str(), 51, gCodiceAzienda.c_str(), 5,
+                              fs::path(gDirEsercizio).filename().string().c_str()),
+                       win::MB_OK | win::MB_ICONSTOP);
+  } else if (status != 0) {
+    gBtFile.BtError(B_OPEN, status, Format("%s\n> %s <", path.c_str(), "File Tabelle").c_str());
+  }
+  return status;
+}
+
+int CreaDataFile(int number) { return gOrvFile.CreateDBOrvFile(&gPB[number], number, 0); }
+
+int OpenDataFile(const std::string& folder, const char* diskName, int number, const char* description,
+                 int createWithoutAsking) {
+  if (number < 0 || number >= PB_SIZE) return B_INVALID_OPERATION;
+  std::string path = DataFilePath(folder, diskName);
+  if (!SetFileName(&gPB[number], path)) {
+    gBtFile.BtError(B_OPEN, B_INVALID_FILENAME, Format("%s\n> %s <", path.c_str(), description).c_str());
+    return B_INVALID_FILENAME;
+  }
+  int status = gBtFile.OpenFile(&gPB[number], 0, description, 0);
+  if (status != B_FILE_NOT_FOUND) return status;
+  if (!createWithoutAsking &&
+      win::AfxMessageBox(Format("Il file %s non è stato trovato.\nLo vuoi creare nel percorso %s ?", description,
+                                folder.c_str()),
+                         win::MB_YESNO | win::MB_ICONWARNING) != win::IDYES)
+    return status;
+  // A created file is left open with its status area filled.
+  return CreaDataFile(number);
+}
+
+int ApriTuttiIFile(const DataSource& source, int checkVersion) {
+  std::memset(gPB, 0, sizeof gPB);
+  SetDataFolders(source);
+  int status = ApriFileTabelle();
+  if (checkVersion &&
+      !gOrvFile.CheckDB(&gPB[PB_TAB], gDirEsercizio, gDirAzienda, gVersioneProgramma, gVersioneDatabase, 1)) {
+    ChiudiTuttiIFile();
+    return 0;
+  }
+  if (status != 0) return 0;
+  for (const auto& f : kDataFiles)
+    if (OpenDataFile(FolderOf(f.folder), f.diskName, f.number, f.description, 0) != 0) return 0;
+  return gCommonRecord.GetParametriFatturazione(&gParametriFatturazione) ? 1 : 0;
+}
+
+int ChiudiTuttiIFile() { return gBtFile.Reset(nullptr, 0); }
+
+int RegistraMemoria() { return gMem.GetNumOfCalls(); }
+
+void ControllaMemoria(int initial) {
+  int now = gMem.GetNumOfCalls();
+  if (now != initial)
+    win::AfxMessageBox(Format("Differenza tra blochi di memoria\nIniziali = %d\nFinali = %d", initial, now),
+                       win::MB_OK);
+}
+
+namespace {
+
+// A folder name that stays one level below its parent.
+bool IsPlainName(const std::string& name, size_t width) {
+  return !name.empty() && name.size() <= width && name != "." && name != ".." &&
+         name.find_first_of("/\\:*?\"<>|") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company, const std::string& year) {
+  if (!IsPlainName(company, 51)) {
+    win::AfxMessageBox(Format("Codice azienda non valido: %s", company.c_str()), win::MB_OK | win::MB_ICONSTOP);
+    return 0;
+  }
+  if (year.size() != 4 || year.find_first_not_of("0123456789") != std::string::npos) {
+    win::AfxMessageBox(Format("Esercizio non valido: %s", year.c_str()), win::MB_OK | win::MB_ICONSTOP);
+    return 0;
+  }
+  DataSource source{"", dataRoot, company, year};
+  SetDataFolders(source);
+  std::error_code ec;
+  if (fs::exists(DataFilePath(gDirEsercizio, "Orv_Tab"), ec)) {
+    win::AfxMessageBox(Format("L'esercizio %s dell'azienda %s esiste già.", year.c_str(), company.c_str()),
+                       win::MB_OK | win::MB_ICONSTOP);
+    return 0;
+  }
+  fs::create_directories(gDirEsercizio, ec);
+  if (ec) {
+    win::AfxMessageBox(Format("Impossibile creare la cartella %s:\n%s", gDirEsercizio.c_str(), ec.message().c_str()),
+                       win::MB_OK | win::MB_ICONSTOP);
+    return 0;
+  }
+
+  std::memset(gPB, 0, sizeof gPB);
+  std::vector<int> opened;
+  std::vector<std::string> created;
+  bool ok = true;
+  for (const auto& f : kDataFiles) {
+    std::string path = DataFilePath(FolderOf(f.folder), f.diskName);
+    // The files of the data root and of the company are shared by every
+    // company or year: only missing ones are made.
+    if (f.folder != DataFolder::Year && fs::exists(path, ec)) continue;
+    if (!SetFileName(&gPB[f.number], path)) {
+      gBtFile.BtError(B_CREATE, B_INVALID_FILENAME, Format("File (%s)", path.c_str()).c_str());
+      ok = false;
+      break;
+    }
+    // Mode -100: create only where no file exists, then open normally.
+    int status = gOrvFile.CreateDBOrvFile(&gPB[f.number], f.number, -100);
+    if (status != 0) {
+      ok = false;
+      break;
+    }
+    opened.push_back(f.number);
+    created.push_back(path);
+  }
+  if (ok) {
+    int program = 0, database = 0;
+    ok = gOrvFile.GetDBVersion(&gPB[PB_TAB], &program, &database) == 0 &&
+         gOrvFile.SetDBVersion(&gPB[PB_TAB], gVersioneProgramma, gVersioneDatabase) == 0;
+    tag_TabD1 d1;
+    ok = ok && gCommonRecord.GetParametriAzienda(&d1);
+  }
+  for (int n : opened) gBtFile.CloseFile(&gPB[n], 1);
+  std::memset(gPB, 0, sizeof gPB);
+  if (!ok) {
+    for (const auto& path : created) fs::remove(path, ec);
+    fs::remove(gDirEsercizio, ec);  // only when left empty
+  }
+  return ok ? 1 : 0;
+}

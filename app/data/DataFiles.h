@@ -1,0 +1,120 @@
+// The program-wide table of open data files, gPB, indexed by file number;
+// the table of the data files of a company and year (disk name, folder
+// level, record length, open description, where text); the opening and
+// closing of all of them; and the creation of a new company and year.
+#pragma once
+
+#include <string>
+
+#include "ZEFBtFile.h"
+
+// File numbers: the index in gPB and the file type of the schema library.
+constexpr int PB_TAB = 0;
+constexpr int PB_PDC = 1;
+constexpr int PB_MCO = 2;
+constexpr int PB_MAG = 3;
+constexpr int PB_BDV = 4;
+constexpr int PB_DBV = 5;
+constexpr int PB_FDV = 6;
+constexpr int PB_DFV = 7;
+constexpr int PB_PFV = 8;
+constexpr int PB_PGM = 9;
+constexpr int PB_CCO = 10;
+constexpr int PB_CIV = 11;
+constexpr int PB_PIV = 12;
+constexpr int PB_BAN = 13;
+constexpr int PB_CMA = 14;
+constexpr int PB_MMA = 15;
+constexpr int PB_CMN = 16;
+constexpr int PB_DFC = 17;
+constexpr int PB_SCL = 18;
+constexpr int PB_SFO = 19;
+constexpr int PB_OCL = 20;
+constexpr int PB_DOC = 21;
+constexpr int PB_DIB = 22;
+constexpr int PB_CTG = 23;
+constexpr int PB_MAC = 24;
+constexpr int PB_MAR = 25;
+constexpr int PB_ARC = 26;
+constexpr int PB_OFO = 27;
+constexpr int PB_DOF = 28;
+constexpr int PB_CAC = 29;
+constexpr int PB_FIL = 30;
+constexpr int PB_Lav = 33;
+constexpr int PB_MLa = 34;
+constexpr int PB_CFe = 35;   // defined by the schema, never opened
+constexpr int PB_MFe = 36;   // defined by the schema, never opened
+constexpr int PB_NPC = 37;
+constexpr int PB_LIF = 38;
+constexpr int PB_BDA = 40;
+constexpr int PB_DBA = 41;
+constexpr int PB_TXT = 42;
+constexpr int PB_TSc = 43;   // defined by the schema, never opened
+constexpr int PB_MTs = 44;   // defined by the schema, never opened
+constexpr int PB_TabCONAI = 45;
+constexpr int PB_DisCONAI = 46;
+constexpr int PB_STO = 55;
+constexpr int PB_MAG_PREC = 120;  // articles of the previous year
+constexpr int PB_PDC_SUCC = 121;  // names of the next year
+constexpr int PB_SIZE = 128;
+
+extern tag_BTRVFilePrm gPB[PB_SIZE];
+
+// Where a data file lives.
+enum class DataFolder { Root, Company, Year };
+
+struct DataFileInfo {
+  int number;               // PB_ constant
+  const char* diskName;     // exact case; the file is diskName + ".Btr"
+  DataFolder folder;
+  int recordLength;         // 0 for the tables file (per record)
+  const char* description;  // open description, shown when opening fails
+  const char* where;        // where text of the record layer
+};
+
+// The data files in their opening order.
+constexpr int kDataFileCount = 41;
+extern const DataFileInfo kDataFiles[kDataFileCount];
+const DataFileInfo* FindDataFile(int number);
+
+// Path of a data file: folder, separator, disk name, ".Btr".
+std::string DataFilePath(const std::string& folder, const char* diskName);
+const std::string& FolderOf(DataFolder folder);
+
+// The data source: where the company and year lie.
+struct DataSource {
+  std::string server;   // drive ("C:") or server name; may be empty
+  std::string path;     // data path under it
+  std::string company;  // company code = company folder name
+  std::string year;     // fiscal year = year folder name
+};
+
+// Sets gDirDati, gDirAzienda, gDirEsercizio, gCodiceAzienda, gEsercizio.
+void SetDataFolders(const DataSource& source);
+
+// Opens the tables file of the year silently into gPB[PB_TAB]; reports
+// status 11 and 12 in its own words. The engine status.
+int ApriFileTabelle();
+// Opens one data file into gPB[number]; on status 12 offers to create it
+// (or creates it without asking). The status of the last open or create.
+int OpenDataFile(const std::string& folder, const char* diskName, int number,
+                 const char* description, int createWithoutAsking);
+int CreaDataFile(int number);
+// Clears gPB, sets the folders, opens the tables file, checks the database
+// version when asked, opens every data file in order and reads the
+// invoicing parameters. 1 when all went well.
+int ApriTuttiIFile(const DataSource& source, int checkVersion);
+// Closes every file of the program and ends any open transaction.
+int ChiudiTuttiIFile();
+
+// The allocation check around a command.
+int RegistraMemoria();
+void ControllaMemoria(int initial);
+
+// Creates a new company and fiscal year under a data root: the folders,
+// every data file from its definition (root and company files only where
+// missing), the tables file with the current version record and a blank
+// company record. Files are left closed. 1 on success; 0 after showing
+// why not (an existing year is never touched).
+int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company,
+                         const std::string& year);

@@ -1,0 +1,18 @@
+// The SMTP passwords of the mail settings "SMFT" and "SMBV" are kept out of
+// the data files: the record's password field stays in its layout but is
+// always stored empty, and the password lives in a per-user private store
+// (a 0600 file in a 0700 folder), keyed by company folder and record code.
+#pragma once
+
+#include <string>
+
+// The folder of the store; by default the user's configuration folder of
+// the program. Tests point it into their temporary folder.
+void SetSecretStoreFolder(const std::string& folder);
+std::string SecretStoreFolder();
+
+// The password of the open company's mail settings "SMFT" or "SMBV".
+// An empty password removes it. Store answers 1 on success.
+int StoreSmtpPassword(const char* code, const std::string& password);
+std::string SmtpPassword(const char* code);
+bool HasSmtpPassword(const char* code);

@@ -1,0 +1,278 @@
+// The tables-file members of CCommonRecord: every parameter record and small
+// table is read by its four-character code and created blank when missing.
+#include <cstring>
+#include <vector>
+
+#include "Btrieve.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "DataFiles.h"
+#include "SmtpSecret.h"
+#include "ZEFBtFile.h"
+
+namespace {
+
+// Larger than any record the tables file can hold.
+constexpr uint32_t kTabMaxLength = 65535;
+
+struct TabKey {
+  char b[KEY_BUFFER_SIZE] = {};
+  explicit TabKey(const char* code) { std::memcpy(b, code, 4); }
+};
+
+void* Pos() { return gPB[PB_TAB].PosBlock; }
+int Ok(int status) { return status == 0 ? 1 : 0; }
+
+int Raw(uint16_t op, void* data, uint32_t size, const char* code, int key) {
+  TabKey k(code);
+  uint32_t len = size;
+  return gBtFile.BtrCall(op, Pos(), data, &len, k.b, static_cast<int8_t>(key), nullptr, 1);
+}
+
+// Records that may have grown: a stored record longer than the caller's is
+// read whole, its first bytes given to the caller and the record stored
+// again at the expected length, so no data is lost.
+int ReadA(unsigned char* rec, uint32_t size, const char* code, const char* where) {
+  int status = Raw(B_GET_EQUAL, rec, size, code, 0);
+  if (status == B_DATA_BUFFER_TOO_SHORT) {
+    std::vector<unsigned char> whole(kTabMaxLength);
+    status = Raw(B_GET_EQUAL, whole.data(), kTabMaxLength, code, 0);
+    if (status != 0) {
+      gBtFile.BtError(B_GET_EQUAL, status, where);
+      return 0;
+    }
+    std::memcpy(rec, whole.data(), size);
+    status = Raw(B_UPDATE, rec, size, code, -1);
+    if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
+    return Ok(status);
+  }
+  if (status == B_KEY_VALUE_NOT_FOUND) {
+    std::memset(rec, 0, size);
+    std::memcpy(rec, code, 4);
+    status = Raw(B_INSERT, rec, size, code, -1);
+    if (status != 0) gBtFile.BtError(B_INSERT, status, where);
+    return Ok(status);
+  }
+  if (status != 0) gBtFile.BtError(B_GET_EQUAL, status, where);
+  return Ok(status);
+}
+
+int RewriteA(unsigned char* rec, uint32_t size, const char* code, const char* where) {
+  std::vector<unsigned char> scratch(kTabMaxLength, 0);
+  int status = Raw(B_GET_EQUAL, scratch.data(), kTabMaxLength, code, 0);
+  if (status != 0) {
+    gBtFile.BtError(B_GET_EQUAL, status, where);
+    return 0;
+  }
+  std::memcpy(rec, code, 4);
+  status = Raw(B_UPDATE, rec, size, code, -1);
+  if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
+  return Ok(status);
+}
+
+int ReadB(unsigned char* rec, uint32_t size, const char* code, const char* where) {
+  int status = Raw(B_GET_EQUAL, rec, size, code, 0);
+  if (status == B_KEY_VALUE_NOT_FOUND) {
+    std::memset(rec, 0, size);
+    std::memcpy(rec, code, 4);
+    status = Raw(B_INSERT, rec, size, code, 0);
+    if (status != 0) gBtFile.BtError(B_INSERT, status, where);
+    return Ok(status);
+  }
+  if (status != 0) gBtFile.BtError(B_GET_EQUAL, status, where);
+  return Ok(status);
+}
+
+// The rewrite of schemes B and C: the member's own read into a zeroed
+// scratch record (creating a missing record first, which leaves the file
+// positioned on it), then the update with the caller's content.
+template <typename R, typename Reader>
+int RewriteB(R* rec, const char* code, const char* where, Reader read) {
+  R scratch;
+  if (!read(&scratch)) return 0;
+  std::memcpy(rec->bytes, code, 4);
+  int status = Raw(B_UPDATE, rec->bytes, R::kSize, code, -1);
+  if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
+  return Ok(status);
+}
+
+int ReadC(unsigned char* rec, uint32_t size, const char* code, const char* readWhere, const char* insertWhere) {
+  TabKey k(code);
+  uint32_t len = size;
+  int status = gBtFile.CheckExistTabRec(&gPB[PB_TAB], rec, &len, k.b, 0, readWhere, 0);
+  if (status == B_KEY_VALUE_NOT_FOUND) {
+    std::memset(rec, 0, size);
+    std::memcpy(rec, code, 4);
+    len = size;
+    status = gBtFile.InsertTabRec(&gPB[PB_TAB], rec, &len, insertWhere, 0);
+  }
+  return Ok(status);
+}
+
+template <typename R, typename Reader>
+int RewriteC(R* rec, const char* code, const char* where, Reader read) {
+  R scratch;
+  if (!read(&scratch)) return 0;
+  std::memcpy(rec->bytes, code, 4);
+  uint32_t len = R::kSize;
+  return Ok(gBtFile.UpdateTabRec(&gPB[PB_TAB], rec->bytes, &len, where, 0));
+}
+
+const char* const kProvince[][2] = {
+    {"AG", "Agrigento"}, {"AL", "Alessandria"}, {"AN", "Ancona"}, {"AO", "Aosta"}, {"AR", "Arezzo"},
+    {"AP", "Ascoli Piceno"}, {"AT", "Asti"}, {"AV", "Avellino"}, {"BA", "Bari"}, {"BL", "Belluno"},
+    {"BN", "Benevento"}, {"BG", "Bergamo"}, {"BO", "Bologna"}, {"BZ", "Bolzano"}, {"BS", "Brescia"},
+    {"BR", "Brindisi"}, {"CA", "Cagliari"}, {"CL", "Caltanissetta"}, {"CB", "Campobasso"}, {"CE", "Caserta"},
+    {"CT", "Catania"}, {"CZ", "Catanzaro"}, {"CH", "Chieti"}, {"CO", "Como"}, {"CS", "Cosenza"},
+    {"CR", "Cremona"}, {"CN", "Cuneo"}, {"EN", "Enna"}, {"FE", "Ferrara"}, {"FI", "Firenze"},
+    {"FG", "Foggia"}, {"FO", "Forli'"}, {"FR", "Frosinone"}, {"GE", "Genova"}, {"GO", "Gorizia"},
+    {"GR", "Grosseto"}, {"IM", "Imperia"}, {"IS", "Isernia"}, {"AQ", "L'Aquila"}, {"SP", "La Spezia"},
+    {"LT", "Latina"}, {"LE", "Lecce"}, {"LI", "Livorno"}, {"LU", "Lucca"}, {"MC", "Macerata"},
+    {"MN", "Mantova"}, {"MS", "Massa"}, {"MT", "Matera"}, {"ME", "Messina"}, {"MI", "Milano"},
+    {"MO", "Modena"}, {"NA", "Napoli"}, {"NO", "Novara"}, {"NU", "Nuoro"}, {"OR", "Oristano"},
+    {"PD", "Padova"}, {"PA", "Palermo"}, {"PR", "Parma"}, {"PV", "Pavia"}, {"PG", "Perugia"},
+    {"PS", "Pesaro"}, {"PE", "Pescara"}, {"PC", "Piacenza"}, {"PI", "Pisa"}, {"PT", "Pistoia"},
+    {"PN", "Pordenone"}, {"PZ", "Potenza"}, {"RG", "Ragusa"}, {"RA", "Ravenna"}, {"RC", "Reggio Calabria"},
+    {"RE", "Reggio Emilia"}, {"RI", "Rieti"}, {"RM", "Roma"}, {"RO", "Rovigo"}, {"SA", "Salerno"},
+    {"SS", "Sassari"}, {"SV", "Savona"}, {"SI", "Siena"}, {"SR", "Siracusa"}, {"SO", "Sondrio"},
+    {"TA", "Taranto"}, {"TE", "Teramo"}, {"TR", "Terni"}, {"TO", "Torino"}, {"TP", "Trapani"},
+    {"TN", "Trento"}, {"TV", "Treviso"}, {"TS", "Trieste"}, {"UD", "Udine"}, {"VA", "Varese"},
+    {"VE", "Venezia"}, {"VC", "Vercelli"}, {"VR", "Verona"}, {"VI", "Vicenza"}, {"VT", "Viterbo"},
+    {"BI", "Biella"}, {"KR", "Crotone"}, {"LC", "Lecco"}, {"LO", "Lodi"}, {"PO", "Prato"},
+    {"RN", "Rimini"}, {"VB", "Verbania"}, {"VV", "Vibo Valentia"},
+};
+
+}  // namespace
+
+void SortTableEntries(unsigned char* first, int entries, int width) {
+  std::vector<unsigned char> tmp(static_cast<size_t>(width));
+  auto at = [&](int i) { return first + static_cast<size_t>(i) * static_cast<size_t>(width); };
+  for (int i = 0; i < entries - 1; ++i) {
+    for (int j = i; j < entries; ++j) {
+      unsigned char* a = at(i);
+      unsigned char* b = at(j);
+      bool swap = IsBlankField(reinterpret_cast<const char*>(b), 2) || std::memcmp(a, b, 2) > 0;
+      if (swap) {
+        std::memcpy(tmp.data(), a, tmp.size());
+        std::memcpy(a, b, tmp.size());
+        std::memcpy(b, tmp.data(), tmp.size());
+      }
+    }
+  }
+}
+
+// ---- Scheme A: company record and mail settings ----
+int CCommonRecord::GetParametriAzienda(tag_TabD1* rec) {
+  return ReadA(rec->bytes, tag_TabD1::kSize, "D  1", "GetParametriAzienda");
+}
+int CCommonRecord::SetParametriAzienda(tag_TabD1* rec) {
+  return RewriteA(rec->bytes, tag_TabD1::kSize, "D  1", "SetParametriAzienda");
+}
+
+namespace {
+// The password typed into a record goes to the private store, and the
+// record keeps its field empty.
+int MovePasswordOut(tag_TabSMTP* rec, const char* code) {
+  if (IsNullField(rec->PasswordPtr(), 255)) return 1;
+  int ok = StoreSmtpPassword(code, rec->Password());
+  std::memset(rec->PasswordPtr(), 0, 255);
+  return ok;
+}
+
+int GetSmtp(tag_TabSMTP* rec, const char* code, const char* where) {
+  if (!ReadA(rec->bytes, tag_TabSMTP::kSize, code, where)) return 0;
+  // A password still stored in the data file moves out of it at once.
+  if (!IsNullField(rec->PasswordPtr(), 255)) {
+    if (!MovePasswordOut(rec, code)) return 0;
+    return RewriteA(rec->bytes, tag_TabSMTP::kSize, code, where);
+  }
+  return 1;
+}
+
+int PutSmtp(tag_TabSMTP* rec, const char* code, const char* where) {
+  if (!MovePasswordOut(rec, code)) return 0;
+  return RewriteA(rec->bytes, tag_TabSMTP::kSize, code, where);
+}
+}  // namespace
+
+int CCommonRecord::GetRecordSMTPFat(tag_TabSMTP* rec) { return GetSmtp(rec, "SMFT", "GetRecordSMTPFat"); }
+int CCommonRecord::PutRecordSMTPFat(tag_TabSMTP* rec) { return PutSmtp(rec, "SMFT", "PutRecordSMTPFat"); }
+int CCommonRecord::GetRecordSMTPBdv(tag_TabSMTP* rec) { return GetSmtp(rec, "SMBV", "GetRecordSMTPBdv"); }
+int CCommonRecord::PutRecordSMTPBdv(tag_TabSMTP* rec) { return PutSmtp(rec, "SMBV", "PutRecordSMTPBdv"); }
+
+// ---- Scheme B ----
+#define ORV_TAB_B(Get, Set, T, Where, SetWhere) \
+  int CCommonRecord::Get(T* rec) { return ReadB(rec->bytes, T::kSize, T::kCodice, Where); } \
+  int CCommonRecord::Set(T* rec) { \
+    return RewriteB(rec, T::kCodice, SetWhere, [this](T* r) { return Get(r); }); \
+  }
+ORV_TAB_B(GetParametriContabilita, SetParametriContabilita, tag_TabC1, "Parametri Contabilità", "Parametri Contabilità")
+ORV_TAB_B(GetParametriFatturazione, SetParametriFatturazione, tag_TabF1, "Parametri Fatturazione",
+          "Parametri Fatturazione")
+ORV_TAB_B(GetRecordZoneGeografiche, PutRecordZoneGeografiche, tag_TabZONE, "GetRecordZoneGeografiche",
+          "PutRecordZoneGeografiche")
+ORV_TAB_B(GetRecordSettoriDiProduzione, PutRecordSettoriDiProduzione, tag_TabKSDP, "GetRecordSettoriDiProduzione",
+          "PutRecordSettoriDiProduzione")
+ORV_TAB_B(GetRecordCausaliDiTrasporto, PutRecordCausaliDiTrasporto, tag_TabCATR, "GetRecordCausaliDiTrasporto",
+          "PutRecordCausaliDiTrasporto")
+ORV_TAB_B(GetRecordCondizioniDiTrasporto, PutRecordCondizioniDiTrasporto, tag_TabRINT, "Condizioni", "Condizioni")
+ORV_TAB_B(GetRecordSpedizioni, PutRecordSpedizioni, tag_TabTSPD, "Spedizioni", "Spedizioni")
+#undef ORV_TAB_B
+
+int CCommonRecord::GetParametriMagazzino(tag_TabM1* rec) {
+  return ReadB(rec->bytes, tag_TabM1::kSize, tag_TabM1::kCodice, "Parametri Magazzino");
+}
+
+int CCommonRecord::GetRecordProvince(tag_TabPROV* rec) {
+  const char* where = "GetRecordProvince";
+  int status = Raw(B_GET_EQUAL, rec->bytes, tag_TabPROV::kSize, "PROV", 0);
+  if (status == B_KEY_VALUE_NOT_FOUND) {
+    rec->Clear();
+    std::memcpy(rec->bytes, "PROV", 4);
+    int i = 0;
+    for (const auto& p : kProvince) {
+      rec->SetSigla(i, p[0]);
+      rec->SetNome(i, p[1]);
+      ++i;
+    }
+    SortTableEntries(rec->bytes + 4, tag_TabPROV::kEntries, tag_TabPROV::kEntryWidth);
+    status = Raw(B_INSERT, rec->bytes, tag_TabPROV::kSize, "PROV", 0);
+    if (status != 0) gBtFile.BtError(B_INSERT, status, where);
+    return Ok(status);
+  }
+  if (status != 0) {
+    gBtFile.BtError(B_GET_EQUAL, status, where);
+    return 0;
+  }
+  SortTableEntries(rec->bytes + 4, tag_TabPROV::kEntries, tag_TabPROV::kEntryWidth);
+  return 1;
+}
+int CCommonRecord::PutRecordProvince(tag_TabPROV* rec) {
+  SortTableEntries(rec->bytes + 4, tag_TabPROV::kEntries, tag_TabPROV::kEntryWidth);
+  return RewriteB(rec, "PROV", "PutRecordProvince", [this](tag_TabPROV* r) { return GetRecordProvince(r); });
+}
+
+// ---- Scheme C ----
+int CCommonRecord::GetRecordNazioni(tag_TabNAZI* rec) {
+  if (!ReadC(rec->bytes, tag_TabNAZI::kSize, "NAZI", "NAzioni", "Nazioni")) return 0;
+  SortTableEntries(rec->bytes + 4, tag_TabNAZI::kEntries, tag_TabNAZI::kEntryWidth);
+  return 1;
+}
+int CCommonRecord::PutRecordNazioni(tag_TabNAZI* rec) {
+  SortTableEntries(rec->bytes + 4, tag_TabNAZI::kEntries, tag_TabNAZI::kEntryWidth);
+  return RewriteC(rec, "NAZI", "Nazioni", [this](tag_TabNAZI* r) { return GetRecordNazioni(r); });
+}
+int CCommonRecord::GetRecordScadenzeRiBa(tag_TabSRIB* rec) {
+  return ReadC(rec->bytes, tag_TabSRIB::kSize, "SRIB", "Sca.Rib", "Sca.Rib.");
+}
+
+#define ORV_TAB_C(Get, Put, T, Where) \
+  int CCommonRecord::Get(T* rec) { return ReadC(rec->bytes, T::kSize, T::kCodice, Where, Where); } \
+  int CCommonRecord::Put(T* rec) { \
+    return RewriteC(rec, T::kCodice, Where, [this](T* r) { return Get(r); }); \
+  }
+ORV_TAB_C(GetRecordEsenzioni, PutRecordEsenzioni, tag_TabESE1, "Esenzioni")
+ORV_TAB_C(GetRecordTipologieClienti, PutRecordTipologieClienti, tag_TabTCL1, "Tipologie Clienti")
+ORV_TAB_C(GetRecordDatiContribuente, PutRecordDatiContribuente, tag_TabDCIA, "Dati contrib./intermer.allegati")
+ORV_TAB_C(GetRecordValute, PutRecordValute, tag_TabVAES, "Valute")
+#undef ORV_TAB_C

@@ -1,0 +1,151 @@
+// Creation of a company and year, and the opening and closing of all its
+// data files: folders, version check, the create question, the messages.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "DataFixture.h"
+#include "DataGlobals.h"
+#include "ZEFOrvFile.h"
+
+namespace fs = std::filesystem;
+using namespace win;
+
+namespace {
+
+TEST(DataFolders, FromTheDataSource) {
+  SetDataFolders({"C:", "/srv/Dati", "ALFA", "2015"});
+  EXPECT_EQ(gDirDati, "/srv/Dati");
+  EXPECT_EQ(gDirAzienda, "/srv/Dati/ALFA");
+  EXPECT_EQ(gDirEsercizio, "/srv/Dati/ALFA/2015");
+  EXPECT_EQ(gCodiceAzienda, "ALFA");
+  EXPECT_EQ(gEsercizio, 2015);
+  EXPECT_EQ(DataFilePath(gDirEsercizio, "Orv_Tab"), "/srv/Dati/ALFA/2015/Orv_Tab.Btr");
+  SetDataFolders({"SRV01", "Dati", "ALFA", "2015xx"});
+  EXPECT_EQ(gDirDati, "SRV01/Dati");
+  EXPECT_EQ(gEsercizio, 2015);
+}
+
+TEST(DataFiles, TableOfFiles) {
+  EXPECT_EQ(kDataFiles[0].number, PB_TAB);
+  EXPECT_STREQ(FindDataFile(PB_TXT)->description, "Archivio Testi per ordini/bolle/fatture");
+  EXPECT_STREQ(FindDataFile(PB_FDV)->diskName, "FDV_INT");
+  EXPECT_EQ(FindDataFile(PB_BDA)->recordLength, 1026);
+  EXPECT_EQ(FindDataFile(PB_CMN)->folder, DataFolder::Root);
+  EXPECT_EQ(FindDataFile(PB_PGM)->folder, DataFolder::Company);
+  EXPECT_EQ(FindDataFile(31), nullptr);
+  EXPECT_EQ(FindDataFile(PB_CFe), nullptr);
+}
+
+class OpenDataFilesTest : public DataFixture {};
+
+TEST_F(OpenDataFilesTest, AllFilesOfTheYearOpenWithTheirRecordLengths) {
+  for (const auto& f : kDataFiles) {
+    SCOPED_TRACE(f.diskName);
+    EXPECT_EQ(std::string(gPB[f.number].FileName), DataFilePath(FolderOf(f.folder), f.diskName));
+    if (f.recordLength) EXPECT_EQ(gPB[f.number].RecordLength(), f.recordLength);
+  }
+  EXPECT_TRUE(fs::exists(Root() + "/Comuni.Btr"));
+  EXPECT_TRUE(fs::exists(Root() + "/ALFA/CauIva.Btr"));
+  EXPECT_TRUE(fs::exists(Root() + "/ALFA/2024/Orv_Tab.Btr"));
+  EXPECT_EQ(gEsercizio, 2024);
+  // The invoicing parameters were read (created blank) into their copy.
+  EXPECT_EQ(gParametriFatturazione.CodiceTabella(), "F1  ");
+  // The version record is current and the company record blank.
+  int program = 0, database = 0;
+  ASSERT_EQ(gOrvFile.GetDBVersion(&gPB[PB_TAB], &program, &database), 0);
+  EXPECT_EQ(program, gVersioneProgramma);
+  EXPECT_EQ(database, gVersioneDatabase);
+  tag_TabD1 d1;
+  ASSERT_EQ(gCommonRecord.GetParametriAzienda(&d1), 1);
+  EXPECT_EQ(d1.CodiceTabella(), "D  1");
+  EXPECT_TRUE(IsNullField(d1.bytes + 4, 1020));
+
+  // Closing releases every file: a record call now fails.
+  EXPECT_EQ(ChiudiTuttiIFile(), 0);
+  tag_CMN town;
+  box_.Answer(IDOK);
+  EXPECT_EQ(gCommonRecord.GetRecordComune(&town), 0);
+  EXPECT_EQ(box_.shown.size(), 1u);
+}
+
+TEST_F(OpenDataFilesTest, ANewYearSharesTheCompanyAndRootFiles) {
+  tag_BAN bank;
+  bank.SetNumero(7);
+  bank.SetDescrizione("Banca Sette");
+  ASSERT_EQ(gCommonRecord.PutRecordBanca(&bank), 1);
+  ChiudiTuttiIFile();
+  ASSERT_EQ(CreaAziendaEsercizio(Root(), "ALFA", "2025"), 1);
+  ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1);
+  tag_BAN read;
+  ASSERT_EQ(gCommonRecord.GetRecordBanca(&read, 0, 7), 1);
+  EXPECT_EQ(read.Descrizione(), "Banca Sette");
+  ChiudiTuttiIFile();
+  // An existing year is never created again.
+  box_.Answer(IDOK);
+  EXPECT_EQ(CreaAziendaEsercizio(Root(), "ALFA", "2025"), 0);
+  EXPECT_EQ(box_.Texts().back(), "L'esercizio 2025 dell'azienda ALFA esiste già.");
+  box_.Answer(IDOK);
+  box_.Answer(IDOK);
+  EXPECT_EQ(CreaAziendaEsercizio(Root(), "../x", "2025"), 0);
+  EXPECT_EQ(CreaAziendaEsercizio(Root(), "BETA", "25"), 0);
+  EXPECT_FALSE(fs::exists(Root() + "/BETA"));
+}
+
+TEST_F(OpenDataFilesTest, MissingTablesFileIsReportedAndNeverCreated) {
+  ChiudiTuttiIFile();
+  box_.Answer(IDOK);
+  EXPECT_EQ(ApriTuttiIFile(Source("2030"), 0), 0);
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, "File tabelle non trovato.\nControllare i seguenti dati:\nPercorso (" + Root() +
+                                    ")\nCodice ditta (ALFA)\nEsercizio (2030)\n");
+  EXPECT_FALSE(fs::exists(Root() + "/ALFA/2030/Orv_Tab.Btr"));
+  // With the version check it runs all the same and fails with its report.
+  box_.Clear();
+  box_.Answer(IDOK);
+  box_.Answer(IDOK);
+  EXPECT_EQ(ApriTuttiIFile(Source("2030"), 1), 0);
+  EXPECT_EQ(box_.shown.size(), 2u);
+}
+
+TEST_F(OpenDataFilesTest, MissingDataFileIsOfferedForCreation) {
+  ChiudiTuttiIFile();
+  ASSERT_TRUE(fs::remove(Root() + "/Testi.Btr"));
+  const std::string question = "Il file Archivio Testi per ordini/bolle/fatture non è stato trovato.\n"
+                               "Lo vuoi creare nel percorso " + Root() + " ?";
+  box_.Answer(IDOK);  // the library's report of the missing file
+  box_.Answer(IDNO);
+  EXPECT_EQ(ApriTuttiIFile(Source(), 1), 0);
+  ASSERT_EQ(box_.shown.size(), 2u);
+  EXPECT_NE(box_.shown[0].text.find("Archivio Testi per ordini/bolle/fatture"), std::string::npos);
+  EXPECT_EQ(box_.shown[1].text, question);
+  EXPECT_EQ(box_.shown[1].type, MB_YESNO | MB_ICONWARNING);
+  EXPECT_FALSE(fs::exists(Root() + "/Testi.Btr"));
+  ChiudiTuttiIFile();
+
+  box_.Clear();
+  box_.Answer(IDOK);
+  box_.Answer(IDYES);
+  EXPECT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  EXPECT_EQ(box_.shown.size(), 2u);
+  EXPECT_TRUE(fs::exists(Root() + "/Testi.Btr"));
+  tag_TXT text;
+  text.SetCodice("T1");
+  EXPECT_EQ(gCommonRecord.PutRecordTesto(&text), 1);
+}
+
+TEST_F(OpenDataFilesTest, MemoryCheckAroundACommand) {
+  int before = RegistraMemoria();
+  ControllaMemoria(before);
+  EXPECT_TRUE(box_.shown.empty());
+  box_.Answer(IDOK);
+  ControllaMemoria(before - 1);
+  EXPECT_EQ(box_.Texts().back(),
+            "Differenza tra blochi di memoria\nIniziali = " + std::to_string(before - 1) + "\nFinali = " +
+                std::to_string(before));
+}
+
+}  // namespace
