@@ -1,0 +1,209 @@
+// The input-field wrapper and the data-exchange routines.
+#include "ZEFInput.h"
+
+#include <QRect>
+#include <QVariant>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Cp1252.h"
+#include "Dialog.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "WinTypes.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+// The automation DATE that the field shows as empty (31 December 1899).
+constexpr double kNoDate = 1.0;
+// 1 January 1970 as an automation DATE.
+constexpr double kDate1970 = 25569.0;
+
+std::string TrimRight(std::string s) {
+  size_t end = s.find_last_not_of(' ');
+  s.erase(end == std::string::npos ? 0 : end + 1);
+  return s;
+}
+
+// A whole number from the field, cut towards zero, within [low, high];
+// out of range it is refused on the field.
+bool WholeInRange(win::CDataExchange* pDX, const CZEFInput& field, double low, double high, double* out) {
+  double v = std::trunc(field.GetEditValue());
+  if (std::isnan(v)) v = 0;
+  if (v < low || v > high) {
+    win::AfxMessageBox(win::Format("Valore fuori dai limiti consentiti (da %.0f a %.0f).", low, high),
+                       win::MB_ICONEXCLAMATION);
+    pDX->Fail();
+  }
+  *out = v;
+  return true;
+}
+
+CZEFInput Field(win::CDataExchange* pDX, int nIDC) { return CZEFInput(pDX->PrepareCtrl(nIDC)); }
+
+}  // namespace
+
+CZEFInput::CZEFInput(QWidget* control) : control_(qobject_cast<zef::CZEFInputCtrl*>(control)) {}
+
+CZEFInput CZEFInput::FromItem(const win::CDialog* dialog, int id) {
+  return CZEFInput(dialog ? dialog->GetDlgItem(id) : nullptr);
+}
+
+CZEFInput CZEFInput::Create(win::CDialog* dialog, int id, const QRect& rect) {
+  QWidget* w = zef::CreateControlByProgId(zef::kProgIdInput, dialog);
+  if (!w) return CZEFInput();
+  w->setGeometry(rect);
+  w->show();
+  dialog->SetDlgItem(id, w);
+  return CZEFInput(w);
+}
+
+const char* CZEFInput::ClassId() { return zef::kClsidInput; }
+
+QVariant CZEFInput::Invoke(int dispid, const QVariantList& args) const {
+  QVariant result;
+  if (control_) control_->Invoke(dispid, args, &result);
+  return result;
+}
+
+void CZEFInput::SetEditText(const std::string& text, int16_t length) {
+  Invoke(zef::DISPID_SETEDITTEXT, {QString::fromStdString(text), length});
+}
+
+std::string CZEFInput::GetEditText() const { return Invoke(zef::DISPID_GETEDITTEXT, {}).toString().toStdString(); }
+
+void CZEFInput::SetEditValue(double value) {
+  Invoke(zef::DISPID_SETEDITVALUE, {std::isnan(value) ? 0.0 : value});
+}
+
+void CZEFInput::SetEditValueLong(int value) { SetEditValue(static_cast<double>(value)); }
+
+double CZEFInput::GetEditValue() const { return Invoke(zef::DISPID_GETEDITVALUE, {}).toDouble(); }
+
+double CZEFInput::GetEditDate() const {
+  const double date = Invoke(zef::DISPID_GETEDITDATE, {}).toDouble();
+  int year, month, day;
+  zef::CivilFromDate(date, &year, &month, &day);
+  if (date == 0 || year < 1900) return 0;
+  return gUtil.SecondsFromYMD(year, month, day);
+}
+
+void CZEFInput::SetEditDate(double value) {
+  // Only 0 (and NaN) is no date: a negative value is a day of 1900-1969.
+  double date = kNoDate;
+  if (!std::isnan(value) && value != 0 && gUtil.YearFromDate(value) >= 1900) date = gUtil.DATEFromDouble(value);
+  Invoke(zef::DISPID_SETEDITDATE, {date});
+}
+
+double CZEFInput::GetEditTime() const {
+  const double date = Invoke(zef::DISPID_GETEDITTIME, {}).toDouble();
+  const long long seconds = std::llround((date - std::floor(date)) * 86400.0) % 86400;
+  return static_cast<double>(seconds / 3600 * 3600 + seconds / 60 % 60 * 60);
+}
+
+void CZEFInput::SetEditTime(double value) {
+  double date = kNoDate;
+  if (!std::isnan(value) && value != 0) {
+    const double days = std::floor(value / 86400.0);
+    const long long seconds = static_cast<long long>(value - days * 86400.0);
+    date = kDate1970 + days + (seconds / 3600 * 3600 + seconds / 60 % 60 * 60) / 86400.0;
+  }
+  Invoke(zef::DISPID_SETEDITTIME, {date});
+}
+
+void CZEFInput::SetReadOnly(bool readOnly) { Invoke(zef::DISPID_SETREADONLY, {readOnly}); }
+
+void CZEFInput::SetNoEdit(bool noEdit) {
+  if (control_) control_->SetProperty(zef::DISPID_NOEDIT, noEdit);
+}
+
+void CZEFInput::SetEditType(const std::string& editType) {
+  if (control_) control_->SetProperty(zef::DISPID_EDITTYPE, QString::fromStdString(editType));
+}
+
+// ---- Data exchange -----------------------------------------------------
+
+void DDX_ZEFInputText(win::CDataExchange* pDX, int nIDC, std::string& value) {
+  CZEFInput field = Field(pDX, nIDC);
+  if (pDX->m_bSaveAndValidate) {
+    value = TrimRight(field.GetEditText());
+  } else {
+    field.SetEditText(value, static_cast<int16_t>(QString::fromStdString(value).size()));
+  }
+}
+
+void DDX_ZEFInputChars(win::CDataExchange* pDX, int nIDC, char* buffer, int width) {
+  CZEFInput field = Field(pDX, nIDC);
+  if (width <= 0) return;
+  if (pDX->m_bSaveAndValidate) {
+    const std::string bytes = win::Utf8ToCp1252(TrimRight(field.GetEditText()));
+    const size_t n = std::min(bytes.size(), static_cast<size_t>(width));
+    std::memset(buffer, 0, static_cast<size_t>(width));
+    std::memcpy(buffer, bytes.data(), n);
+  } else {
+    field.SetEditText(win::Cp1252ToUtf8(buffer, static_cast<size_t>(width)), static_cast<int16_t>(width));
+  }
+}
+
+void DDX_ZEFInputDouble(win::CDataExchange* pDX, int nIDC, double& value) {
+  CZEFInput field = Field(pDX, nIDC);
+  if (pDX->m_bSaveAndValidate) value = field.GetEditValue();
+  else field.SetEditValue(value);
+}
+
+void DDX_ZEFInputDouble(win::CDataExchange* pDX, int nIDC, void* p) {
+  double v;
+  std::memcpy(&v, p, sizeof v);
+  DDX_ZEFInputDouble(pDX, nIDC, v);
+  if (pDX->m_bSaveAndValidate) std::memcpy(p, &v, sizeof v);
+}
+
+namespace {
+template <typename T>
+void WholeExchange(win::CDataExchange* pDX, int nIDC, T& value) {
+  CZEFInput field = Field(pDX, nIDC);
+  if (pDX->m_bSaveAndValidate) {
+    double v;
+    WholeInRange(pDX, field, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), &v);
+    value = static_cast<T>(v);
+  } else {
+    field.SetEditValueLong(static_cast<int>(value));
+  }
+}
+
+template <typename T>
+void WholeExchangeAt(win::CDataExchange* pDX, int nIDC, void* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  WholeExchange(pDX, nIDC, v);
+  if (pDX->m_bSaveAndValidate) std::memcpy(p, &v, sizeof v);
+}
+}  // namespace
+
+void DDX_ZEFInputInt(win::CDataExchange* pDX, int nIDC, int& value) { WholeExchange(pDX, nIDC, value); }
+void DDX_ZEFInputLong(win::CDataExchange* pDX, int nIDC, int32_t& value) { WholeExchange(pDX, nIDC, value); }
+void DDX_ZEFInputLong(win::CDataExchange* pDX, int nIDC, void* field) { WholeExchangeAt<int32_t>(pDX, nIDC, field); }
+void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, int16_t& value) { WholeExchange(pDX, nIDC, value); }
+void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, void* field) { WholeExchangeAt<int16_t>(pDX, nIDC, field); }
+
+void DDX_ZEFInputDate(win::CDataExchange* pDX, int nIDC, double& value) {
+  CZEFInput field = Field(pDX, nIDC);
+  if (pDX->m_bSaveAndValidate) value = field.GetEditDate();
+  else field.SetEditDate(value);
+}
+
+void DDX_ZEFInputDate(win::CDataExchange* pDX, int nIDC, void* p) {
+  double v;
+  std::memcpy(&v, p, sizeof v);
+  DDX_ZEFInputDate(pDX, nIDC, v);
+  if (pDX->m_bSaveAndValidate) std::memcpy(p, &v, sizeof v);
+}
+
+void DDX_ZEFInputNoEdit(win::CDataExchange* pDX, int nIDC, bool noEdit) { Field(pDX, nIDC).SetNoEdit(noEdit); }
+
+void DDX_EnableCtrl(win::CDataExchange* pDX, int nIDC, bool enable) {
+  if (QWidget* w = pDX->m_pDlgWnd->GetDlgItem(nIDC)) w->setEnabled(enable);
+}

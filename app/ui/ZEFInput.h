@@ -1,0 +1,79 @@
+// CZEFInput, the wrapper through which dialogs drive their input fields
+// (every call by the field's DISPID), and the data-exchange routines that
+// move record fields and dialog members to and from fields by item number.
+// Texts of record fields are cp1252 bytes, widths in bytes; program texts
+// are UTF-8. Dates are date-time values of the fixed time base: every
+// calendar day from 1 January 1900 on, negative values (1900-1969)
+// included; 0 alone is no date. Times of day are seconds since midnight.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QRect;
+class QVariant;
+class QWidget;
+template <typename T>
+class QList;
+using QVariantList = QList<QVariant>;
+
+namespace win {
+class CDataExchange;
+class CDialog;
+}  // namespace win
+
+namespace zef {
+class CZEFInputCtrl;
+}
+
+class CZEFInput {
+ public:
+  CZEFInput() = default;
+  // Wraps the field widget (null, or another widget, gives an invalid wrapper).
+  explicit CZEFInput(QWidget* control);
+  // The dialog's item as an input field.
+  static CZEFInput FromItem(const win::CDialog* dialog, int id);
+  // Creates a field by its class identifier at a place in a dialog, as item id.
+  static CZEFInput Create(win::CDialog* dialog, int id, const QRect& rect);
+  static const char* ClassId();
+
+  bool IsValid() const { return control_ != nullptr; }
+  zef::CZEFInputCtrl* Control() const { return control_; }
+
+  void SetEditText(const std::string& text, int16_t length);  // UTF-8
+  std::string GetEditText() const;
+  void SetEditValue(double value);  // NaN is sent as 0
+  void SetEditValueLong(int value);
+  double GetEditValue() const;
+  double GetEditDate() const;       // date-time value, 0 = no date
+  void SetEditDate(double value);
+  double GetEditTime() const;       // seconds since midnight, seconds dropped
+  void SetEditTime(double value);
+  void SetReadOnly(bool readOnly);
+  void SetNoEdit(bool noEdit);
+  void SetEditType(const std::string& editType);
+
+ private:
+  QVariant Invoke(int dispid, const QVariantList& args) const;
+  zef::CZEFInputCtrl* control_ = nullptr;
+};
+
+// Data exchange by item number. Save (pDX->m_bSaveAndValidate) moves the
+// field into the value, load the value into the field. The overloads that
+// take a void* read and write a record field in place, whatever its
+// alignment (doubles sit at odd offsets).
+void DDX_ZEFInputText(win::CDataExchange* pDX, int nIDC, std::string& value);
+void DDX_ZEFInputChars(win::CDataExchange* pDX, int nIDC, char* buffer, int width);
+void DDX_ZEFInputDouble(win::CDataExchange* pDX, int nIDC, double& value);
+void DDX_ZEFInputDouble(win::CDataExchange* pDX, int nIDC, void* field);
+// Whole numbers are cut towards zero. A value outside the type's range is
+// refused with a message and the focus stays on the field (never wrapped).
+void DDX_ZEFInputInt(win::CDataExchange* pDX, int nIDC, int& value);
+void DDX_ZEFInputLong(win::CDataExchange* pDX, int nIDC, int32_t& value);
+void DDX_ZEFInputLong(win::CDataExchange* pDX, int nIDC, void* field);
+void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, int16_t& value);
+void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, void* field);
+void DDX_ZEFInputDate(win::CDataExchange* pDX, int nIDC, double& value);
+void DDX_ZEFInputDate(win::CDataExchange* pDX, int nIDC, void* field);
+void DDX_ZEFInputNoEdit(win::CDataExchange* pDX, int nIDC, bool noEdit);
+void DDX_EnableCtrl(win::CDataExchange* pDX, int nIDC, bool enable);
