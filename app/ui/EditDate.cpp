@@ -84,6 +84,8 @@ void CEditDate::Show(const EditDateTime& value) {
     while (i + n < mask_.size() && mask_[i + n] == c) ++n;
     int low, high;
     Range(c, false, &low, &high);
+    // The no-date day 31/12/1899 is shown as it is.
+    if (c == u'Y' && v.year == 1899 && v.month == 12 && v.day == 31) low = 1899;
     int part = std::clamp(*Part(v, c), low, high);
     out += QString::number(part).rightJustified(n, u'0');
     i += n;
@@ -96,8 +98,11 @@ void CEditDate::Show(const EditDateTime& value) {
   if (parentWidget()) win::PostMessage(parentWidget(), WM_DATETIME_EDIT(), 1, 0);
 }
 
-EditDateTime CEditDate::GetDateTime() const {
+EditDateTime CEditDate::GetDateTime() const { return Parse(nullptr); }
+
+EditDateTime CEditDate::Parse(int* typedYear) const {
   EditDateTime v = Now();
+  if (typedYear) *typedYear = v.year;
   const QString t = text();
   int pos = 0;
   for (int i = 0; i < mask_.size();) {
@@ -118,6 +123,7 @@ EditDateTime CEditDate::GetDateTime() const {
       if (d < u'0' || d > u'9') return EditDateTime();
     int low, high;
     Range(c, true, &low, &high);
+    if (c == u'Y' && typedYear) *typedYear = part.toInt();
     *Part(v, c) = std::clamp(part.toInt(), low, high);
   }
   v.valid = IsRealDate(v);
@@ -138,8 +144,9 @@ void CEditDate::SetValue(double x) {
 }
 
 double CEditDate::GetValue() const {
-  EditDateTime v = GetDateTime();
-  if (!v.valid || v.year < 1900) return 0;
+  int typedYear = 0;
+  EditDateTime v = Parse(&typedYear);
+  if (!v.valid || typedYear < 1900) return 0;
   return gUtil.SecondsFromYMD(v.year, v.month, v.day);
 }
 

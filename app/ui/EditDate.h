@@ -54,6 +54,9 @@ class CEditDate : public QLineEdit {
 
  private:
   void Show(const EditDateTime& value);
+  // Parses the text; typedYear receives the year as typed, before it is
+  // held within the read range.
+  EditDateTime Parse(int* typedYear) const;
   void OnChar(QChar c);
   void Step(int delta);
   void UpdateColors();
