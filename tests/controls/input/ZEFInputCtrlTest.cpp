@@ -207,6 +207,8 @@ TEST(ZEFInputCtrl, ColoursFollowFocusAndEnable) {
 TEST(ZEFInputCtrl, DispatchByNumber) {
   win::ScopedScriptedMessageBox box;
   CZEFInputCtrl f(nullptr, Field("Real 2", "15", true));
+  int changes = 0;
+  QObject::connect(&f, &CZEFInputCtrl::Change, [&] { ++changes; });
   QVariant r;
   EXPECT_TRUE(f.Invoke(DISPID_SETEDITVALUE, {1234.5}));
   EXPECT_TRUE(f.Invoke(DISPID_GETEDITTEXT, {}, &r));
@@ -229,6 +231,9 @@ TEST(ZEFInputCtrl, DispatchByNumber) {
   EXPECT_EQ(f.GetProperty(DISPID_WIDTH).toString(), "10");
   EXPECT_EQ(f.text(), "");  // a new type empties the field
   EXPECT_EQ(f.property("EditType").toString(), "Date DD MM YYYY");
+  EXPECT_TRUE(f.Invoke(DISPID_SETEDITDMY, {25, 12, 2024}));
+  EXPECT_EQ(f.text(), "25/12/2024");
+  EXPECT_EQ(changes, 0);  // no Set method fires Change
 
   CZEFInputCtrl text(nullptr, Field("Alpha", "10"));
   EXPECT_TRUE(text.Invoke(DISPID_SETEDITVALUE, {5}));
