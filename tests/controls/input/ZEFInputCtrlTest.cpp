@@ -350,3 +350,12 @@ TEST(ZEFInputCtrl, PropertyPageEditsTheField) {
   EXPECT_EQ(field.Width(), "10");
   EXPECT_TRUE(field.Formatted());
 }
+
+TEST(ZEFInputCtrl, AboutBoxByNumber) {
+  win::ScopedScriptedModalRunner runner;
+  runner.Answer(win::IDOK);
+  CZEFInputCtrl f(nullptr, Field("Alpha", "10"));
+  EXPECT_TRUE(f.Invoke(DISPID_ABOUTBOX, {}));
+  ASSERT_EQ(runner.runs.size(), 1u);
+  EXPECT_EQ(runner.runs[0].caption, "About ZEFInput Control");
+}
