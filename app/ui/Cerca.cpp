@@ -1,0 +1,208 @@
+// The search dialog: one sequential read of the archive by key 0, each
+// record's descriptive text compared in upper case with the typed text.
+#include "Cerca.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <cstring>
+#include <vector>
+
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "Format.h"
+#include "ListMessages.h"
+#include "MessageBox.h"
+#include "ReportList.h"
+#include "UiGlobals.h"
+#include "ZEFBtFile.h"
+#include "ZEFInputCtrl.h"
+
+namespace {
+// A fixed-width cp1252 field, up to its first zero byte, in UTF-8.
+std::string Field(const unsigned char* rec, int offset, int width) {
+  const char* p = reinterpret_cast<const char*>(rec + offset);
+  return win::Cp1252ToUtf8(p, strnlen(p, width));
+}
+
+int32_t Long(const unsigned char* rec, int offset) {
+  int32_t v;
+  std::memcpy(&v, rec + offset, 4);
+  return v;
+}
+
+int16_t Short(const unsigned char* rec, int offset) {
+  int16_t v;
+  std::memcpy(&v, rec + offset, 2);
+  return v;
+}
+
+double Double(const unsigned char* rec, int offset) {
+  double v;
+  std::memcpy(&v, rec + offset, 8);
+  return v;
+}
+
+bool IsNames(int kind) { return kind >= CCerca::kMastri && kind <= CCerca::kTutti; }
+
+// Whether a name of this type is one the kind lists.
+bool NameAdmitted(int kind, int type) {
+  switch (kind) {
+    case CCerca::kMastri: return type == 0;
+    case CCerca::kSottoconti: return type == 1;
+    case CCerca::kClienti:
+    case CCerca::kFornitori: return type == 2 || type == 3;
+    default: return true;
+  }
+}
+}  // namespace
+
+CCerca::CCerca(QWidget* parent) : win::CDialog(parent) {
+  setWindowTitle("Cerca");
+  resize(760, 420);
+  m_pList = new CReportList(this);
+  m_pList->setGeometry(8, 8, 744, 320);
+  auto* label = new QLabel("Inserire il testo da cercare.  Deve contenere almeno 4 caratteri", this);
+  label->setGeometry(8, 336, 500, 20);
+  m_pInput = new zef::CZEFInputCtrl(this);
+  m_pInput->setGeometry(8, 360, 400, 24);
+  m_pSearch = new QPushButton(this);
+  m_pSearch->setGeometry(416, 358, 40, 28);
+  m_pOk = new QPushButton("&OK", this);
+  m_pOk->setGeometry(672, 358, 80, 28);
+  SetDlgItem(kListId, m_pList);
+  SetDlgItem(kInputId, m_pInput);
+  SetDlgItem(kSearchId, m_pSearch);
+  SetDlgItem(win::IDOK, m_pOk);
+  OnCommandId(kSearchId, [this] { Search(); });
+  OnMessage(WM_INPUT_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    Search();
+    return 1;
+  });
+  connect(m_pList, &QTableWidget::cellDoubleClicked, this, [this] { OnOK(); });
+}
+
+bool CCerca::OnInitDialog() {
+  m_pSearch->setToolTip("Esegui la ricerca");
+  m_pSearch->setText("…");
+  m_pOk->setToolTip("Conferma");
+  m_pList->setShowGrid(true);
+  m_pList->SetBkColor(gColoreListaSel);
+  m_pList->SetTextBkColor(gColoreListaSel);
+
+  const char* word = "";
+  switch (m_nTipoRicerca) {
+    case kMastri: word = "MASTRI"; break;
+    case kSottoconti: word = "SOTTOCONTI"; break;
+    case kClienti: word = "CLIENTI"; break;
+    case kFornitori: word = "FORNITORI"; break;
+    case kTutti: word = "TUTTI"; break;
+    case kArticoli: word = "ARTICOLI"; break;
+    case kBanche: word = "BANCHE"; break;
+    default: break;
+  }
+  m_nFile = IsNames(m_nTipoRicerca) ? PB_PDC : m_nTipoRicerca == kArticoli ? PB_MAG : PB_BAN;
+  setWindowTitle(QString("Cerca - ") + word);
+
+  struct Column {
+    const char* heading;
+    int width;
+    int format;
+  };
+  std::vector<Column> columns;
+  if (IsNames(m_nTipoRicerca)) {
+    columns = {{"Numero", 50, LVCFMT_CENTER}, {"Codice", 110, LVCFMT_LEFT}, {"Descrizione", 250, LVCFMT_LEFT},
+               {"Descrizione aggiuntiva", 250, LVCFMT_LEFT}, {"Città", 250, LVCFMT_LEFT}};
+  } else if (m_nTipoRicerca == kArticoli) {
+    columns = {{"Numero", 50, LVCFMT_CENTER},       {"Codice", 110, LVCFMT_LEFT},
+               {"Bar Code", 70, LVCFMT_LEFT},       {"Articolo", 250, LVCFMT_LEFT},
+               {"Descrizione aggiuntiva", 250, LVCFMT_LEFT}, {"U.M.", 40, LVCFMT_CENTER},
+               {"Prezzo", 100, LVCFMT_RIGHT}};
+  } else {
+    columns = {{"Numero", 50, LVCFMT_CENTER},   {"ABI", 50, LVCFMT_CENTER},    {"CAB", 50, LVCFMT_CENTER},
+               {"Azienda", 250, LVCFMT_LEFT},   {"Agenzia", 250, LVCFMT_LEFT}, {"Città", 250, LVCFMT_LEFT},
+               {"Indirizzo", 250, LVCFMT_LEFT}};
+  }
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const int col = m_pList->InsertColumn(static_cast<int>(i), columns[i].heading, LVCFMT_CENTER, columns[i].width);
+    m_pList->SetColumnFormat(col, columns[i].format);
+  }
+  return win::CDialog::OnInitDialog();
+}
+
+void CCerca::AddRow(const unsigned char* rec) {
+  const int row = m_pList->InsertItem(m_nRighe, win::Format("%ld", static_cast<long>(Long(rec, 0))));
+  std::vector<std::string> texts;
+  if (IsNames(m_nTipoRicerca)) {
+    texts = {Field(rec, 13, 15), Field(rec, 55, 40), Field(rec, 95, 40), Field(rec, 180, 38)};
+  } else if (m_nTipoRicerca == kArticoli) {
+    char price[32] = {};
+    FormatNumber(Double(rec, 93), price, 15, gDecimaliPrezziVen, 0);
+    texts = {Field(rec, 4, 20),   Field(rec, 24, 13), Field(rec, 39, 40), Field(rec, 285, 120),
+             Field(rec, 79, 2),   win::Format("%15.15s", price)};
+  } else {
+    texts = {Field(rec, 4, 5),   Field(rec, 9, 5),   Field(rec, 14, 40),
+             Field(rec, 54, 40), Field(rec, 139, 38), Field(rec, 94, 40)};
+  }
+  for (size_t i = 0; i < texts.size(); ++i) m_pList->SetItemText(row, static_cast<int>(i) + 1, texts[i]);
+  m_pList->SetItemData(row, Long(rec, 0));
+  ++m_nRighe;
+}
+
+void CCerca::Search() {
+  const QString typed = m_pInput->GetEditText();
+  if (typed.size() < 4) {
+    win::AfxMessageBox("Il testo da cercare deve essere\ndi almeno 4 caratteri");
+    m_pInput->setFocus();
+    return;
+  }
+  const QString wanted = typed.toUpper();
+  m_pList->DeleteAllItems();
+  m_nRighe = 0;
+  const bool names = IsNames(m_nTipoRicerca);
+  const uint32_t size = (names || m_nTipoRicerca == kArticoli) ? 1024 : 256;
+  std::vector<unsigned char> rec(size, 0);
+  unsigned char key[256] = {};
+  const char* where = names ? "SRC - PDC - CCerca" : m_nTipoRicerca == kArticoli ? "SRC - MAG CCerca" : "SRC - BAN CCerca";
+  tag_BTRVFilePrm* file = &gPB[m_nFile];
+  for (;;) {
+    file->DataLen = size;
+    if (gBtFile.GetGreaterRec(file, rec.data(), key, 0, where) != 0) break;
+    std::string text;
+    if (names) {
+      const int type = Short(rec.data(), 8);
+      if (!NameAdmitted(m_nTipoRicerca, type)) continue;
+      text = Field(rec.data(), 55, 40) + " " + Field(rec.data(), 95, 40);
+      if (type == 2 || type == 3) text += " " + Field(rec.data(), 180, 38);
+    } else if (m_nTipoRicerca == kArticoli) {
+      text = Field(rec.data(), 39, 40) + " " + Field(rec.data(), 285, 120);
+    } else {
+      text = Field(rec.data(), 14, 40);
+    }
+    if (QString::fromStdString(text).toUpper().contains(wanted)) AddRow(rec.data());
+  }
+  if (m_nRighe > 0) {
+    m_pList->scrollToTop();
+    m_pList->SetSelectedRow(0);
+    m_pList->setFocus();
+  } else {
+    m_pInput->setFocus();
+  }
+}
+
+void CCerca::OnOK() {
+  const int row = m_pList->GetSelectedRow();
+  if (row >= 0 && m_pNumeroSel != nullptr) *m_pNumeroSel = static_cast<int>(m_pList->GetItemData(row));
+  EndDialog(win::IDOK);
+}
+
+bool CCerca::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+  if (target == m_pList || m_pList->isAncestorOf(target))
+    OnOK();
+  else if (target == m_pInput || target == m_pSearch)
+    PostMessage(WM_INPUT_SEARCH, 0, 0);
+  return true;  // every other Enter is swallowed
+}
