@@ -1,0 +1,245 @@
+// Tables-file records over a real tables file: blank creation on first
+// read, the built-in province list and the sorts, rewrites of missing
+// records, records stored longer than expected, and the mail passwords
+// kept out of the data files.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "Btrieve.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "DataFixture.h"
+#include "SmtpSecret.h"
+
+using namespace win;
+
+namespace {
+
+class TabelleRecordTest : public DataFixture {
+ protected:
+  // The stored record of a code, whole; empty when missing.
+  std::vector<unsigned char> Stored(const char* code) {
+    std::vector<unsigned char> buffer(65535);
+    uint32_t len = static_cast<uint32_t>(buffer.size());
+    char key[KEY_BUFFER_SIZE] = {};
+    std::memcpy(key, code, 4);
+    if (gBtFile.BtrCall(B_GET_EQUAL, gPB[PB_TAB].PosBlock, buffer.data(), &len, key, 0, nullptr, 1) != 0) return {};
+    buffer.resize(len);
+    return buffer;
+  }
+  // Replaces the stored record of a code with the given bytes.
+  void Store(const char* code, const std::vector<unsigned char>& bytes) {
+    char key[KEY_BUFFER_SIZE] = {};
+    std::memcpy(key, code, 4);
+    if (!Stored(code).empty()) ASSERT_EQ(gBtFile.BtrCall(B_DELETE, gPB[PB_TAB].PosBlock, nullptr, nullptr, key, -1), 0);
+    std::vector<unsigned char> copy = bytes;
+    uint32_t len = static_cast<uint32_t>(copy.size());
+    ASSERT_EQ(gBtFile.BtrCall(B_INSERT, gPB[PB_TAB].PosBlock, copy.data(), &len, key, -1), 0);
+  }
+};
+
+TEST_F(TabelleRecordTest, ProvincesAreCreatedFromTheBuiltInListSorted) {
+  ASSERT_TRUE(Stored("PROV").empty());
+  tag_TabPROV prov;
+  ASSERT_EQ(gCommonRecord.GetRecordProvince(&prov), 1);
+  for (int i = 0; i < 47; ++i) EXPECT_TRUE(IsBlankField(prov.SiglaPtr(i), 2)) << i;
+  EXPECT_EQ(prov.Sigla(47), "AG");
+  EXPECT_EQ(prov.Nome(47), "Agrigento");
+  EXPECT_EQ(prov.Sigla(48), "AL");
+  EXPECT_EQ(prov.Sigla(149), "VV");
+  EXPECT_EQ(prov.Nome(149), "Vibo Valentia");
+  int forli = -1, aquila = -1;
+  for (int i = 47; i < 150; ++i) {
+    EXPECT_LE(std::memcmp(prov.SiglaPtr(i - 1), prov.SiglaPtr(i), 2), 0);
+    if (prov.Sigla(i) == "FO") forli = i;
+    if (prov.Sigla(i) == "AQ") aquila = i;
+  }
+  EXPECT_EQ(prov.Nome(forli), "Forli'");
+  EXPECT_EQ(prov.Nome(aquila), "L'Aquila");
+  tag_TabPROV again;
+  ASSERT_EQ(gCommonRecord.GetRecordProvince(&again), 1);
+  EXPECT_EQ(std::memcmp(prov.bytes, again.bytes, tag_TabPROV::kSize), 0);
+  EXPECT_EQ(Stored("PROV").size(), tag_TabPROV::kSize);
+
+  // A rewrite with blanks between filled entries comes back sorted.
+  tag_TabPROV mixed;
+  mixed.SetSigla(3, "ZZ");
+  mixed.SetSigla(10, "BB");
+  mixed.SetNome(10, "Bi");
+  mixed.SetSigla(20, "AA");
+  ASSERT_EQ(gCommonRecord.PutRecordProvince(&mixed), 1);
+  ASSERT_EQ(gCommonRecord.GetRecordProvince(&again), 1);
+  EXPECT_EQ(again.Sigla(147), "AA");
+  EXPECT_EQ(again.Sigla(148), "BB");
+  EXPECT_EQ(again.Nome(148), "Bi");
+  EXPECT_EQ(again.Sigla(149), "ZZ");
+  EXPECT_TRUE(box_.shown.empty());
+}
+
+TEST_F(TabelleRecordTest, NationsAreCreatedBlankAndSortedOnTwoCharacters) {
+  tag_TabNAZI nazi;
+  std::memset(nazi.bytes, 'x', tag_TabNAZI::kSize);
+  ASSERT_EQ(gCommonRecord.GetRecordNazioni(&nazi), 1);
+  EXPECT_EQ(nazi.CodiceTabella(), "NAZI");
+  EXPECT_TRUE(IsNullField(nazi.bytes + 4, tag_TabNAZI::kSize - 4));
+  EXPECT_EQ(Stored("NAZI").size(), 5604u);
+
+  tag_TabNAZI edit;
+  edit.SetSigla(0, "ITZ");
+  edit.SetSigla(1, "ITA");
+  edit.SetSigla(2, "FRA");
+  ASSERT_EQ(gCommonRecord.PutRecordNazioni(&edit), 1);
+  ASSERT_EQ(gCommonRecord.GetRecordNazioni(&nazi), 1);
+  EXPECT_EQ(nazi.Sigla(197), "FRA");
+  EXPECT_EQ(nazi.Sigla(198), "ITZ");  // equal first two characters keep their order
+  EXPECT_EQ(nazi.Sigla(199), "ITA");
+}
+
+TEST_F(TabelleRecordTest, MissingRecordsAreCreatedBlankAndRewritesCreateFirst) {
+  ASSERT_TRUE(Stored("C1  ").empty());
+  tag_TabC1 c1;
+  c1.SetMastriDa(100);
+  c1.SetCausaleInsoluti("INS");
+  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
+  tag_TabC1 read;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&read), 1);
+  EXPECT_EQ(read.MastriDa(), 100);
+  EXPECT_EQ(read.CausaleInsoluti(), "INS");
+  EXPECT_EQ(read.CodiceTabella(), "C1  ");
+
+  struct {
+    const char* code;
+    std::function<int()> read;
+    size_t size;
+  } blanks[] = {
+      {"M1  ", [] { tag_TabM1 r; return gCommonRecord.GetParametriMagazzino(&r); }, 1024},
+      {"ZONE", [] { tag_TabZONE r; return gCommonRecord.GetRecordZoneGeografiche(&r); }, 1984},
+      {"KSDP", [] { tag_TabKSDP r; return gCommonRecord.GetRecordSettoriDiProduzione(&r); }, 3370},
+      {"CATR", [] { tag_TabCATR r; return gCommonRecord.GetRecordCausaliDiTrasporto(&r); }, 3904},
+      {"RINT", [] { tag_TabRINT r; return gCommonRecord.GetRecordCondizioniDiTrasporto(&r); }, 1984},
+      {"TSPD", [] { tag_TabTSPD r; return gCommonRecord.GetRecordSpedizioni(&r); }, 1984},
+      {"SRIB", [] { tag_TabSRIB r; return gCommonRecord.GetRecordScadenzeRiBa(&r); }, 244},
+      {"ESE1", [] { tag_TabESE1 r; return gCommonRecord.GetRecordEsenzioni(&r); }, 2182},
+      {"TCL1", [] { tag_TabTCL1 r; return gCommonRecord.GetRecordTipologieClienti(&r); }, 2182},
+      {"DCIA", [] { tag_TabDCIA r; return gCommonRecord.GetRecordDatiContribuente(&r); }, 518},
+      {"VAES", [] { tag_TabVAES r; return gCommonRecord.GetRecordValute(&r); }, 2677},
+      {"SMFT", [] { tag_TabSMTP r; return gCommonRecord.GetRecordSMTPFat(&r); }, 3578},
+  };
+  for (const auto& b : blanks) {
+    SCOPED_TRACE(b.code);
+    ASSERT_TRUE(Stored(b.code).empty());
+    EXPECT_EQ(b.read(), 1);
+    auto stored = Stored(b.code);
+    ASSERT_EQ(stored.size(), b.size);
+    EXPECT_EQ(std::string(stored.begin(), stored.begin() + 4), b.code);
+    EXPECT_TRUE(IsNullField(stored.data() + 4, static_cast<int>(b.size) - 4));
+  }
+
+  tag_TabCATR catr;
+  catr.SetDescrizione(0, "Vendita");
+  catr.SetFlagFatturazione(0, 'S');
+  ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+  tag_TabVAES vaes;
+  vaes.SetSigla(0, "USD");
+  vaes.SetCambio(0, 1.08);
+  ASSERT_EQ(gCommonRecord.PutRecordValute(&vaes), 1);
+  tag_TabCATR catrRead;
+  tag_TabVAES vaesRead;
+  ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catrRead), 1);
+  ASSERT_EQ(gCommonRecord.GetRecordValute(&vaesRead), 1);
+  EXPECT_EQ(catrRead.Entry(0).Descrizione(), "Vendita");
+  EXPECT_EQ(catrRead.Entry(0).FlagFatturazione(), 'S');
+  EXPECT_EQ(vaesRead.Cambio(0), 1.08);
+  EXPECT_TRUE(box_.shown.empty());
+}
+
+TEST_F(TabelleRecordTest, ACompanyRecordStoredLongerKeepsItsData) {
+  std::vector<unsigned char> longer(1026, 0);
+  std::memcpy(longer.data(), "D  1", 4);
+  std::memcpy(longer.data() + 4, "ACME S.p.A.", 11);
+  double step = 0.05;
+  std::memcpy(longer.data() + 155, &step, 8);
+  longer[1024] = 'x';
+  Store("D  1", longer);
+
+  tag_TabD1 d1;
+  ASSERT_EQ(gCommonRecord.GetParametriAzienda(&d1), 1);
+  EXPECT_EQ(d1.RagioneSociale(), "ACME S.p.A.");
+  EXPECT_EQ(d1.ArrotondamentoImporti(), 0.05);
+  EXPECT_EQ(Stored("D  1").size(), 1024u);
+  EXPECT_TRUE(box_.shown.empty());
+  d1.SetCitta("Milano");
+  ASSERT_EQ(gCommonRecord.SetParametriAzienda(&d1), 1);
+  tag_TabD1 again;
+  ASSERT_EQ(gCommonRecord.GetParametriAzienda(&again), 1);
+  EXPECT_EQ(again.Citta(), "Milano");
+  EXPECT_EQ(again.RagioneSociale(), "ACME S.p.A.");
+
+  // The mail settings too.
+  std::vector<unsigned char> mail(3600, 0);
+  std::memcpy(mail.data(), "SMBV", 4);
+  std::memcpy(mail.data() + 4, "smtp.example.it", 15);
+  Store("SMBV", mail);
+  tag_TabSMTP smbv;
+  ASSERT_EQ(gCommonRecord.GetRecordSMTPBdv(&smbv), 1);
+  EXPECT_EQ(smbv.Server(), "smtp.example.it");
+  EXPECT_EQ(Stored("SMBV").size(), 3578u);
+
+  // Other records stored longer are an ordinary failure.
+  std::vector<unsigned char> m1(1030, 0);
+  std::memcpy(m1.data(), "M1  ", 4);
+  Store("M1  ", m1);
+  tag_TabM1 rec;
+  box_.Answer(IDOK);
+  EXPECT_EQ(gCommonRecord.GetParametriMagazzino(&rec), 0);
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_NE(box_.shown[0].text.find("Error status 22"), std::string::npos);
+  EXPECT_NE(box_.shown[0].text.find("Parametri Magazzino"), std::string::npos);
+}
+
+TEST_F(TabelleRecordTest, MailPasswordsStayOutOfTheDataFiles) {
+  tag_TabSMTP smft;
+  ASSERT_EQ(gCommonRecord.GetRecordSMTPFat(&smft), 1);
+  smft.SetServer("smtp.example.it");
+  smft.SetUtente("fatture");
+  smft.SetPassword("segreta");
+  ASSERT_EQ(gCommonRecord.PutRecordSMTPFat(&smft), 1);
+  EXPECT_TRUE(IsNullField(smft.PasswordPtr(), 255));
+  auto stored = Stored("SMFT");
+  ASSERT_EQ(stored.size(), 3578u);
+  EXPECT_TRUE(IsNullField(stored.data() + 518, 255));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(stored.data()) + 4), "smtp.example.it");
+  EXPECT_EQ(SmtpPassword("SMFT"), "segreta");
+  EXPECT_FALSE(HasSmtpPassword("SMBV"));
+
+  // Reading never shows it back; an unchanged (empty) field keeps it.
+  tag_TabSMTP read;
+  ASSERT_EQ(gCommonRecord.GetRecordSMTPFat(&read), 1);
+  EXPECT_TRUE(IsNullField(read.PasswordPtr(), 255));
+  read.SetOggetto("Fattura");
+  ASSERT_EQ(gCommonRecord.PutRecordSMTPFat(&read), 1);
+  EXPECT_EQ(SmtpPassword("SMFT"), "segreta");
+
+  // A password left in clear by older data moves out on the first read.
+  std::vector<unsigned char> legacy(3578, 0);
+  std::memcpy(legacy.data(), "SMBV", 4);
+  std::memcpy(legacy.data() + 518, "vecchia", 7);
+  Store("SMBV", legacy);
+  tag_TabSMTP smbv;
+  ASSERT_EQ(gCommonRecord.GetRecordSMTPBdv(&smbv), 1);
+  EXPECT_TRUE(IsNullField(smbv.PasswordPtr(), 255));
+  EXPECT_TRUE(IsNullField(Stored("SMBV").data() + 518, 255));
+  EXPECT_EQ(SmtpPassword("SMBV"), "vecchia");
+
+  QFileInfo store(QString::fromStdString(SecretStoreFolder() + "/smtp-secrets.ini"));
+  EXPECT_EQ(store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                   QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+  EXPECT_TRUE(box_.shown.empty());
+}
+
+}  // namespace
