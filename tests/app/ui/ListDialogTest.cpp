@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include "MessageBox.h"
@@ -179,6 +181,40 @@ TEST_F(ProtocolFixture, SelectionModeEnterChoosesCtrlEnterEdits) {
   QTest::keyClick(&dlg.m_List->List(), Qt::Key_Return);
   EXPECT_EQ(Numero(chosen), 510);
   EXPECT_EQ(dlg.result(), win::IDOK);
+}
+
+TEST_F(ProtocolFixture, SelectionModeMenuChoosesButtonEdits) {
+  unsigned char chosen[kRecordLength] = {};
+  dlg.m_bSelezione = true;
+  dlg.m_pRecordSel = chosen;
+  runner.Answer(win::IDCANCEL);
+  static_cast<QPushButton*>(dlg.m_List->Button(CMyListCtrl::kBtnModify))->click();  // wParam 1
+  EXPECT_EQ(dlg.editsOpened, 1);
+  dlg.m_List->List().PopupMenu()->actions()[1]->trigger();  // "Modifica": wParam 0
+  EXPECT_EQ(Numero(chosen), 500);
+  EXPECT_EQ(dlg.result(), win::IDOK);
+}
+
+TEST_F(ProtocolFixture, EnterInASearchFieldReloadsElsewhereModifies) {
+  dlg.m_Search->setText("1000");
+  dlg.m_Search->setFocus();
+  dlg.log.clear();
+  QTest::keyClick(dlg.m_Search, Qt::Key_Return);
+  EXPECT_TRUE(dlg.log.empty());  // posted
+  QApplication::processEvents();
+  EXPECT_EQ(dlg.SelectedNumber(), 1000);
+  EXPECT_EQ(QApplication::focusWidget(), &dlg.m_List->List());
+  EXPECT_TRUE(dlg.isVisible());
+  // Enter in another field of the dialog asks to modify the selected row.
+  auto* other = new QLineEdit(&dlg);
+  other->show();
+  other->setFocus();
+  runner.Answer(win::IDCANCEL);
+  dlg.log.clear();
+  QTest::keyClick(other, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(dlg.log.front(), (std::pair<unsigned, win::WPARAM>{WM_LIST_MODIFY, 0}));
+  EXPECT_EQ(dlg.editsOpened, 1);
 }
 
 TEST(ProtocolEmpty, ModifyAndDeleteWithNoRowOpenNothing) {

@@ -15,6 +15,7 @@
 #include "ListMessages.h"
 #include "MyListCtrl.h"
 #include "RecordEditDlg.h"
+#include "RecordListDlg.h"
 #include "CommonRoutines.h"
 #include "TestDataFile.h"
 
@@ -60,31 +61,15 @@ class CTestEditDlg : public CRecordEditDlg {
   QLineEdit* m_Nome;
 };
 
-class CTestListDlg : public win::CDialog {
+class CTestListDlg : public CRecordListDlg {
  public:
-  explicit CTestListDlg(int listHeight = 240) : listHeight_(listHeight) {
+  explicit CTestListDlg(int listHeight = 240) : m_List(m_pList) {
     resize(520, listHeight + 60);
-    m_List = new CMyListCtrl(this);
     m_List->setGeometry(10, 10, 480, listHeight);
     m_Search = new QLineEdit(this);
     m_Search->setGeometry(10, listHeight + 20, 200, 24);
     using win::LPARAM;
     using win::WPARAM;
-    OnMessage(WM_LIST_BUILDKEY, [this](WPARAM, LPARAM) { return Log(WM_LIST_BUILDKEY), BuildKey(), 0; });
-    OnMessage(WM_LIST_FORMATROW, [this](WPARAM w, LPARAM) { return Log(WM_LIST_FORMATROW), FormatRow(int(w)), 0; });
-    OnMessage(WM_LIST_CHECKRANGE, [this](WPARAM, LPARAM) -> win::LRESULT {
-      const int32_t n = Numero(m_List->m_pRecordBuffer);
-      return (n < rangeMin || n > rangeMax) ? 9 : 0;
-    });
-    OnMessage(WM_LIST_SKIPROW, [this](WPARAM, LPARAM) -> win::LRESULT {
-      ++skipAsked;
-      return skipAll || skip.count(Numero(m_List->m_pRecordBuffer)) ? 1 : 0;
-    });
-    OnMessage(WM_LIST_ROWCHANGED, [this](WPARAM, LPARAM) {
-      Log(WM_LIST_ROWCHANGED);
-      if (m_List->GetCurRow() >= 0) SetSearchFrom(m_List->GetRowRecord(-1));
-      return 0;
-    });
     for (unsigned m : {WM_LIST_NEW, WM_LIST_MODIFY, WM_LIST_DELETE}) {
       OnMessage(m, [this, m](WPARAM w, LPARAM) {
         Log(m, w);
@@ -92,8 +77,8 @@ class CTestListDlg : public win::CDialog {
         return 0;
       });
     }
-    for (unsigned m : {WM_LIST_LINEUP, WM_LIST_LINEDOWN, WM_LIST_HOME,
-                       WM_LIST_END, WM_LIST_F2, WM_LIST_MOVEUP, WM_LIST_MOVEDOWN}) {
+    for (unsigned m : {WM_LIST_LINEUP, WM_LIST_LINEDOWN, WM_LIST_HOME, WM_LIST_END, WM_LIST_F2, WM_LIST_MOVEUP,
+                       WM_LIST_MOVEDOWN}) {
       OnMessage(m, [this, m](WPARAM w, LPARAM) {
         Log(m, w);
         if (onRequest) onRequest(m, w);
@@ -128,54 +113,41 @@ class CTestListDlg : public win::CDialog {
     }
   }
 
-  // New, modify and delete open the edit dialog; in selection mode a
-  // plain modify (Enter, double click, the menu) chooses the record.
-  void OnEditRequest(unsigned message, win::WPARAM wParam) {
-    if (message == WM_LIST_MODIFY && m_bSelezione && wParam == 0) {
-      ChooseSelected();
-      return;
+  void BuildKey(unsigned char* key) override {
+    Log(WM_LIST_BUILDKEY);
+    const std::string text = m_Search->text().toStdString();
+    if (m_nKey == 0) {
+      const int32_t n = text.empty() ? 0 : std::stoi(text);
+      std::memcpy(key, &n, 4);
+    } else {
+      std::memcpy(key, text.data(), std::min<size_t>(text.size(), kNomeLen));
     }
-    const int mode = message == WM_LIST_NEW ? EDIT_INSERIMENTO : message == WM_LIST_MODIFY ? EDIT_MODIFICA : EDIT_CANCELLAZIONE;
-    unsigned char record[kRecordLength] = {};
-    if (mode != EDIT_INSERIMENTO) {
-      if (m_List->GetCurRow() < 0) return;  // no row: nothing to open
-      std::memcpy(record, m_List->GetRowRecord(-1), kRecordLength);
-    }
+  }
+
+  void FormatRow(int row, const unsigned char* rec) override {
+    Log(WM_LIST_FORMATROW, row);
+    m_List->InsertItem(row, std::to_string(Numero(rec)));
+    m_List->SetItemText(row, 1, Nome(rec));
+    if (Numero(rec) % 100 == 0) m_List->SetRowBkColor(QColor(255, 0, 0));
+  }
+
+  int CheckRange(const unsigned char* rec) override {
+    const int32_t n = Numero(rec);
+    return (n < rangeMin || n > rangeMax) ? 9 : 0;
+  }
+  int SkipRow(const unsigned char* rec) override {
+    ++skipAsked;
+    return skipAll || skip.count(Numero(rec)) ? 1 : 0;
+  }
+  void SetSearchFields(const unsigned char* rec) override { SetSearchFrom(rec); }
+  bool IsSearchField(const QWidget* w) const override { return w == m_Search; }
+
+  int RunEditDialog(int mode, unsigned char* record) override {
     CTestEditDlg edit(m_List->m_pFile);
     edit.m_nModo = mode;
     edit.m_pRecord = record;
     ++editsOpened;
-    if (edit.DoModal() == win::IDOK) {
-      SetSearchFrom(record);
-      win::PostMessage(m_List, WM_INPUT_SEARCH, 0, 0);
-    }
-    m_List->FocusList();
-  }
-
-  void ChooseSelected() {
-    if (m_List->GetCurRow() < 0 || m_pRecordSel == nullptr) return;
-    unsigned char key[256] = {};
-    std::memcpy(key, m_List->GetRowRecord(-1), 4);
-    if (gBtFile.GetEqualRec(m_List->m_pFile, m_pRecordSel, key, 0, "Sel") != 0) return;
-    EndDialog(win::IDOK);
-  }
-
-  void BuildKey() {
-    std::memset(m_List->m_KeyBuffer, 0, sizeof m_List->m_KeyBuffer);
-    const std::string text = m_Search->text().toStdString();
-    if (m_nKey == 0) {
-      const int32_t n = text.empty() ? 0 : std::stoi(text);
-      std::memcpy(m_List->m_KeyBuffer, &n, 4);
-    } else {
-      std::memcpy(m_List->m_KeyBuffer, text.data(), std::min<size_t>(text.size(), kNomeLen));
-    }
-  }
-
-  void FormatRow(int row) {
-    const unsigned char* rec = m_List->m_pRecordBuffer;
-    m_List->InsertItem(row, std::to_string(Numero(rec)));
-    m_List->SetItemText(row, 1, Nome(rec));
-    if (Numero(rec) % 100 == 0) m_List->SetRowBkColor(QColor(255, 0, 0));
+    return edit.DoModal();
   }
 
   void SetSearchFrom(const unsigned char* rec) {
@@ -194,11 +166,9 @@ class CTestListDlg : public win::CDialog {
   }
   void Log(unsigned m, win::WPARAM w = 0) { log.emplace_back(m, w); }
 
-  CMyListCtrl* m_List = nullptr;
+  CMyListCtrl* m_List;
   QLineEdit* m_Search = nullptr;
   int m_nKey = 0;
-  bool m_bSelezione = false;
-  unsigned char* m_pRecordSel = nullptr;
   int editsOpened = 0;
   int32_t rangeMin = INT32_MIN, rangeMax = INT32_MAX;
   std::set<int32_t> skip;
@@ -206,9 +176,6 @@ class CTestListDlg : public win::CDialog {
   int skipAsked = 0;
   std::vector<std::pair<unsigned, win::WPARAM>> log;
   std::function<void(unsigned, win::WPARAM)> onRequest;
-
- private:
-  int listHeight_;
 };
 
 }  // namespace testdata
