@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QIcon>
+#include <QList>
 #include <QScrollBar>
 #include <cstdint>
 #include <memory>
@@ -92,6 +94,20 @@ class CMyListCtrl : public QFrame {
   std::string GetItemText(int row, int col) const { return m_List.GetItemText(row, col); }
   int GetItemCount() const { return m_List.GetItemCount(); }
   int GetCountPerPage() const { return m_List.GetCountPerPage(); }
+  int InsertItemWithImage(int row, const std::string& text, int image) {
+    const int n = m_List.InsertItem(row, text);
+    if (n >= 0 && image >= 0 && image < m_Images.size()) m_List.item(n, 0)->setIcon(m_Images[image]);
+    return n;
+  }
+  void SetImageList(const QList<QIcon>& images) { m_Images = images; }
+  int GetColumnFormat(int col) const { return m_List.GetColumnFormat(col); }
+  // Selected rows as positions: 0 = none, else the row + 1.
+  int GetFirstSelectedItemPosition() const { return GetCurRow() + 1; }
+  int GetNextSelectedItem(int& pos) const {
+    const int row = pos - 1;
+    pos = 0;  // single selection: no further row
+    return row;
+  }
   QColor GetTextColor() const { return m_List.GetTextColor(); }
   QColor GetTextBkColor() const { return m_List.GetTextBkColor(); }
   void SetBkColor(const QColor& c) { m_List.SetBkColor(c); }
@@ -150,5 +166,6 @@ class CMyListCtrl : public QFrame {
   int m_nScrollMax = 0;  // the scroll bar's maximum as Windows keeps it
   QSize m_LastSize;
   std::vector<QWidget*> m_Buttons;
+  QList<QIcon> m_Images;
   win::MessageMap m_Messages;
 };

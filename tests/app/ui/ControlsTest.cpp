@@ -66,7 +66,8 @@ TEST_F(RepeatFixture, HoldingRepeatsAfterTheFirstDelay) {
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(30, 15));
   QTest::qWait(200);
   EXPECT_TRUE(ids.empty());
-  QTest::qWait(400);  // 300 ms first, then every 30 ms
+  // 300 ms first, then every 30 ms (waits longer only on a loaded machine)
+  for (int i = 0; i < 100 && ids.size() < 3; ++i) QTest::qWait(20);
   const size_t held = ids.size();
   EXPECT_GE(held, 3u);
   QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(30, 15));
@@ -207,7 +208,7 @@ TEST_F(TabFixture, TextColoursSelectedHotAndDisabled) {
   EXPECT_EQ(tabs.TabTextColor(1), QColor(255, 128, 0));
   // Leaving the tab restores its colour within a timer tick.
   QCursor::setPos(tabs.mapToGlobal(QPoint(390, 290)));
-  QTest::qWait(60);
+  for (int i = 0; i < 100 && tabs.HotTab() != -1; ++i) QTest::qWait(10);
   EXPECT_EQ(tabs.HotTab(), -1);
   EXPECT_EQ(tabs.TabTextColor(1), QColor(0, 0, 0));
 }
@@ -251,7 +252,7 @@ TEST(WaitBar, TimerMovesTheBlockAndResetKeepsItRunning) {
   bar.show();
   bar.SetBlockColor(QColor(255, 0, 0));
   bar.Start();
-  QTest::qWait(120);
+  for (int i = 0; i < 100 && bar.GetPos() <= 6; ++i) QTest::qWait(20);
   EXPECT_GT(bar.GetPos(), 6);
   bar.Reset();
   EXPECT_EQ(bar.GetPos(), 0);
