@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QTest>
 #include <numeric>
 
 #include <QPushButton>
@@ -227,6 +229,25 @@ TEST_F(ListFixture, ButtonsSendTheirMessages) {
   EXPECT_EQ(dlg->SelectedNumber(), 20);
   EXPECT_EQ(dlg->m_List->Button(CMyListCtrl::kBtnMoveUp), nullptr);
   EXPECT_EQ(dlg->m_List->Button(CMyListCtrl::kBtnHome)->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(ListFixture, KeysAndHeldButtonsScrollThroughTheFile) {
+  Open(100);
+  Search("0");
+  CNListCtrl& inner = dlg->m_List->List();
+  for (int i = 0; i < rpp + 2; ++i) QTest::keyClick(&inner, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(dlg->SelectedNumber(), (rpp + 3) * 10);
+  EXPECT_EQ(Shown(), Numbers(40, rpp));
+  // Holding "Riga precedente" repeats the line step.
+  auto* up = dlg->m_List->Button(CMyListCtrl::kBtnLineUp);
+  const QPoint centre = up->rect().center();
+  QCursor::setPos(up->mapToGlobal(centre));
+  QTest::mousePress(up, Qt::LeftButton, {}, centre);
+  for (int i = 0; i < 100 && dlg->SelectedNumber() > 20; ++i) QTest::qWait(20);
+  QTest::mouseRelease(up, Qt::LeftButton, {}, centre);
+  EXPECT_LE(dlg->SelectedNumber(), 20);
+  EXPECT_EQ(QApplication::focusWidget(), &inner);
 }
 
 TEST_F(ListFixture, ScrollBarPlacedByFindPercentage) {
