@@ -3,8 +3,10 @@
 // unexpected character and no read goes past the caller's text.
 #include "CodiceFiscale.h"
 
-#include <cstdlib>
 #include <cstring>
+
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
 
 namespace {
 
@@ -32,21 +34,10 @@ struct Code {
   }
 };
 
-// The numbers inside a code, read as the width-bounded converters do: the
-// characters copied, terminated and converted by the runtime library.
-long ReadLong(const char* p, int n) {
-  char buf[20] = {};
-  std::memcpy(buf, p, static_cast<size_t>(n));
-  return std::atol(buf);
-}
-double ReadDouble(const char* p, int n) {
-  char buf[20] = {};
-  std::memcpy(buf, p, static_cast<size_t>(n));
-  for (char& ch : buf)
-    if (ch == ',') ch = '.';
-  return std::atof(buf);
-}
-bool Range(long v, long from, long to) { return v >= from && v <= to; }
+// The numbers inside a code, read with the width-bounded converters.
+long ReadLong(const char* p, int n) { return gUtil.AtoL_l(p, n); }
+double ReadDouble(const char* p, int n) { return gUtil.AtoF_l(p, n); }
+bool Range(long v, long from, long to) { return gMath.Range(v, from, to) == 0; }
 
 int Ufficio(const Code& k) { return static_cast<int>(ReadLong(k.c + 7, 3)); }
 long Seriale(const Code& k) { return ReadLong(k.c, 7); }
@@ -59,11 +50,7 @@ bool AllDigits(const Code& k, int n) {
   return true;
 }
 
-int MaxDay(int month, int year) {
-  if (month == 4 || month == 6 || month == 9 || month == 11) return 30;
-  if (month == 2) return (year % 4 == 0 && year != 1800 && year != 1900) ? 29 : 28;
-  return 31;
-}
+int MaxDay(int month, int year) { return gUtil.MaxDayOfMonthYear(month, year); }
 
 // Month (1..12) of the ninth character, 0 when it is no month letter.
 int Mese(const Code& k) {

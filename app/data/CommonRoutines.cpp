@@ -13,6 +13,7 @@
 #include "Format.h"
 #include "MessageBox.h"
 #include "RecordBytes.h"
+#include "ZEFUtil.h"
 
 using namespace win;
 
@@ -64,6 +65,11 @@ const char* FileErrorCauseText(int cause) {
 
 int ShowFileError(int cause, const std::string& fileName) {
   return AfxMessageBox(Format("%s\n%s", FileErrorCauseText(cause), fileName.c_str()), MB_OK | MB_ICONSTOP);
+}
+
+int CheckEsercizioAnnoCorrente() {
+  if (gUtil.YearFromDate(gUtil.DatNow()) == gEsercizio) return 1;
+  return AskYesNo("L'esercizio è diverso dall'anno corrente.\nVuoi continuare?") == IDYES ? 1 : 0;
 }
 
 int CheckEsercizioDocumento(int year, int kind) {

@@ -40,6 +40,7 @@ int ShowFileError(int cause, const std::string& fileName);
 const char* FileErrorCauseText(int cause);
 
 // Work outside the open fiscal year: 1 to go on, 0 to stop.
+int CheckEsercizioAnnoCorrente();
 int CheckEsercizioDocumento(int year, int kind);
 
 // Keeps the user interface alive inside long loops.

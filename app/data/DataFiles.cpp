@@ -156,6 +156,16 @@ int OpenDataFile(const std::string& folder, const char* diskName, int number, co
   return CreaDataFile(number);
 }
 
+int OpenArticoliAnnoPrecedente() {
+  return OpenDataFile(Format("%s/%d", gDirAzienda.c_str(), gEsercizio - 1), "Ana_Mag", PB_MAG_PREC,
+                      "Anagrafica Magazzino anno precedente", 0);
+}
+
+int OpenAnagraficaAnnoSuccessivo() {
+  return OpenDataFile(Format("%s/%d", gDirAzienda.c_str(), gEsercizio + 1), "Ana_PDC", PB_PDC_SUCC,
+                      "Anagrafica Contabile anno successivo", 0);
+}
+
 int ApriTuttiIFile(const DataSource& source, int checkVersion) {
   std::memset(gPB, 0, sizeof gPB);
   SetDataFolders(source);

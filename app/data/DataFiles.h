@@ -100,6 +100,10 @@ int ApriFileTabelle();
 int OpenDataFile(const std::string& folder, const char* diskName, int number,
                  const char* description, int createWithoutAsking);
 int CreaDataFile(int number);
+// The two files single commands open beside the others: the articles of
+// the previous year and the names of the next year.
+int OpenArticoliAnnoPrecedente();
+int OpenAnagraficaAnnoSuccessivo();
 // Clears gPB, sets the folders, opens the tables file, checks the database
 // version when asked, opens every data file in order and reads the
 // invoicing parameters. 1 when all went well.

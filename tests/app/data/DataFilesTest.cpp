@@ -46,7 +46,9 @@ TEST_F(OpenDataFilesTest, AllFilesOfTheYearOpenWithTheirRecordLengths) {
   for (const auto& f : kDataFiles) {
     SCOPED_TRACE(f.diskName);
     EXPECT_EQ(std::string(gPB[f.number].FileName), DataFilePath(FolderOf(f.folder), f.diskName));
-    if (f.recordLength) EXPECT_EQ(gPB[f.number].RecordLength(), f.recordLength);
+    if (f.recordLength) {
+      EXPECT_EQ(gPB[f.number].RecordLength(), f.recordLength);
+    }
   }
   EXPECT_TRUE(fs::exists(Root() + "/Comuni.Btr"));
   EXPECT_TRUE(fs::exists(Root() + "/ALFA/CauIva.Btr"));
@@ -135,6 +137,20 @@ TEST_F(OpenDataFilesTest, MissingDataFileIsOfferedForCreation) {
   tag_TXT text;
   text.SetCodice("T1");
   EXPECT_EQ(gCommonRecord.PutRecordTesto(&text), 1);
+}
+
+TEST_F(OpenDataFilesTest, PreviousAndNextYearFiles) {
+  box_.Answer(IDOK);
+  box_.Answer(IDNO);
+  EXPECT_EQ(OpenArticoliAnnoPrecedente(), 12);
+  ASSERT_EQ(box_.shown.size(), 2u);
+  EXPECT_EQ(box_.shown[1].text, "Il file Anagrafica Magazzino anno precedente non è stato trovato.\n"
+                                "Lo vuoi creare nel percorso " + Root() + "/ALFA/2023 ?");
+  ChiudiTuttiIFile();
+  ASSERT_EQ(CreaAziendaEsercizio(Root(), "ALFA", "2025"), 1);
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  EXPECT_EQ(OpenAnagraficaAnnoSuccessivo(), 0);
+  EXPECT_EQ(std::string(gPB[PB_PDC_SUCC].FileName), Root() + "/ALFA/2025/Ana_PDC.Btr");
 }
 
 TEST_F(OpenDataFilesTest, MemoryCheckAroundACommand) {

@@ -35,7 +35,9 @@ class TabelleRecordTest : public DataFixture {
   void Store(const char* code, const std::vector<unsigned char>& bytes) {
     char key[KEY_BUFFER_SIZE] = {};
     std::memcpy(key, code, 4);
-    if (!Stored(code).empty()) ASSERT_EQ(gBtFile.BtrCall(B_DELETE, gPB[PB_TAB].PosBlock, nullptr, nullptr, key, -1), 0);
+    if (!Stored(code).empty()) {
+      ASSERT_EQ(gBtFile.BtrCall(B_DELETE, gPB[PB_TAB].PosBlock, nullptr, nullptr, key, -1), 0);
+    }
     std::vector<unsigned char> copy = bytes;
     uint32_t len = static_cast<uint32_t>(copy.size());
     ASSERT_EQ(gBtFile.BtrCall(B_INSERT, gPB[PB_TAB].PosBlock, copy.data(), &len, key, -1), 0);

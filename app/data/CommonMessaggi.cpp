@@ -1,0 +1,119 @@
+// The shared warnings of the edit dialogs.
+#include "CommonMessaggi.h"
+
+#include "Cp1252.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "ZEFUtil.h"
+
+using win::Format;
+
+namespace {
+// A record text field as UTF-8, for the message texts.
+std::string U(const char* p, size_t n) { return win::Cp1252ToUtf8(p, n); }
+}  // namespace
+
+namespace {
+constexpr const char* kOFO =
+    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Fornitore, è diverso da quello "
+    "trovato.\nOrdine %d del %10.10s, riga di dettaglio %d.\n";
+constexpr const char* kOCL =
+    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Cliente, è diverso da quello "
+    "trovato.\nOrdine %d del %10.10s, riga di dettaglio %d.\n";
+constexpr const char* kBDA =
+    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Bolla di Acquisto, è diverso da quello "
+    "trovato.\nBolla %d del %10.10s, riga di dettaglio %d.\n";
+constexpr const char* kBDV =
+    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Bolla di Vendita, è diverso da quello "
+    "trovato.\nBolla %d del %10.10s, riga di dettaglio %d.\n";
+constexpr const char* kFDV =
+    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Fattura di Vendita, è diverso da quello "
+    "trovato.\nFattura %d del %10.10s, riga di dettaglio %d.\n";
+}  // namespace
+
+int CCommonMessaggi::Show() { return win::AfxMessageBox(m_strMessage, win::MB_ICONEXCLAMATION | win::MB_OK); }
+
+int CCommonMessaggi::MovementWarning(const char* heading, double data, int32_t numero, int16_t riga,
+                                     const tag_MMA* mma, int32_t numeroInRiga, int16_t rigaInRiga) {
+  std::string date = gUtil.Format10D(data);
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, heading, numero, date.c_str(), riga);
+  m_strMessage = buffer;
+  m_strMessage += Format("Richiesto: %d/%d\nTrovato  : %d/%d\n", mma->Numero(), mma->Riga(), numeroInRiga, rigaInRiga);
+  return Show();
+}
+
+// Orders: the movement's order reference; notes: its note reference;
+// invoices: its invoice reference.
+#define ORV_MSG_ORDINE(Suffix, T, Heading) \
+  int CCommonMessaggi::MsgRigaMMAErrata##Suffix(const tag_MMA* mma, const T* riga) { \
+    return MovementWarning(Heading, mma->DataOrdine(), mma->NumeroOrdine(), mma->RigaOrdine(), mma, \
+                           riga->NumeroMMA(), riga->RigaMMA()); \
+  } \
+  int CCommonMessaggi::MsgNumMMAErrato##Suffix(const tag_MMA* mma, const T* riga) { \
+    return MsgRigaMMAErrata##Suffix(mma, riga); \
+  }
+ORV_MSG_ORDINE(OFO, tag_DOF, kOFO)
+ORV_MSG_ORDINE(OCL, tag_DOC, kOCL)
+#undef ORV_MSG_ORDINE
+
+#define ORV_MSG_BOLLA(Suffix, T, Heading) \
+  int CCommonMessaggi::MsgRigaMMAErrata##Suffix(const tag_MMA* mma, const T* riga) { \
+    return MovementWarning(Heading, mma->DataBolla(), mma->NumeroBolla(), mma->RigaBolla(), mma, \
+                           riga->NumeroMMA(), riga->RigaMMA()); \
+  } \
+  int CCommonMessaggi::MsgNumMMAErrato##Suffix(const tag_MMA* mma, const T* riga) { \
+    return MsgRigaMMAErrata##Suffix(mma, riga); \
+  }
+ORV_MSG_BOLLA(BDA, tag_DBA, kBDA)
+ORV_MSG_BOLLA(BDV, tag_DBV, kBDV)
+#undef ORV_MSG_BOLLA
+
+int CCommonMessaggi::MsgRigaMMAErrataFDV(const tag_MMA* mma, const tag_DFV* riga) {
+  return MovementWarning(kFDV, mma->DataFattura(), mma->NumeroFattura(), mma->RigaFattura(), mma, riga->NumeroMMA(),
+                         riga->RigaMMA());
+}
+int CCommonMessaggi::MsgNumMMAErratoFDV(const tag_MMA* mma, const tag_DFV* riga) { return MsgRigaMMAErrataFDV(mma, riga); }
+
+int CCommonMessaggi::MsgNumeroArticoloEsistente(const RecArt_T* a) {
+  m_strMessage = Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo  %s", a->Numero(),
+                        a->Numero(), U(a->CodicePtr(), 20).c_str(), U(a->DescrizionePtr(), 40).c_str());
+  return Show();
+}
+int CCommonMessaggi::MsgCodiceArticoloEsistente(const RecArt_T* a) {
+  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo: %s", U(a->CodicePtr(), 20).c_str(), a->Numero(), U(a->CodicePtr(), 20).c_str(), U(a->DescrizionePtr(), 40).c_str());
+  return Show();
+}
+int CCommonMessaggi::MsgBarCodeEsistente(const RecArt_T* a) {
+  m_strMessage = Format(
+      "Il BarCode %s gia esistente!\n\nNumero:   %d\nBarcode:  %s\nCodice:   %s\nArticolo: %s", U(a->BarCodePtr(), 13).c_str(), a->Numero(), U(a->BarCodePtr(), 13).c_str(), U(a->CodicePtr(), 20).c_str(), U(a->DescrizionePtr(), 40).c_str());
+  return Show();
+}
+int CCommonMessaggi::MsgNumeroAnagraficaEsistente(const tag_RecAna* a) {
+  m_strMessage = Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->Numero(),
+                        a->Numero(), U(a->CodicePtr(), 15).c_str(), U(a->RagioneSocialePtr(), 40).c_str());
+  return Show();
+}
+int CCommonMessaggi::MsgCodiceAnagraficaEsistente(const tag_RecAna* a) {
+  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", U(a->CodicePtr(), 15).c_str(), a->Numero(), U(a->CodicePtr(), 15).c_str(), U(a->RagioneSocialePtr(), 40).c_str());
+  return Show();
+}
+int CCommonMessaggi::MsgPartitaIVAEsistente(const tag_RecAna* a) {
+  m_strMessage = Format("Partita IVA %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", U(a->PartitaIVAPtr(), 11).c_str(), a->Numero(), U(a->CodicePtr(), 15).c_str(), U(a->RagioneSocialePtr(), 40).c_str());
+  return Show();
+}
+
+int CCommonMessaggi::MsgTipoPagamentoMancante() {
+  m_strMessage = "Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n";
+  return Show();
+}
+int CCommonMessaggi::MsgTipoPagamentoStandard() {
+  m_strMessage =
+      "Attenzione!\nNel record anagrafico non è presente il tipo di pagamento.\nSarà utilizzato il tipo di "
+      "pagamento standard.";
+  return Show();
+}
+int CCommonMessaggi::MsgVsBollaMancante() {
+  m_strMessage = "Attenzione!\nManca un dato necessario in uno\ndei campi \"Vs.Bolla - del \".";
+  return Show();
+}

@@ -1,0 +1,106 @@
+// The shared warnings: their exact texts, the fields they show, and the
+// fiscal-year questions that depend on today's date.
+#include <gtest/gtest.h>
+
+#include "Clock.h"
+#include "CommonMessaggi.h"
+#include "CommonRoutines.h"
+#include "DataGlobals.h"
+#include "MessageBox.h"
+#include "ZEFUtil.h"
+
+using namespace win;
+
+namespace {
+
+TEST(CommonMessaggi, MovementThatNoLongerMatchesItsLine) {
+  ScopedScriptedMessageBox box;
+  tag_MMA mma;
+  mma.SetNumero(125);
+  mma.SetRiga(3);
+  mma.SetDataOrdine(gUtil.SecondsFromYMD(2024, 3, 5));
+  mma.SetNumeroOrdine(40);
+  mma.SetRigaOrdine(2);
+  tag_DOC riga;
+  riga.SetNumeroMMA(125);
+  riga.SetRigaMMA(4);
+  CCommonMessaggi msg;
+  box.Answer(IDOK);
+  EXPECT_EQ(msg.MsgRigaMMAErrataOCL(&mma, &riga), IDOK);
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text,
+            "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Cliente, è diverso da "
+            "quello trovato.\nOrdine 40 del 05/03/2024, riga di dettaglio 2.\nRichiesto: 125/3\nTrovato  : 125/4\n");
+  EXPECT_EQ(box.shown[0].type, MB_ICONEXCLAMATION | MB_OK);
+
+  mma.SetDataFattura(gUtil.SecondsFromYMD(2024, 4, 1));
+  mma.SetNumeroFattura(7);
+  mma.SetRigaFattura(1);
+  tag_DFV dfv;
+  dfv.SetNumeroMMA(126);
+  dfv.SetRigaMMA(1);
+  box.Answer(IDOK);
+  msg.MsgNumMMAErratoFDV(&mma, &dfv);
+  EXPECT_EQ(box.shown[1].text,
+            "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Fattura di Vendita, è diverso da "
+            "quello trovato.\nFattura 7 del 01/04/2024, riga di dettaglio 1.\nRichiesto: 125/3\nTrovato  : 126/1\n");
+}
+
+TEST(CommonMessaggi, DuplicatesShowWholeFieldsAndNothingBeyond) {
+  ScopedScriptedMessageBox box;
+  RecArt_T art;
+  art.SetNumero(12);
+  art.SetCodice("A-12");
+  art.SetDescrizione(std::string(40, 'D'));
+  art.SetUM("PZ");  // follows the description without a terminator between
+  art.SetBarCode("8001234567890");
+  tag_RecAna ana;
+  ana.SetNumero(1001);
+  ana.SetCodice("ROSSI");
+  ana.SetRagioneSociale("Caff\xe8 Rossi");
+  ana.SetPartitaIVA("00743110157");
+  CCommonMessaggi msg;
+  for (int i = 0; i < 9; ++i) box.Answer(IDOK);
+  msg.MsgNumeroArticoloEsistente(&art);
+  msg.MsgCodiceArticoloEsistente(&art);
+  msg.MsgBarCodeEsistente(&art);
+  msg.MsgNumeroAnagraficaEsistente(&ana);
+  msg.MsgCodiceAnagraficaEsistente(&ana);
+  msg.MsgPartitaIVAEsistente(&ana);
+  msg.MsgTipoPagamentoMancante();
+  msg.MsgTipoPagamentoStandard();
+  msg.MsgVsBollaMancante();
+  const std::string d40(40, 'D');
+  EXPECT_EQ(box.Texts(), (std::vector<std::string>{
+      "Il Numero 12 gia esistente!\n\nNumero:   12\nCodice:   A-12\nArticolo  " + d40,
+      "Il Codice A-12 gia esistente!\n\nNumero:   12\nCodice:   A-12\nArticolo: " + d40,
+      "Il BarCode 8001234567890 gia esistente!\n\nNumero:   12\nBarcode:  8001234567890\nCodice:   A-12\nArticolo: " + d40,
+      "Il Numero 1001 gia esistente!\n\nNumero:   1001\nCodice:   ROSSI\nAnagrafica: Caffè Rossi",
+      "Il Codice ROSSI gia esistente!\n\nNumero:   1001\nCodice:   ROSSI\nAnagrafica: Caffè Rossi",
+      "Partita IVA 00743110157 gia esistente!\n\nNumero:   1001\nCodice:   ROSSI\nAnagrafica: Caffè Rossi",
+      "Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n",
+      "Attenzione!\nNel record anagrafico non è presente il tipo di pagamento.\nSarà utilizzato il tipo di pagamento standard.",
+      "Attenzione!\nManca un dato necessario in uno\ndei campi \"Vs.Bolla - del \".",
+  }));
+}
+
+TEST(CommonRoutines, FiscalYearOfToday) {
+  ScopedScriptedMessageBox box;
+  FakeClock clock;
+  clock.Set({2024, 6, 15, 10, 0, 0, 0});
+  SetClockService(&clock);
+  gEsercizio = 2024;
+  EXPECT_EQ(CheckEsercizioAnnoCorrente(), 1);
+  EXPECT_TRUE(box.shown.empty());
+  gEsercizio = 2023;
+  box.Answer(IDNO);
+  box.Answer(IDYES);
+  EXPECT_EQ(CheckEsercizioAnnoCorrente(), 0);
+  EXPECT_EQ(CheckEsercizioAnnoCorrente(), 1);
+  EXPECT_EQ(box.shown[0].text, "L'esercizio è diverso dall'anno corrente.\nVuoi continuare?");
+  EXPECT_EQ(box.shown[0].type, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1);
+  SetClockService(nullptr);
+  gEsercizio = 0;
+}
+
+}  // namespace
