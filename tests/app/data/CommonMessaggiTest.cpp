@@ -104,3 +104,29 @@ TEST(CommonRoutines, FiscalYearOfToday) {
 }
 
 }  // namespace
+
+#include "Process.h"
+#include "WebPages.h"
+
+namespace {
+
+TEST(WebPages, BrowserPathAndAddresses) {
+  EXPECT_EQ(ExtractBrowserPath("C:\\Programmi\\Browser\\browser.exe %1"), "C:\\Programmi\\Browser\\browser.exe");
+  EXPECT_EQ(ExtractBrowserPath("\"C:\\Program Files\\B\\b.exe\" -url \"%1\""), "C:\\Program Files\\B\\b.exe");
+  EXPECT_EQ(ExtractBrowserPath("browser %1"), "browser %1");
+  EXPECT_EQ(ExtractBrowserPath("/usr/bin/xdg-open"), "/usr/bin/xdg-open");
+
+  ScopedScriptedProcessRunner runner;
+  gBrowserPath = "/opt/browser/browser";
+  std::string browser = GetDefaultBrowser();
+  EXPECT_EQ(OpenWebSite("https://www.example.it/pagina?a=1&b=2"), 1);
+  ASSERT_EQ(runner.requests.size(), 1u);
+  EXPECT_EQ(runner.requests[0].program, browser);
+  EXPECT_EQ(runner.requests[0].args, (std::vector<std::string>{"https://www.example.it/pagina?a=1&b=2"}));
+  // Only web addresses, whole, are handed over.
+  EXPECT_EQ(OpenWebSite("file:///etc/passwd"), 0);
+  EXPECT_EQ(OpenRemoteAssistance("https://x.it/ --new"), 0);
+  EXPECT_EQ(runner.requests.size(), 1u);
+}
+
+}  // namespace

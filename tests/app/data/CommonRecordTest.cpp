@@ -256,6 +256,72 @@ TEST_F(CommonRecordTest, NamesByEveryKeyWithTheirOwnMessages) {
   EXPECT_EQ(byNumber.Codice(), "ROSSI");
 }
 
+TEST_F(CommonRecordTest, ArticlesLinksAndBanksByEveryKey) {
+  RecArt_T art;
+  art.SetNumero(100);
+  art.SetCodice("A-100");
+  art.SetBarCode("8001234567890");
+  ASSERT_EQ(gCommonRecord.PutRecordArticolo(&art), 1);
+  for (int key : {0, 1, 2}) {
+    SCOPED_TRACE(key);
+    RecArt_T r;
+    if (key == 0) r.SetNumero(100);
+    if (key == 1) r.SetCodice("A-100");
+    if (key == 2) r.SetBarCode("8001234567890");
+    ASSERT_EQ(gCommonRecord.GetRecordArticolo(&r, key), 1);
+    EXPECT_EQ(r.Numero(), 100);
+    RecArt_T c;
+    if (key == 0) c.SetNumero(100);
+    if (key == 1) c.SetCodice("A-100");
+    if (key == 2) c.SetBarCode("8001234567890");
+    EXPECT_EQ(gCommonRecord.CheckRecordArticolo(&c, key), 1);
+  }
+  tag_ARC link;
+  link.SetArticolo(100);
+  link.SetCliente(5);
+  link.SetCodiceArticolo("X");
+  ASSERT_EQ(gCommonRecord.PutRecordArticoloCliente(&link), 1);
+  tag_ARC byCustomer;
+  ASSERT_EQ(gCommonRecord.GetRecordArticoloCliente(&byCustomer, 1, 100, 5), 1);
+  EXPECT_EQ(byCustomer.CodiceArticolo(), "X");
+
+  tag_BAN bank;
+  bank.SetNumero(3);
+  bank.SetABI("03069");
+  bank.SetCAB("01600");
+  ASSERT_EQ(gCommonRecord.PutRecordBanca(&bank), 1);
+  tag_BAN byAbi;
+  byAbi.SetABI("03069");
+  byAbi.SetCAB("01600");
+  ASSERT_EQ(gCommonRecord.GetRecordBanca(&byAbi, 1), 1);
+  EXPECT_EQ(byAbi.Numero(), 3);
+  EXPECT_EQ(gCommonRecord.GetRecordBanca(&byAbi, 2), 0);  // no such mode: nothing read
+  tag_BAN byNumber;
+  EXPECT_EQ(gCommonRecord.GetRecordBanca(&byNumber, 0, 3), 1);
+
+  tag_TabCONAI conai;
+  conai.SetNumero(2);
+  conai.SetDescrizione("Acciaio");
+  ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_TabCONAI], conai.bytes), 0);
+  tag_TabCONAI read;
+  ASSERT_EQ(gCommonRecord.GetRecordTabCONAI(&read, 2), 1);
+  EXPECT_EQ(read.Descrizione(), "Acciaio");
+  // The engine positions on the inserted record: a Put with the old record
+  // of a customer article code rewrites it.
+  tag_CAC cac;
+  cac.SetArticolo(100);
+  cac.SetCliente(5);
+  ASSERT_EQ(gCommonRecord.PutRecordCodificaArticoloCliente(&cac), 1);
+  tag_CAC changed = cac;
+  changed.SetDescrizione("Vite");
+  tag_CAC old = cac;
+  EXPECT_EQ(gCommonRecord.PutRecordCodificaArticoloCliente(&changed, &old), 1);
+  tag_CAC found;
+  EXPECT_EQ(gCommonRecord.SearchRecordCodificaArticoloCliente(&found, 100, 5), 1);
+  EXPECT_EQ(found.Descrizione(), "Vite");
+  EXPECT_TRUE(box_.shown.empty());
+}
+
 TEST_F(CommonRecordTest, RecordsCreatedOnFirstRead) {
   // Invoicing data of a name without any: a blank record with the number.
   tag_DFC dfc;
