@@ -118,7 +118,8 @@ void ControllaMemoria(int initial);
 // Creates a new company and fiscal year under a data root: the folders,
 // every data file from its definition (root and company files only where
 // missing), the tables file with the current version record and a blank
-// company record. Files are left closed. 1 on success; 0 after showing
+// company record. Called while no data file is open: it uses gPB and
+// leaves it cleared, every file closed. 1 on success; 0 after showing
 // why not (an existing year is never touched).
 int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company,
                          const std::string& year);

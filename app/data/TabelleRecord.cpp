@@ -174,9 +174,9 @@ namespace {
 // record keeps its field empty.
 int MovePasswordOut(tag_TabSMTP* rec, const char* code) {
   if (IsNullField(rec->PasswordPtr(), 255)) return 1;
-  int ok = StoreSmtpPassword(code, rec->Password());
+  if (!StoreSmtpPassword(code, rec->Password())) return 0;
   std::memset(rec->PasswordPtr(), 0, 255);
-  return ok;
+  return 1;
 }
 
 int GetSmtp(tag_TabSMTP* rec, const char* code, const char* where) {
