@@ -322,6 +322,35 @@ TEST_F(CommonRecordTest, ArticlesLinksAndBanksByEveryKey) {
   EXPECT_TRUE(box_.shown.empty());
 }
 
+TEST_F(CommonRecordTest, UpdateActsOnTheRecordOfTheLastRead) {
+  tag_RecAna a;
+  a.SetNumero(1001);
+  a.SetCodice("A");
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&a), 1);
+  tag_RecAna b;
+  b.SetNumero(1002);
+  b.SetCodice("B");
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&b), 1);
+  tag_RecAna r;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, 1001), 1);
+  r.SetCitta("Torino");
+  ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&r), 1);
+  tag_RecAna check;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&check, 0, 1001), 1);
+  EXPECT_EQ(check.Citta(), "Torino");
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&check, 0, 1002), 1);
+  EXPECT_EQ(check.Citta(), "");
+  // After a failed read there is no record to update.
+  tag_RecAna none;
+  box_.Answer(IDOK);
+  box_.Answer(IDOK);
+  EXPECT_EQ(gCommonRecord.GetRecordAnagrafica(&none, 0, 5), 0);
+  EXPECT_EQ(gCommonRecord.UpdateRecordAnagrafica(&r), 0);
+  ASSERT_EQ(box_.shown.size(), 2u);
+  EXPECT_NE(box_.shown[1].text.find("Error status 8"), std::string::npos);
+  EXPECT_NE(box_.shown[1].text.find("Anagrafica"), std::string::npos);
+}
+
 TEST_F(CommonRecordTest, RecordsCreatedOnFirstRead) {
   // Invoicing data of a name without any: a blank record with the number.
   tag_DFC dfc;
