@@ -153,8 +153,10 @@ int16_t Store::LoadMeta() {
     }
   }
   sqlite3_finalize(st);
+  ResetScans();
   if (status == B_NO_ERROR && keyStmts_.empty()) {
     keyStmts_.assign(def.keys.size() * K_COUNT, nullptr);
+    scans_.assign(def.keys.size() * 2, Scan{});
     enc.resize(def.keys.size());
     oldEnc.resize(def.keys.size());
   }
@@ -184,6 +186,10 @@ sqlite3_stmt* Store::Key(int k, KeyStmt s) {
     case K_NTHKEY: sql = "SELECT " + c + " FROM rec WHERE " + c + ">=?1 ORDER BY " + c + " LIMIT 1 OFFSET ?2"; break;
     case K_RANGE: sql = "SELECT count(*) FROM rec WHERE " + c + ">=?1 AND " + c + "<?2"; break;
     case K_TAIL: sql = "SELECT " + c + " FROM rec WHERE " + c + ">=x'' ORDER BY " + c; break;
+    case K_SCAN_GT: sql = "SELECT id, data, " + c + " FROM rec WHERE " + c + ">?1 ORDER BY " + c; break;
+    case K_SCAN_LT:
+      sql = "SELECT id, data, " + c + " FROM rec WHERE " + c + "<?1 AND " + c + ">=x'' ORDER BY " + c + " DESC";
+      break;
     default: return nullptr;
   }
   if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
@@ -237,7 +243,43 @@ sqlite3_stmt* Store::File(FileStmt s) {
   return st;
 }
 
+sqlite3_stmt* Store::ScanStep(int k, bool backward, const std::string& e, int& rc) {
+  Scan& sc = scans_[size_t(k) * 2 + (backward ? 1 : 0)];
+  sqlite3_stmt* st = Key(k, backward ? K_SCAN_LT : K_SCAN_GT);
+  if (!st) {
+    rc = SQLITE_ERROR;
+    return nullptr;
+  }
+  if (!sc.live || sc.last != e) {
+    sqlite3_reset(st);
+    sqlite3_bind_blob(st, 1, e.data(), int(e.size()), SQLITE_TRANSIENT);
+  }
+  rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    const char* p = static_cast<const char*>(sqlite3_column_blob(st, 2));
+    sc.last.assign(p ? p : "", size_t(sqlite3_column_bytes(st, 2)));
+    sc.live = true;
+    anyScan_ = true;
+    return st;
+  }
+  sqlite3_reset(st);
+  sc.live = false;
+  return nullptr;
+}
+
+void Store::ResetScans() {
+  if (!anyScan_) return;
+  for (size_t k = 0; k < scans_.size(); ++k) {
+    if (!scans_[k].live) continue;
+    scans_[k].live = false;
+    sqlite3_stmt* st = keyStmts_[(k / 2) * K_COUNT + (k % 2 ? K_SCAN_LT : K_SCAN_GT)];
+    if (st) sqlite3_reset(st);
+  }
+  anyScan_ = false;
+}
+
 int16_t Store::Exec(FileStmt s) {
+  if (s == F_BEGIN || s == F_COMMIT || s == F_ROLLBACK) ResetScans();
   sqlite3_stmt* st = File(s);
   if (!st) return B_IO_ERROR;
   int rc = sqlite3_step(st);
@@ -247,6 +289,7 @@ int16_t Store::Exec(FileStmt s) {
 
 int16_t Store::BeginWrite(bool inTransaction) {
   if (readOnly) return B_ACCESS_DENIED;
+  ResetScans();
   if (inTransaction && txWritten) return B_NO_ERROR;
   int16_t st = Exec(F_BEGIN);
   if (st != B_NO_ERROR) return st;

@@ -30,7 +30,8 @@ struct Buckets {
 class Store {
  public:
   // Statements per key.
-  enum KeyStmt { K_EQ, K_GT, K_GE, K_LT, K_LE, K_FIRST, K_LAST, K_NTH, K_NTHKEY, K_RANGE, K_TAIL, K_COUNT };
+  enum KeyStmt { K_EQ, K_GT, K_GE, K_LT, K_LE, K_FIRST, K_LAST, K_NTH, K_NTHKEY, K_RANGE, K_TAIL, K_SCAN_GT, K_SCAN_LT,
+                 K_COUNT };
   // Statements per file.
   enum FileStmt { F_INSERT, F_INSERT_ID, F_UPDATE, F_DELETE, F_BYID, F_MAXID, F_SAVEMETA, F_BEGIN, F_COMMIT,
                   F_ROLLBACK, F_BKT_INS, F_BKT_UPD, F_COUNT };
@@ -57,6 +58,17 @@ class Store {
   int16_t LoadMeta();       // reloads counts, drops buckets (after rollback)
   int16_t RebuildMeta();    // recounts everything from the records
   int16_t EnsureBuckets();  // loads the rank buckets of every key
+
+  // Scan cursors: a Get Greater (Less Than) asked from the key the previous
+  // one handed back just steps the open statement. Any write drops them.
+  struct Scan {
+    std::string last;  // encoded key of the row last handed out
+    bool live = false;
+  };
+  // Steps key k's scan past (before) enc: the statement on its row, left
+  // open, or nullptr with the SQLite result in rc.
+  sqlite3_stmt* ScanStep(int k, bool backward, const std::string& enc, int& rc);
+  void ResetScans();
 
   int64_t Rank(int k, const std::string& enc, int16_t& status);
   // Steps K_NTH of key k to the record at rank r; returns the statement
@@ -91,6 +103,8 @@ class Store {
  private:
   void SplitIfNeeded(int k, int b);
   std::vector<sqlite3_stmt*> keyStmts_;
+  std::vector<Scan> scans_;
+  bool anyScan_ = false;
   sqlite3_stmt* fileStmts_[F_COUNT] = {};
 };
 

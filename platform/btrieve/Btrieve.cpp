@@ -5,6 +5,7 @@
 #include "Btrieve.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +41,6 @@ struct Handle {
 
 struct Engine {
   std::mutex mu;
-  pid_t pid = ::getpid();
   std::vector<std::unique_ptr<Handle>> handles;
   std::vector<std::unique_ptr<Store>> files;
   uint32_t nextSerial = 1;
@@ -48,8 +48,14 @@ struct Engine {
   std::vector<Store*> txFiles;  // files written in the transaction
 };
 
+// Set in a forked child, so its first call drops what the parent had open.
+std::atomic<bool> gForked{false};
+
 Engine& E() {
-  static Engine* e = new Engine;
+  static Engine* e = [] {
+    pthread_atfork(nullptr, nullptr, [] { gForked.store(true, std::memory_order_relaxed); });
+    return new Engine;
+  }();
   return *e;
 }
 
@@ -518,6 +524,15 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     default: return B_INVALID_OPERATION;
   }
   if (needKey && !keyBuffer) return B_INVALID_OPERATION;
+  if (which == Store::K_GT || which == Store::K_LT) {
+    // Scans: continue the open statement when the key is where it stopped.
+    EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), f.scratch);
+    int rc;
+    sqlite3_stmt* st = f.ScanStep(k, which == Store::K_LT, f.scratch, rc);
+    if (st) return Deliver(h, k, st, keyOnly, data, len, keyBuffer);
+    h.cur = 0;
+    return rc == SQLITE_DONE ? B_END_OF_FILE : StatusOf(rc);
+  }
   sqlite3_stmt* st = f.Key(k, which);
   if (!st) return B_IO_ERROR;
   if (needKey) {
@@ -743,7 +758,6 @@ void ForgetParentFiles() {
   e.files.clear();
   e.tx = false;
   e.txFiles.clear();
-  e.pid = ::getpid();
 }
 
 }  // namespace
@@ -757,7 +771,10 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
   using namespace btr;
   Engine& e = E();
   std::lock_guard<std::mutex> lock(e.mu);
-  if (e.pid != ::getpid()) ForgetParentFiles();
+  if (gForked.load(std::memory_order_relaxed)) {
+    gForked.store(false, std::memory_order_relaxed);
+    ForgetParentFiles();
+  }
   int op = operation;
   if (op >= 1000 && op % 1000 == B_BEGIN_TRAN) op = B_BEGIN_TRAN;
   switch (op) {

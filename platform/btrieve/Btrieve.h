@@ -1,6 +1,37 @@
 // The record engine's single entry point, BTRCALL, with its operation codes
 // and statuses. Callers pass a 128-byte position block per open file; the
 // engine keeps every file's state behind it.
+//
+// How the engine behaves where callers may notice:
+// - A data file is one file at the given path; once closed it holds no
+//   pending journal and a plain copy of it is a valid data file. A file
+//   that is not one of ours opens with B_NOT_A_DATA_FILE.
+// - Every key is unique and ascending. String segments compare bytewise
+//   unsigned; case-insensitive ones fold the Windows-1252 letters to upper
+//   case (the key handed back keeps the stored case). Integer segments are
+//   signed little-endian (1, 2, 4 or 8 bytes); float segments are IEEE
+//   doubles (or 4-byte floats) in numeric order, with -0.0 the same key
+//   value as 0.0. Null-all keys leave out records whose key bytes are all
+//   the null value; null-any keys those with any such segment.
+// - Fixed-length files store the definition's record length; files with
+//   the variable-length flag store any length from the end of the last key
+//   to the definition's record length. A Get into a shorter buffer copies
+//   what fits, positions on the record and answers B_DATA_BUFFER_TOO_SHORT.
+// - Gets search from the key buffer and write the found record's key back
+//   into it. Insert makes the new record current; a failed Get leaves no
+//   current record, so Update and Delete then answer B_INVALID_POSITIONING.
+// - One transaction spans every file of the process. Its reads see its own
+//   writes; a written file closed inside it stays held until End or Abort;
+//   Create inside it is not undone by Abort (the file stays, empty). End is
+//   atomic across files even if the process dies at any instant: the next
+//   Open of a file finishes or undoes an interrupted End.
+// - Stat fills record length, page size, number of keys, record count,
+//   file flags and the segment specifications, each with the number of
+//   records present in its key (all segments of a key carry the same count).
+// - Percentages are hundredths of a percent of a key's records: the record
+//   of rank r among n is at r * 10000 / (n - 1).
+// - A process holds an exclusive lock on every file it has open: another
+//   process's Open or Create of it answers B_FILE_LOCKED.
 #pragma once
 
 #include <cstdint>

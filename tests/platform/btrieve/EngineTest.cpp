@@ -87,6 +87,40 @@ TEST_F(EngineTest, GetsStartFromTheKeyBufferAndReturnTheFoundKey) {
   }
 }
 
+TEST_F(EngineTest, ScansSeeWritesMadeBetweenTheirSteps) {
+  Fill({10, 20, 30, 40, 50});
+  File other(f.name);
+  ASSERT_EQ(other.Open(), B_NO_ERROR);
+  std::vector<uint8_t> rec;
+  std::vector<int32_t> seen;
+  for (int16_t st = f.Get(B_GET_FIRST, rec, 0); st == B_NO_ERROR; st = f.Get(B_GET_GREATER, rec, 0)) {
+    seen.push_back(Get32(f.key));
+    if (seen.back() == 20) {
+      ASSERT_EQ(other.Insert(Article(25, "new")), B_NO_ERROR);
+      int32_t k = 40;
+      other.SetKey(&k, 4);
+      ASSERT_EQ(other.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
+      ASSERT_EQ(other.Delete(), B_NO_ERROR);
+    }
+    if (seen.back() == 30) {
+      // A scan restarted from another key, then this one goes on.
+      int32_t k = 0;
+      other.SetKey(&k, 4);
+      ASSERT_EQ(other.Get(B_GET_GREATER, rec, 0), B_NO_ERROR);
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<int32_t>{10, 20, 25, 30, 50}));
+  seen.clear();
+  for (int16_t st = f.Get(B_GET_LAST, rec, 0); st == B_NO_ERROR; st = f.Get(B_GET_LESS_THAN, rec, 0)) {
+    seen.push_back(Get32(f.key));
+    if (seen.back() == 30) {
+      int32_t k = 20;
+      f.SetKey(&k, 4);  // the caller moves the key: the scan follows it
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<int32_t>{50, 30, 10}));
+}
+
 TEST_F(EngineTest, StatusTable) {
   Fill({1, 2});
   std::vector<uint8_t> rec;
