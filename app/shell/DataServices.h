@@ -1,0 +1,48 @@
+// What the shell asks of the data layer: opening and closing every data
+// file of a company and year, the company record, the record-size check,
+// the company list, the creation of a company and the allocation counter.
+// One replaceable object, so start-up and the command wrapper are tested.
+#pragma once
+
+#include <string>
+
+#include "DataSource.h"
+
+class IDataServices {
+ public:
+  virtual ~IDataServices() = default;
+
+  // Opens every data file of the source's company and year (with the
+  // database-version check when asked); 1 when all opened, else 0 after
+  // the layer's own messages. Files that opened stay open until CloseAll.
+  virtual int OpenAll(const CDataSource& ds, bool checkVersion) = 0;
+  // Closes every data file of the process; returns the engine status.
+  virtual int CloseAll() = 0;
+
+  // Company record "D  1" of the open tables file (1024 bytes).
+  virtual bool ReadCompanyRecord(unsigned char* record) = 0;
+  virtual bool WriteCompanyRecord(const unsigned char* record) = 0;
+
+  // Record length and path of an open data file (for the size check).
+  virtual int RecordLength(int file) = 0;
+  virtual std::string FilePath(int file) = 0;
+
+  // Company name of one year folder, from its tables file ("" when it
+  // cannot be read; the layer reports why).
+  virtual std::string CompanyNameOf(const std::string& yearFolder) = 0;
+
+  // Creates a company folder with its first fiscal year under the root.
+  virtual bool CreateCompany(const std::string& root, const std::string& code, const std::string& name,
+                             const std::string& year) = 0;
+
+  // Outstanding counted memory blocks.
+  virtual int NumOfCalls() = 0;
+};
+
+// File numbers of the two 1024-byte records checked at start-up.
+constexpr int kFilePDC = 1;
+constexpr int kFileMAG = 3;
+
+IDataServices& DataServices();
+// Installs a service (not owned); nullptr restores the program's own.
+void SetDataServices(IDataServices* services);

@@ -1,0 +1,174 @@
+// Data-source checks, settings and command-line overrides.
+#include "DataSource.h"
+
+#include <QSettings>
+#include <QString>
+#include <algorithm>
+#include <filesystem>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "Format.h"
+#include "MessageBox.h"
+
+namespace orvshell {
+
+namespace fs = std::filesystem;
+
+bool IsSafeCompanyCode(const std::string& code) {
+  if (code.empty() || code.size() > kMaxAzienda || code == "." || code == "..") return false;
+  for (unsigned char c : code) {
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+  }
+  return code.find_first_not_of(' ') != std::string::npos && code.front() != ' ' && code.back() != ' ';
+}
+
+bool IsValidYear(const std::string& year) {
+  return year.size() == 4 && std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string DataRootOf(const CDataSource& ds) {
+  fs::path root;
+  if (!ds.m_szPercorso.empty() && ds.m_szPercorso.front() == '/') {
+    root = ds.m_szPercorso;
+  } else if (!ds.m_szServer.empty() && ds.m_szServer.front() == '/') {
+    root = fs::path(ds.m_szServer) / ds.m_szPercorso;
+  } else {
+    return std::string();
+  }
+  std::string s = root.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string CompanyFolderOf(const CDataSource& ds) {
+  std::string root = DataRootOf(ds);
+  if (root.empty() || !IsSafeCompanyCode(ds.m_szAzienda)) return std::string();
+  return (fs::path(root) / ds.m_szAzienda).string();
+}
+
+std::string YearFolderOf(const CDataSource& ds) {
+  std::string company = CompanyFolderOf(ds);
+  if (company.empty() || !IsValidYear(ds.m_szEsercizio)) return std::string();
+  return (fs::path(company) / ds.m_szEsercizio).string();
+}
+
+bool IsComplete(const CDataSource& ds) { return !YearFolderOf(ds).empty(); }
+
+namespace {
+const char* const kServer = "Settings/Server Name";
+const char* const kPercorso = "Settings/DataPath Name";
+const char* const kAzienda = "Settings/DataBase Name";
+const char* const kEsercizio = "Settings/Esercizio";
+const char* const kUtente = "Settings/User Name";
+
+std::string Read(QSettings& s, const char* key) { return s.value(key, QString()).toString().toStdString(); }
+void Write(QSettings& s, const char* key, const std::string& v) { s.setValue(key, QString::fromStdString(v)); }
+}  // namespace
+
+CDataSource ReadDataSourceSettings() {
+  QSettings s("ZEF", "OrviaBtrv");
+  CDataSource ds;
+  ds.m_szServer = Read(s, kServer);
+  ds.m_szPercorso = Read(s, kPercorso);
+  ds.m_szAzienda = Read(s, kAzienda);
+  ds.m_szEsercizio = Read(s, kEsercizio);
+  ds.m_szUtente = Read(s, kUtente);
+  return ds;
+}
+
+void WriteDataSourceSettings(const CDataSource& ds) {
+  QSettings s("ZEF", "OrviaBtrv");
+  Write(s, kServer, ds.m_szServer);
+  Write(s, kPercorso, ds.m_szPercorso);
+  Write(s, kAzienda, ds.m_szAzienda);
+  Write(s, kEsercizio, ds.m_szEsercizio);
+  Write(s, kUtente, ds.m_szUtente);
+}
+
+void WriteCompanyChoiceSettings(const std::string& code, const std::string& year) {
+  QSettings s("ZEF", "OrviaBtrv");
+  Write(s, kAzienda, code);
+  Write(s, kEsercizio, year);
+}
+
+std::string SystemUserName() {
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) return pw->pw_name;
+  if (const char* u = getenv("USER")) return u;
+  return std::string();
+}
+
+namespace {
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return std::string();
+  size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+bool IsSwitch(const std::string& arg, const char* name) {
+  return arg.size() > 1 && (arg[0] == '/' || arg[0] == '-') && Upper(arg.substr(1)) == name;
+}
+}  // namespace
+
+bool HasTraceSwitch(const std::vector<std::string>& args) {
+  return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a.find("/TRACE") != std::string::npos; });
+}
+
+AutomationSwitch FindAutomationSwitch(const std::vector<std::string>& args) {
+  for (const auto& a : args) {
+    if (IsSwitch(a, "EMBEDDING") || IsSwitch(a, "AUTOMATION")) return AutomationSwitch::Embedding;
+    if (IsSwitch(a, "REGSERVER") || IsSwitch(a, "REGISTER")) return AutomationSwitch::Register;
+    if (IsSwitch(a, "UNREGSERVER") || IsSwitch(a, "UNREGISTER")) return AutomationSwitch::Unregister;
+  }
+  return AutomationSwitch::None;
+}
+
+bool ApplyCommandLine(const std::vector<std::string>& args, CDataSource& ds) {
+  std::string all;
+  for (const auto& a : args) all += (all.empty() ? "" : " ") + a;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.find("/TRACE") != std::string::npos || FindAutomationSwitch({arg}) != AutomationSwitch::None) continue;
+    std::string name, value;
+    bool valid = false;
+    size_t eq = arg.find('=');
+    if (arg.size() > 1 && arg[0] == '/' && eq != std::string::npos) {
+      name = arg.substr(1, eq - 1);
+      value = Trim(arg.substr(eq + 1));
+      if (!value.empty()) {
+        if (name == "SERVER" && value.size() <= kMaxServer) {
+          ds.m_szServer = value;
+          valid = true;
+        } else if (name == "PERCORSO" && value.size() <= kMaxPercorso) {
+          ds.m_szPercorso = value;
+          valid = true;
+        } else if (name == "CODICE" && IsSafeCompanyCode(value)) {
+          ds.m_szAzienda = value;
+          valid = true;
+        } else if (name == "ESERCIZIO" && IsValidYear(value)) {
+          ds.m_szEsercizio = value;
+          valid = true;
+        }
+      }
+    } else {
+      name = arg;
+    }
+    if (!valid) {
+      win::AfxMessageBox(
+          win::Format("Parametro errato. Uno o più parametri non validi:\n\nParametri validi:\n\n/SERVER=xxxx (%s)\n"
+                      "/PERCORSO=xxxx (%s)\n/CODICE=xxxx (%s)\n/ESERCIZIO=xxxx (%s)\n\nParametro passato [%s]!\n"
+                      "(Tok=[%s] : post=%d)",
+                      ds.m_szServer.c_str(), ds.m_szPercorso.c_str(), ds.m_szAzienda.c_str(), ds.m_szEsercizio.c_str(),
+                      all.c_str(), name.c_str(), static_cast<int>(i + 1)),
+          win::MB_OK);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace orvshell

@@ -1,0 +1,32 @@
+// The background dialog: load another picture for the main window, show
+// the built-in one, or leave only the colour.
+#pragma once
+
+#include <QDialog>
+
+class CMainFrame;
+class CMDIClient;
+class QLineEdit;
+class QRadioButton;
+
+class DlgSfondo : public QDialog {
+  Q_OBJECT
+
+ public:
+  DlgSfondo(CMDIClient* client, QWidget* parent);
+
+  QLineEdit* FileField() const { return file_; }
+  QRadioButton* Radio(int index) const { return radios_[index]; }  // 0..3
+
+  void OnBrowse(const QString& path);  // the path chosen in "..."
+  void OnRadio(int index);
+  void OnReset();
+
+ private:
+  CMDIClient* client_;
+  QLineEdit* file_;
+  QRadioButton* radios_[4];
+};
+
+// Command "S&fondo": runs the dialog on the frame's background.
+void RunSfondo(CMainFrame* frame);

@@ -1,0 +1,109 @@
+// Painting and profile settings of the main window's background.
+#include "MDIClient.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QSettings>
+
+namespace {
+QColor FromColorRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+}  // namespace
+
+CMDIClient::CMDIClient(QWidget* parent, bool useProfile) : QWidget(parent), useProfile_(useProfile) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  if (useProfile_) ReadProfile();
+}
+
+CMDIClient::~CMDIClient() {
+  if (useProfile_) WriteProfile();
+}
+
+void CMDIClient::ReadProfile() {
+  QSettings s("ZEF", "OrviaBtrv");
+  s.beginGroup("MDIClient");
+  displayMode_ = s.value("DisplayMode", 0).toInt();
+  originX_ = s.value("OriginX", 0).toInt();
+  originY_ = s.value("OriginY", 0).toInt();
+  SetBkColor(s.value("BkColor", 0).toUInt());
+  QString file = s.value("FileName", QString()).toString();
+  if (!file.isEmpty()) SetBitmap(file);
+}
+
+void CMDIClient::WriteProfile() {
+  QSettings s("ZEF", "OrviaBtrv");
+  s.beginGroup("MDIClient");
+  s.setValue("DisplayMode", 1);
+  s.setValue("OriginX", originX_);
+  s.setValue("OriginY", originY_);
+  s.setValue("BkColor", kColore);
+}
+
+void CMDIClient::Reset() {
+  picture_ = QImage();
+  fileName_.clear();
+  originX_ = originY_ = 0;
+  displayMode_ = 1;
+  SetBkColor(kColore);
+  update();
+}
+
+bool CMDIClient::SetBitmap(const QString& path, const QString& text) {
+  QImage img;
+  if (path.isEmpty() || !img.load(path)) return false;
+  picture_ = img;
+  fileName_ = path;
+  if (!text.isEmpty()) text_ = text;
+  update();
+  return true;
+}
+
+bool CMDIClient::SetResourceBitmap(const QString& text) {
+  picture_ = BuiltInPicture();
+  if (!text.isEmpty()) text_ = text;
+  update();
+  return !picture_.isNull();
+}
+
+void CMDIClient::SetDisplayMode(int mode) {
+  displayMode_ = mode;
+  update();
+}
+
+void CMDIClient::SetBkColor(uint32_t) { update(); }
+
+QImage CMDIClient::BuiltInPicture() {
+  QImage img(360, 200, QImage::Format_RGB32);
+  img.fill(FromColorRef(kColore));
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(40, 90, 40), 4));
+  p.setBrush(QColor(250, 250, 240));
+  p.drawRoundedRect(QRectF(10, 10, 340, 180), 24, 24);
+  QFont f("Liberation Sans", 30, QFont::Bold);
+  p.setFont(f);
+  p.setPen(QColor(40, 90, 40));
+  p.drawText(QRect(10, 10, 340, 180), Qt::AlignCenter, "OrviaBtrv");
+  return img;
+}
+
+QPoint CMDIClient::PictureOrigin(QSize area, QSize picture) {
+  return QPoint((area.width() - picture.width()) / 2, (area.height() - picture.height()) / 2);
+}
+
+void CMDIClient::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), FromColorRef(kColore));
+  if (picture_.isNull()) return;
+  p.drawImage(PictureOrigin(size(), picture_.size()), picture_);
+  if (text_.isEmpty()) return;
+  QFont f("Arial");
+  f.setPointSize(30);
+  f.setBold(true);
+  p.setFont(f);
+  p.setBackgroundMode(Qt::OpaqueMode);
+  p.setBackground(FromColorRef(kColore));
+  p.setPen(Qt::black);
+  QFontMetrics fm(f);
+  p.drawText(0, fm.ascent(), text_);
+}

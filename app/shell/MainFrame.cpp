@@ -1,0 +1,299 @@
+// The main frame: menus, toolbar, status bar, command wrapper, data-file
+// operations and company header.
+#include "MainFrame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <filesystem>
+
+#include "DataServices.h"
+#include "DialogRunner.h"
+#include "DlgSfondo.h"
+#include "Format.h"
+#include "MDIClient.h"
+#include "MenuTable.h"
+#include "MessageBox.h"
+#include "ParametriDataBase.h"
+#include "SelezioneAzienda.h"
+#include "NuovaAzienda.h"
+#include "ShellGlobals.h"
+
+namespace fs = std::filesystem;
+
+CMainFrame::CMainFrame() {
+  setWindowTitle("OrviaBtrv");
+  resize(1024, 700);
+  client_ = new CMDIClient(this);
+  setCentralWidget(client_);
+
+  statusBar()->showMessage("Pronto");
+  for (const char* indicator : {"MAIUSC", "NUM", "SCORR"}) statusBar()->addPermanentWidget(new QLabel(indicator));
+
+  toolbar_ = addToolBar("Menu");
+  toolbar_->setMovable(false);
+  setGroup_ = new QActionGroup(this);
+  setGroup_->setExclusive(true);
+  const auto& sets = MenuSets();
+  for (size_t i = 0; i < sets.size(); ++i) {
+    m_aComandiMenu[i] = sets[i].command;
+    m_aMenu[i] = sets[i].resource;
+    QAction* a = toolbar_->addAction(QString::fromUtf8(sets[i].button));
+    a->setCheckable(true);
+    a->setShortcut(QKeySequence(sets[i].shortcut));
+    if (sets[i].command == cmd::kServizi) a->setStatusTip("Programmi di servizio");
+    setGroup_->addAction(a);
+    const int command = sets[i].command, menu = sets[i].resource;
+    connect(a, &QAction::triggered, this, [this, command, menu] { CambiaMenu(command, menu); });
+    actions_[command] = a;
+  }
+  QAction* about = toolbar_->addAction("?");
+  about->setToolTip("Informazioni su OrviaBtrv");
+  connect(about, &QAction::triggered, this, [this] { RunCommand(cmd::kAbout); });
+  actions_[cmd::kAbout] = about;
+
+  BuildMenus();
+  m_nMenuCorrente = 0;
+  CambiaMenu(m_aComandiMenu[0], m_aMenu[0]);
+
+  RegisterAction(cmd::kSfondo, [this] { RunSfondo(this); });
+  RegisterDialog(cmd::kSelezioneAzienda, CommandKind::NoDataFiles,
+                 [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CSelezioneAzienda(this, parent)); });
+  RegisterAction(cmd::kParametriDataBase, [this] { ParametriDataBaseDaMenu(); });
+  qApp->installEventFilter(this);
+}
+
+CMainFrame::~CMainFrame() { qApp->removeEventFilter(this); }
+
+void CMainFrame::BuildMenus() {
+  for (const auto& set : MenuSets()) {
+    std::vector<QMenu*> menus;
+    for (const auto& e : set.entries) {
+      QString title = QString::fromUtf8(e.submenu);
+      if (menus.empty() || menus.back()->title() != title) menus.push_back(new QMenu(title, this));
+      QAction* a = menus.back()->addAction(QString::fromUtf8(e.text));
+      const int command = e.command;
+      connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+      actions_[command] = a;
+    }
+    menus_.push_back(menus);
+  }
+  RefreshEnabled();
+}
+
+void CMainFrame::RefreshEnabled() {
+  for (const auto& set : MenuSets())
+    for (const auto& e : set.entries) actions_[e.command]->setEnabled(HasCommand(e.command));
+}
+
+void CMainFrame::RegisterDialog(int command, CommandKind kind, DialogFactory create, Prepare prepare) {
+  Command c;
+  c.kind = kind;
+  c.create = std::move(create);
+  c.prepare = std::move(prepare);
+  commands_[command] = std::move(c);
+  RefreshEnabled();
+}
+
+void CMainFrame::RegisterAction(int command, std::function<void()> action) {
+  Command c;
+  c.action = std::move(action);
+  commands_[command] = std::move(c);
+  RefreshEnabled();
+}
+
+bool CMainFrame::HasCommand(int command) const { return commands_.count(command) != 0; }
+
+QAction* CMainFrame::ActionOf(int command) const {
+  auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* CMainFrame::SubmenuOf(int setIndex, const QString& title) const {
+  for (QMenu* m : menus_.at(static_cast<size_t>(setIndex)))
+    if (m->title() == title) return m;
+  return nullptr;
+}
+
+bool CMainFrame::RunCommand(int command) {
+  auto it = commands_.find(command);
+  if (it == commands_.end()) return false;
+  const Command& c = it->second;
+  if (c.action) {
+    c.action();
+    return true;
+  }
+  std::unique_ptr<QDialog> dialog = c.create(this);
+  RegistraMemoria();
+  if (c.kind == CommandKind::Wrapped) {
+    if (ApriTuttiIFile(true)) {
+      if (c.prepare) c.prepare(*dialog);
+      orvshell::RunModal(*dialog);
+    }
+    ChiudiTuttiIFile();
+  } else {
+    if (c.prepare) c.prepare(*dialog);
+    orvshell::RunModal(*dialog);
+  }
+  ControllaMemoria();
+  return true;
+}
+
+void CMainFrame::CambiaMenu(int command, int menu) {
+  for (int i = 0; i < 4; ++i)
+    if (m_aComandiMenu[i] == command) m_nMenuCorrente = i;
+  if (menu != 0) {
+    for (int i = 0; i < 4; ++i) {
+      if (m_aMenu[i] != menu) continue;
+      menuBar()->clear();
+      for (QMenu* m : menus_[static_cast<size_t>(i)]) menuBar()->addMenu(m);
+    }
+  }
+  if (QAction* a = ActionOf(command)) a->setChecked(true);
+}
+
+void CMainFrame::NextMenuSet() {
+  m_nMenuCorrente = m_nMenuCorrente >= 3 ? 0 : m_nMenuCorrente + 1;
+  CambiaMenu(m_aComandiMenu[m_nMenuCorrente], m_aMenu[m_nMenuCorrente]);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // Tab cycles the menu sets while the main window itself has the focus;
+  // inside a dialog Tab keeps its usual meaning.
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
+      !(static_cast<QKeyEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this && !QApplication::activeModalWidget() && !qobject_cast<QMenu*>(w)) {
+      NextMenuSet();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  ChiudiTuttiIFile();
+  QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandLine) {
+  m_ds = orvshell::ReadDataSourceSettings();
+  // The command line comes first, so a full source on it asks nothing.
+  orvshell::ApplyCommandLine(commandLine, m_ds);
+  if (m_ds.m_szUtente.empty()) m_ds.m_szUtente = orvshell::SystemUserName();
+  if (orvshell::DataRootOf(m_ds).empty()) {
+    CParametriDataBase dlg(this, nullptr);
+    orvshell::RunModal(dlg);
+  }
+  const std::string root = orvshell::DataRootOf(m_ds);
+  if (root.empty()) return;
+  if (!CNuovaAzienda::RootHasCompanies(root)) {
+    // First start on this data root: offer to create the first company.
+    CNuovaAzienda dlg(root, nullptr);
+    if (orvshell::RunModal(dlg) == QDialog::Accepted) {
+      m_ds.m_szAzienda = dlg.Codice();
+      m_ds.m_szEsercizio = dlg.Esercizio();
+      orvshell::WriteCompanyChoiceSettings(m_ds.m_szAzienda, m_ds.m_szEsercizio);
+    }
+  }
+  if (!orvshell::IsSafeCompanyCode(m_ds.m_szAzienda) || !orvshell::IsValidYear(m_ds.m_szEsercizio)) {
+    CSelezioneAzienda dlg(this, nullptr);
+    orvshell::RunModal(dlg);
+  }
+}
+
+int CMainFrame::ApriTuttiIFile(bool checkVersion) {
+  if (!orvshell::IsComplete(m_ds)) {
+    win::AfxMessageBox(win::Format("Probabile errore nel percorso degli archivi.\nControllare i seguenti dati:\n"
+                                   "Percorso (%s)\nCodice (%s)\nEsercizio (%s)\n",
+                                   orvshell::DataRootOf(m_ds).c_str(), m_ds.m_szAzienda.c_str(),
+                                   m_ds.m_szEsercizio.c_str()),
+                       win::MB_ICONERROR);
+    return 0;
+  }
+  return DataServices().OpenAll(m_ds, checkVersion);
+}
+
+int CMainFrame::ChiudiTuttiIFile() { return DataServices().CloseAll(); }
+
+int CMainFrame::RegistraMemoria() {
+  m_nMemoriaIniziale = DataServices().NumOfCalls();
+  return m_nMemoriaIniziale;
+}
+
+void CMainFrame::ControllaMemoria() {
+  int now = DataServices().NumOfCalls();
+  if (now != m_nMemoriaIniziale)
+    win::AfxMessageBox(
+        win::Format("Differenza tra blochi di memoria\nIniziali = %d\nFinali = %d", m_nMemoriaIniziale, now),
+        win::MB_OK);
+}
+
+namespace {
+// A file of the folder whose name matches ignoring case ("" when none).
+QString FindFileNoCase(const QString& folder, const QString& name) {
+  QDir dir(folder);
+  if (QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
+  for (const QString& entry : dir.entryList(QDir::Files))
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+  return QString();
+}
+}  // namespace
+
+int CMainFrame::CaricaDatiAzienda() {
+  unsigned char record[1024] = {};
+  if (!DataServices().ReadCompanyRecord(record)) return 0;
+  orvshell::ApplyCompanyRecord(record);
+  setWindowTitle(QString::fromStdString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s",
+                                                    m_ds.m_szAzienda.c_str(), gRagioneSocialeAzienda.c_str(),
+                                                    m_ds.m_szEsercizio.c_str())));
+  const QString folder = QString::fromStdString(orvshell::CompanyFolderOf(m_ds));
+  const QString logoName = QString::fromStdString(m_ds.m_szAzienda) + ".bmp";
+  QString logo = FindFileNoCase(folder, logoName);
+  if (logo.isEmpty()) {
+    QString master = FindFileNoCase(QString::fromStdString(gDirCommonFiles), logoName);
+    if (!master.isEmpty() && QFile::copy(master, QDir(folder).filePath(logoName))) logo = QDir(folder).filePath(logoName);
+  }
+  const QString text = QString::fromStdString(win::Format(" %s - %s", m_ds.m_szEsercizio.c_str(),
+                                                          gRagioneSocialeAzienda.c_str()));
+  if (logo.isEmpty() || !client_->SetBitmap(logo, text)) client_->SetResourceBitmap(text);
+  return 1;
+}
+
+void CMainFrame::CaricaImmagini() { orvshell::LoadPrintPictures(orvshell::CompanyFolderOf(m_ds)); }
+
+void CMainFrame::ParametriDataBaseDaMenu() {
+  const CDataSource before = m_ds;
+  RegistraMemoria();
+  CParametriDataBase dlg(this, nullptr);
+  int result = orvshell::RunModal(dlg);
+  const bool changed = m_ds.m_szServer != before.m_szServer || m_ds.m_szPercorso != before.m_szPercorso ||
+                       m_ds.m_szAzienda != before.m_szAzienda || m_ds.m_szEsercizio != before.m_szEsercizio;
+  if (changed) {
+    // The header must always belong to the company the source names.
+    bool ok = ApriTuttiIFile(true) && CaricaDatiAzienda();
+    ChiudiTuttiIFile();
+    if (ok) {
+      CaricaImmagini();
+    } else {
+      const CDataSource rejected = m_ds;
+      m_ds = before;
+      m_ds.m_szUtente = rejected.m_szUtente;
+      if (result == QDialog::Accepted) orvshell::WriteDataSourceSettings(m_ds);
+      win::AfxMessageBox("Impossibile aprire gli archivi con i nuovi parametri.\n"
+                         "Sono stati ripristinati i parametri precedenti.",
+                         win::MB_ICONWARNING);
+    }
+  }
+  ControllaMemoria();
+}

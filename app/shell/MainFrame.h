@@ -1,0 +1,96 @@
+// The program's only top-level window: the background, the four menu sets
+// switched by the toolbar, Shift+C/M/F/S and the Tab key, the data source
+// of the company and year in use, the command wrapper that runs each menu
+// command's dialog between opening and closing every data file, and the
+// company header.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "DataSource.h"
+
+class QAction;
+class QActionGroup;
+class QDialog;
+class QMenu;
+class QToolBar;
+class CMDIClient;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // How a command runs its dialog.
+  enum class CommandKind {
+    Wrapped,      // counter, open all files with the version check, dialog, close all, counter
+    NoDataFiles,  // counter, dialog, counter
+  };
+  using DialogFactory = std::function<std::unique_ptr<QDialog>(QWidget* parent)>;
+  using Prepare = std::function<void(QDialog&)>;
+
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Commands. An entry without a registered command is shown disabled.
+  void RegisterDialog(int command, CommandKind kind, DialogFactory create, Prepare prepare = {});
+  void RegisterAction(int command, std::function<void()> action);
+  bool HasCommand(int command) const;
+  // Runs a command as its menu entry does; false when it has no handler.
+  bool RunCommand(int command);
+
+  // Menu sets.
+  void CambiaMenu(int command, int menu);
+  int m_nMenuCorrente = 0;
+  int m_aComandiMenu[4];
+  int m_aMenu[4];
+  // The action of a menu entry, toolbar button or menu-set command.
+  QAction* ActionOf(int command) const;
+  QMenu* SubmenuOf(int setIndex, const QString& title) const;
+  QToolBar* MenuSetBar() const { return toolbar_; }
+  CMDIClient* Client() const { return client_; }
+
+  // Data source and data files.
+  CDataSource m_ds;
+  // Reads the data source from the settings, applies the command line and
+  // completes it with the first-start, parameters and selection dialogs.
+  void LeggiParametriDataBase(const std::vector<std::string>& commandLine);
+  int ApriTuttiIFile(bool checkVersion);
+  int ChiudiTuttiIFile();
+  int RegistraMemoria();
+  void ControllaMemoria();
+  int m_nMemoriaIniziale = 0;
+
+  // Company header: globals, title, background picture and text.
+  int CaricaDatiAzienda();
+  // Empties the print pictures and loads those of the company folder.
+  void CaricaImmagini();
+
+  // Database parameters from the menu: on a changed source the new company
+  // is opened and its header loaded, or the previous source comes back.
+  void ParametriDataBaseDaMenu();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Command {
+    CommandKind kind = CommandKind::Wrapped;
+    DialogFactory create;
+    Prepare prepare;
+    std::function<void()> action;
+  };
+  void BuildMenus();
+  void RefreshEnabled();
+  void NextMenuSet();
+
+  std::map<int, Command> commands_;
+  std::map<int, QAction*> actions_;
+  std::vector<std::vector<QMenu*>> menus_;  // per set, in menu order
+  QToolBar* toolbar_ = nullptr;
+  QActionGroup* setGroup_ = nullptr;
+  CMDIClient* client_ = nullptr;
+};

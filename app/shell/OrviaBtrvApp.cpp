@@ -1,0 +1,145 @@
+// Start-up, end and about box of the program.
+#include "OrviaBtrvApp.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "DataServices.h"
+#include "DialogRunner.h"
+#include "Format.h"
+#include "MainFrame.h"
+#include "MenuTable.h"
+#include "MessageBox.h"
+#include "ParametriDataBase.h"
+#include "GetPassword.h"
+#include "ShellGlobals.h"
+#include "UserStore.h"
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Informazioni su OrviaBtrv");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel("OrviaBtrv", this));
+  auto* prog = new QLabel(QString::fromStdString(win::Format("Versione Programma: %.2lf", gVersioneProgramma / 100.0)), this);
+  prog->setObjectName("1977");
+  auto* db = new QLabel(QString::fromStdString(win::Format("Versione DataBase: %.2lf", gVersioneDatabase / 100.0)), this);
+  db->setObjectName("1979");
+  layout->addWidget(prog);
+  layout->addWidget(db);
+  auto* ok = new QPushButton("OK", this);
+  ok->setDefault(true);
+  layout->addWidget(ok);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+COrviaBtrvApp::COrviaBtrvApp() = default;
+COrviaBtrvApp::~COrviaBtrvApp() = default;
+
+void COrviaBtrvApp::MostraTrace(int n) const {
+  if (trace_) win::AfxMessageBox(win::Format("Trace %d", n), win::MB_OK);
+}
+
+bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
+  trace_ = orvshell::HasTraceSwitch(args);
+  MostraTrace(0);
+  // No automation server here: the switches end the program quietly.
+  if (orvshell::FindAutomationSwitch(args) != orvshell::AutomationSwitch::None) return false;
+
+  frame_ = std::make_unique<CMainFrame>();
+  frame_->RegisterAction(cmd::kAbout, [this] {
+    CAboutDlg dlg(frame_.get());
+    orvshell::RunModal(dlg);
+  });
+
+  if (!orvshell::InitProgramGlobals()) {
+    win::AfxMessageBox(win::Format("Errore di rilevazione della versione.\nVersioneProgramma=%d\nVersioneDatabase=%d",
+                                   gVersioneProgramma, gVersioneDatabase),
+                       win::MB_ICONERROR);
+    return false;
+  }
+  MostraTrace(1);
+  MostraTrace(2);  // the rounding mode stays round-to-nearest
+  MostraTrace(3);
+  MostraTrace(4);  // no update check
+
+  // The command line applies to the first round only: after the user has
+  // corrected the parameters, his values stand.
+  std::vector<std::string> commandLine = args;
+  for (;;) {
+    MostraTrace(401);
+    frame_->LeggiParametriDataBase(commandLine);
+    commandLine.clear();
+    if (!orvshell::IsComplete(frame_->m_ds)) {
+      MostraTrace(402);
+      CParametriDataBase dlg(frame_.get(), nullptr);
+      int result = orvshell::RunModal(dlg);
+      MostraTrace(result == QDialog::Accepted ? win::IDOK : win::IDCANCEL);
+      if (result != QDialog::Accepted) {
+        MostraTrace(499);
+        return false;
+      }
+      MostraTrace(403);
+      MostraTrace(404);
+      if (!orvshell::IsComplete(frame_->m_ds)) {
+        win::MessageBox("Failed to set a valid data-source", "ORV", win::MB_ICONERROR);
+        return false;
+      }
+    }
+    MostraTrace(5);
+    MostraTrace(6);
+    MostraTrace(7);
+    if (frame_->ApriTuttiIFile(false)) break;
+    frame_->ChiudiTuttiIFile();
+    CParametriDataBase dlg(frame_.get(), nullptr);
+    if (orvshell::RunModal(dlg) != QDialog::Accepted) break;
+  }
+
+  MostraTrace(8);
+  CUserStore users(orvshell::DataRootOf(frame_->m_ds));
+  if (!orvshell::RunLogin(users, frame_->m_ds.m_szUtente, utente_)) {
+    frame_->ChiudiTuttiIFile();
+    return false;
+  }
+  MostraTrace(9);
+  frame_->show();
+  MostraTrace(10);
+  if (ControllaStrutture() != 0) {
+    frame_->ChiudiTuttiIFile();
+    return false;
+  }
+  int header = frame_->CaricaDatiAzienda();
+  frame_->ChiudiTuttiIFile();
+  if (!header) return false;
+  frame_->CaricaImmagini();
+  return true;
+}
+
+int COrviaBtrvApp::ExitInstance() {
+  if (frame_) frame_->ChiudiTuttiIFile();
+  ImgIntestazione() = QImage();
+  ImgSfondo() = QImage();
+  ImgPiedePagina() = QImage();
+  frame_.reset();
+  return 0;
+}
+
+int COrviaBtrvApp::ControllaStruttura(int file, int size, const char* name, int expected) {
+  if (size != expected) {
+    win::AfxMessageBox(win::Format("La struttura %s, ma dovrebbe essere %d invece è %d", name, size, expected),
+                       win::MB_ICONERROR);
+    return 1;
+  }
+  int length = DataServices().RecordLength(file);
+  if (length != size) {
+    win::AfxMessageBox(win::Format("Differenza tra struttura %s e la lunghezza del record nel file\n%s\n"
+                                   "La struttura è %d mentre il record %d.",
+                                   name, DataServices().FilePath(file).c_str(), size, length),
+                       win::MB_ICONERROR);
+    return 1;
+  }
+  return 0;
+}
+
+int COrviaBtrvApp::ControllaStrutture() {
+  return ControllaStruttura(kFilePDC, 1024, "RecAna_T", 1024) + ControllaStruttura(kFileMAG, 1024, "RecArt_T", 1024);
+}

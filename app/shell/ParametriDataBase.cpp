@@ -1,0 +1,119 @@
+// The database-parameters dialog.
+#include "ParametriDataBase.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <filesystem>
+
+#include "MainFrame.h"
+#include "MessageBox.h"
+
+CParametriDataBase::CParametriDataBase(CMainFrame* frame, QWidget* parent) : QDialog(parent), frame_(frame) {
+  setWindowTitle(" ");
+  auto* form = new QFormLayout(this);
+  auto field = [&](const char* label, int maxLength) {
+    auto* e = new QLineEdit(this);
+    e->setMaxLength(maxLength);
+    form->addRow(label, e);
+    return e;
+  };
+  server_ = field("Nome Server", kMaxServer);
+  percorso_ = field("Percorso", kMaxPercorso);
+  azienda_ = field("Azienda", kMaxAzienda);
+  esercizio_ = field("Esercizio", kMaxEsercizio);
+  esercizio_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), esercizio_));
+  utente_ = field("Utente", kMaxUtente);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+  ok->setDefault(true);
+  buttons->addButton("Esci", QDialogButtonBox::RejectRole);
+  QPushButton* cerca = buttons->addButton("&Cerca", QDialogButtonBox::ActionRole);
+  form->addRow(buttons);
+  connect(ok, &QPushButton::clicked, this, &CParametriDataBase::OnOK);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(cerca, &QPushButton::clicked, this, &CParametriDataBase::OnCerca);
+
+  if (frame_->m_ds.m_szUtente.empty()) frame_->m_ds.m_szUtente = orvshell::SystemUserName().substr(0, kMaxUtente);
+  ShowMembers();
+}
+
+QLineEdit* CParametriDataBase::Field(int id) const {
+  switch (id) {
+    case 1109: return server_;
+    case 1155: return percorso_;
+    case 1029: return azienda_;
+    case 1033: return esercizio_;
+    case 1039: return utente_;
+  }
+  return nullptr;
+}
+
+void CParametriDataBase::ShowMembers() {
+  const CDataSource& ds = frame_->m_ds;
+  server_->setText(QString::fromStdString(ds.m_szServer));
+  percorso_->setText(QString::fromStdString(ds.m_szPercorso));
+  azienda_->setText(QString::fromStdString(ds.m_szAzienda));
+  esercizio_->setText(QString::fromStdString(ds.m_szEsercizio));
+  utente_->setText(QString::fromStdString(ds.m_szUtente));
+}
+
+void CParametriDataBase::OnOK() {
+  CDataSource ds;
+  ds.m_szServer = server_->text().trimmed().toStdString();
+  ds.m_szPercorso = percorso_->text().trimmed().toStdString();
+  ds.m_szAzienda = azienda_->text().trimmed().toStdString();
+  ds.m_szEsercizio = esercizio_->text().trimmed().toStdString();
+  ds.m_szUtente = utente_->text().trimmed().toStdString();
+  // Company and year name folders inside the data root: nothing else.
+  if (!ds.m_szAzienda.empty() && !orvshell::IsSafeCompanyCode(ds.m_szAzienda)) {
+    win::AfxMessageBox("Il codice azienda non può contenere separatori di percorso, \".\" o \"..\".",
+                       win::MB_ICONWARNING);
+    return;
+  }
+  if (!ds.m_szEsercizio.empty() && !orvshell::IsValidYear(ds.m_szEsercizio)) {
+    win::AfxMessageBox("L'esercizio deve essere di quattro cifre.", win::MB_ICONWARNING);
+    return;
+  }
+  frame_->m_ds = ds;
+  orvshell::WriteDataSourceSettings(ds);
+  accept();
+}
+
+std::function<std::string()>& CParametriDataBase::FolderChooser() {
+  static std::function<std::string()> chooser = [] {
+    return QFileDialog::getExistingDirectory(nullptr, "...quale diavolo è il percorso?...").toStdString();
+  };
+  return chooser;
+}
+
+void CParametriDataBase::SplitFolder(const std::string& folder, CDataSource& ds) {
+  namespace fs = std::filesystem;
+  fs::path p = fs::path(folder).lexically_normal();
+  std::string s = p.string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  p = s;
+  ds.m_szServer.clear();
+  auto last = [&] { return p.filename().string(); };
+  const std::string tail = last();
+  if (!tail.empty() && atoi(tail.c_str()) != 0 && orvshell::IsValidYear(tail)) {
+    ds.m_szEsercizio = tail;
+    p = p.parent_path();
+    ds.m_szAzienda = last().substr(0, kMaxAzienda);
+    p = p.parent_path();
+  } else if (!tail.empty()) {
+    ds.m_szAzienda = tail.substr(0, kMaxAzienda);
+    p = p.parent_path();
+  }
+  if (!p.empty() && p.string().size() <= kMaxPercorso) ds.m_szPercorso = p.string();
+}
+
+void CParametriDataBase::OnCerca() {
+  const std::string folder = FolderChooser()();
+  if (folder.empty()) return;
+  SplitFolder(folder, frame_->m_ds);
+  ShowMembers();
+}

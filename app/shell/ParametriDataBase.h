@@ -1,0 +1,39 @@
+// The database-parameters dialog: server, data path, company, fiscal year
+// and user of the data source, kept in the main frame and the settings.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "DataSource.h"
+
+class CMainFrame;
+class QLineEdit;
+
+class CParametriDataBase : public QDialog {
+  Q_OBJECT
+
+ public:
+  CParametriDataBase(CMainFrame* frame, QWidget* parent);
+
+  QLineEdit* Field(int id) const;  // 1109, 1155, 1029, 1033, 1039
+
+  // Splits a chosen folder into data path, company and year as "&Cerca"
+  // does (the last component is the year when it reads as a non-zero
+  // number, then the company; the rest is the data path).
+  static void SplitFolder(const std::string& folder, CDataSource& ds);
+  // The folder chooser "&Cerca" uses (replaceable for tests).
+  static std::function<std::string()>& FolderChooser();
+
+  void OnOK();
+  void OnCerca();
+
+ private:
+  void ShowMembers();
+  CMainFrame* frame_;
+  QLineEdit* server_;
+  QLineEdit* percorso_;
+  QLineEdit* azienda_;
+  QLineEdit* esercizio_;
+  QLineEdit* utente_;
+};

@@ -1,0 +1,92 @@
+// The company-selection dialog.
+#include "SelezioneAzienda.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "DataServices.h"
+#include "MainFrame.h"
+
+CSelezioneAzienda::CSelezioneAzienda(CMainFrame* frame, QWidget* parent) : QDialog(parent), frame_(frame) {
+  setWindowTitle("Selezione Azienda");
+  resize(640, 360);
+  auto* layout = new QVBoxLayout(this);
+  list_ = new QTreeWidget(this);
+  list_->setRootIsDecorated(false);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setColumnCount(3);
+  list_->setHeaderLabels({"Codice", "Azienda", "Esercizio"});
+  list_->header()->setDefaultAlignment(Qt::AlignCenter);
+  list_->setColumnWidth(0, 100);
+  list_->setColumnWidth(1, 400);
+  layout->addWidget(list_);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+  ok->setDefault(true);
+  buttons->addButton("Esci", QDialogButtonBox::RejectRole);
+  layout->addWidget(buttons);
+  connect(ok, &QPushButton::clicked, this, &CSelezioneAzienda::OnOK);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { OnOK(); });
+  Fill();
+  list_->setFocus();
+}
+
+void CSelezioneAzienda::Fill() {
+  const QString root = QString::fromStdString(orvshell::DataRootOf(frame_->m_ds));
+  if (root.isEmpty()) return;
+  QDir rootDir(root);
+  for (const QString& company : rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (!orvshell::IsSafeCompanyCode(company.toStdString())) continue;
+    QDir companyDir(rootDir.filePath(company));
+    for (const QString& year : companyDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      if (!orvshell::IsValidYear(year.toStdString())) continue;
+      auto* row = new QTreeWidgetItem(list_);
+      row->setText(0, company);
+      row->setTextAlignment(0, Qt::AlignCenter);
+      row->setText(1, QString::fromStdString(DataServices().CompanyNameOf(companyDir.filePath(year).toStdString())));
+      row->setText(2, year);
+      row->setTextAlignment(2, Qt::AlignCenter);
+    }
+  }
+  SelectCurrent();
+}
+
+void CSelezioneAzienda::SelectCurrent() {
+  const QString code = QString::fromStdString(frame_->m_ds.m_szAzienda);
+  const QString year = QString::fromStdString(frame_->m_ds.m_szEsercizio);
+  for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = list_->topLevelItem(i);
+    if (row->text(0) == code && row->text(2) == year) {
+      list_->setCurrentItem(row);
+      return;
+    }
+  }
+}
+
+void CSelezioneAzienda::OnOK() {
+  QTreeWidgetItem* row = list_->currentItem();
+  if (!row || !row->isSelected()) return;
+  const std::string oldCode = frame_->m_ds.m_szAzienda;
+  const std::string oldYear = frame_->m_ds.m_szEsercizio;
+  frame_->m_ds.m_szAzienda = row->text(0).toStdString();
+  frame_->m_ds.m_szEsercizio = row->text(2).toStdString();
+  if (frame_->ApriTuttiIFile(true) && frame_->CaricaDatiAzienda()) {
+    frame_->ChiudiTuttiIFile();
+    frame_->CaricaImmagini();
+    orvshell::WriteCompanyChoiceSettings(frame_->m_ds.m_szAzienda, frame_->m_ds.m_szEsercizio);
+    accept();
+    return;
+  }
+  // The choice cannot be used: the previous company and year come back.
+  frame_->ChiudiTuttiIFile();
+  frame_->m_ds.m_szAzienda = oldCode;
+  frame_->m_ds.m_szEsercizio = oldYear;
+  SelectCurrent();
+  list_->setFocus();
+}

@@ -1,0 +1,184 @@
+// Definitions of the shell's globals and the loading of the company header
+// and of the print pictures.
+#include "ShellGlobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStandardPaths>
+#include <cstring>
+
+#if __has_include("Cp1252.h")
+#include "Cp1252.h"
+#define ORV_HAVE_CP1252 1
+#endif
+
+#include "Format.h"
+
+int gVersioneProgramma = 0;
+int gVersioneDatabase = 0;
+
+uint32_t gColoreEdit = 0;
+uint32_t gColoreEditTesto = 0;
+uint32_t gColoreCampo = 0;
+uint32_t gColoreCampoTesto = 0;
+uint32_t gColoreLista = 0;
+uint32_t gColoreListaSel = 0;
+uint32_t gColoriTab[2] = {0, 0};
+
+std::string gDirCommonFiles;
+std::string gDirTemp;
+std::string gNomiMesi[12];
+unsigned char gArticoloCorrente[1024];
+
+std::string gRagioneSocialeAzienda = "*****";
+std::string gIndirizzoAzienda;
+std::string gComuneAzienda;
+std::string gPartitaIVAAzienda;
+std::string gNazioneAzienda;
+std::string gProvinciaAzienda;
+std::string gCapAzienda;
+std::string gCodiceFiscaleAzienda;
+std::string gTelefonoAzienda;
+std::string gEmailAzienda;
+std::string gRegimeFiscaleAzienda;
+int gDecimaliPrezziAcq = 0;
+int gDecimaliTotaliAcq = 0;
+int gDecimaliPrezziVen = 0;
+int gDecimaliTotaliVen = 0;
+double gArrotondamentoPrezziAcq = 0;
+double gArrotondamentoTotaliAcq = 0;
+double gArrotondamentoImporti = 0;
+double gArrotondamentoPrezziVen = 0;
+double gArrotondamentoTotaliVen = 0;
+std::string gFmtPrezziAcq = "Real 2";
+std::string gFmtTotaliAcq = "Real 2";
+std::string gFmtPrezziVen = "Real 2";
+std::string gFmtTotaliVen = "Real 2";
+
+QImage& ImgIntestazione() {
+  static QImage img;
+  return img;
+}
+QImage& ImgSfondo() {
+  static QImage img;
+  return img;
+}
+QImage& ImgPiedePagina() {
+  static QImage img;
+  return img;
+}
+
+namespace orvshell {
+
+namespace {
+int16_t ReadShort(const unsigned char* p) {
+  int16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+double ReadDouble(const unsigned char* p) {
+  double v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+}  // namespace
+
+bool InitProgramGlobals() {
+  gVersioneProgramma = ORV_VERSIONE_PROGRAMMA;
+  gVersioneDatabase = ORV_VERSIONE_DATABASE;
+  std::memset(gArticoloCorrente, 0, sizeof gArticoloCorrente);
+  gColoreEdit = 0x00FFD0;
+  gColoreEditTesto = 0;
+  gColoreCampo = 0xFFFFFF;
+  gColoreCampoTesto = 0;
+  gColoreLista = 0xF5F5F5;
+  gColoreListaSel = 0xF5F5F5;
+  gColoriTab[0] = 0xFF0000;
+  gColoriTab[1] = 0x0080FF;
+  static const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
+                                        "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
+  for (int i = 0; i < 12; ++i) gNomiMesi[i] = kMesi[i];
+
+  QString common = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/ZEF/OrviaBtrv/";
+  gDirCommonFiles = common.toStdString();
+  // Temporary files go to a private folder of the user, never a shared one.
+  QString temp = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/ZEF/OrviaBtrv/tmp/";
+  QDir().mkpath(temp);
+  QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  gDirTemp = temp.toStdString();
+  return gVersioneProgramma != 0 && gVersioneDatabase != 0;
+}
+
+std::string FieldText(const unsigned char* p, size_t width) {
+  size_t n = 0;
+  while (n < width && p[n] != 0) ++n;
+#ifdef ORV_HAVE_CP1252
+  return win::Cp1252ToUtf8(reinterpret_cast<const char*>(p), n);
+#else
+  return QString::fromLatin1(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n)).toStdString();
+#endif
+}
+
+void SetFieldText(unsigned char* p, size_t width, const std::string& text) {
+#ifdef ORV_HAVE_CP1252
+  std::string bytes = win::Utf8ToCp1252(text);
+#else
+  QByteArray latin = QString::fromStdString(text).toLatin1();
+  std::string bytes(latin.constData(), static_cast<size_t>(latin.size()));
+#endif
+  std::memset(p, 0, width);
+  std::memcpy(p, bytes.data(), std::min(width, bytes.size()));
+}
+
+void ApplyCompanyRecord(const unsigned char* r) {
+  gRagioneSocialeAzienda = FieldText(r + 4, 40);
+  gIndirizzoAzienda = FieldText(r + 44, 40);
+  gComuneAzienda = FieldText(r + 84, 40);
+  gPartitaIVAAzienda = FieldText(r + 124, 11);
+  gNazioneAzienda = FieldText(r + 266, 3);
+  gProvinciaAzienda = FieldText(r + 294, 2);
+  gCapAzienda = FieldText(r + 321, 5);
+  gCodiceFiscaleAzienda = FieldText(r + 326, 16);
+  gTelefonoAzienda = FieldText(r + 342, 12);
+  gEmailAzienda = FieldText(r + 354, 256);
+  gRegimeFiscaleAzienda = FieldText(r + 610, 4);
+  gDecimaliPrezziAcq = ReadShort(r + 135);
+  gDecimaliTotaliAcq = ReadShort(r + 137);
+  gArrotondamentoPrezziAcq = ReadDouble(r + 139);
+  gArrotondamentoTotaliAcq = ReadDouble(r + 147);
+  gArrotondamentoImporti = ReadDouble(r + 155);
+  if (gArrotondamentoImporti == 0) gArrotondamentoImporti = 0.01;
+  gDecimaliPrezziVen = ReadShort(r + 163);
+  gDecimaliTotaliVen = ReadShort(r + 165);
+  gArrotondamentoPrezziVen = ReadDouble(r + 167);
+  gArrotondamentoTotaliVen = ReadDouble(r + 175);
+  gFmtPrezziAcq = win::Format("Real %d", gDecimaliPrezziAcq);
+  gFmtTotaliAcq = win::Format("Real %d", gDecimaliTotaliAcq);
+  gFmtPrezziVen = win::Format("Real %d", gDecimaliPrezziVen);
+  gFmtTotaliVen = win::Format("Real %d", gDecimaliTotaliVen);
+}
+
+void LoadPrintPictures(const std::string& companyFolder) {
+  ImgIntestazione() = QImage();
+  ImgSfondo() = QImage();
+  ImgPiedePagina() = QImage();
+  struct {
+    const char* name;
+    QImage& img;
+  } pictures[] = {{"Intestazione.BMP", ImgIntestazione()}, {"Sfondo.BMP", ImgSfondo()}, {"PiedePagina.BMP", ImgPiedePagina()}};
+  QDir dir(QString::fromStdString(companyFolder));
+  for (auto& p : pictures) {
+    // Names copied from elsewhere may differ in case.
+    QString found;
+    for (const QString& entry : dir.entryList(QDir::Files)) {
+      if (entry.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
+        found = dir.filePath(entry);
+        break;
+      }
+    }
+    if (!found.isEmpty()) p.img.load(found);
+  }
+}
+
+}  // namespace orvshell

@@ -1,0 +1,78 @@
+// Program-wide globals the shell owns: versions, colours, month names,
+// folders, and the company header (identity, decimals, rounding steps,
+// edit types, print pictures) loaded from the company record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QImage;
+
+// Versions: major*100+minor and patch*100+tweak of the program version.
+extern int gVersioneProgramma;
+extern int gVersioneDatabase;
+
+// Colours (COLORREF, 0x00BBGGRR) of fields, lists and tabs.
+extern uint32_t gColoreEdit;
+extern uint32_t gColoreEditTesto;
+extern uint32_t gColoreCampo;
+extern uint32_t gColoreCampoTesto;
+extern uint32_t gColoreLista;
+extern uint32_t gColoreListaSel;
+extern uint32_t gColoriTab[2];  // selected tab, tab under the mouse
+
+extern std::string gDirCommonFiles;  // shared files: logos, stylesheets
+extern std::string gDirTemp;         // private temporary folder
+extern std::string gNomiMesi[12];    // "Gennaio" ... "Dicembre"
+extern unsigned char gArticoloCorrente[1024];
+
+// Company header, from the company record "D  1".
+extern std::string gRagioneSocialeAzienda;  // "*****" before the first company
+extern std::string gIndirizzoAzienda;
+extern std::string gComuneAzienda;
+extern std::string gPartitaIVAAzienda;
+extern std::string gNazioneAzienda;
+extern std::string gProvinciaAzienda;
+extern std::string gCapAzienda;
+extern std::string gCodiceFiscaleAzienda;
+extern std::string gTelefonoAzienda;
+extern std::string gEmailAzienda;
+extern std::string gRegimeFiscaleAzienda;
+extern int gDecimaliPrezziAcq;
+extern int gDecimaliTotaliAcq;
+extern int gDecimaliPrezziVen;
+extern int gDecimaliTotaliVen;
+extern double gArrotondamentoPrezziAcq;
+extern double gArrotondamentoTotaliAcq;
+extern double gArrotondamentoImporti;  // a stored 0 reads as 0.01
+extern double gArrotondamentoPrezziVen;
+extern double gArrotondamentoTotaliVen;
+extern std::string gFmtPrezziAcq;  // "Real %d" edit types, "Real 2" at start
+extern std::string gFmtTotaliAcq;
+extern std::string gFmtPrezziVen;
+extern std::string gFmtTotaliVen;
+
+// Print pictures of the company folder.
+QImage& ImgIntestazione();
+QImage& ImgSfondo();
+QImage& ImgPiedePagina();
+
+namespace orvshell {
+
+// Sets versions, colours, month names and folders as start-up does.
+// Returns false when the versions are missing (both must be non-zero).
+bool InitProgramGlobals();
+
+// Fills the company globals and the four edit types from a 1024-byte
+// company record (cp1252 text converted to UTF-8).
+void ApplyCompanyRecord(const unsigned char* record);
+
+// Empties the three print pictures and loads those present in the folder.
+void LoadPrintPictures(const std::string& companyFolder);
+
+// Record text of at most width bytes, up to the first zero byte, as UTF-8.
+std::string FieldText(const unsigned char* p, size_t width);
+// UTF-8 text into a fixed-width cp1252 field, zero padded.
+void SetFieldText(unsigned char* p, size_t width, const std::string& text);
+
+}  // namespace orvshell
