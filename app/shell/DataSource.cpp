@@ -1,15 +1,15 @@
 // Data-source checks, settings and command-line overrides.
 #include "DataSource.h"
 
-#include <QSettings>
-#include <QString>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <pwd.h>
 #include <unistd.h>
 
 #include "Format.h"
 #include "MessageBox.h"
+#include "Settings.h"
 
 namespace orvshell {
 
@@ -56,18 +56,27 @@ std::string YearFolderOf(const CDataSource& ds) {
 bool IsComplete(const CDataSource& ds) { return !YearFolderOf(ds).empty(); }
 
 namespace {
-const char* const kServer = "Settings/Server Name";
-const char* const kPercorso = "Settings/DataPath Name";
-const char* const kAzienda = "Settings/DataBase Name";
-const char* const kEsercizio = "Settings/Esercizio";
-const char* const kUtente = "Settings/User Name";
+const char* const kSettingsKey = "SOFTWARE\\ZEF\\OrviaBtrv\\Settings";
+const char* const kServer = "Server Name";
+const char* const kPercorso = "DataPath Name";
+const char* const kAzienda = "DataBase Name";
+const char* const kEsercizio = "Esercizio";
+const char* const kUtente = "User Name";
 
-std::string Read(QSettings& s, const char* key) { return s.value(key, QString()).toString().toStdString(); }
-void Write(QSettings& s, const char* key, const std::string& v) { s.setValue(key, QString::fromStdString(v)); }
+using Key = std::unique_ptr<win::SettingsKey>;
+Key OpenKey() { return Key(win::SettingsKey::Open(kSettingsKey)); }
+std::string Read(Key& s, const char* name) {
+  std::string v;
+  if (s) s->GetString(name, &v);
+  return v;
+}
+void Write(Key& s, const char* name, const std::string& v) {
+  if (s) s->SetString(name, v);
+}
 }  // namespace
 
 CDataSource ReadDataSourceSettings() {
-  QSettings s("ZEF", "OrviaBtrv");
+  Key s = OpenKey();
   CDataSource ds;
   ds.m_szServer = Read(s, kServer);
   ds.m_szPercorso = Read(s, kPercorso);
@@ -78,7 +87,7 @@ CDataSource ReadDataSourceSettings() {
 }
 
 void WriteDataSourceSettings(const CDataSource& ds) {
-  QSettings s("ZEF", "OrviaBtrv");
+  Key s = OpenKey();
   Write(s, kServer, ds.m_szServer);
   Write(s, kPercorso, ds.m_szPercorso);
   Write(s, kAzienda, ds.m_szAzienda);
@@ -87,7 +96,7 @@ void WriteDataSourceSettings(const CDataSource& ds) {
 }
 
 void WriteCompanyChoiceSettings(const std::string& code, const std::string& year) {
-  QSettings s("ZEF", "OrviaBtrv");
+  Key s = OpenKey();
   Write(s, kAzienda, code);
   Write(s, kEsercizio, year);
 }
@@ -155,7 +164,7 @@ bool ApplyCommandLine(const std::vector<std::string>& args, CDataSource& ds) {
         }
       }
     } else {
-      name = arg;
+      name = arg.size() > 1 && arg[0] == '/' ? arg.substr(1) : arg;
     }
     if (!valid) {
       win::AfxMessageBox(

@@ -2,13 +2,13 @@
 #include "DlgSfondo.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "DialogRunner.h"
+#include "Choosers.h"
+#include "ModalRunner.h"
 #include "MDIClient.h"
 #include "MainFrame.h"
 
@@ -35,7 +35,12 @@ DlgSfondo::DlgSfondo(CMDIClient* client, QWidget* parent) : QDialog(parent), cli
   grid->addWidget(ok, 2, 2);
   grid->addWidget(esci, 2, 3);
   connect(browse, &QPushButton::clicked, this, [this] {
-    OnBrowse(QFileDialog::getOpenFileName(this, QString(), file_->text(), "Bitmap Files (*.bmp);;All Files (*.*)"));
+    win::FileChooserRequest request;
+    request.defaultExt = "bmp";
+    request.fileName = file_->text().toStdString();
+    request.filter = "Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
+    request.owner = this;
+    OnBrowse(QString::fromStdString(win::FileChooserService().ChooseFile(request).value_or(std::string())));
   });
   connect(reset, &QPushButton::clicked, this, &DlgSfondo::OnReset);
   connect(colour, &QPushButton::clicked, this, [this] {
@@ -71,5 +76,5 @@ void DlgSfondo::OnReset() {
 
 void RunSfondo(CMainFrame* frame) {
   DlgSfondo dlg(frame->Client(), frame);
-  orvshell::RunModal(dlg);
+  win::RunModal(dlg);
 }

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <sodium.h>
 
-#include "DialogRunner.h"
+#include "ModalRunner.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "ShellGlobals.h"
@@ -85,7 +85,7 @@ bool RunLogin(CUserStore& users, const std::string& proposedUser, std::string& l
   std::string proposed = proposedUser;
   for (int attempt = 0; attempt < kMaxLoginAttempts; ++attempt) {
     CGetPassword dlg(newUser, proposed, nullptr);
-    if (RunModal(dlg) != QDialog::Accepted) return false;
+    if (win::RunModal(dlg) != win::IDOK) return false;
     std::string user = dlg.UserField()->text().trimmed().toStdString();
     std::string password = dlg.PasswordField()->text().toStdString();
     std::string confirm = dlg.ConfirmField() ? dlg.ConfirmField()->text().toStdString() : std::string();

@@ -3,7 +3,9 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QSettings>
+#include <memory>
+
+#include "Settings.h"
 
 namespace {
 QColor FromColorRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -19,24 +21,34 @@ CMDIClient::~CMDIClient() {
   if (useProfile_) WriteProfile();
 }
 
+namespace {
+std::unique_ptr<win::SettingsKey> ProfileKey() {
+  return std::unique_ptr<win::SettingsKey>(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\MDIClient"));
+}
+int ReadInt(win::SettingsKey& key, const char* name, int def) {
+  uint32_t v = 0;
+  return key.GetDword(name, &v) ? static_cast<int>(v) : def;
+}
+}  // namespace
+
 void CMDIClient::ReadProfile() {
-  QSettings s("ZEF", "OrviaBtrv");
-  s.beginGroup("MDIClient");
-  displayMode_ = s.value("DisplayMode", 0).toInt();
-  originX_ = s.value("OriginX", 0).toInt();
-  originY_ = s.value("OriginY", 0).toInt();
-  SetBkColor(s.value("BkColor", 0).toUInt());
-  QString file = s.value("FileName", QString()).toString();
-  if (!file.isEmpty()) SetBitmap(file);
+  auto key = ProfileKey();
+  if (!key) return;
+  displayMode_ = ReadInt(*key, "DisplayMode", 0);
+  originX_ = ReadInt(*key, "OriginX", 0);
+  originY_ = ReadInt(*key, "OriginY", 0);
+  SetBkColor(static_cast<uint32_t>(ReadInt(*key, "BkColor", 0)));
+  std::string file;
+  if (key->GetString("FileName", &file) && !file.empty()) SetBitmap(QString::fromStdString(file));
 }
 
 void CMDIClient::WriteProfile() {
-  QSettings s("ZEF", "OrviaBtrv");
-  s.beginGroup("MDIClient");
-  s.setValue("DisplayMode", 1);
-  s.setValue("OriginX", originX_);
-  s.setValue("OriginY", originY_);
-  s.setValue("BkColor", kColore);
+  auto key = ProfileKey();
+  if (!key) return;
+  key->SetDword("DisplayMode", 1);
+  key->SetDword("OriginX", static_cast<uint32_t>(originX_));
+  key->SetDword("OriginY", static_cast<uint32_t>(originY_));
+  key->SetDword("BkColor", kColore);
 }
 
 void CMDIClient::Reset() {

@@ -18,7 +18,7 @@
 #include <filesystem>
 
 #include "DataServices.h"
-#include "DialogRunner.h"
+#include "ModalRunner.h"
 #include "DlgSfondo.h"
 #include "Format.h"
 #include "MDIClient.h"
@@ -138,12 +138,12 @@ bool CMainFrame::RunCommand(int command) {
   if (c.kind == CommandKind::Wrapped) {
     if (ApriTuttiIFile(true)) {
       if (c.prepare) c.prepare(*dialog);
-      orvshell::RunModal(*dialog);
+      win::RunModal(*dialog);
     }
     ChiudiTuttiIFile();
   } else {
     if (c.prepare) c.prepare(*dialog);
-    orvshell::RunModal(*dialog);
+    win::RunModal(*dialog);
   }
   ControllaMemoria();
   return true;
@@ -193,14 +193,14 @@ void CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
   if (m_ds.m_szUtente.empty()) m_ds.m_szUtente = orvshell::SystemUserName();
   if (orvshell::DataRootOf(m_ds).empty()) {
     CParametriDataBase dlg(this, nullptr);
-    orvshell::RunModal(dlg);
+    win::RunModal(dlg);
   }
   const std::string root = orvshell::DataRootOf(m_ds);
   if (root.empty()) return;
   if (!CNuovaAzienda::RootHasCompanies(root)) {
     // First start on this data root: offer to create the first company.
     CNuovaAzienda dlg(root, nullptr);
-    if (orvshell::RunModal(dlg) == QDialog::Accepted) {
+    if (win::RunModal(dlg) == win::IDOK) {
       m_ds.m_szAzienda = dlg.Codice();
       m_ds.m_szEsercizio = dlg.Esercizio();
       orvshell::WriteCompanyChoiceSettings(m_ds.m_szAzienda, m_ds.m_szEsercizio);
@@ -208,7 +208,7 @@ void CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
   }
   if (!orvshell::IsSafeCompanyCode(m_ds.m_szAzienda) || !orvshell::IsValidYear(m_ds.m_szEsercizio)) {
     CSelezioneAzienda dlg(this, nullptr);
-    orvshell::RunModal(dlg);
+    win::RunModal(dlg);
   }
 }
 
@@ -276,7 +276,7 @@ void CMainFrame::ParametriDataBaseDaMenu() {
   const CDataSource before = m_ds;
   RegistraMemoria();
   CParametriDataBase dlg(this, nullptr);
-  int result = orvshell::RunModal(dlg);
+  int result = win::RunModal(dlg);
   const bool changed = m_ds.m_szServer != before.m_szServer || m_ds.m_szPercorso != before.m_szPercorso ||
                        m_ds.m_szAzienda != before.m_szAzienda || m_ds.m_szEsercizio != before.m_szEsercizio;
   if (changed) {
@@ -289,7 +289,7 @@ void CMainFrame::ParametriDataBaseDaMenu() {
       const CDataSource rejected = m_ds;
       m_ds = before;
       m_ds.m_szUtente = rejected.m_szUtente;
-      if (result == QDialog::Accepted) orvshell::WriteDataSourceSettings(m_ds);
+      if (result == win::IDOK) orvshell::WriteDataSourceSettings(m_ds);
       win::AfxMessageBox("Impossibile aprire gli archivi con i nuovi parametri.\n"
                          "Sono stati ripristinati i parametri precedenti.",
                          win::MB_ICONWARNING);

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "DataServices.h"
-#include "DialogRunner.h"
+#include "ModalRunner.h"
 #include "Format.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
@@ -48,7 +48,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
   frame_ = std::make_unique<CMainFrame>();
   frame_->RegisterAction(cmd::kAbout, [this] {
     CAboutDlg dlg(frame_.get());
-    orvshell::RunModal(dlg);
+    win::RunModal(dlg);
   });
 
   if (!orvshell::InitProgramGlobals()) {
@@ -72,9 +72,9 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     if (!orvshell::IsComplete(frame_->m_ds)) {
       MostraTrace(402);
       CParametriDataBase dlg(frame_.get(), nullptr);
-      int result = orvshell::RunModal(dlg);
-      MostraTrace(result == QDialog::Accepted ? win::IDOK : win::IDCANCEL);
-      if (result != QDialog::Accepted) {
+      int result = win::RunModal(dlg);
+      MostraTrace(result == win::IDOK ? win::IDOK : win::IDCANCEL);
+      if (result != win::IDOK) {
         MostraTrace(499);
         return false;
       }
@@ -91,7 +91,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     if (frame_->ApriTuttiIFile(false)) break;
     frame_->ChiudiTuttiIFile();
     CParametriDataBase dlg(frame_.get(), nullptr);
-    if (orvshell::RunModal(dlg) != QDialog::Accepted) break;
+    if (win::RunModal(dlg) != win::IDOK) break;
   }
 
   MostraTrace(8);

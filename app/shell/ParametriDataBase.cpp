@@ -2,13 +2,13 @@
 #include "ParametriDataBase.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <filesystem>
 
+#include "Choosers.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 
@@ -85,7 +85,9 @@ void CParametriDataBase::OnOK() {
 
 std::function<std::string()>& CParametriDataBase::FolderChooser() {
   static std::function<std::string()> chooser = [] {
-    return QFileDialog::getExistingDirectory(nullptr, "...quale diavolo è il percorso?...").toStdString();
+    win::FolderChooserRequest request;
+    request.title = "...quale diavolo è il percorso?...";
+    return win::FolderChooserService().ChooseFolder(request).value_or(std::string());
   };
   return chooser;
 }

@@ -2,29 +2,23 @@
 // and of the print pictures.
 #include "ShellGlobals.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QStandardPaths>
 #include <cstring>
 
-#if __has_include("Cp1252.h")
 #include "Cp1252.h"
-#define ORV_HAVE_CP1252 1
-#endif
 
 #include "Format.h"
+#include "UiGlobals.h"
 
 int gVersioneProgramma = 0;
 int gVersioneDatabase = 0;
 
-uint32_t gColoreEdit = 0;
-uint32_t gColoreEditTesto = 0;
-uint32_t gColoreCampo = 0;
-uint32_t gColoreCampoTesto = 0;
-uint32_t gColoreLista = 0;
-uint32_t gColoreListaSel = 0;
-uint32_t gColoriTab[2] = {0, 0};
+QColor gColoreCampo(255, 255, 255);
+QColor gColoreCampoTesto(0, 0, 0);
 
 std::string gDirCommonFiles;
 std::string gDirTemp;
@@ -88,14 +82,13 @@ bool InitProgramGlobals() {
   gVersioneProgramma = ORV_VERSIONE_PROGRAMMA;
   gVersioneDatabase = ORV_VERSIONE_DATABASE;
   std::memset(gArticoloCorrente, 0, sizeof gArticoloCorrente);
-  gColoreEdit = 0x00FFD0;
-  gColoreEditTesto = 0;
-  gColoreCampo = 0xFFFFFF;
-  gColoreCampoTesto = 0;
-  gColoreLista = 0xF5F5F5;
-  gColoreListaSel = 0xF5F5F5;
-  gColoriTab[0] = 0xFF0000;
-  gColoriTab[1] = 0x0080FF;
+  gColoreEdit = QColor(208, 255, 0);
+  gColoreEditTesto = QColor(0, 0, 0);
+  gColoreCampo = QColor(255, 255, 255);
+  gColoreCampoTesto = QColor(0, 0, 0);
+  gColoreLista = QColor(245, 245, 245);
+  gColoreListaSel = QColor(245, 245, 245);
+  gColoriTab = {QColor(0, 0, 255), QColor(255, 128, 0)};
   static const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                                         "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
   for (int i = 0; i < 12; ++i) gNomiMesi[i] = kMesi[i];
@@ -113,20 +106,11 @@ bool InitProgramGlobals() {
 std::string FieldText(const unsigned char* p, size_t width) {
   size_t n = 0;
   while (n < width && p[n] != 0) ++n;
-#ifdef ORV_HAVE_CP1252
   return win::Cp1252ToUtf8(reinterpret_cast<const char*>(p), n);
-#else
-  return QString::fromLatin1(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n)).toStdString();
-#endif
 }
 
 void SetFieldText(unsigned char* p, size_t width, const std::string& text) {
-#ifdef ORV_HAVE_CP1252
   std::string bytes = win::Utf8ToCp1252(text);
-#else
-  QByteArray latin = QString::fromStdString(text).toLatin1();
-  std::string bytes(latin.constData(), static_cast<size_t>(latin.size()));
-#endif
   std::memset(p, 0, width);
   std::memcpy(p, bytes.data(), std::min(width, bytes.size()));
 }

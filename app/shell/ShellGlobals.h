@@ -6,20 +6,17 @@
 #include <cstdint>
 #include <string>
 
+class QColor;
 class QImage;
 
 // Versions: major*100+minor and patch*100+tweak of the program version.
 extern int gVersioneProgramma;
 extern int gVersioneDatabase;
 
-// Colours (COLORREF, 0x00BBGGRR) of fields, lists and tabs.
-extern uint32_t gColoreEdit;
-extern uint32_t gColoreEditTesto;
-extern uint32_t gColoreCampo;
-extern uint32_t gColoreCampoTesto;
-extern uint32_t gColoreLista;
-extern uint32_t gColoreListaSel;
-extern uint32_t gColoriTab[2];  // selected tab, tab under the mouse
+// Colours of the fields that do not have the focus (the others are the
+// controls' shared colours).
+extern QColor gColoreCampo;
+extern QColor gColoreCampoTesto;
 
 extern std::string gDirCommonFiles;  // shared files: logos, stylesheets
 extern std::string gDirTemp;         // private temporary folder

@@ -1,0 +1,178 @@
+// Company header globals, the database-parameters dialog and its menu
+// command, the background dialog, the login window and the about box.
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <cstring>
+
+#include "DlgSfondo.h"
+#include "GetPassword.h"
+#include "MDIClient.h"
+#include "MainFrame.h"
+#include "MenuTable.h"
+#include "OrviaBtrvApp.h"
+#include "ParametriDataBase.h"
+#include "ShellGlobals.h"
+#include "ShellTestSupport.h"
+
+namespace {
+class DialogsTest : public ShellTest {};
+
+void PutShort(unsigned char* r, int off, int16_t v) { std::memcpy(r + off, &v, 2); }
+void PutDouble(unsigned char* r, int off, double v) { std::memcpy(r + off, &v, 8); }
+}  // namespace
+
+TEST(CompanyHeader, GlobalsComeFromTheCompanyRecord) {
+  unsigned char r[1024] = {};
+  std::memcpy(r + 4, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD", 40);  // exactly 40: taken whole
+  std::memcpy(r + 44, "Via Roma 1", 10);
+  std::memcpy(r + 124, "01234567890", 11);
+  std::memcpy(r + 354, "ditta@example.it", 16);
+  r[84] = 'C';
+  r[85] = 0xE0;  // cp1252 a-grave
+  PutShort(r, 135, 4);
+  PutShort(r, 137, 2);
+  PutDouble(r, 139, 0.001);
+  PutDouble(r, 147, 0.01);
+  PutShort(r, 163, 3);
+  PutShort(r, 165, 2);
+  PutDouble(r, 167, 0.005);
+  PutDouble(r, 175, 0.05);
+  orvshell::ApplyCompanyRecord(r);
+  EXPECT_EQ(gRagioneSocialeAzienda, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD");
+  EXPECT_EQ(gIndirizzoAzienda, "Via Roma 1");
+  EXPECT_EQ(gComuneAzienda, "C\xC3\xA0");
+  EXPECT_EQ(gPartitaIVAAzienda, "01234567890");
+  EXPECT_EQ(gEmailAzienda, "ditta@example.it");
+  EXPECT_EQ(gDecimaliPrezziAcq, 4);
+  EXPECT_EQ(gDecimaliPrezziVen, 3);
+  EXPECT_EQ(gFmtPrezziAcq, "Real 4");
+  EXPECT_EQ(gFmtTotaliAcq, "Real 2");
+  EXPECT_EQ(gFmtPrezziVen, "Real 3");
+  EXPECT_EQ(gFmtTotaliVen, "Real 2");
+  EXPECT_DOUBLE_EQ(gArrotondamentoPrezziAcq, 0.001);
+  EXPECT_DOUBLE_EQ(gArrotondamentoTotaliAcq, 0.01);
+  EXPECT_DOUBLE_EQ(gArrotondamentoPrezziVen, 0.005);
+  EXPECT_DOUBLE_EQ(gArrotondamentoTotaliVen, 0.05);
+  EXPECT_DOUBLE_EQ(gArrotondamentoImporti, 0.01) << "a stored 0 reads as 0.01";
+  PutDouble(r, 155, 1.0);
+  orvshell::ApplyCompanyRecord(r);
+  EXPECT_DOUBLE_EQ(gArrotondamentoImporti, 1.0);
+}
+
+TEST_F(DialogsTest, CompanyHeaderShowsTheLogoOrTheBuiltInPicture) {
+  MakeCompany("ALFA", "Alfa", "2015");
+  CMainFrame frame;
+  frame.m_ds = {"", "", "ALFA", Root(), "2015"};
+  ASSERT_TRUE(frame.ApriTuttiIFile(true));
+  ASSERT_TRUE(frame.CaricaDatiAzienda());
+  EXPECT_EQ(frame.Client()->Text(), " 2015 - Alfa");
+  EXPECT_EQ(frame.Client()->PictureSize(), CMDIClient::BuiltInPicture().size());
+  // A logo only in the common folder is copied into the company folder.
+  QImage logo(30, 20, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  QDir().mkpath(QString::fromStdString(gDirCommonFiles));
+  ASSERT_TRUE(logo.save(QString::fromStdString(gDirCommonFiles + "ALFA.bmp"), "BMP"));
+  ASSERT_TRUE(frame.CaricaDatiAzienda());
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(Root() + "/ALFA/ALFA.bmp")));
+  EXPECT_EQ(frame.Client()->PictureSize(), QSize(30, 20));
+  frame.ChiudiTuttiIFile();
+
+  // Print pictures: names match whatever their case; missing ones stay empty.
+  ASSERT_TRUE(logo.save(QString::fromStdString(Root() + "/ALFA/sfondo.bmp"), "BMP"));
+  frame.CaricaImmagini();
+  EXPECT_FALSE(ImgSfondo().isNull());
+  EXPECT_TRUE(ImgIntestazione().isNull());
+  EXPECT_TRUE(ImgPiedePagina().isNull());
+}
+
+TEST_F(DialogsTest, DatabaseParametersStoreTheSourceAndRefuseFoldersOutsideTheRoot) {
+  CMainFrame frame;
+  frame.m_ds = {"", "", "", "", ""};
+  CParametriDataBase dlg(&frame, nullptr);
+  EXPECT_FALSE(dlg.Field(1039)->text().isEmpty()) << "the user comes from the system";
+  dlg.Field(1155)->setText(QString::fromStdString(Root()));
+  dlg.Field(1029)->setText("../altro");
+  dlg.Field(1033)->setText("2015");
+  box_.Answer(win::IDOK);
+  dlg.OnOK();
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
+                              "Il codice azienda non può contenere separatori di percorso, \".\" o \"..\"."}));
+  EXPECT_EQ(frame.m_ds.m_szAzienda, "");
+  dlg.Field(1029)->setText("ALFA");
+  dlg.OnOK();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(frame.m_ds.m_szPercorso, Root());
+  EXPECT_EQ(orvshell::ReadDataSourceSettings().m_szAzienda, "ALFA");
+  EXPECT_EQ(orvshell::ReadDataSourceSettings().m_szPercorso, Root());
+}
+
+TEST_F(DialogsTest, ChangedSourceFromTheMenuReloadsTheHeaderOrRollsBack) {
+  MakeCompany("ALFA", "Alfa", "2015");
+  MakeCompany("BETA", "Beta", "2015");
+  CMainFrame frame;
+  frame.m_ds = {"", "io", "ALFA", Root(), "2015"};
+  ASSERT_TRUE(frame.ApriTuttiIFile(true) && frame.CaricaDatiAzienda());
+  frame.ChiudiTuttiIFile();
+
+  auto type = [this](const char* code) {
+    runner_.Expect([code](QDialog& d) {
+      auto& dlg = dynamic_cast<CParametriDataBase&>(d);
+      dlg.Field(1029)->setText(code);
+      dlg.OnOK();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+  };
+  type("BETA");
+  frame.RunCommand(cmd::kParametriDataBase);
+  EXPECT_EQ(frame.windowTitle().toStdString(), "OrviaBtrv - Ditta \"BETA\" - \"Beta\" - Esercizio 2015");
+  EXPECT_EQ(gRagioneSocialeAzienda, "Beta");
+
+  type("NESSUNA");
+  box_.Answer(win::IDOK);  // the opening's message
+  box_.Answer(win::IDOK);
+  frame.RunCommand(cmd::kParametriDataBase);
+  EXPECT_EQ(box_.Texts().back(),
+            "Impossibile aprire gli archivi con i nuovi parametri.\nSono stati ripristinati i parametri precedenti.");
+  EXPECT_EQ(frame.m_ds.m_szAzienda, "BETA");
+  EXPECT_EQ(orvshell::ReadDataSourceSettings().m_szAzienda, "BETA");
+  EXPECT_EQ(gRagioneSocialeAzienda, "Beta");
+  EXPECT_FALSE(data_.open);
+}
+
+TEST_F(DialogsTest, BackgroundDialogEmptiesAndResetsThePicture) {
+  CMDIClient client(nullptr, false);
+  client.SetResourceBitmap(" 2015 - Alfa");
+  DlgSfondo dlg(&client, nullptr);
+  EXPECT_TRUE(dlg.Radio(1)->isChecked()) << "the display mode shown is always centred";
+  dlg.OnRadio(3);
+  EXPECT_FALSE(client.HasPicture());
+  dlg.OnReset();
+  EXPECT_TRUE(client.HasPicture());
+  EXPECT_EQ(client.Text(), " 2015 - Alfa") << "reset keeps the text";
+  dlg.OnBrowse("/nessuna/immagine.bmp");
+  EXPECT_TRUE(client.HasPicture()) << "a file that does not load leaves the picture";
+  EXPECT_EQ(dlg.FileField()->text(), "/nessuna/immagine.bmp");
+  client.SetBkColor(0x0000FF);
+  EXPECT_EQ(client.BkColor(), CMDIClient::kColore);
+}
+
+TEST_F(DialogsTest, LoginWindowShowsTheVersionsAndArrowsMoveTheFocus) {
+  CGetPassword dlg(false, "mario", nullptr);
+  EXPECT_EQ(dlg.Versioni()->text(), "Prog. 4.61 - DB 1.14");
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  dlg.UserField()->setFocus();
+  QTest::keyClick(dlg.UserField(), Qt::Key_Down);
+  EXPECT_TRUE(dlg.PasswordField()->hasFocus());
+  QTest::keyClick(dlg.PasswordField(), Qt::Key_Up);
+  EXPECT_TRUE(dlg.UserField()->hasFocus());
+  EXPECT_EQ(dlg.PasswordField()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(DialogsTest, AboutBoxShowsBothVersions) {
+  CAboutDlg dlg(nullptr);
+  EXPECT_EQ(dlg.findChild<QLabel*>("1977")->text(), "Versione Programma: 4.61");
+  EXPECT_EQ(dlg.findChild<QLabel*>("1979")->text(), "Versione DataBase: 1.14");
+}

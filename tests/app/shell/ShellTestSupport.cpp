@@ -1,0 +1,82 @@
+// The shell tests' fixture and data services.
+#include "ShellTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+#include <filesystem>
+
+#include "DataSource.h"
+#include "ShellGlobals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const char kMarker[] = "Orv_Tab.Btr";
+}
+
+int TestDataServices::OpenAll(const CDataSource& ds, bool checkVersion) {
+  ++opens;
+  lastCheck = checkVersion;
+  openFolder = orvshell::YearFolderOf(ds);
+  open = !openFolder.empty() && fs::exists(fs::path(openFolder) / kMarker);
+  if (!open) win::AfxMessageBox("File tabelle non trovato.", win::MB_ICONERROR);
+  return open ? 1 : 0;
+}
+
+bool TestDataServices::ReadCompanyRecord(unsigned char* record) {
+  if (!open) return false;
+  std::string& r = records[openFolder];
+  r.resize(1024);
+  std::memcpy(record, r.data(), 1024);
+  return true;
+}
+
+bool TestDataServices::WriteCompanyRecord(const unsigned char* record) {
+  if (!open) return false;
+  records[openFolder].assign(reinterpret_cast<const char*>(record), 1024);
+  return true;
+}
+
+std::string TestDataServices::CompanyNameOf(const std::string& yearFolder) {
+  auto it = records.find(yearFolder);
+  return it == records.end() ? std::string() : orvshell::FieldText(reinterpret_cast<const unsigned char*>(it->second.data()) + 4, 40);
+}
+
+bool TestDataServices::CreateCompany(const std::string& root, const std::string& code, const std::string& name,
+                                     const std::string& year) {
+  fs::path folder = fs::path(root) / code / year;
+  fs::create_directories(folder);
+  QFile marker(QString::fromStdString((folder / kMarker).string()));
+  if (!marker.open(QIODevice::WriteOnly)) return false;
+  std::string r(1024, '\0');
+  std::memcpy(r.data(), "D  1", 4);
+  orvshell::SetFieldText(reinterpret_cast<unsigned char*>(r.data()) + 4, 40, name);
+  records[folder.string()] = r;
+  return true;
+}
+
+void ShellTest::SetUp() {
+  ASSERT_TRUE(tmp_.isValid());
+  QDir(tmp_.path()).mkpath("config");
+  QDir(tmp_.path()).mkpath("dati");
+  qputenv("XDG_CONFIG_HOME", (tmp_.path() + "/config").toUtf8());
+  qputenv("XDG_DATA_HOME", (tmp_.path() + "/share").toUtf8());
+  qputenv("XDG_CACHE_HOME", (tmp_.path() + "/cache").toUtf8());
+  root_ = (tmp_.path() + "/dati").toStdString();
+  SetDataServices(&data_);
+  orvshell::InitProgramGlobals();
+}
+
+void ShellTest::TearDown() {
+  SetDataServices(nullptr);
+  std::string texts;
+  for (const auto& t : box_.Texts()) texts += "\n  " + t;
+  EXPECT_EQ(box_.unexpected, 0) << "unanswered prompt(s):" << texts;
+  EXPECT_EQ(runner_.unexpected, 0) << "a dialog was opened that no script expected";
+  EXPECT_EQ(runner_.Pending(), 0u) << "a scripted dialog was not opened";
+}
+
+void ShellTest::MakeCompany(const std::string& code, const std::string& name, const std::string& year) {
+  ASSERT_TRUE(data_.CreateCompany(root_, code, name, year));
+}

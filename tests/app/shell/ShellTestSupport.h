@@ -1,0 +1,59 @@
+// Fixture of the shell tests: a private settings folder and data root in a
+// temporary folder, the message-box and modal-dialog fakes, and data
+// services over that root.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "DataServices.h"
+#include "MessageBox.h"
+#include "ModalRunner.h"
+
+// Data services that keep the company names in the tables-file marker of
+// each year folder; an opening fails when the year folder has none.
+class TestDataServices : public IDataServices {
+ public:
+  int OpenAll(const CDataSource& ds, bool checkVersion) override;
+  int CloseAll() override {
+    ++closes;
+    open = false;
+    return 0;
+  }
+  bool ReadCompanyRecord(unsigned char* record) override;
+  bool WriteCompanyRecord(const unsigned char* record) override;
+  int RecordLength(int) override { return open ? 1024 : 0; }
+  std::string FilePath(int) override { return openFolder + "/Ana_PDC.Btr"; }
+  std::string CompanyNameOf(const std::string& yearFolder) override;
+  bool CreateCompany(const std::string& root, const std::string& code, const std::string& name,
+                     const std::string& year) override;
+  int NumOfCalls() override { return counter; }
+
+  int opens = 0;
+  int closes = 0;
+  bool open = false;
+  bool lastCheck = false;
+  std::string openFolder;
+  int counter = 0;
+  std::map<std::string, std::string> records;  // year folder -> 1024-byte record
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string Root() const { return root_; }
+  // Makes a company year folder through the data services.
+  void MakeCompany(const std::string& code, const std::string& name, const std::string& year);
+
+  QTemporaryDir tmp_;
+  std::string root_;
+  TestDataServices data_;
+  win::ScopedScriptedMessageBox box_;
+  win::ScopedScriptedModalRunner runner_;
+};
