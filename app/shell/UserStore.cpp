@@ -30,7 +30,12 @@ bool CUserStore::HasUser(const std::string& name) const {
 }
 
 bool CUserStore::AddUser(const std::string& name, const std::string& password) {
-  if (name.empty() || root_.empty() || !SodiumReady() || HasUser(name)) return false;
+  if (HasUser(name)) return false;
+  return SetPassword(name, password);
+}
+
+bool CUserStore::SetPassword(const std::string& name, const std::string& password) {
+  if (name.empty() || root_.empty() || !SodiumReady()) return false;
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
@@ -42,7 +47,7 @@ bool CUserStore::AddUser(const std::string& name, const std::string& password) {
     if (s.status() != QSettings::NoError) return false;
   }
   QFile::setPermissions(QString::fromStdString(Path()), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  return HasUser(name);
+  return Verify(name, password);
 }
 
 bool CUserStore::Verify(const std::string& name, const std::string& password) const {

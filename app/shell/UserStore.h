@@ -17,6 +17,8 @@ class CUserStore {
   // Adds a user; false when the name exists, is empty or the store fails.
   bool AddUser(const std::string& name, const std::string& password);
   bool Verify(const std::string& name, const std::string& password) const;
+  // Replaces (or adds) a user's password: the administrator's reset.
+  bool SetPassword(const std::string& name, const std::string& password);
 
   std::string Path() const;
 

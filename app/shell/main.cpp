@@ -2,11 +2,15 @@
 // start-up of the application object and the event loop. With
 // "--crea-ditta ROOT CODE NAME YEAR" it only creates a company with its
 // first fiscal year and makes it the one the program opens (tools/run.sh
-// prepares its default data root this way).
+// prepares its default data root this way); with "--reimposta-password
+// ROOT USER" an administrator sets a new password for a user.
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
 
 #include "Choosers.h"
 #include "DataServices.h"
@@ -16,6 +20,7 @@
 #include "OrviaBtrvApp.h"
 #include "QtMessageBox.h"
 #include "ShellGlobals.h"
+#include "UserStore.h"
 
 namespace {
 // Messages of the creation without a window go to standard error.
@@ -30,6 +35,45 @@ class StderrMessageBox : public win::IMessageBox {
     }
   }
 };
+
+// Reads a line from the terminal without echoing it.
+std::string ReadHidden(const char* prompt) {
+  std::fprintf(stderr, "%s", prompt);
+  termios old{};
+  const bool tty = tcgetattr(STDIN_FILENO, &old) == 0;
+  if (tty) {
+    termios quiet = old;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  std::string line;
+  std::getline(std::cin, line);
+  if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &old);
+  std::fprintf(stderr, "\n");
+  return line;
+}
+
+// The administrator's reset of a forgotten password.
+int ReimpostaPassword(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 4) {
+    std::fprintf(stderr, "uso: OrviaBtrv --reimposta-password CARTELLA_DATI UTENTE\n");
+    return 2;
+  }
+  CUserStore users(argv[2]);
+  std::string first = ReadHidden("Nuova password: ");
+  std::string second = ReadHidden("Ripetere la password: ");
+  if (first.empty() || first != second) {
+    std::fprintf(stderr, "Le due password non coincidono o sono vuote.\n");
+    return 1;
+  }
+  if (!users.SetPassword(argv[3], first)) {
+    std::fprintf(stderr, "Impossibile scrivere il file %s\n", users.Path().c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "Password dell'utente %s reimpostata.\n", argv[3]);
+  return 0;
+}
 
 int CreaDitta(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -54,6 +98,7 @@ int CreaDitta(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--crea-ditta") == 0) return CreaDitta(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--reimposta-password") == 0) return ReimpostaPassword(argc, argv);
 
   QApplication app(argc, argv);
   QApplication::setOrganizationName("ZEF");

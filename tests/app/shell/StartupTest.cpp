@@ -1,6 +1,7 @@
 // Start-up driven through the fakes: first start on a fresh data root,
 // login created and checked, command line naming the whole data source,
 // company selection with the previous choice restored on failure.
+#include <QFile>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <fstream>
@@ -185,4 +186,16 @@ TEST_F(StartupTest, SelectionListsTheYearFoldersAndRestoresThePreviousChoiceOnFa
   EXPECT_FALSE(data_.open);
   EXPECT_EQ(Setting("DataBase Name"), "BETA");
   EXPECT_EQ(Setting("Esercizio"), "2015");
+}
+
+TEST_F(StartupTest, AdministratorResetReplacesTheHash) {
+  CUserStore users(Root());
+  EXPECT_FALSE(users.HasUsers());
+  ASSERT_TRUE(users.AddUser("mario", "vecchia"));
+  EXPECT_FALSE(users.AddUser("mario", "altra")) << "an existing user is not replaced by a login";
+  ASSERT_TRUE(users.SetPassword("mario", "nuova"));
+  EXPECT_FALSE(users.Verify("mario", "vecchia"));
+  EXPECT_TRUE(users.Verify("mario", "nuova"));
+  EXPECT_EQ(QFile::permissions(QString::fromStdString(users.Path())),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
