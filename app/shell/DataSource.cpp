@@ -28,14 +28,12 @@ bool IsValidYear(const std::string& year) {
 }
 
 std::string DataRootOf(const CDataSource& ds) {
-  fs::path root;
-  if (!ds.m_szPercorso.empty() && ds.m_szPercorso.front() == '/') {
-    root = ds.m_szPercorso;
-  } else if (!ds.m_szServer.empty() && ds.m_szServer.front() == '/') {
-    root = fs::path(ds.m_szServer) / ds.m_szPercorso;
-  } else {
-    return std::string();
-  }
+  // A drive letter has no meaning here: the data path is the folder; any
+  // other server name is the folder its share is reached by.
+  const std::string& server = ds.m_szServer;
+  fs::path root = server.empty() || (server.size() >= 2 && server[1] == ':') ? fs::path(ds.m_szPercorso)
+                                                                            : fs::path(server) / ds.m_szPercorso;
+  if (!root.is_absolute()) return std::string();
   std::string s = root.lexically_normal().string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();
   return s;

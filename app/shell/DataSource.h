@@ -29,9 +29,9 @@ bool IsSafeCompanyCode(const std::string& code);
 // A fiscal year is four digits.
 bool IsValidYear(const std::string& year);
 
-// Data root of a source. An absolute data path is the root itself (the
-// server then plays no part); otherwise the server is a mount point and the
-// path lies under it. Empty when neither gives an absolute folder.
+// Data root of a source: the data path when the server is empty or a drive
+// letter, else the path under the server's folder. Empty when that is not
+// an absolute folder.
 std::string DataRootOf(const CDataSource& ds);
 std::string CompanyFolderOf(const CDataSource& ds);
 std::string YearFolderOf(const CDataSource& ds);

@@ -14,14 +14,9 @@
 #include "Format.h"
 #include "UiGlobals.h"
 
-int gVersioneProgramma = 0;
-int gVersioneDatabase = 0;
-
 QColor gColoreCampo(255, 255, 255);
 QColor gColoreCampoTesto(0, 0, 0);
 
-std::string gDirCommonFiles;
-std::string gDirTemp;
 std::string gNomiMesi[12];
 unsigned char gArticoloCorrente[1024];
 
@@ -29,7 +24,6 @@ std::string gRagioneSocialeAzienda = "*****";
 std::string gIndirizzoAzienda;
 std::string gComuneAzienda;
 std::string gPartitaIVAAzienda;
-std::string gNazioneAzienda;
 std::string gProvinciaAzienda;
 std::string gCapAzienda;
 std::string gCodiceFiscaleAzienda;
@@ -38,13 +32,7 @@ std::string gEmailAzienda;
 std::string gRegimeFiscaleAzienda;
 int gDecimaliPrezziAcq = 0;
 int gDecimaliTotaliAcq = 0;
-int gDecimaliPrezziVen = 0;
 int gDecimaliTotaliVen = 0;
-double gArrotondamentoPrezziAcq = 0;
-double gArrotondamentoTotaliAcq = 0;
-double gArrotondamentoImporti = 0;
-double gArrotondamentoPrezziVen = 0;
-double gArrotondamentoTotaliVen = 0;
 std::string gFmtPrezziAcq = "Real 2";
 std::string gFmtTotaliAcq = "Real 2";
 std::string gFmtPrezziVen = "Real 2";
@@ -68,11 +56,6 @@ namespace orvshell {
 namespace {
 int16_t ReadShort(const unsigned char* p) {
   int16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-double ReadDouble(const unsigned char* p) {
-  double v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
@@ -120,7 +103,6 @@ void ApplyCompanyRecord(const unsigned char* r) {
   gIndirizzoAzienda = FieldText(r + 44, 40);
   gComuneAzienda = FieldText(r + 84, 40);
   gPartitaIVAAzienda = FieldText(r + 124, 11);
-  gNazioneAzienda = FieldText(r + 266, 3);
   gProvinciaAzienda = FieldText(r + 294, 2);
   gCapAzienda = FieldText(r + 321, 5);
   gCodiceFiscaleAzienda = FieldText(r + 326, 16);
@@ -129,14 +111,12 @@ void ApplyCompanyRecord(const unsigned char* r) {
   gRegimeFiscaleAzienda = FieldText(r + 610, 4);
   gDecimaliPrezziAcq = ReadShort(r + 135);
   gDecimaliTotaliAcq = ReadShort(r + 137);
-  gArrotondamentoPrezziAcq = ReadDouble(r + 139);
-  gArrotondamentoTotaliAcq = ReadDouble(r + 147);
-  gArrotondamentoImporti = ReadDouble(r + 155);
-  if (gArrotondamentoImporti == 0) gArrotondamentoImporti = 0.01;
-  gDecimaliPrezziVen = ReadShort(r + 163);
   gDecimaliTotaliVen = ReadShort(r + 165);
-  gArrotondamentoPrezziVen = ReadDouble(r + 167);
-  gArrotondamentoTotaliVen = ReadDouble(r + 175);
+  // Rounding steps (0.01 for a stored 0 amount step), sales-price decimals
+  // and nation go to the record layer's globals.
+  tag_TabD1 d1;
+  std::memcpy(d1.bytes, r, sizeof d1.bytes);
+  LoadCompanyGlobals(d1);
   gFmtPrezziAcq = win::Format("Real %d", gDecimaliPrezziAcq);
   gFmtTotaliAcq = win::Format("Real %d", gDecimaliTotaliAcq);
   gFmtPrezziVen = win::Format("Real %d", gDecimaliPrezziVen);

@@ -6,20 +6,18 @@
 #include <cstdint>
 #include <string>
 
+// Versions, folders, rounding steps, sales-price decimals and the nation
+// of the company are the record layer's globals.
+#include "DataGlobals.h"
+
 class QColor;
 class QImage;
-
-// Versions: major*100+minor and patch*100+tweak of the program version.
-extern int gVersioneProgramma;
-extern int gVersioneDatabase;
 
 // Colours of the fields that do not have the focus (the others are the
 // controls' shared colours).
 extern QColor gColoreCampo;
 extern QColor gColoreCampoTesto;
 
-extern std::string gDirCommonFiles;  // shared files: logos, stylesheets
-extern std::string gDirTemp;         // private temporary folder
 extern std::string gNomiMesi[12];    // "Gennaio" ... "Dicembre"
 extern unsigned char gArticoloCorrente[1024];
 
@@ -28,7 +26,6 @@ extern std::string gRagioneSocialeAzienda;  // "*****" before the first company
 extern std::string gIndirizzoAzienda;
 extern std::string gComuneAzienda;
 extern std::string gPartitaIVAAzienda;
-extern std::string gNazioneAzienda;
 extern std::string gProvinciaAzienda;
 extern std::string gCapAzienda;
 extern std::string gCodiceFiscaleAzienda;
@@ -37,13 +34,7 @@ extern std::string gEmailAzienda;
 extern std::string gRegimeFiscaleAzienda;
 extern int gDecimaliPrezziAcq;
 extern int gDecimaliTotaliAcq;
-extern int gDecimaliPrezziVen;
 extern int gDecimaliTotaliVen;
-extern double gArrotondamentoPrezziAcq;
-extern double gArrotondamentoTotaliAcq;
-extern double gArrotondamentoImporti;  // a stored 0 reads as 0.01
-extern double gArrotondamentoPrezziVen;
-extern double gArrotondamentoTotaliVen;
 extern std::string gFmtPrezziAcq;  // "Real %d" edit types, "Real 2" at start
 extern std::string gFmtTotaliAcq;
 extern std::string gFmtPrezziVen;
