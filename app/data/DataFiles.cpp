@@ -2,6 +2,8 @@
 // company and year, and the creation of a new company and fiscal year.
 #include "DataFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -71,7 +73,20 @@ const DataFileInfo* FindDataFile(int number) {
 }
 
 std::string DataFilePath(const std::string& folder, const char* diskName) {
-  return (fs::path(folder) / (std::string(diskName) + ".Btr")).string();
+  const std::string name = std::string(diskName) + ".Btr";
+  fs::path exact = fs::path(folder) / name;
+  std::error_code ec;
+  if (fs::exists(exact, ec)) return exact.string();
+  // Files copied from elsewhere may carry the name in another case.
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string found = entry.path().filename().string();
+    if (found.size() == name.size() &&
+        std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return entry.path().string();
+  }
+  return exact.string();
 }
 
 const std::string& FolderOf(DataFolder folder) {
@@ -135,7 +150,9 @@ int ApriFileTabelle() {
   return status;
 }
 
-int CreaDataFile(int number) { return gOrvFile.CreateDBOrvFile(&gPB[number], number, 0); }
+// Creates only when no file of that name exists: an existing one is never
+// replaced by an empty file.
+int CreaDataFile(int number) { return gOrvFile.CreateDBOrvFile(&gPB[number], number, -100); }
 
 int OpenDataFile(const std::string& folder, const char* diskName, int number, const char* description,
                  int createWithoutAsking) {

@@ -1,7 +1,5 @@
-// The program's data services over the record access layer (opening and
-// closing all data files, company record, company creation). Until that
-// layer is linked in, every opening fails with a clear message, so the
-// shell still starts and says why.
+// The program's data services over the record access layer: opening and
+// closing all data files, company record, company list and creation.
 #include "DataServices.h"
 
 #include <cstring>
@@ -10,7 +8,6 @@
 #include "Cp1252.h"
 #include "MessageBox.h"
 
-#if __has_include("DataFiles.h") && __has_include("CommonRecord.h")
 #include "CommonRecord.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
@@ -77,37 +74,6 @@ IDataServices& ProgramDataServices() {
   static COrvDataServices services;
   return services;
 }
-#else
-namespace {
-class CMissingDataServices : public IDataServices {
- public:
-  int OpenAll(const CDataSource&, bool) override {
-    win::AfxMessageBox("Gli archivi non sono disponibili: questa versione del programma\n"
-                       "è stata compilata senza lo strato di accesso ai dati.",
-                       win::MB_ICONERROR);
-    return 0;
-  }
-  int CloseAll() override { return 0; }
-  bool ReadCompanyRecord(unsigned char*) override { return false; }
-  bool WriteCompanyRecord(const unsigned char*) override { return false; }
-  int RecordLength(int) override { return 0; }
-  std::string FilePath(int) override { return std::string(); }
-  std::string CompanyNameOf(const std::string&) override { return std::string(); }
-  bool CreateCompany(const std::string&, const std::string&, const std::string&, const std::string&) override {
-    win::AfxMessageBox("Impossibile creare l'azienda: questa versione del programma\n"
-                       "è stata compilata senza lo strato di accesso ai dati.",
-                       win::MB_ICONERROR);
-    return false;
-  }
-  int NumOfCalls() override { return 0; }
-};
-}  // namespace
-
-IDataServices& ProgramDataServices() {
-  static CMissingDataServices services;
-  return services;
-}
-#endif
 
 namespace {
 IDataServices* gServices = nullptr;

@@ -1,0 +1,114 @@
+// Start-up, company selection and the command wrapper on a real data root
+// made by the program's own creation code.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "DataFiles.h"
+#include "DataServices.h"
+#include "GetPassword.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "ModalRunner.h"
+#include "NuovaAzienda.h"
+#include "OrviaBtrvApp.h"
+#include "SelezioneAzienda.h"
+#include "ShellGlobals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class RealDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    qputenv("XDG_CONFIG_HOME", (tmp_.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (tmp_.path() + "/share").toUtf8());
+    qputenv("XDG_CACHE_HOME", (tmp_.path() + "/cache").toUtf8());
+    root_ = (tmp_.path() + "/dati").toStdString();
+    fs::create_directories(root_);
+    orvshell::InitProgramGlobals();
+  }
+  void TearDown() override {
+    ChiudiTuttiIFile();
+    EXPECT_EQ(box_.unexpected, 0);
+    EXPECT_EQ(runner_.unexpected, 0);
+    EXPECT_EQ(runner_.Pending(), 0u);
+  }
+  QTemporaryDir tmp_;
+  std::string root_;
+  win::ScopedScriptedMessageBox box_;
+  win::ScopedScriptedModalRunner runner_;
+};
+}  // namespace
+
+TEST_F(RealDataTest, FreshRootCreatesCompanyAndReachesTheMainWindow) {
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CNuovaAzienda&>(d);
+    dlg.CodiceField()->setText("ALFA");
+    dlg.NomeField()->setText("Alfa S.r.l.");
+    dlg.EsercizioField()->setText("2015");
+    dlg.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CGetPassword&>(d);
+    dlg.UserField()->setText("mario");
+    dlg.PasswordField()->setText("pw");
+    dlg.ConfirmField()->setText("pw");
+    return win::IDOK;
+  });
+  COrviaBtrvApp app;
+  ASSERT_TRUE(app.InitInstance({"/PERCORSO=" + root_}));
+  EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(),
+            "OrviaBtrv - Ditta \"ALFA\" - \"Alfa S.r.l.\" - Esercizio 2015");
+  EXPECT_DOUBLE_EQ(gArrotondamentoImporti, 0.01);
+  EXPECT_EQ(gFmtPrezziVen, "Real 0");
+  EXPECT_TRUE(fs::exists(root_ + "/ALFA/2015/Orv_Tab.Btr"));
+  app.ExitInstance();
+}
+
+TEST_F(RealDataTest, SelectionReadsCompanyNamesAndWrapperFailsCleanly) {
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "BETA", "Beta", "2016"));
+  CMainFrame frame;
+  frame.m_ds = {"", "", "ALFA", root_, "2015"};
+  {
+    CSelezioneAzienda dlg(&frame, nullptr);
+    ASSERT_EQ(dlg.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(dlg.List()->topLevelItem(0)->text(1), "Alfa");
+    EXPECT_EQ(dlg.List()->topLevelItem(1)->text(1), "Beta");
+    dlg.List()->setCurrentItem(dlg.List()->topLevelItem(1));
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(frame.windowTitle().toStdString(), "OrviaBtrv - Ditta \"BETA\" - \"Beta\" - Esercizio 2016");
+  }
+  // A command on a company whose tables file is missing runs no dialog.
+  frame.m_ds.m_szAzienda = "GAMMA";
+  frame.RegisterDialog(32786, CMainFrame::CommandKind::Wrapped, [](QWidget* p) { return std::make_unique<QDialog>(p); });
+  box_.Answer(win::IDOK);
+  box_.Answer(win::IDOK);
+  EXPECT_TRUE(frame.RunCommand(32786));
+  EXPECT_TRUE(runner_.runs.empty());
+  ASSERT_FALSE(box_.shown.empty());
+  EXPECT_EQ(box_.shown[0].text.rfind("File tabelle non trovato.\n", 0), 0u) << box_.shown[0].text;
+  EXPECT_EQ(gPB[PB_TAB].RecordLength(), 0) << "nothing stays open";
+}
+
+TEST_F(RealDataTest, FilesNamedInAnotherCaseAreOpenedNotReplaced) {
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
+  const fs::path year = fs::path(root_) / "ALFA" / "2015";
+  fs::rename(year / "Ana_PDC.Btr", year / "ANA_PDC.BTR");
+  fs::rename(fs::path(root_) / "Testi.Btr", fs::path(root_) / "testi.btr");
+  CDataSource ds{"", "", "ALFA", root_, "2015"};
+  ASSERT_EQ(DataServices().OpenAll(ds, true), 1);
+  EXPECT_EQ(DataServices().RecordLength(kFilePDC), 1024);
+  DataServices().CloseAll();
+  EXPECT_FALSE(fs::exists(year / "Ana_PDC.Btr"));
+  EXPECT_FALSE(fs::exists(fs::path(root_) / "Testi.Btr"));
+  EXPECT_TRUE(box_.shown.empty());
+}
