@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 #include "Choosers.h"
@@ -51,6 +54,17 @@ class NoUnexpectedPrompt : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Each test process gets its own runtime and configuration folders, so
+  // tests running side by side never share private files or settings.
+  QTemporaryDir home;
+  if (home.isValid()) {
+    const QString run = home.filePath("run"), config = home.filePath("config");
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(config);
+    setenv("XDG_RUNTIME_DIR", run.toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", config.toLocal8Bit().constData(), 1);
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new NoUnexpectedPrompt);
