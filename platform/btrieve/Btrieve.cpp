@@ -285,13 +285,15 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
   } else if (errno != ENOENT) {
     return B_INVALID_FILENAME;
   }
+  std::string parent = std::filesystem::path(name).parent_path().string();
+  if (!parent.empty() && (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return B_FILE_NOT_FOUND;
   // Built aside and renamed in place, so the name never shows half a file.
   std::string tmp = name + ".new-" + std::to_string(::getpid());
   ::unlink(tmp.c_str());
   status = Store::Create(tmp, def);
   if (status != B_NO_ERROR) {
     ::unlink(tmp.c_str());
-    return errno == ENOENT ? B_FILE_NOT_FOUND : status;
+    return status;
   }
   // Left-overs of a former file of that name must not touch the new one.
   ::unlink((name + "-journal").c_str());

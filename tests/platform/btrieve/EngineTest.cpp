@@ -181,6 +181,7 @@ TEST_F(EngineTest, StatusTable) {
   EXPECT_EQ(folder.Open(), B_INVALID_FILENAME);
   Def d = ArticleDef();
   EXPECT_EQ(f.Create(d, -1), B_FILE_EXISTS);
+  EXPECT_EQ(inMissingDir.Create(d), B_FILE_NOT_FOUND);
 }
 
 TEST_F(EngineTest, FirstReadAfterOpenTakesTheLengthWordOfTheStatusArea) {
