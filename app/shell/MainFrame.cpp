@@ -18,6 +18,8 @@
 #include <filesystem>
 
 #include "DataServices.h"
+#include "DatiAzienda.h"
+#include "ParametriAzienda.h"
 #include "ModalRunner.h"
 #include "DlgSfondo.h"
 #include "Format.h"
@@ -70,6 +72,10 @@ CMainFrame::CMainFrame() {
   RegisterDialog(cmd::kSelezioneAzienda, CommandKind::NoDataFiles,
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CSelezioneAzienda(this, parent)); });
   RegisterAction(cmd::kParametriDataBase, [this] { ParametriDataBaseDaMenu(); });
+  RegisterDialog(cmd::kDatiAzienda, CommandKind::Wrapped,
+                 [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CDatiAzienda(this, parent)); });
+  RegisterDialog(cmd::kParametriAzienda, CommandKind::Wrapped,
+                 [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriAzienda(this, parent)); });
   qApp->installEventFilter(this);
 }
 

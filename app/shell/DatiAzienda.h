@@ -1,0 +1,31 @@
+// The company data dialog: name, address, tax identifiers, registration
+// numbers and contacts of the open company, kept in the company record.
+#pragma once
+
+#include "Dialog.h"
+
+class CMainFrame;
+
+class CDatiAzienda : public win::CDialog {
+  Q_OBJECT
+
+ public:
+  CDatiAzienda(CMainFrame* frame, QWidget* parent);
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  // Copies every field into the edited record and enables OK when it
+  // differs from the loaded one.
+  void RileggiCampi();
+  bool Modificato() const { return m_bModificato != 0; }
+
+ private:
+  void CheckPartitaIVA();
+  void CheckCodiceFiscale();
+  CMainFrame* frame_;
+  unsigned char m_Record[1024] = {};
+  unsigned char m_RecordOld[1024] = {};
+  int m_bModificato = 0;
+  bool loaded_ = false;
+};

@@ -1,0 +1,212 @@
+// The company parameters dialog.
+#include "ParametriAzienda.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <cstring>
+
+#include "DataServices.h"
+#include "MainFrame.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "FieldStream.h"
+#include "ZEFInputCtrl.h"
+
+namespace {
+struct Option {
+  int id;
+  const char* label;
+  int word;  // offset of the flag word
+  uint32_t bit;
+};
+const Option kOptions[] = {
+    {1000, "Fattura accompagnatoria", 256, 0x01},
+    {1013, "Gestione Produzioni", 256, 0x02},
+    {1016, "Stampante Kimball K 1300", 256, 0x04},
+    {1018, "Gestione CONAI", 256, 0x10},
+    {1017, "Buoni di consegna", 256, 0x80},
+    {1117, "Gestione collegamento articoli / fornitori", 256, 0x100},
+    {1022, "NO codice in distinta base e varie", 260, 0x01},
+    {1026, "Visualizzazione  dettagli minima (stretta)", 260, 0x02},
+    {1031, "La procedura lavora in EURO", 260, 0x04},
+    {1074, "Scadenza degli ordini in settimane", 260, 0x08},
+    {1145, "Non visualizza data e num. in bolle acq.", 260, 0x10},
+};
+struct Decimals {
+  int edit, spin, offset;
+  const char* label;
+};
+const Decimals kDecimals[4] = {
+    {1760, 1772, 135, "Decimali nei Prezzi (Acquisti)"},
+    {1773, 1775, 137, "Decimali nei Totali (Acquisti)"},
+    {1777, 1779, 163, "Decimali nei Prezzi (Vendite)"},
+    {1770, 1782, 165, "Decimali nei Totali (Vendite)"},
+};
+struct Step {
+  int id, offset;
+  const char* label;
+};
+const Step kSteps[5] = {
+    {1044, 139, "Arrotondamento nei Prezzi (Acquisti)"},
+    {1051, 147, "Arrotondamento nei Totali (Acquisti)"},
+    {1103, 167, "Arrotondamento nei Prezzi (Vendite)"},
+    {1120, 175, "Arrotondamento nei Totali (Vendite)"},
+    {1087, 155, "Arrotondamento IVA"},
+};
+}  // namespace
+
+namespace {
+// An input field of the dialog, created with its settings (the length
+// comes from the width when the field is made).
+CZEFInput MakeField(win::CDialog* dialog, int id, const char* editType, int width, bool formatted = false) {
+  zef::FieldSettings s;
+  s.editType = editType;
+  s.width = std::to_string(width);
+  s.staticEdge = true;
+  s.formatted = formatted;
+  auto* w = new zef::CZEFInputCtrl(dialog, s);
+  dialog->SetDlgItem(id, w);
+  return CZEFInput(w);
+}
+}  // namespace
+
+CParametriAzienda::CParametriAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
+  setWindowTitle("Parametri Azienda");
+  auto* layout = new QGridLayout(this);
+  auto* menu = new QGroupBox("Menu", this);
+  auto* procedura = new QGroupBox("Procedura", this);
+  auto* parametri = new QGroupBox("Parametri", this);
+  auto* menuLayout = new QVBoxLayout(menu);
+  auto* procLayout = new QVBoxLayout(procedura);
+  auto* parLayout = new QGridLayout(parametri);
+  for (const Option& o : kOptions) {
+    auto* box = new QCheckBox(QString::fromUtf8(o.label), this);
+    box->setLayoutDirection(Qt::RightToLeft);
+    (o.word == 256 ? menuLayout : procLayout)->addWidget(box);
+    SetDlgItem(o.id, box);
+    if (o.id == 1031) box->setEnabled(false);
+    connect(box, &QCheckBox::clicked, this, [this] { RileggiCampi(); });
+  }
+  int row = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Decimals& d = kDecimals[i];
+    edits_[i] = new QLineEdit(this);
+    edits_[i]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), edits_[i]));
+    spins_[i] = new QSpinBox(this);
+    spins_[i]->setRange(0, 5);
+    spins_[i]->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    spins_[i]->setMaximumWidth(18);
+    SetDlgItem(d.edit, edits_[i]);
+    SetDlgItem(d.spin, spins_[i]);
+    edits_[i]->installEventFilter(this);
+    connect(spins_[i], &QSpinBox::valueChanged, this, [this, i](int v) {
+      if (edits_[i]->text() != QString::number(v)) edits_[i]->setText(QString::number(v));
+      m_nDecimali[i] = v;
+      RileggiCampi();
+    });
+    parLayout->addWidget(new QLabel(QString::fromUtf8(d.label), this), row, 0);
+    parLayout->addWidget(edits_[i], row, 1);
+    parLayout->addWidget(spins_[i], row++, 2);
+  }
+  for (const Step& s : kSteps) {
+    CZEFInput field = MakeField(this, s.id, "Real 6", 11, true);
+    if (s.id == 1087) field.SetNoEdit(true);
+    parLayout->addWidget(new QLabel(QString::fromUtf8(s.label), this), row, 0);
+    parLayout->addWidget(field.Control(), row++, 1, 1, 2);
+    OnEvent(s.id, win::kEventLostFocus, [this] { RileggiCampi(); });
+  }
+  layout->addWidget(menu, 0, 0);
+  layout->addWidget(procedura, 1, 0);
+  layout->addWidget(parametri, 0, 1, 2, 1);
+  auto* ok = new QPushButton("&OK", this);
+  ok->setEnabled(false);
+  auto* esci = new QPushButton("Esci", this);
+  layout->addWidget(ok, 2, 0);
+  layout->addWidget(esci, 2, 1);
+  SetDlgItem(win::IDOK, ok);
+  SetDlgItem(win::IDCANCEL, esci);
+}
+
+bool CParametriAzienda::OnInitDialog() {
+  m_bModificato = 0;
+  if (!DataServices().ReadCompanyRecord(m_Record)) return false;
+  std::memcpy(m_RecordOld, m_Record, sizeof m_Record);
+  for (const Option& o : kOptions) {
+    uint32_t word;
+    std::memcpy(&word, m_Record + o.word, 4);
+    CheckDlgButton(o.id, (word & o.bit) != 0);
+  }
+  for (int i = 0; i < 4; ++i) {
+    int16_t v;
+    std::memcpy(&v, m_Record + kDecimals[i].offset, 2);
+    m_nDecimali[i] = v;
+    edits_[i]->setText(QString::number(v));
+    QSignalBlocker block(spins_[i]);
+    spins_[i]->setValue(v);
+  }
+  for (const Step& s : kSteps) {
+    double v;
+    std::memcpy(&v, m_Record + s.offset, 8);
+    CZEFInput::FromItem(this, s.id).SetEditValue(s.id == 1087 ? 0.01 : v);
+  }
+  loaded_ = true;
+  return true;
+}
+
+void CParametriAzienda::LeggiDecimali(int i) {
+  int v = edits_[i]->text().toInt();
+  v = std::clamp(v, 0, 5);
+  m_nDecimali[i] = v;
+  if (edits_[i]->text() != QString::number(v)) edits_[i]->setText(QString::number(v));
+  QSignalBlocker block(spins_[i]);
+  spins_[i]->setValue(v);
+}
+
+bool CParametriAzienda::eventFilter(QObject* watched, QEvent* event) {
+  for (int i = 0; i < 4; ++i) {
+    if (watched != edits_[i]) continue;
+    if (event->type() == QEvent::FocusIn) {
+      RileggiCampi();
+    } else if (event->type() == QEvent::FocusOut) {
+      LeggiDecimali(i);
+      RileggiCampi();
+    }
+  }
+  return win::CDialog::eventFilter(watched, event);
+}
+
+void CParametriAzienda::RileggiCampi() {
+  if (!loaded_) return;
+  uint32_t words[2] = {0, 0};
+  for (const Option& o : kOptions)
+    if (IsDlgButtonChecked(o.id)) words[o.word == 256 ? 0 : 1] |= o.bit;
+  std::memcpy(m_Record + 256, &words[0], 4);
+  std::memcpy(m_Record + 260, &words[1], 4);
+  for (int i = 0; i < 4; ++i) {
+    int16_t v = static_cast<int16_t>(m_nDecimali[i]);
+    std::memcpy(m_Record + kDecimals[i].offset, &v, 2);
+  }
+  for (const Step& s : kSteps) {
+    double v = CZEFInput::FromItem(this, s.id).GetEditValue();
+    std::memcpy(m_Record + s.offset, &v, 8);
+  }
+  m_bModificato = std::memcmp(m_Record, m_RecordOld, sizeof m_Record) != 0;
+  GetDlgItem(win::IDOK)->setEnabled(m_bModificato != 0);
+}
+
+void CParametriAzienda::OnOK() {
+  // A decimals value typed just before Enter counts as well.
+  for (int i = 0; i < 4; ++i) LeggiDecimali(i);
+  RileggiCampi();
+  if (m_bModificato && DataServices().WriteCompanyRecord(m_Record)) frame_->CaricaDatiAzienda();
+  EndDialog(win::IDOK);
+}

@@ -1,0 +1,41 @@
+// The company parameters dialog: the option words, and the decimals and
+// rounding steps of purchase and sales prices and totals, kept in the
+// company record and loaded into the program's globals after a save.
+#pragma once
+
+#include "Dialog.h"
+
+class CMainFrame;
+class QLineEdit;
+class QSpinBox;
+
+class CParametriAzienda : public win::CDialog {
+  Q_OBJECT
+
+ public:
+  CParametriAzienda(CMainFrame* frame, QWidget* parent);
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void RileggiCampi();
+  bool Modificato() const { return m_bModificato != 0; }
+  const unsigned char* Record() const { return m_Record; }
+
+  // The four decimals edits and their up-down controls, by index 0..3.
+  QLineEdit* Decimali(int i) const { return edits_[i]; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Takes a decimals edit's text into its member, within 0..5.
+  void LeggiDecimali(int i);
+  CMainFrame* frame_;
+  QLineEdit* edits_[4];
+  QSpinBox* spins_[4];
+  int m_nDecimali[4] = {};
+  unsigned char m_Record[1024] = {};
+  unsigned char m_RecordOld[1024] = {};
+  int m_bModificato = 0;
+  bool loaded_ = false;
+};

@@ -1,0 +1,118 @@
+// The company data and company parameters dialogs, run through their menu
+// commands.
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstring>
+
+#include "DatiAzienda.h"
+#include "MainFrame.h"
+#include "MenuTable.h"
+#include "ParametriAzienda.h"
+#include "ShellGlobals.h"
+#include "ShellTestSupport.h"
+#include "ZEFInput.h"
+
+namespace {
+class CompanyDialogsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    MakeCompany("ALFA", "Alfa", "2015");
+    frame_ = std::make_unique<CMainFrame>();
+    frame_->m_ds = {"", "", "ALFA", Root(), "2015"};
+  }
+  std::string& Record() { return data_.records[Root() + "/ALFA/2015"]; }
+  template <typename T>
+  T Get(int offset) {
+    T v;
+    std::memcpy(&v, Record().data() + offset, sizeof v);
+    return v;
+  }
+  template <typename T>
+  void Put(int offset, T v) {
+    std::memcpy(Record().data() + offset, &v, sizeof v);
+  }
+  std::unique_ptr<CMainFrame> frame_;
+};
+}  // namespace
+
+TEST_F(CompanyDialogsTest, CompanyDataSavesChangesAndReloadsTheHeader) {
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CDatiAzienda&>(d);
+    EXPECT_EQ(CZEFInput::FromItem(&dlg, 1005).GetEditText(), "Alfa");
+    EXPECT_FALSE(dlg.GetDlgItem(win::IDOK)->isEnabled());
+    CZEFInput::FromItem(&dlg, 1005).SetEditText("Alfa Nuova S.p.A.", 40);
+    CZEFInput::FromItem(&dlg, 1009).SetEditText("01234567897", 11);
+    dlg.RileggiCampi();
+    EXPECT_TRUE(dlg.GetDlgItem(win::IDOK)->isEnabled());
+    dlg.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  frame_->RunCommand(cmd::kDatiAzienda);
+  EXPECT_EQ(orvshell::FieldText(reinterpret_cast<const unsigned char*>(Record().data()) + 4, 40), "Alfa Nuova S.p.A.");
+  EXPECT_EQ(Record().substr(124, 11), "01234567897");
+  EXPECT_EQ(frame_->windowTitle().toStdString(), "OrviaBtrv - Ditta \"ALFA\" - \"Alfa Nuova S.p.A.\" - Esercizio 2015");
+}
+
+TEST_F(CompanyDialogsTest, CompanyDataEsciAsksOnlyAfterAChange) {
+  const std::string before = Record();
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CDatiAzienda&>(d);
+    CZEFInput name = CZEFInput::FromItem(&dlg, 1005);
+    name.SetEditText("Alfax", 40);
+    dlg.RileggiCampi();
+    name.SetEditText("Alfa", 40);  // typed and deleted again
+    dlg.RileggiCampi();
+    EXPECT_FALSE(dlg.Modificato());
+    dlg.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  frame_->RunCommand(cmd::kDatiAzienda);
+  EXPECT_TRUE(box_.shown.empty());
+
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CDatiAzienda&>(d);
+    CZEFInput::FromItem(&dlg, 1006).SetEditText("Via Roma 1", 40);
+    dlg.RileggiCampi();
+    dlg.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  box_.Answer(win::IDNO);
+  frame_->RunCommand(cmd::kDatiAzienda);
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Memorizzo le variazioni ?"}));
+  EXPECT_EQ(Record(), before);
+}
+
+TEST_F(CompanyDialogsTest, ParametersKeepADecimalsValueTypedJustBeforeEnter) {
+  Put<uint32_t>(256, 0x08 | 0x01);  // 0x08 has no check box
+  Put<double>(155, 0.0);
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CParametriAzienda&>(d);
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(1000));
+    EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&dlg, 1087).GetEditValue(), 0.01);
+    dlg.Decimali(2)->setText("9");  // "Decimali nei Prezzi (Vendite)", no focus change
+    dlg.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  frame_->RunCommand(cmd::kParametriAzienda);
+  EXPECT_EQ(Get<int16_t>(163), 5);
+  EXPECT_EQ(Get<uint32_t>(256), 0x01u);
+  EXPECT_DOUBLE_EQ(Get<double>(155), 0.01);
+  EXPECT_EQ(gFmtPrezziVen, "Real 5");
+  EXPECT_EQ(gDecimaliPrezziVen, 5);
+}
+
+TEST_F(CompanyDialogsTest, ParametersEsciDiscardsWithoutAQuestion) {
+  Put<double>(155, 0.01);
+  const std::string before = Record();
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CParametriAzienda&>(d);
+    dlg.CheckDlgButton(1013, true);
+    dlg.RileggiCampi();
+    EXPECT_TRUE(dlg.GetDlgItem(win::IDOK)->isEnabled());
+    dlg.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  frame_->RunCommand(cmd::kParametriAzienda);
+  EXPECT_EQ(Record(), before);
+}
