@@ -112,3 +112,24 @@ TEST_F(RealDataTest, FilesNamedInAnotherCaseAreOpenedNotReplaced) {
   EXPECT_FALSE(fs::exists(fs::path(root_) / "Testi.Btr"));
   EXPECT_TRUE(box_.shown.empty());
 }
+
+TEST_F(RealDataTest, StartCommandOnAPreparedRootAsksOnlyTheLogin) {
+  // What tools/run.sh does: the company made by the creation code and
+  // chosen in the settings, the data folder on the command line.
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "DEMO", "Azienda Dimostrativa", "2026"));
+  orvshell::WriteCompanyChoiceSettings("DEMO", "2026");
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CGetPassword&>(d);
+    EXPECT_NE(dlg.ConfirmField(), nullptr) << "first login creates the user";
+    dlg.UserField()->setText("anna");
+    dlg.PasswordField()->setText("pw");
+    dlg.ConfirmField()->setText("pw");
+    return win::IDOK;
+  });
+  COrviaBtrvApp app;
+  ASSERT_TRUE(app.InitInstance({"/PERCORSO=" + root_}));
+  EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(),
+            "OrviaBtrv - Ditta \"DEMO\" - \"Azienda Dimostrativa\" - Esercizio 2026");
+  EXPECT_TRUE(box_.shown.empty());
+  app.ExitInstance();
+}
