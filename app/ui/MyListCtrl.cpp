@@ -27,8 +27,8 @@ constexpr int kScrollBarWidth = 16;
 constexpr int kGroupGap = 6;
 constexpr int kKeyLength = 255;
 
-// Key specifications in the status area: 16 bytes per segment after the
-// 16-byte file specification.
+// Key descriptors in the status area: 16 bytes per segment after the
+// 16-byte file descriptor.
 constexpr int kSpecStart = 16;
 constexpr int kSpecSize = 16;
 constexpr int kMaxSpecs = (BT_STATAREA_SIZE - kSpecStart) / kSpecSize;

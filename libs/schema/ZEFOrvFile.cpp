@@ -1,4 +1,4 @@
-// Definitions of the data files: the file and key-segment specifications the
+// Definitions of the data files: the file and key-segment descriptors the
 // engine's Create takes, one builder per file. Creation, version and
 // upgrade live in OrvFileUpgrade.cpp.
 #include "ZEFOrvFile.h"

@@ -10,8 +10,8 @@
 
 struct tag_BTRVFilePrm;
 
-// The Create buffer: 16-byte file specification, then up to 128 key-segment
-// specifications of 16 bytes. Zero-filled before a builder runs.
+// The Create buffer: 16-byte file descriptor, then up to 128 key-segment
+// descriptors of 16 bytes. Zero-filled before a builder runs.
 struct tag_FileDefinition {
   unsigned char Data[2064];
 };

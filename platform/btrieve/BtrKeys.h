@@ -9,7 +9,7 @@
 
 namespace btr {
 
-// Key flags of a segment specification.
+// Key flags of a segment descriptor.
 constexpr uint16_t KF_DUPLICATES = 0x0001;   // not supported: every key is unique
 constexpr uint16_t KF_MODIFIABLE = 0x0002;
 constexpr uint16_t KF_NULL_ALL = 0x0008;     // left out when every segment is null
@@ -27,7 +27,7 @@ constexpr uint8_t KT_FLOAT = 2;
 // File flags of the definition.
 constexpr uint16_t FF_VARIABLE = 0x0001;
 
-constexpr int DEF_SIZE = 2064;   // file specification + 128 segment specifications
+constexpr int DEF_SIZE = 2064;   // file descriptor + 128 segment descriptors
 constexpr int MAX_SEGMENTS = 128;
 constexpr int MAX_KEYS = 119;
 

@@ -26,7 +26,7 @@
 //   atomic across files even if the process dies at any instant: the next
 //   Open of a file finishes or undoes an interrupted End.
 // - Stat fills record length, page size, number of keys, record count,
-//   file flags and the segment specifications, each with the number of
+//   file flags and the segment descriptors, each with the number of
 //   records present in its key (all segments of a key carry the same count).
 // - Percentages are hundredths of a percent of a key's records: the record
 //   of rank r among n is at r * 10000 / (n - 1).

@@ -275,7 +275,7 @@ TEST_F(BtFileTest, RecordCountCountsKeysBySegmentFlags) {
   tag_BTRVFilePrm prm;
   MakeSample(prm);
   // Key 1 (null any) leaves out records 2 and 4; key 2 (null all) leaves
-  // out 3 and 4: its count is the one of the sixth segment specification.
+  // out 3 and 4: its count is the one of the sixth segment descriptor.
   EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 4);
   EXPECT_EQ(gBtFile.GetRecordCount(&prm, 0), 4);
   EXPECT_EQ(gBtFile.GetRecordCount(&prm, -5), 4);
