@@ -53,28 +53,6 @@ std::vector<std::string> QtNameFilters(const std::string& windowsFilter) {
   return filters;
 }
 
-std::optional<std::string> ScriptedFileChooser::ChooseFile(const FileChooserRequest& request) {
-  asked.push_back(request);
-  if (answers_.empty()) {
-    ++unexpected;
-    return std::nullopt;
-  }
-  auto answer = answers_.front();
-  answers_.pop_front();
-  return answer;
-}
-
-std::optional<std::string> ScriptedFolderChooser::ChooseFolder(const FolderChooserRequest& request) {
-  asked.push_back(request);
-  if (answers_.empty()) {
-    ++unexpected;
-    return std::nullopt;
-  }
-  auto answer = answers_.front();
-  answers_.pop_front();
-  return answer;
-}
-
 ScopedScriptedFileChooser::ScopedScriptedFileChooser() : previous_(gFileChooser) {
   SetFileChooserService(this);
 }

@@ -57,31 +57,45 @@ void SetFolderChooserService(IFolderChooser* service);
 // "A (*.a)" and "B (*.b *.c)".
 std::vector<std::string> QtNameFilters(const std::string& windowsFilter);
 
-// Recording, scripted fakes. Each request is recorded and takes the next
-// scripted answer (a path, or Cancel); with none left it cancels and
-// counts an unexpected request.
-class ScriptedFileChooser : public IFileChooser {
+// Recording, scripted answers of a chooser. Each request is recorded and
+// takes the next scripted answer (a path, or Cancel); with none left it
+// cancels and counts an unexpected request.
+template <typename Request>
+class ScriptedChoice {
  public:
-  std::optional<std::string> ChooseFile(const FileChooserRequest& request) override;
   void Answer(const std::string& path) { answers_.push_back(path); }
   void Cancel() { answers_.push_back(std::nullopt); }
-  std::vector<FileChooserRequest> asked;
+  std::vector<Request> asked;
   int unexpected = 0;
+
+ protected:
+  std::optional<std::string> Next(const Request& request) {
+    asked.push_back(request);
+    if (answers_.empty()) {
+      ++unexpected;
+      return std::nullopt;
+    }
+    auto answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
 
  private:
   std::deque<std::optional<std::string>> answers_;
 };
 
-class ScriptedFolderChooser : public IFolderChooser {
+class ScriptedFileChooser : public IFileChooser, public ScriptedChoice<FileChooserRequest> {
  public:
-  std::optional<std::string> ChooseFolder(const FolderChooserRequest& request) override;
-  void Answer(const std::string& path) { answers_.push_back(path); }
-  void Cancel() { answers_.push_back(std::nullopt); }
-  std::vector<FolderChooserRequest> asked;
-  int unexpected = 0;
+  std::optional<std::string> ChooseFile(const FileChooserRequest& request) override {
+    return Next(request);
+  }
+};
 
- private:
-  std::deque<std::optional<std::string>> answers_;
+class ScriptedFolderChooser : public IFolderChooser, public ScriptedChoice<FolderChooserRequest> {
+ public:
+  std::optional<std::string> ChooseFolder(const FolderChooserRequest& request) override {
+    return Next(request);
+  }
 };
 
 // The fakes installed for one scope.
