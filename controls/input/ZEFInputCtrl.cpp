@@ -208,50 +208,36 @@ void CZEFInputCtrl::SetNoEditForeColor(uint c) {
   UpdateColors();
 }
 
-void CZEFInputCtrl::SetBorder(bool on) {
-  border_ = on;
+// Turning an edge style on clears the styles it excludes and tells the
+// container they changed.
+void CZEFInputCtrl::SetEdge(bool& edge, bool on, std::initializer_list<ExcludedEdge> excluded) {
+  edge = on;
   if (on) {
-    staticEdge_ = clientEdge_ = modalFrame_ = false;
-    emit OnChanged(DISPID_STATICEDGE);
-    emit OnChanged(DISPID_CLIENTEDGE);
-    emit OnChanged(DISPID_MODALFRAME);
+    for (const ExcludedEdge& e : excluded) *e.flag = false;
+    for (const ExcludedEdge& e : excluded) emit OnChanged(e.dispid);
   }
   Modified();
   update();
+}
+
+void CZEFInputCtrl::SetBorder(bool on) {
+  SetEdge(border_, on, {{&staticEdge_, DISPID_STATICEDGE},
+                        {&clientEdge_, DISPID_CLIENTEDGE},
+                        {&modalFrame_, DISPID_MODALFRAME}});
 }
 
 void CZEFInputCtrl::SetStaticEdge(bool on) {
-  staticEdge_ = on;
-  if (on) {
-    border_ = clientEdge_ = modalFrame_ = false;
-    emit OnChanged(DISPID_BORDER);
-    emit OnChanged(DISPID_CLIENTEDGE);
-    emit OnChanged(DISPID_MODALFRAME);
-  }
-  Modified();
-  update();
+  SetEdge(staticEdge_, on, {{&border_, DISPID_BORDER},
+                            {&clientEdge_, DISPID_CLIENTEDGE},
+                            {&modalFrame_, DISPID_MODALFRAME}});
 }
 
 void CZEFInputCtrl::SetClientEdge(bool on) {
-  clientEdge_ = on;
-  if (on) {
-    border_ = staticEdge_ = false;
-    emit OnChanged(DISPID_BORDER);
-    emit OnChanged(DISPID_STATICEDGE);
-  }
-  Modified();
-  update();
+  SetEdge(clientEdge_, on, {{&border_, DISPID_BORDER}, {&staticEdge_, DISPID_STATICEDGE}});
 }
 
 void CZEFInputCtrl::SetModalFrame(bool on) {
-  modalFrame_ = on;
-  if (on) {
-    border_ = staticEdge_ = false;
-    emit OnChanged(DISPID_BORDER);
-    emit OnChanged(DISPID_STATICEDGE);
-  }
-  Modified();
-  update();
+  SetEdge(modalFrame_, on, {{&border_, DISPID_BORDER}, {&staticEdge_, DISPID_STATICEDGE}});
 }
 
 void CZEFInputCtrl::SetNoEdit(bool on) {

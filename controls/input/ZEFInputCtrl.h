@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QVariant>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "FieldStream.h"
@@ -185,6 +186,12 @@ class CZEFInputCtrl : public QLineEdit {
   void UpdateColors();
   void NormalizeWidthProperty();
   void Modified() { modified_ = true; }
+  // An edge style the one being turned on excludes.
+  struct ExcludedEdge {
+    bool* flag;
+    int dispid;
+  };
+  void SetEdge(bool& edge, bool on, std::initializer_list<ExcludedEdge> excluded);
   void SyncFromEdit();   // selection of the edit into the engine
   void ShowEngine();     // the engine's text and selection into the edit
   void Feed(const std::function<bool()>& step);
