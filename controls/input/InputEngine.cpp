@@ -791,11 +791,15 @@ double InputEngine::GetEditTime() const {
   return seconds / 86400.0;
 }
 
+void InputEngine::RefuseSet(const char* text) {
+  value_ = 0;
+  SetTextCaretEnd(QString());
+  Misuse(text);
+}
+
 void InputEngine::SetEditDate(double date) {
   if (kind_ <= 200 || kind_ >= 340) {
-    value_ = 0;
-    SetTextCaretEnd(QString());
-    Misuse("SetEditDate permessa solo su campi DATE");
+    RefuseSet("SetEditDate permessa solo su campi DATE");
     return;
   }
   value_ = 0;
@@ -820,9 +824,7 @@ void InputEngine::SetEditDate(double date) {
 
 void InputEngine::SetEditTime(double time) {
   if (!IsTime()) {
-    value_ = 0;
-    SetTextCaretEnd(QString());
-    Misuse("SetEditTime permessa solo su campi TIME HH:MM:SS e HH:MM");
+    RefuseSet("SetEditTime permessa solo su campi TIME HH:MM:SS e HH:MM");
     return;
   }
   value_ = 0;
@@ -837,9 +839,7 @@ void InputEngine::SetEditTime(double time) {
 
 void InputEngine::SetEditDMY(int day, int month, int year) {
   if (kind_ <= 200 || kind_ >= 340) {
-    value_ = 0;
-    SetTextCaretEnd(QString());
-    Misuse("SetEditDMY permessa solo su campi DATE");
+    RefuseSet("SetEditDMY permessa solo su campi DATE");
     return;
   }
   value_ = 0;
@@ -860,9 +860,7 @@ void InputEngine::SetEditDMY(int day, int month, int year) {
 
 void InputEngine::SetEditHMS(int hour, int minute, int second) {
   if (!IsTime()) {
-    value_ = 0;
-    SetTextCaretEnd(QString());
-    Misuse("SetEditHMS permessa solo su campi TIME");
+    RefuseSet("SetEditHMS permessa solo su campi TIME");
     return;
   }
   value_ = 0;

@@ -135,6 +135,9 @@ class InputEngine {
   void ShowDateTime();
   QString RenderReal(int decimals) const;
   void SetTextCaretEnd(const QString& text);
+  // A setter used on the wrong kind of field: the field empties, the
+  // programmer is told.
+  void RefuseSet(const char* text);
   bool CheckDate(int day, int month, int year, bool anyYear, bool withDay);
   bool CheckTime(int hours, int minutes, int seconds);
   void FailCheck();
