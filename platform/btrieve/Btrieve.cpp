@@ -484,6 +484,23 @@ int16_t Deliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, ui
   return status;
 }
 
+// Steps a bound key statement once: delivers the record found, or loses
+// the position and answers notFound (the engine's status of a database
+// failure). The statement is reset either way.
+int16_t StepAndDeliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len,
+                       void* keyBuffer, int16_t notFound) {
+  int rc = sqlite3_step(st);
+  int16_t result;
+  if (rc == SQLITE_ROW) {
+    result = Deliver(h, k, st, keyOnly, data, len, keyBuffer);
+  } else {
+    h.cur = 0;
+    result = rc == SQLITE_DONE ? notFound : StatusOf(rc);
+  }
+  sqlite3_reset(st);
+  return result;
+}
+
 int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
   Store& f = *h.f;
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
@@ -512,16 +529,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
       sqlite3_stmt* st = f.Key(k, which);
       if (!st) return B_IO_ERROR;
       sqlite3_bind_blob(st, 1, f.scratch.data(), int(f.scratch.size()), SQLITE_STATIC);
-      int rc = sqlite3_step(st);
-      int16_t result;
-      if (rc == SQLITE_ROW) {
-        result = Deliver(h, k, st, keyOnly, data, len, keyBuffer);
-      } else {
-        h.cur = 0;
-        result = rc == SQLITE_DONE ? B_END_OF_FILE : StatusOf(rc);
-      }
-      sqlite3_reset(st);
-      return result;
+      return StepAndDeliver(h, k, st, keyOnly, data, len, keyBuffer, B_END_OF_FILE);
     }
     default: return B_INVALID_OPERATION;
   }
@@ -541,19 +549,8 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), f.scratch);
     sqlite3_bind_blob(st, 1, f.scratch.data(), int(f.scratch.size()), SQLITE_STATIC);
   }
-  int rc = sqlite3_step(st);
-  int16_t result;
-  if (rc == SQLITE_ROW) {
-    result = Deliver(h, k, st, keyOnly, data, len, keyBuffer);
-  } else {
-    h.cur = 0;
-    if (rc == SQLITE_DONE)
-      result = which == Store::K_EQ ? B_KEY_VALUE_NOT_FOUND : B_END_OF_FILE;
-    else
-      result = StatusOf(rc);
-  }
-  sqlite3_reset(st);
-  return result;
+  return StepAndDeliver(h, k, st, keyOnly, data, len, keyBuffer,
+                        which == Store::K_EQ ? B_KEY_VALUE_NOT_FOUND : B_END_OF_FILE);
 }
 
 int16_t DoStat(Handle& h, void* data, uint32_t* len) {
