@@ -113,6 +113,15 @@ bool SetFileName(tag_BTRVFilePrm* prm, const std::string& path) {
   return true;
 }
 
+// A tables file that cannot be reached: the problem and the data the
+// files were looked for with.
+void ShowDataPlace(const char* problem, const char* codeLabel) {
+  win::AfxMessageBox(Format("%s.\nControllare i seguenti dati:\nPercorso (%s)\n%s (%-.*s)\nEsercizio (%-.*s)\n",
+                            problem, gDirDati.c_str(), codeLabel, 51, gCodiceAzienda.c_str(), 5,
+                            fs::path(gDirEsercizio).filename().string().c_str()),
+                     win::MB_OK | win::MB_ICONSTOP);
+}
+
 }  // namespace
 
 void SetDataFolders(const DataSource& source) {
@@ -133,17 +142,9 @@ int ApriFileTabelle() {
   std::string path = DataFilePath(gDirEsercizio, "Orv_Tab");
   int status = SetFileName(&gPB[PB_TAB], path) ? gBtFile.OpenFile(&gPB[PB_TAB], 0, nullptr, 1) : B_INVALID_FILENAME;
   if (status == B_INVALID_FILENAME) {
-    win::AfxMessageBox(Format("Probabile errore nel percorso degli archivi.\nControllare i seguenti dati:\n"
-                              "Percorso (%s)\nCodice (%-.*s)\nEsercizio (%-.*s)\n",
-                              gDirDati.c_str(), 51, gCodiceAzienda.c_str(), 5,
-                              fs::path(gDirEsercizio).filename().string().c_str()),
-                       win::MB_OK | win::MB_ICONSTOP);
+    ShowDataPlace("Probabile errore nel percorso degli archivi", "Codice");
   } else if (status == B_FILE_NOT_FOUND) {
-    win::AfxMessageBox(Format("File tabelle non trovato.\nControllare i seguenti dati:\n"
-                              "Percorso (%s)\nCodice ditta (%-.*s)\nEsercizio (%-.*s)\n",
-                              gDirDati.c_str(), 51, gCodiceAzienda.c_str(), 5,
-                              fs::path(gDirEsercizio).filename().string().c_str()),
-                       win::MB_OK | win::MB_ICONSTOP);
+    ShowDataPlace("File tabelle non trovato", "Codice ditta");
   } else if (status != 0) {
     gBtFile.BtError(B_OPEN, status, Format("%s\n> %s <", path.c_str(), "File Tabelle").c_str());
   }
