@@ -14,14 +14,6 @@
 
 namespace {
 constexpr int kMaskRole = Qt::UserRole + 2;  // header item's application value
-
-Qt::Alignment AlignOf(int format) {
-  switch (format) {
-    case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
-    case LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-  }
-}
 }  // namespace
 
 // Draws every cell with the grid's own colours and rules.
@@ -54,7 +46,7 @@ class EditListDelegate : public QStyledItemDelegate {
     const QString text = CEditListCtrl::FitText(grid_->DisplayText(row, col), textRect.width(),
                                                 opt.fontMetrics, format == LVCFMT_RIGHT);
     p->setPen(fg);
-    p->drawText(textRect, AlignOf(format), text);
+    p->drawText(textRect, AlignmentOfFormat(format), text);
     if (grid_->m_bVertGrid) p->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
     if (grid_->m_bHorzGrid) {
       p->drawLine(opt.rect.left(), opt.rect.top() - 1, opt.rect.right(), opt.rect.top() - 1);

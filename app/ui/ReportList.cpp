@@ -8,15 +8,15 @@
 namespace {
 constexpr int kFormatRole = Qt::UserRole + 1;  // column format on a header item
 constexpr int kDataRole = Qt::UserRole;        // row's item data, on column 0
+}  // namespace
 
-Qt::Alignment AlignOf(int format) {
+Qt::Alignment AlignmentOfFormat(int format) {
   switch (format) {
     case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
     case LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
   }
 }
-}  // namespace
 
 CReportList::CReportList(QWidget* parent) : QTableWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -51,9 +51,9 @@ void CReportList::SetColumnFormat(int col, int format) {
   QTableWidgetItem* h = horizontalHeaderItem(col);
   if (h == nullptr) return;
   h->setData(kFormatRole, format);
-  h->setTextAlignment(AlignOf(format));
+  h->setTextAlignment(AlignmentOfFormat(format));
   for (int r = 0; r < rowCount(); ++r)
-    if (QTableWidgetItem* it = item(r, col)) it->setTextAlignment(AlignOf(format));
+    if (QTableWidgetItem* it = item(r, col)) it->setTextAlignment(AlignmentOfFormat(format));
 }
 
 int CReportList::InsertItem(int row, const std::string& text) {
@@ -75,7 +75,7 @@ void CReportList::SetItemText(int row, int col, const std::string& text) {
   QTableWidgetItem* it = item(row, col);
   if (it == nullptr) {
     it = new QTableWidgetItem;
-    it->setTextAlignment(AlignOf(GetColumnFormat(col)));
+    it->setTextAlignment(AlignmentOfFormat(GetColumnFormat(col)));
     setItem(row, col, it);
   }
   it->setText(QString::fromStdString(text));

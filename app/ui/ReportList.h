@@ -13,6 +13,9 @@ constexpr int LVCFMT_LEFT = 0;
 constexpr int LVCFMT_RIGHT = 1;
 constexpr int LVCFMT_CENTER = 2;
 
+// How the texts of a column with the given format are aligned.
+Qt::Alignment AlignmentOfFormat(int format);
+
 class CReportList : public QTableWidget {
   Q_OBJECT
  public:
