@@ -31,11 +31,7 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned typ
 
 int ScriptedMessageBox::Show(const MessageBoxRequest& request) {
   shown.push_back(request);
-  if (!answers_.empty()) {
-    int id = answers_.front();
-    answers_.pop_front();
-    return id;
-  }
+  if (std::optional<int> id = answers_.Next()) return *id;
   ++unexpected;
   switch (request.type & MB_TYPEMASK) {
     case MB_OKCANCEL:

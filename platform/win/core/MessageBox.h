@@ -3,10 +3,10 @@
 // Texts are UTF-8; record text (cp1252) is converted before it gets here.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "ScriptedAnswers.h"
 #include "WinTypes.h"
 
 namespace win {
@@ -45,8 +45,8 @@ class ScriptedMessageBox : public IMessageBox {
  public:
   int Show(const MessageBoxRequest& request) override;
 
-  void Answer(int id) { answers_.push_back(id); }
-  void Clear() { shown.clear(); answers_.clear(); unexpected = 0; }
+  void Answer(int id) { answers_.Push(id); }
+  void Clear() { shown.clear(); answers_.Clear(); unexpected = 0; }
   // Texts shown so far, in order.
   std::vector<std::string> Texts() const;
 
@@ -54,7 +54,7 @@ class ScriptedMessageBox : public IMessageBox {
   int unexpected = 0;  // prompts that found no scripted answer
 
  private:
-  std::deque<int> answers_;
+  ScriptedAnswers<int> answers_;
 };
 
 // Installs a ScriptedMessageBox for one scope and restores the previous

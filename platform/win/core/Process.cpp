@@ -57,25 +57,21 @@ ProcessResult QtProcessRunner::Run(const ProcessRequest& request) {
 
 ProcessResult ScriptedProcessRunner::Run(const ProcessRequest& request) {
   requests.push_back(request);
-  if (answers_.empty()) {
-    ProcessResult ok;
-    ok.started = true;
-    ok.exitCode = 0;
-    return ok;
-  }
-  ProcessResult r = answers_.front();
-  answers_.pop_front();
-  return r;
+  if (std::optional<ProcessResult> r = answers_.Next()) return *r;
+  ProcessResult ok;
+  ok.started = true;
+  ok.exitCode = 0;
+  return ok;
 }
 
 void ScriptedProcessRunner::AnswerExit(int code) {
   ProcessResult r;
   r.started = true;
   r.exitCode = code;
-  answers_.push_back(r);
+  answers_.Push(r);
 }
 
-void ScriptedProcessRunner::AnswerNotStarted() { answers_.push_back(ProcessResult{}); }
+void ScriptedProcessRunner::AnswerNotStarted() { answers_.Push(ProcessResult{}); }
 
 ScopedScriptedProcessRunner::ScopedScriptedProcessRunner() : previous_(&ProcessService()) {
   SetProcessService(this);

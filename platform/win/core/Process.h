@@ -3,9 +3,10 @@
 // for it with a time limit. Tests install the scripted fake.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
+
+#include "ScriptedAnswers.h"
 
 namespace win {
 
@@ -49,14 +50,14 @@ class QtProcessRunner : public IProcessRunner {
 class ScriptedProcessRunner : public IProcessRunner {
  public:
   ProcessResult Run(const ProcessRequest& request) override;
-  void Answer(const ProcessResult& result) { answers_.push_back(result); }
+  void Answer(const ProcessResult& result) { answers_.Push(result); }
   void AnswerExit(int code);
   void AnswerNotStarted();
 
   std::vector<ProcessRequest> requests;
 
  private:
-  std::deque<ProcessResult> answers_;
+  ScriptedAnswers<ProcessResult> answers_;
 };
 
 // Installs a ScriptedProcessRunner for one scope.

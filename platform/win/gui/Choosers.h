@@ -3,10 +3,11 @@
 // tests script the user's choice and read what was asked.
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ScriptedAnswers.h"
 
 class QWidget;
 
@@ -63,25 +64,24 @@ std::vector<std::string> QtNameFilters(const std::string& windowsFilter);
 template <typename Request>
 class ScriptedChoice {
  public:
-  void Answer(const std::string& path) { answers_.push_back(path); }
-  void Cancel() { answers_.push_back(std::nullopt); }
+  void Answer(const std::string& path) { answers_.Push(path); }
+  void Cancel() { answers_.Push(std::nullopt); }
   std::vector<Request> asked;
   int unexpected = 0;
 
  protected:
   std::optional<std::string> Next(const Request& request) {
     asked.push_back(request);
-    if (answers_.empty()) {
+    std::optional<std::optional<std::string>> answer = answers_.Next();
+    if (!answer) {
       ++unexpected;
       return std::nullopt;
     }
-    auto answer = answers_.front();
-    answers_.pop_front();
-    return answer;
+    return *answer;
   }
 
  private:
-  std::deque<std::optional<std::string>> answers_;
+  ScriptedAnswers<std::optional<std::string>> answers_;
 };
 
 class ScriptedFileChooser : public IFileChooser, public ScriptedChoice<FileChooserRequest> {

@@ -31,12 +31,11 @@ int ScriptedModalRunner::Run(QDialog& dialog) {
   QApplication::processEvents();
   runs.push_back({dialog.metaObject()->className(), dialog.windowTitle().toStdString()});
   int result = IDCANCEL;
-  if (scripts_.empty()) {
+  std::optional<Script> script = scripts_.Next();
+  if (!script) {
     ++unexpected;
   } else {
-    Script script = std::move(scripts_.front());
-    scripts_.pop_front();
-    result = script(dialog);
+    result = (*script)(dialog);
     if (result == kUseDialogResult) result = dialog.result() != 0 ? dialog.result() : IDCANCEL;
   }
   dialog.hide();

@@ -4,10 +4,11 @@
 // list-to-edit flows run in tests without a blocking event loop.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "ScriptedAnswers.h"
 
 class QDialog;
 
@@ -41,12 +42,12 @@ class ScriptedModalRunner : public IModalRunner {
   static constexpr int kUseDialogResult = -1000;
 
   int Run(QDialog& dialog) override;
-  void Expect(Script script) { scripts_.push_back(std::move(script)); }
+  void Expect(Script script) { scripts_.Push(std::move(script)); }
   // Expects a dialog that the test only wants to see opened: it ends with
   // the given result.
   void Answer(int result);
-  void Clear() { runs.clear(); scripts_.clear(); unexpected = 0; }
-  size_t Pending() const { return scripts_.size(); }
+  void Clear() { runs.clear(); scripts_.Clear(); unexpected = 0; }
+  size_t Pending() const { return scripts_.Pending(); }
 
   struct RunRecord {
     std::string className;  // the dialog's C++ class as Qt knows it
@@ -56,7 +57,7 @@ class ScriptedModalRunner : public IModalRunner {
   int unexpected = 0;
 
  private:
-  std::deque<Script> scripts_;
+  ScriptedAnswers<Script> scripts_;
 };
 
 class ScopedScriptedModalRunner : public ScriptedModalRunner {

@@ -141,12 +141,12 @@ bool FakePrinterSystem::SelectPrinter(QPrinter& printer, const std::string& name
 
 bool FakePrinterSystem::RunPrintDialog(QPrinter& printer, PrintDialogData& data, QWidget*) {
   dialogs.push_back(data);
-  if (answers_.empty()) {
+  std::optional<DialogAnswer> next = answers_.Next();
+  if (!next) {
     ++unexpectedDialogs;
     return false;
   }
-  DialogAnswer a = answers_.front();
-  answers_.pop_front();
+  const DialogAnswer a = *next;
   if (!a.accept) return false;
   if (a.fromPage > 0) {
     data.fromPage = a.fromPage;

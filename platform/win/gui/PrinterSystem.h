@@ -3,10 +3,11 @@
 // dialog. The system's default printer is never changed through it.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "ScriptedAnswers.h"
 
 class QPrinter;
 class QWidget;
@@ -96,7 +97,7 @@ class FakePrinterSystem : public IPrinterSystem {
   bool SelectPrinter(QPrinter& printer, const std::string& name) override;
   bool RunPrintDialog(QPrinter& printer, PrintDialogData& data, QWidget* parent) override;
 
-  void AnswerDialog(const DialogAnswer& a) { answers_.push_back(a); }
+  void AnswerDialog(const DialogAnswer& a) { answers_.Push(a); }
 
   std::vector<Printer> printers;
   std::string defaultPrinter;
@@ -106,7 +107,7 @@ class FakePrinterSystem : public IPrinterSystem {
 
  private:
   std::string spool_;
-  std::deque<DialogAnswer> answers_;
+  ScriptedAnswers<DialogAnswer> answers_;
   IPrinterSystem* previous_;
 };
 
