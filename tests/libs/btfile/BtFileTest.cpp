@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MessageBox.h"
+#include "TempDir.h"
 #include "ZEFBtFile.h"
 
 namespace fs = std::filesystem;
@@ -69,15 +70,8 @@ struct Rec {
 
 class BtFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orv-btfile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    gBtFile.Reset(nullptr, 1);
-    fs::remove_all(dir_);
-  }
+  // Files still open are closed before the folder goes.
+  void TearDown() override { gBtFile.Reset(nullptr, 1); }
   std::string Path(const char* name) { return (fs::path(dir_) / name).string(); }
   void Name(tag_BTRVFilePrm& prm, const std::string& path) {
     std::memset(&prm, 0, sizeof prm);
@@ -92,7 +86,8 @@ class BtFileTest : public ::testing::Test {
                   Rec(3, "CCCC", "z", "w", ""), Rec(4, "DDDD", "", "", "")};
     for (Rec& r : recs) ASSERT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
   }
-  std::string dir_;
+  TempDir temp_{"orv-btfile"};
+  std::string dir_ = temp_.path.string();
 };
 
 }  // namespace

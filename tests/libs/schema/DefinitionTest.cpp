@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MessageBox.h"
+#include "TempDir.h"
 #include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
 
@@ -248,16 +249,10 @@ TEST(FileDefinitions, TablesFileIsVariableWithTheCodeAsKey) {
 
 class CreateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orv-schema-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    gBtFile.Reset(nullptr, 1);
-    fs::remove_all(dir_);
-  }
-  std::string dir_;
+  // Files still open are closed before the folder goes.
+  void TearDown() override { gBtFile.Reset(nullptr, 1); }
+  TempDir temp_{"orv-schema"};
+  std::string dir_ = temp_.path.string();
 };
 
 TEST_F(CreateTest, EveryFileNumberCreatesItsDefinition) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "MessageBox.h"
+#include "TempDir.h"
 #include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
 
@@ -107,9 +108,6 @@ Bytes Pattern(size_t length, int seed) {
 class UpgradeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orv-upgrade-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     company_ = root_ + "/DITTA";
     year_ = company_ + "/2024";
     fs::create_directories(year_);
@@ -117,10 +115,8 @@ class UpgradeTest : public ::testing::Test {
     Name(pb_[0], year_ + "/Orv_Tab.Btr");
     ASSERT_EQ(gOrvFile.CreateDBOrvFile(&pb_[0], 0, 0), 0);
   }
-  void TearDown() override {
-    gBtFile.Reset(nullptr, 1);
-    fs::remove_all(root_);
-  }
+  // Files still open are closed before the folder goes.
+  void TearDown() override { gBtFile.Reset(nullptr, 1); }
 
   std::string Year(const char* name) { return year_ + "/" + name; }
   std::string Company(const char* name) { return company_ + "/" + name; }
@@ -239,7 +235,8 @@ class UpgradeTest : public ::testing::Test {
     ExpectNoBackups();
   }
 
-  std::string root_, company_, year_;
+  TempDir temp_{"orv-upgrade"};
+  std::string root_ = temp_.path.string(), company_, year_;
   std::vector<tag_BTRVFilePrm> pb_;
   struct {
     std::vector<Bytes> notes, lines, causals;

@@ -12,23 +12,13 @@
 #include <vector>
 
 #include "Btrieve.h"
+#include "TempDir.h"
 
 namespace bt {
 
 constexpr uint8_t S = 0, I = 1, F = 2;
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "orvbtr-XXXXXX").string();
-    path = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using ::TempDir;
 
 // Builds the Create buffer: header, then segments in key order.
 struct Def {
