@@ -14,7 +14,6 @@
 #include "ShellGlobals.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
-#include "FieldStream.h"
 #include "ZEFInputCtrl.h"
 
 namespace {
@@ -46,27 +45,12 @@ const Field kFields[] = {
 };
 }  // namespace
 
-namespace {
-// An input field of the dialog, created with its settings (the length
-// comes from the width when the field is made).
-CZEFInput MakeField(win::CDialog* dialog, int id, const char* editType, int width, bool formatted = false) {
-  zef::FieldSettings s;
-  s.editType = editType;
-  s.width = std::to_string(width);
-  s.staticEdge = true;
-  s.formatted = formatted;
-  auto* w = new zef::CZEFInputCtrl(dialog, s);
-  dialog->SetDlgItem(id, w);
-  return CZEFInput(w);
-}
-}  // namespace
-
 CDatiAzienda::CDatiAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
   setWindowTitle("Dati Azienda");
   auto* grid = new QGridLayout(this);
   int row = 0;
   for (const Field& f : kFields) {
-    CZEFInput field = MakeField(this, f.id, f.editType, f.width);
+    CZEFInput field = CZEFInput::CreateTyped(this, f.id, f.editType, f.width);
     const bool beside = f.label[0] == '\0';
     if (!beside) grid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
     grid->addWidget(field.Control(), beside ? row - 1 : row, beside ? 2 : 1);

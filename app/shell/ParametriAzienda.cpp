@@ -18,7 +18,6 @@
 #include "MainFrame.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
-#include "FieldStream.h"
 #include "ZEFInputCtrl.h"
 
 namespace {
@@ -64,21 +63,6 @@ const Step kSteps[5] = {
 };
 }  // namespace
 
-namespace {
-// An input field of the dialog, created with its settings (the length
-// comes from the width when the field is made).
-CZEFInput MakeField(win::CDialog* dialog, int id, const char* editType, int width, bool formatted = false) {
-  zef::FieldSettings s;
-  s.editType = editType;
-  s.width = std::to_string(width);
-  s.staticEdge = true;
-  s.formatted = formatted;
-  auto* w = new zef::CZEFInputCtrl(dialog, s);
-  dialog->SetDlgItem(id, w);
-  return CZEFInput(w);
-}
-}  // namespace
-
 CParametriAzienda::CParametriAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
   setWindowTitle("Parametri Azienda");
   auto* layout = new QGridLayout(this);
@@ -118,7 +102,7 @@ CParametriAzienda::CParametriAzienda(CMainFrame* frame, QWidget* parent) : win::
     parLayout->addWidget(spins_[i], row++, 2);
   }
   for (const Step& s : kSteps) {
-    CZEFInput field = MakeField(this, s.id, "Real 6", 11, true);
+    CZEFInput field = CZEFInput::CreateTyped(this, s.id, "Real 6", 11, true);
     if (s.id == 1087) field.SetNoEdit(true);
     parLayout->addWidget(new QLabel(QString::fromUtf8(s.label), this), row, 0);
     parLayout->addWidget(field.Control(), row++, 1, 1, 2);

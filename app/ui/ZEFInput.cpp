@@ -9,6 +9,7 @@
 
 #include "Cp1252.h"
 #include "Dialog.h"
+#include "FieldStream.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "WinTypes.h"
@@ -57,6 +58,18 @@ CZEFInput CZEFInput::Create(win::CDialog* dialog, int id, const QRect& rect) {
   if (!w) return CZEFInput();
   w->setGeometry(rect);
   w->show();
+  dialog->SetDlgItem(id, w);
+  return CZEFInput(w);
+}
+
+CZEFInput CZEFInput::CreateTyped(win::CDialog* dialog, int id, const char* editType, int width,
+                                 bool formatted) {
+  zef::FieldSettings s;
+  s.editType = editType;
+  s.width = std::to_string(width);
+  s.staticEdge = true;
+  s.formatted = formatted;
+  auto* w = new zef::CZEFInputCtrl(dialog, s);
   dialog->SetDlgItem(id, w);
   return CZEFInput(w);
 }

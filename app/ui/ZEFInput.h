@@ -35,6 +35,10 @@ class CZEFInput {
   static CZEFInput FromItem(const win::CDialog* dialog, int id);
   // Creates a field by its class identifier at a place in a dialog, as item id.
   static CZEFInput Create(win::CDialog* dialog, int id, const QRect& rect);
+  // Creates a field with its edit type and width (the length follows the
+  // width), as item id, for dialogs laid out by a Qt layout.
+  static CZEFInput CreateTyped(win::CDialog* dialog, int id, const char* editType, int width,
+                               bool formatted = false);
   static const char* ClassId();
 
   bool IsValid() const { return control_ != nullptr; }
