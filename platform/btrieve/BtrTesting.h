@@ -1,13 +1,24 @@
 // Test hooks of the record engine: a call at each step of a multi-file
-// commit, so tests can stop the process exactly between two file commits,
-// and the size of the rank buckets.
+// commit, so tests can stop the process exactly between two file commits;
+// a planned failure of the N-th write, so tests can show that an operation
+// failing half way changes nothing; and the size of the rank buckets.
 #pragma once
+
+#include <cstdint>
 
 namespace btr {
 
 // stage: 0 = journals written, n = n files committed, -1 = commit point passed.
 using CommitHook = void (*)(int stage);
 void SetCommitHook(CommitHook hook);
+
+// Writes (Insert, Update, Delete) counted from the last call of
+// FailWriteAt or CountWrites. FailWriteAt(n, status) makes the n-th of them
+// answer `status` without touching the file (n = 1 is the next write); it
+// fires once. FailWriteAt(0, 0) disarms it and restarts the count.
+void FailWriteAt(int n, int16_t status);
+inline void CountWrites() { FailWriteAt(0, 0); }
+int WritesCounted();
 
 // Size above which a rank bucket is split (2048); small values let tests
 // reach many buckets with few records.

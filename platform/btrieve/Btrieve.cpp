@@ -30,6 +30,17 @@ void Hook(int stage) {
   if (gCommitHook) gCommitHook(stage);
 }
 
+int gFailWriteAt = 0;
+int16_t gFailWriteStatus = 0;
+int gWrites = 0;
+// Counts a write; answers the planned failure when this is its turn.
+int16_t PlannedFailure() {
+  ++gWrites;
+  if (gFailWriteAt == 0 || gWrites != gFailWriteAt) return B_NO_ERROR;
+  gFailWriteAt = 0;
+  return gFailWriteStatus;
+}
+
 constexpr uint32_t kPosMagic = 0x42565250;  // marks a position block we filled
 constexpr int kMaxVariableLength = 65535;
 
@@ -763,6 +774,18 @@ void ForgetParentFiles() {
 
 void SetCommitHook(CommitHook hook) { gCommitHook = hook; }
 
+void FailWriteAt(int n, int16_t status) {
+  std::lock_guard<std::mutex> lock(E().mu);
+  gFailWriteAt = n;
+  gFailWriteStatus = status;
+  gWrites = 0;
+}
+
+int WritesCounted() {
+  std::lock_guard<std::mutex> lock(E().mu);
+  return gWrites;
+}
+
 }  // namespace btr
 
 int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
@@ -793,9 +816,13 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
   bool keyOnly = op > B_GET_KEY && op < B_GET_KEY + 50;
   int base = keyOnly ? op - B_GET_KEY : op;
   switch (base) {
-    case B_INSERT: return h ? DoInsert(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
-    case B_UPDATE: return h ? DoUpdate(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
-    case B_DELETE: return h ? DoDelete(*h) : B_FILE_NOT_OPEN;
+    case B_INSERT:
+    case B_UPDATE:
+    case B_DELETE:
+      if (!h) return B_FILE_NOT_OPEN;
+      if (int16_t planned = PlannedFailure(); planned != B_NO_ERROR) return planned;
+      if (base == B_INSERT) return DoInsert(*h, dataBuffer, dataLength);
+      return base == B_UPDATE ? DoUpdate(*h, dataBuffer, dataLength) : DoDelete(*h);
     case B_STAT: return h ? DoStat(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
     case B_GET_BY_PERCENTAGE:
       return h ? DoGetByPercentage(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;

@@ -1,7 +1,10 @@
 // Record engine: the process-wide transaction over many files.
+#include <fstream>
 #include <memory>
 
 #include "BtrTestUtil.h"
+#include "BtrTesting.h"
+#include "FileSnapshot.h"
 
 using namespace bt;
 
@@ -176,6 +179,51 @@ TEST_F(TransactionTest, KeyChangesAndRowReuseAreUndoneExactly) {
   for (int16_t st = files[0]->Get(B_GET_FIRST, rec, 0); st == B_NO_ERROR; st = files[0]->Get(B_GET_GREATER, rec, 0))
     got.push_back(std::to_string(Get32(rec.data())) + std::string(reinterpret_cast<char*>(rec.data() + 4)));
   EXPECT_EQ(got, (std::vector<std::string>{"1base", "2two"}));
+}
+
+TEST_F(TransactionTest, PlannedWriteFailureAtEachStepLeavesEveryFileAsItWas) {
+  // A three-file operation: insert, update, delete. The seam fails each
+  // write in turn; the caller aborts; every file is byte-identical.
+  auto operation = [&]() -> int16_t {
+    if (int16_t st = Tx(B_BEGIN_TRAN + B_CONCURRENT)) return st;
+    std::vector<uint8_t> rec;
+    int16_t st = files[0]->Insert(Rec(7, "Città €"));
+    int32_t one = 1;
+    files[1]->SetKey(&one, 4);
+    if (!st) st = files[1]->Get(B_GET_EQUAL, rec, 0);
+    if (!st) st = files[1]->Update(Rec(1, "Caffè"));
+    files[2]->SetKey(&one, 4);
+    if (!st) st = files[2]->Get(B_GET_EQUAL, rec, 0);
+    if (!st) st = files[2]->Delete();
+    if (st) {
+      Tx(B_ABORT_TRAN);
+      return st;
+    }
+    return Tx(B_END_TRAN);
+  };
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+  const FileSnapshot before = FileSnapshot::Of(dir.path);
+  for (auto& f : files) ASSERT_EQ(f->Open(), B_NO_ERROR);
+  btr::CountWrites();
+  ASSERT_EQ(operation(), B_NO_ERROR);
+  const int writes = btr::WritesCounted();
+  EXPECT_EQ(writes, 3);
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+  const FileSnapshot done = FileSnapshot::Of(dir.path);
+  EXPECT_NE(before.Diff(done), "");
+  for (int n = 1; n <= writes; ++n) {
+    // Back to the starting files, then fail the n-th write.
+    for (const auto& [name, bytes] : before.files) {
+      std::ofstream out(dir.path / name, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    for (auto& f : files) ASSERT_EQ(f->Open(), B_NO_ERROR);
+    btr::FailWriteAt(n, B_IO_ERROR);
+    EXPECT_EQ(operation(), B_IO_ERROR) << "write " << n;
+    btr::CountWrites();
+    ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+    EXPECT_EQ(before.Diff(FileSnapshot::Of(dir.path)), "") << "write " << n;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// The data-file checker that every scenario test runs at its end. It walks
+// the open data files of the company and year (after ApriTuttiIFile) and
+// lists every broken invariant, one line each; an empty list means sound.
+// Each area keeps its invariants in a file of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Problems = std::vector<std::string>;
+
+// Every check below, in order.
+Problems CheckDataFiles();
+
+// Areas: stock totals against their movements; orders, documents and their
+// totals; accounting rows, ledger totals and VAT; references to records
+// that do not exist.
+void CheckStock(Problems& out);
+void CheckDocuments(Problems& out);
+void CheckAccounting(Problems& out);
+void CheckOrphans(Problems& out);
+
+// For a test: EXPECT_DATA_SOUND() at the end of every scenario.
+#define EXPECT_DATA_SOUND() EXPECT_EQ(::testing::PrintToString(CheckDataFiles()), "{}")
