@@ -1,0 +1,32 @@
+// The list dialogs that pickers open in selection mode, reached through a
+// registry that each archive fills at start-up: the record layer and the
+// rules pick records without linking to the dialogs above them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QWidget;
+class CZEFInput;
+
+// What a picker hands its dialog: the caller's buffers and fields, used as
+// the contract of each dialog says (record or entry buffer, number or
+// 0-based position in/out, text out, a figure out, the fields to fill).
+struct SelectionRequest {
+  QWidget* parent = nullptr;
+  void* record = nullptr;            // record or table-entry buffer, in/out
+  int* number = nullptr;             // number or 0-based position, in/out
+  char* text = nullptr;              // description out
+  double* value = nullptr;           // a figure of the chosen row out
+  CZEFInput* fields[4] = {};         // the caller's fields, in the contract's order
+  int kind = 0;                      // what the list shows (names: 0 ledgers, 1 sub-accounts, 2 customers, 3 suppliers)
+};
+
+// Runs the dialog in selection mode; answers IDOK when a row was chosen.
+using SelectionDialog = std::function<int(SelectionRequest&)>;
+
+// Registers (or replaces) the dialog known by `name`, its class name.
+void RegisterSelectionDialog(const std::string& name, SelectionDialog run);
+bool IsSelectionDialogRegistered(const std::string& name);
+// IDOK or IDCANCEL from the dialog; -1 when no dialog has that name.
+int RunSelectionDialog(const std::string& name, SelectionRequest& request);
