@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BtrJournal.h"
 #include "Btrieve.h"
 
 namespace btr {
@@ -73,24 +74,37 @@ Store::~Store() {
   if (db) sqlite3_close(db);
 }
 
+namespace {
+
+// The tables and indexes of a data file, as SQLite keeps their text.
+std::vector<std::string> SchemaStatements(const Definition& def) {
+  std::vector<std::string> sql = {
+      "CREATE TABLE orv_meta(id INTEGER PRIMARY KEY, def BLOB NOT NULL, counts BLOB NOT NULL)",
+      "CREATE TABLE orv_bkt(id INTEGER PRIMARY KEY, keyno INTEGER NOT NULL, lo BLOB NOT NULL, n INTEGER NOT NULL)",
+      "CREATE TABLE orv_key(id INTEGER PRIMARY KEY, k BLOB NOT NULL)"};
+  std::string rec = "CREATE TABLE rec(id INTEGER PRIMARY KEY, data BLOB NOT NULL";
+  for (size_t k = 0; k < def.keys.size(); ++k) rec += ", " + Col(int(k)) + " BLOB";
+  sql.push_back(rec + ")");
+  for (size_t k = 0; k < def.keys.size(); ++k)
+    sql.push_back("CREATE UNIQUE INDEX rec_" + Col(int(k)) + " ON rec(" + Col(int(k)) + ")");
+  return sql;
+}
+
+}  // namespace
+
 int16_t Store::Create(const std::string& path, const Definition& def) {
+  std::string key(kJournalKeySize, '\0');
+  if (!RandomBytes(key.data(), key.size())) return B_IO_ERROR;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  // The caller made the file exclusively; a link put in its place is refused.
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     return B_IO_ERROR;
   }
-  std::string sql = "PRAGMA page_size=4096; PRAGMA application_id=" + std::to_string(kAppId) +
-                    "; BEGIN;"
-                    "CREATE TABLE orv_meta(id INTEGER PRIMARY KEY, def BLOB NOT NULL, counts BLOB NOT NULL);"
-                    "CREATE TABLE orv_bkt(id INTEGER PRIMARY KEY, keyno INTEGER NOT NULL, lo BLOB NOT NULL, "
-                    "n INTEGER NOT NULL);"
-                    "CREATE TABLE rec(id INTEGER PRIMARY KEY, data BLOB NOT NULL";
-  for (size_t k = 0; k < def.keys.size(); ++k) sql += ", " + Col(int(k)) + " BLOB";
-  sql += ");";
-  for (size_t k = 0; k < def.keys.size(); ++k)
-    sql += "CREATE UNIQUE INDEX rec_" + Col(int(k)) + " ON rec(" + Col(int(k)) + ");";
+  std::string sql = "PRAGMA page_size=4096; PRAGMA application_id=" + std::to_string(kAppId) + "; BEGIN;";
+  for (const auto& st : SchemaStatements(def)) sql += st + ";";
   rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
@@ -100,6 +114,16 @@ int16_t Store::Create(const std::string& path, const Definition& def) {
       std::string c = CountsBlob(std::vector<int64_t>(def.keys.size() + 1, 0));
       BindBlob(st, 1, d);
       BindBlob(st, 2, c);
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+  }
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "INSERT INTO orv_key(id, k) VALUES(1, ?1)", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      BindBlob(st, 1, key);
       rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
@@ -118,6 +142,7 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   // The first read rolls back a transaction a crash left behind, in the
   // normal locking mode, which deletes the journal afterwards.
   int16_t st = LoadMeta();
+  if (st == B_NO_ERROR) st = CheckSchema();
   if (st != B_NO_ERROR) return st;
   // A journal still there now is not hot: an emptied one that a killed
   // process kept open. Nobody else uses the file while we hold its lock.
@@ -126,6 +151,36 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   // lock and page cache between calls.
   sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
   return B_NO_ERROR;
+}
+
+int16_t Store::CheckSchema() {
+  // Exactly our tables and unique indexes, nothing more (no trigger, no
+  // view), and the journal key.
+  std::vector<std::string> want = SchemaStatements(def), have;
+  std::sort(want.begin(), want.end());
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master", -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return B_NOT_A_DATA_FILE;
+  }
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    have.emplace_back(t ? t : "");
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return StatusOf(rc);
+  std::sort(have.begin(), have.end());
+  if (have != want) return B_NOT_A_DATA_FILE;
+  if (sqlite3_prepare_v2(db, "SELECT k FROM orv_key WHERE id=1", -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return B_NOT_A_DATA_FILE;
+  }
+  journalKey.clear();
+  if (sqlite3_step(st) == SQLITE_ROW && size_t(sqlite3_column_bytes(st, 0)) == kJournalKeySize)
+    journalKey.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)), kJournalKeySize);
+  sqlite3_finalize(st);
+  return journalKey.empty() ? B_NOT_A_DATA_FILE : B_NO_ERROR;
 }
 
 int16_t Store::LoadMeta() {
@@ -148,7 +203,10 @@ int16_t Store::LoadMeta() {
       const void* c = sqlite3_column_blob(st, 1);
       if (c && size_t(sqlite3_column_bytes(st, 1)) == nc * 8) {
         std::memcpy(counts.data(), c, nc * 8);
-        status = B_NO_ERROR;
+        // No count below zero, no key with more entries than records.
+        bool sane = counts[0] >= 0;
+        for (size_t i = 1; i < nc; ++i) sane = sane && counts[i] >= 0 && counts[i] <= counts[0];
+        if (sane) status = B_NO_ERROR;
       }
     }
   }
@@ -190,6 +248,7 @@ sqlite3_stmt* Store::Key(int k, KeyStmt s) {
     case K_SCAN_LT:
       sql = "SELECT id, data, " + c + " FROM rec WHERE " + c + "<?1 AND " + c + ">=x'' ORDER BY " + c + " DESC";
       break;
+    case K_BYID: sql = "SELECT " + c + " FROM rec WHERE id=?1"; break;
     default: return nullptr;
   }
   if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {

@@ -31,7 +31,7 @@ class Store {
  public:
   // Statements per key.
   enum KeyStmt { K_EQ, K_GT, K_GE, K_LT, K_LE, K_FIRST, K_LAST, K_NTH, K_NTHKEY, K_RANGE, K_TAIL, K_SCAN_GT, K_SCAN_LT,
-                 K_COUNT };
+                 K_BYID, K_COUNT };
   // Statements per file.
   enum FileStmt { F_INSERT, F_INSERT_ID, F_UPDATE, F_DELETE, F_BYID, F_MAXID, F_SAVEMETA, F_BEGIN, F_COMMIT,
                   F_ROLLBACK, F_BKT_INS, F_BKT_UPD, F_COUNT };
@@ -56,6 +56,7 @@ class Store {
   void Account(const uint8_t* oldRec, const uint8_t* newRec);
   int16_t SaveMeta();       // writes counts and dirty buckets
   int16_t LoadMeta();       // reloads counts, drops buckets (after rollback)
+  int16_t CheckSchema();    // B_NOT_A_DATA_FILE unless the file has exactly our tables and indexes
   int16_t RebuildMeta();    // recounts everything from the records
   int16_t EnsureBuckets();  // loads the rank buckets of every key
 
@@ -76,6 +77,9 @@ class Store {
   sqlite3_stmt* Nth(int k, int64_t r, int16_t& status);
 
   std::string path;
+  std::string journalKey;  // keys the hash of this file's journals
+  mode_t mode = 0600;      // permissions and group its journals get
+  gid_t gid = gid_t(-1);
   dev_t dev = 0;
   ino_t ino = 0;
   int lockFd = -1;
