@@ -57,6 +57,9 @@ class CMainFrame : public QMainWindow {
   // Reads the data source from the settings, applies the command line and
   // completes it with the first-start, parameters and selection dialogs.
   void LeggiParametriDataBase(const std::vector<std::string>& commandLine);
+  // True when LeggiParametriDataBase made the first company of its data
+  // root: only then may the login create the root's first user.
+  bool m_bPrimaDitta = false;
   int ApriTuttiIFile(bool checkVersion);
   int ChiudiTuttiIFile();
   int RegistraMemoria();
@@ -70,6 +73,7 @@ class CMainFrame : public QMainWindow {
 
   // Database parameters from the menu: on a changed source the new company
   // is opened and its header loaded, or the previous source comes back.
+  // Another data root asks the login of its users first.
   void ParametriDataBaseDaMenu();
 
  protected:

@@ -96,7 +96,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
 
   MostraTrace(8);
   CUserStore users(orvshell::DataRootOf(frame_->m_ds));
-  if (!orvshell::RunLogin(users, frame_->m_ds.m_szUtente, utente_)) {
+  if (!orvshell::RunLogin(users, frame_->m_ds.m_szUtente, utente_, frame_->m_bPrimaDitta)) {
     frame_->ChiudiTuttiIFile();
     return false;
   }

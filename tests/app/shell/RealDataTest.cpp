@@ -11,6 +11,7 @@
 #include "DataFiles.h"
 #include "DataServices.h"
 #include "GetPassword.h"
+#include "UserStore.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
@@ -116,14 +117,16 @@ TEST_F(RealDataTest, FilesNamedInAnotherCaseAreOpenedNotReplaced) {
 TEST_F(RealDataTest, StartCommandOnAPreparedRootAsksOnlyTheLogin) {
   // What tools/run.sh does: the company made by the creation code and
   // chosen in the settings, the data folder on the command line.
+  // Then the administrator's command creates the first user.
   ASSERT_TRUE(DataServices().CreateCompany(root_, "DEMO", "Azienda Dimostrativa", "2026"));
   orvshell::WriteCompanyChoiceSettings("DEMO", "2026");
+  std::string message;
+  ASSERT_EQ(orvshell::ResetPassword(root_, "anna", true, "pw", "pw", message), 0) << message;
   runner_.Expect([](QDialog& d) {
     auto& dlg = dynamic_cast<CGetPassword&>(d);
-    EXPECT_NE(dlg.ConfirmField(), nullptr) << "first login creates the user";
+    EXPECT_EQ(dlg.ConfirmField(), nullptr) << "the user exists: the login is checked";
     dlg.UserField()->setText("anna");
     dlg.PasswordField()->setText("pw");
-    dlg.ConfirmField()->setText("pw");
     return win::IDOK;
   });
   COrviaBtrvApp app;
