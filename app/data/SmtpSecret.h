@@ -2,6 +2,8 @@
 // the data files: the record's password field stays in its layout but is
 // always stored empty, and the password lives in a per-user private store
 // (a 0600 file in a 0700 folder), keyed by company folder and record code.
+// Neither the folder nor the file is ever reached through a symbolic link:
+// the store refuses to read or write then.
 #pragma once
 
 #include <string>

@@ -36,7 +36,8 @@ IProcessRunner& ProcessService();
 // Installs a service (not owned); nullptr restores the QProcess runner.
 void SetProcessService(IProcessRunner* service);
 
-// Absolute path of a program found on PATH, empty when there is none.
+// Absolute path of a program found in an absolute folder of PATH (relative
+// entries such as "." are skipped), empty when there is none.
 std::string FindProgram(const std::string& name);
 
 // The real runner on QProcess. A relative program path is refused (not started).
