@@ -215,6 +215,7 @@ int16_t RecoverJournal(Store& f) {
   if (rel.empty() || rel.is_absolute() || !IsSuperJournalName(rel.filename().string())) return B_JOURNAL_REFUSED;
   const std::string super = (fs::path(f.path).parent_path() / rel).lexically_normal().string();
   std::vector<std::string> files;
+  bool complete = true;
   switch (ReadSuperJournal(super, files)) {
     case JournalState::Missing:
       // Committed, or stopped before the super-journal was written: in both
@@ -223,12 +224,14 @@ int16_t RecoverJournal(Store& f) {
     case JournalState::Unreadable: return B_IO_ERROR;
     case JournalState::Foreign: return B_JOURNAL_REFUSED;
     case JournalState::Incomplete:
-      // Stopped while it was written: nothing was committed.
-      return Remove(super) && Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
+      // Stopped while it was written: no file was committed, so the earlier
+      // rows are right either way; they are put back all the same.
+      complete = false;
+      break;
     case JournalState::Ok: break;
   }
   const std::string superDir = fs::path(super).parent_path().string();
-  bool listed = false, inFolder = false;
+  bool listed = !complete, inFolder = !complete;
   for (const auto& p : files) {
     listed = listed || SameFile(p, f);
     inFolder = inFolder || fs::path(p).parent_path().string() == superDir;
@@ -247,7 +250,7 @@ int16_t RecoverJournal(Store& f) {
   // between leaves a journal that reads as committed on a restored file.
   bool others = false;
   for (const auto& p : files)
-    if (!SameFile(p, f) && FileExists(JournalPath(p))) others = true;
+    if (complete && !SameFile(p, f) && FileExists(JournalPath(p))) others = true;
   if (!others && !Remove(super)) return B_IO_ERROR;
   return Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
 }

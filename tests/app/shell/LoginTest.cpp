@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "GetPassword.h"
 #include "MainFrame.h"
@@ -219,6 +220,25 @@ TEST_F(LoginTest, ChangeOfDataRootFromTheMenuAsksTheLoginOfTheNewRoot) {
   EXPECT_EQ(frame.m_ds.m_szPercorso, other);
   EXPECT_EQ(frame.windowTitle().toStdString(), "OrviaBtrv - Ditta \"BETA\" - \"Beta Città\" - Esercizio 2015");
   EXPECT_FALSE(data_.open);
+}
+
+TEST_F(LoginTest, PasswordIsWipedFromTheWindowsOwnText) {
+  MakeCompany("ALFA", "Alfa", "2015");
+  ASSERT_TRUE(CUserStore(Root()).AddUser("mario", "Caffè-segreto"));
+  // A copy sharing the field's own buffer shows what stays in it.
+  auto held = std::make_shared<QString>();
+  runner_.Expect([held](QDialog& d) {
+    auto& dlg = dynamic_cast<CGetPassword&>(d);
+    dlg.UserField()->setText("mario");
+    dlg.PasswordField()->setText("Caffè-segreto");
+    *held = dlg.PasswordField()->text();
+    return win::IDOK;
+  });
+  COrviaBtrvApp app;
+  ASSERT_TRUE(app.InitInstance({"/PERCORSO=" + Root(), "/CODICE=ALFA", "/ESERCIZIO=2015"}));
+  EXPECT_FALSE(held->contains("segreto"));
+  EXPECT_EQ(*held, QString(held->size(), QChar(0)));
+  app.ExitInstance();
 }
 
 }  // namespace

@@ -280,6 +280,18 @@ TEST_F(JournalTest, RealJournalChangedByOneByteOrMovedToAnotherFileIsRefused) {
   EXPECT_TRUE(Leftovers(root).empty());
 }
 
+TEST_F(JournalTest, SuperJournalCutShortStillLeavesEveryFileAsBefore) {
+  InterruptCommit(1);  // A committed, B and C not
+  std::string super;
+  for (const auto& e : fs::directory_iterator(root / "ALFA"))
+    if (e.path().extension() == ".sj") super = e.path().string();
+  ASSERT_FALSE(super.empty());
+  const std::string bytes = ReadAll(super);
+  WriteAll(super, bytes.substr(0, bytes.size() - 5));
+  ExpectWholeOrAbsent(names, false);
+  EXPECT_TRUE(Leftovers(root).empty());
+}
+
 TEST_F(JournalTest, InterruptedCommitRecoversWholeFromAnotherPathOfTheFolder) {
   for (int stage : {1, 2}) {
     SCOPED_TRACE(stage);
