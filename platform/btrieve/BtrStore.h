@@ -66,6 +66,8 @@ class Store {
     std::string last;  // encoded key of the row last handed out
     bool live = false;
   };
+  // Key k's forward (backward) scan, to see where it stopped.
+  const Scan& ScanOf(int k, bool backward) const { return scans_[size_t(k) * 2 + (backward ? 1 : 0)]; }
   // Steps key k's scan past (before) enc: the statement on its row, left
   // open, or nullptr with the SQLite result in rc.
   sqlite3_stmt* ScanStep(int k, bool backward, const std::string& enc, int& rc);

@@ -647,8 +647,34 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   if (which == Store::K_GT || which == Store::K_LT) {
     // Scans: continue the open statement when the key is where it stopped.
     EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), f.scratch);
+    const bool backward = which == Store::K_LT;
+    const Store::Scan& sc = f.ScanOf(k, backward);
+    if (h.cur != 0 && !(sc.live && f.scratch == sc.last)) {
+      // The key of the current record handed back, where the record
+      // disagrees with its stored key, would start the walk over: go on
+      // from the stored key.
+      sqlite3_stmt* byId = f.Key(k, Store::K_BYID);
+      std::string stored;
+      bool have = false;
+      if (byId) {
+        sqlite3_bind_int64(byId, 1, h.cur);
+        if (sqlite3_step(byId) == SQLITE_ROW && sqlite3_column_type(byId, 0) != SQLITE_NULL) {
+          const char* p = static_cast<const char*>(sqlite3_column_blob(byId, 0));
+          stored.assign(p ? p : "", size_t(sqlite3_column_bytes(byId, 0)));
+          have = true;
+        }
+        sqlite3_reset(byId);
+      }
+      int16_t status;
+      if (have && stored != f.scratch && ReadRow(f, h.cur, status)) {
+        f.recBuf.resize(std::max(f.recBuf.size(), size_t(f.def.minLength)), 0);
+        std::string own;
+        EncodeRecordKey(f.def, k, f.recBuf.data(), own);
+        if (own == f.scratch) f.scratch = stored;
+      }
+    }
     int rc;
-    sqlite3_stmt* st = f.ScanStep(k, which == Store::K_LT, f.scratch, rc);
+    sqlite3_stmt* st = f.ScanStep(k, backward, f.scratch, rc);
     if (st) return Deliver(h, k, st, keyOnly, data, len, keyBuffer);
     h.cur = 0;
     return rc == SQLITE_DONE ? B_END_OF_FILE : StatusOf(rc);

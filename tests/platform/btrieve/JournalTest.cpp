@@ -470,7 +470,7 @@ TEST_F(JournalTest, DamagedContentsAreCheckedOnOpen) {
   WriteAll(path, good);
 }
 
-TEST_F(JournalTest, GetNextMovesStrictlyForwardEvenWhenAKeyDisagreesWithItsRecord) {
+TEST_F(JournalTest, WalksMoveStrictlyOnEvenWhenAKeyDisagreesWithItsRecord) {
   const std::string path = names[0];
   {
     File f(path);
@@ -490,6 +490,15 @@ TEST_F(JournalTest, GetNextMovesStrictlyForwardEvenWhenAKeyDisagreesWithItsRecor
   EXPECT_EQ(steps, 5);
   steps = 0;
   for (int16_t st = f.Get(B_GET_LAST, rec, 0); st == B_NO_ERROR && steps < 20; st = f.Get(B_GET_PREVIOUS, rec, 0))
+    ++steps;
+  EXPECT_EQ(steps, 5);
+  // A caller walking with Get Greater hands back the key of each record.
+  steps = 0;
+  for (int16_t st = f.Get(B_GET_FIRST, rec, 0); st == B_NO_ERROR && steps < 20; st = f.Get(B_GET_GREATER, rec, 0))
+    ++steps;
+  EXPECT_EQ(steps, 5);
+  steps = 0;
+  for (int16_t st = f.Get(B_GET_LAST, rec, 0); st == B_NO_ERROR && steps < 20; st = f.Get(B_GET_LESS_THAN, rec, 0))
     ++steps;
   EXPECT_EQ(steps, 5);
 }
