@@ -79,9 +79,8 @@ namespace {
 // The tables and indexes of a data file, as SQLite keeps their text.
 std::vector<std::string> SchemaStatements(const Definition& def) {
   std::vector<std::string> sql = {
-      "CREATE TABLE orv_meta(id INTEGER PRIMARY KEY, def BLOB NOT NULL, counts BLOB NOT NULL)",
-      "CREATE TABLE orv_bkt(id INTEGER PRIMARY KEY, keyno INTEGER NOT NULL, lo BLOB NOT NULL, n INTEGER NOT NULL)",
-      "CREATE TABLE orv_key(id INTEGER PRIMARY KEY, k BLOB NOT NULL)"};
+      "CREATE TABLE orv_meta(id INTEGER PRIMARY KEY, def BLOB NOT NULL, counts BLOB NOT NULL, jkey BLOB NOT NULL)",
+      "CREATE TABLE orv_bkt(id INTEGER PRIMARY KEY, keyno INTEGER NOT NULL, lo BLOB NOT NULL, n INTEGER NOT NULL)"};
   std::string rec = "CREATE TABLE rec(id INTEGER PRIMARY KEY, data BLOB NOT NULL";
   for (size_t k = 0; k < def.keys.size(); ++k) rec += ", " + Col(int(k)) + " BLOB";
   sql.push_back(rec + ")");
@@ -108,22 +107,14 @@ int16_t Store::Create(const std::string& path, const Definition& def) {
   rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "INSERT INTO orv_meta(id, def, counts) VALUES(1, ?1, ?2)", -1, &st, nullptr);
+    rc = sqlite3_prepare_v2(db, "INSERT INTO orv_meta(id, def, counts, jkey) VALUES(1, ?1, ?2, ?3)", -1, &st,
+                            nullptr);
     if (rc == SQLITE_OK) {
       std::string d = DefinitionBytes(def);
       std::string c = CountsBlob(std::vector<int64_t>(def.keys.size() + 1, 0));
       BindBlob(st, 1, d);
       BindBlob(st, 2, c);
-      rc = sqlite3_step(st);
-      if (rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    sqlite3_finalize(st);
-  }
-  if (rc == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "INSERT INTO orv_key(id, k) VALUES(1, ?1)", -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-      BindBlob(st, 1, key);
+      BindBlob(st, 3, key);
       rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
@@ -141,8 +132,7 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) return B_IO_ERROR;
   // The first read rolls back a transaction a crash left behind, in the
   // normal locking mode, which deletes the journal afterwards.
-  int16_t st = LoadMeta();
-  if (st == B_NO_ERROR) st = CheckSchema();
+  int16_t st = LoadMeta(true);
   if (st != B_NO_ERROR) return st;
   // A journal still there now is not hot: an emptied one that a killed
   // process kept open. Nobody else uses the file while we hold its lock.
@@ -153,39 +143,41 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   return B_NO_ERROR;
 }
 
-int16_t Store::CheckSchema() {
+int16_t Store::CheckSchema(sqlite3_stmt* st) {
   // Exactly our tables and unique indexes, nothing more (no trigger, no
   // view), and the journal key.
-  std::vector<std::string> want = SchemaStatements(def), have;
-  std::sort(want.begin(), want.end());
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master", -1, &st, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(st);
-    return B_NOT_A_DATA_FILE;
-  }
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    have.emplace_back(t ? t : "");
-  }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return StatusOf(rc);
-  std::sort(have.begin(), have.end());
-  if (have != want) return B_NOT_A_DATA_FILE;
-  if (sqlite3_prepare_v2(db, "SELECT k FROM orv_key WHERE id=1", -1, &st, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(st);
-    return B_NOT_A_DATA_FILE;
-  }
   journalKey.clear();
-  if (sqlite3_step(st) == SQLITE_ROW && size_t(sqlite3_column_bytes(st, 0)) == kJournalKeySize)
-    journalKey.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)), kJournalKeySize);
-  sqlite3_finalize(st);
-  return journalKey.empty() ? B_NOT_A_DATA_FILE : B_NO_ERROR;
+  if (sqlite3_column_type(st, 2) != SQLITE_BLOB || size_t(sqlite3_column_bytes(st, 2)) != kJournalKeySize)
+    return B_NOT_A_DATA_FILE;
+  journalKey.assign(static_cast<const char*>(sqlite3_column_blob(st, 2)), kJournalKeySize);
+  const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+  const std::string all = t ? t : "";
+  std::vector<std::string> want = SchemaStatements(def), have;
+  for (size_t start = 0; start <= all.size();) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    have.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  std::sort(want.begin(), want.end());
+  std::sort(have.begin(), have.end());
+  if (have != want) {
+    journalKey.clear();
+    return B_NOT_A_DATA_FILE;
+  }
+  return B_NO_ERROR;
 }
 
-int16_t Store::LoadMeta() {
+int16_t Store::LoadMeta(bool opening) {
+  // On opening, the same statement also brings the journal key and the
+  // text of every table and index, for the check of the file's structure.
   sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT def, counts FROM orv_meta WHERE id=1", -1, &st, nullptr);
+  int rc = sqlite3_prepare_v2(db,
+                              opening ? "SELECT def, counts, jkey, "
+                                        "(SELECT group_concat(sql, char(10)) FROM sqlite_master) "
+                                        "FROM orv_meta WHERE id=1"
+                                      : "SELECT def, counts FROM orv_meta WHERE id=1",
+                              -1, &st, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(st);
     int e = sqlite3_errcode(db);
@@ -209,6 +201,7 @@ int16_t Store::LoadMeta() {
         if (sane) status = B_NO_ERROR;
       }
     }
+    if (status == B_NO_ERROR && opening) status = CheckSchema(st);
   }
   sqlite3_finalize(st);
   ResetScans();

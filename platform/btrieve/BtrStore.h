@@ -55,8 +55,9 @@ class Store {
   // Counts and buckets after a change of one record (old or new may be null).
   void Account(const uint8_t* oldRec, const uint8_t* newRec);
   int16_t SaveMeta();       // writes counts and dirty buckets
-  int16_t LoadMeta();       // reloads counts, drops buckets (after rollback)
-  int16_t CheckSchema();    // B_NOT_A_DATA_FILE unless the file has exactly our tables and indexes
+  // Reloads counts, drops buckets (after rollback); on opening also checks
+  // the file's structure and loads its journal key.
+  int16_t LoadMeta(bool opening = false);
   int16_t RebuildMeta();    // recounts everything from the records
   int16_t EnsureBuckets();  // loads the rank buckets of every key
 
@@ -108,6 +109,8 @@ class Store {
 
  private:
   void SplitIfNeeded(int k, int b);
+  // B_NOT_A_DATA_FILE unless the file has exactly our tables and indexes.
+  int16_t CheckSchema(sqlite3_stmt* st);
   std::vector<sqlite3_stmt*> keyStmts_;
   std::vector<Scan> scans_;
   bool anyScan_ = false;

@@ -61,7 +61,7 @@ std::string KeyOf(const std::string& path) {
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* st = nullptr;
   std::string key;
-  if (sqlite3_prepare_v2(db, "SELECT k FROM orv_key", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+  if (sqlite3_prepare_v2(db, "SELECT jkey FROM orv_meta", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
     key.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)), size_t(sqlite3_column_bytes(st, 0)));
   sqlite3_finalize(st);
   sqlite3_close(db);
@@ -456,7 +456,7 @@ TEST_F(JournalTest, DamagedContentsAreCheckedOnOpen) {
       {"negative record count", "UPDATE orv_meta SET counts=x'FBFFFFFFFFFFFFFF01000000000000000100000000000000'"},
       {"more key entries than records",
        "UPDATE orv_meta SET counts=x'010000000000000009000000000000000100000000000000'"},
-      {"journal key missing", "DELETE FROM orv_key"},
+      {"journal key missing", "UPDATE orv_meta SET jkey=x''"},
   };
   const std::string path = names[2];
   const std::string good = ReadAll(path);
