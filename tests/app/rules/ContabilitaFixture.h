@@ -115,7 +115,7 @@ class ContabilitaFixture : public DataFixture {
     t.SetDataRegistrazione(data);
     t.SetDataDocumento(data);
     t.SetAttivita(registro);
-    t.SetDocumento("Fatt. 1/Città");
+    t.SetDocumento(win::Utf8ToCp1252("Fatt. 1/Città"));
     return t;
   }
 
