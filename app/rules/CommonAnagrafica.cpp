@@ -37,10 +37,10 @@ struct KeyBuf {
 // the end of the file means absent; any other failure is shown by the
 // record library and answers present, so a name is never deleted on a
 // read that did not happen.
-int Presente(int pb, int32_t numero, const char* where) {
+int Presente(int pb, int32_t numero, const char* where, int8_t key = 1) {
   KeyBuf k;
   k.Put<int32_t>(0, numero);
-  int status = gBtFile.GetGraterKey(&gPB[pb], k.b, 1, where);
+  int status = gBtFile.GetGraterKey(&gPB[pb], k.b, key, where);
   if (status == B_END_OF_FILE) return 0;
   if (status != 0) return 1;
   return k.Get<int32_t>(0) == numero ? 1 : 0;
@@ -120,6 +120,8 @@ int CCommonAnagrafica::CheckCancellaCliente(int32_t numero) {
   if (CheckBDVPerCliente(numero)) archivi += "Archivio Bolle di Vendita\n";
   if (CheckFDVPerCliente(numero)) archivi += "Archivio Fatture di Vendita\n";
   if (CheckMCOPerConto(numero)) archivi += "Archivio Movimenti Contabili\n";
+  // Due dates (key 2 begins with the name) would be left without their name.
+  if (Presente(PB_SCL, numero, "CheckSCLPerCliente", 2)) archivi += "Archivio Scadenze Clienti\n";
   if (archivi.empty()) return 1;
   AfxMessageBox("Cliente non cancellabile in quanto presente in\n" + archivi);
   return 0;
@@ -131,6 +133,7 @@ int CCommonAnagrafica::CheckCancellaFornitore(int32_t numero) {
   if (CheckBDAPerFornitore(numero)) archivi += "Archivio Bolle di Acquisto\n";
   if (CheckBDVPerCliente(numero)) archivi += "Archivio D.D.T. \n";
   if (CheckMCOPerConto(numero)) archivi += "Archivio Movimenti Contabili\n";
+  if (Presente(PB_SFO, numero, "CheckSFOPerFornitore", 2)) archivi += "Archivio Scadenze Fornitori\n";
   if (archivi.empty()) return 1;
   AfxMessageBox("Fornitore non cancellabile in quanto presente in\n" + archivi);
   return 0;

@@ -77,6 +77,13 @@ TEST_F(CommonAnagraficaTest, NamesInUseCannotBeDeleted) {
   ddt.SetNumero(1);
   ddt.SetCliente(kFornitore);
   ASSERT_EQ(gCommonRecord.PutRecordBollaDiVendita(&ddt), 1);
+  tag_SFO scadenza;
+  scadenza.SetDataScadenza(Data(1, 3, 2024));
+  scadenza.SetCliente(kFornitore);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaFornitore(&scadenza), 1);
+  constexpr int32_t kSoloScadenze = 150;
+  scadenza.SetCliente(kSoloScadenze);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&scadenza), 1);
 
   EXPECT_EQ(ca.CheckCancellaCliente(kCliente), 0);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Cliente non cancellabile in quanto presente in\n"
@@ -84,7 +91,13 @@ TEST_F(CommonAnagraficaTest, NamesInUseCannotBeDeleted) {
   box_.Clear();
   EXPECT_EQ(ca.CheckCancellaFornitore(kFornitore), 0);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Fornitore non cancellabile in quanto presente in\n"
-                                                   "Archivio Bolle di Acquisto\nArchivio D.D.T. \n"});
+                                                   "Archivio Bolle di Acquisto\nArchivio D.D.T. \n"
+                                                   "Archivio Scadenze Fornitori\n"});
+  box_.Clear();
+  EXPECT_EQ(ca.CheckCancellaCliente(kSoloScadenze), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Cliente non cancellabile in quanto presente in\n"
+                                                   "Archivio Scadenze Clienti\n"});
+  EXPECT_EQ(ca.CheckCancellaFornitore(kSoloScadenze), 1);
   box_.Clear();
   // Numbers next to those in use are free.
   EXPECT_EQ(ca.CheckCancellaCliente(kCliente + 1000), 1);
