@@ -3,6 +3,8 @@
 // VAT credit record created on first reading and rewritten.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ContabilitaFixture.h"
 
 using namespace contabilita_test;
@@ -42,6 +44,27 @@ TEST_F(ProgressiviIvaTest, MonthSumOfOneKindWithPartlyDeductibleParts) {
   EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(2, 2), 0.0);  // a kind without records
   EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(0, 11), 2022.0);
   EXPECT_TRUE(box_.shown.empty());
+}
+
+TEST_F(ProgressiviIvaTest, AYearOfMonthsRoundsEachPartUpOnItsOwn) {
+  // Odd cents at 50 % and amounts not divisible by 5 at 40 %: each month's
+  // parts round up separately.
+  tag_PIV p;
+  p.SetTipoIVA(2);
+  p.SetChiave3(10.0);
+  double anno = 0;
+  for (int i = 0; i < 12; ++i) {
+    p.SetValore(i, 10.0 * (i + 1));
+    p.SetValore50(i, 0.01 * (2 * i + 1));  // half: (2i + 1) / 2 cents, up to i + 1 cents
+    p.SetValore40(i, 0.01 * (i + 1));      // two fifths of i + 1 cents, up
+    anno += 10.0 * (i + 1) + 0.01 * (i + 1) + 0.01 * std::ceil((i + 1) * 2 / 5.0);
+  }
+  ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PIV], &p, "test"), 0);
+  double somma = 0;
+  for (int i = 0; i < 12; ++i) somma += cc.GetProgressivoIVA(2, i);
+  EXPECT_NEAR(somma, anno, 1e-9);
+  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(2, 0), 10.02);
+  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(2, 11), 120.17);
 }
 
 TEST_F(ProgressiviIvaTest, CreditRecordIsCreatedAndRewritten) {
