@@ -266,10 +266,10 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
     tag_MCO rec;
     rec.SetMovCon(righe[i]);
     const int16_t tipo = rec.TipoMovimento();
-    bool riferita = false;
-    if (scrittaIvaVendite) rec.SetRiferimentoVendite(rif), riferita = true;
-    if (postoSecondo) rec.SetRiferimentoVendite(rif2), riferita = true;
-    if (scrittaIvaAcquisti) rec.SetRiferimentoAcquisti(rif), riferita = true;
+    bool riferita = scrittaIvaVendite || postoSecondo || scrittaIvaAcquisti;
+    if (scrittaIvaVendite) rec.SetRiferimentoVendite(rif);
+    if (postoSecondo) rec.SetRiferimentoVendite(rif2);
+    if (scrittaIvaAcquisti) rec.SetRiferimentoAcquisti(rif);
     if (tipo == MCO_IVA_VENDITE) {
       rec.SetRiferimentoVendite(rif);
       riferita = true;

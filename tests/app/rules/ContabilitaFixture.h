@@ -152,6 +152,7 @@ class ContabilitaFixture : public DataFixture {
 
   // Runs op once counting its writes, then once for each write with that
   // write failing: every run must fail and leave every file as it was.
+  // The files are left as they were before op.
   template <typename Op>
   void OgniScritturaFallita(Op op, int minimo) {
     const FileSnapshot prima = Fotografia();

@@ -270,6 +270,31 @@ TEST_F(MovimentiContabiliTest, ARowWithAMissingAccountFailsTheMovementAndChanges
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
 }
 
+TEST_F(MovimentiContabiliTest, OneRowPostedInItsOwnTransactionIsAllOrNothing) {
+  tag_MovCon r = Modello(MCO_ORDINARIO, Data(9, 9, 2024));
+  r.SetDareAvere('D');
+  r.SetConto(kCosti);
+  r.SetImportoDare(12.5);
+  OgniScritturaFallita([&] { return cc.AggProgressiviMovimento(&r, 1, 1); }, 2);
+  EXPECT_DOUBLE_EQ(Dare(kCosti, 9), 0.0);  // the helper leaves the files as before
+  ASSERT_EQ(cc.AggProgressiviMovimento(&r, 1, 1), 1);
+  EXPECT_DOUBLE_EQ(Dare(kCosti, 9), 12.5);
+  EXPECT_DOUBLE_EQ(Dare(kMastroCosti, 9), 12.5);
+  ASSERT_EQ(cc.AggProgressiviMovimento(&r, 1, 0), 1);
+  EXPECT_DOUBLE_EQ(Dare(kMastroCosti, 9), 0.0);
+
+  // A routine that runs its own transaction refuses to start inside another.
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  EXPECT_EQ(cc.AggProgressiviMovimento(&r, 1, 1), 0);
+  CMovConArray righe = Ordinario(Data(9, 9, 2024), kCosti, kCassa, 1.0);
+  EXPECT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 0);
+  ASSERT_EQ(box_.shown.size(), 2u);
+  EXPECT_NE(box_.shown[0].text.find("Error status 37"), std::string::npos) << box_.shown[0].text;
+  ASSERT_EQ(gBtFile.AbortTran(), 1);
+  EXPECT_DOUBLE_EQ(Dare(kMastroCosti, 9), 0.0);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(MovimentiContabiliTest, AnAccountWithoutLedgerPostsToItselfAlone) {
   CMovConArray righe = Ordinario(Data(2, 5, 2024), kSenzaMastro, kCassa, 30.0, 0);
   ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 1);
@@ -311,6 +336,48 @@ TEST_F(MovimentiContabiliTest, ReferenceReassignmentIsReportedOnlyInModeZero) {
     if (c.message) EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.message});
     else EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   }
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(MovimentiContabiliTest, AReverseChargeInvoiceTakesAReferenceInBothRegisters) {
+  const double data = Data(12, 4, 2024);
+  CMovConArray emessa = FatturaEmessa(data, 0);
+  ASSERT_EQ(cc.PutMovimentoContabile(emessa, REG_VENDITE, RIF_NUOVO, 0, 0), 1);
+
+  tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, data);
+  cc.GetNextRiferimento(&t);
+  EXPECT_EQ(t.Riferimento(), 1);
+  CCParArray linee = {Linea(kCosti, "RC22", 22, 100, 22)};
+  linee[0].SetReverseCharge(1);
+  CTipIVAArray riepilogo;
+  tag_TotFat totali;
+  totali.SetCliFor(kFornitore);
+  cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
+  CMovConArray righe;
+  ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_ACQUISTI, RIF_NUOVO, 0, 0), 1) << PrintToString(box_.Texts());
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  const auto scritte = Righe(2);
+  ASSERT_EQ(scritte.size(), 6u);
+  for (const tag_MCO& r : scritte) {
+    EXPECT_EQ(r.RiferimentoAcquisti(), 1) << r.Riga();
+    EXPECT_EQ(r.RiferimentoVendite(), 2) << r.Riga();  // after the issued invoice's 1
+  }
+  // Supplier: the gross in Avere, the integrated VAT back in Dare; the
+  // purchase VAT account takes the VAT and gives it back.
+  EXPECT_DOUBLE_EQ(Avere(kFornitore, 4), 122.0);
+  EXPECT_DOUBLE_EQ(Dare(kFornitore, 4), 22.0);
+  EXPECT_DOUBLE_EQ(Dare(kIVAAcquisti, 4), 22.0);
+  EXPECT_DOUBLE_EQ(Avere(kIVAAcquisti, 4), 22.0);
+  EXPECT_DOUBLE_EQ(Dare(kCosti, 4), 100.0);
+  const tag_RecAna fornitore = Leggi(kFornitore);
+  EXPECT_EQ(fornitore.NumeroDocumenti(), 1);
+  EXPECT_DOUBLE_EQ(fornitore.Imponibile(), 100.0);
+  EXPECT_DOUBLE_EQ(fornitore.ImportoIVA(), 22.0);
+
+  tag_MovCon prossima = Modello(MCO_FATTURA_EMESSA, data);
+  cc.GetNextRiferimento(&prossima);
+  EXPECT_EQ(prossima.Riferimento(), 3);
   EXPECT_DATA_SOUND();
 }
 
