@@ -12,9 +12,9 @@ class CWaitBar : public QFrame {
   explicit CWaitBar(QWidget* parent = nullptr);
   ~CWaitBar() override;
 
-  void Start();
-  void Stop();
-  void Reset();
+  void Start() override;
+  void Stop() override;
+  void Reset() override;
   int StepIt();
   void SetStep(int step) { m_nStep = step; }
   void SetBlockWidth(int width) { m_nBlockWidth = width; }
