@@ -132,7 +132,9 @@ int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
   } else if (modo == 0) {
     MagKey key;
     key.I32(mov->Numero()).I16(kUltimaRiga);
-    int st = gBtFile.GetLessThanKey(FileOf(PB_MMA), key.b, 0, "MMA");
+    // Less or equal, so that a number already at its last row is refused
+    // rather than given a row it holds.
+    int st = gBtFile.GetLessEqualKey(FileOf(PB_MMA), key.b, 0, "MMA");
     if (st == 0 && key.I32At(0) == mov->Numero()) {
       if (key.I16At(4) >= kUltimaRiga) {
         ShowError(FormatStr("Movimento di magazzino N. %d: raggiunto il numero massimo di righe.", mov->Numero()));
