@@ -125,7 +125,8 @@ int CCommonMagazzino::Del_Art_DisCONAI(int32_t a) {
 }
 
 int CCommonMagazzino::Del_Art(RecArt_T* articolo) {
-  if (gBtFile.InitTran() != 1) return 0;
+  if (!BeginOwnTransaction("La cancellazione dell'articolo non è stata eseguita:\nè già aperta una transazione."))
+    return 0;
   const int32_t a = articolo->Numero();
   int ok = gCommonRecord.DelRecordArticolo(articolo);
   if (ok && a > 0) {

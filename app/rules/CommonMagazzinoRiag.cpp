@@ -87,7 +87,8 @@ int CCommonMagazzino::AzzeraArtCli(const RecArt_T* articolo) {
 }
 
 int CCommonMagazzino::RiagArticolo(RecArt_T* articolo) {
-  if (gBtFile.InitTran() != 1) return 0;
+  if (!BeginOwnTransaction("Il riaggiornamento dell'articolo non è stato eseguito:\nè già aperta una transazione."))
+    return 0;
   BusyScope busy;
   RecArt_T art = *articolo;
   bool ok = gCommonRecord.GetRecordArticolo(&art, 0) != 0;

@@ -208,7 +208,8 @@ TEST_F(ArticoloDelVarTest, DeletionIsAllOrNothingAndRefusesAnOpenTransaction) {
   ASSERT_EQ(gBtFile.InitTran(), 1);
   RecArt_T a = Leggi(15);
   EXPECT_EQ(mag.Del_Art(&a), 0);
-  EXPECT_FALSE(box_.shown.empty());
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "La cancellazione dell'articolo non è stata eseguita:\nè già aperta una transazione."});
   gBtFile.AbortTran();
   ChiudiTuttiIFile();
   EXPECT_EQ(before.Diff(FileSnapshot::Of(Root())), "");

@@ -230,6 +230,16 @@ TEST_F(DiBaTest, ComponentRowsOfAProductionMovement) {
   ASSERT_EQ(mag.InsMMADiBa(&q, 1), 1);
   ASSERT_EQ(gBtFile.EndTran(), 1);
   EXPECT_EQ(Leggi(3).Qta().OrdiniClienti(), -1);
+  // A movement of a linked customer unloads the components of its own bill.
+  Link(1, 100);
+  Link(5, 100);
+  Distinta(1, 5, 3, 100);
+  tag_MMA c = Ins(Mov(1, "PRD", 2, 5, 100));
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  ASSERT_EQ(mag.InsMMADiBa(&c, 0), 1);
+  ASSERT_EQ(gBtFile.EndTran(), 1);
+  EXPECT_EQ(LeggiLink(5, 100).Qta().Scarichi(), 6);
+  EXPECT_EQ(Leggi(2).Qta().Scarichi(), 22);
   EXPECT_DATA_SOUND();
   EXPECT_EQ(ExpectAllOrNothing([&] {
               tag_MMA m = Mov(1, "PRD", 2, 5);

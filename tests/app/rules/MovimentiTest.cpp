@@ -4,6 +4,7 @@
 // with the stock invariant, each multi-file routine fails write by write.
 #include <cmath>
 
+#include "LongOperation.h"
 #include "StockFixture.h"
 
 namespace {
@@ -303,7 +304,8 @@ TEST_F(MovimentiTest, RebuildRunsItsOwnTransactionAndRefusesAnOpenOne) {
   RecArt_T art = Leggi(1);
   box_.Clear();
   EXPECT_EQ(mag.RiagArticolo(&art), 0);
-  EXPECT_FALSE(box_.shown.empty());
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Il riaggiornamento dell'articolo non è stato eseguito:\nè già aperta una transazione."});
   ASSERT_EQ(gBtFile.AbortTran(), 1);
   ChiudiTuttiIFile();
   EXPECT_EQ(before.Diff(FileSnapshot::Of(Root())), "");
@@ -320,8 +322,14 @@ TEST_F(MovimentiTest, RebuildRunsItsOwnTransactionAndRefusesAnOpenOne) {
         return mag.RiagArticolo(&a);
       },
       true);
+  // The scan pumps messages with the caller kept busy throughout.
+  static std::vector<bool> calls;
+  calls.clear();
+  SetBusyHook([](bool busy) { calls.push_back(busy); });
   RecArt_T a = Leggi(1);
   ASSERT_EQ(mag.RiagArticolo(&a), 1);
+  SetBusyHook(nullptr);
+  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
   EXPECT_EQ(a.Qta().Carichi(), 10);
   EXPECT_DATA_SOUND();
 }
@@ -332,9 +340,16 @@ TEST_F(MovimentiTest, RecomputationsAsOfADate) {
   Ins(Mov(1, "CAR", 10, 2, 0, 1000));
   Ins(Mov(1, "CAR", 30, 4, 100, 2000));
   Ins(Mov(1, "VEN", 5, 9, 100, 3000));
+  struct Bar : IWaitBar {
+    std::string log;
+    void Start() override { log += "S"; }
+    void Stop() override { log += "T"; }
+    void Reset() override { log += "R"; }
+  } bar;
   const RecArt_T stored = Leggi(1);
   RecArt_T a = stored;
-  ASSERT_EQ(mag.RiagArticoloAData(&a, 2000), 1);
+  ASSERT_EQ(mag.RiagArticoloAData(&a, 2000, &bar), 1);
+  EXPECT_EQ(bar.log, "STR");
   EXPECT_EQ(a.Qta().Carichi(), 40);
   EXPECT_EQ(a.Qta().Scarichi(), 0);
   ASSERT_EQ(mag.RiagArticoloTraDate(&a, 1500, 3000), 1);
