@@ -147,7 +147,6 @@ int CCommonMagazzino::RiagArticoloAData(RecArt_T* articolo, double data, IWaitBa
   tag_QtaArt b = articolo->Qta();
   if (data != 0) {
     WaitRun run(wait);
-    BusyScope busy;
     AzzeraProgressiviArticolo(&b);
     int ok = ScanMovimenti(articolo->Numero(), 0, "Mov(Riag-1)", [&](const tag_MMA& m) {
       if (m.DataRegistrazione() > data) return Passo::Fine;
@@ -183,7 +182,6 @@ int CCommonMagazzino::RiagArticoloAData(RecArt_T* articolo, double data, IWaitBa
 int CCommonMagazzino::RiagArticoloTraDate(RecArt_T* articolo, double daData, double aData) {
   tag_QtaArt b = articolo->Qta();
   AzzeraProgressiviArticolo(&b);
-  BusyScope busy;
   int ok = ScanMovimenti(articolo->Numero(), daData, "Mov(Riag-2)", [&](const tag_MMA& m) {
     if (m.DataRegistrazione() > aData) return Passo::Fine;
     AggProgressiviArticolo(&b, &m, +1, 1);
@@ -196,7 +194,6 @@ int CCommonMagazzino::RiagArticoloTraDate(RecArt_T* articolo, double daData, dou
 int CCommonMagazzino::RiagArtCliAData(tag_ARC* link, double data, IWaitBar* wait) {
   if (data == 0) return 0;
   WaitRun run(wait);
-  BusyScope busy;
   tag_QtaArt b = link->Qta();
   AzzeraProgressiviArticolo(&b);
   int ok = ScanMovimenti(link->Articolo(), 0, "Mov(Riag-3)", [&](const tag_MMA& m) {
