@@ -11,6 +11,5 @@ Problems CheckDataFiles() {
 }
 
 // Areas not yet built: nothing to check.
-void CheckStock(Problems&) {}
 void CheckDocuments(Problems&) {}
 void CheckOrphans(Problems&) {}
