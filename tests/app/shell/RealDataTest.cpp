@@ -67,7 +67,7 @@ TEST_F(RealDataTest, FreshRootCreatesCompanyAndReachesTheMainWindow) {
   EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(),
             "OrviaBtrv - Ditta \"ALFA\" - \"Alfa S.r.l.\" - Esercizio 2015");
   EXPECT_DOUBLE_EQ(gArrotondamentoImporti, 0.01);
-  EXPECT_EQ(gFmtPrezziVen, "Real 0");
+  EXPECT_EQ(gFmtPrezziVen, "Real 2");
   EXPECT_TRUE(fs::exists(root_ + "/ALFA/2015/Orv_Tab.Btr"));
   app.ExitInstance();
 }
