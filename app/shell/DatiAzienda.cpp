@@ -2,8 +2,10 @@
 #include "DatiAzienda.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cstring>
 
 #include "CodiceFiscale.h"
@@ -48,16 +50,25 @@ const Field kFields[kFieldCount] = {
 
 CDatiAzienda::CDatiAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
   setWindowTitle("Dati Azienda");
-  auto* grid = new QGridLayout(this);
-  int row = 0;
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  layout->addLayout(grid);
+  int row = -1;
+  QHBoxLayout* line = nullptr;
   for (const Field& f : kFields) {
     CZEFInput field = CZEFInput::CreateTyped(this, f.id, f.editType, f.width);
-    const bool beside = f.label[0] == '\0';
-    if (!beside) grid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
-    grid->addWidget(field.Control(), beside ? row - 1 : row, beside ? 2 : 1);
-    if (!beside) ++row;
+    // A field without a label sits beside the one before it (the names of
+    // province and nation beside their codes).
+    if (f.label[0] != '\0') {
+      if (line) line->addStretch(1);
+      line = new QHBoxLayout;
+      grid->addWidget(new QLabel(QString::fromUtf8(f.label), this), ++row, 0);
+      grid->addLayout(line, row, 1);
+    }
+    line->addWidget(field.Control());
     OnEvent(f.id, win::kEventChange, [this] { RileggiCampi(); });
   }
+  line->addStretch(1);
   OnEvent(1009, win::kEventLostFocus, [this] { CheckPartitaIVA(); });
   OnEvent(1011, win::kEventLostFocus, [this] { CheckCodiceFiscale(); });
   auto* ok = new QPushButton("OK", this);
@@ -65,8 +76,11 @@ CDatiAzienda::CDatiAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(pa
   ok->setEnabled(false);
   auto* esci = new QPushButton("Esci", this);
   esci->setToolTip("Annulla l'operazione");
-  grid->addWidget(ok, row, 1);
-  grid->addWidget(esci, row, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(esci);
+  layout->addLayout(buttons);
   SetDlgItem(win::IDOK, ok);
   SetDlgItem(win::IDCANCEL, esci);
 }

@@ -92,6 +92,7 @@ CParametriAzienda::CParametriAzienda(CMainFrame* frame, QWidget* parent) : win::
     spins_[i]->setRange(0, 5);
     spins_[i]->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     spins_[i]->setFixedWidth(18);
+    spins_[i]->setFocusPolicy(Qt::NoFocus);  // Tab goes from edit to edit, as the up-down is no tab stop
     SetDlgItem(d.edit, edits_[i]);
     SetDlgItem(d.spin, spins_[i]);
     edits_[i]->installEventFilter(this);
