@@ -4,6 +4,7 @@
 // main window's way out, tooltips, status bar and lock indicators, the
 // choosers opening in the data folder and Qt's dialogs in Italian.
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -285,4 +286,20 @@ TEST(QtItaliano, QtsOwnDialogsSpeakItalian) {
   ASSERT_TRUE(orvshell::CaricaTraduzioniQt());
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annulla");
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Cerca in:");
+}
+
+TEST_F(NewUserTest, TabGoesFromDecimalsToTheRoundingStepsPastTheUpDownControls) {
+  CMainFrame frame;
+  CParametriAzienda dlg(&frame, nullptr);
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  for (int i = 0; i < 3; ++i) {
+    dlg.Decimali(i)->setFocus();
+    QTest::keyClick(dlg.Decimali(i), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.Decimali(i + 1)) << i;
+  }
+  dlg.Decimali(3)->setFocus();
+  QTest::keyClick(dlg.Decimali(3), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(1044));
 }
