@@ -329,3 +329,20 @@ struct tag_SCL : orv::RecordBytes<256> {
   ORV_DBL(TotaleFattura, 88)
 };
 using tag_SFO = tag_SCL;
+
+// The VAT summary of a document (in memory only): ten groups, each with a
+// rate or an exemption, and the totals.
+constexpr int kGruppiIVA = 10;
+struct tag_RiepIVA {
+  struct Gruppo {
+    double dAliquota = 0;
+    int16_t nEsenzione = 0;
+    double dImponibile = 0;
+    double dIVA = 0;
+    char szDescrizione[20] = {};  // exemption name
+  } Gruppi[kGruppiIVA];
+  double dImponibile = 0;
+  double dIVA = 0;
+  double dEsente = 0;
+  double dTotale = 0;
+};
