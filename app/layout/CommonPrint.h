@@ -65,6 +65,10 @@ class CCommonPrint {
   int GetAllineamento(const std::string& text);
   void CopyQuoted(char* dest, const std::string& text, size_t width);
 
+  // Puts the k-th due date (from 0) of an invoice into its last page; a
+  // page holds ten, so 0 for k outside 0..9 (nothing written).
+  int SetScadenza(tag_PagFDV* page, int k, double data, double importo);
+
   // The detail rows a page of a kind holds: NumeroDettagli brought within
   // 1..capacity; 0 after a message when the layout gives none.
   int DettagliPerPagina(const tag_LayPar& params, int capacity, const std::string& name);

@@ -133,6 +133,13 @@ std::string CCommonPrint::FormatIBAN(const std::string& stored, int format) {
   return out;
 }
 
+int CCommonPrint::SetScadenza(tag_PagFDV* page, int k, double data, double importo) {
+  if (k < 0 || k >= kScadenzePagina) return 0;
+  page->dScadenze[k] = data;
+  page->dImpScadenze[k] = importo;
+  return 1;
+}
+
 // ---------------------------------------------------------------- page parts
 
 void CCommonPrint::PrintImmagini(CZEFPrnPreViewDlg* dlg, const tag_LayPar& params, const LayoutPictures& pictures) {

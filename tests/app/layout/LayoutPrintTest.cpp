@@ -297,9 +297,8 @@ class LayoutPrintTest : public DataFixture {
           p->ContoBanca.SetNumero(501);
           EXPECT_TRUE(gCommonRecord.GetRecordAnagrafica(&p->ContoBanca));
           p->nFormatoIBAN = lay.par.FormatoIBAN;
-          p->dScadenze[0] = Data(2024, 4, 30);
-          p->dScadenze[1] = Data(2024, 5, 31);
-          p->dImpScadenze[0] = p->dImpScadenze[1] = riep.dTotale / 2;
+          EXPECT_EQ(stampa_.SetScadenza(p, 0, Data(2024, 4, 30), riep.dTotale / 2), 1);
+          EXPECT_EQ(stampa_.SetScadenza(p, 1, Data(2024, 5, 31), riep.dTotale / 2), 1);
         },
         riep);
     return Stampa(uscita_.empty() ? nome : uscita_, static_cast<int>(pagine.size()), [&](CStampaProva* dlg, int i) {

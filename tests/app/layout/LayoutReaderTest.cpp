@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "CommonPrint.h"
 #include "Cp1252.h"
@@ -407,6 +408,18 @@ TEST(LayoutDetails, RowsPerPageWithinTheKindsCapacity) {
             "Attenzione!\nIl modulo FatVen non indica quante righe di dettaglio stampare per pagina "
             "(NumeroDettagli).\nStampa annullata.");
   box.Clear();
+}
+
+TEST(LayoutDetails, AtMostTenDueDatesOnAPage) {
+  auto page = std::make_unique<tag_PagFDV>();
+  CCommonPrint p;
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(p.SetScadenza(page.get(), k, 1000.0 * (k + 1), k + 0.5), 1);
+  EXPECT_EQ(p.SetScadenza(page.get(), 10, 99, 99), 0);
+  EXPECT_EQ(p.SetScadenza(page.get(), -1, 99, 99), 0);
+  EXPECT_EQ(page->nFormatoIBAN, 0);  // the field after the due amounts
+  EXPECT_EQ(page->dScadenze[0], 1000.0);
+  EXPECT_EQ(page->dScadenze[9], 10000.0);
+  EXPECT_EQ(page->dImpScadenze[9], 9.5);
 }
 
 TEST(LayoutDetails, IbanAsStoredOrInGroupsOfFour) {
