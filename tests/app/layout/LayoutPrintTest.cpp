@@ -579,4 +579,70 @@ TEST_F(LayoutPrintTest, OrdForGivesOnlyTheFixedPartsOfTheForm) {
     EXPECT_HAS(t, s);
 }
 
+// The drawing rules on a small layout of our own: copies of a direct print,
+// pictures, blank slots taking no room, a zero total, the first VAT groups
+// whatever their place in the summary.
+TEST_F(LayoutPrintTest, CopiesPicturesSlotsAndGroups) {
+  LayoutDocumento lay;
+  lay.par.ImgIntestazione = 1;
+  lay.par.ImgPiedePagina = 0;
+  stampa_.ParseLay(
+      "[PARAMETRI]\nNumeroDettagli=5\n[LAYOUT]\n"
+      "TESTO=0,100,600,\"OGNICOPIA\",DT_LEFT,\"Arial\",40,FW_BOLD\n"
+      "TESTO=1,100,700,\"PRIMACOPIA\",DT_LEFT,\"Arial\",40,FW_BOLD\n"
+      "TESTO=2,100,800,\"SECONDACOPIA\",DT_LEFT,\"Arial\",40,FW_BOLD\n"
+      "[DATI]\nTotaleFattura=0,100,900,800,950,DT_LEFT,\"Arial\",40,FW_BOLD\n"
+      "TotaleImponibile=0,100,950,800,1000,DT_LEFT,\"Arial\",40,FW_BOLD\n"
+      "Imponibile 1=0,1000,900,1500,950,DT_LEFT,\"Arial\",40,FW_BOLD\n"
+      "AliquotaIVA 1=0,1500,900,1700,950,DT_LEFT,\"Arial\",40,FW_BOLD\n"
+      "ImportoEsente 1=0,1000,1000,1500,1050,DT_LEFT,\"Arial\",40,FW_BOLD\n"
+      "[DETTAGLI]\nPosYInit=1200\nFONT=\"Arial\",30,50,400\nDescrizione=0,100,1000,DT_LEFT,\"Arial\",30,FW_NORMAL\n",
+      &lay.items, &lay.dati, &lay.dettagli, &lay.par);
+  auto page = std::make_unique<tag_PagFDV>();
+  page->bUltima = 1;
+  page->Dettagli[0].SetRiga(1);
+  page->Dettagli[0].SetDescrizione("RIGAUNO");
+  page->Dettagli[2].SetDescrizione("RIGATRE");  // a text row: no line number
+  page->RiepIVA.Gruppi[0].nEsenzione = 3;
+  page->RiepIVA.Gruppi[0].dImponibile = 40;
+  page->RiepIVA.Gruppi[1].dAliquota = 22;
+  page->RiepIVA.Gruppi[1].dImponibile = 100;
+  QImage logo(50, 25, QImage::Format_RGB32);
+  logo.fill(Qt::black);
+  LayoutPictures pictures;
+  pictures.intestazione = &logo;
+  pictures.piedePagina = &logo;  // switched off by the layout
+
+  CStampaProva dlg;
+  dlg.pagine = 1;
+  dlg.disegna = [&](int) { stampa_.PrintPaginaFDV(&dlg, lay, *page, pictures, 0); };
+  dlg.m_nCopies = 2;
+  dlg.OnDirectPrint();
+  ASSERT_EQ(printers_->jobFiles.size(), 2u);
+  const std::string prima = pdfcheck::Text(printers_->jobFiles[0]), seconda = pdfcheck::Text(printers_->jobFiles[1]);
+  EXPECT_HAS(prima, "OGNICOPIA");
+  EXPECT_HAS(prima, "PRIMACOPIA");
+  EXPECT_HASNT(prima, "SECONDACOPIA");
+  EXPECT_HAS(seconda, "OGNICOPIA");
+  EXPECT_HAS(seconda, "SECONDACOPIA");
+  EXPECT_HASNT(seconda, "PRIMACOPIA");
+
+  const std::string pdf = printers_->jobFiles[0];
+  // A zero total reads "0,00" on the last page; other zero amounts are empty.
+  EXPECT_HAS(prima, "0,00");
+  EXPECT_HAS(prima, "100,00");
+  EXPECT_HAS(prima, "22");
+  EXPECT_HAS(prima, "40,00");
+  EXPECT_EQ(pdfcheck::WordBox(pdf, 1, "100,00").yMin, pdfcheck::WordBox(pdf, 1, "0,00").yMin);
+  // The blank slot between the two rows takes no room.
+  const auto uno = pdfcheck::WordBox(pdf, 1, "RIGAUNO"), tre = pdfcheck::WordBox(pdf, 1, "RIGATRE");
+  ASSERT_TRUE(uno.found && tre.found);
+  EXPECT_NEAR(tre.yMin - uno.yMin, 50, 2);
+  // The header picture fills (0,0)-(1000,500); the footer one is off.
+  const QImage image = pdfcheck::Render(pdf, 1);
+  EXPECT_TRUE(pdfcheck::Dark(image, 500, 250));
+  EXPECT_FALSE(pdfcheck::Dark(image, 1500, 250));
+  EXPECT_FALSE(pdfcheck::DarkNear(image, 1000, 2920, 20));
+}
+
 }  // namespace
