@@ -92,9 +92,10 @@ class CCommonPrint {
                           int y, int height);
 
   // A whole page in the drawing order: pictures, items, addressee, branch
-  // (when asked), data fields, detail rows.
+  // (when asked), data fields, detail rows. negative: the invoice's title
+  // for a total below zero.
   void PrintPaginaFDV(CZEFPrnPreViewDlg* dlg, const LayoutDocumento& lay, const tag_PagFDV& page,
-                      const LayoutPictures& pictures, int withBranch);
+                      const LayoutPictures& pictures, int withBranch, int negative);
   void PrintPaginaBDV(CZEFPrnPreViewDlg* dlg, const LayoutDocumento& lay, const tag_PagBDV& page,
                       const LayoutPictures& pictures);
   void PrintPaginaOCL(CZEFPrnPreViewDlg* dlg, const LayoutDocumento& lay, const tag_PagOCL& page,

@@ -479,9 +479,9 @@ void CCommonPrint::PrintDettagliOCL(CZEFPrnPreViewDlg* dlg, const std::vector<ta
 // ---------------------------------------------------------------- whole pages
 
 void CCommonPrint::PrintPaginaFDV(CZEFPrnPreViewDlg* dlg, const LayoutDocumento& lay, const tag_PagFDV& page,
-                                  const LayoutPictures& pictures, int withBranch) {
+                                  const LayoutPictures& pictures, int withBranch, int negative) {
   PrintImmagini(dlg, lay.par, pictures);
-  PrintLayout(dlg, lay.items, page.Testata.Totale() < 0);
+  PrintLayout(dlg, lay.items, negative);
   PrintIntestazione(dlg, lay.par, page.Cliente);
   if (withBranch) PrintFiliale(dlg, lay.par, page.Filiale, page.Testata.Filiale() != 0);
   PrintDatiFDV(dlg, lay.dati, page);

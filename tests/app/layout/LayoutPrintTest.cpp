@@ -215,23 +215,25 @@ class LayoutPrintTest : public DataFixture {
     return pagine;
   }
 
-  // Prints the pages with the layout; the PDF, its copy and the PNGs of
-  // its pages go to the output folder under the layout's name.
-  std::string Stampa(const std::string& nome, int pagine, const std::function<void(CStampaProva*, int)>& disegna) {
+  // Prints the pages; returns the printed PDF. A copy of it and the PNGs of
+  // its pages go to the output folder under the test's name (tests run in
+  // parallel, each writes its own files).
+  std::string Stampa(const std::string&, int pagine, const std::function<void(CStampaProva*, int)>& disegna) {
     CStampaProva dlg;
     dlg.pagine = pagine;
     dlg.disegna = [&](int n) { disegna(&dlg, n); };
     dlg.OnDirectPrint();
     EXPECT_EQ(printers_->jobFiles.size(), 1u);
     if (printers_->jobFiles.empty()) return std::string();
+    const std::string spool = printers_->jobFiles[0];
+    printers_->jobFiles.clear();
     const QString out = QStringLiteral(LAYOUT_TEST_OUTPUT);
     QDir().mkpath(out);
-    const QString pdf = out + "/" + QString::fromStdString(nome) + ".pdf";
-    QFile::remove(pdf);
-    QFile::copy(QString::fromStdString(printers_->jobFiles[0]), pdf);
-    QProcess::execute("pdftoppm", {"-r", "60", "-png", pdf, out + "/" + QString::fromStdString(nome)});
-    printers_->jobFiles.clear();
-    return pdf.toStdString();
+    const QString base = out + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    QFile::remove(base + ".pdf");
+    QFile::copy(QString::fromStdString(spool), base + ".pdf");
+    QProcess::execute("pdftoppm", {"-r", "60", "-png", base + ".pdf", base});
+    return spool;
   }
 
   LayoutDocumento Layout(const std::string& nome) {
@@ -301,8 +303,8 @@ class LayoutPrintTest : public DataFixture {
           EXPECT_EQ(stampa_.SetScadenza(p, 1, Data(2024, 5, 31), riep.dTotale / 2), 1);
         },
         riep);
-    return Stampa(uscita_.empty() ? nome : uscita_, static_cast<int>(pagine.size()), [&](CStampaProva* dlg, int i) {
-      stampa_.PrintPaginaFDV(dlg, lay, *pagine[i], LayoutPictures{}, 1);
+    return Stampa(nome, static_cast<int>(pagine.size()), [&](CStampaProva* dlg, int i) {
+      stampa_.PrintPaginaFDV(dlg, lay, *pagine[i], LayoutPictures{}, 1, pagine[i]->Testata.Totale() < 0);
     });
   }
 
@@ -420,7 +422,6 @@ class LayoutPrintTest : public DataFixture {
 
   std::unique_ptr<win::FakePrinterSystem> printers_;
   QTemporaryDir spool_;
-  std::string uscita_;  // output name when not the layout's
   CCommonPrint stampa_;
 };
 
@@ -495,7 +496,6 @@ TEST_F(LayoutPrintTest, FatAccPrintsTransportAndCarrier) {
 }
 
 TEST_F(LayoutPrintTest, FatVenWithANegativeTotalTakesTheNegativeTitle) {
-  uscita_ = "FatVenNegativa";
   const std::string pdf = StampaFattura("FatVen", 0, 3, -1, 30);
   ASSERT_EQ(pdfcheck::Pages(pdf), 1);
   const std::string t = pdfcheck::Text(pdf, 1);
@@ -615,7 +615,7 @@ TEST_F(LayoutPrintTest, CopiesPicturesSlotsAndGroups) {
 
   CStampaProva dlg;
   dlg.pagine = 1;
-  dlg.disegna = [&](int) { stampa_.PrintPaginaFDV(&dlg, lay, *page, pictures, 0); };
+  dlg.disegna = [&](int) { stampa_.PrintPaginaFDV(&dlg, lay, *page, pictures, 0, 0); };
   dlg.m_nCopies = 2;
   dlg.OnDirectPrint();
   ASSERT_EQ(printers_->jobFiles.size(), 2u);
