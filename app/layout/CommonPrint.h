@@ -41,6 +41,9 @@ class CCommonPrint {
               std::string* fileRead = nullptr);
   int ReadLay(const std::string& name, LayoutDocumento* lay, std::vector<std::string>* variants = nullptr,
               std::string* fileRead = nullptr);
+  // The entry of variants naming the file read (compared ignoring case),
+  // which a print dialog's layout combo selects; -1 when none does.
+  static int IndiceVariante(const std::vector<std::string>& variants, const std::string& fileRead);
   // The folder-by-folder search: the path of the layout file, or empty with
   // *error set to the message to show (empty when it exists nowhere).
   std::string FindLay(const std::string& name, std::string* error);

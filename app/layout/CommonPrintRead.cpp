@@ -279,6 +279,13 @@ int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* item
   return 1;
 }
 
+int CCommonPrint::IndiceVariante(const std::vector<std::string>& variants, const std::string& fileRead) {
+  const std::string stem = fs::path(fileRead).stem().string();
+  for (size_t i = 0; i < variants.size(); ++i)
+    if (IEquals(variants[i], stem)) return static_cast<int>(i);
+  return -1;
+}
+
 // ---------------------------------------------------------------- lines
 
 size_t CCommonPrint::ReadLayLine(const std::string& text, size_t* pos, std::string* line) {

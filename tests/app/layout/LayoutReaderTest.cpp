@@ -370,6 +370,18 @@ TEST_F(LayoutFilesTest, VariantsSortedBaseFirstAndPreprintedApart) {
   // A variant is read as the base is: the same search, the file found.
   ASSERT_EQ(Leggi("BolVen2"), 1);
   EXPECT_EQ(letto_, gDirEsercizio + "/BolVen2.Lay");
+
+  // The combo selects the variant of the file actually read, whatever its case.
+  variants.clear();
+  Scrivi(gDirAzienda + "/fatven.lay", "[PARAMETRI]\nNumeroDettagli=5\n");
+  Scrivi(gDirAzienda + "/FatVenBis.Lay", "[PARAMETRI]\nNumeroDettagli=5\n");
+  fs::remove(gDirEsercizio + "/FatVen.Lay");
+  ASSERT_EQ(Leggi("FatVen", &variants), 1);
+  EXPECT_EQ(variants, (std::vector<std::string>{"fatven", "FatVenBis"}));
+  EXPECT_EQ(CCommonPrint::IndiceVariante(variants, letto_), 0);
+  ASSERT_EQ(Leggi("FATVENBIS"), 1);
+  EXPECT_EQ(CCommonPrint::IndiceVariante(variants, letto_), 1);
+  EXPECT_EQ(CCommonPrint::IndiceVariante(variants, ""), -1);
 }
 
 TEST_F(LayoutFilesTest, EachReadStartsFromAFreshParameterRecord) {
