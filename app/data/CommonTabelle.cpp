@@ -159,13 +159,13 @@ int CCommonTabelle::CheckSettore(int numero, char* nome, int* percentuale, int a
 int CCommonTabelle::CheckProvincia(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNome,
                                    const char* codice) {
   return CheckCode<tag_TabPROV>(voce, avvisa, campoCodice, campoNome, codice, &CCommonRecord::GetRecordProvince,
-                                "La provincia con sigla \"%-.2s\" non è presente nella tabella.");
+                                "La provincia con sigla \"%s\" non è presente nella tabella.");
 }
 
 int CCommonTabelle::CheckNazione(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNome,
                                  const char* codice) {
   return CheckCode<tag_TabNAZI>(voce, avvisa, campoCodice, campoNome, codice, &CCommonRecord::GetRecordNazioni,
-                                "La nazione con sigla \"%-.3s\" non è presente nella tabella.");
+                                "La nazione con sigla \"%s\" non è presente nella tabella.");
 }
 
 std::string CCommonTabelle::GetDescrizioneSpedizione(int numero) {

@@ -21,6 +21,8 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < PB_TMP_SIZE; }
 bool NameSlot(int slot, const std::filesystem::path& path) {
   const std::string name = path.string();
   if (!ValidSlot(slot) || name.size() >= sizeof gPBTmp[slot].FileName) return false;
+  // A file still open in the slot is closed first: its name is replaced.
+  gBtFile.CloseFile(&gPBTmp[slot], 1);
   std::memset(&gPBTmp[slot], 0, sizeof gPBTmp[slot]);
   std::memcpy(gPBTmp[slot].FileName, name.c_str(), name.size() + 1);
   return true;
@@ -35,9 +37,8 @@ void Put16(tag_FileDefinition* def, int off, uint16_t v) {
 
 int CCommonTmpFile::CreateTmpFile(int slot, tag_FileDefinition* def, int mode) {
   if (!ValidSlot(slot)) return kStatusBadSlot;
-  int status = gBtFile.CreateFileA(&gPBTmp[slot], def, static_cast<int8_t>(mode));
-  if (status == 0) status = gBtFile.OpenFile(&gPBTmp[slot], static_cast<int8_t>(mode), "TmpFile");
-  return status;
+  // The record-file library's create leaves the new file open in the slot.
+  return gBtFile.CreateFileA(&gPBTmp[slot], def, static_cast<int8_t>(mode));
 }
 
 void CCommonTmpFile::MakeFileDefGenFatDaBol(tag_FileDefinition* def) {

@@ -14,8 +14,8 @@ struct tag_FileDefinition;
 
 class CCommonTmpFile {
  public:
-  // Creates the file named in the slot and opens it in the same mode; the
-  // engine status (0 = created and open). A slot outside 0..15 answers 22.
+  // Creates the file named in the slot, open in the same mode; the engine
+  // status (0 = created and open). A slot outside 0..15 answers 22.
   int CreateTmpFile(int slot, tag_FileDefinition* def, int mode);
   // 1 when created (emptied) and open, else 0.
   int CreateGenFatDaBol(int slot);

@@ -26,7 +26,7 @@ namespace {
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 std::string U(const char* cp1252) { return cp1252 ? win::Cp1252ToUtf8(std::string(cp1252)) : std::string(); }
 
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 }  // namespace
 
