@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "Cp1252.h"
+#include "CommonRecord.h"
+#include "DataFixture.h"
 #include "DataGlobals.h"
 #include "Format.h"
 #include "XmlDocument.h"
@@ -305,6 +307,26 @@ TEST_F(XmlReportTest, TransformsThatWriteOrReachOutAreStopped) {
   std::string out;
   EXPECT_EQ(data.TransformNode(plain, &out), S_OK);
   EXPECT_NE(out.find("<p>1</p>"), std::string::npos) << out;
+}
+
+class ReportDocumentTest : public DataFixture {};
+
+TEST_F(ReportDocumentTest, BeginsWithTheInstructionsAndTheCompany) {
+  tag_TabD1 d1;
+  ASSERT_EQ(gCommonRecord.GetParametriAzienda(&d1), 1);
+  d1.SetRagioneSociale(W("Alfa & Figli – Città"));
+  d1.SetProvincia("MI");
+  ASSERT_EQ(gCommonRecord.SetParametriAzienda(&d1), 1);
+  CXmlDocument doc;
+  ASSERT_EQ(BeginReportDocument(doc, "ElencoMovimentiContabili", ".xsl"), S_OK);
+  std::string xml;
+  ASSERT_EQ(doc.GetXml(&xml), S_OK);
+  EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" +
+                          ReportStylesheetFolder() + "ElencoMovimentiContabili.xsl\"?>\n<ROOT>\n  <RSNom>" +
+                          W("Alfa &amp; Figli – Città") + "</RSNom>\n  <RSInd/>\n  <RSCit/>\n  <RSPro>MI</RSPro>\n",
+                      0),
+            0u)
+      << xml;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ModalRunner.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
+#include "PrnView.h"
 #include "WinTypes.h"
 #include "XmlDocument.h"
 
@@ -77,6 +78,19 @@ TEST_F(ExplorerPrintTest, ShowsTheReportAndPrintsItsValues) {
   EXPECT_NE(text.find("31/12/2024 N. 1"), std::string::npos);
   EXPECT_NE(text.find("31/12/2024 N. 120"), std::string::npos);
   EXPECT_NE(pdfcheck::Text(pdf, pdfcheck::Pages(pdf)).find("N. 120"), std::string::npos);
+}
+
+TEST_F(ExplorerPrintTest, PreviewShowsEveryPageOfTheReport) {
+  CExplorerPrint dlg;
+  dlg.m_strFile = WriteReport(120, ReportStylesheetPath("ElencoPagamenti"));
+  dlg.show();
+  dlg.OnCommand(CExplorerPrint::IDC_ANTEPRIMA);
+  auto* frame = static_cast<CZEFPrnPreviewFrame*>(dlg.m_pPreviewFrame);
+  ASSERT_NE(frame, nullptr);
+  QApplication::processEvents();
+  EXPECT_GE(frame->PageCount(), 2);
+  frame->close();
+  EXPECT_EQ(dlg.m_pPreviewFrame, nullptr);
 }
 
 TEST_F(ExplorerPrintTest, BrowserAndButtonsFollowTheDialogsSize) {
