@@ -70,7 +70,8 @@ std::string ProgramShareFolder();
 std::string ReportStylesheetFolder();
 // name + ".Xml" in the private temporary folder (gDirTemp).
 std::string ReportDataPath(const std::string& name);
-// name + ".Xsl" in the stylesheets' folder.
+// name + ".Xsl" in the stylesheets' folder (the accounting-movement list
+// names its stylesheet with ".xsl", as shipped).
 std::string ReportStylesheetPath(const std::string& name);
 // Starts a report document: the "xml" instruction (Windows-1252), the
 // stylesheet instruction of the report, the root "ROOT" and the company

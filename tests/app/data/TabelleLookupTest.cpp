@@ -366,4 +366,65 @@ TEST_F(TabelleLookupTest, CodedPickersAndOrdersReadWhatTheCallerNames) {
   EXPECT_EQ(tab.SelectOrdineFornitore(0, 0, 0, nullptr, nullptr), 0);
 }
 
+TEST_F(TabelleLookupTest, EveryPickerChosenCancelledAndUnregistered) {
+  // Nothing to look up first: the answer is the dialog's alone.
+  struct Picker {
+    const char* dialog;
+    std::function<int(CCommonTabelle&)> pick;
+    int notChosen;
+  };
+  int n = 0;
+  char t[30];
+  unsigned char e[39];
+  tag_CIV civ;
+  tag_CTG ctg;
+  RecArt_T art;
+  tag_BAN ban;
+  tag_RecAna ana;
+  tag_MAC mac;
+  tag_CMA cma;
+  tag_CCO cco;
+  tag_PGM pgm;
+  tag_TXT txt;
+  tag_OCL ocl;
+  tag_OFO ofo;
+  const Picker pickers[] = {
+      {"CProvince", [&](CCommonTabelle& c) { return c.SelectProvincia(e); }, 2},
+      {"CNazioni", [&](CCommonTabelle& c) { return c.SelectNazione(e); }, 2},
+      {"CTipologieClienti", [&](CCommonTabelle& c) { return c.SelectTipologiaCliente(&n, t); }, 0},
+      {"CEsenzioni", [&](CCommonTabelle& c) { return c.SelectEsenzione(&n, t); }, 0},
+      {"CSettoriDiProduzione", [&](CCommonTabelle& c) { int p; return c.SelectSettore(&n, t, &p); }, 0},
+      {"CTabellaValute", [&](CCommonTabelle& c) { return c.SelectValuta(&n, e); }, 0},
+      {"CZoneGeografiche", [&](CCommonTabelle& c) { return c.SelectZonaGeografica(&n, t); }, 0},
+      {"CTipiSpedizione", [&](CCommonTabelle& c) { return c.SelectSpedizione(&n, t); }, 0},
+      {"CCondizioniDiTrasporto", [&](CCommonTabelle& c) { return c.SelectCondizioneTrasporto(&n, t); }, 0},
+      {"CCausaliDiTrasporto", [&](CCommonTabelle& c) { return c.SelectCausaleTrasporto(0, e); }, 0},
+      {"CCausaliIVA", [&](CCommonTabelle& c) { return c.SelectCausaleIVA(&civ); }, 0},
+      {"CCategorie", [&](CCommonTabelle& c) { return c.SelectCategoria(&ctg); }, 0},
+      {"CArchivioArticoli", [&](CCommonTabelle& c) { return c.SelectArticolo(0, nullptr, nullptr, &art); }, 0},
+      {"CBanche", [&](CCommonTabelle& c) { return c.SelectBanca(0, nullptr, nullptr, &ban); }, 0},
+      {"CArchivioAnagrafica", [&](CCommonTabelle& c) { return c.SelectCliente(0, nullptr, &ana); }, 0},
+      {"CArchivioMacchine", [&](CCommonTabelle& c) { return c.SelectMacchina(nullptr, &mac); }, 0},
+      {"CCausaliDiMagazzino", [&](CCommonTabelle& c) { return c.SelectCausaleMagazzino(nullptr, &cma); }, 0},
+      {"CCausaliContabili", [&](CCommonTabelle& c) { return c.SelectCausaleContabile(nullptr, &cco); }, 0},
+      {"CTipiPagamento", [&](CCommonTabelle& c) { return c.SelectTipoPagamento(nullptr, &pgm); }, 0},
+      {"CTesti", [&](CCommonTabelle& c) { return c.SelectTesto(nullptr, &txt); }, 0},
+      {"COrdiniClienti", [&](CCommonTabelle& c) { return c.SelectOrdineCliente(0, 0, 0, &ocl, nullptr); }, 0},
+      {"COrdiniFornitori", [&](CCommonTabelle& c) { return c.SelectOrdineFornitore(0, 0, 0, &ofo, nullptr); }, 0},
+  };
+  for (const Picker& p : pickers) {
+    SCOPED_TRACE(p.dialog);
+    beep.Clear();
+    EXPECT_EQ(p.pick(tab), p.notChosen);
+    EXPECT_EQ(beep.beeps.size(), 1u);
+    int answer = IDOK;
+    FakeDialog fake(p.dialog, [&answer](SelectionRequest&) { return answer; });
+    EXPECT_EQ(p.pick(tab), 1);
+    answer = IDCANCEL;
+    EXPECT_EQ(p.pick(tab), p.notChosen);
+    EXPECT_EQ(fake.runs, 2);
+    EXPECT_EQ(beep.beeps.size(), 1u);
+  }
+}
+
 }  // namespace
