@@ -47,9 +47,19 @@ CExplorerPrint::CExplorerPrint(QWidget* parent) : CZEFPrnPreViewDlg(IDD, parent)
   t.cy = 330;
   t.fontName = "Tahoma";
   t.pointSize = 9;
-  t.items = {{win::IDCANCEL, "BUTTON", "Esci", 560, 309, 50, 14},
-             {IDC_STAMPA, "BUTTON", "&Stampa", 505, 309, 50, 14},
-             {IDC_ANTEPRIMA, "BUTTON", "&Anteprima", 448, 309, 50, 14}};
+  auto button = [](int id, const char* text, int x) {
+    win::DialogItemTemplate item;
+    item.id = id;
+    item.className = "BUTTON";
+    item.text = text;
+    item.x = x;
+    item.y = 309;
+    item.cx = 50;
+    item.cy = 14;
+    return item;
+  };
+  t.items = {button(win::IDCANCEL, "Esci", 560), button(IDC_STAMPA, "&Stampa", 505),
+             button(IDC_ANTEPRIMA, "&Anteprima", 448)};
   CreateFromTemplate(t);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
