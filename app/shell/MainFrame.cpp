@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "ComandiServizi.h"
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
@@ -76,6 +77,7 @@ CMainFrame::CMainFrame() {
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CDatiAzienda(this, parent)); });
   RegisterDialog(cmd::kParametriAzienda, CommandKind::Wrapped,
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriAzienda(this, parent)); });
+  RegistraComandiServizi(*this);
   qApp->installEventFilter(this);
 }
 
