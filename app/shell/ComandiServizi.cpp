@@ -4,6 +4,7 @@
 #include "CreaNuovoEsercizio.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
+#include "NumerazioneFogli.h"
 #include "TotaliPDCDlg.h"
 
 namespace {
@@ -16,6 +17,8 @@ void RegistraComandiServizi(CMainFrame& frame) {
   frame.RegisterDialog(cmd::kCreaNuovoEsercizio, Kind::NoDataFiles, [&frame](QWidget* parent) {
     return std::unique_ptr<QDialog>(new CCreaNuovoEsercizio(&frame, parent));
   });
+  frame.RegisterDialog(cmd::kNumerazioneFogli, Kind::NoDataFiles,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CNumerazioneFogli(parent)); });
   frame.RegisterDialog(kAzzeramentoSaldiPDC, Kind::Wrapped,
                        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAzzeraTotaliPDC(parent)); });
   frame.RegisterDialog(kRiaggiornamentoImportiPDC, Kind::Wrapped,

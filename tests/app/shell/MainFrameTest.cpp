@@ -26,7 +26,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   CMainFrame frame;
   const std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo, cmd::kDatiAzienda,
                                cmd::kParametriAzienda};
-  const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, 32872, 32920};
+  const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920};
   size_t entries = 0;
   for (int set = 0; set < 4; ++set) {
     for (const auto& e : MenuSets()[static_cast<size_t>(set)].entries) {
