@@ -43,14 +43,16 @@ TEST_F(NumerazioneFogliTest, OneNumberedLinePerSheetFromTheFirstNumber) {
   EXPECT_TRUE(dlg_.IsDlgButtonChecked(2071));
   EXPECT_TRUE(dlg_.IsDlgButtonChecked(2080));
   Imposta("Libro giornale Città", "5", "7", "/2015");
+  dlg_.SetDlgItemText(2010, "5");
   const std::string pdf = Stampa();
   ASSERT_EQ(pdfcheck::Pages(pdf), 3);
   for (int p = 1; p <= 3; ++p)
-    EXPECT_EQ(pdfcheck::Text(pdf, p), "Libro giornale Città - Pag. " + std::to_string(4 + p) + "/2015\n\f") << p;
-  // At the top, centred.
+    EXPECT_EQ(pdfcheck::Text(pdf, p), "Libro giornale Città - Pag. " + std::to_string(4 + p) + "/2015\n\n\f") << p;
+  // At the top below the 5 mm margin, centred.
   auto box = pdfcheck::WordBox(pdf, 1, "Libro");
   ASSERT_TRUE(box.found);
-  EXPECT_LT(box.yMax, 60);
+  EXPECT_GT(box.yMin, 45);
+  EXPECT_LT(box.yMax, 100);
   EXPECT_GT(box.xMin, 600);
 }
 
@@ -63,7 +65,7 @@ TEST_F(NumerazioneFogliTest, EmptyTextAtTheFootLeftAndATooWideTextShrinks) {
   dlg_.SetDlgItemText(2010, "10");
   std::string pdf = Stampa();
   ASSERT_EQ(pdfcheck::Pages(pdf), 1);
-  EXPECT_EQ(pdfcheck::Text(pdf, 1), "- Pag. 3\n\f");
+  EXPECT_EQ(pdfcheck::Text(pdf, 1), "- Pag. 3\n\n\f");
   auto box = pdfcheck::WordBox(pdf, 1, "Pag.");
   ASSERT_TRUE(box.found);
   EXPECT_LT(box.xMin, 150);
