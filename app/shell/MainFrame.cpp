@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "Choosers.h"
+#include "ComandiServizi.h"
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
@@ -97,6 +98,7 @@ CMainFrame::CMainFrame() {
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriAzienda(this, parent)); });
   RegisterDialog(cmd::kParametriFatturazione, CommandKind::Wrapped,
                  [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriFatturazione(parent)); });
+  RegistraComandiServizi(*this);
   qApp->installEventFilter(this);
 }
 

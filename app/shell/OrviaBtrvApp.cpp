@@ -1,10 +1,12 @@
 // Start-up, end and about box of the program.
 #include "OrviaBtrvApp.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ControlloAggiornamenti.h"
 #include "DataServices.h"
 #include "ModalRunner.h"
 #include "Format.h"
@@ -65,7 +67,11 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
   MostraTrace(1);
   MostraTrace(2);  // the rounding mode stays round-to-nearest
   MostraTrace(3);
-  MostraTrace(4);  // no update check
+  MostraTrace(4);
+  if (!orvshell::ControllaAggiornamenti(QCoreApplication::applicationFilePath().toStdString(), args)) {
+    exitCode_ = 0;  // the upgrade program replaces the program
+    return false;
+  }
 
   // The command line applies to the first round only: after the user has
   // corrected the parameters, his values stand.

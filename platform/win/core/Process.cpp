@@ -38,6 +38,10 @@ ProcessResult QtProcessRunner::Run(const ProcessRequest& request) {
   if (program.isEmpty() || !QFileInfo(program).isAbsolute()) return result;
   QStringList args;
   for (const auto& a : request.args) args << QString::fromStdString(a);
+  if (request.detached) {
+    result.started = QProcess::startDetached(program, args);
+    return result;
+  }
 
   QProcess process;
   process.setProgram(program);

@@ -26,6 +26,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   CMainFrame frame;
   const std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo, cmd::kDatiAzienda,
                                cmd::kParametriAzienda, cmd::kParametriFatturazione};
+  const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920};
   size_t entries = 0;
   for (int set = 0; set < 4; ++set) {
     for (const auto& e : MenuSets()[static_cast<size_t>(set)].entries) {
@@ -35,7 +36,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
       ASSERT_NE(a, nullptr);
       EXPECT_TRUE(menu->actions().contains(a)) << e.text;
       EXPECT_EQ(a->text().toStdString(), e.text);
-      EXPECT_EQ(a->isEnabled(), built.count(e.command) == 1) << e.text;
+      EXPECT_EQ(a->isEnabled(), built.count(e.command) + servizi.count(e.command) == 1) << e.text;
       ++entries;
     }
   }
