@@ -18,7 +18,7 @@ struct SelectionRequest {
   int* number = nullptr;             // number or 0-based position, in/out
   char* text = nullptr;              // description out
   double* value = nullptr;           // a figure of the chosen row out
-  CZEFInput* fields[4] = {};         // the caller's fields, in the contract's order
+  CZEFInput* fields[5] = {};         // the caller's fields, in the contract's order
   int kind = 0;                      // what the list shows (names: 0 ledgers, 1 sub-accounts, 2 customers, 3 suppliers)
 };
 

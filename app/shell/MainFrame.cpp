@@ -30,6 +30,7 @@
 #include "SelezioneAzienda.h"
 #include "NuovaAzienda.h"
 #include "ShellGlobals.h"
+#include "Tabelle.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +77,10 @@ CMainFrame::CMainFrame() {
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CDatiAzienda(this, parent)); });
   RegisterDialog(cmd::kParametriAzienda, CommandKind::Wrapped,
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriAzienda(this, parent)); });
+  // The general tables: each menu entry opens its list; the pickers find
+  // the same lists by class name.
+  for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
+  tabelle::RegisterSelectionDialogs();
   qApp->installEventFilter(this);
 }
 

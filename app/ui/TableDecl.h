@@ -36,6 +36,8 @@ enum class Kind {
   Radio16,     // radio button: value aux into a 16-bit word
   RadioBit32,  // radio button: bit 0 of a 32-bit word, aux 1 set, 0 clear
   Display,     // display-only text shown beside a code, bound to no bytes
+  Byte,        // whole number 0 to 255 in one byte
+  Combo16,     // drop-down list: the index of the entry into a 16-bit word
 };
 
 // Field flags.
@@ -63,6 +65,7 @@ struct Field {
   Lookup lookup = Lookup::None;
   int nameId = 0;                  // lookup: the name's display field
   int buttonId = 0;                // lookup: the search button
+  std::vector<std::string> items;  // Combo16: the entries
 };
 
 // The record layer's operations of one file (gCommonRecord), on raw bytes.
@@ -80,6 +83,10 @@ struct EditDecl {
   Ops ops;
   std::function<bool(const unsigned char* rec)> keyValid;  // the key rule
   EditPolicy policy;
+  // Fixes bytes after every exchange (a spare byte written 0 and the like).
+  std::function<void(unsigned char* rec)> normalize;
+  // The table's own checks before a save; false keeps the dialog open.
+  std::function<bool(const unsigned char* rec)> validate;
 };
 
 // A column of a list: heading, alignment (LVCFMT_*), width in pixels
@@ -102,6 +109,7 @@ struct SearchField {
   Kind kind;
   int offset;
   int size;
+  std::vector<std::string> items = {};  // Combo16: the entries
 };
 
 // A key the user may choose (radio button), the search fields that are

@@ -2,6 +2,7 @@
 #include "TableEditDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,6 +89,17 @@ void CTableEditDlg::BuildFields() {
       });
       continue;
     }
+    if (f.kind == Kind::Combo16) {
+      m_pGrid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
+      auto* combo = new QComboBox(this);
+      for (const std::string& item : f.items) combo->addItem(QString::fromStdString(item));
+      SetDlgItem(f.id, combo);
+      m_pGrid->addWidget(combo, row, 1, 1, 2);
+      col = 3;
+      if (f.flags & tbl::kOnChange)
+        connect(combo, &QComboBox::activated, this, [this] { ControllaModifiche(); });
+      continue;
+    }
     if (f.label[0] != '\0') {
       m_pGrid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, beside ? col++ : 0);
       if (!beside) col = 1;
@@ -143,6 +155,10 @@ const Field* CTableEditDlg::FindField(int id) const {
 void CTableEditDlg::OnBoxClicked(const Field& f) {
   // A ticked sign box unticks its partner; a radio unticks the others of its word.
   if ((f.kind == Kind::SignPlus || f.kind == Kind::SignMinus) && IsDlgButtonChecked(f.id)) CheckDlgButton(f.aux, false);
+  // Boxes of one exclusive group (aux): a click unticks the others.
+  if (f.kind == Kind::Check01 && f.aux != 0)
+    for (const Field& o : m_Decl.fields)
+      if (o.id != f.id && o.kind == Kind::Check01 && o.aux == f.aux) CheckDlgButton(o.id, false);
   if (IsRadio(f.kind)) {
     CheckDlgButton(f.id, true);
     for (const Field& o : m_Decl.fields)
@@ -152,6 +168,11 @@ void CTableEditDlg::OnBoxClicked(const Field& f) {
 }
 
 void CTableEditDlg::DoDataExchange(win::CDataExchange* pDX) {
+  ExchangeFields(pDX);
+  if (pDX->m_bSaveAndValidate && m_Decl.normalize) m_Decl.normalize(m_Record.data());
+}
+
+void CTableEditDlg::ExchangeFields(win::CDataExchange* pDX) {
   unsigned char* r = m_Record.data();
   const bool save = pDX->m_bSaveAndValidate;
   for (const Field& f : m_Decl.fields) {
@@ -163,6 +184,26 @@ void CTableEditDlg::DoDataExchange(win::CDataExchange* pDX) {
       case Kind::Double: DDX_ZEFInputDouble(pDX, f.id, p); break;
       case Kind::Date: DDX_ZEFInputDate(pDX, f.id, p); break;
       case Kind::Display: break;
+      case Kind::Byte: {
+        if (save) {
+          const double v = CZEFInput::FromItem(this, f.id).GetEditValue();
+          *p = static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v));
+        } else {
+          CZEFInput::FromItem(this, f.id).SetEditValueLong(*p);
+        }
+        break;
+      }
+      case Kind::Combo16: {
+        auto* combo = Item<QComboBox>(f.id);
+        if (combo == nullptr) break;
+        if (save) {
+          tbl::SetI16(r, f.offset, static_cast<int16_t>(combo->currentIndex() < 0 ? 0 : combo->currentIndex()));
+        } else {
+          const int v = tbl::GetI16(r, f.offset);
+          combo->setCurrentIndex(v >= 0 && v < combo->count() ? v : 0);
+        }
+        break;
+      }
       case Kind::CheckS:
         if (save) *p = IsDlgButtonChecked(f.id) ? 'S' : 0;
         else CheckDlgButton(f.id, *p == 'S');
@@ -204,12 +245,14 @@ void CTableEditDlg::DoDataExchange(win::CDataExchange* pDX) {
   }
 }
 
+bool CTableEditDlg::ValidateRecord() { return !m_Decl.validate || m_Decl.validate(m_Record.data()); }
+
 bool CTableEditDlg::IsKeyValid() const { return !m_Decl.keyValid || m_Decl.keyValid(m_Record.data()); }
 
 void CTableEditDlg::SetFieldsReadOnly() {
   for (const Field& f : m_Decl.fields) {
     if (f.flags & tbl::kEditableInDelete) continue;
-    if (IsBox(f.kind) || IsRadio(f.kind)) {
+    if (IsBox(f.kind) || IsRadio(f.kind) || f.kind == Kind::Combo16) {
       if (QWidget* w = GetDlgItem(f.id)) w->setEnabled(false);
     } else {
       CZEFInput::FromItem(this, f.id).SetReadOnly(true);

@@ -31,6 +31,8 @@ class CTableEditDlg : public CRecordEditDlg {
  protected:
   void BuildKey(const unsigned char*, unsigned char*) const override {}
   bool IsKeyValid() const override;
+  bool ValidateRecord() override;
+  void ExchangeFields(win::CDataExchange* pDX);
   void SetFieldsReadOnly() override;
   void OnRecordLoaded() override;
   bool ReadRecord(unsigned char* record) override;

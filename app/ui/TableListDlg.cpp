@@ -2,6 +2,7 @@
 #include "TableListDlg.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +59,13 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
   int col = 0;
   for (const tbl::SearchField& s : m_Decl.search) {
     search->addWidget(new QLabel(QString::fromUtf8(s.label), this), 0, col);
+    if (s.kind == tbl::Kind::Combo16) {
+      auto* combo = new QComboBox(this);
+      for (const std::string& item : s.items) combo->addItem(QString::fromStdString(item));
+      SetDlgItem(s.id, combo);
+      search->addWidget(combo, 1, col++);
+      continue;
+    }
     CZEFInput field = CZEFInput::CreateTyped(this, s.id, s.editType, s.width);
     search->addWidget(field.Control(), 1, col++);
   }
@@ -155,6 +163,16 @@ void CTableListDlg::DoDataExchange(win::CDataExchange* pDX) {
       case tbl::Kind::Int16: DDX_ZEFInputShort(pDX, s.id, p); break;
       case tbl::Kind::Int32: DDX_ZEFInputLong(pDX, s.id, p); break;
       case tbl::Kind::Double: DDX_ZEFInputDouble(pDX, s.id, p); break;
+      case tbl::Kind::Combo16:
+        if (auto* combo = Item<QComboBox>(s.id)) {
+          if (pDX->m_bSaveAndValidate) {
+            tbl::SetI16(p, 0, static_cast<int16_t>(std::max(0, combo->currentIndex())));
+          } else {
+            const int v = tbl::GetI16(p, 0);
+            combo->setCurrentIndex(v >= 0 && v < combo->count() ? v : -1);
+          }
+        }
+        break;
       default: DDX_ZEFInputChars(pDX, s.id, reinterpret_cast<char*>(p), s.size); break;
     }
   }
@@ -169,8 +187,7 @@ void CTableListDlg::ApplicaChiave() {
     const auto& editable = m_Decl.keys[static_cast<size_t>(m_nChiave)].editable;
     for (const tbl::SearchField& s : m_Decl.search) {
       const bool on = std::find(editable.begin(), editable.end(), s.id) != editable.end();
-      CZEFInput field = CZEFInput::FromItem(this, s.id);
-      field.SetReadOnly(!on);
+      if (s.kind != tbl::Kind::Combo16) CZEFInput::FromItem(this, s.id).SetReadOnly(!on);
       if (QWidget* w = GetDlgItem(s.id)) w->setEnabled(on);
     }
     m_pList->m_nKeyNumber = static_cast<int8_t>(m_nChiave);
