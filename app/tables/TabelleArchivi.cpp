@@ -1,6 +1,9 @@
 // The tables kept in data files of their own: their list and edit
 // declarations and what each truly has of its own.
 #include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <cstring>
 
 #include "CommonRecord.h"
@@ -8,11 +11,14 @@
 #include "CommonTabelleRules.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "ListMessages.h"
+#include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "SelectionDialogs.h"
 #include "Tabelle.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
 
 using tbl::Field;
 using tbl::Kind;
@@ -341,6 +347,8 @@ tbl::EditDecl EditCausaleMagazzino() {
 }
 
 // ---- VAT causals ----
+std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA();
+
 tbl::ListDecl ListCausaliIVA() {
   tbl::ListDecl d;
   d.className = "CCausaliIVA";
@@ -352,7 +360,7 @@ tbl::ListDecl ListCausaliIVA() {
                {"Esenzione", LVCFMT_CENTER, 100, [](const unsigned char* r) { return tbl::ColI16(r, 52); }}};
   d.search = {{1056, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12}};
   d.keys = {{nullptr, 0, {1056}}};
-  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditCausaleIVA())); };
+  d.edit = [] { return MakeEditCausaleIVA(); };
   d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 12); };
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     if (!r.record) return true;
@@ -409,6 +417,104 @@ tbl::EditDecl EditCausaleIVA() {
   d.policy.validateOnEsc = true;
   return d;
 }
+
+namespace {
+constexpr int kEsenzione = 1067, kNomeEsenzione = 1072, kCercaEsenzione = 1106, kNatura = 1107;
+
+const char* const kNature =
+    "N1: escluse ex art.15\n\n"
+    "N2: non soggette (non più valido dal 1 Gen 2021)\n"
+    "N2.1: non soggette ad IVA ai sensi degli artt. Da 7 a 7- septies del DPR 633/72\n"
+    "N2.2: non soggette – altri casi\n\n"
+    "N3: non imponibili (non più valido dal 1 Gen 2021)\n"
+    "N3.1: non imponibili – esportazioni\n"
+    "N3.2: non imponibili – cessioni intracomunitarie\n"
+    "N3.3: non imponibili – cessioni verso San Marino\n"
+    "N3.4: non imponibili – operazioni assimilate alle cessioni all'esportazione\n"
+    "N3.5: non imponibili – a seguito di dichiarazioni d'intento\n"
+    "N3.6: non imponibili – altre operazioni che non concorrono alla formazione del plafond\n\n"
+    "N4: esenti\n\n"
+    "N5: regime del margine / IVA non esposta in fattura\n\n"
+    "N6: inversione contabile (per le operazioni in reverse charge ovvero nei casi di autofatturazione\n"
+    "per acquisti extra UE di servizi ovvero per importazioni di beni nei soli casi previsti)\n"
+    "(non più valido dal 1 Gen 2021)\n"
+    "N6.1: inversione contabile – cessione di rottami e altri materiali di recupero\n"
+    "N6.2: inversione contabile – cessione di oro e argento puro\n"
+    "N6.3: inversione contabile – subappalto nel settore edile\n"
+    "N6.4: inversione contabile – cessione di fabbricati 84\n"
+    "N6.5: inversione contabile – cessione di telefoni cellulari\n"
+    "N6.6: inversione contabile – cessione di prodotti elettronici\n"
+    "N6.7: inversione contabile – prestazioni comparto edile e settori connessi\n"
+    "N6.8: inversione contabile – operazioni settore energetico\n"
+    "N6.9: inversione contabile – altri casi\n\n"
+    "N7: IVA assolta in altro stato UE (vendite a distanza ex art. 40 c. 3 e 4 e art. 41 c. 1 lett. b,\n"
+    "DL 331/93; prestazione di servizi di telecomunicazioni, tele-radiodiffusione ed elettronici\n"
+    "ex art. 7-sexies lett. f, g, art. 74-sexies DPR 633/72)";
+
+// The VAT causal's edit: the exemption's name beside its number, the
+// exemptions table as a picker, and the help on the nature codes.
+class CEditCausaleIVA : public CTableEditDlg {
+ public:
+  CEditCausaleIVA() : CTableEditDlg(EditCausaleIVA()) {
+    CZEFInput name = CZEFInput::CreateTyped(this, kNomeEsenzione, "Alpha", 20);
+    name.SetNoEdit(true);
+    tbl::FitWidth(name.Control(), 20);
+    auto* cerca = new QPushButton("Cerca", this);
+    cerca->setToolTip("Cerca");
+    SetDlgItem(kCercaEsenzione, cerca);
+    auto* natura = new QPushButton("?", this);
+    SetDlgItem(kNatura, natura);
+    // Beside the exemption field (row 3) and the nature field (row 5).
+    Grid()->addWidget(name.Control(), 3, 2);
+    Grid()->addWidget(cerca, 3, 3);
+    Grid()->addWidget(natura, 5, 2, Qt::AlignLeft);
+    OnCommandId(kCercaEsenzione, [this] { CercaEsenzione(); });
+    OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+      CercaEsenzione();
+      return 0;
+    });
+    OnCommandId(kNatura, [] { win::MessageBox(kNature, "Natura (per Estrazioni)", win::MB_OK | win::MB_ICONINFORMATION); });
+  }
+
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override {
+    QWidget* w = GetDlgItem(kEsenzione);
+    if (event->key() == Qt::Key_F1 && w && (w == target || w->isAncestorOf(target))) PostMessage(WM_FIELD_SEARCH, kEsenzione);
+    return CTableEditDlg::PreTranslateMessage(target, event);
+  }
+
+ protected:
+  void OnRecordLoaded() override {
+    CTableEditDlg::OnRecordLoaded();
+    ShowNomeEsenzione();
+  }
+
+ private:
+  void ShowNomeEsenzione() {
+    const int n = tbl::GetI16(Rec(), 52);
+    std::string name;
+    tag_TabESE1 t;
+    if (n > 0 && n <= tag_TabESE1::kEntries && gCommonRecord.GetRecordEsenzioni(&t))
+      name = win::Cp1252ToUtf8(t.NomePtr(n - 1), 20);
+    CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(name, 20);
+  }
+  void CercaEsenzione() {
+    UpdateData(true);
+    int pos = tbl::GetI16(Rec(), 52) - 1;
+    char name[21] = {};
+    SelectionRequest r;
+    r.parent = this;
+    r.number = &pos;
+    r.text = name;
+    if (RunSelectionDialog("CEsenzioni", r) == win::IDOK) {
+      CZEFInput::FromItem(this, kEsenzione).SetEditValueLong(pos + 1);
+      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(win::Cp1252ToUtf8(name, 20), 20);
+    }
+    ControllaModifiche();
+  }
+};
+}  // namespace
+
+std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA() { return std::make_unique<CEditCausaleIVA>(); }
 
 void SampleCausaleIVA(unsigned char* rec, int i) {
   // A rate and no exemption: a valid causal.

@@ -92,7 +92,7 @@ SlotDecl SlotTipiSpedizione() {
 }
 
 SlotDecl SlotZoneGeografiche() {
-  SlotDecl d = Names20("CZoneGeografiche", "Tabella Zone Geografiche", "Zona", 60, "Edit Zone Geografica", "Zona",
+  SlotDecl d = Names20("CZoneGeografiche", "Tabella Zone Geografiche", "Zona", 60, "Edit Zona Geografica", "Zona",
                        "Cancella\nZona", "Il numero della Zona è occupato", false, 1984);
   d.read = Read(&CCommonRecord::GetRecordZoneGeografiche);
   d.write = Write(&CCommonRecord::PutRecordZoneGeografiche);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -79,6 +80,7 @@ QGridLayout* FieldGrid(win::CDialog* dlg, const std::vector<SlotField>& fields) 
   for (const SlotField& f : fields) {
     grid->addWidget(new QLabel(QString::fromUtf8(f.label), dlg), row, 0);
     CZEFInput in = CZEFInput::CreateTyped(dlg, f.id, f.editType, f.width);
+    tbl::FitWidth(in.Control(), f.width);
     grid->addWidget(in.Control(), row++, 1);
   }
   return grid;
@@ -140,7 +142,8 @@ CSlotListDlg::CSlotListDlg(tbl::SlotDecl decl, QWidget* parent)
 }
 
 bool CSlotListDlg::OnInitDialog() {
-  const int client = m_pList->viewport()->width() > 100 ? m_pList->viewport()->width() : kListWidth - 4;
+  // The client width less the vertical scroll bar and the frame.
+  const int client = kListWidth - m_pList->verticalScrollBar()->sizeHint().width() - 2 * m_pList->frameWidth();
   int n = 0;
   for (const tbl::SlotColumn& c : m_Decl.columns) {
     m_pList->InsertColumn(n, c.heading, n == 0 ? LVCFMT_CENTER : c.align, c.width > 0 ? c.width : std::max(60, client + c.width));

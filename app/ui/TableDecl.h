@@ -15,6 +15,7 @@
 
 #include "RecordEditDlg.h"
 
+class QWidget;
 struct SelectionRequest;
 class CTableListDlg;
 class CTableEditDlg;
@@ -158,6 +159,8 @@ double GetDouble(const unsigned char* rec, int offset);
 void SetI16(unsigned char* rec, int offset, int16_t v);
 void SetI32(unsigned char* rec, int offset, int32_t v);
 void SetDouble(unsigned char* rec, int offset, double v);
+// Gives an input field the room of its characters.
+void FitWidth(QWidget* field, int chars);
 // Whether a text field holds anything but blanks, tabs and zero bytes.
 bool HasText(const unsigned char* rec, int offset, int width);
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "Format.h"
+#include "ListMessages.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -107,11 +109,13 @@ void CTableEditDlg::BuildFields() {
       col = 1;
     }
     CZEFInput input = CZEFInput::CreateTyped(this, f.id, f.editType, f.width);
+    tbl::FitWidth(input.Control(), f.width);
     m_pGrid->addWidget(input.Control(), row, col++);
     if (f.kind == Kind::Display) input.SetNoEdit(true);
     if (f.flags & tbl::kOnChange) OnEvent(f.id, win::kEventChange, [this] { ControllaModifiche(); });
     if (f.lookup != tbl::Lookup::None) {
       CZEFInput name = CZEFInput::CreateTyped(this, f.nameId, "Alpha", 25);
+      tbl::FitWidth(name.Control(), 25);
       name.SetNoEdit(true);
       m_pGrid->addWidget(name.Control(), row, col++);
       auto* button = new QPushButton("...", this);
@@ -130,6 +134,10 @@ void CTableEditDlg::BuildFields() {
     }
   }
   m_nNextRow = row + 1;
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    SelectCodice(static_cast<int>(w));
+    return 0;
+  });
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
   auto* ok = new QPushButton("&OK", this);
@@ -247,6 +255,20 @@ void CTableEditDlg::ExchangeFields(win::CDataExchange* pDX) {
 
 bool CTableEditDlg::ValidateRecord() { return !m_Decl.validate || m_Decl.validate(m_Record.data()); }
 
+bool CTableEditDlg::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    // F1 in a code field opens its table; the key goes on as well.
+    for (const Field& f : m_Decl.fields) {
+      QWidget* w = GetDlgItem(f.id);
+      if (f.lookup != tbl::Lookup::None && w && (w == target || w->isAncestorOf(target))) {
+        PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(f.id));
+        break;
+      }
+    }
+  }
+  return CRecordEditDlg::PreTranslateMessage(target, event);
+}
+
 bool CTableEditDlg::IsKeyValid() const { return !m_Decl.keyValid || m_Decl.keyValid(m_Record.data()); }
 
 void CTableEditDlg::SetFieldsReadOnly() {
@@ -356,6 +378,11 @@ std::string ColI32(const unsigned char* rec, int offset, const char* format) {
 }
 std::string ColDouble(const unsigned char* rec, int offset, const char* format) {
   return win::Format(format, GetDouble(rec, offset));
+}
+void FitWidth(QWidget* field, int chars) {
+  const int w = field->fontMetrics().averageCharWidth() * (std::min(chars, 50) + 2) + 8;
+  field->setMinimumWidth(w);
+  field->setMaximumWidth(std::max(w, 60));
 }
 bool HasText(const unsigned char* rec, int offset, int width) {
   return IsBlankField(reinterpret_cast<const char*>(rec + offset), width) == 0;

@@ -31,6 +31,7 @@ class CTableEditDlg : public CRecordEditDlg {
  protected:
   void BuildKey(const unsigned char*, unsigned char*) const override {}
   bool IsKeyValid() const override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
   bool ValidateRecord() override;
   void ExchangeFields(win::CDataExchange* pDX);
   void SetFieldsReadOnly() override;

@@ -67,6 +67,7 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
       continue;
     }
     CZEFInput field = CZEFInput::CreateTyped(this, s.id, s.editType, s.width);
+    tbl::FitWidth(field.Control(), std::min(s.width, 30));
     search->addWidget(field.Control(), 1, col++);
   }
   auto* cerca = new QPushButton("Cerca", this);

@@ -439,3 +439,28 @@ TEST_F(TableRules, TransportCausalNumberChecksAndPicker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableRules, VatCausalExemptionComesFromItsTable) {
+  tag_TabESE1 ese;
+  ASSERT_EQ(gCommonRecord.GetRecordEsenzioni(&ese), 1);
+  ese.SetNome(2, win::Utf8ToCp1252("Art. 10 Esente è"));
+  ASSERT_EQ(gCommonRecord.PutRecordEsenzioni(&ese), 1);
+  unsigned char rec[552] = {};
+  RunEdit("CCausaliIVA", EDIT_INSERIMENTO, rec, [&](CRecordEditDlg& e) {
+    runner.Expect([](QDialog& q) {
+      auto& picker = dynamic_cast<CSlotListDlg&>(q);
+      EXPECT_EQ(picker.List()->GetItemText(0, 0), "3");
+      PressOk(q);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    Click(e, 1106);
+    EXPECT_EQ(CZEFInput::FromItem(&e, 1067).GetEditValue(), 3);
+    EXPECT_EQ(CZEFInput::FromItem(&e, 1072).GetEditText(), "Art. 10 Esente è");
+    QTest::keyClick(&e, Qt::Key_Escape);
+  });
+  EXPECT_EQ(runner.Pending(), 0u);
+}
+
+}  // namespace
