@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "Cerca.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelleRules.h"
@@ -95,6 +96,17 @@ tbl::ListDecl ListBanche() {
               {1172, "CAB", "Alpha Digit", 5, Kind::Text, 9, 5},
               {1037, "Azienda", "Alpha", 38, Kind::Text, 14, 40}};
   d.keys = {{"&1 Numero", 1032, {1041}}, {"&2 ABI", 1152, {1169}}, {"&3 Azienda", 1164, {1037}}};
+  d.textSearch = [](CTableListDlg& list, unsigned char* found) {
+    CCerca cerca(&list);
+    cerca.m_nTipoRicerca = CCerca::kBanche;
+    int numero = 0;
+    cerca.m_pNumeroSel = &numero;
+    if (cerca.DoModal() != win::IDOK || numero == 0) return false;
+    tag_BAN ban;
+    if (!gCommonRecord.GetRecordBanca(&ban, 0, numero)) return false;
+    std::memcpy(found, ban.bytes, 256);
+    return true;
+  };
   d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditBanca())); };
   d.start = [](const SelectionRequest& r, unsigned char* s) {
     if (r.record) std::memcpy(s, r.record, 54);  // number, ABI, CAB, name
@@ -254,6 +266,7 @@ tbl::EditDecl EditCategoria() {
 tbl::ListDecl ListCausaliContabili() {
   tbl::ListDecl d;
   d.className = "CCausaliContabili";
+  d.listButtons = true;
   d.caption = "Causali Contabili";
   d.file = PB_CCO;
   d.recordLength = 512;
@@ -299,6 +312,7 @@ tbl::EditDecl EditCausaleContabile() {
 tbl::ListDecl ListCausaliMagazzino() {
   tbl::ListDecl d = ListCausaliContabili();
   d.className = "CCausaliDiMagazzino";
+  d.listButtons = false;
   d.caption = "Causali di Magazzino";
   d.file = PB_CMA;
   d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditCausaleMagazzino())); };
@@ -352,6 +366,7 @@ std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA();
 tbl::ListDecl ListCausaliIVA() {
   tbl::ListDecl d;
   d.className = "CCausaliIVA";
+  d.listButtons = true;
   d.caption = "Causali IVA";
   d.file = PB_CIV;
   d.recordLength = 552;
@@ -672,6 +687,7 @@ tbl::EditDecl EditComune() {
 tbl::ListDecl ListTesti() {
   tbl::ListDecl d;
   d.className = "CTesti";
+  d.listButtons = true;
   d.caption = "Testi";
   d.file = PB_TXT;
   d.recordLength = 2048;

@@ -144,6 +144,9 @@ struct ListDecl {
   // After a saved edit the search fields take the saved record's key
   // (false: the list searches again from what the fields hold).
   bool reloadFromSaved = true;
+  bool listButtons = false;  // the list's own "Nuovo", "Modifica", "Elimina"
+  // A free-text search (button "Cerca testo"): a record to position on.
+  std::function<bool(CTableListDlg&, unsigned char* found)> textSearch;
   int listHeightRows = 14;
 };
 

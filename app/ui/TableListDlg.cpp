@@ -40,7 +40,7 @@ uint16_t SpecWord(const tag_BTRVFilePrm* f, int spec, int offset) {
   return v;
 }
 
-constexpr int kBtnNuovo = 1118, kBtnModifica = 1066, kBtnElimina = 1075, kBtnCerca = 1608;
+constexpr int kBtnNuovo = 1118, kBtnModifica = 1066, kBtnElimina = 1075, kBtnCerca = 1608, kBtnTesto = 1611;
 constexpr int kListWidth = 680;
 
 }  // namespace
@@ -75,6 +75,17 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
   SetDlgItem(kBtnCerca, cerca);
   search->addWidget(cerca, 1, col++);
   OnCommandId(kBtnCerca, [this] { ApplicaChiave(); });
+  if (m_Decl.textSearch) {
+    auto* testo = new QPushButton("Cerca testo", this);
+    testo->setAutoDefault(false);
+    SetDlgItem(kBtnTesto, testo);
+    search->addWidget(testo, 1, col++);
+    OnCommandId(kBtnTesto, [this] {
+      std::vector<unsigned char> found(static_cast<size_t>(m_Decl.recordLength), 0);
+      if (m_Decl.textSearch(*this, found.data())) PositionOn(found.data());
+      m_pList->FocusList();
+    });
+  }
   bottom->addLayout(search);
   if (m_Decl.keys.size() > 1) {
     auto* radios = new QVBoxLayout();
@@ -126,7 +137,7 @@ std::vector<CTableListDlg::Segment> CTableListDlg::KeySegments(int key) const {
 }
 
 bool CTableListDlg::OnInitDialog() {
-  m_pList->CreateList(0, 0, 0);
+  m_pList->CreateList(0, m_Decl.listButtons ? 1 : 0, 0);
   m_pList->List().setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   int used = 0;
   for (const tbl::Column& c : m_Decl.columns) used += c.width > 0 ? c.width : 0;
@@ -245,6 +256,11 @@ void CTableListDlg::SetSearchFields(const unsigned char* rec) {
   for (const tbl::SearchField& s : m_Decl.search)
     std::memcpy(m_Search.data() + s.offset, rec + s.offset, static_cast<size_t>(s.size));
   UpdateData(false);
+}
+
+void CTableListDlg::PositionOn(const unsigned char* rec) {
+  SetSearchFields(rec);
+  ApplicaChiave();
 }
 
 void CTableListDlg::AfterEdit(const unsigned char* record) {

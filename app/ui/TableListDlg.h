@@ -29,6 +29,8 @@ class CTableListDlg : public CRecordListDlg {
   // the first and last keys and reloads the list from the search fields.
   void ApplicaChiave();
 
+  // Positions the list on a record: the search fields take its key.
+  void PositionOn(const unsigned char* rec);
   const tbl::ListDecl& Decl() const { return m_Decl; }
   unsigned char* SearchRecord() { return m_Search.data(); }
   // One key segment of the bound file: offset in the record, length, type.

@@ -15,6 +15,8 @@
 #include <cstring>
 
 #include "Beep.h"
+#include "Cerca.h"
+#include "MyListCtrl.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -461,6 +463,36 @@ TEST_F(TableRules, VatCausalExemptionComesFromItsTable) {
     QTest::keyClick(&e, Qt::Key_Escape);
   });
   EXPECT_EQ(runner.Pending(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableRules, BankTextSearchPositionsTheList) {
+  for (int n : {5, 9, 14}) {
+    tag_BAN ban;
+    ban.SetNumero(n);
+    ban.SetABI(win::Format("%05d", n));
+    ban.SetDescrizione(win::Utf8ToCp1252(n == 9 ? "Cassa di Risparmio di Forlì" : "Banca Popolare"));
+    ASSERT_EQ(gCommonRecord.PutRecordBanca(&ban), 1);
+  }
+  auto list = tabelle::MakeList(Data("CBanche"));
+  list->show();
+  QApplication::processEvents();
+  runner.Expect([](QDialog& q) {
+    auto& cerca = dynamic_cast<CCerca&>(q);
+    CZEFInput(cerca.Input()).SetEditText("risparmio", 40);
+    cerca.Search();
+    EXPECT_EQ(cerca.List()->GetItemCount(), 1);
+    cerca.List()->SetSelectedRow(0);
+    PressOk(q);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Click(*list, 1611);
+  QApplication::processEvents();
+  EXPECT_EQ(list->m_pList->GetItemText(list->m_pList->GetCurRow(), 0), "9");
+  EXPECT_EQ(CZEFInput::FromItem(list.get(), 1041).GetEditValue(), 9);
 }
 
 }  // namespace
