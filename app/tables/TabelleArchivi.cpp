@@ -1,10 +1,12 @@
 // The tables kept in data files of their own: their list and edit
 // declarations and what each truly has of its own.
+#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <cstring>
+#include <tuple>
 
 #include "Cerca.h"
 #include "CommonRecord.h"
@@ -15,6 +17,8 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
+#include "ReportList.h"
+#include "UiGlobals.h"
 #include "SelectionDialogs.h"
 #include "Tabelle.h"
 #include "WinTypes.h"
@@ -192,8 +196,140 @@ tbl::EditDecl EditMacchina() {
 }
 
 // ---- Stock categories ----
+std::unique_ptr<CRecordEditDlg> MakeEditCategoria();
 namespace {
 QColor ColorOf(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The category's edit: the two accounts shown with their code and
+// description, the colours chosen, reset and previewed.
+class CEditCategoria : public CTableEditDlg {
+ public:
+  CEditCategoria() : CTableEditDlg(EditCategoria()) {
+    AddAccount(4, 31, 1093, 1207, 1216, 1286);
+    AddAccount(5, 27, 1111, 1226, 1220, 1284);
+    for (auto [row, id, first] : {std::tuple{6, 1950, 35}, std::tuple{7, 1961, 39}}) {
+      auto* b = new QPushButton("...", this);
+      b->setMaximumWidth(30);
+      SetDlgItem(id, b);
+      Grid()->addWidget(b, row, 6);
+      OnCommandId(id, [this, first = first] { ScegliColore(first); });
+    }
+    auto* reset = new QPushButton("&Reset", this);
+    SetDlgItem(1966, reset);
+    Grid()->addWidget(reset, NextRow(), 1);
+    OnCommandId(1966, [this] { Reset(); });
+    m_pPreview = new CReportList(this);
+    SetDlgItem(1128, m_pPreview);
+    m_pPreview->setMinimumHeight(140);
+    Grid()->addWidget(m_pPreview, NextRow() + 1, 0, 1, 7);
+    m_pPreview->InsertColumn(0, "Prova Colore", LVCFMT_LEFT, 360);
+    int n = 0;
+    for (const char* t : {"Riga normale", "Riga normale", "Riga colore selezionato", "Riga colore selezionato",
+                          "Riga colore selezionato", "Riga normale", "Riga normale"})
+      m_pPreview->InsertItem(n++, t);
+    m_pPreview->SetBkColor(gColoreLista);
+    m_pPreview->SetTextBkColor(gColoreLista);
+  }
+
+  bool ControllaCategoria() {
+    const bool ok = ControllaModifiche();
+    Anteprima();
+    return ok;
+  }
+
+ protected:
+  void OnRecordLoaded() override {
+    CTableEditDlg::OnRecordLoaded();
+    // A category without colours shows the defaults, which count as loaded.
+    if (tbl::GetI32(Rec(), 35) == 0 && tbl::GetI32(Rec(), 39) == 0) {
+      for (int b = 39; b < 42; ++b) Rec()[b] = m_Loaded[static_cast<size_t>(b)] = 245;
+      UpdateData(false);
+    }
+    for (auto [off, code, descr] : {std::tuple{31, 1093, 1207}, std::tuple{27, 1111, 1226}})
+      ShowAccount(tbl::GetI32(Rec(), off), code, descr);
+    Anteprima();
+  }
+
+ private:
+  void AddAccount(int row, int offset, int codeId, int descrId, int buttonId, int numberId) {
+    CZEFInput code = CZEFInput::CreateTyped(this, codeId, "Alpha uppercase", 15);
+    tbl::FitWidth(code.Control(), 15);
+    CZEFInput descr = CZEFInput::CreateTyped(this, descrId, "Alpha", 40);
+    descr.SetNoEdit(true);
+    tbl::FitWidth(descr.Control(), 30);
+    auto* cerca = new QPushButton("...", this);
+    cerca->setMaximumWidth(30);
+    SetDlgItem(buttonId, cerca);
+    Grid()->addWidget(code.Control(), row, 2);
+    Grid()->addWidget(descr.Control(), row, 3, 1, 3);
+    Grid()->addWidget(cerca, row, 6);
+    OnEvent(numberId, win::kEventLostFocus, [=, this] {
+      UpdateData(true);
+      ShowAccount(tbl::GetI32(Rec(), offset), codeId, descrId);
+      ControllaCategoria();
+    });
+    OnEvent(codeId, win::kEventLostFocus, [=, this] {
+      // The account by its code: the number follows.
+      tag_RecAna ana;
+      const std::string c = win::Utf8ToCp1252(CZEFInput::FromItem(this, codeId).GetEditText());
+      ana.SetCodice(c);
+      if (!c.empty() && gCommonRecord.CheckRecordAnagrafica(&ana, 1))
+        CZEFInput::FromItem(this, numberId).SetEditValueLong(ana.Numero());
+      UpdateData(true);
+      ShowAccount(tbl::GetI32(Rec(), offset), codeId, descrId);
+      ControllaCategoria();
+    });
+    OnCommandId(buttonId, [=, this] {
+      tag_RecAna ana;
+      ana.SetNumero(tbl::GetI32(Rec(), offset));
+      CZEFInput fields[3] = {CZEFInput::FromItem(this, numberId), CZEFInput::FromItem(this, codeId),
+                             CZEFInput::FromItem(this, descrId)};
+      SelectionRequest r;
+      r.parent = this;
+      r.record = ana.bytes;
+      r.kind = 1;  // sub-accounts
+      for (int i = 0; i < 3; ++i) r.fields[i] = &fields[i];
+      RunSelectionDialog("CArchivioAnagrafica", r);
+      ControllaCategoria();
+    });
+  }
+  // A sub-account that is not there leaves code and description blank.
+  void ShowAccount(int32_t numero, int codeId, int descrId) {
+    tag_RecAna ana;
+    const bool found = numero != 0 && gCommonRecord.CheckRecordAnagrafica(&ana, 0, numero);
+    CZEFInput::FromItem(this, codeId).SetEditText(found ? win::Cp1252ToUtf8(ana.CodicePtr(), 15) : "", 15);
+    CZEFInput::FromItem(this, descrId).SetEditText(found ? win::Cp1252ToUtf8(ana.RagioneSocialePtr(), 40) : "", 40);
+  }
+  void ScegliColore(int first) {
+    UpdateData(true);
+    const QColor chosen = QColorDialog::getColor(QColor(Rec()[first], Rec()[first + 1], Rec()[first + 2]), this);
+    if (!chosen.isValid()) return;
+    Rec()[first] = static_cast<unsigned char>(chosen.red());
+    Rec()[first + 1] = static_cast<unsigned char>(chosen.green());
+    Rec()[first + 2] = static_cast<unsigned char>(chosen.blue());
+    UpdateData(false);
+    ControllaCategoria();
+  }
+  void Reset() {
+    UpdateData(true);
+    Rec()[35] = Rec()[36] = Rec()[37] = 0;
+    Rec()[39] = static_cast<unsigned char>(gColoreLista.red());
+    Rec()[40] = static_cast<unsigned char>(gColoreLista.green());
+    Rec()[41] = static_cast<unsigned char>(gColoreLista.blue());
+    UpdateData(false);
+    ControllaCategoria();
+  }
+  void Anteprima() {
+    const QColor text(Rec()[35], Rec()[36], Rec()[37]), back(Rec()[39], Rec()[40], Rec()[41]);
+    for (int row = 2; row <= 4; ++row) {
+      if (QTableWidgetItem* item = m_pPreview->item(row, 0)) {
+        item->setForeground(text);
+        item->setBackground(back);
+      }
+    }
+  }
+  CReportList* m_pPreview = nullptr;
+};
 }  // namespace
 
 tbl::ListDecl ListCategorie() {
@@ -214,7 +350,7 @@ tbl::ListDecl ListCategorie() {
     dlg.m_pList->SetRowTextColor(ColorOf(text));
     dlg.m_pList->SetRowBkColor(ColorOf(back));
   };
-  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditCategoria())); };
+  d.edit = [] { return MakeEditCategoria(); };
   d.start = [](const SelectionRequest& r, unsigned char* s) {
     if (r.record) std::memcpy(s, r.record, 2);
   };
@@ -261,6 +397,8 @@ tbl::EditDecl EditCategoria() {
   d.policy.deleteReadOnly = false;
   return d;
 }
+
+std::unique_ptr<CRecordEditDlg> MakeEditCategoria() { return std::make_unique<CEditCategoria>(); }
 
 // ---- Accounting causals ----
 tbl::ListDecl ListCausaliContabili() {

@@ -496,3 +496,38 @@ TEST_F(TableRules, BankTextSearchPositionsTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableRules, CategoryShowsItsAccountsAndColours) {
+  tag_RecAna ana;
+  ana.SetNumero(4010);
+  ana.SetTipo(1);
+  ana.SetCodice("ACQ.MERCI");
+  ana.SetRagioneSociale(win::Utf8ToCp1252("Acquisti di merci è"));
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&ana), 1);
+  tag_CTG ctg;
+  ctg.SetNumero(3);
+  ctg.SetDescrizione("Ricambi");
+  ctg.SetI32(31, 4010);  // purchase account
+  ctg.SetI32(27, 999);   // a sales account that is not there
+  ASSERT_EQ(gCommonRecord.PutRecordCategoria(&ctg), 1);
+  RunEdit("CCategorie", EDIT_MODIFICA, ctg.bytes, [&](CRecordEditDlg& e) {
+    EXPECT_EQ(CZEFInput::FromItem(&e, 1093).GetEditText(), "ACQ.MERCI");
+    EXPECT_EQ(CZEFInput::FromItem(&e, 1207).GetEditText(), "Acquisti di merci è");
+    EXPECT_EQ(CZEFInput::FromItem(&e, 1226).GetEditText(), "");
+    EXPECT_EQ(CZEFInput::FromItem(&e, 1964).GetEditValue(), 245);  // the default background
+    e.ControllaModifiche();
+    EXPECT_FALSE(OkEnabled(e));  // the defaults alone are no change
+    Value(e, 1962, 200);          // only a colour
+    e.ControllaModifiche();
+    EXPECT_TRUE(OkEnabled(e));
+    PressOk(e);
+  });
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  ASSERT_EQ(gCommonRecord.GetRecordCategoria(&ctg), 1);
+  EXPECT_EQ(ctg.GetI32(35), 200);
+  EXPECT_EQ(ctg.GetI32(39), 245 | 245 << 8 | 245 << 16);
+}
+
+}  // namespace
