@@ -16,6 +16,7 @@
 #include "DataFiles.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "EditListCtrl.h"
 #include "MyListCtrl.h"
 #include "ReportList.h"
 #include "UiGlobals.h"
@@ -712,12 +713,64 @@ tbl::ListDecl ListTipiPagamento() {
 }
 
 namespace {
-// The payment type's edit: a new type starts as a direct remittance from
-// the invoice date; a stored type without a payment method shows the
-// method that fits its kind.
+// The payment type's edit: the schedule in a grid of twelve instalments
+// (days, taxable share, VAT share); a new type starts as a direct
+// remittance from the invoice date; a stored type without a payment method
+// shows the method that fits its kind.
 class CEditTipoPagamento : public CTableEditDlg {
  public:
-  CEditTipoPagamento() : CTableEditDlg(EditTipoPagamento()) {}
+  CEditTipoPagamento() : CTableEditDlg(EditTipoPagamento()) {
+    m_pGriglia = new CEditListCtrl(this, 1128);
+    SetDlgItem(1128, m_pGriglia);
+    m_pGriglia->setMinimumSize(300, 12 * 17 + 30);
+    Grid()->addWidget(m_pGriglia, NextRow(), 0, 1, 4);
+    m_pGriglia->SetVertGridLines(1);
+    m_pGriglia->SetHorzGridLines(1);
+    const QColor grey(190, 190, 190), cell(220, 220, 220);
+    m_pGriglia->SetTextColor(Qt::black);
+    m_pGriglia->SetBkColor(grey);
+    m_pGriglia->SetSelTextColor(Qt::black);
+    m_pGriglia->SetSelBkColor(grey);
+    m_pGriglia->SetCellTextColor(Qt::black);
+    m_pGriglia->SetCellBkColor(cell);
+    m_pGriglia->SetCellBkColorFocus(Qt::white);
+    m_pGriglia->SetCellTextColorFocus(Qt::black);
+    m_pGriglia->SetCellBkColorNoFocus(cell);
+    m_pGriglia->SetCellTextColorNoFocus(Qt::black);
+    m_pGriglia->SetEditTextColor(gColoreEditTesto);
+    m_pGriglia->SetEditBkColor(gColoreEdit);
+    m_pGriglia->ModifyEditStyle(ES_NUMBER, 0);
+    m_pGriglia->SetEditLimitText(3);
+    m_pGriglia->SetRowHeight(17);
+    int col = 0;
+    for (const char* h : {"Giorni", "% Imp.", "% IVA"}) m_pGriglia->InsertColumn(col++, h, LVCFMT_CENTER, 90);
+    for (int r = 0; r < 12; ++r) m_pGriglia->InsertItem(r, "");
+    m_pGriglia->SetCurCell(0, 0);
+    m_pGriglia->SetNotifyHandler([this](EditListNotify& n) -> intptr_t {
+      if (n.code == LVN_BEGINLABELEDIT) m_sCella = m_pGriglia->GetItemText(n.item, n.subItem);
+      // A share outside 0 to 100 gets the cell's text back.
+      if (n.code == LVN_ENDLABELEDIT && n.hasText && n.subItem > 0 && std::atoi(n.text.c_str()) > 100)
+        m_pGriglia->SetItemText(n.item, n.subItem, m_sCella);
+      return 0;
+    });
+  }
+
+  CEditListCtrl* Griglia() const { return m_pGriglia; }
+
+  void DoDataExchange(win::CDataExchange* pDX) override {
+    CTableEditDlg::DoDataExchange(pDX);
+    for (int r = 0; r < 12; ++r) {
+      for (int c = 0; c < 3; ++c) {
+        const int off = 48 + 24 * c + 2 * r;
+        if (pDX->m_bSaveAndValidate) {
+          tbl::SetI16(Rec(), off, static_cast<int16_t>(std::atoi(m_pGriglia->GetItemText(r, c).c_str())));
+        } else {
+          const int v = tbl::GetI16(Rec(), off);
+          m_pGriglia->SetItemText(r, c, v != 0 ? std::to_string(v) : std::string());
+        }
+      }
+    }
+  }
 
  protected:
   void OnRecordLoaded() override {
@@ -730,6 +783,10 @@ class CEditTipoPagamento : public CTableEditDlg {
       if (auto* combo = Item<QComboBox>(2112)) combo->setCurrentIndex(kind == 1 ? 11 : kind == 2 ? 4 : 0);
     }
   }
+
+ private:
+  CEditListCtrl* m_pGriglia = nullptr;
+  std::string m_sCella;
 };
 }  // namespace
 
@@ -743,12 +800,6 @@ tbl::EditDecl EditTipoPagamento() {
   Field mod = F(2112, "Mod. (xml)", "", 0, Kind::Combo16, 124, 2, 0);
   mod.items = CCommonDocumenti::ModalitaPagamento();
   d.fields.push_back(mod);
-  // The schedule: days, taxable share and VAT share of twelve instalments.
-  for (int i = 0; i < 12; ++i) {
-    d.fields.push_back(F(3000 + i, i == 0 ? "Giorni / % Imp. / % IVA" : "", "Integer", 3, Kind::Int16, 48 + 2 * i, 2, 0));
-    d.fields.push_back(F(3020 + i, "", "Integer", 3, Kind::Int16, 72 + 2 * i, 2, kBeside));
-    d.fields.push_back(F(3040 + i, "", "Integer", 3, Kind::Int16, 96 + 2 * i, 2, kBeside));
-  }
   d.fields.push_back(Box(1647, "&Rimessa Diretta", Kind::Radio16, 46, 0));
   d.fields.push_back(Box(1656, "R&icevuta Bancaria", Kind::Radio16, 46, 1, kOnChange | kBeside));
   d.fields.push_back(Box(1652, "&Bonifico bancario", Kind::Radio16, 46, 2, kOnChange | kBeside));

@@ -16,6 +16,7 @@
 
 #include "Beep.h"
 #include "Cerca.h"
+#include "EditListCtrl.h"
 #include "MyListCtrl.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -122,24 +123,29 @@ TEST_F(TableRules, VatCausalNeedsRateOrExemptionNotBoth) {
   EXPECT_EQ(civ.Esenzione(), 0);
 }
 
-TEST_F(TableRules, PaymentTypeStartsAsRemittanceOnInvoiceDateAndRefusesSharesAbove100) {
+TEST_F(TableRules, PaymentTypeStartsAsRemittanceOnInvoiceDateAndKeepsSharesWithin100) {
   unsigned char rec[256] = {};
   RunEdit("CTipiPagamento", EDIT_INSERIMENTO, rec, [&](CRecordEditDlg& e) {
     EXPECT_TRUE(e.IsDlgButtonChecked(1647));  // "&Rimessa Diretta"
     EXPECT_TRUE(e.IsDlgButtonChecked(1658));  // "&Data Fattura"
     Text(e, 1050, "30GG");
     Text(e, 1639, "Rimessa 30 giorni");
-    Value(e, 3000, 30);
-    Value(e, 3020, 150);
-    Value(e, 3040, 100);
-    e.ControllaModifiche();
-    PressOk(e);
-    EXPECT_TRUE(e.isVisible());
-    Value(e, 3020, 100);
+    auto* grid = e.Item<CEditListCtrl>(1128);
+    grid->SetItemText(0, 0, "30");
+    grid->SetItemText(0, 1, "100");
+    // 150 typed as a share: the cell gets its text back.
+    grid->SetCurCell(0, 2);
+    grid->SetItemText(0, 2, "100");
+    CInPlaceEdit* edit = grid->EditCell(kEditWithCellText);
+    ASSERT_NE(edit, nullptr);
+    edit->setText("150");
+    grid->EndEdit(edit, false);
+    EXPECT_EQ(grid->GetItemText(0, 2), "100");
     Click(e, 1650);  // "&Fine Mese"
+    EXPECT_TRUE(OkEnabled(e));
     PressOk(e);
   });
-  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_TRUE(box_.shown.empty());
   tag_PGM pgm;
   pgm.SetCodice("30GG");
   ASSERT_EQ(gCommonRecord.GetRecordTipoPagamento(&pgm), 1);
@@ -147,6 +153,7 @@ TEST_F(TableRules, PaymentTypeStartsAsRemittanceOnInvoiceDateAndRefusesSharesAbo
   EXPECT_EQ(pgm.Flags(), 1);
   EXPECT_EQ(pgm.Giorni(0), 30);
   EXPECT_EQ(pgm.PercImponibile(0), 100);
+  EXPECT_EQ(pgm.PercIVA(0), 100);
 
   // A bank transfer stored without a payment method shows "MP05".
   pgm.SetTipo(PGM_BONIFICO);
