@@ -103,9 +103,14 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
     const char* text;
     const char* tip;
   };
-  for (const Btn& b : {Btn{kBtnNuovo, "&Nuovo", "Aggiunge un record"}, Btn{kBtnModifica, "&Modifica", "Modifica un record"},
-                       Btn{kBtnElimina, "&Elimina", "Cancella un record"}, Btn{win::IDOK, "&OK", "Conferma"},
-                       Btn{win::IDCANCEL, "Esci", "Esci dal programma"}}) {
+  std::vector<Btn> buttons;
+  // Lists with their own edit buttons have none of the dialog's.
+  if (!m_Decl.listButtons)
+    buttons = {Btn{kBtnNuovo, "&Nuovo", "Aggiunge un record"}, Btn{kBtnModifica, "&Modifica", "Modifica un record"},
+               Btn{kBtnElimina, "&Elimina", "Cancella un record"}};
+  buttons.push_back(Btn{win::IDOK, "&OK", "Conferma"});
+  buttons.push_back(Btn{win::IDCANCEL, "Esci", "Esci dal programma"});
+  for (const Btn& b : buttons) {
     auto* p = new QPushButton(QString::fromUtf8(b.text), this);
     p->setToolTip(QString::fromUtf8(b.tip));
     p->setAutoDefault(false);
