@@ -135,7 +135,6 @@ SlotDecl SlotSettoriDiProduzione() {
   d.editCaption = "Edit Settore di produzione";
   d.deleteOkCaption = "Cancella\nSettore";
   d.takenWarning = "Il numero del Settore è occupato";
-  d.editWithoutRow = true;
   d.read = Read(&CCommonRecord::GetRecordSettoriDiProduzione);
   d.write = Write(&CCommonRecord::PutRecordSettoriDiProduzione);
   return d;

@@ -212,9 +212,8 @@ int CSlotListDlg::SelectedPosition() const {
 void CSlotListDlg::ApriEdit(int mode) {
   int pos = mode == EDIT_INSERIMENTO ? 0 : SelectedPosition();
   if (mode != EDIT_INSERIMENTO && pos < 0) {
-    win::MessageBeep();
-    if (!m_Decl.editWithoutRow) return;
-    pos = 0;
+    win::MessageBeep();  // no row: nothing to open
+    return;
   }
   if (m_Decl.start == tbl::SlotStart::Sigla) {
     if (mode == EDIT_INSERIMENTO) {

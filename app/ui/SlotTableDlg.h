@@ -58,7 +58,6 @@ struct SlotDecl {
   std::string takenWarning;     // numbered: the number is taken
   std::string nameTaken;        // sigla tables: the name is taken
   std::string fullTable;        // sigla tables: no room for a new entry
-  bool editWithoutRow = false;  // modify and delete beep and still open on position 0
   // A table with its own edit dialog (transport causals).
   std::function<std::unique_ptr<win::CDialog>(int mode, int slot, int* saved)> edit;
   bool pickerNoRowStays = true;

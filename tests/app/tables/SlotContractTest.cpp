@@ -91,9 +91,10 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
   QApplication::processEvents();
   // An empty table lists nothing; without a row, modify and delete beep.
   EXPECT_EQ(list->List()->GetItemCount(), 0);
-  if (decl.editWithoutRow) runner.Answer(win::IDCANCEL);
   list->ApriEdit(EDIT_MODIFICA);
-  EXPECT_EQ(beep.beeps.size(), 1u);
+  list->ApriEdit(EDIT_CANCELLAZIONE);
+  EXPECT_EQ(beep.beeps.size(), 2u);
+  EXPECT_EQ(runner.runs.size(), 0u);
 
   // A planted byte beyond the entry fields survives every write.
   std::vector<unsigned char> before = Table(decl);
@@ -113,7 +114,9 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
             std::string("Caff\xE8 \x80", 7));
   ASSERT_EQ(list->List()->GetItemCount(), 1);
   EXPECT_EQ(list->List()->GetItemText(list->List()->GetSelectedRow(), 0), "5");
-  if (spareFree) EXPECT_EQ(table[spare], 0x5A);
+  if (spareFree) {
+    EXPECT_EQ(table[spare], 0x5A);
+  }
 
   // The number is taken: the warning, the number back to 0, OK disabled.
   runner.Expect([&](QDialog& q) {
@@ -166,7 +169,9 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
   EXPECT_NE(IsBlankField(reinterpret_cast<char*>(table.data() + text.base + 4 * text.stride), text.size), 0);
   ASSERT_EQ(list->List()->GetItemCount(), 1);
   EXPECT_EQ(list->List()->GetItemText(list->List()->GetSelectedRow(), 0), "2");
-  if (spareFree) EXPECT_EQ(table[spare], 0x5A);
+  if (spareFree) {
+    EXPECT_EQ(table[spare], 0x5A);
+  }
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_DATA_SOUND();
 }

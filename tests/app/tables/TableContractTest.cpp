@@ -155,7 +155,9 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
     for (size_t b = want.size(); b < static_cast<size_t>(f.size); ++b) EXPECT_EQ(recs[0][f.offset + b], 0) << f.label;
   }
   for (size_t b = 0; b < used.size(); ++b) {
-    if (!used[b]) EXPECT_EQ(recs[0][b], 0) << T().className << " byte " << b;
+    if (!used[b]) {
+      EXPECT_EQ(recs[0][b], 0) << T().className << " byte " << b;
+    }
   }
   // The list shows the new record.
   ASSERT_GE(list->m_pList->GetCurRow(), 0);
@@ -201,7 +203,9 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
   recs = Records();
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(recs[0].data() + last->offset), 7), "Perch\xE9\0"s.substr(0, 7));
-  if (spare >= 0) EXPECT_EQ(recs[0][static_cast<size_t>(spare)], 0x5A);
+  if (spare >= 0) {
+    EXPECT_EQ(recs[0][static_cast<size_t>(spare)], 0x5A);
+  }
 
   // Delete: OK is enabled at once, the confirmation is asked.
   box_.Clear();
