@@ -838,6 +838,7 @@ tbl::ListDecl ListComuni() {
                Text("C.A.P.", LVCFMT_CENTER, 60, 40, 5), Text("Naz.", LVCFMT_CENTER, 50, 53, 3)};
   d.search = {{1165, "Prov.", "Alpha uppercase", 2, Kind::Text, 38, 2}, {1140, "Comune", "Alpha", 38, Kind::Text, 0, 38}};
   d.keys = {{"&1 Comune", 1156, {1140}}, {"&2 Provincia", 1161, {1165, 1140}}};
+  d.enterSearches = {1140};
   d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditComune())); };
   d.start = [](const SelectionRequest& r, unsigned char* s) {
     if (r.record) std::memcpy(s, r.record, 40);  // town and province

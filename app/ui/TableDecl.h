@@ -145,6 +145,9 @@ struct ListDecl {
   // (false: the list searches again from what the fields hold).
   bool reloadFromSaved = true;
   bool listButtons = false;  // the list's own "Nuovo", "Modifica", "Elimina"
+  // The search fields in which Enter searches (empty: all of them); Enter
+  // elsewhere opens the current row.
+  std::vector<int> enterSearches;
   // A free-text search (button "Cerca testo"): a record to position on.
   std::function<bool(CTableListDlg&, unsigned char* found)> textSearch;
   int listHeightRows = 14;

@@ -282,6 +282,8 @@ int CTableListDlg::RunEditDialog(int mode, unsigned char* record) {
 
 bool CTableListDlg::IsSearchField(const QWidget* w) const {
   for (const tbl::SearchField& s : m_Decl.search) {
+    const auto& only = m_Decl.enterSearches;
+    if (!only.empty() && std::find(only.begin(), only.end(), s.id) == only.end()) continue;
     QWidget* f = GetDlgItem(s.id);
     if (f && (f == w || f->isAncestorOf(w))) return true;
   }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +26,7 @@
 #include "DataFixture.h"
 #include "Format.h"
 #include "ZEFInputCtrl.h"
+#include "ListMessages.h"
 #include "ModalRunner.h"
 #include "ReportList.h"
 #include "SelectionDialogs.h"
@@ -535,6 +537,48 @@ TEST_F(TableRules, CategoryShowsItsAccountsAndColours) {
   ASSERT_EQ(gCommonRecord.GetRecordCategoria(&ctg), 1);
   EXPECT_EQ(ctg.GetI32(35), 200);
   EXPECT_EQ(ctg.GetI32(39), 245 | 245 << 8 | 245 << 16);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableRules, TownsByProvinceFromTheTownTyped) {
+  struct Town {
+    const char* name;
+    const char* prov;
+    const char* belfiore;
+  };
+  for (const Town& t : {Town{"Alba", "CN", "A124"}, Town{"Chieri", "TO", "C627"}, Town{"Moncalieri", "TO", "F335"},
+                        Town{"Torino", "TO", "L219"}, Town{"Vercelli", "VC", "L750"}}) {
+    tag_CMN c;
+    c.SetComune(t.name);
+    c.SetProvincia(t.prov);
+    c.SetCodiceBelfiore(t.belfiore);
+    ASSERT_EQ(gCommonRecord.PutRecordComune(&c), 1);
+  }
+  auto list = tabelle::MakeList(Data("CComuni"));
+  list->show();
+  QApplication::processEvents();
+  Click(*list, 1161);  // "&2 Provincia"
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();  // the reload and its row change
+  Text(*list, 1165, "TO");
+  Text(*list, 1140, "M");
+  // Enter in the town field searches.
+  win::CDialog& dlg = *list;
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  EXPECT_TRUE(dlg.PreTranslateMessage(list->GetDlgItem(1140), &enter));
+  QApplication::processEvents();
+  CMyListCtrl* l = list->m_pList;
+  ASSERT_GE(l->GetCurRow(), 0);
+  EXPECT_EQ(l->GetItemText(l->GetCurRow(), 0), "Moncalieri");
+  EXPECT_EQ(l->GetItemText(l->GetCurRow() + 1, 0), "Torino");
+  // Enter in the province field opens the current row instead.
+  runner.Answer(win::IDCANCEL);
+  EXPECT_TRUE(dlg.PreTranslateMessage(list->GetDlgItem(1165), &enter));
+  QApplication::processEvents();
+  ASSERT_EQ(runner.runs.size(), 1u);
+  EXPECT_EQ(runner.runs[0].caption, "Edit Comune - Modifica");
 }
 
 }  // namespace
