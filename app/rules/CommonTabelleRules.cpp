@@ -6,26 +6,11 @@
 #include "Btrieve.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
-#include "MessageBox.h"
 #include "RecordsMagazzino.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 
-bool CCommonContabilita::CheckCausaleIVA(const tag_CIV& causale) {
-  const bool aliquota = causale.Aliquota() != 0.0;
-  const bool esenzione = causale.Esenzione() != 0;
-  if (!aliquota && !esenzione) {
-    win::AfxMessageBox("Manca l'aliquota o l'esenzione", win::MB_OK | win::MB_ICONERROR);
-    return false;
-  }
-  if (aliquota && esenzione) {
-    win::AfxMessageBox("Sono state inserite sia l'aliquota che l'esenzione.", win::MB_OK | win::MB_ICONERROR);
-    return false;
-  }
-  return true;
-}
-
-const std::vector<std::string>& CCommonDocumenti::ModalitaPagamento() {
+const std::vector<std::string>& ModalitaPagamento() {
   static const std::vector<std::string> items = {
       "MP01 - contanti",          "MP02 - assegno",
       "MP03 - assegno circolare", "MP04 - contanti presso Tesoreria",

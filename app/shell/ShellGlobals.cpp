@@ -12,6 +12,7 @@
 #include "Cp1252.h"
 
 #include "Format.h"
+#include "BusyUi.h"
 #include "UiGlobals.h"
 
 QColor gColoreCampo(255, 255, 255);
@@ -72,6 +73,7 @@ bool InitProgramGlobals() {
   gColoreLista = QColor(245, 245, 245);
   gColoreListaSel = QColor(245, 245, 245);
   gColoriTab = {QColor(0, 0, 255), QColor(255, 128, 0)};
+  InstallBusyUi();
   static const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                                         "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
   for (int i = 0; i < 12; ++i) gNomiMesi[i] = kMesi[i];

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "Cerca.h"
+#include "CommonContabilita.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelleRules.h"
@@ -559,7 +560,8 @@ tbl::EditDecl EditCausaleIVA() {
   d.validate = [](const unsigned char* r) {
     tag_CIV civ;
     std::memcpy(civ.bytes, r, 552);
-    return CCommonContabilita::CheckCausaleIVA(civ);
+    CCommonContabilita contabilita;
+    return contabilita.CheckCausaleIVA(&civ) != 0;
   };
   d.ops = {tbl::OnBytes<tag_CIV>([](tag_CIV* r) { return gCommonRecord.GetRecordCausaleIVA(r); }),
            tbl::OnBytes2<tag_CIV>([](tag_CIV* r, tag_CIV* o) { return gCommonRecord.PutRecordCausaleIVA(r, o); }),
@@ -798,7 +800,7 @@ tbl::EditDecl EditTipoPagamento() {
   d.fields = {F(1050, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16, kOnLostFocus),
               F(1639, "Pagamento", "Alpha", 30, Kind::Text, 16, 30, kOnLostFocus)};
   Field mod = F(2112, "Mod. (xml)", "", 0, Kind::Combo16, 124, 2, 0);
-  mod.items = CCommonDocumenti::ModalitaPagamento();
+  mod.items = ModalitaPagamento();
   d.fields.push_back(mod);
   d.fields.push_back(Box(1647, "&Rimessa Diretta", Kind::Radio16, 46, 0));
   d.fields.push_back(Box(1656, "R&icevuta Bancaria", Kind::Radio16, 46, 1, kOnChange | kBeside));
