@@ -21,6 +21,7 @@
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
+#include "ParametriFatturazione.h"
 #include "ModalRunner.h"
 #include "DlgSfondo.h"
 #include "LockKeys.h"
@@ -93,6 +94,8 @@ CMainFrame::CMainFrame() {
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CDatiAzienda(this, parent)); });
   RegisterDialog(cmd::kParametriAzienda, CommandKind::Wrapped,
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriAzienda(this, parent)); });
+  RegisterDialog(cmd::kParametriFatturazione, CommandKind::Wrapped,
+                 [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriFatturazione(parent)); });
   // The general tables: each menu entry opens its list; the pickers find
   // the same lists by class name.
   for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);

@@ -26,7 +26,7 @@ std::vector<QString> MenuBarTitles(CMainFrame& frame) {
 TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabled) {
   CMainFrame frame;
   std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo, cmd::kDatiAzienda,
-                         cmd::kParametriAzienda};
+                         cmd::kParametriAzienda, cmd::kParametriFatturazione};
   for (const auto& table : tabelle::MenuDialogs()) built.insert(table.command);
   size_t entries = 0;
   for (int set = 0; set < 4; ++set) {
