@@ -36,6 +36,7 @@
 #include "GetPassword.h"
 #include "UserStore.h"
 #include "ShellGlobals.h"
+#include "Tabelle.h"
 
 namespace fs = std::filesystem;
 
@@ -99,6 +100,10 @@ CMainFrame::CMainFrame() {
   RegisterDialog(cmd::kParametriFatturazione, CommandKind::Wrapped,
                  [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriFatturazione(parent)); });
   RegistraComandiServizi(*this);
+  // The general tables: each menu entry opens its list; the pickers find
+  // the same lists by class name.
+  for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
+  tabelle::RegisterSelectionDialogs();
   qApp->installEventFilter(this);
 }
 

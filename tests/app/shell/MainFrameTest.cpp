@@ -10,6 +10,7 @@
 #include "MDIClient.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
+#include "Tabelle.h"
 #include "ShellTestSupport.h"
 
 namespace {
@@ -24,8 +25,9 @@ std::vector<QString> MenuBarTitles(CMainFrame& frame) {
 
 TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabled) {
   CMainFrame frame;
-  const std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo, cmd::kDatiAzienda,
-                               cmd::kParametriAzienda, cmd::kParametriFatturazione};
+  std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo, cmd::kDatiAzienda,
+                         cmd::kParametriAzienda, cmd::kParametriFatturazione};
+  for (const auto& table : tabelle::MenuDialogs()) built.insert(table.command);
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920};
   size_t entries = 0;
   for (int set = 0; set < 4; ++set) {
@@ -42,8 +44,9 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   }
   EXPECT_EQ(entries, 32u + 27u + 41u + 20u);
   // A dialog registered later makes its entry live.
-  frame.RegisterDialog(32786, CMainFrame::CommandKind::Wrapped, [](QWidget* p) { return std::make_unique<QDialog>(p); });
-  EXPECT_TRUE(frame.ActionOf(32786)->isEnabled());
+  EXPECT_FALSE(frame.ActionOf(32937)->isEnabled());
+  frame.RegisterDialog(32937, CMainFrame::CommandKind::Wrapped, [](QWidget* p) { return std::make_unique<QDialog>(p); });
+  EXPECT_TRUE(frame.ActionOf(32937)->isEnabled());
   EXPECT_EQ(frame.ActionOf(32779)->text(), "&Creazione Azienda");
   EXPECT_FALSE(frame.ActionOf(32779)->isEnabled());
 }
