@@ -120,17 +120,22 @@ void CCommonDocumenti::RipartisciRate(const tag_PGM* pgm, double imponibile, dou
 }
 
 double CCommonDocumenti::CalcSpeseIncasso(double imponibile, double iva, double* speseRate, const char* pagamento,
-                                          int addebita) {
+                                          int addebita, int* esito) {
+  if (esito) *esito = 1;
   if (speseRate)
     for (int i = 0; i < 12; ++i) speseRate[i] = 0;
-  tag_TabSRIB srib;
-  gCommonRecord.GetRecordScadenzeRiBa(&srib);
   tag_PGM pgm;
-  if (!gCommonRecord.CheckRecordTipoPagamento(&pgm, pagamento)) return 0;
+  if (IsBlankField(pagamento, 16) || !gCommonRecord.CheckRecordTipoPagamento(&pgm, pagamento)) return 0;
   double quoteImp[12], quoteIva[12];
   RipartisciRate(&pgm, imponibile, iva, quoteImp, quoteIva);
   double spese = 0;
   if (pgm.Tipo() == PGM_RICEVUTA_BANCARIA && addebita) {
+    // Only a charged bank receipt needs the table (created blank when missing).
+    tag_TabSRIB srib;
+    if (!gCommonRecord.GetRecordScadenzeRiBa(&srib)) {
+      if (esito) *esito = 0;
+      return 0;
+    }
     for (int i = 0; i < 12; ++i) {
       const double rata = quoteImp[i] + quoteIva[i];
       if (rata == 0) continue;

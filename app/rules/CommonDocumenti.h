@@ -53,8 +53,10 @@ class CCommonDocumenti : public CCommonMagazzino {
                       const char* causale = nullptr);
 
   // Collection charges of a taxable and VAT under a payment type; the
-  // charge of each instalment goes into speseRate[12] when given.
-  double CalcSpeseIncasso(double imponibile, double iva, double* speseRate, const char* pagamento, int addebita);
+  // charge of each instalment goes into speseRate[12] when given; *esito
+  // becomes 0 when the charge table could not be read or created.
+  double CalcSpeseIncasso(double imponibile, double iva, double* speseRate, const char* pagamento, int addebita,
+                          int* esito = nullptr);
   // The taxable and VAT shares of the twelve instalments of a payment type;
   // the rests go to the first instalment with a percentage.
   void RipartisciRate(const tag_PGM* pgm, double imponibile, double iva, double quoteImp[12], double quoteIva[12],

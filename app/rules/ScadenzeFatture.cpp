@@ -82,7 +82,9 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
 
   double quoteImp[12], quoteIva[12];
   RipartisciRate(&pgm, t->Imponibile(), t->IVA(), quoteImp, quoteIva, fornitore ? 0 : 1);
-  const double spese = CalcSpeseIncasso(t->Imponibile(), t->IVA(), nullptr, codice, t->FlagsAnaFat() & 1);
+  int esito = 1;
+  const double spese = CalcSpeseIncasso(t->Imponibile(), t->IVA(), nullptr, codice, t->FlagsAnaFat() & 1, &esito);
+  if (!esito) return 0;
   t->SetSpeseIncasso(spese);
   if (fornitore) t->SetTotale(gMath.AdjustDouble(t->Totale() + spese));
 
