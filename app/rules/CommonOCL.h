@@ -35,6 +35,6 @@ class CCommonOCL : public CCommonDocumenti {
   // its stock movements and the order's totals. A line cannot go below, or
   // be deleted with, what was already delivered of it.
   int InsRigaOCL(const tag_TabF1* f1, tag_OCL* testata, tag_DOC* riga);
-  int UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* testata, tag_DOC* vecchia, tag_DOC* nuova);
+  int UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* testata, const tag_DOC* vecchia, tag_DOC* nuova);
   int DelRigaOCL(const tag_TabF1* f1, tag_OCL* testata, tag_DOC* riga);
 };

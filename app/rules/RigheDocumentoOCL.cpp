@@ -43,8 +43,11 @@ int CCommonOCL::InsRigaOCL(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
   return 0;
 }
 
-int CCommonOCL::UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* t, tag_DOC* vecchia,
+int CCommonOCL::UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* t, const tag_DOC* rigaSalvata,
                            tag_DOC* nuova) {
+  // The caller's old line stays as it was stored.
+  tag_DOC copia = *rigaSalvata;
+  tag_DOC* vecchia = &copia;
   // What was delivered of a line stays on it.
   if (gMath.AdjustDouble(nuova->Quantita() - vecchia->Consegnato()) < 0 ||
       (vecchia->Consegnato() != 0 && nuova->Articolo() != vecchia->Articolo())) {

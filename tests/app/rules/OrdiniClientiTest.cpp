@@ -4,7 +4,7 @@
 // cannot shrink, a movement lost by hand, and every write failing in turn.
 #include <gtest/gtest.h>
 
-#include "CommonOCL.h"
+#include "CommonBDV.h"
 #include "StockFixture.h"
 #include "Format.h"
 #include "MessageBox.h"
@@ -151,11 +151,22 @@ TEST_F(OrdiniClientiTest, DeliveredLinesCannotShrinkAndTheOrderClosesWhenAllIsDe
   tag_OCL t = Testata(D(10, 3, 2024));
   tag_DOC a = Riga(4, 10, 1, 22);
   ASSERT_EQ(ocl.InsRigaOCL(&f1, &t, &a), 1);
-  // As a delivery of 6 leaves it.
+  // A delivery note takes 6 of it.
+  CCommonBDV bdv;
+  f1.SetCausaleScaricoVendita("VEN");
+  f1.SetCausaleScaricoVenditaOrdine("EVA");
+  tag_BDV bolla;
+  bolla.SetData(D(12, 3, 2024));
+  bolla.SetCliente(kCliente);
+  tag_DBV consegna;
+  consegna.SetArticolo(4);
+  consegna.SetQuantita(6);
+  consegna.SetCausaleMagazzino("VEN");
+  consegna.SetDataOrdine(t.Data());
+  consegna.SetNumeroOrdine(t.Numero());
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &bolla, &consegna), 1) << ::testing::PrintToString(box_.Texts());
   a = LeggiRiga(a);
-  a.SetConsegnato(6);
-  a.SetResiduo(4);
-  ASSERT_EQ(gCommonRecord.UpdateRecordDettaglioOrdineCliente(&a), 1);
+  ASSERT_DOUBLE_EQ(a.Consegnato(), 6);
 
   tag_OCL salvata = t;
   tag_DOC meno = a;
