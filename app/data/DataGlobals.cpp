@@ -21,6 +21,7 @@ double gArrotondamentoTotaliAcq = 0;
 double gArrotondamentoPrezziVen = 0;
 double gArrotondamentoTotaliVen = 0;
 int gDecimaliPrezziVen = 0;
+int gDecimaliTotaliVen = 0;
 
 void LoadCompanyGlobals(const tag_TabD1& d1) {
   gArrotondamentoImporti = d1.ArrotondamentoImporti() == 0 ? 0.01 : d1.ArrotondamentoImporti();
@@ -29,5 +30,6 @@ void LoadCompanyGlobals(const tag_TabD1& d1) {
   gArrotondamentoPrezziVen = d1.ArrotondamentoPrezziVen();
   gArrotondamentoTotaliVen = d1.ArrotondamentoTotaliVen();
   gDecimaliPrezziVen = d1.DecimaliPrezziVen();
+  gDecimaliTotaliVen = d1.DecimaliTotaliVen();
   gNazioneAzienda = d1.Nazione();
 }

@@ -30,6 +30,7 @@ extern double gArrotondamentoTotaliAcq;
 extern double gArrotondamentoPrezziVen;
 extern double gArrotondamentoTotaliVen;
 extern int gDecimaliPrezziVen;
+extern int gDecimaliTotaliVen;
 
 // Copies the company values of a company record into the globals above.
 void LoadCompanyGlobals(const tag_TabD1& d1);

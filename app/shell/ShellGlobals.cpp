@@ -33,7 +33,6 @@ std::string gEmailAzienda;
 std::string gRegimeFiscaleAzienda;
 int gDecimaliPrezziAcq = 0;
 int gDecimaliTotaliAcq = 0;
-int gDecimaliTotaliVen = 0;
 std::string gFmtPrezziAcq = "Real 2";
 std::string gFmtTotaliAcq = "Real 2";
 std::string gFmtPrezziVen = "Real 2";
@@ -113,8 +112,7 @@ void ApplyCompanyRecord(const unsigned char* r) {
   gRegimeFiscaleAzienda = FieldText(r + 610, 4);
   gDecimaliPrezziAcq = ReadShort(r + 135);
   gDecimaliTotaliAcq = ReadShort(r + 137);
-  gDecimaliTotaliVen = ReadShort(r + 165);
-  // Rounding steps (0.01 for a stored 0 amount step), sales-price decimals
+  // Rounding steps (0.01 for a stored 0 amount step), sales decimals
   // and nation go to the record layer's globals.
   tag_TabD1 d1;
   std::memcpy(d1.bytes, r, sizeof d1.bytes);

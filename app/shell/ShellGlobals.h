@@ -34,7 +34,6 @@ extern std::string gEmailAzienda;
 extern std::string gRegimeFiscaleAzienda;
 extern int gDecimaliPrezziAcq;
 extern int gDecimaliTotaliAcq;
-extern int gDecimaliTotaliVen;
 extern std::string gFmtPrezziAcq;  // "Real %d" edit types, "Real 2" at start
 extern std::string gFmtTotaliAcq;
 extern std::string gFmtPrezziVen;

@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 
+#include "Cp1252.h"
+
 namespace {
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -83,6 +85,11 @@ int CDC::GetDeviceCaps(int index) const {
   }
 }
 
+namespace {
+// Texts handed to the print library are Windows-1252, like the records.
+QString PrintText(const std::string& text) { return win::Cp1252ToQString(text.data(), text.size()); }
+}  // namespace
+
 QFont CDC::QtFont() const {
   QString family = QString::fromStdString(font_.face.empty() ? std::string("Arial") : font_.face);
   QString real = QFont::substitute(family);
@@ -100,7 +107,7 @@ void CDC::SelectFont(const PrnFont& font) { font_ = font; }
 int CDC::GetTextWidth(const std::string& text) const {
   if (text.empty()) return 0;
   QFontMetricsF fm(QtFont(), painter_ ? painter_->device() : nullptr);
-  return static_cast<int>(std::lround(fm.horizontalAdvance(QString::fromStdString(text))));
+  return static_cast<int>(std::lround(fm.horizontalAdvance(PrintText(text))));
 }
 
 int CDC::GetTextHeight() const {
@@ -146,7 +153,7 @@ void CDC::TextOut(int x, int y, const std::string& text) {
   painter_->setPen(Qt::black);
   painter_->translate(x, y);
   if (font_.escapement != 0) painter_->rotate(-font_.escapement / 10.0);
-  painter_->drawText(QPointF(0, fm.ascent()), QString::fromStdString(text));
+  painter_->drawText(QPointF(0, fm.ascent()), PrintText(text));
   painter_->restore();
 }
 
@@ -165,7 +172,7 @@ int CDC::DrawText(const std::string& text, CRect rect, unsigned format) {
   if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
   if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
   if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
-  QString s = QString::fromStdString(text);
+  QString s = PrintText(text);
   QRect r(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (format & DT_END_ELLIPSIS) {
     QFontMetricsF fm(f, painter_->device());

@@ -25,7 +25,7 @@ std::vector<QString> MenuBarTitles(CMainFrame& frame) {
 TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabled) {
   CMainFrame frame;
   const std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo, cmd::kDatiAzienda,
-                               cmd::kParametriAzienda};
+                               cmd::kParametriAzienda, cmd::kParametriFatturazione};
   size_t entries = 0;
   for (int set = 0; set < 4; ++set) {
     for (const auto& e : MenuSets()[static_cast<size_t>(set)].entries) {
