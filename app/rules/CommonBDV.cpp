@@ -101,37 +101,6 @@ int CCommonBDV::GetNewNumBDV(int32_t* numero) {
   return 1;
 }
 
-int CCommonBDV::GetNextNumBDV(int32_t* numero) {
-  tag_TabNum n;
-  if (GetNumBDV(&n) != 0) return 0;
-  *numero = n.Numero() + 1;
-  return 1;
-}
-
-int CCommonBDV::SetNumBDV(int32_t numero) {
-  tag_TabNum n;
-  if (GetNumBDV(&n) != 0) return 0;
-  if (numero < n.Numero())
-    ShowWarning(FormatStr("Il numero dell'ultima bolla (%ld) è inferiore a quello già usato (%ld):\n"
-                          "le prossime bolle potrebbero avere numeri già assegnati.",
-                          static_cast<long>(numero), static_cast<long>(n.Numero())));
-  n.SetNumero(numero);
-  return PutNumBDV(&n) == 0;
-}
-
-double CCommonBDV::GetDataBDV() {
-  tag_TabDat d;
-  GetDatBDV(&d);
-  return d.Data();
-}
-
-int CCommonBDV::SetDataBDV(double data) {
-  tag_TabDat d;
-  if (GetDatBDV(&d) != 0) return 0;
-  d.SetData(data);
-  return PutDatBDV(&d) == 0;
-}
-
 int CCommonBDV::GetNextRigaBDV(tag_BDV* t, int salva) {
   if (salva == 1) {
     tag_BDV c;
@@ -202,9 +171,9 @@ int CCommonBDV::AggImpRecBDV(tag_BDV* t) {
     gBtFile.BtError(B_GET_GREATER, st, "AggImpRecBDV");
     return 0;
   }
-  h.SetImponibile(riep.TotImponibile);
-  h.SetIVA(riep.TotIVA);
-  h.SetTotale(riep.TotDocumento);
+  h.SetImponibile(riep.dImponibile);
+  h.SetIVA(riep.dIVA);
+  h.SetTotale(riep.dTotale);
   if (colli != 0) {
     tag_DatiTrasporto tr = h.Trasporto();
     tr.SetColli(colli);

@@ -18,8 +18,8 @@ class CCommonBDV : public CCommonOCL {
   int PutDatBDV(tag_TabDat* rec);
   // The next number, taken and written; numbers beyond 99,999 are refused.
   int GetNewNumBDV(int32_t* numero);
+  // Proposal, rewrite and last date (defined with the other counters).
   int GetNextNumBDV(int32_t* numero);
-  // Warns when the counter goes below a number already used.
   int SetNumBDV(int32_t numero);
   double GetDataBDV();
   int SetDataBDV(double data);

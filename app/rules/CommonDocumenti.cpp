@@ -73,32 +73,32 @@ int CCommonDocumenti::AddRiepilogoIVA(tag_RiepIVA* riep, double netto, double lo
   aliquota = gMath.AdjustDouble(aliquota);
   if (netto == 0 || (aliquota == 0 && esenzione == 0)) return 0;
   int g = 0;
-  for (; g < tag_RiepIVA::kGruppiIVA; ++g) {
-    const bool libero = riep->Aliquota[g] == 0 && riep->Esenzione[g] == 0;
-    if (libero || (riep->Aliquota[g] != 0 && riep->Aliquota[g] == aliquota) ||
-        (riep->Esenzione[g] != 0 && riep->Esenzione[g] == esenzione))
+  for (; g < kGruppiIVA; ++g) {
+    const bool libero = riep->Gruppi[g].dAliquota == 0 && riep->Gruppi[g].nEsenzione == 0;
+    if (libero || (riep->Gruppi[g].dAliquota != 0 && riep->Gruppi[g].dAliquota == aliquota) ||
+        (riep->Gruppi[g].nEsenzione != 0 && riep->Gruppi[g].nEsenzione == esenzione))
       break;
   }
-  if (g == tag_RiepIVA::kGruppiIVA) {
+  if (g == kGruppiIVA) {
     ShowError(" Iva o esenzione NON assegnabile. Controllare!! ");
     return -1;
   }
-  if (causale) std::memcpy(riep->Causale[g], causale, 12);
-  riep->Aliquota[g] = aliquota;
-  riep->Esenzione[g] = esenzione;
-  riep->Imponibile[g] = gMath.AdjustDouble(riep->Imponibile[g] + Round(netto));
-  riep->Lordo[g] = gMath.AdjustDouble(riep->Lordo[g] + Round(lordo));
-  if (aliquota != 0) riep->IVA[g] = Round(gMath.Percento(riep->Imponibile[g], aliquota));
+  if (causale) std::memcpy(riep->Gruppi[g].szCausale, causale, 12);
+  riep->Gruppi[g].dAliquota = aliquota;
+  riep->Gruppi[g].nEsenzione = esenzione;
+  riep->Gruppi[g].dImponibile = gMath.AdjustDouble(riep->Gruppi[g].dImponibile + Round(netto));
+  riep->Gruppi[g].dLordo = gMath.AdjustDouble(riep->Gruppi[g].dLordo + Round(lordo));
+  if (aliquota != 0) riep->Gruppi[g].dIVA = Round(gMath.Percento(riep->Gruppi[g].dImponibile, aliquota));
 
-  riep->TotLordo = riep->TotImponibile = riep->TotIVA = riep->TotEsente = 0;
-  for (int i = 0; i < tag_RiepIVA::kGruppiIVA; ++i) {
-    riep->TotImponibile = gMath.AdjustDouble(riep->TotImponibile + riep->Imponibile[i]);
-    riep->TotLordo = gMath.AdjustDouble(riep->TotLordo + riep->Lordo[i]);
-    if (riep->Aliquota[i] != 0) riep->TotIVA = gMath.AdjustDouble(riep->TotIVA + riep->IVA[i]);
-    else riep->TotEsente = gMath.AdjustDouble(riep->TotEsente + riep->Imponibile[i]);
+  riep->dLordo = riep->dImponibile = riep->dIVA = riep->dEsente = 0;
+  for (int i = 0; i < kGruppiIVA; ++i) {
+    riep->dImponibile = gMath.AdjustDouble(riep->dImponibile + riep->Gruppi[i].dImponibile);
+    riep->dLordo = gMath.AdjustDouble(riep->dLordo + riep->Gruppi[i].dLordo);
+    if (riep->Gruppi[i].dAliquota != 0) riep->dIVA = gMath.AdjustDouble(riep->dIVA + riep->Gruppi[i].dIVA);
+    else riep->dEsente = gMath.AdjustDouble(riep->dEsente + riep->Gruppi[i].dImponibile);
   }
-  riep->TotDocumento =
-      gMath.AdjustDouble(riep->TotImponibile + riep->TotIVA + riep->Ulteriori[0] + riep->Ulteriori[1]);
+  riep->dTotale =
+      gMath.AdjustDouble(riep->dImponibile + riep->dIVA + riep->dUlteriori[0] + riep->dUlteriori[1]);
   return 0;
 }
 

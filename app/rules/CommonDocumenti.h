@@ -11,24 +11,6 @@
 #include "CommonMagazzino.h"
 #include "RecordsDocumenti.h"
 
-// VAT summary of one document, built line by line. A group is one rate or
-// one exemption; a document has at most kGruppiIVA groups.
-struct tag_RiepIVA {
-  static constexpr int kGruppiIVA = 10;
-  double Aliquota[kGruppiIVA] = {};     // 0 for an exemption group
-  int16_t Esenzione[kGruppiIVA] = {};   // 0 for a rate group
-  double Imponibile[kGruppiIVA] = {};
-  double IVA[kGruppiIVA] = {};
-  double Lordo[kGruppiIVA] = {};        // before the header discounts
-  double TotLordo = 0;
-  double TotImponibile = 0;             // exempt groups included
-  double TotIVA = 0;
-  double TotEsente = 0;                 // taxable of the groups at rate 0
-  double TotDocumento = 0;
-  double Ulteriori[2] = {};             // added into the document total
-  char Causale[kGruppiIVA][12] = {};
-};
-
 // Series packed into a document number: first letter x 10,000,000, second
 // letter x 100,000; the number itself stays within 1 .. kMaxNumSerie.
 constexpr int32_t kMaxNumSerie = 99999;

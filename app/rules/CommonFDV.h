@@ -11,6 +11,13 @@
 
 class CCommonFDV : public CCommonDocumenti {
  public:
+  // Counters of a series (null or blank: the plain one); the definitions
+  // are with the other document counters.
+  int GetNextNumFDV(int32_t* numero, const char* serie = nullptr);
+  int SetNumFDV(int32_t numero, const char* serie = nullptr);
+  double GetDataFDV(const char* serie = nullptr);  // -1.0 on an error
+  int SetDataFDV(double data, const char* serie = nullptr);
+
   // Due date of an instalment of giorni days after data; with fineMese
   // the last day of the month the customer or supplier rule gives.
   static double DataScadenza(double data, int giorni, int fineMese, int fornitore);

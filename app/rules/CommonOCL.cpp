@@ -94,9 +94,9 @@ int CCommonOCL::AggImpRecOCL(tag_OCL* t) {
     gBtFile.BtError(B_GET_GREATER, st, "AggImpRecOCL");
     return 0;
   }
-  h.SetImponibile(riep.TotImponibile);
-  h.SetIVA(riep.TotIVA);
-  h.SetTotale(riep.TotDocumento);
+  h.SetImponibile(riep.dImponibile);
+  h.SetIVA(riep.dIVA);
+  h.SetTotale(riep.dTotale);
   int esito = 1;
   const double spese =
       CalcSpeseIncasso(h.Imponibile(), h.IVA(), nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);

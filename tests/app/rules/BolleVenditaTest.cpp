@@ -162,7 +162,7 @@ TEST_F(BolleVenditaTest, NotesDeliverTheOrderAndMoveTheExcessApart) {
   EXPECT_DATA_SOUND();
 }
 
-TEST_F(BolleVenditaTest, CountersAreRefusedBeyondFiveDigitsAndWarnWhenLowered) {
+TEST_F(BolleVenditaTest, CountersAreRefusedBeyondFiveDigits) {
   int32_t n = 0;
   ASSERT_EQ(bdv.GetNextNumBDV(&n), 1);
   EXPECT_EQ(n, 1);
@@ -172,11 +172,6 @@ TEST_F(BolleVenditaTest, CountersAreRefusedBeyondFiveDigitsAndWarnWhenLowered) {
   EXPECT_EQ(bdv.GetNewNumBDV(&n), 0);
   EXPECT_EQ(box_.Texts(),
             std::vector<std::string>{"Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."});
-  box_.Clear();
-  ASSERT_EQ(bdv.SetNumBDV(10), 1);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il numero dell'ultima bolla (10) è inferiore a quello già usato "
-                                                   "(99999):\nle prossime bolle potrebbero avere numeri già "
-                                                   "assegnati."});
   ASSERT_EQ(bdv.SetDataBDV(D(3, 4, 2024)), 1);
   EXPECT_EQ(bdv.GetDataBDV(), D(3, 4, 2024));
 }

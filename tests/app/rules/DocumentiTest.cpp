@@ -87,22 +87,22 @@ TEST_F(DocumentiTest, VatSummaryRoundsOncePerRateAndRefusesAnEleventhGroup) {
   EXPECT_EQ(cd.AddRiepilogoIVA(&r, 50, 50, 0, 8), 0);      // exempt
   EXPECT_EQ(cd.AddRiepilogoIVA(&r, 0, 0, 10, 0), 0);       // amount 0: nothing
   EXPECT_EQ(cd.AddRiepilogoIVA(&r, 5, 5, 0, 0), 0);        // no rate, no exemption: nothing
-  EXPECT_DOUBLE_EQ(r.Imponibile[0], 20.00);
-  EXPECT_DOUBLE_EQ(r.IVA[0], 4.40);
-  EXPECT_DOUBLE_EQ(r.Lordo[0], 21.00);
-  EXPECT_EQ(std::memcmp(r.Causale[0], causale, 12), 0);
-  EXPECT_EQ(r.Esenzione[1], 8);
-  EXPECT_DOUBLE_EQ(r.TotImponibile, 70.00);
-  EXPECT_DOUBLE_EQ(r.TotIVA, 4.40);
-  EXPECT_DOUBLE_EQ(r.TotEsente, 50.00);
-  EXPECT_DOUBLE_EQ(r.TotDocumento, 74.40);
-  EXPECT_EQ(r.Aliquota[2], 0);
+  EXPECT_DOUBLE_EQ(r.Gruppi[0].dImponibile, 20.00);
+  EXPECT_DOUBLE_EQ(r.Gruppi[0].dIVA, 4.40);
+  EXPECT_DOUBLE_EQ(r.Gruppi[0].dLordo, 21.00);
+  EXPECT_EQ(std::memcmp(r.Gruppi[0].szCausale, causale, 12), 0);
+  EXPECT_EQ(r.Gruppi[1].nEsenzione, 8);
+  EXPECT_DOUBLE_EQ(r.dImponibile, 70.00);
+  EXPECT_DOUBLE_EQ(r.dIVA, 4.40);
+  EXPECT_DOUBLE_EQ(r.dEsente, 50.00);
+  EXPECT_DOUBLE_EQ(r.dTotale, 74.40);
+  EXPECT_EQ(r.Gruppi[2].dAliquota, 0);
 
   for (int i = 2; i < 10; ++i) EXPECT_EQ(cd.AddRiepilogoIVA(&r, 1, 1, i, 0), 0);
   EXPECT_TRUE(box_.Texts().empty());
   EXPECT_EQ(cd.AddRiepilogoIVA(&r, 1, 1, 15, 0), -1);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{" Iva o esenzione NON assegnabile. Controllare!! "});
-  EXPECT_DOUBLE_EQ(r.TotImponibile, 78.00);
+  EXPECT_DOUBLE_EQ(r.dImponibile, 78.00);
   EXPECT_EQ(cd.AddRiepilogoIVA(&r, 1, 1, 22, 0), 0);  // an existing group still takes lines
 }
 
