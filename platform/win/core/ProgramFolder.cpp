@@ -15,8 +15,16 @@ std::string ProgramFolder() {
 
 std::string ProgramShareFolder() {
   std::string bin = ProgramFolder();
-  if (bin.empty()) return std::string();
-  return (std::filesystem::path(bin).parent_path() / "share" / "OrviaBtrv").lexically_normal().string();
+  std::error_code ec;
+  if (!bin.empty()) {
+    auto beside = (std::filesystem::path(bin).parent_path() / "share" / "orviabtrv").lexically_normal();
+    if (std::filesystem::is_directory(beside, ec)) return beside.string();
+  }
+#ifdef ORV_SHARE_INSTALL_DIR
+  return ORV_SHARE_INSTALL_DIR;
+#else
+  return std::string();
+#endif
 }
 
 }  // namespace win
