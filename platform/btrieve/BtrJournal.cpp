@@ -222,7 +222,7 @@ JournalState ReadJournal(const std::string& dataFile, const std::string& key, Jo
   if (state != JournalState::Ok) return state;
   Reader r{b};
   std::string name;
-  uint64_t startMax, n;
+  uint64_t startMax = 0, n = 0;
   if (!r.GetText(name) || name != fs::path(dataFile).filename().string() || !r.GetText(j.superName) ||
       !r.Get64(startMax) || !r.Get64(n))
     return JournalState::Foreign;

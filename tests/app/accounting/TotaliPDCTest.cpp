@@ -98,9 +98,11 @@ TEST_F(TotaliPDCTest, RebuildCleansAmountsToFiveDecimalsAndAppliesCleanRowsAsThe
   EXPECT_EQ(riga.ImportoDare(), 1234.56);
   EXPECT_EQ(Dare(riga.Conto(), 1), 1234.56);
   // Every other total is as posting left it.
-  for (const auto& [numero, a] : TuttiINomi())
-    if (numero != riga.Conto() && numero != Leggi(riga.Conto()).Mastro())
+  for (const auto& [numero, a] : TuttiINomi()) {
+    if (numero != riga.Conto() && numero != Leggi(riga.Conto()).Mastro()) {
       EXPECT_EQ(Bytes(a), Bytes(attesi.at(numero))) << "conto " << numero;
+    }
+  }
   EXPECT_DATA_SOUND();
 }
 

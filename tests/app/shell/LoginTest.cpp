@@ -86,9 +86,14 @@ TEST_F(LoginTest, RootWithACompanyAndNoReadableUsersFileRefusesEveryLogin) {
     EXPECT_FALSE(data_.open);
     // Nothing was written: no user appeared, the file and the link's target stay.
     EXPECT_EQ(fs::exists(file) || fs::is_symlink(file), std::string(c.what) != "missing");
-    if (c.damaged) EXPECT_FALSE(CUserStore(Root()).SetPassword("intruso", "x")) << "a file not read whole is rewritten";
-    if (link) EXPECT_TRUE(fs::is_symlink(file));
-    else if (!before.empty()) EXPECT_EQ(ReadAll(file), before);
+    if (c.damaged) {
+      EXPECT_FALSE(CUserStore(Root()).SetPassword("intruso", "x")) << "a file not read whole is rewritten";
+    }
+    if (link) {
+      EXPECT_TRUE(fs::is_symlink(file));
+    } else if (!before.empty()) {
+      EXPECT_EQ(ReadAll(file), before);
+    }
     EXPECT_EQ(ReadAll(elsewhere), good);
     std::error_code ec;
     fs::remove_all(file, ec);
