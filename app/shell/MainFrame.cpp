@@ -33,6 +33,7 @@
 #include "ParametriDataBase.h"
 #include "SelezioneAzienda.h"
 #include "NuovaAzienda.h"
+#include "Ordini.h"
 #include "GetPassword.h"
 #include "UserStore.h"
 #include "ShellGlobals.h"
@@ -104,6 +105,10 @@ CMainFrame::CMainFrame() {
   // the same lists by class name.
   for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
   tabelle::RegisterSelectionDialogs();
+  // Orders: the lists on their menu entries; the order and order-line
+  // pickers for the other documents.
+  for (auto& d : ordini::MenuDialogs()) RegisterDialog(d.command, CommandKind::Wrapped, d.create);
+  ordini::RegisterSelectionDialogs();
   qApp->installEventFilter(this);
 }
 
