@@ -51,6 +51,7 @@ struct tag_OCL : orv::RecordBytes<1024> {
   ORV_DBL(Valore, 70)
   ORV_DBL(Aumento, 78)
   ORV_I32(Flags, 86)                 // ORD_EVASO
+  ORV_DBL(DataStampa, 90)            // last print, 0 = never printed
   ORV_DBL(Imponibile, 98)
   ORV_DBL(IVA, 106)
   ORV_DBL(SpeseIncasso, 114)
@@ -71,6 +72,7 @@ struct tag_OFO : orv::RecordBytes<1024> {
   ORV_I32(Filiale, 40)
   ORV_DBL(Aumento, 72)
   ORV_I32(Flags, 80)                 // ORD_EVASO
+  ORV_DBL(DataStampa, 84)            // last print, 0 = never printed
   ORV_DBL(Imponibile, 92)
   ORV_DBL(IVA, 100)
   ORV_DBL(SpeseIncasso, 108)

@@ -34,6 +34,7 @@
 #include "SelezioneAzienda.h"
 #include "NuovaAzienda.h"
 #include "Ordini.h"
+#include "StampaOrdine.h"
 #include "GetPassword.h"
 #include "UserStore.h"
 #include "ShellGlobals.h"
@@ -109,6 +110,7 @@ CMainFrame::CMainFrame() {
   // pickers for the other documents.
   for (auto& d : ordini::MenuDialogs()) RegisterDialog(d.command, CommandKind::Wrapped, d.create);
   ordini::RegisterSelectionDialogs();
+  SetImmaginiStampaOrdini({&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()});
   qApp->installEventFilter(this);
 }
 
