@@ -35,6 +35,11 @@ class OrdiniFixture : public StockFixture {
     pgm.SetCodice("RB30");
     pgm.SetDescrizione(Cp("Ri.Ba. 30 giorni più"));
     ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&pgm), 1);
+    tag_CIV iva;
+    iva.SetCodice("22");
+    iva.SetDescrizione("IVA 22%");
+    iva.SetAliquota(22);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&iva), 1);
     Nome(kCliente, ANA_CLIENTE, "C101", "Caffè Rossi S.r.l.");
     Nome(kFornitore, ANA_FORNITORE, "F201", "Torrefazione Città S.p.A.");
   }
@@ -54,6 +59,7 @@ class OrdiniFixture : public StockFixture {
     tag_DFC d;
     d.SetNumeroAnagrafica(numero);
     d.SetPagamento("RB30");
+    d.SetCausaleIVA("22");
     ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
   }
 
