@@ -122,7 +122,8 @@ void CStampaOrdine::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (pagina < 0 || pagina >= m_nPagine) return;
   SetpDCFont(32, 0, "Arial Narrow", 0);
   DisegnaPagina(pagina);
-  const unsigned ultima = pInfo->GetToPage() ? pInfo->GetToPage() : pInfo->GetMaxPage();
+  unsigned ultima = pInfo->GetMaxPage();
+  if (pInfo->GetToPage() >= pInfo->GetMinPage() && pInfo->GetToPage() < ultima) ultima = pInfo->GetToPage();
   if (!pInfo->m_bPreview && !m_bPreviewMode && pInfo->m_nCurPage >= ultima) m_bStampato = 1;
 }
 
@@ -303,7 +304,7 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
   SetpDCFont(32, 0, "Arial Narrow", 0);
   testo(110, 860, FormatStr("%d di %d", p.nPagina, m_nPagine), 0);
   testo(110, 930, campo(fornitore.PartitaIVAPtr(), 11), 0);
-  testo(1700, 930, gUtil.FormatDDMMYYYY(t.Data()), 1);
+  testo(1700, 930, gUtil.Format10D(t.Data()), 1);
   testo(1905, 930, FormatStr("%8d", t.Numero()), 1);
   char nome[21] = {};
   gCommonTabelle.CheckSpedizione(t.GetI16(192), nome, 0);
@@ -348,7 +349,7 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
     testo(1510, y, sconti, 1);
     testo(1785, y, FormatNumberStr(r.Importo(), 15, gDecimaliTotaliVen, kCompatto), 2);
     testo(1815, y, FormatNumberStr(r.AliquotaIVA(), 2, 0, kCompatto), 1);
-    if (r.DataConsegna() != 0) testo(1995, y, gUtil.FormatDDMMYYYY(r.DataConsegna()), 2);
+    if (r.DataConsegna() != 0) testo(1995, y, gUtil.Format10D(r.DataConsegna()), 2);
     y += 32;
   }
 }
