@@ -39,6 +39,12 @@ class CCommonOFO : public CCommonDocumenti {
   int SrcMMADetOFO(const tag_OFO* testata, const tag_DOF* riga, tag_MMA* mov, int* trovato);
   int CheckMMADetOFO(const tag_OFO* testata, const tag_DOF* riga, const tag_MMA* mov);
 
+  // Delivered and residual quantities of the order lines of one (article,
+  // order) group: every purchase-note line of the group counts, spread over
+  // the order lines in line order; the order's totals are recomputed.
+  // *ordinato receives the group's ordered quantity.
+  int SpargiConsegnatoOFO(int32_t articolo, double dataOrdine, int32_t numeroOrdine, double* ordinato = nullptr);
+
   // Line operations, each in a transaction of its own: the line's amounts,
   // its movement and the order's totals. A line cannot go below, or be
   // deleted with, what was already delivered of it.
