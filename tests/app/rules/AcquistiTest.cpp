@@ -300,6 +300,32 @@ TEST_F(AcquistiTest, ABackDatedNoteLeavesTheExcessOfOtherLines) {
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(AcquistiTest, AChangedOrderLineTakesItsShareOfTheDeliveries) {
+  tag_DOF altra = RigaOrdine(4, 5);
+  ASSERT_EQ(bda.InsRigaOFO(&f1, &ordine, &altra), 1);
+  tag_BDA b1 = Bolla(D(12, 3, 2024), "V1");
+  tag_DBA a = Riga(4, 12);
+  ASSERT_EQ(bda.InsRigaBDA(&f1, &b1, &a), 1);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(3).Consegnato(), 2);
+  // The first line grows: the deliveries fill it first.
+  tag_DOF r1 = LeggiOrdine(1), r12 = r1;
+  r12.SetQuantita(12);
+  ASSERT_EQ(bda.UpdRigaOFO(&f1, &ordine, &ordine, &r1, &r12), 1) << Testi();
+  EXPECT_DOUBLE_EQ(r12.Consegnato(), 12);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(3).Consegnato(), 0);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(3).Residuo(), 5);
+  EXPECT_DATA_SOUND();
+  // Below what was delivered, or deleted while delivered: refused.
+  tag_DOF r8 = r12;
+  r8.SetQuantita(8);
+  box_.Clear();
+  EXPECT_EQ(bda.UpdRigaOFO(&f1, &ordine, &ordine, &r12, &r8), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Riga 1 dell'ordine già consegnata per 12,000.\nNon si può "
+                                                   "ridurre sotto il consegnato né cambiarne l'articolo."});
+  EXPECT_EQ(bda.DelRigaOFO(&f1, &ordine, &r12), 0);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(AcquistiTest, HeadersAreReKeyedAndDocumentsDeleted) {
   tag_BDA b1 = Bolla(D(12, 3, 2024), "V1");
   tag_DBA a = Riga(4, 12), b = Riga(5, 1);
