@@ -11,39 +11,11 @@
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "MessageBox.h"
+#include "RigheDocumento.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
 namespace {
-
-template <typename R>
-int LeggiTab(R* rec, const char* codice, const char* where) {
-  std::memset(rec->bytes, 0, R::kSize);
-  std::memcpy(rec->bytes, codice, 4);
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, codice, 4);
-  uint32_t len = R::kSize;
-  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), rec->bytes, &len, k, 0, where, 0);
-  if (st == B_KEY_VALUE_NOT_FOUND) {
-    std::memset(rec->bytes, 0, R::kSize);
-    std::memcpy(rec->bytes, codice, 4);
-    len = R::kSize;
-    st = gBtFile.InsertTabRec(FileOf(PB_TAB), rec->bytes, &len, "GetNumBDA", 0);
-  }
-  return st;
-}
-
-template <typename R>
-int ScriviTab(R* rec, const char* where) {
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, rec->bytes, 4);
-  R pos;
-  uint32_t len = R::kSize;
-  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k, 0, where, 0);
-  if (st != 0) return st;
-  len = R::kSize;
-  return gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
-}
 
 bool StessoCodice(const std::string& a, const std::string& b) {
   auto trim = [](std::string s) {
@@ -72,22 +44,22 @@ std::string MsgNonTrovato(const char* prefisso, int riga) {
 // ---- Counters ----
 
 int CCommonBDA::GetNumBDA(tag_TabNum* rec) {
-  const int st = LeggiTab(rec, "NBDA", "Num BDA(a)");
+  const int st = LeggiContatore(rec, "NBDA", "Num BDA(a)", "GetNumBDA");
   if (st != 0) rec->SetNumero(-1);
   return st;
 }
 int CCommonBDA::PutNumBDA(tag_TabNum* rec) {
-  const int st = ScriviTab(rec, "Num BDA(a)");
+  const int st = ScriviContatore(rec, "Num BDA(a)");
   if (st != 0) rec->SetNumero(-1);
   return st;
 }
 int CCommonBDA::GetDatBDA(tag_TabDat* rec) {
-  const int st = LeggiTab(rec, "DBDA", "Dat BDA(a)");
+  const int st = LeggiContatore(rec, "DBDA", "Dat BDA(a)", "Dat BDA(a)");
   if (st != 0) rec->SetData(-1.0);
   return st;
 }
 int CCommonBDA::PutDatBDA(tag_TabDat* rec) {
-  const int st = ScriviTab(rec, "Dat BDA(a)");
+  const int st = ScriviContatore(rec, "Dat BDA(a)");
   if (st != 0) rec->SetData(-1.0);
   return st;
 }
@@ -160,22 +132,11 @@ int CCommonBDA::GetNextRigaBDA(tag_BDA* t, int salva) {
       if (!gCommonRecord.PutRecordBollaDiAcquisto(t)) return -1;
     }
   }
-  MagKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(32767);
-  tag_DBA r;
-  const int st = gBtFile.GetLessEqualRec(FileOf(PB_DBA), &r, k.b, 0, "GetNextRigaBDA", 1);
-  if (st == B_END_OF_FILE || (st == 0 && (r.Data() != t->Data() || r.Numero() != t->Numero()))) return 1;
-  if (st == 0) return r.Riga() + 1;
-  gBtFile.BtError(B_GET_LT_OR_EQ, st, "GetNextRigaBDA");
-  return -1;
+  return NextRigaDocumento<tag_DBA>(PB_DBA, t->Data(), t->Numero(), "GetNextRigaBDA");
 }
 
 int CCommonBDA::CheckPresenzaDettagliInRecBDA(const tag_BDA* t) {
-  MagKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(0);
-  tag_DBA r;
-  return gBtFile.GetGreaterRec(FileOf(PB_DBA), &r, k.b, 0, "", 1) == 0 && r.Data() == t->Data() &&
-         r.Numero() == t->Numero();
+  return PresenzaRigheDocumento<tag_DBA>(PB_DBA, t->Data(), t->Numero());
 }
 
 int CCommonBDA::GetRigaOrdineBDA(tag_DBA* riga) {

@@ -11,6 +11,7 @@
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "MessageBox.h"
+#include "RigheDocumento.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -47,22 +48,11 @@ int CCommonOFO::GetNextRigaOFO(tag_OFO* t, int salva) {
       if (!gCommonRecord.PutRecordOrdineFornitore(t)) return -1;
     }
   }
-  MagKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(32767);
-  tag_DOF r;
-  const int st = gBtFile.GetLessEqualRec(FileOf(PB_DOF), &r, k.b, 0, "GetNextRigaOFO", 1);
-  if (st == B_END_OF_FILE || (st == 0 && (r.Data() != t->Data() || r.Numero() != t->Numero()))) return 1;
-  if (st == 0) return r.Riga() + 1;
-  gBtFile.BtError(B_GET_LT_OR_EQ, st, "GetNextRigaOFO");
-  return -1;
+  return NextRigaDocumento<tag_DOF>(PB_DOF, t->Data(), t->Numero(), "GetNextRigaOFO");
 }
 
 int CCommonOFO::CheckPresenzaDettagliInRecOFO(const tag_OFO* t) {
-  MagKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(0);
-  tag_DOF r;
-  return gBtFile.GetGreaterRec(FileOf(PB_DOF), &r, k.b, 0, "", 1) == 0 && r.Data() == t->Data() &&
-         r.Numero() == t->Numero();
+  return PresenzaRigheDocumento<tag_DOF>(PB_DOF, t->Data(), t->Numero());
 }
 
 int CCommonOFO::AggImpRecOFO(tag_OFO* t) {
