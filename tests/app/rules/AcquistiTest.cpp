@@ -153,6 +153,15 @@ TEST_F(AcquistiTest, OrderLinesRecordTheOrderedQuantity) {
   EXPECT_DOUBLE_EQ(Leggi(5).Qta().OrdiniFornitori(), 3);
   EXPECT_DATA_SOUND();
 
+  // A movement number the line brings is kept only while it is free.
+  tag_DOF doppia = RigaOrdine(4, 1);
+  doppia.SetNumeroMMA(LeggiOrdine(1).NumeroMMA());
+  doppia.SetRigaMMA(1);
+  ASSERT_EQ(bda.InsRigaOFO(&f1, &o2, &doppia), 1);
+  EXPECT_NE(doppia.NumeroMMA(), LeggiOrdine(1).NumeroMMA());
+  EXPECT_DATA_SOUND();
+  ASSERT_EQ(bda.DelRigaOFO(&f1, &o2, &doppia), 1);
+
   // Lines without an article or without a movement can be deleted.
   ASSERT_EQ(bda.DelRigaOFO(&f1, &o2, &r0), 1) << Testi();
   tag_DOF testo;
