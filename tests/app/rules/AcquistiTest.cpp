@@ -390,6 +390,27 @@ TEST_F(AcquistiTest, HeadersAreReKeyedAndDocumentsDeleted) {
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(AcquistiTest, AnOrderSetOnAStoredNoteReachesEveryLine) {
+  tag_BDA b1 = Bolla(D(12, 3, 2024), "V1");
+  tag_DBA a = Riga(4, 12, false);
+  ASSERT_EQ(bda.InsRigaBDA(&f1, &b1, &a), 1);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniFornitori(), 10);
+  tag_BDA salvata = b1, nuova = b1;
+  nuova.SetDataOrdine(ordine.Data());
+  nuova.SetNumeroOrdine(ordine.Numero());
+  ASSERT_EQ(bda.MemorizzaTestataBDA(&f1, &salvata, &nuova), 1) << Testi();
+  tag_DBA letta = a;
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiAcquisto(&letta), 1);
+  EXPECT_EQ(letta.NumeroOrdine(), ordine.Numero());
+  EXPECT_DOUBLE_EQ(letta.QuantitaExtra(), 2);
+  EXPECT_EQ(Movimento(letta.NumeroMMA(), letta.RigaMMA()).Causale(), "ACO");
+  EXPECT_EQ(Movimento(letta.NumeroMMA2(), letta.RigaMMA2()).Causale(), "CAR");
+  EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 10);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniFornitori(), 0);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Carichi(), 12);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(AcquistiTest, NumbersOfNotes) {
   // A number with a series is kept; a plain one comes from the counter.
   tag_BDA serie = Bolla(D(12, 3, 2024), "S1");
