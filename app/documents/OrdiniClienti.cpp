@@ -414,7 +414,13 @@ bool COrdiniClienti::RiscriviTestata(unsigned char* t) {
 COrdiniFornitori::COrdiniFornitori(QWidget* parent) : COrdiniLista(DeclOrdini(false), false, parent) {}
 
 int COrdiniFornitori::EseguiEdit(int modo, unsigned char* testata) {
-  return EseguiEditOrdineFornitore(this, modo, testata, &m_ParametriFatturazione);
+  CEditOrdineFornitore edit(this);
+  edit.m_nModo = modo;
+  edit.m_pRecord = reinterpret_cast<tag_OFO*>(testata);
+  edit.m_pParametriFatturazione = &m_ParametriFatturazione;
+  edit.m_OnTestataMemorizzata = [this] { OnCambiaChiave(); };
+  edit.m_OnTotali = [this](const tag_OFO& t) { MostraTotali(t.bytes); };
+  return edit.DoModal();
 }
 
 int COrdiniFornitori::EseguiStampa(const unsigned char* testata) {

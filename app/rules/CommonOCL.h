@@ -41,8 +41,9 @@ class CCommonOCL : public CCommonDocumenti {
   // Order operations, each in a transaction of its own. The stored header
   // `salvata` becomes `testata`: every line moves to the new key with its
   // amounts recomputed and its movements following; the totals are
-  // recomputed into testata.
+  // recomputed into testata. An order delivered in part keeps its key.
   int AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* testata);
-  // Deletes the order, its lines and their movements.
+  // Deletes the order, its lines and their movements; refused once any
+  // of it was delivered.
   int CancellaOrdineOCL(const tag_OCL* testata);
 };

@@ -3,7 +3,9 @@
 // transaction rolled back on the first failure.
 #include "CommonOCL.h"
 #include "CommonRecord.h"
+#include "CommonRoutines.h"
 #include "MagKey.h"
+#include "ZEFUtil.h"
 
 namespace {
 
@@ -11,9 +13,31 @@ const char kTransazione[] = "L'ordine non è stato registrato:\nè già aperta u
 
 int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
 
+// The delivery notes that delivered an order refer to it by its key: such
+// an order keeps its key and stays. 1 when no line was delivered.
+int NienteConsegnato(const tag_OCL* t, const char* azione) {
+  MagKey k;
+  k.F64(t->Data()).I32(t->Numero()).I16(0);
+  tag_DOC r;
+  for (int st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (Consegnato)", 1);
+       st == 0 && r.Data() == t->Data() && r.Numero() == t->Numero();
+       st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (Consegnato)", 1)) {
+    if (r.Consegnato() != 0) {
+      ShowError(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s",
+                          static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r.Riga(),
+                          FormatNumberStr(r.Consegnato(), 12, 3, FN_SINISTRA).c_str(), azione));
+      return 0;
+    }
+  }
+  return 1;
+}
+
 }  // namespace
 
 int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* t) {
+  if ((t->Data() != salvata->Data() || t->Numero() != salvata->Numero()) &&
+      !NienteConsegnato(salvata, "Non se ne possono cambiare la data e il numero."))
+    return 0;
   if (!BeginOwnTransaction(kTransazione)) return 0;
   const tag_OCL testataPrima = *t;
   int ok = 0;
@@ -52,6 +76,7 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
 }
 
 int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
+  if (!NienteConsegnato(t, "Non si può cancellare.")) return 0;
   if (!BeginOwnTransaction(kTransazione)) return 0;
   int ok = 0;
   do {
