@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "CommonOCL.h"
+#include "Dialog.h"
 #include "ModalRunner.h"
 #include "StockFixture.h"
 #include "ZEFUtil.h"
