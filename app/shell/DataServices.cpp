@@ -60,7 +60,7 @@ class COrvDataServices : public IDataServices {
     tag_TabD1 d1;
     if (ok) ok = gCommonRecord.GetParametriAzienda(&d1) != 0;
     if (ok) {
-      d1.SetText(4, 40, win::Utf8ToCp1252(name));
+      d1.SetText(4, 40, name);
       ok = gCommonRecord.SetParametriAzienda(&d1) != 0;
     }
     ChiudiTuttiIFile();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <sodium.h>
 
+#include "Cp1252.h"
 #include "ModalRunner.h"
 #include "Format.h"
 #include "MessageBox.h"
@@ -96,7 +97,7 @@ bool RunLogin(CUserStore& users, const std::string& proposedUser, std::string& l
     if (user.empty()) {
       win::AfxMessageBox("Indicare il nome dell'utente.", win::MB_ICONWARNING);
     } else if (newUser && password.empty()) {
-      win::AfxMessageBox("La password non può essere vuota.", win::MB_ICONWARNING);
+      win::AfxMessageBox("La password non può essere vuota."_cp, win::MB_ICONWARNING);
     } else if (newUser && password != confirm) {
       win::AfxMessageBox("Le due password non coincidono.", win::MB_ICONWARNING);
     } else if (newUser) {

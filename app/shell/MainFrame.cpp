@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "Cp1252.h"
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
@@ -30,6 +31,7 @@
 #include "SelezioneAzienda.h"
 #include "NuovaAzienda.h"
 #include "ShellGlobals.h"
+#include "WebPages.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +71,9 @@ CMainFrame::CMainFrame() {
   CambiaMenu(m_aComandiMenu[0], m_aMenu[0]);
 
   RegisterAction(cmd::kSfondo, [this] { RunSfondo(this); });
+  // Pages in the default browser: no counter, no data files.
+  RegisterAction(cmd::kAssistenzaRemota, [] { OpenRemoteAssistance(nullptr); });
+  RegisterAction(cmd::kSitoZEF, [] { OpenWebSite(nullptr); });
   RegisterDialog(cmd::kSelezioneAzienda, CommandKind::NoDataFiles,
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CSelezioneAzienda(this, parent)); });
   RegisterAction(cmd::kParametriDataBase, [this] { ParametriDataBaseDaMenu(); });
@@ -257,10 +262,10 @@ QString FindFileNoCase(const QString& folder, const QString& name) {
 }  // namespace
 
 int CMainFrame::CaricaDatiAzienda() {
-  unsigned char record[1024] = {};
-  if (!DataServices().ReadCompanyRecord(record)) return 0;
-  orvshell::ApplyCompanyRecord(record);
-  setWindowTitle(QString::fromStdString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s",
+  tag_TabD1 d1;
+  if (!DataServices().ReadCompanyRecord(d1.bytes)) return 0;
+  ApplyCompanyRecord(d1);
+  setWindowTitle(win::Cp1252ToQString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s",
                                                     m_ds.m_szAzienda.c_str(), gRagioneSocialeAzienda.c_str(),
                                                     m_ds.m_szEsercizio.c_str())));
   const QString folder = QString::fromStdString(orvshell::CompanyFolderOf(m_ds));
@@ -270,7 +275,7 @@ int CMainFrame::CaricaDatiAzienda() {
     QString master = FindFileNoCase(QString::fromStdString(gDirCommonFiles), logoName);
     if (!master.isEmpty() && QFile::copy(master, QDir(folder).filePath(logoName))) logo = QDir(folder).filePath(logoName);
   }
-  const QString text = QString::fromStdString(win::Format(" %s - %s", m_ds.m_szEsercizio.c_str(),
+  const QString text = win::Cp1252ToQString(win::Format(" %s - %s", m_ds.m_szEsercizio.c_str(),
                                                           gRagioneSocialeAzienda.c_str()));
   if (logo.isEmpty() || !client_->SetBitmap(logo, text)) client_->SetResourceBitmap(text);
   return 1;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "Choosers.h"
+#include "Cp1252.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 
@@ -70,7 +71,7 @@ void CParametriDataBase::OnOK() {
   ds.m_szUtente = utente_->text().trimmed().toStdString();
   // Company and year name folders inside the data root: nothing else.
   if (!ds.m_szAzienda.empty() && !orvshell::IsSafeCompanyCode(ds.m_szAzienda)) {
-    win::AfxMessageBox("Il codice azienda non può contenere separatori di percorso, \".\" o \"..\".",
+    win::AfxMessageBox("Il codice azienda non può contenere separatori di percorso, \".\" o \"..\"."_cp,
                        win::MB_ICONWARNING);
     return;
   }
@@ -86,7 +87,7 @@ void CParametriDataBase::OnOK() {
 std::function<std::string()>& CParametriDataBase::FolderChooser() {
   static std::function<std::string()> chooser = [] {
     win::FolderChooserRequest request;
-    request.title = "...quale diavolo è il percorso?...";
+    request.title = "...quale diavolo è il percorso?..."_cp;
     return win::FolderChooserService().ChooseFolder(request).value_or(std::string());
   };
   return chooser;

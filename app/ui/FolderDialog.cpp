@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 
 #include "Beep.h"
+#include "Cp1252.h"
 
 namespace {
 class FolderBrowser : public QFileDialog {
@@ -58,7 +59,7 @@ int CFolderDialog::DoModal() {
   browser.setLabelText(QFileDialog::FileType, "Tipo:");
   browser.setLabelText(QFileDialog::Accept, "OK");
   browser.setLabelText(QFileDialog::Reject, "Annulla");
-  browser.setWindowTitle(m_szTitle.empty() ? QString("Sfoglia per cartelle") : QString::fromStdString(m_szTitle));
+  browser.setWindowTitle(m_szTitle.empty() ? QString("Sfoglia per cartelle") : win::Cp1252ToQString(m_szTitle));
   if (!m_szRoot.empty()) browser.setDirectory(QString::fromStdString(m_szRoot));
   m_pBrowser = &browser;
   QObject::connect(&browser, &QFileDialog::currentChanged, &browser,

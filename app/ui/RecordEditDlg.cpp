@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 
@@ -21,7 +22,7 @@ CRecordEditDlg::CRecordEditDlg(const std::string& caption, tag_BTRVFilePrm* file
 bool CRecordEditDlg::OnInitDialog() {
   std::string caption = m_sCaption;
   AppendEditModeText(caption, m_nModo);
-  setWindowTitle(QString::fromStdString(caption));
+  setWindowTitle(win::Cp1252ToQString(caption));
   if (m_nModo != EDIT_INSERIMENTO) {
     unsigned char key[256] = {};
     if (m_pRecord) BuildKey(m_pRecord, key);

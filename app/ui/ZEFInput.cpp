@@ -83,13 +83,15 @@ QVariant CZEFInput::Invoke(int dispid, const QVariantList& args) const {
 }
 
 void CZEFInput::SetEditText(const std::string& text, int16_t length) {
-  Invoke(zef::DISPID_SETEDITTEXT, {QString::fromStdString(text), length});
+  Invoke(zef::DISPID_SETEDITTEXT, {win::Cp1252ToQString(text), length});
 }
 
-std::string CZEFInput::GetEditText() const { return Invoke(zef::DISPID_GETEDITTEXT, {}).toString().toStdString(); }
+std::string CZEFInput::GetEditText() const {
+  return win::QStringToCp1252(Invoke(zef::DISPID_GETEDITTEXT, {}).toString());
+}
 
 void CZEFInput::SetEditValue(double value) {
-  Invoke(zef::DISPID_SETEDITVALUE, {std::isnan(value) ? 0.0 : value});
+  Invoke(zef::DISPID_SETEDITVALUE, {value});
 }
 
 void CZEFInput::SetEditValueLong(int value) { SetEditValue(static_cast<double>(value)); }
@@ -144,7 +146,7 @@ void DDX_ZEFInputText(win::CDataExchange* pDX, int nIDC, std::string& value) {
   if (pDX->m_bSaveAndValidate) {
     value = TrimRight(field.GetEditText());
   } else {
-    field.SetEditText(value, static_cast<int16_t>(QString::fromStdString(value).size()));
+    field.SetEditText(value, static_cast<int16_t>(value.size()));
   }
 }
 
@@ -152,12 +154,12 @@ void DDX_ZEFInputChars(win::CDataExchange* pDX, int nIDC, char* buffer, int widt
   CZEFInput field = Field(pDX, nIDC);
   if (width <= 0) return;
   if (pDX->m_bSaveAndValidate) {
-    const std::string bytes = win::Utf8ToCp1252(TrimRight(field.GetEditText()));
+    const std::string bytes = TrimRight(field.GetEditText());
     const size_t n = std::min(bytes.size(), static_cast<size_t>(width));
     std::memset(buffer, 0, static_cast<size_t>(width));
     std::memcpy(buffer, bytes.data(), n);
   } else {
-    field.SetEditText(win::Cp1252ToUtf8(buffer, static_cast<size_t>(width)), static_cast<int16_t>(width));
+    field.SetEditText(std::string(buffer, strnlen(buffer, static_cast<size_t>(width))), static_cast<int16_t>(width));
   }
 }
 

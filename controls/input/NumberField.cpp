@@ -1,7 +1,9 @@
 // Number rendering of the input field.
 #include "NumberField.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@ NumberText FormatNumberField(double x, int width, int dec, unsigned options) {
   if (dec < 0) dec = 0;
   if (dec > 6) dec = 6;
   if (width < 0) width = 0;
+  if (!std::isfinite(x) || std::fabs(x) >= kTooLargeToShow) return {std::string(std::max(width, 1), kOverflowMark), x};
 
   // Printed form: the whole part with its sign right-aligned before the
   // point, six decimals after it.

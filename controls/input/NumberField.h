@@ -21,7 +21,12 @@ struct NumberText {
 // rounded, from six printed decimals). A whole part that needs more room
 // than the width gives is shown whole: the text grows to the left rather
 // than lose leading digits, so value always equals what was asked up to
-// the decimals shown.
+// the decimals shown. A value no field can show (infinite, not a number,
+// or with more than 30 whole digits, the most a numeric field holds)
+// fills the width with kOverflowMark and keeps x as its value, so it is
+// never read back as another number.
+constexpr double kTooLargeToShow = 1e30;
+constexpr char kOverflowMark = '*';
 NumberText FormatNumberField(double x, int width, int dec, unsigned options);
 
 }  // namespace zef

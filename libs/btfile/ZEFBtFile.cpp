@@ -316,8 +316,13 @@ int CZEFBtFile::AbortTran() { return TranCall(*this, B_ABORT_TRAN); }
 
 int CZEFBtFile::CloseTran(int abort) {
   if (abort == 0) {
-    if (EndTran()) return 0;
-    AbortTran();
+    uint32_t noData = 0;
+    const int status = BTRCALL(B_END_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+    if (status == 0) return 0;
+    BtError(B_END_TRAN, status, "");
+    // With no transaction open there is nothing to roll back: an Abort
+    // would only repeat the message.
+    if (status != B_NO_TRANSACTION) AbortTran();
     return 1;
   }
   AbortTran();

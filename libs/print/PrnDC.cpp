@@ -1,4 +1,5 @@
 // The page device context over QPainter.
+#include "Cp1252.h"
 #include "PrnDC.h"
 
 #include <QFont>
@@ -84,7 +85,7 @@ int CDC::GetDeviceCaps(int index) const {
 }
 
 QFont CDC::QtFont() const {
-  QString family = QString::fromStdString(font_.face.empty() ? std::string("Arial") : font_.face);
+  QString family = font_.face.empty() ? QStringLiteral("Arial") : win::Cp1252ToQString(font_.face);
   QString real = QFont::substitute(family);
   int weight = font_.weight <= 0 ? 400 : (font_.weight > 1000 ? 1000 : font_.weight);
   QFont f(real);
@@ -100,7 +101,7 @@ void CDC::SelectFont(const PrnFont& font) { font_ = font; }
 int CDC::GetTextWidth(const std::string& text) const {
   if (text.empty()) return 0;
   QFontMetricsF fm(QtFont(), painter_ ? painter_->device() : nullptr);
-  return static_cast<int>(std::lround(fm.horizontalAdvance(QString::fromStdString(text))));
+  return static_cast<int>(std::lround(fm.horizontalAdvance(win::Cp1252ToQString(text))));
 }
 
 int CDC::GetTextHeight() const {
@@ -146,7 +147,7 @@ void CDC::TextOut(int x, int y, const std::string& text) {
   painter_->setPen(Qt::black);
   painter_->translate(x, y);
   if (font_.escapement != 0) painter_->rotate(-font_.escapement / 10.0);
-  painter_->drawText(QPointF(0, fm.ascent()), QString::fromStdString(text));
+  painter_->drawText(QPointF(0, fm.ascent()), win::Cp1252ToQString(text));
   painter_->restore();
 }
 
@@ -165,7 +166,7 @@ int CDC::DrawText(const std::string& text, CRect rect, unsigned format) {
   if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
   if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
   if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
-  QString s = QString::fromStdString(text);
+  QString s = win::Cp1252ToQString(text);
   QRect r(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (format & DT_END_ELLIPSIS) {
     QFontMetricsF fm(f, painter_->device());

@@ -1,5 +1,6 @@
 // The file and folder chooser services, their fakes and QFileDialog.
 #include "Choosers.h"
+#include "Cp1252.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ ScopedScriptedFolderChooser::ScopedScriptedFolderChooser() : previous_(gFolderCh
 ScopedScriptedFolderChooser::~ScopedScriptedFolderChooser() { SetFolderChooserService(previous_); }
 
 std::optional<std::string> QtFileChooser::ChooseFile(const FileChooserRequest& request) {
-  QFileDialog dialog(request.owner, QString::fromStdString(request.title),
+  QFileDialog dialog(request.owner, Cp1252ToQString(request.title),
                      QString::fromStdString(request.initialDir));
   dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -78,7 +79,7 @@ std::optional<std::string> QtFileChooser::ChooseFile(const FileChooserRequest& r
 }
 
 std::optional<std::string> QtFolderChooser::ChooseFolder(const FolderChooserRequest& request) {
-  QFileDialog dialog(request.owner, QString::fromStdString(request.title),
+  QFileDialog dialog(request.owner, Cp1252ToQString(request.title),
                      QString::fromStdString(request.startFolder.empty() ? request.root : request.startFolder));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Dialog.h"
+#include "Cp1252.h"
 #include "MessageBox.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -111,7 +112,8 @@ TEST(ZEFInputDDX, RecordMovesBothWays) {
   Fill(dlg.record);
   ASSERT_TRUE(dlg.UpdateData(false));
   EXPECT_EQ(In(dlg, IDC_CODICE).GetEditText(), "1.234.567");
-  EXPECT_EQ(In(dlg, IDC_NOME).GetEditText(), "Caff\u00e8 Societ\u00e0 s.n.c. \u20ac 1");
+  EXPECT_EQ(In(dlg, IDC_NOME).GetEditText(), "Caffè Società s.n.c. € 1"_cp);
+  EXPECT_EQ(In(dlg, IDC_NOME).Control()->text(), QString::fromUtf8("Caffè Società s.n.c. € 1"));  // what the user sees
   EXPECT_EQ(In(dlg, IDC_SIGLA).GetEditText(), "ABCDE");
   EXPECT_EQ(In(dlg, IDC_IMPORTO).GetEditText(), "-1.234,50");
   EXPECT_EQ(In(dlg, IDC_DATA).GetEditText(), "15/03/1965");
@@ -125,12 +127,13 @@ TEST(ZEFInputDDX, RecordMovesBothWays) {
   EXPECT_EQ(std::memcmp(dlg.record, expected, kRecordSize), 0);
 
   // Changed fields are written back into the same bytes.
-  In(dlg, IDC_NOME).SetEditText("Rossi & C.", 10);
+  In(dlg, IDC_NOME).Control()->SetEditText(QString::fromUtf8("Città di Forlì €"), 0);  // as typed
   In(dlg, IDC_SIGLA).SetEditText("AB", 2);
   In(dlg, IDC_IMPORTO).SetEditValue(0.1 + 0.2);
   In(dlg, IDC_DATA).SetEditDate(gUtil.SecondsFromYMD(2024, 2, 29));
   ASSERT_TRUE(dlg.UpdateData(true));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + kNome), 40), std::string("Rossi & C.") + std::string(30, '\0'));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + kNome), 40),
+            std::string("Città di Forlì €"_cp) + std::string(24, '\0'));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + kSigla), 5), std::string("AB\0\0\0", 5));
   EXPECT_DOUBLE_EQ(Get<double>(dlg.record, kImporto), 0.3);
   EXPECT_EQ(Get<double>(dlg.record, kData), gUtil.SecondsFromYMD(2024, 2, 29));

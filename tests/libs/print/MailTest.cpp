@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Cp1252.h"
 #include "MessageBox.h"
 #include "PrnMail.h"
 #include "Process.h"
@@ -100,8 +101,8 @@ TEST(Mail, Base64) {
   for (const auto& c : cases) EXPECT_EQ(prn::Base64Encode(c.in), c.out) << c.in;
 }
 
-TEST(Mail, ToUtf8KeepsUtf8AndConvertsCp1252) {
-  EXPECT_EQ(prn::ToUtf8("Società"), "Società");
+TEST(Mail, ToUtf8ConvertsCp1252) {
+  EXPECT_EQ(prn::ToUtf8("Società"_cp), "Società");
   EXPECT_EQ(prn::ToUtf8("Societ\xE0 \x80"), "Società €");
   EXPECT_EQ(prn::ToUtf8(""), "");
 }
