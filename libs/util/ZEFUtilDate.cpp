@@ -158,7 +158,7 @@ double CZEFUtil::MakeDate(double value) const {
 double CZEFUtil::SecondsFromYMD(int year, int month, int day) const {
   // Far outside the time base either way: no date (and no int overflow
   // in the fields below).
-  if (year < -1000000 || year > 1000000 || month < -12000000 || month > 12000000) return 0;
+  if (year < -4000000 || year > 4000000 || month < -48000000 || month > 48000000) return 0;
   struct tm f = {};
   f.tm_year = year - 1900;
   f.tm_mon = month - 1;

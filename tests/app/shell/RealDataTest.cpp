@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "DataFiles.h"
+#include "Cp1252.h"
 #include "DataServices.h"
 #include "GetPassword.h"
 #include "MainFrame.h"
@@ -16,6 +17,7 @@
 #include "ModalRunner.h"
 #include "NuovaAzienda.h"
 #include "OrviaBtrvApp.h"
+#include "ParametriDataBase.h"
 #include "SelezioneAzienda.h"
 #include "ShellGlobals.h"
 
@@ -74,18 +76,20 @@ TEST_F(RealDataTest, FreshRootCreatesCompanyAndReachesTheMainWindow) {
 
 TEST_F(RealDataTest, SelectionReadsCompanyNamesAndWrapperFailsCleanly) {
   ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
-  ASSERT_TRUE(DataServices().CreateCompany(root_, "BETA", "Beta", "2016"));
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "BETA", "Caffè Città di Forlì €"_cp, "2016"));
   CMainFrame frame;
   frame.m_ds = {"", "", "ALFA", root_, "2015"};
   {
     CSelezioneAzienda dlg(&frame, nullptr);
     ASSERT_EQ(dlg.List()->topLevelItemCount(), 2);
     EXPECT_EQ(dlg.List()->topLevelItem(0)->text(1), "Alfa");
-    EXPECT_EQ(dlg.List()->topLevelItem(1)->text(1), "Beta");
+    EXPECT_EQ(dlg.List()->topLevelItem(1)->text(1), QString::fromUtf8("Caffè Città di Forlì €"));
     dlg.List()->setCurrentItem(dlg.List()->topLevelItem(1));
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(frame.windowTitle().toStdString(), "OrviaBtrv - Ditta \"BETA\" - \"Beta\" - Esercizio 2016");
+    EXPECT_EQ(frame.windowTitle(),
+              QString::fromUtf8("OrviaBtrv - Ditta \"BETA\" - \"Caffè Città di Forlì €\" - Esercizio 2016"));
+    EXPECT_EQ(gRagioneSocialeAzienda, "Caffè Città di Forlì €"_cp);
   }
   // A command on a company whose tables file is missing runs no dialog.
   frame.m_ds.m_szAzienda = "GAMMA";
@@ -131,5 +135,30 @@ TEST_F(RealDataTest, StartCommandOnAPreparedRootAsksOnlyTheLogin) {
   EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(),
             "OrviaBtrv - Ditta \"DEMO\" - \"Azienda Dimostrativa\" - Esercizio 2026");
   EXPECT_TRUE(box_.shown.empty());
+  app.ExitInstance();
+}
+
+TEST_F(RealDataTest, DataFileRefusedAtStartUpGoesOnWithTheFilesThatOpened) {
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
+  fs::remove(fs::path(root_) / "Testi.Btr");
+  box_.Answer(win::IDOK);  // the library's report of the missing file
+  box_.Answer(win::IDNO);  // not created
+  runner_.Expect([](QDialog& d) {
+    EXPECT_NE(dynamic_cast<CParametriDataBase*>(&d), nullptr);
+    return win::IDCANCEL;  // Esci: go on
+  });
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CGetPassword&>(d);
+    dlg.UserField()->setText("mario");
+    dlg.PasswordField()->setText("pw");
+    dlg.ConfirmField()->setText("pw");
+    return win::IDOK;
+  });
+  COrviaBtrvApp app;
+  ASSERT_TRUE(app.InitInstance({"/PERCORSO=" + root_, "/CODICE=ALFA", "/ESERCIZIO=2015"}));
+  EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(), "OrviaBtrv - Ditta \"ALFA\" - \"Alfa\" - Esercizio 2015");
+  ASSERT_EQ(box_.shown.size(), 2u);
+  EXPECT_NE(box_.shown[1].text.find("Archivio Testi per ordini/bolle/fatture"), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::path(root_) / "Testi.Btr"));
   app.ExitInstance();
 }
