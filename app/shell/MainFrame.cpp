@@ -99,12 +99,31 @@ void CMainFrame::BuildMenus() {
     }
     menus_.push_back(menus);
   }
+  for (const auto& e : SkeletonMenu()) {
+    QString title = QString::fromUtf8(e.submenu);
+    if (skeleton_.empty() || skeleton_.back()->title() != title) skeleton_.push_back(new QMenu(title, this));
+    if (!e.text) {
+      skeleton_.back()->addSeparator();
+      continue;
+    }
+    QAction* a = skeleton_.back()->addAction(QString::fromUtf8(e.text));
+    const int command = e.command;
+    connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    actions_[command] = a;
+  }
+  QAction* bar = actions_[cmd::kBarraDiStato];
+  bar->setCheckable(true);
+  bar->setChecked(true);
+  RegisterAction(cmd::kBarraDiStato, [this, bar] { statusBar()->setVisible(bar->isChecked()); });
+  RegisterAction(cmd::kFileEsci, [this] { close(); });
   RefreshEnabled();
 }
 
 void CMainFrame::RefreshEnabled() {
   for (const auto& set : MenuSets())
     for (const auto& e : set.entries) actions_[e.command]->setEnabled(HasCommand(e.command));
+  for (const auto& e : SkeletonMenu())
+    if (e.text && actions_.count(e.command)) actions_[e.command]->setEnabled(HasCommand(e.command));
 }
 
 void CMainFrame::RegisterDialog(int command, CommandKind kind, DialogFactory create, Prepare prepare) {
@@ -163,14 +182,14 @@ bool CMainFrame::RunCommand(int command) {
 void CMainFrame::CambiaMenu(int command, int menu) {
   for (int i = 0; i < 4; ++i)
     if (m_aComandiMenu[i] == command) m_nMenuCorrente = i;
-  if (menu != 0) {
-    for (int i = 0; i < 4; ++i) {
-      if (m_aMenu[i] != menu) continue;
-      menuBar()->clear();
-      for (QMenu* m : menus_[static_cast<size_t>(i)]) menuBar()->addMenu(m);
-    }
-  }
+  if (menu != 0) ShowMenuBar();
   if (QAction* a = ActionOf(command)) a->setChecked(true);
+}
+
+void CMainFrame::ShowMenuBar() {
+  menuBar()->clear();
+  const auto& menus = companyOpen_ ? menus_[static_cast<size_t>(m_nMenuCorrente)] : skeleton_;
+  for (QMenu* m : menus) menuBar()->addMenu(m);
 }
 
 void CMainFrame::NextMenuSet() {
@@ -265,6 +284,10 @@ int CMainFrame::CaricaDatiAzienda() {
   tag_TabD1 d1;
   if (!DataServices().ReadCompanyRecord(d1.bytes)) return 0;
   ApplyCompanyRecord(d1);
+  if (!companyOpen_) {
+    companyOpen_ = true;
+    ShowMenuBar();
+  }
   setWindowTitle(win::Cp1252ToQString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s",
                                                     m_ds.m_szAzienda.c_str(), gRagioneSocialeAzienda.c_str(),
                                                     m_ds.m_szEsercizio.c_str())));

@@ -127,11 +127,11 @@ void CFolderDialog::SelectPath(const std::string& path) {
 
 void CFolderDialog::ShowStatusText(const std::string& text) {
   m_szStatusText = text;
-  if (!m_pBrowser.isNull()) m_pBrowser->setToolTip(QString::fromStdString(text));
+  if (!m_pBrowser.isNull()) m_pBrowser->setToolTip(win::Cp1252ToQString(text));
 }
 
 void CFolderDialog::SetOkButtonText(const std::string& text) {
-  if (!m_pBrowser.isNull()) m_pBrowser->setLabelText(QFileDialog::Accept, QString::fromStdString(text));
+  if (!m_pBrowser.isNull()) m_pBrowser->setLabelText(QFileDialog::Accept, win::Cp1252ToQString(text));
 }
 
 bool CFolderDialog::SetBrowseRoot(const char* path) {

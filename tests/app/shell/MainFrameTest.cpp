@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <map>
@@ -15,7 +16,17 @@
 #include "ShellTestSupport.h"
 
 namespace {
-class MainFrameTest : public ShellTest {};
+class MainFrameTest : public ShellTest {
+ protected:
+  // Loads a company header, after which the menu sets replace the skeleton.
+  void OpenCompany(CMainFrame& frame) {
+    MakeCompany("ALFA", "Alfa", "2015");
+    frame.m_ds = {"", "", "ALFA", Root(), "2015"};
+    ASSERT_TRUE(frame.ApriTuttiIFile(true));
+    ASSERT_TRUE(frame.CaricaDatiAzienda());
+    frame.ChiudiTuttiIFile();
+  }
+};
 
 // The menu sets as the menu resources hold them: resource, then each entry
 // (submenu, text, command) in menu order.
@@ -199,8 +210,39 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   EXPECT_FALSE(frame.ActionOf(32779)->isEnabled());
 }
 
+TEST_F(MainFrameTest, SkeletonMenuUntilACompanyIsOpen) {
+  CMainFrame frame;
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  EXPECT_TRUE(frame.SkeletonShown());
+  EXPECT_EQ(MenuBarTitles(frame), (std::vector<QString>{"&File", "&Visualizza"}));
+  const QList<QAction*> file = frame.menuBar()->actions()[0]->menu()->actions();
+  ASSERT_EQ(file.size(), 3);
+  EXPECT_EQ(file[0]->text(), "&Nuovo\tCtrl+N");
+  EXPECT_FALSE(file[0]->isEnabled()) << "no handler";
+  EXPECT_TRUE(file[1]->isSeparator());
+  EXPECT_EQ(file[2]->text(), "&Esci");
+  EXPECT_EQ(frame.ActionOf(57665), file[2]);
+  QAction* bar = frame.ActionOf(59393);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->text(), "Barra di st&ato");
+  bar->trigger();
+  EXPECT_FALSE(frame.statusBar()->isVisible());
+  bar->trigger();
+  EXPECT_TRUE(frame.statusBar()->isVisible());
+  // A set chosen meanwhile is the one shown once the company is open.
+  frame.ActionOf(cmd::kMagazzino)->trigger();
+  EXPECT_EQ(MenuBarTitles(frame).front(), "&File");
+  OpenCompany(frame);
+  EXPECT_FALSE(frame.SkeletonShown());
+  EXPECT_EQ(MenuBarTitles(frame).front(), "Gestione Articoli");
+  file[2]->trigger();
+  EXPECT_FALSE(frame.isVisible()) << "Esci closes the frame";
+}
+
 TEST_F(MainFrameTest, StartsOnTheAccountingSetAndTabCyclesTheSets) {
   CMainFrame frame;
+  OpenCompany(frame);
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   EXPECT_EQ(frame.m_nMenuCorrente, 0);
@@ -220,6 +262,7 @@ TEST_F(MainFrameTest, StartsOnTheAccountingSetAndTabCyclesTheSets) {
 
 TEST_F(MainFrameTest, ShortcutsAndToolbarButtonsSwitchTheSet) {
   CMainFrame frame;
+  OpenCompany(frame);
   EXPECT_EQ(frame.ActionOf(cmd::kMagazzino)->shortcut(), QKeySequence("Shift+M"));
   EXPECT_EQ(frame.ActionOf(cmd::kContabilita)->shortcut(), QKeySequence("Shift+C"));
   EXPECT_EQ(frame.ActionOf(cmd::kVendite)->shortcut(), QKeySequence("Shift+F"));
