@@ -304,7 +304,7 @@ int CMainFrame::CaricaDatiAzienda() {
   return 1;
 }
 
-void CMainFrame::CaricaImmagini() { orvshell::LoadPrintPictures(orvshell::CompanyFolderOf(m_ds)); }
+void CMainFrame::CaricaImmagini() { LoadPrintPictures(orvshell::CompanyFolderOf(m_ds)); }
 
 void CMainFrame::ParametriDataBaseDaMenu() {
   const CDataSource before = m_ds;

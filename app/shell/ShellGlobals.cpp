@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QStandardPaths>
 #include <cstring>
 
@@ -13,19 +12,6 @@
 
 std::string gNomiMesi[12];
 unsigned char gArticoloCorrente[1024];
-
-QImage& ImgIntestazione() {
-  static QImage img;
-  return img;
-}
-QImage& ImgSfondo() {
-  static QImage img;
-  return img;
-}
-QImage& ImgPiedePagina() {
-  static QImage img;
-  return img;
-}
 
 namespace orvshell {
 
@@ -63,28 +49,6 @@ std::string FieldText(const unsigned char* p, size_t width) {
 void SetFieldText(unsigned char* p, size_t width, const std::string& text) {
   std::memset(p, 0, width);
   std::memcpy(p, text.data(), std::min(width, text.size()));
-}
-
-void LoadPrintPictures(const std::string& companyFolder) {
-  ImgIntestazione() = QImage();
-  ImgSfondo() = QImage();
-  ImgPiedePagina() = QImage();
-  struct {
-    const char* name;
-    QImage& img;
-  } pictures[] = {{"Intestazione.BMP", ImgIntestazione()}, {"Sfondo.BMP", ImgSfondo()}, {"PiedePagina.BMP", ImgPiedePagina()}};
-  QDir dir(QString::fromStdString(companyFolder));
-  for (auto& p : pictures) {
-    // Names copied from elsewhere may differ in case.
-    QString found;
-    for (const QString& entry : dir.entryList(QDir::Files)) {
-      if (entry.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
-        found = dir.filePath(entry);
-        break;
-      }
-    }
-    if (!found.isEmpty()) p.img.load(found);
-  }
 }
 
 }  // namespace orvshell
