@@ -121,7 +121,7 @@ double CZEFInput::GetEditTime() const {
 
 void CZEFInput::SetEditTime(double value) {
   double date = kNoDate;
-  if (!std::isnan(value) && value != 0) {
+  if (std::isfinite(value) && value != 0) {
     const double days = std::floor(value / 86400.0);
     const long long seconds = static_cast<long long>(value - days * 86400.0);
     date = kDate1970 + days + (seconds / 3600 * 3600 + seconds / 60 % 60 * 60) / 86400.0;

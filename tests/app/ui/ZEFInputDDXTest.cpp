@@ -189,7 +189,7 @@ TEST(ZEFInputDDX, DateRoundTrips) {
   date.SetEditDate(gUtil.SecondsFromYMD(2000, 1, 1));
   EXPECT_EQ(date.GetEditDate(), 946702800);
   EXPECT_EQ(date.GetEditText(), "01/01/2000");
-  for (double none : {0.0, std::nan(""), gUtil.SecondsFromYMD(1899, 12, 31)}) {
+  for (double none : {0.0, std::nan(""), gUtil.SecondsFromYMD(1899, 12, 31), HUGE_VAL, -HUGE_VAL, 1e300}) {
     date.SetEditDate(none);
     EXPECT_EQ(date.GetEditText(), "");
     EXPECT_EQ(date.GetEditDate(), 0);
@@ -208,6 +208,27 @@ TEST(ZEFInputDDX, TimesOfDay) {
   hms.SetEditTime(0);
   EXPECT_EQ(hms.GetEditText(), "");
   EXPECT_EQ(hms.GetEditTime(), 0);
+  for (double none : {HUGE_VAL, -HUGE_VAL, std::nan(""), 1e300}) {
+    hms.SetEditTime(none);
+    EXPECT_EQ(hms.GetEditText(), "") << none;
+    EXPECT_EQ(hms.GetEditTime(), 0) << none;
+  }
+}
+
+TEST(ZEFInputDDX, AmountNoFieldCanShowIsMarkedAndSavedUnchanged) {
+  for (double stored : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
+    RecordDialog dlg;
+    Fill(dlg.record);
+    Put<double>(dlg.record, kImporto, stored);
+    ASSERT_TRUE(dlg.UpdateData(false));
+    const std::string shown = In(dlg, IDC_IMPORTO).GetEditText();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown.find_first_not_of('*'), std::string::npos) << shown;
+    ASSERT_TRUE(dlg.UpdateData(true));
+    const double saved = Get<double>(dlg.record, kImporto);
+    if (std::isnan(stored)) EXPECT_TRUE(std::isnan(saved));
+    else EXPECT_EQ(saved, stored) << "never saved as 0";
+  }
 }
 
 TEST(ZEFInputDDX, NoEditAndEnableBothWays) {
