@@ -6,7 +6,9 @@
 //  - the two meet only through this codec, where Qt is reached (widgets,
 //    painter, XML, mail, settings, file names).
 // Source files are UTF-8, so a literal with characters outside ASCII that
-// goes into a char text is written "Città"_cp (below). Every byte decodes
+// goes into a char text is written "Città"_cp (below). File-system paths
+// are the one exception: they keep the system's own bytes and reach Qt
+// through QFile::decodeName / encodeName. Every byte decodes
 // and encodes back to itself; characters cp1252 cannot hold become '?'.
 #pragma once
 
