@@ -14,7 +14,9 @@ if [ ! -f build-asan/build.ninja ]; then
 fi
 cmake --build build-asan -j "${JOBS:-$(nproc)}"
 cd build-asan
-# Leaks of objects alive at exit (Qt's own) are not faults of ours.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
+# Leaks of objects alive at exit (Qt's own) are not faults of ours; a
+# refused allocation answers null as the heap does (the allocator's tests
+# ask for one on purpose).
+export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 1800 "$@"
