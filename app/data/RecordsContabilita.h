@@ -145,6 +145,104 @@ struct tag_CIV : orv::RecordBytes<552> {
   ORV_TEXT(XmlData, 202, 10)
 };
 
+// Entry lines of the accounting entry pages that the row builders read.
+// The VAT causal's data follow the causal's own order, so a whole tag_CIV
+// copy sits at the end of an invoice contra line and of a receipts line.
+#define ORV_CAUSALE_IVA_COPY(Off) \
+  ORV_BLOCK(CausaleIVA, tag_CIV, Off) \
+  ORV_TEXT(CodiceCausaleIVA, (Off) + 0, 12) \
+  ORV_DBL(Aliquota, (Off) + 44) \
+  ORV_I16(Esenzione, (Off) + 52) \
+  ORV_I16(Gruppo, (Off) + 54) \
+  ORV_CHAR(Allegati, (Off) + 56) \
+  ORV_CHAR(Plafond, (Off) + 57) \
+  ORV_CHAR(Sospensione, (Off) + 58) \
+  ORV_CHAR(Intracomunitari, (Off) + 59) \
+  ORV_DBL(Ventilazione, (Off) + 60) \
+  ORV_DBL(Indetraibile, (Off) + 68) \
+  ORV_DBL(Scorporo, (Off) + 76) \
+  ORV_CHAR(Rottamazione, (Off) + 84) \
+  ORV_CHAR(PrestazioniIntra, (Off) + 85) \
+  ORV_CHAR(NonImponibile, (Off) + 86) \
+  ORV_CHAR(FuoriCampoIVA, (Off) + 87) \
+  ORV_CHAR(ReverseCharge, (Off) + 88) \
+  ORV_CHAR(SplitPayment, (Off) + 89)  /* the P.A. byte set by the invoice page */
+
+// Dare/Avere pair of an ordinary entry (164 bytes, in memory).
+struct tag_MCon : orv::RecordBytes<164> {
+  ORV_I32(ContoDare, 0)
+  ORV_TEXT(CodiceDare, 4, 15)
+  ORV_TEXT(DescrizioneDare, 19, 40)
+  ORV_I32(ContoAvere, 59)
+  ORV_TEXT(CodiceAvere, 63, 15)
+  ORV_TEXT(DescrizioneAvere, 78, 40)
+  ORV_TEXT(Documento, 118, 15)
+  ORV_TEXT(Descrizione, 133, 15)
+  ORV_DBL(ImportoDare, 148)
+  ORV_DBL(ImportoAvere, 156)
+};
+
+// Contra line of an invoice entry (665 bytes, in memory): the revenue or
+// cost sub-account with its amounts and a copy of the VAT causal.
+struct tag_CPar : orv::RecordBytes<665> {
+  ORV_I32(Conto, 0)                  // 0 = blank line
+  ORV_TEXT(Codice, 4, 15)
+  ORV_TEXT(DescrizioneConto, 19, 40)
+  ORV_TEXT(Documento, 59, 15)
+  ORV_TEXT(Descrizione, 74, 15)
+  ORV_DBL(Imponibile, 89)
+  ORV_DBL(ImportoIVA, 97)
+  ORV_DBL(Totale, 105)
+  ORV_CAUSALE_IVA_COPY(113)
+};
+
+// Receipts line of a receipts entry (799 bytes, in memory).
+struct tag_MCor : orv::RecordBytes<799> {
+  ORV_I32(ContoDare, 0)              // receipts (cash) account; 0 = blank row
+  ORV_TEXT(CodiceDare, 4, 15)
+  ORV_TEXT(DescrizioneDare, 19, 40)
+  ORV_I32(ContoAvere, 59)            // revenue account
+  ORV_TEXT(CodiceAvere, 63, 15)
+  ORV_TEXT(DescrizioneAvere, 78, 40)
+  ORV_TEXT(Documento, 118, 15)
+  ORV_TEXT(Descrizione, 133, 15)
+  ORV_I32(ContoIVA, 148)
+  ORV_TEXT(CodiceContoIVA, 152, 15)
+  ORV_TEXT(DescrizioneContoIVA, 167, 40)
+  ORV_DBL(Importo1, 207)             // not filled by the page
+  ORV_DBL(Importo2, 215)             // not filled by the page
+  ORV_DBL(Totale, 223)
+  ORV_DBL(Imponibile, 231)
+  ORV_DBL(ImportoIVA, 239)
+  ORV_CAUSALE_IVA_COPY(247)
+};
+
+// One element of the VAT summary of an invoice entry (70 bytes, in memory).
+struct tag_TipIVA_T : orv::RecordBytes<70> {
+  ORV_TEXT(CausaleIVA, 0, 12)
+  ORV_DBL(Aliquota, 12)
+  ORV_DBL(ImportoIVA, 20)
+  ORV_DBL(Riservato, 28)             // left zero by the accounting rules
+  ORV_DBL(Imponibile, 36)
+  ORV_DBL(Indetraibile, 44)
+  ORV_I16(Esenzione, 52)
+  ORV_CHAR(Intracomunitari, 54)
+  ORV_CHAR(Rottamazione, 55)
+  ORV_CHAR(PrestazioniIntra, 56)
+  ORV_CHAR(NonImponibile, 57)
+  ORV_CHAR(FuoriCampoIVA, 58)
+  ORV_CHAR(ReverseCharge, 59)
+  ORV_CHAR(SplitPayment, 60)
+};
+
+// Totals of an invoice entry (43 bytes, in memory).
+struct tag_TotFat : orv::RecordBytes<43> {
+  ORV_I32(CliFor, 0)                 // the customer or supplier account
+  ORV_DBL(Totale, 19)
+  ORV_DBL(Imponibile, 27)
+  ORV_DBL(ImportoIVA, 35)
+};
+
 // Payment type (PB_PGM, 256 bytes).
 struct tag_PGM : orv::RecordBytes<256> {
   ORV_TEXT(Codice, 0, 16)

@@ -329,3 +329,38 @@ struct tag_SCL : orv::RecordBytes<256> {
   ORV_DBL(TotaleFattura, 88)
 };
 using tag_SFO = tag_SCL;
+
+// One row of the bank-receipt list (466 bytes), also the row record of the
+// list file.
+struct tag_TmpRIBA : orv::RecordBytes<466> {
+  ORV_DBL(DataFattura, 0)
+  ORV_TEXT(NumeroFatturaTesto, 8, 12)
+  ORV_I32(NumeroFattura, 20)
+  ORV_DBL(DataScadenza, 24)
+  ORV_I32(Cliente, 32)
+  ORV_I32(Filiale, 36)
+  ORV_I16(Manuale, 40)               // 1 = added by hand
+  ORV_DBL(Importo, 42)
+  ORV_DBL(TotaleFattura, 50)
+  ORV_I16(TipoPagamento, 58)
+  ORV_I16(Disabilitata, 60)
+  ORV_TEXT(CodiceCliente, 126, 15)
+  ORV_TEXT(RagioneSociale, 141, 40)
+  ORV_TEXT(PartitaIVA, 181, 11)
+  ORV_TEXT(Indirizzo, 192, 40)
+  ORV_TEXT(CAP, 232, 5)
+  ORV_TEXT(Citta, 237, 38)
+  ORV_TEXT(Provincia, 275, 2)
+  ORV_TEXT(Nazione, 277, 3)
+  ORV_I32(ContoBanca, 280)
+  ORV_I32(BancaCliente, 284)
+  ORV_TEXT(ABI, 288, 5)
+  ORV_TEXT(CAB, 293, 5)
+  ORV_TEXT(DescrizioneBanca, 298, 40)
+  ORV_TEXT(AgenziaBanca, 338, 40)
+  ORV_TEXT(IndirizzoBanca, 378, 40)
+  ORV_TEXT(CAPBanca, 418, 5)
+  ORV_TEXT(CittaBanca, 423, 38)
+  ORV_TEXT(ProvinciaBanca, 461, 2)
+  ORV_TEXT(NazioneBanca, 463, 3)
+};

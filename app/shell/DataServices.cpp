@@ -2,12 +2,14 @@
 // closing all data files, company record, company list and creation.
 #include "DataServices.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "Cp1252.h"
 #include "MessageBox.h"
 
+#include "Btrieve.h"
 #include "CommonRecord.h"
 #include "DataFiles.h"
 #include "ZEFBtFile.h"
@@ -54,21 +56,63 @@ class COrvDataServices : public IDataServices {
   bool CreateCompany(const std::string& root, const std::string& code, const std::string& name,
                      const std::string& year) override {
     if (!CreaAziendaEsercizio(root, code, year)) return false;
-    if (name.empty()) return true;
-    // The new company's name goes into its company record.
+    // The new company's record gets its name, its fiscal year and the
+    // conventions of a firm working in euro.
     bool ok = ApriTuttiIFile(DataSource{"", root, code, year}, 1) != 0;
     tag_TabD1 d1;
     if (ok) ok = gCommonRecord.GetParametriAzienda(&d1) != 0;
     if (ok) {
-      d1.SetText(4, 40, name);
+      if (!name.empty()) d1.SetText(4, 40, name);
+      ImpostaNuovaAzienda(d1, std::atoi(year.c_str()));
       ok = gCommonRecord.SetParametriAzienda(&d1) != 0;
     }
     ChiudiTuttiIFile();
     return ok;
   }
+  std::vector<std::string> UnopenableFiles(const CDataSource& ds) override {
+    std::vector<std::string> failed;
+    SetDataFolders(ToDataSource(ds));
+    for (const auto& f : kDataFiles) {
+      const std::string path = DataFilePath(FolderOf(f.folder), f.diskName);
+      tag_BTRVFilePrm prm{};
+      int status = B_INVALID_FILENAME;
+      if (path.size() < sizeof prm.FileName) {
+        std::memcpy(prm.FileName, path.c_str(), path.size() + 1);
+        status = gBtFile.OpenFile(&prm, 0, nullptr, 1);
+        if (status == 0) gBtFile.CloseFile(&prm, 1);
+      }
+      if (status != 0) failed.push_back(path + ": " + Motivo(status));
+    }
+    return failed;
+  }
   int NumOfCalls() override { return gMem.GetNumOfCalls(); }
+
+ private:
+  static std::string Motivo(int status) {
+    switch (status) {
+      case B_FILE_NOT_FOUND: return "non trovato";
+      case B_INVALID_FILENAME: return "non leggibile (permessi)";
+      case B_NOT_A_DATA_FILE: return "danneggiato o non è un archivio del programma"_cp;
+      case B_FILE_LOCKED: return "in uso da un altro programma";
+      default: return "errore " + std::to_string(status);
+    }
+  }
 };
 }  // namespace
+
+void ImpostaNuovaAzienda(tag_TabD1& d1, int year) {
+  d1.SetEsercizio(static_cast<int16_t>(year));
+  d1.SetDecimaliPrezziAcq(kNuovaAziendaDecimali);
+  d1.SetDecimaliTotaliAcq(kNuovaAziendaDecimali);
+  d1.SetDecimaliPrezziVen(kNuovaAziendaDecimali);
+  d1.SetDecimaliTotaliVen(kNuovaAziendaDecimali);
+  d1.SetArrotondamentoPrezziAcq(kNuovaAziendaArrotondamento);
+  d1.SetArrotondamentoTotaliAcq(kNuovaAziendaArrotondamento);
+  d1.SetArrotondamentoPrezziVen(kNuovaAziendaArrotondamento);
+  d1.SetArrotondamentoTotaliVen(kNuovaAziendaArrotondamento);
+  d1.SetArrotondamentoImporti(kNuovaAziendaArrotondamento);
+  d1.SetOpzioni2(d1.Opzioni2() | D1_OPZ2_EURO);
+}
 
 IDataServices& ProgramDataServices() {
   static COrvDataServices services;

@@ -4,7 +4,9 @@
 // One replaceable object, so start-up and the command wrapper are tested.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "DataSource.h"
 
@@ -36,6 +38,11 @@ class IDataServices {
   virtual bool CreateCompany(const std::string& root, const std::string& code, const std::string& name,
                              const std::string& year) = 0;
 
+  // Every data file of the source's company and year that cannot be
+  // opened now, as "path: reason", tried one by one without messages while
+  // no data file is open. Empty by default.
+  virtual std::vector<std::string> UnopenableFiles(const CDataSource&) { return {}; }
+
   // Outstanding counted memory blocks.
   virtual int NumOfCalls() = 0;
 };
@@ -43,6 +50,13 @@ class IDataServices {
 // File numbers of the two 1024-byte records checked at start-up.
 constexpr int kFilePDC = 1;
 constexpr int kFileMAG = 3;
+
+// What a new company gets besides its name: its fiscal year, two decimals
+// for prices and totals, rounding steps of one cent, work in euro.
+constexpr int16_t kNuovaAziendaDecimali = 2;
+constexpr double kNuovaAziendaArrotondamento = 0.01;
+struct tag_TabD1;
+void ImpostaNuovaAzienda(tag_TabD1& d1, int year);
 
 IDataServices& DataServices();
 // Installs a service (not owned); nullptr restores the program's own.

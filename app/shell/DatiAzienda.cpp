@@ -2,8 +2,10 @@
 #include "DatiAzienda.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cstring>
 
 #include "CodiceFiscale.h"
@@ -22,23 +24,24 @@ struct Field {
   int id;
   const char* label;
   const char* editType;
-  int width;   // characters shown
+  int width;   // characters: the whole record field
   int offset;  // in the company record
   int size;    // bytes of the field; 0 = the 16-bit fiscal year
 };
-const Field kFields[] = {
-    {1005, "Ragione Sociale", "Alpha", 34, 4, 40},
-    {1006, "Indirizzo", "Alpha", 34, 44, 40},
+constexpr int kFieldCount = 16;
+const Field kFields[kFieldCount] = {
+    {1005, "Ragione Sociale", "Alpha", 40, 4, 40},
+    {1006, "Indirizzo", "Alpha", 40, 44, 40},
     {1745, "C.A.P.", "Alpha Digit", 5, 321, 5},
-    {1008, "Città", "Alpha", 34, 84, 40},
+    {1008, "Città", "Alpha", 40, 84, 40},
     {1747, "Provincia", "Alpha uppercase", 2, 294, 2},
     {1741, "", "Alpha", 25, 296, 25},
     {1749, "Nazione", "Alpha uppercase", 3, 266, 3},
     {1743, "", "Alpha", 25, 269, 25},
     {1009, "Partita IVA", "Alpha uppercase", 11, 124, 11},
     {1011, "Codice Fiscale", "Alpha uppercase", 16, 326, 16},
-    {1013, "Numero REA", "Alpha uppercase", 16, 183, 32},
-    {1014, "Numero CCIAA", "Alpha uppercase", 16, 215, 32},
+    {1013, "Numero REA", "Alpha uppercase", 32, 183, 32},
+    {1014, "Numero CCIAA", "Alpha uppercase", 32, 215, 32},
     {1012, "Esercizio", "Integer padded", 4, 264, 0},
     {1015, "Telefono", "Alpha Digit", 12, 342, 12},
     {1016, "e-mail", "Alpha", 256, 354, 256},
@@ -48,16 +51,25 @@ const Field kFields[] = {
 
 CDatiAzienda::CDatiAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
   setWindowTitle("Dati Azienda");
-  auto* grid = new QGridLayout(this);
-  int row = 0;
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  layout->addLayout(grid);
+  int row = -1;
+  QHBoxLayout* line = nullptr;
   for (const Field& f : kFields) {
     CZEFInput field = CZEFInput::CreateTyped(this, f.id, f.editType, f.width);
-    const bool beside = f.label[0] == '\0';
-    if (!beside) grid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
-    grid->addWidget(field.Control(), beside ? row - 1 : row, beside ? 2 : 1);
-    if (!beside) ++row;
+    // A field without a label sits beside the one before it (the names of
+    // province and nation beside their codes).
+    if (f.label[0] != '\0') {
+      if (line) line->addStretch(1);
+      line = new QHBoxLayout;
+      grid->addWidget(new QLabel(QString::fromUtf8(f.label), this), ++row, 0);
+      grid->addLayout(line, row, 1);
+    }
+    line->addWidget(field.Control());
     OnEvent(f.id, win::kEventChange, [this] { RileggiCampi(); });
   }
+  line->addStretch(1);
   OnEvent(1009, win::kEventLostFocus, [this] { CheckPartitaIVA(); });
   OnEvent(1011, win::kEventLostFocus, [this] { CheckCodiceFiscale(); });
   auto* ok = new QPushButton("OK", this);
@@ -65,8 +77,11 @@ CDatiAzienda::CDatiAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(pa
   ok->setEnabled(false);
   auto* esci = new QPushButton("Esci", this);
   esci->setToolTip("Annulla l'operazione");
-  grid->addWidget(ok, row, 1);
-  grid->addWidget(esci, row, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(esci);
+  layout->addLayout(buttons);
   SetDlgItem(win::IDOK, ok);
   SetDlgItem(win::IDCANCEL, esci);
 }
@@ -75,7 +90,8 @@ bool CDatiAzienda::OnInitDialog() {
   m_bModificato = 0;
   if (!DataServices().ReadCompanyRecord(m_Record)) return true;
   std::memcpy(m_RecordOld, m_Record, sizeof m_Record);
-  for (const Field& f : kFields) {
+  for (int i = 0; i < kFieldCount; ++i) {
+    const Field& f = kFields[i];
     CZEFInput field = CZEFInput::FromItem(this, f.id);
     if (f.size == 0) {
       int16_t year;
@@ -85,6 +101,7 @@ bool CDatiAzienda::OnInitDialog() {
       field.SetEditText(orvshell::FieldText(m_Record + f.offset, static_cast<size_t>(f.size)),
                         static_cast<int16_t>(f.size));
     }
+    shown_[i] = field.GetEditText();
   }
   loaded_ = true;
   RileggiCampi();
@@ -93,13 +110,19 @@ bool CDatiAzienda::OnInitDialog() {
 
 void CDatiAzienda::RileggiCampi() {
   if (!loaded_) return;
-  for (const Field& f : kFields) {
+  for (int i = 0; i < kFieldCount; ++i) {
+    const Field& f = kFields[i];
     CZEFInput field = CZEFInput::FromItem(this, f.id);
-    if (f.size == 0) {
+    const size_t size = f.size == 0 ? 2 : static_cast<size_t>(f.size);
+    if (field.GetEditText() == shown_[i]) {
+      // A field the user left as it was shown keeps its stored bytes, also
+      // those a field cannot show (bytes after the text, unknown codes).
+      std::memcpy(m_Record + f.offset, m_RecordOld + f.offset, size);
+    } else if (f.size == 0) {
       int16_t year = static_cast<int16_t>(field.GetEditValue());
       std::memcpy(m_Record + f.offset, &year, 2);
     } else {
-      orvshell::SetFieldText(m_Record + f.offset, static_cast<size_t>(f.size), field.GetEditText());
+      orvshell::SetFieldText(m_Record + f.offset, size, field.GetEditText());
     }
   }
   m_bModificato = std::memcmp(m_Record, m_RecordOld, sizeof m_Record) != 0;

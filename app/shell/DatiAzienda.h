@@ -2,6 +2,8 @@
 // numbers and contacts of the open company, kept in the company record.
 #pragma once
 
+#include <string>
+
 #include "Dialog.h"
 
 class CMainFrame;
@@ -28,4 +30,5 @@ class CDatiAzienda : public win::CDialog {
   unsigned char m_RecordOld[1024] = {};
   int m_bModificato = 0;
   bool loaded_ = false;
+  std::string shown_[16];  // each field's text as shown after loading
 };

@@ -13,7 +13,7 @@
 #include "MainFrame.h"
 
 DlgSfondo::DlgSfondo(CMDIClient* client, QWidget* parent) : QDialog(parent), client_(client) {
-  setWindowTitle("Dialog");
+  setWindowTitle("Sfondo");
   auto* grid = new QGridLayout(this);
   file_ = new QLineEdit(client_->FileName(), this);
   auto* browse = new QPushButton("...", this);
@@ -34,14 +34,7 @@ DlgSfondo::DlgSfondo(CMDIClient* client, QWidget* parent) : QDialog(parent), cli
   grid->addWidget(colour, 2, 1);
   grid->addWidget(ok, 2, 2);
   grid->addWidget(esci, 2, 3);
-  connect(browse, &QPushButton::clicked, this, [this] {
-    win::FileChooserRequest request;
-    request.defaultExt = "bmp";
-    request.fileName = file_->text().toStdString();
-    request.filter = "Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
-    request.owner = this;
-    OnBrowse(QString::fromStdString(win::FileChooserService().ChooseFile(request).value_or(std::string())));
-  });
+  connect(browse, &QPushButton::clicked, this, &DlgSfondo::OnSfoglia);
   connect(reset, &QPushButton::clicked, this, &DlgSfondo::OnReset);
   connect(colour, &QPushButton::clicked, this, [this] {
     uint32_t c = client_->BkColor();
@@ -51,6 +44,16 @@ DlgSfondo::DlgSfondo(CMDIClient* client, QWidget* parent) : QDialog(parent), cli
   });
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(esci, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void DlgSfondo::OnSfoglia() {
+  win::FileChooserRequest request;
+  request.defaultExt = "bmp";
+  request.fileName = file_->text().toStdString();
+  request.initialDir = folder_.empty() ? win::ChooserFolder() : folder_;
+  request.filter = "Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
+  request.owner = this;
+  OnBrowse(QString::fromStdString(win::FileChooserService().ChooseFile(request).value_or(std::string())));
 }
 
 void DlgSfondo::OnBrowse(const QString& path) {
@@ -76,5 +79,6 @@ void DlgSfondo::OnReset() {
 
 void RunSfondo(CMainFrame* frame) {
   DlgSfondo dlg(frame->Client(), frame);
+  dlg.SetCartella(orvshell::CompanyFolderOf(frame->m_ds));
   win::RunModal(dlg);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 class CMainFrame;
 class CMDIClient;
@@ -18,12 +19,17 @@ class DlgSfondo : public QDialog {
   QLineEdit* FileField() const { return file_; }
   QRadioButton* Radio(int index) const { return radios_[index]; }  // 0..3
 
+  // "...": the file chooser, opened in the given folder when the field
+  // names no file.
+  void SetCartella(const std::string& folder) { folder_ = folder; }
+  void OnSfoglia();
   void OnBrowse(const QString& path);  // the path chosen in "..."
   void OnRadio(int index);
   void OnReset();
 
  private:
   CMDIClient* client_;
+  std::string folder_;
   QLineEdit* file_;
   QRadioButton* radios_[4];
 };

@@ -17,12 +17,14 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "Choosers.h"
 #include "Cp1252.h"
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
 #include "ModalRunner.h"
 #include "DlgSfondo.h"
+#include "LockKeys.h"
 #include "Format.h"
 #include "MDIClient.h"
 #include "MenuTable.h"
@@ -42,7 +44,20 @@ CMainFrame::CMainFrame() {
   setCentralWidget(client_);
 
   statusBar()->showMessage("Pronto");
-  for (const char* indicator : {"MAIUSC", "NUM", "SCORR"}) statusBar()->addPermanentWidget(new QLabel(indicator));
+  // The idle text comes back whenever a menu or button prompt goes away.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+    if (text.isEmpty()) statusBar()->showMessage("Pronto");
+  });
+  for (int i = 0; i < 3; ++i) {
+    static const char* const kIndicators[3] = {"MAIUSC", "NUM", "SCORR"};
+    indicators_[i] = new QLabel(this);
+    indicators_[i]->setObjectName(kIndicators[i]);
+    indicators_[i]->setMinimumWidth(indicators_[i]->fontMetrics().horizontalAdvance(kIndicators[i]) + 8);
+    indicators_[i]->setAlignment(Qt::AlignCenter);
+    statusBar()->addPermanentWidget(indicators_[i]);
+  }
+  orvshell::QueryLockKeys(locks_);
+  MostraIndicatori();
 
   toolbar_ = addToolBar("Menu");
   toolbar_->setMovable(false);
@@ -55,6 +70,7 @@ CMainFrame::CMainFrame() {
     QAction* a = toolbar_->addAction(QString::fromUtf8(sets[i].button));
     a->setCheckable(true);
     a->setShortcut(QKeySequence(sets[i].shortcut));
+    a->setToolTip(QString::fromUtf8(sets[i].button) + " (" + sets[i].shortcut + ")");
     if (sets[i].command == cmd::kServizi) a->setStatusTip("Programmi di servizio");
     setGroup_->addAction(a);
     const int command = sets[i].command, menu = sets[i].resource;
@@ -97,6 +113,13 @@ void CMainFrame::BuildMenus() {
       connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
       actions_[command] = a;
     }
+    // Every set ends with the way out of the program.
+    QMenu* last = menus.back();
+    last->addSeparator();
+    QAction* esci = last->addAction("&Esci");
+    esci->setStatusTip("Chiude il programma");
+    connect(esci, &QAction::triggered, this, &QWidget::close);
+    if (!actions_.count(cmd::kEsci)) actions_[cmd::kEsci] = esci;
     menus_.push_back(menus);
   }
   for (const auto& e : SkeletonMenu()) {
@@ -115,8 +138,13 @@ void CMainFrame::BuildMenus() {
   bar->setCheckable(true);
   bar->setChecked(true);
   RegisterAction(cmd::kBarraDiStato, [this, bar] { statusBar()->setVisible(bar->isChecked()); });
-  RegisterAction(cmd::kFileEsci, [this] { close(); });
+  RegisterAction(cmd::kEsci, [this] { close(); });
   RefreshEnabled();
+}
+
+void CMainFrame::MostraIndicatori() {
+  const bool on[3] = {locks_.caps, locks_.num, locks_.scroll};
+  for (int i = 0; i < 3; ++i) indicators_[i]->setText(on[i] ? indicators_[i]->objectName() : QString());
 }
 
 void CMainFrame::RefreshEnabled() {
@@ -198,6 +226,27 @@ void CMainFrame::NextMenuSet() {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  auto* receiver = qobject_cast<QWidget*>(watched);
+  QWidget* focus = QApplication::focusWidget();
+  // A key event travels up the parents: it is looked at once, at its first
+  // receiver.
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && receiver &&
+      (receiver == focus || (!focus && receiver->isWindow()))) {
+    // The indicators follow the lock keys: asked of the display where it
+    // can tell, else toggled by the lock keys seen pressed.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int k = key->key();
+    if (k == Qt::Key_CapsLock || k == Qt::Key_NumLock || k == Qt::Key_ScrollLock) {
+      if (!orvshell::QueryLockKeys(locks_) && event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+        if (k == Qt::Key_CapsLock) locks_.caps = !locks_.caps;
+        if (k == Qt::Key_NumLock) locks_.num = !locks_.num;
+        if (k == Qt::Key_ScrollLock) locks_.scroll = !locks_.scroll;
+      }
+      MostraIndicatori();
+    }
+  } else if (event->type() == QEvent::WindowActivate && watched == this) {
+    if (orvshell::QueryLockKeys(locks_)) MostraIndicatori();
+  }
   // Tab cycles the menu sets while the main window itself has the focus;
   // inside a dialog Tab keeps its usual meaning.
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
@@ -216,29 +265,38 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandLine) {
+bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandLine) {
   m_ds = orvshell::ReadDataSourceSettings();
   // The command line comes first, so a full source on it asks nothing.
   orvshell::ApplyCommandLine(commandLine, m_ds);
   if (m_ds.m_szUtente.empty()) m_ds.m_szUtente = orvshell::SystemUserName();
-  if (orvshell::DataRootOf(m_ds).empty()) {
-    CParametriDataBase dlg(this, nullptr);
-    win::RunModal(dlg);
-  }
-  const std::string root = orvshell::DataRootOf(m_ds);
-  if (root.empty()) return;
-  if (!CNuovaAzienda::RootHasCompanies(root)) {
-    // First start on this data root: offer to create the first company.
-    CNuovaAzienda dlg(root, nullptr);
-    if (win::RunModal(dlg) == win::IDOK) {
-      m_ds.m_szAzienda = dlg.Codice();
-      m_ds.m_szEsercizio = dlg.Esercizio();
-      orvshell::WriteCompanyChoiceSettings(m_ds.m_szAzienda, m_ds.m_szEsercizio);
+  for (;;) {
+    const std::string root = orvshell::DataRootOf(m_ds);
+    if (!root.empty() && !QFileInfo(QString::fromStdString(root)).isDir()) {
+      // Never a folder, a users file or a window over a place that is not there.
+      win::AfxMessageBox(win::Format("La cartella dei dati\n%s\nnon esiste o non è raggiungibile.\n"_cp
+                                     "Indicare la cartella giusta nei parametri del database.",
+                                     root.c_str()),
+                         win::MB_ICONWARNING);
+    } else if (!root.empty() && !CNuovaAzienda::RootHasCompanies(root)) {
+      // First start on this data root: offer to create the first company.
+      CNuovaAzienda dlg(root, nullptr);
+      if (win::RunModal(dlg) == win::IDOK) {
+        m_ds.m_szAzienda = dlg.Codice();
+        m_ds.m_szEsercizio = dlg.Esercizio();
+        orvshell::WriteCompanyChoiceSettings(m_ds.m_szAzienda, m_ds.m_szEsercizio);
+        return true;
+      }
+    } else if (!root.empty()) {
+      // A company or year remembered from another data folder is not
+      // looked for here: the user picks one of this folder.
+      const std::string year = orvshell::YearFolderOf(m_ds);
+      if (!year.empty() && QFileInfo(QString::fromStdString(year)).isDir()) return true;
+      CSelezioneAzienda dlg(this, nullptr);
+      return win::RunModal(dlg) == win::IDOK;
     }
-  }
-  if (!orvshell::IsSafeCompanyCode(m_ds.m_szAzienda) || !orvshell::IsValidYear(m_ds.m_szEsercizio)) {
-    CSelezioneAzienda dlg(this, nullptr);
-    win::RunModal(dlg);
+    CParametriDataBase dlg(this, nullptr);
+    if (win::RunModal(dlg) != win::IDOK) return false;
   }
 }
 
@@ -255,6 +313,19 @@ int CMainFrame::ApriTuttiIFile(bool checkVersion) {
 }
 
 int CMainFrame::ChiudiTuttiIFile() { return DataServices().CloseAll(); }
+
+void CMainFrame::SegnalaArchiviNonApribili() {
+  std::vector<std::string> files = DataServices().UnopenableFiles(m_ds);
+  if (files.empty()) return;
+  std::string list;
+  for (const auto& f : files) list += f + "\n";
+  win::AfxMessageBox(win::Format("Attenzione!\nNon è stato possibile aprire questi archivi:\n\n%s\n"_cp
+                                 "Controllare che esistano e che l'utente abbia il permesso di leggerli e "
+                                 "scriverli.\nUn archivio danneggiato va sostituito con l'ultima copia di "
+                                 "sicurezza.",
+                                 list.c_str()),
+                     win::MB_ICONEXCLAMATION);
+}
 
 int CMainFrame::RegistraMemoria() {
   m_nMemoriaIniziale = DataServices().NumOfCalls();
@@ -288,6 +359,8 @@ int CMainFrame::CaricaDatiAzienda() {
     companyOpen_ = true;
     ShowMenuBar();
   }
+  // File and folder choosers open in the data folder in use.
+  win::SetChooserFolder(orvshell::DataRootOf(m_ds));
   setWindowTitle(win::Cp1252ToQString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s",
                                                     m_ds.m_szAzienda.c_str(), gRagioneSocialeAzienda.c_str(),
                                                     m_ds.m_szEsercizio.c_str())));

@@ -11,10 +11,12 @@
 #include <memory>
 
 #include "DataSource.h"
+#include "LockKeys.h"
 
 class QAction;
 class QActionGroup;
 class QDialog;
+class QLabel;
 class QMenu;
 class QToolBar;
 class CMDIClient;
@@ -52,15 +54,21 @@ class CMainFrame : public QMainWindow {
   QAction* ActionOf(int command) const;
   QMenu* SubmenuOf(int setIndex, const QString& title) const;
   QToolBar* MenuSetBar() const { return toolbar_; }
+  // The status-bar indicators "MAIUSC", "NUM", "SCORR" (empty when off).
+  QLabel* Indicator(int i) const { return indicators_[i]; }
   CMDIClient* Client() const { return client_; }
 
   // Data source and data files.
   CDataSource m_ds;
   // Reads the data source from the settings, applies the command line and
   // completes it with the first-start, parameters and selection dialogs.
-  void LeggiParametriDataBase(const std::vector<std::string>& commandLine);
+  // False when the user left them without a company to open.
+  bool LeggiParametriDataBase(const std::vector<std::string>& commandLine);
   int ApriTuttiIFile(bool checkVersion);
   int ChiudiTuttiIFile();
+  // After a failed opening: one message naming every data file that
+  // cannot be opened and what to do about it (files closed).
+  void SegnalaArchiviNonApribili();
   int RegistraMemoria();
   void ControllaMemoria();
   int m_nMemoriaIniziale = 0;
@@ -89,6 +97,7 @@ class CMainFrame : public QMainWindow {
   void RefreshEnabled();
   void NextMenuSet();
   void ShowMenuBar();
+  void MostraIndicatori();
 
   std::map<int, Command> commands_;
   std::map<int, QAction*> actions_;
@@ -98,4 +107,6 @@ class CMainFrame : public QMainWindow {
   QToolBar* toolbar_ = nullptr;
   QActionGroup* setGroup_ = nullptr;
   CMDIClient* client_ = nullptr;
+  QLabel* indicators_[3] = {};  // MAIUSC, NUM, SCORR
+  orvshell::LockKeys locks_;
 };

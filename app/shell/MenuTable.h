@@ -25,6 +25,7 @@ constexpr int kMagazzino = 32773;    // set 1, menu 133
 constexpr int kVendite = 32831;      // set 2, menu 135
 constexpr int kServizi = 32771;      // set 3, menu 131
 constexpr int kAbout = 57664;
+constexpr int kEsci = 57665;  // "&Esci" at the end of every set
 constexpr int kSelezioneAzienda = 32778;
 constexpr int kCreaNuovoEsercizio = 33000;
 constexpr int kCreazioneAzienda = 32779;
@@ -37,7 +38,6 @@ constexpr int kNumerazioneFogli = 32994;
 constexpr int kSitoZEF = 33026;
 // Commands of the skeleton menu.
 constexpr int kFileNuovo = 57600;
-constexpr int kFileEsci = 57665;
 constexpr int kBarraDiStato = 59393;
 }  // namespace cmd
 

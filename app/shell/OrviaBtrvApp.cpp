@@ -31,6 +31,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   ok->setDefault(true);
   layout->addWidget(ok);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  // Wide enough for the whole caption beside the window buttons.
+  setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + 120);
 }
 
 COrviaBtrvApp::COrviaBtrvApp() = default;
@@ -44,7 +46,10 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
   trace_ = orvshell::HasTraceSwitch(args);
   MostraTrace(0);
   // No automation server here: the switches end the program quietly.
-  if (orvshell::FindAutomationSwitch(args) != orvshell::AutomationSwitch::None) return false;
+  if (orvshell::FindAutomationSwitch(args) != orvshell::AutomationSwitch::None) {
+    exitCode_ = 0;
+    return false;
+  }
 
   frame_ = std::make_unique<CMainFrame>();
   frame_->RegisterAction(cmd::kAbout, [this] {
@@ -68,8 +73,12 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
   std::vector<std::string> commandLine = args;
   for (;;) {
     MostraTrace(401);
-    frame_->LeggiParametriDataBase(commandLine);
+    const bool chosen = frame_->LeggiParametriDataBase(commandLine);
     commandLine.clear();
+    if (!chosen) {
+      MostraTrace(499);
+      return false;
+    }
     if (!orvshell::IsComplete(frame_->m_ds)) {
       MostraTrace(402);
       CParametriDataBase dlg(frame_.get(), nullptr);
@@ -90,6 +99,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     MostraTrace(6);
     MostraTrace(7);
     if (frame_->ApriTuttiIFile(false)) break;
+    frame_->SegnalaArchiviNonApribili();
     // Esci goes on with the files that did open; OK opens everything anew.
     CParametriDataBase dlg(frame_.get(), nullptr);
     if (win::RunModal(dlg) != win::IDOK) break;

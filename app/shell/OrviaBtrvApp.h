@@ -26,6 +26,9 @@ class COrviaBtrvApp {
   // Start-up; true when the main window is shown and the program goes on.
   bool InitInstance(const std::vector<std::string>& args);
   int ExitInstance();
+  // Exit code of a start that ended before the main loop: 0 for the
+  // automation switches, 1 when no company was opened.
+  int StartFailureCode() const { return exitCode_; }
 
   // Record-size checks of the names and articles records: failures found.
   int ControllaStrutture();
@@ -40,4 +43,5 @@ class COrviaBtrvApp {
   std::unique_ptr<CMainFrame> frame_;
   std::string utente_;
   bool trace_ = false;
+  int exitCode_ = 1;
 };

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,10 +86,13 @@ CParametriAzienda::CParametriAzienda(CMainFrame* frame, QWidget* parent) : win::
     const Decimals& d = kDecimals[i];
     edits_[i] = new QLineEdit(this);
     edits_[i]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), edits_[i]));
+    edits_[i]->setAlignment(Qt::AlignRight);
+    edits_[i]->setFixedWidth(edits_[i]->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
     spins_[i] = new QSpinBox(this);
     spins_[i]->setRange(0, 5);
     spins_[i]->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    spins_[i]->setMaximumWidth(18);
+    spins_[i]->setFixedWidth(18);
+    spins_[i]->setFocusPolicy(Qt::NoFocus);  // Tab goes from edit to edit, as the up-down is no tab stop
     SetDlgItem(d.edit, edits_[i]);
     SetDlgItem(d.spin, spins_[i]);
     edits_[i]->installEventFilter(this);
@@ -97,15 +101,20 @@ CParametriAzienda::CParametriAzienda(CMainFrame* frame, QWidget* parent) : win::
       m_nDecimali[i] = v;
       RileggiCampi();
     });
+    // The up-down control sits right against its edit.
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(0);
+    pair->addWidget(edits_[i]);
+    pair->addWidget(spins_[i]);
+    pair->addStretch(1);
     parLayout->addWidget(new QLabel(QString::fromUtf8(d.label), this), row, 0);
-    parLayout->addWidget(edits_[i], row, 1);
-    parLayout->addWidget(spins_[i], row++, 2);
+    parLayout->addLayout(pair, row++, 1);
   }
   for (const Step& s : kSteps) {
     CZEFInput field = CZEFInput::CreateTyped(this, s.id, "Real 6", 11, true);
     if (s.id == 1087) field.SetNoEdit(true);
     parLayout->addWidget(new QLabel(QString::fromUtf8(s.label), this), row, 0);
-    parLayout->addWidget(field.Control(), row++, 1, 1, 2);
+    parLayout->addWidget(field.Control(), row++, 1);
     OnEvent(s.id, win::kEventLostFocus, [this] { RileggiCampi(); });
   }
   layout->addWidget(menu, 0, 0);
@@ -137,10 +146,13 @@ bool CParametriAzienda::OnInitDialog() {
     QSignalBlocker block(spins_[i]);
     spins_[i]->setValue(v);
   }
-  for (const Step& s : kSteps) {
+  for (int k = 0; k < 5; ++k) {
+    const Step& s = kSteps[k];
     double v;
     std::memcpy(&v, m_Record + s.offset, 8);
-    CZEFInput::FromItem(this, s.id).SetEditValue(s.id == 1087 ? 0.01 : v);
+    CZEFInput field = CZEFInput::FromItem(this, s.id);
+    field.SetEditValue(s.id == 1087 ? 0.01 : v);
+    shown_[k] = field.GetEditValue();
   }
   loaded_ = true;
   return true;
@@ -179,9 +191,13 @@ void CParametriAzienda::RileggiCampi() {
     int16_t v = static_cast<int16_t>(m_nDecimali[i]);
     std::memcpy(m_Record + kDecimals[i].offset, &v, 2);
   }
-  for (const Step& s : kSteps) {
+  for (int k = 0; k < 5; ++k) {
+    const Step& s = kSteps[k];
     double v = CZEFInput::FromItem(this, s.id).GetEditValue();
-    std::memcpy(m_Record + s.offset, &v, 8);
+    // A step left as shown keeps its stored bytes (a field shows six
+    // decimals at most); the VAT step is always 0.01.
+    if (s.id != 1087 && v == shown_[k]) std::memcpy(m_Record + s.offset, m_RecordOld + s.offset, 8);
+    else std::memcpy(m_Record + s.offset, &v, 8);
   }
   m_bModificato = std::memcmp(m_Record, m_RecordOld, sizeof m_Record) != 0;
   GetDlgItem(win::IDOK)->setEnabled(m_bModificato != 0);

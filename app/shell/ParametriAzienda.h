@@ -34,6 +34,7 @@ class CParametriAzienda : public win::CDialog {
   QLineEdit* edits_[4];
   QSpinBox* spins_[4];
   int m_nDecimali[4] = {};
+  double shown_[5] = {};  // each rounding step as shown after loading
   unsigned char m_Record[1024] = {};
   unsigned char m_RecordOld[1024] = {};
   int m_bModificato = 0;

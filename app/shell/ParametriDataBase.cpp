@@ -2,6 +2,7 @@
 #include "ParametriDataBase.h"
 
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +15,7 @@
 #include "MessageBox.h"
 
 CParametriDataBase::CParametriDataBase(CMainFrame* frame, QWidget* parent) : QDialog(parent), frame_(frame) {
-  setWindowTitle(" ");
+  setWindowTitle("Parametri DataBase");
   auto* form = new QFormLayout(this);
   auto field = [&](const char* label, int maxLength) {
     auto* e = new QLineEdit(this);
@@ -84,15 +85,6 @@ void CParametriDataBase::OnOK() {
   accept();
 }
 
-std::function<std::string()>& CParametriDataBase::FolderChooser() {
-  static std::function<std::string()> chooser = [] {
-    win::FolderChooserRequest request;
-    request.title = "...quale diavolo è il percorso?..."_cp;
-    return win::FolderChooserService().ChooseFolder(request).value_or(std::string());
-  };
-  return chooser;
-}
-
 void CParametriDataBase::SplitFolder(const std::string& folder, CDataSource& ds) {
   namespace fs = std::filesystem;
   fs::path p = fs::path(folder).lexically_normal();
@@ -115,7 +107,13 @@ void CParametriDataBase::SplitFolder(const std::string& folder, CDataSource& ds)
 }
 
 void CParametriDataBase::OnCerca() {
-  const std::string folder = FolderChooser()();
+  win::FolderChooserRequest request;
+  request.title = "...quale diavolo è il percorso?..."_cp;
+  // The browser opens on the data folder in use, when there is one.
+  const std::string root = orvshell::DataRootOf(frame_->m_ds);
+  request.startFolder = !root.empty() && QFileInfo(QString::fromStdString(root)).isDir() ? root : win::ChooserFolder();
+  request.owner = this;
+  const std::string folder = win::FolderChooserService().ChooseFolder(request).value_or(std::string());
   if (folder.empty()) return;
   SplitFolder(folder, frame_->m_ds);
   ShowMembers();

@@ -22,8 +22,6 @@ class CParametriDataBase : public QDialog {
   // does (the last component is the year when it reads as a non-zero
   // number, then the company; the rest is the data path).
   static void SplitFolder(const std::string& folder, CDataSource& ds);
-  // The folder chooser "&Cerca" uses (replaceable for tests).
-  static std::function<std::string()>& FolderChooser();
 
   void OnOK();
   void OnCerca();

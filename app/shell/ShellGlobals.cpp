@@ -1,5 +1,4 @@
-// Definitions of the shell's globals and the loading of the company header
-// and of the print pictures.
+// Definitions of the shell's globals and their start-up.
 #include "ShellGlobals.h"
 
 #include <QColor>
@@ -8,6 +7,7 @@
 #include <QStandardPaths>
 #include <cstring>
 
+#include "BusyUi.h"
 #include "UiGlobals.h"
 
 std::string gNomiMesi[12];
@@ -26,6 +26,7 @@ bool InitProgramGlobals() {
   gColoreLista = QColor(245, 245, 245);
   gColoreListaSel = QColor(245, 245, 245);
   gColoriTab = {QColor(0, 0, 255), QColor(255, 128, 0)};
+  InstallBusyUi();
   static const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                                         "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
   for (int i = 0; i < 12; ++i) gNomiMesi[i] = kMesi[i];

@@ -19,6 +19,7 @@
 #include "MessageBox.h"
 #include "ModalRunner.h"
 #include "OrviaBtrvApp.h"
+#include "QtItaliano.h"
 #include "QtMessageBox.h"
 #include "ShellGlobals.h"
 #include "UserStore.h"
@@ -107,11 +108,16 @@ int main(int argc, char** argv) {
   win::InstallQtMessageBox();
   win::InstallQtModalRunner();
   win::InstallQtChoosers();
+  orvshell::CaricaTraduzioniQt();
   // QApplication has taken its own options out of argv.
   std::vector<std::string> args(argv + 1, argv + argc);
 
   COrviaBtrvApp theApp;
-  if (!theApp.InitInstance(args)) return theApp.ExitInstance();
+  // A start that opens no company ends with a failure code.
+  if (!theApp.InitInstance(args)) {
+    theApp.ExitInstance();
+    return theApp.StartFailureCode();
+  }
   int rc = app.exec();
   theApp.ExitInstance();
   return rc;

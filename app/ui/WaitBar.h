@@ -1,20 +1,23 @@
 // CWaitBar: the busy indicator of the batch, update and print dialogs: a
 // dark block slides left to right over a light band while an elaboration
-// runs. It shows activity, not progress.
+// runs. It shows activity, not progress. The business rules drive it
+// through IWaitBar.
 #pragma once
 
 #include <QColor>
 #include <QFrame>
 
-class CWaitBar : public QFrame {
+#include "LongOperation.h"
+
+class CWaitBar : public QFrame, public IWaitBar {
   Q_OBJECT
  public:
   explicit CWaitBar(QWidget* parent = nullptr);
   ~CWaitBar() override;
 
-  void Start();
-  void Stop();
-  void Reset();
+  void Start() override;
+  void Stop() override;
+  void Reset() override;
   int StepIt();
   void SetStep(int step) { m_nStep = step; }
   void SetBlockWidth(int width) { m_nBlockWidth = width; }

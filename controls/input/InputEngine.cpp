@@ -413,7 +413,11 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
     }
   }
   if (value_ == 0) value_ = 0;  // no negative zero
-  if (value_ == v0 && negative_ == n0 && decimalsTyped_ == d0 && start != 0) return;
+  // A key that changes nothing and enters nothing (a letter, a sign the
+  // field does not take) leaves text and selection as they are, so the
+  // value typed next still replaces the selected one.
+  const bool entry = (u >= '0' && u <= '9') || u == '\b' || u == '.' || (u == ',' && decimalsAllowed_ > 0);
+  if (value_ == v0 && negative_ == n0 && decimalsTyped_ == d0 && (start != 0 || !entry)) return;
   ShowNumber();
 }
 
@@ -683,8 +687,9 @@ bool InputEngine::FocusOut() {
   if (decimalsAllowed_ > 0) {
     text_ = value_ != 0 ? RenderReal(decimalsAllowed_) : QString();
     decimalsTyped_ = decimalsAllowed_;
-    selStart_ = selEnd_ = 0;
   }
+  // A field without the focus shows no selection.
+  selStart_ = selEnd_ = 0;
   changed_ = text_ != savedText_;
   return true;
 }

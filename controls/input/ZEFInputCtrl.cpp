@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 #include "Beep.h"
@@ -74,6 +75,7 @@ CZEFInputCtrl::CZEFInputCtrl(QWidget* parent, const FieldSettings& s) : QLineEdi
   CurrentFocus();
   setAcceptDrops(false);
   setDragEnabled(false);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   noEditBackColor_ = s.noEditBackColor;
   noEditForeColor_ = s.noEditForeColor;
   backColor_ = (s.stockMask & kStockBackColor) ? s.backColor : OleFromColor(palette().color(QPalette::Window));
@@ -118,6 +120,23 @@ CZEFInputCtrl::CZEFInputCtrl(QWidget* parent, const FieldSettings& s) : QLineEdi
       ShowEngine();
     }
   });
+}
+
+QSize CZEFInputCtrl::sizeHint() const {
+  const QSize line = QLineEdit::sizeHint();
+  const QFontMetrics fm = fontMetrics();
+  const int a = fm.averageCharWidth(), m = fm.maxWidth();
+  const int n = std::clamp(width_.toInt(), 1, kMaxShownChars);
+  const QString type = engine_.EditType();
+  int w;
+  if (type.startsWith(QLatin1String("Alpha")) || type == QLatin1String("Password")) {
+    w = (a + 1) * n;
+  } else {
+    const int c = (m - a) / 2 + a, d = (a + m) / 3;
+    w = n < 4 ? n * c : n < 20 ? 3 * c + (n - 3) * d : 3 * c + 16 * d + (n - 19) * a;
+  }
+  // QLineEdit's own hint is 17 "x" plus its frame and margins.
+  return QSize(w + line.width() - fm.horizontalAdvance(QLatin1Char('x')) * 17, line.height());
 }
 
 FieldSettings CZEFInputCtrl::Settings() const {
@@ -538,6 +557,11 @@ void CZEFInputCtrl::keyPressEvent(QKeyEvent* e) {
     if (key == Qt::Key_Escape) e->ignore();
     else if (key == Qt::Key_End || key == Qt::Key_Right) QLineEdit::keyPressEvent(e);
     else e->accept();
+    return;
+  }
+  // Alt+letter belongs to the dialog (its mnemonics), never to the text.
+  if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier)) {
+    e->ignore();
     return;
   }
   if (e->matches(QKeySequence::Paste) || (key == Qt::Key_Insert && e->modifiers() == Qt::ShiftModifier)) {

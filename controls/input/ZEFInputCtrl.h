@@ -157,6 +157,12 @@ class CZEFInputCtrl : public QLineEdit {
   int Length() const { return engine_.Length(); }
   const InputEngine& Engine() const { return engine_; }
 
+  // As wide as its number of characters (the design-time sizing rule),
+  // at most kMaxShownChars; longer texts scroll.
+  static constexpr int kMaxShownChars = 64;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
   // Pastes text through the field's typing checks (Ctrl+V, Shift+Insert
   // and the context menu come here).
   void PasteText(const QString& text);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Btrieve.h"
+#include "Cp1252.h"
 #include "Format.h"
 #include "MessageBox.h"
 
@@ -85,7 +86,16 @@ const char* StatusText(int status) {
 int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data, uint32_t* dataLen,
                void* key, int8_t keyNumber, const char* where, int silent, int quietStatus) {
   int status = BTRCALL(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
-  if (status != 0 && status != quietStatus && !silent) bt.BtError(op, status, WhereOrError(where));
+  if (status != 0 && status != quietStatus && !silent) {
+    bt.BtError(op, status, WhereOrError(where));
+    // The status text says nothing to a clerk: a write the system refuses
+    // is also said in plain words.
+    if (status == B_ACCESS_DENIED && (op == B_INSERT || op == B_UPDATE || op == B_DELETE))
+      win::AfxMessageBox(win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi "_cp
+                                     "di scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.",
+                                     prm->FileName),
+                         win::MB_ICONSTOP | win::MB_OK);
+  }
   return status;
 }
 

@@ -11,7 +11,5 @@ Problems CheckDataFiles() {
 }
 
 // Areas not yet built: nothing to check.
-void CheckStock(Problems&) {}
 void CheckDocuments(Problems&) {}
-void CheckAccounting(Problems&) {}
 void CheckOrphans(Problems&) {}

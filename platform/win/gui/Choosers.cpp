@@ -21,6 +21,16 @@ ScriptedFolderChooser& DefaultFolderChooser() {
 }
 }  // namespace
 
+namespace {
+std::string& ChooserFolderValue() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void SetChooserFolder(const std::string& folder) { ChooserFolderValue() = folder; }
+const std::string& ChooserFolder() { return ChooserFolderValue(); }
+
 IFileChooser& FileChooserService() { return gFileChooser ? *gFileChooser : DefaultFileChooser(); }
 void SetFileChooserService(IFileChooser* service) { gFileChooser = service; }
 IFolderChooser& FolderChooserService() {
@@ -65,7 +75,7 @@ ScopedScriptedFolderChooser::~ScopedScriptedFolderChooser() { SetFolderChooserSe
 
 std::optional<std::string> QtFileChooser::ChooseFile(const FileChooserRequest& request) {
   QFileDialog dialog(request.owner, Cp1252ToQString(request.title),
-                     QString::fromStdString(request.initialDir));
+                     QString::fromStdString(request.initialDir.empty() ? ChooserFolder() : request.initialDir));
   dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   QStringList filters;
@@ -79,8 +89,10 @@ std::optional<std::string> QtFileChooser::ChooseFile(const FileChooserRequest& r
 }
 
 std::optional<std::string> QtFolderChooser::ChooseFolder(const FolderChooserRequest& request) {
-  QFileDialog dialog(request.owner, Cp1252ToQString(request.title),
-                     QString::fromStdString(request.startFolder.empty() ? request.root : request.startFolder));
+  const std::string& start = !request.startFolder.empty() ? request.startFolder
+                             : !request.root.empty()      ? request.root
+                                                          : ChooserFolder();
+  QFileDialog dialog(request.owner, Cp1252ToQString(request.title), QString::fromStdString(start));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -54,6 +54,11 @@ void SetFileChooserService(IFileChooser* service);  // nullptr: the default
 IFolderChooser& FolderChooserService();
 void SetFolderChooserService(IFolderChooser* service);
 
+// The folder a chooser opens in when the request names none: the data
+// folder in use, set by the program (empty: the chooser's own default).
+void SetChooserFolder(const std::string& folder);
+const std::string& ChooserFolder();
+
 // Splits a Windows filter "A (*.a)|*.a|B|*.b;*.c||" into Qt's name filters
 // "A (*.a)" and "B (*.b *.c)".
 std::vector<std::string> QtNameFilters(const std::string& windowsFilter);

@@ -22,17 +22,17 @@ std::vector<ButtonSpec> ButtonsFor(unsigned type) {
     case MB_OKCANCEL:
       return {{IDOK, "OK", QMessageBox::AcceptRole}, {IDCANCEL, "Annulla", QMessageBox::RejectRole}};
     case MB_ABORTRETRYIGNORE:
-      return {{IDABORT, "Interrompi", QMessageBox::RejectRole},
-              {IDRETRY, "Riprova", QMessageBox::AcceptRole},
-              {IDIGNORE, "Ignora", QMessageBox::ActionRole}};
+      return {{IDABORT, "&Interrompi", QMessageBox::RejectRole},
+              {IDRETRY, "&Riprova", QMessageBox::AcceptRole},
+              {IDIGNORE, "&Ignora", QMessageBox::ActionRole}};
     case MB_YESNOCANCEL:
-      return {{IDYES, "Sì", QMessageBox::YesRole},
-              {IDNO, "No", QMessageBox::NoRole},
+      return {{IDYES, "&Sì", QMessageBox::YesRole},
+              {IDNO, "&No", QMessageBox::NoRole},
               {IDCANCEL, "Annulla", QMessageBox::RejectRole}};
     case MB_YESNO:
-      return {{IDYES, "Sì", QMessageBox::YesRole}, {IDNO, "No", QMessageBox::NoRole}};
+      return {{IDYES, "&Sì", QMessageBox::YesRole}, {IDNO, "&No", QMessageBox::NoRole}};
     case MB_RETRYCANCEL:
-      return {{IDRETRY, "Riprova", QMessageBox::AcceptRole},
+      return {{IDRETRY, "&Riprova", QMessageBox::AcceptRole},
               {IDCANCEL, "Annulla", QMessageBox::RejectRole}};
     default:
       return {{IDOK, "OK", QMessageBox::AcceptRole}};

@@ -200,7 +200,12 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
       EXPECT_EQ(a->isEnabled(), built.count(e.command) == 1) << e.text;
       ++entries;
     }
-    for (const auto& [menu, count] : position) EXPECT_EQ(menu->actions().size(), count) << "extra entries";
+    // Beyond the resource's entries only the way out closing each set.
+    for (const auto& [menu, count] : position) {
+      int own = 0;
+      for (QAction* a : menu->actions()) own += !a->isSeparator() && a->text() != "&Esci";
+      EXPECT_EQ(own, count) << "extra entries";
+    }
   }
   EXPECT_EQ(entries, 32u + 27u + 41u + 20u);
   // A dialog registered later makes its entry live.

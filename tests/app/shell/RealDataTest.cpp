@@ -7,10 +7,16 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
 
 #include "DataFiles.h"
 #include "Cp1252.h"
 #include "DataServices.h"
+#include "DatiAzienda.h"
+#include "FileSnapshot.h"
+#include "MenuTable.h"
+#include "ParametriAzienda.h"
+#include "ZEFInput.h"
 #include "GetPassword.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
@@ -69,7 +75,7 @@ TEST_F(RealDataTest, FreshRootCreatesCompanyAndReachesTheMainWindow) {
   EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(),
             "OrviaBtrv - Ditta \"ALFA\" - \"Alfa S.r.l.\" - Esercizio 2015");
   EXPECT_DOUBLE_EQ(gArrotondamentoImporti, 0.01);
-  EXPECT_EQ(gFmtPrezziVen, "Real 0");
+  EXPECT_EQ(gFmtPrezziVen, "Real 2");
   EXPECT_TRUE(fs::exists(root_ + "/ALFA/2015/Orv_Tab.Btr"));
   app.ExitInstance();
 }
@@ -143,6 +149,7 @@ TEST_F(RealDataTest, DataFileRefusedAtStartUpGoesOnWithTheFilesThatOpened) {
   fs::remove(fs::path(root_) / "Testi.Btr");
   box_.Answer(win::IDOK);  // the library's report of the missing file
   box_.Answer(win::IDNO);  // not created
+  box_.Answer(win::IDOK);  // the list of the files not opened
   runner_.Expect([](QDialog& d) {
     EXPECT_NE(dynamic_cast<CParametriDataBase*>(&d), nullptr);
     return win::IDCANCEL;  // Esci: go on
@@ -157,8 +164,65 @@ TEST_F(RealDataTest, DataFileRefusedAtStartUpGoesOnWithTheFilesThatOpened) {
   COrviaBtrvApp app;
   ASSERT_TRUE(app.InitInstance({"/PERCORSO=" + root_, "/CODICE=ALFA", "/ESERCIZIO=2015"}));
   EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(), "OrviaBtrv - Ditta \"ALFA\" - \"Alfa\" - Esercizio 2015");
-  ASSERT_EQ(box_.shown.size(), 2u);
+  ASSERT_EQ(box_.shown.size(), 3u);
   EXPECT_NE(box_.shown[1].text.find("Archivio Testi per ordini/bolle/fatture"), std::string::npos);
+  EXPECT_NE(box_.shown[2].text.find("Testi.Btr"), std::string::npos) << "named among the files not opened";
   EXPECT_FALSE(fs::exists(fs::path(root_) / "Testi.Btr"));
   app.ExitInstance();
+}
+
+TEST_F(RealDataTest, NewCompanyIsSetUpForEuroAndItsDialogsLeftAsTheyAreChangeNothing) {
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Città Caffè €"_cp, "2015"));
+  CMainFrame frame;
+  frame.m_ds = {"", "", "ALFA", root_, "2015"};
+  ASSERT_TRUE(frame.ApriTuttiIFile(true));  // a first command's own records made
+  frame.ChiudiTuttiIFile();
+  const FileSnapshot before = FileSnapshot::Of(root_);
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CParametriAzienda&>(d);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(dlg.Decimali(i)->text(), "2") << i;
+    for (int id : {1044, 1051, 1103, 1120, 1087}) EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&dlg, id).GetEditValue(), 0.01);
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(1031)) << "La procedura lavora in EURO";
+    dlg.RileggiCampi();
+    EXPECT_FALSE(dlg.GetDlgItem(win::IDOK)->isEnabled());
+    dlg.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  frame.RunCommand(cmd::kParametriAzienda);
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CDatiAzienda&>(d);
+    EXPECT_EQ(CZEFInput::FromItem(&dlg, 1012).GetEditText(), "2015");
+    EXPECT_EQ(CZEFInput::FromItem(&dlg, 1005).GetEditText(), "Città Caffè €"_cp);
+    dlg.RileggiCampi();
+    EXPECT_FALSE(dlg.GetDlgItem(win::IDOK)->isEnabled());
+    dlg.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  frame.RunCommand(cmd::kDatiAzienda);
+  EXPECT_EQ(before.Diff(FileSnapshot::Of(root_)), "");
+  EXPECT_TRUE(box_.shown.empty());
+}
+
+TEST_F(RealDataTest, DamagedFilesAreNamedInOneMessage) {
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
+  const fs::path year = fs::path(root_) / "ALFA" / "2015";
+  for (const char* name : {"Ana_Mag.Btr", "MovMag.Btr"}) {
+    std::ofstream(year / name, std::ios::trunc) << "questo non è un archivio";
+  }
+  CMainFrame frame;
+  frame.m_ds = {"", "", "ALFA", root_, "2015"};
+  box_.Answer(win::IDOK);  // the record-file library's own report of the first
+  EXPECT_FALSE(frame.ApriTuttiIFile(false));
+  frame.ChiudiTuttiIFile();
+  box_.Answer(win::IDOK);
+  frame.SegnalaArchiviNonApribili();
+  ASSERT_EQ(box_.shown.size(), 2u);
+  EXPECT_EQ(box_.shown[0].text.rfind("Operazione 0 - ", 0), 0u) << "the library's report keeps its text";
+  const std::string& text = box_.shown[1].text;
+  EXPECT_EQ(text,
+            "Attenzione!\nNon è stato possibile aprire questi archivi:\n\n" + (year / "Ana_Mag.Btr").string() +
+                ": danneggiato o non è un archivio del programma\n" + (year / "MovMag.Btr").string() +
+                ": danneggiato o non è un archivio del programma\n\nControllare che esistano e che l'utente abbia "
+                "il permesso di leggerli e scriverli.\nUn archivio danneggiato va sostituito con l'ultima copia "
+                "di sicurezza.");
 }

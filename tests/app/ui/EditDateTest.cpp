@@ -94,7 +94,9 @@ TEST(EditDate, ArrowsStepOnlyToRealDates) {
     f.date->setText(c.shown);
     f.date->setCursorPosition(c.caret);
     QTest::keyClick(f.date, c.key);
-    if (c.caret < 10) EXPECT_EQ(f.date->text(), c.after) << c.shown;
+    if (c.caret < 10) {
+      EXPECT_EQ(f.date->text(), c.after) << c.shown;
+    }
   }
 }
 

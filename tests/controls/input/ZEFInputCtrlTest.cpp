@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -388,4 +389,69 @@ TEST(ZEFInputCtrl, AboutBoxByNumber) {
   EXPECT_TRUE(f.Invoke(DISPID_ABOUTBOX, {}));
   ASSERT_EQ(runner.runs.size(), 1u);
   EXPECT_EQ(runner.runs[0].caption, "About ZEFInput Control");
+}
+
+TEST(ZEFInputCtrl, AltLetterBelongsToTheDialogNeverToTheText) {
+  Form form({Field("Alpha", "10"), Field("Integer", "5")});
+  auto* cerca = new QPushButton("&Cerca", &form.dialog);
+  cerca->show();
+  int clicks = 0;
+  QObject::connect(cerca, &QPushButton::clicked, [&] { ++clicks; });
+  for (size_t i : {0u, 1u}) {
+    form.Focus(i);
+    QTest::keyClick(form[i], Qt::Key_C, Qt::AltModifier);  // the button's mnemonic
+    QTest::keyClick(form[i], Qt::Key_O, Qt::AltModifier);  // no mnemonic at all
+    QTest::keyClick(form[i], Qt::Key_5, Qt::AltModifier);
+    QTest::qWait(250);  // a mnemonic clicks the button after its pressed look
+    EXPECT_EQ(form[i]->text(), "") << i;
+  }
+  EXPECT_EQ(clicks, 2);
+  QTest::keyClicks(form[0], "ab");
+  EXPECT_EQ(form[0]->text(), "ab");
+}
+
+TEST(ZEFInputCtrl, RefusedKeyThenAValueReplacesTheShownOne) {
+  win::ScopedRecordingBeep beep;
+  Form form({Field("Real 6", "11", true), Field("Alpha", "10")});
+  form[0]->SetEditValue(0.01);
+  form.Focus(0);
+  Type(form[0], "a5");  // a letter first: refused, the value typed next is taken
+  EXPECT_EQ(form[0]->text(), "5");
+  QTest::keyClick(form[0], Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(form[0]->GetEditValue(), 5.0);
+  EXPECT_EQ(form[0]->text(), "5,000000");
+}
+
+TEST(ZEFInputCtrl, FieldsTheFocusLeftShowNoSelection) {
+  Form form({Field("Alpha", "10"), Field("Real 2", "10", true), Field("Alpha", "10")});
+  form[0]->SetEditText("Caffè", 0);
+  form[1]->SetEditValue(12.5);
+  form.Focus(2);
+  for (size_t i : {0u, 1u}) {
+    form.Focus(i);
+    EXPECT_TRUE(form[i]->hasSelectedText()) << "gaining the focus selects the whole text";
+  }
+  form.Focus(2);
+  EXPECT_FALSE(form[0]->hasSelectedText());
+  EXPECT_FALSE(form[1]->hasSelectedText());
+}
+
+TEST(ZEFInputCtrl, FieldIsAsWideAsItsCharacters) {
+  QWidget box;
+  auto* grid = new QGridLayout(&box);
+  std::vector<CZEFInputCtrl*> fields;
+  for (const char* width : {"2", "5", "40", "256"}) {
+    fields.push_back(new CZEFInputCtrl(&box, Field("Alpha", width)));
+    grid->addWidget(fields.back(), static_cast<int>(fields.size()), 0);
+  }
+  box.resize(3000, 200);
+  box.show();
+  QApplication::processEvents();
+  const int a = fields[0]->fontMetrics().averageCharWidth();
+  EXPECT_LT(fields[0]->width(), fields[1]->width());
+  EXPECT_GE(fields[2]->width(), 40 * a) << "a 40-character field shows 40 characters";
+  EXPECT_LT(fields[2]->width(), 3000 / 2) << "and is not stretched over the dialog";
+  EXPECT_EQ(fields[3]->width(), fields[3]->sizeHint().width());
+  EXPECT_LE(fields[3]->width(), (CZEFInputCtrl::kMaxShownChars + 4) * (a + 1)) << "long fields scroll";
 }

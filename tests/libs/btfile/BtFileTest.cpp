@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "BtrTesting.h"
+#include "Btrieve.h"
 #include "MessageBox.h"
 #include "TempDir.h"
 #include "ZEFBtFile.h"
@@ -413,4 +415,27 @@ TEST_F(BtFileTest, TablesVariantsUseTheCallersLengthWord) {
   got = sizeof rec;
   ASSERT_EQ(gBtFile.CheckExistTabRec(&prm, rec, &got, k2, 0, "Chk"), 0);
   EXPECT_EQ(rec[4], 8);
+}
+
+TEST_F(BtFileTest, WriteTheSystemRefusesIsAlsoSaidInPlainWords) {
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  ScopedScriptedMessageBox box;
+  box.Answer(win::IDOK);
+  box.Answer(win::IDOK);
+  btr::FailWriteAt(1, B_ACCESS_DENIED);
+  Rec r(9, "ZZZZ", "a", "b", "k9");
+  EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), B_ACCESS_DENIED);
+  btr::CountWrites();
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_EQ(box.shown[0].text.rfind("Operazione 2 - BtInsert\nError status 46", 0), 0u) << box.shown[0].text;
+  EXPECT_EQ(box.shown[1].text, "Il file\n" + Path("Sample.Btr") +
+                                   "\nnon può essere scritto: è in sola lettura o mancano i permessi di "
+                                   "scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.");
+  // Other refusals keep their one report.
+  box.Clear();
+  box.Answer(win::IDOK);
+  EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), 0);
+  EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), B_DUPLICATE_KEY_VALUE);
+  EXPECT_EQ(box.shown.size(), 1u);
 }

@@ -86,7 +86,9 @@ TEST_F(PrintTest, SamplePagesLandWhereTheTenthsOfMillimetrePutThem) {
   for (const auto& b : boxes) {
     auto box = pdfcheck::WordBox(pdf, 1, b.word);
     ASSERT_TRUE(box.found) << b.word;
-    if (b.at > 0) EXPECT_NEAR(b.right ? box.xMax : box.xMin, b.at, 2.5) << b.word;
+    if (b.at > 0) {
+      EXPECT_NEAR(b.right ? box.xMax : box.xMin, b.at, 2.5) << b.word;
+    }
   }
   auto centro = pdfcheck::WordBox(pdf, 1, "Centro");
   EXPECT_NEAR((centro.xMin + centro.xMax) / 2, 1050, 2.5);
@@ -236,7 +238,9 @@ TEST_F(PrintTest, CopiesToAFileAreWrittenOneAfterTheOther) {
 TEST_F(PrintTest, CancelledDialogAndJobThatCannotStart) {
   win::ScopedScriptedMessageBox box;
   CSampleDlg dlg;
-  printers_->AnswerDialog({false});
+  win::FakePrinterSystem::DialogAnswer cancelled;
+  cancelled.accept = false;
+  printers_->AnswerDialog(cancelled);
   dlg.m_bPrinted = 1;
   dlg.OnDialogPrint();
   EXPECT_EQ(dlg.m_bPrinted, 0);

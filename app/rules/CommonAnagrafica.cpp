@@ -1,0 +1,246 @@
+// The names rules of CCommonAnagrafica: field checks, the archives that
+// keep a customer or supplier from being deleted, the complete deletion,
+// address lines, totals reset, free numbers and the customers' ledger.
+#include "CommonAnagrafica.h"
+
+#include <cstring>
+#include <limits>
+
+#include "Btrieve.h"
+#include "CodiceFiscale.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "ZEFBtFile.h"
+
+using namespace win;
+
+namespace {
+
+struct KeyBuf {
+  unsigned char b[KEY_BUFFER_SIZE] = {};
+  template <typename T>
+  void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
+  template <typename T>
+  T Get(size_t off) const {
+    T v;
+    std::memcpy(&v, b + off, sizeof v);
+    return v;
+  }
+};
+
+// A number's presence by key 1 of a file whose key 1 begins with it. Only
+// the end of the file means absent; any other failure is shown by the
+// record library and answers present, so a name is never deleted on a
+// read that did not happen.
+int Presente(int pb, int32_t numero, const char* where, int8_t key = 1) {
+  KeyBuf k;
+  k.Put<int32_t>(0, numero);
+  int status = gBtFile.GetGraterKey(&gPB[pb], k.b, key, where);
+  if (status == B_END_OF_FILE) return 0;
+  if (status != 0) return 1;
+  return k.Get<int32_t>(0) == numero ? 1 : 0;
+}
+
+// "%s%-.*s%s": ZIP and hyphen, town, province in brackets.
+std::string Citta(const char* cap, const char* citta, const char* provincia) {
+  std::string out;
+  if (!IsBlankField(cap, 5)) out += Format("%-5.5s - ", cap);
+  out += Format("%-.*s", 38, citta);
+  if (!IsBlankField(provincia, 2)) out += Format(" (%-.2s)", provincia);
+  return out;
+}
+
+// The nation line: empty for a blank code or the company's own nation.
+std::string Nazione(const char* sigla, int avvisa) {
+  if (IsBlankField(sigla, 3)) return std::string();
+  std::string codice(sigla, strnlen(sigla, 3));
+  if (codice == gNazioneAzienda.substr(0, 3)) return std::string();
+  std::string nome;
+  tag_TabNAZI tab;
+  if (gCommonRecord.GetRecordNazioni(&tab)) {
+    bool trovata = false;
+    for (int i = 0; i < tag_TabNAZI::kEntries && !trovata; ++i) {
+      if (std::memcmp(tab.SiglaPtr(i), sigla, 3) != 0) continue;
+      nome = tab.Nome(i);
+      trovata = true;
+    }
+    if (!trovata && avvisa)
+      AfxMessageBox(Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp,
+                           std::string(sigla, strnlen(sigla, 3)).c_str()),
+                    MB_OK | MB_ICONEXCLAMATION);
+  }
+  return Format("%-.*s - %-.*s", 3, sigla, 25, nome.c_str());
+}
+
+}  // namespace
+
+// ---- Field checks ----
+
+int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA) {
+  char buf[12] = {};
+  std::memcpy(buf, partitaIVA, strnlen(partitaIVA, 11));
+  if (IsNullField(buf, 11)) return 1;
+  if (IsValidPartitaIVA(buf, 11)) return 1;
+  AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp, MB_OK | MB_ICONEXCLAMATION);
+  return 0;
+}
+
+int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale) {
+  char buf[17] = {};
+  std::memcpy(buf, codiceFiscale, strnlen(codiceFiscale, 16));
+  if (IsNullField(buf, 16)) return 1;
+  if (std::strlen(buf) != 11 || IsCodiceFiscale(buf)) {
+    if (IsValidCodiceFiscale(buf)) return 1;
+    AfxMessageBox("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n"_cp,
+                  MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  // Eleven characters of VAT-number form: a firm's fiscal code.
+  if (CheckPartitaIVA(buf)) AfxMessageBox("Il codice fiscale inserito è Una Partita IVA"_cp, MB_OK | MB_ICONINFORMATION);
+  return 1;
+}
+
+// ---- Presence and deletion checks ----
+
+int CCommonAnagrafica::CheckBDAPerFornitore(int32_t n) { return Presente(PB_BDA, n, "CheckBDAPerFornitore"); }
+int CCommonAnagrafica::CheckOFOPerFornitore(int32_t n) { return Presente(PB_OFO, n, "CheckOFOPerFornitore"); }
+int CCommonAnagrafica::CheckOCLPerCliente(int32_t n) { return Presente(PB_OCL, n, "CheckOCLPerCliente"); }
+int CCommonAnagrafica::CheckBDVPerCliente(int32_t n) { return Presente(PB_BDV, n, "CheckBDVPerCliente"); }
+int CCommonAnagrafica::CheckFDVPerCliente(int32_t n) { return Presente(PB_FDV, n, "CheckFDVPerCliente"); }
+int CCommonAnagrafica::CheckMCOPerConto(int32_t n) { return Presente(PB_MCO, n, "CheckMCOPerConto"); }
+
+int CCommonAnagrafica::CheckCancellaCliente(int32_t numero) {
+  std::string archivi;
+  if (CheckOCLPerCliente(numero)) archivi += "Archivio Ordini Clienti\n";
+  if (CheckBDVPerCliente(numero)) archivi += "Archivio Bolle di Vendita\n";
+  if (CheckFDVPerCliente(numero)) archivi += "Archivio Fatture di Vendita\n";
+  if (CheckMCOPerConto(numero)) archivi += "Archivio Movimenti Contabili\n";
+  // Due dates (key 2 begins with the name) would be left without their name.
+  if (Presente(PB_SCL, numero, "CheckSCLPerCliente", 2)) archivi += "Archivio Scadenze Clienti\n";
+  if (archivi.empty()) return 1;
+  AfxMessageBox("Cliente non cancellabile in quanto presente in\n" + archivi);
+  return 0;
+}
+
+int CCommonAnagrafica::CheckCancellaFornitore(int32_t numero) {
+  std::string archivi;
+  if (CheckOFOPerFornitore(numero)) archivi += "Archivio Ordini Fornitori\n";
+  if (CheckBDAPerFornitore(numero)) archivi += "Archivio Bolle di Acquisto\n";
+  if (CheckBDVPerCliente(numero)) archivi += "Archivio D.D.T. \n";
+  if (CheckMCOPerConto(numero)) archivi += "Archivio Movimenti Contabili\n";
+  if (Presente(PB_SFO, numero, "CheckSFOPerFornitore", 2)) archivi += "Archivio Scadenze Fornitori\n";
+  if (archivi.empty()) return 1;
+  AfxMessageBox("Fornitore non cancellabile in quanto presente in\n" + archivi);
+  return 0;
+}
+
+// ---- Deletion ----
+
+int CCommonAnagrafica::DelFilialiAnagrafica(const tag_RecAna* rec) {
+  const int32_t numero = rec->Numero();
+  KeyBuf k;
+  k.Put<int32_t>(0, numero);
+  for (;;) {
+    tag_FIL fil;
+    int status = gBtFile.GetGreaterRec(&gPB[PB_FIL], &fil, k.b, 0, "Del FIL");
+    if (status == B_END_OF_FILE) return 1;
+    if (status != 0) return 0;
+    if (fil.NumeroAnagrafica() != numero) return 1;
+    if (!gCommonRecord.DelRecordFiliale(&fil)) return 0;
+  }
+}
+
+namespace {
+
+// Every history record of a name.
+int DelStoricoAnagrafica(int32_t numero) {
+  KeyBuf k;
+  k.Put<int32_t>(0, numero);
+  k.Put<double>(4, std::numeric_limits<double>::lowest());
+  for (;;) {
+    tag_STO sto;
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_STO], &sto, k.b, 0, "Del STO");
+    if (status == B_END_OF_FILE) return 1;
+    if (status != 0) return 0;
+    if (sto.NumeroAnagrafica() != numero) return 1;
+    if (!gCommonRecord.DelRecordStorico(&sto)) return 0;
+  }
+}
+
+}  // namespace
+
+int CCommonAnagrafica::DelAnagraficaCompleta(tag_RecAna* rec) {
+  // The invoicing data and the history go too: a new name given the freed
+  // number must not inherit them.
+  tag_NPC note;
+  note.SetNumeroAnagrafica(rec->Numero());
+  if (!gCommonRecord.DelRecordNoteAnagrafica(&note)) return 0;
+  tag_DFC dfc;
+  dfc.SetNumeroAnagrafica(rec->Numero());
+  if (!gCommonRecord.DelRecordAnaFat(&dfc)) return 0;
+  if (!DelStoricoAnagrafica(rec->Numero())) return 0;
+  if (!DelFilialiAnagrafica(rec)) return 0;
+  return gCommonRecord.DelRecordAnagrafica(rec);
+}
+
+// ---- Address lines ----
+
+void CCommonAnagrafica::GetCittaAnagrafica(std::string& out, const tag_RecAna* r) {
+  out = Citta(r->CAPPtr(), r->CittaPtr(), r->ProvinciaPtr());
+}
+void CCommonAnagrafica::GetCittaFiliale(std::string& out, const tag_FIL* r) {
+  out = Citta(r->CAPPtr(), r->CittaPtr(), r->ProvinciaPtr());
+}
+void CCommonAnagrafica::GetCittaRiBa(std::string& out, const tag_TmpRIBA* r) {
+  out = Citta(r->CAPPtr(), r->CittaPtr(), r->ProvinciaPtr());
+}
+void CCommonAnagrafica::GetNazioneAnagrafica(std::string& out, const tag_RecAna* r) {
+  out = Nazione(r->NazionePtr(), 0);
+}
+void CCommonAnagrafica::GetNazioneFiliale(std::string& out, const tag_FIL* r) { out = Nazione(r->NazionePtr(), 1); }
+void CCommonAnagrafica::GetNazioneRiBa(std::string& out, const tag_TmpRIBA* r) { out = Nazione(r->NazionePtr(), 1); }
+
+// ---- Totals, numbers, ledger ----
+
+void CCommonAnagrafica::AzzeraProgressiviAnagrafica(tag_RecAna* rec) {
+  std::memset(rec->bytes + 291, 0, 192);  // months 1..12; slot 0 stays
+  std::memset(rec->bytes + 483, 0, 68);   // VAT counters of both year sets
+  std::memset(rec->bytes + 576, 0, 32);   // non-taxable and out of scope
+}
+
+int32_t CCommonAnagrafica::SearchNumAnagrafica(int32_t predefinito, int32_t inizio) {
+  int32_t numero = inizio > 0 ? inizio : predefinito;
+  for (;;) {
+    KeyBuf k;
+    k.Put<int32_t>(0, numero);
+    int status = gBtFile.GetEqualKey(&gPB[PB_PDC], k.b, 0, nullptr, 1);
+    if (status == 0) {
+      ++numero;
+      continue;
+    }
+    if (status == B_KEY_VALUE_NOT_FOUND) return numero;
+    if (status == B_END_OF_FILE) return 0;
+    gBtFile.MessageBtError(B_GET_EQUAL + B_GET_KEY, status, "Search NUM");
+    return -1;
+  }
+}
+
+int32_t CCommonAnagrafica::SrcMastroClienti(int32_t limite, tag_RecAna* rec) {
+  KeyBuf k;
+  for (;;) {
+    tag_RecAna ana;
+    int status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &ana, k.b, 0, "Src Mas Cli");
+    if (status == B_END_OF_FILE) return 0;
+    if (status != 0) return -1;
+    if (ana.Numero() > limite) return 0;
+    if (ana.Tipo() == ANA_MASTRO && ana.TipoMastro() == ANA_CLIENTE) {
+      if (rec && ana.Numero() > 0) *rec = ana;
+      return ana.Numero();
+    }
+  }
+}

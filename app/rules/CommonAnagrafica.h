@@ -1,0 +1,55 @@
+// CCommonAnagrafica: the rules of names as such (customers, suppliers,
+// accounts and ledgers): VAT-number and fiscal-code field checks, whether
+// a customer or supplier may be deleted and its complete deletion, the
+// town and nation lines of prints, the reset of the accumulated totals,
+// the first free number and the search of the customers' ledger.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "RecordsAnagrafica.h"
+#include "RecordsDocumenti.h"
+
+class CCommonAnagrafica {
+ public:
+  // Field checks: 1 when empty or valid, otherwise a warning and 0.
+  int CheckPartitaIVA(const char* partitaIVA);
+  int CheckCodiceFiscale(const char* codiceFiscale);
+
+  // Presence of a number in an archive by key 1. A read error counts as
+  // present, so that nothing is deleted on a doubt.
+  int CheckBDAPerFornitore(int32_t numero);
+  int CheckOFOPerFornitore(int32_t numero);
+  int CheckOCLPerCliente(int32_t numero);
+  int CheckBDVPerCliente(int32_t numero);
+  int CheckFDVPerCliente(int32_t numero);
+  int CheckMCOPerConto(int32_t numero);
+
+  // 1 when the name may be deleted; otherwise the archives that use it are
+  // listed in one message and the result is 0.
+  int CheckCancellaCliente(int32_t numero);
+  int CheckCancellaFornitore(int32_t numero);
+
+  // Deletion of a name with its notes, invoicing data, history and
+  // branches; in the caller's transaction. 1 on success.
+  int DelAnagraficaCompleta(tag_RecAna* rec);
+  int DelFilialiAnagrafica(const tag_RecAna* rec);
+
+  // Address lines of prints.
+  void GetCittaAnagrafica(std::string& out, const tag_RecAna* rec);
+  void GetCittaFiliale(std::string& out, const tag_FIL* rec);
+  void GetCittaRiBa(std::string& out, const tag_TmpRIBA* rec);
+  void GetNazioneAnagrafica(std::string& out, const tag_RecAna* rec);
+  void GetNazioneFiliale(std::string& out, const tag_FIL* rec);
+  void GetNazioneRiBa(std::string& out, const tag_TmpRIBA* rec);
+
+  // Clears the monthly slots 1..12 and the VAT counters in memory.
+  void AzzeraProgressiviAnagrafica(tag_RecAna* rec);
+  // First free number from start (or the default when start <= 0); 0 on
+  // end of file, -1 on error.
+  int32_t SearchNumAnagrafica(int32_t predefinito, int32_t inizio);
+  // Number of the customers' ledger (copied into rec when given); 0 when
+  // none is found up to the limit, -1 on a read error.
+  int32_t SrcMastroClienti(int32_t limite, tag_RecAna* rec);
+};

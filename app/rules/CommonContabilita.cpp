@@ -1,0 +1,381 @@
+// Accounting movements: types, VAT-causal check, movement numbers and VAT
+// register references, the posting of rows to the ledger totals, and the
+// writing and deletion of whole movements inside one transaction.
+#include "CommonContabilita.h"
+
+#include <cstring>
+
+#include "Btrieve.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "ZEFBtFile.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+using namespace win;
+
+namespace {
+
+constexpr int kKeyRiferimentiVendite = 3;
+constexpr int kKeyRiferimentiAcquisti = 4;
+constexpr int kMaxTentativiMOC = 200;  // further attempts to read the last key
+
+// A key buffer filled field by field.
+struct KeyBuf {
+  unsigned char b[KEY_BUFFER_SIZE] = {};
+  template <typename T>
+  void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
+  template <typename T>
+  T Get(size_t off) const {
+    T v;
+    std::memcpy(&v, b + off, sizeof v);
+    return v;
+  }
+};
+
+tag_BTRVFilePrm* MCO() { return &gPB[PB_MCO]; }
+
+// Intra-community, scrapping, intra-community services or reverse charge:
+// the received invoice is also entered in the issued-invoices register.
+bool HasIntegrazione(const tag_MovCon& r) {
+  return r.Intracomunitari() || r.Rottamazione() || r.PrestazioniIntra() || r.ReverseCharge();
+}
+
+double Add(double total, double amount, int somma) {
+  return gMath.AdjustDouble(somma ? total + amount : total - amount);
+}
+
+}  // namespace
+
+// ---- Types and causals ----
+
+int CCommonContabilita::GetTipoMovimento(const tag_CCO* causale) {
+  int tipo = 0;
+  if (causale->RegistroIVAVendite()) tipo += MCO_FATTURA_EMESSA;
+  if (causale->RegistroIVAAcquisti()) tipo += MCO_FATTURA_RICEVUTA;
+  if (causale->RegistroCorrispettivi()) tipo += MCO_CORRISPETTIVI;
+  return tipo;
+}
+
+std::string CCommonContabilita::GetDesTipoMovimento(int tipo, int lungo) {
+  switch (tipo) {
+    case 0: return "";
+    case 1: return lungo ? "Fattura Emessa" : "Fat.E.";
+    case 2: return lungo ? "Fattura Ricevuta" : "Fat.R.";
+    case 3: return lungo ? "IVA su Fattura Emessa" : "IVA FE";
+    case 4: return lungo ? "IVA su Fattura Ricevuta" : "IVA FR";
+    case 5: return lungo ? "Corrispettivo" : "Corr.";
+    case 6: return lungo ? "Movimento Contabile" : "";
+    case 7: return lungo ? "IVA su Corrispettivo" : "IVA CO";
+    default: return lungo ? "NON DEFINITO!!" : "......";
+  }
+}
+
+int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale) {
+  const bool aliquota = causale->Aliquota() != 0.0;
+  const bool esenzione = causale->Esenzione() != 0;
+  if (!aliquota && !esenzione) {
+    AfxMessageBox("Manca l'aliquota o l'esenzione", MB_OK | MB_ICONERROR);
+    return 0;
+  }
+  if (aliquota && esenzione) {
+    AfxMessageBox("Sono state inserite sia l'aliquota che l'esenzione.", MB_OK | MB_ICONERROR);
+    return 0;
+  }
+  return 1;
+}
+
+// ---- References and numbers ----
+
+int CCommonContabilita::GetNextRifRegistro(int16_t registro, int tipo, int16_t* riferimento) {
+  KeyBuf k;
+  k.Put<int16_t>(0, registro);
+  k.Put<int16_t>(2, 32767);
+  k.Put<double>(4, 999999999999.0);
+  const int key = tipo == REG_ACQUISTI ? kKeyRiferimentiAcquisti : kKeyRiferimentiVendite;
+  int status = gBtFile.GetLessThanKey(MCO(), k.b, static_cast<int8_t>(key), "MCO(a) GetNextRiferimento");
+  if (status != 0 && status != B_END_OF_FILE) return status;
+  int16_t next = 1;
+  if (status == 0 && k.Get<int16_t>(0) == registro && k.Get<int16_t>(2) >= 0) {
+    // An int16 reference cannot go past 32767: refuse rather than wrap
+    // into references that already exist.
+    if (k.Get<int16_t>(2) == 32767) {
+      AfxMessageBox(win::Format("Attenzione!\nIl registro IVA %d ha raggiunto il riferimento 32767.\n"
+                                "Non è possibile assegnare altri riferimenti."_cp,
+                                registro),
+                    MB_OK | MB_ICONEXCLAMATION);
+      return RIF_ESAURITI;
+    }
+    next = static_cast<int16_t>(k.Get<int16_t>(2) + 1);
+  }
+  *riferimento = next;
+  return status;
+}
+
+int CCommonContabilita::GetNextRiferimento(tag_MovCon* riga, int) {
+  const int16_t tipo = riga->TipoMovimento();
+  if (tipo != MCO_FATTURA_EMESSA && tipo != MCO_FATTURA_RICEVUTA) {
+    riga->SetRiferimento(0);
+    return 0;
+  }
+  int16_t rif = 0;
+  int status = GetNextRifRegistro(riga->Attivita(), tipo == MCO_FATTURA_EMESSA ? REG_VENDITE : REG_ACQUISTI, &rif);
+  if (status != 0 && status != B_END_OF_FILE) return 0;
+  riga->SetRiferimento(rif);
+  return 1;
+}
+
+int CCommonContabilita::GetLastKeyMovCon(int32_t* numero, int16_t* riga) {
+  // A busy file is read again quietly; only the last failure is reported.
+  KeyBuf k;
+  int status = 0;
+  for (int tentativo = 0; tentativo <= kMaxTentativiMOC; ++tentativo) {
+    k = KeyBuf();
+    status = gBtFile.GetLastKey(MCO(), k.b, 0, "MOC", 1);
+    if (status == 0 || status == B_END_OF_FILE) break;
+  }
+  if (status != 0 && status != B_END_OF_FILE) {
+    gBtFile.MessageBtError(B_GET_LAST + B_GET_KEY, status, "MOC");
+    return 0;
+  }
+  if (numero) *numero = status == 0 ? k.Get<int32_t>(0) : 0;
+  if (riga) *riga = status == 0 ? k.Get<int16_t>(4) : 0;
+  return 1;
+}
+
+int32_t CCommonContabilita::GetNumMovCon(int ultimo) {
+  KeyBuf k;
+  int status;
+  if (ultimo) {
+    k.Put<int32_t>(0, 2147483647);
+    k.Put<int16_t>(4, 32767);
+    status = gBtFile.GetLessThanKey(MCO(), k.b, 0, "GetNumMovCon(a)");
+  } else {
+    status = gBtFile.GetGreaterEqualKey(MCO(), k.b, 0, "GetNumMovCon(b)");
+  }
+  return status == 0 ? k.Get<int32_t>(0) : 0;
+}
+
+// ---- Ledger totals ----
+
+void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mastro, const tag_MovCon* riga,
+                                             int somma) {
+  const double data = riga->DataRegistrazione();
+  const int mese = data == 0.0 ? 0 : gUtil.MonthFromDate(data);
+  const int16_t tipo = riga->TipoMovimento();
+  const char da = riga->DareAvere();
+  const double dare = (da == 'D' && tipo != MCO_IVA_VENDITE) ? riga->ImportoDare() : 0.0;
+  const double avere = (da == 'A' && tipo != MCO_IVA_ACQUISTI) ? riga->ImportoAvere() : 0.0;
+
+  // Slot m: Dare at 275 + 16 m, Avere at 283 + 16 m.
+  const size_t offDare = 275 + 16 * static_cast<size_t>(mese);
+  for (tag_RecAna* r : {conto, mastro}) {
+    if (!r) continue;
+    r->SetF64(offDare, Add(r->GetF64(offDare), dare, somma));
+    r->SetF64(offDare + 8, Add(r->GetF64(offDare + 8), avere, somma));
+  }
+
+  // VAT counters and the invoice count go to the account only.
+  const bool corrente = gUtil.YearFromDate(riga->DataDocumento()) == gEsercizio;
+  if (tipo == MCO_IVA_VENDITE || tipo == MCO_IVA_ACQUISTI) {
+    if (riga->Esenzione() == 0) {
+      const size_t offImp = corrente ? 485 : 519;
+      const size_t offIva = corrente ? 493 : 527;
+      conto->SetF64(offImp, Add(conto->GetF64(offImp), riga->Imponibile(), somma));
+      conto->SetF64(offIva, Add(conto->GetF64(offIva), riga->ImportoIVA(), somma));
+    } else {
+      size_t off;
+      if (riga->NonImponibile()) off = corrente ? 576 : 592;
+      else if (riga->FuoriCampoIVA()) off = corrente ? 584 : 600;
+      else off = corrente ? 501 : 535;
+      conto->SetF64(off, Add(conto->GetF64(off), riga->Imponibile(), somma));
+    }
+  }
+  if ((da == 'D' && tipo == MCO_FATTURA_EMESSA) || (da == 'A' && tipo == MCO_FATTURA_RICEVUTA)) {
+    const size_t offNum = corrente ? 483 : 517;
+    conto->SetI16(offNum, static_cast<int16_t>(conto->GetI16(offNum) + (somma ? 1 : -1)));
+  }
+}
+
+int CCommonContabilita::AggProgressiviMovimento(const tag_MovCon* riga, int transazione, int somma) {
+  if (transazione && !gBtFile.InitTran()) return 0;
+  int ok = 1;
+  if (riga->Conto() != 0) {
+    // A row whose account or ledger cannot be read fails: a movement is
+    // never written without its totals.
+    tag_RecAna conto;
+    tag_RecAna mastro;
+    ok = gCommonRecord.GetRecordAnagrafica(&conto, 0, riga->Conto());
+    const bool conMastro = ok && conto.Mastro() != 0 && conto.Mastro() != conto.Numero();
+    if (ok && conMastro) ok = gCommonRecord.GetRecordAnagrafica(&mastro, 0, conto.Mastro());
+    if (ok) {
+      tag_RecAna vecchioConto = conto;
+      tag_RecAna vecchioMastro = mastro;
+      AggProgressiviConto(&conto, conMastro ? &mastro : nullptr, riga, somma);
+      ok = gCommonRecord.PutRecordAnagrafica(&conto, &vecchioConto);
+      if (ok && conMastro) ok = gCommonRecord.PutRecordAnagrafica(&mastro, &vecchioMastro);
+    }
+  }
+  if (transazione) {
+    if (ok) ok = gBtFile.CloseTran(0) == 0 ? 1 : 0;
+    else gBtFile.AbortTran();
+  }
+  return ok;
+}
+
+// ---- Movements ----
+
+int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro, int riferimento,
+                                              int transazioneChiamante, int mantieniNumero) {
+  if (righe.empty()) return 1;
+  if (!transazioneChiamante && !gBtFile.InitTran()) return 0;
+
+  tag_MovCon& prima = righe[0];
+  const int16_t proposto = prima.Riferimento();
+  int16_t rif = proposto;
+  int16_t rif2 = 0;
+  const bool secondo = registro != REG_NESSUNO && HasIntegrazione(prima);
+  int ok = 1;
+  if (registro != REG_NESSUNO) {
+    if (riferimento != RIF_MANTIENI) {
+      int status = GetNextRifRegistro(prima.Attivita(), registro, &rif);
+      if (status != 0 && status != B_END_OF_FILE) ok = 0;
+    }
+    if (ok && secondo) {
+      if (riferimento == RIF_MANTIENI) {
+        rif2 = prima.RiferimentoVendite();
+      } else {
+        int status = GetNextRifRegistro(prima.Attivita(), REG_VENDITE, &rif2);
+        if (status != 0 && status != B_END_OF_FILE) ok = 0;
+      }
+    }
+  }
+  int32_t numero = prima.Numero();
+  if (ok && !mantieniNumero) {
+    int32_t ultimo = 0;
+    ok = GetLastKeyMovCon(&ultimo, nullptr);
+    numero = ultimo + 1;
+  }
+
+  bool scrittaIvaVendite = false, scrittaIvaAcquisti = false, postoSecondo = false;
+  for (size_t i = 0; ok && i < righe.size(); ++i) {
+    tag_MCO rec;
+    rec.SetMovCon(righe[i]);
+    const int16_t tipo = rec.TipoMovimento();
+    bool riferita = scrittaIvaVendite || postoSecondo || scrittaIvaAcquisti;
+    if (scrittaIvaVendite) rec.SetRiferimentoVendite(rif);
+    if (postoSecondo) rec.SetRiferimentoVendite(rif2);
+    if (scrittaIvaAcquisti) rec.SetRiferimentoAcquisti(rif);
+    if (tipo == MCO_IVA_VENDITE) {
+      rec.SetRiferimentoVendite(rif);
+      riferita = true;
+    } else if (tipo == MCO_IVA_ACQUISTI) {
+      rec.SetRiferimentoAcquisti(rif);
+      rec.SetRiferimentoVendite(0);
+      if (secondo && HasIntegrazione(rec.MovCon())) {
+        rec.SetRiferimentoVendite(rif2);
+        postoSecondo = true;
+      }
+      riferita = true;
+    }
+    // Keys 3 and 4 are unique over (register, reference, time stamp): every
+    // row that enters them gets its own time stamp, so the rows of a
+    // movement without references (an ordinary entry with its register
+    // code set) never collide on (register, 0, 0).
+    if (riferita || rec.Attivita() != 0 || rec.RiferimentoVendite() != 0 || rec.RiferimentoAcquisti() != 0 ||
+        rec.DataRiferimento() != 0.0)
+      rec.SetDataRiferimento(gUtil.Now());
+    rec.SetRiferimento(rif);
+    rec.SetNumero(numero);
+    rec.SetRiga(static_cast<int16_t>(i + 1));
+    const double adesso = gUtil.Now();
+    rec.SetDataCreazione(adesso);
+    rec.SetDataModifica(adesso);
+    ok = gCommonRecord.PutRecordMovimentoContabile(&rec);
+    if (ok) {
+      const tag_MovCon riga = rec.MovCon();
+      ok = AggProgressiviMovimento(&riga, 0, 1);
+    }
+    if (tipo == MCO_IVA_VENDITE) scrittaIvaVendite = true;
+    if (tipo == MCO_IVA_ACQUISTI) scrittaIvaAcquisti = true;
+  }
+
+  if (!transazioneChiamante) {
+    if (ok) ok = gBtFile.CloseTran(0) == 0 ? 1 : 0;
+    else gBtFile.AbortTran();
+    if (!ok) AfxMessageBox(" Movimento annullato ");
+  }
+  if (ok && registro != REG_NESSUNO && rif != proposto && riferimento != RIF_NUOVO_SILENZIO)
+    AfxMessageBox(win::Format(" Riferimento riassegnato: %d", rif));
+  prima.SetRiferimento(rif);
+  return ok;
+}
+
+namespace {
+
+// Clears the posted bit of the sales invoice a movement came from. A
+// missing invoice is reported and does not stop the deletion.
+int RilasciaFattura(const tag_MovCon& riga) {
+  tag_FDV fdv;
+  KeyBuf k;
+  k.Put<double>(0, riga.DataFattura());
+  k.Put<int32_t>(8, riga.NumeroFattura());
+  int status = gBtFile.GetEqualRec(&gPB[PB_FDV], &fdv, k.b, 0, nullptr, 1);
+  if (status == B_KEY_VALUE_NOT_FOUND) {
+    AfxMessageBox(win::Format("Attenzione!\nLa fattura di vendita n. %d del %10.10s collegata al movimento "
+                              "non esiste.\nIl movimento viene cancellato.",
+                              riga.NumeroFattura(), gUtil.Format10D(riga.DataFattura()).c_str()),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+  }
+  if (status != 0) {
+    gBtFile.BtError(B_GET_EQUAL, status, "Del MCO (b)");
+    return 0;
+  }
+  fdv.SetFlags(fdv.Flags() & ~FDV_CONTABILIZZATA);
+  return gCommonRecord.UpdateRecordFatturaDiVendita(&fdv);
+}
+
+}  // namespace
+
+int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi,
+                                              int saltaFattura) {
+  if (chiedi && AskConfirmDelete() != IDYES) return 0;
+  if (transazione && !gBtFile.InitTran()) return 0;
+  const int32_t numero = riga->Numero();
+  KeyBuf k;
+  k.Put<int32_t>(0, numero);
+  k.Put<int16_t>(4, 0);
+  // The VAT rows come first: the invoice link is looked for on every row
+  // until the first one of an issued invoice that names its invoice.
+  bool fatturaFatta = saltaFattura != 0;
+  int ok = 1;
+  for (;;) {
+    tag_MCO rec;
+    int status = gBtFile.GetGreaterRec(MCO(), &rec, k.b, 0, "Del MCO (a)");
+    if (status == B_END_OF_FILE) break;
+    if (status != 0) {
+      ok = 0;
+      break;
+    }
+    if (rec.Numero() != numero) break;
+    const tag_MovCon r = rec.MovCon();
+    ok = AggProgressiviMovimento(&r, 0, 0);
+    if (ok && !fatturaFatta && r.TipoMovimento() == MCO_FATTURA_EMESSA && r.NumeroFattura() != 0) {
+      fatturaFatta = true;
+      ok = RilasciaFattura(r);
+    }
+    if (ok) ok = gCommonRecord.DelRecordMovimentoContabile(&rec);
+    if (!ok) break;
+  }
+  if (transazione) {
+    if (ok) ok = gBtFile.CloseTran(0) == 0 ? 1 : 0;
+    else gBtFile.AbortTran();
+  }
+  return ok;
+}

@@ -1,0 +1,90 @@
+// CCommonContabilita: the accounting rules the entry pages, the VAT prints
+// and the invoice posting share. Movements are numbered, given their VAT
+// register references and written in one transaction together with the
+// monthly Dare/Avere totals and the yearly VAT counters of every account
+// and ledger they touch; deleting takes them out again. The row builders
+// turn invoice, receipts and ordinary entries into movement rows, and the
+// VAT progressives give the monthly VAT sums and the carried credit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RecordsAnagrafica.h"
+#include "RecordsContabilita.h"
+#include "RecordsTabelle.h"
+
+// The class library's CArray of the entry pages: rows and lines in order.
+using CMovConArray = std::vector<tag_MovCon>;
+using CCParArray = std::vector<tag_CPar>;
+using CMCorArray = std::vector<tag_MCor>;
+using CMConArray = std::vector<tag_MCon>;
+using CTipIVAArray = std::vector<tag_TipIVA_T>;
+
+// VAT register kinds of PutMovimentoContabile and GetNextRifRegistro.
+constexpr int REG_NESSUNO = 0;
+constexpr int REG_VENDITE = 1;   // issued invoices: key 3, reference at 33
+constexpr int REG_ACQUISTI = 2;  // received invoices: key 4, reference at 35
+
+// Reference modes of PutMovimentoContabile.
+constexpr int RIF_NUOVO = 0;           // new references, report a change
+constexpr int RIF_MANTIENI = 1;        // keep the rows' references
+constexpr int RIF_NUOVO_SILENZIO = -1; // new references, no report
+
+// GetNextRifRegistro: the register has used every reference an int16 holds.
+constexpr int RIF_ESAURITI = -1;
+
+class CCommonContabilita {
+ public:
+  // Movement types and causals.
+  int GetTipoMovimento(const tag_CCO* causale);
+  std::string GetDesTipoMovimento(int tipo, int lungo);
+  int CheckCausaleIVA(const tag_CIV* causale);
+
+  // Register references and movement numbers.
+  int GetNextRiferimento(tag_MovCon* riga, int unused = 0);
+  // The Btrieve status: 0 or 9 is success; RIF_ESAURITI after a warning
+  // when the register's last reference is 32767.
+  int GetNextRifRegistro(int16_t registro, int tipo, int16_t* riferimento);
+  int GetLastKeyMovCon(int32_t* numero, int16_t* riga);
+  int32_t GetNumMovCon(int ultimo);
+  int32_t GetFirstNumMovCon() { return GetNumMovCon(0); }
+  int32_t GetLastNumMovCon() { return GetNumMovCon(1); }
+
+  // Ledger totals. AggProgressiviConto works in memory; the ledger may be
+  // null. AggProgressiviMovimento reads, changes and rewrites the row's
+  // account and its ledger, in its own transaction when asked.
+  void AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mastro, const tag_MovCon* riga, int somma);
+  int AggProgressiviMovimento(const tag_MovCon* riga, int transazione, int somma);
+
+  // Movements: 1 on success.
+  int PutMovimentoContabile(CMovConArray& righe, int registro, int riferimento, int transazioneChiamante,
+                            int mantieniNumero);
+  int DelMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi, int saltaFattura);
+  int CancellaMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi, int saltaFattura) {
+    return DelMovimentoContabile(riga, transazione, chiedi, saltaFattura);
+  }
+
+  // Row builders: they only fill the arrays. The caller of
+  // GeneraRigheFattura runs CalcRiepilogoIVA first with the same lines.
+  void CalcRiepilogoIVA(const CCParArray& righe, CTipIVAArray& riepilogo, tag_TotFat* totali);
+  void SetCausaleIVARiga(tag_MovCon* riga, const tag_CIV* causale);
+  void SetCausaleIVARigaPar(tag_MovCon* riga, const tag_CPar* par);
+  void SetCausaleIVARigaCor(tag_MovCon* riga, const tag_MCor* cor);
+  void SetImportiRiga(tag_MovCon* riga, double dare, double avere, double imponibile, double iva);
+  // 0 (rows emptied, nothing built) when there are no contra lines.
+  int GeneraRigheFattura(const tag_MovCon* modello, const tag_TabC1* parametri, const CCParArray& contropartite,
+                         const CTipIVAArray& riepilogo, CMovConArray& righe, const tag_TotFat* totali);
+  void GeneraRigheIVA(const tag_MovCon* modello, const tag_TabC1* parametri, const CTipIVAArray& riepilogo,
+                      CMovConArray& righe, const tag_TotFat* totali);
+  int GeneraRigheContropartite(const tag_MovCon* modello, const tag_TabC1* parametri,
+                               const CCParArray& contropartite, CMovConArray& righe, const tag_TotFat* totali);
+  void GeneraRigheNormale(const tag_MovCon* modello, const CMConArray& coppie, CMovConArray& righe);
+  void GeneraRigheCorrispettivi(const tag_MovCon* modello, const CMCorArray& corrispettivi, CMovConArray& righe);
+
+  // VAT progressives and the carried VAT credit "CIVA".
+  double GetProgressivoIVA(int tipo, int mese);
+  int GetRecordCreditiIVA(tag_TabCIVA* rec);
+  int PutRecordCreditiIVA(tag_TabCIVA* rec);
+};

@@ -1,0 +1,253 @@
+// The names rules: VAT-number and fiscal-code checks, the archives that
+// keep a customer or supplier from deletion, the complete deletion of a
+// name in every file, address lines, totals reset, free numbers and the
+// customers' ledger.
+#include <gtest/gtest.h>
+
+#include "CommonAnagrafica.h"
+#include "ContabilitaFixture.h"
+
+using namespace contabilita_test;
+using namespace win;
+using ::testing::PrintToString;
+
+namespace {
+
+class CommonAnagraficaTest : public ContabilitaFixture {
+ protected:
+  CCommonAnagrafica ca;
+};
+
+TEST_F(CommonAnagraficaTest, VatNumberAndFiscalCodeChecks) {
+  const std::string kPIVA = "Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n";
+  const std::string kCF = "Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n";
+  const std::string kInfo = "Il codice fiscale inserito è Una Partita IVA";
+  struct Case {
+    bool fiscale;
+    const char* value;
+    int result;
+    std::vector<std::string> texts;
+    unsigned icon;
+  } cases[] = {
+      {false, "", 1, {}, 0},
+      {false, "00743110157", 1, {}, 0},
+      {false, "00743110158", 0, {kPIVA}, MB_ICONEXCLAMATION},
+      {true, "", 1, {}, 0},
+      {true, "RSSMRA85T10A562S", 1, {}, 0},
+      {true, "RSSMRA85T10A562X", 0, {kCF}, MB_ICONEXCLAMATION},
+      {true, "1234567", 0, {kCF}, MB_ICONEXCLAMATION},
+      {true, "00743110157", 1, {kInfo}, MB_ICONINFORMATION},
+      {true, "00743110158", 1, {kPIVA}, MB_ICONEXCLAMATION},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    box_.Clear();
+    char field[16] = {};
+    std::memcpy(field, c.value, std::strlen(c.value));
+    EXPECT_EQ(c.fiscale ? ca.CheckCodiceFiscale(field) : ca.CheckPartitaIVA(field), c.result);
+    EXPECT_EQ(box_.Texts(), c.texts);
+    if (!c.texts.empty()) {
+      EXPECT_EQ(box_.shown[0].type & MB_ICONMASK, c.icon);
+    }
+  }
+}
+
+TEST_F(CommonAnagraficaTest, NamesInUseCannotBeDeleted) {
+  tag_OCL ordine;
+  ordine.SetData(Data(1, 2, 2024));
+  ordine.SetNumero(1);
+  ordine.SetCliente(kCliente);
+  ASSERT_EQ(gCommonRecord.PutRecordOrdineCliente(&ordine), 1);
+  CMovConArray righe;
+  tag_MCon p;
+  p.SetContoDare(kCliente);
+  p.SetContoAvere(kCassa);
+  p.SetImportoDare(10);
+  p.SetImportoAvere(10);
+  tag_MovCon t = Modello(0, Data(1, 2, 2024), 0);
+  cc.GeneraRigheNormale(&t, {p}, righe);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 1);
+  tag_BDA bolla;
+  bolla.SetData(Data(1, 2, 2024));
+  bolla.SetNumero(1);
+  bolla.SetFornitore(kFornitore);
+  ASSERT_EQ(gCommonRecord.PutRecordBollaDiAcquisto(&bolla), 1);
+  tag_BDV ddt;
+  ddt.SetData(Data(1, 2, 2024));
+  ddt.SetNumero(1);
+  ddt.SetCliente(kFornitore);
+  ASSERT_EQ(gCommonRecord.PutRecordBollaDiVendita(&ddt), 1);
+  tag_SFO scadenza;
+  scadenza.SetDataScadenza(Data(1, 3, 2024));
+  scadenza.SetCliente(kFornitore);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaFornitore(&scadenza), 1);
+  constexpr int32_t kSoloScadenze = 150;
+  scadenza.SetCliente(kSoloScadenze);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&scadenza), 1);
+
+  EXPECT_EQ(ca.CheckCancellaCliente(kCliente), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Cliente non cancellabile in quanto presente in\n"
+                                                   "Archivio Ordini Clienti\nArchivio Movimenti Contabili\n"});
+  box_.Clear();
+  EXPECT_EQ(ca.CheckCancellaFornitore(kFornitore), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Fornitore non cancellabile in quanto presente in\n"
+                                                   "Archivio Bolle di Acquisto\nArchivio D.D.T. \n"
+                                                   "Archivio Scadenze Fornitori\n"});
+  box_.Clear();
+  EXPECT_EQ(ca.CheckCancellaCliente(kSoloScadenze), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Cliente non cancellabile in quanto presente in\n"
+                                                   "Archivio Scadenze Clienti\n"});
+  EXPECT_EQ(ca.CheckCancellaFornitore(kSoloScadenze), 1);
+  box_.Clear();
+  // Numbers next to those in use are free.
+  EXPECT_EQ(ca.CheckCancellaCliente(kCliente + 1000), 1);
+  EXPECT_EQ(ca.CheckCancellaFornitore(kFornitore - 1), 1);
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_EQ(ca.CheckFDVPerCliente(kCliente), 0);
+
+  // A file that cannot be read keeps the name: present, with the library's report.
+  ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_FDV]), 0);
+  EXPECT_EQ(ca.CheckFDVPerCliente(kCassa), 1);
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_NE(box_.shown[0].text.find("CheckFDVPerCliente"), std::string::npos);
+}
+
+TEST_F(CommonAnagraficaTest, CompleteDeletionLeavesNoRecordOfTheName) {
+  constexpr int32_t kAltro = 102;
+  Conto(kAltro, kMastroClienti, ANA_CLIENTE, 0, "Altro");
+  for (int32_t n : {kCliente, kAltro}) {
+    tag_DFC dfc;
+    dfc.SetNumeroAnagrafica(n);
+    dfc.SetNote(Utf8ToCp1252("Consegna in Città"));
+    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&dfc), 1);
+    for (int f = 1; f <= (n == kCliente ? 3 : 1); ++f) {
+      tag_FIL fil;
+      fil.SetNumeroAnagrafica(n);
+      fil.SetNumeroFiliale(f);
+      ASSERT_EQ(gCommonRecord.PutRecordFiliale(&fil), 1);
+    }
+    for (double d : {Data(1, 1, 2023), Data(1, 6, 2023)}) {
+      tag_STO sto;
+      sto.SetNumeroAnagrafica(n);
+      sto.SetValidoFino(d);
+      ASSERT_EQ(gCommonRecord.PutRecordStorico(&sto), 1);
+    }
+  }
+  tag_NPC note;
+  note.SetNumeroAnagrafica(kAltro);
+  ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&note), 1);
+
+  auto cancella = [&] {
+    if (!gBtFile.InitTran()) return 0;
+    tag_RecAna rec = Leggi(kCliente);
+    int ok = ca.DelAnagraficaCompleta(&rec);
+    if (gBtFile.CloseTran(ok ? 0 : 1) != 0) ok = 0;
+    return ok;
+  };
+  OgniScritturaFallita(cancella, 8);
+  ASSERT_EQ(cancella(), 1) << PrintToString(box_.Texts());
+
+  // Nothing of the name is left in any of its files; the other name keeps all.
+  auto records = [](int pb, int32_t n) {
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    std::memcpy(key, &n, 4);
+    int count = 0;
+    int status = gBtFile.GetGreaterEqualKey(&gPB[pb], key, 0, nullptr, 1);
+    while (status == 0 && std::memcmp(key, &n, 4) == 0) {
+      ++count;
+      status = gBtFile.GetGraterKey(&gPB[pb], key, 0, nullptr, 1);
+    }
+    return count;
+  };
+  for (int pb : {PB_PDC, PB_NPC, PB_DFC, PB_FIL, PB_STO}) {
+    SCOPED_TRACE(pb);
+    EXPECT_EQ(records(pb, kCliente), 0);
+    EXPECT_GT(records(pb, kAltro), 0);
+  }
+  // A new name given the freed number starts without invoicing data.
+  Conto(kCliente, kMastroClienti, ANA_CLIENTE, 0, "Nuovo");
+  tag_DFC dfc;
+  dfc.SetNumeroAnagrafica(kCliente);
+  EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&dfc), 0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(CommonAnagraficaTest, TownAndNationLines) {
+  gNazioneAzienda = "IT";
+  tag_TabNAZI nazioni;
+  ASSERT_EQ(gCommonRecord.GetRecordNazioni(&nazioni), 1);
+  nazioni.SetSigla(0, "FR");
+  nazioni.SetNome(0, "Francia");
+  nazioni.SetSigla(1, "IT");
+  nazioni.SetNome(1, "Italia");
+  ASSERT_EQ(gCommonRecord.PutRecordNazioni(&nazioni), 1);
+
+  const std::string citta = Utf8ToCp1252("Città di Castello");
+  tag_RecAna ana;
+  ana.SetCAP("06012");
+  ana.SetCitta(citta);
+  ana.SetProvincia("PG");
+  tag_FIL fil;
+  fil.SetCitta(citta);
+  tag_TmpRIBA riba;
+  riba.SetCAP("06012");
+  riba.SetCitta(citta);
+  std::string out;
+  ca.GetCittaAnagrafica(out, &ana);
+  EXPECT_EQ(out, "06012 - " + citta + " (PG)");
+  ca.GetCittaFiliale(out, &fil);
+  EXPECT_EQ(out, citta);
+  ca.GetCittaRiBa(out, &riba);
+  EXPECT_EQ(out, "06012 - " + citta);
+
+  struct Case {
+    const char* nazione;
+    std::string line;
+  } cases[] = {{"", ""}, {"IT", ""}, {"FR", "FR - Francia"}, {"XX", "XX - "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nazione);
+    box_.Clear();
+    ana.SetNazione(c.nazione);
+    fil.SetNazione(c.nazione);
+    riba.SetNazione(c.nazione);
+    ca.GetNazioneAnagrafica(out, &ana);
+    EXPECT_EQ(out, c.line);
+    EXPECT_TRUE(box_.shown.empty());  // the names form looks up silently
+    ca.GetNazioneFiliale(out, &fil);
+    EXPECT_EQ(out, c.line);
+    ca.GetNazioneRiBa(out, &riba);
+    EXPECT_EQ(out, c.line);
+    const std::string warning = "La nazione con sigla \"XX\" non è presente nella tabella.";
+    const std::vector<std::string> attesi = c.line == "XX - " ? std::vector<std::string>{warning, warning}
+                                                              : std::vector<std::string>{};
+    EXPECT_EQ(box_.Texts(), attesi);
+  }
+  gNazioneAzienda.clear();
+}
+
+TEST_F(CommonAnagraficaTest, TotalsResetNumbersAndCustomersLedger) {
+  tag_RecAna a;
+  for (size_t i = 0; i < tag_RecAna::kSize; ++i) a.bytes[i] = static_cast<unsigned char>(i % 251 + 1);
+  tag_RecAna atteso = a;
+  std::memset(atteso.bytes + 291, 0, 551 - 291);
+  std::memset(atteso.bytes + 576, 0, 608 - 576);
+  ca.AzzeraProgressiviAnagrafica(&a);
+  EXPECT_EQ(std::memcmp(a.bytes, atteso.bytes, tag_RecAna::kSize), 0);
+
+  EXPECT_EQ(ca.SearchNumAnagrafica(1, kMastroClienti), kCliente + 1);
+  EXPECT_EQ(ca.SearchNumAnagrafica(kRicavi22, 0), kRicaviPA + 1);
+  EXPECT_EQ(ca.SearchNumAnagrafica(5, -3), 5);
+
+  tag_RecAna mastro;
+  EXPECT_EQ(ca.SrcMastroClienti(99999, &mastro), kMastroClienti);
+  EXPECT_EQ(mastro.Numero(), kMastroClienti);
+  tag_RecAna vuoto;
+  EXPECT_EQ(ca.SrcMastroClienti(kMastroClienti - 1, &vuoto), 0);
+  EXPECT_EQ(vuoto.Numero(), 0);
+  tag_RecAna ledger = Leggi(kMastroClienti);
+  ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&ledger), 1);
+  EXPECT_EQ(ca.SrcMastroClienti(99999, nullptr), 0);
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+}
+
+}  // namespace

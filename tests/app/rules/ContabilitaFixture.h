@@ -1,0 +1,180 @@
+// A small chart of accounts on a fresh data root for the accounting tests:
+// ledgers with their sub-accounts, a customer and a supplier, the VAT
+// causals of the entries, helpers that read the names back and restore a
+// data root for the write-failure runs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "Btrieve.h"
+#include "CommonContabilita.h"
+#include "CommonRecord.h"
+#include "DataChecker.h"
+#include "DataFixture.h"
+#include "DataGlobals.h"
+#include "FileSnapshot.h"
+#include "ZEFBtFile.h"
+#include "BtrTesting.h"
+#include "Cp1252.h"
+#include "Format.h"
+#include "ZEFUtil.h"
+
+namespace contabilita_test {
+
+// Accounts of the fixture.
+constexpr int32_t kMastroClienti = 100, kCliente = 101;
+constexpr int32_t kMastroRicavi = 200, kRicavi22 = 201, kRicavi10 = 202, kRicaviPA = 203;
+constexpr int32_t kMastroIVA = 300, kIVAVendite = 301, kIVAAcquisti = 302, kIVAVenditePA = 303;
+constexpr int32_t kMastroFornitori = 400, kFornitore = 401;
+constexpr int32_t kMastroCosti = 500, kCosti = 501;
+constexpr int32_t kMastroCassa = 600, kCassa = 601;
+constexpr int32_t kSenzaMastro = 700;  // an account without a ledger
+
+class ContabilitaFixture : public DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    if (HasFatalFailure()) return;
+    gArrotondamentoImporti = 0.01;
+    Conto(kMastroClienti, 0, ANA_MASTRO, ANA_CLIENTE, "Clienti Città");
+    Conto(kCliente, kMastroClienti, ANA_CLIENTE, 0, "Caffè Rossi");
+    Conto(kMastroRicavi, 0, ANA_MASTRO, ANA_CONTO, "Ricavi");
+    Conto(kRicavi22, kMastroRicavi, ANA_CONTO, 0, "Ricavi 22");
+    Conto(kRicavi10, kMastroRicavi, ANA_CONTO, 0, "Ricavi 10");
+    Conto(kRicaviPA, kMastroRicavi, ANA_CONTO, 0, "Ricavi P.A.");
+    Conto(kMastroIVA, 0, ANA_MASTRO, ANA_CONTO, "Erario IVA");
+    Conto(kIVAVendite, kMastroIVA, ANA_CONTO, 0, "IVA vendite");
+    Conto(kIVAAcquisti, kMastroIVA, ANA_CONTO, 0, "IVA acquisti");
+    Conto(kIVAVenditePA, kMastroIVA, ANA_CONTO, 0, "IVA vendite P.A.");
+    Conto(kMastroFornitori, 0, ANA_MASTRO, ANA_FORNITORE, "Fornitori");
+    Conto(kFornitore, kMastroFornitori, ANA_FORNITORE, 0, "Fornitore €");
+    Conto(kMastroCosti, 0, ANA_MASTRO, ANA_CONTO, "Costi");
+    Conto(kCosti, kMastroCosti, ANA_CONTO, 0, "Costi");
+    Conto(kMastroCassa, 0, ANA_MASTRO, ANA_CONTO, "Cassa");
+    Conto(kCassa, kMastroCassa, ANA_CONTO, 0, "Cassa");
+    Conto(kSenzaMastro, 0, ANA_CONTO, 0, "Senza mastro");
+    parametri.SetContoIVAVendite(kIVAVendite);
+    parametri.SetContoIVAAcquisti(kIVAAcquisti);
+    parametri.SetContoIVAVenditePA(kIVAVenditePA);
+  }
+
+  void Conto(int32_t numero, int32_t mastro, int16_t tipo, int16_t tipoMastro, const char* nome) {
+    tag_RecAna a;
+    a.SetNumero(numero);
+    a.SetMastro(mastro);
+    a.SetTipo(tipo);
+    a.SetTipoMastro(tipoMastro);
+    a.SetCodice(win::Format("C%05d", numero));
+    a.SetRagioneSociale(win::Utf8ToCp1252(nome));
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&a), 1) << numero;
+  }
+
+  static tag_RecAna Leggi(int32_t numero) {
+    tag_RecAna a;
+    EXPECT_EQ(gCommonRecord.GetRecordAnagrafica(&a, 0, numero), 1) << numero;
+    return a;
+  }
+  // Dare and Avere of month m (1..12; 0 = the slot of undated rows).
+  static double Dare(int32_t numero, int m) { return Leggi(numero).GetF64(275 + 16 * m); }
+  static double Avere(int32_t numero, int m) { return Leggi(numero).GetF64(283 + 16 * m); }
+
+  // Every names record, by number.
+  static std::map<int32_t, tag_RecAna> TuttiINomi() {
+    std::map<int32_t, tag_RecAna> out;
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    tag_RecAna a;
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &a, key, 0, nullptr, 1);
+    while (status == 0) {
+      out[a.Numero()] = a;
+      status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, key, 0, nullptr, 1);
+    }
+    return out;
+  }
+  // Rows of a movement in key order.
+  static std::vector<tag_MCO> Righe(int32_t numero) {
+    std::vector<tag_MCO> out;
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    std::memcpy(key, &numero, 4);
+    tag_MCO m;
+    int status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+    while (status == 0 && m.Numero() == numero) {
+      out.push_back(m);
+      status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+    }
+    return out;
+  }
+
+  // A template row: registration and document dates, type, register code.
+  static tag_MovCon Modello(int16_t tipo, double data, int16_t registro = 1) {
+    tag_MovCon t;
+    t.SetTipoMovimento(tipo);
+    t.SetDataRegistrazione(data);
+    t.SetDataDocumento(data);
+    t.SetAttivita(registro);
+    t.SetDocumento(win::Utf8ToCp1252("Fatt. 1/Città"));
+    return t;
+  }
+
+  static tag_CPar Linea(int32_t conto, const char* causale, double aliquota, double imponibile, double iva) {
+    tag_CPar l;
+    l.SetConto(conto);
+    l.SetDocumento("doc");
+    l.SetDescrizione(win::Utf8ToCp1252("Caffè"));
+    l.SetImponibile(imponibile);
+    l.SetImportoIVA(iva);
+    l.SetTotale(imponibile + iva);
+    l.SetCodiceCausaleIVA(causale);
+    l.SetAliquota(aliquota);
+    return l;
+  }
+
+  static double Data(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
+
+  // Closes the files, puts every file of the snapshot back and reopens.
+  void Ripristina(const FileSnapshot& s) {
+    ChiudiTuttiIFile();
+    for (const auto& [name, bytes] : s.files) {
+      std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  FileSnapshot Fotografia() {
+    ChiudiTuttiIFile();
+    FileSnapshot s = FileSnapshot::Of(Root());
+    EXPECT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    return s;
+  }
+
+  // Runs op once counting its writes, then once for each write with that
+  // write failing: every run must fail and leave every file as it was.
+  // The files are left as they were before op.
+  template <typename Op>
+  void OgniScritturaFallita(Op op, int minimo) {
+    const FileSnapshot prima = Fotografia();
+    btr::CountWrites();
+    ASSERT_EQ(op(), 1) << ::testing::PrintToString(box_.Texts());
+    const int scritture = btr::WritesCounted();
+    ASSERT_GE(scritture, minimo);
+    for (int n = 1; n <= scritture; ++n) {
+      Ripristina(prima);
+      box_.Clear();
+      btr::FailWriteAt(n, B_IO_ERROR);
+      EXPECT_EQ(op(), 0) << "scrittura " << n;
+      btr::CountWrites();
+      ChiudiTuttiIFile();
+      EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << "scrittura " << n;
+      ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    }
+    box_.Clear();
+  }
+
+  CCommonContabilita cc;
+  tag_TabC1 parametri;
+};
+
+}  // namespace contabilita_test
