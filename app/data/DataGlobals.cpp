@@ -21,6 +21,7 @@ double gArrotondamentoTotaliAcq = 0;
 double gArrotondamentoPrezziVen = 0;
 double gArrotondamentoTotaliVen = 0;
 int gDecimaliPrezziVen = 0;
+int gDecimaliTotaliVen = 0;
 
 std::string gRagioneSocialeAzienda = "*****";
 std::string gIndirizzoAzienda;
@@ -34,7 +35,6 @@ std::string gEmailAzienda;
 std::string gRegimeFiscaleAzienda;
 int gDecimaliPrezziAcq = 0;
 int gDecimaliTotaliAcq = 0;
-int gDecimaliTotaliVen = 0;
 std::string gFmtPrezziAcq = "Real 2";
 std::string gFmtTotaliAcq = "Real 2";
 std::string gFmtPrezziVen = "Real 2";
@@ -47,6 +47,7 @@ void LoadCompanyGlobals(const tag_TabD1& d1) {
   gArrotondamentoPrezziVen = d1.ArrotondamentoPrezziVen();
   gArrotondamentoTotaliVen = d1.ArrotondamentoTotaliVen();
   gDecimaliPrezziVen = d1.DecimaliPrezziVen();
+  gDecimaliTotaliVen = d1.DecimaliTotaliVen();
   gNazioneAzienda = d1.Nazione();
 }
 
@@ -63,7 +64,6 @@ void ApplyCompanyRecord(const tag_TabD1& d1) {
   gRegimeFiscaleAzienda = d1.RegimeFiscale();
   gDecimaliPrezziAcq = d1.DecimaliPrezziAcq();
   gDecimaliTotaliAcq = d1.DecimaliTotaliAcq();
-  gDecimaliTotaliVen = d1.DecimaliTotaliVen();
   LoadCompanyGlobals(d1);
   gFmtPrezziAcq = "Real " + std::to_string(gDecimaliPrezziAcq);
   gFmtTotaliAcq = "Real " + std::to_string(gDecimaliTotaliAcq);

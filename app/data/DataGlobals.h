@@ -31,6 +31,7 @@ extern double gArrotondamentoTotaliAcq;
 extern double gArrotondamentoPrezziVen;
 extern double gArrotondamentoTotaliVen;
 extern int gDecimaliPrezziVen;
+extern int gDecimaliTotaliVen;
 
 // Company header, from the company record "D  1".
 extern std::string gRagioneSocialeAzienda;  // "*****" before the first company
@@ -45,7 +46,6 @@ extern std::string gEmailAzienda;
 extern std::string gRegimeFiscaleAzienda;
 extern int gDecimaliPrezziAcq;
 extern int gDecimaliTotaliAcq;
-extern int gDecimaliTotaliVen;
 extern std::string gFmtPrezziAcq;  // "Real %d" edit types, "Real 2" at start
 extern std::string gFmtTotaliAcq;
 extern std::string gFmtPrezziVen;

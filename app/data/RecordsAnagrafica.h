@@ -70,6 +70,7 @@ struct tag_RecAna : orv::RecordBytes<1024> {
   ORV_DBL(FuoriCampoIVA, 584)
   ORV_DBL(NonImponibilePrec, 592)
   ORV_DBL(FuoriCampoIVAPrec, 600)
+  ORV_TEXT(IBAN, 644, 32)            // of a bank sub-account
   ORV_I32(Flags, 676)                // ANA_CLIENTE_PA, ANA_SPLIT_PAYMENT
 };
 using RecAna_T = tag_RecAna;

@@ -364,3 +364,20 @@ struct tag_TmpRIBA : orv::RecordBytes<466> {
   ORV_TEXT(ProvinciaBanca, 461, 2)
   ORV_TEXT(NazioneBanca, 463, 3)
 };
+
+// The VAT summary of a document (in memory only): ten groups, each with a
+// rate or an exemption, and the totals.
+constexpr int kGruppiIVA = 10;
+struct tag_RiepIVA {
+  struct Gruppo {
+    double dAliquota = 0;
+    int16_t nEsenzione = 0;
+    double dImponibile = 0;
+    double dIVA = 0;
+    char szDescrizione[20] = {};  // exemption name
+  } Gruppi[kGruppiIVA];
+  double dImponibile = 0;
+  double dIVA = 0;
+  double dEsente = 0;
+  double dTotale = 0;
+};

@@ -3,6 +3,7 @@
 // rules pick records without linking to the dialogs above them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,8 +19,20 @@ struct SelectionRequest {
   int* number = nullptr;             // number or 0-based position, in/out
   char* text = nullptr;              // description out
   double* value = nullptr;           // a figure of the chosen row out
-  CZEFInput* fields[4] = {};         // the caller's fields, in the contract's order
+  CZEFInput* fields[5] = {};         // the caller's fields, in the contract's order
   int kind = 0;                      // what the list shows (names: 0 ledgers, 1 sub-accounts, 2 customers, 3 suppliers)
+  void* record2 = nullptr;           // a second buffer out (the order-line pick: the line's order header)
+  const void* selection = nullptr;   // what the list is limited to (the order-line pick: a SelArtFromOrdCli)
+};
+
+// The selection of the order-line pick "CHelpArtFromOrdCli": the lines of
+// one order when a number is given, else of every open order of the
+// customer for the branch.
+struct SelArtFromOrdCli {
+  int32_t cliente = 0;
+  int32_t filiale = 0;
+  double dataOrdine = 0;
+  int32_t numeroOrdine = 0;
 };
 
 // Runs the dialog in selection mode; answers IDOK when a row was chosen.

@@ -22,6 +22,7 @@
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
+#include "ParametriFatturazione.h"
 #include "ModalRunner.h"
 #include "DlgSfondo.h"
 #include "LockKeys.h"
@@ -97,6 +98,8 @@ CMainFrame::CMainFrame() {
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CDatiAzienda(this, parent)); });
   RegisterDialog(cmd::kParametriAzienda, CommandKind::Wrapped,
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriAzienda(this, parent)); });
+  RegisterDialog(cmd::kParametriFatturazione, CommandKind::Wrapped,
+                 [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriFatturazione(parent)); });
   qApp->installEventFilter(this);
 }
 

@@ -32,6 +32,7 @@ constexpr int kCreazioneAzienda = 32779;
 constexpr int kDatiAzienda = 32780;
 constexpr int kParametriAzienda = 32821;
 constexpr int kParametriDataBase = 32828;
+constexpr int kParametriFatturazione = 32863;
 constexpr int kSfondo = 32777;
 constexpr int kAssistenzaRemota = 32953;
 constexpr int kNumerazioneFogli = 32994;

@@ -9,6 +9,7 @@
 
 #include "Cp1252.h"
 #include "Dialog.h"
+#include "FieldPort.h"
 #include "FieldStream.h"
 #include "Format.h"
 #include "MessageBox.h"
@@ -222,3 +223,20 @@ void DDX_ZEFInputNoEdit(win::CDataExchange* pDX, int nIDC, bool noEdit) { Field(
 void DDX_EnableCtrl(win::CDataExchange* pDX, int nIDC, bool enable) {
   if (QWidget* w = pDX->m_pDlgWnd->GetDlgItem(nIDC)) w->setEnabled(enable);
 }
+
+// ---- The record layer's access to fields --------------------------------
+
+namespace {
+// Installed when the wrapper is linked, before any dialog exists.
+const bool kFieldPortInstalled = [] {
+  orv::FieldPort port;
+  port.setText = [](CZEFInput& f, const std::string& cp1252, int length) {
+    f.SetEditText(cp1252, static_cast<int16_t>(length));
+  };
+  port.getText = [](const CZEFInput& f) { return f.GetEditText(); };
+  port.setValue = [](CZEFInput& f, double v) { f.SetEditValue(v); };
+  port.getValue = [](const CZEFInput& f) { return f.GetEditValue(); };
+  orv::InstallFieldPort(port);
+  return true;
+}();
+}  // namespace

@@ -1,5 +1,4 @@
 // The page device context over QPainter.
-#include "Cp1252.h"
 #include "PrnDC.h"
 
 #include <QFont>
@@ -10,6 +9,8 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+
+#include "Cp1252.h"
 
 namespace {
 
@@ -84,6 +85,11 @@ int CDC::GetDeviceCaps(int index) const {
   }
 }
 
+namespace {
+// Texts handed to the print library are Windows-1252, like the records.
+QString PrintText(const std::string& text) { return win::Cp1252ToQString(text.data(), text.size()); }
+}  // namespace
+
 QFont CDC::QtFont() const {
   QString family = font_.face.empty() ? QStringLiteral("Arial") : win::Cp1252ToQString(font_.face);
   QString real = QFont::substitute(family);
@@ -101,7 +107,7 @@ void CDC::SelectFont(const PrnFont& font) { font_ = font; }
 int CDC::GetTextWidth(const std::string& text) const {
   if (text.empty()) return 0;
   QFontMetricsF fm(QtFont(), painter_ ? painter_->device() : nullptr);
-  return static_cast<int>(std::lround(fm.horizontalAdvance(win::Cp1252ToQString(text))));
+  return static_cast<int>(std::lround(fm.horizontalAdvance(PrintText(text))));
 }
 
 int CDC::GetTextHeight() const {
@@ -147,7 +153,7 @@ void CDC::TextOut(int x, int y, const std::string& text) {
   painter_->setPen(Qt::black);
   painter_->translate(x, y);
   if (font_.escapement != 0) painter_->rotate(-font_.escapement / 10.0);
-  painter_->drawText(QPointF(0, fm.ascent()), win::Cp1252ToQString(text));
+  painter_->drawText(QPointF(0, fm.ascent()), PrintText(text));
   painter_->restore();
 }
 
@@ -166,7 +172,7 @@ int CDC::DrawText(const std::string& text, CRect rect, unsigned format) {
   if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
   if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
   if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
-  QString s = win::Cp1252ToQString(text);
+  QString s = PrintText(text);
   QRect r(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   if (format & DT_END_ELLIPSIS) {
     QFontMetricsF fm(f, painter_->device());

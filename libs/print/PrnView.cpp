@@ -130,6 +130,7 @@ void CZEFPrnView::PrintDocument(bool directCommand) {
   }
   dlg->m_bPrinted = 0;
   dlg->m_bAborted = 0;
+  dlg->m_bMailSent = 0;
 
   ownPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   target_ = ownPrinter_.get();
@@ -225,6 +226,7 @@ void CZEFPrnView::MailStep() {
     }
     int code = -1;
     if (prn::RunCurlCommand(command, &code)) {
+      m_pDlg->m_bMailSent = 1;
       win::AfxMessageBox("E-mail inviata correttamente", win::MB_OK | win::MB_ICONINFORMATION);
       return;
     }

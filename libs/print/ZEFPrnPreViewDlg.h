@@ -82,6 +82,7 @@ class CZEFPrnPreViewDlg : public win::CDialog {
   int m_bPrinted = 0;    // 1 once the last print job reached its end
   int m_bAborted = 0;    // 1 when the last print job stopped on a page error
   int m_bSendMail = 0;   // 1 = mail the printed PDF after the job
+  int m_bMailSent = 0;   // 1 once the last job's PDF existed and curl reported success
   tag_PrmMail m_PrmMail;
   uint8_t m_bPreviewMode = 0;
   CZEFPrnView* m_pPreviewView = nullptr;

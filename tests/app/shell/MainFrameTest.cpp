@@ -180,8 +180,8 @@ std::vector<QString> MenuBarTitles(CMainFrame& frame) {
 TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabled) {
   CMainFrame frame;
   const std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo,
-                               cmd::kDatiAzienda,      cmd::kParametriAzienda,  cmd::kAssistenzaRemota,
-                               cmd::kSitoZEF};
+                               cmd::kDatiAzienda,      cmd::kParametriAzienda,  cmd::kParametriFatturazione,
+                               cmd::kAssistenzaRemota, cmd::kSitoZEF};
   ASSERT_EQ(MenuSets().size(), kResourceMenus.size());
   size_t entries = 0;
   for (size_t set = 0; set < kResourceMenus.size(); ++set) {

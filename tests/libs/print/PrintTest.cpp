@@ -296,6 +296,7 @@ TEST_F(MailPrintTest, PdfGoesStraightToTheAttachmentAndIsMailed) {
   EXPECT_EQ(box.Texts(), (std::vector<std::string>{"E-mail inviata correttamente", "E-mail inviata correttamente"}));
   EXPECT_EQ(box.shown[0].type & win::MB_ICONMASK, win::MB_ICONINFORMATION);
   EXPECT_TRUE(sleeps.empty());
+  EXPECT_EQ(dlg.m_bMailSent, 1);
   box.Clear();
 }
 
@@ -334,10 +335,12 @@ TEST_F(MailPrintTest, LatePdfIsMailedAtTheFourthTry) {
 TEST_F(MailPrintTest, PdfThatNeverComesIsNotMailed) {
   const std::string pdf = dlg.m_PrmMail.strAttachment;
   dlg.onEndPrinting = [&] { std::remove(pdf.c_str()); };
+  dlg.m_bMailSent = 1;  // from an earlier job: every job starts it again
   dlg.OnDirectPrint();
   EXPECT_EQ(sleeps.size(), 5u);
   EXPECT_TRUE(curl.requests.empty());
   EXPECT_TRUE(box.shown.empty());
+  EXPECT_EQ(dlg.m_bMailSent, 0);
 }
 
 TEST_F(MailPrintTest, RetriesAndWhatEndsThem) {
@@ -346,6 +349,7 @@ TEST_F(MailPrintTest, RetriesAndWhatEndsThem) {
   dlg.OnDirectPrint();
   EXPECT_EQ(curl.requests.size(), 5u);
   EXPECT_EQ(box.shown.size(), 5u);
+  EXPECT_EQ(dlg.m_bMailSent, 0);
   EXPECT_EQ(box.Texts()[0], "Errore nell'invio (Codice 7).\nCURLE_COULDNT_CONNECT: Connessione fallita");
 
   // A refused login is not tried again.
@@ -363,6 +367,7 @@ TEST_F(MailPrintTest, RetriesAndWhatEndsThem) {
   dlg.OnDirectPrint();
   EXPECT_EQ(curl.requests.size(), 2u);
   EXPECT_EQ(box.Texts().back(), "E-mail inviata correttamente");
+  EXPECT_EQ(dlg.m_bMailSent, 1);
 
   // A recipient list that would add a header is refused before curl runs.
   box.Clear();
@@ -370,6 +375,7 @@ TEST_F(MailPrintTest, RetriesAndWhatEndsThem) {
   dlg.m_PrmMail.strTo = "a@b.it\r\nBcc: spia@x.it";
   dlg.OnDirectPrint();
   EXPECT_TRUE(curl.requests.empty());
+  EXPECT_EQ(dlg.m_bMailSent, 0);
   EXPECT_EQ(box.Texts(), std::vector<std::string>{
                              "Impossibile inviare l'e-mail: i destinatari contiene caratteri non ammessi "
                              "(virgolette, a capo o caratteri di controllo)."});

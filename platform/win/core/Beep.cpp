@@ -1,7 +1,5 @@
-// The beep service, its recording fake and the Qt implementation.
+// The beep service and its recording fake (the Qt one is in gui/).
 #include "Beep.h"
-
-#include <QApplication>
 
 namespace win {
 
@@ -23,12 +21,5 @@ void MessageBeep(unsigned type) {
 
 ScopedRecordingBeep::ScopedRecordingBeep() : previous_(gBeep) { SetBeepService(this); }
 ScopedRecordingBeep::~ScopedRecordingBeep() { SetBeepService(previous_); }
-
-void QtBeep::Beep(unsigned) { QApplication::beep(); }
-
-void InstallQtBeep() {
-  static QtBeep service;
-  SetBeepService(&service);
-}
 
 }  // namespace win

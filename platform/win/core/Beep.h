@@ -44,7 +44,7 @@ class ScopedRecordingBeep : public RecordingBeep {
   IBeep* previous_;
 };
 
-// The system beep through QApplication::beep.
+// The system beep through QApplication::beep (in winplat_gui).
 class QtBeep : public IBeep {
  public:
   void Beep(unsigned type) override;

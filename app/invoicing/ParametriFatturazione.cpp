@@ -1,0 +1,340 @@
+// The invoicing-parameters dialog.
+#include "ParametriFatturazione.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <cstring>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "ListMessages.h"
+#include "SelectionDialogs.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+namespace {
+
+// The causals in the order of their lookups, with their offset in "F1  ".
+struct Causale {
+  const char* label;
+  size_t offset;
+};
+const Causale kCausali[9] = {
+    {"Carico ordine fornitore", 52},
+    {"Carico ordine cliente", 28},
+    {"Carico per acquisto", 110},
+    {"Scarico per vendita", 4},
+    {"Carico per acquisto con scarico ordine fornitore", 98},
+    {"Scarico per vendita con scarico ordine cliente", 40},
+    {"Reso fornitore", 154},
+    {"Reso cliente", 16},
+    {"Scarico da buono di consegna", 142},
+};
+constexpr int kLookupPagamento = 9;
+constexpr int kLookupVendite = 10;
+constexpr int kLookupAcquisti = 11;
+
+struct Contatore {
+  const char* numero;
+  const char* data;
+};
+const Contatore kContatori[CNT_NUMERO_CONTATORI] = {
+    {"Numero Ultima Fattura", "Data Ultima Fattura"},
+    {"Numero Ultima Bolla", "Data Ultima Bolla"},
+    {"Numero Ultima Bolla Acq.", "Data Ultima Bolla Acq."},
+    {"Numero Ultima Fattura AC", "Data Ultima Fattura AC"},
+    {"Numero Ultima Fattura BC", "Data Ultima Fattura BC"},
+    {"Numero Ultima Fattura NC", "Data Ultima Fattura NC"},
+    {"Numero Ultima Fattura PA", "Data Ultima Fattura PA"},
+};
+
+// Check boxes: three int16 print options, then four one-byte options.
+struct Opzione {
+  const char* label;
+  size_t offset;
+  bool word;
+};
+const Opzione kOpzioni[7] = {
+    {"Stampa &Bolle su modulo prefincato", 66, true},
+    {"Stampa &Fatture su modulo prefincato", 126, true},
+    {"Stampa &Ordini su modulo prefincato", 130, true},
+    {"Descrizione \"Fattura\"anche com importo negativo", 191, false},
+    {"Non considerare le fatture con Ri.Ba come pagate", 192, false},
+    {"Non stampare la descrizione aggiuntiva nei documenti", 193, false},
+    {"In stampa fattura singola, copia indirizzo email negli appunti", 194, false},
+};
+
+const char* const kEtichetteCopie[4] = {"Bolle di Vendita", "Fatture accompagnatorie", "Buoni di Consegna", "Fatture Normali"};
+const char* const kRaggruppamenti[6] = {"0 - Normale (senza raggruppamento)", "1 - Settimanale", "2 - Decadale",
+                                        "3 - Quindicinale", "4 - Mensile", "5 - Totale"};
+
+
+}  // namespace
+
+CParametriFatturazione::CParametriFatturazione(QWidget* parent) : win::CDialog(parent) {
+  setWindowTitle("Parametri di fatturazione");
+  auto* grid = new QGridLayout(this);
+  int row = 0;
+  auto cerca = [this](int index) {
+    auto* b = new QToolButton(this);
+    b->setText("...");
+    b->setToolTip("Cerca");
+    SetDlgItem(kCerca + index, b);
+    connect(b, &QToolButton::clicked, this, [this, index] { PostMessage(WM_FIELD_SEARCH, index); });
+    return b;
+  };
+  auto descrizione = [this](int id) {
+    auto* e = new QLineEdit(this);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    SetDlgItem(id, e);
+    return e;
+  };
+  for (int i = 0; i < 9; ++i) {
+    grid->addWidget(new QLabel(kCausali[i].label, this), row, 0);
+    CZEFInput code = CZEFInput::CreateTyped(this, kCausale + i, "Alpha uppercase", 12);
+    grid->addWidget(code.Control(), row, 1);
+    grid->addWidget(descrizione(kDesCausale + i), row, 2, 1, 3);
+    grid->addWidget(cerca(i), row++, 5);
+  }
+  for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
+    grid->addWidget(new QLabel(kContatori[c].numero, this), row, 0);
+    grid->addWidget(CZEFInput::CreateTyped(this, kNumero + c, "Integer", 8).Control(), row, 1);
+    grid->addWidget(new QLabel(kContatori[c].data, this), row, 2);
+    grid->addWidget(CZEFInput::CreateTyped(this, kData + c, "Date DD MM YYYY", 10).Control(), row, 3);
+    auto* box = new QCheckBox(kOpzioni[c].label, this);
+    SetDlgItem(kOpzione + c, box);
+    connect(box, &QCheckBox::clicked, this, [this] { OnModifica(); });
+    grid->addWidget(box, row++, 4, 1, 2);
+  }
+  auto* gruppo = new QGroupBox(" Numero di copie in stampa ", this);
+  auto* copie = new QGridLayout(gruppo);
+  for (int i = 0; i < 4; ++i) {
+    copie_[i] = new QSpinBox(gruppo);
+    copie_[i]->setRange(1, 9);
+    SetDlgItem(kCopie + i, copie_[i]);
+    connect(copie_[i], &QSpinBox::valueChanged, this, [this] { OnModifica(); });
+    copie->addWidget(new QLabel(kEtichetteCopie[i], gruppo), 0, i);
+    copie->addWidget(copie_[i], 1, i);
+  }
+  grid->addWidget(gruppo, row++, 0, 1, 6);
+  const struct {
+    const char* label;
+    int base, lookup;
+  } conti[2] = {{"Conto Vendite", kContoVendite, kLookupVendite}, {"Conto Acquisti", kContoAcquisti, kLookupAcquisti}};
+  for (const auto& c : conti) {
+    grid->addWidget(new QLabel(c.label, this), row, 0);
+    grid->addWidget(CZEFInput::CreateTyped(this, c.base, "Integer", 8).Control(), row, 1);
+    grid->addWidget(CZEFInput::CreateTyped(this, c.base + 1, "Alpha uppercase", 15).Control(), row, 2);
+    grid->addWidget(descrizione(c.base + 2), row, 3, 1, 2);
+    grid->addWidget(cerca(c.lookup), row++, 5);
+  }
+  grid->addWidget(new QLabel("Pagamento  standard", this), row, 0);
+  grid->addWidget(CZEFInput::CreateTyped(this, kPagamento, "Alpha uppercase", 16).Control(), row, 1);
+  grid->addWidget(descrizione(kDesPagamento), row, 2, 1, 3);
+  grid->addWidget(cerca(kLookupPagamento), row++, 5);
+  grid->addWidget(new QLabel("Raggruppamento standard", this), row, 0);
+  raggruppamento_ = new QComboBox(this);
+  SetDlgItem(kRaggruppamento, raggruppamento_);
+  grid->addWidget(raggruppamento_, row++, 1, 1, 3);
+  auto* ok = new QPushButton("OK", this);
+  ok->setToolTip("Conferma");
+  ok->setEnabled(false);
+  auto* esci = new QPushButton("Esci", this);
+  esci->setToolTip("Annulla l'operazione");
+  grid->addWidget(ok, row, 4);
+  grid->addWidget(esci, row, 5);
+  SetDlgItem(win::IDOK, ok);
+  SetDlgItem(win::IDCANCEL, esci);
+
+  for (int id : {kCausale, kCausale + 1, kCausale + 2, kCausale + 3, kCausale + 4, kCausale + 5, kCausale + 6,
+                 kCausale + 7, kCausale + 8, kPagamento, kContoVendite, kContoVendite + 1, kContoAcquisti,
+                 kContoAcquisti + 1})
+    OnEvent(id, win::kEventChange, [this] { OnModifica(); });
+  for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
+    OnEvent(kNumero + c, win::kEventChange, [this] { OnModifica(); });
+    OnEvent(kData + c, win::kEventChange, [this] { OnModifica(); });
+  }
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch(static_cast<int>(w));
+    return 0;
+  });
+}
+
+bool CParametriFatturazione::OnInitDialog() {
+  m_bLetto = false;
+  const int letto = LeggiValoriFatturazione(&m_Valori);
+  for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
+    CZEFInput::FromItem(this, kNumero + c).SetEditValueLong(m_Valori.numeri[c]);
+    CZEFInput::FromItem(this, kData + c).SetEditDate(m_Valori.date[c]);
+  }
+  for (const char* r : kRaggruppamenti) raggruppamento_->addItem(r);
+  raggruppamento_->setCurrentIndex(0);
+  m_Letti = m_Valori;
+  if (!letto) return true;
+  const tag_TabF1& f = m_Valori.f1;
+  for (int i = 0; i < 9; ++i) MostraCausale(i);
+  MostraPagamento();
+  MostraConto(kContoVendite, f.ContoVendite());
+  MostraConto(kContoAcquisti, f.ContoAcquisti());
+  for (int i = 0; i < 7; ++i) {
+    const bool on = kOpzioni[i].word ? f.GetI16(kOpzioni[i].offset) == 1 : f.GetChar(kOpzioni[i].offset) == 1;
+    CheckDlgButton(kOpzione + i, on);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const int n = static_cast<unsigned char>(f.GetChar(186 + i));
+    m_nCopie[i] = n == 0 ? 1 : n;
+    QSignalBlocker block(copie_[i]);
+    copie_[i]->setValue(m_nCopie[i]);
+  }
+  const int g = f.Raggruppamento();
+  raggruppamento_->setCurrentIndex(g >= 0 && g <= 5 ? g : 0);
+  connect(raggruppamento_, &QComboBox::currentIndexChanged, this, [this] { OnModifica(); });
+  m_bLetto = true;
+  return true;
+}
+
+void CParametriFatturazione::MostraCausale(int i) {
+  tag_CMA c;
+  c.SetText(0, 12, m_Valori.f1.GetText(kCausali[i].offset, 12));
+  const bool trovata = !IsBlankField(c.CodicePtr(), 12) && gCommonRecord.CheckRecordCausaleMagazzino(&c);
+  CZEFInput::FromItem(this, kCausale + i).SetEditText(trovata ? (c.Codice()) : std::string(), 12);
+  SetDlgItemText(kDesCausale + i, trovata ? (c.Descrizione()) : std::string());
+}
+
+void CParametriFatturazione::MostraPagamento() {
+  tag_PGM p;
+  const std::string codice = m_Valori.f1.PagamentoStandard();
+  const bool trovato = !IsBlankField(m_Valori.f1.PagamentoStandardPtr(), 16) &&
+                       gCommonRecord.CheckRecordTipoPagamento(&p, m_Valori.f1.PagamentoStandardPtr());
+  CZEFInput::FromItem(this, kPagamento).SetEditText((codice), 16);
+  SetDlgItemText(kDesPagamento, trovato ? (p.Descrizione()) : std::string());
+}
+
+void CParametriFatturazione::MostraConto(int base, int32_t numero) {
+  tag_RecAna a;
+  const bool trovato = numero > 0 && gCommonRecord.CheckRecordAnagrafica(&a, 0, numero);
+  CZEFInput::FromItem(this, base).SetEditValueLong(trovato ? numero : 0);
+  CZEFInput::FromItem(this, base + 1).SetEditText(trovato ? (a.Codice()) : std::string(), 15);
+  SetDlgItemText(base + 2, trovato ? (a.RagioneSociale()) : std::string());
+}
+
+void CParametriFatturazione::OnModifica() {
+  if (!m_bLetto) return;
+  for (int i = 0; i < 4; ++i) m_nCopie[i] = copie_[i]->value();
+  tag_TabF1& f = m_Valori.f1;
+  for (int i = 0; i < 9; ++i)
+    f.SetText(kCausali[i].offset, 12, (CZEFInput::FromItem(this, kCausale + i).GetEditText()));
+  f.SetPagamentoStandard((CZEFInput::FromItem(this, kPagamento).GetEditText()));
+  f.SetContoVendite(static_cast<int32_t>(CZEFInput::FromItem(this, kContoVendite).GetEditValue()));
+  f.SetContoAcquisti(static_cast<int32_t>(CZEFInput::FromItem(this, kContoAcquisti).GetEditValue()));
+  for (int i = 0; i < 7; ++i) {
+    const bool on = IsDlgButtonChecked(kOpzione + i);
+    if (kOpzioni[i].word) f.SetI16(kOpzioni[i].offset, on ? 1 : 0);
+    else f.SetChar(kOpzioni[i].offset, on ? 1 : 0);
+  }
+  f.SetRaggruppamento(static_cast<int16_t>(std::max(0, raggruppamento_->currentIndex())));
+  for (int i = 0; i < 4; ++i) f.SetChar(186 + i, static_cast<char>(m_nCopie[i]));
+  for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
+    m_Valori.numeri[c] = static_cast<int32_t>(CZEFInput::FromItem(this, kNumero + c).GetEditValue());
+    m_Valori.date[c] = CZEFInput::FromItem(this, kData + c).GetEditDate();
+  }
+  m_bModificato = m_Valori == m_Letti ? 0 : 1;
+  GetDlgItem(win::IDOK)->setEnabled(m_bModificato != 0);
+}
+
+void CParametriFatturazione::OnFieldSearch(int index) {
+  SelectionRequest r;
+  r.parent = this;
+  CZEFInput code, number, description;
+  std::string name;
+  tag_CMA causale;
+  tag_PGM pagamento;
+  tag_RecAna conto;
+  if (index >= 0 && index < 9) {
+    name = "CCausaliDiMagazzino";
+    code = CZEFInput::FromItem(this, kCausale + index);
+    causale.SetCodice((code.GetEditText()));
+    r.record = causale.bytes;
+    r.fields[0] = &code;
+  } else if (index == kLookupPagamento) {
+    name = "CTipiPagamento";
+    code = CZEFInput::FromItem(this, kPagamento);
+    pagamento.SetCodice((code.GetEditText()));
+    r.record = pagamento.bytes;
+    r.fields[0] = &code;
+  } else if (index == kLookupVendite || index == kLookupAcquisti) {
+    const int base = index == kLookupVendite ? kContoVendite : kContoAcquisti;
+    name = "CArchivioAnagrafica";
+    number = CZEFInput::FromItem(this, base);
+    code = CZEFInput::FromItem(this, base + 1);
+    conto.SetNumero(static_cast<int32_t>(number.GetEditValue()));
+    conto.SetCodice((code.GetEditText()));
+    r.record = conto.bytes;
+    r.kind = 1;
+    r.fields[0] = &number;
+    r.fields[1] = &code;
+  } else {
+    return;
+  }
+  if (RunSelectionDialog(name, r) == win::IDOK) {
+    if (index < 9) {
+      code.SetEditText((causale.Codice()), 12);
+      SetDlgItemText(kDesCausale + index, (causale.Descrizione()));
+    } else if (index == kLookupPagamento) {
+      code.SetEditText((pagamento.Codice()), 16);
+      SetDlgItemText(kDesPagamento, (pagamento.Descrizione()));
+    } else {
+      const int base = index == kLookupVendite ? kContoVendite : kContoAcquisti;
+      MostraConto(base, conto.Numero());
+    }
+  }
+  OnModifica();
+}
+
+bool CParametriFatturazione::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F1) {
+    const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
+    int index = -1;
+    if (id >= kCausale && id < kCausale + 9) index = id - kCausale;
+    else if (id == kPagamento) index = kLookupPagamento;
+    else if (id == kContoVendite || id == kContoVendite + 1) index = kLookupVendite;
+    else if (id == kContoAcquisti || id == kContoAcquisti + 1) index = kLookupAcquisti;
+    if (index >= 0) {
+      PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(index));
+      return true;
+    }
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}
+
+void CParametriFatturazione::Salva() {
+  OnModifica();
+  if (!m_bModificato) return;
+  const int answer = AskSaveChanges();
+  if (answer == win::IDCANCEL) return;
+  if (answer == win::IDNO) {
+    EndDialog(win::IDCANCEL);
+    return;
+  }
+  MemorizzaValoriFatturazione(m_Valori, m_Letti);
+  EndDialog(win::IDOK);
+}
+
+void CParametriFatturazione::OnOK() { Salva(); }
+
+void CParametriFatturazione::OnCancel() {
+  OnModifica();
+  if (m_bModificato) Salva();
+  else EndDialog(win::IDCANCEL);
+}

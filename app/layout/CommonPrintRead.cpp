@@ -1,0 +1,546 @@
+// The layout reader of CCommonPrint: the search of a layout file through
+// the data folders and the program's shipped layouts, its variants, the
+// text decoding (UTF-8 with or without BOM, else Windows-1252) and the
+// parsing of its sections into items, data fields, columns and parameters.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CommonPrint.h"
+#include "Cp1252.h"
+#include "DataGlobals.h"
+#include "MessageBox.h"
+#include "ProgramFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Sezione { SEZ_NESSUNA, SEZ_PARAMETRI, SEZ_LAYOUT, SEZ_DETTAGLI, SEZ_DATI, SEZ_INTESTAZIONE, SEZ_FILIALE };
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool IEquals(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+
+bool IStartsWith(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && IEquals(text.substr(0, prefix.size()), prefix);
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+// The leading integer of a value; 0 when there is none.
+int32_t Numero(const std::string& value) {
+  size_t i = 0;
+  while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+  int64_t n = 0;
+  while (i < value.size() && std::isdigit(static_cast<unsigned char>(value[i]))) {
+    n = n * 10 + (value[i++] - '0');
+    if (n > INT32_MAX) n = INT32_MAX;
+  }
+  return static_cast<int32_t>(negative ? -n : n);
+}
+
+// Key and value of a line, split at its first "=".
+void KeyValue(const std::string& line, std::string* key, std::string* value) {
+  size_t eq = line.find('=');
+  *key = Trim(line.substr(0, eq));
+  *value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+}
+
+// The plain splitter: values run to the next comma, runs of commas are one.
+std::vector<std::string> SplitPlain(const std::string& value) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < value.size()) {
+    while (i < value.size() && value[i] == ',') ++i;
+    if (i >= value.size()) break;
+    size_t j = value.find(',', i);
+    if (j == std::string::npos) j = value.size();
+    out.push_back(value.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+std::string At(const std::vector<std::string>& v, size_t i) { return i < v.size() ? v[i] : std::string(); }
+
+bool ValidUtf8(const std::string& s, bool* nonAscii) {
+  *nonAscii = false;
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    *nonAscii = true;
+    const size_t n = c >= 0xC2 && c <= 0xDF ? 1 : (c & 0xF0) == 0xE0 ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+    if (n == 0 || i + n >= s.size()) return false;
+    for (size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// The layout text as Windows-1252 bytes, whatever the firm saved it as.
+std::string DecodeLayout(const std::string& raw) {
+  if (raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) return win::Utf8ToCp1252(raw.substr(3));
+  bool nonAscii = false;
+  if (ValidUtf8(raw, &nonAscii) && nonAscii) return win::Utf8ToCp1252(raw);
+  return raw;
+}
+
+struct NomeCodice {
+  std::string nome;
+  int codice;
+};
+
+const std::vector<NomeCodice>& NomiDati() {
+  static const std::vector<NomeCodice> table = [] {
+    std::vector<NomeCodice> t = {
+        {"NumeroCliente", 1000}, {"CodiceCliente", 1001}, {"NumeroPagina", 1004},
+        {"DataOrdine", 1005}, {"NumeroOrdine", 1006}, {"DataVsOrdine", 1007}, {"NumeroVsOrdine", 1008},
+        {"DataBolla", 1009}, {"NumeroBolla", 1010}, {"DataFattura", 1011}, {"NumeroFattura", 1012},
+        {"PartitaIVA", 1013}, {"CodiceFiscale", 1014}, {"Sconto", 1015}, {"ScontoCassa", 1016},
+        {"CausaleTrasporto", 1017}, {"Spedizione", 1018}, {"TipoPagamento", 1019}, {"Condizione", 1020},
+        {"BancaABI", 1021}, {"BancaCAB", 1022}, {"BancaAzienda", 1023}, {"BancaAgenzia", 1024},
+        {"CodiceIBAN", 1025}, {"Nominativo1", 1026}, {"Nominativo2", 1027}, {"Nominativo3", 1028},
+        {"Telefono1", 1029}, {"Telefono2", 1030}, {"Telefono3", 1031}, {"Email1", 1032}, {"Email2", 1033},
+        {"Email3", 1034}, {"Contatto", 1035}, {"TotaleImponibile", 1050}, {"TotaleIVA", 1051},
+        {"TotaleEsente", 1052}, {"TotaleFattura", 1053}, {"NotaTotale", 1054}, {"Trasporto", 1060},
+        {"Aspetto", 1061}, {"NumeroColli", 1062}, {"PesoNetto", 1063}, {"PesoLordo", 1064},
+        {"InizioTrasporto", 1065}, {"VolumeMC", 1066}, {"NomeVettore 1", 1080}, {"IndirizzoVettore 1", 1081},
+        {"CittaVettore 1", 1082}, {"DataOraVettore 1", 1083}, {"NomeVettore 2", 1085},
+        {"IndirizzoVettore 2", 1086}, {"CittaVettore 2", 1087}, {"DataOraVettore 2", 1088}};
+    const struct {
+      const char* nome;
+      int base;
+    } numbered[] = {{"Imponibile", 1099},    {"AliquotaIVA", 1109}, {"ImportoIVA", 1119}, {"ImportoEsente", 1129},
+                    {"TipoEsente", 1139},    {"DataScadenza", 1149}, {"ImpScadenza", 1159}};
+    for (const auto& n : numbered)
+      for (int i = 1; i <= 10; ++i) t.push_back({std::string(n.nome) + " " + std::to_string(i), n.base + i});
+    return t;
+  }();
+  return table;
+}
+
+const std::vector<NomeCodice>& NomiColonne() {
+  static const std::vector<NomeCodice> table = {
+      {"Numero", 2000},       {"Codice", 2001},       {"BarCode", 2002},     {"Descrizione", 2003},
+      {"UnitaDiMisura", 2004}, {"Quantita", 2005},    {"PrezzoNetto", 2006}, {"PrezzoLordo", 2007},
+      {"ScontiRiga", 2008},   {"AumentiRiga", 2009},  {"ImportoNetto", 2010}, {"ImportoLordo", 2011},
+      {"AliquotaIVA", 2012},  {"DataConsegna", 2013}};
+  return table;
+}
+
+int Codice(const std::vector<NomeCodice>& table, const std::string& key) {
+  for (const auto& e : table)
+    if (IEquals(e.nome, key)) return e.codice;
+  return 0;
+}
+
+void CopyText(char* dest, size_t width, const char* text) {
+  std::memset(dest, 0, width);
+  std::strncpy(dest, text, width);
+}
+
+// A path error that is not "no such file" stops the search.
+bool PathMissing(const std::error_code& ec) {
+  return !ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
+bool Readable(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return static_cast<bool>(f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- search
+
+std::string CCommonPrint::FindLay(const std::string& name, std::string* error) {
+  error->clear();
+  const std::string shared = win::ProgramShareFolder();
+  const std::string folders[4] = {gDirEsercizio, gDirAzienda, gDirDati,
+                                  shared.empty() ? std::string() : (fs::path(shared) / "layout").string()};
+  const std::string wanted = name + ".lay";
+  for (int step = 0; step < 4; ++step) {
+    if (folders[step].empty()) continue;
+    const std::string failure = "Errore " + std::to_string(step + 1);
+    const fs::path folder(folders[step]);
+    std::error_code ec;
+    fs::path exact = folder / (name + ".Lay");
+    fs::file_status st = fs::status(exact, ec);
+    if (!PathMissing(ec)) {
+      *error = failure;
+      return std::string();
+    }
+    if (fs::exists(st)) {
+      if (fs::is_regular_file(st) && Readable(exact)) return exact.string();
+      *error = failure;
+      return std::string();
+    }
+    // The same name in another case.
+    st = fs::status(folder, ec);
+    if (!PathMissing(ec)) {
+      *error = failure;
+      return std::string();
+    }
+    if (!fs::is_directory(st)) continue;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) {
+      *error = failure;
+      return std::string();
+    }
+    for (; it != end; it.increment(ec)) {
+      if (ec) break;
+      const std::string file = it->path().filename().string();
+      if (!IEquals(file, wanted)) continue;
+      if (it->is_regular_file(ec) && Readable(it->path())) return it->path().string();
+      *error = failure;
+      return std::string();
+    }
+    if (ec) {
+      *error = failure;
+      return std::string();
+    }
+  }
+  return std::string();
+}
+
+int CCommonPrint::ReadLay(const std::string& name, LayoutDocumento* lay, std::vector<std::string>* variants,
+                          std::string* fileRead) {
+  return ReadLay(name, &lay->items, &lay->dati, &lay->dettagli, &lay->par, variants, fileRead);
+}
+
+int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* items, std::vector<tag_LayDat>* fields,
+                          std::vector<tag_LayDet>* columns, tag_LayPar* params, std::vector<std::string>* variants,
+                          std::string* fileRead) {
+  if (fileRead) fileRead->clear();
+  std::string error;
+  const std::string path = FindLay(name, &error);
+
+  if (variants && !path.empty()) {
+    const fs::path folder = fs::path(path).parent_path();
+    const bool preprinted = IEquals(name, LAY_BOLLA_PRESTAMPATA);
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->is_directory(ec)) continue;
+      const fs::path p = it->path();
+      const std::string stem = p.stem().string();
+      if (!IEquals(p.extension().string(), ".lay") || !IStartsWith(stem, name)) continue;
+      if (IStartsWith(stem, LAY_BOLLA_PRESTAMPATA) && !preprinted) continue;
+      found.push_back(stem);
+    }
+    std::sort(found.begin(), found.end(), [&](const std::string& a, const std::string& b) {
+      const bool baseA = IEquals(a, name), baseB = IEquals(b, name);
+      if (baseA != baseB) return baseA;
+      return Upper(a) < Upper(b);
+    });
+    variants->insert(variants->end(), found.begin(), found.end());
+  }
+
+  // Nothing of a layout read before survives into this one.
+  items->clear();
+  items->shrink_to_fit();
+  fields->clear();
+  fields->shrink_to_fit();
+  columns->clear();
+  columns->shrink_to_fit();
+  *params = tag_LayPar();
+  params->ImgSfondo = 1;
+  params->ImgIntestazione = 1;
+  params->ImgPiedePagina = 1;
+
+  if (path.empty()) {
+    win::AfxMessageBox(error.empty() ? "Nessun file LAY trovato!!" : error, win::MB_OK);
+    return 0;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  ParseLay(bytes.str(), items, fields, columns, params);
+  if (fileRead) *fileRead = path;
+  return 1;
+}
+
+int CCommonPrint::IndiceVariante(const std::vector<std::string>& variants, const std::string& fileRead) {
+  const std::string stem = fs::path(fileRead).stem().string();
+  for (size_t i = 0; i < variants.size(); ++i)
+    if (IEquals(variants[i], stem)) return static_cast<int>(i);
+  return -1;
+}
+
+// ---------------------------------------------------------------- lines
+
+size_t CCommonPrint::ReadLayLine(const std::string& text, size_t* pos, std::string* line) {
+  size_t consumed = 0;
+  bool quoted = false;
+  bool collecting = true;
+  while (*pos < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[(*pos)++]);
+    ++consumed;
+    if (c == '\n') break;
+    if (c == '"') quoted = !quoted;
+    if (!collecting) continue;
+    if (!quoted && (c == '|' || c == ';' || c == ':' || c == '/')) {
+      collecting = false;
+      continue;
+    }
+    if (c > 31) line->push_back(static_cast<char>(c));
+  }
+  return consumed;
+}
+
+void CCommonPrint::ParseLay(const std::string& raw, std::vector<tag_LayPrn>* items, std::vector<tag_LayDat>* fields,
+                            std::vector<tag_LayDet>* columns, tag_LayPar* params) {
+  const std::string text = DecodeLayout(raw);
+  static const struct {
+    const char* name;
+    Sezione sezione;
+  } kSezioni[] = {{"[PARAMETRI]", SEZ_PARAMETRI}, {"[LAYOUT]", SEZ_LAYOUT},           {"[DETTAGLI]", SEZ_DETTAGLI},
+                  {"[DATI]", SEZ_DATI},           {"[INTESTAZIONE]", SEZ_INTESTAZIONE}, {"[FILIALE]", SEZ_FILIALE}};
+  Sezione sezione = SEZ_NESSUNA;
+  size_t pos = 0;
+  std::string line;
+  while (ReadLayLine(text, &pos, &line) > 0) {
+    if (line.empty()) continue;
+    if (line[0] == '[') {
+      const std::string up = Upper(line);
+      for (const auto& s : kSezioni)
+        if (up.compare(0, std::strlen(s.name), s.name) == 0) sezione = s.sezione;
+    } else {
+      switch (sezione) {
+        case SEZ_PARAMETRI: ParseParametri(line, params); break;
+        case SEZ_LAYOUT: ParseLayout(line, items); break;
+        case SEZ_DETTAGLI: ParseDettagli(line, params, columns); break;
+        case SEZ_DATI: ParseDati(line, fields); break;
+        case SEZ_INTESTAZIONE: ParseBlocco(line, params, 0); break;
+        case SEZ_FILIALE: ParseBlocco(line, params, 1); break;
+        case SEZ_NESSUNA: break;
+      }
+    }
+    line.clear();
+  }
+}
+
+// ---------------------------------------------------------------- values
+
+std::string CCommonPrint::NextToken(const std::string& line, size_t* pos) {
+  std::string out;
+  bool quoted = false;
+  while (*pos < line.size()) {
+    const char c = line[(*pos)++];
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) return out;
+    out.push_back(c);
+  }
+  return out;
+}
+
+int CCommonPrint::GetFontWeight(const std::string& text) {
+  static const struct {
+    const char* name;
+    int weight;
+  } kPesi[] = {{"FW_THIN", 100},  {"FW_EXTRALIGHT", 200}, {"FW_LIGHT", 300},     {"FW_NORMAL", 400}, {"FW_MEDIUM", 500},
+               {"FW_SEMIBOLD", 600}, {"FW_BOLD", 700},    {"FW_EXTRABOLD", 800}, {"FW_HEAVY", 900}};
+  const std::string t = Trim(text);
+  for (const auto& p : kPesi)
+    if (IEquals(t, p.name)) return p.weight;
+  return 0;
+}
+
+int CCommonPrint::GetAllineamento(const std::string& text) {
+  const std::string t = Trim(text);
+  if (IEquals(t, "DT_CENTER")) return 1;
+  if (IEquals(t, "DT_RIGHT")) return 2;
+  if (IEquals(t, "DT_WORDBREAK")) return 16;
+  return 0;
+}
+
+void CCommonPrint::CopyQuoted(char* dest, const std::string& text, size_t width) {
+  std::memset(dest, 0, width);
+  const size_t first = text.find('"');
+  const size_t last = text.rfind('"');
+  if (first == std::string::npos || last == first) return;
+  const std::string inner = text.substr(first + 1, last - first - 1);
+  std::memcpy(dest, inner.data(), std::min(width, inner.size()));
+}
+
+// ---------------------------------------------------------------- sections
+
+void CCommonPrint::ParseParametri(const std::string& line, tag_LayPar* params) {
+  std::string key, value;
+  KeyValue(line, &key, &value);
+  const int32_t n = Numero(Trim(value));
+  if (IEquals(key, "NumeroDettagli")) params->NumeroDettagli = n;
+  else if (IEquals(key, "OrigineX")) params->OrigineX = n;
+  else if (IEquals(key, "OrigineY")) params->OrigineY = n;
+  else if (IEquals(key, "ImgIntestazione")) params->ImgIntestazione = n;
+  else if (IEquals(key, "ImgSfondo")) params->ImgSfondo = n;
+  else if (IEquals(key, "ImgPiedePagina")) params->ImgPiedePagina = n;
+  else if (IEquals(key, "FormatoIBAN")) params->FormatoIBAN = n;
+}
+
+void CCommonPrint::ParseCella(const std::string& line, tag_LayPrn* out) {
+  *out = tag_LayPrn();
+  std::string key, value;
+  KeyValue(line, &key, &value);
+  if (!IEquals(key, "CELLA")) return;
+  const std::vector<std::string> v = SplitPlain(value);
+  out->nCopia = Numero(At(v, 0));
+  out->x1 = Numero(At(v, 1));
+  out->y1 = Numero(At(v, 2));
+  out->x2 = Numero(At(v, 3));
+  out->y2 = Numero(At(v, 4));
+  CopyQuoted(out->szTesto, At(v, 5), sizeof out->szTesto);
+  out->nAllineamento = GetAllineamento(At(v, 6));
+}
+
+void CCommonPrint::ParseTesto(const std::string& line, tag_LayPrn* out) {
+  *out = tag_LayPrn();
+  std::string key, value;
+  KeyValue(line, &key, &value);
+  if (!IEquals(key, "TESTO") && !IEquals(key, "NOMEDOC") && !IEquals(key, "NOMEDOCNEGATIVO")) return;
+  size_t pos = 0;
+  out->nCopia = Numero(NextToken(value, &pos));
+  out->x1 = Numero(NextToken(value, &pos));
+  out->y1 = Numero(NextToken(value, &pos));
+  CopyQuoted(out->szTesto, NextToken(value, &pos), sizeof out->szTesto);
+  out->nAllineamento = GetAllineamento(NextToken(value, &pos));
+  CopyQuoted(out->szFont, NextToken(value, &pos), sizeof out->szFont);
+  out->nAltezza = Numero(NextToken(value, &pos));
+  out->nPeso = GetFontWeight(NextToken(value, &pos));
+  out->nInclinazione = Numero(NextToken(value, &pos));
+  if (Trim(std::string(out->szFont, strnlen(out->szFont, sizeof out->szFont))).empty())
+    CopyText(out->szFont, sizeof out->szFont, "Arial Narrow");
+  if (out->nPeso == 0) out->nPeso = 400;
+}
+
+void CCommonPrint::ParseFont(const std::string& line, tag_LayBlocco* out) {
+  std::string key, value;
+  KeyValue(line, &key, &value);
+  const std::vector<std::string> v = SplitPlain(value);
+  CopyQuoted(out->szFont, At(v, 0), sizeof out->szFont);
+  out->nAltezza = Numero(At(v, 1));
+  out->nPasso = Numero(At(v, 2));
+  out->nPeso = Numero(At(v, 3));
+}
+
+void CCommonPrint::ParseLayout(const std::string& line, std::vector<tag_LayPrn>* items) {
+  std::string key, value;
+  KeyValue(line, &key, &value);
+  tag_LayPrn item;
+  if (IEquals(key, "CELLA")) {
+    ParseCella(line, &item);
+    item.nTipo = LAY_CELLA;
+  } else if (IEquals(key, "TESTO") || IEquals(key, "NOMEDOC") || IEquals(key, "NOMEDOCNEGATIVO")) {
+    ParseTesto(line, &item);
+    item.nTipo = IEquals(key, "TESTO") ? LAY_TESTO : IEquals(key, "NOMEDOC") ? LAY_NOMEDOC : LAY_NOMEDOCNEGATIVO;
+  }
+  items->push_back(item);
+}
+
+void CCommonPrint::ParseDati(const std::string& line, std::vector<tag_LayDat>* fields) {
+  std::string key, value;
+  KeyValue(line, &key, &value);
+  const int code = Codice(NomiDati(), key);
+  if (code == 0) return;
+  const std::vector<std::string> v = SplitPlain(value);
+  tag_LayDat f;
+  f.nCodice = code;
+  f.nCopia = Numero(At(v, 0));
+  f.x1 = Numero(At(v, 1));
+  f.y1 = Numero(At(v, 2));
+  f.x2 = Numero(At(v, 3));
+  f.y2 = Numero(At(v, 4));
+  f.nAllineamento = GetAllineamento(At(v, 5));
+  CopyQuoted(f.szFont, At(v, 6), sizeof f.szFont);
+  f.nAltezza = Numero(At(v, 7));
+  f.nPeso = GetFontWeight(At(v, 8));
+  fields->push_back(f);
+}
+
+void CCommonPrint::ParseDettagli(const std::string& line, tag_LayPar* params, std::vector<tag_LayDet>* columns) {
+  std::string key, value;
+  KeyValue(line, &key, &value);
+  if (IEquals(key, "PosYInit")) {
+    params->Dettagli.nPosYInit = Numero(Trim(value));
+    return;
+  }
+  if (IEquals(key, "FONT")) {
+    ParseFont(line, &params->Dettagli);
+    return;
+  }
+  const int code = Codice(NomiColonne(), key);
+  if (code == 0) return;
+  const std::vector<std::string> v = SplitPlain(value);
+  tag_LayDet c;
+  c.nCodice = code;
+  c.nRiservato = Numero(At(v, 0));
+  c.x1 = Numero(At(v, 1));
+  c.x2 = Numero(At(v, 2));
+  c.nAllineamento = GetAllineamento(At(v, 3));
+  CopyQuoted(c.szFont, At(v, 4), sizeof c.szFont);
+  c.nAltezza = Numero(At(v, 5));
+  c.nPeso = GetFontWeight(At(v, 6));
+  columns->push_back(c);
+}
+
+void CCommonPrint::ParseBlocco(const std::string& line, tag_LayPar* params, int which) {
+  tag_LayBlocco& b = which == 0 ? params->Intestazione : params->Filiale;
+  std::string key, value;
+  KeyValue(line, &key, &value);
+  if (IEquals(key, "FONT")) {
+    ParseFont(line, &b);
+  } else if (IEquals(key, "TESTO")) {
+    tag_LayPrn t;
+    ParseTesto(line, &t);
+    b.x1 = t.x1;
+    b.y1 = t.y1;
+    std::memcpy(b.szTesto, t.szTesto, sizeof b.szTesto);
+    b.nAllineamento = t.nAllineamento;
+    std::memcpy(b.szFont, t.szFont, sizeof b.szFont);
+    b.nAltezza = t.nAltezza;
+    b.nPeso = t.nPeso;
+  } else if (IEquals(key, "CELLA")) {
+    tag_LayPrn c;
+    ParseCella(line, &c);
+    b.x1 = c.x1;
+    b.y1 = c.y1;
+    b.x2 = c.x2;
+    b.y2 = c.y2;
+    std::memcpy(b.szTesto, c.szTesto, sizeof b.szTesto);
+    b.nAllineamento = c.nAllineamento;
+  } else if (IEquals(key, "PosXInit")) {
+    b.nPosXInit = Numero(Trim(value));
+  } else if (IEquals(key, "PosYInit")) {
+    b.nPosYInit = Numero(Trim(value));
+  }
+}
+
+int CCommonPrint::DettagliPerPagina(const tag_LayPar& params, int capacity, const std::string& name) {
+  if (params.NumeroDettagli <= 0) {
+    win::AfxMessageBox("Attenzione!\nIl modulo " + name +
+                           " non indica quante righe di dettaglio stampare per pagina (NumeroDettagli).\n"
+                           "Stampa annullata.",
+                       win::MB_OK | win::MB_ICONEXCLAMATION);
+    return 0;
+  }
+  return std::min(params.NumeroDettagli, capacity);
+}

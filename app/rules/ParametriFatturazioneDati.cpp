@@ -1,0 +1,67 @@
+// Reading and saving the invoicing parameters with their counters.
+#include "ParametriFatturazioneDati.h"
+
+#include <cstring>
+
+#include "CommonRecord.h"
+#include "DataGlobals.h"
+#include "NumeriDocumenti.h"
+#include "ZEFBtFile.h"
+
+namespace {
+const char* const kSerie[CNT_NUMERO_CONTATORI] = {nullptr, nullptr, nullptr, "AC", "BC", "NC", "PA"};
+
+int LeggiNumero(int c, int32_t* n) {
+  if (c == CNT_BOLLE_VENDITA) return CCommonBDV().GetNextNumBDV(n);
+  if (c == CNT_BOLLE_ACQUISTO) return CCommonBDA().GetNextNumBDA(n);
+  return CCommonFDV().GetNextNumFDV(n, kSerie[c]);
+}
+
+double LeggiData(int c) {
+  if (c == CNT_BOLLE_VENDITA) return CCommonBDV().GetDataBDV();
+  if (c == CNT_BOLLE_ACQUISTO) return CCommonBDA().GetDataBDA();
+  return CCommonFDV().GetDataFDV(kSerie[c]);
+}
+
+int ScriviNumero(int c, int32_t n) {
+  if (c == CNT_BOLLE_VENDITA) return CCommonBDV().SetNumBDV(n);
+  if (c == CNT_BOLLE_ACQUISTO) return CCommonBDA().SetNumBDA(n);
+  return CCommonFDV().SetNumFDV(n, kSerie[c]);
+}
+
+int ScriviData(int c, double d) {
+  if (c == CNT_BOLLE_VENDITA) return CCommonBDV().SetDataBDV(d);
+  if (c == CNT_BOLLE_ACQUISTO) return CCommonBDA().SetDataBDA(d);
+  return CCommonFDV().SetDataFDV(d, kSerie[c]);
+}
+}  // namespace
+
+bool ValoriFatturazione::operator==(const ValoriFatturazione& o) const {
+  return std::memcmp(f1.bytes, o.f1.bytes, tag_TabF1::kSize) == 0 &&
+         std::memcmp(numeri, o.numeri, sizeof numeri) == 0 && std::memcmp(date, o.date, sizeof date) == 0;
+}
+
+int LeggiValoriFatturazione(ValoriFatturazione* v) {
+  for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
+    int32_t next = 0;
+    v->numeri[c] = LeggiNumero(c, &next) ? next - 1 : 0;
+    const double d = LeggiData(c);
+    v->date[c] = d < 0 ? 0 : d;
+  }
+  return gCommonRecord.GetParametriFatturazione(&v->f1);
+}
+
+int MemorizzaValoriFatturazione(const ValoriFatturazione& nuovi, const ValoriFatturazione& letti) {
+  if (!gBtFile.InitTran()) return 0;
+  bool ok = true;
+  tag_TabF1 record = nuovi.f1;
+  if (std::memcmp(record.bytes, letti.f1.bytes, tag_TabF1::kSize) != 0)
+    ok = gCommonRecord.SetParametriFatturazione(&record) != 0;
+  for (int c = 0; ok && c < CNT_NUMERO_CONTATORI; ++c)
+    if (nuovi.numeri[c] != letti.numeri[c]) ok = ScriviNumero(c, nuovi.numeri[c]) != 0;
+  for (int c = 0; ok && c < CNT_NUMERO_CONTATORI; ++c)
+    if (nuovi.date[c] != letti.date[c]) ok = ScriviData(c, nuovi.date[c]) != 0;
+  if (gBtFile.CloseTran(ok ? 0 : 1) != 0) return 0;
+  gParametriFatturazione = record;
+  return 1;
+}

@@ -1,0 +1,296 @@
+// The code-field display routines of CCommonMaschere.
+#include "CommonMaschere.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "FieldPort.h"
+#include "ZEFInput.h"
+
+using orv::FieldSetChars;
+using orv::FieldSetLong;
+using orv::FieldSetText;
+using orv::FieldSetValue;
+
+namespace {
+
+// A caller's code cut to its field width; blank when all blanks or zeros.
+template <size_t W>
+struct Code {
+  char b[W] = {};
+  bool given = false;
+  explicit Code(const char* text) {
+    if (!text) return;
+    CopyStrToField(b, text, W);
+    given = true;
+  }
+  bool Blank() const { return IsBlankField(b, W) != 0; }
+};
+
+int32_t TypedNumber(const CZEFInput* field) {
+  double v = std::trunc(orv::FieldGetValue(field));
+  return std::isnan(v) ? 0 : static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+void CCommonMaschere::ShowCategoria(CZEFInput* campoNumero, CZEFInput* campoDescrizione, tag_CTG* rec) {
+  tag_CTG scratch;
+  int numero;
+  if (campoNumero) {
+    numero = TypedNumber(campoNumero);
+  } else {
+    if (rec) scratch = *rec;
+    numero = scratch.Numero();
+  }
+  if (numero == 0 || !gCommonRecord.GetRecordCategoria(&scratch, numero)) scratch.Clear();
+  FieldSetLong(campoNumero, numero);
+  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), 20);
+  if (rec) *rec = scratch;
+}
+
+void CCommonMaschere::ShowCausaleIVA(tag_CIV* rec, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
+                                     CZEFInput* campoAliquota, CZEFInput* campoNumEsenzione,
+                                     CZEFInput* campoDesEsenzione) {
+  tag_CIV scratch;
+  if (rec) std::memcpy(scratch.CodicePtr(), rec->CodicePtr(), 12);
+  if (IsNullField(scratch.CodicePtr(), 12)) CopyStrToField(scratch.CodicePtr(), orv::FieldGetText(campoCodice), 12);
+  if (!gCommonRecord.GetRecordCausaleIVA(&scratch)) return;
+  FieldSetChars(campoCodice, scratch.CodicePtr(), 12);
+  FieldSetValue(campoAliquota, scratch.Aliquota());
+  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), 32);
+  gCommonTabelle.CheckEsenzione(scratch.Esenzione(), nullptr, 1, campoNumEsenzione, campoDesEsenzione);
+  if (rec) *rec = scratch;
+}
+
+void CCommonMaschere::ShowCausaleIVA(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
+                                     CZEFInput* campoAliquota, CZEFInput* campoNumEsenzione,
+                                     CZEFInput* campoDesEsenzione) {
+  tag_CIV scratch;
+  if (codice) CopyStrToField(scratch.CodicePtr(), codice, 12);
+  ShowCausaleIVA(&scratch, campoCodice, campoDescrizione, campoAliquota, campoNumEsenzione, campoDesEsenzione);
+}
+
+void CCommonMaschere::ShowCausaleTrasporto(int numero, CZEFInput* campoNumero, CZEFInput* campoDescrizione,
+                                           CZEFInput* campoCausale, CZEFInput* campoDesCausale, void* voce) {
+  tag_CausaleTrasporto entry;
+  if (numero >= 1 && numero <= 100) gCommonTabelle.CheckCausaleTrasporto(numero, entry.bytes, 0);
+  tag_CMA causale;
+  if (!IsNullField(entry.CausaleMagazzinoPtr(), 12) && (campoCausale || campoDesCausale)) {
+    std::memcpy(causale.CodicePtr(), entry.CausaleMagazzinoPtr(), 12);
+    if (!gCommonRecord.GetRecordCausaleMagazzino(&causale)) causale.Clear();
+  }
+  FieldSetLong(campoNumero, numero);
+  FieldSetChars(campoDescrizione, entry.DescrizionePtr(), 24);
+  FieldSetChars(campoCausale, causale.CodicePtr(), 12);
+  FieldSetChars(campoDesCausale, causale.DescrizionePtr(), 32);
+  if (voce) std::memcpy(voce, entry.bytes, entry.size());
+}
+
+void CCommonMaschere::ShowProvincia(const char* codice, CZEFInput* campoCodice, CZEFInput* campoNome) {
+  Code<2> code(codice);
+  if (code.Blank()) {
+    FieldSetText(campoCodice, std::string(), 2);
+    FieldSetText(campoNome, std::string(), 25);
+    return;
+  }
+  unsigned char entry[27] = {};
+  gCommonTabelle.CheckProvincia(entry, 1, campoCodice, campoNome, code.b);
+}
+
+void CCommonMaschere::ShowNazione(const char* codice, CZEFInput* campoCodice, CZEFInput* campoNome) {
+  Code<3> code(codice);
+  if (code.Blank()) {
+    FieldSetText(campoCodice, std::string(), 3);
+    FieldSetText(campoNome, std::string(), 25);
+    return;
+  }
+  unsigned char entry[28] = {};
+  gCommonTabelle.CheckNazione(entry, 1, campoCodice, campoNome, code.b);
+}
+
+void CCommonMaschere::ShowTipoPagamento(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione) {
+  Code<16> code(codice);
+  tag_PGM scratch;
+  std::memcpy(scratch.CodicePtr(), code.b, 16);
+  if (!code.Blank() && !gCommonRecord.GetRecordTipoPagamento(&scratch)) {
+    scratch.Clear();
+    std::memcpy(scratch.CodicePtr(), code.b, 16);
+  }
+  FieldSetChars(campoCodice, scratch.CodicePtr(), 16);
+  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), 30);
+}
+
+int CCommonMaschere::ShowBanca(int32_t numero, const char* abi, const char* cab, CZEFInput* campoNumero,
+                               CZEFInput* campoABI, CZEFInput* campoCAB, CZEFInput* campoNome,
+                               CZEFInput* campoAgenzia, tag_BAN* rec) {
+  tag_BAN scratch;
+  Code<5> a(abi), c(cab);
+  int found = 0;
+  if (numero != 0) {
+    found = gCommonRecord.GetRecordBanca(&scratch, 0, numero);
+  } else if (a.given && c.given && !a.Blank() && !c.Blank()) {
+    std::memcpy(scratch.ABIPtr(), a.b, 5);
+    std::memcpy(scratch.CABPtr(), c.b, 5);
+    found = gCommonRecord.GetRecordBanca(&scratch, 1);
+  }
+  if (!found) {
+    if (numero != 0) FieldSetLong(campoNumero, numero);
+    return 0;
+  }
+  FieldSetLong(campoNumero, scratch.Numero());
+  FieldSetChars(campoABI, scratch.ABIPtr(), 5);
+  FieldSetChars(campoCAB, scratch.CABPtr(), 5);
+  FieldSetChars(campoNome, scratch.DescrizionePtr(), 40);
+  FieldSetChars(campoAgenzia, scratch.AgenziaPtr(), 40);
+  if (rec) *rec = scratch;
+  return 1;
+}
+
+int CCommonMaschere::ShowAnagrafica(int32_t numero, const char* codice, CZEFInput* campoNumero,
+                                    CZEFInput* campoCodice, CZEFInput* campoDescrizione, tag_RecAna* rec) {
+  Code<15> code(codice);
+  tag_RecAna scratch;
+  int found = 0;
+  if (numero > 0) {
+    found = gCommonRecord.GetRecordAnagrafica(&scratch, 0, numero);
+    if (!found) {
+      scratch.Clear();
+      scratch.SetNumero(numero);
+    }
+  } else if (code.given && !code.Blank()) {
+    std::memcpy(scratch.CodicePtr(), code.b, 15);
+    found = gCommonRecord.GetRecordAnagrafica(&scratch, 1);
+    if (!found) {
+      scratch.Clear();
+      std::memcpy(scratch.CodicePtr(), code.b, 15);
+    }
+  } else if (rec) {
+    ShowAnagraficaRecord(rec, campoNumero, campoCodice, campoDescrizione);
+    return 0;
+  }
+  ShowAnagraficaRecord(&scratch, campoNumero, campoCodice, campoDescrizione);
+  if (found && rec) *rec = scratch;
+  return found;
+}
+
+int CCommonMaschere::ShowAnagraficaNumero(int32_t precedente, CZEFInput* campoNumero, CZEFInput* campoCodice,
+                                          CZEFInput* campoDescrizione, tag_RecAna* rec) {
+  const int32_t numero = TypedNumber(campoNumero);
+  if (numero == 0) {
+    tag_RecAna empty;
+    if (rec) rec->Clear();
+    ShowAnagraficaRecord(&empty, campoNumero, campoCodice, campoDescrizione);
+    return 0;
+  }
+  if (numero == precedente) return 0;
+  return ShowAnagrafica(numero, nullptr, campoNumero, campoCodice, campoDescrizione, rec);
+}
+
+int CCommonMaschere::ShowAnagraficaCodice(const char* precedente, CZEFInput* campoNumero, CZEFInput* campoCodice,
+                                          CZEFInput* campoDescrizione, tag_RecAna* rec) {
+  const std::string typed = orv::FieldGetText(campoCodice);
+  if (typed.empty()) {
+    tag_RecAna empty;
+    if (rec) rec->Clear();
+    ShowAnagraficaRecord(&empty, campoNumero, campoCodice, campoDescrizione);
+    return 0;
+  }
+  const std::string previous = precedente ? std::string(precedente, strnlen(precedente, 15)) : std::string();
+  if (typed == previous) return 0;
+  return ShowAnagrafica(0, typed.c_str(), campoNumero, campoCodice, campoDescrizione, rec);
+}
+
+void CCommonMaschere::ShowAnagraficaRecord(const tag_RecAna* rec, CZEFInput* campoNumero, CZEFInput* campoCodice,
+                                           CZEFInput* campoDescrizione) {
+  if (!rec) return;
+  FieldSetLong(campoNumero, rec->Numero());
+  FieldSetChars(campoCodice, rec->CodicePtr(), 15);
+  FieldSetChars(campoDescrizione, rec->RagioneSocialePtr(), 40);
+}
+
+int CCommonMaschere::ShowArticolo(int32_t numero, const char* codice, const char* barCode, CZEFInput* campoNumero,
+                                  CZEFInput* campoCodice, CZEFInput* campoBarCode, CZEFInput* campoDescrizione,
+                                  RecArt_T* rec) {
+  Code<20> code(codice);
+  Code<13> bar(barCode);
+  RecArt_T scratch;
+  int found = 0;
+  bool read = false;
+  if (numero != 0) {
+    scratch.SetNumero(numero);
+    found = gCommonRecord.GetRecordArticolo(&scratch, 0);
+    read = true;
+  } else {
+    if (code.given && !code.Blank()) {
+      std::memcpy(scratch.CodicePtr(), code.b, 20);
+      found = gCommonRecord.GetRecordArticolo(&scratch, 1);
+      read = true;
+    }
+    if (bar.given && !bar.Blank()) {
+      std::memcpy(scratch.BarCodePtr(), bar.b, 13);
+      found = gCommonRecord.GetRecordArticolo(&scratch, 2);
+      read = true;
+    }
+  }
+  if (!read && rec) {
+    ShowArticoloRecord(rec, campoNumero, campoCodice, campoBarCode, campoDescrizione);
+    return 1;
+  }
+  if (!found) return 0;
+  ShowArticoloRecord(&scratch, campoNumero, campoCodice, campoBarCode, campoDescrizione);
+  if (rec) *rec = scratch;
+  return 1;
+}
+
+void CCommonMaschere::ShowArticoloRecord(const RecArt_T* rec, CZEFInput* campoNumero, CZEFInput* campoCodice,
+                                         CZEFInput* campoBarCode, CZEFInput* campoDescrizione) {
+  if (!rec) return;
+  FieldSetLong(campoNumero, rec->Numero());
+  FieldSetChars(campoCodice, rec->CodicePtr(), 20);
+  FieldSetChars(campoBarCode, rec->BarCodePtr(), 13);
+  FieldSetChars(campoDescrizione, rec->DescrizionePtr(), 40);
+}
+
+namespace {
+// Code and description of a causal or machine (12 and 32 at 0 and 12).
+template <typename Rec>
+int ShowCoded(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione, Rec* rec,
+              int (CCommonRecord::*read)(Rec*)) {
+  Code<12> code(codice);
+  if (!code.given || code.Blank()) return 0;
+  Rec scratch;
+  std::memcpy(scratch.CodicePtr(), code.b, 12);
+  if (!(gCommonRecord.*read)(&scratch)) return 0;
+  FieldSetChars(campoCodice, scratch.CodicePtr(), 12);
+  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), 32);
+  if (rec) *rec = scratch;
+  return 1;
+}
+}  // namespace
+
+int CCommonMaschere::ShowCausaleMagazzino(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
+                                          tag_CMA* rec) {
+  return ShowCoded(codice, campoCodice, campoDescrizione, rec, &CCommonRecord::GetRecordCausaleMagazzino);
+}
+
+int CCommonMaschere::ShowCausaleContabile(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
+                                          tag_CCO* rec) {
+  if (!codice) return 0;
+  Code<12> code(codice);
+  if (code.Blank()) {
+    FieldSetText(campoCodice, std::string(), 12);
+    FieldSetText(campoDescrizione, std::string(), 32);
+    return 1;
+  }
+  return ShowCoded(codice, campoCodice, campoDescrizione, rec, &CCommonRecord::GetRecordCausaleContabile);
+}
+
+int CCommonMaschere::ShowMacchina(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
+                                  tag_MAC* rec) {
+  return ShowCoded(codice, campoCodice, campoDescrizione, rec, &CCommonRecord::GetRecordMacchina);
+}

@@ -1,0 +1,53 @@
+// CCommonMaschere: the routines that show, beside a number or code field,
+// what the number or code stands for (a customer's name, an article's
+// description, a VAT causal's rate). Each reads the record through the
+// record layer or a table check, fills the fields it is given (any may be
+// null) and may copy the record into the caller's buffer. Codes are cp1252.
+#pragma once
+
+#include <cstdint>
+
+#include "RecordsAnagrafica.h"
+#include "RecordsContabilita.h"
+#include "RecordsDocumenti.h"
+#include "RecordsMagazzino.h"
+
+class CZEFInput;
+
+class CCommonMaschere {
+ public:
+  // The number typed (or, without a number field, the record's number).
+  void ShowCategoria(CZEFInput* campoNumero, CZEFInput* campoDescrizione, tag_CTG* rec);
+  // The code: the given one, else the field's. Found: the fields and the
+  // whole causal into rec (the code-only form copies nothing back).
+  void ShowCausaleIVA(tag_CIV* rec, CZEFInput* campoCodice, CZEFInput* campoDescrizione, CZEFInput* campoAliquota,
+                      CZEFInput* campoNumEsenzione = nullptr, CZEFInput* campoDesEsenzione = nullptr);
+  void ShowCausaleIVA(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
+                      CZEFInput* campoAliquota, CZEFInput* campoNumEsenzione = nullptr,
+                      CZEFInput* campoDesEsenzione = nullptr);
+  void ShowCausaleTrasporto(int numero, CZEFInput* campoNumero, CZEFInput* campoDescrizione,
+                            CZEFInput* campoCausale, CZEFInput* campoDesCausale, void* voce = nullptr);
+  void ShowProvincia(const char* codice, CZEFInput* campoCodice, CZEFInput* campoNome);
+  void ShowNazione(const char* codice, CZEFInput* campoCodice, CZEFInput* campoNome);
+  void ShowTipoPagamento(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione);
+  int ShowBanca(int32_t numero, const char* abi, const char* cab, CZEFInput* campoNumero, CZEFInput* campoABI,
+                CZEFInput* campoCAB, CZEFInput* campoNome, CZEFInput* campoAgenzia, tag_BAN* rec = nullptr);
+  int ShowAnagrafica(int32_t numero, const char* codice, CZEFInput* campoNumero, CZEFInput* campoCodice,
+                     CZEFInput* campoDescrizione, tag_RecAna* rec = nullptr);
+  int ShowAnagraficaNumero(int32_t precedente, CZEFInput* campoNumero, CZEFInput* campoCodice,
+                           CZEFInput* campoDescrizione, tag_RecAna* rec = nullptr);
+  int ShowAnagraficaCodice(const char* precedente, CZEFInput* campoNumero, CZEFInput* campoCodice,
+                           CZEFInput* campoDescrizione, tag_RecAna* rec = nullptr);
+  void ShowAnagraficaRecord(const tag_RecAna* rec, CZEFInput* campoNumero, CZEFInput* campoCodice,
+                            CZEFInput* campoDescrizione);
+  int ShowArticolo(int32_t numero, const char* codice, const char* barCode, CZEFInput* campoNumero,
+                   CZEFInput* campoCodice, CZEFInput* campoBarCode, CZEFInput* campoDescrizione,
+                   RecArt_T* rec = nullptr);
+  void ShowArticoloRecord(const RecArt_T* rec, CZEFInput* campoNumero, CZEFInput* campoCodice,
+                          CZEFInput* campoBarCode, CZEFInput* campoDescrizione);
+  int ShowCausaleMagazzino(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
+                           tag_CMA* rec = nullptr);
+  int ShowCausaleContabile(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
+                           tag_CCO* rec = nullptr);
+  int ShowMacchina(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione, tag_MAC* rec = nullptr);
+};

@@ -1,0 +1,118 @@
+// The invoicing-parameters dialog on a fresh data root: what a new year
+// shows, the comparison that enables OK, the prompt of "Esci", and a save
+// that writes the record and the counters.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+
+#include "CommonRecord.h"
+#include "Cp1252.h"
+#include "DataFixture.h"
+#include "DataGlobals.h"
+#include "ModalRunner.h"
+#include "NumeriDocumenti.h"
+#include "ParametriFatturazione.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+using Dlg = CParametriFatturazione;
+
+class ParametriFatturazioneDlgTest : public DataFixture {
+ protected:
+  int Esegui(std::function<void(Dlg&)> script) {
+    runner_.Expect([script](QDialog& d) {
+      script(dynamic_cast<Dlg&>(d));
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    Dlg dlg;
+    return dlg.DoModal();
+  }
+  static CZEFInput Campo(Dlg& d, int id) { return CZEFInput::FromItem(&d, id); }
+  win::ScopedScriptedModalRunner runner_;
+};
+
+TEST_F(ParametriFatturazioneDlgTest, NewYearShowsZerosAndEsciAsksBecauseOfTheCopies) {
+  const int result = Esegui([](Dlg& d) {
+    for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
+      EXPECT_EQ(Campo(d, Dlg::kNumero + c).GetEditValue(), 0) << c;
+      EXPECT_EQ(Campo(d, Dlg::kData + c).GetEditDate(), 0) << c;
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d.Item<QSpinBox>(Dlg::kCopie + i)->value(), 1);
+    EXPECT_EQ(d.Item<QComboBox>(Dlg::kRaggruppamento)->currentText(), "0 - Normale (senza raggruppamento)");
+    EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
+    d.OnCancel();
+  });
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  EXPECT_EQ(result, win::IDCANCEL);  // the script's default answer is No
+  tag_TabF1 f;
+  ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
+  EXPECT_EQ(f.CopieFatture(), 0);
+  box_.Clear();
+}
+
+TEST_F(ParametriFatturazioneDlgTest, ChangingBackDisablesOkAndSavingWritesRecordAndCounters) {
+  tag_CMA causale;
+  causale.SetCodice("SCAVEN");
+  causale.SetDescrizione(win::Utf8ToCp1252("Scarico per vendita più resi"));
+  ASSERT_TRUE(gCommonRecord.PutRecordCausaleMagazzino(&causale));
+  tag_TabF1 f;
+  ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
+  f.SetCausaleScaricoVendita("SCAVEN");
+  f.SetCausaleResoCliente("SPARITA");  // no longer exists: shown and saved blank
+  for (int i = 0; i < 4; ++i) f.SetChar(186 + i, 2);
+  f.SetRaggruppamento(4);
+  f.SetChar(192, 1);
+  f.SetChar(900, 'z');
+  ASSERT_TRUE(gCommonRecord.SetParametriFatturazione(&f));
+
+  box_.Answer(win::IDYES);
+  const double data = gUtil.SecondsFromYMD(2024, 5, 20);
+  const int result = Esegui([&](Dlg& d) {
+    EXPECT_EQ(Campo(d, Dlg::kCausale + 3).GetEditText(), "SCAVEN");
+    EXPECT_EQ(d.GetDlgItemText(Dlg::kDesCausale + 3), "Scarico per vendita più resi");
+    EXPECT_EQ(Campo(d, Dlg::kCausale + 7).GetEditText(), "");
+    EXPECT_EQ(d.Item<QComboBox>(Dlg::kRaggruppamento)->currentIndex(), 4);
+    EXPECT_TRUE(d.IsDlgButtonChecked(Dlg::kOpzione + 4));
+    EXPECT_EQ(d.Item<QSpinBox>(Dlg::kCopie + 2)->value(), 2);
+
+    // The vanished causal is a change already; typing it back makes none.
+    d.OnModifica();
+    EXPECT_TRUE(d.GetDlgItem(win::IDOK)->isEnabled());
+    Campo(d, Dlg::kCausale + 7).SetEditText("SPARITA", 12);
+    d.OnModifica();
+    EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
+
+    Campo(d, Dlg::kData + CNT_BOLLE_VENDITA).SetEditDate(data);
+    d.OnModifica();
+    EXPECT_TRUE(d.GetDlgItem(win::IDOK)->isEnabled());
+    Campo(d, Dlg::kData + CNT_BOLLE_VENDITA).SetEditDate(0);
+    d.OnModifica();
+    EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
+
+    Campo(d, Dlg::kNumero + CNT_SERIE_NC).SetEditValueLong(41);
+    Campo(d, Dlg::kData + CNT_BOLLE_VENDITA).SetEditDate(data);
+    d.Item<QSpinBox>(Dlg::kCopie + 3)->setValue(3);
+    d.Item<QCheckBox>(Dlg::kOpzione)->click();
+    d.OnOK();
+  });
+  EXPECT_EQ(result, win::IDOK);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  int32_t prossimo = 0;
+  ASSERT_TRUE(CCommonFDV().GetNextNumFDV(&prossimo, "NC"));
+  EXPECT_EQ(prossimo, 42);
+  EXPECT_EQ(CCommonBDV().GetDataBDV(), data);
+  ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
+  EXPECT_EQ(f.CopieFatture(), 3);
+  EXPECT_EQ(f.BollePrestampate(), 1);
+  EXPECT_EQ(f.CausaleScaricoVendita(), "SCAVEN");
+  EXPECT_EQ(f.GetChar(900), 'z');
+  EXPECT_EQ(std::memcmp(gParametriFatturazione.bytes, f.bytes, tag_TabF1::kSize), 0);
+  box_.Clear();
+}
+
+}  // namespace
