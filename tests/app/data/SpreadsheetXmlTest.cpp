@@ -228,7 +228,9 @@ TEST_F(SpreadsheetXmlTest, AFileThatCannotBeCreatedGivesItsCause) {
   EXPECT_FALSE(QFile::exists(Path("manca/file.xml")));
   QDir().mkpath(Path("chiusa"));
   QFile::setPermissions(Path("chiusa"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (::geteuid() != 0) EXPECT_EQ(x.Open(Path("chiusa/file.xml").toStdString()), 5);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(x.Open(Path("chiusa/file.xml").toStdString()), 5);
+  }
 }
 
 }  // namespace

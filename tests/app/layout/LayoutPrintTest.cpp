@@ -240,7 +240,7 @@ class LayoutPrintTest : public DataFixture {
     LayoutDocumento lay;
     std::string letto;
     EXPECT_EQ(stampa_.ReadLay(nome, &lay, nullptr, &letto), 1);
-    EXPECT_NE(letto.find("share/OrviaBtrv/layout/" + nome + ".Lay"), std::string::npos) << letto;
+    EXPECT_NE(letto.find("share/orviabtrv/layout/" + nome + ".Lay"), std::string::npos) << letto;
     return lay;
   }
 
