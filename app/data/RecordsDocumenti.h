@@ -366,18 +366,23 @@ struct tag_TmpRIBA : orv::RecordBytes<466> {
 };
 
 // The VAT summary of a document (in memory only): ten groups, each with a
-// rate or an exemption, and the totals.
+// rate or an exemption, and the totals. The document rules fill it line by
+// line; the prints add the exemption names.
 constexpr int kGruppiIVA = 10;
 struct tag_RiepIVA {
   struct Gruppo {
-    double dAliquota = 0;
-    int16_t nEsenzione = 0;
+    double dAliquota = 0;         // 0 for an exemption group
+    int16_t nEsenzione = 0;       // 0 for a rate group
     double dImponibile = 0;
     double dIVA = 0;
+    double dLordo = 0;            // the lines' amounts before the header discounts
+    char szCausale[12] = {};      // VAT causal, when the caller gives one
     char szDescrizione[20] = {};  // exemption name
   } Gruppi[kGruppiIVA];
-  double dImponibile = 0;
+  double dLordo = 0;
+  double dImponibile = 0;         // exempt groups included
   double dIVA = 0;
-  double dEsente = 0;
-  double dTotale = 0;
+  double dEsente = 0;             // taxable of the groups at rate 0
+  double dTotale = 0;             // taxable + VAT + the two further amounts
+  double dUlteriori[2] = {};
 };

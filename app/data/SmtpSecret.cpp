@@ -1,10 +1,15 @@
 // The private store of the SMTP passwords.
 #include "SmtpSecret.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cerrno>
 #include <filesystem>
 
 #include "Cp1252.h"
@@ -17,16 +22,22 @@ std::string& Folder() {
   return folder;
 }
 
+// The store's file, in a folder of our own that is no link (0700), itself
+// a plain file or absent, never a link; empty when it cannot be made so.
 QString StorePath() {
-  QString folder = QString::fromStdString(SecretStoreFolder());
-  QDir().mkpath(folder);
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QString path = folder + "/smtp-secrets.ini";
-  if (!QFile::exists(path)) {
-    QFile file(path);
-    file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  }
-  return path;
+  const std::string folder = SecretStoreFolder();
+  if (folder.empty()) return {};
+  QDir().mkpath(QString::fromStdString(std::filesystem::path(folder).parent_path().string()));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
+  if ((st.st_mode & 0077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return {};
+  const std::string path = folder + "/smtp-secrets.ini";
+  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return {};
+  const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
+  ::close(fd);
+  return plain ? QString::fromStdString(path) : QString();
 }
 
 // The mail record lives in the tables file of one fiscal year: its
@@ -51,6 +62,7 @@ std::string SecretStoreFolder() {
 
 int StoreSmtpPassword(const char* code, const std::string& password) {
   QString path = StorePath();
+  if (path.isEmpty()) return 0;
   {
     QSettings store(path, QSettings::IniFormat);
     if (password.empty()) store.remove(EntryKey(code));
@@ -63,7 +75,9 @@ int StoreSmtpPassword(const char* code, const std::string& password) {
 }
 
 std::string SmtpPassword(const char* code) {
-  QSettings store(StorePath(), QSettings::IniFormat);
+  const QString path = StorePath();
+  if (path.isEmpty()) return {};
+  QSettings store(path, QSettings::IniFormat);
   return win::QStringToCp1252(store.value(EntryKey(code)).toString());
 }
 

@@ -3,6 +3,8 @@
 // always stored empty, and the password lives in a per-user private store
 // (a 0600 file in a 0700 folder), keyed by the fiscal year's folder (the
 // company and year of the record) and record code. Passwords are cp1252.
+// Neither the folder nor the file is ever reached through a symbolic link:
+// the store refuses to read or write then.
 #pragma once
 
 #include <string>

@@ -7,22 +7,9 @@
 
 #include <cstdint>
 
-class CCommonFDV {
- public:
-  // Series null or blank: the blank series; else its two letters.
-  int GetNextNumFDV(int32_t* numero, const char* serie = nullptr);
-  int SetNumFDV(int32_t numero, const char* serie = nullptr);
-  double GetDataFDV(const char* serie = nullptr);  // -1.0 on an error
-  int SetDataFDV(double data, const char* serie = nullptr);
-};
-
-class CCommonBDV {
- public:
-  int GetNextNumBDV(int32_t* numero);
-  int SetNumBDV(int32_t numero);
-  double GetDataBDV();
-  int SetDataBDV(double data);
-};
+// The invoice and sales-note counters are members of their document classes.
+#include "CommonBDV.h"
+#include "CommonFDV.h"
 
 class CCommonBDA {
  public:

@@ -9,6 +9,8 @@
 #include <sodium.h>
 
 #include "Cp1252.h"
+#include <filesystem>
+
 #include "ModalRunner.h"
 #include "Format.h"
 #include "MessageBox.h"
@@ -69,11 +71,18 @@ bool CGetPassword::eventFilter(QObject* watched, QEvent* event) {
 namespace orvshell {
 
 namespace {
-void Wipe(QLineEdit* e) {
-  if (!e) return;
+// The text of a secret field: taken out, then wiped in the widget's own
+// buffer (shared with the copy, so no detach) and in the conversion.
+std::string TakeSecret(QLineEdit* e) {
+  if (!e) return {};
   QString text = e->text();
-  if (!text.isEmpty()) sodium_memzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+  QByteArray utf8 = text.toUtf8();
+  std::string out(utf8.constData(), static_cast<size_t>(utf8.size()));
+  if (!utf8.isEmpty()) sodium_memzero(utf8.data(), static_cast<size_t>(utf8.size()));
+  if (!text.isEmpty())
+    sodium_memzero(const_cast<QChar*>(text.constData()), static_cast<size_t>(text.size()) * sizeof(QChar));
   e->clear();
+  return out;
 }
 void WipeString(std::string& s) {
   if (!s.empty()) sodium_memzero(s.data(), s.size());
@@ -81,17 +90,42 @@ void WipeString(std::string& s) {
 }
 }  // namespace
 
-bool RunLogin(CUserStore& users, const std::string& proposedUser, std::string& loggedUser) {
-  const bool newUser = !users.HasUsers();
+std::string UsersFileRefusal(const CUserStore& users) {
+  const char* what = "manca";
+  switch (users.Read()) {
+    case CUserStore::State::Empty: what = "è vuoto"_cp; break;
+    case CUserStore::State::Damaged: what = "è danneggiato"_cp; break;
+    case CUserStore::State::Unreadable: what = "non si può leggere"_cp; break;
+    default: break;
+  }
+  const std::string root = std::filesystem::path(users.Path()).parent_path().string();
+  return win::Format("Il file degli utenti\n%s\n%s: accesso negato.\n"
+                     "L'amministratore può creare un utente con il comando\n"_cp
+                     "OrviaBtrv --reimposta-password %s UTENTE --crea-utente",
+                     users.Path().c_str(), what, root.c_str());
+}
+
+bool RunLogin(CUserStore& users, const std::string& proposedUser, std::string& loggedUser, bool firstUser,
+              const char* giveUp) {
+  const CUserStore::State state = users.Read();
+  const bool newUser =
+      firstUser && (state == CUserStore::State::Missing || state == CUserStore::State::Empty);
+  if (state != CUserStore::State::Ok && !newUser) {
+    win::AfxMessageBox(UsersFileRefusal(users), win::MB_ICONERROR);
+    return false;
+  }
   std::string proposed = proposedUser;
   for (int attempt = 0; attempt < kMaxLoginAttempts; ++attempt) {
     CGetPassword dlg(newUser, proposed, nullptr);
-    if (win::RunModal(dlg) != win::IDOK) return false;
+    const int answer = win::RunModal(dlg);
+    std::string password = TakeSecret(dlg.PasswordField());
+    std::string confirm = TakeSecret(dlg.ConfirmField());
+    if (answer != win::IDOK) {
+      WipeString(password);
+      WipeString(confirm);
+      return false;
+    }
     std::string user = dlg.UserField()->text().trimmed().toStdString();
-    std::string password = dlg.PasswordField()->text().toStdString();
-    std::string confirm = dlg.ConfirmField() ? dlg.ConfirmField()->text().toStdString() : std::string();
-    Wipe(dlg.PasswordField());
-    Wipe(dlg.ConfirmField());
     proposed = user;
     bool ok = false;
     if (user.empty()) {
@@ -115,7 +149,7 @@ bool RunLogin(CUserStore& users, const std::string& proposedUser, std::string& l
       return true;
     }
   }
-  win::AfxMessageBox("Troppi tentativi non riusciti: il programma termina.", win::MB_ICONERROR);
+  win::AfxMessageBox(giveUp, win::MB_ICONERROR);
   return false;
 }
 

@@ -19,6 +19,7 @@
 
 #include "Choosers.h"
 #include "Cp1252.h"
+#include "ComandiServizi.h"
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
@@ -33,8 +34,11 @@
 #include "ParametriDataBase.h"
 #include "SelezioneAzienda.h"
 #include "NuovaAzienda.h"
+#include "GetPassword.h"
+#include "UserStore.h"
 #include "ShellGlobals.h"
 #include "WebPages.h"
+#include "Tabelle.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +104,11 @@ CMainFrame::CMainFrame() {
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriAzienda(this, parent)); });
   RegisterDialog(cmd::kParametriFatturazione, CommandKind::Wrapped,
                  [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriFatturazione(parent)); });
+  RegistraComandiServizi(*this);
+  // The general tables: each menu entry opens its list; the pickers find
+  // the same lists by class name.
+  for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
+  tabelle::RegisterSelectionDialogs();
   qApp->installEventFilter(this);
 }
 
@@ -269,6 +278,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandLine) {
+  m_bPrimaDitta = false;
   m_ds = orvshell::ReadDataSourceSettings();
   // The command line comes first, so a full source on it asks nothing.
   orvshell::ApplyCommandLine(commandLine, m_ds);
@@ -285,6 +295,7 @@ bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
       // First start on this data root: offer to create the first company.
       CNuovaAzienda dlg(root, nullptr);
       if (win::RunModal(dlg) == win::IDOK) {
+        m_bPrimaDitta = true;
         m_ds.m_szAzienda = dlg.Codice();
         m_ds.m_szEsercizio = dlg.Esercizio();
         orvshell::WriteCompanyChoiceSettings(m_ds.m_szAzienda, m_ds.m_szEsercizio);
@@ -390,18 +401,28 @@ void CMainFrame::ParametriDataBaseDaMenu() {
   const bool changed = m_ds.m_szServer != before.m_szServer || m_ds.m_szPercorso != before.m_szPercorso ||
                        m_ds.m_szAzienda != before.m_szAzienda || m_ds.m_szEsercizio != before.m_szEsercizio;
   if (changed) {
+    // Another data root has users of its own: its login comes first.
+    bool logged = true;
+    if (orvshell::DataRootOf(m_ds) != orvshell::DataRootOf(before)) {
+      CUserStore users(orvshell::DataRootOf(m_ds));
+      std::string user;
+      logged = orvshell::RunLogin(users, m_ds.m_szUtente, user, false,
+                                  "Troppi tentativi non riusciti: restano i parametri precedenti.");
+      if (logged) m_ds.m_szUtente = user;
+    }
     // The header must always belong to the company the source names.
-    bool ok = ApriTuttiIFile(true) && CaricaDatiAzienda();
+    bool ok = logged && ApriTuttiIFile(true) && CaricaDatiAzienda();
     ChiudiTuttiIFile();
     if (ok) {
       CaricaImmagini();
     } else {
       const CDataSource rejected = m_ds;
       m_ds = before;
-      m_ds.m_szUtente = rejected.m_szUtente;
+      if (logged) m_ds.m_szUtente = rejected.m_szUtente;
       if (result == win::IDOK) orvshell::WriteDataSourceSettings(m_ds);
-      win::AfxMessageBox("Impossibile aprire gli archivi con i nuovi parametri.\n"
-                         "Sono stati ripristinati i parametri precedenti.",
+      win::AfxMessageBox(logged ? "Impossibile aprire gli archivi con i nuovi parametri.\n"
+                                  "Sono stati ripristinati i parametri precedenti."
+                                : "Accesso non eseguito.\nSono stati ripristinati i parametri precedenti.",
                          win::MB_ICONWARNING);
     }
   }

@@ -64,6 +64,9 @@ class CMainFrame : public QMainWindow {
   // completes it with the first-start, parameters and selection dialogs.
   // False when the user left them without a company to open.
   bool LeggiParametriDataBase(const std::vector<std::string>& commandLine);
+  // True when LeggiParametriDataBase made the first company of its data
+  // root: only then may the login create the root's first user.
+  bool m_bPrimaDitta = false;
   int ApriTuttiIFile(bool checkVersion);
   int ChiudiTuttiIFile();
   // After a failed opening: one message naming every data file that
@@ -80,6 +83,7 @@ class CMainFrame : public QMainWindow {
 
   // Database parameters from the menu: on a changed source the new company
   // is opened and its header loaded, or the previous source comes back.
+  // Another data root asks the login of its users first.
   void ParametriDataBaseDaMenu();
 
  protected:

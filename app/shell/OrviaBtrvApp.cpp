@@ -1,11 +1,13 @@
 // Start-up, end and about box of the program.
 #include "OrviaBtrvApp.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "Cp1252.h"
+#include "ControlloAggiornamenti.h"
 #include "DataServices.h"
 #include "ModalRunner.h"
 #include "Format.h"
@@ -66,7 +68,11 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
   MostraTrace(1);
   MostraTrace(2);  // the rounding mode stays round-to-nearest
   MostraTrace(3);
-  MostraTrace(4);  // no update check
+  MostraTrace(4);
+  if (!orvshell::ControllaAggiornamenti(QCoreApplication::applicationFilePath().toStdString(), args)) {
+    exitCode_ = 0;  // the upgrade program replaces the program
+    return false;
+  }
 
   // The command line applies to the first round only: after the user has
   // corrected the parameters, his values stand.
@@ -108,7 +114,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
 
   MostraTrace(8);
   CUserStore users(orvshell::DataRootOf(frame_->m_ds));
-  if (!orvshell::RunLogin(users, frame_->m_ds.m_szUtente, utente_)) {
+  if (!orvshell::RunLogin(users, frame_->m_ds.m_szUtente, utente_, frame_->m_bPrimaDitta)) {
     frame_->ChiudiTuttiIFile();
     return false;
   }

@@ -1,32 +1,164 @@
-// Users file of a data root: one hash per user name.
+// Users file of a data root: one hash per user name, as
+//   [Utenti]
+//   <user name in UTF-8, hex>=<Argon2id hash>
 #include "UserStore.h"
 
-#include <QFile>
-#include <QSettings>
-#include <filesystem>
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QString>
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+
+#include "Format.h"
+#include "Cp1252.h"
 
 namespace {
+
+constexpr off_t kMaxFileBytes = 1 << 20;
+
 bool SodiumReady() {
   static const bool ready = sodium_init() >= 0;
   return ready;
 }
-QString Key(const std::string& name) { return "Utenti/" + QString::fromStdString(name).toUtf8().toHex(); }
+
+std::string KeyOf(const std::string& name) {
+  return QByteArray::fromStdString(name).toHex().toStdString();
+}
+
+bool IsHex(const std::string& s) {
+  if (s.empty() || s.size() % 2) return false;
+  for (char c : s)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// A hash of a password nobody knows, so an unknown user is checked as long
+// as a known one.
+const std::string& DummyHash() {
+  static const std::string hash = [] {
+    unsigned char secret[32];
+    randombytes_buf(secret, sizeof secret);
+    char out[crypto_pwhash_STRBYTES] = {};
+    if (crypto_pwhash_str(out, reinterpret_cast<const char*>(secret), sizeof secret,
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+      return std::string();
+    return std::string(out);
+  }();
+  return hash;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 CUserStore::CUserStore(std::string dataRoot) : root_(std::move(dataRoot)) {}
 
 std::string CUserStore::Path() const { return (std::filesystem::path(root_) / kFileName).string(); }
 
-bool CUserStore::HasUsers() const {
-  QSettings s(QString::fromStdString(Path()), QSettings::IniFormat);
-  s.beginGroup("Utenti");
-  return !s.childKeys().isEmpty();
+CUserStore::State CUserStore::Load(std::map<std::string, std::string>& users) const {
+  users.clear();
+  if (root_.empty()) return State::Missing;
+  int fd = ::open(Path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return State::Missing;
+    return errno == ELOOP ? State::Damaged : State::Unreadable;
+  }
+  struct stat st;
+  std::string text;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && (!S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)) {
+    ::close(fd);
+    return State::Damaged;
+  }
+  char buf[4096];
+  while (ok) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    text.append(buf, size_t(n));
+  }
+  ::close(fd);
+  if (!ok) return State::Unreadable;
+
+  bool section = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (!section) {
+      if (line != "[Utenti]") return State::Damaged;
+      section = true;
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) return State::Damaged;
+    std::string key = line.substr(0, eq), hash = line.substr(eq + 1);
+    if (hash.size() >= 2 && hash.front() == '"' && hash.back() == '"') hash = hash.substr(1, hash.size() - 2);
+    if (!IsHex(key) || hash.rfind("$argon2", 0) != 0 || hash.size() >= crypto_pwhash_STRBYTES ||
+        users.count(key))
+      return State::Damaged;
+    users[key] = hash;
+  }
+  return users.empty() ? State::Empty : State::Ok;
 }
 
+bool CUserStore::Save(const std::map<std::string, std::string>& users) const {
+  if (root_.empty() || !SodiumReady()) return false;
+  std::string text = "[Utenti]\n";
+  for (const auto& [key, hash] : users) text += key + "=\"" + hash + "\"\n";
+  unsigned char random[8];
+  randombytes_buf(random, sizeof random);
+  const std::string tmp =
+      (std::filesystem::path(root_) / (std::string(".") + kFileName + "." +
+                                       QByteArray(reinterpret_cast<const char*>(random), 8).toHex().toStdString()))
+          .string();
+  // Made exclusively, never through a link, then renamed over the old file.
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(tmp.c_str(), Path().c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ok = ::fsync(dir) == 0;
+    ::close(dir);
+  }
+  return ok;
+}
+
+CUserStore::State CUserStore::Read() const {
+  std::map<std::string, std::string> users;
+  return Load(users);
+}
+
+bool CUserStore::HasUsers() const { return Read() == State::Ok; }
+
 bool CUserStore::HasUser(const std::string& name) const {
-  QSettings s(QString::fromStdString(Path()), QSettings::IniFormat);
-  return s.contains(Key(name));
+  std::map<std::string, std::string> users;
+  return Load(users) == State::Ok && users.count(KeyOf(name));
 }
 
 bool CUserStore::AddUser(const std::string& name, const std::string& password) {
@@ -36,24 +168,57 @@ bool CUserStore::AddUser(const std::string& name, const std::string& password) {
 
 bool CUserStore::SetPassword(const std::string& name, const std::string& password) {
   if (name.empty() || root_.empty() || !SodiumReady()) return false;
+  std::map<std::string, std::string> users;
+  const State state = Load(users);
+  // Never rewritten unless read whole: a damaged file would lose its users.
+  if (state == State::Damaged || state == State::Unreadable) return false;
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     return false;
-  {
-    QSettings s(QString::fromStdString(Path()), QSettings::IniFormat);
-    s.setValue(Key(name), QString::fromLatin1(hash));
-    s.sync();
-    if (s.status() != QSettings::NoError) return false;
-  }
-  QFile::setPermissions(QString::fromStdString(Path()), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  return Verify(name, password);
+  users[KeyOf(name)] = hash;
+  return Save(users) && Verify(name, password);
 }
 
 bool CUserStore::Verify(const std::string& name, const std::string& password) const {
-  if (name.empty() || !SodiumReady()) return false;
-  QSettings s(QString::fromStdString(Path()), QSettings::IniFormat);
-  QByteArray hash = s.value(Key(name)).toString().toLatin1();
-  if (hash.isEmpty() || hash.size() >= crypto_pwhash_STRBYTES) return false;
-  return crypto_pwhash_str_verify(hash.constData(), password.data(), password.size()) == 0;
+  if (!SodiumReady()) return false;
+  std::map<std::string, std::string> users;
+  const bool read = Load(users) == State::Ok;
+  auto it = users.find(KeyOf(name));
+  const bool known = read && !name.empty() && it != users.end();
+  const std::string& hash = known ? it->second : DummyHash();
+  const bool match = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+  return known && match;
 }
+
+namespace orvshell {
+
+int ResetPassword(const std::string& root, const std::string& user, bool create, const std::string& password,
+                  const std::string& repeated, std::string& message) {
+  CUserStore users(root);
+  const CUserStore::State state = users.Read();
+  if (state == CUserStore::State::Damaged || state == CUserStore::State::Unreadable) {
+    message = win::Format("Il file %s è danneggiato o non si può leggere: non viene riscritto.", users.Path().c_str());
+    return 1;
+  }
+  if (user.empty()) {
+    message = "Indicare il nome dell'utente.";
+    return 2;
+  }
+  if (!users.HasUser(user) && !create) {
+    message = win::Format("L'utente %s non esiste. Per crearlo aggiungere --crea-utente.", user.c_str());
+    return 1;
+  }
+  if (password.empty() || password != repeated) {
+    message = "Le due password non coincidono o sono vuote.";
+    return 1;
+  }
+  if (!users.SetPassword(user, password)) {
+    message = win::Format("Impossibile scrivere il file %s", users.Path().c_str());
+    return 1;
+  }
+  message = win::Format("Password dell'utente %s reimpostata.", user.c_str());
+  return 0;
+}
+
+}  // namespace orvshell

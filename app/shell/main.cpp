@@ -3,12 +3,14 @@
 // "--crea-ditta ROOT CODE NAME YEAR" it only creates a company with its
 // first fiscal year and makes it the one the program opens (tools/run.sh
 // prepares its default data root this way); with "--reimposta-password
-// ROOT USER" an administrator sets a new password for a user.
+// ROOT USER [--crea-utente]" an administrator sets a new password for a
+// user (and creates it when asked).
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <sodium.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -49,32 +51,43 @@ std::string ReadHidden(const char* prompt) {
     tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   }
   std::string line;
+  line.reserve(1024);  // no reallocation leaves a copy behind
   std::getline(std::cin, line);
   if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &old);
   std::fprintf(stderr, "\n");
   return line;
 }
 
-// The administrator's reset of a forgotten password.
+void Wipe(std::string& s) {
+  if (!s.empty()) sodium_memzero(s.data(), s.size());
+  s.clear();
+}
+
+// The administrator's reset of a forgotten password; --crea-utente also
+// creates a user that does not exist yet.
 int ReimpostaPassword(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 4) {
-    std::fprintf(stderr, "uso: OrviaBtrv --reimposta-password CARTELLA_DATI UTENTE\n");
+  const bool create = argc == 5 && std::strcmp(argv[4], "--crea-utente") == 0;
+  if (argc != 4 && !create) {
+    std::fprintf(stderr, "uso: OrviaBtrv --reimposta-password CARTELLA_DATI UTENTE [--crea-utente]\n");
     return 2;
   }
   CUserStore users(argv[2]);
+  const CUserStore::State state = users.Read();
+  std::string message;
+  if (state == CUserStore::State::Damaged || state == CUserStore::State::Unreadable ||
+      (!create && !users.HasUser(argv[3]))) {
+    int rc = orvshell::ResetPassword(argv[2], argv[3], create, {}, {}, message);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return rc;
+  }
   std::string first = ReadHidden("Nuova password: ");
   std::string second = ReadHidden("Ripetere la password: ");
-  if (first.empty() || first != second) {
-    std::fprintf(stderr, "Le due password non coincidono o sono vuote.\n");
-    return 1;
-  }
-  if (!users.SetPassword(argv[3], first)) {
-    std::fprintf(stderr, "Impossibile scrivere il file %s\n", users.Path().c_str());
-    return 1;
-  }
-  std::fprintf(stderr, "Password dell'utente %s reimpostata.\n", argv[3]);
-  return 0;
+  int rc = orvshell::ResetPassword(argv[2], argv[3], create, first, second, message);
+  Wipe(first);
+  Wipe(second);
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return rc;
 }
 
 int CreaDitta(int argc, char** argv) {

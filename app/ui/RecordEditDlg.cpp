@@ -23,11 +23,11 @@ bool CRecordEditDlg::OnInitDialog() {
   std::string caption = m_sCaption;
   AppendEditModeText(caption, m_nModo);
   setWindowTitle(win::Cp1252ToQString(caption));
+  m_bModificato = false;
   if (m_nModo != EDIT_INSERIMENTO) {
-    unsigned char key[256] = {};
-    if (m_pRecord) BuildKey(m_pRecord, key);
-    if (gBtFile.GetEqualRec(m_pFile, m_Record.data(), key, m_nKeyNumber, "Edit") != 0) {
-      // Gone since the list was read: the library has said so.
+    if (m_pRecord) std::memcpy(m_Record.data(), m_pRecord, m_nRecordLength);
+    if (!ReadRecord(m_Record.data())) {
+      // Gone since the list was read: the record layer has said so.
       EndDialog(win::IDCANCEL);
       return true;
     }
@@ -36,20 +36,32 @@ bool CRecordEditDlg::OnInitDialog() {
   }
   m_Loaded = m_Record;
   UpdateData(false);
-  if (m_nModo == EDIT_CANCELLAZIONE) SetFieldsReadOnly();
+  OnRecordLoaded();
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    if (m_Policy.deleteReadOnly) SetFieldsReadOnly();
+    if (auto* ok = Item<QPushButton>(win::IDOK); ok && !m_Policy.deleteOkCaption.empty())
+      ok->setText(QString::fromUtf8(m_Policy.deleteOkCaption.c_str()));
+  }
   CompareRecords();
   return true;
 }
 
 bool CRecordEditDlg::CompareRecords() {
-  if (!UpdateData(true)) return false;
-  m_bModificato = m_nModo == EDIT_CANCELLAZIONE || m_Record != m_Loaded;
-  const bool okEnabled = m_nModo == EDIT_CANCELLAZIONE || (m_Record != m_Loaded && IsKeyValid());
-  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(okEnabled);
+  if (m_nModo != EDIT_CANCELLAZIONE && !UpdateData(true)) return false;
+  // Savable: a delete, or a record that differs from the loaded one and
+  // has a valid key. A record without a key is never stored.
+  m_bModificato = m_nModo == EDIT_CANCELLAZIONE || (m_Record != m_Loaded && IsKeyValid());
+  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_bModificato);
   return true;
 }
 
 void CRecordEditDlg::OnFieldChange() { CompareRecords(); }
+
+bool CRecordEditDlg::ReadRecord(unsigned char* record) {
+  unsigned char key[256] = {};
+  BuildKey(record, key);
+  return gBtFile.GetEqualRec(m_pFile, record, key, m_nKeyNumber, "Edit") == 0;
+}
 
 bool CRecordEditDlg::PositionOnLoaded() {
   unsigned char key[256] = {};
@@ -58,9 +70,12 @@ bool CRecordEditDlg::PositionOnLoaded() {
   return gBtFile.GetEqualRec(m_pFile, scratch.data(), key, m_nKeyNumber, "Edit") == 0;
 }
 
-bool CRecordEditDlg::WriteRecord() {
+bool CRecordEditDlg::InsertRecord() {
   m_pFile->DataLen = static_cast<uint32_t>(m_nRecordLength);
-  if (m_nModo == EDIT_INSERIMENTO) return gBtFile.InsertRec(m_pFile, m_Record.data(), "Edit") == 0;
+  return gBtFile.InsertRec(m_pFile, m_Record.data(), "Edit") == 0;
+}
+
+bool CRecordEditDlg::UpdateRecord() {
   if (!PositionOnLoaded()) return false;
   m_pFile->DataLen = static_cast<uint32_t>(m_nRecordLength);
   return gBtFile.UpdateRec(m_pFile, m_Record.data(), "Edit") == 0;
@@ -71,26 +86,61 @@ bool CRecordEditDlg::DeleteRecord() {
   return gBtFile.DeleteRec(m_pFile, "Edit") == 0;
 }
 
+bool CRecordEditDlg::WriteRecord() { return m_nModo == EDIT_INSERIMENTO ? InsertRecord() : UpdateRecord(); }
+
 void CRecordEditDlg::Finish() {
   if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), m_nRecordLength);
   EndDialog(win::IDOK);
 }
 
+void CRecordEditDlg::Save() {
+  // A write the record layer refused keeps the dialog open, with its
+  // message shown, so nothing typed is lost.
+  if (!WriteRecord()) return;
+  Finish();
+}
+
 void CRecordEditDlg::OnOK() {
   if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() == win::IDYES) DeleteRecord();
-    Finish();  // the caller reloads its list either way
+    if (AskConfirmDelete() == win::IDYES) {
+      DeleteRecord();
+      Finish();  // the caller reloads its list
+      return;
+    }
+    switch (m_Policy.deleteRefused) {
+      case DeleteRefused::EndOk: Finish(); break;
+      case DeleteRefused::Stay: break;
+      case DeleteRefused::EndCancel: EndDialog(win::IDCANCEL); break;
+    }
     return;
   }
   if (!CompareRecords()) return;
-  // A write the library refused keeps the dialog open, with the message shown.
-  if (m_bModificato && !WriteRecord()) return;
-  Finish();
+  if (!m_bModificato) {
+    if (!m_Policy.askSaveOnOk) Finish();  // nothing to write
+    return;
+  }
+  if (!ValidateRecord()) return;
+  if (m_Policy.askSaveOnOk) {
+    switch (AskSaveChanges()) {
+      case win::IDYES: break;
+      case win::IDNO: EndDialog(win::IDCANCEL); return;
+      default: return;  // back to the dialog
+    }
+  }
+  Save();
 }
 
 void CRecordEditDlg::OnCancel() {
   if (m_nModo == EDIT_CANCELLAZIONE) {
-    EndDialog(win::IDCANCEL);
+    if (!m_Policy.escAsksInDelete) {
+      EndDialog(win::IDCANCEL);
+      return;
+    }
+    switch (AskSaveChanges()) {
+      case win::IDYES: OnOK(); break;
+      case win::IDNO: EndDialog(win::IDCANCEL); break;
+      default: break;
+    }
     return;
   }
   if (!CompareRecords()) return;
@@ -98,8 +148,15 @@ void CRecordEditDlg::OnCancel() {
     EndDialog(win::IDCANCEL);
     return;
   }
+  if (m_Policy.validateOnEsc && !ValidateRecord()) {
+    if (AskExitProgram() == win::IDYES) EndDialog(win::IDCANCEL);
+    return;
+  }
   switch (AskSaveChanges()) {
-    case win::IDYES: OnOK(); break;
+    case win::IDYES:
+      // Asked once: the save goes on without a second prompt.
+      if (ValidateRecord()) Save();
+      break;
     case win::IDNO: EndDialog(win::IDCANCEL); break;
     default: break;  // back to the dialog
   }

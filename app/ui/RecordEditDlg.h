@@ -1,8 +1,10 @@
 // CRecordEditDlg: what every record edit dialog does with its mode. It
 // loads the record by the key of the caller's copy, keeps the loaded copy
-// to tell a change, enables OK only on a real change, asks before deleting
-// and before leaving with changes, writes through the record library and
-// hands the saved record back in m_pRecord.
+// to tell a change, lets OK save only a record that differs from the
+// loaded one and has a valid key, asks before deleting and before leaving
+// with changes, writes through the record layer and hands the saved
+// record back in m_pRecord. An EditPolicy holds the few ways the edit
+// dialogs of the archives differ from one another.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,18 @@
 
 struct tag_BTRVFilePrm;
 
+// What "No" at the delete confirmation does.
+enum class DeleteRefused { EndOk, Stay, EndCancel };
+
+struct EditPolicy {
+  bool deleteReadOnly = true;             // delete mode: every field display-only
+  std::string deleteOkCaption;            // delete mode: OK's caption, when not empty
+  bool askSaveOnOk = false;               // insert/modify OK asks "Memorizzo le variazioni ?" first
+  DeleteRefused deleteRefused = DeleteRefused::EndOk;
+  bool escAsksInDelete = false;           // Esci in delete mode asks to save (Yes goes through OK)
+  bool validateOnEsc = false;             // Esci on a record the checks refuse asks "Vuoi uscire dal programma ?"
+};
+
 class CRecordEditDlg : public win::CDialog {
   Q_OBJECT
  public:
@@ -22,22 +36,40 @@ class CRecordEditDlg : public win::CDialog {
 
   int m_nModo = 0;                      // EDIT_INSERIMENTO, EDIT_MODIFICA, EDIT_CANCELLAZIONE
   unsigned char* m_pRecord = nullptr;   // the caller's record buffer
+  EditPolicy m_Policy;
 
   bool IsChanged() const { return m_bModificato; }
+  // Re-evaluation: reads the fields into the working record, tells whether
+  // OK may save and enables it accordingly; false when an exchange failed.
+  bool ControllaModifiche() { return CompareRecords(); }
+  const std::vector<unsigned char>& WorkingRecord() const { return m_Record; }
+  const std::vector<unsigned char>& LoadedRecord() const { return m_Loaded; }
 
- protected:
   bool OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
 
+ protected:
   // The derived dialog calls it from every field's change event.
   void OnFieldChange();
   // The key of the dialog's key number, built from a record.
   virtual void BuildKey(const unsigned char* record, unsigned char* key) const = 0;
-  // Whether the record's key field is valid (for example a number above 0).
+  // Whether the working record's key is valid (a number above 0, a code
+  // that is not empty): a record without one is never saved.
   virtual bool IsKeyValid() const { return true; }
+  // The table's own checks before a save; false keeps the dialog open
+  // (after the check has said why).
+  virtual bool ValidateRecord() { return true; }
   // Delete mode: every field read-only, the lookup buttons disabled.
   virtual void SetFieldsReadOnly() {}
+  // After the record is loaded and shown (lookups of codes and the like).
+  virtual void OnRecordLoaded() {}
+  // Record access; the defaults call the record-file library on the file,
+  // the archives call the record layer's operations of their file.
+  virtual bool ReadRecord(unsigned char* record);
+  virtual bool InsertRecord();
+  virtual bool UpdateRecord();
+  virtual bool DeleteRecord();
   // Reads every control back into m_Record and compares it with the loaded
   // record: sets the changed flag and OK's state; false when an exchange failed.
   bool CompareRecords();
@@ -51,8 +83,8 @@ class CRecordEditDlg : public win::CDialog {
 
  private:
   bool WriteRecord();
-  bool DeleteRecord();
   bool PositionOnLoaded();
   void Finish();
+  void Save();
   std::string m_sCaption;
 };

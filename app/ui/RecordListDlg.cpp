@@ -58,7 +58,7 @@ void CRecordListDlg::OnEditRequest(unsigned message, win::WPARAM wParam) {
     std::memcpy(record.data(), m_pList->GetRowRecord(-1), record.size());
   }
   if (RunEditDialog(mode, record.data()) == win::IDOK) {
-    SetSearchFields(record.data());
+    AfterEdit(record.data());
     win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
   }
   m_pList->FocusList();

@@ -26,7 +26,7 @@ class CRecordListDlg : public win::CDialog {
   void OnEditRequest(unsigned message, win::WPARAM wParam);
   // Selection mode: reads the selected row's record again into
   // m_pRecordSel and ends with IDOK; false when there is no row.
-  bool ChooseSelected();
+  virtual bool ChooseSelected();
 
  protected:
   // Writes the search key of the active key into the list's key buffer
@@ -43,6 +43,9 @@ class CRecordListDlg : public win::CDialog {
   // Runs the edit dialog in a mode over a record buffer of the record
   // length (zero for insert); returns its result.
   virtual int RunEditDialog(int mode, unsigned char* record) = 0;
+  // After the edit dialog ended with IDOK on a record: the search fields
+  // take its key, so the reload shows it.
+  virtual void AfterEdit(const unsigned char* record) { SetSearchFields(record); }
   // Whether a widget is one of the search fields.
   virtual bool IsSearchField(const QWidget*) const { return false; }
 

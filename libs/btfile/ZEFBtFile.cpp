@@ -77,6 +77,7 @@ const char* StatusText(int status) {
     case 10: return "The key field is not modifiable";
     case 11: return "The specified filename is invalid";
     case 12: return "The MicroKernel cannot find the specified file";
+    case 14: return "The transaction journal of the file is not valid: the file stays closed";
     default: return "";
   }
 }

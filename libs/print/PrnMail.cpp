@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -129,6 +130,22 @@ std::vector<std::string> MailRecipients(const std::string& list) {
   return out;
 }
 
+bool IsPlainAddress(const std::string& address) {
+  const size_t at = address.find('@');
+  if (at == std::string::npos || at == 0 || at + 1 >= address.size() || address.find('@', at + 1) != std::string::npos)
+    return false;
+  static const std::string kLocal = "!#$%&'*+-/=?^_`{|}~.";
+  for (size_t i = 0; i < at; ++i) {
+    unsigned char c = static_cast<unsigned char>(address[i]);
+    if (!std::isalnum(c) && kLocal.find(char(c)) == std::string::npos) return false;
+  }
+  for (size_t i = at + 1; i < address.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(address[i]);
+    if (!std::isalnum(c) && c != '.' && c != '-') return false;
+  }
+  return address[at + 1] != '.' && address.back() != '.';
+}
+
 std::string BuildMailRcptOptions(const std::string& list) {
   std::string out;
   for (const auto& r : MailRecipients(list)) out += " --mail-rcpt \"" + r + "\"";
@@ -160,24 +177,49 @@ std::string MailMessageFilePath(const std::string& attachment) {
 
 void SetBoundarySource(BoundarySource source) { Boundary() = std::move(source); }
 
-void WriteMimeMessageFile(const std::string& path, const std::string& sender, const std::string& to,
+bool WriteMimeMessageFile(const std::string& path, const std::string& sender, const std::string& to,
                           const std::string& subject, const std::string& text,
                           const std::string& attachment) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // A new file each time: whatever had this name (an earlier message) goes,
+  // and the file is made exclusively, never through a link.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    std::cerr << "Errore: impossibile creare il file " << path << std::endl;
+    return false;
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     std::cerr << "Errore: impossibile creare il file " << path << std::endl;
-    return;
+    return false;
   }
-  int first, second;
-  if (Boundary()) {
-    auto pair = Boundary()();
-    first = pair.first;
-    second = pair.second;
+  const std::string name = FileNameOf(attachment);
+  std::string body;
+  std::ifstream in(attachment, std::ios::binary);
+  if (!in) {
+    body = "[ERRORE: Impossibile leggere il file allegato: " + attachment + "]\r\n";
+    std::cerr << "Errore: impossibile aprire il file allegato " << attachment << std::endl;
   } else {
-    first = std::rand();
-    second = std::rand();
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.bad()) {
+      std::string encoded = Base64Encode(data);
+      for (size_t i = 0; i < encoded.size(); i += 76) body += encoded.substr(i, 76) + "\r\n";
+    }
   }
-  const std::string boundary = "----=_Part_" + std::to_string(second) + "_" + std::to_string(first);
+  // The boundary must not occur anywhere in what it separates.
+  std::string boundary;
+  for (int draw = 0; draw < 100; ++draw) {
+    std::pair<int, int> pair;
+    if (Boundary()) {
+      pair = Boundary()();
+    } else {
+      QRandomGenerator* random = QRandomGenerator::system();
+      pair = {int(random->generate() & 0x7FFFFFFF), int(random->generate() & 0x7FFFFFFF)};
+    }
+    boundary = "----=_Part_" + std::to_string(pair.second) + "_" + std::to_string(pair.first);
+    const bool inside = text.find(boundary) != std::string::npos || body.find(boundary) != std::string::npos ||
+                        subject.find(boundary) != std::string::npos || name.find(boundary) != std::string::npos;
+    if (!inside) break;
+    boundary.clear();
+  }
   std::string head;
   head += "From: " + sender + "\r\n";
   head += "To: " + to + "\r\n";
@@ -194,31 +236,22 @@ void WriteMimeMessageFile(const std::string& path, const std::string& sender, co
   head += "</div>\r\n";
   head += "\r\n";
   head += "--" + boundary + "\r\n";
-  const std::string name = FileNameOf(attachment);
   head += "Content-Type: application/octet-stream; name=\"" + name + "\"\r\n";
   head += "Content-Description: File attachment\r\n";
   head += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n";
   head += "Content-Transfer-Encoding: base64\r\n";
   head += "\r\n";
-  bool ok = WriteAll(fd, head);
-
-  std::string body;
-  std::ifstream in(attachment, std::ios::binary);
-  if (!in) {
-    body = "[ERRORE: Impossibile leggere il file allegato: " + attachment + "]\r\n";
-    std::cerr << "Errore: impossibile aprire il file allegato " << attachment << std::endl;
-  } else {
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.bad()) {
-      std::string encoded = Base64Encode(data);
-      for (size_t i = 0; i < encoded.size(); i += 76) body += encoded.substr(i, 76) + "\r\n";
-    }
-  }
   body += "--" + boundary + "--\r\n";
   body += "\r\n";
-  ok = WriteAll(fd, body) && ok;
+  bool ok = !boundary.empty() && WriteAll(fd, head) && WriteAll(fd, body);
   ok = ::close(fd) == 0 && ok;
-  if (ok) std::cout << "File MIME '" << path << "' creato con successo." << std::endl;
+  if (!ok) {
+    ::unlink(path.c_str());
+    std::cerr << "Errore: impossibile scrivere il file " << path << std::endl;
+    return false;
+  }
+  std::cout << "File MIME '" << path << "' creato con successo." << std::endl;
+  return true;
 }
 
 CurlCommand BuildCurlMailCommand(tag_PrmMail mail) {
@@ -233,6 +266,23 @@ CurlCommand BuildCurlMailCommand(tag_PrmMail mail) {
                 {mail.strSubject, "l'oggetto"}};
   for (const auto& c : checks) {
     if (HasForbiddenChar(c.value)) {
+      cmd.error = c.field;
+      return cmd;
+    }
+  }
+  struct AddressCheck {
+    const std::string& list;
+    const char* field;
+    bool single;
+  } addresses[] = {{mail.strSender, "il mittente", true},
+                   {mail.strTo, "i destinatari", false},
+                   {mail.strCc, "i destinatari in copia", false},
+                   {mail.strBcc, "i destinatari in copia nascosta", false}};
+  for (const auto& c : addresses) {
+    bool ok = c.list.find_first_of("<>") == std::string::npos;
+    if (c.single) ok = ok && IsPlainAddress(c.list);
+    for (const auto& r : MailRecipients(c.list)) ok = ok && IsPlainAddress(r);
+    if (!ok) {
       cmd.error = c.field;
       return cmd;
     }
@@ -254,14 +304,21 @@ CurlCommand BuildCurlMailCommand(tag_PrmMail mail) {
   const std::string subject = ToUtf8(mail.strSubject);
   const std::string text = ToUtf8(mail.strBody1 + "\r\n" + mail.strBody2 + "\r\n" + mail.strBody3 + "\r\n" +
                                   mail.strBody4 + "\r\n" + mail.strBody5);
-  WriteMimeMessageFile(messageFile, mail.strSender, mail.strTo, subject, text, mail.strAttachment);
+  cmd.messageFile = messageFile;
+  if (!WriteMimeMessageFile(messageFile, mail.strSender, mail.strTo, subject, text, mail.strAttachment)) {
+    // Never send what an earlier send left, nor half a message.
+    cmd.failCode = 26;
+    return cmd;
+  }
   std::cout << "\nComando curl pronto per l'uso:\n";
 
   // Port 465 speaks TLS from the first byte; any other port starts in clear
   // and upgrades with STARTTLS as the security choice asks.
   const std::string scheme = mail.nPort == 465 ? "smtps" : "smtp";
   const std::string url = scheme + "://" + mail.strServer + ":" + std::to_string(mail.nPort);
-  std::string security = mail.nSecurity == 1 ? "--ssl" : mail.nSecurity == 2 ? "--ssl-reqd" : "";
+  // "TLS" (1) requires it as 2 does: with "--ssl" curl would go on in clear,
+  // login included, when the server does not offer it.
+  std::string security = mail.nSecurity == 1 || mail.nSecurity == 2 ? "--ssl-reqd" : "";
 
   cmd.program = win::FindProgram("curl");
   cmd.args = {"--silent", "--show-error", "--connect-timeout", "30", "--max-time", "80", "--url", url};
@@ -292,9 +349,17 @@ CurlCommand BuildCurlMailCommand(tag_PrmMail mail) {
 
 bool RunCurlCommand(const CurlCommand& command, int* exitCode) {
   if (exitCode) *exitCode = -1;
+  if (command.failCode != 0) {
+    if (exitCode) *exitCode = command.failCode;
+    win::AfxMessageBox(win::Format("Errore nell'invio (Codice %d).\n%s", command.failCode,
+                                   CurlErrorText(command.failCode).c_str()),
+                       win::MB_OK);
+    return false;
+  }
   win::ProcessResult r;
   if (!command.program.empty())
     r = win::ProcessService().Run({command.program, command.args, command.stdinData, kCurlTimeoutMs});
+  if (!command.messageFile.empty()) ::unlink(command.messageFile.c_str());
   if (!r.started) {
     win::AfxMessageBox("Impossibile avviare Curl.", win::MB_OK);
     return false;

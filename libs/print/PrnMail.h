@@ -1,7 +1,11 @@
 // Mailing a printed PDF: the mail record of a print dialog, the MIME message
 // file (headers, text part, base64 attachment) and the curl command that
-// sends it. curl is started by absolute path with an argument list; the
-// login travels on its standard input, never on the command line.
+// sends it. curl is started by absolute path (found only in absolute
+// folders of PATH) with an argument list; the login travels on its standard
+// input, never on the command line. Security 1 and 2 both require TLS, so
+// no password goes to a server that does not offer it. Each send writes a
+// new message file, created exclusively, and removes it afterwards; one
+// that cannot be written stops the send.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +33,7 @@ struct tag_PrmMail {
   std::string strBody5;
   std::string strAttachment;  // full path of the PDF
   std::string strPdfPrinter;
-  int nSecurity = 0;  // 0 none, 1 TLS when offered, 2 TLS required
+  int nSecurity = 0;  // 0 none, 1 and 2 TLS required
   int nPort = 0;
 };
 
@@ -41,6 +45,8 @@ struct CurlCommand {
   std::string stdinData;
   std::string display;
   std::string error;  // non-empty: the record holds a value that cannot be sent
+  std::string messageFile;  // written for this send, removed after the run
+  int failCode = 0;  // non-zero: not to be run, reported as this curl exit code
 };
 
 namespace prn {
@@ -51,6 +57,9 @@ std::string Base64Encode(const std::string& bytes);
 std::string ToUtf8(const std::string& text);
 // The recipients of a ";"-separated list: pieces of 3 characters or more,
 // blanks removed.
+// A plain address: local part @ domain, no brackets, quotes, blanks or
+// control characters.
+bool IsPlainAddress(const std::string& address);
 std::vector<std::string> MailRecipients(const std::string& list);
 // The same as command-line options for display: " --mail-rcpt \"a\"" each.
 std::string BuildMailRcptOptions(const std::string& list);
@@ -62,20 +71,26 @@ std::string PrivateFolder();
 // attachment's name, its final ".pdf" replaced by ".txt" (else ".txt" added).
 std::string MailMessageFilePath(const std::string& attachment);
 
-// The two numbers of the MIME boundary; by default two draws of rand().
+// The two numbers of the MIME boundary; by default drawn from the system's
+// random source, again while the boundary occurs in the body.
 using BoundarySource = std::function<std::pair<int, int>()>;
 void SetBoundarySource(BoundarySource source);  // empty: back to rand()
 
-// Writes the message file (CR LF line ends, mode 0600).
-void WriteMimeMessageFile(const std::string& path, const std::string& sender, const std::string& to,
+// Writes the message file (CR LF line ends, mode 0600), replacing any file
+// of that name by a new one made exclusively; false when it cannot be
+// written whole (then no file is left).
+bool WriteMimeMessageFile(const std::string& path, const std::string& sender, const std::string& to,
                           const std::string& subject, const std::string& text,
                           const std::string& attachment);
 
 // Writes the message file of the record and builds the curl run that sends
-// it. When a value holds quotes, CR/LF or control characters, nothing is
-// written and error names the field.
+// it. When a value holds quotes, CR/LF or control characters, or an address
+// is not a plain one, nothing is written and error names the field. When
+// the message file cannot be written, failCode is set (26, a local read
+// error) and nothing may be sent.
 CurlCommand BuildCurlMailCommand(tag_PrmMail mail);
 // Runs curl with a time limit; true on exit code 0, else shows the message.
+// The message file is removed afterwards.
 bool RunCurlCommand(const CurlCommand& command, int* exitCode = nullptr);
 // Name and Italian description of a curl exit code.
 std::string CurlErrorText(int code);

@@ -230,8 +230,9 @@ void CZEFPrnView::MailStep() {
       win::AfxMessageBox("E-mail inviata correttamente", win::MB_OK | win::MB_ICONINFORMATION);
       return;
     }
-    // A refused login, or no curl at all, fails the same way every time.
-    if (code == kLoginDenied || code == kAuthError || code == -1) return;
+    // A refused login, no curl at all, or a message file that cannot be
+    // written fails the same way every time.
+    if (code == kLoginDenied || code == kAuthError || code == -1 || command.failCode != 0) return;
   }
 }
 

@@ -1,169 +1,281 @@
 // Journal files of the multi-file commit: plain binary, written whole,
-// checked by length, checksum and trailer before use.
+// checked by length, keyed hash (file journals) or checksum (super-journal)
+// and trailer before use.
 #include "BtrJournal.h"
 
 #include <fcntl.h>
+#include <sodium.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 namespace btr {
 namespace {
 
-constexpr char kMagic[8] = {'O', 'R', 'V', 'B', 'T', 'J', '0', '1'};
-constexpr char kSuperMagic[8] = {'O', 'R', 'V', 'B', 'T', 'S', '0', '1'};
-constexpr char kTrailer[8] = {'O', 'R', 'V', 'B', 'T', 'E', 'N', 'D'};
+namespace fs = std::filesystem;
 
-uint64_t Fnv(const char* p, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) {
-    h ^= uint8_t(p[i]);
-    h *= 1099511628211ull;
-  }
-  return h;
+constexpr char kMagic[8] = {'O', 'R', 'V', 'B', 'T', 'J', '0', '2'};
+constexpr char kSuperMagic[8] = {'O', 'R', 'V', 'B', 'T', 'S', '0', '2'};
+constexpr char kTrailer[8] = {'O', 'R', 'V', 'B', 'T', 'E', 'N', 'D'};
+constexpr size_t kHash = 32;
+constexpr char kSuperPrefix[] = ".orvtx-";
+constexpr char kSuperSuffix[] = ".sj";
+constexpr size_t kSuperRandom = 16;  // bytes, written as hex
+// No journal of ours comes near this; a bigger file is not read.
+constexpr uint64_t kMaxJournalBytes = uint64_t(1) << 32;
+
+bool SodiumReady() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
+}
+
+// Keyed (file journal) or plain (super-journal) hash of the sealed bytes.
+std::string Hash(const std::string& key, const char* p, size_t n) {
+  unsigned char out[kHash];
+  crypto_generichash(out, kHash, reinterpret_cast<const unsigned char*>(p), n,
+                     key.empty() ? nullptr : reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  return std::string(reinterpret_cast<const char*>(out), kHash);
 }
 
 void Put64(std::string& s, uint64_t v) { s.append(reinterpret_cast<const char*>(&v), 8); }
-
-bool Get64(const std::string& s, size_t& off, uint64_t& v) {
-  if (off + 8 > s.size()) return false;
-  std::memcpy(&v, s.data() + off, 8);
-  off += 8;
-  return true;
+void PutText(std::string& s, const std::string& t) {
+  Put64(s, t.size());
+  s += t;
 }
 
-bool WriteWhole(const std::string& path, const std::string& body) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < body.size()) {
-    ssize_t w = ::write(fd, body.data() + done, body.size() - done);
-    if (w <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += size_t(w);
+// Readers of a body: every length is checked against what is left, so no
+// value read from the file can make an offset wrap.
+struct Reader {
+  const std::string& s;
+  size_t off = 0;
+  bool Get64(uint64_t& v) {
+    if (s.size() - off < 8) return false;
+    std::memcpy(&v, s.data() + off, 8);
+    off += 8;
+    return true;
   }
-  bool ok = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
+  bool GetText(std::string& t) {
+    uint64_t n;
+    if (!Get64(n) || n > s.size() - off) return false;
+    t.assign(s, off, size_t(n));
+    off += size_t(n);
+    return true;
+  }
+  bool AtEnd() const { return off == s.size(); }
+};
+
+// Creates path exclusively (never through a link) and writes it whole.
+bool WriteWhole(const std::string& path, const std::string& body, mode_t mode, gid_t gid) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0666);
+  if (fd < 0) return false;
+  // The data file's permissions, whatever the umask; its group when we may.
+  bool ok = ::fchmod(fd, mode & 0666) == 0;
+  if (ok && gid != gid_t(-1)) (void)!::fchown(fd, uid_t(-1), gid);
+  size_t done = 0;
+  while (ok && done < body.size()) {
+    ssize_t w = ::write(fd, body.data() + done, body.size() - done);
+    if (w <= 0) ok = false;
+    else done += size_t(w);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(path.c_str());
+  return ok;
 }
 
-bool ReadWhole(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// Reads a plain file whole, never through a link.
+JournalState ReadWhole(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return JournalState::Missing;
+    if (errno == ELOOP) return JournalState::Foreign;
+    return JournalState::Unreadable;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return JournalState::Unreadable;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || uint64_t(st.st_size) > kMaxJournalBytes) {
+    ::close(fd);
+    return JournalState::Foreign;
+  }
   out.clear();
+  out.reserve(size_t(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       ::close(fd);
-      return false;
+      return JournalState::Unreadable;
     }
     if (r == 0) break;
+    if (out.size() + size_t(r) > kMaxJournalBytes) {
+      ::close(fd);
+      return JournalState::Foreign;
+    }
     out.append(buf, size_t(r));
   }
   ::close(fd);
-  return true;
+  return JournalState::Ok;
 }
 
-// Frames a body with magic, checksum and trailer.
-std::string Seal(const char* magic, const std::string& body) {
+// Frames a body with magic, hash and trailer.
+std::string Seal(const char* magic, const std::string& key, const std::string& body) {
   std::string s(magic, 8);
   s += body;
-  Put64(s, Fnv(s.data(), s.size()));
+  s += Hash(key, s.data(), s.size());
   s.append(kTrailer, 8);
   return s;
 }
 
-bool Unseal(const char* magic, const std::string& s, std::string& body) {
-  if (s.size() < 24 || std::memcmp(s.data(), magic, 8) != 0) return false;
-  if (std::memcmp(s.data() + s.size() - 8, kTrailer, 8) != 0) return false;
-  uint64_t sum;
-  std::memcpy(&sum, s.data() + s.size() - 16, 8);
-  if (sum != Fnv(s.data(), s.size() - 16)) return false;
-  body.assign(s, 8, s.size() - 24);
-  return true;
+// A file without its trailer was cut short while written; one with the
+// trailer and anything wrong before it is not ours.
+JournalState Unseal(const char* magic, const std::string& key, const std::string& s, std::string& body) {
+  if (s.size() < 8 || std::memcmp(s.data() + s.size() - 8, kTrailer, 8) != 0) return JournalState::Incomplete;
+  if (s.size() < 16 + kHash || std::memcmp(s.data(), magic, 8) != 0) return JournalState::Foreign;
+  const size_t sealed = s.size() - 8 - kHash;
+  if (!SodiumReady() || sodium_memcmp(Hash(key, s.data(), sealed).data(), s.data() + sealed, kHash) != 0)
+    return JournalState::Foreign;
+  body.assign(s, 8, sealed - 8);
+  return JournalState::Ok;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::string dir = fs::path(path).parent_path().string();
+  return dir.empty() ? "." : dir;
 }
 
 }  // namespace
 
 std::string JournalPath(const std::string& file) { return file + "-txj"; }
 
-bool WriteJournal(const std::string& path, const std::string& superPath, int64_t startMax,
-                  const std::unordered_map<int64_t, std::string>& before) {
-  std::string b;
-  Put64(b, superPath.size());
-  b += superPath;
-  Put64(b, uint64_t(startMax));
-  Put64(b, before.size());
-  for (const auto& [id, img] : before) {
-    Put64(b, uint64_t(id));
-    Put64(b, img.size());
-    b += img;
-  }
-  return WriteWhole(path, Seal(kMagic, b));
-}
-
-bool ReadJournal(const std::string& path, Journal& j) {
-  std::string s, b;
-  if (!ReadWhole(path, s) || !Unseal(kMagic, s, b)) return false;
-  size_t off = 0;
-  uint64_t n, v;
-  if (!Get64(b, off, n) || off + n > b.size()) return false;
-  j.superPath.assign(b, off, n);
-  off += n;
-  if (!Get64(b, off, v)) return false;
-  j.startMax = int64_t(v);
-  if (!Get64(b, off, n)) return false;
-  j.rows.clear();
-  for (uint64_t i = 0; i < n; ++i) {
-    uint64_t id, len;
-    if (!Get64(b, off, id) || !Get64(b, off, len) || off + len > b.size()) return false;
-    j.rows.emplace_back(int64_t(id), b.substr(off, len));
-    off += len;
-  }
-  return off == b.size();
-}
-
-bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files) {
-  std::string b;
-  Put64(b, files.size());
-  for (const auto& f : files) {
-    Put64(b, f.size());
-    b += f;
-  }
-  return WriteWhole(path, Seal(kSuperMagic, b));
-}
-
-bool ReadSuperJournal(const std::string& path, std::vector<std::string>& files) {
-  std::string s, b;
-  if (!ReadWhole(path, s) || !Unseal(kSuperMagic, s, b)) return false;
-  size_t off = 0;
-  uint64_t n, len;
-  if (!Get64(b, off, n)) return false;
-  files.clear();
-  for (uint64_t i = 0; i < n; ++i) {
-    if (!Get64(b, off, len) || off + len > b.size()) return false;
-    files.push_back(b.substr(off, len));
-    off += len;
+bool RandomBytes(void* out, size_t n) {
+  auto* p = static_cast<unsigned char*>(out);
+  while (n > 0) {
+    ssize_t r = ::getrandom(p, n, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= size_t(r);
   }
   return true;
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+std::string RandomHex(size_t n) {
+  std::string bytes(n, '\0');
+  if (!RandomBytes(bytes.data(), n)) return {};
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  return hex;
 }
 
-void SyncDirOf(const std::string& path) {
-  std::string dir = std::filesystem::path(path).parent_path().string();
-  if (dir.empty()) dir = ".";
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+std::string NewSuperJournalPath(const std::string& file) {
+  std::string hex = RandomHex(kSuperRandom);
+  if (hex.empty()) return {};
+  return FolderOf(file) + "/" + kSuperPrefix + hex + kSuperSuffix;
+}
+
+bool IsSuperJournalName(const std::string& name) {
+  const size_t pre = sizeof kSuperPrefix - 1, suf = sizeof kSuperSuffix - 1;
+  if (name.size() != pre + 2 * kSuperRandom + suf) return false;
+  if (name.compare(0, pre, kSuperPrefix) != 0 || name.compare(name.size() - suf, suf, kSuperSuffix) != 0)
+    return false;
+  for (size_t i = pre; i < pre + 2 * kSuperRandom; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(static_cast<unsigned char>(name[i])))
+      return false;
+  return true;
+}
+
+bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
+                  int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
+  if (target.key.size() != kJournalKeySize || !SodiumReady()) return false;
+  std::string b;
+  PutText(b, fs::path(dataFile).filename().string());
+  PutText(b, fs::path(superPath).lexically_relative(FolderOf(target.path)).string());
+  Put64(b, uint64_t(startMax));
+  Put64(b, before.size());
+  for (const auto& [id, img] : before) {
+    Put64(b, uint64_t(id));
+    PutText(b, img);
+  }
+  return WriteWhole(target.path, Seal(kMagic, target.key, b), target.mode, target.gid);
+}
+
+JournalState ReadJournal(const std::string& dataFile, const std::string& key, Journal& j) {
+  std::string s, b;
+  JournalState state = ReadWhole(JournalPath(dataFile), s);
+  if (state != JournalState::Ok) return state;
+  // Without a key no journal can be ours.
+  if (key.size() != kJournalKeySize) return JournalState::Foreign;
+  state = Unseal(kMagic, key, s, b);
+  if (state != JournalState::Ok) return state;
+  Reader r{b};
+  std::string name;
+  uint64_t startMax = 0, n = 0;
+  if (!r.GetText(name) || name != fs::path(dataFile).filename().string() || !r.GetText(j.superName) ||
+      !r.Get64(startMax) || !r.Get64(n))
+    return JournalState::Foreign;
+  j.startMax = int64_t(startMax);
+  j.rows.clear();
+  for (uint64_t i = 0; i < n; ++i) {
+    uint64_t id;
+    std::string img;
+    if (!r.Get64(id) || !r.GetText(img)) return JournalState::Foreign;
+    j.rows.emplace_back(int64_t(id), std::move(img));
+  }
+  return r.AtEnd() ? JournalState::Ok : JournalState::Foreign;
+}
+
+bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files, mode_t mode, gid_t gid) {
+  if (!SodiumReady()) return false;
+  std::string b;
+  Put64(b, files.size());
+  const std::string dir = FolderOf(path);
+  for (const auto& f : files) PutText(b, fs::path(f).lexically_relative(dir).string());
+  return WriteWhole(path, Seal(kSuperMagic, {}, b), mode, gid);
+}
+
+JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files) {
+  std::string s, b;
+  JournalState state = ReadWhole(path, s);
+  if (state != JournalState::Ok) return state;
+  if (!SodiumReady()) return JournalState::Unreadable;
+  state = Unseal(kSuperMagic, {}, s, b);
+  if (state != JournalState::Ok) return state;
+  Reader r{b};
+  uint64_t n;
+  if (!r.Get64(n)) return JournalState::Foreign;
+  files.clear();
+  const fs::path dir = FolderOf(path);
+  for (uint64_t i = 0; i < n; ++i) {
+    std::string rel;
+    if (!r.GetText(rel) || rel.empty() || fs::path(rel).is_absolute()) return JournalState::Foreign;
+    files.push_back((dir / rel).lexically_normal().string());
+  }
+  return r.AtEnd() ? JournalState::Ok : JournalState::Foreign;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool SyncDirOf(const std::string& path) {
+  int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
 }
 
 }  // namespace btr

@@ -2,7 +2,18 @@
 // transaction are committed one by one, a super-journal lists them and each
 // file gets a journal of the images its rows had when the transaction
 // began; the super-journal's removal is the commit point.
+//
+// Journals are ours only: a file journal sits beside its data file under a
+// fixed name, carries the data file's name and a keyed hash made with the
+// journal key kept inside the data file; the super-journal sits in the
+// folder of a file of the transaction under a name of a fixed pattern. Each
+// names the other relative to itself, so a folder reached by another path
+// recovers whole. Journals are created exclusively, never through a link,
+// with the permissions of the data file they protect, and read only when
+// they are plain files.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -11,27 +22,56 @@
 
 namespace btr {
 
+constexpr size_t kJournalKeySize = 32;
+
 // The journal of one data file sits beside it under this name.
 std::string JournalPath(const std::string& file);
+// A fresh, unpredictable super-journal name in the folder of file.
+std::string NewSuperJournalPath(const std::string& file);
+// True when name (a bare file name) has the pattern of our super-journals.
+bool IsSuperJournalName(const std::string& name);
+// Random bytes from the system's source; false when it fails.
+bool RandomBytes(void* out, size_t n);
+// Lower-case hex of n random bytes ("" on failure).
+std::string RandomHex(size_t n);
 
 struct Journal {
-  std::string superPath;  // the transaction's super-journal
+  std::string superName;  // the super-journal, relative to the journal's folder
   int64_t startMax = 0;   // rows above this id did not exist at the start
   std::vector<std::pair<int64_t, std::string>> rows;  // earlier images
 };
 
-// Writes and syncs a file's journal; false on any failure.
-bool WriteJournal(const std::string& path, const std::string& superPath, int64_t startMax,
-                  const std::unordered_map<int64_t, std::string>& before);
-// Reads a journal; false when it is missing, incomplete or damaged.
-bool ReadJournal(const std::string& path, Journal& j);
+// How a journal read ended.
+enum class JournalState {
+  Ok,
+  Missing,     // no such file
+  Incomplete,  // cut short while it was written: never part of a commit
+  Unreadable,  // could not be opened or read (descriptors, I/O): left alone
+  Foreign,     // not one of ours: a link, not a plain file, forged or damaged
+};
 
-// Writes and syncs the super-journal listing the files of a transaction.
-bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files);
-bool ReadSuperJournal(const std::string& path, std::vector<std::string>& files);
+// Where a journal goes and what it must look like.
+struct JournalTarget {
+  std::string path;
+  std::string key;  // the data file's journal key
+  mode_t mode = 0600;
+  gid_t gid = gid_t(-1);
+};
+
+// Writes and syncs a file's journal, created exclusively; false on any failure.
+bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
+                  int64_t startMax, const std::unordered_map<int64_t, std::string>& before);
+// Reads the journal of dataFile.
+JournalState ReadJournal(const std::string& dataFile, const std::string& key, Journal& j);
+
+// Writes and syncs the super-journal listing the files of a transaction
+// (stored relative to its folder), created exclusively.
+bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files, mode_t mode, gid_t gid);
+// Reads a super-journal; files come back as absolute paths.
+JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files);
 
 bool FileExists(const std::string& path);
 // Makes a directory entry change (create, rename, unlink) durable.
-void SyncDirOf(const std::string& path);
+bool SyncDirOf(const std::string& path);
 
 }  // namespace btr

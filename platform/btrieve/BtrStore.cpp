@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BtrJournal.h"
 #include "Btrieve.h"
 
 namespace btr {
@@ -73,33 +74,47 @@ Store::~Store() {
   if (db) sqlite3_close(db);
 }
 
+namespace {
+
+// The tables and indexes of a data file, as SQLite keeps their text.
+std::vector<std::string> SchemaStatements(const Definition& def) {
+  std::vector<std::string> sql = {
+      "CREATE TABLE orv_meta(id INTEGER PRIMARY KEY, def BLOB NOT NULL, counts BLOB NOT NULL, jkey BLOB NOT NULL)",
+      "CREATE TABLE orv_bkt(id INTEGER PRIMARY KEY, keyno INTEGER NOT NULL, lo BLOB NOT NULL, n INTEGER NOT NULL)"};
+  std::string rec = "CREATE TABLE rec(id INTEGER PRIMARY KEY, data BLOB NOT NULL";
+  for (size_t k = 0; k < def.keys.size(); ++k) rec += ", " + Col(int(k)) + " BLOB";
+  sql.push_back(rec + ")");
+  for (size_t k = 0; k < def.keys.size(); ++k)
+    sql.push_back("CREATE UNIQUE INDEX rec_" + Col(int(k)) + " ON rec(" + Col(int(k)) + ")");
+  return sql;
+}
+
+}  // namespace
+
 int16_t Store::Create(const std::string& path, const Definition& def) {
+  std::string key(kJournalKeySize, '\0');
+  if (!RandomBytes(key.data(), key.size())) return B_IO_ERROR;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  // The caller made the file exclusively; a link put in its place is refused.
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     return B_IO_ERROR;
   }
-  std::string sql = "PRAGMA page_size=4096; PRAGMA application_id=" + std::to_string(kAppId) +
-                    "; BEGIN;"
-                    "CREATE TABLE orv_meta(id INTEGER PRIMARY KEY, def BLOB NOT NULL, counts BLOB NOT NULL);"
-                    "CREATE TABLE orv_bkt(id INTEGER PRIMARY KEY, keyno INTEGER NOT NULL, lo BLOB NOT NULL, "
-                    "n INTEGER NOT NULL);"
-                    "CREATE TABLE rec(id INTEGER PRIMARY KEY, data BLOB NOT NULL";
-  for (size_t k = 0; k < def.keys.size(); ++k) sql += ", " + Col(int(k)) + " BLOB";
-  sql += ");";
-  for (size_t k = 0; k < def.keys.size(); ++k)
-    sql += "CREATE UNIQUE INDEX rec_" + Col(int(k)) + " ON rec(" + Col(int(k)) + ");";
+  std::string sql = "PRAGMA page_size=4096; PRAGMA application_id=" + std::to_string(kAppId) + "; BEGIN;";
+  for (const auto& st : SchemaStatements(def)) sql += st + ";";
   rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "INSERT INTO orv_meta(id, def, counts) VALUES(1, ?1, ?2)", -1, &st, nullptr);
+    rc = sqlite3_prepare_v2(db, "INSERT INTO orv_meta(id, def, counts, jkey) VALUES(1, ?1, ?2, ?3)", -1, &st,
+                            nullptr);
     if (rc == SQLITE_OK) {
       std::string d = DefinitionBytes(def);
       std::string c = CountsBlob(std::vector<int64_t>(def.keys.size() + 1, 0));
       BindBlob(st, 1, d);
       BindBlob(st, 2, c);
+      BindBlob(st, 3, key);
       rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
@@ -117,7 +132,7 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) return B_IO_ERROR;
   // The first read rolls back a transaction a crash left behind, in the
   // normal locking mode, which deletes the journal afterwards.
-  int16_t st = LoadMeta();
+  int16_t st = LoadMeta(true);
   if (st != B_NO_ERROR) return st;
   // A journal still there now is not hot: an emptied one that a killed
   // process kept open. Nobody else uses the file while we hold its lock.
@@ -128,9 +143,41 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   return B_NO_ERROR;
 }
 
-int16_t Store::LoadMeta() {
+int16_t Store::CheckSchema(sqlite3_stmt* st) {
+  // Exactly our tables and unique indexes, nothing more (no trigger, no
+  // view), and the journal key.
+  journalKey.clear();
+  if (sqlite3_column_type(st, 2) != SQLITE_BLOB || size_t(sqlite3_column_bytes(st, 2)) != kJournalKeySize)
+    return B_NOT_A_DATA_FILE;
+  journalKey.assign(static_cast<const char*>(sqlite3_column_blob(st, 2)), kJournalKeySize);
+  const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+  const std::string all = t ? t : "";
+  std::vector<std::string> want = SchemaStatements(def), have;
+  for (size_t start = 0; start <= all.size();) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    have.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  std::sort(want.begin(), want.end());
+  std::sort(have.begin(), have.end());
+  if (have != want) {
+    journalKey.clear();
+    return B_NOT_A_DATA_FILE;
+  }
+  return B_NO_ERROR;
+}
+
+int16_t Store::LoadMeta(bool opening) {
+  // On opening, the same statement also brings the journal key and the
+  // text of every table and index, for the check of the file's structure.
   sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT def, counts FROM orv_meta WHERE id=1", -1, &st, nullptr);
+  int rc = sqlite3_prepare_v2(db,
+                              opening ? "SELECT def, counts, jkey, "
+                                        "(SELECT group_concat(sql, char(10)) FROM sqlite_master) "
+                                        "FROM orv_meta WHERE id=1"
+                                      : "SELECT def, counts FROM orv_meta WHERE id=1",
+                              -1, &st, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(st);
     int e = sqlite3_errcode(db);
@@ -148,9 +195,13 @@ int16_t Store::LoadMeta() {
       const void* c = sqlite3_column_blob(st, 1);
       if (c && size_t(sqlite3_column_bytes(st, 1)) == nc * 8) {
         std::memcpy(counts.data(), c, nc * 8);
-        status = B_NO_ERROR;
+        // No count below zero, no key with more entries than records.
+        bool sane = counts[0] >= 0;
+        for (size_t i = 1; i < nc; ++i) sane = sane && counts[i] >= 0 && counts[i] <= counts[0];
+        if (sane) status = B_NO_ERROR;
       }
     }
+    if (status == B_NO_ERROR && opening) status = CheckSchema(st);
   }
   sqlite3_finalize(st);
   ResetScans();
@@ -190,6 +241,7 @@ sqlite3_stmt* Store::Key(int k, KeyStmt s) {
     case K_SCAN_LT:
       sql = "SELECT id, data, " + c + " FROM rec WHERE " + c + "<?1 AND " + c + ">=x'' ORDER BY " + c + " DESC";
       break;
+    case K_BYID: sql = "SELECT " + c + " FROM rec WHERE id=?1"; break;
     default: return nullptr;
   }
   if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {

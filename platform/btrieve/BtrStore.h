@@ -31,7 +31,7 @@ class Store {
  public:
   // Statements per key.
   enum KeyStmt { K_EQ, K_GT, K_GE, K_LT, K_LE, K_FIRST, K_LAST, K_NTH, K_NTHKEY, K_RANGE, K_TAIL, K_SCAN_GT, K_SCAN_LT,
-                 K_COUNT };
+                 K_BYID, K_COUNT };
   // Statements per file.
   enum FileStmt { F_INSERT, F_INSERT_ID, F_UPDATE, F_DELETE, F_BYID, F_MAXID, F_SAVEMETA, F_BEGIN, F_COMMIT,
                   F_ROLLBACK, F_BKT_INS, F_BKT_UPD, F_COUNT };
@@ -55,7 +55,9 @@ class Store {
   // Counts and buckets after a change of one record (old or new may be null).
   void Account(const uint8_t* oldRec, const uint8_t* newRec);
   int16_t SaveMeta();       // writes counts and dirty buckets
-  int16_t LoadMeta();       // reloads counts, drops buckets (after rollback)
+  // Reloads counts, drops buckets (after rollback); on opening also checks
+  // the file's structure and loads its journal key.
+  int16_t LoadMeta(bool opening = false);
   int16_t RebuildMeta();    // recounts everything from the records
   int16_t EnsureBuckets();  // loads the rank buckets of every key
 
@@ -65,6 +67,8 @@ class Store {
     std::string last;  // encoded key of the row last handed out
     bool live = false;
   };
+  // Key k's forward (backward) scan, to see where it stopped.
+  const Scan& ScanOf(int k, bool backward) const { return scans_[size_t(k) * 2 + (backward ? 1 : 0)]; }
   // Steps key k's scan past (before) enc: the statement on its row, left
   // open, or nullptr with the SQLite result in rc.
   sqlite3_stmt* ScanStep(int k, bool backward, const std::string& enc, int& rc);
@@ -76,6 +80,9 @@ class Store {
   sqlite3_stmt* Nth(int k, int64_t r, int16_t& status);
 
   std::string path;
+  std::string journalKey;  // keys the hash of this file's journals
+  mode_t mode = 0600;      // permissions and group its journals get
+  gid_t gid = gid_t(-1);
   dev_t dev = 0;
   ino_t ino = 0;
   int lockFd = -1;
@@ -102,6 +109,8 @@ class Store {
 
  private:
   void SplitIfNeeded(int k, int b);
+  // B_NOT_A_DATA_FILE unless the file has exactly our tables and indexes.
+  int16_t CheckSchema(sqlite3_stmt* st);
   std::vector<sqlite3_stmt*> keyStmts_;
   std::vector<Scan> scans_;
   bool anyScan_ = false;

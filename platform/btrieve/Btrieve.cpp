@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -40,6 +41,8 @@ int16_t PlannedFailure() {
   gFailWriteAt = 0;
   return gFailWriteStatus;
 }
+
+namespace fs = std::filesystem;
 
 constexpr uint32_t kPosMagic = 0x42565250;  // marks a position block we filled
 constexpr int kMaxVariableLength = 65535;
@@ -155,40 +158,113 @@ int16_t RestoreRows(Store& f, int64_t startMax, const std::vector<std::pair<int6
   return B_NO_ERROR;
 }
 
-void CleanSuperJournal(const std::string& super) {
-  std::vector<std::string> files;
-  if (!ReadSuperJournal(super, files)) {
-    // Unreadable: written only partly, so no file was committed.
-    ::unlink(super.c_str());
-    return;
+// Removes a journal of ours and makes the removal durable.
+bool Remove(const std::string& p) {
+  if (::unlink(p.c_str()) != 0 && errno != ENOENT) return false;
+  return SyncDirOf(p);
+}
+
+bool SameFile(const std::string& p, const Store& f) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino;
+}
+
+// A super-journal whose files no longer have a journal is done with: a
+// recovery stopped before it removed it leaves it behind. Only complete
+// super-journals of ours are touched: one still being written belongs to
+// a commit in progress.
+void SweepSuperJournals(const std::string& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsSuperJournalName(name)) continue;
+    const std::string super = it->path().string();
+    std::vector<std::string> files;
+    if (ReadSuperJournal(super, files) != JournalState::Ok) continue;
+    bool pending = false;
+    for (const auto& p : files) pending = pending || FileExists(JournalPath(p));
+    if (!pending) Remove(super);
   }
-  for (const auto& p : files)
-    if (FileExists(JournalPath(p))) return;
-  ::unlink(super.c_str());
-  SyncDirOf(super);
+}
+
+// Folders already swept by this process.
+std::vector<std::string>& SweptFolders() {
+  static std::vector<std::string> folders;
+  return folders;
 }
 
 // A journal beside the file means a multi-file commit was interrupted:
 // while its super-journal exists the transaction did not commit and the
-// file gets its earlier rows back; otherwise it committed.
-int16_t Recover(Store& f) {
-  std::string jp = JournalPath(f.path);
-  if (!FileExists(jp)) return B_NO_ERROR;
+// file gets its earlier rows back; otherwise it committed. Only journals
+// of ours are acted on; any other leaves the file closed.
+int16_t RecoverJournal(Store& f) {
+  const std::string jp = JournalPath(f.path);
   Journal j;
-  if (ReadJournal(jp, j) && FileExists(j.superPath)) {
-    int16_t st = RestoreRows(f, j.startMax, j.rows);
-    if (st != B_NO_ERROR) return st;
-    ::unlink(jp.c_str());
-    SyncDirOf(jp);
-    CleanSuperJournal(j.superPath);
-    return B_NO_ERROR;
+  switch (ReadJournal(f.path, f.journalKey, j)) {
+    case JournalState::Missing: return B_NO_ERROR;
+    case JournalState::Unreadable: return B_IO_ERROR;
+    case JournalState::Foreign: return B_JOURNAL_REFUSED;
+    case JournalState::Incomplete:
+      // Cut short while written: no file of the transaction was committed.
+      return Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
+    case JournalState::Ok: break;
   }
-  // Complete without a super-journal: committed, or stopped before the
-  // super-journal was written. Incomplete: stopped while the journals were
-  // written. In both cases the file is right as it is.
-  ::unlink(jp.c_str());
-  SyncDirOf(jp);
-  return B_NO_ERROR;
+  // Its super-journal: named by our pattern, relative to the journal's
+  // folder, in the folder of a file it lists, and listing this file.
+  const fs::path rel(j.superName);
+  if (rel.empty() || rel.is_absolute() || !IsSuperJournalName(rel.filename().string())) return B_JOURNAL_REFUSED;
+  const std::string super = (fs::path(f.path).parent_path() / rel).lexically_normal().string();
+  std::vector<std::string> files;
+  bool complete = true;
+  switch (ReadSuperJournal(super, files)) {
+    case JournalState::Missing:
+      // Committed, or stopped before the super-journal was written: in both
+      // cases the file is right as it is.
+      return Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
+    case JournalState::Unreadable: return B_IO_ERROR;
+    case JournalState::Foreign: return B_JOURNAL_REFUSED;
+    case JournalState::Incomplete:
+      // Stopped while it was written: no file was committed, so the earlier
+      // rows are right either way; they are put back all the same.
+      complete = false;
+      break;
+    case JournalState::Ok: break;
+  }
+  const std::string superDir = fs::path(super).parent_path().string();
+  bool listed = !complete, inFolder = !complete;
+  for (const auto& p : files) {
+    listed = listed || SameFile(p, f);
+    inFolder = inFolder || fs::path(p).parent_path().string() == superDir;
+  }
+  if (!listed || !inFolder || j.startMax < 0) return B_JOURNAL_REFUSED;
+  for (const auto& r : j.rows) {
+    const size_t n = r.second.size();
+    const bool fits = f.def.Variable()
+                          ? n >= size_t(f.def.minLength) && n <= std::max<size_t>(f.def.recordLength, 1)
+                          : n == f.def.recordLength;
+    if (r.first <= 0 || r.first > j.startMax || !fits) return B_JOURNAL_REFUSED;
+  }
+  int16_t st = RestoreRows(f, j.startMax, j.rows);
+  if (st != B_NO_ERROR) return st;
+  // The super-journal goes before the last journal naming it, so a stop in
+  // between leaves a journal that reads as committed on a restored file.
+  bool others = false;
+  for (const auto& p : files)
+    if (complete && !SameFile(p, f) && FileExists(JournalPath(p))) others = true;
+  if (!others && !Remove(super)) return B_IO_ERROR;
+  return Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
+}
+
+int16_t Recover(Store& f) {
+  const std::string folder = fs::path(f.path).parent_path().string();
+  const bool journal = FileExists(JournalPath(f.path));
+  int16_t st = journal ? RecoverJournal(f) : B_NO_ERROR;
+  auto& swept = SweptFolders();
+  if (st == B_NO_ERROR && (journal || std::find(swept.begin(), swept.end(), folder) == swept.end())) {
+    if (!f.readOnly) SweepSuperJournals(folder);
+    if (std::find(swept.begin(), swept.end(), folder) == swept.end()) swept.push_back(folder);
+  }
+  return st;
 }
 
 // ---- open, create, close ----
@@ -228,6 +304,8 @@ int16_t DoOpen(void* pb, const void* keyBuffer) {
     auto s = std::make_unique<Store>();
     s->dev = st.st_dev;
     s->ino = st.st_ino;
+    s->mode = st.st_mode & 0666;
+    s->gid = st.st_gid;
     bool ro;
     int16_t status = LockFile(name, s->lockFd, ro);
     if (status != B_NO_ERROR) return status;
@@ -298,9 +376,14 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
   }
   std::string parent = std::filesystem::path(name).parent_path().string();
   if (!parent.empty() && (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return B_FILE_NOT_FOUND;
-  // Built aside and renamed in place, so the name never shows half a file.
-  std::string tmp = name + ".new-" + std::to_string(::getpid());
-  ::unlink(tmp.c_str());
+  // Built aside under an unpredictable name made exclusively, and renamed
+  // in place, so the name never shows half a file.
+  const std::string hex = RandomHex(8);
+  if (hex.empty()) return B_IO_ERROR;
+  const std::string tmp = name + ".new-" + hex;
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? B_ACCESS_DENIED : B_IO_ERROR;
+  ::close(fd);
   status = Store::Create(tmp, def);
   if (status != B_NO_ERROR) {
     ::unlink(tmp.c_str());
@@ -313,8 +396,7 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
     ::unlink(tmp.c_str());
     return B_IO_ERROR;
   }
-  SyncDirOf(name);
-  return B_NO_ERROR;
+  return SyncDirOf(name) ? B_NO_ERROR : B_IO_ERROR;
 }
 
 // ---- record operations ----
@@ -529,12 +611,29 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     case B_GET_LAST: which = Store::K_LAST; needKey = false; break;
     case B_GET_NEXT:
     case B_GET_PREVIOUS: {
-      // From the current record, along key k.
+      // From the current record's stored key along key k, so every step
+      // moves strictly on even if a record disagrees with its key.
       if (h.cur == 0) return B_INVALID_POSITIONING;
-      int16_t status;
-      if (!ReadRow(f, h.cur, status)) return status;
-      f.recBuf.resize(std::max(f.recBuf.size(), size_t(f.def.minLength)), 0);
-      EncodeRecordKey(f.def, k, f.recBuf.data(), f.scratch);
+      sqlite3_stmt* byId = f.Key(k, Store::K_BYID);
+      if (!byId) return B_IO_ERROR;
+      sqlite3_bind_int64(byId, 1, h.cur);
+      int rc = sqlite3_step(byId);
+      if (rc != SQLITE_ROW) {
+        sqlite3_reset(byId);
+        return rc == SQLITE_DONE ? B_INVALID_POSITIONING : StatusOf(rc);
+      }
+      if (sqlite3_column_type(byId, 0) != SQLITE_NULL) {
+        const char* p = static_cast<const char*>(sqlite3_column_blob(byId, 0));
+        f.scratch.assign(p ? p : "", size_t(sqlite3_column_bytes(byId, 0)));
+        sqlite3_reset(byId);
+      } else {
+        // Not in this key: from the key its record would have.
+        sqlite3_reset(byId);
+        int16_t status;
+        if (!ReadRow(f, h.cur, status)) return status;
+        f.recBuf.resize(std::max(f.recBuf.size(), size_t(f.def.minLength)), 0);
+        EncodeRecordKey(f.def, k, f.recBuf.data(), f.scratch);
+      }
       which = op == B_GET_NEXT ? Store::K_GT : Store::K_LT;
       needKey = false;
       sqlite3_stmt* st = f.Key(k, which);
@@ -548,8 +647,34 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   if (which == Store::K_GT || which == Store::K_LT) {
     // Scans: continue the open statement when the key is where it stopped.
     EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), f.scratch);
+    const bool backward = which == Store::K_LT;
+    const Store::Scan& sc = f.ScanOf(k, backward);
+    if (h.cur != 0 && !(sc.live && f.scratch == sc.last)) {
+      // The key of the current record handed back, where the record
+      // disagrees with its stored key, would start the walk over: go on
+      // from the stored key.
+      sqlite3_stmt* byId = f.Key(k, Store::K_BYID);
+      std::string stored;
+      bool have = false;
+      if (byId) {
+        sqlite3_bind_int64(byId, 1, h.cur);
+        if (sqlite3_step(byId) == SQLITE_ROW && sqlite3_column_type(byId, 0) != SQLITE_NULL) {
+          const char* p = static_cast<const char*>(sqlite3_column_blob(byId, 0));
+          stored.assign(p ? p : "", size_t(sqlite3_column_bytes(byId, 0)));
+          have = true;
+        }
+        sqlite3_reset(byId);
+      }
+      int16_t status;
+      if (have && stored != f.scratch && ReadRow(f, h.cur, status)) {
+        f.recBuf.resize(std::max(f.recBuf.size(), size_t(f.def.minLength)), 0);
+        std::string own;
+        EncodeRecordKey(f.def, k, f.recBuf.data(), own);
+        if (own == f.scratch) f.scratch = stored;
+      }
+    }
     int rc;
-    sqlite3_stmt* st = f.ScanStep(k, which == Store::K_LT, f.scratch, rc);
+    sqlite3_stmt* st = f.ScanStep(k, backward, f.scratch, rc);
     if (st) return Deliver(h, k, st, keyOnly, data, len, keyBuffer);
     h.cur = 0;
     return rc == SQLITE_DONE ? B_END_OF_FILE : StatusOf(rc);
@@ -578,11 +703,11 @@ int16_t DoStat(Handle& h, void* data, uint32_t* len) {
   std::memcpy(area, def.data(), need);
   area[4] = uint8_t(d.keys.size());
   area[5] = 0;
-  uint32_t records = uint32_t(std::min<int64_t>(f.counts[0], 0xFFFFFFFF));
+  uint32_t records = uint32_t(std::clamp<int64_t>(f.counts[0], 0, 0xFFFFFFFF));
   std::memcpy(area + 6, &records, 4);
   std::memcpy(area + 10, &d.fileFlags, 2);
   for (size_t k = 0; k < d.keys.size(); ++k) {
-    uint32_t distinct = uint32_t(std::min<int64_t>(f.counts[1 + k], 0xFFFFFFFF));
+    uint32_t distinct = uint32_t(std::clamp<int64_t>(f.counts[1 + k], 0, 0xFFFFFFFF));
     for (int s = 0; s < d.keys[k].nSegs; ++s)
       std::memcpy(area + 16 + 16 * (d.keys[k].firstSeg + s) + 6, &distinct, 4);
   }
@@ -663,12 +788,19 @@ int16_t DoAbort() {
   return status;
 }
 
-std::string SuperJournalName(const std::string& firstFile) {
-  static std::atomic<uint64_t> counter{0};
-  auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  std::string dir = std::filesystem::path(firstFile).parent_path().string();
-  return dir + "/.orvtx-" + std::to_string(::getpid()) + "-" + std::to_string(now) + "-" +
-         std::to_string(counter++) + ".sj";
+// Puts files[0, committed) back as they were when the transaction began
+// and rolls back the rest; true when every committed file was restored.
+bool UndoCommit(std::vector<Store*>& files, size_t committed) {
+  for (size_t i = committed; i < files.size(); ++i) {
+    files[i]->Exec(Store::F_ROLLBACK);
+    files[i]->LoadMeta();
+  }
+  bool undone = true;
+  for (size_t i = 0; i < committed; ++i) {
+    std::vector<std::pair<int64_t, std::string>> rows(files[i]->txBefore.begin(), files[i]->txBefore.end());
+    if (RestoreRows(*files[i], files[i]->txStartMax, rows) != B_NO_ERROR) undone = false;
+  }
+  return undone;
 }
 
 int16_t DoEnd() {
@@ -691,23 +823,29 @@ int16_t DoEnd() {
   // Several files: before-image journals and the super-journal first,
   // synced; then the per-file commits; the super-journal's removal is the
   // commit point.
-  std::string super = SuperJournalName(files[0]->path);
+  const std::string super = NewSuperJournalPath(files[0]->path);
   std::vector<std::string> paths;
   for (Store* f : files) paths.push_back(f->path);
   // The file journals come first: a super-journal only ever exists with
-  // every file journal complete beside it.
-  bool ok = true;
-  for (size_t i = 0; ok && i < files.size(); ++i)
-    ok = WriteJournal(JournalPath(files[i]->path), super, files[i]->txStartMax, files[i]->txBefore);
+  // every file journal complete beside it. Each is created exclusively: one
+  // already there (not ours) fails the commit and is left alone.
+  bool ok = !super.empty();
+  size_t written = 0;
+  for (; ok && written < files.size(); ++written) {
+    Store& f = *files[written];
+    ok = WriteJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, super, f.txStartMax, f.txBefore);
+    if (!ok) break;
+  }
+  bool superWritten = false;
   if (ok) {
     std::vector<std::string> dirs;
     for (Store* f : files) {
-      std::string d = std::filesystem::path(f->path).parent_path().string();
+      std::string d = fs::path(f->path).parent_path().string();
       if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
     }
-    for (const auto& d : dirs) SyncDirOf(d + "/x");
-    ok = WriteSuperJournal(super, paths);
-    SyncDirOf(super);
+    for (const auto& d : dirs) ok = ok && SyncDirOf(d + "/x");
+    if (ok) ok = superWritten = WriteSuperJournal(super, paths, files[0]->mode, files[0]->gid);
+    if (ok) ok = SyncDirOf(super);
   }
   if (ok) Hook(0);
   size_t committed = 0;
@@ -716,30 +854,31 @@ int16_t DoEnd() {
     ++committed;
     Hook(int(committed));
   }
-  if (!ok || committed < files.size()) {
-    // Undo: roll back the rest, put the committed files back as they were.
-    for (size_t i = committed; i < files.size(); ++i) {
-      files[i]->Exec(Store::F_ROLLBACK);
-      files[i]->LoadMeta();
-    }
-    bool undone = true;
-    for (size_t i = 0; i < committed; ++i) {
-      std::vector<std::pair<int64_t, std::string>> rows(files[i]->txBefore.begin(), files[i]->txBefore.end());
-      if (RestoreRows(*files[i], files[i]->txStartMax, rows) != B_NO_ERROR) undone = false;
-    }
-    if (undone) {
+  if (ok && committed == files.size()) {
+    if (::unlink(super.c_str()) == 0 && SyncDirOf(super)) {
+      Hook(-1);
       for (Store* f : files) ::unlink(JournalPath(f->path).c_str());
-      ::unlink(super.c_str());
+      FinishTransaction();
+      return B_NO_ERROR;
     }
-    FinishTransaction();
-    return B_IO_ERROR;
+    // The commit point may not be on disk: put the super-journal back and
+    // undo, so that the files agree whatever happens next.
+    ::unlink(super.c_str());
+    superWritten = WriteSuperJournal(super, paths, files[0]->mode, files[0]->gid) && SyncDirOf(super);
+    if (!superWritten) {
+      // Journals stay; the next Open decides for every file alike.
+      FinishTransaction();
+      return B_IO_ERROR;
+    }
   }
-  ::unlink(super.c_str());
-  SyncDirOf(super);
-  Hook(-1);
-  for (Store* f : files) ::unlink(JournalPath(f->path).c_str());
+  // Undo: roll back the rest, put the committed files back as they were;
+  // then the super-journal goes before the journals it names.
+  if (UndoCommit(files, committed)) {
+    bool removed = !superWritten || Remove(super);
+    for (size_t i = 0; removed && i < written; ++i) ::unlink(JournalPath(files[i]->path).c_str());
+  }
   FinishTransaction();
-  return B_NO_ERROR;
+  return B_IO_ERROR;
 }
 
 int16_t DoReset() {
@@ -768,6 +907,7 @@ void ForgetParentFiles() {
   e.files.clear();
   e.tx = false;
   e.txFiles.clear();
+  SweptFolders().clear();
 }
 
 }  // namespace
@@ -815,6 +955,8 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
   Handle* h = GetPos(positionBlock);
   bool keyOnly = op > B_GET_KEY && op < B_GET_KEY + 50;
   int base = keyOnly ? op - B_GET_KEY : op;
+  // Only the Gets have a key-only form.
+  if (keyOnly && base != B_GET_EQUAL && (base < B_GET_GREATER || base > B_GET_LAST)) return B_INVALID_OPERATION;
   switch (base) {
     case B_INSERT:
     case B_UPDATE:
@@ -837,7 +979,6 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
     case B_GET_LT_OR_EQ:
     case B_GET_FIRST:
     case B_GET_LAST:
-      if (keyOnly && (base == B_GET_NEXT || base == B_GET_PREVIOUS)) return B_INVALID_OPERATION;
       return h ? DoGet(*h, base, keyOnly, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
     default:
       return B_INVALID_OPERATION;

@@ -30,6 +30,13 @@
 //   records present in its key (all segments of a key carry the same count).
 // - Percentages are hundredths of a percent of a key's records: the record
 //   of rank r among n is at r * 10000 / (n - 1).
+// - A journal of an interrupted commit that is not the engine's own (a
+//   link, not a plain file, forged, damaged, naming a foreign path) leaves
+//   its file unopened with B_JOURNAL_REFUSED and is neither applied nor
+//   removed; one that cannot be read (descriptors, I/O) with B_IO_ERROR.
+// - Open checks the file's tables and indexes and its counts:
+//   B_NOT_A_DATA_FILE when they are not what Create made.
+// - Operation codes that are not operations answer B_INVALID_OPERATION.
 // - A process holds an exclusive lock on every file it has open: another
 //   process's Open or Create of it answers B_FILE_LOCKED.
 #pragma once
@@ -76,6 +83,7 @@ constexpr int16_t B_DIFFERENT_KEY_NUMBER = 7;
 constexpr int16_t B_INVALID_POSITIONING = 8;
 constexpr int16_t B_END_OF_FILE = 9;
 constexpr int16_t B_INVALID_FILENAME = 11;
+constexpr int16_t B_JOURNAL_REFUSED = 14;         // Open: a transaction journal beside the file is not ours
 constexpr int16_t B_FILE_NOT_FOUND = 12;
 constexpr int16_t B_DATA_BUFFER_TOO_SHORT = 22;  // also on Insert/Update shorter than the record
 constexpr int16_t B_PAGE_SIZE_ERROR = 24;         // Create: page size not a multiple of 512

@@ -11,5 +11,4 @@ Problems CheckDataFiles() {
 }
 
 // Areas not yet built: nothing to check.
-void CheckDocuments(Problems&) {}
 void CheckOrphans(Problems&) {}

@@ -1,6 +1,7 @@
 // The child-process service on QProcess, and its scripted fake.
 #include "Process.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,7 +21,13 @@ IProcessRunner& ProcessService() { return gService ? *gService : DefaultRunner()
 void SetProcessService(IProcessRunner* service) { gService = service; }
 
 std::string FindProgram(const std::string& name) {
-  QString path = QStandardPaths::findExecutable(QString::fromStdString(name));
+  // Only absolute folders of PATH: "." or any relative entry would run a
+  // program from whatever folder is current.
+  QStringList folders;
+  for (const QString& dir : QString::fromLocal8Bit(qgetenv("PATH")).split(':', Qt::SkipEmptyParts))
+    if (QDir::isAbsolutePath(dir)) folders << dir;
+  if (folders.isEmpty()) return {};
+  QString path = QStandardPaths::findExecutable(QString::fromStdString(name), folders);
   if (path.isEmpty()) return {};
   return QFileInfo(path).absoluteFilePath().toStdString();
 }
@@ -31,6 +38,10 @@ ProcessResult QtProcessRunner::Run(const ProcessRequest& request) {
   if (program.isEmpty() || !QFileInfo(program).isAbsolute()) return result;
   QStringList args;
   for (const auto& a : request.args) args << QString::fromStdString(a);
+  if (request.detached) {
+    result.started = QProcess::startDetached(program, args);
+    return result;
+  }
 
   QProcess process;
   process.setProgram(program);

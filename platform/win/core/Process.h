@@ -15,6 +15,7 @@ struct ProcessRequest {
   std::vector<std::string> args;   // arguments, passed as they are
   std::string stdinData;           // written to standard input, then closed
   int timeoutMs = 60000;           // the wait ends (and the child is killed) after this
+  bool detached = false;           // started and left running: no input, no wait
 };
 
 struct ProcessResult {
@@ -36,7 +37,8 @@ IProcessRunner& ProcessService();
 // Installs a service (not owned); nullptr restores the QProcess runner.
 void SetProcessService(IProcessRunner* service);
 
-// Absolute path of a program found on PATH, empty when there is none.
+// Absolute path of a program found in an absolute folder of PATH (relative
+// entries such as "." are skipped), empty when there is none.
 std::string FindProgram(const std::string& name);
 
 // The real runner on QProcess. A relative program path is refused (not started).

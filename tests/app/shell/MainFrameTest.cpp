@@ -13,6 +13,7 @@
 #include "MDIClient.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
+#include "Tabelle.h"
 #include "ShellTestSupport.h"
 
 namespace {
@@ -179,9 +180,11 @@ std::vector<QString> MenuBarTitles(CMainFrame& frame) {
 
 TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabled) {
   CMainFrame frame;
-  const std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo,
-                               cmd::kDatiAzienda,      cmd::kParametriAzienda,  cmd::kParametriFatturazione,
-                               cmd::kAssistenzaRemota, cmd::kSitoZEF};
+  std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo,
+                         cmd::kDatiAzienda,      cmd::kParametriAzienda,  cmd::kParametriFatturazione,
+                         cmd::kAssistenzaRemota, cmd::kSitoZEF};
+  for (const auto& table : tabelle::MenuDialogs()) built.insert(table.command);
+  const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920};
   ASSERT_EQ(MenuSets().size(), kResourceMenus.size());
   size_t entries = 0;
   for (size_t set = 0; set < kResourceMenus.size(); ++set) {
@@ -197,7 +200,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
       ASSERT_LT(at, menu->actions().size()) << e.text;
       EXPECT_EQ(menu->actions()[at], a) << e.text << " out of place in " << e.submenu;
       EXPECT_EQ(a->text(), QString::fromUtf8(e.text));
-      EXPECT_EQ(a->isEnabled(), built.count(e.command) == 1) << e.text;
+      EXPECT_EQ(a->isEnabled(), built.count(e.command) + servizi.count(e.command) == 1) << e.text;
       ++entries;
     }
     // Beyond the resource's entries only the way out closing each set.
@@ -209,8 +212,9 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   }
   EXPECT_EQ(entries, 32u + 27u + 41u + 20u);
   // A dialog registered later makes its entry live.
-  frame.RegisterDialog(32786, CMainFrame::CommandKind::Wrapped, [](QWidget* p) { return std::make_unique<QDialog>(p); });
-  EXPECT_TRUE(frame.ActionOf(32786)->isEnabled());
+  EXPECT_FALSE(frame.ActionOf(32937)->isEnabled());
+  frame.RegisterDialog(32937, CMainFrame::CommandKind::Wrapped, [](QWidget* p) { return std::make_unique<QDialog>(p); });
+  EXPECT_TRUE(frame.ActionOf(32937)->isEnabled());
   EXPECT_EQ(frame.ActionOf(32779)->text(), "&Creazione Azienda");
   EXPECT_FALSE(frame.ActionOf(32779)->isEnabled());
 }

@@ -95,6 +95,7 @@ TEST_F(NewUserTest, MissingDataFolderIsSaidPlainlyAndNothingIsMadeOverIt) {
 
 TEST_F(NewUserTest, CompanyRememberedFromAnotherFolderLeadsToTheSelectionOfThisOne) {
   MakeCompany("DEMO", "Azienda Dimostrativa", "2026");
+  ASSERT_TRUE(CUserStore(Root()).AddUser("anna", "pw"));  // a folder with a company has its users
   orvshell::WriteCompanyChoiceSettings("ALTRA", "2015");  // chosen on another data folder
   runner_.Expect([](QDialog& d) {
     auto& dlg = dynamic_cast<CSelezioneAzienda&>(d);

@@ -18,6 +18,7 @@
 #include "ParametriAzienda.h"
 #include "ZEFInput.h"
 #include "GetPassword.h"
+#include "UserStore.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
@@ -126,14 +127,16 @@ TEST_F(RealDataTest, FilesNamedInAnotherCaseAreOpenedNotReplaced) {
 TEST_F(RealDataTest, StartCommandOnAPreparedRootAsksOnlyTheLogin) {
   // What tools/run.sh does: the company made by the creation code and
   // chosen in the settings, the data folder on the command line.
+  // Then the administrator's command creates the first user.
   ASSERT_TRUE(DataServices().CreateCompany(root_, "DEMO", "Azienda Dimostrativa", "2026"));
   orvshell::WriteCompanyChoiceSettings("DEMO", "2026");
+  std::string message;
+  ASSERT_EQ(orvshell::ResetPassword(root_, "anna", true, "pw", "pw", message), 0) << message;
   runner_.Expect([](QDialog& d) {
     auto& dlg = dynamic_cast<CGetPassword&>(d);
-    EXPECT_NE(dlg.ConfirmField(), nullptr) << "first login creates the user";
+    EXPECT_EQ(dlg.ConfirmField(), nullptr) << "the user exists: the login is checked";
     dlg.UserField()->setText("anna");
     dlg.PasswordField()->setText("pw");
-    dlg.ConfirmField()->setText("pw");
     return win::IDOK;
   });
   COrviaBtrvApp app;
@@ -147,6 +150,8 @@ TEST_F(RealDataTest, StartCommandOnAPreparedRootAsksOnlyTheLogin) {
 TEST_F(RealDataTest, DataFileRefusedAtStartUpGoesOnWithTheFilesThatOpened) {
   ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
   fs::remove(fs::path(root_) / "Testi.Btr");
+  std::string message;
+  ASSERT_EQ(orvshell::ResetPassword(root_, "mario", true, "pw", "pw", message), 0) << message;
   box_.Answer(win::IDOK);  // the library's report of the missing file
   box_.Answer(win::IDNO);  // not created
   box_.Answer(win::IDOK);  // the list of the files not opened
@@ -158,7 +163,6 @@ TEST_F(RealDataTest, DataFileRefusedAtStartUpGoesOnWithTheFilesThatOpened) {
     auto& dlg = dynamic_cast<CGetPassword&>(d);
     dlg.UserField()->setText("mario");
     dlg.PasswordField()->setText("pw");
-    dlg.ConfirmField()->setText("pw");
     return win::IDOK;
   });
   COrviaBtrvApp app;

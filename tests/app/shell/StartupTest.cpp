@@ -115,7 +115,14 @@ TEST_F(StartupTest, WrongLoginIsRefusedAndRepeatedFailuresEndTheProgram) {
 }
 
 TEST_F(StartupTest, FirstUserNeedsThePasswordTypedTwiceAlike) {
-  MakeCompany("ALFA", "Alfa", "2015");
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CNuovaAzienda&>(d);
+    dlg.CodiceField()->setText("ALFA");
+    dlg.NomeField()->setText("Alfa");
+    dlg.EsercizioField()->setText("2015");
+    dlg.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
   ExpectLogin("mario", "uno", "due");
   box_.Answer(win::IDOK);
   ExpectLogin("mario", "", "");
@@ -196,6 +203,8 @@ TEST_F(StartupTest, AdministratorResetReplacesTheHash) {
   ASSERT_TRUE(users.SetPassword("mario", "nuova"));
   EXPECT_FALSE(users.Verify("mario", "vecchia"));
   EXPECT_TRUE(users.Verify("mario", "nuova"));
+  // Readable by whoever may open the folder, writable by its owner.
   EXPECT_EQ(QFile::permissions(QString::fromStdString(users.Path())),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+                QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }

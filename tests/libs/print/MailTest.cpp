@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "Cp1252.h"
 #include "MessageBox.h"
@@ -133,7 +134,7 @@ TEST(Mail, MessageFileNameAndFolder) {
 TEST_F(MailTest, CurlRunPerSecurityChoice) {
   struct Case { int security, port; std::string url, option; } cases[] = {
       {0, 25, "smtp://smtp.example.com:25", ""},
-      {1, 587, "smtp://smtp.example.com:587", "--ssl"},
+      {1, 587, "smtp://smtp.example.com:587", "--ssl-reqd"},  // "TLS" requires it too
       {2, 587, "smtp://smtp.example.com:587", "--ssl-reqd"},
       {2, 465, "smtps://smtp.example.com:465", "--ssl-reqd"}};
   for (const auto& c : cases) {
@@ -173,7 +174,15 @@ TEST_F(MailTest, ValuesThatWouldBreakTheMessageAreRefused) {
       {&tag_PrmMail::strSubject, "Fattura\nX-Spam: 1", "l'oggetto"},
       {&tag_PrmMail::strBcc, "a@b.it\t", "i destinatari in copia nascosta"},
       {&tag_PrmMail::strServer, "smtp.example.com/../x", "il server"},
-      {&tag_PrmMail::strAttachment, "/tmp/a\"b.pdf", "il nome dell'allegato"}};
+      {&tag_PrmMail::strAttachment, "/tmp/a\"b.pdf", "il nome dell'allegato"},
+      // Only plain addresses: a '>' would end the address in the SMTP command.
+      {&tag_PrmMail::strTo, "a@example.com>", "i destinatari"},
+      {&tag_PrmMail::strTo, "a@b.it; Mario <m@b.it>", "i destinatari"},
+      {&tag_PrmMail::strCc, "a@b.it> NOTIFY=NEVER", "i destinatari in copia"},
+      {&tag_PrmMail::strBcc, "x@y@z.it", "i destinatari in copia nascosta"},
+      {&tag_PrmMail::strTo, "Città@example.com", "i destinatari"},
+      {&tag_PrmMail::strSender, "<ditta@example.com>", "il mittente"},
+      {&tag_PrmMail::strSender, "ditta", "il mittente"}};
   for (const auto& c : cases) {
     tag_PrmMail m = Record();
     m.*c.field = c.value;
@@ -283,10 +292,11 @@ TEST_F(MailTest, RealSendThroughCurl) {
   win::ScopedScriptedMessageBox box;
   CurlCommand cmd = prn::BuildCurlMailCommand(m);
   ASSERT_TRUE(cmd.error.empty());
+  const std::string sent = ReadFile(cmd.args.back());
   ASSERT_TRUE(prn::RunCurlCommand(cmd)) << (box.Texts().empty() ? "" : box.Texts()[0]);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(cmd.messageFile))) << "the message file stays after the send";
 
   const std::string received = ReadFile((serverDir + "/message.eml").toStdString());
-  const std::string sent = ReadFile(cmd.args.back());
   EXPECT_EQ(received, sent);
   EXPECT_EQ(ReadFile((serverDir + "/envelope.txt").toStdString()),
             "ditta@example.com\na@example.com\nb@example.com\ncc@example.com\n");
@@ -305,6 +315,118 @@ TEST_F(MailTest, RealSendThroughCurl) {
   EXPECT_EQ(code, 67);
   EXPECT_EQ(box.Texts(), std::vector<std::string>{"Errore nell'invio (Codice 67).\nCURLE_LOGIN_DENIED: Login negato"});
   box.Clear();
+}
+
+TEST_F(MailTest, ServerWithoutStarttlsGetsNoPasswordWhenTlsIsChosen) {
+  if (!HaveSmtpServer()) GTEST_SKIP() << "python3-aiosmtpd or curl missing";
+  const QString serverDir = dir_.filePath("server");
+  QDir().mkpath(serverDir);
+  SmtpServer server(serverDir, "ditta", "Pw-9f3k!x");  // offers no STARTTLS
+  ASSERT_GT(server.port, 0);
+  tag_PrmMail m = Record();
+  m.strServer = "127.0.0.1";
+  m.nPort = server.port;
+  m.nSecurity = 1;
+  m.strPassword = "Pw-9f3k!x";
+  WriteFile(m.strAttachment, "%PDF-1.4\n");
+  win::ScopedScriptedMessageBox box;
+  int code = 0;
+  EXPECT_FALSE(prn::RunCurlCommand(prn::BuildCurlMailCommand(m), &code));
+  EXPECT_EQ(code, 64);
+  EXPECT_EQ(box.Texts(),
+            std::vector<std::string>{"Errore nell'invio (Codice 64).\nCURLE_USE_SSL_FAILED: Uso SSL richiesto ma fallito"});
+  EXPECT_FALSE(QFile::exists(serverDir + "/cmdline.txt")) << "the server was offered a login";
+  EXPECT_FALSE(QFile::exists(serverDir + "/message.eml"));
+  box.Clear();
+}
+
+TEST_F(MailTest, MessageFileThatCannotBeWrittenStopsTheSend) {
+  tag_PrmMail m = Record();
+  WriteFile(m.strAttachment, "%PDF-1.4\n");
+  const std::string file = prn::MailMessageFilePath(m.strAttachment);
+  // The previous customer's message still on disk is never what goes out.
+  WriteFile(file, "To: cliente-precedente@example.com\r\n");
+  CurlCommand cmd = prn::BuildCurlMailCommand(m);
+  ASSERT_EQ(cmd.failCode, 0);
+  EXPECT_EQ(ReadFile(file).find("cliente-precedente"), std::string::npos);
+  std::remove(file.c_str());
+
+  // A message file that cannot be made: curl is never started.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(file)));
+  WriteFile(file + "/x", "To: cliente-precedente@example.com\r\n");
+  win::ScopedScriptedMessageBox box;
+  win::ScopedScriptedProcessRunner runner;
+  cmd = prn::BuildCurlMailCommand(m);
+  EXPECT_EQ(cmd.failCode, 26);
+  int code = 0;
+  EXPECT_FALSE(prn::RunCurlCommand(cmd, &code));
+  EXPECT_EQ(code, 26);
+  EXPECT_TRUE(runner.requests.empty());
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Errore nell'invio (Codice 26).\nCURLE_READ_ERROR: Errore di lettura locale"});
+  box.Clear();
+  QDir(QString::fromStdString(file)).removeRecursively();
+
+  // Sent or not, each run removes its message file.
+  runner.AnswerExit(7);
+  cmd = prn::BuildCurlMailCommand(m);
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(file)));
+  EXPECT_FALSE(prn::RunCurlCommand(cmd, &code));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+  box.Clear();
+}
+
+TEST_F(MailTest, BoundaryIsRandomPerMessageAndNeverInTheBody) {
+  WriteFile(Path("a.pdf"), "%PDF");
+  // The first boundary drawn occurs in the text: the next one is taken.
+  int draws = 0;
+  prn::SetBoundarySource([&] {
+    ++draws;
+    return draws == 1 ? std::make_pair(1, 2) : std::make_pair(3, 4);
+  });
+  ASSERT_TRUE(prn::WriteMimeMessageFile(Path("m.txt"), "a@b.it", "c@d.it", "x", "vedi ----=_Part_2_1 qui",
+                                        Path("a.pdf")));
+  std::string text = ReadFile(Path("m.txt"));
+  EXPECT_NE(text.find("boundary=\"----=_Part_4_3\""), std::string::npos);
+  EXPECT_EQ(draws, 2);
+
+  prn::SetBoundarySource(nullptr);
+  std::set<std::string> seen;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(prn::WriteMimeMessageFile(Path("m.txt"), "a@b.it", "c@d.it", "x", "Città, Caffè, €", Path("a.pdf")));
+    text = ReadFile(Path("m.txt"));
+    size_t at = text.find("boundary=\"") + 10;
+    seen.insert(text.substr(at, text.find('"', at) - at));
+  }
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST_F(MailTest, CurlIsNeverTakenFromARelativeFolderOfPath) {
+  // A "curl" in the current folder that would tell if it ran.
+  const std::string marker = Path("ran");
+  const std::string fake = Path("curl");
+  WriteFile(fake, "#!/bin/sh\necho ran > " + marker + "\n");
+  ::chmod(fake.c_str(), 0755);
+  const std::string oldPath = qgetenv("PATH").toStdString();
+  const QString oldDir = QDir::currentPath();
+  QDir::setCurrent(dir_.path());
+  struct Case { std::string path; bool realCurl; } cases[] = {{".", false}, {"", false}, {".:/usr/bin:/bin", true},
+                                                              {"bin:.:/usr/bin", true}};
+  for (const auto& c : cases) {
+    qputenv("PATH", QByteArray::fromStdString(c.path));
+    const std::string found = win::FindProgram("curl");
+    EXPECT_NE(found, fake) << c.path;
+    EXPECT_EQ(!found.empty() && found[0] == '/', c.realCurl) << c.path << " -> " << found;
+  }
+  qputenv("PATH", ".");
+  win::ScopedScriptedMessageBox box;
+  tag_PrmMail m = Record();
+  WriteFile(m.strAttachment, "%PDF");
+  EXPECT_FALSE(prn::RunCurlCommand(prn::BuildCurlMailCommand(m)));
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Impossibile avviare Curl."});
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(marker)));
+  box.Clear();
+  qputenv("PATH", QByteArray::fromStdString(oldPath));
+  QDir::setCurrent(oldDir);
 }
 
 }  // namespace

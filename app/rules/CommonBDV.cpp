@@ -1,0 +1,400 @@
+// Sales delivery notes: counters, line numbers, totals, the delivered
+// quantities of the customer orders and the stock movements of the lines.
+#include "CommonBDV.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "DataGlobals.h"
+#include "MagKey.h"
+#include "MessageBox.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+#include "Cp1252.h"
+
+namespace {
+
+template <typename R>
+int LeggiTab(R* rec, const char* codice, const char* where) {
+  std::memset(rec->bytes, 0, R::kSize);
+  std::memcpy(rec->bytes, codice, 4);
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  std::memcpy(k, codice, 4);
+  uint32_t len = R::kSize;
+  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), rec->bytes, &len, k, 0, where, 0);
+  if (st == B_KEY_VALUE_NOT_FOUND) {
+    std::memset(rec->bytes, 0, R::kSize);
+    std::memcpy(rec->bytes, codice, 4);
+    len = R::kSize;
+    st = gBtFile.InsertTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
+  }
+  return st;
+}
+
+template <typename R>
+int ScriviTab(R* rec, const char* where) {
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  std::memcpy(k, rec->bytes, 4);
+  R pos;
+  uint32_t len = R::kSize;
+  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k, 0, where, 0);
+  if (st != 0) return st;
+  len = R::kSize;
+  return gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
+}
+
+bool StessoCodice(const std::string& a, const std::string& b) {
+  auto trim = [](std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
+  };
+  return !trim(a).empty() && trim(a) == trim(b);
+}
+
+double ValoreUnitario(const tag_DBV* r) {
+  const double q = gMath.AdjustDouble(r->Quantita());
+  if (q == 0) return 0;
+  return gMath.AdjustDouble(gMath.ArrotondaEuro(r->Importo() / q, gArrotondamentoPrezziVen, 0));
+}
+
+// Quantity of the line's first movement: all of it when it is all excess.
+double QuantitaPrimo(const tag_DBV* r) {
+  const double extra = r->QuantitaExtra();
+  return std::fabs(r->Quantita() - extra) < 0.000001 ? r->Quantita() : gMath.AdjustDouble(r->Quantita() - extra);
+}
+
+}  // namespace
+
+int CCommonBDV::GetNumBDV(tag_TabNum* rec) {
+  const int st = LeggiTab(rec, "NBDV", "Num BDV(a)");
+  if (st != 0) rec->SetNumero(-1);
+  return st;
+}
+int CCommonBDV::PutNumBDV(tag_TabNum* rec) {
+  const int st = ScriviTab(rec, "Num BDV(a)");
+  if (st != 0) rec->SetNumero(-1);
+  return st;
+}
+int CCommonBDV::GetDatBDV(tag_TabDat* rec) {
+  const int st = LeggiTab(rec, "DBDV", "Dat BDV(a)");
+  if (st != 0) rec->SetData(-1.0);
+  return st;
+}
+int CCommonBDV::PutDatBDV(tag_TabDat* rec) {
+  const int st = ScriviTab(rec, "Dat BDV(a)");
+  if (st != 0) rec->SetData(-1.0);
+  return st;
+}
+
+int CCommonBDV::GetNewNumBDV(int32_t* numero) {
+  tag_TabNum n;
+  if (GetNumBDV(&n) != 0) return 0;
+  if (!NumSerieValido(n.Numero() + 1)) {
+    ShowError("Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp);
+    return 0;
+  }
+  n.SetNumero(n.Numero() + 1);
+  if (PutNumBDV(&n) != 0) return 0;
+  *numero = n.Numero();
+  return 1;
+}
+
+int CCommonBDV::GetNextRigaBDV(tag_BDV* t, int salva) {
+  if (salva == 1) {
+    tag_BDV c;
+    if (!gCommonRecord.CheckRecordBollaDiVendita(&c, t->Data(), t->Numero()) || c.Cliente() != t->Cliente()) {
+      int32_t n = 0;
+      if (!GetNewNumBDV(&n)) return -1;
+      t->SetNumero(n);
+      if (!SetDataBDV(t->Data())) return -1;
+      if (!gCommonRecord.PutRecordBollaDiVendita(t)) return -1;
+    }
+  }
+  MagKey k;
+  k.F64(t->Data()).I32(t->Numero()).I16(32767);
+  tag_DBV r;
+  const int st = gBtFile.GetLessEqualRec(FileOf(PB_DBV), &r, k.b, 0, "GetNextRigaBDV", 1);
+  if (st == B_END_OF_FILE || (st == 0 && (r.Data() != t->Data() || r.Numero() != t->Numero()))) return 1;
+  if (st == 0) return r.Riga() + 1;
+  gBtFile.BtError(B_GET_LT_OR_EQ, st, "GetNextRigaBDV");
+  return -1;
+}
+
+int CCommonBDV::CheckPresenzaDettagliInRecBDV(const tag_BDV* t) {
+  MagKey k;
+  k.F64(t->Data()).I32(t->Numero()).I16(0);
+  tag_DBV r;
+  return gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "", 1) == 0 && r.Data() == t->Data() &&
+         r.Numero() == t->Numero();
+}
+
+int CCommonBDV::GetRigaOrdineBDV(tag_DBV* riga) {
+  MagKey k;
+  k.I32(riga->Articolo()).F64(riga->DataOrdine()).I32(riga->NumeroOrdine()).I16(INT16_MIN);
+  tag_DOC d;
+  const int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DOC), &d, k.b, 1, "DOC(1/f)", 1);
+  if (st != 0 || d.Articolo() != riga->Articolo() || d.Data() != riga->DataOrdine() ||
+      d.Numero() != riga->NumeroOrdine())
+    return 0;
+  riga->SetRigaOrdine(d.Riga());
+  return 1;
+}
+
+int CCommonBDV::AggImpRecBDV(tag_BDV* t) {
+  tag_BDV h;
+  if (!gCommonRecord.GetRecordBollaDiVendita(&h, t->Data(), t->Numero())) return 0;
+  h.SetImponibile(0);
+  h.SetIVA(0);
+  h.SetTotale(0);
+  tag_RiepIVA riep;
+  int32_t colli = 0;
+  MagKey k;
+  k.F64(h.Data()).I32(h.Numero()).I16(0);
+  tag_DBV r;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBV), &r, k.b, 0, "AggImpRecBDV", 1);
+  for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
+       st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "AggImpRecBDV", 1)) {
+    if (r.Quantita() != 0 && !IsBlankField(r.CausaleIVAPtr(), 12) && r.AliquotaIVA() == 0 && r.Esenzione() == 0) {
+      tag_CIV civ;
+      if (gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
+        r.SetAliquotaIVA(civ.Aliquota());
+        r.SetEsenzione(civ.Esenzione());
+        if (!gCommonRecord.UpdateRecordDettaglioBollaDiVendita(&r)) return 0;
+      }
+    }
+    if (AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione()) != 0) return 0;
+    if (r.Quantita() != 0) colli += r.Colli();
+  }
+  if (st != 0 && st != B_END_OF_FILE) {
+    gBtFile.BtError(B_GET_GREATER, st, "AggImpRecBDV");
+    return 0;
+  }
+  h.SetImponibile(riep.dImponibile);
+  h.SetIVA(riep.dIVA);
+  h.SetTotale(riep.dTotale);
+  if (colli != 0) {
+    tag_DatiTrasporto tr = h.Trasporto();
+    tr.SetColli(colli);
+    h.SetTrasporto(tr);
+  }
+  int esito = 1;
+  const double spese =
+      CalcSpeseIncasso(h.Imponibile(), h.IVA(), nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
+  if (!esito) return 0;
+  h.SetSpeseIncasso(spese);
+  h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
+  tag_BDV pos;
+  if (!gCommonRecord.GetRecordBollaDiVendita(&pos, h.Data(), h.Numero())) return 0;
+  if (!gCommonRecord.UpdateRecordBollaDiVendita(&h)) return 0;
+  *t = h;
+  return 1;
+}
+
+int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga) {
+  if (articolo <= 0 || numeroOrdine == 0) return 1;
+  double somma = 0, finoAllaRiga = 0;
+  {
+    MagKey k;
+    k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
+    tag_DBV r;
+    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBV), &r, k.b, 2, "DBV(2)", 1);
+    for (; st == 0 && r.Articolo() == articolo && r.DataOrdine() == dataOrdine && r.NumeroOrdine() == numeroOrdine;
+         st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 2, "DBV(2)", 1)) {
+      somma = gMath.AdjustDouble(somma + r.Quantita());
+      if (riga && r.Data() == riga->Data() && r.Numero() == riga->Numero() && r.Riga() == riga->Riga())
+        finoAllaRiga = somma;
+    }
+    if (st != 0 && st != B_END_OF_FILE) {
+      gBtFile.BtError(B_GET_GREATER, st, "DBV(2)");
+      return 0;
+    }
+  }
+  {
+    // Invoice lines made from a note are counted with the note.
+    MagKey k;
+    k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
+    tag_DFV r;
+    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DFV), &r, k.b, 2, "DFV(2)", 1);
+    for (; st == 0 && r.Articolo() == articolo && r.DataOrdine() == dataOrdine && r.NumeroOrdine() == numeroOrdine;
+         st = gBtFile.GetGreaterRec(FileOf(PB_DFV), &r, k.b, 2, "DFV(2)", 1))
+      if (r.NumeroBolla() == 0) somma = gMath.AdjustDouble(somma + r.Quantita());
+    if (st != 0 && st != B_END_OF_FILE) {
+      gBtFile.BtError(B_GET_GREATER, st, "DFV(2)");
+      return 0;
+    }
+  }
+  double resto = somma, ordinato = 0;
+  MagKey k;
+  k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).I16(INT16_MIN);
+  tag_DOC d;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DOC), &d, k.b, 1, "DOC(1)", 1);
+  for (; st == 0 && d.Articolo() == articolo && d.Data() == dataOrdine && d.Numero() == numeroOrdine;
+       st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &d, k.b, 1, "DOC(1)", 1)) {
+    const double q = std::max(0.0, d.Quantita());
+    const double consegnato = gMath.AdjustDouble(std::min(resto, q));
+    const double residuo = gMath.AdjustDouble(d.Quantita() - consegnato);
+    resto = std::max(0.0, gMath.AdjustDouble(resto - q));
+    ordinato = gMath.AdjustDouble(ordinato + q);
+    if (consegnato != d.Consegnato() || residuo != d.Residuo()) {
+      d.SetConsegnato(consegnato);
+      d.SetResiduo(residuo);
+      if (!gCommonRecord.UpdateRecordDettaglioOrdineCliente(&d)) return 0;
+    }
+  }
+  if (st != 0 && st != B_END_OF_FILE) {
+    gBtFile.BtError(B_GET_GREATER, st, "DOC(1)");
+    return 0;
+  }
+  tag_OCL h;
+  if (gCommonRecord.CheckRecordOrdineCliente(&h, dataOrdine, numeroOrdine) && !AggImpRecOCL(&h)) return 0;
+  if (riga)
+    riga->SetQuantitaExtra(
+        gMath.AdjustDouble(std::clamp(gMath.AdjustDouble(finoAllaRiga - ordinato), 0.0, riga->Quantita())));
+  return 1;
+}
+
+int CCommonBDV::AggConsegnatoOCL(const tag_DBV* vecchia, tag_DBV* nuova, int modo) {
+  if (modo == 2) return ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nullptr);
+  if (modo == 1 && vecchia &&
+      (vecchia->Articolo() != nuova->Articolo() || vecchia->DataOrdine() != nuova->DataOrdine() ||
+       vecchia->NumeroOrdine() != nuova->NumeroOrdine()) &&
+      !ConsegnatoGruppo(vecchia->Articolo(), vecchia->DataOrdine(), vecchia->NumeroOrdine(), nullptr))
+    return 0;
+  nuova->SetQuantitaExtra(0);
+  if (nuova->Articolo() <= 0 || nuova->NumeroOrdine() == 0) return 1;
+  return ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nuova);
+}
+
+int32_t CCommonBDV::GetNumMovBDV(const tag_DBV* riga) {
+  MagKey k;
+  k.F64(riga->Data()).I32(riga->Numero()).I16(0);
+  tag_DBV r;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBV), &r, k.b, 0, "GetNumMovBDV", 1);
+  for (; st == 0 && r.Data() == riga->Data() && r.Numero() == riga->Numero();
+       st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "GetNumMovBDV", 1)) {
+    if (r.NumeroMMA() != 0) return r.NumeroMMA();
+    if (r.NumeroMMA2() != 0) return r.NumeroMMA2();
+  }
+  return 0;
+}
+
+int CCommonBDV::MovimentoDellaRiga(const tag_DBV* r, const tag_MMA* m, int secondo) {
+  const double attesa = secondo ? r->QuantitaExtra() : QuantitaPrimo(r);
+  return m->NumeroBolla() == r->Numero() && m->DataBolla() == r->Data() && m->Articolo() == r->Articolo() &&
+         std::fabs(m->Quantita() - attesa) <= 0.000001;
+}
+
+int CCommonBDV::InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* riga, int riusa) {
+  riga->SetNumeroMMA2(0);
+  riga->SetRigaMMA2(0);
+  if (riga->Articolo() <= 0 || IsBlankField(riga->CausaleMagazzinoPtr(), 12)) {
+    riga->SetNumeroMMA(0);
+    riga->SetRigaMMA(0);
+    return 1;
+  }
+  const std::string vendita = f1->CausaleScaricoVendita(), conOrdine = f1->CausaleScaricoVenditaOrdine();
+  std::string codice = riga->CausaleMagazzino();
+  const bool ordine = riga->NumeroOrdine() != 0 && GetRigaOrdineBDV(riga);
+  if (StessoCodice(codice, vendita) || StessoCodice(codice, conOrdine)) codice = ordine ? conOrdine : vendita;
+  const double extra = riga->QuantitaExtra();
+  const bool tuttoExtra = std::fabs(riga->Quantita() - extra) < 0.000001;
+  if (tuttoExtra && StessoCodice(codice, conOrdine)) codice = vendita;
+
+  auto riempi = [&](tag_MMA* m, const std::string& causale, double quantita) {
+    tag_CMA c;
+    c.SetCodice(causale);
+    if (!gCommonRecord.GetRecordCausaleMagazzino(&c)) return 0;
+    SetCausaleMMA(&c, m);
+    m->SetArticolo(riga->Articolo());
+    m->SetCliente(t->Cliente());
+    tag_ARC arc;
+    m->SetClienteCollegato(gCommonRecord.SearchRecordArticoloCliente(&arc, riga->Articolo(), t->Cliente()) ? t->Cliente()
+                                                                                                           : 0);
+    m->SetDataRegistrazione(riga->Data());
+    m->SetDataBolla(riga->Data());
+    m->SetNumeroBolla(riga->Numero());
+    m->SetRigaBolla(riga->Riga());
+    m->SetDataOrdine(riga->DataOrdine());
+    m->SetNumeroOrdine(riga->NumeroOrdine());
+    m->SetRigaOrdine(riga->RigaOrdine());
+    m->SetQuantita(quantita);
+    m->SetValore(ValoreUnitario(riga));
+    return 1;
+  };
+
+  tag_MMA m;
+  if (!riempi(&m, codice, tuttoExtra ? riga->Quantita() : QuantitaPrimo(riga))) return 0;
+  const int32_t numero = riusa && riga->NumeroMMA() != 0 ? riga->NumeroMMA() : GetNumMovBDV(riga);
+  m.SetNumero(numero);
+  if (!InsMMA(&m, numero != 0 ? 0 : 1)) return 0;
+  riga->SetNumeroMMA(m.Numero());
+  riga->SetRigaMMA(m.Riga());
+  if (extra > 0 && !tuttoExtra) {
+    tag_MMA e;
+    if (!riempi(&e, vendita, extra)) return 0;
+    e.SetNumero(m.Numero());
+    if (!InsMMA(&e, 0)) return 0;
+    riga->SetNumeroMMA2(e.Numero());
+    riga->SetRigaMMA2(e.Riga());
+  }
+  return 1;
+}
+
+int CCommonBDV::DelMMADetBDV(tag_DBV* riga) {
+  if (riga->Articolo() <= 0 || IsBlankField(riga->CausaleMagazzinoPtr(), 12)) return 1;
+  for (int secondo = 0; secondo < 2; ++secondo) {
+    const int32_t numero = secondo ? riga->NumeroMMA2() : riga->NumeroMMA();
+    if (numero == 0) continue;
+    tag_MMA m;
+    m.SetNumero(numero);
+    m.SetRiga(secondo ? riga->RigaMMA2() : riga->RigaMMA());
+    if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m)) {
+      if (AskYesNo("Dettaglio nei movimenti di magazzino non trovato!\nSi vuole procedere comunque con la "
+                   "cancellazione?") != win::IDYES)
+        return 0;
+      continue;
+    }
+    if (!MovimentoDellaRiga(riga, &m, secondo)) continue;
+    if (!DelMMA(&m, 0)) return 0;
+    if (secondo) {
+      riga->SetNumeroMMA2(0);
+      riga->SetRigaMMA2(0);
+    } else {
+      riga->SetNumeroMMA(0);
+      riga->SetRigaMMA(0);
+    }
+  }
+  return 1;
+}
+
+int CCommonBDV::UpdMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* vecchia, tag_DBV* nuova, int* codice) {
+  const auto muove = [](const tag_DBV* r) { return r->Articolo() > 0 && !IsBlankField(r->CausaleMagazzinoPtr(), 12); };
+  if (!muove(vecchia) || !muove(nuova)) {
+    if (vecchia->Articolo() > 0 && !DelMMADetBDV(vecchia)) return 0;
+    nuova->SetNumeroMMA(0);
+    nuova->SetRigaMMA(0);
+    return InsMMADetBDV(f1, t, nuova, 0);
+  }
+  if (vecchia->NumeroMMA() == 0) return InsMMADetBDV(f1, t, nuova, 0);
+  tag_MMA m;
+  m.SetNumero(vecchia->NumeroMMA());
+  m.SetRiga(vecchia->RigaMMA());
+  if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m)) {
+    ShowError(FormatStr("Movimento di magazzino (N. %ld/%d)", static_cast<long>(m.Numero()), m.Riga()));
+    if (codice) *codice = 4;
+    return 0;
+  }
+  if (!MovimentoDellaRiga(vecchia, &m, 0)) {
+    ShowWarning(FormatStr(" Dettaglio incongruente nei movimenti di magazzino. Controllare!\n - Dettaglio della "
+                          "bolla: %d\n - Movimento cercato: %ld/%d.",
+                          vecchia->Riga(), static_cast<long>(m.Numero()), m.Riga()));
+    return 1;
+  }
+  if (!DelMMADetBDV(vecchia)) return 0;
+  nuova->SetNumeroMMA(m.Numero());
+  nuova->SetRigaMMA(m.Riga());
+  return InsMMADetBDV(f1, t, nuova, 1);
+}

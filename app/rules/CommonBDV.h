@@ -1,0 +1,51 @@
+// CCommonBDV: sales delivery notes. Numbers notes and lines, recomputes the
+// header totals, spreads the delivered quantities over the customer-order
+// lines the note lines refer to, keeps each line's stock movements (the
+// part the order covered and the excess) in step with the line; and the
+// line runner that does one line operation in one transaction.
+#pragma once
+
+#include <cstdint>
+
+#include "CommonOCL.h"
+
+class CCommonBDV : public CCommonOCL {
+ public:
+  // Counters "NBDV" and "DBDV" of the tables file, created on first use.
+  int GetNumBDV(tag_TabNum* rec);
+  int PutNumBDV(tag_TabNum* rec);
+  int GetDatBDV(tag_TabDat* rec);
+  int PutDatBDV(tag_TabDat* rec);
+  // The next number, taken and written; numbers beyond 99,999 are refused.
+  int GetNewNumBDV(int32_t* numero);
+  // Proposal, rewrite and last date (defined with the other counters).
+  int GetNextNumBDV(int32_t* numero);
+  int SetNumBDV(int32_t numero);
+  double GetDataBDV();
+  int SetDataBDV(double data);
+
+  int GetNextRigaBDV(tag_BDV* testata, int salva);
+  int CheckPresenzaDettagliInRecBDV(const tag_BDV* testata);
+  int GetRigaOrdineBDV(tag_DBV* riga);
+  int AggImpRecBDV(tag_BDV* testata);
+
+  // Delivered quantities of the order lines of the line's (article, order)
+  // group and of the old version's group: every delivery-note line and
+  // every invoice line not made from a note counts; the order headers are
+  // recomputed. The new line receives its own excess.
+  int AggConsegnatoOCL(const tag_DBV* vecchia, tag_DBV* nuova, int modo);
+
+  int InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* testata, tag_DBV* riga, int riusa);
+  int UpdMMADetBDV(const tag_TabF1* f1, const tag_BDV* testata, tag_DBV* vecchia, tag_DBV* nuova,
+                   int* codice = nullptr);
+  int DelMMADetBDV(tag_DBV* riga);
+
+  int InsRigaBDV(const tag_TabF1* f1, tag_BDV* testata, tag_DBV* riga);
+  int UpdRigaBDV(const tag_TabF1* f1, tag_BDV* testata, const tag_DBV* vecchia, tag_DBV* nuova);
+  int DelRigaBDV(const tag_TabF1* f1, tag_BDV* testata, tag_DBV* riga);
+
+ private:
+  int ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga);
+  int32_t GetNumMovBDV(const tag_DBV* riga);
+  int MovimentoDellaRiga(const tag_DBV* riga, const tag_MMA* mov, int secondo);
+};

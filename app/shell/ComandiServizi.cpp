@@ -1,0 +1,26 @@
+// Registration of the services commands in the main frame.
+#include "ComandiServizi.h"
+
+#include "CreaNuovoEsercizio.h"
+#include "MainFrame.h"
+#include "MenuTable.h"
+#include "NumerazioneFogli.h"
+#include "TotaliPDCDlg.h"
+
+namespace {
+constexpr int kAzzeramentoSaldiPDC = 32872;
+constexpr int kRiaggiornamentoImportiPDC = 32920;
+}  // namespace
+
+void RegistraComandiServizi(CMainFrame& frame) {
+  using Kind = CMainFrame::CommandKind;
+  frame.RegisterDialog(cmd::kCreaNuovoEsercizio, Kind::NoDataFiles, [&frame](QWidget* parent) {
+    return std::unique_ptr<QDialog>(new CCreaNuovoEsercizio(&frame, parent));
+  });
+  frame.RegisterDialog(cmd::kNumerazioneFogli, Kind::NoDataFiles,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CNumerazioneFogli(parent)); });
+  frame.RegisterDialog(kAzzeramentoSaldiPDC, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAzzeraTotaliPDC(parent)); });
+  frame.RegisterDialog(kRiaggiornamentoImportiPDC, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CRiaggiornaImportiPDC(parent)); });
+}

@@ -1,0 +1,200 @@
+// The creation of the next fiscal year.
+#include "CreaNuovoEsercizio.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "CommonRoutines.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "MainFrame.h"
+#include "TotaliPDCDlg.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFOrvFile.h"
+#include "Cp1252.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FileVuoto {
+  const char* nome;
+  int tipo;
+};
+const FileVuoto kDocumenti[] = {{"BDA_INT", PB_BDA}, {"BDA_Det", PB_DBA}, {"BDV_Int", PB_BDV},
+                                {"BDV_Det", PB_DBV}, {"FDV_INT", PB_FDV}, {"FDV_DET", PB_DFV}};
+
+bool FinisceConBtr(const std::string& nome) {
+  if (nome.size() < 4) return false;
+  std::string ext = nome.substr(nome.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".btr";
+}
+
+bool StessoNome(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+int Fallito(const std::string& cartellaNuova, int codice) {
+  ShowSystemError(codice);
+  std::error_code ec;
+  fs::remove_all(cartellaNuova, ec);
+  return 0;
+}
+
+
+}  // namespace
+
+int CCreaNuovoEsercizio::CreaFileVuoto(const std::string& cartella, const char* nome, int tipo) {
+  // Copied data may carry the name in any case: the copy goes, the empty
+  // file takes the name the program opens.
+  const std::string voluto = std::string(nome) + ".Btr";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(cartella, ec))
+    if (StessoNome(e.path().filename().string(), voluto)) fs::remove(e.path(), ec);
+  tag_BTRVFilePrm prm{};
+  const std::string path = DataFilePath(cartella, nome);
+  if (path.size() >= sizeof prm.FileName) return 1;
+  std::memcpy(prm.FileName, path.c_str(), path.size() + 1);
+  const int status = gOrvFile.CreateDBOrvFile(&prm, tipo, 0);
+  gBtFile.CloseFile(&prm);
+  return status;
+}
+
+namespace orvshell {
+
+int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova,
+                          bool azzeraDocumenti, bool azzeraMagazzino) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(cartellaNuova, ec)) || !fs::create_directory(cartellaNuova, ec)) {
+    // Never into a folder that was there before: it is not ours to remove.
+    ShowSystemError(ec ? ec.value() : EEXIST);
+    return 0;
+  }
+  std::vector<fs::path> dati;
+  for (const auto& e : fs::directory_iterator(cartellaCorrente, ec)) {
+    std::error_code tipo;
+    if (!e.is_directory(tipo) && FinisceConBtr(e.path().filename().string())) dati.push_back(e.path());
+  }
+  if (ec || dati.empty()) return Fallito(cartellaNuova, ENOENT);
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (const fs::path& p : dati) {
+      if (!fs::copy_file(p, fs::path(cartellaNuova) / p.filename(), fs::copy_options::overwrite_existing, ec)) {
+        QApplication::restoreOverrideCursor();
+        return Fallito(cartellaNuova, ec ? ec.value() : EIO);
+      }
+    }
+    QApplication::restoreOverrideCursor();
+  }
+  std::vector<FileVuoto> vuoti = {{"Mov_Con", PB_MCO}};
+  if (azzeraDocumenti) vuoti.insert(vuoti.end(), std::begin(kDocumenti), std::end(kDocumenti));
+  if (azzeraMagazzino) vuoti.push_back({"MovMag", PB_MMA});
+  for (const FileVuoto& f : vuoti) {
+    if (CCreaNuovoEsercizio::CreaFileVuoto(cartellaNuova, f.nome, f.tipo) != 0) {
+      // The record-file library has said why.
+      fs::remove_all(cartellaNuova, ec);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+}  // namespace orvshell
+
+CCreaNuovoEsercizio::CCreaNuovoEsercizio(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
+  setWindowTitle("Crea un nuovo esercizio");
+  auto* layout = new QGridLayout(this);
+  auto* esercizio = new QLineEdit(this);
+  esercizio->setReadOnly(true);
+  esercizio->setMaxLength(4);
+  auto* documenti = new QCheckBox("Azzera i documenti (Ordini, DDT, Fatture ...)", this);
+  auto* magazzino = new QCheckBox("Azzera i movimenti di magazzino", this);
+  documenti->setLayoutDirection(Qt::RightToLeft);
+  magazzino->setLayoutDirection(Qt::RightToLeft);
+  auto* ok = new QPushButton("OK", this);
+  auto* esci = new QPushButton("Esci", this);
+  layout->addWidget(new QLabel("Esercizio", this), 0, 0);
+  layout->addWidget(esercizio, 0, 1);
+  layout->addWidget(documenti, 1, 0, 1, 2);
+  layout->addWidget(magazzino, 2, 0, 1, 2);
+  layout->addWidget(ok, 3, 0);
+  layout->addWidget(esci, 3, 1);
+  SetDlgItem(1033, esercizio);
+  SetDlgItem(2021, documenti);
+  SetDlgItem(1319, magazzino);
+  SetDlgItem(win::IDOK, ok);
+  SetDlgItem(win::IDCANCEL, esci);
+}
+
+namespace {
+// The year after the source's, and the folder it gets; 0 when the source
+// names no valid year.
+int AnnoNuovo(const CDataSource& ds) {
+  return orvshell::IsValidYear(ds.m_szEsercizio) ? std::stoi(ds.m_szEsercizio) + 1 : 0;
+}
+std::string CartellaAnno(const CDataSource& ds, int anno) {
+  return (fs::path(orvshell::CompanyFolderOf(ds)) / std::to_string(anno)).string();
+}
+}  // namespace
+
+bool CCreaNuovoEsercizio::OnInitDialog() {
+  win::CDialog::OnInitDialog();
+  const int anno = AnnoNuovo(frame_->m_ds);
+  SetDlgItemText(1033, anno ? std::to_string(anno) : std::string());
+  if (!anno) return true;
+  std::error_code ec;
+  const fs::file_status st = fs::status(CartellaAnno(frame_->m_ds, anno), ec);
+  if (fs::is_directory(st))
+    ShowWarning("L'esercizio esiste già."_cp);
+  else if (ec && ec != std::errc::no_such_file_or_directory)
+    ShowSystemError(ec.value());
+  return true;
+}
+
+void CCreaNuovoEsercizio::OnOK() {
+  // Folders from the data source in force now, never from globals that a
+  // refused change of source may have left behind.
+  const CDataSource corrente = frame_->m_ds;
+  const int anno = AnnoNuovo(corrente);
+  if (anno == 0 || anno > 9999 || orvshell::CompanyFolderOf(corrente).empty()) {
+    ShowSystemError(ENOENT);
+    EndDialog(win::IDOK);
+    return;
+  }
+  const std::string nuova = CartellaAnno(corrente, anno);
+  if (orvshell::CreaCartellaEsercizio(orvshell::YearFolderOf(corrente), nuova, IsDlgButtonChecked(2021),
+                                      IsDlgButtonChecked(1319))) {
+    // The reset runs on the year just made, then everything is as before.
+    const std::string dati = gDirDati, azienda = gDirAzienda, esercizio = gDirEsercizio, codice = gCodiceAzienda;
+    const int annoGlobale = gEsercizio;
+    frame_->ChiudiTuttiIFile();
+    frame_->m_ds.m_szEsercizio = std::to_string(anno);
+    if (frame_->ApriTuttiIFile(true)) {
+      CAzzeraTotaliPDC azzera;
+      azzera.m_bNuovoEsercizio = 1;
+      azzera.DoModal();
+    }
+    frame_->ChiudiTuttiIFile();
+    frame_->m_ds = corrente;
+    gDirDati = dati;
+    gDirAzienda = azienda;
+    gDirEsercizio = esercizio;
+    gCodiceAzienda = codice;
+    gEsercizio = annoGlobale;
+  }
+  EndDialog(win::IDOK);
+}

@@ -1,0 +1,40 @@
+// The creation of the next fiscal year of the company in use: a new year
+// folder receives a copy of every data file of the current year, the
+// accounting movements (and on request the documents and the stock
+// movements) emptied, then the totals reset runs on the new year. The
+// program stays on the current year.
+#pragma once
+
+#include <string>
+
+#include "Dialog.h"
+
+class CMainFrame;
+
+namespace orvshell {
+
+// Copies every "*.btr" file (any case, no sub-folders) of the current year
+// folder into the new one, which must not exist yet, and replaces the
+// files to empty by empty ones of the current definition. On any failure
+// the reason is shown, the new folder is removed whole and 0 returned.
+int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova,
+                          bool azzeraDocumenti, bool azzeraMagazzino);
+
+}  // namespace orvshell
+
+class CCreaNuovoEsercizio : public win::CDialog {
+  Q_OBJECT
+
+ public:
+  CCreaNuovoEsercizio(CMainFrame* frame, QWidget* parent);
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+  // Replaces a data file (found by name ignoring case) by an empty one of
+  // the current definition; the creation's engine status (0 = created).
+  static int CreaFileVuoto(const std::string& cartella, const char* nome, int tipo);
+
+ private:
+  CMainFrame* frame_;
+};

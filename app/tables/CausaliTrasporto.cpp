@@ -1,0 +1,290 @@
+// The transport causals: a slot table whose entries name a warehouse
+// causal, a search type and an invoicing flag, with an edit dialog of its
+// own and a picker that fills the caller's input fields.
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "ReportList.h"
+#include "SelectionDialogs.h"
+#include "Tabelle.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+namespace tabelle {
+namespace {
+
+constexpr int kEntries = 100, kStride = 39, kBase = 4;
+constexpr int kNumero = 1328, kDescrizione = 1603, kCausaleMag = 1064, kDescrCausaleMag = 1640, kCerca = 1672,
+              kFlag = 1398, kCliente = 1394, kFornitore = 1396, kTutti = 1390, kTesto = 1402;
+
+size_t Entry(int pos) { return static_cast<size_t>(kBase + pos * kStride); }
+
+class CEditCausaleDiTrasporto : public win::CDialog {
+ public:
+  int m_nModo = 0;
+  int m_bModificato = 0;
+  int m_nSlot = 0;
+  int* m_pSlotSalvato = nullptr;
+
+  CEditCausaleDiTrasporto() : m_Table(tag_TabCATR::kSize, 0), m_Loaded(tag_TabCATR::kSize, 0) {
+    auto* outer = new QVBoxLayout(this);
+    auto* grid = new QGridLayout();
+    auto add = [&](int row, const char* label, int id, const char* type, int width) {
+      grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
+      grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), row, 1);
+    };
+    add(0, "Numero", kNumero, "Integer", 2);
+    add(1, "Descrizione", kDescrizione, "Alpha", 24);
+    add(2, "Causale di Magazzino", kCausaleMag, "Alpha", 12);
+    CZEFInput descr = CZEFInput::CreateTyped(this, kDescrCausaleMag, "Alpha", 32);
+    descr.SetNoEdit(true);
+    grid->addWidget(descr.Control(), 2, 2);
+    auto* cerca = new QPushButton("...", this);
+    cerca->setToolTip("Cerca");
+    SetDlgItem(kCerca, cerca);
+    grid->addWidget(cerca, 2, 3);
+    auto* flag = new QCheckBox("Flag Fatturazione", this);
+    SetDlgItem(kFlag, flag);
+    grid->addWidget(flag, 3, 1);
+    grid->addWidget(new QLabel("Tipo ricerca", this), 4, 0);
+    int col = 1;
+    for (auto [id, text] : {std::pair{kCliente, "&Cliente"}, std::pair{kFornitore, "&Fornitore"}, std::pair{kTutti, "&Tutti"}}) {
+      auto* r = new QRadioButton(QString::fromUtf8(text), this);
+      SetDlgItem(id, r);
+      grid->addWidget(r, 4, col++);
+      connect(r, &QRadioButton::clicked, this, [this] { ControllaModifiche(); });
+    }
+    outer->addLayout(grid);
+    auto* row = new QHBoxLayout();
+    auto* testo = new QLabel("", this);
+    SetDlgItem(kTesto, testo);
+    row->addWidget(testo, 1);
+    auto* ok = new QPushButton("&OK", this);
+    ok->setEnabled(false);
+    SetDlgItem(win::IDOK, ok);
+    row->addWidget(ok);
+    auto* esci = new QPushButton("Esci", this);
+    SetDlgItem(win::IDCANCEL, esci);
+    row->addWidget(esci);
+    outer->addLayout(row);
+    connect(flag, &QCheckBox::clicked, this, [this] { ControllaModifiche(); });
+    OnEvent(kNumero, win::kEventLostFocus, [this] {
+      ControllaNumero();
+      ControllaModifiche();
+    });
+    OnEvent(kDescrizione, win::kEventLostFocus, [this] { ControllaModifiche(); });
+    OnEvent(kCausaleMag, win::kEventLostFocus, [this] { ControllaModifiche(); });
+    OnCommandId(kCerca, [this] { CercaCausaleMagazzino(); });
+  }
+
+  bool OnInitDialog() override {
+    std::string caption = "Edit Causale di Trasporto - ";
+    AppendEditModeText(caption, m_nModo);
+    setWindowTitle(QString::fromStdString(caption));
+    m_bLetto = ReadTable(m_Table.data());
+    if (!m_bLetto) return true;
+    m_Loaded = m_Table;
+    if (m_nModo == EDIT_CANCELLAZIONE) {
+      SetDlgItemText(kTesto, "Cancella la Causale di Trasporto");
+      GetDlgItem(win::IDOK)->setEnabled(true);
+      for (int id : {kNumero, kDescrizione, kCausaleMag, kDescrCausaleMag}) CZEFInput::FromItem(this, id).SetReadOnly(true);
+    }
+    if (m_nModo != EDIT_INSERIMENTO) {
+      const unsigned char* e = m_Table.data() + Entry(m_nSlot);
+      CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_nSlot + 1);
+      CZEFInput::FromItem(this, kDescrizione).SetEditText(win::Cp1252ToUtf8(reinterpret_cast<const char*>(e), 24), 24);
+      ShowCausaleMagazzino(e + 24);
+      const int tipo = tbl::GetI16(e, 36);
+      CheckDlgButton(kCliente, tipo == 0);
+      CheckDlgButton(kFornitore, tipo == 1);
+      CheckDlgButton(kTutti, tipo == 2);
+      CheckDlgButton(kFlag, e[38] == 'S');
+    }
+    m_nNumeroScritto = -1;
+    return true;
+  }
+
+  int Numero() const { return static_cast<int>(CZEFInput::FromItem(this, kNumero).GetEditValue()); }
+
+  void ControllaNumero() {
+    const int x = Numero();
+    if (x >= 1 && x <= kEntries && (m_nModo == EDIT_INSERIMENTO || x != m_nSlot + 1) &&
+        !IsBlankField(reinterpret_cast<const char*>(m_Loaded.data() + Entry(x - 1)), 24)) {
+      ShowWarning("Il numero della causale è occupato"_cp);
+      CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_nModo == EDIT_INSERIMENTO ? 0 : m_nSlot + 1);
+    }
+  }
+
+  void ControllaModifiche() {
+    const int p = Numero() - 1;
+    // A number left behind gets its entry back as it was read.
+    if (m_nNumeroScritto >= 0 && m_nNumeroScritto != p)
+      std::memcpy(m_Table.data() + Entry(m_nNumeroScritto), m_Loaded.data() + Entry(m_nNumeroScritto), kStride);
+    m_nNumeroScritto = -1;
+    if (p >= 0 && p < kEntries && m_nModo != EDIT_CANCELLAZIONE) {
+      unsigned char* e = m_Table.data() + Entry(p);
+      const std::string d = win::Utf8ToCp1252(CZEFInput::FromItem(this, kDescrizione).GetEditText());
+      const std::string c = win::Utf8ToCp1252(CZEFInput::FromItem(this, kCausaleMag).GetEditText());
+      CopyStrToField(reinterpret_cast<char*>(e), d, 24);
+      CopyStrToField(reinterpret_cast<char*>(e + 24), c, 12);
+      e[38] = IsDlgButtonChecked(kFlag) ? 'S' : 'N';
+      tbl::SetI16(e, 36, static_cast<int16_t>(IsDlgButtonChecked(kFornitore) ? 1 : IsDlgButtonChecked(kTutti) ? 2 : 0));
+      m_nNumeroScritto = p;
+    }
+    m_bModificato = p >= 0 && p < kEntries && m_Table != m_Loaded &&
+                            !IsNullField(m_Table.data() + Entry(p), 24)
+                        ? 1
+                        : 0;
+    GetDlgItem(win::IDOK)->setEnabled(m_nModo == EDIT_CANCELLAZIONE || m_bModificato == 1);
+  }
+
+  void OnOK() override {
+    if (!m_bLetto) {
+      EndDialog(win::IDCANCEL);
+      return;
+    }
+    if (m_nModo == EDIT_CANCELLAZIONE) {
+      if (AskConfirmDelete() != win::IDYES) {
+        EndDialog(win::IDCANCEL);
+        return;
+      }
+      std::memset(m_Table.data() + Entry(m_nSlot), 0, kStride);
+      if (WriteTable(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = m_nSlot;
+      EndDialog(win::IDOK);
+      return;
+    }
+    ControllaNumero();
+    ControllaModifiche();
+    if (m_bModificato != 1) return;
+    if (WriteTable(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = Numero() - 1;
+    EndDialog(win::IDOK);
+  }
+
+  void OnCancel() override {
+    if (m_nModo != EDIT_CANCELLAZIONE) {
+      ControllaNumero();
+      ControllaModifiche();
+    }
+    if (m_nModo == EDIT_CANCELLAZIONE || m_bModificato != 1) {
+      EndDialog(win::IDCANCEL);
+      return;
+    }
+    switch (AskSaveChanges()) {
+      case win::IDYES: OnOK(); break;
+      case win::IDNO: EndDialog(win::IDCANCEL); break;
+      default: break;
+    }
+  }
+
+ private:
+  static int ReadTable(unsigned char* p) {
+    tag_TabCATR t;
+    const int ok = gCommonRecord.GetRecordCausaliDiTrasporto(&t);
+    std::memcpy(p, t.bytes, tag_TabCATR::kSize);
+    return ok;
+  }
+  static int WriteTable(unsigned char* p) {
+    tag_TabCATR t;
+    std::memcpy(t.bytes, p, tag_TabCATR::kSize);
+    return gCommonRecord.PutRecordCausaliDiTrasporto(&t);
+  }
+  void ShowCausaleMagazzino(const unsigned char* code) {
+    tag_CMA cma;
+    std::memcpy(cma.bytes, code, 12);
+    if (IsBlankField(reinterpret_cast<const char*>(code), 12) || !gCommonRecord.GetRecordCausaleMagazzino(&cma)) {
+      CZEFInput::FromItem(this, kCausaleMag).SetEditText(win::Cp1252ToUtf8(reinterpret_cast<const char*>(code), 12), 12);
+      return;
+    }
+    CZEFInput::FromItem(this, kCausaleMag).SetEditText(win::Cp1252ToUtf8(cma.CodicePtr(), 12), 12);
+    CZEFInput::FromItem(this, kDescrCausaleMag).SetEditText(win::Cp1252ToUtf8(cma.DescrizionePtr(), 32), 32);
+  }
+  void CercaCausaleMagazzino() {
+    unsigned char rec[512] = {};
+    const std::string code = win::Utf8ToCp1252(CZEFInput::FromItem(this, kCausaleMag).GetEditText());
+    std::memcpy(rec, code.data(), std::min<size_t>(code.size(), 12));
+    CZEFInput codeField = CZEFInput::FromItem(this, kCausaleMag);
+    CZEFInput descrField = CZEFInput::FromItem(this, kDescrCausaleMag);
+    SelectionRequest r;
+    r.parent = this;
+    r.record = rec;
+    r.fields[0] = &codeField;
+    r.fields[1] = &descrField;
+    RunSelectionDialog("CCausaliDiMagazzino", r);
+    ControllaModifiche();
+  }
+
+  std::vector<unsigned char> m_Table, m_Loaded;
+  bool m_bLetto = false;
+  int m_nNumeroScritto = -1;
+};
+
+}  // namespace
+
+tbl::SlotDecl SlotCausaliDiTrasporto() {
+  tbl::SlotDecl d;
+  d.className = "CCausaliDiTrasporto";
+  d.caption = "Causali di Trasporto";
+  d.recordSize = tag_TabCATR::kSize;
+  d.entries = kEntries;
+  d.fields = {{kDescrizione, "Descrizione", "Alpha", 24, tbl::Kind::Text, kBase, kStride, 24}};
+  auto text = [](int off, int w) {
+    return [=](const unsigned char* t, int p) { return tbl::ColText(t, static_cast<int>(Entry(p)) + off, w); };
+  };
+  d.columns = {{"Num.", LVCFMT_CENTER, 45, [](const unsigned char*, int p) { return std::to_string(p + 1); }},
+               {"Causale di Trasporto", LVCFMT_LEFT, 180, text(0, 24)},
+               {"Cau. Mag.", LVCFMT_LEFT, 100, text(24, 12)},
+               {"Tipo Ricerca", LVCFMT_CENTER, 80,
+                [](const unsigned char* t, int p) {
+                  const int k = tbl::GetI16(t, static_cast<int>(Entry(p)) + 36);
+                  return std::string(k == 0 ? "Cliente  " : k == 1 ? "Fornitore" : k == 2 ? "Tutti    " : "");
+                }},
+               {"Fat.", LVCFMT_CENTER, 45, [](const unsigned char* t, int p) {
+                  const char c = static_cast<char>(t[Entry(p) + 38]);
+                  return c ? std::string(1, c) : std::string();
+                }}};
+  d.start = tbl::SlotStart::Number;
+  d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
+    const unsigned char* e = t + Entry(pos);
+    if (r.record) std::memcpy(r.record, e, kStride);
+    if (r.fields[0]) r.fields[0]->SetEditValueLong(pos + 1);
+    if (r.fields[1]) r.fields[1]->SetEditText(win::Cp1252ToUtf8(reinterpret_cast<const char*>(e), 24), 24);
+    if ((r.fields[2] || r.fields[3]) && !IsNullField(e + 24, 12)) {
+      tag_CMA cma;
+      std::memcpy(cma.bytes, e + 24, 12);
+      if (!gCommonRecord.GetRecordCausaleMagazzino(&cma)) cma.Clear();
+      if (r.fields[2]) r.fields[2]->SetEditText(win::Cp1252ToUtf8(cma.CodicePtr(), 12), 12);
+      if (r.fields[3]) r.fields[3]->SetEditText(win::Cp1252ToUtf8(cma.DescrizionePtr(), 32), 32);
+    }
+  };
+  d.read = [](unsigned char* p) {
+    tag_TabCATR t;
+    const int ok = gCommonRecord.GetRecordCausaliDiTrasporto(&t);
+    std::memcpy(p, t.bytes, tag_TabCATR::kSize);
+    return ok;
+  };
+  d.write = [](unsigned char* p) {
+    tag_TabCATR t;
+    std::memcpy(t.bytes, p, tag_TabCATR::kSize);
+    return gCommonRecord.PutRecordCausaliDiTrasporto(&t);
+  };
+  d.edit = [](int mode, int slot, int* saved) -> std::unique_ptr<win::CDialog> {
+    auto e = std::make_unique<CEditCausaleDiTrasporto>();
+    e->m_nModo = mode;
+    e->m_nSlot = mode == EDIT_INSERIMENTO ? 0 : slot;
+    e->m_pSlotSalvato = saved;
+    return e;
+  };
+  return d;
+}
+
+}  // namespace tabelle

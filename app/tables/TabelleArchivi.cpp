@@ -1,0 +1,924 @@
+// The tables kept in data files of their own: their list and edit
+// declarations and what each truly has of its own.
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <cstring>
+#include <tuple>
+
+#include "Cerca.h"
+#include "CommonContabilita.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelleRules.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "ListMessages.h"
+#include "MessageBox.h"
+#include "EditListCtrl.h"
+#include "MyListCtrl.h"
+#include "ReportList.h"
+#include "UiGlobals.h"
+#include "SelectionDialogs.h"
+#include "Tabelle.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+using tbl::Field;
+using tbl::Kind;
+using tbl::kBeside;
+using tbl::kEditableInDelete;
+using tbl::kOnChange;
+using tbl::kOnLostFocus;
+
+namespace tabelle {
+namespace {
+
+Field F(int id, const char* label, const char* type, int width, Kind kind, int off, int size, unsigned flags = kOnChange,
+        int aux = 0) {
+  Field f;
+  f.id = id;
+  f.label = label;
+  f.editType = type;
+  f.width = width;
+  f.kind = kind;
+  f.offset = off;
+  f.size = size;
+  f.flags = flags;
+  f.aux = aux;
+  return f;
+}
+Field Box(int id, const char* label, Kind kind, int off, int aux = 0, unsigned flags = kOnChange) {
+  return F(id, label, "", 0, kind, off, 1, flags, aux);
+}
+Field CodeLookup(int id, const char* label, int width, int off, tbl::Lookup lookup, int nameId, int buttonId,
+                 unsigned flags) {
+  Field f = F(id, label, "Alpha uppercase", width, Kind::Text, off, width, flags);
+  f.lookup = lookup;
+  f.nameId = nameId;
+  f.buttonId = buttonId;
+  return f;
+}
+
+tbl::Column Text(const char* heading, int align, int width, int off, int size) {
+  return {heading, align, width, [off, size](const unsigned char* r) { return tbl::ColText(r, off, size); }};
+}
+
+// The caller's input field, when given: a text or a number.
+void FillText(CZEFInput* field, const unsigned char* p, int width) {
+  if (field) field->SetEditText(win::Cp1252ToUtf8(reinterpret_cast<const char*>(p), static_cast<size_t>(width)),
+                                static_cast<int16_t>(width));
+}
+void FillNumber(CZEFInput* field, int value) {
+  if (field) field->SetEditValueLong(value);
+}
+// The code text (width bytes) the caller's buffer holds on entry.
+void StartFromCode(const SelectionRequest& r, unsigned char* search, int width) {
+  if (r.record) std::memcpy(search, r.record, static_cast<size_t>(width));
+}
+
+bool CodeSet(const unsigned char* r, int off, int width) { return tbl::HasText(r, off, width); }
+
+}  // namespace
+
+// ---- Banks ----
+tbl::ListDecl ListBanche() {
+  tbl::ListDecl d;
+  d.className = "CBanche";
+  d.caption = "Archivio Banche";
+  d.file = PB_BAN;
+  d.recordLength = 256;
+  d.columns = {{"Num.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return tbl::ColI32(r, 0, "%ld"); }},
+               Text("ABI", LVCFMT_CENTER, 50, 4, 5),
+               Text("CAB", LVCFMT_CENTER, 50, 9, 5),
+               Text("Azienda", LVCFMT_LEFT, 200, 14, 40),
+               Text("Agenzia", LVCFMT_LEFT, 200, 54, 40),
+               Text("Indirizzo", LVCFMT_LEFT, 200, 94, 40)};
+  d.search = {{1041, "Num.", "Integer", 6, Kind::Int32, 0, 4},
+              {1169, "ABI", "Alpha Digit", 5, Kind::Text, 4, 5},
+              {1172, "CAB", "Alpha Digit", 5, Kind::Text, 9, 5},
+              {1037, "Azienda", "Alpha", 38, Kind::Text, 14, 40}};
+  d.keys = {{"&1 Numero", 1032, {1041}}, {"&2 ABI", 1152, {1169}}, {"&3 Azienda", 1164, {1037}}};
+  d.textSearch = [](CTableListDlg& list, unsigned char* found) {
+    CCerca cerca(&list);
+    cerca.m_nTipoRicerca = CCerca::kBanche;
+    int numero = 0;
+    cerca.m_pNumeroSel = &numero;
+    if (cerca.DoModal() != win::IDOK || numero == 0) return false;
+    tag_BAN ban;
+    if (!gCommonRecord.GetRecordBanca(&ban, 0, numero)) return false;
+    std::memcpy(found, ban.bytes, 256);
+    return true;
+  };
+  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditBanca())); };
+  d.start = [](const SelectionRequest& r, unsigned char* s) {
+    if (r.record) std::memcpy(s, r.record, 54);  // number, ABI, CAB, name
+  };
+  d.choose = [](const unsigned char* row, SelectionRequest& r) {
+    // Reads the bank by number and fills what the caller gave.
+    tag_BAN ban;
+    if (!gCommonRecord.GetRecordBanca(&ban, 0, tbl::GetI32(row, 0))) return false;
+    FillNumber(r.fields[0], ban.Numero());
+    FillText(r.fields[1], ban.bytes + 4, 5);
+    FillText(r.fields[2], ban.bytes + 9, 5);
+    FillText(r.fields[3], ban.bytes + 14, 40);
+    FillText(r.fields[4], ban.bytes + 54, 40);
+    if (r.record) std::memcpy(r.record, ban.bytes, 256);
+    return true;
+  };
+  return d;
+}
+
+tbl::EditDecl EditBanca() {
+  tbl::EditDecl d;
+  d.caption = "Edit Banca";
+  d.file = PB_BAN;
+  d.recordLength = 256;
+  d.fields = {F(1047, "Numero", "Integer", 6, Kind::Int32, 0, 4, kOnLostFocus),
+              F(1187, "A.B.I.", "Alpha Digit", 5, Kind::Text, 4, 5, kOnLostFocus),
+              F(1192, "C.A.B.", "Alpha Digit", 5, Kind::Text, 9, 5, kOnLostFocus),
+              F(1324, "Azienda", "Alpha", 40, Kind::Text, 14, 40, kOnLostFocus),
+              F(1272, "Agenzia", "Alpha", 40, Kind::Text, 54, 40, kOnLostFocus),
+              F(1038, "Indirizzo", "Alpha", 40, Kind::Text, 94, 40, kOnLostFocus),
+              F(1171, "C.A.P.", "Alpha Digit", 5, Kind::Text, 134, 5, kOnLostFocus),
+              F(1045, "Città", "Alpha", 30, Kind::Text, 139, 38, kOnLostFocus),
+              CodeLookup(1078, "Provincia", 2, 177, tbl::Lookup::Provincia, 1080, 1108, 0),
+              CodeLookup(1123, "Nazione", 3, 179, tbl::Lookup::Nazione, 1133, 1149, 0)};
+  d.ops = {tbl::OnBytes<tag_BAN>([](tag_BAN* r) { return gCommonRecord.GetRecordBanca(r); }),
+           tbl::OnBytes2<tag_BAN>([](tag_BAN* r, tag_BAN* o) { return gCommonRecord.PutRecordBanca(r, o); }),
+           tbl::OnBytes<tag_BAN>([](tag_BAN* r) { return gCommonRecord.DelRecordBanca(r); })};
+  d.keyValid = [](const unsigned char* r) { return tbl::GetI32(r, 0) > 0; };
+  return d;
+}
+
+// ---- Machines ----
+tbl::ListDecl ListMacchine() {
+  tbl::ListDecl d;
+  d.className = "CArchivioMacchine";
+  d.caption = "Archivio Macchine";
+  d.file = PB_MAC;
+  d.recordLength = 256;
+  d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Descrizione", LVCFMT_LEFT, -100, 12, 32)};
+  d.search = {{1147, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12},
+              {1653, "Descrizione", "Alpha uppercase", 32, Kind::Text, 12, 32}};
+  d.keys = {{nullptr, 0, {1147}}};
+  d.reloadFromSaved = false;
+  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditMacchina())); };
+  d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 12); };
+  d.choose = [](const unsigned char* row, SelectionRequest& r) {
+    tag_MAC mac;
+    std::memcpy(mac.bytes, row, 12);
+    if (!gCommonRecord.GetRecordMacchina(&mac)) return false;
+    FillText(r.fields[0], mac.bytes, 12);
+    FillText(r.fields[1], mac.bytes + 12, 32);
+    if (r.record) std::memcpy(r.record, mac.bytes, 256);
+    return true;
+  };
+  return d;
+}
+
+tbl::EditDecl EditMacchina() {
+  tbl::EditDecl d;
+  d.caption = "Edit Macchina";
+  d.file = PB_MAC;
+  d.recordLength = 256;
+  d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
+              F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32)};
+  d.ops = {tbl::OnBytes<tag_MAC>([](tag_MAC* r) { return gCommonRecord.GetRecordMacchina(r); }),
+           tbl::OnBytes2<tag_MAC>([](tag_MAC* r, tag_MAC* o) { return gCommonRecord.PutRecordMacchina(r, o); }),
+           tbl::OnBytes<tag_MAC>([](tag_MAC* r) { return gCommonRecord.DelRecordMacchina(r); })};
+  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
+  d.policy.deleteReadOnly = false;
+  d.policy.deleteOkCaption = "Cancellazione";
+  d.policy.escAsksInDelete = true;
+  return d;
+}
+
+// ---- Stock categories ----
+std::unique_ptr<CRecordEditDlg> MakeEditCategoria();
+namespace {
+QColor ColorOf(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The category's edit: the two accounts shown with their code and
+// description, the colours chosen, reset and previewed.
+class CEditCategoria : public CTableEditDlg {
+ public:
+  CEditCategoria() : CTableEditDlg(EditCategoria()) {
+    AddAccount(4, 31, 1093, 1207, 1216, 1286);
+    AddAccount(5, 27, 1111, 1226, 1220, 1284);
+    for (auto [row, id, first] : {std::tuple{6, 1950, 35}, std::tuple{7, 1961, 39}}) {
+      auto* b = new QPushButton("...", this);
+      b->setMaximumWidth(30);
+      SetDlgItem(id, b);
+      Grid()->addWidget(b, row, 6);
+      OnCommandId(id, [this, first = first] { ScegliColore(first); });
+    }
+    auto* reset = new QPushButton("&Reset", this);
+    SetDlgItem(1966, reset);
+    Grid()->addWidget(reset, NextRow(), 1);
+    OnCommandId(1966, [this] { Reset(); });
+    m_pPreview = new CReportList(this);
+    SetDlgItem(1128, m_pPreview);
+    m_pPreview->setMinimumHeight(140);
+    Grid()->addWidget(m_pPreview, NextRow() + 1, 0, 1, 7);
+    m_pPreview->InsertColumn(0, "Prova Colore", LVCFMT_LEFT, 360);
+    int n = 0;
+    for (const char* t : {"Riga normale", "Riga normale", "Riga colore selezionato", "Riga colore selezionato",
+                          "Riga colore selezionato", "Riga normale", "Riga normale"})
+      m_pPreview->InsertItem(n++, t);
+    m_pPreview->SetBkColor(gColoreLista);
+    m_pPreview->SetTextBkColor(gColoreLista);
+  }
+
+  bool ControllaCategoria() {
+    const bool ok = ControllaModifiche();
+    Anteprima();
+    return ok;
+  }
+
+ protected:
+  void OnRecordLoaded() override {
+    CTableEditDlg::OnRecordLoaded();
+    // A category without colours shows the defaults, which count as loaded.
+    if (tbl::GetI32(Rec(), 35) == 0 && tbl::GetI32(Rec(), 39) == 0) {
+      for (int b = 39; b < 42; ++b) Rec()[b] = m_Loaded[static_cast<size_t>(b)] = 245;
+      UpdateData(false);
+    }
+    for (auto [off, code, descr] : {std::tuple{31, 1093, 1207}, std::tuple{27, 1111, 1226}})
+      ShowAccount(tbl::GetI32(Rec(), off), code, descr);
+    Anteprima();
+  }
+
+ private:
+  void AddAccount(int row, int offset, int codeId, int descrId, int buttonId, int numberId) {
+    CZEFInput code = CZEFInput::CreateTyped(this, codeId, "Alpha uppercase", 15);
+    tbl::FitWidth(code.Control(), 15);
+    CZEFInput descr = CZEFInput::CreateTyped(this, descrId, "Alpha", 40);
+    descr.SetNoEdit(true);
+    tbl::FitWidth(descr.Control(), 30);
+    auto* cerca = new QPushButton("...", this);
+    cerca->setMaximumWidth(30);
+    SetDlgItem(buttonId, cerca);
+    Grid()->addWidget(code.Control(), row, 2);
+    Grid()->addWidget(descr.Control(), row, 3, 1, 3);
+    Grid()->addWidget(cerca, row, 6);
+    OnEvent(numberId, win::kEventLostFocus, [=, this] {
+      UpdateData(true);
+      ShowAccount(tbl::GetI32(Rec(), offset), codeId, descrId);
+      ControllaCategoria();
+    });
+    OnEvent(codeId, win::kEventLostFocus, [=, this] {
+      // The account by its code: the number follows.
+      tag_RecAna ana;
+      const std::string c = win::Utf8ToCp1252(CZEFInput::FromItem(this, codeId).GetEditText());
+      ana.SetCodice(c);
+      if (!c.empty() && gCommonRecord.CheckRecordAnagrafica(&ana, 1))
+        CZEFInput::FromItem(this, numberId).SetEditValueLong(ana.Numero());
+      UpdateData(true);
+      ShowAccount(tbl::GetI32(Rec(), offset), codeId, descrId);
+      ControllaCategoria();
+    });
+    OnCommandId(buttonId, [=, this] {
+      tag_RecAna ana;
+      ana.SetNumero(tbl::GetI32(Rec(), offset));
+      CZEFInput fields[3] = {CZEFInput::FromItem(this, numberId), CZEFInput::FromItem(this, codeId),
+                             CZEFInput::FromItem(this, descrId)};
+      SelectionRequest r;
+      r.parent = this;
+      r.record = ana.bytes;
+      r.kind = 1;  // sub-accounts
+      for (int i = 0; i < 3; ++i) r.fields[i] = &fields[i];
+      RunSelectionDialog("CArchivioAnagrafica", r);
+      ControllaCategoria();
+    });
+  }
+  // A sub-account that is not there leaves code and description blank.
+  void ShowAccount(int32_t numero, int codeId, int descrId) {
+    tag_RecAna ana;
+    const bool found = numero != 0 && gCommonRecord.CheckRecordAnagrafica(&ana, 0, numero);
+    CZEFInput::FromItem(this, codeId).SetEditText(found ? win::Cp1252ToUtf8(ana.CodicePtr(), 15) : "", 15);
+    CZEFInput::FromItem(this, descrId).SetEditText(found ? win::Cp1252ToUtf8(ana.RagioneSocialePtr(), 40) : "", 40);
+  }
+  void ScegliColore(int first) {
+    UpdateData(true);
+    const QColor chosen = QColorDialog::getColor(QColor(Rec()[first], Rec()[first + 1], Rec()[first + 2]), this);
+    if (!chosen.isValid()) return;
+    Rec()[first] = static_cast<unsigned char>(chosen.red());
+    Rec()[first + 1] = static_cast<unsigned char>(chosen.green());
+    Rec()[first + 2] = static_cast<unsigned char>(chosen.blue());
+    UpdateData(false);
+    ControllaCategoria();
+  }
+  void Reset() {
+    UpdateData(true);
+    Rec()[35] = Rec()[36] = Rec()[37] = 0;
+    Rec()[39] = static_cast<unsigned char>(gColoreLista.red());
+    Rec()[40] = static_cast<unsigned char>(gColoreLista.green());
+    Rec()[41] = static_cast<unsigned char>(gColoreLista.blue());
+    UpdateData(false);
+    ControllaCategoria();
+  }
+  void Anteprima() {
+    const QColor text(Rec()[35], Rec()[36], Rec()[37]), back(Rec()[39], Rec()[40], Rec()[41]);
+    for (int row = 2; row <= 4; ++row) {
+      if (QTableWidgetItem* item = m_pPreview->item(row, 0)) {
+        item->setForeground(text);
+        item->setBackground(back);
+      }
+    }
+  }
+  CReportList* m_pPreview = nullptr;
+};
+}  // namespace
+
+tbl::ListDecl ListCategorie() {
+  tbl::ListDecl d;
+  d.className = "CCategorie";
+  d.caption = "Categorie di Magazzino";
+  d.file = PB_CTG;
+  d.recordLength = 128;
+  d.columns = {{"Num.", LVCFMT_LEFT, 50, [](const unsigned char* r) { return tbl::ColI16(r, 0); }},
+               Text("Categoria", LVCFMT_LEFT, 200, 4, 20),
+               {"Gruppo", LVCFMT_CENTER, 60, [](const unsigned char* r) { return tbl::ColI16(r, 2); }}};
+  d.search = {{1056, "Categoria", "Integer", 3, Kind::Int16, 0, 2}};
+  d.keys = {{nullptr, 0, {1056}}};
+  d.decorateRow = [](CTableListDlg& dlg, int, const unsigned char* r) {
+    // A category with colours draws its row in them.
+    const int32_t text = tbl::GetI32(r, 35), back = tbl::GetI32(r, 39);
+    if (text == 0 && back == 0) return;
+    dlg.m_pList->SetRowTextColor(ColorOf(text));
+    dlg.m_pList->SetRowBkColor(ColorOf(back));
+  };
+  d.edit = [] { return MakeEditCategoria(); };
+  d.start = [](const SelectionRequest& r, unsigned char* s) {
+    if (r.record) std::memcpy(s, r.record, 2);
+  };
+  d.choose = [](const unsigned char* row, SelectionRequest& r) {
+    if (!r.record) return true;
+    tag_CTG ctg;
+    ctg.SetNumero(tbl::GetI16(row, 0));
+    if (!gCommonRecord.GetRecordCategoria(&ctg)) return false;
+    std::memcpy(r.record, ctg.bytes, 128);
+    return true;
+  };
+  return d;
+}
+
+tbl::EditDecl EditCategoria() {
+  tbl::EditDecl d;
+  d.caption = "Edit Categoria";
+  d.file = PB_CTG;
+  d.recordLength = 128;
+  const unsigned both = kOnChange | kOnLostFocus;
+  d.fields = {F(1024, "Numero", "Integer", 3, Kind::Int16, 0, 2, both),
+              F(1211, "Descrizione", "Alpha", 32, Kind::Text, 4, 20, both),
+              F(1253, "Gruppo", "Integer", 2, Kind::Int16, 2, 2, 0),
+              F(1194, "Tipologia", "Integer", 2, Kind::Int16, 25, 2, 0),
+              F(1286, "Conto Acq.", "Integer", 6, Kind::Int32, 31, 4, both),
+              F(1284, "Conto Ven.", "Integer", 6, Kind::Int32, 27, 4, both),
+              F(1962, "Colore Testo R", "Integer", 3, Kind::Byte, 35, 1, both),
+              F(1904, "G", "Integer", 3, Kind::Byte, 36, 1, both | kBeside),
+              F(1900, "B", "Integer", 3, Kind::Byte, 37, 1, both | kBeside),
+              F(1964, "Colore Sfondo R", "Integer", 3, Kind::Byte, 39, 1, both),
+              F(1916, "G", "Integer", 3, Kind::Byte, 40, 1, both | kBeside),
+              F(1921, "B", "Integer", 3, Kind::Byte, 41, 1, both | kBeside)};
+  d.ops = {tbl::OnBytes<tag_CTG>([](tag_CTG* r) { return gCommonRecord.GetRecordCategoria(r); }),
+           tbl::OnBytes2<tag_CTG>([](tag_CTG* r, tag_CTG* o) { return gCommonRecord.PutRecordCategoria(r, o); }),
+           tbl::OnBytes<tag_CTG>([](tag_CTG* r) {
+             // A category that articles still name stays.
+             if (CategoriaInUso(r->Numero())) {
+               ShowWarning("La categoria è usata da uno o più articoli: non può essere cancellata."_cp);
+               return 0;
+             }
+             return gCommonRecord.DelRecordCategoria(r);
+           })};
+  d.keyValid = [](const unsigned char* r) { return tbl::GetI16(r, 0) > 0; };
+  d.policy.deleteReadOnly = false;
+  return d;
+}
+
+std::unique_ptr<CRecordEditDlg> MakeEditCategoria() { return std::make_unique<CEditCategoria>(); }
+
+// ---- Accounting causals ----
+tbl::ListDecl ListCausaliContabili() {
+  tbl::ListDecl d;
+  d.className = "CCausaliContabili";
+  d.listButtons = true;
+  d.caption = "Causali Contabili";
+  d.file = PB_CCO;
+  d.recordLength = 512;
+  d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Causale", LVCFMT_LEFT, -100, 12, 32)};
+  d.search = {{1056, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12}};
+  d.keys = {{nullptr, 0, {1056}}};
+  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditCausaleContabile())); };
+  d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 12); };
+  d.choose = [](const unsigned char* row, SelectionRequest& r) {
+    tag_CCO cco;
+    std::memcpy(cco.bytes, row, 12);
+    if (!gCommonRecord.GetRecordCausaleContabile(&cco)) return false;
+    FillText(r.fields[0], cco.bytes, 12);
+    FillText(r.fields[1], cco.bytes + 12, 32);
+    if (r.record) std::memcpy(r.record, cco.bytes, 512);
+    return true;
+  };
+  return d;
+}
+
+tbl::EditDecl EditCausaleContabile() {
+  tbl::EditDecl d;
+  d.caption = "Edit Causale Contabile";
+  d.file = PB_CCO;
+  d.recordLength = 512;
+  d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
+              F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32),
+              F(1051, "Tipo Doc.", "Alpha uppercase", 4, Kind::Text, 73, 4, kOnChange | kEditableInDelete),
+              Box(1802, "Giornale contabile", Kind::Check01, 56),
+              Box(1803, "Registro IVA Acquisti", Kind::Check01, 57, 1),
+              Box(1805, "Registro IVA Vendite", Kind::Check01, 58, 1),
+              Box(1807, "Registro Corrispettivi", Kind::Check01, 59, 1)};
+  d.ops = {tbl::OnBytes<tag_CCO>([](tag_CCO* r) { return gCommonRecord.GetRecordCausaleContabile(r); }),
+           tbl::OnBytes2<tag_CCO>([](tag_CCO* r, tag_CCO* o) { return gCommonRecord.PutRecordCausaleContabile(r, o); }),
+           tbl::OnBytes<tag_CCO>([](tag_CCO* r) { return gCommonRecord.DelRecordCausaleContabile(r); })};
+  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12) && CodeSet(r, 12, 32); };
+  d.policy.askSaveOnOk = true;
+  d.policy.deleteRefused = DeleteRefused::Stay;
+  return d;
+}
+
+// ---- Warehouse causals ----
+tbl::ListDecl ListCausaliMagazzino() {
+  tbl::ListDecl d = ListCausaliContabili();
+  d.className = "CCausaliDiMagazzino";
+  d.listButtons = false;
+  d.caption = "Causali di Magazzino";
+  d.file = PB_CMA;
+  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditCausaleMagazzino())); };
+  d.choose = [](const unsigned char* row, SelectionRequest& r) {
+    tag_CMA cma;
+    std::memcpy(cma.bytes, row, 12);
+    if (!gCommonRecord.GetRecordCausaleMagazzino(&cma)) return false;
+    FillText(r.fields[0], cma.bytes, 12);
+    FillText(r.fields[1], cma.bytes + 12, 32);
+    if (r.record) std::memcpy(r.record, cma.bytes, 512);
+    return true;
+  };
+  return d;
+}
+
+tbl::EditDecl EditCausaleMagazzino() {
+  tbl::EditDecl d;
+  d.caption = "Edit Causale di Magazzino";
+  d.file = PB_CMA;
+  d.recordLength = 512;
+  d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
+              F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32)};
+  struct Sign {
+    const char* label;
+    int plus, minus, byte;
+  };
+  for (const Sign& s : {Sign{"Carichi", 1124, 1126, 44}, Sign{"Scarichi", 1129, 1131, 45},
+                        Sign{"Carichi Non Valorizzati", 1134, 1135, 46}, Sign{"Scarichi Non Valorizzati", 1139, 1142, 47},
+                        Sign{"Rimanenze Iniziali", 1199, 1201, 48}, Sign{"Ordini Clienti", 1153, 1157, 49},
+                        Sign{"Ordini Fornitori", 1146, 1151, 50}, Sign{"Depositi", 1162, 1166, 53},
+                        Sign{"Scarti", 1173, 1183, 54}}) {
+    d.fields.push_back(Box(s.plus, s.label, Kind::SignPlus, s.byte, s.minus));
+    d.fields.push_back(Box(s.minus, "_", Kind::SignMinus, s.byte, s.plus, kOnChange | kBeside));
+  }
+  d.fields.push_back(Box(1188, "Gestione Distinta Base", Kind::CheckS, 51));
+  d.fields.push_back(Box(1193, "Aggiornamento Prezzo Acquisto", Kind::CheckS, 55));
+  d.fields.push_back(Box(1197, "Aggiornamento Prezzo Vendita", Kind::CheckS, 56));
+  d.normalize = [](unsigned char* r) { r[52] = 0; };  // the spare byte
+  d.ops = {tbl::OnBytes<tag_CMA>([](tag_CMA* r) { return gCommonRecord.GetRecordCausaleMagazzino(r); }),
+           tbl::OnBytes2<tag_CMA>([](tag_CMA* r, tag_CMA* o) { return gCommonRecord.PutRecordCausaleMagazzino(r, o); }),
+           tbl::OnBytes<tag_CMA>([](tag_CMA* r) { return gCommonRecord.DelRecordCausaleMagazzino(r); })};
+  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
+  d.policy.deleteReadOnly = false;
+  d.policy.escAsksInDelete = true;
+  return d;
+}
+
+// ---- VAT causals ----
+std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA();
+
+tbl::ListDecl ListCausaliIVA() {
+  tbl::ListDecl d;
+  d.className = "CCausaliIVA";
+  d.listButtons = true;
+  d.caption = "Causali IVA";
+  d.file = PB_CIV;
+  d.recordLength = 552;
+  d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Causale", LVCFMT_LEFT, 200, 12, 32),
+               {"%%", LVCFMT_CENTER, 40, [](const unsigned char* r) { return tbl::ColDouble(r, 44, "%.0lf"); }},
+               {"Esenzione", LVCFMT_CENTER, 100, [](const unsigned char* r) { return tbl::ColI16(r, 52); }}};
+  d.search = {{1056, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12}};
+  d.keys = {{nullptr, 0, {1056}}};
+  d.edit = [] { return MakeEditCausaleIVA(); };
+  d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 12); };
+  d.choose = [](const unsigned char* row, SelectionRequest& r) {
+    if (!r.record) return true;
+    tag_CIV civ;
+    std::memcpy(civ.bytes, row, 12);
+    if (!gCommonRecord.GetRecordCausaleIVA(&civ)) return false;
+    std::memcpy(r.record, civ.bytes, 552);
+    return true;
+  };
+  return d;
+}
+
+tbl::EditDecl EditCausaleIVA() {
+  tbl::EditDecl d;
+  d.caption = "Edit Causale IVA";
+  d.file = PB_CIV;
+  d.recordLength = 552;
+  const unsigned lf = kOnLostFocus;
+  d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12, lf),
+              F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32, lf),
+              F(1076, "Aliquota %", "Integer", 2, Kind::Double, 44, 8, lf),
+              F(1067, "Esenzione", "Integer", 2, Kind::Int16, 52, 2, lf),
+              F(1182, "Gruppo", "Integer", 3, Kind::Int16, 54, 2, 0),
+              F(1183, "Natura (Estr)", "Alpha uppercase", 5, Kind::Text, 90, 12, lf),
+              F(1051, "Tipo Dato", "Alpha uppercase", 10, Kind::Text, 102, 10, lf),
+              F(1052, "Testo", "Alpha", 60, Kind::Text, 112, 60, lf),
+              F(1053, "Numero", "Alpha uppercase", 21, Kind::Text, 172, 30, lf),
+              F(1054, "Data (AAAA-MM-GG)", "Alpha uppercase", 10, Kind::Text, 202, 10, lf),
+              F(1094, "Indetraibile %", "Integer", 3, Kind::Double, 68, 8, lf),
+              F(1098, "Ventilazione %", "Integer", 3, Kind::Double, 60, 8, lf),
+              F(1102, "Scorporo %", "Integer", 3, Kind::Double, 76, 8, lf),
+              Box(1079, "Allegati", Kind::Check01, 56),
+              Box(1083, "Plafond", Kind::Check01, 57, 0, kOnChange | kBeside),
+              Box(1085, "Sospensione", Kind::Check01, 58, 0, kOnChange | kBeside),
+              Box(1088, "Intracomunitari", Kind::Check01, 59),
+              Box(1091, "Rottamazione", Kind::Check01, 84, 0, kOnChange | kBeside),
+              Box(1100, "Prestaz.Intrac.", Kind::Check01, 85, 0, kOnChange | kBeside),
+              Box(1113, "Non imponibile", Kind::Check01, 86),
+              Box(1116, "Fuori campo IVA", Kind::Check01, 87, 0, kOnChange | kBeside),
+              Box(1117, "Reverse Charge", Kind::Check01, 88, 0, kOnChange | kBeside)};
+  d.normalize = [](unsigned char* r) { r[89] = 0; };
+  d.validate = [](const unsigned char* r) {
+    tag_CIV civ;
+    std::memcpy(civ.bytes, r, 552);
+    CCommonContabilita contabilita;
+    return contabilita.CheckCausaleIVA(&civ) != 0;
+  };
+  d.ops = {tbl::OnBytes<tag_CIV>([](tag_CIV* r) { return gCommonRecord.GetRecordCausaleIVA(r); }),
+           tbl::OnBytes2<tag_CIV>([](tag_CIV* r, tag_CIV* o) { return gCommonRecord.PutRecordCausaleIVA(r, o); }),
+           tbl::OnBytes<tag_CIV>([](tag_CIV* r) { return gCommonRecord.DelRecordCausaleIVA(r); })};
+  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
+  d.policy.deleteReadOnly = false;
+  d.policy.askSaveOnOk = true;
+  d.policy.deleteRefused = DeleteRefused::EndCancel;
+  d.policy.validateOnEsc = true;
+  return d;
+}
+
+namespace {
+constexpr int kEsenzione = 1067, kNomeEsenzione = 1072, kCercaEsenzione = 1106, kNatura = 1107;
+
+const char* const kNature =
+    "N1: escluse ex art.15\n\n"
+    "N2: non soggette (non più valido dal 1 Gen 2021)\n"_cp
+    "N2.1: non soggette ad IVA ai sensi degli artt. Da 7 a 7- septies del DPR 633/72\n"
+    "N2.2: non soggette – altri casi\n\n"_cp
+    "N3: non imponibili (non più valido dal 1 Gen 2021)\n"_cp
+    "N3.1: non imponibili – esportazioni\n"_cp
+    "N3.2: non imponibili – cessioni intracomunitarie\n"_cp
+    "N3.3: non imponibili – cessioni verso San Marino\n"_cp
+    "N3.4: non imponibili – operazioni assimilate alle cessioni all'esportazione\n"_cp
+    "N3.5: non imponibili – a seguito di dichiarazioni d'intento\n"_cp
+    "N3.6: non imponibili – altre operazioni che non concorrono alla formazione del plafond\n\n"_cp
+    "N4: esenti\n\n"
+    "N5: regime del margine / IVA non esposta in fattura\n\n"
+    "N6: inversione contabile (per le operazioni in reverse charge ovvero nei casi di autofatturazione\n"
+    "per acquisti extra UE di servizi ovvero per importazioni di beni nei soli casi previsti)\n"
+    "(non più valido dal 1 Gen 2021)\n"_cp
+    "N6.1: inversione contabile – cessione di rottami e altri materiali di recupero\n"_cp
+    "N6.2: inversione contabile – cessione di oro e argento puro\n"_cp
+    "N6.3: inversione contabile – subappalto nel settore edile\n"_cp
+    "N6.4: inversione contabile – cessione di fabbricati 84\n"_cp
+    "N6.5: inversione contabile – cessione di telefoni cellulari\n"_cp
+    "N6.6: inversione contabile – cessione di prodotti elettronici\n"_cp
+    "N6.7: inversione contabile – prestazioni comparto edile e settori connessi\n"_cp
+    "N6.8: inversione contabile – operazioni settore energetico\n"_cp
+    "N6.9: inversione contabile – altri casi\n\n"_cp
+    "N7: IVA assolta in altro stato UE (vendite a distanza ex art. 40 c. 3 e 4 e art. 41 c. 1 lett. b,\n"
+    "DL 331/93; prestazione di servizi di telecomunicazioni, tele-radiodiffusione ed elettronici\n"
+    "ex art. 7-sexies lett. f, g, art. 74-sexies DPR 633/72)";
+
+// The VAT causal's edit: the exemption's name beside its number, the
+// exemptions table as a picker, and the help on the nature codes.
+class CEditCausaleIVA : public CTableEditDlg {
+ public:
+  CEditCausaleIVA() : CTableEditDlg(EditCausaleIVA()) {
+    CZEFInput name = CZEFInput::CreateTyped(this, kNomeEsenzione, "Alpha", 20);
+    name.SetNoEdit(true);
+    tbl::FitWidth(name.Control(), 20);
+    auto* cerca = new QPushButton("Cerca", this);
+    cerca->setToolTip("Cerca");
+    SetDlgItem(kCercaEsenzione, cerca);
+    auto* natura = new QPushButton("?", this);
+    SetDlgItem(kNatura, natura);
+    // Beside the exemption field (row 3) and the nature field (row 5).
+    Grid()->addWidget(name.Control(), 3, 2);
+    Grid()->addWidget(cerca, 3, 3);
+    Grid()->addWidget(natura, 5, 2, Qt::AlignLeft);
+    OnCommandId(kCercaEsenzione, [this] { CercaEsenzione(); });
+    OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+      CercaEsenzione();
+      return 0;
+    });
+    OnCommandId(kNatura, [] { win::MessageBox(kNature, "Natura (per Estrazioni)", win::MB_OK | win::MB_ICONINFORMATION); });
+  }
+
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override {
+    QWidget* w = GetDlgItem(kEsenzione);
+    if (event->key() == Qt::Key_F1 && w && (w == target || w->isAncestorOf(target))) PostMessage(WM_FIELD_SEARCH, kEsenzione);
+    return CTableEditDlg::PreTranslateMessage(target, event);
+  }
+
+ protected:
+  void OnRecordLoaded() override {
+    CTableEditDlg::OnRecordLoaded();
+    ShowNomeEsenzione();
+  }
+
+ private:
+  void ShowNomeEsenzione() {
+    const int n = tbl::GetI16(Rec(), 52);
+    std::string name;
+    tag_TabESE1 t;
+    if (n > 0 && n <= tag_TabESE1::kEntries && gCommonRecord.GetRecordEsenzioni(&t))
+      name = win::Cp1252ToUtf8(t.NomePtr(n - 1), 20);
+    CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(name, 20);
+  }
+  void CercaEsenzione() {
+    UpdateData(true);
+    int pos = tbl::GetI16(Rec(), 52) - 1;
+    char name[21] = {};
+    SelectionRequest r;
+    r.parent = this;
+    r.number = &pos;
+    r.text = name;
+    if (RunSelectionDialog("CEsenzioni", r) == win::IDOK) {
+      CZEFInput::FromItem(this, kEsenzione).SetEditValueLong(pos + 1);
+      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(win::Cp1252ToUtf8(name, 20), 20);
+    }
+    ControllaModifiche();
+  }
+};
+}  // namespace
+
+std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA() { return std::make_unique<CEditCausaleIVA>(); }
+
+void SampleCausaleIVA(unsigned char* rec, int i) {
+  // A rate and no exemption: a valid causal.
+  tbl::SetDouble(rec, 44, 20.0 + i % 3);
+  tbl::SetI16(rec, 52, 0);
+}
+
+// ---- Payment types ----
+std::unique_ptr<CRecordEditDlg> MakeEditTipoPagamento();
+namespace {
+const char* const kTipi[] = {"Rim.Dir.", "Ric.Ban.", "Bonifico", "Tratta"};
+}
+
+tbl::ListDecl ListTipiPagamento() {
+  tbl::ListDecl d;
+  d.className = "CTipiPagamento";
+  d.caption = "Tipi di Pagamento";
+  d.file = PB_PGM;
+  d.recordLength = 256;
+  d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 16), Text("Descrizione", LVCFMT_LEFT, 210, 16, 30),
+               {"Tipo", LVCFMT_LEFT, 60,
+                [](const unsigned char* r) {
+                  const int k = tbl::GetI16(r, 46);
+                  return std::string(k >= 0 && k <= 3 ? kTipi[k] : "");
+                }},
+               {"F.M.", LVCFMT_LEFT, 40,
+                [](const unsigned char* r) { return std::string((tbl::GetI32(r, 120) & 1) ? "F.M." : "D.F."); }}};
+  d.search = {{1056, "Codice", "Alpha", 16, Kind::Text, 0, 16},
+              {1052, "Tipo", "", 0, Kind::Combo16, 46, 2, {"Rimessa Diretta", "Ricevuta Bancaria", "Bonifico Bancario"}}};
+  d.keys = {{"&1 Codice", 1641, {1056}}, {"&2 Tipo", 1048, {1052, 1056}}};
+  d.edit = [] { return MakeEditTipoPagamento(); };
+  d.start = [](const SelectionRequest& r, unsigned char* s) {
+    if (r.record) std::memcpy(s, r.record, 48);  // code and kind
+  };
+  d.choose = [](const unsigned char* row, SelectionRequest& r) {
+    if (r.record) std::memcpy(r.record, row, 256);
+    FillText(r.fields[0], row, 16);
+    FillText(r.fields[1], row + 16, 30);
+    return true;
+  };
+  return d;
+}
+
+namespace {
+// The payment type's edit: the schedule in a grid of twelve instalments
+// (days, taxable share, VAT share); a new type starts as a direct
+// remittance from the invoice date; a stored type without a payment method
+// shows the method that fits its kind.
+class CEditTipoPagamento : public CTableEditDlg {
+ public:
+  CEditTipoPagamento() : CTableEditDlg(EditTipoPagamento()) {
+    m_pGriglia = new CEditListCtrl(this, 1128);
+    SetDlgItem(1128, m_pGriglia);
+    m_pGriglia->setMinimumSize(300, 12 * 17 + 30);
+    Grid()->addWidget(m_pGriglia, NextRow(), 0, 1, 4);
+    m_pGriglia->SetVertGridLines(1);
+    m_pGriglia->SetHorzGridLines(1);
+    const QColor grey(190, 190, 190), cell(220, 220, 220);
+    m_pGriglia->SetTextColor(Qt::black);
+    m_pGriglia->SetBkColor(grey);
+    m_pGriglia->SetSelTextColor(Qt::black);
+    m_pGriglia->SetSelBkColor(grey);
+    m_pGriglia->SetCellTextColor(Qt::black);
+    m_pGriglia->SetCellBkColor(cell);
+    m_pGriglia->SetCellBkColorFocus(Qt::white);
+    m_pGriglia->SetCellTextColorFocus(Qt::black);
+    m_pGriglia->SetCellBkColorNoFocus(cell);
+    m_pGriglia->SetCellTextColorNoFocus(Qt::black);
+    m_pGriglia->SetEditTextColor(gColoreEditTesto);
+    m_pGriglia->SetEditBkColor(gColoreEdit);
+    m_pGriglia->ModifyEditStyle(ES_NUMBER, 0);
+    m_pGriglia->SetEditLimitText(3);
+    m_pGriglia->SetRowHeight(17);
+    int col = 0;
+    for (const char* h : {"Giorni", "% Imp.", "% IVA"}) m_pGriglia->InsertColumn(col++, h, LVCFMT_CENTER, 90);
+    for (int r = 0; r < 12; ++r) m_pGriglia->InsertItem(r, "");
+    m_pGriglia->SetCurCell(0, 0);
+    m_pGriglia->SetNotifyHandler([this](EditListNotify& n) -> intptr_t {
+      if (n.code == LVN_BEGINLABELEDIT) m_sCella = m_pGriglia->GetItemText(n.item, n.subItem);
+      // A share outside 0 to 100 gets the cell's text back.
+      if (n.code == LVN_ENDLABELEDIT && n.hasText && n.subItem > 0 && std::atoi(n.text.c_str()) > 100)
+        m_pGriglia->SetItemText(n.item, n.subItem, m_sCella);
+      return 0;
+    });
+  }
+
+  CEditListCtrl* Griglia() const { return m_pGriglia; }
+
+  void DoDataExchange(win::CDataExchange* pDX) override {
+    CTableEditDlg::DoDataExchange(pDX);
+    for (int r = 0; r < 12; ++r) {
+      for (int c = 0; c < 3; ++c) {
+        const int off = 48 + 24 * c + 2 * r;
+        if (pDX->m_bSaveAndValidate) {
+          tbl::SetI16(Rec(), off, static_cast<int16_t>(std::atoi(m_pGriglia->GetItemText(r, c).c_str())));
+        } else {
+          const int v = tbl::GetI16(Rec(), off);
+          m_pGriglia->SetItemText(r, c, v != 0 ? std::to_string(v) : std::string());
+        }
+      }
+    }
+  }
+
+ protected:
+  void OnRecordLoaded() override {
+    CTableEditDlg::OnRecordLoaded();
+    if (m_nModo == EDIT_INSERIMENTO) {
+      CheckDlgButton(1647, true);
+      CheckDlgButton(1658, true);
+    } else if (tbl::GetI16(Rec(), 124) == 0) {
+      const int kind = tbl::GetI16(Rec(), 46);
+      if (auto* combo = Item<QComboBox>(2112)) combo->setCurrentIndex(kind == 1 ? 11 : kind == 2 ? 4 : 0);
+    }
+  }
+
+ private:
+  CEditListCtrl* m_pGriglia = nullptr;
+  std::string m_sCella;
+};
+}  // namespace
+
+tbl::EditDecl EditTipoPagamento() {
+  tbl::EditDecl d;
+  d.caption = "Edit Tipo Pagamento";
+  d.file = PB_PGM;
+  d.recordLength = 256;
+  d.fields = {F(1050, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16, kOnLostFocus),
+              F(1639, "Pagamento", "Alpha", 30, Kind::Text, 16, 30, kOnLostFocus)};
+  Field mod = F(2112, "Mod. (xml)", "", 0, Kind::Combo16, 124, 2, 0);
+  mod.items = ModalitaPagamento();
+  d.fields.push_back(mod);
+  d.fields.push_back(Box(1647, "&Rimessa Diretta", Kind::Radio16, 46, 0));
+  d.fields.push_back(Box(1656, "R&icevuta Bancaria", Kind::Radio16, 46, 1, kOnChange | kBeside));
+  d.fields.push_back(Box(1652, "&Bonifico bancario", Kind::Radio16, 46, 2, kOnChange | kBeside));
+  d.fields.push_back(Box(1658, "&Data Fattura", Kind::RadioBit32, 120, 0));
+  d.fields.push_back(Box(1650, "&Fine Mese", Kind::RadioBit32, 120, 1, kOnChange | kBeside));
+  d.normalize = [](unsigned char* r) { tbl::SetI32(r, 120, tbl::GetI32(r, 120) & ~2); };
+  d.validate = [](const unsigned char* r) {
+    for (int i = 0; i < 12; ++i) {
+      const int imp = tbl::GetI16(r, 72 + 2 * i), iva = tbl::GetI16(r, 96 + 2 * i), gg = tbl::GetI16(r, 48 + 2 * i);
+      if (imp < 0 || imp > 100 || iva < 0 || iva > 100 || gg < 0 || gg > 999) {
+        ShowWarning("Le percentuali devono essere comprese fra 0 e 100, i giorni fra 0 e 999.");
+        return false;
+      }
+    }
+    return true;
+  };
+  d.ops = {tbl::OnBytes<tag_PGM>([](tag_PGM* r) { return gCommonRecord.GetRecordTipoPagamento(r); }),
+           tbl::OnBytes2<tag_PGM>([](tag_PGM* r, tag_PGM* o) { return gCommonRecord.PutRecordTipoPagamento(r, o); }),
+           tbl::OnBytes<tag_PGM>([](tag_PGM* r) { return gCommonRecord.DelRecordTipoPagamento(r); })};
+  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 16) && CodeSet(r, 16, 30); };
+  d.policy.deleteReadOnly = false;
+  d.policy.escAsksInDelete = true;
+  return d;
+}
+
+std::unique_ptr<CRecordEditDlg> MakeEditTipoPagamento() { return std::make_unique<CEditTipoPagamento>(); }
+
+// ---- Towns ----
+tbl::ListDecl ListComuni() {
+  tbl::ListDecl d;
+  d.className = "CComuni";
+  d.caption = "Comuni";
+  d.file = PB_CMN;
+  d.recordLength = 128;
+  d.columns = {Text("Comune", LVCFMT_LEFT, 275, 0, 38), Text("Prov.", LVCFMT_CENTER, 50, 38, 2),
+               Text("C.A.P.", LVCFMT_CENTER, 60, 40, 5), Text("Naz.", LVCFMT_CENTER, 50, 53, 3)};
+  d.search = {{1165, "Prov.", "Alpha uppercase", 2, Kind::Text, 38, 2}, {1140, "Comune", "Alpha", 38, Kind::Text, 0, 38}};
+  d.keys = {{"&1 Comune", 1156, {1140}}, {"&2 Provincia", 1161, {1165, 1140}}};
+  d.enterSearches = {1140};
+  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditComune())); };
+  d.start = [](const SelectionRequest& r, unsigned char* s) {
+    if (r.record) std::memcpy(s, r.record, 40);  // town and province
+  };
+  d.choose = [](const unsigned char* row, SelectionRequest& r) {
+    // The shown columns into the caller's record; the file is not read again.
+    if (!r.record) return true;
+    auto* out = static_cast<unsigned char*>(r.record);
+    std::memcpy(out, row, 45);
+    std::memcpy(out + 53, row + 53, 3);
+    return true;
+  };
+  return d;
+}
+
+tbl::EditDecl EditComune() {
+  tbl::EditDecl d;
+  d.caption = "Edit Comune";
+  d.file = PB_CMN;
+  d.recordLength = 128;
+  d.fields = {F(1055, "Comune", "Alpha", 30, Kind::Text, 0, 38),
+              CodeLookup(1078, "Provincia", 2, 38, tbl::Lookup::Provincia, 1080, 1108, kOnChange),
+              F(1171, "C.A.P.", "Alpha Digit", 5, Kind::Text, 40, 5),
+              CodeLookup(1123, "Nazione", 3, 53, tbl::Lookup::Nazione, 1133, 1149, kOnChange),
+              F(1181, "Codice Belfiore", "Alpha uppercase", 4, Kind::Text, 45, 4)};
+  d.ops = {tbl::OnBytes<tag_CMN>([](tag_CMN* r) { return gCommonRecord.GetRecordComune(r); }),
+           tbl::OnBytes2<tag_CMN>([](tag_CMN* r, tag_CMN* o) { return gCommonRecord.PutRecordComune(r, o); }),
+           tbl::OnBytes<tag_CMN>([](tag_CMN* r) { return gCommonRecord.DelRecordComune(r); })};
+  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 38); };
+  d.policy.deleteReadOnly = false;
+  d.policy.escAsksInDelete = true;
+  return d;
+}
+
+// ---- Standard texts ----
+tbl::ListDecl ListTesti() {
+  tbl::ListDecl d;
+  d.className = "CTesti";
+  d.listButtons = true;
+  d.caption = "Testi";
+  d.file = PB_TXT;
+  d.recordLength = 2048;
+  d.columns = {Text("Codice", LVCFMT_LEFT, 120, 0, 16), Text("Testo", LVCFMT_LEFT, 1200, 16, 600)};
+  d.search = {{2011, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16}};
+  d.keys = {{nullptr, 0, {2011}}};
+  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditTesto())); };
+  d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 16); };
+  d.choose = [](const unsigned char* row, SelectionRequest& r) {
+    if (!r.record) return true;
+    tag_TXT txt;
+    std::memcpy(txt.bytes, row, 16);
+    if (!gCommonRecord.GetRecordTesto(&txt)) return false;
+    std::memcpy(r.record, txt.bytes, 2048);
+    return true;
+  };
+  return d;
+}
+
+tbl::EditDecl EditTesto() {
+  tbl::EditDecl d;
+  d.caption = "Edit Testo";
+  d.file = PB_TXT;
+  d.recordLength = 2048;
+  d.fields = {F(2011, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16),
+              F(2025, "Testo", "Alpha", 600, Kind::Text, 16, 600),
+              Box(1322, "Ordini", Kind::Bit16, 616, 0x01),
+              Box(1338, "Bolle", Kind::Bit16, 616, 0x02, kOnChange | kBeside),
+              Box(1435, "Fatture accompagnatorie", Kind::Bit16, 616, 0x04, kOnChange | kBeside),
+              Box(1442, "Fatture di vendita", Kind::Bit16, 616, 0x08),
+              Box(1447, "Buoni di consegna", Kind::Bit16, 616, 0x10, kOnChange | kBeside)};
+  d.ops = {tbl::OnBytes<tag_TXT>([](tag_TXT* r) { return gCommonRecord.GetRecordTesto(r); }),
+           tbl::OnBytes2<tag_TXT>([](tag_TXT* r, tag_TXT* o) { return gCommonRecord.PutRecordTesto(r, o); }),
+           tbl::OnBytes<tag_TXT>([](tag_TXT* r) { return gCommonRecord.DelRecordTesto(r); })};
+  d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 16) && CodeSet(r, 16, 600); };
+  d.policy.askSaveOnOk = true;
+  d.policy.deleteRefused = DeleteRefused::Stay;
+  d.policy.escAsksInDelete = true;
+  return d;
+}
+
+}  // namespace tabelle

@@ -1,0 +1,215 @@
+// The slot tables of the tables file: numbered tables (transport
+// conditions, shipping types, zones, VAT exemptions, customer types,
+// production sectors, currencies), the sigla tables (nations, provinces)
+// and the transport causals with their own edit dialog.
+#include <cstring>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "Format.h"
+#include "ReportList.h"
+#include "SelectionDialogs.h"
+#include "Tabelle.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+
+using tbl::Kind;
+using tbl::SlotDecl;
+using tbl::SlotField;
+
+namespace tabelle {
+namespace {
+
+template <typename R>
+std::function<int(unsigned char*)> Read(int (CCommonRecord::*get)(R*)) {
+  return [get](unsigned char* p) {
+    R r;
+    const int ok = (gCommonRecord.*get)(&r);
+    std::memcpy(p, r.bytes, R::kSize);
+    return ok;
+  };
+}
+template <typename R>
+std::function<int(unsigned char*)> Write(int (CCommonRecord::*put)(R*)) {
+  return [put](unsigned char* p) {
+    R r;
+    std::memcpy(r.bytes, p, R::kSize);
+    const int ok = (gCommonRecord.*put)(&r);
+    std::memcpy(p, r.bytes, R::kSize);
+    return ok;
+  };
+}
+
+std::string Number(const unsigned char*, int pos) { return std::to_string(pos + 1); }
+std::function<std::string(const unsigned char*, int)> TextAt(int base, int stride, int width) {
+  return [=](const unsigned char* t, int pos) { return tbl::ColText(t, base + pos * stride, width); };
+}
+
+// The caller's text field of `width` bytes, zero-padded.
+void CopyText(char* out, const unsigned char* p, int width) {
+  if (out) std::memcpy(out, p, static_cast<size_t>(width));
+}
+
+// A table of 99 names of 20 characters: number, name.
+SlotDecl Names20(const char* cls, const char* caption, const char* heading, int numberWidth, const char* editCaption,
+                 const char* fieldLabel, const char* deleteOk, const char* taken, bool byPosition, int recordSize) {
+  SlotDecl d;
+  d.className = cls;
+  d.caption = caption;
+  d.recordSize = recordSize;
+  d.entries = 99;
+  d.fields = {{1168, fieldLabel, "Alpha", 20, Kind::Text, 4, 20, 20}};
+  d.columns = {{"Numero", LVCFMT_CENTER, numberWidth, Number}, {heading, LVCFMT_LEFT, -numberWidth, TextAt(4, 20, 20)}};
+  d.start = byPosition ? tbl::SlotStart::Position : tbl::SlotStart::Number;
+  d.choose = [byPosition](const unsigned char* t, int pos, SelectionRequest& r) {
+    if (r.number) *r.number = byPosition ? pos : pos + 1;
+    CopyText(r.text, t + 4 + pos * 20, 20);
+  };
+  d.editCaption = editCaption;
+  d.deleteOkCaption = deleteOk;
+  d.takenWarning = taken;
+  return d;
+}
+
+}  // namespace
+
+SlotDecl SlotCondizioniDiTrasporto() {
+  SlotDecl d = Names20("CCondizioniDiTrasporto", "Tabella Condizioni di Trasporto", "Condizione", 50,
+                       "Edit Condizione di Trasporto", "Descrizione", "Cancella\nCondizione",
+                       "Il numero della condizione è occupato"_cp, false, 1984);
+  d.read = Read(&CCommonRecord::GetRecordCondizioniDiTrasporto);
+  d.write = Write(&CCommonRecord::PutRecordCondizioniDiTrasporto);
+  return d;
+}
+
+SlotDecl SlotTipiSpedizione() {
+  SlotDecl d = Names20("CTipiSpedizione", "Tabella Tipi di Spedizione", "Spedizione", 50, "Edit Tipo Spedizione",
+                       "Descrizione", "Cancella\nSpedizione", "Il numero del tipo di spedizione è occupato"_cp, false, 1984);
+  d.read = Read(&CCommonRecord::GetRecordSpedizioni);
+  d.write = Write(&CCommonRecord::PutRecordSpedizioni);
+  return d;
+}
+
+SlotDecl SlotZoneGeografiche() {
+  SlotDecl d = Names20("CZoneGeografiche", "Tabella Zone Geografiche", "Zona", 60, "Edit Zona Geografica", "Zona",
+                       "Cancella\nZona", "Il numero della Zona è occupato"_cp, false, 1984);
+  d.read = Read(&CCommonRecord::GetRecordZoneGeografiche);
+  d.write = Write(&CCommonRecord::PutRecordZoneGeografiche);
+  return d;
+}
+
+SlotDecl SlotEsenzioni() {
+  SlotDecl d = Names20("CEsenzioni", "Tabella Esenzioni", "Esenzione", 50, "Edit Esenzione", "Esenzione",
+                       "Cancella\nEsenzione", "Il numero dell'esenzione è occupato"_cp, true, 2182);
+  d.read = Read(&CCommonRecord::GetRecordEsenzioni);
+  d.write = Write(&CCommonRecord::PutRecordEsenzioni);
+  return d;
+}
+
+SlotDecl SlotTipologieClienti() {
+  SlotDecl d = Names20("CTipologieClienti", "Tabella Tipologie Clienti", "Tipologia", 50, "Edit Tipologia Cliente",
+                       "Tipologia", "Cancella\nTipologia", "Il numero della tipologia è occupato"_cp, true, 2182);
+  d.read = Read(&CCommonRecord::GetRecordTipologieClienti);
+  d.write = Write(&CCommonRecord::PutRecordTipologieClienti);
+  return d;
+}
+
+SlotDecl SlotSettoriDiProduzione() {
+  SlotDecl d;
+  d.className = "CSettoriDiProduzione";
+  d.caption = "Tabella Settori di produzione";
+  d.recordSize = 3370;
+  d.entries = 99;
+  d.fields = {{1168, "Descrizione", "Alpha", 32, Kind::Text, 4, 30, 30},
+              {1061, "% N.C.F.", "Integer", 2, Kind::Int32, 2974, 4, 4}};
+  d.columns = {{"Num.", LVCFMT_CENTER, 40, Number},
+               {"Settore di produzione", LVCFMT_LEFT, -80, TextAt(4, 30, 30)},
+               {"%", LVCFMT_CENTER, 40, [](const unsigned char* t, int p) { return tbl::ColI32(t, 2974 + 4 * p, "%ld"); }}};
+  d.start = tbl::SlotStart::Position;
+  d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
+    if (r.number) *r.number = pos;
+    CopyText(r.text, t + 4 + pos * 30, 30);
+    if (r.value) *r.value = tbl::GetI32(t, 2974 + 4 * pos);
+  };
+  d.editCaption = "Edit Settore di produzione";
+  d.deleteOkCaption = "Cancella\nSettore";
+  d.takenWarning = "Il numero del Settore è occupato"_cp;
+  d.read = Read(&CCommonRecord::GetRecordSettoriDiProduzione);
+  d.write = Write(&CCommonRecord::PutRecordSettoriDiProduzione);
+  return d;
+}
+
+SlotDecl SlotValute() {
+  SlotDecl d;
+  d.className = "CTabellaValute";
+  d.caption = "Tabella Valute";
+  d.recordSize = 2677;
+  d.entries = 99;
+  d.fields = {{1359, "Valuta", "Alpha uppercase", 16, Kind::Text, 4, 27, 16},
+              {1121, "Sigla", "Alpha", 3, Kind::Text, 20, 27, 3},
+              {1178, "Cambio", "Real 5", 15, Kind::Double, 23, 27, 8}};
+  d.columns = {{"Num.", LVCFMT_CENTER, 40, Number},
+               {"Valuta", LVCFMT_LEFT, 120, TextAt(4, 27, 16)},
+               {"Sigla", LVCFMT_CENTER, 40, TextAt(20, 27, 3)},
+               {"Cambio", LVCFMT_RIGHT, -200, [](const unsigned char* t, int p) {
+                  return FormatNumberStr(tbl::GetDouble(t, 23 + 27 * p), 15, 2, 0);
+                }}};
+  d.start = tbl::SlotStart::Number;
+  d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
+    if (r.number) *r.number = pos + 1;
+    if (r.record) std::memcpy(r.record, t + 4 + 27 * pos, 27);
+  };
+  d.editCaption = "Edit Valuta";
+  d.deleteOkCaption = "Cancella\nValuta";
+  d.takenWarning = "Il numero della valuta è occupato"_cp;
+  d.read = Read(&CCommonRecord::GetRecordValute);
+  d.write = Write(&CCommonRecord::PutRecordValute);
+  return d;
+}
+
+namespace {
+SlotDecl Sigla(const char* cls, const char* caption, const char* heading, int sw, int stride, int entries,
+               const char* editCaption, const char* nameLabel, const char* deleteOk, const char* nameTaken,
+               const char* full) {
+  SlotDecl d;
+  d.className = cls;
+  d.caption = caption;
+  d.entries = entries;
+  d.fields = {{1121, "Sigla", "Alpha uppercase", sw, Kind::Text, 4, stride, sw},
+              {1168, nameLabel, "Alpha", 25, Kind::Text, 4 + sw, stride, 25}};
+  d.columns = {{"Sigla", LVCFMT_CENTER, 50, TextAt(4, stride, sw)},
+               {heading, LVCFMT_LEFT, -50, TextAt(4 + sw, stride, 25)}};
+  d.start = tbl::SlotStart::Sigla;
+  d.choose = [sw, stride](const unsigned char* t, int pos, SelectionRequest& r) {
+    if (r.record) std::memcpy(r.record, t + 4 + pos * stride, static_cast<size_t>(sw + 25));
+  };
+  d.editCaption = editCaption;
+  d.deleteOkCaption = deleteOk;
+  d.nameTaken = nameTaken;
+  d.fullTable = full;
+  return d;
+}
+}  // namespace
+
+SlotDecl SlotNazioni() {
+  SlotDecl d = Sigla("CNazioni", "Tabella Nazioni", "Nazione", 3, 28, 200, "Edit Nazione", "Nazione",
+                     "Cancella\nNazione", "Nazione già esistente"_cp,
+                     "La tabella delle nazioni è piena: non si possono inserire altre nazioni."_cp);
+  d.recordSize = 5604;
+  d.read = Read(&CCommonRecord::GetRecordNazioni);
+  d.write = Write(&CCommonRecord::PutRecordNazioni);
+  return d;
+}
+
+SlotDecl SlotProvince() {
+  SlotDecl d = Sigla("CProvince", "Tabella Province", "Provincia", 2, 27, 150, "Edit Provincia", "Provincia",
+                     "Cancella\nProvincia", "Provincia già esistente"_cp,
+                     "La tabella delle province è piena: non si possono inserire altre province."_cp);
+  d.recordSize = 4054;
+  d.read = Read(&CCommonRecord::GetRecordProvince);
+  d.write = Write(&CCommonRecord::PutRecordProvince);
+  return d;
+}
+
+}  // namespace tabelle

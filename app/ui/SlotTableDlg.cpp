@@ -1,0 +1,528 @@
+// Slot-table list and edit dialogs.
+#include "SlotTableDlg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "Beep.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "ListMessages.h"
+#include "ReportList.h"
+#include "SelectionDialogs.h"
+#include "UiGlobals.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+using tbl::SlotField;
+
+namespace {
+
+constexpr int kBtnNuova = 1118, kBtnModifica = 1066, kBtnElimina = 1075;
+constexpr int kListWidth = 460;
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+// The bytes of one entry field from its input field.
+std::vector<unsigned char> FieldBytes(const win::CDialog* dlg, const SlotField& f) {
+  std::vector<unsigned char> b(static_cast<size_t>(f.size), 0);
+  CZEFInput in = CZEFInput::FromItem(dlg, f.id);
+  switch (f.kind) {
+    case tbl::Kind::Int16: tbl::SetI16(b.data(), 0, static_cast<int16_t>(in.GetEditValue())); break;
+    case tbl::Kind::Int32: tbl::SetI32(b.data(), 0, static_cast<int32_t>(in.GetEditValue())); break;
+    case tbl::Kind::Double: tbl::SetDouble(b.data(), 0, in.GetEditValue()); break;
+    default: {
+      const std::string text = win::Utf8ToCp1252(TrimRight(in.GetEditText()));
+      std::memcpy(b.data(), text.data(), std::min(text.size(), b.size()));
+      break;
+    }
+  }
+  return b;
+}
+
+void ShowField(win::CDialog* dlg, const SlotField& f, const unsigned char* p) {
+  CZEFInput in = CZEFInput::FromItem(dlg, f.id);
+  switch (f.kind) {
+    case tbl::Kind::Int16: in.SetEditValueLong(tbl::GetI16(p, 0)); break;
+    case tbl::Kind::Int32: in.SetEditValueLong(tbl::GetI32(p, 0)); break;
+    case tbl::Kind::Double: in.SetEditValue(tbl::GetDouble(p, 0)); break;
+    default: in.SetEditText(win::Cp1252ToUtf8(reinterpret_cast<const char*>(p), static_cast<size_t>(f.size)),
+                            static_cast<int16_t>(f.size));
+  }
+}
+
+size_t At(const SlotField& f, int pos) { return static_cast<size_t>(f.base + pos * f.stride); }
+
+QPushButton* AddButton(win::CDialog* dlg, QHBoxLayout* row, int id, const char* text, const char* tip) {
+  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
+  if (tip) b->setToolTip(QString::fromUtf8(tip));
+  b->setAutoDefault(false);
+  dlg->SetDlgItem(id, b);
+  row->addWidget(b);
+  return b;
+}
+
+// Lays the declared fields out under a first field, returns the grid.
+QGridLayout* FieldGrid(win::CDialog* dlg, const std::vector<SlotField>& fields) {
+  auto* grid = new QGridLayout();
+  int row = 0;
+  for (const SlotField& f : fields) {
+    grid->addWidget(new QLabel(QString::fromUtf8(f.label), dlg), row, 0);
+    CZEFInput in = CZEFInput::CreateTyped(dlg, f.id, f.editType, f.width);
+    tbl::FitWidth(in.Control(), f.width);
+    grid->addWidget(in.Control(), row++, 1);
+  }
+  return grid;
+}
+
+}  // namespace
+
+// ---- List ----
+
+CSlotListDlg::CSlotListDlg(tbl::SlotDecl decl, QWidget* parent)
+    : win::CDialog(parent), m_Decl(std::move(decl)), m_Table(static_cast<size_t>(m_Decl.recordSize), 0) {
+  setWindowTitle(QString::fromStdString(m_Decl.caption));
+  auto* outer = new QVBoxLayout(this);
+  m_pList = new CReportList(this);
+  m_pList->setMinimumSize(kListWidth, 300);
+  m_pList->resize(kListWidth, 300);
+  m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_pList->setShowGrid(true);
+  m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
+  SetDlgItem(1128, m_pList);
+  outer->addWidget(m_pList, 1);
+  auto* row = new QHBoxLayout();
+  AddButton(this, row, kBtnNuova, "&Nuova", "Aggiunge un record");
+  AddButton(this, row, kBtnModifica, "&Modifica", "Modifica un record");
+  AddButton(this, row, kBtnElimina, "&Elimina", "Cancella un record");
+  row->addStretch(1);
+  AddButton(this, row, win::IDOK, "OK", "Conferma");
+  AddButton(this, row, win::IDCANCEL, "Esci", "Esci dal programma");
+  outer->addLayout(row);
+
+  using win::LPARAM;
+  using win::WPARAM;
+  OnCommandId(kBtnNuova, [this] { PostMessage(WM_LIST_NEW, 0); });
+  OnCommandId(kBtnModifica, [this] { PostMessage(WM_LIST_MODIFY, 1); });
+  OnCommandId(kBtnElimina, [this] { PostMessage(WM_LIST_DELETE, 0); });
+  OnMessage(WM_LIST_NEW, [this](WPARAM, LPARAM) -> win::LRESULT {
+    ApriEdit(EDIT_INSERIMENTO);
+    return 0;
+  });
+  OnMessage(WM_LIST_MODIFY, [this](WPARAM w, LPARAM) -> win::LRESULT {
+    if (!m_bSelezione || w != 0) ApriEdit(EDIT_MODIFICA);
+    else OnOK();
+    return 0;
+  });
+  OnMessage(WM_LIST_DELETE, [this](WPARAM, LPARAM) -> win::LRESULT {
+    ApriEdit(EDIT_CANCELLAZIONE);
+    return 0;
+  });
+  connect(m_pList, &QTableWidget::cellDoubleClicked, this, [this] { PostMessage(WM_LIST_MODIFY, 0); });
+  connect(m_pList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    menu.addAction("&Nuovo", this, [this] { PostMessage(WM_LIST_NEW, 0); });
+    menu.addAction("&Modifica", this, [this] { PostMessage(WM_LIST_MODIFY, 1); });
+    menu.addAction("&Elimina", this, [this] { PostMessage(WM_LIST_DELETE, 0); });
+    menu.exec(m_pList->viewport()->mapToGlobal(at));
+  });
+}
+
+bool CSlotListDlg::OnInitDialog() {
+  // The client width less the vertical scroll bar and the frame.
+  const int client = kListWidth - m_pList->verticalScrollBar()->sizeHint().width() - 2 * m_pList->frameWidth();
+  int n = 0;
+  for (const tbl::SlotColumn& c : m_Decl.columns) {
+    m_pList->InsertColumn(n, c.heading, n == 0 ? LVCFMT_CENTER : c.align, c.width > 0 ? c.width : std::max(60, client + c.width));
+    ++n;
+  }
+  if (m_Decl.start != tbl::SlotStart::Sigla) {
+    m_pList->SetBkColor(m_bSelezione ? gColoreListaSel : gColoreLista);
+    m_pList->SetTextBkColor(m_bSelezione ? gColoreListaSel : gColoreLista);
+  }
+  if (!m_bSelezione) m_pRequest = nullptr;
+  int wanted = -1;
+  std::string sigla;
+  if (m_pRequest) {
+    if (m_Decl.start == tbl::SlotStart::Sigla) {
+      if (m_pRequest->record)
+        sigla.assign(static_cast<const char*>(m_pRequest->record), static_cast<size_t>(m_Decl.fields[0].size));
+    } else if (m_pRequest->number) {
+      const int v = *m_pRequest->number;
+      wanted = m_Decl.start == tbl::SlotStart::Number ? (v >= 1 ? v - 1 : -1) : v;
+    }
+  }
+  CaricaLista(wanted, sigla);
+  return true;
+}
+
+bool CSlotListDlg::IsEmpty(int pos) const {
+  const SlotField& t = m_Decl.fields[0];
+  return IsBlankField(reinterpret_cast<const char*>(m_Table.data() + At(t, pos)), t.size) != 0;
+}
+
+void CSlotListDlg::CaricaLista(int position, const std::string& sigla) {
+  m_pList->DeleteAllItems();
+  std::fill(m_Table.begin(), m_Table.end(), 0);
+  int select = -1;
+  if (m_Decl.read(m_Table.data())) {
+    for (int p = 0; p < m_Decl.entries; ++p) {
+      if (IsEmpty(p)) continue;
+      const int row = m_pList->GetItemCount();
+      for (size_t c = 0; c < m_Decl.columns.size(); ++c) {
+        const std::string text = m_Decl.columns[c].text(m_Table.data(), p);
+        if (c == 0) m_pList->InsertItem(row, text);
+        else m_pList->SetItemText(row, static_cast<int>(c), text);
+      }
+      m_pList->SetItemData(row, p);
+      if (m_Decl.start == tbl::SlotStart::Sigla) {
+        if (!sigla.empty() && std::memcmp(m_Table.data() + At(m_Decl.fields[0], p), sigla.data(), sigla.size()) == 0)
+          select = row;
+      } else if (p <= position) {
+        select = row;
+      }
+    }
+  }
+  if (select < 0 && m_pList->GetItemCount() > 0) select = 0;
+  if (select >= 0) {
+    m_pList->SetSelectedRow(select);
+    m_pList->scrollToItem(m_pList->item(select, 0));
+  }
+  m_pList->setFocus();
+}
+
+int CSlotListDlg::SelectedPosition() const {
+  const int row = m_pList->GetSelectedRow();
+  return row < 0 ? -1 : static_cast<int>(m_pList->GetItemData(row));
+}
+
+void CSlotListDlg::ApriEdit(int mode) {
+  int pos = mode == EDIT_INSERIMENTO ? 0 : SelectedPosition();
+  if (mode != EDIT_INSERIMENTO && pos < 0) {
+    win::MessageBeep();  // no row: nothing to open
+    return;
+  }
+  if (m_Decl.start == tbl::SlotStart::Sigla) {
+    if (mode == EDIT_INSERIMENTO) {
+      // A new entry takes the first empty position; a full table has none.
+      pos = -1;
+      for (int p = 0; p < m_Decl.entries && pos < 0; ++p)
+        if (IsEmpty(p)) pos = p;
+      if (pos < 0) {
+        ShowWarning(m_Decl.fullTable);
+        return;
+      }
+    }
+    char saved[4] = {};
+    if (mode != EDIT_INSERIMENTO)
+      std::memcpy(saved, m_Table.data() + At(m_Decl.fields[0], pos), static_cast<size_t>(m_Decl.fields[0].size));
+    CSiglaEditDlg edit(m_Decl);
+    edit.m_nModo = mode;
+    edit.m_nSlot = pos;
+    edit.m_pSiglaSalvata = saved;
+    edit.DoModal();
+    if (mode == EDIT_CANCELLAZIONE) {
+      // The entry that followed the deleted one is selected afterwards.
+      const int row = m_pList->GetSelectedRow();
+      m_pList->DeleteItem(row);
+      std::memset(saved, 0, sizeof saved);
+      const int next = std::min(row, m_pList->GetItemCount() - 1);
+      if (next >= 0) {
+        const std::string s = win::Utf8ToCp1252(m_pList->GetItemText(next, 0));
+        std::memcpy(saved, s.data(), std::min<size_t>(s.size(), 3));
+      }
+    }
+    CaricaLista(-1, std::string(saved, static_cast<size_t>(m_Decl.fields[0].size)));
+    return;
+  }
+  int saved = mode == EDIT_INSERIMENTO ? -1 : pos;
+  if (m_Decl.edit) {
+    std::unique_ptr<win::CDialog> edit = m_Decl.edit(mode, pos, &saved);
+    edit->DoModal();
+  } else {
+    CSlotEditDlg edit(m_Decl);
+    edit.m_nModo = mode;
+    edit.m_nSlot = pos;
+    edit.m_pSlotSalvato = &saved;
+    edit.DoModal();
+  }
+  CaricaLista(saved);
+}
+
+void CSlotListDlg::OnOK() {
+  if (!m_bSelezione) {
+    EndDialog(win::IDOK);
+    return;
+  }
+  const int pos = SelectedPosition();
+  if (pos < 0) {
+    win::MessageBeep();
+    return;
+  }
+  if (m_pRequest && m_Decl.choose) m_Decl.choose(m_Table.data(), pos, *m_pRequest);
+  EndDialog(win::IDOK);
+}
+
+bool CSlotListDlg::PreTranslateMessage(QWidget*, QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      PostMessage(WM_LIST_MODIFY, (event->modifiers() & Qt::ControlModifier) ? 1 : 0);
+      return true;
+    case Qt::Key_Insert: PostMessage(WM_LIST_NEW, 0); return true;
+    case Qt::Key_Delete: PostMessage(WM_LIST_DELETE, 0); return true;
+    default: return false;
+  }
+}
+
+void RegisterSlotSelection(const std::string& className,
+                           std::function<std::unique_ptr<CSlotListDlg>(QWidget* parent)> factory) {
+  RegisterSelectionDialog(className, [factory](SelectionRequest& request) {
+    std::unique_ptr<CSlotListDlg> dlg = factory(request.parent);
+    dlg->m_bSelezione = true;
+    dlg->m_pRequest = &request;
+    return dlg->DoModal();
+  });
+}
+
+// ---- Numbered entry edit ----
+
+namespace {
+constexpr int kNumeroId = 1047;
+}
+
+CSlotEditDlg::CSlotEditDlg(const tbl::SlotDecl& decl, QWidget* parent)
+    : win::CDialog(parent), m_Decl(decl), m_Table(static_cast<size_t>(decl.recordSize), 0) {
+  auto* outer = new QVBoxLayout(this);
+  std::vector<SlotField> fields;
+  fields.push_back({kNumeroId, "Numero", "Integer", 2, tbl::Kind::Int32, 0, 0, 4});
+  fields.insert(fields.end(), m_Decl.fields.begin(), m_Decl.fields.end());
+  outer->addLayout(FieldGrid(this, fields));
+  auto* row = new QHBoxLayout();
+  row->addStretch(1);
+  QPushButton* ok = AddButton(this, row, win::IDOK, "&Conferma", "Conferma");
+  ok->setEnabled(false);
+  AddButton(this, row, win::IDCANCEL, "Esci", "Annulla l'operazione");
+  outer->addLayout(row);
+  OnEvent(kNumeroId, win::kEventLostFocus, [this] { ControllaNumero(); });
+  for (const SlotField& f : m_Decl.fields) OnEvent(f.id, win::kEventLostFocus, [this] { ControllaModifiche(); });
+}
+
+bool CSlotEditDlg::OnInitDialog() {
+  std::string caption = m_Decl.editCaption + " - ";
+  AppendEditModeText(caption, m_nModo);
+  setWindowTitle(QString::fromStdString(caption));
+  m_bLetto = m_Decl.read(m_Table.data()) != 0;
+  if (!m_bLetto) return true;
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    auto* ok = Item<QPushButton>(win::IDOK);
+    ok->setText(QString::fromStdString(m_Decl.deleteOkCaption));
+    ok->setEnabled(true);
+    CZEFInput::FromItem(this, kNumeroId).SetReadOnly(true);
+    for (const SlotField& f : m_Decl.fields) CZEFInput::FromItem(this, f.id).SetReadOnly(true);
+  }
+  if (m_nModo != EDIT_INSERIMENTO) {
+    CZEFInput::FromItem(this, kNumeroId).SetEditValueLong(m_nSlot + 1);
+    for (const SlotField& f : m_Decl.fields) ShowField(this, f, m_Table.data() + At(f, m_nSlot));
+  }
+  return true;
+}
+
+int CSlotEditDlg::Numero() const { return static_cast<int>(CZEFInput::FromItem(this, kNumeroId).GetEditValue()); }
+
+std::vector<unsigned char> CSlotEditDlg::Typed() const {
+  std::vector<unsigned char> out;
+  for (const SlotField& f : m_Decl.fields) {
+    const auto b = FieldBytes(this, f);
+    out.insert(out.end(), b.begin(), b.end());
+  }
+  return out;
+}
+
+std::vector<unsigned char> CSlotEditDlg::EntryAt(int pos) const {
+  std::vector<unsigned char> out;
+  for (const SlotField& f : m_Decl.fields) {
+    const unsigned char* p = m_Table.data() + At(f, pos);
+    out.insert(out.end(), p, p + f.size);
+  }
+  return out;
+}
+
+void CSlotEditDlg::WriteEntry(int pos, const std::vector<unsigned char>& bytes) {
+  size_t at = 0;
+  for (const SlotField& f : m_Decl.fields) {
+    std::memcpy(m_Table.data() + At(f, pos), bytes.data() + at, static_cast<size_t>(f.size));
+    at += static_cast<size_t>(f.size);
+  }
+}
+
+void CSlotEditDlg::ControllaNumero() {
+  const int n = Numero();
+  if (m_bLetto && n >= 1 && n <= m_Decl.entries && (m_nModo == EDIT_INSERIMENTO || n != m_nSlot + 1)) {
+    const SlotField& t = m_Decl.fields[0];
+    if (IsBlankField(reinterpret_cast<const char*>(m_Table.data() + At(t, n - 1)), t.size) == 0) {
+      ShowWarning(m_Decl.takenWarning);
+      CZEFInput::FromItem(this, kNumeroId).SetEditValueLong(m_nModo == EDIT_INSERIMENTO ? 0 : m_nSlot + 1);
+    }
+  }
+  ControllaModifiche();
+}
+
+void CSlotEditDlg::ControllaModifiche() {
+  const int n = Numero();
+  const std::vector<unsigned char> typed = Typed();
+  const SlotField& t = m_Decl.fields[0];
+  // The tested text is the start of the typed bytes: an entry without it
+  // would be no entry at all.
+  const bool hasText = IsBlankField(reinterpret_cast<const char*>(typed.data()), t.size) == 0;
+  m_bModificato = m_bLetto && n >= 1 && n <= m_Decl.entries && (typed != EntryAt(m_nSlot) || n != m_nSlot + 1) &&
+                          (m_nModo == EDIT_CANCELLAZIONE || hasText)
+                      ? 1
+                      : 0;
+  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_nModo == EDIT_CANCELLAZIONE || m_bModificato == 1);
+}
+
+void CSlotEditDlg::OnOK() {
+  if (!m_bLetto) {
+    EndDialog(win::IDCANCEL);
+    return;
+  }
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    if (AskConfirmDelete() != win::IDYES) {
+      EndDialog(win::IDCANCEL);
+      return;
+    }
+    WriteEntry(m_nSlot, std::vector<unsigned char>(EntryAt(m_nSlot).size(), 0));
+    if (m_Decl.write(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = m_nSlot;
+    EndDialog(win::IDOK);
+    return;
+  }
+  ControllaNumero();
+  if (m_bModificato != 1) return;
+  const int n = Numero();
+  WriteEntry(n - 1, Typed());
+  if (m_Decl.write(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = n - 1;
+  EndDialog(win::IDOK);
+}
+
+void CSlotEditDlg::OnCancel() {
+  if (m_nModo != EDIT_CANCELLAZIONE) ControllaNumero();
+  if (m_nModo == EDIT_CANCELLAZIONE || m_bModificato != 1) {
+    EndDialog(win::IDCANCEL);
+    return;
+  }
+  switch (AskSaveChanges()) {
+    case win::IDYES: OnOK(); break;
+    case win::IDNO: EndDialog(win::IDCANCEL); break;
+    default: break;
+  }
+}
+
+// ---- Sigla entry edit ----
+
+CSiglaEditDlg::CSiglaEditDlg(const tbl::SlotDecl& decl, QWidget* parent)
+    : win::CDialog(parent), m_Decl(decl), m_Table(static_cast<size_t>(decl.recordSize), 0) {
+  auto* outer = new QVBoxLayout(this);
+  outer->addLayout(FieldGrid(this, m_Decl.fields));
+  auto* row = new QHBoxLayout();
+  row->addStretch(1);
+  QPushButton* ok = AddButton(this, row, win::IDOK, "&Conferma", "Conferma");
+  ok->setEnabled(false);
+  AddButton(this, row, win::IDCANCEL, "Esci", "Annulla l'operazione");
+  outer->addLayout(row);
+  OnEvent(m_Decl.fields[0].id, win::kEventLostFocus, [this] { ControllaSigla(); });
+  OnEvent(m_Decl.fields[1].id, win::kEventLostFocus, [this] { ControllaNome(); });
+}
+
+bool CSiglaEditDlg::OnInitDialog() {
+  std::string caption = m_Decl.editCaption + " - ";
+  AppendEditModeText(caption, m_nModo);
+  setWindowTitle(QString::fromStdString(caption));
+  m_bLetto = m_Decl.read(m_Table.data()) != 0;
+  if (!m_bLetto) return true;
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    auto* ok = Item<QPushButton>(win::IDOK);
+    ok->setText(QString::fromStdString(m_Decl.deleteOkCaption));
+    ok->setEnabled(true);
+    for (const SlotField& f : m_Decl.fields) CZEFInput::FromItem(this, f.id).SetReadOnly(true);
+  }
+  if (m_nModo != EDIT_INSERIMENTO)
+    for (const SlotField& f : m_Decl.fields) ShowField(this, f, m_Table.data() + At(f, m_nSlot));
+  return true;
+}
+
+void CSiglaEditDlg::ControllaSigla() {
+  const SlotField& f = m_Decl.fields[0];
+  const auto s = FieldBytes(this, f);
+  if (m_bLetto && IsBlankField(reinterpret_cast<const char*>(s.data()), f.size) == 0) {
+    for (int i = 0; i < m_Decl.entries; ++i) {
+      if (i == m_nSlot || std::memcmp(m_Table.data() + At(f, i), s.data(), s.size()) != 0) continue;
+      ShowWarning("Sigla già esistente"_cp);
+      ShowField(this, f, m_Table.data() + At(f, m_nSlot));
+      break;
+    }
+  }
+  ControllaNome();
+}
+
+bool CSiglaEditDlg::ControllaNome() {
+  bool ok = m_bLetto;
+  const SlotField& f = m_Decl.fields[1];
+  const auto nm = FieldBytes(this, f);
+  if (m_bLetto && IsBlankField(reinterpret_cast<const char*>(nm.data()), f.size) == 0) {
+    for (int i = 0; i < m_Decl.entries; ++i) {
+      if (i == m_nSlot || std::memcmp(m_Table.data() + At(f, i), nm.data(), nm.size()) != 0) continue;
+      ShowWarning(m_Decl.nameTaken);
+      ShowField(this, f, m_Table.data() + At(f, m_nSlot));
+      ok = false;
+      break;
+    }
+  }
+  const auto s = FieldBytes(this, m_Decl.fields[0]);
+  if (IsBlankField(reinterpret_cast<const char*>(s.data()), m_Decl.fields[0].size) != 0) ok = false;
+  if (QWidget* b = GetDlgItem(win::IDOK)) b->setEnabled(m_nModo == EDIT_CANCELLAZIONE || ok);
+  return ok;
+}
+
+void CSiglaEditDlg::OnOK() {
+  if (!m_bLetto) {
+    EndDialog(win::IDCANCEL);
+    return;
+  }
+  const SlotField& fs = m_Decl.fields[0];
+  const SlotField& fn = m_Decl.fields[1];
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    if (AskConfirmDelete() != win::IDYES) {
+      EndDialog(win::IDCANCEL);
+      return;
+    }
+    std::memset(m_Table.data() + At(fs, m_nSlot), 0, static_cast<size_t>(fs.size));
+    std::memset(m_Table.data() + At(fn, m_nSlot), 0, static_cast<size_t>(fn.size));
+  } else {
+    ControllaSigla();
+    if (!ControllaNome()) return;
+    const auto s = FieldBytes(this, fs);
+    const auto nm = FieldBytes(this, fn);
+    std::memcpy(m_Table.data() + At(fs, m_nSlot), s.data(), s.size());
+    std::memcpy(m_Table.data() + At(fn, m_nSlot), nm.data(), nm.size());
+    if (m_pSiglaSalvata) std::memcpy(m_pSiglaSalvata, s.data(), s.size());
+  }
+  m_bModificato = 1;
+  m_Decl.write(m_Table.data());
+  EndDialog(win::IDOK);
+}
+
+void CSiglaEditDlg::OnCancel() { EndDialog(win::IDCANCEL); }

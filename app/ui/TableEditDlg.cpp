@@ -1,0 +1,391 @@
+// The declared edit dialog of an archive.
+#include "TableEditDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "Format.h"
+#include "ListMessages.h"
+#include "SelectionDialogs.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+using tbl::Field;
+using tbl::Kind;
+
+namespace {
+
+bool IsBox(Kind k) {
+  return k == Kind::CheckS || k == Kind::Check01 || k == Kind::SignPlus || k == Kind::SignMinus || k == Kind::Bit16;
+}
+bool IsRadio(Kind k) { return k == Kind::Radio16 || k == Kind::RadioBit32; }
+
+// The sigla and name widths of the two lookup tables.
+int SiglaWidth(tbl::Lookup l) { return l == tbl::Lookup::Provincia ? 2 : 3; }
+
+// Finds a sigla in the provinces or nations table; the name, or nothing.
+bool FindSigla(tbl::Lookup l, const std::string& sigla, std::string* name) {
+  if (l == tbl::Lookup::Provincia) {
+    tag_TabPROV t;
+    if (!gCommonRecord.GetRecordProvince(&t)) return false;
+    for (int i = 0; i < tag_TabPROV::kEntries; ++i)
+      if (IsBlankField(t.SiglaPtr(i), 2) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), 2) == 0) {
+        *name = win::Cp1252ToUtf8(t.NomePtr(i), 25);
+        return true;
+      }
+    return false;
+  }
+  tag_TabNAZI t;
+  if (!gCommonRecord.GetRecordNazioni(&t)) return false;
+  for (int i = 0; i < tag_TabNAZI::kEntries; ++i)
+    if (IsBlankField(t.SiglaPtr(i), 3) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), 3) == 0) {
+      *name = win::Cp1252ToUtf8(t.NomePtr(i), 25);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+CTableEditDlg::CTableEditDlg(tbl::EditDecl decl, QWidget* parent)
+    : CRecordEditDlg(decl.caption + " - ", nullptr, decl.recordLength, 0, parent), m_Decl(std::move(decl)) {
+  // The base appends the mode word to the caption it was given.
+  m_Policy = m_Decl.policy;
+  setWindowTitle(QString::fromStdString(m_Decl.caption));
+  BuildFields();
+}
+
+void CTableEditDlg::BuildFields() {
+  auto* outer = new QVBoxLayout(this);
+  m_pGrid = new QGridLayout();
+  outer->addLayout(m_pGrid);
+  int row = -1, col = 0;
+  for (const Field& f : m_Decl.fields) {
+    const bool beside = (f.flags & tbl::kBeside) != 0 && row >= 0;
+    if (!beside) {
+      ++row;
+      col = 0;
+    }
+    if (IsBox(f.kind) || IsRadio(f.kind)) {
+      QAbstractButton* b = IsBox(f.kind) ? static_cast<QAbstractButton*>(new QCheckBox(QString::fromUtf8(f.label), this))
+                                         : static_cast<QAbstractButton*>(new QRadioButton(QString::fromUtf8(f.label), this));
+      if (IsRadio(f.kind)) b->setAutoExclusive(false);  // groups are the declared offsets
+      SetDlgItem(f.id, b);
+      m_pGrid->addWidget(b, row, beside ? col : 1, 1, 1);
+      col = (beside ? col : 1) + 1;
+      connect(b, &QAbstractButton::clicked, this, [this, id = f.id] {
+        if (const Field* fd = FindField(id)) OnBoxClicked(*fd);
+      });
+      continue;
+    }
+    if (f.kind == Kind::Combo16) {
+      m_pGrid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
+      auto* combo = new QComboBox(this);
+      for (const std::string& item : f.items) combo->addItem(QString::fromStdString(item));
+      SetDlgItem(f.id, combo);
+      m_pGrid->addWidget(combo, row, 1, 1, 2);
+      col = 3;
+      if (f.flags & tbl::kOnChange)
+        connect(combo, &QComboBox::activated, this, [this] { ControllaModifiche(); });
+      continue;
+    }
+    if (f.label[0] != '\0') {
+      m_pGrid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, beside ? col++ : 0);
+      if (!beside) col = 1;
+    } else if (!beside) {
+      col = 1;
+    }
+    CZEFInput input = CZEFInput::CreateTyped(this, f.id, f.editType, f.width);
+    tbl::FitWidth(input.Control(), f.width);
+    m_pGrid->addWidget(input.Control(), row, col++);
+    if (f.kind == Kind::Display) input.SetNoEdit(true);
+    if (f.flags & tbl::kOnChange) OnEvent(f.id, win::kEventChange, [this] { ControllaModifiche(); });
+    if (f.lookup != tbl::Lookup::None) {
+      CZEFInput name = CZEFInput::CreateTyped(this, f.nameId, "Alpha", 25);
+      tbl::FitWidth(name.Control(), 25);
+      name.SetNoEdit(true);
+      m_pGrid->addWidget(name.Control(), row, col++);
+      auto* button = new QPushButton("...", this);
+      button->setToolTip("Cerca");
+      button->setMaximumWidth(30);
+      SetDlgItem(f.buttonId, button);
+      m_pGrid->addWidget(button, row, col++);
+      OnCommandId(f.buttonId, [this, id = f.id] { SelectCodice(id); });
+      OnEvent(f.id, win::kEventLostFocus, [this, id = f.id] {
+        UpdateData(true);
+        CheckCodice(id, true);
+        ControllaModifiche();
+      });
+    } else if (f.flags & tbl::kOnLostFocus) {
+      OnEvent(f.id, win::kEventLostFocus, [this] { ControllaModifiche(); });
+    }
+  }
+  m_nNextRow = row + 1;
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    SelectCodice(static_cast<int>(w));
+    return 0;
+  });
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  auto* ok = new QPushButton("&OK", this);
+  ok->setToolTip("Conferma");
+  ok->setEnabled(false);
+  ok->setDefault(true);
+  auto* esci = new QPushButton("Esci", this);
+  esci->setToolTip("Annulla l'operazione");
+  buttons->addWidget(ok);
+  buttons->addWidget(esci);
+  outer->addStretch(1);
+  outer->addLayout(buttons);
+  SetDlgItem(win::IDOK, ok);
+  SetDlgItem(win::IDCANCEL, esci);
+}
+
+const Field* CTableEditDlg::FindField(int id) const {
+  for (const Field& f : m_Decl.fields)
+    if (f.id == id) return &f;
+  return nullptr;
+}
+
+void CTableEditDlg::OnBoxClicked(const Field& f) {
+  // A ticked sign box unticks its partner; a radio unticks the others of its word.
+  if ((f.kind == Kind::SignPlus || f.kind == Kind::SignMinus) && IsDlgButtonChecked(f.id)) CheckDlgButton(f.aux, false);
+  // Boxes of one exclusive group (aux): a click unticks the others.
+  if (f.kind == Kind::Check01 && f.aux != 0)
+    for (const Field& o : m_Decl.fields)
+      if (o.id != f.id && o.kind == Kind::Check01 && o.aux == f.aux) CheckDlgButton(o.id, false);
+  if (IsRadio(f.kind)) {
+    CheckDlgButton(f.id, true);
+    for (const Field& o : m_Decl.fields)
+      if (o.id != f.id && o.kind == f.kind && o.offset == f.offset) CheckDlgButton(o.id, false);
+  }
+  ControllaModifiche();
+}
+
+void CTableEditDlg::DoDataExchange(win::CDataExchange* pDX) {
+  ExchangeFields(pDX);
+  if (pDX->m_bSaveAndValidate && m_Decl.normalize) m_Decl.normalize(m_Record.data());
+}
+
+void CTableEditDlg::ExchangeFields(win::CDataExchange* pDX) {
+  unsigned char* r = m_Record.data();
+  const bool save = pDX->m_bSaveAndValidate;
+  for (const Field& f : m_Decl.fields) {
+    unsigned char* p = r + f.offset;
+    switch (f.kind) {
+      case Kind::Text: DDX_ZEFInputChars(pDX, f.id, reinterpret_cast<char*>(p), f.size); break;
+      case Kind::Int16: DDX_ZEFInputShort(pDX, f.id, p); break;
+      case Kind::Int32: DDX_ZEFInputLong(pDX, f.id, p); break;
+      case Kind::Double: DDX_ZEFInputDouble(pDX, f.id, p); break;
+      case Kind::Date: DDX_ZEFInputDate(pDX, f.id, p); break;
+      case Kind::Display: break;
+      case Kind::Byte: {
+        if (save) {
+          const double v = CZEFInput::FromItem(this, f.id).GetEditValue();
+          *p = static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v));
+        } else {
+          CZEFInput::FromItem(this, f.id).SetEditValueLong(*p);
+        }
+        break;
+      }
+      case Kind::Combo16: {
+        auto* combo = Item<QComboBox>(f.id);
+        if (combo == nullptr) break;
+        if (save) {
+          tbl::SetI16(r, f.offset, static_cast<int16_t>(combo->currentIndex() < 0 ? 0 : combo->currentIndex()));
+        } else {
+          const int v = tbl::GetI16(r, f.offset);
+          combo->setCurrentIndex(v >= 0 && v < combo->count() ? v : 0);
+        }
+        break;
+      }
+      case Kind::CheckS:
+        if (save) *p = IsDlgButtonChecked(f.id) ? 'S' : 0;
+        else CheckDlgButton(f.id, *p == 'S');
+        break;
+      case Kind::Check01:
+        if (save) *p = IsDlgButtonChecked(f.id) ? 1 : 0;
+        else CheckDlgButton(f.id, *p == 1);
+        break;
+      case Kind::SignPlus:
+        if (save) *p = IsDlgButtonChecked(f.id) ? '+' : IsDlgButtonChecked(f.aux) ? '-' : 0;
+        else CheckDlgButton(f.id, *p == '+');
+        break;
+      case Kind::SignMinus:
+        if (!save) CheckDlgButton(f.id, *p == '-');
+        break;
+      case Kind::Bit16: {
+        int16_t v = tbl::GetI16(r, f.offset);
+        if (save) tbl::SetI16(r, f.offset, static_cast<int16_t>(IsDlgButtonChecked(f.id) ? (v | f.aux) : (v & ~f.aux)));
+        else CheckDlgButton(f.id, (v & f.aux) != 0);
+        break;
+      }
+      case Kind::Radio16:
+        if (save) {
+          if (IsDlgButtonChecked(f.id)) tbl::SetI16(r, f.offset, static_cast<int16_t>(f.aux));
+        } else {
+          CheckDlgButton(f.id, tbl::GetI16(r, f.offset) == f.aux);
+        }
+        break;
+      case Kind::RadioBit32: {
+        int32_t v = tbl::GetI32(r, f.offset);
+        if (save) {
+          if (IsDlgButtonChecked(f.id)) tbl::SetI32(r, f.offset, f.aux ? (v | 1) : (v & ~1));
+        } else {
+          CheckDlgButton(f.id, (v & 1) == (f.aux ? 1 : 0));
+        }
+        break;
+      }
+    }
+  }
+}
+
+bool CTableEditDlg::ValidateRecord() { return !m_Decl.validate || m_Decl.validate(m_Record.data()); }
+
+bool CTableEditDlg::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    // F1 in a code field opens its table; the key goes on as well.
+    for (const Field& f : m_Decl.fields) {
+      QWidget* w = GetDlgItem(f.id);
+      if (f.lookup != tbl::Lookup::None && w && (w == target || w->isAncestorOf(target))) {
+        PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(f.id));
+        break;
+      }
+    }
+  }
+  return CRecordEditDlg::PreTranslateMessage(target, event);
+}
+
+bool CTableEditDlg::IsKeyValid() const { return !m_Decl.keyValid || m_Decl.keyValid(m_Record.data()); }
+
+void CTableEditDlg::SetFieldsReadOnly() {
+  for (const Field& f : m_Decl.fields) {
+    if (f.flags & tbl::kEditableInDelete) continue;
+    if (IsBox(f.kind) || IsRadio(f.kind) || f.kind == Kind::Combo16) {
+      if (QWidget* w = GetDlgItem(f.id)) w->setEnabled(false);
+    } else {
+      CZEFInput::FromItem(this, f.id).SetReadOnly(true);
+    }
+    if (f.buttonId)
+      if (QWidget* w = GetDlgItem(f.buttonId)) w->setEnabled(false);
+  }
+}
+
+void CTableEditDlg::OnRecordLoaded() {
+  if (m_nModo == EDIT_INSERIMENTO) return;
+  for (const Field& f : m_Decl.fields)
+    if (f.lookup != tbl::Lookup::None && tbl::HasText(m_Record.data(), f.offset, f.size)) CheckCodice(f.id, true);
+}
+
+void CTableEditDlg::CheckCodice(int fieldId, bool warn) {
+  const Field* f = FindField(fieldId);
+  if (f == nullptr || f->lookup == tbl::Lookup::None) return;
+  const int w = SiglaWidth(f->lookup);
+  std::string sigla(reinterpret_cast<const char*>(m_Record.data() + f->offset), static_cast<size_t>(w));
+  std::string name;
+  CZEFInput nameField = CZEFInput::FromItem(this, f->nameId);
+  if (!tbl::HasText(m_Record.data(), f->offset, w)) {
+    nameField.SetEditText("", 25);
+    return;
+  }
+  if (FindSigla(f->lookup, sigla, &name)) {
+    nameField.SetEditText(name, 25);
+    return;
+  }
+  nameField.SetEditText("", 25);
+  if (!warn) return;
+  const std::string shown = win::Cp1252ToUtf8(sigla.data(), sigla.size());
+  ShowWarning(f->lookup == tbl::Lookup::Provincia
+                  ? win::Format("La provincia con sigla \"%-.2s\" non è presente nella tabella."_cp, shown.c_str())
+                  : win::Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp, shown.c_str()));
+}
+
+void CTableEditDlg::SelectCodice(int fieldId) {
+  const Field* f = FindField(fieldId);
+  if (f == nullptr) return;
+  UpdateData(true);
+  const int w = SiglaWidth(f->lookup);
+  unsigned char entry[28] = {};
+  std::memcpy(entry, m_Record.data() + f->offset, static_cast<size_t>(w));
+  SelectionRequest request;
+  request.parent = this;
+  request.record = entry;
+  const char* list = f->lookup == tbl::Lookup::Provincia ? "CProvince" : "CNazioni";
+  if (RunSelectionDialog(list, request) == win::IDOK) {
+    std::memcpy(m_Record.data() + f->offset, entry, static_cast<size_t>(w));
+    UpdateData(false);
+    CZEFInput::FromItem(this, f->nameId).SetEditText(win::Cp1252ToUtf8(reinterpret_cast<char*>(entry) + w, 25), 25);
+  }
+  ControllaModifiche();
+}
+
+bool CTableEditDlg::ReadRecord(unsigned char* record) { return m_Decl.ops.get(record) != 0; }
+
+bool CTableEditDlg::InsertRecord() { return m_Decl.ops.put(m_Record.data(), nullptr) != 0; }
+
+bool CTableEditDlg::UpdateRecord() {
+  std::vector<unsigned char> old = m_Loaded;
+  return m_Decl.ops.put(m_Record.data(), old.data()) != 0;
+}
+
+bool CTableEditDlg::DeleteRecord() {
+  std::vector<unsigned char> old = m_Loaded;
+  return m_Decl.ops.del(old.data()) != 0;
+}
+
+// ---- Column and field helpers ----
+namespace tbl {
+
+std::string ColText(const unsigned char* rec, int offset, int width) {
+  return win::Cp1252ToUtf8(reinterpret_cast<const char*>(rec + offset), static_cast<size_t>(width));
+}
+int16_t GetI16(const unsigned char* rec, int offset) {
+  int16_t v;
+  std::memcpy(&v, rec + offset, 2);
+  return v;
+}
+int32_t GetI32(const unsigned char* rec, int offset) {
+  int32_t v;
+  std::memcpy(&v, rec + offset, 4);
+  return v;
+}
+double GetDouble(const unsigned char* rec, int offset) {
+  double v;
+  std::memcpy(&v, rec + offset, 8);
+  return v;
+}
+void SetI16(unsigned char* rec, int offset, int16_t v) { std::memcpy(rec + offset, &v, 2); }
+void SetI32(unsigned char* rec, int offset, int32_t v) { std::memcpy(rec + offset, &v, 4); }
+void SetDouble(unsigned char* rec, int offset, double v) { std::memcpy(rec + offset, &v, 8); }
+std::string ColI16(const unsigned char* rec, int offset, const char* format) {
+  return win::Format(format, static_cast<int>(GetI16(rec, offset)));
+}
+std::string ColI32(const unsigned char* rec, int offset, const char* format) {
+  return win::Format(format, static_cast<long>(GetI32(rec, offset)));
+}
+std::string ColDouble(const unsigned char* rec, int offset, const char* format) {
+  return win::Format(format, GetDouble(rec, offset));
+}
+void FitWidth(QWidget* field, int chars) {
+  const int w = field->fontMetrics().averageCharWidth() * (std::min(chars, 50) + 2) + 8;
+  field->setMinimumWidth(w);
+  field->setMaximumWidth(std::max(w, 60));
+}
+bool HasText(const unsigned char* rec, int offset, int width) {
+  return IsBlankField(reinterpret_cast<const char*>(rec + offset), width) == 0;
+}
+
+}  // namespace tbl

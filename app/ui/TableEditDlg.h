@@ -1,0 +1,57 @@
+// CTableEditDlg: the edit dialog of an archive, run from its declaration:
+// a field per declared control laid out label by label, the record bytes
+// exchanged by kind, re-evaluation on the declared events, the province
+// and nation lookups, and the record layer's operations of the file. A
+// table with truly own behaviour derives from it and adds only that.
+#pragma once
+
+#include "TableDecl.h"
+
+class QGridLayout;
+class QAbstractButton;
+
+class CTableEditDlg : public CRecordEditDlg {
+  Q_OBJECT
+ public:
+  explicit CTableEditDlg(tbl::EditDecl decl, QWidget* parent = nullptr);
+
+  const tbl::EditDecl& Decl() const { return m_Decl; }
+  // The working record's bytes, for the table's own code.
+  unsigned char* Rec() { return m_Record.data(); }
+  const unsigned char* Old() const { return m_Loaded.data(); }
+
+  void DoDataExchange(win::CDataExchange* pDX) override;
+
+  // Looks the code of a lookup field up in its table and shows the name;
+  // warns when the code is not there. Public for the tests.
+  void CheckCodice(int fieldId, bool warn);
+  // Opens the lookup field's table as a picker on the typed code.
+  void SelectCodice(int fieldId);
+
+ protected:
+  void BuildKey(const unsigned char*, unsigned char*) const override {}
+  bool IsKeyValid() const override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+  bool ValidateRecord() override;
+  void ExchangeFields(win::CDataExchange* pDX);
+  void SetFieldsReadOnly() override;
+  void OnRecordLoaded() override;
+  bool ReadRecord(unsigned char* record) override;
+  bool InsertRecord() override;
+  bool UpdateRecord() override;
+  bool DeleteRecord() override;
+
+  // The grid the fields are laid out on; derived dialogs add their own
+  // controls below row NextRow().
+  QGridLayout* Grid() const { return m_pGrid; }
+  int NextRow() const { return m_nNextRow; }
+  const tbl::Field* FindField(int id) const;
+
+ private:
+  void BuildFields();
+  void OnBoxClicked(const tbl::Field& f);
+
+  tbl::EditDecl m_Decl;
+  QGridLayout* m_pGrid = nullptr;
+  int m_nNextRow = 0;
+};

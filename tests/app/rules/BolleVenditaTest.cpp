@@ -1,0 +1,196 @@
+// Sales delivery notes on real files: numbering, lines that deliver a
+// customer order (the covered part with the order causal, the excess on a
+// movement of its own), changes and deletes that re-open the order, and
+// every write of a line operation failing in turn.
+#include <gtest/gtest.h>
+
+#include "CommonBDV.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "StockFixture.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+constexpr int32_t kCliente = 101;
+
+class BolleVenditaTest : public StockFixture {
+ protected:
+  void SetUp() override {
+    StockFixture::SetUp();
+    if (HasFatalFailure()) return;
+    gArrotondamentoImporti = 0.01;
+    gArrotondamentoPrezziVen = 0.0001;
+    f1.SetCausaleCaricoOrdineCliente("OCL");
+    f1.SetCausaleScaricoVendita("VEN");
+    f1.SetCausaleScaricoVenditaOrdine("EVA");
+    Articolo(1);
+    Articolo(2);
+    Articolo(4);
+    Distinta(1, 2, 3);
+    ordine.SetData(D(10, 3, 2024));
+    ordine.SetCliente(kCliente);
+    tag_DOC r1 = RigaOrdine(4, 10);
+    ASSERT_EQ(bdv.InsRigaOCL(&f1, &ordine, &r1), 1);
+    tag_DOC r2 = RigaOrdine(1, 2);
+    ASSERT_EQ(bdv.InsRigaOCL(&f1, &ordine, &r2), 1);
+  }
+
+  static double D(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
+  static tag_DOC RigaOrdine(int32_t articolo, double quantita) {
+    tag_DOC r;
+    r.SetArticolo(articolo);
+    r.SetQuantita(quantita);
+    r.SetPrezzo(2.5);
+    r.SetAliquotaIVA(22);
+    return r;
+  }
+  tag_DBV Riga(int32_t articolo, double quantita, bool conOrdine = true) {
+    tag_DBV r;
+    r.SetArticolo(articolo);
+    r.SetDescrizione(win::Utf8ToCp1252("Caffè € Città"));
+    r.SetQuantita(quantita);
+    r.SetPrezzo(3);
+    r.SetAliquotaIVA(22);
+    r.SetCausaleMagazzino("VEN");
+    r.SetColli(1);
+    if (conOrdine) {
+      r.SetDataOrdine(ordine.Data());
+      r.SetNumeroOrdine(ordine.Numero());
+    }
+    return r;
+  }
+  tag_BDV Bolla(double data) {
+    tag_BDV b;
+    b.SetData(data);
+    b.SetCliente(kCliente);
+    return b;
+  }
+  tag_DOC LeggiOrdine(int16_t riga) {
+    tag_DOC d;
+    d.SetData(ordine.Data());
+    d.SetNumero(ordine.Numero());
+    d.SetRiga(riga);
+    EXPECT_EQ(gCommonRecord.GetRecordDettaglioOrdineCliente(&d), 1);
+    return d;
+  }
+  tag_MMA Movimento(int32_t numero, int16_t riga) {
+    tag_MMA m;
+    m.SetNumero(numero);
+    m.SetRiga(riga);
+    EXPECT_EQ(gCommonRecord.CheckRecordMovimentoDiMagazzino(&m), 1) << numero << "/" << riga;
+    return m;
+  }
+  int32_t Evaso() {
+    tag_OCL h;
+    EXPECT_EQ(gCommonRecord.GetRecordOrdineCliente(&h, ordine.Data(), ordine.Numero()), 1);
+    return h.Flags() & ORD_EVASO;
+  }
+
+  CCommonBDV bdv;
+  tag_TabF1 f1;
+  tag_OCL ordine;
+};
+
+TEST_F(BolleVenditaTest, NotesDeliverTheOrderAndMoveTheExcessApart) {
+  tag_BDV b1 = Bolla(D(12, 3, 2024));
+  tag_DBV a = Riga(4, 6);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b1, &a), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(b1.Numero(), 1);  // the counter is created with 0
+  EXPECT_EQ(a.RigaOrdine(), 1);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 6);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(1).Residuo(), 4);
+  EXPECT_EQ(Movimento(a.NumeroMMA(), a.RigaMMA()).Causale(), "EVA");
+  EXPECT_EQ(a.NumeroMMA2(), 0);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 4);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 6);
+  EXPECT_DOUBLE_EQ(b1.Imponibile(), 18);
+  EXPECT_DATA_SOUND();
+
+  // A second note with 7: 4 close the order line, 3 are beyond it.
+  tag_BDV b2 = Bolla(D(14, 3, 2024));
+  tag_DBV b = Riga(4, 7);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b2, &b), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(b2.Numero(), 2);
+  EXPECT_DOUBLE_EQ(b.QuantitaExtra(), 3);
+  tag_MMA m1 = Movimento(b.NumeroMMA(), b.RigaMMA()), m2 = Movimento(b.NumeroMMA2(), b.RigaMMA2());
+  EXPECT_EQ(m1.Causale(), "EVA");
+  EXPECT_DOUBLE_EQ(m1.Quantita(), 4);
+  EXPECT_EQ(m2.Causale(), "VEN");
+  EXPECT_DOUBLE_EQ(m2.Quantita(), 3);
+  EXPECT_EQ(m1.Numero(), m2.Numero());  // one movement number per note
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 0);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 13);
+  EXPECT_EQ(Evaso(), 0);
+  tag_DBV c = Riga(1, 2);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b2, &c), 1);
+  EXPECT_EQ(Evaso(), ORD_EVASO);  // every line delivered
+  EXPECT_EQ(c.NumeroMMA(), b.NumeroMMA());
+  EXPECT_EQ(c.RigaMMA(), 3);
+  EXPECT_DATA_SOUND();
+
+  // Down to 5: the excess shrinks to 1; to 4 its movement goes.
+  tag_DBV b5 = b;
+  b5.SetQuantita(5);
+  ASSERT_EQ(bdv.UpdRigaBDV(&f1, &b2, &b, &b5), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DOUBLE_EQ(b5.QuantitaExtra(), 1);
+  EXPECT_DOUBLE_EQ(Movimento(b5.NumeroMMA2(), b5.RigaMMA2()).Quantita(), 1);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 11);
+  EXPECT_DATA_SOUND();
+  tag_DBV b4 = b5;
+  b4.SetQuantita(4);
+  ASSERT_EQ(bdv.UpdRigaBDV(&f1, &b2, &b5, &b4), 1);
+  EXPECT_EQ(b4.NumeroMMA2(), 0);
+  EXPECT_DOUBLE_EQ(b4.QuantitaExtra(), 0);
+  EXPECT_EQ(Evaso(), ORD_EVASO);
+  EXPECT_DATA_SOUND();
+
+  // Deleting the note line re-opens the order.
+  ASSERT_EQ(bdv.DelRigaBDV(&f1, &b2, &b4), 1);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 6);
+  EXPECT_EQ(Evaso(), 0);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 6);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 4);
+  EXPECT_TRUE(box_.Texts().empty());
+  EXPECT_DATA_SOUND();
+
+  // A line without an order moves all of it with the sales causal.
+  tag_DBV libero = Riga(4, 2, false);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b1, &libero), 1);
+  EXPECT_EQ(Movimento(libero.NumeroMMA(), libero.RigaMMA()).Causale(), "VEN");
+  EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 6);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(BolleVenditaTest, CountersAreRefusedBeyondFiveDigits) {
+  int32_t n = 0;
+  ASSERT_EQ(bdv.GetNextNumBDV(&n), 1);
+  EXPECT_EQ(n, 1);
+  ASSERT_EQ(bdv.SetNumBDV(99998), 1);
+  ASSERT_EQ(bdv.GetNewNumBDV(&n), 1);
+  EXPECT_EQ(n, 99999);
+  EXPECT_EQ(bdv.GetNewNumBDV(&n), 0);
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."});
+  ASSERT_EQ(bdv.SetDataBDV(D(3, 4, 2024)), 1);
+  EXPECT_EQ(bdv.GetDataBDV(), D(3, 4, 2024));
+}
+
+TEST_F(BolleVenditaTest, EveryLineOperationIsAllOrNothing) {
+  tag_BDV b1 = Bolla(D(12, 3, 2024));
+  tag_DBV a = Riga(4, 6);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b1, &a), 1);
+  const tag_BDV t0 = Bolla(D(14, 3, 2024));
+  const tag_DBV r0 = Riga(4, 7);
+  ExpectAllOrNothing([&] { tag_BDV t = t0; tag_DBV r = r0; return bdv.InsRigaBDV(&f1, &t, &r); }, true);
+  tag_BDV b2 = t0;
+  tag_DBV b = r0;
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b2, &b), 1);
+  tag_DBV b1q = b;
+  b1q.SetQuantita(2);
+  ExpectAllOrNothing([&] { tag_BDV t = b2; tag_DBV n = b1q; return bdv.UpdRigaBDV(&f1, &t, &b, &n); }, true);
+  ExpectAllOrNothing([&] { tag_BDV t = b2; tag_DBV r = b; return bdv.DelRigaBDV(&f1, &t, &r); }, true);
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+// The contract every declared table keeps, run over each declaration: the
+// three edit modes through the list, the caption and "OK" rule, the save
+// prompt and the key check, Windows-1252 texts, bytes outside the declared
+// fields left alone, paging to either end, and selection mode.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <cstring>
+#include <string>
+
+using namespace std::string_literals;
+
+#include "Btrieve.h"
+#include "Cp1252.h"
+#include "CommonRoutines.h"
+#include "DataChecker.h"
+#include "DataFiles.h"
+#include "DataFixture.h"
+#include "ListMessages.h"
+#include "ModalRunner.h"
+#include "MyListCtrl.h"
+#include "SelectionDialogs.h"
+#include "Tabelle.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFInput.h"
+
+using tabelle::DataTable;
+using tbl::Kind;
+
+namespace {
+
+// Accented text for every text field: the number keeps records apart.
+std::string TextFor(const tbl::Field& f, int i) {
+  std::string s = std::to_string(i) + " Città€ Caffè";
+  if (f.editType && std::string(f.editType).find("uppercase") != std::string::npos) s = std::to_string(i) + "CITTÀ€";
+  if (f.editType && std::string(f.editType) == "Alpha Digit") s = std::to_string(10000 + i);
+  // Keep to the field's width in characters.
+  std::u32string u;
+  for (char32_t c : QString::fromStdString(s).toStdU32String()) u.push_back(c);
+  const size_t w = static_cast<size_t>(std::min(f.size, f.width > 0 ? f.width : f.size));
+  if (u.size() > w) u.resize(w);
+  return QString::fromStdU32String(u).toStdString();
+}
+
+// Types record i into the edit dialog's fields, as the declaration binds them.
+void Fill(CRecordEditDlg& dlg, const DataTable& t, int i) {
+  const tbl::EditDecl decl = t.edit();
+  for (const tbl::Field& f : decl.fields) {
+    if (f.lookup != tbl::Lookup::None) continue;  // codes of other tables stay empty
+    CZEFInput in = CZEFInput::FromItem(&dlg, f.id);
+    switch (f.kind) {
+      case Kind::Text: in.SetEditText(win::Utf8ToCp1252(TextFor(f, i)), static_cast<int16_t>(f.size)); break;
+      case Kind::Int16:
+      case Kind::Int32:
+      case Kind::Double:
+      case Kind::Byte: in.SetEditValueLong(i); break;
+      case Kind::CheckS:
+      case Kind::Check01:
+      case Kind::SignPlus:
+      case Kind::Bit16: dlg.CheckDlgButton(f.id, true); break;
+      default: break;
+    }
+  }
+  if (t.sample) {
+    // The table's own rule on a valid record, typed as the fields bind it.
+    std::vector<unsigned char> rec(static_cast<size_t>(decl.recordLength), 0);
+    t.sample(rec.data(), i);
+    for (const tbl::Field& f : decl.fields)
+      if (f.kind == Kind::Double) CZEFInput::FromItem(&dlg, f.id).SetEditValue(tbl::GetDouble(rec.data(), f.offset));
+      else if (f.kind == Kind::Int16 && tbl::GetI16(rec.data(), f.offset) == 0 && f.offset == 52)
+        CZEFInput::FromItem(&dlg, f.id).SetEditValueLong(0);
+  }
+}
+
+bool OkEnabled(QDialog& d) { return static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK)->isEnabled(); }
+void PressOk(QDialog& d) { static_cast<QPushButton*>(static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK))->click(); }
+
+// Every byte a declared field binds.
+std::vector<bool> Declared(const DataTable& t) {
+  const tbl::EditDecl decl = t.edit();
+  std::vector<bool> used(static_cast<size_t>(decl.recordLength), false);
+  for (const tbl::Field& f : decl.fields)
+    for (int b = 0; b < f.size && f.kind != Kind::Display; ++b) used[static_cast<size_t>(f.offset + b)] = true;
+  return used;
+}
+
+class TableContract : public DataFixture, public ::testing::WithParamInterface<size_t> {
+ protected:
+  const DataTable& T() const { return tabelle::DataTables()[GetParam()]; }
+  tag_BTRVFilePrm* File() const { return &gPB[T().list().file]; }
+  // The records of the file in key 0 order.
+  std::vector<std::vector<unsigned char>> Records() const {
+    std::vector<std::vector<unsigned char>> out;
+    const uint32_t n = static_cast<uint32_t>(T().edit().recordLength);
+    std::vector<unsigned char> rec(n);
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    uint32_t len = n;
+    int op = B_GET_FIRST;
+    while (gBtFile.BtrCall(static_cast<BtOperation>(op), File()->PosBlock, rec.data(), &len, key, 0, nullptr, 1) == 0) {
+      out.push_back(rec);
+      op = B_GET_NEXT;
+      len = n;
+    }
+    return out;
+  }
+  void Open() {
+    tabelle::RegisterSelectionDialogs();
+    list = tabelle::MakeList(T());
+    list->show();
+    QApplication::processEvents();
+  }
+  void Request(unsigned m, win::WPARAM w) {
+    win::SendMessage(list->m_pList, m, w, 0);
+    QApplication::processEvents();
+  }
+  // Inserts record i through the list's edit dialog.
+  void Insert(int i) {
+    const tbl::EditDecl decl = T().edit();
+    runner.Expect([&, i](QDialog& d) {
+      EXPECT_EQ(d.windowTitle().toStdString(), decl.caption + " - Inserimento");
+      EXPECT_FALSE(OkEnabled(d));
+      auto& e = static_cast<CRecordEditDlg&>(d);
+      Fill(e, T(), i);
+      e.ControllaModifiche();
+      EXPECT_TRUE(OkEnabled(d)) << T().className;
+      if (decl.policy.askSaveOnOk) box_.Answer(win::IDYES);
+      PressOk(d);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    Request(WM_LIST_NEW, 0);
+  }
+
+  std::unique_ptr<CTableListDlg> list;
+  win::ScopedScriptedModalRunner runner;
+};
+
+TEST_P(TableContract, ThreeModesThroughTheList) {
+  Open();
+  const tbl::EditDecl decl = T().edit();
+  Insert(7);
+  ASSERT_EQ(runner.Pending(), 0u);
+  auto recs = Records();
+  ASSERT_EQ(recs.size(), 1u) << T().className << " " << ::testing::PrintToString(box_.Texts());
+  // Text fields hold Windows-1252 bytes, zero-padded; other bytes stay 0.
+  const auto used = Declared(T());
+  for (const tbl::Field& f : decl.fields) {
+    if (f.kind != Kind::Text || f.lookup != tbl::Lookup::None) continue;
+    const std::string want = win::Utf8ToCp1252(TextFor(f, 7));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(recs[0].data() + f.offset), want.size()), want) << f.label;
+    for (size_t b = want.size(); b < static_cast<size_t>(f.size); ++b) EXPECT_EQ(recs[0][f.offset + b], 0) << f.label;
+  }
+  for (size_t b = 0; b < used.size(); ++b) {
+    if (!used[b]) {
+      EXPECT_EQ(recs[0][b], 0) << T().className << " byte " << b;
+    }
+  }
+  // The list shows the new record.
+  ASSERT_GE(list->m_pList->GetCurRow(), 0);
+  EXPECT_EQ(list->m_pList->GetItemText(list->m_pList->GetCurRow(), 0), T().list().columns[0].text(recs[0].data()));
+
+  // A byte no field binds, planted in the file, survives a modification.
+  int spare = -1;
+  for (size_t b = used.size(); b-- > 0;)
+    if (!used[b]) {
+      spare = static_cast<int>(b);
+      break;
+    }
+  if (spare >= 0) {
+    auto planted = recs[0];
+    planted[static_cast<size_t>(spare)] = 0x5A;
+    std::vector<unsigned char> old = recs[0];
+    ASSERT_EQ(decl.ops.put(planted.data(), old.data()), 1);
+  }
+  // Modify: OK follows the change; the last text field is changed.
+  const tbl::Field* last = nullptr;
+  for (const tbl::Field& f : decl.fields)
+    if (f.kind == Kind::Text && f.lookup == tbl::Lookup::None && f.size >= 7 && f.width >= 7) last = &f;
+  ASSERT_NE(last, nullptr);
+  runner.Expect([&](QDialog& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), decl.caption + " - Modifica");
+    auto& e = static_cast<CRecordEditDlg&>(d);
+    EXPECT_FALSE(OkEnabled(d));
+    CZEFInput in = CZEFInput::FromItem(&e, last->id);
+    const std::string before = in.GetEditText();
+    in.SetEditText("Perché", static_cast<int16_t>(last->size));
+    e.ControllaModifiche();
+    EXPECT_TRUE(OkEnabled(d));
+    in.SetEditText(before, static_cast<int16_t>(last->size));
+    e.ControllaModifiche();
+    EXPECT_FALSE(OkEnabled(d));
+    in.SetEditText("Perché"_cp, static_cast<int16_t>(last->size));
+    e.ControllaModifiche();
+    if (decl.policy.askSaveOnOk) box_.Answer(win::IDYES);
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_MODIFY, 1);
+  recs = Records();
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(recs[0].data() + last->offset), 7), "Perch\xE9\0"s.substr(0, 7));
+  if (spare >= 0) {
+    EXPECT_EQ(recs[0][static_cast<size_t>(spare)], 0x5A);
+  }
+
+  // Delete: OK is enabled at once, the confirmation is asked.
+  box_.Clear();
+  runner.Expect([&](QDialog& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), decl.caption + " - Cancellazione");
+    EXPECT_TRUE(OkEnabled(d));
+    box_.Answer(win::IDYES);
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_DELETE, 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
+  EXPECT_TRUE(Records().empty());
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_P(TableContract, EscOnARecordWithoutKeyAsksNothingAndStoresNothing) {
+  Open();
+  const tbl::EditDecl decl = T().edit();
+  runner.Expect([&](QDialog& d) {
+    auto& e = static_cast<CRecordEditDlg&>(d);
+    // Every field but the first (the key) typed.
+    Fill(e, T(), 3);
+    const tbl::Field& key = decl.fields[0];
+    if (key.kind == Kind::Text) CZEFInput::FromItem(&e, key.id).SetEditText("", static_cast<int16_t>(key.size));
+    else CZEFInput::FromItem(&e, key.id).SetEditValueLong(0);
+    e.ControllaModifiche();
+    EXPECT_FALSE(OkEnabled(d)) << T().className;
+    QTest::keyClick(&d, Qt::Key_Escape);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_NEW, 0);
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_TRUE(Records().empty());
+}
+
+TEST_P(TableContract, EscAfterAChangeAsksToSave) {
+  Open();
+  runner.Expect([&](QDialog& d) {
+    auto& e = static_cast<CRecordEditDlg&>(d);
+    Fill(e, T(), 4);
+    box_.Answer(win::IDCANCEL);  // back to the dialog
+    box_.Answer(win::IDNO);      // leave without saving
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(d.isVisible());
+    QTest::keyClick(&d, Qt::Key_Escape);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_NEW, 0);
+  ASSERT_EQ(box_.shown.size(), 2u) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(box_.shown[0].text, "Memorizzo le variazioni ?");
+  EXPECT_TRUE(Records().empty());
+}
+
+TEST_P(TableContract, PagesToEitherEndAndPicksInSelectionMode) {
+  Open();
+  for (int i = 11; i <= 40; ++i) Insert(i);
+  ASSERT_EQ(runner.Pending(), 0u);
+  const auto recs = Records();
+  ASSERT_EQ(recs.size(), 30u) << ::testing::PrintToString(box_.Texts());
+  CMyListCtrl* l = list->m_pList;
+  // End and Home jump to the last and first records of the active key.
+  if (list->m_nChiave == 0) {
+    QTest::keyClick(&l->List(), Qt::Key_End);
+    QApplication::processEvents();
+    EXPECT_EQ(l->GetItemText(l->GetItemCount() - 1, 0), T().list().columns[0].text(recs.back().data()));
+    QTest::keyClick(&l->List(), Qt::Key_Home);
+    QApplication::processEvents();
+    EXPECT_EQ(l->GetItemText(0, 0), T().list().columns[0].text(recs.front().data()));
+  }
+  list->hide();
+
+  // Selection mode: OK hands the current row back.
+  std::vector<unsigned char> chosen(static_cast<size_t>(T().edit().recordLength), 0);
+  runner.Expect([&](QDialog& d) {
+    auto& picker = dynamic_cast<CTableListDlg&>(d);
+    QApplication::processEvents();
+    EXPECT_GE(picker.m_pList->GetCurRow(), 0);
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  SelectionRequest request;
+  request.record = chosen.data();
+  EXPECT_EQ(RunSelectionDialog(T().className, request), win::IDOK);
+  EXPECT_EQ(T().list().columns[0].text(chosen.data()), T().list().columns[0].text(recs.front().data()));
+  EXPECT_DATA_SOUND();
+}
+
+std::string NameOf(const ::testing::TestParamInfo<size_t>& info) { return tabelle::DataTables()[info.param].className; }
+
+INSTANTIATE_TEST_SUITE_P(EveryDataTable, TableContract,
+                         ::testing::Range<size_t>(0, tabelle::DataTables().size()), NameOf);
+
+}  // namespace
