@@ -123,7 +123,7 @@ COrdiniLista::COrdiniLista(tbl::ListDecl decl, bool clienti, QWidget* parent)
   riga->addWidget(new QLabel("Codice", this));
   riga->addWidget(CZEFInput::CreateTyped(this, idCodice, "Alpha", 15).Control());
   riga->addWidget(CZEFInput::CreateTyped(this, idNome, "Alpha", 40).Control());
-  auto* cerca = new QPushButton("Cerca", this);
+  auto* cerca = new QPushButton("...", this);
   cerca->setToolTip(clienti ? "Ricerca cliente" : "Ricerca fornitore");
   cerca->setAutoDefault(false);
   SetDlgItem(idCerca, cerca);

@@ -67,7 +67,7 @@ TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
     riga.SetRiga(1);
     EXPECT_EQ(gCommonRecord.GetRecordDettaglioOrdineFornitore(&riga), 1);
     EXPECT_EQ(riga.ClienteCollegato(), kCliente);
-    EXPECT_EQ(riga.Descrizione(), Cp("Cialda €"));
+    EXPECT_EQ(riga.Descrizione(), "Cialda €"_cp);
     EXPECT_NEAR(F(e, Edit::kTotale).GetEditValue(), 58.56, 1e-9);
     Premi(e, win::IDCANCEL);
     return win::ScriptedModalRunner::kUseDialogResult;

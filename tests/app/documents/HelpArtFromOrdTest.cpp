@@ -100,7 +100,7 @@ TEST_F(HelpArtFromOrdTest, SupplierPickOffersFulfilledOrders) {
   r.SetNumero(9);
   r.SetRiga(1);
   r.SetArticolo(3);
-  r.SetDescrizione(Cp("Cialda €"));
+  r.SetDescrizione("Cialda €"_cp);
   r.SetQuantita(6);
   ASSERT_EQ(gCommonRecord.PutRecordDettaglioOrdineFornitore(&r), 1);
   runner.Expect([&](QDialog& q) {

@@ -34,7 +34,7 @@ class OrdiniFixture : public StockFixture {
     Distinta(2, 3, 4);
     tag_PGM pgm;
     pgm.SetCodice("RB30");
-    pgm.SetDescrizione(Cp("Ri.Ba. 30 giorni più"));
+    pgm.SetDescrizione("Ri.Ba. 30 giorni più"_cp);
     ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&pgm), 1);
     tag_CIV iva;
     iva.SetCodice("22");
@@ -53,7 +53,7 @@ class OrdiniFixture : public StockFixture {
     a.SetRagioneSociale(Cp(nome));
     a.SetIndirizzo("Via Garibaldi 12");
     a.SetCAP("47121");
-    a.SetCitta(Cp("Forlì"));
+    a.SetCitta("Forlì"_cp);
     a.SetProvincia("FC");
     a.SetPartitaIVA("01234567897");
     ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&a), 1);
@@ -78,7 +78,7 @@ class OrdiniFixture : public StockFixture {
       tag_DOC r;
       r.SetArticolo(articolo);
       r.SetCodiceArticolo("CAF" + std::to_string(articolo));
-      r.SetDescrizione(Cp("Caffè riga"));
+      r.SetDescrizione("Caffè riga"_cp);
       r.SetQuantita(quantita);
       r.SetPrezzo(10);
       r.SetAliquotaIVA(22);

@@ -59,7 +59,7 @@ class StampaOrdineTest : public OrdiniFixture {
 TEST_F(StampaOrdineTest, CustomerOrderThroughItsLayout) {
   tag_TXT testo;
   testo.SetCodice("CONSEGNA");
-  testo.SetTesto(Cp("Consegna al mattino, perché il magazzino chiude alle 13"));
+  testo.SetTesto("Consegna al mattino, perché il magazzino chiude alle 13"_cp);
   testo.SetDocumenti(TXT_ORDINI);
   ASSERT_EQ(gCommonRecord.PutRecordTesto(&testo), 1);
   tag_OCL t;
@@ -69,8 +69,8 @@ TEST_F(StampaOrdineTest, CustomerOrderThroughItsLayout) {
   tag_DOC r;
   r.SetArticolo(1);
   r.SetCodiceArticolo("CAF1");
-  r.SetDescrizione(Cp("Caffè in grani"));
-  r.SetDesAgg(Cp("Tostatura media, confezioni da un chilo sottovuoto con valvola, consegnate in Città"));
+  r.SetDescrizione("Caffè in grani"_cp);
+  r.SetDesAgg("Tostatura media, confezioni da un chilo sottovuoto con valvola, consegnate in Città"_cp);
   r.SetQuantita(3);
   r.SetPrezzo(12.5);
   r.SetCausaleIVA("22");
