@@ -111,10 +111,10 @@ void CDettagliOrdineCliente::FormatRow(int row, const unsigned char* record) {
   std::memcpy(r.bytes, record, tag_DOC::kSize);
   const bool desAgg = !IsBlankField(r.DesAggPtr(), 180);
   m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), desAgg ? 1 : 0);
-  m_pList->SetItemText(row, 1, tbl::ColText(r.bytes, 46, 13));
-  m_pList->SetItemText(row, 2, tbl::ColText(r.bytes, 26, 20));
-  m_pList->SetItemText(row, 3, tbl::ColText(r.bytes, 59, 40));
-  m_pList->SetItemText(row, 4, tbl::ColText(r.bytes, 99, 2));
+  m_pList->SetItemText(row, 1, r.BarCode());
+  m_pList->SetItemText(row, 2, r.CodiceArticolo());
+  m_pList->SetItemText(row, 3, r.Descrizione());
+  m_pList->SetItemText(row, 4, r.UM());
   m_pList->SetItemText(row, 5, FormatNumberStr(r.Quantita(), 15, 3, 0));
   m_pList->SetItemText(row, 6, FormatNumberStr(r.Consegnato(), 15, 3, 0));
   m_pList->SetItemText(row, 7, FormatNumberStr(r.Residuo(), 15, 3, 0));

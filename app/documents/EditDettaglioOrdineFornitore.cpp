@@ -30,8 +30,8 @@
 namespace {
 
 constexpr int kBlocco = 133;  // the order's invoicing-data block
-const char kNonMemorizzato[] = "Attenzione!\nIl dettaglio non è stato memorizzato.";
-const char kNonCancellato[] = "Attenzione!\nIl dettaglio non è stato cancellato.";
+const char* const kNonMemorizzato = "Attenzione!\nIl dettaglio non è stato memorizzato."_cp;
+const char* const kNonCancellato = "Attenzione!\nIl dettaglio non è stato cancellato."_cp;
 
 }  // namespace
 
@@ -343,7 +343,7 @@ void CEditDettaglioOrdineFornitore::OnFieldSearch(int quale, int come) {
     tag_TXT t;
     if (gCommonTabelle.SelectTesto(nullptr, &t)) {
       const std::string rif = FormatStr("@%-.16s", t.Codice().c_str());
-      if (come == 0) CZEFInput::FromItem(this, kDescrizione).SetEditText(win::Cp1252ToUtf8(rif), 40);
+      if (come == 0) CZEFInput::FromItem(this, kDescrizione).SetEditText(rif, 40);
       else m_pDesAgg->setPlainText(win::Cp1252ToQString(rif.data(), rif.size()));
     }
   }
@@ -359,7 +359,7 @@ void CEditDettaglioOrdineFornitore::OnSelezionaMovimento() {
   request.record = &mov;
   if (RunSelectionDialog("CMovimentiDiMagazzino", request) != win::IDOK) return;
   if (mov.Articolo() != m_Dettaglio.Articolo()) {
-    win::AfxMessageBox("L'articolo del dettaglio è diverso da quello del movimento.\nControllare!",
+    win::AfxMessageBox("L'articolo del dettaglio è diverso da quello del movimento.\nControllare!"_cp,
                        win::MB_OK | win::MB_ICONEXCLAMATION);
     return;
   }

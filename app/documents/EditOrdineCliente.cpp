@@ -220,7 +220,7 @@ bool CEditOrdineCliente::OnInitDialog() {
 void CEditOrdineCliente::MostraTestata() {
   CZEFInput::FromItem(this, kData).SetEditDate(m_Testata.Data());
   CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_Testata.Numero());
-  CZEFInput::FromItem(this, kRif).SetEditText(win::Cp1252ToUtf8(m_Testata.RifOrdineClientePtr(), 12), 12);
+  CZEFInput::FromItem(this, kRif).SetEditText(m_Testata.RifOrdineCliente(), 12);
   CZEFInput::FromItem(this, kDataRif).SetEditDate(m_Testata.DataOrdineCliente());
   CZEFInput n = CZEFInput::FromItem(this, kCliente), c = CZEFInput::FromItem(this, kCodiceCliente),
             d = CZEFInput::FromItem(this, kNomeCliente);
@@ -247,7 +247,7 @@ void CEditOrdineCliente::OnModificaTestata() {
   m_Testata.SetData(CZEFInput::FromItem(this, kData).GetEditDate());
   m_Testata.SetNumero(static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue()));
   m_Testata.SetDataOrdineCliente(CZEFInput::FromItem(this, kDataRif).GetEditDate());
-  m_Testata.SetRifOrdineCliente(win::Utf8ToCp1252(CZEFInput::FromItem(this, kRif).GetEditText()));
+  m_Testata.SetRifOrdineCliente(CZEFInput::FromItem(this, kRif).GetEditText());
   m_Testata.SetCliente(static_cast<int32_t>(CZEFInput::FromItem(this, kCliente).GetEditValue()));
   m_Testata.SetFiliale(m_pFiliale->currentIndex() >= 0 ? m_pFiliale->currentData().toInt() : 0);
   m_Testata.SetCausaleTrasporto(static_cast<int16_t>(CZEFInput::FromItem(this, kCausale).GetEditValue()));
@@ -390,7 +390,7 @@ void CEditOrdineCliente::OnOK() {
   m_pDettagli->SalvaLarghezzeColonne();
   if (m_nModo == EDIT_CANCELLAZIONE) {
     if (AskConfirmDelete() == win::IDYES && !CCommonOCL().CancellaOrdineOCL(&m_TestataSalvata)) {
-      ShowError("Attenzione!\nL'ordine non è stato cancellato.");
+      ShowError("Attenzione!\nL'ordine non è stato cancellato."_cp);
       return;
     }
     EndDialog(win::IDOK);

@@ -15,6 +15,7 @@
 #include "CommonOFO.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "CommonTabelle.h"
 #include "DatiFatturazioneOrdine.h"
 #include "DettagliOrdineFornitore.h"
@@ -329,7 +330,7 @@ void CEditOrdineFornitore::OnOK() {
   OnModificaTestata();
   if (m_nModo == EDIT_CANCELLAZIONE) {
     if (AskConfirmDelete() == win::IDYES && !CCommonOFO().CancellaOrdineOFO(m_pParametriFatturazione, &m_TestataSalvata)) {
-      ShowError("Attenzione!\nL'ordine non è stato cancellato.");
+      ShowError("Attenzione!\nL'ordine non è stato cancellato."_cp);
       return;
     }
     EndDialog(win::IDOK);

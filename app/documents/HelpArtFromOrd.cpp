@@ -41,7 +41,7 @@ struct RigaOrdine : orv::RecordBytes<1024> {
 };
 
 std::string Quantita(double q) { return FormatStr("%15.15s ", FormatNumberStr(q, 15, 3, 0).c_str()); }
-std::string Testo(const char* p, size_t n) { return win::Cp1252ToUtf8(p, n); }
+std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
 }  // namespace
 

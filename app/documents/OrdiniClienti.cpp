@@ -85,12 +85,12 @@ tbl::ListDecl DeclOrdini(bool clienti) {
       {clienti ? "Codice Cli." : "Codice For.", LVCFMT_LEFT, 110,
        [](const unsigned char* r) {
          const tag_RecAna a = LeggiAnagrafica(tbl::GetI32(r, kOffAnagrafica));
-         return tbl::ColText(a.bytes, 13, 15);
+         return a.Codice();
        }},
       {clienti ? "Cliente" : "Fornitore", LVCFMT_LEFT, 250,
        [](const unsigned char* r) {
          const tag_RecAna a = LeggiAnagrafica(tbl::GetI32(r, kOffAnagrafica));
-         return tbl::ColText(a.bytes, 55, 40);
+         return a.RagioneSociale();
        }},
       {"Evaso", LVCFMT_CENTER, 50,
        [off](const unsigned char* r) { return std::string(tbl::GetI32(r, off.flags) & ORD_EVASO ? "Evaso" : ""); }},
@@ -221,8 +221,8 @@ void COrdiniLista::SetSearchFields(const unsigned char* rec) {
   CZEFInput campoCodice = CZEFInput::FromItem(this, IdCodice()), campoNome = CZEFInput::FromItem(this, IdNome());
   const tag_RecAna a = LeggiAnagrafica(numero);
   if (m_bClienti) m_Anagrafica = a;
-  campoCodice.SetEditText(tbl::ColText(a.bytes, 13, 15), 15);
-  campoNome.SetEditText(tbl::ColText(a.bytes, 55, 40), 40);
+  campoCodice.SetEditText(a.Codice(), 15);
+  campoNome.SetEditText(a.RagioneSociale(), 40);
   MostraTotali(rec);
 }
 

@@ -4,12 +4,13 @@
 #include "CommonOCL.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "MagKey.h"
 #include "ZEFUtil.h"
 
 namespace {
 
-const char kTransazione[] = "L'ordine non è stato registrato:\nè già aperta una transazione.";
+const char* const kTransazione = "L'ordine non è stato registrato:\nè già aperta una transazione."_cp;
 
 int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
 
@@ -23,7 +24,7 @@ int NienteConsegnato(const tag_OCL* t, const char* azione) {
        st == 0 && r.Data() == t->Data() && r.Numero() == t->Numero();
        st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (Consegnato)", 1)) {
     if (r.Consegnato() != 0) {
-      ShowError(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s",
+      ShowError(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s"_cp,
                           static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r.Riga(),
                           FormatNumberStr(r.Consegnato(), 12, 3, FN_SINISTRA).c_str(), azione));
       return 0;
@@ -76,7 +77,7 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
 }
 
 int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
-  if (!NienteConsegnato(t, "Non si può cancellare.")) return 0;
+  if (!NienteConsegnato(t, "Non si può cancellare."_cp)) return 0;
   if (!BeginOwnTransaction(kTransazione)) return 0;
   int ok = 0;
   do {

@@ -68,7 +68,7 @@ TEST_F(EditOrdineClienteTest, NewOrderStoredWithItsFirstLineThenEditedAsStored) 
     EXPECT_FALSE(e.Tab()->IsTabEnabled(0));  // no customer yet
     F(e, Edit::kCliente).SetEditValueLong(kCliente);
     e.OnLostFocusCliente(false);
-    EXPECT_EQ(F(e, Edit::kNomeCliente).GetEditText(), "Caffè Rossi S.r.l.");
+    EXPECT_EQ(F(e, Edit::kNomeCliente).GetEditText(), "Caffè Rossi S.r.l."_cp);
     EXPECT_TRUE(e.Tab()->IsTabEnabled(0));
     EXPECT_EQ(e.m_Testata.Pagamento(), "RB30");
     const int32_t proposto = e.m_Testata.Numero();
@@ -160,7 +160,9 @@ TEST_F(EditOrdineClienteTest, FailedSaveSaysSoAndKeepsTheLineOpen) {
       EXPECT_TRUE(q.isVisible());
       const auto testi = box_.Texts();
       EXPECT_FALSE(testi.empty());
-      if (!testi.empty()) EXPECT_EQ(testi.back(), "Attenzione!\nIl dettaglio non è stato memorizzato.");
+      if (!testi.empty()) {
+        EXPECT_EQ(testi.back(), "Attenzione!\nIl dettaglio non è stato memorizzato.");
+      }
       return win::IDCANCEL;
     });
     e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);

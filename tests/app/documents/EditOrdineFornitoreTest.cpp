@@ -41,14 +41,14 @@ TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
     EXPECT_EQ(q.windowTitle().toStdString(), "Edit Ordine Fornitore - Inserimento");
     F(e, Edit::kFornitore).SetEditValueLong(kFornitore);
     e.OnLostFocusFornitore(false);
-    EXPECT_EQ(F(e, Edit::kNomeFornitore).GetEditText(), "Torrefazione Città S.p.A.");
+    EXPECT_EQ(F(e, Edit::kNomeFornitore).GetEditText(), "Torrefazione Città S.p.A."_cp);
     EXPECT_TRUE(e.Tab()->IsTabEnabled(0));
     runner.Expect([&](QDialog& l) -> int {
       auto& r = static_cast<Riga&>(l);
       F(l, Riga::kArticolo).SetEditValueLong(3);
       r.OnLostFocusArticolo();
       EXPECT_EQ(r.Clienti()->count(), 2);  // the empty entry and the linked customer
-      EXPECT_NE(r.Clienti()->itemText(1).indexOf("Caffè Rossi"), -1);
+      EXPECT_NE(r.Clienti()->itemText(1).indexOf(QString::fromUtf8("Caffè Rossi")), -1);
       r.Clienti()->setCurrentIndex(1);
       r.OnSelChangeCliente();
       F(l, Riga::kQuantita).SetEditValue(12);

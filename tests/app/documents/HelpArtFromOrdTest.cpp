@@ -55,8 +55,9 @@ TEST_F(HelpArtFromOrdTest, OffersTheOpenOrdersOfTheBranchAndHandsBackLineAndHead
   std::vector<std::string> righe;
   ASSERT_EQ(Scegli(sel, 3, &righe), win::IDOK);
   EXPECT_EQ(::testing::PrintToString(righe),
-            ::testing::PrintToString(std::vector<std::string>{"05/03/2024|1|Caffè riga", "05/03/2024|1|Caffè riga", "----------|---------|",
-                                                              "07/03/2024|3|Caffè riga"}));
+            ::testing::PrintToString(std::vector<std::string>{std::string("05/03/2024|1|") + "Caffè riga"_cp,
+                                                              std::string("05/03/2024|1|") + "Caffè riga"_cp, "----------|---------|",
+                                                              std::string("07/03/2024|3|") + "Caffè riga"_cp}));
   EXPECT_EQ(riga_.Numero(), c.Numero());
   EXPECT_EQ(riga_.Articolo(), 2);
   EXPECT_EQ(testata_.Numero(), c.Numero());
@@ -106,7 +107,7 @@ TEST_F(HelpArtFromOrdTest, SupplierPickOffersFulfilledOrders) {
   runner.Expect([&](QDialog& q) {
     auto& d = static_cast<CHelpArtFromOrd&>(q);
     EXPECT_EQ(d.Lista()->GetItemCount(), 1);
-    EXPECT_EQ(d.Lista()->GetItemText(0, 4), "Cialda €");
+    EXPECT_EQ(d.Lista()->GetItemText(0, 4), "Cialda €"_cp);
     EXPECT_EQ(d.Lista()->GetItemText(0, 5), FormatStr("%15.15s ", "6,000"));
     d.Lista()->SetSelectedRow(0);
     Premi(q, win::IDOK);
