@@ -14,6 +14,7 @@
 #include "RigheDocumento.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
+#include "Cp1252.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int CCommonBDV::GetNewNumBDV(int32_t* numero) {
   tag_TabNum n;
   if (GetNumBDV(&n) != 0) return 0;
   if (!NumSerieValido(n.Numero() + 1)) {
-    ShowError("Numerazione delle bolle di vendita esaurita: il numero non può superare 99999.");
+    ShowError("Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp);
     return 0;
   }
   n.SetNumero(n.Numero() + 1);
