@@ -415,8 +415,7 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
 
 int CCommonFDV::ControllaIVA(const tag_DFV* r) {
   if (gMath.AdjustDouble(r->Importo()) == 0 || r->AliquotaIVA() != 0 || r->Esenzione() != 0) return 1;
-  ShowError(FormatStr("Dettaglio %d della fattura con importo ma senza aliquota IVA né esenzione.\nIndicare "
-                      "l'aliquota o l'esenzione.",
-                      r->Riga()));
+  ShowError("Dettaglio della fattura con importo ma senza aliquota IVA né esenzione.\nIndicare l'aliquota o "
+            "l'esenzione.");
   return 0;
 }
