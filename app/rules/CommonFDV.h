@@ -18,7 +18,11 @@ class CCommonFDV : public CCommonDocumenti {
   // Counters of a series (null or blank: the plain one); the definitions
   // are with the other document counters.
   int GetNextNumFDV(int32_t* numero, const char* serie = nullptr);
+  // 0 .. 99,999; a number below one already given is written after a
+  // warning.
   int SetNumFDV(int32_t numero, const char* serie = nullptr);
+  // The greatest number stored on an invoice of the series (0 for none).
+  int GetMaxNumUsatoFDV(int32_t* numero, const char* serie = nullptr);
   double GetDataFDV(const char* serie = nullptr);  // -1.0 on an error
   int SetDataFDV(double data, const char* serie = nullptr);
   // Counter and date records ("NFDV"/"FN" + series, "DFDV"/"FD" +

@@ -306,6 +306,16 @@ TEST_F(FattureVenditaTest, CountersPerSeriesAreRefusedBeyondFiveDigits) {
   EXPECT_EQ(nc.Numero(), 1);
   EXPECT_EQ(Contatore("  "), 1);
   EXPECT_EQ(Contatore("NC"), 99999);
+  // Setting a counter: within 0 .. 99,999, below a number given with a
+  // warning.
+  EXPECT_EQ(fdv.SetNumFDV(100000, "NC"), 0);
+  ASSERT_EQ(fdv.SetNumFDV(0), 1);
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
+                              "Numero 100000 non valido per le fatture: deve essere compreso fra 0 e 99999.",
+                              "Attenzione: la fattura numero 1 di questa serie è già stata emessa.\nCon il contatore "
+                              "a 0 le prossime fatture potranno ripeterne i numeri."}));
+  ASSERT_EQ(fdv.SetNumFDV(1), 1);
+  box_.Clear();
   // A voucher unloads with its own causal.
   tag_FDV bc = Fattura("BC");
   bc.SetFlags(FDV_BUONO_CONSEGNA);
@@ -395,8 +405,12 @@ TEST_F(FattureVenditaTest, OrdersAreDeliveredByNotesAndInvoicesTogether) {
   EXPECT_TRUE(box_.Texts().empty());
   EXPECT_DATA_SOUND();
 
-  // Deleting the invoice's line re-opens the order.
+  // Deleting the invoice's line re-opens the order and takes its own
+  // movement away, order line or not.
+  const tag_DFV cancellata = r;
   ASSERT_EQ(fdv.DelRigaFDV(&f1, &f, &r), 1);
+  EXPECT_FALSE(EsisteMovimento(cancellata.NumeroMMA(), cancellata.RigaMMA()));
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 6);
   EXPECT_DOUBLE_EQ(consegnato(), 6);
   EXPECT_EQ(evaso(), 0);
   EXPECT_DATA_SOUND();
@@ -470,6 +484,65 @@ TEST_F(FattureVenditaTest, ANewKeyMovesEverythingAndDeletingTheLastStepsTheCount
   ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, bolla.Data(), bolla.Numero()), 1);
   EXPECT_EQ(letta.NumeroFattura(), 0);
   EXPECT_TRUE(Scadenze(f).empty());
+  EXPECT_TRUE(box_.Texts().empty());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(FattureVenditaTest, AnEleventhVatGroupFailsTheLine) {
+  tag_FDV f = Fattura();
+  for (int i = 1; i <= 10; ++i) {
+    tag_DFV r = Riga(0, 1, 10, i);
+    ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &r), 1) << i;
+  }
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  tag_DFV r = Riga(1, 1, 10, 11);
+  EXPECT_EQ(fdv.InsRigaFDV(&f1, &f, &r), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{" Iva o esenzione NON assegnabile. Controllare!! "});
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  box_.Clear();
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(FattureVenditaTest, FixedDueDatesStayAndTheEnvironmentForcesARebuild) {
+  tag_FDV f = Fattura();
+  tag_DFV a = Riga(1, 1, 100, 22);
+  ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &a), 1);
+  ASSERT_EQ(Scadenze(f).size(), 2u);
+  // Due dates kept by hand: one record of the whole amount.
+  const tag_FDV salvata = Letta(f);
+  f.SetFlags(FDV_NO_SCADENZE);
+  ASSERT_EQ(fdv.MemorizzaTestataFDV(&f1, &salvata, &f, 0), 1);
+  auto s = Scadenze(f);
+  tag_SCL unica = s[0];
+  for (tag_SCL x : s) ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&x), 1);
+  unica.SetImponibile(100);
+  unica.SetIVA(22);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&unica), 1);
+  tag_DFV b = a;
+  b.SetQuantita(2);
+  ASSERT_EQ(fdv.UpdRigaFDV(&f1, &f, &a, &b), 1);
+  EXPECT_EQ(Scadenze(f).size(), 1u);
+  EXPECT_DOUBLE_EQ(f.Totale(), 244);  // the charges stay out of the total
+
+  // Without the flag, and with FORZASCADENZE even when nothing changed.
+  const tag_FDV fisse = Letta(f);
+  f.SetFlags(0);
+  ASSERT_EQ(fdv.MemorizzaTestataFDV(&f1, &fisse, &f, 0), 1);
+  ASSERT_EQ(Scadenze(f).size(), 2u);
+  s = Scadenze(f);
+  tag_SCL tolta = s[1];
+  ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&tolta), 1);
+  ASSERT_EQ(fdv.AggImpRecFDV(&f), 1);
+  EXPECT_EQ(Scadenze(f).size(), 1u);
+  setenv("FORZASCADENZE", "", 1);
+  const int ok = fdv.AggImpRecFDV(&f);
+  unsetenv("FORZASCADENZE");
+  ASSERT_EQ(ok, 1);
+  EXPECT_EQ(Scadenze(f).size(), 2u);
   EXPECT_TRUE(box_.Texts().empty());
   EXPECT_DATA_SOUND();
 }
