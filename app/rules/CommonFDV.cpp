@@ -188,12 +188,17 @@ void CCommonFDV::RiempiMMA(const tag_FDV* t, const tag_DFV* riga, tag_MMA* m) {
   m->SetValore(ValoreUnitario(riga));
 }
 
-int CCommonFDV::TimbraMMABolla(const tag_FDV* t, const tag_DFV* riga, int timbra) {
+int CCommonFDV::TimbraMMABolla(const tag_FDV* t, tag_DFV* riga, int timbra) {
   if (riga->NumeroMMA() == 0) return 1;
   tag_MMA m;
   m.SetNumero(riga->NumeroMMA());
   m.SetRiga(riga->RigaMMA());
-  if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m) || m.NumeroBolla() != riga->NumeroBolla()) return 1;
+  if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m) || m.NumeroBolla() != riga->NumeroBolla() ||
+      m.DataBolla() != riga->DataBolla()) {
+    // Not the note's movement: the line keeps none.
+    if (timbra) AzzeraMovimenti(riga);
+    return 1;
+  }
   tag_MMA n = m;
   if (timbra) {
     n.SetDataFattura(t->Data());

@@ -103,8 +103,9 @@ class CCommonFDV : public CCommonDocumenti {
   int CausaleRiga(const tag_TabF1* f1, const tag_FDV* testata, tag_CMA* causale);
   void RiempiMMA(const tag_FDV* testata, const tag_DFV* riga, tag_MMA* mov);
   // Marks (timbra 1) or unmarks the delivery note's movement a line shares
-  // with the invoice's key.
-  int TimbraMMABolla(const tag_FDV* testata, const tag_DFV* riga, int timbra);
+  // with the invoice's key; a line naming no movement of its note is
+  // cleared on marking.
+  int TimbraMMABolla(const tag_FDV* testata, tag_DFV* riga, int timbra);
   // 0, after the message, for a line with an amount but no rate or exemption.
   int ControllaIVA(const tag_DFV* riga);
   int DelScadenze(int pb, const tag_FDV* testata, const char* where);
