@@ -33,7 +33,7 @@ std::string Codice(const char* piano, const char* prefisso, const char* serie) {
 
 // Reads a counter or date record, inserting it cleared when missing.
 template <typename R>
-int LeggiTab(R* rec, const std::string& codice, const char* where) {
+int LeggiTab(R* rec, const std::string& codice, const char* where, const char* whereLettura) {
   std::memset(rec->bytes, 0, R::kSize);
   std::memcpy(rec->bytes, codice.data(), 4);
   unsigned char k[KEY_BUFFER_SIZE] = {};
@@ -47,7 +47,7 @@ int LeggiTab(R* rec, const std::string& codice, const char* where) {
     st = gBtFile.InsertTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
     if (st != 0) gBtFile.BtError(B_INSERT, st, where);
   } else if (st != 0) {
-    gBtFile.BtError(B_GET_EQUAL, st, where);
+    gBtFile.BtError(B_GET_EQUAL, st, whereLettura);
   }
   return st;
 }
@@ -92,7 +92,7 @@ bool Differisce(double a, double b) { return gMath.AdjustDouble(a - b) != 0; }
 // ---- Counters ----
 
 int CCommonFDV::GetNumFDV(tag_TabNum* rec, const char* serie) {
-  const int st = LeggiTab(rec, Codice("NFDV", "FN", serie), "Num FDV(a)");
+  const int st = LeggiTab(rec, Codice("NFDV", "FN", serie), "Num FDV(a)", "Num FDV(b)");
   if (st != 0) rec->SetNumero(-1);
   return st;
 }
@@ -104,7 +104,7 @@ int CCommonFDV::PutNumFDV(tag_TabNum* rec) {
 }
 
 int CCommonFDV::GetDatFDV(tag_TabDat* rec, const char* serie) {
-  const int st = LeggiTab(rec, Codice("DFDV", "FD", serie), "Dat FDV(a)");
+  const int st = LeggiTab(rec, Codice("DFDV", "FD", serie), "Dat FDV(a)", "Dat FDV(a)");
   if (st != 0) rec->SetData(-1.0);
   return st;
 }
