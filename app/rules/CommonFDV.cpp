@@ -11,6 +11,7 @@
 #include "CommonBDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "MessageBox.h"
@@ -119,7 +120,7 @@ int CCommonFDV::GetNewNumFDV(int32_t* numero, const char* serie) {
   tag_TabNum n;
   if (GetNumFDV(&n, serie) != 0) return 0;
   if (!NumSerieValido(n.Numero() + 1)) {
-    ShowError("Numerazione delle fatture esaurita: il numero non può superare 99999.");
+    ShowError("Numerazione delle fatture esaurita: il numero non può superare 99999."_cp);
     return 0;
   }
   n.SetNumero(n.Numero() + 1);
@@ -420,7 +421,7 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
 
 int CCommonFDV::ControllaIVA(const tag_DFV* r) {
   if (gMath.AdjustDouble(r->Importo()) == 0 || r->AliquotaIVA() != 0 || r->Esenzione() != 0) return 1;
-  ShowError("Dettaglio della fattura con importo ma senza aliquota IVA né esenzione.\nIndicare l'aliquota o "
+  ShowError("Dettaglio della fattura con importo ma senza aliquota IVA né esenzione.\nIndicare l'aliquota o "_cp
             "l'esenzione.");
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "Btrieve.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataFiles.h"
 #include "RecordsTabelle.h"
 #include "ZEFBtFile.h"
@@ -93,7 +94,7 @@ int CCommonFDV::SetNumFDV(int32_t numero, const char* serie) {
   int32_t usato = 0;
   if (!GetMaxNumUsatoFDV(&usato, serie)) return 0;
   if (numero < usato)
-    ShowWarning(FormatStr("Attenzione: la fattura numero %ld di questa serie è già stata emessa.\nCon il contatore "
+    ShowWarning(FormatStr("Attenzione: la fattura numero %ld di questa serie è già stata emessa.\nCon il contatore "_cp
                           "a %ld le prossime fatture potranno ripeterne i numeri.",
                           static_cast<long>(usato), static_cast<long>(numero)));
   return SetNum(numero, NumFDV(serie), "Num FDV(b)");

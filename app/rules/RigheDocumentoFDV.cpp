@@ -9,12 +9,13 @@
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "MagKey.h"
 #include "ZEFMath.h"
 
 namespace {
 
-const char kTransazione[] = "La fattura non è stata registrata:\nè già aperta una transazione.";
+const char* const kTransazione = "La fattura non è stata registrata:\nè già aperta una transazione."_cp;
 
 int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
 
