@@ -8,6 +8,7 @@
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "MessageBox.h"
@@ -68,7 +69,7 @@ int CCommonBDA::GetNewNumBDA(int32_t* numero) {
   tag_TabNum n;
   if (GetNumBDA(&n) != 0) return 0;
   if (!NumSerieValido(n.Numero() + 1)) {
-    ShowError("Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999.");
+    ShowError("Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."_cp);
     return 0;
   }
   n.SetNumero(n.Numero() + 1);
@@ -95,7 +96,7 @@ int CCommonBDA::SetNumBDA(int32_t numero) {
     if (!DecodificaNumSerie(h.Numero())) usato = std::max(usato, h.Numero());
   if (numero < usato)
     ShowWarning(FormatStr("Attenzione! Il numero %ld è inferiore all'ultimo già usato dalle bolle di acquisto (%ld).\n"
-                          "Le prossime bolle potranno trovare il numero già occupato.",
+                          "Le prossime bolle potranno trovare il numero già occupato."_cp,
                           static_cast<long>(numero), static_cast<long>(usato)));
   tag_TabNum n;
   if (GetNumBDA(&n) != 0) return 0;

@@ -6,12 +6,13 @@
 #include "CommonBDA.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "MagKey.h"
 
 namespace {
 
-const char kTransazioneRiga[] = "La riga della bolla non è stata registrata:\nè già aperta una transazione.";
-const char kTransazioneBolla[] = "La bolla non è stata registrata:\nè già aperta una transazione.";
+const char* const kTransazioneRiga = "La riga della bolla non è stata registrata:\nè già aperta una transazione."_cp;
+const char* const kTransazioneBolla = "La bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
 int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
 

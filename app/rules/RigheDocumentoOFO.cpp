@@ -6,14 +6,15 @@
 #include "CommonOFO.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "MagKey.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
 namespace {
 
-const char kTransazioneRiga[] = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione.";
-const char kTransazioneOrdine[] = "L'ordine non è stato registrato:\nè già aperta una transazione.";
+const char* const kTransazioneRiga = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
+const char* const kTransazioneOrdine = "L'ordine non è stato registrato:\nè già aperta una transazione."_cp;
 
 int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
 
@@ -37,7 +38,7 @@ std::string Consegnato(const tag_DOF* r) { return FormatNumberStr(r->Consegnato(
 int NienteConsegnato(const tag_OFO* t, const std::vector<tag_DOF>& righe, const char* azione) {
   for (const tag_DOF& r : righe)
     if (r.Consegnato() != 0) {
-      ShowError(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s",
+      ShowError(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s"_cp,
                           static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r.Riga(),
                           Consegnato(&r).c_str(), azione));
       return 0;
@@ -87,7 +88,7 @@ int CCommonOFO::UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO*
   // What was delivered of a line stays on it.
   if (gMath.AdjustDouble(nuova->Quantita() - vecchia->Consegnato()) < 0 ||
       (vecchia->Consegnato() != 0 && nuova->Articolo() != vecchia->Articolo())) {
-    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può ridurre sotto il consegnato né "
+    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può ridurre sotto il consegnato né "_cp
                         "cambiarne l'articolo.",
                         vecchia->Riga(), Consegnato(vecchia).c_str()));
     return 0;
@@ -127,7 +128,7 @@ int CCommonOFO::UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO*
 
 int CCommonOFO::DelRigaOFO(const tag_TabF1*, tag_OFO* t, tag_DOF* r) {
   if (r->Consegnato() != 0) {
-    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può cancellare.", r->Riga(),
+    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può cancellare."_cp, r->Riga(),
                         Consegnato(r).c_str()));
     return 0;
   }
@@ -192,7 +193,7 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
 int CCommonOFO::CancellaOrdineOFO(const tag_TabF1*, tag_OFO* t) {
   std::vector<tag_DOF> righe;
   if (!LeggiRighe(t, &righe, "DOF (DelOrd)")) return 0;
-  if (!NienteConsegnato(t, righe, "Non si può cancellare.")) return 0;
+  if (!NienteConsegnato(t, righe, "Non si può cancellare."_cp)) return 0;
   if (!BeginOwnTransaction(kTransazioneOrdine)) return 0;
   int ok = 0;
   do {

@@ -190,5 +190,6 @@ void CheckDocuments(Problems& out) {
   std::map<Gruppo, double> consegne;
   CheckBolleVendita(out, consegne);
   CheckOrdiniClienti(out, consegne);
+  CheckFattureVendita(out);
   CheckAcquisti(out);
 }

@@ -6,7 +6,8 @@
 // order, the fully-delivered flag, the one movement of the ordered
 // quantity; for note lines their movements (the covered part and the
 // excess) and, per (article, order) group, never more covered than
-// ordered; no order or note movement that its line does not name.
+// ordered; a plain note number given to one note only; no order or note
+// movement that its line does not name.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -116,8 +117,11 @@ void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std
                                 r.RigaMMA2()));
     }
   });
+  std::map<int32_t, double> numeri;  // plain number -> date of the note holding it
   ForEach<tag_BDA>(PB_BDA, [&](const tag_BDA& h) {
     const std::string chi = win::Format("Bolla di acquisto %d", h.Numero());
+    if (h.Numero() > 0 && h.Numero() < 100000 && !numeri.emplace(h.Numero(), h.Data()).second)
+      out.push_back(chi + ": numero già dato a un'altra bolla");
     const Documento& d = bolle[{h.Data(), h.Numero()}];
     Totali(out, chi, d, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
     if (Diverso(h.TotaleQuantita(), d.quantita, 0.00001))
