@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <cstring>
 
+#include "ArchivioArticoli.h"
 #include "Cp1252.h"
 
 #include "Format.h"
@@ -19,7 +20,6 @@ QColor gColoreCampo(255, 255, 255);
 QColor gColoreCampoTesto(0, 0, 0);
 
 std::string gNomiMesi[12];
-unsigned char gArticoloCorrente[1024];
 
 std::string gRagioneSocialeAzienda = "*****";
 std::string gIndirizzoAzienda;
@@ -64,7 +64,7 @@ int16_t ReadShort(const unsigned char* p) {
 bool InitProgramGlobals() {
   gVersioneProgramma = ORV_VERSIONE_PROGRAMMA;
   gVersioneDatabase = ORV_VERSIONE_DATABASE;
-  std::memset(gArticoloCorrente, 0, sizeof gArticoloCorrente);
+  gArticoloCorrente.Clear();
   gColoreEdit = QColor(208, 255, 0);
   gColoreEditTesto = QColor(0, 0, 0);
   gColoreCampo = QColor(255, 255, 255);

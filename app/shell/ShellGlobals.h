@@ -19,7 +19,6 @@ extern QColor gColoreCampo;
 extern QColor gColoreCampoTesto;
 
 extern std::string gNomiMesi[12];    // "Gennaio" ... "Dicembre"
-extern unsigned char gArticoloCorrente[1024];
 
 // Company header, from the company record "D  1".
 extern std::string gRagioneSocialeAzienda;  // "*****" before the first company
