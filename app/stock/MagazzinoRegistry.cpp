@@ -43,6 +43,7 @@ std::string FmtPrezziVen() { return Fmt(gDecimaliPrezziVen); }
 std::vector<MenuDialog> MenuDialogs() {
   return {
       {kCmdArchivioArticoli, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeArchivioArticoli(p); }},
+      {kCmdCodificaArticoli, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeCodificaArticoli(p); }},
       {kCmdArchivioMovimenti, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeMovimenti(p); }},
   };
 }

@@ -10,6 +10,7 @@
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataFixture.h"
 #include "Dialog.h"
@@ -76,8 +77,8 @@ inline RecArt_T Articolo(int32_t numero, const std::string& codice, const std::s
                          double prezzoAcquisto = 0) {
   RecArt_T a;
   a.SetNumero(numero);
-  a.SetCodice(codice);
-  a.SetDescrizione(descrizione);
+  a.SetCodice(win::Utf8ToCp1252(codice));
+  a.SetDescrizione(win::Utf8ToCp1252(descrizione));
   a.SetCategoria(1);
   tag_QtaArt q = a.Qta();
   q.SetUltimoPrezzoAcquisto(prezzoAcquisto);
