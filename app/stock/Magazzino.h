@@ -15,6 +15,8 @@
 
 #include "TableListDlg.h"
 
+class CZEFPrnPreViewDlg;
+
 namespace magazzino {
 
 // Menu commands of the warehouse menu.
@@ -55,5 +57,8 @@ int DecimaliPrezziAcq();
 // The edit type of purchase and sale prices ("Real n").
 std::string FmtPrezziAcq();
 std::string FmtPrezziVen();
+
+// The company's page header of the warehouse prints, with its title (cp1252).
+void Intestazione(CZEFPrnPreViewDlg* dlg, const std::string& titolo);
 
 }  // namespace magazzino

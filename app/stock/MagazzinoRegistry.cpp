@@ -1,13 +1,16 @@
 // The warehouse archives by menu command and class name, and the helpers
 // they share: the profile section "MAG" and the price formats.
+#include <cstring>
 #include <memory>
 
 #include "ArchivioArticoli.h"
+#include "DistintaBase.h"
 #include "CommonRecord.h"
 #include "DataGlobals.h"
 #include "Magazzino.h"
 #include "Settings.h"
 #include "WinTypes.h"
+#include "ZEFPrnPreViewDlg.h"
 
 namespace magazzino {
 
@@ -40,10 +43,25 @@ std::string Fmt(int decimali) { return "Real " + std::to_string(decimali > 0 ? d
 std::string FmtPrezziAcq() { return Fmt(DecimaliPrezziAcq()); }
 std::string FmtPrezziVen() { return Fmt(gDecimaliPrezziVen); }
 
+void Intestazione(CZEFPrnPreViewDlg* dlg, const std::string& titolo) {
+  tag_TabD1 d1;
+  if (!gCommonRecord.GetParametriAzienda(&d1)) d1.Clear();
+  auto text = [](const char* p, size_t w) {
+    std::string s(p, w);
+    s.resize(std::strlen(s.c_str()));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  dlg->StampaIntestazione(text(d1.RagioneSocialePtr(), 40).c_str(), text(d1.IndirizzoPtr(), 40).c_str(),
+                          text(d1.CittaPtr(), 40).c_str(), text(d1.PartitaIVAPtr(), 11).c_str(),
+                          gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
+}
+
 std::vector<MenuDialog> MenuDialogs() {
   return {
       {kCmdArchivioArticoli, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeArchivioArticoli(p); }},
       {kCmdCodificaArticoli, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeCodificaArticoli(p); }},
+      {kCmdDistintaBase, [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CDistintaBase>(p); }},
       {kCmdArchivioMovimenti, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeMovimenti(p); }},
   };
 }
