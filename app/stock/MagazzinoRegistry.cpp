@@ -5,6 +5,7 @@
 
 #include "ArchivioArticoli.h"
 #include "DistintaBase.h"
+#include "ElencoMovimenti.h"
 #include "CommonRecord.h"
 #include "DataGlobals.h"
 #include "Magazzino.h"
@@ -63,6 +64,8 @@ std::vector<MenuDialog> MenuDialogs() {
       {kCmdCodificaArticoli, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeCodificaArticoli(p); }},
       {kCmdDistintaBase, [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CDistintaBase>(p); }},
       {kCmdArchivioMovimenti, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeMovimenti(p); }},
+      {kCmdElencoMovimenti,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CElencoMovimentiDiMagazzino>(p); }},
   };
 }
 
