@@ -369,9 +369,15 @@ void CEditArticolo::OnRecordLoaded() {
     m_Loaded = m_Record;
   }
   if (esistente) {
+    // Read without creating: opening the edit writes nothing.
     m_Lifo.Clear();
     m_Lifo.SetArticolo(tbl::GetI32(m_Record.data(), 0));
-    if (gCommonRecord.GetRecordLifo(&m_Lifo)) m_LifoCaricato = m_Lifo;
+    m_bLifoEsiste = gCommonRecord.CheckRecordLifo(&m_Lifo) != 0;
+    if (!m_bLifoEsiste) {
+      m_Lifo.Clear();
+      m_Lifo.SetArticolo(tbl::GetI32(m_Record.data(), 0));
+    }
+    m_LifoCaricato = m_Lifo;
     CCommonLifo().LifoRecToArray(&m_Lifo, &m_Calc);
     CCommonLifo().CalcLifo(&m_Calc);
     CCommonCombo().FillComboArtCli(m_pCliente, tbl::GetI32(m_Record.data(), 0), 0);
@@ -631,7 +637,7 @@ bool CEditArticolo::Salva() {
     }
     if (ok && lifoVariato) {
       tag_LIF vecchio = m_LifoCaricato;
-      ok = gCommonRecord.PutRecordLifo(&m_Lifo, &vecchio);
+      ok = gCommonRecord.PutRecordLifo(&m_Lifo, m_bLifoEsiste ? &vecchio : nullptr);
     }
     std::memcpy(caricato.bytes, m_Loaded.data(), 1024);
     if (ok && art.Numero() != caricato.Numero() && caricato.Numero() != 0)

@@ -75,6 +75,7 @@ class CEditArticolo : public CRecordEditDlg {
   bool m_bBloccoModificato = false;
   bool m_bLifoModificato = false;
   bool m_bDuplica = false;
+  bool m_bLifoEsiste = false;  // the article has its LIFO record
   int m_nClienteMostrato = 0;  // index of the "Cliente" entry shown
   std::map<int, CZEFInput> m_Campi;
   QComboBox* m_pCliente = nullptr;
