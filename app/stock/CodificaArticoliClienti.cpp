@@ -21,6 +21,7 @@
 #include "MyListCtrl.h"
 #include "TableEditDlg.h"
 #include "WinTypes.h"
+#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
@@ -100,6 +101,7 @@ class CCodificaArticoliClienti : public CTableListDlg {
     CTableListDlg::ApplicaChiave();
     if (vecchia >= 0 && m_nChiave != vecchia) magazzino::ProfiloSetInt("KeyCAC", m_nChiave);
     if (IsDlgButtonChecked(kSelettivo)) {
+      UpdateData(true);
       const int32_t v = tbl::GetI32(SearchRecord(), m_nChiave == 0 ? 0 : 4);
       std::memcpy(m_pList->m_FirstKey, &v, 4);
       std::memcpy(m_pList->m_LastKey, &v, 4);

@@ -21,6 +21,7 @@
 #include "MyListCtrl.h"
 #include "SelectionDialogs.h"
 #include "WinTypes.h"
+#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -155,7 +156,11 @@ bool CMovimentiDiMagazzino::OnInitDialog() {
   const bool preset = m_pRequest && m_pRequest->record;
   CTableListDlg::OnInitDialog();
   // Without a movement to start at, the list opens on its last page.
-  if (!preset) win::PostMessage(m_pList, WM_LIST_END, 0, 0);
+  // (the search fields take the last row, so every reload shows that page).
+  if (!preset) {
+    tag_MMA ultimo;
+    if (gBtFile.GetLastRec(&gPB[PB_MMA], ultimo.bytes, 0, nullptr, 1) == 0) PositionOn(ultimo.bytes);
+  }
   return true;
 }
 
