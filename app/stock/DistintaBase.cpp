@@ -371,7 +371,7 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                0, 0, 0);
     SetpDCFont(34, 400, "Arial Narrow", 0);
     const int box[6][2] = {{100, 200}, {250, 500}, {550, 1200}, {1250, 1500}, {1550, 1800}, {1850, 2100}};
-    const char* heads[6] = {"Num.", "Codice", "Descrizione", "Quantit\xE0", "Qua.Rap.U.M.", "Prezzo Acq."};
+    const char* heads[6] = {"Num.", "Codice", "Descrizione", "Quantità"_cp, "Qua.Rap.U.M.", "Prezzo Acq."};
     for (int i = 0; i < 6; ++i) {
       Cella(box[i][0], 250, box[i][1], 250 + h, "", 0);
       if (i < 5) Linea(box[i][1], 250 + h / 2, box[i + 1][0], 250 + h / 2);
