@@ -64,7 +64,7 @@ struct CategoriaCache {
 QColor ColorOf(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 void FillText(CZEFInput* field, const char* p, int width) {
-  if (field) field->SetEditText(win::Cp1252ToUtf8(p, static_cast<size_t>(width)), static_cast<int16_t>(width));
+  if (field) field->SetEditText(magazzino::Testo(p, static_cast<size_t>(width)), static_cast<int16_t>(width));
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ tbl::ListDecl ListArticoli() {
   d.file = PB_MAG;
   d.recordLength = 1024;
   auto text = [](int off, int size) {
-    return [off, size](const unsigned char* r) { return tbl::ColText(r, off, size); };
+    return [off, size](const unsigned char* r) { return magazzino::Col(r, off, size); };
   };
   d.columns = {
       {"Num.", LVCFMT_RIGHT, ProfiloInt(kLarghezze[0], 50), [](const unsigned char* r) { return tbl::ColI32(r, 0); }},
@@ -89,7 +89,7 @@ tbl::ListDecl ListArticoli() {
        [cache](const unsigned char* r) {
          const int16_t n = tbl::GetI16(r, 37);
          const tag_CTG* c = cache->Get(n);
-         std::string des = c ? win::Cp1252ToUtf8(c->DescrizionePtr(), 20) : std::string();
+         std::string des = c ? magazzino::Testo(c->DescrizionePtr(), 20) : std::string();
          return win::Format("%3d - ", n) + des.substr(0, des.find('\0'));
        }},
       {"Articolo", LVCFMT_LEFT, ProfiloInt(kLarghezze[4], 250), text(39, 40)},

@@ -169,10 +169,10 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
   void MostraArticolo(const RecArt_T* a) {
     m_Articolo = a ? *a : RecArt_T();
     In(kNumArt).SetEditValueLong(m_Articolo.Numero());
-    In(kCodArt).SetEditText(win::Cp1252ToUtf8(m_Articolo.CodicePtr(), 20), 20);
-    In(kBarArt).SetEditText(win::Cp1252ToUtf8(m_Articolo.BarCodePtr(), 13), 13);
-    In(kDesArt).SetEditText(win::Cp1252ToUtf8(m_Articolo.DescrizionePtr(), 40), 40);
-    In(kDesAggArt).SetEditText(win::Cp1252ToUtf8(m_Articolo.DesAggPtr(), 120), 120);
+    In(kCodArt).SetEditText(magazzino::Testo(m_Articolo.CodicePtr(), 20), 20);
+    In(kBarArt).SetEditText(magazzino::Testo(m_Articolo.BarCodePtr(), 13), 13);
+    In(kDesArt).SetEditText(magazzino::Testo(m_Articolo.DescrizionePtr(), 40), 40);
+    In(kDesAggArt).SetEditText(magazzino::Testo(m_Articolo.DesAggPtr(), 120), 120);
     In(kPrezzoArt).SetEditValue(m_Articolo.Qta().PrezzoVendita());
   }
   void MostraCliente(int32_t numero) {
@@ -181,8 +181,8 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
     if (!found) c.Clear();
     m_nCliente = c.Numero();
     In(kNumCli).SetEditValueLong(c.Numero());
-    In(kCodCli).SetEditText(win::Cp1252ToUtf8(c.CodicePtr(), 15), 15);
-    In(kDesCli).SetEditText(win::Cp1252ToUtf8(c.RagioneSocialePtr(), 40), 40);
+    In(kCodCli).SetEditText(magazzino::Testo(c.CodicePtr(), 15), 15);
+    In(kDesCli).SetEditText(magazzino::Testo(c.RagioneSocialePtr(), 40), 40);
   }
   void LasciaArticolo(int chiave) {
     RecArt_T a;
@@ -196,7 +196,7 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
       }
       a.SetNumero(n);
     } else {
-      const std::string t = win::Utf8ToCp1252(In(chiave == 1 ? kCodArt : kBarArt).GetEditText());
+      const std::string t = In(chiave == 1 ? kCodArt : kBarArt).GetEditText();
       const int w = chiave == 1 ? 20 : 13;
       char campo[20] = {};
       CopyStrToField(campo, t, w);
@@ -219,7 +219,7 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
   void LasciaCliente(bool perCodice) {
     tag_RecAna c;
     if (perCodice) {
-      const std::string t = win::Utf8ToCp1252(In(kCodCli).GetEditText());
+      const std::string t = In(kCodCli).GetEditText();
       CopyStrToField(c.CodicePtr(), t, 15);
       tag_RecAna mostrato;
       if (m_nCliente && gCommonRecord.CheckRecordAnagrafica(&mostrato, 0, m_nCliente) &&
@@ -246,7 +246,7 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
     } else {
       tag_RecAna c;
       CZEFInput num = In(kNumCli), cod = In(kCodCli), des = In(kDesCli);
-      const std::string codice = win::Utf8ToCp1252(cod.GetEditText());
+      const std::string codice = cod.GetEditText();
       if (CCommonTabelle().SelectCliente(static_cast<int32_t>(num.GetEditValue()), codice.c_str(), &c, &num, &cod,
                                          &des))
         MostraCliente(c.Numero());
@@ -273,16 +273,16 @@ tbl::ListDecl ListCodificaArticoli() {
   d.columns = {
       {"Num.Cli.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return tbl::ColI32(r, 4); }},
       {"Cod.Cli.", LVCFMT_LEFT, w(1, 110),
-       [cache](const unsigned char* r) { return tbl::ColText(cache->Ana(tbl::GetI32(r, 4)).bytes, 13, 15); }},
+       [cache](const unsigned char* r) { return magazzino::Col(cache->Ana(tbl::GetI32(r, 4)).bytes, 13, 15); }},
       {"Cliente", LVCFMT_LEFT, w(2, 250),
-       [cache](const unsigned char* r) { return tbl::ColText(cache->Ana(tbl::GetI32(r, 4)).bytes, 55, 40); }},
+       [cache](const unsigned char* r) { return magazzino::Col(cache->Ana(tbl::GetI32(r, 4)).bytes, 55, 40); }},
       {"Num.Art.", LVCFMT_CENTER, w(3, 50), [](const unsigned char* r) { return tbl::ColI32(r, 0); }},
       {"Cod.Art.", LVCFMT_LEFT, w(4, 110),
-       [cache](const unsigned char* r) { return tbl::ColText(cache->Art(tbl::GetI32(r, 0)).bytes, 4, 20); }},
+       [cache](const unsigned char* r) { return magazzino::Col(cache->Art(tbl::GetI32(r, 0)).bytes, 4, 20); }},
       {"BarCode", LVCFMT_LEFT, w(5, 70),
-       [cache](const unsigned char* r) { return tbl::ColText(cache->Art(tbl::GetI32(r, 0)).bytes, 24, 13); }},
+       [cache](const unsigned char* r) { return magazzino::Col(cache->Art(tbl::GetI32(r, 0)).bytes, 24, 13); }},
       {"Articolo", LVCFMT_LEFT, w(6, 250),
-       [cache](const unsigned char* r) { return tbl::ColText(cache->Art(tbl::GetI32(r, 0)).bytes, 39, 40); }},
+       [cache](const unsigned char* r) { return magazzino::Col(cache->Art(tbl::GetI32(r, 0)).bytes, 39, 40); }},
       {"Prezzo", LVCFMT_RIGHT, w(7, 100),
        [](const unsigned char* r) {
          return win::Format("%15.15s", FormatNumberStr(tbl::GetDouble(r, 261), 15, gDecimaliTotaliVen, 0).c_str());

@@ -145,9 +145,9 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     const int row = static_cast<int>(w);
     m_pList->InsertItem(row, win::Format("%5d", riga.Componente()));
     if (found) {
-      m_pList->SetItemText(row, 1, tbl::ColText(comp.bytes, 4, 20));
-      m_pList->SetItemText(row, 2, tbl::ColText(comp.bytes, 39, 40));
-      m_pList->SetItemText(row, 3, tbl::ColText(comp.bytes, 79, 2));
+      m_pList->SetItemText(row, 1, magazzino::Col(comp.bytes, 4, 20));
+      m_pList->SetItemText(row, 2, magazzino::Col(comp.bytes, 39, 40));
+      m_pList->SetItemText(row, 3, magazzino::Col(comp.bytes, 79, 2));
       m_pList->SetItemText(row, 5,
                            FormatNumberStr(PrezzoComponente(comp, riga.Cliente()), 15, magazzino::DecimaliPrezziAcq(), 0));
     }
@@ -174,7 +174,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     return 0;
   });
   OnMessage(WM_FIELD_SEARCH, [this](WPARAM, LPARAM l) -> win::LRESULT {
-    const std::string codice = win::Utf8ToCp1252(F(kCodice)->GetEditText());
+    const std::string codice = F(kCodice)->GetEditText();
     const bool perCodice = l == 1 && !codice.empty();
     RecArt_T a;
     if (CCommonTabelle().SelectArticolo(perCodice ? 0 : static_cast<int32_t>(F(kNumero)->GetEditValue()), nullptr,
@@ -205,7 +205,7 @@ int32_t CDistintaBase::Cliente() const {
 bool CDistintaBase::OnInitDialog() {
   CZEFPrnPreViewDlg::OnInitDialog();
   m_pList->CreateList(1, 1, 0);
-  const char* heads[] = {"N.Art.", "Cod.Art.", "Articolo", "U.M.", "Quantità", "Prezzo"};
+  const char* heads[] = {"N.Art.", "Cod.Art.", "Articolo", "U.M.", "Quantità"_cp, "Prezzo"};
   const int align[] = {LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT, LVCFMT_RIGHT};
   const int width[] = {50, 110, 250, 40, 100, 100};
   for (int c = 0; c < 6; ++c) {
@@ -243,8 +243,8 @@ void CDistintaBase::ArticoloDigitato() {
   a.SetNumero(numero);
   if (gCommonRecord.GetRecordArticolo(&a, 0)) {
     m_Articolo = a;
-    F(kCodice)->SetEditText(win::Cp1252ToUtf8(a.CodicePtr(), 20), 20);
-    F(kDescrizione)->SetEditText(win::Cp1252ToUtf8(a.DescrizionePtr(), 40), 50);
+    F(kCodice)->SetEditText(magazzino::Testo(a.CodicePtr(), 20), 20);
+    F(kDescrizione)->SetEditText(magazzino::Testo(a.DescrizionePtr(), 40), 50);
     CaricaArticolo(true);
   } else {
     F(kNumero)->SetEditValueLong(m_Articolo.Numero());
@@ -505,14 +505,14 @@ bool CEditDistintaBase::OnInitDialog() {
   art.SetNumero(tbl::GetI32(r, 0));
   if (art.Numero() != 0 && gCommonRecord.GetRecordArticolo(&art, 0)) {
     F(kEArt)->SetEditValueLong(art.Numero());
-    F(kECodArt)->SetEditText(win::Cp1252ToUtf8(art.CodicePtr(), 20), 20);
-    F(kEDesArt)->SetEditText(win::Cp1252ToUtf8(art.DescrizionePtr(), 40), 50);
+    F(kECodArt)->SetEditText(magazzino::Testo(art.CodicePtr(), 20), 20);
+    F(kEDesArt)->SetEditText(magazzino::Testo(art.DescrizionePtr(), 40), 50);
   }
   tag_RecAna cli;
   if (tbl::GetI32(r, 4) != 0 && gCommonRecord.GetRecordAnagrafica(&cli, 0, tbl::GetI32(r, 4))) {
     F(kECli)->SetEditValueLong(cli.Numero());
-    F(kECodCli)->SetEditText(win::Cp1252ToUtf8(cli.CodicePtr(), 15), 15);
-    F(kEDesCli)->SetEditText(win::Cp1252ToUtf8(cli.RagioneSocialePtr(), 40), 50);
+    F(kECodCli)->SetEditText(magazzino::Testo(cli.CodicePtr(), 15), 15);
+    F(kEDesCli)->SetEditText(magazzino::Testo(cli.RagioneSocialePtr(), 40), 50);
   }
   Rivaluta();
   return true;
@@ -561,8 +561,8 @@ void CEditDistintaBase::Rivaluta() {
 void CEditDistintaBase::MostraComponente(const RecArt_T* a) {
   m_Componente = a ? *a : RecArt_T();
   F(kEComp)->SetEditValueLong(m_Componente.Numero());
-  F(kECodComp)->SetEditText(win::Cp1252ToUtf8(m_Componente.CodicePtr(), 20), 20);
-  F(kEDesComp)->SetEditText(win::Cp1252ToUtf8(m_Componente.DescrizionePtr(), 40), 50);
+  F(kECodComp)->SetEditText(magazzino::Testo(m_Componente.CodicePtr(), 20), 20);
+  F(kEDesComp)->SetEditText(magazzino::Testo(m_Componente.DescrizionePtr(), 40), 50);
 }
 
 bool CEditDistintaBase::Accetta(const RecArt_T& a) {
@@ -579,7 +579,7 @@ void CEditDistintaBase::ComponenteDigitato(bool perCodice) {
   RecArt_T a;
   const RecArt_T precedente = m_Componente;
   if (perCodice) {
-    const std::string codice = win::Utf8ToCp1252(F(kECodComp)->GetEditText());
+    const std::string codice = F(kECodComp)->GetEditText();
     char campo[20] = {};
     CopyStrToField(campo, codice, 20);
     if (std::memcmp(campo, m_Componente.CodicePtr(), 20) == 0) return;
@@ -606,7 +606,7 @@ void CEditDistintaBase::ComponenteDigitato(bool perCodice) {
 
 void CEditDistintaBase::CercaComponente(int perCodice) {
   const RecArt_T precedente = m_Componente;
-  const std::string codice = win::Utf8ToCp1252(F(kECodComp)->GetEditText());
+  const std::string codice = F(kECodComp)->GetEditText();
   const bool daCodice = perCodice && !codice.empty();
   RecArt_T a;
   if (CCommonTabelle().SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(kEComp)->GetEditValue()), nullptr,

@@ -403,10 +403,10 @@ void CEditArticolo::MostraLookups() {
   }
   tag_CTG ctg;
   if (a.Categoria() != 0 && gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()))
-    F(kDesCategoria)->SetEditText(win::Cp1252ToUtf8(ctg.DescrizionePtr(), 20), 20);
+    F(kDesCategoria)->SetEditText(magazzino::Testo(ctg.DescrizionePtr(), 20), 20);
   char nome[31] = {};
   if (a.Settore() != 0 && CCommonTabelle().CheckSettore(a.Settore(), nome, nullptr, 1))
-    F(kDesSettore)->SetEditText(win::Cp1252ToUtf8(nome, 30), 30);
+    F(kDesSettore)->SetEditText(magazzino::Testo(nome, 30), 30);
   if (a.ContoAcquisti()) m.ShowAnagrafica(a.ContoAcquisti(), nullptr, F(kContoAcq), F(kCodContoAcq), F(kDesContoAcq));
   if (a.ContoVendite()) m.ShowAnagrafica(a.ContoVendite(), nullptr, F(kContoVen), F(kCodContoVen), F(kDesContoVen));
 }
@@ -508,13 +508,13 @@ void CEditArticolo::Lookup(int which) {
       char nome[31] = {};
       if (!t.SelectSettore(&indice, nome, nullptr)) return;
       F(kSettore)->SetEditValueLong(indice + 1);
-      F(kDesSettore)->SetEditText(win::Cp1252ToUtf8(nome, 30), 30);
+      F(kDesSettore)->SetEditText(magazzino::Testo(nome, 30), 30);
       break;
     }
     case 3:
     case 4: {
       const bool acq = which == 3;
-      const std::string codice = win::Utf8ToCp1252(F(acq ? kCodContoAcq : kCodContoVen)->GetEditText());
+      const std::string codice = F(acq ? kCodContoAcq : kCodContoVen)->GetEditText();
       if (!t.SelectSottoconto(tbl::GetI32(r, acq ? 273 : 269), codice.c_str(), nullptr,
                               F(acq ? kContoAcq : kContoVen), F(acq ? kCodContoAcq : kCodContoVen),
                               F(acq ? kDesContoAcq : kDesContoVen)))
@@ -533,7 +533,7 @@ bool CEditArticolo::SalvaBlocco() {
   const int32_t memorizzato = tbl::GetI32(m_Loaded.data(), 0);
   if (m_nModo != EDIT_MODIFICA || memorizzato == 0 || memorizzato != tbl::GetI32(m_Record.data(), 0)) {
     ShowWarning(
-        "Attenzione!\nI valori si possono memorizzare qui solo per un articolo già memorizzato\n"
+        std::string("Attenzione!\nI valori si possono memorizzare qui solo per un articolo già memorizzato\n"_cp) +
         "e con il numero invariato: confermare prima l'articolo con OK.");
     return false;
   }

@@ -315,7 +315,7 @@ void CEditMovimentoDiMagazzino::DoDataExchange(win::CDataExchange* pDX) {
   if (pDX->m_bSaveAndValidate) {
     int32_t numero = 0;
     DDX_ZEFInputLong(pDX, kFatNum, numero);
-    const std::string serie = win::Utf8ToCp1252(F(kFatSerie)->GetEditText());
+    const std::string serie = F(kFatSerie)->GetEditText();
     char s[3] = {' ', ' ', 0};
     for (size_t i = 0; i < 2 && i < serie.size(); ++i) s[i] = serie[i];
     tbl::SetI32(r, 50, numero == 0 ? 0 : doc.CodificaNumSerie(numero, s));
@@ -329,7 +329,7 @@ void CEditMovimentoDiMagazzino::DoDataExchange(win::CDataExchange* pDX) {
     char serie[3] = {};
     doc.DecodificaNumSerie(tbl::GetI32(r, 50), &numero, serie);
     DDX_ZEFInputLong(pDX, kFatNum, numero);
-    F(kFatSerie)->SetEditText(win::Cp1252ToUtf8(serie, 2), 2);
+    F(kFatSerie)->SetEditText(magazzino::Testo(serie, 2), 2);
   }
 }
 
@@ -382,7 +382,7 @@ void CEditMovimentoDiMagazzino::RiempiClienti(int32_t cliente) {
 }
 
 void CEditMovimentoDiMagazzino::LasciaCausale() {
-  const std::string codice = win::Utf8ToCp1252(F(kCausale)->GetEditText());
+  const std::string codice = F(kCausale)->GetEditText();
   if (codice.empty() || IsBlankField(codice.c_str(), static_cast<int>(codice.size()))) return;
   char campo[12] = {};
   CopyStrToField(campo, codice, 12);
@@ -409,7 +409,7 @@ void CEditMovimentoDiMagazzino::LasciaCausale() {
 void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
   UpdateData(true);
   if (perCodice) {
-    const std::string codice = win::Utf8ToCp1252(F(kCodArt)->GetEditText());
+    const std::string codice = F(kCodArt)->GetEditText();
     char campo[20] = {};
     CopyStrToField(campo, codice, 20);
     if (codice.empty() || std::memcmp(campo, m_Articolo.CodicePtr(), 20) == 0) return;
@@ -428,7 +428,7 @@ void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
 
 void CEditMovimentoDiMagazzino::CercaArticolo(int perCodice) {
   UpdateData(true);
-  const std::string codice = win::Utf8ToCp1252(F(kCodArt)->GetEditText());
+  const std::string codice = F(kCodArt)->GetEditText();
   const bool daCodice = perCodice && !codice.empty();
   m_Articolo.Clear();
   RecArt_T scelto;
@@ -444,7 +444,7 @@ void CEditMovimentoDiMagazzino::CercaArticolo(int perCodice) {
 }
 
 void CEditMovimentoDiMagazzino::CercaCausale() {
-  const std::string codice = win::Utf8ToCp1252(F(kCausale)->GetEditText());
+  const std::string codice = F(kCausale)->GetEditText();
   tag_CMA scelta;
   if (CCommonTabelle().SelectCausaleMagazzino(codice.c_str(), &scelta, F(kCausale), F(kDesCausale))) {
     MostraCausale(scelta.CodicePtr());
@@ -613,7 +613,7 @@ void CEditMovimentoDiMagazzino::Cancella() {
   const int righe = ContaRighe();
   bool tutte = false;
   if (righe > 1) {
-    if (win::AfxMessageBox("Il movimento ha più di una riga.\nLe vuoi cancellare tutte?",
+    if (win::AfxMessageBox("Il movimento ha più di una riga.\nLe vuoi cancellare tutte?"_cp,
                            win::MB_YESNO | win::MB_ICONEXCLAMATION) == win::IDYES) {
       if (win::AfxMessageBox("Confermi la cancellazione di tutte\nle righe del movimento?",
                              win::MB_YESNO | win::MB_ICONEXCLAMATION) != win::IDYES)

@@ -152,7 +152,7 @@ CZEFInput* CElencoMovimentiDiMagazzino::F(int id) {
 
 bool CElencoMovimentiDiMagazzino::OnInitDialog() {
   CZEFPrnPreViewDlg::OnInitDialog();
-  const char* heads[] = {"Data Reg.", "Causale", "N.Art.", "Codice", "Articolo", "Quantità", "Mov./Rig.", "Chk"};
+  const char* heads[] = {"Data Reg.", "Causale", "N.Art.", "Codice", "Articolo", "Quantità"_cp, "Mov./Rig.", "Chk"};
   const int align[] = {LVCFMT_CENTER, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_LEFT,
                        LVCFMT_LEFT,   LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_CENTER};
   const int width[] = {80, 200, 50, 110, 250, 100, 80, 30};
@@ -172,7 +172,7 @@ bool CElencoMovimentiDiMagazzino::OnInitDialog() {
 
 void CElencoMovimentiDiMagazzino::LasciaArticolo() {
   const int32_t n = static_cast<int32_t>(F(kNumArt)->GetEditValue());
-  const std::string codice = win::Utf8ToCp1252(F(kCodArt)->GetEditText());
+  const std::string codice = F(kCodArt)->GetEditText();
   RecArt_T a;
   bool found = false;
   if (n != 0 && n != m_Articolo.Numero()) {
@@ -194,7 +194,7 @@ void CElencoMovimentiDiMagazzino::LasciaArticolo() {
 }
 
 void CElencoMovimentiDiMagazzino::LasciaCausale() {
-  const std::string codice = win::Utf8ToCp1252(F(kCausale)->GetEditText());
+  const std::string codice = F(kCausale)->GetEditText();
   if (codice.empty()) {
     F(kDesCausale)->SetEditText("", 32);
     return;
@@ -205,7 +205,7 @@ void CElencoMovimentiDiMagazzino::LasciaCausale() {
 void CElencoMovimentiDiMagazzino::Cerca(int which, int perCodice) {
   CCommonTabelle t;
   if (which == 0) {
-    const std::string codice = win::Utf8ToCp1252(F(kCodArt)->GetEditText());
+    const std::string codice = F(kCodArt)->GetEditText();
     const bool daCodice = perCodice && !codice.empty();
     RecArt_T a;
     if (t.SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(kNumArt)->GetEditValue()), nullptr,
@@ -214,10 +214,10 @@ void CElencoMovimentiDiMagazzino::Cerca(int which, int perCodice) {
       CCommonCombo().FillComboArtCli(m_pCliente, a.Numero(), 0);
     }
   } else if (which == 1) {
-    const std::string codice = win::Utf8ToCp1252(F(kCausale)->GetEditText());
+    const std::string codice = F(kCausale)->GetEditText();
     t.SelectCausaleMagazzino(codice.c_str(), nullptr, F(kCausale), F(kDesCausale));
   } else if (which == 2) {
-    const std::string codice = win::Utf8ToCp1252(F(kCodCF)->GetEditText());
+    const std::string codice = F(kCodCF)->GetEditText();
     // Customers and suppliers alike.
     t.SelectAnagrafica(static_cast<int32_t>(F(kNumCF)->GetEditValue()), perCodice ? codice.c_str() : nullptr,
                        nullptr, F(kNumCF), F(kCodCF), F(kDesCF), -1);
@@ -261,8 +261,8 @@ void CElencoMovimentiDiMagazzino::Elabora() {
   const int ci = m_pCliente->currentIndex();
   const int32_t cliente = ci > 0 ? m_pCliente->itemData(ci).toInt() : 0;
   char causale[12] = {}, capoturno[20] = {};
-  CopyStrToField(causale, win::Utf8ToCp1252(F(kCausale)->GetEditText()), 12);
-  CopyStrToField(capoturno, win::Utf8ToCp1252(F(kCapoturno)->GetEditText()), 20);
+  CopyStrToField(causale, F(kCausale)->GetEditText(), 12);
+  CopyStrToField(capoturno, F(kCapoturno)->GetEditText(), 20);
   const bool conCausale = !IsBlankField(causale, 12), conCapoturno = !IsBlankField(capoturno, 20);
   m_dTotale = 0;
   F(kTotale)->SetEditValue(0);
@@ -321,10 +321,10 @@ void CElencoMovimentiDiMagazzino::Elabora() {
       if (!gCommonRecord.CheckRecordCausaleMagazzino(&cma)) std::memset(cma.DescrizionePtr(), 0, 32);
       const int row = m_pList->GetItemCount();
       m_pList->InsertItem(row, m.DataRegistrazione() ? gUtil.Format10D(m.DataRegistrazione()) : std::string());
-      m_pList->SetItemText(row, 1, tbl::ColText(cma.bytes, 12, 32));
+      m_pList->SetItemText(row, 1, magazzino::Col(cma.bytes, 12, 32));
       m_pList->SetItemText(row, 2, win::Format("%d", m.Articolo()));
-      m_pList->SetItemText(row, 3, tbl::ColText(art.bytes, 4, 20));
-      m_pList->SetItemText(row, 4, tbl::ColText(art.bytes, 39, 40));
+      m_pList->SetItemText(row, 3, magazzino::Col(art.bytes, 4, 20));
+      m_pList->SetItemText(row, 4, magazzino::Col(art.bytes, 39, 40));
       m_pList->SetItemText(row, 5, FormatNumberStr(m.Quantita(), 15, 3, 0));
       m_pList->SetItemText(row, 6, win::Format("%d/%d", m.Numero(), m.Riga()));
       // The same movement as the one read before, but for its number, row and times.

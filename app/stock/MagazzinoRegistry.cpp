@@ -44,6 +44,16 @@ std::string Fmt(int decimali) { return "Real " + std::to_string(decimali > 0 ? d
 std::string FmtPrezziAcq() { return Fmt(DecimaliPrezziAcq()); }
 std::string FmtPrezziVen() { return Fmt(gDecimaliPrezziVen); }
 
+std::string Testo(const char* p, size_t width) {
+  size_t n = 0;
+  while (n < width && p[n] != '\0') ++n;
+  return std::string(p, n);
+}
+
+std::string Col(const unsigned char* rec, int offset, int width) {
+  return Testo(reinterpret_cast<const char*>(rec + offset), static_cast<size_t>(width));
+}
+
 void Intestazione(CZEFPrnPreViewDlg* dlg, const std::string& titolo) {
   tag_TabD1 d1;
   if (!gCommonRecord.GetParametriAzienda(&d1)) d1.Clear();

@@ -73,18 +73,18 @@ tbl::ListDecl ListMovimenti() {
       {"Cod.Art", LVCFMT_LEFT, 110,
        [cache](const unsigned char* r) {
          const RecArt_T* a = cache->Get(tbl::GetI32(r, 56));
-         return a ? tbl::ColText(a->bytes, 4, 20) : std::string();
+         return a ? magazzino::Col(a->bytes, 4, 20) : std::string();
        }},
       {"Articolo", LVCFMT_LEFT, 250,
        [cache](const unsigned char* r) {
          const RecArt_T* a = cache->Get(tbl::GetI32(r, 56));
-         return a ? tbl::ColText(a->bytes, 39, 40) : std::string();
+         return a ? magazzino::Col(a->bytes, 39, 40) : std::string();
        }},
-      {"Quantità", LVCFMT_CENTER, 100,
+      {"Quantità"_cp, LVCFMT_CENTER, 100,
        [](const unsigned char* r) {
          return win::Format("%15.15s", FormatNumberStr(tbl::GetDouble(r, 157), 15, 3, 0).c_str());
        }},
-      {"Causale", LVCFMT_LEFT, 70, [](const unsigned char* r) { return tbl::ColText(r, 64, 12); }},
+      {"Causale", LVCFMT_LEFT, 70, [](const unsigned char* r) { return magazzino::Col(r, 64, 12); }},
       {"Data Rap.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Data(r, 173); }}};
   d.search = {{kNumArt, "Articolo", "Integer", 7, tbl::Kind::Int32, 56, 4},
               {kNumMov, "Movimento", "Integer", 7, tbl::Kind::Int32, 0, 4},
@@ -141,7 +141,7 @@ CMovimentiDiMagazzino::CMovimentiDiMagazzino(QWidget* parent) : CTableListDlg(ma
   });
   OnEvent(kCodArt, win::kEventLostFocus, [this] {
     // A code typed by hand looks the article up.
-    const std::string codice = win::Utf8ToCp1252(CZEFInput::FromItem(this, kCodArt).GetEditText());
+    const std::string codice = CZEFInput::FromItem(this, kCodArt).GetEditText();
     if (codice.empty()) return;
     RecArt_T a;
     CopyStrToField(a.CodicePtr(), codice, 20);
@@ -230,13 +230,13 @@ void CMovimentiDiMagazzino::MostraArticolo(int32_t numero) {
   a.SetNumero(numero);
   const bool trovato = numero != 0 && gCommonRecord.CheckRecordArticolo(&a, 0) != 0;
   if (!trovato) a.Clear();
-  CZEFInput::FromItem(this, kCodArt).SetEditText(trovato ? win::Cp1252ToUtf8(a.CodicePtr(), 20) : "", 20);
-  CZEFInput::FromItem(this, kDesArt).SetEditText(trovato ? win::Cp1252ToUtf8(a.DescrizionePtr(), 40) : "", 50);
+  CZEFInput::FromItem(this, kCodArt).SetEditText(trovato ? magazzino::Testo(a.CodicePtr(), 20) : "", 20);
+  CZEFInput::FromItem(this, kDesArt).SetEditText(trovato ? magazzino::Testo(a.DescrizionePtr(), 40) : "", 50);
 }
 
 void CMovimentiDiMagazzino::CercaArticolo(int perCodice) {
   UpdateData(true);
-  const std::string codice = win::Utf8ToCp1252(CZEFInput::FromItem(this, kCodArt).GetEditText());
+  const std::string codice = CZEFInput::FromItem(this, kCodArt).GetEditText();
   RecArt_T a;
   const int32_t numero = perCodice && !codice.empty() ? 0 : tbl::GetI32(SearchRecord(), 56);
   CZEFInput num = CZEFInput::FromItem(this, kNumArt), cod = CZEFInput::FromItem(this, kCodArt),

@@ -89,8 +89,8 @@ TEST_F(ArticoliTest, InsertWithCategoryAndVatShowsTheFiguresUnderTheList) {
     EXPECT_EQ(d.windowTitle().toStdString(), "Edit Articolo - Inserimento");
     auto& e = static_cast<CEditArticolo&>(d);
     In(d, kNumero).SetEditValueLong(10);
-    In(d, kCodice).SetEditText("CAFFÈ", 20);
-    In(d, kArticolo).SetEditText("Caffè in grani €", 40);
+    In(d, kCodice).SetEditText("CAFFÈ"_cp, 20);
+    In(d, kArticolo).SetEditText("Caffè in grani €"_cp, 40);
     e.Rivaluta();
     EXPECT_FALSE(OkEnabled(d));  // no category yet
     In(d, kCategoria).SetEditValueLong(1);
@@ -115,7 +115,7 @@ TEST_F(ArticoliTest, InsertWithCategoryAndVatShowsTheFiguresUnderTheList) {
   Movimento("CAR", 10, 5, 3.5);
   Request(WM_INPUT_SEARCH);
   Seleziona(10);
-  EXPECT_EQ(list->m_pList->GetItemText(list->m_pList->GetCurRow(), 3), "  1 - Caffè");
+  EXPECT_EQ(list->m_pList->GetItemText(list->m_pList->GetCurRow(), 3), "  1 - Caffè"_cp);
   EXPECT_DOUBLE_EQ(In(*list, 1902).GetEditValue(), 5.0);  // Esistenza
   EXPECT_DOUBLE_EQ(In(*list, 1890).GetEditValue(), 5.0);  // Disponibilità
   EXPECT_NEAR(In(*list, 1898).GetEditValue(), 12.2, 1e-9);  // Listino+IVA

@@ -52,7 +52,7 @@ class ClientePromptTest : public DataFixture {
 TEST_F(ClientePromptTest, YesSavesOnlyTheCustomersBlockAndKeepsTheUnsavedFields) {
   Run(EDIT_MODIFICA, 15, [&](CEditArticolo& e) {
     ASSERT_EQ(e.ComboClienti()->count(), 2);
-    In(e, kArticolo).SetEditText("Caffè nuovo", 40);  // not saved yet
+    In(e, kArticolo).SetEditText("Caffè nuovo"_cp, 40);  // not saved yet
     e.ComboClienti()->setCurrentIndex(1);
     e.CambiaCliente(1);
     In(e, kCarichi).SetEditValue(12);
@@ -61,7 +61,7 @@ TEST_F(ClientePromptTest, YesSavesOnlyTheCustomersBlockAndKeepsTheUnsavedFields)
     box_.Answer(win::IDYES);
     e.ComboClienti()->setCurrentIndex(0);
     e.CambiaCliente(0);
-    EXPECT_EQ(In(e, kArticolo).GetEditText(), "Caffè nuovo");
+    EXPECT_EQ(In(e, kArticolo).GetEditText(), "Caffè nuovo"_cp);
     EXPECT_EQ(In(e, kCarichi).GetEditValue(), 0);  // the article's own block again
   });
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{kPrompt});

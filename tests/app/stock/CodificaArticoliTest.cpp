@@ -66,12 +66,12 @@ TEST_F(CodificaArticoliTest, ThreeModesThroughTheList) {
     EXPECT_EQ(d.windowTitle().toStdString(), "Edit Codifica Articolo per Cliente - Inserimento");
     Type(d, 1337, "", 0);
     TypeValue(d, 1337, 10);
-    EXPECT_EQ(In(d, 1341).GetEditText(), "Caffè in grani");  // the article shown
-    Type(d, 1168, "Caffè dal cliente €", 40);
+    EXPECT_EQ(In(d, 1341).GetEditText(), "Caffè in grani"_cp);  // the article shown
+    Type(d, 1168, "Caffè dal cliente €"_cp, 40);
     static_cast<CRecordEditDlg&>(d).ControllaModifiche();
     EXPECT_FALSE(OkEnabled(d));  // no customer yet
     TypeValue(d, 1343, 7);
-    EXPECT_EQ(In(d, 1346).GetEditText(), "Città Srl");
+    EXPECT_EQ(In(d, 1346).GetEditText(), "Città Srl"_cp);
     In(d, 1697).SetEditText("8001234567890", 13);
     In(d, 1090).SetEditValue(4.5);
     static_cast<CRecordEditDlg&>(d).ControllaModifiche();
@@ -86,7 +86,7 @@ TEST_F(CodificaArticoliTest, ThreeModesThroughTheList) {
   EXPECT_EQ(recs[0].Descrizione().substr(0, 19), "Caff\xE8 dal cliente \x80");
   EXPECT_EQ(std::string(recs[0].CharsAt(28), 13), "8001234567890");
   ASSERT_GE(list->m_pList->GetCurRow(), 0);
-  EXPECT_EQ(list->m_pList->GetItemText(list->m_pList->GetCurRow(), 2), "Città Srl");
+  EXPECT_EQ(list->m_pList->GetItemText(list->m_pList->GetCurRow(), 2), "Città Srl"_cp);
 
   // Only the price changes: the barcode stays.
   runner.Expect([&](QDialog& d) {

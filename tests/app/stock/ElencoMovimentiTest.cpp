@@ -72,7 +72,7 @@ TEST_F(ElencoMovimentiTest, FiltersTotalsAndTheArticleJump) {
   const auto chk = Colonna(dlg, 7);
   EXPECT_EQ(std::count(chk.begin(), chk.end(), "**"), 1);
   EXPECT_EQ(dlg.List()->GetItemText(0, 1), "Carico");
-  EXPECT_EQ(dlg.List()->GetItemText(0, 4), "Caffè in grani");
+  EXPECT_EQ(dlg.List()->GetItemText(0, 4), "Caffè in grani"_cp);
 
   // One article over days 1 to 3: only its rows are read, day by day.
   In(dlg, 1337).SetEditValueLong(10);

@@ -58,7 +58,7 @@ TEST_F(PickerTest, TheArticlePickerFillsTheCallersFields) {
   EXPECT_EQ(CCommonTabelle().SelectArticolo(11, nullptr, nullptr, &scelto, nullptr, &num, &cod, &des), 1);
   EXPECT_EQ(scelto.Numero(), 11);
   EXPECT_EQ(num.GetEditValue(), 11);
-  EXPECT_EQ(des.GetEditText(), "Tè");
+  EXPECT_EQ(des.GetEditText(), "Tè"_cp);
   EXPECT_EQ(runner.unexpected, 0);
 }
 
@@ -146,7 +146,7 @@ TEST_F(PickerTest, TheMovementPickerStartsOnThePresetRowAndSelettivoKeepsToOneAr
   const auto art = Colonna(*list, 2);
   EXPECT_EQ(art.size(), 10u);
   EXPECT_EQ(std::count(art.begin(), art.end(), "10"), 10);
-  EXPECT_EQ(Colonna(*list, 4)[0], "Caffè");
+  EXPECT_EQ(Colonna(*list, 4)[0], "Caffè"_cp);
   EXPECT_DATA_SOUND();
 }
 
