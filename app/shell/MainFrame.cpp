@@ -22,6 +22,7 @@
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
+#include "BolleMenu.h"
 #include "ParametriFatturazione.h"
 #include "ModalRunner.h"
 #include "DlgSfondo.h"
@@ -103,6 +104,7 @@ CMainFrame::CMainFrame() {
   // The general tables: each menu entry opens its list; the pickers find
   // the same lists by class name.
   for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
+  for (auto& comando : bolle::ComandiMenu()) RegisterDialog(comando.command, CommandKind::Wrapped, comando.create);
   tabelle::RegisterSelectionDialogs();
   qApp->installEventFilter(this);
 }

@@ -1,0 +1,14 @@
+// The delivery-note menu commands.
+#include "BolleMenu.h"
+
+#include "BolleVendita.h"
+
+namespace bolle {
+
+std::vector<ComandoMenu> ComandiMenu() {
+  return {
+      {kBolleVendita, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CBolleVendita(parent)); }},
+  };
+}
+
+}  // namespace bolle
