@@ -226,7 +226,7 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
     tag_PrmMail& m = m_PrmMail;
     m.strServer = m_SMTP.Server();
     m.nSecurity = m_SMTP.Sicurezza();
-    m.nPort = m_SMTP.Porta();
+    m.nPort = static_cast<uint16_t>(m_SMTP.Porta());  // ports above 32767 stay positive
     m.strUser = m_SMTP.Utente();
     m.strPassword = SmtpPassword(TAB_SMTP_BOLLE);
     m.strSenderName = m_SMTP.NomeMittente();
