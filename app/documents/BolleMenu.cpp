@@ -2,12 +2,15 @@
 #include "BolleMenu.h"
 
 #include "BolleVendita.h"
+#include "RiepilogoAcquistiPerMese.h"
 
 namespace bolle {
 
 std::vector<ComandoMenu> ComandiMenu() {
   return {
       {kBolleVendita, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CBolleVendita(parent)); }},
+      {kRiepilogoAcquistiPerMese,
+       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CRiepilogoAcquistiPerMese(parent)); }},
   };
 }
 

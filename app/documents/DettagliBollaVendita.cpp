@@ -157,6 +157,7 @@ void CDettagliBollaVendita::EditDettaglio(int modo) {
   if (edit.DoModal() == win::IDOK) RefreshDettagli();
   if (m_pOwner) {
     m_pOwner->MostraTotali(*m_pTestata, true);
+    m_pOwner->OnModificaTestata();
     if (m_pOwner->m_MostraTotaliLista) m_pOwner->m_MostraTotaliLista(*m_pTestata);
   }
 }
