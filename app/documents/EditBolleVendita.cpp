@@ -19,7 +19,6 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
-#include "CpTemp.h"  // TEMPCP
 #include "DettagliBollaVendita.h"
 #include "EditBolleDatiTrasporto.h"
 #include "ListMessages.h"

@@ -18,7 +18,6 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
-#include "CpTemp.h"  // TEMPCP
 #include "DataGlobals.h"
 #include "ListMessages.h"
 #include "SelectionDialogs.h"

@@ -22,7 +22,6 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "CpTemp.h"  // TEMPCP
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "ZEFInputCtrl.h"

@@ -10,7 +10,6 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
-#include "../documents/CpTemp.h"  // TEMPCP
 #include "MagKey.h"
 #include "ZEFUtil.h"
 

@@ -136,8 +136,8 @@ TEST_F(BolleVenditaScenarioTest, AnInvoicedNoteStaysAsTheInvoiceSawIt) {
   h.SetNumeroFattura(bdv.CodificaNumSerie(7, "PA"));
   ASSERT_EQ(gCommonRecord.UpdateRecordBollaDiVendita(&h), 1);
   const std::string avviso =
-      Cp("Attenzione!\nLa bolla N. 1 del 12/03/2024 è collegata alla Fattura PA 7 del 31/03/2024.\n"
-         "Non può essere modificata né cancellata finché la fattura non la rilascia.");
+      "Attenzione!\nLa bolla N. 1 del 12/03/2024 è collegata alla Fattura PA 7 del 31/03/2024.\n"
+      "Non può essere modificata né cancellata finché la fattura non la rilascia.";
 
   const tag_BDV salvata = h;
   tag_BDV nuova = h;

@@ -139,7 +139,7 @@ TEST_F(EditBolleVenditaTest, NoPaymentTypeNoLines) {
   edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
   EXPECT_EQ(runner.runs.size(), 0u);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{
-                              Cp("Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n")});
+                              "Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n"});
 }
 
 TEST_F(EditBolleVenditaTest, AFailedLineSaveSaysSoAndStaysOpen) {
@@ -164,7 +164,7 @@ TEST_F(EditBolleVenditaTest, AFailedLineSaveSaysSoAndStaysOpen) {
   edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
   EXPECT_TRUE(aperto);
   ASSERT_FALSE(box_.Texts().empty());
-  EXPECT_EQ(box_.Texts().back(), Cp("Attenzione!\nIl dettaglio non è stato memorizzato."));
+  EXPECT_EQ(box_.Texts().back(), "Attenzione!\nIl dettaglio non è stato memorizzato.");
   EXPECT_EQ(edit->m_nModo, EDIT_INSERIMENTO);
   tag_BDV letta;
   EXPECT_EQ(gCommonRecord.CheckRecordBollaDiVendita(&letta, edit->m_Testata.Data(), edit->m_Testata.Numero()), 0);
@@ -189,7 +189,7 @@ TEST_F(EditBolleVenditaTest, AnInvoicedNoteRefusesItsLines) {
   RigaDaTastiera(runner, kArtB, 1);
   edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
   ASSERT_GE(box_.Texts().size(), 2u);
-  EXPECT_NE(box_.Texts()[1].find(Cp("è collegata alla Fattura 12 del ")), std::string::npos) << box_.Texts()[1];
+  EXPECT_NE(box_.Texts()[1].find("è collegata alla Fattura 12 del "), std::string::npos) << box_.Texts()[1];
   EXPECT_FALSE(CCommonBDV().CheckPresenzaDettagliInRecBDV(&h) == 0);
   tag_DBV seconda;
   seconda.SetData(n.Data());
