@@ -90,6 +90,7 @@ struct tag_BDV : orv::RecordBytes<1024> {
   ORV_I32(Filiale, 40)
   ORV_I16(TipoRaggruppamento, 44)
   ORV_DBL(Aumento, 78)
+  ORV_DBL(DataStampa, 90)            // last print, 0 = never printed
   ORV_DBL(Imponibile, 98)
   ORV_DBL(IVA, 106)
   ORV_DBL(SpeseIncasso, 114)

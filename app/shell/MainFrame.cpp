@@ -23,6 +23,7 @@
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
+#include "BolleMenu.h"
 #include "ParametriFatturazione.h"
 #include "ModalRunner.h"
 #include "DlgSfondo.h"
@@ -109,6 +110,7 @@ CMainFrame::CMainFrame() {
   // The general tables: each menu entry opens its list; the pickers find
   // the same lists by class name.
   for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
+  for (auto& comando : bolle::ComandiMenu()) RegisterDialog(comando.command, CommandKind::Wrapped, comando.create);
   tabelle::RegisterSelectionDialogs();
   // The warehouse archives, and their pickers of articles and movements.
   for (auto& entry : magazzino::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
