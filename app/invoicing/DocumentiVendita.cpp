@@ -4,6 +4,7 @@
 #include "CommonDocumenti.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
+#include "FormatiImporti.h"
 
 namespace docven {
 
@@ -71,8 +72,8 @@ std::string NumeroConSerie(int32_t codificato) {
   return FormatStr("%-2.2s %ld", serie, static_cast<long>(numero));
 }
 
-std::string FmtTotaliVen() { return "Real " + std::to_string(gDecimaliTotaliVen); }
-std::string FmtPrezziVen() { return "Real " + std::to_string(gDecimaliPrezziVen); }
+std::string FmtTotaliVen() { return pagamenti::FmtTotaliVen(); }
+std::string FmtPrezziVen() { return pagamenti::FmtPrezziVen(); }
 
 }  // namespace docven
 

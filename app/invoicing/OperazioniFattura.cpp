@@ -40,12 +40,12 @@ int Del(C& c, const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
 }
 template <class C>
 int Rekey(C& c, const tag_TabF1* f1, const tag_FDV* s, tag_FDV* t, int causale) {
-  if constexpr (requires { c.AggChiaveFDV(f1, s, t, causale); }) return c.AggChiaveFDV(f1, s, t, causale);
+  if constexpr (requires { c.MemorizzaTestataFDV(f1, s, t, causale); }) return c.MemorizzaTestataFDV(f1, s, t, causale);
   else return NonDisponibile();
 }
 template <class C>
 int DelDoc(C& c, const tag_TabF1* f1, const tag_FDV* t) {
-  if constexpr (requires { c.DelDocumentoFDV(f1, t); }) return c.DelDocumentoFDV(f1, t);
+  if constexpr (requires { c.CancellaFDV(f1, t); }) return c.CancellaFDV(f1, t);
   else return NonDisponibile();
 }
 

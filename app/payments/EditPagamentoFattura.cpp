@@ -15,6 +15,7 @@
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "FormatiImporti.h"
 #include "ListMessages.h"
 #include "ZEFBtFile.h"
 #include "WinTypes.h"
@@ -36,7 +37,7 @@ CEditPagamentoFattura::CEditPagamentoFattura(QWidget* parent)
   campo(kData, "Data del pagamento", "Date DD MM YYYY", 10, 0);
   campo(kProgressivo, "N.Dett.", "Integer", 5, 0, 3);
   campo(kDescrizione, "Descrizione", "Alpha", 40, 1, 1, 3);
-  campo(kImporto, "Importo", "Real " + std::to_string(gDecimaliTotaliVen), 15, 2);
+  campo(kImporto, "Importo", pagamenti::FmtTotaliVen(), 15, 2);
   campo(kContoNumero, "Conto o Banca", "Integer", 6, 3);
   campo(kContoCodice, nullptr, "Alpha uppercase", 15, 3, 2);
   campo(kContoNome, nullptr, "Alpha", 40, 4, 1, 3);
@@ -86,6 +87,7 @@ bool CEditPagamentoFattura::OnInitDialog() {
   std::string caption = "Edit Pagamento Fattura - ";
   AppendEditModeText(caption, m_nModo);
   setWindowTitle(QString::fromStdString(caption));
+  caricando_ = true;
   if (m_nModo == EDIT_INSERIMENTO) {
     if (m_pTestataFattura) {
       m_pRecordLavoro->SetDataFattura(m_pTestataFattura->Data());
@@ -108,6 +110,7 @@ bool CEditPagamentoFattura::OnInitDialog() {
       CheckDlgButton(kContabilizzato, (p.FlagPagamento() & PAG_CONTABILIZZATO) != 0);
     }
   }
+  caricando_ = false;
   if (m_nModo == EDIT_CANCELLAZIONE) {
     for (int id : {kData, kDescrizione, kImporto}) Campo(id).SetReadOnly(true);
     GetDlgItem(win::IDOK)->setEnabled(true);
@@ -116,7 +119,7 @@ bool CEditPagamentoFattura::OnInitDialog() {
 }
 
 void CEditPagamentoFattura::OnModifica() {
-  if (!IsInitialized()) return;
+  if (!IsInitialized() || caricando_) return;
   QWidget* ok = GetDlgItem(win::IDOK);
   if (m_nModo == EDIT_CANCELLAZIONE) {
     m_bModificato = 1;

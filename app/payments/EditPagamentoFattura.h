@@ -39,4 +39,5 @@ class CEditPagamentoFattura : public win::CDialog {
   CZEFInput Campo(int id) const;
   // 1 when the payment and the paid amount were committed.
   int Registra(int cancella);
+  bool caricando_ = false;
 };

@@ -18,6 +18,7 @@
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "FormatiImporti.h"
 #include "ListMessages.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -29,7 +30,7 @@ namespace {
 const CEditScadenza::Ids kCliente = {1343, 1345, 1346, 1445, 1361, 1665, 1669, 1388, 1667, 1685};
 const CEditScadenza::Ids kFornitore = {1593, 1597, 1590, 1572, 1918, 1910, 1922, 1924, 1925, 1926};
 
-std::string FmtTotali() { return "Real " + std::to_string(gDecimaliTotaliVen); }
+std::string FmtTotali() { return pagamenti::FmtTotaliVen(); }
 
 struct Casella {
   int id;
@@ -183,6 +184,7 @@ bool CEditScadenza::OnInitDialog() {
 }
 
 void CEditScadenza::MostraRecord() {
+  caricando_ = true;
   const tag_SCL& r = *m_pRecordLavoro;
   CCommonDocumenti doc;
   int32_t numero = 0;
@@ -214,6 +216,7 @@ void CEditScadenza::MostraRecord() {
   Campo(kTotaleScadenza).SetEditValue(gMath.AdjustDouble(r.Imponibile() + r.IVA() + r.SpeseIncasso()));
   Campo(kTotaleFattura)
       .SetEditValue(gMath.AdjustDouble(r.ImponibileFattura() + r.IVAFattura() + r.SpeseIncassoFattura()));
+  caricando_ = false;
 }
 
 bool CEditScadenza::DataValida() const {
@@ -221,7 +224,7 @@ bool CEditScadenza::DataValida() const {
 }
 
 void CEditScadenza::OnModifica() {
-  if (!IsInitialized()) return;
+  if (!IsInitialized() || caricando_) return;
   QWidget* ok = GetDlgItem(win::IDOK);
   if (m_nModo == EDIT_CANCELLAZIONE) {
     m_bModificato = 1;

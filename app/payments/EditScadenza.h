@@ -63,6 +63,7 @@ class CEditScadenza : public win::CDialog {
   bool DataValida() const;
 
   Ids ids_;
+  bool caricando_ = false;
   QComboBox* tipo_ = nullptr;
 };
 

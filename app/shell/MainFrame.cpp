@@ -23,6 +23,9 @@
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
 #include "ParametriFatturazione.h"
+#include "ComandiFatture.h"
+#include "CommonPrint.h"
+#include "DocumentiVendita.h"
 #include "ModalRunner.h"
 #include "DlgSfondo.h"
 #include "LockKeys.h"
@@ -104,6 +107,10 @@ CMainFrame::CMainFrame() {
   // the same lists by class name.
   for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
   tabelle::RegisterSelectionDialogs();
+  // Sales invoicing: the document lists, the batch print, the invoice picker.
+  for (auto& c : fatture::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
+  fatture::RegisterSelectionDialogs();
+  docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
   qApp->installEventFilter(this);
 }
 
