@@ -208,7 +208,7 @@ void RecordMail(const tag_FDV& testata, const tag_TabSMTP& smtp, const tag_NPC& 
   m->strUser = u(smtp.Utente());
   m->strPassword = SmtpPassword(TAB_SMTP_FATTURE);
   m->nSecurity = smtp.Sicurezza();
-  m->nPort = smtp.Porta();
+  m->nPort = static_cast<uint16_t>(smtp.Porta());  // ports above 32767 in the 16-bit field
   m->strSenderName = u(smtp.NomeMittente());
   m->strSender = u(smtp.IndirizzoMittente());
   m->strReplyTo = u(smtp.RispondiA());

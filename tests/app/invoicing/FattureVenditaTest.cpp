@@ -11,7 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -23,6 +27,8 @@
 #include "OperazioniFattura.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
+#include "Process.h"
+#include "SmtpSecret.h"
 #include "StampaFatturaAccompagnatoria.h"
 #include "StampaFattureDiVendita.h"
 #include "WinTypes.h"
@@ -367,6 +373,98 @@ TEST_F(FattureTest, AccompanyingInvoiceTakesTheTransportDataAndSavesThemWhenPrin
   EXPECT_EQ(dlg.result(), win::IDOK);
   EXPECT_EQ(chiamante.Trasporto().Colli(), 4);
   EXPECT_EQ(chiamante.Trasporto().Aspetto(), "Sacchi di juta");
+}
+
+}  // namespace
+
+// ---- mail -------------------------------------------------------------------
+
+namespace {
+
+// The local SMTP server of the print tests (python3 and aiosmtpd).
+class ServerSmtp {
+ public:
+  ServerSmtp(const QString& dir, const QString& user, const QString& password) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SMTP_TEST_USER", user);
+    env.insert("SMTP_TEST_PASSWORD", password);
+    process_.setProcessEnvironment(env);
+    process_.start("/usr/bin/python3", {SMTP_TEST_SERVER, dir});
+    if (!process_.waitForStarted(5000)) return;
+    while (process_.state() == QProcess::Running && !process_.canReadLine()) process_.waitForReadyRead(200);
+    port = QString::fromUtf8(process_.readLine()).trimmed().toInt();
+  }
+  ~ServerSmtp() {
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(5000)) process_.kill();
+    process_.waitForFinished(2000);
+  }
+  int port = 0;
+
+ private:
+  QProcess process_;
+};
+
+bool CiSonoServerECurl() {
+  return QFile::exists("/usr/bin/python3") &&
+         QProcess::execute("/usr/bin/python3", {"-c", "import aiosmtpd"}) == 0 && !win::FindProgram("curl").empty();
+}
+
+std::string LeggiFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+TEST_F(FattureTest, MailSendsThePdfAndStampsTheMailDateOnlyWhenSent) {
+  if (!CiSonoServerECurl()) GTEST_SKIP() << "python3-aiosmtpd or curl missing";
+  QTemporaryDir cartelle;
+  SetSecretStoreFolder(cartelle.filePath("segreti").toStdString());
+  const QString server = cartelle.filePath("server"), pdf = cartelle.filePath("pdf");
+  QDir().mkpath(server);
+  QDir().mkpath(pdf);
+  ServerSmtp smtp(server, "ditta", "Pw-7k2!q");
+  ASSERT_GT(smtp.port, 0);
+  tag_TabSMTP s;
+  ASSERT_EQ(gCommonRecord.GetRecordSMTPFat(&s), 1);
+  s.SetServer("127.0.0.1");
+  s.SetPorta(static_cast<int16_t>(smtp.port));
+  s.SetSicurezza(0);
+  s.SetUtente("ditta");
+  s.SetIndirizzoMittente("fatture@ditta.example");
+  s.SetOggetto("(#doc) del (#dt)");
+  s.SetTesto(0, Cp("In allegato la (#doc), numero(#nr). Cordialità"));
+  s.SetCartellaPDF(pdf.toStdString());
+  ASSERT_EQ(gCommonRecord.PutRecordSMTPFat(&s), 1);
+  EmailFatture(kCliente, "amministrazione@caffe.example");
+  const tag_FDV t = Documento(Data(15, 3, 2024), 12, kCliente, 0, {{"Caffè", 1, 10, 22, 0}});
+
+  for (const char* password : {"sbagliata", "Pw-7k2!q"}) {
+    SCOPED_TRACE(password);
+    ASSERT_EQ(StoreSmtpPassword("SMFT", password), 1);
+    CStampaFattureDiVendita dlg;
+    dlg.m_Testata = t;
+    dlg.show();
+    ASSERT_TRUE(dlg.GetDlgItem(CStampaFattureDiVendita::kEMail)->isEnabled());
+    EXPECT_EQ(dlg.m_PrmMail.strTo, "amministrazione@caffe.example");
+    EXPECT_EQ(dlg.m_PrmMail.strSubject, "Fattura 12 del 15/03/2024");
+    EXPECT_EQ(dlg.m_PrmMail.strBody1, "In allegato la Fattura 12, numero 12. Cordialità");
+    EXPECT_EQ(dlg.m_PrmMail.strAttachment, (pdf + "/Fattura_12.pdf").toStdString());
+    box_.Answer(win::IDOK);
+    dlg.OnEMail();
+    dlg.OnCancel();
+    EXPECT_EQ(dlg.result(), win::IDCANCEL) << "a mail run alone";
+    tag_FDV letto;
+    ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&letto, t.Data(), t.Numero()), 1);
+    const bool inviata = std::string(password) != "sbagliata";
+    EXPECT_EQ(letto.DataEmail(), inviata ? gUtil.DatNow() : 0) << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(letto.DataStampa(), 0) << "a mail is not a print";
+    if (inviata) {
+      const std::string eml = LeggiFile(server + "/message.eml");
+      EXPECT_NE(eml.find("Fattura_12.pdf"), std::string::npos);
+      EXPECT_NE(LeggiFile(server + "/envelope.txt").find("amministrazione@caffe.example"), std::string::npos);
+    }
+    box_.Clear();
+  }
 }
 
 }  // namespace
