@@ -139,6 +139,9 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   etichetta("Pezzo Unitario", r, 4);
   campo(kPezzoUnitario, docven::FmtPrezziVen(), 15, r, 5);
   ++r;
+  // Credit notes and returns: negative quantities and amounts.
+  for (int id : {kQuantita, kPrezzo, kImponibile, kPezzoUnitario, kContoDeposito})
+    Campo(id).Control()->SetHiphen(true);
   margine_ = new QLabel(this);
   margine_->setAlignment(Qt::AlignCenter);
   SetDlgItem(kMargine, margine_);

@@ -122,6 +122,7 @@ CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : win::CDialog(par
     totali->addWidget(new QLabel(QString::fromUtf8(t.testo), this));
     auto f = CZEFInput::CreateTyped(this, t.id, fmt.c_str(), 15);
     f.SetNoEdit(true);
+    f.Control()->SetHiphen(true);
     totali->addWidget(f.Control());
   }
   stampata_ = new QLabel(this);

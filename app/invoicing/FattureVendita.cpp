@@ -125,6 +125,7 @@ CFattureVendita::CFattureVendita(QWidget* parent) : CRecordListDlg(parent), m_pA
   campo(kImponibile, "Imponibile", tot, 15, 2, 3);
   campo(kIVA, "IVA", tot, 15, 3, 1);
   campo(kTotale, "Totale", tot, 15, 3, 3);
+  for (int id : {kTotQta, kImponibile, kIVA, kTotale}) CZEFInput::FromItem(this, id).Control()->SetHiphen(true);
 
   auto* filtri = new QHBoxLayout();
   top->addLayout(filtri);

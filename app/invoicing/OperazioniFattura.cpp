@@ -49,7 +49,17 @@ int DelDoc(C& c, const tag_TabF1* f1, const tag_FDV* t) {
   else return NonDisponibile();
 }
 
+template <class C>
+bool Disponibili(C& c) {
+  return requires(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) { c.InsRigaFDV(f1, t, r); };
+}
+
 }  // namespace
+
+bool RegoleDisponibili() {
+  CCommonFDV c;
+  return Disponibili(c);
+}
 
 int InserisciRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga) {
   CCommonFDV c;

@@ -26,6 +26,9 @@ int MemorizzaTestata(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testa
 // last number given.
 int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata);
 
+// Whether the sales-invoice runner is in the rules.
+bool RegoleDisponibili();
+
 // The lines of sales accounts 7104 and 7105 take the causals "70"
 // (exemption 12) and "63" (exemption 5); every line or none. 1 when
 // committed.

@@ -38,6 +38,7 @@ CEditPagamentoFattura::CEditPagamentoFattura(QWidget* parent)
   campo(kProgressivo, "N.Dett.", "Integer", 5, 0, 3);
   campo(kDescrizione, "Descrizione", "Alpha", 40, 1, 1, 3);
   campo(kImporto, "Importo", pagamenti::FmtTotaliVen(), 15, 2);
+  CZEFInput::FromItem(this, kImporto).Control()->SetHiphen(true);  // a returned receipt is negative
   campo(kContoNumero, "Conto o Banca", "Integer", 6, 3);
   campo(kContoCodice, nullptr, "Alpha uppercase", 15, 3, 2);
   campo(kContoNome, nullptr, "Alpha", 40, 4, 1, 3);

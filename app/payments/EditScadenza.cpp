@@ -118,6 +118,10 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
   campo(kBolliFattura, fmt.c_str(), 15, row, 3);
   campo(kTotaleFattura, fmt.c_str(), 15, row, 4);
   ++row;
+  // Credit notes have negative instalments.
+  for (int id : {kImponibileScadenza, kIVAScadenza, kBolliScadenza, kTotaleScadenza, kImponibileFattura, kIVAFattura,
+                 kBolliFattura, kTotaleFattura})
+    CZEFInput::FromItem(this, id).Control()->SetHiphen(true);
   for (int i = 0; i < 4; ++i) {
     auto* box = new QCheckBox(QString::fromUtf8(kCaselle[i].testo), this);
     SetDlgItem(kCaselle[i].id, box);

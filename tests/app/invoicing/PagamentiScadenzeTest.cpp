@@ -164,15 +164,15 @@ TEST_F(PagamentiTest, DuplicateKeyTakesTheNextProgressiveAndEqualAmountsCountAsU
   dlg.m_pTestataFattura = &fattura_;
   dlg.show();
   DataIn(&dlg, CEditPagamentoFattura::kData, p.DataPagamento());
-  Valore(&dlg, CEditPagamentoFattura::kImporto, 100);
+  Valore(&dlg, CEditPagamentoFattura::kImporto, -100);
   Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Reso", 40);
   box_.Answer(win::IDYES);
   dlg.OnOK();
   const auto pagamenti = Pagamenti();
   ASSERT_EQ(pagamenti.size(), 2u);
   EXPECT_EQ(pagamenti[1].Progressivo(), 1);
-  EXPECT_DOUBLE_EQ(pagamenti[1].Importo(), 100);
-  EXPECT_DOUBLE_EQ(PagatoInArchivio(fattura_), 500);
+  EXPECT_DOUBLE_EQ(pagamenti[1].Importo(), -100);
+  EXPECT_DOUBLE_EQ(PagatoInArchivio(fattura_), 300) << "a refund counts once";
   EXPECT_DATA_SOUND();
 }
 
