@@ -19,6 +19,8 @@
 #include "EditDettaglioFatturaDiVendita.h"
 #include "EditFatturaDiVendita.h"
 #include "EditFatturaDiVenditaPagine.h"
+#include "EditPagamentoFattura.h"
+#include "EditScadenza.h"
 #include "MagKey.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
@@ -355,6 +357,89 @@ TEST_F(ScenarioFatturaTest, ALineStoreFailingAtAnyWriteLeavesEveryFile) {
         return fatture::InserisciRiga(&f1_, &t, &riga);
       },
       3);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ScenarioFatturaTest, VoucherAndCreditNoteTakeTheirSeriesAndSigns) {
+  CCommonDocumenti doc;
+  ASSERT_EQ(CCommonFDV().SetNumFDV(4, "BC"), 1);
+  {
+    CEditFatturaDiVendita dlg;
+    Apri(dlg, EDIT_INSERIMENTO, DOCVEN_BUONO, &record_);
+    EXPECT_EQ(dlg.windowTitle(), "Edit Buono di consegna - Inserimento");
+    Cliente(dlg, kCliente);
+    NuovaRiga(dlg, "Caffè", 2, 10, 22);
+    EXPECT_EQ(dlg.m_Testata.Numero(), doc.CodificaNumSerie(5, "BC"));
+    EXPECT_TRUE(dlg.m_Testata.Flags() & FDV_FLAG_BUONO);
+    dlg.reject();
+  }
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_NOTA_ACCREDITO, &record_);
+  Cliente(dlg, kCliente);
+  NuovaRiga(dlg, "Reso caffè", 3, 10, 22);  // typed positive
+  EXPECT_EQ(dlg.m_Testata.Numero(), doc.CodificaNumSerie(1, "NC"));
+  EXPECT_LT(dlg.m_Testata.Totale(), 0);
+  tag_DFV r;
+  r.SetData(dlg.m_Testata.Data());
+  r.SetNumero(dlg.m_Testata.Numero());
+  r.SetRiga(1);
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioFatturaDiVendita(&r), 1);
+  EXPECT_DOUBLE_EQ(r.Quantita(), -3);
+  dlg.reject();
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ScenarioFatturaTest, PaymentsAndDueDatesEditedFromThePagesKeepPaidEqualToThePayments) {
+  CEditFatturaDiVendita nuova;
+  Apri(nuova, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  Cliente(nuova, kCliente);
+  NuovaRiga(nuova, "Caffè", 10, 10, 22);
+  tag_FDV t = nuova.m_Testata;
+  nuova.reject();
+  ASSERT_DOUBLE_EQ(t.Totale(), 107.60);  // 100 - 10 % - 2 %, VAT 22 %
+
+  CEditFatturaDiVendita dlg;
+  record_ = t;
+  Apri(dlg, EDIT_MODIFICA, DOCVEN_FATTURA, &record_);
+  {
+    win::ScopedScriptedModalRunner runner;
+    runner.Expect([&](QDialog& d) {
+      auto& p = static_cast<CEditPagamentoFattura&>(d);
+      EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&p, CEditPagamentoFattura::kImporto).GetEditValue(), 107.60);
+      Numero(&p, CEditPagamentoFattura::kImporto, 50);
+      Scrivi(&p, CEditPagamentoFattura::kDescrizione, "Acconto", 40);
+      box_.Answer(win::IDYES);
+      p.OnOK();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    dlg.PaginaPagamenti()->EditPagamento(EDIT_INSERIMENTO);
+  }
+  EXPECT_DOUBLE_EQ(dlg.m_Testata.Pagato(), 50);
+  EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kTotale).GetEditValue(), 107.60);
+  dlg.Tab()->SelectTab(CEditFatturaDiVendita::kPagScadenze);
+  dlg.PaginaScadenze()->RefreshScadenze();
+  Pump();
+  ASSERT_EQ(Scadenze(t.Data(), t.Numero()).size(), 1u);
+  ASSERT_EQ(dlg.PaginaScadenze()->List()->GetItemCount(), 1);
+  dlg.PaginaScadenze()->List()->SelectRow(0);
+  {
+    win::ScopedScriptedModalRunner runner;
+    runner.Expect([&](QDialog& d) {
+      auto& s = static_cast<CEditScadenzaCliente&>(d);
+      s.Item<QCheckBox>(CEditScadenza::kPagata)->click();
+      box_.Answer(win::IDYES);
+      s.OnOK();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    dlg.PaginaScadenze()->EditScadenza(EDIT_MODIFICA);
+  }
+  const auto scadenze = Scadenze(t.Data(), t.Numero());
+  ASSERT_EQ(scadenze.size(), 1u);
+  EXPECT_EQ(scadenze[0].FlagScadenza(), SCAD_PAGATA);
+  dlg.reject();
+  tag_FDV letto;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&letto, t.Data(), t.Numero()), 1);
+  EXPECT_DOUBLE_EQ(letto.Pagato(), 50);
   EXPECT_DATA_SOUND();
 }
 
