@@ -222,7 +222,8 @@ bool CFattureVendita::RiparaIVAOfferta() {
 bool CFattureVendita::OnInitDialog() {
   setWindowTitle(QString::fromUtf8(docven::TitoloLista(m_nTipoDocVendita)));
   m_pList->CreateList(1, 0, 0);
-  m_pList->SetImageList(Icone());
+  icone_ = Icone();
+  m_pList->SetImageList(icone_);
   for (int i = 0; i < 13; ++i) {
     const Colonna& c = kColonne[i];
     const int w = c.voce ? docven::LarghezzaColonna(c.voce, c.larghezza) : c.larghezza;
@@ -337,7 +338,7 @@ void CFattureVendita::FormatRow(int row, const unsigned char* record) {
   QTableWidget& list = m_pList->List();
   auto icona = [&](int col, int ico) {
     m_pList->SetItemText(n, col, "");
-    if (auto* it = list.item(n, col)) it->setIcon(Icone()[ico]);
+    if (auto* it = list.item(n, col)) it->setIcon(icone_.value(ico));
   };
   icona(1, t.DataStampa() != 0 ? kIcoStampata : kIcoNonStampata);
   icona(2, (t.Flags() & FDV_FLAG_CONTABILIZZATA) ? kIcoContabilizzata : kIcoNonContabilizzata);

@@ -6,6 +6,8 @@
 // caption and the kind of a new document.
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <cstdint>
 
 #include "DocumentiVendita.h"
@@ -63,4 +65,6 @@ class CFattureVendita : public CRecordListDlg {
   int32_t ClienteDigitato() const;
   void OnRigaCambiata();
   void OnCampoCliente(bool codice);
+
+  QList<QIcon> icone_;
 };
