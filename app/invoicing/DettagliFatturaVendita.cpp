@@ -31,7 +31,7 @@ const Colonna kColonne[14] = {
     {"Cod.Art.", LVCFMT_LEFT, "Width Col LC DFV CodArt", 110},
     {"Articolo", LVCFMT_LEFT, "Width Col LC DFV DesArt", 250},
     {"U.M.", LVCFMT_CENTER, "Width Col LC DFV UniMis", 40},
-    {"Quantità", LVCFMT_RIGHT, "Width Col LC DFV QuaArt", 100},
+    {"Quantità"_cp, LVCFMT_RIGHT, "Width Col LC DFV QuaArt", 100},
     {"Prezzo", LVCFMT_RIGHT, "Width Col LC DFV ValArt", 100},
     {"Sconti", LVCFMT_CENTER, "Width Col LC DFV ScoRig", 60},
     {"Aumento", LVCFMT_CENTER, "Width Col LC DFV AumRig", 60},
@@ -56,7 +56,7 @@ QIcon Icona(bool descrizioneAggiuntiva) {
 }
 
 std::string Testo(const char* campo, int larghezza) {
-  return win::Cp1252ToUtf8(FormatStr("%-.*s", larghezza, campo));
+  return FormatStr("%-.*s", larghezza, campo);
 }
 
 }  // namespace

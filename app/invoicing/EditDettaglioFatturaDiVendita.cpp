@@ -26,8 +26,6 @@
 #include "ZEFMath.h"
 
 namespace {
-std::string Utf8(const std::string& cp) { return win::Cp1252ToUtf8(cp); }
-std::string Cp(const std::string& utf8) { return win::Utf8ToCp1252(utf8); }
 constexpr int kOffsetContoVenditeCategoria = 27;
 }  // namespace
 
@@ -82,10 +80,10 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   grid->addWidget(desAgg_, r, 1, 1, 5);
   bottone(kCercaTestoAgg, "Cerca testo", r, 6);
   connect(desAgg_, &QPlainTextEdit::textChanged, this, [this] {
-    const QString t = desAgg_->toPlainText();
-    if (Cp(t.toStdString()).size() > 180) {
+    const std::string t = win::QStringToCp1252(desAgg_->toPlainText());
+    if (t.size() > 180) {
       QSignalBlocker b(desAgg_);
-      desAgg_->setPlainText(QString::fromStdString(Utf8(Cp(t.toStdString()).substr(0, 180))));
+      desAgg_->setPlainText(win::Cp1252ToQString(t.substr(0, 180)));
     }
     OnModificaDettaglio();
   });
@@ -207,7 +205,7 @@ CZEFInput CEditDettaglioFatturaDiVendita::Campo(int id) const { return CZEFInput
 bool CEditDettaglioFatturaDiVendita::OnInitDialog() {
   std::string caption = docven::PrefissoEditDettaglio(m_nTipoDocVendita);
   AppendEditModeText(caption, m_nModo);
-  setWindowTitle(QString::fromStdString(caption));
+  setWindowTitle(win::Cp1252ToQString(caption));
   if (m_nTipoDocVendita != DOCVEN_FATTURA)
     for (int id : {kBolla, kDataBolla, kRigaBolla}) GetDlgItem(id)->setEnabled(false);
   if (m_nModo != EDIT_INSERIMENTO) {
@@ -238,21 +236,21 @@ void CEditDettaglioFatturaDiVendita::MostraDettaglio() {
   Campo(kOrdine).SetEditValueLong(d.NumeroOrdine());
   Campo(kDataOrdine).SetEditDate(d.DataOrdine());
   Campo(kRigaOrdine).SetEditValueLong(d.RigaOrdine());
-  Campo(kBarCode).SetEditText(Utf8(d.BarCode()), 13);
+  Campo(kBarCode).SetEditText(d.BarCode(), 13);
   Campo(kArticolo).SetEditValueLong(d.Articolo());
-  Campo(kCodice).SetEditText(Utf8(d.CodiceArticolo()), 20);
-  Campo(kDescrizione).SetEditText(Utf8(d.Descrizione()), 180);
+  Campo(kCodice).SetEditText(d.CodiceArticolo(), 20);
+  Campo(kDescrizione).SetEditText(d.Descrizione(), 180);
   {
     QSignalBlocker b(desAgg_);
-    desAgg_->setPlainText(QString::fromStdString(Utf8(d.DesAgg())));
+    desAgg_->setPlainText(win::Cp1252ToQString(d.DesAgg()));
   }
-  Campo(kUM).SetEditText(Utf8(d.UM()), 2);
+  Campo(kUM).SetEditText(d.UM(), 2);
   Campo(kQuantita).SetEditValue(d.Quantita());
   Campo(kPrezzo).SetEditValue(d.Prezzo());
   Campo(kSconto1).SetEditValue(d.Sconto1());
   Campo(kSconto2).SetEditValue(d.Sconto2());
   Campo(kAumento).SetEditValue(d.Aumento());
-  Campo(kCausaleIVA).SetEditText(Utf8(d.CausaleIVA()), 12);
+  Campo(kCausaleIVA).SetEditText(d.CausaleIVA(), 12);
   Campo(kAliquota).SetEditValue(d.AliquotaIVA());
   Campo(kEsenzione).SetEditValueLong(d.Esenzione());
   Campo(kProvvigione).SetEditValue(d.PercProvvigione());
@@ -289,12 +287,12 @@ void CEditDettaglioFatturaDiVendita::Leggi() {
   d.SetDataBolla(Campo(kDataBolla).GetEditDate());
   d.SetNumeroBolla(static_cast<int32_t>(Campo(kBolla).GetEditValue()));
   d.SetArticolo(static_cast<int32_t>(Campo(kArticolo).GetEditValue()));
-  d.SetBarCode(Cp(Campo(kBarCode).GetEditText()));
-  d.SetCodiceArticolo(Cp(Campo(kCodice).GetEditText()));
-  d.SetDescrizione(Cp(Campo(kDescrizione).GetEditText()));
-  d.SetUM(Cp(Campo(kUM).GetEditText()));
-  d.SetCausaleIVA(Cp(Campo(kCausaleIVA).GetEditText()));
-  d.SetDesAgg(Cp(desAgg_->toPlainText().toStdString()));
+  d.SetBarCode(Campo(kBarCode).GetEditText());
+  d.SetCodiceArticolo(Campo(kCodice).GetEditText());
+  d.SetDescrizione(Campo(kDescrizione).GetEditText());
+  d.SetUM(Campo(kUM).GetEditText());
+  d.SetCausaleIVA(Campo(kCausaleIVA).GetEditText());
+  d.SetDesAgg(win::QStringToCp1252(desAgg_->toPlainText()));
   d.SetQuantita(gMath.AdjustDouble(Campo(kQuantita).GetEditValue()));
   d.SetPrezzo(Campo(kPrezzo).GetEditValue());
   d.SetSconto1(Campo(kSconto1).GetEditValue());
@@ -404,7 +402,7 @@ void CEditDettaglioFatturaDiVendita::OnLostFocusArticolo() {
 }
 
 void CEditDettaglioFatturaDiVendita::OnLostFocusBarCode() {
-  const std::string v = Cp(Campo(kBarCode).GetEditText());
+  const std::string v = Campo(kBarCode).GetEditText();
   if (v.empty() || v == m_DettaglioArticolo.BarCode()) return;
   RecArt_T art;
   art.SetBarCode(v);
@@ -417,7 +415,7 @@ void CEditDettaglioFatturaDiVendita::OnLostFocusBarCode() {
 }
 
 void CEditDettaglioFatturaDiVendita::OnLostFocusCodiceArticolo() {
-  const std::string v = Cp(Campo(kCodice).GetEditText());
+  const std::string v = Campo(kCodice).GetEditText();
   if (v.empty() || v == m_DettaglioArticolo.CodiceArticolo()) return;
   RecArt_T art;
   art.SetCodice(v);
@@ -430,7 +428,7 @@ void CEditDettaglioFatturaDiVendita::OnLostFocusCodiceArticolo() {
 }
 
 void CEditDettaglioFatturaDiVendita::OnLostFocusCausaleIVA() {
-  const std::string v = Cp(Campo(kCausaleIVA).GetEditText());
+  const std::string v = Campo(kCausaleIVA).GetEditText();
   if (v.empty()) return;
   CZEFInput c = Campo(kCausaleIVA), d = Campo(kDesEsenzione), a = Campo(kAliquota), e = Campo(kEsenzione);
   tag_CIV civ;
@@ -478,7 +476,7 @@ void CEditDettaglioFatturaDiVendita::OnFieldSearch(int which, int sub) {
     } else {
       RecArt_T art;
       CZEFInput b = Campo(kBarCode), n = Campo(kArticolo), c = Campo(kCodice), d = Campo(kDescrizione);
-      const std::string codice = Cp(c.GetEditText()), bar = Cp(b.GetEditText());
+      const std::string codice = c.GetEditText(), bar = b.GetEditText();
       const int32_t numero = static_cast<int32_t>(n.GetEditValue());
       ok = gCommonTabelle.SelectArticolo(sub == 0 ? numero : 0, sub == 2 && !bar.empty() ? bar.c_str() : nullptr,
                                          sub == 1 && !codice.empty() ? codice.c_str() : nullptr, &art, &b, &n, &c,
@@ -498,7 +496,7 @@ void CEditDettaglioFatturaDiVendita::OnFieldSearch(int which, int sub) {
               d = which == 4 ? kContoNome : kAgenteNome;
     CZEFInput fn = Campo(n), fc = Campo(c), fd = Campo(d);
     tag_RecAna rec;
-    const std::string codice = Cp(fc.GetEditText());
+    const std::string codice = fc.GetEditText();
     const int32_t numero = sub == 0 ? static_cast<int32_t>(fn.GetEditValue()) : 0;
     const char* cod = sub == 1 ? codice.c_str() : nullptr;
     ok = (which == 4 ? gCommonTabelle.SelectSottoconto(numero, cod, &rec, &fn, &fc, &fd)
@@ -508,8 +506,8 @@ void CEditDettaglioFatturaDiVendita::OnFieldSearch(int which, int sub) {
     ok = gCommonTabelle.SelectTesto(nullptr, &txt) == 1;
     if (ok) {
       const std::string testo = FormatStr("@%-.16s", txt.CodicePtr());
-      if (sub == 0) Campo(kDescrizione).SetEditText(Utf8(testo), 180);
-      else desAgg_->setPlainText(QString::fromStdString(Utf8(testo)));
+      if (sub == 0) Campo(kDescrizione).SetEditText(testo, 180);
+      else desAgg_->setPlainText(win::Cp1252ToQString(testo));
     }
   }
   if (!ok) return;
@@ -526,7 +524,7 @@ void CEditDettaglioFatturaDiVendita::OnSelezionaMovimento() {
   req.record = &mma;
   if (RunSelectionDialog("CMovimentiDiMagazzino", req) != win::IDOK) return;
   if (mma.Articolo() != m_Dettaglio.Articolo()) {
-    ShowWarning("L'articolo del dettaglio è diverso da quello del movimento.\nControllare!");
+    ShowWarning("L'articolo del dettaglio è diverso da quello del movimento.\nControllare!"_cp);
     return;
   }
   m_Dettaglio.SetNumeroMMA(mma.Numero());
@@ -569,7 +567,7 @@ int CEditDettaglioFatturaDiVendita::Memorizza() {
   // A line with an amount and neither a VAT rate nor an exemption would be
   // printed but left out of the totals.
   if (m_Dettaglio.Importo() != 0 && m_Dettaglio.AliquotaIVA() == 0 && m_Dettaglio.Esenzione() == 0) {
-    ShowWarning("Attenzione!\nLa riga ha un importo ma non ha l'aliquota IVA né l'esenzione.");
+    ShowWarning("Attenzione!\nLa riga ha un importo ma non ha l'aliquota IVA né l'esenzione."_cp);
     return 0;
   }
   if (m_nModo == EDIT_INSERIMENTO) {

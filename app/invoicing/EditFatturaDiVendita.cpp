@@ -284,7 +284,7 @@ void CEditFatturaDiVendita::MostraTestata() {
   char serie[3] = {' ', ' ', 0};
   doc.DecodificaNumSerie(m_Testata.Numero(), &numero, serie);
   Campo(kData).SetEditDate(m_Testata.Data());
-  Campo(kSerie).SetEditText(win::Cp1252ToUtf8(std::string(serie, 2)), 2);
+  Campo(kSerie).SetEditText(std::string(serie, 2), 2);
   Campo(kNumero).SetEditValueLong(numero);
   Campo(kBolla).SetEditValueLong(m_Testata.NumeroBolla());
   Campo(kDataBolla).SetEditDate(m_Testata.DataBolla());
@@ -336,7 +336,7 @@ void CEditFatturaDiVendita::CaricaTestata() {
   }
   std::string caption = docven::PrefissoEdit(m_nTipoDocVendita);
   AppendEditModeText(caption, m_nModo);
-  setWindowTitle(QString::fromStdString(caption));
+  setWindowTitle(win::Cp1252ToQString(caption));
 }
 
 void CEditFatturaDiVendita::MostraTotali(const tag_FDV* t, bool numero) {
@@ -351,7 +351,7 @@ void CEditFatturaDiVendita::MostraTotali(const tag_FDV* t, bool numero) {
     char serie[3] = {' ', ' ', 0};
     CCommonDocumenti().DecodificaNumSerie(t->Numero(), &n, serie);
     Campo(kData).SetEditDate(t->Data());
-    Campo(kSerie).SetEditText(win::Cp1252ToUtf8(std::string(serie, 2)), 2);
+    Campo(kSerie).SetEditText(std::string(serie, 2), 2);
     Campo(kNumero).SetEditValueLong(n);
     caricando_ = prima;
   }
@@ -361,7 +361,7 @@ void CEditFatturaDiVendita::OnModificaTestata() {
   if (caricando_ || !IsInitialized()) return;
   tag_FDV& t = m_Testata;
   t.SetData(Campo(kData).GetEditDate());
-  const std::string serie = win::Utf8ToCp1252(Campo(kSerie).GetEditText());
+  const std::string serie = Campo(kSerie).GetEditText();
   t.SetNumero(CCommonDocumenti().CodificaNumSerie(static_cast<int32_t>(Campo(kNumero).GetEditValue()), serie.c_str()));
   t.SetDataBolla(Campo(kDataBolla).GetEditDate());
   t.SetNumeroBolla(static_cast<int32_t>(Campo(kBolla).GetEditValue()));
@@ -427,7 +427,7 @@ void CEditFatturaDiVendita::OnLostFocusCodiceCliente() {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
   CZEFInput n = Campo(kClienteNumero), c = Campo(kClienteCodice), d = Campo(kClienteNome);
   const std::string prima = m_Anagrafica.Codice();
-  if (win::Utf8ToCp1252(c.GetEditText()) == prima && !prima.empty()) return;
+  if (c.GetEditText() == prima && !prima.empty()) return;
   if (CCommonMaschere().ShowAnagraficaCodice(prima.c_str(), &n, &c, &d, &m_Anagrafica)) CaricaCliente();
 }
 
@@ -479,7 +479,7 @@ void CEditFatturaDiVendita::OnFieldSearch(int which) {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
   if (which == 0) {
     CZEFInput n = Campo(kClienteNumero), c = Campo(kClienteCodice), d = Campo(kClienteNome);
-    const std::string codice = win::Utf8ToCp1252(c.GetEditText());
+    const std::string codice = c.GetEditText();
     if (gCommonTabelle.SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Anagrafica, &n, &c,
                                      &d) == 1)
       CaricaCliente();

@@ -154,7 +154,7 @@ void CEditFatturaDiVenditaScadenze::Riga(int row, const unsigned char* record) {
   tag_RecAna banca;
   std::string testo;
   if (s.BancaEffetti() != 0 && gCommonRecord.GetRecordAnagrafica(&banca, 0, s.BancaEffetti()))
-    testo = win::Cp1252ToUtf8(FormatStr("%5ld - %-.*s - %-.*s", static_cast<long>(banca.Numero()), 15,
+    testo = (FormatStr("%5ld - %-.*s - %-.*s", static_cast<long>(banca.Numero()), 15,
                                         banca.CodicePtr(), 40, banca.RagioneSocialePtr()));
   m_pList->SetItemText(n, 5, testo);
 }
@@ -216,7 +216,7 @@ void CEditFatturaDiVenditaPagamenti::Riga(int row, const unsigned char* record) 
   tag_PFV p;
   std::memcpy(p.bytes, record, sizeof p.bytes);
   const int n = m_pList->InsertItem(row, gUtil.Format10D(p.DataPagamento()));
-  m_pList->SetItemText(n, 1, win::Cp1252ToUtf8(FormatStr("%-.*s", 40, p.DescrizionePtr())));
+  m_pList->SetItemText(n, 1, FormatStr("%-.*s", 40, p.DescrizionePtr()));
   m_pList->SetItemText(n, 2, Importo(p.Importo()));
 }
 
@@ -307,22 +307,22 @@ void CEditFatturaDiVenditaCIG::CaricaDatiCIG() {
   if (m_nTipoDatiFatt != DATIFATT_FDV || !m_pTestata) return;
   caricando_ = true;
   const tag_FDV& t = *m_pTestata;
-  CZEFInput::FromItem(this, kIDDocumento).SetEditText(win::Cp1252ToUtf8(t.IDDocumento()), 20);
+  CZEFInput::FromItem(this, kIDDocumento).SetEditText(t.IDDocumento(), 20);
   CZEFInput::FromItem(this, kData).SetEditDate(t.DataDocumento());
-  CZEFInput::FromItem(this, kCommessa).SetEditText(win::Cp1252ToUtf8(t.CodiceCommessa()), 100);
-  CZEFInput::FromItem(this, kCUP).SetEditText(win::Cp1252ToUtf8(t.CodiceCUP()), 15);
-  CZEFInput::FromItem(this, kCIG).SetEditText(win::Cp1252ToUtf8(t.CodiceCIG()), 15);
+  CZEFInput::FromItem(this, kCommessa).SetEditText(t.CodiceCommessa(), 100);
+  CZEFInput::FromItem(this, kCUP).SetEditText(t.CodiceCUP(), 15);
+  CZEFInput::FromItem(this, kCIG).SetEditText(t.CodiceCIG(), 15);
   caricando_ = false;
 }
 
 void CEditFatturaDiVenditaCIG::OnModificaCIG() {
   if (caricando_ || m_nTipoDatiFatt != DATIFATT_FDV || !m_pTestata) return;
   tag_FDV& t = *m_pTestata;
-  CopyStrToField(t.IDDocumentoPtr(), win::Utf8ToCp1252(CZEFInput::FromItem(this, kIDDocumento).GetEditText()), 20);
+  CopyStrToField(t.IDDocumentoPtr(), CZEFInput::FromItem(this, kIDDocumento).GetEditText(), 20);
   t.SetDataDocumento(CZEFInput::FromItem(this, kData).GetEditDate());
-  CopyStrToField(t.CodiceCommessaPtr(), win::Utf8ToCp1252(CZEFInput::FromItem(this, kCommessa).GetEditText()), 100);
-  CopyStrToField(t.CodiceCUPPtr(), win::Utf8ToCp1252(CZEFInput::FromItem(this, kCUP).GetEditText()), 15);
-  CopyStrToField(t.CodiceCIGPtr(), win::Utf8ToCp1252(CZEFInput::FromItem(this, kCIG).GetEditText()), 15);
+  CopyStrToField(t.CodiceCommessaPtr(), CZEFInput::FromItem(this, kCommessa).GetEditText(), 100);
+  CopyStrToField(t.CodiceCUPPtr(), CZEFInput::FromItem(this, kCUP).GetEditText(), 15);
+  CopyStrToField(t.CodiceCIGPtr(), CZEFInput::FromItem(this, kCIG).GetEditText(), 15);
   if (m_OnModificaTestata) m_OnModificaTestata();
 }
 

@@ -195,7 +195,7 @@ CFattureVendita::CFattureVendita(QWidget* parent) : CRecordListDlg(parent), m_pA
     const int32_t prima = m_pAnagrafica->Numero();
     CZEFInput n = CZEFInput::FromItem(this, kClienteNumero), c = CZEFInput::FromItem(this, kClienteCodice),
               d = CZEFInput::FromItem(this, kClienteNome);
-    const std::string codice = win::Utf8ToCp1252(c.GetEditText());
+    const std::string codice = c.GetEditText();
     if (gCommonTabelle.SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), m_pAnagrafica, &n, &c,
                                      &d) == win::IDOK &&
         m_pAnagrafica->Numero() != prima)
@@ -346,8 +346,8 @@ void CFattureVendita::FormatRow(int row, const unsigned char* record) {
   m_pList->SetItemText(n, 4, gUtil.Format10D(t.Data()));
   m_pList->SetItemText(n, 5, docven::NumeroConSerie(t.Numero()));
   m_pList->SetItemText(n, 6, FormatStr("%ld", static_cast<long>(cli.Numero())));
-  m_pList->SetItemText(n, 7, win::Cp1252ToUtf8(FormatStr("%-.*s", 15, cli.CodicePtr())));
-  m_pList->SetItemText(n, 8, win::Cp1252ToUtf8(FormatStr("%-.*s", 40, cli.RagioneSocialePtr())));
+  m_pList->SetItemText(n, 7, FormatStr("%-.*s", 15, cli.CodicePtr()));
+  m_pList->SetItemText(n, 8, FormatStr("%-.*s", 40, cli.RagioneSocialePtr()));
   m_pList->SetItemText(n, 9, Importo(t.Totale()));
   const double daPagare = gMath.AdjustDouble(t.Totale() - t.Pagato());
   m_pList->SetItemText(n, 10, daPagare != 0 ? Importo(daPagare) : "");
@@ -385,7 +385,7 @@ void CFattureVendita::OnCampoCliente(bool codice) {
   if (m_nChiave != 1) return;
   CZEFInput n = CZEFInput::FromItem(this, kClienteNumero), c = CZEFInput::FromItem(this, kClienteCodice),
             d = CZEFInput::FromItem(this, kClienteNome);
-  const std::string cod = win::Utf8ToCp1252(c.GetEditText());
+  const std::string cod = c.GetEditText();
   const int trovato = codice ? CCommonMaschere().ShowAnagrafica(0, cod.c_str(), &n, &c, &d, m_pAnagrafica)
                              : CCommonMaschere().ShowAnagrafica(static_cast<int32_t>(n.GetEditValue()), nullptr, &n,
                                                                 &c, &d, m_pAnagrafica);

@@ -8,6 +8,7 @@
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataFiles.h"
 #include "MagKey.h"
 #include "ZEFBtFile.h"
@@ -83,7 +84,7 @@ int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata) {
 }
 
 int RiparaIVA() {
-  if (!BeginOwnTransaction("Ripara IVA non eseguita:\nè già aperta una transazione.")) return 0;
+  if (!BeginOwnTransaction("Ripara IVA non eseguita:\nè già aperta una transazione."_cp)) return 0;
   tag_DFV riga;
   MagKey k;
   k.F64(-std::numeric_limits<double>::max()).I32(INT32_MIN).I16(INT16_MIN);

@@ -203,26 +203,26 @@ namespace fatture {
 
 void RecordMail(const tag_FDV& testata, const tag_TabSMTP& smtp, const tag_NPC& note, tag_PrmMail* m) {
   const TestiDocumento testi = Testi(testata);
-  auto u = [](const std::string& cp) { return win::Cp1252ToUtf8(cp); };
-  m->strServer = u(smtp.Server());
-  m->strUser = u(smtp.Utente());
+  m->strServer = smtp.Server();
+  m->strUser = smtp.Utente();
   m->strPassword = SmtpPassword(TAB_SMTP_FATTURE);
   m->nSecurity = smtp.Sicurezza();
   m->nPort = static_cast<uint16_t>(smtp.Porta());  // ports above 32767 in the 16-bit field
-  m->strSenderName = u(smtp.NomeMittente());
-  m->strSender = u(smtp.IndirizzoMittente());
-  m->strReplyTo = u(smtp.RispondiA());
-  m->strBcc = u(smtp.CopiaNascosta());
-  m->strPdfPrinter = u(smtp.StampantePDF());
-  m->strSubject = u(SostituisciSegnaposto(smtp.Oggetto(), testi));
-  m->strBody1 = u(SostituisciSegnaposto(smtp.Testo(0), testi));
-  m->strBody2 = u(SostituisciSegnaposto(smtp.Testo(1), testi));
-  m->strBody3 = u(SostituisciSegnaposto(smtp.Testo(2), testi));
-  m->strBody4 = u(SostituisciSegnaposto(smtp.Testo(3), testi));
+  m->strSenderName = smtp.NomeMittente();
+  m->strSender = smtp.IndirizzoMittente();
+  m->strReplyTo = smtp.RispondiA();
+  m->strBcc = smtp.CopiaNascosta();
+  m->strPdfPrinter = smtp.StampantePDF();
+  m->strSubject = SostituisciSegnaposto(smtp.Oggetto(), testi);
+  m->strBody1 = SostituisciSegnaposto(smtp.Testo(0), testi);
+  m->strBody2 = SostituisciSegnaposto(smtp.Testo(1), testi);
+  m->strBody3 = SostituisciSegnaposto(smtp.Testo(2), testi);
+  m->strBody4 = SostituisciSegnaposto(smtp.Testo(3), testi);
   m->strBody5.clear();
   m->strCc.clear();
-  m->strAttachment = u(smtp.CartellaPDF()) + "/" + u(testi.file) + ".pdf";
-  m->strTo = u(note.EmailFatture());
+  // A path keeps the system's bytes.
+  m->strAttachment = win::Cp1252ToUtf8(smtp.CartellaPDF() + "/" + testi.file + ".pdf");
+  m->strTo = note.EmailFatture();
 }
 
 }  // namespace fatture

@@ -158,7 +158,7 @@ bool CStampaFatturaAccompagnatoria::OnInitDialog() {
     trasporto_->setCurrentIndex(scelto);
   }
   aggiornando_ = true;
-  CZEFInput::FromItem(this, kAspetto).SetEditText(win::Cp1252ToUtf8(t.Aspetto()), 20);
+  CZEFInput::FromItem(this, kAspetto).SetEditText(t.Aspetto(), 20);
   CZEFInput::FromItem(this, kColli).SetEditValueLong(t.Colli());
   CZEFInput::FromItem(this, kPesoLordo).SetEditValueLong(t.PesoLordo());
   CZEFInput::FromItem(this, kPesoNetto).SetEditValueLong(t.PesoNetto());
@@ -195,7 +195,7 @@ void CStampaFatturaAccompagnatoria::CaricaFattura() {
   if (mail) {
     GetDlgItem(kEMail)->setEnabled(true);
     fatture::RecordMail(m_Testata, m_Smtp, note, &m_PrmMail);
-    destinatario_->setText(QString::fromStdString(m_PrmMail.strTo));
+    destinatario_->setText(win::Cp1252ToQString(m_PrmMail.strTo));
   }
   fatture::PagineFattura pagine(&m_Pagine, m_nDettagliPerPagina, m_Lay.par.FormatoIBAN,
                                 m_Parametri.NoDescrizioneAgg() != 0);
@@ -214,7 +214,7 @@ void CStampaFatturaAccompagnatoria::CaricaFattura() {
 void CStampaFatturaAccompagnatoria::AggiornaDatiTrasporto() {
   if (aggiornando_ || !IsInitialized()) return;
   auto testo = [this](int id, int w) {
-    std::string s = win::Utf8ToCp1252(CZEFInput::FromItem(this, id).GetEditText());
+    std::string s = CZEFInput::FromItem(this, id).GetEditText();
     return s.substr(0, static_cast<size_t>(w));
   };
   tag_DatiTrasporto t = *Blocco(m_Testata);
@@ -286,7 +286,7 @@ void CStampaFatturaAccompagnatoria::OnVettore(int v) {
   }
   if (scrivi) {
     aggiornando_ = true;
-    for (int k = 0; k < 3; ++k) CZEFInput::FromItem(this, campi[k]).SetEditText(win::Cp1252ToUtf8(righe[k]), 40);
+    for (int k = 0; k < 3; ++k) CZEFInput::FromItem(this, campi[k]).SetEditText(righe[k], 40);
     aggiornando_ = false;
   }
   AggiornaDatiTrasporto();

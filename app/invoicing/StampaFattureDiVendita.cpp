@@ -104,7 +104,7 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreVi
     tag_RecAna rec;
     CZEFInput n = CZEFInput::FromItem(this, kClienteNumero), c = CZEFInput::FromItem(this, kClienteCodice),
               d = CZEFInput::FromItem(this, kClienteNome);
-    const std::string codice = win::Utf8ToCp1252(c.GetEditText());
+    const std::string codice = c.GetEditText();
     gCommonTabelle.SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &rec, &n, &c, &d);
     return 0;
   });
@@ -151,7 +151,7 @@ void CStampaFattureDiVendita::PreparaMail() {
   m_Testata.SetFlags(email ? (m_Testata.Flags() | FDV_FLAG_EMAIL) : (m_Testata.Flags() & ~FDV_FLAG_EMAIL));
   if (!email) return;
   fatture::RecordMail(m_Testata, m_Smtp, note, &m_PrmMail);
-  destinatario_->setText(QString::fromStdString(m_PrmMail.strTo));
+  destinatario_->setText(win::Cp1252ToQString(m_PrmMail.strTo));
 }
 
 bool CStampaFattureDiVendita::OnInitDialog() {

@@ -24,7 +24,7 @@
 #include "ZEFUtil.h"
 
 namespace {
-const char kNonRegistrato[] = "Il pagamento non è stato registrato.";
+const char* const kNonRegistrato = "Il pagamento non è stato registrato."_cp;
 }  // namespace
 
 CEditPagamentoFattura::CEditPagamentoFattura(QWidget* parent)
@@ -87,7 +87,7 @@ CZEFInput CEditPagamentoFattura::Campo(int id) const { return CZEFInput::FromIte
 bool CEditPagamentoFattura::OnInitDialog() {
   std::string caption = "Edit Pagamento Fattura - ";
   AppendEditModeText(caption, m_nModo);
-  setWindowTitle(QString::fromStdString(caption));
+  setWindowTitle(win::Cp1252ToQString(caption));
   caricando_ = true;
   if (m_nModo == EDIT_INSERIMENTO) {
     if (m_pTestataFattura) {
@@ -103,7 +103,7 @@ bool CEditPagamentoFattura::OnInitDialog() {
       *m_pRecordOld = *m_pRecordLavoro;
       const tag_PFV& p = *m_pRecordLavoro;
       Campo(kData).SetEditDate(p.DataPagamento());
-      Campo(kDescrizione).SetEditText(win::Cp1252ToUtf8(p.Descrizione()), 40);
+      Campo(kDescrizione).SetEditText(p.Descrizione(), 40);
       Campo(kImporto).SetEditValue(p.Importo());
       Campo(kProgressivo).SetEditValueLong(p.Progressivo());
       CZEFInput n = Campo(kContoNumero), c = Campo(kContoCodice), d = Campo(kContoNome);
@@ -129,7 +129,7 @@ void CEditPagamentoFattura::OnModifica() {
   }
   tag_PFV& p = *m_pRecordLavoro;
   p.SetDataPagamento(Campo(kData).GetEditDate());
-  p.SetDescrizione(win::Utf8ToCp1252(Campo(kDescrizione).GetEditText()));
+  p.SetDescrizione(Campo(kDescrizione).GetEditText());
   p.SetImporto(Campo(kImporto).GetEditValue());
   p.SetConto(static_cast<int32_t>(Campo(kContoNumero).GetEditValue()));
   p.SetProgressivo(static_cast<int16_t>(Campo(kProgressivo).GetEditValue()));
@@ -147,7 +147,7 @@ void CEditPagamentoFattura::OnModifica() {
 void CEditPagamentoFattura::OnFieldSearch(int which) {
   tag_RecAna rec;
   CZEFInput n = Campo(kContoNumero), c = Campo(kContoCodice), d = Campo(kContoNome);
-  const std::string codice = win::Utf8ToCp1252(c.GetEditText());
+  const std::string codice = c.GetEditText();
   const int32_t numero = which == 0 ? static_cast<int32_t>(n.GetEditValue()) : 0;
   if (gCommonTabelle.SelectSottoconto(numero, which == 1 ? codice.c_str() : nullptr, &rec, &n, &c, &d) == win::IDOK)
     OnModifica();

@@ -167,7 +167,7 @@ CZEFInput CEditScadenza::Campo(int id) const { return CZEFInput::FromItem(this, 
 bool CEditScadenza::OnInitDialog() {
   std::string caption = m_bFornitore ? "Edit Scadenza Fornitore - " : "Edit Scadenza Cliente - ";
   AppendEditModeText(caption, m_nModo);
-  setWindowTitle(QString::fromStdString(caption));
+  setWindowTitle(win::Cp1252ToQString(caption));
   {
     QSignalBlocker block(tipo_);
     CCommonCombo().FillComboTipoPagamento(tipo_);
@@ -194,7 +194,7 @@ void CEditScadenza::MostraRecord() {
   int32_t numero = 0;
   char serie[3] = {};
   doc.DecodificaNumSerie(r.NumeroFattura(), &numero, serie);
-  Campo(kSerie).SetEditText(win::Cp1252ToUtf8(std::string(serie, 2)), 2);
+  Campo(kSerie).SetEditText(std::string(serie, 2), 2);
   Campo(kNumero).SetEditValueLong(numero);
   Campo(kDataFattura).SetEditDate(r.DataFattura());
   Campo(kDataScadenza).SetEditDate(r.DataScadenza());
@@ -240,7 +240,7 @@ void CEditScadenza::OnModifica() {
   r.SetTipoPagamento(static_cast<int16_t>(CCommonCombo().GetComboTipoPagamento(tipo_)));
   r.SetCliente(static_cast<int32_t>(Campo(ids_.numero).GetEditValue()));
   r.SetDataFattura(Campo(kDataFattura).GetEditDate());
-  const std::string serie = win::Utf8ToCp1252(Campo(kSerie).GetEditText());
+  const std::string serie = Campo(kSerie).GetEditText();
   r.SetNumeroFattura(
       CCommonDocumenti().CodificaNumSerie(static_cast<int32_t>(Campo(kNumero).GetEditValue()), serie.c_str()));
   r.SetImponibile(Campo(kImponibileScadenza).GetEditValue());
@@ -272,21 +272,21 @@ void CEditScadenza::OnFieldSearch(int which) {
   if (which == 0) {
     tag_RecAna rec;
     CZEFInput n = Campo(ids_.numero), c = Campo(ids_.codice), d = Campo(ids_.nome);
-    const std::string codice = win::Utf8ToCp1252(c.GetEditText());
+    const std::string codice = c.GetEditText();
     const int32_t numero = static_cast<int32_t>(n.GetEditValue());
     ok = (m_bFornitore ? gCommonTabelle.SelectFornitore(numero, codice.c_str(), &rec, &n, &c, &d)
                        : gCommonTabelle.SelectCliente(numero, codice.c_str(), &rec, &n, &c, &d)) == win::IDOK;
   } else if (which == 1) {
     tag_RecAna rec;
     CZEFInput n = Campo(kBancaNumero), c = Campo(kBancaCodice), d = Campo(kBancaNome);
-    const std::string codice = win::Utf8ToCp1252(c.GetEditText());
+    const std::string codice = c.GetEditText();
     ok = gCommonTabelle.SelectSottoconto(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &rec, &n, &c,
                                          &d) == win::IDOK;
   } else if (which == 2) {
     tag_BAN rec;
     CZEFInput n = Campo(ids_.bancaNumero), a = Campo(ids_.abi), c = Campo(ids_.cab), d = Campo(ids_.bancaNome),
               e = Campo(ids_.agenzia);
-    const std::string abi = win::Utf8ToCp1252(a.GetEditText()), cab = win::Utf8ToCp1252(c.GetEditText());
+    const std::string abi = a.GetEditText(), cab = c.GetEditText();
     const bool codici = !abi.empty() && !cab.empty();
     ok = gCommonTabelle.SelectBanca(codici ? 0 : static_cast<int32_t>(n.GetEditValue()),
                                     codici ? abi.c_str() : nullptr, codici ? cab.c_str() : nullptr, &rec, &n, &a,

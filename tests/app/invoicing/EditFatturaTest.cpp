@@ -38,9 +38,10 @@ void Pump() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
+// Typing text (UTF-8 here, cp1252 in the field).
 void Scrivi(win::CDialog* d, int id, const std::string& t, int16_t n) {
   CZEFInput c = CZEFInput::FromItem(d, id);
-  c.SetEditText(t, n);
+  c.SetEditText(win::Utf8ToCp1252(t), n);
   c.Control()->Change();
 }
 void Numero(win::CDialog* d, int id, double v, bool intero = false) {

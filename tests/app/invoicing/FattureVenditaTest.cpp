@@ -185,7 +185,7 @@ TEST_F(ListaFattureTest, EveryKindIsListedAndTheFiltersChooseWhatShows) {
   auto righe = Righe(dlg);
   ASSERT_EQ(righe.size(), 3u);
   EXPECT_EQ(righe[0][1], "   1");
-  EXPECT_EQ(righe[0][4], "Caffè Rossi");
+  EXPECT_EQ(righe[0][4], "Caffè Rossi"_cp);
   EXPECT_EQ(righe[0][6], "") << "fully paid: nothing still due";
   EXPECT_EQ(righe[1][1], "   2");
   EXPECT_EQ(righe[2][1], "NC 1");
@@ -447,7 +447,7 @@ TEST_F(FattureTest, MailSendsThePdfAndStampsTheMailDateOnlyWhenSent) {
     ASSERT_TRUE(dlg.GetDlgItem(CStampaFattureDiVendita::kEMail)->isEnabled());
     EXPECT_EQ(dlg.m_PrmMail.strTo, "amministrazione@caffe.example");
     EXPECT_EQ(dlg.m_PrmMail.strSubject, "Fattura 12 del 15/03/2024");
-    EXPECT_EQ(dlg.m_PrmMail.strBody1, "In allegato la Fattura 12, numero 12. Cordialità");
+    EXPECT_EQ(dlg.m_PrmMail.strBody1, "In allegato la Fattura 12, numero 12. Cordialità"_cp);
     EXPECT_EQ(dlg.m_PrmMail.strAttachment, (pdf + "/Fattura_12.pdf").toStdString());
     box_.Answer(win::IDOK);
     dlg.OnEMail();

@@ -59,9 +59,10 @@ class PagamentiTest : public ContabilitaFixture {
     return p;
   }
   static CZEFInput Campo(QWidget* d, int id) { return CZEFInput::FromItem(static_cast<win::CDialog*>(d), id); }
-  // Typing into a field: the value, then its Change event.
+  // Typing into a field: the value, then its Change event (texts given in
+  // UTF-8, held in cp1252).
   static void Testo(QWidget* d, int id, const char* t, int16_t n) {
-    Campo(d, id).SetEditText(t, n);
+    Campo(d, id).SetEditText(win::Utf8ToCp1252(t), n);
     Campo(d, id).Control()->Change();
   }
   static void Valore(QWidget* d, int id, double v) {
