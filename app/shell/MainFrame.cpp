@@ -25,6 +25,9 @@
 #include "ParametriAzienda.h"
 #include "BolleMenu.h"
 #include "ParametriFatturazione.h"
+#include "ComandiFatture.h"
+#include "CommonPrint.h"
+#include "DocumentiVendita.h"
 #include "ModalRunner.h"
 #include "DlgSfondo.h"
 #include "LockKeys.h"
@@ -115,6 +118,10 @@ CMainFrame::CMainFrame() {
   // The warehouse archives, and their pickers of articles and movements.
   for (auto& entry : magazzino::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
   magazzino::RegisterSelectionDialogs();
+  // Sales invoicing: the document lists, the batch print, the invoice picker.
+  for (auto& c : fatture::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
+  fatture::RegisterSelectionDialogs();
+  docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
   qApp->installEventFilter(this);
 }
 

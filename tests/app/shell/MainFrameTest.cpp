@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "ComandiFatture.h"
 #include "MDIClient.h"
 #include "BolleMenu.h"
 #include "MainFrame.h"
@@ -188,6 +189,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   for (const auto& table : tabelle::MenuDialogs()) built.insert(table.command);
   for (const auto& entry : magazzino::MenuDialogs()) built.insert(entry.command);
   for (const auto& comando : bolle::ComandiMenu()) built.insert(comando.command);
+  for (const auto& c : fatture::MenuDialogs()) built.insert(c.command);
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920};
   ASSERT_EQ(MenuSets().size(), kResourceMenus.size());
   size_t entries = 0;
