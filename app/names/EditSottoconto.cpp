@@ -196,7 +196,7 @@ void CEditSottoconto::CheckMastro() {
 }
 
 void CEditSottoconto::CercaMastro() {
-  CZEFInput n = In(this, kMastro), d = In(this, kDesMastro);
+  CZEFInput n = In(this, kMastro);
   tag_RecAna r;
   if (CCommonTabelle().SelectMastro(static_cast<int32_t>(n.GetEditValue()), nullptr, &r) && r.Numero() != 0)
     AcceptMastro(r);

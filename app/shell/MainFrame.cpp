@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "Anagrafiche.h"
 #include "Choosers.h"
 #include "ComandiServizi.h"
 #include "DataServices.h"
@@ -104,6 +105,9 @@ CMainFrame::CMainFrame() {
   // the same lists by class name.
   for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
   tabelle::RegisterSelectionDialogs();
+  // The names archive and its picker.
+  for (auto& entry : names::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
+  names::RegisterSelectionDialogs();
   qApp->installEventFilter(this);
 }
 
