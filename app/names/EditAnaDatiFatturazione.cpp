@@ -175,6 +175,7 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   In(this, kSpedizione).SetEditValueLong(spedizione);
   In(this, kCondizione).SetEditValueLong(condizione);
   In(this, kZona).SetEditValueLong(zona);
+  m_nUltimaCondizione = condizione;
   m_nUltimaSpedizione = spedizione;
   m_nUltimaZona = zona;
   const int32_t flags = tbl::GetI32(b, kOffFlags);
@@ -243,6 +244,8 @@ void CEditAnaDatiFattPag1::CheckSpedizione() {
       CZEFInput f = In(this, kNomeSpedizione);
       orv::FieldSetChars(&f, nome, 20);
       m_nUltimaSpedizione = n;
+    } else {
+      In(this, kSpedizione).SetEditValueLong(m_nUltimaSpedizione);  // the last valid number stays
     }
   }
   OnModificaDati();
@@ -257,6 +260,8 @@ void CEditAnaDatiFattPag1::CheckZona() {
       CZEFInput f = In(this, kNomeZona);
       orv::FieldSetChars(&f, nome, 20);
       m_nUltimaZona = n;
+    } else {
+      In(this, kZona).SetEditValueLong(m_nUltimaZona);
     }
   }
   OnModificaDati();
@@ -269,6 +274,9 @@ void CEditAnaDatiFattPag1::CheckCondizione() {
   if (tab.CheckCondizioneTrasporto(n, nome, 1)) {
     CZEFInput f = In(this, kNomeCondizione);
     orv::FieldSetChars(&f, nome, 20);
+    m_nUltimaCondizione = n;
+  } else {
+    In(this, kCondizione).SetEditValueLong(m_nUltimaCondizione);
   }
   OnModificaDati();
 }
@@ -293,6 +301,7 @@ void CEditAnaDatiFattPag1::OnFieldSearch(int index) {
         In(this, kCondizione).SetEditValueLong(n);
         CZEFInput f = In(this, kNomeCondizione);
         orv::FieldSetChars(&f, nome, 20);
+        m_nUltimaCondizione = n;
       }
       break;
     }
@@ -421,6 +430,7 @@ void CEditAnaDatiFattPag2::SetDati(const unsigned char* b) {
   }
   const int valuta = tbl::GetI16(b, kOffValuta);
   In(this, kValuta).SetEditValueLong(valuta);
+  m_nUltimaValuta = valuta;
   Clear(this, kNomeValuta);
   Clear(this, kSimbolo);
   In(this, kCambio).SetEditValue(0);
@@ -454,13 +464,16 @@ void CEditAnaDatiFattPag2::CheckValuta() {
   const int n = static_cast<int>(In(this, kValuta).GetEditValue());
   unsigned char voce[27] = {};
   CCommonTabelle tab;
+  m_bShowing = true;
   if (tab.CheckValuta(n, voce, 1)) {
-    m_bShowing = true;
     SetChars(this, kNomeValuta, voce, 16);
     SetChars(this, kSimbolo, voce + 16, 3);
     In(this, kCambio).SetEditValue(n > 0 ? tbl::GetDouble(voce, 19) : 0.0);
-    m_bShowing = false;
+    m_nUltimaValuta = n;
+  } else {
+    In(this, kValuta).SetEditValueLong(m_nUltimaValuta);  // the last valid number stays
   }
+  m_bShowing = false;
   OnModificaDati();
 }
 
@@ -478,6 +491,7 @@ void CEditAnaDatiFattPag2::OnFieldSearch(int index) {
     unsigned char voce[27] = {};
     if (tab.SelectValuta(&n, voce)) {
       m_bShowing = true;
+      m_nUltimaValuta = n;
       In(this, kValuta).SetEditValueLong(n);
       SetChars(this, kNomeValuta, voce, 16);
       SetChars(this, kSimbolo, voce + 16, 3);

@@ -67,6 +67,7 @@ class CEditAnaDatiFattPag1 : public win::CDialog {
   int m_nTipoDatiFatt = 0;
   int m_nUltimaSpedizione = 0;
   int m_nUltimaZona = 0;
+  int m_nUltimaCondizione = 0;
   int m_bNoMemorizza = 0;  // the customer and supplier edits: no store button
   DatiFattOwner* m_pOwner = nullptr;
 
@@ -113,6 +114,8 @@ class CEditAnaDatiFattPag2 : public win::CDialog {
   };
   static const Riga kRighe[6];
   static constexpr int kValuta = 1096, kNomeValuta = 1073, kSimbolo = 1077, kCambio = 1070, kCercaValuta = 1681;
+
+  int m_nUltimaValuta = 0;
 
  private:
   bool m_bShowing = false;
