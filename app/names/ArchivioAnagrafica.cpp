@@ -241,10 +241,8 @@ bool CArchivioAnagrafica::OnInitDialog() {
     m_pCheckMastro->setEnabled(false);
     m_pList->m_nKeyNumber = static_cast<int8_t>(m_pList->m_nKeyNumber + 3);
   }
-  for (int id : {kMastro, kDesMastro, kNumero, kCodice, kDescrizione}) {
-    EnableField(id, false);
-    In(this, id).SetEditText("", 40);
-  }
+  for (int id : {kMastro, kDesMastro, kNumero, kCodice, kDescrizione}) EnableField(id, false);
+  for (int id : {kDesMastro, kCodice, kDescrizione}) In(this, id).SetEditText("", 40);
   In(this, kMastro).SetEditValueLong(0);
   In(this, kNumero).SetEditValueLong(0);
   if (m_pRecordSel) {

@@ -187,7 +187,7 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   char codice[17] = {};
   std::memcpy(codice, b + kOffPagamento, 16);
   maschere.ShowTipoPagamento(codice, &pag, &desPag);
-  for (int id : {kBanca, kABI, kCAB, kNomeBanca, kAgenzia}) Clear(this, id);
+  for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) Clear(this, id);
   In(this, kBanca).SetEditValueLong(0);
   if (const int32_t banca = tbl::GetI32(b, kOffBanca); banca != 0) {
     CZEFInput n = In(this, kBanca), abi = In(this, kABI), cab = In(this, kCAB), nome = In(this, kNomeBanca);

@@ -108,18 +108,19 @@ class Names : public DataFixture {
 // ---- A new customer ----
 
 TEST_F(Names, NewCustomerTakesTheNextFreeNumberAndItsCodeThenSavesThreeFiles) {
+  Parametri(100);
+  Put(Ana(3, ANA_MASTRO, 0, "M03", "Mastro sottoconti", ANA_CONTO));
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti Italia", ANA_CLIENTE));
+  Put(Ana(100, ANA_CLIENTE, 5, "C100", "Primo"));
+  Put(Ana(101, ANA_CLIENTE, 5, "C101", "Secondo"));
   struct Case {
-    bool codeTaken;
+    int32_t numero;
+    const char* taken;  // a code already used, or nothing
     const char* code;
   };
-  for (const Case c : {Case{false, "05000102"}, Case{true, "05000102-01"}}) {
+  for (const Case c : {Case{102, nullptr, "05000102"}, Case{103, "05000103", "05000103-01"}}) {
     SCOPED_TRACE(c.code);
-    Parametri(100);
-    Put(Ana(3, ANA_MASTRO, 0, "M03", "Mastro sottoconti", ANA_CONTO));
-    Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti Italia", ANA_CLIENTE));
-    Put(Ana(100, ANA_CLIENTE, 5, "C100", "Primo"));
-    Put(Ana(101, ANA_CLIENTE, 5, "C101", "Secondo"));
-    if (c.codeTaken) Put(Ana(900, ANA_CONTO, 3, "05000102", "Omonimo"));
+    if (c.taken) Put(Ana(900, ANA_CONTO, 3, c.taken, "Omonimo"));
     tag_RecAna saved;
     CEditCliente dlg;
     dlg.m_nModo = EDIT_INSERIMENTO;
@@ -127,7 +128,7 @@ TEST_F(Names, NewCustomerTakesTheNextFreeNumberAndItsCodeThenSavesThreeFiles) {
     runner.Expect([&](QDialog& q) {
       auto& d = static_cast<CEditCliFor&>(q);
       EXPECT_EQ(d.windowTitle().toStdString(), "Edit Cliente - Inserimento");
-      EXPECT_EQ(Value(d, CEditCliFor::kNumero), 102);
+      EXPECT_EQ(Value(d, CEditCliFor::kNumero), c.numero);
       EXPECT_EQ(GetText(d, CEditCliFor::kCodice), c.code);
       EXPECT_EQ(Value(d, CEditCliFor::kMastro), 5);
       EXPECT_EQ(GetText(d, CEditCliFor::kDesMastro), "Clienti Italia");
@@ -141,20 +142,18 @@ TEST_F(Names, NewCustomerTakesTheNextFreeNumberAndItsCodeThenSavesThreeFiles) {
     });
     ASSERT_EQ(dlg.DoModal(), IDOK) << ::testing::PrintToString(box_.Texts());
     tag_RecAna r;
-    ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, 102), 1);
+    ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, c.numero), 1);
     EXPECT_EQ(r.Tipo(), ANA_CLIENTE);
     EXPECT_EQ(r.Mastro(), 5);
     EXPECT_EQ(r.Codice(), c.code);
     EXPECT_EQ(std::string(r.RagioneSocialePtr(), 18), Cp("Caffè Città S.r.l."));
     EXPECT_EQ(std::memcmp(saved.bytes, r.bytes, 95), 0);
-    int32_t n = 102;
+    int32_t n = c.numero;
     EXPECT_TRUE(Exists(PB_DFC, &n));
     EXPECT_TRUE(Exists(PB_NPC, &n));
-    EXPECT_DATA_SOUND();
-    // Clean for the next case.
-    TearDown();
-    SetUp();
   }
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(Names, AccentedNameRoundTripsThroughListAndDescriptionSearch) {
@@ -171,8 +170,11 @@ TEST_F(Names, AccentedNameRoundTripsThroughListAndDescriptionSearch) {
   list.ApplicaChiave();
   QApplication::processEvents();
   ASSERT_GE(list.m_pList->GetCurRow(), 0);
-  EXPECT_EQ(list.m_pList->GetItemText(list.m_pList->GetCurRow(), 4), "Caffè Città S.r.l.");
-  EXPECT_EQ(list.m_pList->GetItemText(list.m_pList->GetCurRow(), 1), "Cli");
+  // By description, case-insensitive: the accented name first, shown whole.
+  EXPECT_EQ(list.m_pList->m_nKeyNumber, 2);
+  EXPECT_EQ(list.m_pList->GetItemText(0, 4), "Caffè Città S.r.l.");
+  EXPECT_EQ(list.m_pList->GetItemText(0, 1), "Cli");
+  EXPECT_EQ(list.m_pList->GetItemText(1, 4), "Clienti");
 }
 
 // ---- Delete of a customer ----
@@ -214,7 +216,7 @@ TEST_F(Names, CustomerDeleteIsRefusedWhileAnInvoiceHoldsItThenRemovesEverything)
     return dlg.DoModal();
   };
   EXPECT_EQ(deleteRun(), IDCANCEL);
-  ASSERT_EQ(box_.Texts().size(), 1u);
+  ASSERT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());
   EXPECT_EQ(box_.Texts()[0], "Cliente non cancellabile in quanto presente in\nArchivio Fatture di Vendita\n");
   EXPECT_TRUE(NameExists(n));
 
@@ -503,7 +505,7 @@ TEST_F(Names, InvoicingPagesWriteBackKeepOtherBitsAndRefuseOutOfRangeNumbers) {
   // A shipping number out of range: the message, and the last valid number stays.
   CZEFInput::FromItem(page.m_pPag1, CEditAnaDatiFattPag1::kSpedizione).SetEditValueLong(120);
   page.m_pPag1->CheckSpedizione();
-  ASSERT_EQ(box_.Texts().size(), 1u);
+  ASSERT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());
   EXPECT_EQ(box_.Texts()[0], "Numero di Spedizione (120) errato. \n Controllare.");
   EXPECT_EQ(block.Spedizione(), 5);
   // The customer edit's pages have no store button.
@@ -522,6 +524,8 @@ TEST_F(Names, PickerListsOneKindAndHandsBackTheChosenName) {
   Put(Ana(58, ANA_CLIENTE, 5, "C58", "Gamma"));
   tag_RecAna rec;
   rec.SetNumero(57);
+  rec.SetCodice("F57");
+  rec.SetRagioneSociale("Beta");
   SelectionRequest r;
   r.record = rec.bytes;
   r.kind = ANA_FORNITORE;
