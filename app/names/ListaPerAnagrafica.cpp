@@ -21,6 +21,9 @@ CListaPerAnagrafica::CListaPerAnagrafica(tbl::ListDecl decl, std::vector<unsigne
 int32_t CListaPerAnagrafica::Owner() const { return m_pRecordAnagrafica ? m_pRecordAnagrafica->Numero() : 0; }
 
 bool CListaPerAnagrafica::OnInitDialog() {
+  // The owner opens the page at once; showing its tab later opens nothing again.
+  if (m_bAperta) return true;
+  m_bAperta = true;
   CTableListDlg::OnInitDialog();
   // A page: no buttons of its own besides the list's.
   for (int id : {win::IDOK, win::IDCANCEL, 1608})

@@ -40,6 +40,7 @@ class CListaPerAnagrafica : public CTableListDlg {
  private:
   int32_t Owner() const;
   std::vector<unsigned char> m_First, m_Last;
+  bool m_bAperta = false;
 };
 
 namespace names {
