@@ -212,7 +212,7 @@ int CheckCancellaCliente(int32_t numero) { return CheckCancella(numero, true); }
 int CheckCancellaFornitore(int32_t numero) { return CheckCancella(numero, false); }
 
 int32_t ProponiNumero(int32_t n, int32_t da) {
-  if (n < 1) n = da;
+  if (n < 1) n = da > 0 ? da : 1;  // number 0 is no name
   for (;;) {
     KeyBuf k;
     k.Put<int32_t>(0, n);

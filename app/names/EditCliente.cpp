@@ -20,6 +20,7 @@
 #include "FieldPort.h"
 #include "Filiali.h"
 #include "ListMessages.h"
+#include "NamesLayout.h"
 #include "ListaPerAnagrafica.h"
 #include "Storico.h"
 #include "WinTypes.h"
@@ -483,6 +484,7 @@ void CEditCliFor::CercaTipologia() {
 }
 
 bool CEditCliFor::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, m_pTab)) return true;
   if (event->key() == Qt::Key_F1) {
     for (int id : {kMastro, kCodiceMastro, CAPId(), kTipologia}) {
       QWidget* w = GetDlgItem(id);

@@ -15,6 +15,7 @@
 #include "FieldPort.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "NamesLayout.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
@@ -191,4 +192,9 @@ void CEditMastro::CheckCodice() {
     if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
   }
   ControllaModifiche();
+}
+
+bool CEditMastro::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, m_pTab)) return true;
+  return CTableEditDlg::PreTranslateMessage(target, event);
 }

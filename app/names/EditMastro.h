@@ -38,6 +38,7 @@ class CEditMastro : public CTableEditDlg {
   bool UpdateRecord() override;
   bool DeleteRecord() override;
   void SetFieldsReadOnly() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
  private:
   QComboBox* m_pTipoMastro = nullptr;

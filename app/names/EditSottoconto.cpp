@@ -17,6 +17,7 @@
 #include "FieldPort.h"
 #include "Format.h"
 #include "ListMessages.h"
+#include "NamesLayout.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
@@ -204,6 +205,7 @@ void CEditSottoconto::CercaMastro() {
 }
 
 bool CEditSottoconto::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, m_pTab)) return true;
   if (event->key() == Qt::Key_F1) {
     QWidget* w = GetDlgItem(kMastro);
     if (w && (w == target || w->isAncestorOf(target))) {

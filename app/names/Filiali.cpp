@@ -12,6 +12,7 @@
 #include "CommonRoutines.h"
 #include "DataFiles.h"
 #include "ListMessages.h"
+#include "NamesLayout.h"
 #include "MyListCtrl.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
@@ -195,6 +196,7 @@ bool CEditFiliale::UpdateRecord() {
 }
 
 bool CEditFiliale::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, nullptr)) return true;
   if (event->key() == Qt::Key_F1) {
     QWidget* cap = GetDlgItem(kCAP);
     if (cap && (cap == target || cap->isAncestorOf(target))) {

@@ -3,9 +3,12 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPushButton>
 
+#include "Beep.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
 #include "ZEFInputCtrl.h"
@@ -49,6 +52,17 @@ void AddOkEsci(win::CDialog* dlg, QLayout* outer) {
   dlg->SetDlgItem(win::IDCANCEL, esci);
   if (auto* box = qobject_cast<QBoxLayout*>(outer)) box->addLayout(buttons);
   else if (auto* grid = qobject_cast<QGridLayout*>(outer)) grid->addLayout(buttons, grid->rowCount(), 0, 1, -1);
+}
+
+bool EnterPremeOk(win::CDialog* dlg, QWidget* target, QKeyEvent* event, QWidget* pages) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+  if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return false;
+  if (qobject_cast<QAbstractButton*>(target) || qobject_cast<QPlainTextEdit*>(target)) return false;
+  if (pages && (pages == target || pages->isAncestorOf(target))) return false;
+  QWidget* ok = dlg->GetDlgItem(win::IDOK);
+  if (ok && ok->isEnabled()) dlg->OnCommand(win::IDOK);
+  else win::MessageBeep();
+  return true;
 }
 
 }  // namespace names

@@ -7,6 +7,8 @@
 
 class QGridLayout;
 class QPushButton;
+class QKeyEvent;
+class QLayout;
 
 namespace names {
 
@@ -17,5 +19,9 @@ CZEFInput AddField(win::CDialog* dlg, QGridLayout* grid, int row, int col, const
 QPushButton* AddSearch(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* tip);
 // The "&OK" (disabled) and "Esci" buttons of an edit dialog, bottom right.
 void AddOkEsci(win::CDialog* dlg, QLayout* outer);
+
+// Enter in a field of the dialog (outside `pages`, which handle their own
+// keys) presses "&OK" as the default button would; true when consumed.
+bool EnterPremeOk(win::CDialog* dlg, QWidget* target, QKeyEvent* event, QWidget* pages = nullptr);
 
 }  // namespace names

@@ -11,6 +11,7 @@
 #include "DataFiles.h"
 #include "FieldPort.h"
 #include "ListMessages.h"
+#include "NamesLayout.h"
 #include "MyListCtrl.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -175,6 +176,7 @@ void CEditStoricoCliFor::CercaComune() {
 }
 
 bool CEditStoricoCliFor::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, nullptr)) return true;
   if (event->key() == Qt::Key_F1) {
     QWidget* cap = GetDlgItem(kCAP);
     if (cap && (cap == target || cap->isAncestorOf(target))) {

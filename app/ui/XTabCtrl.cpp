@@ -164,6 +164,8 @@ void CXTabCtrl::UpdateColors() {
 void CXTabCtrl::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   m_pBar->setMaximumWidth(width());
+  // The pages fill the control whatever its size.
+  for (QWidget* p : m_Pages) PlacePage(p);
 }
 
 void CXTabCtrl::MouseMoved(const QPoint& pos) {
