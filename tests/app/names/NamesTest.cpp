@@ -20,6 +20,7 @@
 #include "DataChecker.h"
 #include "DataFixture.h"
 #include "EditAnaDatiFatturazione.h"
+#include "EditAnaNote.h"
 #include "EditAnaSaldi.h"
 #include "EditCliente.h"
 #include "EditMastro.h"
@@ -31,10 +32,13 @@
 #include "RecordsContabilita.h"
 #include "RecordsMagazzino.h"
 #include "SelectionDialogs.h"
+#include "Storico.h"
 #include "Tabelle.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
+#include "ZEFUtil.h"
+#include <QPlainTextEdit>
 
 using win::IDCANCEL;
 using win::IDOK;
@@ -543,6 +547,75 @@ TEST_F(Names, PickerListsOneKindAndHandsBackTheChosenName) {
   ASSERT_EQ(RunSelectionDialog("CArchivioAnagrafica", r), IDOK);
   EXPECT_EQ(rec.Numero(), 57);
   EXPECT_EQ(rec.RagioneSociale(), "Beta");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- History and notes ----
+
+TEST_F(Names, NewHistoryRecordCopiesTheNameDatedTodayAndTheSameDateIsRefused) {
+  tag_RecAna ana = Ana(120, ANA_CLIENTE, 0, "C120", "Caffè Città S.r.l.");
+  ana.SetIndirizzo("Via Roma 1");
+  ana.SetPartitaIVA("01234567890");
+  Put(ana);
+  auto insert = [&] {
+    CEditStoricoCliFor dlg;
+    dlg.m_nModo = EDIT_INSERIMENTO;
+    dlg.m_pRecordAnagrafica = &ana;
+    runner.Expect([&](QDialog& q) {
+      auto& d = static_cast<CEditStoricoCliFor&>(q);
+      EXPECT_EQ(d.windowTitle().toStdString(), "Edit Storico Cliente - Inserimento");
+      EXPECT_EQ(GetText(d, 2041), "Caffè Città S.r.l.");
+      EXPECT_EQ(GetText(d, CEditStoricoCliFor::kCodice), "C120");
+      EXPECT_TRUE(OkEnabled(q));
+      box_.Answer(IDYES);  // "Memorizzo le variazioni ?"
+      PressOk(q);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    return dlg.DoModal();
+  };
+  EXPECT_EQ(insert(), IDOK);
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  int32_t n = 120;
+  std::memcpy(key, &n, 4);
+  tag_STO s;
+  ASSERT_EQ(gBtFile.GetGreaterEqualRec(&gPB[PB_STO], &s, key, 0, "test"), 0);
+  EXPECT_EQ(s.NumeroAnagrafica(), 120);
+  EXPECT_DOUBLE_EQ(s.ValidoFino(), gUtil.DatNow());
+  EXPECT_EQ(std::string(s.IndirizzoPtr(), 10), "Via Roma 1");
+  EXPECT_EQ(std::string(s.PartitaIVAPtr(), 11), "01234567890");
+  // Same name, same day: the engine refuses it and the dialog stays.
+  box_.Clear();
+  EXPECT_EQ(insert(), IDCANCEL);
+  EXPECT_FALSE(box_.Texts().empty());
+  box_.Clear();
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(Names, NotesPageWritesEveryFieldIntoTheOwnersCopy) {
+  tag_NPC note;
+  note.SetNumeroAnagrafica(120);
+  note.SetNote("vecchia nota");
+  int changes = 0;
+  CEditAnaNote page;
+  page.m_nTipoAnagrafica = 2;
+  page.m_pNote = &note;
+  page.m_OnModifica = [&] { ++changes; };
+  page.SetNote(&note);
+  EXPECT_EQ(changes, 0);
+  Text(page, CEditAnaNote::kCodiceDestinatario, "ABC1234");
+  Text(page, CEditAnaNote::kNominativo[0], "Mario Rossi");
+  page.NoteEdit()->setPlainText(QString(400, QChar('x')));
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(std::string(note.CodiceDestinatarioPtr(), 7), "ABC1234");
+  EXPECT_EQ(std::string(note.NominativoPtr(0), 11), "Mario Rossi");
+  EXPECT_EQ(note.NominativoPtr(0)[11], '\0');
+  EXPECT_EQ(std::string(note.NotePtr(), 350), std::string(350, 'x'));
+  // Erasing the recipient code stores seven zero bytes.
+  Text(page, CEditAnaNote::kCodiceDestinatario, "");
+  EXPECT_EQ(std::string(note.CodiceDestinatarioPtr(), 7), std::string(7, '\0'));
 }
 
 }  // namespace
