@@ -22,6 +22,7 @@
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
+#include "Cp1252.h"
 
 namespace fs = std::filesystem;
 
@@ -158,7 +159,7 @@ bool CCreaNuovoEsercizio::OnInitDialog() {
   std::error_code ec;
   const fs::file_status st = fs::status(CartellaAnno(frame_->m_ds, anno), ec);
   if (fs::is_directory(st))
-    ShowWarning("L'esercizio esiste già.");
+    ShowWarning("L'esercizio esiste già."_cp);
   else if (ec && ec != std::errc::no_such_file_or_directory)
     ShowSystemError(ec.value());
   return true;

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "Cp1252.h"
 #include "DataServices.h"
 #include "MainFrame.h"
 
@@ -49,7 +50,7 @@ void CSelezioneAzienda::Fill() {
       auto* row = new QTreeWidgetItem(list_);
       row->setText(0, company);
       row->setTextAlignment(0, Qt::AlignCenter);
-      row->setText(1, QString::fromStdString(DataServices().CompanyNameOf(companyDir.filePath(year).toStdString())));
+      row->setText(1, win::Cp1252ToQString(DataServices().CompanyNameOf(companyDir.filePath(year).toStdString())));
       row->setText(2, year);
       row->setTextAlignment(2, Qt::AlignCenter);
     }

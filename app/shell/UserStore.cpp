@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "Format.h"
+#include "Cp1252.h"
 
 namespace {
 

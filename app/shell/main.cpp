@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "Choosers.h"
+#include "Cp1252.h"
 #include "DataServices.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
@@ -98,7 +99,7 @@ int CreaDitta(int argc, char** argv) {
   StderrMessageBox box;
   win::SetMessageBoxService(&box);
   orvshell::InitProgramGlobals();
-  const std::string root = argv[2], code = argv[3], name = argv[4], year = argv[5];
+  const std::string root = argv[2], code = argv[3], name = win::Utf8ToCp1252(argv[4]), year = argv[5];
   if (!orvshell::IsSafeCompanyCode(code) || !orvshell::IsValidYear(year) || root.empty() || root[0] != '/') {
     std::fprintf(stderr, "Cartella, codice o esercizio non validi.\n");
     return 2;
