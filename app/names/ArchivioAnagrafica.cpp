@@ -53,7 +53,7 @@ const Colonna kColonne[8] = {
     {"Mastro", LVCFMT_CENTER, 50, "Width Col LC Ana Mastro"},
     {"Descrizione", LVCFMT_LEFT, 250, "Width Col LC Ana Descrizione"},
     {"Des. Agg.", LVCFMT_LEFT, 250, "Width Col LC Ana DesAgg"},
-    {"Città", LVCFMT_LEFT, 250, "Width Col LC Ana Citta"},
+    {"Città"_cp, LVCFMT_LEFT, 250, "Width Col LC Ana Citta"},
     {"Tipologia", LVCFMT_LEFT, 120, "Width Col LC Ana Tipologia"},
 };
 
@@ -80,6 +80,12 @@ const char* ParolaTipo(int16_t tipo) {
 }
 
 CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+
+// A fixed-width text field of a record, as the list shows it (cp1252).
+std::string Testo(const unsigned char* rec, int offset, int width) {
+  const char* p = reinterpret_cast<const char*>(rec + offset);
+  return std::string(p, strnlen(p, static_cast<size_t>(width)));
+}
 
 void PutI32(unsigned char* p, int32_t v) { std::memcpy(p, &v, 4); }
 void PutI16(unsigned char* p, int16_t v) { std::memcpy(p, &v, 2); }
@@ -359,16 +365,16 @@ void CArchivioAnagrafica::FormatRow(int row, const unsigned char* record) {
   const tag_RecAna* r = reinterpret_cast<const tag_RecAna*>(record);
   m_pList->InsertItem(row, win::Format("%ld", static_cast<long>(r->Numero())));
   m_pList->SetItemText(row, 1, ParolaTipo(r->Tipo()));
-  m_pList->SetItemText(row, 2, tbl::ColText(record, 13, 15));
+  m_pList->SetItemText(row, 2, Testo(record, 13, 15));
   m_pList->SetItemText(row, 3, win::Format("%d", static_cast<int>(r->Mastro())));
-  m_pList->SetItemText(row, 4, tbl::ColText(record, 55, 40));
-  m_pList->SetItemText(row, 5, tbl::ColText(record, 95, 40));
-  m_pList->SetItemText(row, 6, tbl::ColText(record, 180, 38));
+  m_pList->SetItemText(row, 4, Testo(record, 55, 40));
+  m_pList->SetItemText(row, 5, Testo(record, 95, 40));
+  m_pList->SetItemText(row, 6, Testo(record, 180, 38));
   std::string tipologia;
   if (r->Tipologia() != 0) {
     char nome[21] = {};
     CCommonTabelle().CheckTipologiaCliente(r->Tipologia(), nome, 0);
-    tipologia = win::Cp1252ToUtf8(nome, strnlen(nome, 20));
+    tipologia.assign(nome, strnlen(nome, 20));
   }
   m_pList->SetItemText(row, 7, tipologia);
   switch (r->Tipo()) {

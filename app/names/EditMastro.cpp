@@ -59,7 +59,7 @@ tbl::EditDecl EditMastro() {
 
 namespace {
 CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-std::string U(const char* p, int w) { return win::Cp1252ToUtf8(p, strnlen(p, static_cast<size_t>(w))); }
+std::string U(const char* p, int w) { return std::string(p, strnlen(p, static_cast<size_t>(w))); }
 }  // namespace
 
 CEditMastro::CEditMastro(QWidget* parent) : CTableEditDlg(names::EditMastro(), parent) {
@@ -99,7 +99,7 @@ bool CEditMastro::OnInitDialog() {
   if (m_nModo == EDIT_CANCELLAZIONE) {
     m_pTab->setEnabled(false);
     if (!anagrafica::CheckDeleteMastro(Ana()->Numero())) {
-      win::AfxMessageBox("Il Mastro non è cancellabile!  Controllare!\n", win::MB_OK | win::MB_ICONEXCLAMATION);
+      win::AfxMessageBox("Il Mastro non è cancellabile!  Controllare!\n"_cp, win::MB_OK | win::MB_ICONEXCLAMATION);
       EndDialog(win::IDCANCEL);
       return true;
     }

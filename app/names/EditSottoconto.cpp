@@ -160,8 +160,8 @@ void CEditSottoconto::CheckNumero() {
   const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
   tag_RecAna found;
   if (v != loaded->Numero() && v != 0 && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
-    const std::string descr = win::Cp1252ToUtf8(found.RagioneSocialePtr(), strnlen(found.RagioneSocialePtr(), 40));
-    ShowErrorBox(win::Format("Attenzione! Il numero %ld è occupato\ndal conto %-.*s.", static_cast<long>(v),
+    const std::string descr(found.RagioneSocialePtr(), strnlen(found.RagioneSocialePtr(), 40));
+    ShowErrorBox(win::Format("Attenzione! Il numero %ld è occupato\ndal conto %-.*s."_cp, static_cast<long>(v),
                              static_cast<int>(descr.size()), descr.c_str()));
     In(this, kNumero).SetEditValueLong(loaded->Numero());
   }

@@ -10,6 +10,7 @@
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataFiles.h"
 #include "ListMessages.h"
 #include "NamesLayout.h"
@@ -24,6 +25,11 @@ using tbl::Kind;
 namespace names {
 
 namespace {
+// A fixed-width text field of a record, as the list shows it (cp1252).
+std::string Testo(const unsigned char* rec, int offset, int width) {
+  const char* p = reinterpret_cast<const char*>(rec + offset);
+  return std::string(p, strnlen(p, static_cast<size_t>(width)));
+}
 Field F(int id, const char* label, const char* type, int width, Kind kind, int offset, int size,
         unsigned flags = tbl::kOnChange) {
   Field f;
@@ -89,11 +95,11 @@ tbl::ListDecl ListFiliali() {
   d.recordLength = tag_FIL::kSize;
   d.columns = {
       {"N.Fil.", LVCFMT_CENTER, 70, [](const unsigned char* r) { return tbl::ColI32(r, 4, "%5ld"); }},
-      {"Filiale", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 35, 40); }},
-      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 115, 40); }},
-      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return tbl::ColText(r, 155, 5); }},
-      {"Città", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 160, 38); }},
-      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return tbl::ColText(r, 198, 2); }},
+      {"Filiale", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 35, 40); }},
+      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 115, 40); }},
+      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Testo(r, 155, 5); }},
+      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 160, 38); }},
+      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return Testo(r, 198, 2); }},
   };
   d.keys = {tbl::ListKey{nullptr, 0, {}}};
   d.listButtons = true;

@@ -8,6 +8,7 @@
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataFiles.h"
 #include "FieldPort.h"
 #include "ListMessages.h"
@@ -23,6 +24,11 @@ using tbl::Kind;
 namespace names {
 
 namespace {
+// A fixed-width text field of a record, as the list shows it (cp1252).
+std::string Testo(const unsigned char* rec, int offset, int width) {
+  const char* p = reinterpret_cast<const char*>(rec + offset);
+  return std::string(p, strnlen(p, static_cast<size_t>(width)));
+}
 Field F(int id, const char* label, const char* type, int width, Kind kind, int offset, int size,
         unsigned flags = tbl::kOnChange) {
   Field f;
@@ -83,11 +89,11 @@ tbl::ListDecl ListStorico() {
   d.recordLength = tag_STO::kSize;
   d.columns = {
       {"Fino al", LVCFMT_CENTER, 70, [](const unsigned char* r) { return gUtil.Format10D(tbl::GetDouble(r, 4)); }},
-      {"Descrizione", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 39, 40); }},
-      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 119, 40); }},
-      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return tbl::ColText(r, 159, 5); }},
-      {"Città", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 164, 38); }},
-      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return tbl::ColText(r, 202, 2); }},
+      {"Descrizione", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 39, 40); }},
+      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 119, 40); }},
+      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Testo(r, 159, 5); }},
+      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 164, 38); }},
+      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return Testo(r, 202, 2); }},
   };
   d.keys = {tbl::ListKey{nullptr, 0, {}}};
   d.listButtons = true;

@@ -48,8 +48,12 @@ namespace {
 
 bool OkEnabled(QDialog& d) { return static_cast<win::CDialog&>(d).GetDlgItem(IDOK)->isEnabled(); }
 void PressOk(QDialog& d) { static_cast<QPushButton*>(static_cast<win::CDialog&>(d).GetDlgItem(IDOK))->click(); }
-void Text(win::CDialog& d, int id, const std::string& s) { CZEFInput::FromItem(&d, id).SetEditText(s, 60); }
-std::string GetText(win::CDialog& d, int id) { return CZEFInput::FromItem(&d, id).GetEditText(); }
+// Field texts are cp1252: the helpers speak UTF-8.
+void Text(win::CDialog& d, int id, const std::string& s) {
+  CZEFInput::FromItem(&d, id).SetEditText(win::Utf8ToCp1252(s), 60);
+}
+std::string GetText(win::CDialog& d, int id) { return win::Cp1252ToUtf8(CZEFInput::FromItem(&d, id).GetEditText()); }
+std::string Item(CMyListCtrl* l, int row, int col) { return win::Cp1252ToUtf8(l->GetItemText(row, col)); }
 double Value(win::CDialog& d, int id) { return CZEFInput::FromItem(&d, id).GetEditValue(); }
 std::string Cp(const std::string& utf8) { return win::Utf8ToCp1252(utf8); }
 
@@ -176,9 +180,9 @@ TEST_F(Names, AccentedNameRoundTripsThroughListAndDescriptionSearch) {
   ASSERT_GE(list.m_pList->GetCurRow(), 0);
   // By description, case-insensitive: the accented name first, shown whole.
   EXPECT_EQ(list.m_pList->m_nKeyNumber, 2);
-  EXPECT_EQ(list.m_pList->GetItemText(0, 4), "Caffè Città S.r.l.");
-  EXPECT_EQ(list.m_pList->GetItemText(0, 1), "Cli");
-  EXPECT_EQ(list.m_pList->GetItemText(1, 4), "Clienti");
+  EXPECT_EQ(Item(list.m_pList, 0, 4), "Caffè Città S.r.l.");
+  EXPECT_EQ(Item(list.m_pList, 0, 1), "Cli");
+  EXPECT_EQ(Item(list.m_pList, 1, 4), "Clienti");
 }
 
 // ---- Delete of a customer ----
@@ -615,6 +619,7 @@ TEST_F(Names, NotesPageWritesEveryFieldIntoTheOwnersCopy) {
   EXPECT_EQ(std::string(note.NotePtr(), 350), std::string(350, 'x'));
   // Erasing the recipient code stores seven zero bytes.
   Text(page, CEditAnaNote::kCodiceDestinatario, "");
+  page.OnModificaDati();  // the field's Change event
   EXPECT_EQ(std::string(note.CodiceDestinatarioPtr(), 7), std::string(7, '\0'));
 }
 
