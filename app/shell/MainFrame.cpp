@@ -38,6 +38,7 @@
 #include "GetPassword.h"
 #include "UserStore.h"
 #include "ShellGlobals.h"
+#include "Magazzino.h"
 #include "WebPages.h"
 #include "Tabelle.h"
 
@@ -113,6 +114,9 @@ CMainFrame::CMainFrame() {
   // The names archive and its picker.
   for (auto& entry : names::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
   names::RegisterSelectionDialogs();
+  // The warehouse archives, and their pickers of articles and movements.
+  for (auto& entry : magazzino::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
+  magazzino::RegisterSelectionDialogs();
   qApp->installEventFilter(this);
 }
 
