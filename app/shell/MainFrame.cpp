@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "Anagrafiche.h"
 #include "Choosers.h"
 #include "Cp1252.h"
 #include "ComandiServizi.h"
@@ -115,6 +116,9 @@ CMainFrame::CMainFrame() {
   for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
   for (auto& comando : bolle::ComandiMenu()) RegisterDialog(comando.command, CommandKind::Wrapped, comando.create);
   tabelle::RegisterSelectionDialogs();
+  // The names archive and its picker.
+  for (auto& entry : names::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
+  names::RegisterSelectionDialogs();
   // The warehouse archives, and their pickers of articles and movements.
   for (auto& entry : magazzino::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
   magazzino::RegisterSelectionDialogs();

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "ComandiFatture.h"
+#include "Anagrafiche.h"
 #include "MDIClient.h"
 #include "BolleMenu.h"
 #include "MainFrame.h"
@@ -187,6 +188,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
                          cmd::kDatiAzienda,      cmd::kParametriAzienda,  cmd::kParametriFatturazione,
                          cmd::kAssistenzaRemota, cmd::kSitoZEF};
   for (const auto& table : tabelle::MenuDialogs()) built.insert(table.command);
+  for (const auto& entry : names::MenuDialogs()) built.insert(entry.command);
   for (const auto& entry : magazzino::MenuDialogs()) built.insert(entry.command);
   for (const auto& comando : bolle::ComandiMenu()) built.insert(comando.command);
   for (const auto& c : fatture::MenuDialogs()) built.insert(c.command);
