@@ -17,13 +17,18 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "Anagrafiche.h"
 #include "Choosers.h"
 #include "Cp1252.h"
 #include "ComandiServizi.h"
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
+#include "BolleMenu.h"
 #include "ParametriFatturazione.h"
+#include "ComandiFatture.h"
+#include "CommonPrint.h"
+#include "DocumentiVendita.h"
 #include "ModalRunner.h"
 #include "DlgSfondo.h"
 #include "LockKeys.h"
@@ -111,10 +116,18 @@ CMainFrame::CMainFrame() {
   // The general tables: each menu entry opens its list; the pickers find
   // the same lists by class name.
   for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
+  for (auto& comando : bolle::ComandiMenu()) RegisterDialog(comando.command, CommandKind::Wrapped, comando.create);
   tabelle::RegisterSelectionDialogs();
+  // The names archive and its picker.
+  for (auto& entry : names::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
+  names::RegisterSelectionDialogs();
   // The warehouse archives, and their pickers of articles and movements.
   for (auto& entry : magazzino::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
   magazzino::RegisterSelectionDialogs();
+  // Sales invoicing: the document lists, the batch print, the invoice picker.
+  for (auto& c : fatture::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
+  fatture::RegisterSelectionDialogs();
+  docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
   // Orders: the lists on their menu entries; the order and order-line
   // pickers for the other documents.
   for (auto& d : ordini::MenuDialogs()) RegisterDialog(d.command, CommandKind::Wrapped, d.create);
