@@ -87,8 +87,3 @@ int CCommonBDV::GetNextNumBDV(int32_t* numero) { return NextNum(numero, "NBDV", 
 int CCommonBDV::SetNumBDV(int32_t numero) { return SetNum(numero, "NBDV", "Num BDV(b)"); }
 double CCommonBDV::GetDataBDV() { return GetData("DBDV", "Dat BDV(a)"); }
 int CCommonBDV::SetDataBDV(double data) { return SetData(data, "DBDV", "Dat BDV(b)"); }
-
-int CCommonBDA::GetNextNumBDA(int32_t* numero) { return NextNum(numero, "NBDA", "Num BDA(a)"); }
-int CCommonBDA::SetNumBDA(int32_t numero) { return SetNum(numero, "NBDA", "Num BDA(b)"); }
-double CCommonBDA::GetDataBDA() { return GetData("DBDA", "Dat BDA(a)"); }
-int CCommonBDA::SetDataBDA(double data) { return SetData(data, "DBDA", "Dat BDA(b)"); }
