@@ -258,6 +258,7 @@ struct tag_DBV : orv::RecordBytes<1224> {
 struct tag_DBA : orv::RecordBytes<1024> {
   ORV_RIGA_BOLLA
   ORV_I32(ClienteCollegato, 185)
+  ORV_I32(ContoAcquisti, 435)
   ORV_DBL(Sconto3, 439)
 };
 
