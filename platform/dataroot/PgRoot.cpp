@@ -229,8 +229,9 @@ class Server final : public DataRoot {
                  {Below(rel), rel});
     if (!Ok(r.get())) return Why(c, r.get());
     for (int i = 0; i < PQntuples(r.get()); ++i) {
+      // The folder itself, then everything below it.
       const std::string sub = Bytes(r.get(), i, 1);
-      const std::string target = rel.empty() ? relTo + "/" + sub : (sub == rel ? relTo : Below(relTo) + sub);
+      const std::string target = PQgetlength(r.get(), i, 1) == 0 ? relTo : Below(relTo) + sub;
       const std::string kind = Bytes(r.get(), i, 2);
       Res ins = Exec(c,
                      "INSERT INTO orv_entry (path, kind, data, def) VALUES ($1, $2, $3, $4) RETURNING id",
