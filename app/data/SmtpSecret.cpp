@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "DataGlobals.h"
+#include "DataRoot.h"
 
 namespace {
 
@@ -42,7 +43,9 @@ QString StorePath() {
 // The company the settings belong to, by its folder.
 QString EntryKey(const char* code) {
   std::error_code ec;
-  std::string company = std::filesystem::weakly_canonical(gDirAzienda, ec).string();
+  std::string company = dataroot::IsServerAddress(gDirAzienda)
+                            ? gDirAzienda
+                            : std::filesystem::weakly_canonical(gDirAzienda, ec).string();
   if (ec || company.empty()) company = gDirAzienda;
   QString key = QString::fromStdString(company) + "|" + QString::fromLatin1(code, 4);
   return "passwords/" + QString::fromLatin1(key.toUtf8().toHex());

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "DataRoot.h"
 #include "DataServices.h"
 #include "DataSource.h"
 #include "Format.h"
@@ -41,7 +42,9 @@ CNuovaAzienda::CNuovaAzienda(std::string dataRoot, QWidget* parent) : QDialog(pa
 }
 
 bool CNuovaAzienda::RootHasCompanies(const std::string& dataRoot) {
-  return !QDir(QString::fromStdString(dataRoot)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+  std::vector<dataroot::Entry> entries;
+  dataroot::List(dataRoot, entries);
+  return std::any_of(entries.begin(), entries.end(), [](const dataroot::Entry& e) { return e.folder; });
 }
 
 std::string CNuovaAzienda::Codice() const { return codice_->text().trimmed().toStdString(); }
@@ -57,7 +60,7 @@ void CNuovaAzienda::OnOK() {
     win::AfxMessageBox("L'esercizio deve essere di quattro cifre.", win::MB_ICONWARNING);
     return;
   }
-  if (QDir(QString::fromStdString(root_)).exists(QString::fromStdString(code))) {
+  if (dataroot::Exists(dataroot::Join(root_, code))) {
     win::AfxMessageBox(win::Format("L'azienda \"%s\" esiste già.", code.c_str()), win::MB_ICONWARNING);
     return;
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "Cp1252.h"
+#include "DataRoot.h"
 
 #include "Format.h"
 #include "BusyUi.h"
@@ -131,17 +132,18 @@ void LoadPrintPictures(const std::string& companyFolder) {
     const char* name;
     QImage& img;
   } pictures[] = {{"Intestazione.BMP", ImgIntestazione()}, {"Sfondo.BMP", ImgSfondo()}, {"PiedePagina.BMP", ImgPiedePagina()}};
-  QDir dir(QString::fromStdString(companyFolder));
+  std::vector<dataroot::Entry> entries;
+  dataroot::List(companyFolder, entries);
   for (auto& p : pictures) {
     // Names copied from elsewhere may differ in case.
-    QString found;
-    for (const QString& entry : dir.entryList(QDir::Files)) {
-      if (entry.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
-        found = dir.filePath(entry);
+    for (const auto& entry : entries) {
+      if (!entry.folder && QString::fromStdString(entry.name).compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
+        std::string bytes;
+        if (dataroot::ReadFile(dataroot::Join(companyFolder, entry.name), bytes) == dataroot::Result::Ok)
+          p.img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
         break;
       }
     }
-    if (!found.isEmpty()) p.img.load(found);
   }
 }
 

@@ -2,6 +2,7 @@
 // its results.
 #include "DataRoot.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace dataroot {
@@ -11,6 +12,18 @@ DataRoot& ServerRoot();  // PgRoot.cpp
 
 bool IsServerAddress(const std::string& path) {
   return path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0;
+}
+
+bool HasPassword(const std::string& address) {
+  if (!IsServerAddress(address)) return false;
+  const size_t start = address.find("://") + 3;
+  const size_t end = address.find_first_of("/?", start);
+  const std::string authority = address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  const size_t at = authority.rfind('@');
+  if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) return true;
+  std::string lower = address;
+  for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("password=") != std::string::npos;
 }
 
 std::string Join(const std::string& base, const std::string& name) {

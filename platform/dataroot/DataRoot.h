@@ -21,6 +21,11 @@ namespace dataroot {
 
 // True for a PostgreSQL connection address ("postgresql://", "postgres://").
 bool IsServerAddress(const std::string& path);
+// True when a server address carries a password (user:password@ or a
+// password parameter): such an address is refused, passwords go in the
+// standard password file of PostgreSQL (~/.pgpass) or the server's own
+// authentication, never in settings or on a command line.
+bool HasPassword(const std::string& address);
 // base + '/' + name, keeping a server address intact (no path folding).
 std::string Join(const std::string& base, const std::string& name);
 // The folder holding path ("" for a root without a parent) and the last name.
@@ -35,6 +40,7 @@ enum class Result {
   Denied,       // permissions, or a server login refused
   Unreachable,  // the server cannot be reached
   Failed,       // any other failure (I/O, a damaged entry, a server error)
+  NotPlain,     // ReadFile: a link, a folder or a device, never followed or read
 };
 
 struct Entry {
@@ -56,16 +62,21 @@ class DataRoot {
   virtual Result List(const std::string& folder, std::vector<Entry>& out) = 0;
   // Creates a folder and the missing ones above it.
   virtual Result MakeFolder(const std::string& path) = 0;
-  // A whole plain file.
+  // A whole plain file (never through a link).
   virtual Result ReadFile(const std::string& path, std::string& bytes) = 0;
   // Replaces a plain file whole: readers see the old or the new content,
-  // never a part. mode applies to a file it creates locally.
+  // never a part; durable when it answers Ok. Locally the file gets mode
+  // whatever the umask.
   virtual Result WriteFile(const std::string& path, const std::string& bytes, unsigned mode = 0644) = 0;
   // Renames a file (plain or record file) within the root; an existing
   // target is replaced only when replace is set.
   virtual Result Rename(const std::string& from, const std::string& to, bool replace = false) = 0;
   // Removes a file, or an empty folder.
   virtual Result Remove(const std::string& path) = 0;
+  // Removes a folder with everything in it (or a file).
+  virtual Result RemoveAll(const std::string& path) = 0;
+  // Copies a file (plain or record file, closed) to a new name of the same root.
+  virtual Result CopyFile(const std::string& from, const std::string& to) = 0;
   // Copies a folder with everything in it to a new folder of the same root.
   virtual Result CopyFolder(const std::string& from, const std::string& to) = 0;
 };
@@ -87,11 +98,16 @@ inline Result Rename(const std::string& from, const std::string& to, bool replac
   return Of(from).Rename(from, to, replace);
 }
 inline Result Remove(const std::string& p) { return Of(p).Remove(p); }
+inline Result RemoveAll(const std::string& p) { return Of(p).RemoveAll(p); }
+inline Result CopyFile(const std::string& from, const std::string& to) { return Of(from).CopyFile(from, to); }
 inline Result CopyFolder(const std::string& from, const std::string& to) { return Of(from).CopyFolder(from, to); }
 
 // Copies a whole data root (every folder, plain file and record file, record
-// by record) into another, possibly of the other kind; the target must be
-// empty. Reports the first failure in `error` (Italian, for the user).
+// by record, then compared record by record along every key) into another,
+// possibly of the other kind; the target must be empty or absent. Nobody
+// may be working on either meanwhile; it ends with a Reset of the record
+// engine (every record file of the process closed). Reports the first
+// failure in `error` (Italian, for the user). In the record engine's library.
 Result CopyDataRoot(const std::string& from, const std::string& to, std::string& error);
 
 // Italian text of a result for the user, about path.

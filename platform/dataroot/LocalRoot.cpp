@@ -31,6 +31,16 @@ Result FromErrno(int e) {
 
 Result FromCode(const std::error_code& ec) { return ec ? FromErrno(ec.value()) : Result::Ok; }
 
+// Makes a change of the names in path's folder durable.
+bool SyncFolder(const std::string& path) {
+  const std::string folder = Parent(path).empty() ? "." : Parent(path);
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool ok = ::fsync(dir) == 0;
+  ::close(dir);
+  return ok;
+}
+
 class Local final : public DataRoot {
  public:
   bool IsServer() const override { return false; }
@@ -68,12 +78,12 @@ class Local final : public DataRoot {
 
   Result ReadFile(const std::string& path, std::string& bytes) override {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FromErrno(errno);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP ? Result::NotPlain : FromErrno(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
-      return Result::Failed;
+      return Result::NotPlain;
     }
     char buf[65536];
     for (;;) {
@@ -105,27 +115,55 @@ class Local final : public DataRoot {
       ok = n > 0;
       if (ok) done += size_t(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && ::fchmod(fd, mode_t(mode)) == 0 && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
       int e = errno;
       ::unlink(tmp.c_str());
       return ok ? FromErrno(e) : Result::Failed;
     }
-    return Result::Ok;
+    return SyncFolder(path) ? Result::Ok : Result::Failed;
   }
 
   Result Rename(const std::string& from, const std::string& to, bool replace) override {
-    if (!replace) {
-      // renameat2 without replacing is not everywhere: link-free check.
+    if (replace) {
+      if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
+    } else if (::link(from.c_str(), to.c_str()) == 0) {
+      // A file: the new name fails at once when taken.
+      if (::unlink(from.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(to.c_str());
+        return FromErrno(e);
+      }
+    } else if (errno == EPERM || errno == EXDEV) {
+      // A folder (no hard links): checked, then renamed.
       struct stat st;
       if (::lstat(to.c_str(), &st) == 0) return Result::Exists;
+      if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
+    } else {
+      return FromErrno(errno);
     }
-    return ::rename(from.c_str(), to.c_str()) == 0 ? Result::Ok : FromErrno(errno);
+    return SyncFolder(to) && SyncFolder(from) ? Result::Ok : Result::Failed;
   }
 
   Result Remove(const std::string& path) override {
-    return ::remove(path.c_str()) == 0 ? Result::Ok : FromErrno(errno);
+    if (::remove(path.c_str()) != 0) return FromErrno(errno);
+    return SyncFolder(path) ? Result::Ok : Result::Failed;
+  }
+
+  Result RemoveAll(const std::string& path) override {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return Result::NotFound;
+    fs::remove_all(path, ec);
+    return FromCode(ec);
+  }
+
+  Result CopyFile(const std::string& from, const std::string& to) override {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) return Result::Exists;
+    if (!fs::is_regular_file(from, ec)) return ec ? FromCode(ec) : Result::NotPlain;
+    fs::copy_file(from, to, ec);
+    return FromCode(ec);
   }
 
   Result CopyFolder(const std::string& from, const std::string& to) override {

@@ -89,7 +89,7 @@ class Server final : public DataRoot {
     Res r = Exec(c, "SELECT data, kind FROM orv_entry WHERE path = $1", {rel});
     if (!Ok(r.get())) return Why(c, r.get());
     if (PQntuples(r.get()) != 1) return Result::NotFound;
-    if (PQgetvalue(r.get(), 0, 1)[0] != 'f') return Result::Failed;
+    if (PQgetvalue(r.get(), 0, 1)[0] != 'f') return Result::NotPlain;
     bytes = Bytes(r.get(), 0, 0);
     return Result::Ok;
   }
@@ -136,6 +136,43 @@ class Server final : public DataRoot {
     if (rel.empty()) return Result::Failed;
     if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
     Result res = RemoveIn(c, rel);
+    if (!Transaction(c, res == Result::Ok ? "COMMIT" : "ROLLBACK") && res == Result::Ok) res = Why(c, nullptr);
+    return res;
+  }
+
+  Result RemoveAll(const std::string& path) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel;
+    Result why;
+    PGconn* c = Get(path, rel, &why);
+    if (!c) return why;
+    if (rel.empty()) return Result::Failed;
+    if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
+    Result res = Result::Ok;
+    // Deepest first, so every folder is empty when its turn comes.
+    Res r = Exec(c, "SELECT path FROM orv_entry WHERE path = $1 OR left(path, length($2)) = $2 ORDER BY length(path) DESC",
+                 {rel, Below(rel)}, true);
+    if (!Ok(r.get())) res = Why(c, r.get());
+    if (res == Result::Ok && PQntuples(r.get()) == 0) res = Result::NotFound;
+    for (int i = 0; res == Result::Ok && i < PQntuples(r.get()); ++i) res = RemoveIn(c, PQgetvalue(r.get(), i, 0));
+    if (!Transaction(c, res == Result::Ok ? "COMMIT" : "ROLLBACK") && res == Result::Ok) res = Why(c, nullptr);
+    return res;
+  }
+
+  Result CopyFile(const std::string& from, const std::string& to) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel, relTo, rootFrom, rootTo;
+    Result why;
+    PGconn* c = Get(from, rel, &why);
+    if (!c) return why;
+    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || rel.empty() ||
+        relTo.empty())
+      return Result::Failed;
+    if (FolderLocked(c, rel)) return Result::NotPlain;
+    if (!FolderLocked(c, ParentRel(relTo))) return Result::NotFound;
+    if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
+    Res r = Exec(c, "SELECT 1 FROM orv_entry WHERE path = $1", {rel});
+    Result res = !Ok(r.get()) ? Why(c, r.get()) : PQntuples(r.get()) == 1 ? CopyIn(c, rel, relTo) : Result::NotFound;
     if (!Transaction(c, res == Result::Ok ? "COMMIT" : "ROLLBACK") && res == Result::Ok) res = Why(c, nullptr);
     return res;
   }

@@ -108,3 +108,62 @@ TEST_P(DataRootTest, RenameAndCopyKeepRecordFilesWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every record of a file along each of its keys.
+std::string Records(const std::string& path, int keys) {
+  File f(path);
+  if (f.Open() != B_NO_ERROR) return "not open";
+  std::string out;
+  std::vector<uint8_t> rec;
+  for (int k = 0; k < keys; ++k) {
+    for (int16_t st = f.Get(B_GET_FIRST, rec, int8_t(k)); st == B_NO_ERROR; st = f.Get(B_GET_NEXT, rec, int8_t(k)))
+      out.append(reinterpret_cast<const char*>(rec.data()), rec.size()) += '|';
+    out += '#';
+  }
+  f.Close();
+  return out;
+}
+
+TEST(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
+  TestRoot local, server, back;
+  local.Init(Backend::Local);
+  server.Init(Backend::Server);
+  if (!server.skip.empty()) GTEST_SKIP() << server.skip;
+  back.Init(Backend::Local);
+  back.root += "/copia";
+  ASSERT_EQ(dataroot::MakeFolder(local / "ALFA/2024"), Result::Ok);
+  ASSERT_EQ(dataroot::WriteFile(local / "Utenti.ini", "[Utenti]\nCitt\xE0=\x80\n"), Result::Ok);
+  // Key 0 the code; key 1 a name left out when blank: a record only key 0 has.
+  File f(local / "ALFA/2024/Ana_Cli.Btr");
+  Def d(40, 2, 0x0001);
+  d.Seg(1, 4, I);
+  d.Seg(5, 10, S, false, 0x0008);
+  ASSERT_EQ(f.Create(d), B_NO_ERROR);
+  ASSERT_EQ(f.Open(), B_NO_ERROR);
+  for (int32_t i = 1; i <= 50; ++i) {
+    std::vector<uint8_t> r(20 + i % 20, 0);
+    Put32(r, 0, i);
+    if (i % 7) PutS(r, 4, "Caff\xE8" + std::to_string(i));
+    ASSERT_EQ(f.Insert(r), B_NO_ERROR);
+  }
+  ASSERT_EQ(f.Close(), B_NO_ERROR);
+  const std::string want = Records(f.name, 2);
+
+  std::string error;
+  ASSERT_EQ(dataroot::CopyDataRoot(local.root, server.root, error), Result::Ok) << error;
+  EXPECT_EQ(Records(server / "ALFA/2024/Ana_Cli.Btr", 2), want);
+  EXPECT_EQ(dataroot::CopyDataRoot(local.root, server.root, error), Result::Exists) << "never over data";
+  ASSERT_EQ(dataroot::CopyDataRoot(server.root, back.root, error), Result::Ok) << error;
+  EXPECT_EQ(Records(back / "ALFA/2024/Ana_Cli.Btr", 2), want);
+  std::string a, b;
+  ASSERT_EQ(dataroot::ReadFile(local / "Utenti.ini", a), Result::Ok);
+  ASSERT_EQ(dataroot::ReadFile(back / "Utenti.ini", b), Result::Ok);
+  EXPECT_EQ(a, b);
+  std::vector<dataroot::Entry> entries;
+  ASSERT_EQ(dataroot::List(back.root, entries), Result::Ok);
+  EXPECT_EQ(entries.size(), 2u);
+}
+
+}  // namespace
