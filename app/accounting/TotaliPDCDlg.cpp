@@ -110,9 +110,9 @@ void CRiaggiornaImportiPDC::Elabora() {
   const int status = RiaggiornaImportiPDC(*this);
   m_bRunning = 0;
   if (status == 9)
-    win::AfxMessageBox("L'elaborazione è terminata correttamente.", win::MB_ICONINFORMATION);
+    win::AfxMessageBox("L'elaborazione è terminata correttamente."_cp, win::MB_ICONINFORMATION);
   else
-    win::AfxMessageBox("L'elaborazione non è stata portata a termine correttamente.\n"
+    win::AfxMessageBox("L'elaborazione non è stata portata a termine correttamente.\n"_cp
                        "Gli importi negli archivi sono incongruenti\nRieseguire l'elaborazione.",
                        win::MB_ICONERROR);
   Procedi()->setText("Procedi");

@@ -9,25 +9,25 @@
 using win::Format;
 
 namespace {
-// A record text field as UTF-8, for the message texts.
-std::string U(const char* p, size_t n) { return win::Cp1252ToUtf8(p, n); }
+// A record text field up to its first zero byte.
+std::string U(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 }  // namespace
 
 namespace {
 constexpr const char* kOFO =
-    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Fornitore, è diverso da quello "
+    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Fornitore, è diverso da quello "_cp
     "trovato.\nOrdine %d del %10.10s, riga di dettaglio %d.\n";
 constexpr const char* kOCL =
-    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Cliente, è diverso da quello "
+    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Cliente, è diverso da quello "_cp
     "trovato.\nOrdine %d del %10.10s, riga di dettaglio %d.\n";
 constexpr const char* kBDA =
-    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Bolla di Acquisto, è diverso da quello "
+    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Bolla di Acquisto, è diverso da quello "_cp
     "trovato.\nBolla %d del %10.10s, riga di dettaglio %d.\n";
 constexpr const char* kBDV =
-    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Bolla di Vendita, è diverso da quello "
+    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Bolla di Vendita, è diverso da quello "_cp
     "trovato.\nBolla %d del %10.10s, riga di dettaglio %d.\n";
 constexpr const char* kFDV =
-    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Fattura di Vendita, è diverso da quello "
+    "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Fattura di Vendita, è diverso da quello "_cp
     "trovato.\nFattura %d del %10.10s, riga di dettaglio %d.\n";
 }  // namespace
 
@@ -104,12 +104,12 @@ int CCommonMessaggi::MsgPartitaIVAEsistente(const tag_RecAna* a) {
 }
 
 int CCommonMessaggi::MsgTipoPagamentoMancante() {
-  m_strMessage = "Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n";
+  m_strMessage = "Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n"_cp;
   return Show();
 }
 int CCommonMessaggi::MsgTipoPagamentoStandard() {
   m_strMessage =
-      "Attenzione!\nNel record anagrafico non è presente il tipo di pagamento.\nSarà utilizzato il tipo di "
+      "Attenzione!\nNel record anagrafico non è presente il tipo di pagamento.\nSarà utilizzato il tipo di "_cp
       "pagamento standard.";
   return Show();
 }

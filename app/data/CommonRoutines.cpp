@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "Cp1252.h"
 #include "DataGlobals.h"
 #include "Format.h"
 #include "MessageBox.h"
@@ -69,7 +70,7 @@ int ShowFileError(int cause, const std::string& fileName) {
 
 int CheckEsercizioAnnoCorrente() {
   if (gUtil.YearFromDate(gUtil.DatNow()) == gEsercizio) return 1;
-  return AskYesNo("L'esercizio è diverso dall'anno corrente.\nVuoi continuare?") == IDYES ? 1 : 0;
+  return AskYesNo("L'esercizio è diverso dall'anno corrente.\nVuoi continuare?"_cp) == IDYES ? 1 : 0;
 }
 
 int CheckEsercizioDocumento(int year, int kind) {
@@ -77,7 +78,7 @@ int CheckEsercizioDocumento(int year, int kind) {
   const char* subject = "";
   if (kind >= 0 && kind <= 4) subject = "Il documento";
   else if (kind == 7) subject = "Il movimento";
-  std::string text = std::string(subject) + " è di un esercizio diverso.\nVuoi continuare?";
+  std::string text = std::string(subject) + " è di un esercizio diverso.\nVuoi continuare?"_cp;
   return AskYesNo(text) == IDYES ? 1 : 0;
 }
 

@@ -67,7 +67,7 @@ int CheckCode(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNo
     orv::FieldSetChars(campoNome, reinterpret_cast<const char*>(e) + kCode, 25);
     return 1;
   }
-  if (avvisa) Warn(win::Format(warning, win::Cp1252ToUtf8(code, kCode).c_str()));
+  if (avvisa) Warn(win::Format(warning, std::string(code, strnlen(code, kCode)).c_str()));
   return 0;
 }
 
@@ -159,13 +159,13 @@ int CCommonTabelle::CheckSettore(int numero, char* nome, int* percentuale, int a
 int CCommonTabelle::CheckProvincia(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNome,
                                    const char* codice) {
   return CheckCode<tag_TabPROV>(voce, avvisa, campoCodice, campoNome, codice, &CCommonRecord::GetRecordProvince,
-                                "La provincia con sigla \"%s\" non è presente nella tabella.");
+                                "La provincia con sigla \"%s\" non è presente nella tabella."_cp);
 }
 
 int CCommonTabelle::CheckNazione(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNome,
                                  const char* codice) {
   return CheckCode<tag_TabNAZI>(voce, avvisa, campoCodice, campoNome, codice, &CCommonRecord::GetRecordNazioni,
-                                "La nazione con sigla \"%s\" non è presente nella tabella.");
+                                "La nazione con sigla \"%s\" non è presente nella tabella."_cp);
 }
 
 std::string CCommonTabelle::GetDescrizioneSpedizione(int numero) {

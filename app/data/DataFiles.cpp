@@ -11,6 +11,7 @@
 
 #include "Btrieve.h"
 #include "CommonRecord.h"
+#include "Cp1252.h"
 #include "DataGlobals.h"
 #include "DataRoot.h"
 #include "Format.h"
@@ -27,7 +28,7 @@ const DataFileInfo kDataFiles[kDataFileCount] = {
     {PB_TAB, "Orv_Tab", DataFolder::Year, 0, "Tabelle della procedura", nullptr},
     {PB_PDC, "Ana_PDC", DataFolder::Year, 1024, "Anagrafica Piano dei Conti", "Anagrafica"},
     {PB_STO, "Sto_PDC", DataFolder::Year, 1024, "Storico Anagrafica", "Storico"},
-    {PB_MCO, "Mov_Con", DataFolder::Year, 1024, "Movimenti di Contabilità", "Movimento Contabile"},
+    {PB_MCO, "Mov_Con", DataFolder::Year, 1024, "Movimenti di Contabilità"_cp, "Movimento Contabile"},
     {PB_DFC, "AnaFat", DataFolder::Year, 256, "Dati di Fatturazione Cienti/Fornitori", "AnaFat"},
     {PB_FIL, "DesCli", DataFolder::Year, 512, "Filiali Clienti/Fornitori", "Filiale"},
     {PB_NPC, "Not_PDC", DataFolder::Year, 2048, "Note del Piano dei Conti", "Note Anagrafica"},
@@ -168,7 +169,7 @@ int OpenDataFile(const std::string& folder, const char* diskName, int number, co
   int status = gBtFile.OpenFile(&gPB[number], 0, description, 0);
   if (status != B_FILE_NOT_FOUND) return status;
   if (!createWithoutAsking &&
-      win::AfxMessageBox(Format("Il file %s non è stato trovato.\nLo vuoi creare nel percorso %s ?", description,
+      win::AfxMessageBox(Format("Il file %s non è stato trovato.\nLo vuoi creare nel percorso %s ?"_cp, description,
                                 folder.c_str()),
                          win::MB_YESNO | win::MB_ICONWARNING) != win::IDYES)
     return status;
@@ -234,7 +235,7 @@ int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company
   DataSource source{"", dataRoot, company, year};
   SetDataFolders(source);
   if (dataroot::Exists(DataFilePath(gDirEsercizio, "Orv_Tab"))) {
-    win::AfxMessageBox(Format("L'esercizio %s dell'azienda %s esiste già.", year.c_str(), company.c_str()),
+    win::AfxMessageBox(Format("L'esercizio %s dell'azienda %s esiste già."_cp, year.c_str(), company.c_str()),
                        win::MB_OK | win::MB_ICONSTOP);
     return 0;
   }

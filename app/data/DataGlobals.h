@@ -1,6 +1,7 @@
 // The program-wide state of the open company and fiscal year: its folders,
-// codes, versions, rounding steps and the copy of the invoicing
-// parameters, set when the data files are opened and the company loaded.
+// codes, versions, the company header, rounding steps and the copy of the
+// invoicing parameters, set when the data files are opened and the
+// company loaded. Texts are cp1252, as in the records.
 #pragma once
 
 #include <string>
@@ -32,5 +33,27 @@ extern double gArrotondamentoTotaliVen;
 extern int gDecimaliPrezziVen;
 extern int gDecimaliTotaliVen;
 
-// Copies the company values of a company record into the globals above.
+// Company header, from the company record "D  1".
+extern std::string gRagioneSocialeAzienda;  // "*****" before the first company
+extern std::string gIndirizzoAzienda;
+extern std::string gComuneAzienda;
+extern std::string gPartitaIVAAzienda;
+extern std::string gProvinciaAzienda;
+extern std::string gCapAzienda;
+extern std::string gCodiceFiscaleAzienda;
+extern std::string gTelefonoAzienda;
+extern std::string gEmailAzienda;
+extern std::string gRegimeFiscaleAzienda;
+extern int gDecimaliPrezziAcq;
+extern int gDecimaliTotaliAcq;
+extern std::string gFmtPrezziAcq;  // "Real %d" edit types, "Real 2" at start
+extern std::string gFmtTotaliAcq;
+extern std::string gFmtPrezziVen;
+extern std::string gFmtTotaliVen;
+
+// Copies the rounding steps, sales-price decimals and nation of a company
+// record into the globals above.
 void LoadCompanyGlobals(const tag_TabD1& d1);
+// Fills the whole company header from a company record: identity,
+// decimals, the four edit types and what LoadCompanyGlobals sets.
+void ApplyCompanyRecord(const tag_TabD1& d1);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "Cp1252.h"
 #include "DataGlobals.h"
 #include "DataRoot.h"
 
@@ -40,14 +41,15 @@ QString StorePath() {
   return plain ? QString::fromStdString(path) : QString();
 }
 
-// The company the settings belong to, by its folder.
+// The mail record lives in the tables file of one fiscal year: its
+// password is kept per company and year, by the year's folder.
 QString EntryKey(const char* code) {
   std::error_code ec;
-  std::string company = dataroot::IsServerAddress(gDirAzienda)
-                            ? gDirAzienda
-                            : std::filesystem::weakly_canonical(gDirAzienda, ec).string();
-  if (ec || company.empty()) company = gDirAzienda;
-  QString key = QString::fromStdString(company) + "|" + QString::fromLatin1(code, 4);
+  std::string year = dataroot::IsServerAddress(gDirEsercizio)
+                         ? gDirEsercizio
+                         : std::filesystem::weakly_canonical(gDirEsercizio, ec).string();
+  if (ec || year.empty()) year = gDirEsercizio;
+  QString key = QFile::decodeName(year.c_str()) + "|" + QString::fromLatin1(code, 4);
   return "passwords/" + QString::fromLatin1(key.toUtf8().toHex());
 }
 
@@ -67,7 +69,7 @@ int StoreSmtpPassword(const char* code, const std::string& password) {
   {
     QSettings store(path, QSettings::IniFormat);
     if (password.empty()) store.remove(EntryKey(code));
-    else store.setValue(EntryKey(code), QString::fromStdString(password));
+    else store.setValue(EntryKey(code), win::Cp1252ToQString(password));
     store.sync();
     if (store.status() != QSettings::NoError) return 0;
   }
@@ -79,7 +81,7 @@ std::string SmtpPassword(const char* code) {
   const QString path = StorePath();
   if (path.isEmpty()) return {};
   QSettings store(path, QSettings::IniFormat);
-  return store.value(EntryKey(code)).toString().toStdString();
+  return win::QStringToCp1252(store.value(EntryKey(code)).toString());
 }
 
 bool HasSmtpPassword(const char* code) { return !SmtpPassword(code).empty(); }

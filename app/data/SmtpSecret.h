@@ -1,7 +1,8 @@
 // The SMTP passwords of the mail settings "SMFT" and "SMBV" are kept out of
 // the data files: the record's password field stays in its layout but is
 // always stored empty, and the password lives in a per-user private store
-// (a 0600 file in a 0700 folder), keyed by company folder and record code.
+// (a 0600 file in a 0700 folder), keyed by the fiscal year's folder (the
+// company and year of the record) and record code. Passwords are cp1252.
 // Neither the folder nor the file is ever reached through a symbolic link:
 // the store refuses to read or write then.
 #pragma once
@@ -13,7 +14,7 @@
 void SetSecretStoreFolder(const std::string& folder);
 std::string SecretStoreFolder();
 
-// The password of the open company's mail settings "SMFT" or "SMBV".
+// The password of the open company and year's mail settings "SMFT" or "SMBV".
 // An empty password removes it. Store answers 1 on success.
 int StoreSmtpPassword(const char* code, const std::string& password);
 std::string SmtpPassword(const char* code);

@@ -6,6 +6,7 @@
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataFiles.h"
 #include "SmtpSecret.h"
 #include "ZEFBtFile.h"
@@ -206,7 +207,7 @@ int CCommonRecord::PutRecordSMTPBdv(tag_TabSMTP* rec) { return PutSmtp(rec, "SMB
   int CCommonRecord::Set(T* rec) { \
     return RewriteB(rec, T::kCodice, SetWhere, [this](T* r) { return Get(r); }); \
   }
-ORV_TAB_B(GetParametriContabilita, SetParametriContabilita, tag_TabC1, "Parametri Contabilità", "Parametri Contabilità")
+ORV_TAB_B(GetParametriContabilita, SetParametriContabilita, tag_TabC1, "Parametri Contabilità"_cp, "Parametri Contabilità"_cp)
 ORV_TAB_B(GetParametriFatturazione, SetParametriFatturazione, tag_TabF1, "Parametri Fatturazione",
           "Parametri Fatturazione")
 ORV_TAB_B(GetRecordZoneGeografiche, PutRecordZoneGeografiche, tag_TabZONE, "GetRecordZoneGeografiche",

@@ -15,8 +15,6 @@
 
 namespace {
 const char* const kTrasporti[3] = {"Destinatario", "Mittente", "Vettore"};
-std::string Utf8(const std::string& cp) { return win::Cp1252ToUtf8(cp); }
-std::string Cp(const std::string& utf8) { return win::Utf8ToCp1252(utf8); }
 }  // namespace
 
 CEditBolleDatiTrasporto::CEditBolleDatiTrasporto(QWidget* parent) : win::CDialog(parent) {
@@ -78,8 +76,8 @@ void CEditBolleDatiTrasporto::ShowDatiTrasporto() {
   CZEFInput::FromItem(this, kPesoLordo).SetEditValueLong(t.PesoLordo());
   CZEFInput::FromItem(this, kPesoNetto).SetEditValueLong(t.PesoNetto());
   CZEFInput::FromItem(this, kVolume).SetEditValue(t.Volume());
-  CZEFInput::FromItem(this, kAspetto).SetEditText(Utf8(t.Aspetto()), 20);
-  const QString trasporto = QString::fromStdString(Utf8(t.TrasportoACura()));
+  CZEFInput::FromItem(this, kAspetto).SetEditText((t.Aspetto()), 20);
+  const QString trasporto = win::Cp1252ToQString(t.TrasportoACura());
   const int index = trasporto_->findText(trasporto, Qt::MatchExactly);
   if (index >= 0) {
     QSignalBlocker block(trasporto_);
@@ -90,8 +88,8 @@ void CEditBolleDatiTrasporto::ShowDatiTrasporto() {
   CZEFInput::FromItem(this, kData).SetEditDate(data);
   CZEFInput::FromItem(this, kOra).SetEditTime(inizio - data);
   for (int i = 0; i < 3; ++i) {
-    CZEFInput::FromItem(this, kVettore1[i]).SetEditText(Utf8(t.Vettore1(i)), 40);
-    CZEFInput::FromItem(this, kVettore2[i]).SetEditText(Utf8(t.Vettore2(i)), 40);
+    CZEFInput::FromItem(this, kVettore1[i]).SetEditText((t.Vettore1(i)), 40);
+    CZEFInput::FromItem(this, kVettore2[i]).SetEditText((t.Vettore2(i)), 40);
   }
 }
 
@@ -102,12 +100,12 @@ void CEditBolleDatiTrasporto::StoreDatiTrasporto() {
   t.SetPesoLordo(static_cast<int32_t>(CZEFInput::FromItem(this, kPesoLordo).GetEditValue()));
   t.SetPesoNetto(static_cast<int32_t>(CZEFInput::FromItem(this, kPesoNetto).GetEditValue()));
   t.SetVolume(CZEFInput::FromItem(this, kVolume).GetEditValue());
-  t.SetAspetto(Cp(CZEFInput::FromItem(this, kAspetto).GetEditText()));
-  t.SetTrasportoACura(Cp(trasporto_->currentText().toStdString()));
+  t.SetAspetto((CZEFInput::FromItem(this, kAspetto).GetEditText()));
+  t.SetTrasportoACura(win::QStringToCp1252(trasporto_->currentText()));
   t.SetInizioTrasporto(CZEFInput::FromItem(this, kData).GetEditDate() + CZEFInput::FromItem(this, kOra).GetEditTime());
   for (int i = 0; i < 3; ++i) {
-    t.SetVettore1(i, Cp(CZEFInput::FromItem(this, kVettore1[i]).GetEditText()));
-    t.SetVettore2(i, Cp(CZEFInput::FromItem(this, kVettore2[i]).GetEditText()));
+    t.SetVettore1(i, (CZEFInput::FromItem(this, kVettore1[i]).GetEditText()));
+    t.SetVettore2(i, (CZEFInput::FromItem(this, kVettore2[i]).GetEditText()));
   }
 }
 

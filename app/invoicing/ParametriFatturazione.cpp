@@ -78,8 +78,6 @@ const char* const kEtichetteCopie[4] = {"Bolle di Vendita", "Fatture accompagnat
 const char* const kRaggruppamenti[6] = {"0 - Normale (senza raggruppamento)", "1 - Settimanale", "2 - Decadale",
                                         "3 - Quindicinale", "4 - Mensile", "5 - Totale"};
 
-std::string Utf8(const std::string& cp) { return win::Cp1252ToUtf8(cp); }
-std::string Cp(const std::string& utf8) { return win::Utf8ToCp1252(utf8); }
 
 }  // namespace
 
@@ -210,8 +208,8 @@ void CParametriFatturazione::MostraCausale(int i) {
   tag_CMA c;
   c.SetText(0, 12, m_Valori.f1.GetText(kCausali[i].offset, 12));
   const bool trovata = !IsBlankField(c.CodicePtr(), 12) && gCommonRecord.CheckRecordCausaleMagazzino(&c);
-  CZEFInput::FromItem(this, kCausale + i).SetEditText(trovata ? Utf8(c.Codice()) : std::string(), 12);
-  SetDlgItemText(kDesCausale + i, trovata ? Utf8(c.Descrizione()) : std::string());
+  CZEFInput::FromItem(this, kCausale + i).SetEditText(trovata ? (c.Codice()) : std::string(), 12);
+  SetDlgItemText(kDesCausale + i, trovata ? (c.Descrizione()) : std::string());
 }
 
 void CParametriFatturazione::MostraPagamento() {
@@ -219,16 +217,16 @@ void CParametriFatturazione::MostraPagamento() {
   const std::string codice = m_Valori.f1.PagamentoStandard();
   const bool trovato = !IsBlankField(m_Valori.f1.PagamentoStandardPtr(), 16) &&
                        gCommonRecord.CheckRecordTipoPagamento(&p, m_Valori.f1.PagamentoStandardPtr());
-  CZEFInput::FromItem(this, kPagamento).SetEditText(Utf8(codice), 16);
-  SetDlgItemText(kDesPagamento, trovato ? Utf8(p.Descrizione()) : std::string());
+  CZEFInput::FromItem(this, kPagamento).SetEditText((codice), 16);
+  SetDlgItemText(kDesPagamento, trovato ? (p.Descrizione()) : std::string());
 }
 
 void CParametriFatturazione::MostraConto(int base, int32_t numero) {
   tag_RecAna a;
   const bool trovato = numero > 0 && gCommonRecord.CheckRecordAnagrafica(&a, 0, numero);
   CZEFInput::FromItem(this, base).SetEditValueLong(trovato ? numero : 0);
-  CZEFInput::FromItem(this, base + 1).SetEditText(trovato ? Utf8(a.Codice()) : std::string(), 15);
-  SetDlgItemText(base + 2, trovato ? Utf8(a.RagioneSociale()) : std::string());
+  CZEFInput::FromItem(this, base + 1).SetEditText(trovato ? (a.Codice()) : std::string(), 15);
+  SetDlgItemText(base + 2, trovato ? (a.RagioneSociale()) : std::string());
 }
 
 void CParametriFatturazione::OnModifica() {
@@ -236,8 +234,8 @@ void CParametriFatturazione::OnModifica() {
   for (int i = 0; i < 4; ++i) m_nCopie[i] = copie_[i]->value();
   tag_TabF1& f = m_Valori.f1;
   for (int i = 0; i < 9; ++i)
-    f.SetText(kCausali[i].offset, 12, Cp(CZEFInput::FromItem(this, kCausale + i).GetEditText()));
-  f.SetPagamentoStandard(Cp(CZEFInput::FromItem(this, kPagamento).GetEditText()));
+    f.SetText(kCausali[i].offset, 12, (CZEFInput::FromItem(this, kCausale + i).GetEditText()));
+  f.SetPagamentoStandard((CZEFInput::FromItem(this, kPagamento).GetEditText()));
   f.SetContoVendite(static_cast<int32_t>(CZEFInput::FromItem(this, kContoVendite).GetEditValue()));
   f.SetContoAcquisti(static_cast<int32_t>(CZEFInput::FromItem(this, kContoAcquisti).GetEditValue()));
   for (int i = 0; i < 7; ++i) {
@@ -266,13 +264,13 @@ void CParametriFatturazione::OnFieldSearch(int index) {
   if (index >= 0 && index < 9) {
     name = "CCausaliDiMagazzino";
     code = CZEFInput::FromItem(this, kCausale + index);
-    causale.SetCodice(Cp(code.GetEditText()));
+    causale.SetCodice((code.GetEditText()));
     r.record = causale.bytes;
     r.fields[0] = &code;
   } else if (index == kLookupPagamento) {
     name = "CTipiPagamento";
     code = CZEFInput::FromItem(this, kPagamento);
-    pagamento.SetCodice(Cp(code.GetEditText()));
+    pagamento.SetCodice((code.GetEditText()));
     r.record = pagamento.bytes;
     r.fields[0] = &code;
   } else if (index == kLookupVendite || index == kLookupAcquisti) {
@@ -281,7 +279,7 @@ void CParametriFatturazione::OnFieldSearch(int index) {
     number = CZEFInput::FromItem(this, base);
     code = CZEFInput::FromItem(this, base + 1);
     conto.SetNumero(static_cast<int32_t>(number.GetEditValue()));
-    conto.SetCodice(Cp(code.GetEditText()));
+    conto.SetCodice((code.GetEditText()));
     r.record = conto.bytes;
     r.kind = 1;
     r.fields[0] = &number;
@@ -291,11 +289,11 @@ void CParametriFatturazione::OnFieldSearch(int index) {
   }
   if (RunSelectionDialog(name, r) == win::IDOK) {
     if (index < 9) {
-      code.SetEditText(Utf8(causale.Codice()), 12);
-      SetDlgItemText(kDesCausale + index, Utf8(causale.Descrizione()));
+      code.SetEditText((causale.Codice()), 12);
+      SetDlgItemText(kDesCausale + index, (causale.Descrizione()));
     } else if (index == kLookupPagamento) {
-      code.SetEditText(Utf8(pagamento.Codice()), 16);
-      SetDlgItemText(kDesPagamento, Utf8(pagamento.Descrizione()));
+      code.SetEditText((pagamento.Codice()), 16);
+      SetDlgItemText(kDesPagamento, (pagamento.Descrizione()));
     } else {
       const int base = index == kLookupVendite ? kContoVendite : kContoAcquisti;
       MostraConto(base, conto.Numero());

@@ -6,6 +6,7 @@
 
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"
+#include "Cp1252.h"
 #include "LongOperation.h"
 #include "MagKey.h"
 #include "RecordsDocumenti.h"
@@ -125,7 +126,7 @@ int CCommonMagazzino::Del_Art_DisCONAI(int32_t a) {
 }
 
 int CCommonMagazzino::Del_Art(RecArt_T* articolo) {
-  if (!BeginOwnTransaction("La cancellazione dell'articolo non è stata eseguita:\nè già aperta una transazione."))
+  if (!BeginOwnTransaction("La cancellazione dell'articolo non è stata eseguita:\nè già aperta una transazione."_cp))
     return 0;
   const int32_t a = articolo->Numero();
   int ok = gCommonRecord.DelRecordArticolo(articolo);

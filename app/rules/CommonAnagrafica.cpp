@@ -70,8 +70,8 @@ std::string Nazione(const char* sigla, int avvisa) {
       trovata = true;
     }
     if (!trovata && avvisa)
-      AfxMessageBox(Format("La nazione con sigla \"%-.3s\" non è presente nella tabella.",
-                           Cp1252ToUtf8(sigla, 3).c_str()),
+      AfxMessageBox(Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp,
+                           std::string(sigla, strnlen(sigla, 3)).c_str()),
                     MB_OK | MB_ICONEXCLAMATION);
   }
   return Format("%-.*s - %-.*s", 3, sigla, 25, nome.c_str());
@@ -86,7 +86,7 @@ int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA) {
   std::memcpy(buf, partitaIVA, strnlen(partitaIVA, 11));
   if (IsNullField(buf, 11)) return 1;
   if (IsValidPartitaIVA(buf, 11)) return 1;
-  AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n", MB_OK | MB_ICONEXCLAMATION);
+  AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp, MB_OK | MB_ICONEXCLAMATION);
   return 0;
 }
 
@@ -96,12 +96,12 @@ int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale) {
   if (IsNullField(buf, 16)) return 1;
   if (std::strlen(buf) != 11 || IsCodiceFiscale(buf)) {
     if (IsValidCodiceFiscale(buf)) return 1;
-    AfxMessageBox("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n",
+    AfxMessageBox("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n"_cp,
                   MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
   // Eleven characters of VAT-number form: a firm's fiscal code.
-  if (CheckPartitaIVA(buf)) AfxMessageBox("Il codice fiscale inserito è Una Partita IVA", MB_OK | MB_ICONINFORMATION);
+  if (CheckPartitaIVA(buf)) AfxMessageBox("Il codice fiscale inserito è Una Partita IVA"_cp, MB_OK | MB_ICONINFORMATION);
   return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "MessageBox.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
+#include "Cp1252.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ int CCommonBDV::GetNewNumBDV(int32_t* numero) {
   tag_TabNum n;
   if (GetNumBDV(&n) != 0) return 0;
   if (!NumSerieValido(n.Numero() + 1)) {
-    ShowError("Numerazione delle bolle di vendita esaurita: il numero non può superare 99999.");
+    ShowError("Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp);
     return 0;
   }
   n.SetNumero(n.Numero() + 1);

@@ -8,6 +8,7 @@
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Format.h"
@@ -105,7 +106,7 @@ int CCommonContabilita::GetNextRifRegistro(int16_t registro, int tipo, int16_t* 
     // into references that already exist.
     if (k.Get<int16_t>(2) == 32767) {
       AfxMessageBox(win::Format("Attenzione!\nIl registro IVA %d ha raggiunto il riferimento 32767.\n"
-                                "Non è possibile assegnare altri riferimenti.",
+                                "Non è possibile assegnare altri riferimenti."_cp,
                                 registro),
                     MB_OK | MB_ICONEXCLAMATION);
       return RIF_ESAURITI;

@@ -11,6 +11,7 @@
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "MagKey.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -272,5 +273,5 @@ int CCommonDiBa::CheckLoopDiBa(int32_t componente, int32_t, int32_t articolo) {
 void CCommonDiBa::MsgLoopDiBa() {
   ShowError(
       "Attenzione!\nIl componente selezionato contiene nella sua composizione\n l'articolo al quale si sta creando "
-      "la distinta.\nQuesto genera una ricorsività!");
+      "la distinta.\nQuesto genera una ricorsività!"_cp);
 }

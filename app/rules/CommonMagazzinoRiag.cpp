@@ -9,6 +9,7 @@
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataGlobals.h"
 #include "LongOperation.h"
 #include "MagKey.h"
@@ -87,7 +88,7 @@ int CCommonMagazzino::AzzeraArtCli(const RecArt_T* articolo) {
 }
 
 int CCommonMagazzino::RiagArticolo(RecArt_T* articolo) {
-  if (!BeginOwnTransaction("Il riaggiornamento dell'articolo non è stato eseguito:\nè già aperta una transazione."))
+  if (!BeginOwnTransaction("Il riaggiornamento dell'articolo non è stato eseguito:\nè già aperta una transazione."_cp))
     return 0;
   BusyScope busy;
   RecArt_T art = *articolo;

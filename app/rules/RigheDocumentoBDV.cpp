@@ -5,10 +5,11 @@
 #include "CommonRoutines.h"
 #include "MagKey.h"
 #include "MessageBox.h"
+#include "Cp1252.h"
 
 namespace {
 
-const char kTransazione[] = "La riga della bolla non è stata registrata:\nè già aperta una transazione.";
+const char* const kTransazione = "La riga della bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
 int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
 

@@ -5,10 +5,11 @@
 #include "CommonRoutines.h"
 #include "MagKey.h"
 #include "ZEFMath.h"
+#include "Cp1252.h"
 
 namespace {
 
-const char kTransazione[] = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione.";
+const char* const kTransazione = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
 
 int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
 
@@ -51,7 +52,7 @@ int CCommonOCL::UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL*
   // What was delivered of a line stays on it.
   if (gMath.AdjustDouble(nuova->Quantita() - vecchia->Consegnato()) < 0 ||
       (vecchia->Consegnato() != 0 && nuova->Articolo() != vecchia->Articolo())) {
-    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può ridurre sotto il consegnato né "
+    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può ridurre sotto il consegnato né "_cp
                         "cambiarne l'articolo.",
                         vecchia->Riga(), FormatNumberStr(vecchia->Consegnato(), 12, 3, FN_SINISTRA).c_str()));
     return 0;
@@ -85,7 +86,7 @@ int CCommonOCL::UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL*
 
 int CCommonOCL::DelRigaOCL(const tag_TabF1*, tag_OCL* t, tag_DOC* r) {
   if (r->Consegnato() != 0) {
-    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può cancellare.", r->Riga(),
+    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può cancellare."_cp, r->Riga(),
                         FormatNumberStr(r->Consegnato(), 12, 3, FN_SINISTRA).c_str()));
     return 0;
   }

@@ -23,6 +23,7 @@
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFOrvFile.h"
+#include "Cp1252.h"
 
 namespace fs = std::filesystem;
 
@@ -161,7 +162,7 @@ bool CCreaNuovoEsercizio::OnInitDialog() {
   const int anno = AnnoNuovo(frame_->m_ds);
   SetDlgItemText(1033, anno ? std::to_string(anno) : std::string());
   if (!anno) return true;
-  if (dataroot::IsFolder(CartellaAnno(frame_->m_ds, anno))) ShowWarning("L'esercizio esiste già.");
+  if (dataroot::IsFolder(CartellaAnno(frame_->m_ds, anno))) ShowWarning("L'esercizio esiste già."_cp);
   return true;
 }
 

@@ -62,7 +62,7 @@ class COrvDataServices : public IDataServices {
     tag_TabD1 d1;
     if (ok) ok = gCommonRecord.GetParametriAzienda(&d1) != 0;
     if (ok) {
-      if (!name.empty()) d1.SetText(4, 40, win::Utf8ToCp1252(name));
+      if (!name.empty()) d1.SetText(4, 40, name);
       ImpostaNuovaAzienda(d1, std::atoi(year.c_str()));
       ok = gCommonRecord.SetParametriAzienda(&d1) != 0;
     }
@@ -92,7 +92,7 @@ class COrvDataServices : public IDataServices {
     switch (status) {
       case B_FILE_NOT_FOUND: return "non trovato";
       case B_INVALID_FILENAME: return "non leggibile (permessi)";
-      case B_NOT_A_DATA_FILE: return "danneggiato o non è un archivio del programma";
+      case B_NOT_A_DATA_FILE: return "danneggiato o non è un archivio del programma"_cp;
       case B_FILE_LOCKED: return "in uso da un altro programma";
       default: return "errore " + std::to_string(status);
     }

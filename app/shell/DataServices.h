@@ -33,7 +33,8 @@ class IDataServices {
   // cannot be read; the layer reports why).
   virtual std::string CompanyNameOf(const std::string& yearFolder) = 0;
 
-  // Creates a company folder with its first fiscal year under the root.
+  // Creates a company folder with its first fiscal year under the root;
+  // the name (cp1252) goes into its company record.
   virtual bool CreateCompany(const std::string& root, const std::string& code, const std::string& name,
                              const std::string& year) = 0;
 

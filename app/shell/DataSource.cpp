@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "Cp1252.h"
 #include "DataRoot.h"
 #include "Format.h"
 #include "MessageBox.h"
@@ -175,7 +176,7 @@ bool ApplyCommandLine(const std::vector<std::string>& args, CDataSource& ds) {
     }
     if (!valid) {
       win::AfxMessageBox(
-          win::Format("Parametro errato. Uno o più parametri non validi:\n\nParametri validi:\n\n/SERVER=xxxx (%s)\n"
+          win::Format("Parametro errato. Uno o più parametri non validi:\n\nParametri validi:\n\n/SERVER=xxxx (%s)\n"_cp
                       "/PERCORSO=xxxx (%s)\n/CODICE=xxxx (%s)\n/ESERCIZIO=xxxx (%s)\n\nParametro passato [%s]!\n"
                       "(Tok=[%s] : post=%d)",
                       ds.m_szServer.c_str(), ds.m_szPercorso.c_str(), ds.m_szAzienda.c_str(), ds.m_szEsercizio.c_str(),

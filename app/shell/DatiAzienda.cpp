@@ -10,6 +10,7 @@
 
 #include "CodiceFiscale.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataServices.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
@@ -131,7 +132,7 @@ void CDatiAzienda::RileggiCampi() {
 void CDatiAzienda::CheckPartitaIVA() {
   std::string text = CZEFInput::FromItem(this, 1009).GetEditText();
   if (!text.empty() && !IsValidPartitaIVA(text.c_str()))
-    win::AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n", win::MB_ICONEXCLAMATION);
+    win::AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp, win::MB_ICONEXCLAMATION);
 }
 
 void CDatiAzienda::CheckCodiceFiscale() {
@@ -139,10 +140,10 @@ void CDatiAzienda::CheckCodiceFiscale() {
   if (text.empty()) return;
   if (isalpha(static_cast<unsigned char>(text[0]))) {
     if (!IsValidCodiceFiscale(text.c_str()))
-      win::AfxMessageBox("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n",
+      win::AfxMessageBox("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n"_cp,
                          win::MB_ICONEXCLAMATION);
   } else if (!IsValidPartitaIVA(text.c_str())) {
-    win::AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n", win::MB_ICONEXCLAMATION);
+    win::AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp, win::MB_ICONEXCLAMATION);
   }
 }
 

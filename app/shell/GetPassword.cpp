@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <sodium.h>
 
+#include "Cp1252.h"
 #include <filesystem>
 
 #include "ModalRunner.h"
@@ -92,14 +93,14 @@ void WipeString(std::string& s) {
 std::string UsersFileRefusal(const CUserStore& users) {
   const char* what = "manca";
   switch (users.Read()) {
-    case CUserStore::State::Empty: what = "è vuoto"; break;
-    case CUserStore::State::Damaged: what = "è danneggiato"; break;
-    case CUserStore::State::Unreadable: what = "non si può leggere"; break;
+    case CUserStore::State::Empty: what = "è vuoto"_cp; break;
+    case CUserStore::State::Damaged: what = "è danneggiato"_cp; break;
+    case CUserStore::State::Unreadable: what = "non si può leggere"_cp; break;
     default: break;
   }
   const std::string root = std::filesystem::path(users.Path()).parent_path().string();
   return win::Format("Il file degli utenti\n%s\n%s: accesso negato.\n"
-                     "L'amministratore può creare un utente con il comando\n"
+                     "L'amministratore può creare un utente con il comando\n"_cp
                      "OrviaBtrv --reimposta-password %s UTENTE --crea-utente",
                      users.Path().c_str(), what, root.c_str());
 }
@@ -130,7 +131,7 @@ bool RunLogin(CUserStore& users, const std::string& proposedUser, std::string& l
     if (user.empty()) {
       win::AfxMessageBox("Indicare il nome dell'utente.", win::MB_ICONWARNING);
     } else if (newUser && password.empty()) {
-      win::AfxMessageBox("La password non può essere vuota.", win::MB_ICONWARNING);
+      win::AfxMessageBox("La password non può essere vuota."_cp, win::MB_ICONWARNING);
     } else if (newUser && password != confirm) {
       win::AfxMessageBox("Le due password non coincidono.", win::MB_ICONWARNING);
     } else if (newUser) {

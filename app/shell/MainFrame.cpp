@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "Choosers.h"
+#include "Cp1252.h"
 #include "ComandiServizi.h"
 #include "DataRoot.h"
 #include "DataServices.h"
@@ -38,6 +39,7 @@
 #include "GetPassword.h"
 #include "UserStore.h"
 #include "ShellGlobals.h"
+#include "WebPages.h"
 #include "Tabelle.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +94,9 @@ CMainFrame::CMainFrame() {
   CambiaMenu(m_aComandiMenu[0], m_aMenu[0]);
 
   RegisterAction(cmd::kSfondo, [this] { RunSfondo(this); });
+  // Pages in the default browser: no counter, no data files.
+  RegisterAction(cmd::kAssistenzaRemota, [] { OpenRemoteAssistance(nullptr); });
+  RegisterAction(cmd::kSitoZEF, [] { OpenWebSite(nullptr); });
   RegisterDialog(cmd::kSelezioneAzienda, CommandKind::NoDataFiles,
                  [this](QWidget* parent) { return std::unique_ptr<QDialog>(new CSelezioneAzienda(this, parent)); });
   RegisterAction(cmd::kParametriDataBase, [this] { ParametriDataBaseDaMenu(); });
@@ -131,6 +136,23 @@ void CMainFrame::BuildMenus() {
     if (!actions_.count(cmd::kEsci)) actions_[cmd::kEsci] = esci;
     menus_.push_back(menus);
   }
+  for (const auto& e : SkeletonMenu()) {
+    QString title = QString::fromUtf8(e.submenu);
+    if (skeleton_.empty() || skeleton_.back()->title() != title) skeleton_.push_back(new QMenu(title, this));
+    if (!e.text) {
+      skeleton_.back()->addSeparator();
+      continue;
+    }
+    QAction* a = skeleton_.back()->addAction(QString::fromUtf8(e.text));
+    const int command = e.command;
+    connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    actions_[command] = a;
+  }
+  QAction* bar = actions_[cmd::kBarraDiStato];
+  bar->setCheckable(true);
+  bar->setChecked(true);
+  RegisterAction(cmd::kBarraDiStato, [this, bar] { statusBar()->setVisible(bar->isChecked()); });
+  RegisterAction(cmd::kEsci, [this] { close(); });
   RefreshEnabled();
 }
 
@@ -142,6 +164,8 @@ void CMainFrame::MostraIndicatori() {
 void CMainFrame::RefreshEnabled() {
   for (const auto& set : MenuSets())
     for (const auto& e : set.entries) actions_[e.command]->setEnabled(HasCommand(e.command));
+  for (const auto& e : SkeletonMenu())
+    if (e.text && actions_.count(e.command)) actions_[e.command]->setEnabled(HasCommand(e.command));
 }
 
 void CMainFrame::RegisterDialog(int command, CommandKind kind, DialogFactory create, Prepare prepare) {
@@ -200,14 +224,14 @@ bool CMainFrame::RunCommand(int command) {
 void CMainFrame::CambiaMenu(int command, int menu) {
   for (int i = 0; i < 4; ++i)
     if (m_aComandiMenu[i] == command) m_nMenuCorrente = i;
-  if (menu != 0) {
-    for (int i = 0; i < 4; ++i) {
-      if (m_aMenu[i] != menu) continue;
-      menuBar()->clear();
-      for (QMenu* m : menus_[static_cast<size_t>(i)]) menuBar()->addMenu(m);
-    }
-  }
+  if (menu != 0) ShowMenuBar();
   if (QAction* a = ActionOf(command)) a->setChecked(true);
+}
+
+void CMainFrame::ShowMenuBar() {
+  menuBar()->clear();
+  const auto& menus = companyOpen_ ? menus_[static_cast<size_t>(m_nMenuCorrente)] : skeleton_;
+  for (QMenu* m : menus) menuBar()->addMenu(m);
 }
 
 void CMainFrame::NextMenuSet() {
@@ -277,7 +301,7 @@ bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
                          win::MB_ICONWARNING);
     } else if (!root.empty() && !dataroot::IsFolder(root)) {
       // Never a folder, a users file or a window over a place that is not there.
-      win::AfxMessageBox(win::Format("La cartella dei dati\n%s\nnon esiste o non è raggiungibile.\n"
+      win::AfxMessageBox(win::Format("La cartella dei dati\n%s\nnon esiste o non è raggiungibile.\n"_cp
                                      "Indicare la cartella giusta nei parametri del database.",
                                      root.c_str()),
                          win::MB_ICONWARNING);
@@ -323,7 +347,7 @@ void CMainFrame::SegnalaArchiviNonApribili() {
   if (files.empty()) return;
   std::string list;
   for (const auto& f : files) list += f + "\n";
-  win::AfxMessageBox(win::Format("Attenzione!\nNon è stato possibile aprire questi archivi:\n\n%s\n"
+  win::AfxMessageBox(win::Format("Attenzione!\nNon è stato possibile aprire questi archivi:\n\n%s\n"_cp
                                  "Controllare che esistano e che l'utente abbia il permesso di leggerli e "
                                  "scriverli.\nUn archivio danneggiato va sostituito con l'ultima copia di "
                                  "sicurezza.",
@@ -366,12 +390,16 @@ std::string FindDataFileNoCase(const std::string& folder, const std::string& nam
 }  // namespace
 
 int CMainFrame::CaricaDatiAzienda() {
-  unsigned char record[1024] = {};
-  if (!DataServices().ReadCompanyRecord(record)) return 0;
-  orvshell::ApplyCompanyRecord(record);
+  tag_TabD1 d1;
+  if (!DataServices().ReadCompanyRecord(d1.bytes)) return 0;
+  ApplyCompanyRecord(d1);
+  if (!companyOpen_) {
+    companyOpen_ = true;
+    ShowMenuBar();
+  }
   // File and folder choosers open in the data folder in use.
   win::SetChooserFolder(orvshell::DataRootOf(m_ds));
-  setWindowTitle(QString::fromStdString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s",
+  setWindowTitle(win::Cp1252ToQString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s",
                                                     m_ds.m_szAzienda.c_str(), gRagioneSocialeAzienda.c_str(),
                                                     m_ds.m_szEsercizio.c_str())));
   const std::string folder = orvshell::CompanyFolderOf(m_ds);
@@ -384,7 +412,7 @@ int CMainFrame::CaricaDatiAzienda() {
         dataroot::WriteFile(dataroot::Join(folder, logoName), master.readAll().toStdString()) == dataroot::Result::Ok)
       logo = dataroot::Join(folder, logoName);
   }
-  const QString text = QString::fromStdString(win::Format(" %s - %s", m_ds.m_szEsercizio.c_str(),
+  const QString text = win::Cp1252ToQString(win::Format(" %s - %s", m_ds.m_szEsercizio.c_str(),
                                                           gRagioneSocialeAzienda.c_str()));
   std::string bytes;
   QImage picture;
@@ -394,7 +422,7 @@ int CMainFrame::CaricaDatiAzienda() {
   return 1;
 }
 
-void CMainFrame::CaricaImmagini() { orvshell::LoadPrintPictures(orvshell::CompanyFolderOf(m_ds)); }
+void CMainFrame::CaricaImmagini() { LoadPrintPictures(orvshell::CompanyFolderOf(m_ds)); }
 
 void CMainFrame::ParametriDataBaseDaMenu() {
   const CDataSource before = m_ds;

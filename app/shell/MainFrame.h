@@ -43,8 +43,10 @@ class CMainFrame : public QMainWindow {
   // Runs a command as its menu entry does; false when it has no handler.
   bool RunCommand(int command);
 
-  // Menu sets.
+  // Menu sets. While no company is open (no company header loaded) the
+  // menu bar shows the skeleton menu; the set chosen meanwhile follows.
   void CambiaMenu(int command, int menu);
+  bool SkeletonShown() const { return !companyOpen_; }
   int m_nMenuCorrente = 0;
   int m_aComandiMenu[4];
   int m_aMenu[4];
@@ -98,11 +100,14 @@ class CMainFrame : public QMainWindow {
   void BuildMenus();
   void RefreshEnabled();
   void NextMenuSet();
+  void ShowMenuBar();
   void MostraIndicatori();
 
   std::map<int, Command> commands_;
   std::map<int, QAction*> actions_;
   std::vector<std::vector<QMenu*>> menus_;  // per set, in menu order
+  std::vector<QMenu*> skeleton_;
+  bool companyOpen_ = false;
   QToolBar* toolbar_ = nullptr;
   QActionGroup* setGroup_ = nullptr;
   CMDIClient* client_ = nullptr;

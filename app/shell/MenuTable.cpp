@@ -138,3 +138,13 @@ const std::vector<MenuSet>& MenuSets() {
   };
   return sets;
 }
+
+const std::vector<MenuEntry>& SkeletonMenu() {
+  static const std::vector<MenuEntry> entries = {
+      {"&File", "&Nuovo\tCtrl+N", cmd::kFileNuovo},
+      {"&File", nullptr, 0},
+      {"&File", "&Esci", cmd::kEsci},
+      {"&Visualizza", "Barra di st&ato", cmd::kBarraDiStato},
+  };
+  return entries;
+}

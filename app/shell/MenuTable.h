@@ -37,7 +37,15 @@ constexpr int kSfondo = 32777;
 constexpr int kAssistenzaRemota = 32953;
 constexpr int kNumerazioneFogli = 32994;
 constexpr int kSitoZEF = 33026;
+// Commands of the skeleton menu.
+constexpr int kFileNuovo = 57600;
+constexpr int kBarraDiStato = 59393;
 }  // namespace cmd
+
+// The skeleton menu 128, shown while no company is open; an entry with no
+// text is a separator.
+constexpr int kSkeletonMenu = 128;
+const std::vector<MenuEntry>& SkeletonMenu();
 
 // The four sets in cycling order: 134, 133, 135, 131.
 const std::vector<MenuSet>& MenuSets();

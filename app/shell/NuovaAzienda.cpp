@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "Cp1252.h"
 #include "DataRoot.h"
 #include "DataServices.h"
 #include "DataSource.h"
@@ -61,10 +62,10 @@ void CNuovaAzienda::OnOK() {
     return;
   }
   if (dataroot::Exists(dataroot::Join(root_, code))) {
-    win::AfxMessageBox(win::Format("L'azienda \"%s\" esiste già.", code.c_str()), win::MB_ICONWARNING);
+    win::AfxMessageBox(win::Format("L'azienda \"%s\" esiste già."_cp, code.c_str()), win::MB_ICONWARNING);
     return;
   }
-  if (!DataServices().CreateCompany(root_, code, nome_->text().trimmed().toStdString(), Esercizio())) {
+  if (!DataServices().CreateCompany(root_, code, win::QStringToCp1252(nome_->text().trimmed()), Esercizio())) {
     win::AfxMessageBox(win::Format("Impossibile creare l'azienda \"%s\" nella cartella\n%s", code.c_str(), root_.c_str()),
                        win::MB_ICONERROR);
     return;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Cp1252.h"
 #include "ControlloAggiornamenti.h"
 #include "DataServices.h"
 #include "ModalRunner.h"
@@ -104,10 +105,11 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     MostraTrace(6);
     MostraTrace(7);
     if (frame_->ApriTuttiIFile(false)) break;
-    frame_->ChiudiTuttiIFile();
     frame_->SegnalaArchiviNonApribili();
+    // Esci goes on with the files that did open; OK opens everything anew.
     CParametriDataBase dlg(frame_.get(), nullptr);
     if (win::RunModal(dlg) != win::IDOK) break;
+    frame_->ChiudiTuttiIFile();
   }
 
   MostraTrace(8);
@@ -141,14 +143,14 @@ int COrviaBtrvApp::ExitInstance() {
 
 int COrviaBtrvApp::ControllaStruttura(int file, int size, const char* name, int expected) {
   if (size != expected) {
-    win::AfxMessageBox(win::Format("La struttura %s, ma dovrebbe essere %d invece è %d", name, size, expected),
+    win::AfxMessageBox(win::Format("La struttura %s, ma dovrebbe essere %d invece è %d"_cp, name, size, expected),
                        win::MB_ICONERROR);
     return 1;
   }
   int length = DataServices().RecordLength(file);
   if (length != size) {
     win::AfxMessageBox(win::Format("Differenza tra struttura %s e la lunghezza del record nel file\n%s\n"
-                                   "La struttura è %d mentre il record %d.",
+                                   "La struttura è %d mentre il record %d."_cp,
                                    name, DataServices().FilePath(file).c_str(), size, length),
                        win::MB_ICONERROR);
     return 1;

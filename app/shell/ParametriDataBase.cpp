@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "Choosers.h"
+#include "Cp1252.h"
 #include "DataRoot.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
@@ -78,7 +79,7 @@ void CParametriDataBase::OnOK() {
   }
   // Company and year name folders inside the data root: nothing else.
   if (!ds.m_szAzienda.empty() && !orvshell::IsSafeCompanyCode(ds.m_szAzienda)) {
-    win::AfxMessageBox("Il codice azienda non può contenere separatori di percorso, \".\" o \"..\".",
+    win::AfxMessageBox("Il codice azienda non può contenere separatori di percorso, \".\" o \"..\"."_cp,
                        win::MB_ICONWARNING);
     return;
   }
@@ -114,7 +115,7 @@ void CParametriDataBase::SplitFolder(const std::string& folder, CDataSource& ds)
 
 void CParametriDataBase::OnCerca() {
   win::FolderChooserRequest request;
-  request.title = "...quale diavolo è il percorso?...";
+  request.title = "...quale diavolo è il percorso?..."_cp;
   // The browser opens on the data folder in use, when there is one.
   const std::string root = orvshell::DataRootOf(frame_->m_ds);
   request.startFolder =

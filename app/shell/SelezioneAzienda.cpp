@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "Cp1252.h"
 #include "DataRoot.h"
 #include "DataServices.h"
 #include "MainFrame.h"
@@ -52,7 +53,7 @@ void CSelezioneAzienda::Fill() {
       auto* row = new QTreeWidgetItem(list_);
       row->setText(0, company);
       row->setTextAlignment(0, Qt::AlignCenter);
-      row->setText(1, QString::fromStdString(DataServices().CompanyNameOf(dataroot::Join(companyDir, yearEntry.name))));
+      row->setText(1, win::Cp1252ToQString(DataServices().CompanyNameOf(dataroot::Join(companyDir, yearEntry.name))));
       row->setText(2, QString::fromStdString(yearEntry.name));
       row->setTextAlignment(2, Qt::AlignCenter);
     }

@@ -11,6 +11,7 @@
 
 #include "DataRoot.h"
 #include "Format.h"
+#include "Cp1252.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "Choosers.h"
+#include "Cp1252.h"
 #include "DataRoot.h"
 #include "DataServices.h"
 #include "MainFrame.h"
@@ -122,7 +123,7 @@ int CreaDitta(int argc, char** argv) {
   StderrMessageBox box;
   win::SetMessageBoxService(&box);
   orvshell::InitProgramGlobals();
-  const std::string root = argv[2], code = argv[3], name = argv[4], year = argv[5];
+  const std::string root = argv[2], code = argv[3], name = win::Utf8ToCp1252(argv[4]), year = argv[5];
   if (!orvshell::IsSafeCompanyCode(code) || !orvshell::IsValidYear(year) || root.empty() ||
       (root[0] != '/' && !dataroot::IsServerAddress(root))) {
     std::fprintf(stderr, "Cartella, codice o esercizio non validi.\n");

@@ -120,7 +120,7 @@ class CEditCausaleDiTrasporto : public win::CDialog {
     const int x = Numero();
     if (x >= 1 && x <= kEntries && (m_nModo == EDIT_INSERIMENTO || x != m_nSlot + 1) &&
         !IsBlankField(reinterpret_cast<const char*>(m_Loaded.data() + Entry(x - 1)), 24)) {
-      ShowWarning("Il numero della causale è occupato");
+      ShowWarning("Il numero della causale è occupato"_cp);
       CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_nModo == EDIT_INSERIMENTO ? 0 : m_nSlot + 1);
     }
   }

@@ -390,7 +390,7 @@ tbl::EditDecl EditCategoria() {
            tbl::OnBytes<tag_CTG>([](tag_CTG* r) {
              // A category that articles still name stays.
              if (CategoriaInUso(r->Numero())) {
-               ShowWarning("La categoria è usata da uno o più articoli: non può essere cancellata.");
+               ShowWarning("La categoria è usata da uno o più articoli: non può essere cancellata."_cp);
                return 0;
              }
              return gCommonRecord.DelRecordCategoria(r);
@@ -579,30 +579,30 @@ constexpr int kEsenzione = 1067, kNomeEsenzione = 1072, kCercaEsenzione = 1106, 
 
 const char* const kNature =
     "N1: escluse ex art.15\n\n"
-    "N2: non soggette (non più valido dal 1 Gen 2021)\n"
+    "N2: non soggette (non più valido dal 1 Gen 2021)\n"_cp
     "N2.1: non soggette ad IVA ai sensi degli artt. Da 7 a 7- septies del DPR 633/72\n"
-    "N2.2: non soggette – altri casi\n\n"
-    "N3: non imponibili (non più valido dal 1 Gen 2021)\n"
-    "N3.1: non imponibili – esportazioni\n"
-    "N3.2: non imponibili – cessioni intracomunitarie\n"
-    "N3.3: non imponibili – cessioni verso San Marino\n"
-    "N3.4: non imponibili – operazioni assimilate alle cessioni all'esportazione\n"
-    "N3.5: non imponibili – a seguito di dichiarazioni d'intento\n"
-    "N3.6: non imponibili – altre operazioni che non concorrono alla formazione del plafond\n\n"
+    "N2.2: non soggette – altri casi\n\n"_cp
+    "N3: non imponibili (non più valido dal 1 Gen 2021)\n"_cp
+    "N3.1: non imponibili – esportazioni\n"_cp
+    "N3.2: non imponibili – cessioni intracomunitarie\n"_cp
+    "N3.3: non imponibili – cessioni verso San Marino\n"_cp
+    "N3.4: non imponibili – operazioni assimilate alle cessioni all'esportazione\n"_cp
+    "N3.5: non imponibili – a seguito di dichiarazioni d'intento\n"_cp
+    "N3.6: non imponibili – altre operazioni che non concorrono alla formazione del plafond\n\n"_cp
     "N4: esenti\n\n"
     "N5: regime del margine / IVA non esposta in fattura\n\n"
     "N6: inversione contabile (per le operazioni in reverse charge ovvero nei casi di autofatturazione\n"
     "per acquisti extra UE di servizi ovvero per importazioni di beni nei soli casi previsti)\n"
-    "(non più valido dal 1 Gen 2021)\n"
-    "N6.1: inversione contabile – cessione di rottami e altri materiali di recupero\n"
-    "N6.2: inversione contabile – cessione di oro e argento puro\n"
-    "N6.3: inversione contabile – subappalto nel settore edile\n"
-    "N6.4: inversione contabile – cessione di fabbricati 84\n"
-    "N6.5: inversione contabile – cessione di telefoni cellulari\n"
-    "N6.6: inversione contabile – cessione di prodotti elettronici\n"
-    "N6.7: inversione contabile – prestazioni comparto edile e settori connessi\n"
-    "N6.8: inversione contabile – operazioni settore energetico\n"
-    "N6.9: inversione contabile – altri casi\n\n"
+    "(non più valido dal 1 Gen 2021)\n"_cp
+    "N6.1: inversione contabile – cessione di rottami e altri materiali di recupero\n"_cp
+    "N6.2: inversione contabile – cessione di oro e argento puro\n"_cp
+    "N6.3: inversione contabile – subappalto nel settore edile\n"_cp
+    "N6.4: inversione contabile – cessione di fabbricati 84\n"_cp
+    "N6.5: inversione contabile – cessione di telefoni cellulari\n"_cp
+    "N6.6: inversione contabile – cessione di prodotti elettronici\n"_cp
+    "N6.7: inversione contabile – prestazioni comparto edile e settori connessi\n"_cp
+    "N6.8: inversione contabile – operazioni settore energetico\n"_cp
+    "N6.9: inversione contabile – altri casi\n\n"_cp
     "N7: IVA assolta in altro stato UE (vendite a distanza ex art. 40 c. 3 e 4 e art. 41 c. 1 lett. b,\n"
     "DL 331/93; prestazione di servizi di telecomunicazioni, tele-radiodiffusione ed elettronici\n"
     "ex art. 7-sexies lett. f, g, art. 74-sexies DPR 633/72)";

@@ -77,7 +77,7 @@ SlotDecl Names20(const char* cls, const char* caption, const char* heading, int 
 SlotDecl SlotCondizioniDiTrasporto() {
   SlotDecl d = Names20("CCondizioniDiTrasporto", "Tabella Condizioni di Trasporto", "Condizione", 50,
                        "Edit Condizione di Trasporto", "Descrizione", "Cancella\nCondizione",
-                       "Il numero della condizione è occupato", false, 1984);
+                       "Il numero della condizione è occupato"_cp, false, 1984);
   d.read = Read(&CCommonRecord::GetRecordCondizioniDiTrasporto);
   d.write = Write(&CCommonRecord::PutRecordCondizioniDiTrasporto);
   return d;
@@ -85,7 +85,7 @@ SlotDecl SlotCondizioniDiTrasporto() {
 
 SlotDecl SlotTipiSpedizione() {
   SlotDecl d = Names20("CTipiSpedizione", "Tabella Tipi di Spedizione", "Spedizione", 50, "Edit Tipo Spedizione",
-                       "Descrizione", "Cancella\nSpedizione", "Il numero del tipo di spedizione è occupato", false, 1984);
+                       "Descrizione", "Cancella\nSpedizione", "Il numero del tipo di spedizione è occupato"_cp, false, 1984);
   d.read = Read(&CCommonRecord::GetRecordSpedizioni);
   d.write = Write(&CCommonRecord::PutRecordSpedizioni);
   return d;
@@ -93,7 +93,7 @@ SlotDecl SlotTipiSpedizione() {
 
 SlotDecl SlotZoneGeografiche() {
   SlotDecl d = Names20("CZoneGeografiche", "Tabella Zone Geografiche", "Zona", 60, "Edit Zona Geografica", "Zona",
-                       "Cancella\nZona", "Il numero della Zona è occupato", false, 1984);
+                       "Cancella\nZona", "Il numero della Zona è occupato"_cp, false, 1984);
   d.read = Read(&CCommonRecord::GetRecordZoneGeografiche);
   d.write = Write(&CCommonRecord::PutRecordZoneGeografiche);
   return d;
@@ -101,7 +101,7 @@ SlotDecl SlotZoneGeografiche() {
 
 SlotDecl SlotEsenzioni() {
   SlotDecl d = Names20("CEsenzioni", "Tabella Esenzioni", "Esenzione", 50, "Edit Esenzione", "Esenzione",
-                       "Cancella\nEsenzione", "Il numero dell'esenzione è occupato", true, 2182);
+                       "Cancella\nEsenzione", "Il numero dell'esenzione è occupato"_cp, true, 2182);
   d.read = Read(&CCommonRecord::GetRecordEsenzioni);
   d.write = Write(&CCommonRecord::PutRecordEsenzioni);
   return d;
@@ -109,7 +109,7 @@ SlotDecl SlotEsenzioni() {
 
 SlotDecl SlotTipologieClienti() {
   SlotDecl d = Names20("CTipologieClienti", "Tabella Tipologie Clienti", "Tipologia", 50, "Edit Tipologia Cliente",
-                       "Tipologia", "Cancella\nTipologia", "Il numero della tipologia è occupato", true, 2182);
+                       "Tipologia", "Cancella\nTipologia", "Il numero della tipologia è occupato"_cp, true, 2182);
   d.read = Read(&CCommonRecord::GetRecordTipologieClienti);
   d.write = Write(&CCommonRecord::PutRecordTipologieClienti);
   return d;
@@ -134,7 +134,7 @@ SlotDecl SlotSettoriDiProduzione() {
   };
   d.editCaption = "Edit Settore di produzione";
   d.deleteOkCaption = "Cancella\nSettore";
-  d.takenWarning = "Il numero del Settore è occupato";
+  d.takenWarning = "Il numero del Settore è occupato"_cp;
   d.read = Read(&CCommonRecord::GetRecordSettoriDiProduzione);
   d.write = Write(&CCommonRecord::PutRecordSettoriDiProduzione);
   return d;
@@ -162,7 +162,7 @@ SlotDecl SlotValute() {
   };
   d.editCaption = "Edit Valuta";
   d.deleteOkCaption = "Cancella\nValuta";
-  d.takenWarning = "Il numero della valuta è occupato";
+  d.takenWarning = "Il numero della valuta è occupato"_cp;
   d.read = Read(&CCommonRecord::GetRecordValute);
   d.write = Write(&CCommonRecord::PutRecordValute);
   return d;
@@ -194,8 +194,8 @@ SlotDecl Sigla(const char* cls, const char* caption, const char* heading, int sw
 
 SlotDecl SlotNazioni() {
   SlotDecl d = Sigla("CNazioni", "Tabella Nazioni", "Nazione", 3, 28, 200, "Edit Nazione", "Nazione",
-                     "Cancella\nNazione", "Nazione già esistente",
-                     "La tabella delle nazioni è piena: non si possono inserire altre nazioni.");
+                     "Cancella\nNazione", "Nazione già esistente"_cp,
+                     "La tabella delle nazioni è piena: non si possono inserire altre nazioni."_cp);
   d.recordSize = 5604;
   d.read = Read(&CCommonRecord::GetRecordNazioni);
   d.write = Write(&CCommonRecord::PutRecordNazioni);
@@ -204,8 +204,8 @@ SlotDecl SlotNazioni() {
 
 SlotDecl SlotProvince() {
   SlotDecl d = Sigla("CProvince", "Tabella Province", "Provincia", 2, 27, 150, "Edit Provincia", "Provincia",
-                     "Cancella\nProvincia", "Provincia già esistente",
-                     "La tabella delle province è piena: non si possono inserire altre province.");
+                     "Cancella\nProvincia", "Provincia già esistente"_cp,
+                     "La tabella delle province è piena: non si possono inserire altre province."_cp);
   d.recordSize = 4054;
   d.read = Read(&CCommonRecord::GetRecordProvince);
   d.write = Write(&CCommonRecord::PutRecordProvince);

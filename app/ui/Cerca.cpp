@@ -21,10 +21,10 @@
 #include "ZEFInputCtrl.h"
 
 namespace {
-// A fixed-width cp1252 field, up to its first zero byte, in UTF-8.
+// A fixed-width text field, up to its first zero byte.
 std::string Field(const unsigned char* rec, int offset, int width) {
   const char* p = reinterpret_cast<const char*>(rec + offset);
-  return win::Cp1252ToUtf8(p, strnlen(p, width));
+  return std::string(p, strnlen(p, width));
 }
 
 int32_t Long(const unsigned char* rec, int offset) {
@@ -114,7 +114,7 @@ bool CCerca::OnInitDialog() {
   std::vector<Column> columns;
   if (IsNames(m_nTipoRicerca)) {
     columns = {{"Numero", 50, LVCFMT_CENTER}, {"Codice", 110, LVCFMT_LEFT}, {"Descrizione", 250, LVCFMT_LEFT},
-               {"Descrizione aggiuntiva", 250, LVCFMT_LEFT}, {"Città", 250, LVCFMT_LEFT}};
+               {"Descrizione aggiuntiva", 250, LVCFMT_LEFT}, {"Città"_cp, 250, LVCFMT_LEFT}};
   } else if (m_nTipoRicerca == kArticoli) {
     columns = {{"Numero", 50, LVCFMT_CENTER},       {"Codice", 110, LVCFMT_LEFT},
                {"Bar Code", 70, LVCFMT_LEFT},       {"Articolo", 250, LVCFMT_LEFT},
@@ -122,7 +122,7 @@ bool CCerca::OnInitDialog() {
                {"Prezzo", 100, LVCFMT_RIGHT}};
   } else {
     columns = {{"Numero", 50, LVCFMT_CENTER},   {"ABI", 50, LVCFMT_CENTER},    {"CAB", 50, LVCFMT_CENTER},
-               {"Azienda", 250, LVCFMT_LEFT},   {"Agenzia", 250, LVCFMT_LEFT}, {"Città", 250, LVCFMT_LEFT},
+               {"Azienda", 250, LVCFMT_LEFT},   {"Agenzia", 250, LVCFMT_LEFT}, {"Città"_cp, 250, LVCFMT_LEFT},
                {"Indirizzo", 250, LVCFMT_LEFT}};
   }
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -181,7 +181,7 @@ void CCerca::Search() {
     } else {
       text = Field(rec.data(), 14, 40);
     }
-    if (QString::fromStdString(text).toUpper().contains(wanted)) AddRow(rec.data());
+    if (win::Cp1252ToQString(text).toUpper().contains(wanted)) AddRow(rec.data());
   }
   if (m_nRighe > 0) {
     m_pList->scrollToTop();

@@ -1,6 +1,7 @@
 // Editable grid: the current cell, its keyboard and mouse moves, owner
 // drawing with the grid's colours, and the in-place edit that keeps Enter
 // and Esc away from the dialog.
+#include "Cp1252.h"
 #include "EditListCtrl.h"
 
 #include <QApplication>
@@ -288,7 +289,7 @@ void CEditListCtrl::EndEdit(CInPlaceEdit* edit, bool escaped) {
   n.item = edit->Row();
   n.subItem = edit->Column();
   n.hasText = !escaped;
-  if (!escaped) n.text = edit->text().toStdString();
+  if (!escaped) n.text = win::QStringToCp1252(edit->text());
   n.param = edit->ItemData();
   Redraw();
   if (n.hasText) SetItemText(n.item, n.subItem, n.text);

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 
 #include "Beep.h"
+#include "Cp1252.h"
 
 namespace {
 class FolderBrowser : public QFileDialog {
@@ -58,7 +59,7 @@ int CFolderDialog::DoModal() {
   browser.setLabelText(QFileDialog::FileType, "Tipo:");
   browser.setLabelText(QFileDialog::Accept, "OK");
   browser.setLabelText(QFileDialog::Reject, "Annulla");
-  browser.setWindowTitle(m_szTitle.empty() ? QString("Sfoglia per cartelle") : QString::fromStdString(m_szTitle));
+  browser.setWindowTitle(m_szTitle.empty() ? QString("Sfoglia per cartelle") : win::Cp1252ToQString(m_szTitle));
   if (!m_szRoot.empty()) browser.setDirectory(QString::fromStdString(m_szRoot));
   m_pBrowser = &browser;
   QObject::connect(&browser, &QFileDialog::currentChanged, &browser,
@@ -126,11 +127,11 @@ void CFolderDialog::SelectPath(const std::string& path) {
 
 void CFolderDialog::ShowStatusText(const std::string& text) {
   m_szStatusText = text;
-  if (!m_pBrowser.isNull()) m_pBrowser->setToolTip(QString::fromStdString(text));
+  if (!m_pBrowser.isNull()) m_pBrowser->setToolTip(win::Cp1252ToQString(text));
 }
 
 void CFolderDialog::SetOkButtonText(const std::string& text) {
-  if (!m_pBrowser.isNull()) m_pBrowser->setLabelText(QFileDialog::Accept, QString::fromStdString(text));
+  if (!m_pBrowser.isNull()) m_pBrowser->setLabelText(QFileDialog::Accept, win::Cp1252ToQString(text));
 }
 
 bool CFolderDialog::SetBrowseRoot(const char* path) {

@@ -382,6 +382,13 @@ int CMyListCtrl::ReadRecord(int forward, int exclusive) {
       const int other = forward ? B_GET_LESS_THAN : B_GET_GREATER;
       if (GetRecord(other) == 0) {
         status = static_cast<int>(SendDialog(WM_LIST_CHECKRANGE));
+        if (status != 0) {
+          // A key well past the range's end (or before its start) finds
+          // other outside records next to it: take the range's own end.
+          std::memcpy(m_KeyBuffer, forward ? m_LastKey : m_FirstKey, sizeof m_KeyBuffer);
+          if (GetRecord(forward ? B_GET_LT_OR_EQ : B_GET_GT_OR_EQ) == 0)
+            status = static_cast<int>(SendDialog(WM_LIST_CHECKRANGE));
+        }
         if (status == 0 && SendDialog(WM_LIST_SKIPROW) != 0) {
           if (std::memcmp(m_pRecordBuffer, previous.data(), length) == 0) {
             status = 9;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QStyledItemDelegate>
 
+#include "Cp1252.h"
 #include "ListMessages.h"
 #include "WinMessages.h"
 
@@ -58,7 +59,7 @@ void CNListCtrl::AddMenuItem(unsigned flags, const std::string& text, unsigned m
   if (m_nExtraItems >= kMaxExtraItems) return;
   const int index = m_nExtraItems;
   m_ExtraMessages[index] = message;
-  QAction* a = m_pMenu->addAction(QString::fromStdString(text));
+  QAction* a = m_pMenu->addAction(win::Cp1252ToQString(text));
   a->setEnabled((flags & 0x3) == 0);  // MF_GRAYED / MF_DISABLED
   a->setCheckable((flags & 0x8) != 0);  // MF_CHECKED
   a->setChecked((flags & 0x8) != 0);

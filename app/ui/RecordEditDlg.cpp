@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 
@@ -21,7 +22,7 @@ CRecordEditDlg::CRecordEditDlg(const std::string& caption, tag_BTRVFilePrm* file
 bool CRecordEditDlg::OnInitDialog() {
   std::string caption = m_sCaption;
   AppendEditModeText(caption, m_nModo);
-  setWindowTitle(QString::fromStdString(caption));
+  setWindowTitle(win::Cp1252ToQString(caption));
   m_bModificato = false;
   if (m_nModo != EDIT_INSERIMENTO) {
     if (m_pRecord) std::memcpy(m_Record.data(), m_pRecord, m_nRecordLength);

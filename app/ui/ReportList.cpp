@@ -1,5 +1,6 @@
 // Report list over QTableWidget: no own editing, whole-row single
 // selection, fixed row height, formats kept on the header items.
+#include "Cp1252.h"
 #include "ReportList.h"
 
 #include <QHeaderView>
@@ -35,7 +36,7 @@ CReportList::CReportList(QWidget* parent) : QTableWidget(parent) {
 int CReportList::InsertColumn(int col, const std::string& heading, int format, int width, int) {
   col = std::clamp(col, 0, columnCount());
   insertColumn(col);
-  auto* item = new QTableWidgetItem(QString::fromStdString(heading));
+  auto* item = new QTableWidgetItem(win::Cp1252ToQString(heading));
   setHorizontalHeaderItem(col, item);
   SetColumnFormat(col, format);
   setColumnWidth(col, width);
@@ -78,12 +79,12 @@ void CReportList::SetItemText(int row, int col, const std::string& text) {
     it->setTextAlignment(AlignmentOfFormat(GetColumnFormat(col)));
     setItem(row, col, it);
   }
-  it->setText(QString::fromStdString(text));
+  it->setText(win::Cp1252ToQString(text));
 }
 
 std::string CReportList::GetItemText(int row, int col) const {
   const QTableWidgetItem* it = item(row, col);
-  return it ? it->text().toStdString() : std::string();
+  return it ? win::QStringToCp1252(it->text()) : std::string();
 }
 
 void CReportList::SetItemData(int row, intptr_t data) {

@@ -470,7 +470,7 @@ void CSiglaEditDlg::ControllaSigla() {
   if (m_bLetto && IsBlankField(reinterpret_cast<const char*>(s.data()), f.size) == 0) {
     for (int i = 0; i < m_Decl.entries; ++i) {
       if (i == m_nSlot || std::memcmp(m_Table.data() + At(f, i), s.data(), s.size()) != 0) continue;
-      ShowWarning("Sigla già esistente");
+      ShowWarning("Sigla già esistente"_cp);
       ShowField(this, f, m_Table.data() + At(f, m_nSlot));
       break;
     }

@@ -309,8 +309,8 @@ void CTableEditDlg::CheckCodice(int fieldId, bool warn) {
   if (!warn) return;
   const std::string shown = win::Cp1252ToUtf8(sigla.data(), sigla.size());
   ShowWarning(f->lookup == tbl::Lookup::Provincia
-                  ? win::Format("La provincia con sigla \"%-.2s\" non è presente nella tabella.", shown.c_str())
-                  : win::Format("La nazione con sigla \"%-.3s\" non è presente nella tabella.", shown.c_str()));
+                  ? win::Format("La provincia con sigla \"%-.2s\" non è presente nella tabella."_cp, shown.c_str())
+                  : win::Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp, shown.c_str()));
 }
 
 void CTableEditDlg::SelectCodice(int fieldId) {

@@ -84,13 +84,15 @@ QVariant CZEFInput::Invoke(int dispid, const QVariantList& args) const {
 }
 
 void CZEFInput::SetEditText(const std::string& text, int16_t length) {
-  Invoke(zef::DISPID_SETEDITTEXT, {QString::fromStdString(text), length});
+  Invoke(zef::DISPID_SETEDITTEXT, {win::Cp1252ToQString(text), length});
 }
 
-std::string CZEFInput::GetEditText() const { return Invoke(zef::DISPID_GETEDITTEXT, {}).toString().toStdString(); }
+std::string CZEFInput::GetEditText() const {
+  return win::QStringToCp1252(Invoke(zef::DISPID_GETEDITTEXT, {}).toString());
+}
 
 void CZEFInput::SetEditValue(double value) {
-  Invoke(zef::DISPID_SETEDITVALUE, {std::isnan(value) ? 0.0 : value});
+  Invoke(zef::DISPID_SETEDITVALUE, {value});
 }
 
 void CZEFInput::SetEditValueLong(int value) { SetEditValue(static_cast<double>(value)); }
@@ -120,7 +122,7 @@ double CZEFInput::GetEditTime() const {
 
 void CZEFInput::SetEditTime(double value) {
   double date = kNoDate;
-  if (!std::isnan(value) && value != 0) {
+  if (std::isfinite(value) && value != 0) {
     const double days = std::floor(value / 86400.0);
     const long long seconds = static_cast<long long>(value - days * 86400.0);
     date = kDate1970 + days + (seconds / 3600 * 3600 + seconds / 60 % 60 * 60) / 86400.0;
@@ -145,7 +147,7 @@ void DDX_ZEFInputText(win::CDataExchange* pDX, int nIDC, std::string& value) {
   if (pDX->m_bSaveAndValidate) {
     value = TrimRight(field.GetEditText());
   } else {
-    field.SetEditText(value, static_cast<int16_t>(QString::fromStdString(value).size()));
+    field.SetEditText(value, static_cast<int16_t>(value.size()));
   }
 }
 
@@ -153,12 +155,12 @@ void DDX_ZEFInputChars(win::CDataExchange* pDX, int nIDC, char* buffer, int widt
   CZEFInput field = Field(pDX, nIDC);
   if (width <= 0) return;
   if (pDX->m_bSaveAndValidate) {
-    const std::string bytes = win::Utf8ToCp1252(TrimRight(field.GetEditText()));
+    const std::string bytes = TrimRight(field.GetEditText());
     const size_t n = std::min(bytes.size(), static_cast<size_t>(width));
     std::memset(buffer, 0, static_cast<size_t>(width));
     std::memcpy(buffer, bytes.data(), n);
   } else {
-    field.SetEditText(win::Cp1252ToUtf8(buffer, static_cast<size_t>(width)), static_cast<int16_t>(width));
+    field.SetEditText(std::string(buffer, strnlen(buffer, static_cast<size_t>(width))), static_cast<int16_t>(width));
   }
 }
 
@@ -229,9 +231,9 @@ namespace {
 const bool kFieldPortInstalled = [] {
   orv::FieldPort port;
   port.setText = [](CZEFInput& f, const std::string& cp1252, int length) {
-    f.SetEditText(win::Cp1252ToUtf8(cp1252), static_cast<int16_t>(length));
+    f.SetEditText(cp1252, static_cast<int16_t>(length));
   };
-  port.getText = [](const CZEFInput& f) { return win::Utf8ToCp1252(f.GetEditText()); };
+  port.getText = [](const CZEFInput& f) { return f.GetEditText(); };
   port.setValue = [](CZEFInput& f, double v) { f.SetEditValue(v); };
   port.getValue = [](const CZEFInput& f) { return f.GetEditValue(); };
   orv::InstallFieldPort(port);

@@ -1,8 +1,8 @@
 // CZEFInput, the wrapper through which dialogs drive their input fields
 // (every call by the field's DISPID), and the data-exchange routines that
 // move record fields and dialog members to and from fields by item number.
-// Texts of record fields are cp1252 bytes, widths in bytes; program texts
-// are UTF-8. Dates are date-time values of the fixed time base: every
+// Texts are cp1252 like every char text (see Cp1252.h), widths in bytes.
+// Dates are date-time values of the fixed time base: every
 // calendar day from 1 January 1900 on, negative values (1900-1969)
 // included; 0 alone is no date. Times of day are seconds since midnight.
 #pragma once
@@ -44,9 +44,9 @@ class CZEFInput {
   bool IsValid() const { return control_ != nullptr; }
   zef::CZEFInputCtrl* Control() const { return control_; }
 
-  void SetEditText(const std::string& text, int16_t length);  // UTF-8
+  void SetEditText(const std::string& text, int16_t length);
   std::string GetEditText() const;
-  void SetEditValue(double value);  // NaN is sent as 0
+  void SetEditValue(double value);  // a value no field shows stays as it is, shown as "***"
   void SetEditValueLong(int value);
   double GetEditValue() const;
   double GetEditDate() const;       // date-time value, 0 = no date

@@ -54,7 +54,9 @@ void Misuse(const char* text) { win::MessageBox(text, kInputCaption, win::MB_OK 
 
 int TwoDigitYear(int yy) { return yy < 10 ? 2000 + yy : 1900 + yy; }
 
-long long Whole(double v) { return static_cast<long long>(v); }
+// The whole part of a packed date or time; values no field can hold
+// (non-finite or beyond ten digits) are no date or time.
+long long Whole(double v) { return std::fabs(v) < 1e10 ? static_cast<long long>(v) : 0; }
 
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
@@ -373,9 +375,17 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
     } else if (decimalsTyped_ == 0) {
       value_ = negative_ ? 10 * value_ - d : 10 * value_ + d;
     } else if (decimalsTyped_ < decimalsAllowed_) {
+      // The value is read from the decimal text typed, so it is the nearest
+      // double to it however long the whole part (adding d / 10^D would
+      // carry the rounding of both terms).
+      char buffer[400];
+      std::snprintf(buffer, sizeof buffer, "%.*f", std::max(decimalsTyped_, 0), std::fabs(value_));
+      std::string typed(buffer);
+      if (decimalsTyped_ == -1) typed += '.';
+      typed += static_cast<char>(u);
       decimalsTyped_ = decimalsTyped_ == -1 ? 1 : decimalsTyped_ + 1;
-      double step = d / std::pow(10.0, decimalsTyped_);
-      value_ = negative_ ? value_ - step : value_ + step;
+      const double v = std::strtod(typed.c_str(), nullptr);
+      value_ = negative_ ? -v : v;
     } else {
       refuse(win::kBeepDefault);
       return;
@@ -705,12 +715,12 @@ void InputEngine::SetEditValue(double x) {
     Misuse("SetEditValue non permessa su campi alfanumerici\n\nUsare SetEditText");
     return;
   }
-  if (std::isnan(x)) x = 0;
   negative_ = false;
   value_ = 0;
   decimalsTyped_ = 0;
   if (IsDateTime()) {
-    value_ = x;
+    // A packed date or time has at most ten digits: anything else is none.
+    value_ = std::fabs(x) < 1e10 ? x : 0;
     ShowDateTime();
     selStart_ = selEnd_ = 0;
     return;
@@ -849,15 +859,18 @@ void InputEngine::SetEditDMY(int day, int month, int year) {
   }
   value_ = 0;
   if (day != 0 || month != 0 || year != 0) {
-    int y4 = year >= 100 ? year : year >= 10 ? year + 1900 : year + 2000;
+    // In doubles: day, month and year are any int the caller passes.
+    const double d = day, m = month, y = year, yy = year % 100;
+    const double y4 = year >= 100 ? y : year >= 10 ? y + 1900 : y + 2000;
     switch (kind_) {
-      case kKindDateDMY: value_ = day * 10000 + month * 100 + year % 100; break;
-      case kKindDateDMYYYY: value_ = day * 1000000.0 + month * 10000 + y4; break;
-      case kKindDateDM: value_ = day * 100 + month; break;
-      case kKindDateMY: value_ = month * 100 + year % 100; break;
-      case kKindDateMYYYY: value_ = month * 10000 + year; break;
+      case kKindDateDMY: value_ = d * 10000 + m * 100 + yy; break;
+      case kKindDateDMYYYY: value_ = d * 1000000 + m * 10000 + y4; break;
+      case kKindDateDM: value_ = d * 100 + m; break;
+      case kKindDateMY: value_ = m * 100 + yy; break;
+      case kKindDateMYYYY: value_ = m * 10000 + y; break;
       default: break;
     }
+    if (!(std::fabs(value_) < 1e10)) value_ = 0;  // no packed date has more digits
   }
   ShowDateTime();
   selStart_ = selEnd_ = 0;
@@ -869,8 +882,11 @@ void InputEngine::SetEditHMS(int hour, int minute, int second) {
     return;
   }
   value_ = 0;
-  if (hour != 0 || minute != 0 || second != 0)
-    value_ = kind_ == kKindTimeHM ? hour * 100 + minute : hour * 10000 + minute * 100 + second;
+  if (hour != 0 || minute != 0 || second != 0) {
+    const double h = hour, m = minute, s = second;
+    value_ = kind_ == kKindTimeHM ? h * 100 + m : h * 10000 + m * 100 + s;
+    if (!(std::fabs(value_) < 1e10)) value_ = 0;  // no packed time has more digits
+  }
   ShowDateTime();
   selStart_ = selEnd_ = 0;
 }

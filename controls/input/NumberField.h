@@ -18,10 +18,17 @@ struct NumberText {
 };
 
 // Renders x in width characters with dec decimals (0 to 6, cut, not
-// rounded, from six printed decimals). A whole part that needs more room
+// rounded, from six printed decimals; the digits printed are those of the
+// shortest text that reads back as x, so a large amount typed with its
+// cents shows them as typed). A whole part that needs more room
 // than the width gives is shown whole: the text grows to the left rather
 // than lose leading digits, so value always equals what was asked up to
-// the decimals shown.
+// the decimals shown. A value no field can show (infinite, not a number,
+// or with more than 30 whole digits, the most a numeric field holds)
+// fills the width with kOverflowMark and keeps x as its value, so it is
+// never read back as another number.
+constexpr double kTooLargeToShow = 1e30;
+constexpr char kOverflowMark = '*';
 NumberText FormatNumberField(double x, int width, int dec, unsigned options);
 
 }  // namespace zef

@@ -260,7 +260,11 @@ void CZEFInputCtrl::SetModalFrame(bool on) {
 }
 
 void CZEFInputCtrl::SetNoEdit(bool on) {
-  SetReadOnly(on);
+  // The property is kept while the field is disabled too (SetReadOnly
+  // would drop it) and takes effect when the field is enabled.
+  noEdit_ = on;
+  ApplyEditStyles();
+  UpdateColors();
   Modified();
 }
 
@@ -321,6 +325,8 @@ void CZEFInputCtrl::SetFont(const QFont& f) {
 void CZEFInputCtrl::SetEnabledProperty(bool on) {
   stockEnabled_ = on;
   setEnabled(on);
+  ApplyEditStyles();
+  UpdateColors();
   Modified();
 }
 

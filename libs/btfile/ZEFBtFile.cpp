@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Btrieve.h"
+#include "Cp1252.h"
 #include "Format.h"
 #include "MessageBox.h"
 
@@ -91,7 +92,7 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
     // The status text says nothing to a clerk: a write the system refuses
     // is also said in plain words.
     if (status == B_ACCESS_DENIED && (op == B_INSERT || op == B_UPDATE || op == B_DELETE))
-      win::AfxMessageBox(win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi "
+      win::AfxMessageBox(win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi "_cp
                                      "di scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.",
                                      prm->FileName),
                          win::MB_ICONSTOP | win::MB_OK);
@@ -326,8 +327,13 @@ int CZEFBtFile::AbortTran() { return TranCall(*this, B_ABORT_TRAN); }
 
 int CZEFBtFile::CloseTran(int abort) {
   if (abort == 0) {
-    if (EndTran()) return 0;
-    AbortTran();
+    uint32_t noData = 0;
+    const int status = BTRCALL(B_END_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+    if (status == 0) return 0;
+    BtError(B_END_TRAN, status, "");
+    // With no transaction open there is nothing to roll back: an Abort
+    // would only repeat the message.
+    if (status != B_NO_TRANSACTION) AbortTran();
     return 1;
   }
   AbortTran();

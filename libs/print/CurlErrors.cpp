@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "Cp1252.h"
 #include "PrnMail.h"
 
 namespace prn {
@@ -68,7 +69,7 @@ const std::map<int, std::string>& Table() {
       {70, "CURLE_TFTP_DISKFULL: Spazio esaurito sul server"},
       {71, "CURLE_TFTP_ILLEGAL: Operazione TFTP non valida"},
       {72, "CURLE_TFTP_UNKNOWNID: Identificativo di trasferimento TFTP sconosciuto"},
-      {73, "CURLE_REMOTE_FILE_EXISTS: Il file esiste già sul server"},
+      {73, "CURLE_REMOTE_FILE_EXISTS: Il file esiste già sul server"_cp},
       {74, "CURLE_TFTP_NOSUCHUSER: Utente TFTP inesistente"},
       {77, "CURLE_SSL_CACERT_BADFILE: File CA cert SSL errato"},
       {78, "CURLE_REMOTE_FILE_NOT_FOUND: File non trovato sul server"},

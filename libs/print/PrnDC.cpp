@@ -91,7 +91,7 @@ QString PrintText(const std::string& text) { return win::Cp1252ToQString(text.da
 }  // namespace
 
 QFont CDC::QtFont() const {
-  QString family = QString::fromStdString(font_.face.empty() ? std::string("Arial") : font_.face);
+  QString family = font_.face.empty() ? QStringLiteral("Arial") : win::Cp1252ToQString(font_.face);
   QString real = QFont::substitute(family);
   int weight = font_.weight <= 0 ? 400 : (font_.weight > 1000 ? 1000 : font_.weight);
   QFont f(real);

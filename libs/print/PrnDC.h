@@ -2,6 +2,7 @@
 // QPrinter at a fixed 600 dpi, with the Windows-like state the drawing
 // members rely on (current font and pen, text placed by its top-left corner,
 // font height as cell height, device pixels from the printable area's corner).
+// Texts drawn and measured are cp1252, like every char text of the program.
 #pragma once
 
 #include <memory>

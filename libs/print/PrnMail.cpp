@@ -26,24 +26,6 @@ namespace prn {
 
 namespace {
 
-bool IsValidUtf8(const std::string& s) {
-  size_t i = 0, n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t extra;
-    if (c < 0x80) extra = 0;
-    else if (c >= 0xC2 && c <= 0xDF) extra = 1;
-    else if ((c & 0xF0) == 0xE0) extra = 2;
-    else if (c >= 0xF0 && c <= 0xF4) extra = 3;
-    else return false;
-    if (n - i - 1 < extra) return false;
-    for (size_t k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 // Quotes, CR/LF and other control characters have no place in an address
 // or a header value: they would end the header or the argument.
 bool HasForbiddenChar(const std::string& s) {
@@ -130,10 +112,7 @@ std::string Base64Encode(const std::string& bytes) {
   return out;
 }
 
-std::string ToUtf8(const std::string& text) {
-  if (text.empty() || IsValidUtf8(text)) return text;
-  return win::Cp1252ToUtf8(text.data(), text.size());
-}
+std::string ToUtf8(const std::string& text) { return win::Cp1252ToUtf8(text.data(), text.size()); }
 
 std::vector<std::string> MailRecipients(const std::string& list) {
   std::vector<std::string> out;

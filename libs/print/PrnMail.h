@@ -53,7 +53,7 @@ namespace prn {
 
 // Standard base64 (RFC 4648) without line breaks.
 std::string Base64Encode(const std::string& bytes);
-// Program text to UTF-8: valid UTF-8 stays as it is, other bytes are read as cp1252.
+// Program text (cp1252) to the UTF-8 a mail carries.
 std::string ToUtf8(const std::string& text);
 // The recipients of a ";"-separated list: pieces of 3 characters or more,
 // blanks removed.

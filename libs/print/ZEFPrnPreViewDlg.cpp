@@ -14,8 +14,8 @@ const char* const kCommandFailed = "Comando non riuscito.";
 
 std::string FirstChars(const char* text, int length) {
   std::string s = text ? text : "";
-  if (length <= 0) return s;
-  return QString::fromStdString(s).left(length).toStdString();
+  if (length <= 0 || s.size() <= static_cast<size_t>(length)) return s;
+  return s.substr(0, static_cast<size_t>(length));
 }
 }  // namespace
 

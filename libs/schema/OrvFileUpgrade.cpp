@@ -7,6 +7,8 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "Btrieve.h"
+#include "Cp1252.h"
 #include "DataRoot.h"
 #include "Format.h"
 #include "MessageBox.h"
@@ -37,11 +40,11 @@ constexpr int kFileNotes = 37;
 constexpr int kFileHistory = 55;
 
 const char* const kAskUpgrade =
-    "È necessario aggiornare il database dalla versione %.02lf alla versione %.02lf?\n"
+    "È necessario aggiornare il database dalla versione %.02lf alla versione %.02lf?\n"_cp
     "Procedo con l'aggiornamento del database";
 const char* const kAskConversion =
-    "Per procedere è necessario che tutte le altre\nsessioni di Orvia siano chiuse.\n"
-    "È consigliabile aver eseguito le copie\nprima di proseguire.\nProcedo con la conversione?";
+    "Per procedere è necessario che tutte le altre\nsessioni di Orvia siano chiuse.\n"_cp
+    "È consigliabile aver eseguito le copie\nprima di proseguire.\nProcedo con la conversione?"_cp;
 
 // What the running upgrade did to files behind the engine's back.
 struct UpgradeLog {
@@ -75,8 +78,23 @@ class WaitCursor {
   bool shown_;
 };
 
+// The path of a data file; a file whose name differs only in case (copied
+// from elsewhere) is found as it is, as the program opens it.
 std::string DataPath(const std::string& folder, const char* name, const char* extension) {
-  return dataroot::Join(folder, std::string(name) + extension);
+  const std::string wanted = std::string(name) + extension;
+  const std::string exact = dataroot::Join(folder, wanted);
+  if (dataroot::Exists(exact)) return exact;
+  std::vector<dataroot::Entry> entries;
+  dataroot::List(folder, entries);
+  for (const auto& entry : entries) {
+    const std::string& found = entry.name;
+    if (found.size() == wanted.size() &&
+        std::equal(found.begin(), found.end(), wanted.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return dataroot::Join(folder, found);
+  }
+  return exact;
 }
 
 // Writes a path into a descriptor; refuses one that does not fit.
@@ -296,9 +314,14 @@ int ConvertFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yea
   SetFileName(&old, tmp);
   status = gBtFile.OpenFile(&old, 0, nullptr, 0);
   if (status != 0) return status;
-  std::vector<unsigned char> oldRec(c.oldLength), newRec(c.newLength);
+  // The buffer follows the file's own record length, which a newer or
+  // crafted file may make longer than the layout being converted.
+  const size_t size = std::max<size_t>(c.oldLength, old.RecordLength());
+  std::vector<unsigned char> oldRec(size), newRec(c.newLength);
   unsigned char key[KEY_BUFFER_SIZE] = {};
-  while ((status = gBtFile.GetGreaterRec(&old, oldRec.data(), key, 0, c.whereRead)) == 0) {
+  for (;;) {
+    old.DataLen = static_cast<uint32_t>(size);
+    if ((status = gBtFile.GetGreaterRec(&old, oldRec.data(), key, 0, c.whereRead)) != 0) break;
     std::fill(newRec.begin(), newRec.end(), 0);
     c.map(oldRec.data(), newRec.data());
     status = gBtFile.InsertRec(element, newRec.data(), c.whereInsert);
@@ -459,8 +482,8 @@ int CZEFOrvFile::CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder,
   if (RP < P && RD == D) return SetDBVersion(prm, P, D) == 0 ? 1 : 0;
   if (RP == P && RD == D) return 1;
   if (RP > P) {
-    win::AfxMessageBox(win::Format("Attenzione!.\nLa versione di programma installata è la %.02lf.\n"
-                                   "Quella richiesta è la %.02lf.\n"
+    win::AfxMessageBox(win::Format("Attenzione!.\nLa versione di programma installata è la %.02lf.\n"_cp
+                                   "Quella richiesta è la %.02lf.\n"_cp
                                    "Provvedere all'installazione di una nuova versione.\n",
                                    P / 100.0, RP / 100.0),
                        win::MB_ICONSTOP | win::MB_OK);
@@ -468,14 +491,14 @@ int CZEFOrvFile::CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder,
   }
   if (D < RD) {
     win::AfxMessageBox(win::Format("Attenzione!.\nIl programma richiede la versione di database "
-                                   "%.02lf.\nQuella rilevata è la %.02lf.\n"
+                                   "%.02lf.\nQuella rilevata è la %.02lf.\n"_cp
                                    "Provvedere ad aggiornare il programma.",
                                    D / 100.0, RD / 100.0),
                        win::MB_ICONSTOP | win::MB_OK);
     return 0;
   }
   if (!upgradeAllowed) {
-    win::AfxMessageBox(win::Format("Attenzione.\nÈ necessario aggiornare il database alla "
+    win::AfxMessageBox(win::Format("Attenzione.\nÈ necessario aggiornare il database alla "_cp
                                    "versione %.02lf.\nRiavviare la procedura.",
                                    D / 100.0),
                        win::MB_ICONEXCLAMATION | win::MB_OK);

@@ -156,12 +156,18 @@ double CZEFUtil::MakeDate(double value) const {
 }
 
 double CZEFUtil::SecondsFromYMD(int year, int month, int day) const {
+  // Far outside the time base either way: no date (and no int overflow
+  // in the fields below).
+  if (year < -4000000 || year > 4000000 || month < -48000000 || month > 48000000) return 0;
   struct tm f = {};
   f.tm_year = year - 1900;
   f.tm_mon = month - 1;
   f.tm_mday = day;
   f.tm_hour = f.tm_min = f.tm_sec = 1;
-  return MakeDate(ZEFMkTime(&f));
+  // With the time of day at 01:01:01 a real result is never -1, the
+  // answer for a moment the time base cannot hold.
+  const double t = ZEFMkTime(&f);
+  return t == -1 ? 0 : MakeDate(t);
 }
 
 namespace {
@@ -347,7 +353,10 @@ int CZEFUtil::CheckDateNum(double date, double low, double high, int fourDigits)
   // Both forms compare year, month and day as one number: YYMMDD (with the
   // century shift above) or YYYYMMDD.
   const int64_t n = year * 10000 + month * 100 + day;
-  return static_cast<int64_t>(low) <= n && n <= static_cast<int64_t>(high) ? 1 : 0;
+  // Bounds are compared cut to whole numbers, as doubles: any finite bound
+  // is valid, however large.
+  const double whole = static_cast<double>(n);
+  return std::trunc(low) <= whole && whole <= std::trunc(high) ? 1 : 0;
 }
 
 void CZEFUtil::CalcolaPasqua(int year, int* month, int* day) const {

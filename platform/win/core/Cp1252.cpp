@@ -8,13 +8,7 @@ namespace win {
 
 namespace {
 
-// Code points of bytes 0x80-0x9F; undefined bytes map to themselves.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
+constexpr const char16_t (&kHigh)[32] = detail::kCp1252High;
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -96,6 +90,8 @@ QString Cp1252ToQString(const char* p, size_t n) {
   }
   return out;
 }
+
+QString Cp1252ToQString(std::string_view text) { return Cp1252ToQString(text.data(), text.size()); }
 
 std::string Utf8ToCp1252(const std::string& text, bool* exact) {
   std::string out;

@@ -1,6 +1,8 @@
 // The replaceable message-box service and its scripted fake.
 #include "MessageBox.h"
 
+#include "Cp1252.h"
+
 namespace win {
 
 namespace {
@@ -22,11 +24,11 @@ void SetMessageBoxCaption(const std::string& caption) { CaptionStore() = caption
 const std::string& MessageBoxCaption() { return CaptionStore(); }
 
 int AfxMessageBox(const std::string& text, unsigned type) {
-  return MessageBoxService().Show({text, std::string(), type});
+  return MessageBoxService().Show({Cp1252ToUtf8(text), std::string(), type});
 }
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned type) {
-  return MessageBoxService().Show({text, caption, type});
+  return MessageBoxService().Show({Cp1252ToUtf8(text), Cp1252ToUtf8(caption), type});
 }
 
 int ScriptedMessageBox::Show(const MessageBoxRequest& request) {

@@ -1,6 +1,7 @@
 // The message-box service: every prompt and warning of the program goes
 // through one replaceable object, so tests read the texts and answer them.
-// Texts are UTF-8; record text (cp1252) is converted before it gets here.
+// The program hands its texts in cp1252 like every char text; the request a
+// service receives holds them decoded to UTF-8, as the user reads them.
 #pragma once
 
 #include <string>
@@ -12,8 +13,8 @@
 namespace win {
 
 struct MessageBoxRequest {
-  std::string text;
-  std::string caption;  // empty = the program's own title
+  std::string text;     // UTF-8
+  std::string caption;  // UTF-8; empty = the program's own title
   unsigned type = MB_OK;  // MB_* buttons | icon | default button
 };
 
@@ -30,11 +31,11 @@ IMessageBox& MessageBoxService();
 // Installs a service (not owned); nullptr restores the default.
 void SetMessageBoxService(IMessageBox* service);
 
-// The caption every box of the program shows when none is given.
+// The caption every box of the program shows when none is given (cp1252).
 void SetMessageBoxCaption(const std::string& caption);
 const std::string& MessageBoxCaption();
 
-// AfxMessageBox as the program calls it.
+// AfxMessageBox as the program calls it: text and caption are cp1252.
 int AfxMessageBox(const std::string& text, unsigned type = MB_OK);
 int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK);
 

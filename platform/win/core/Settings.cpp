@@ -1,4 +1,5 @@
 // The settings store over QSettings in INI form, one key = one group.
+#include "Cp1252.h"
 #include "Settings.h"
 
 #include <QByteArray>
@@ -87,12 +88,12 @@ SettingsKey* SettingsKey::Open(const std::string& path) {
 bool SettingsKey::GetString(const std::string& name, std::string* value) const {
   QVariant v = Read(group_, name);
   if (!v.isValid() || IsBinary(v) || !v.canConvert<QString>()) return false;
-  *value = v.toString().toStdString();
+  *value = QStringToCp1252(v.toString());
   return true;
 }
 
 bool SettingsKey::SetString(const std::string& name, const std::string& value) {
-  return Write(group_, name, QString::fromStdString(value));
+  return Write(group_, name, Cp1252ToQString(value));
 }
 
 bool SettingsKey::GetDword(const std::string& name, uint32_t* value) const {

@@ -27,6 +27,7 @@ class SettingsKey {
   // Each Get answers false, leaving *value alone, when the value is
   // missing or of another kind; each Set answers false when not written.
   // Value names holding '/' or '\\', and empty ones, are refused.
+  // String values are cp1252 (stored as Unicode text).
   bool GetString(const std::string& name, std::string* value) const;
   bool SetString(const std::string& name, const std::string& value);
   bool GetDword(const std::string& name, uint32_t* value) const;

@@ -1,5 +1,6 @@
 // The file and folder chooser services, their fakes and QFileDialog.
 #include "Choosers.h"
+#include "Cp1252.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -73,7 +74,7 @@ ScopedScriptedFolderChooser::ScopedScriptedFolderChooser() : previous_(gFolderCh
 ScopedScriptedFolderChooser::~ScopedScriptedFolderChooser() { SetFolderChooserService(previous_); }
 
 std::optional<std::string> QtFileChooser::ChooseFile(const FileChooserRequest& request) {
-  QFileDialog dialog(request.owner, QString::fromStdString(request.title),
+  QFileDialog dialog(request.owner, Cp1252ToQString(request.title),
                      QString::fromStdString(request.initialDir.empty() ? ChooserFolder() : request.initialDir));
   dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -91,7 +92,7 @@ std::optional<std::string> QtFolderChooser::ChooseFolder(const FolderChooserRequ
   const std::string& start = !request.startFolder.empty() ? request.startFolder
                              : !request.root.empty()      ? request.root
                                                           : ChooserFolder();
-  QFileDialog dialog(request.owner, QString::fromStdString(request.title), QString::fromStdString(start));
+  QFileDialog dialog(request.owner, Cp1252ToQString(request.title), QString::fromStdString(start));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

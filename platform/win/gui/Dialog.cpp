@@ -17,6 +17,7 @@
 #include <QRadioButton>
 
 #include "Beep.h"
+#include "Cp1252.h"
 #include "ModalRunner.h"
 #include "WinTypes.h"
 
@@ -90,7 +91,7 @@ CDialog::~CDialog() {
 }
 
 void CDialog::CreateFromTemplate(const DialogTemplate& tmpl) {
-  setWindowTitle(QString::fromStdString(tmpl.caption));
+  setWindowTitle(Cp1252ToQString(tmpl.caption));
   QFont font(QString::fromStdString(tmpl.fontName));
   font.setPointSize(tmpl.pointSize);
   setFont(font);
@@ -123,7 +124,7 @@ void CDialog::CreateFromTemplate(const DialogTemplate& tmpl) {
 }
 
 QWidget* CDialog::CreateItem(const DialogItemTemplate& item) {
-  const QString text = QString::fromStdString(item.text);
+  const QString text = Cp1252ToQString(item.text);
   const bool tabStop = item.style & WS_TABSTOP;
   auto registered = Registry().find(item.className);
   if (registered != Registry().end()) return registered->second(this, item);
@@ -176,14 +177,14 @@ QWidget* CDialog::CreateItem(const DialogItemTemplate& item) {
     auto* combo = new QComboBox(this);
     combo->setEditable((item.style & 0x3) == CBS_DROPDOWN);
     QStringList entries;
-    for (const auto& s : item.strings) entries << QString::fromStdString(s);
+    for (const auto& s : item.strings) entries << Cp1252ToQString(s);
     if (item.style & CBS_SORT) entries.sort(Qt::CaseInsensitive);
     combo->addItems(entries);
     combo->setCurrentIndex(-1);
     widget = combo;
   } else if (item.className == "LISTBOX") {
     auto* list = new QListWidget(this);
-    for (const auto& s : item.strings) list->addItem(QString::fromStdString(s));
+    for (const auto& s : item.strings) list->addItem(Cp1252ToQString(s));
     widget = list;
   } else {
     qWarning("dialog template: unknown control class %s", item.className.c_str());
@@ -218,7 +219,7 @@ int CDialog::GetDlgCtrlID(const QWidget* widget) const {
 
 void CDialog::SetDlgItemText(int id, const std::string& text) {
   QWidget* w = GetDlgItem(id);
-  QString t = QString::fromStdString(text);
+  QString t = Cp1252ToQString(text);
   if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t);
   else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
   else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
@@ -235,7 +236,7 @@ std::string CDialog::GetDlgItemText(int id) const {
   else if (auto* b = qobject_cast<QAbstractButton*>(w)) t = b->text();
   else if (auto* g = qobject_cast<QGroupBox*>(w)) t = g->title();
   else if (auto* c = qobject_cast<QComboBox*>(w)) t = c->currentText();
-  return t.toStdString();
+  return QStringToCp1252(t);
 }
 
 void CDialog::CheckDlgButton(int id, bool checked) {

@@ -4,7 +4,8 @@
 // event sinks per item (Change, LostFocus by DISPID), private window
 // messages, and dialogs built from template data (dialog units converted
 // by the dialog font, template order = tab order). DoModal runs through
-// the modal-dialog service, so tests drive dialogs without exec().
+// the modal-dialog service, so tests drive dialogs without exec(). Every
+// text here (captions, item texts, SetDlgItemText) is cp1252.
 #pragma once
 
 #include <QDialog>
@@ -60,7 +61,7 @@ constexpr int kEventSetFocus = 3;
 struct DialogItemTemplate {
   int id = -1;
   std::string className;  // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "LISTBOX" or a registered class
-  std::string text;       // UTF-8
+  std::string text;       // cp1252
   int x = 0, y = 0, cx = 0, cy = 0;
   unsigned style = WS_VISIBLE;
   std::vector<uint8_t> data;         // initialisation data (an input field's stored settings)

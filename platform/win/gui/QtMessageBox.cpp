@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "Cp1252.h"
+
 namespace win {
 
 namespace {
@@ -49,7 +51,7 @@ QMessageBox::Icon IconFor(unsigned type) {
 }  // namespace
 
 int QtMessageBox::Show(const MessageBoxRequest& request) {
-  const std::string& caption = request.caption.empty() ? MessageBoxCaption() : request.caption;
+  const std::string caption = request.caption.empty() ? Cp1252ToUtf8(MessageBoxCaption()) : request.caption;
   QMessageBox box(IconFor(request.type), QString::fromStdString(caption),
                   QString::fromStdString(request.text), QMessageBox::NoButton,
                   QApplication::activeWindow());

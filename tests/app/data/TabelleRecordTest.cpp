@@ -4,6 +4,8 @@
 // kept out of the data files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QFileInfo>
 #include <cstring>
 #include <functional>
@@ -12,7 +14,9 @@
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataFixture.h"
+#include "DataGlobals.h"
 #include "SmtpSecret.h"
 
 using namespace win;
@@ -236,6 +240,17 @@ TEST_F(TabelleRecordTest, MailPasswordsStayOutOfTheDataFiles) {
   EXPECT_TRUE(IsNullField(smbv.PasswordPtr(), 255));
   EXPECT_TRUE(IsNullField(Stored("SMBV").data() + 518, 255));
   EXPECT_EQ(SmtpPassword("SMBV"), "vecchia");
+
+  // The mail record belongs to one fiscal year, and so does its password:
+  // another year of the same company has none until it gets its own.
+  const std::string year = gDirEsercizio;
+  gDirEsercizio = gDirAzienda + "/2099";
+  std::filesystem::create_directories(gDirEsercizio);
+  EXPECT_FALSE(HasSmtpPassword("SMFT"));
+  ASSERT_EQ(StoreSmtpPassword("SMFT", "Però€"_cp), 1);
+  EXPECT_EQ(SmtpPassword("SMFT"), "Però€"_cp);
+  gDirEsercizio = year;
+  EXPECT_EQ(SmtpPassword("SMFT"), "segreta");
 
   QFileInfo store(QString::fromStdString(SecretStoreFolder() + "/smtp-secrets.ini"));
   EXPECT_EQ(store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |

@@ -71,8 +71,8 @@ TEST_F(DatiTrasportoTest, ShowAndStoreKeepTheBlockAndWhatThePageDoesNotShow) {
   t.SetChar(349, 'q');
   header_.SetTrasporto(t);
   page_->ShowDatiTrasporto();
-  EXPECT_EQ(Campo(Page::kAspetto).GetEditText(), "Sacchi di caffè");
-  EXPECT_EQ(Campo(Page::kVettore1[0]).GetEditText(), "Trasporti Città S.r.l.");
+  EXPECT_EQ(Campo(Page::kAspetto).GetEditText(), "Sacchi di caffè"_cp);
+  EXPECT_EQ(Campo(Page::kVettore1[0]).GetEditText(), "Trasporti Città S.r.l."_cp);
   EXPECT_EQ(Campo(Page::kPesoLordo).GetEditValue(), 125);
   EXPECT_EQ(Combo()->currentText(), "Mittente");
   EXPECT_EQ(Campo(Page::kData).GetEditDate(), gUtil.SecondsFromYMD(2024, 3, 15));

@@ -74,7 +74,7 @@ TEST_F(ParametriFatturazioneDlgTest, ChangingBackDisablesOkAndSavingWritesRecord
   const double data = gUtil.SecondsFromYMD(2024, 5, 20);
   const int result = Esegui([&](Dlg& d) {
     EXPECT_EQ(Campo(d, Dlg::kCausale + 3).GetEditText(), "SCAVEN");
-    EXPECT_EQ(d.GetDlgItemText(Dlg::kDesCausale + 3), "Scarico per vendita più resi");
+    EXPECT_EQ(d.GetDlgItemText(Dlg::kDesCausale + 3), "Scarico per vendita più resi"_cp);
     EXPECT_EQ(Campo(d, Dlg::kCausale + 7).GetEditText(), "");
     EXPECT_EQ(d.Item<QComboBox>(Dlg::kRaggruppamento)->currentIndex(), 4);
     EXPECT_TRUE(d.IsDlgButtonChecked(Dlg::kOpzione + 4));

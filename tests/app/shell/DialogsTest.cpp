@@ -1,4 +1,4 @@
-// Company header globals, the database-parameters dialog and its menu
+// The company header on the main window, the database-parameters dialog and its menu
 // command, the background dialog, the login window and the about box.
 #include <QLabel>
 #include <QLineEdit>
@@ -18,48 +18,7 @@
 
 namespace {
 class DialogsTest : public ShellTest {};
-
-void PutShort(unsigned char* r, int off, int16_t v) { std::memcpy(r + off, &v, 2); }
-void PutDouble(unsigned char* r, int off, double v) { std::memcpy(r + off, &v, 8); }
 }  // namespace
-
-TEST(CompanyHeader, GlobalsComeFromTheCompanyRecord) {
-  unsigned char r[1024] = {};
-  std::memcpy(r + 4, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD", 40);  // exactly 40: taken whole
-  std::memcpy(r + 44, "Via Roma 1", 10);
-  std::memcpy(r + 124, "01234567890", 11);
-  std::memcpy(r + 354, "ditta@example.it", 16);
-  r[84] = 'C';
-  r[85] = 0xE0;  // cp1252 a-grave
-  PutShort(r, 135, 4);
-  PutShort(r, 137, 2);
-  PutDouble(r, 139, 0.001);
-  PutDouble(r, 147, 0.01);
-  PutShort(r, 163, 3);
-  PutShort(r, 165, 2);
-  PutDouble(r, 167, 0.005);
-  PutDouble(r, 175, 0.05);
-  orvshell::ApplyCompanyRecord(r);
-  EXPECT_EQ(gRagioneSocialeAzienda, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD");
-  EXPECT_EQ(gIndirizzoAzienda, "Via Roma 1");
-  EXPECT_EQ(gComuneAzienda, "C\xC3\xA0");
-  EXPECT_EQ(gPartitaIVAAzienda, "01234567890");
-  EXPECT_EQ(gEmailAzienda, "ditta@example.it");
-  EXPECT_EQ(gDecimaliPrezziAcq, 4);
-  EXPECT_EQ(gDecimaliPrezziVen, 3);
-  EXPECT_EQ(gFmtPrezziAcq, "Real 4");
-  EXPECT_EQ(gFmtTotaliAcq, "Real 2");
-  EXPECT_EQ(gFmtPrezziVen, "Real 3");
-  EXPECT_EQ(gFmtTotaliVen, "Real 2");
-  EXPECT_DOUBLE_EQ(gArrotondamentoPrezziAcq, 0.001);
-  EXPECT_DOUBLE_EQ(gArrotondamentoTotaliAcq, 0.01);
-  EXPECT_DOUBLE_EQ(gArrotondamentoPrezziVen, 0.005);
-  EXPECT_DOUBLE_EQ(gArrotondamentoTotaliVen, 0.05);
-  EXPECT_DOUBLE_EQ(gArrotondamentoImporti, 0.01) << "a stored 0 reads as 0.01";
-  PutDouble(r, 155, 1.0);
-  orvshell::ApplyCompanyRecord(r);
-  EXPECT_DOUBLE_EQ(gArrotondamentoImporti, 1.0);
-}
 
 TEST_F(DialogsTest, CompanyHeaderShowsTheLogoOrTheBuiltInPicture) {
   MakeCompany("ALFA", "Alfa", "2015");

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 
+#include "Cp1252.h"
 #include "GetPassword.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
@@ -158,7 +159,7 @@ TEST_F(LoginTest, ChangeOfDataRootFromTheMenuAsksTheLoginOfTheNewRoot) {
   ASSERT_TRUE(CUserStore(Root()).AddUser("mario", "pw"));
   const std::string other = tmp_.filePath("altra").toStdString();
   fs::create_directories(other);
-  ASSERT_TRUE(data_.CreateCompany(other, "BETA", "Beta Città", "2015"));
+  ASSERT_TRUE(data_.CreateCompany(other, "BETA", "Beta Città"_cp, "2015"));
   ASSERT_TRUE(CUserStore(other).AddUser("luigi", "pw-luigi"));
   const std::string bare = tmp_.filePath("senza-utenti").toStdString();
   fs::create_directories(bare);

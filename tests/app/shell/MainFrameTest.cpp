@@ -4,8 +4,11 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <map>
+#include <set>
 
 #include "MDIClient.h"
 #include "MainFrame.h"
@@ -14,7 +17,159 @@
 #include "ShellTestSupport.h"
 
 namespace {
-class MainFrameTest : public ShellTest {};
+class MainFrameTest : public ShellTest {
+ protected:
+  // Loads a company header, after which the menu sets replace the skeleton.
+  void OpenCompany(CMainFrame& frame) {
+    MakeCompany("ALFA", "Alfa", "2015");
+    frame.m_ds = {"", "", "ALFA", Root(), "2015"};
+    ASSERT_TRUE(frame.ApriTuttiIFile(true));
+    ASSERT_TRUE(frame.CaricaDatiAzienda());
+    frame.ChiudiTuttiIFile();
+  }
+};
+
+// The menu sets as the menu resources hold them: resource, then each entry
+// (submenu, text, command) in menu order.
+struct ResourceEntry {
+  const char* submenu;
+  const char* text;
+  int command;
+};
+const std::vector<std::pair<int, std::vector<ResourceEntry>>> kResourceMenus = {
+    {134,
+     {
+         {"Gestione &Archivi", "&Archivio Anagrafica", 32839},
+         {"Gestione &Archivi", "Stampa &Piano dei Conti", 32977},
+         {"&Movimenti", "&Movimenti Contabili", 32885},
+         {"&Movimenti", "&Elenco Movimenti Contabili", 32927},
+         {"&Movimenti", "Elenco Movimenti Contabili (esteso)", 33021},
+         {"&Movimenti", "&Stampa Movimenti Contabili", 32929},
+         {"&Movimenti", "Stampa Controllo &Fatture", 32931},
+         {"&Movimenti", "&Chiusura Contabile", 32968},
+         {"&Movimenti", "&Apertura Contabile", 32970},
+         {"&Movimenti", "Cancella un &gruppo di movimenti", 33002},
+         {"&Bilanci e Registri", "&Giornale Contabile", 32897},
+         {"&Bilanci e Registri", "Registro IVA &Vendite", 32904},
+         {"&Bilanci e Registri", "Registro IVA &Acquisti", 32905},
+         {"&Bilanci e Registri", "Registro IVA &Corrispettivi", 32914},
+         {"&Bilanci e Registri", "C&hiusura IVA del periodo", 32919},
+         {"&Bilanci e Registri", "Bilancio dei &Mastri", 32921},
+         {"&Bilanci e Registri", "Situazione &Patrimoniale", 32924},
+         {"&Bilanci e Registri", "Rendiconto &Economico", 32925},
+         {"&Bilanci e Registri", "A&llegati Clienti / Fornitori", 32976},
+         {"&Bilanci e Registri", "&Situazione Clienti / Fornitori", 33028},
+         {"&Bilanci e Registri", "Estrazione fatture attive", 33053},
+         {"&Bilanci e Registri", "Estrazione fatture passive", 33054},
+         {"&Tabelle", "&Causali Contabili", 32899},
+         {"&Tabelle", "&Esenzioni", 32781},
+         {"&Tabelle", "Causali &IVA", 32787},
+         {"&Tabelle", "&Progressivi IVA", 32974},
+         {"&Tabelle", "C&rediti IVA", 32981},
+         {"&Tabelle", "&Tipologie Clienti", 32985},
+         {"&Servizi", "&Azzeramento Saldi PDC", 32872},
+         {"&Servizi", "&Riaggiornamento importi PDC", 32920},
+         {"&Servizi", "&Parametri Contabili", 32851},
+         {"&Servizi", "Riallinea &causali IVA nei movimenti", 33017},
+     }},
+    {133,
+     {
+         {"Gestione Articoli", "&Archivio articoli", 32796},
+         {"Gestione Articoli", "Codifica Articoli Clienti/Fornitori", 32883},
+         {"Gestione Articoli", "&Collegamento Articoli Clienti", 32797},
+         {"&Movimenti", "&Archivio movimenti", 32880},
+         {"&Movimenti", "&Elenco Movimenti", 32951},
+         {"&Movimenti", "&Cancella un gruppo di movimenti", 33038},
+         {"&Distinta Base", "&Distinta base", 32800},
+         {"&Stampe", "&Listino Articoli", 32948},
+         {"&Stampe", "Listino Articoli con Immagini", 33034},
+         {"&Stampe", "Valorizzazione &Magazzino", 32972},
+         {"&Stampe", "Valorizzazione &LIFO", 32960},
+         {"&Stampe", "Valorizzazione &Categorie", 32949},
+         {"&Stampe", "Indice di &Rotazione", 32990},
+         {"&Stampe", "Stampa &Incongruenze", 32957},
+         {"&Stampe", "V&endite per Categorie", 33032},
+         {"&Stampe", "Articoli Per Causali", 33036},
+         {"&Tabelle", "&Categorie", 32793},
+         {"&Tabelle", "C&ausali", 32834},
+         {"&Tabelle", "&Gruppi", 32791},
+         {"&Tabelle", "&Tipologie", 32792},
+         {"&Tabelle", "&Settori Di Produzione", 32843},
+         {"&Tabelle", "&Macchine", 32860},
+         {"&Utilità", "Riaggiornamento Articoli", 32965},
+         {"&Utilità", "Confronto Articoli Esercizio Precedente", 32964},
+         {"&Utilità", "&Aggiornamento Rimanenze Iniziali", 33011},
+         {"&Utilità", "Cambia Causale IVA negli articoli", 33040},
+         {"&Utilità", "Ac&quisizione Articoli", 33042},
+     }},
+    {135,
+     {
+         {"Gestione &Ordini", "Ordini &Clienti", 32865},
+         {"Gestione &Ordini", "&Residui Ordini Clienti", 32946},
+         {"Gestione &Ordini", "Ordini &Fornitori", 32822},
+         {"Gestione &Bolle", "Bolle &Vendita", 32867},
+         {"Gestione &Bolle", "&Fatture Accompagnatorie", 32877},
+         {"Gestione &Bolle", "Buoni di &Consegna", 32933},
+         {"Gestione &Bolle", "Bolle &Acquisto", 32824},
+         {"Gestione &Bolle", "Prospetto &Merce Consegnata", 32961},
+         {"Gestione &Bolle", "&Riepilogo Acquisti per Mese", 32996},
+         {"Gestione &Fatture", "Fatture di &Vendita", 32870},
+         {"Gestione &Fatture", "Note di &Accredito", 32935},
+         {"Gestione &Fatture", "&Stampa Fatture di Vendita", 32901},
+         {"Gestione &Fatture", "&Riepilogo Fatture", 32887},
+         {"Gestione &Fatture", "Riepilogo Pro&vvigioni", 32955},
+         {"Gestione &Fatture", "Riepilogo &Pagamenti", 32889},
+         {"Gestione &Fatture", "E&lenco Pagamenti", 32987},
+         {"Gestione &Fatture", "Residuo Pagamenti per &Zona", 32992},
+         {"Gestione &Fatture", "&Generazione Fatture da Bolle", 32879},
+         {"Gestione &Fatture", "Aggiornamento Fatture in &Contabilità", 32923},
+         {"Gestione &Fatture", "Agg&iornamento Pagamenti in Contabilità", 33019},
+         {"Gestione &Fatture", "Estrazione Fatture XML", 33056},
+         {"Gestione &Scadenze", "Scadenze &Clienti", 32882},
+         {"Gestione &Scadenze", "Scadenze &Fornitori", 32916},
+         {"Gestione &Scadenze", "Stampa &Lista Ricevute Bancarie", 32893},
+         {"Gestione &Scadenze", "&Stampa Scadenzario", 32940},
+         {"Gestione &Scadenze", "Sc&adenzario per Cliente", 32942},
+         {"Gestione &Scadenze", "Sca&denzario per Fornitore", 32944},
+         {"Servizi e &Tabelle", "&Causali Trasporto", 32855},
+         {"Servizi e &Tabelle", "&Testi", 32998},
+         {"Servizi e &Tabelle", "&Riallineamento Pagamenti su Fatture di Vendita", 32891},
+         {"Servizi e &Tabelle", "&Parametri", 32863},
+         {"Servizi e &Tabelle", "Parametri Mail Fatture", 33060},
+         {"Servizi e &Tabelle", "Parametri Mail Bolle", 33062},
+         {"Servizi e &Tabelle", "&1) Acquisizione Clienti da file TXT", 33006},
+         {"Servizi e &Tabelle", "&2) Acquisizione Tipi Pagamento da file TXT", 33013},
+         {"Servizi e &Tabelle", "Forza aggiornamento scadenze Ri.Ba.", 33024},
+         {"Servizi e &Tabelle", "&3) Acquisizione Fatture da file TXT", 33004},
+         {"Servizi e &Tabelle", "&4) Acquisizione Scadenze da file TXT", 33012},
+         {"Servizi e &Tabelle", "&5) Acquisizione Pagamenti da File TXT", 33015},
+         {"Servizi e &Tabelle", "Controllo Pagamenti Contabilizzati", 33030},
+         {"Servizi e &Tabelle", "Spesometro", 33044},
+     }},
+    {131,
+     {
+         {"&Gestione Aziende", "&Selezione Azienda", 32778},
+         {"&Gestione Aziende", "Crea &Nuovo Esercizio", 33000},
+         {"&Gestione Aziende", "&Creazione Azienda", 32779},
+         {"&Gestione Aziende", "&Dati Azienda", 32780},
+         {"&Gestione Aziende", "&Parametri Azienda", 32821},
+         {"&Tabelle Generali", "&Nazioni", 32782},
+         {"&Tabelle Generali", "&Comuni", 32783},
+         {"&Tabelle Generali", "&Province", 32784},
+         {"&Tabelle Generali", "&Zone Geografiche", 32785},
+         {"&Tabelle Generali", "&Banche", 32786},
+         {"&Tabelle Generali", "Tipi &Pagamento", 32829},
+         {"&Tabelle Generali", "Tipi &Spedizione", 32846},
+         {"&Tabelle Generali", "C&ondizioni di Trasporto", 32847},
+         {"&Tabelle Generali", "Tabella &Valute", 32849},
+         {"&Parametri Operativi", "&Parametri DataBase", 32828},
+         {"&Parametri Operativi", "S&fondo", 32777},
+         {"&Utilità", "Gestione &Files", 32937},
+         {"&Utilità", "&Assistenza Remota", 32953},
+         {"&Utilità", "&Numerazione Fogli", 32994},
+         {"&Utilità", "Vai al &Sito ZEF", 33026},
+     }},
+};
 
 std::vector<QString> MenuBarTitles(CMainFrame& frame) {
   std::vector<QString> titles;
@@ -25,21 +180,34 @@ std::vector<QString> MenuBarTitles(CMainFrame& frame) {
 
 TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabled) {
   CMainFrame frame;
-  std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo, cmd::kDatiAzienda,
-                         cmd::kParametriAzienda, cmd::kParametriFatturazione};
+  std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo,
+                         cmd::kDatiAzienda,      cmd::kParametriAzienda,  cmd::kParametriFatturazione,
+                         cmd::kAssistenzaRemota, cmd::kSitoZEF};
   for (const auto& table : tabelle::MenuDialogs()) built.insert(table.command);
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920};
+  ASSERT_EQ(MenuSets().size(), kResourceMenus.size());
   size_t entries = 0;
-  for (int set = 0; set < 4; ++set) {
-    for (const auto& e : MenuSets()[static_cast<size_t>(set)].entries) {
-      QMenu* menu = frame.SubmenuOf(set, QString::fromUtf8(e.submenu));
+  for (size_t set = 0; set < kResourceMenus.size(); ++set) {
+    const auto& [resource, expected] = kResourceMenus[set];
+    EXPECT_EQ(MenuSets()[set].resource, resource);
+    std::map<QMenu*, int> position;  // next expected action of each submenu
+    for (const ResourceEntry& e : expected) {
+      QMenu* menu = frame.SubmenuOf(static_cast<int>(set), QString::fromUtf8(e.submenu));
       ASSERT_NE(menu, nullptr) << e.submenu;
       QAction* a = frame.ActionOf(e.command);
-      ASSERT_NE(a, nullptr);
-      EXPECT_TRUE(menu->actions().contains(a)) << e.text;
-      EXPECT_EQ(a->text().toStdString(), e.text);
+      ASSERT_NE(a, nullptr) << e.text;
+      const int at = position[menu]++;
+      ASSERT_LT(at, menu->actions().size()) << e.text;
+      EXPECT_EQ(menu->actions()[at], a) << e.text << " out of place in " << e.submenu;
+      EXPECT_EQ(a->text(), QString::fromUtf8(e.text));
       EXPECT_EQ(a->isEnabled(), built.count(e.command) + servizi.count(e.command) == 1) << e.text;
       ++entries;
+    }
+    // Beyond the resource's entries only the way out closing each set.
+    for (const auto& [menu, count] : position) {
+      int own = 0;
+      for (QAction* a : menu->actions()) own += !a->isSeparator() && a->text() != "&Esci";
+      EXPECT_EQ(own, count) << "extra entries";
     }
   }
   EXPECT_EQ(entries, 32u + 27u + 41u + 20u);
@@ -51,8 +219,39 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   EXPECT_FALSE(frame.ActionOf(32779)->isEnabled());
 }
 
+TEST_F(MainFrameTest, SkeletonMenuUntilACompanyIsOpen) {
+  CMainFrame frame;
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  EXPECT_TRUE(frame.SkeletonShown());
+  EXPECT_EQ(MenuBarTitles(frame), (std::vector<QString>{"&File", "&Visualizza"}));
+  const QList<QAction*> file = frame.menuBar()->actions()[0]->menu()->actions();
+  ASSERT_EQ(file.size(), 3);
+  EXPECT_EQ(file[0]->text(), "&Nuovo\tCtrl+N");
+  EXPECT_FALSE(file[0]->isEnabled()) << "no handler";
+  EXPECT_TRUE(file[1]->isSeparator());
+  EXPECT_EQ(file[2]->text(), "&Esci");
+  EXPECT_EQ(frame.ActionOf(57665), file[2]);
+  QAction* bar = frame.ActionOf(59393);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->text(), "Barra di st&ato");
+  bar->trigger();
+  EXPECT_FALSE(frame.statusBar()->isVisible());
+  bar->trigger();
+  EXPECT_TRUE(frame.statusBar()->isVisible());
+  // A set chosen meanwhile is the one shown once the company is open.
+  frame.ActionOf(cmd::kMagazzino)->trigger();
+  EXPECT_EQ(MenuBarTitles(frame).front(), "&File");
+  OpenCompany(frame);
+  EXPECT_FALSE(frame.SkeletonShown());
+  EXPECT_EQ(MenuBarTitles(frame).front(), "Gestione Articoli");
+  file[2]->trigger();
+  EXPECT_FALSE(frame.isVisible()) << "Esci closes the frame";
+}
+
 TEST_F(MainFrameTest, StartsOnTheAccountingSetAndTabCyclesTheSets) {
   CMainFrame frame;
+  OpenCompany(frame);
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   EXPECT_EQ(frame.m_nMenuCorrente, 0);
@@ -72,6 +271,7 @@ TEST_F(MainFrameTest, StartsOnTheAccountingSetAndTabCyclesTheSets) {
 
 TEST_F(MainFrameTest, ShortcutsAndToolbarButtonsSwitchTheSet) {
   CMainFrame frame;
+  OpenCompany(frame);
   EXPECT_EQ(frame.ActionOf(cmd::kMagazzino)->shortcut(), QKeySequence("Shift+M"));
   EXPECT_EQ(frame.ActionOf(cmd::kContabilita)->shortcut(), QKeySequence("Shift+C"));
   EXPECT_EQ(frame.ActionOf(cmd::kVendite)->shortcut(), QKeySequence("Shift+F"));

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "Choosers.h"
+#include "Cp1252.h"
 #include "DatiAzienda.h"
 #include "DlgSfondo.h"
 #include "GetPassword.h"
@@ -156,9 +157,9 @@ TEST_F(NewUserTest, CompanyDataSavesAFullRecordUnchanged) {
     auto& dlg = dynamic_cast<CDatiAzienda&>(d);
     EXPECT_FALSE(dlg.GetDlgItem(win::IDOK)->isEnabled());
     // Every field shows the whole stored field.
-    EXPECT_EQ(QString::fromStdString(CZEFInput::FromItem(&dlg, 1005).GetEditText()).size(), 40);
-    EXPECT_EQ(QString::fromStdString(CZEFInput::FromItem(&dlg, 1013).GetEditText()).size(), 32);
-    EXPECT_EQ(CZEFInput::FromItem(&dlg, 1008).GetEditText().substr(0, 13), "Città Caffè");
+    EXPECT_EQ(CZEFInput::FromItem(&dlg, 1005).GetEditText().size(), 40u);  // cp1252: one byte a character
+    EXPECT_EQ(CZEFInput::FromItem(&dlg, 1013).GetEditText().size(), 32u);
+    EXPECT_EQ(CZEFInput::FromItem(&dlg, 1008).GetEditText().substr(0, 11), "Città Caffè"_cp);
     for (int id : {1005, 1006, 1745, 1008, 1747, 1741, 1749, 1743, 1009, 1011, 1013, 1014, 1012, 1015, 1016,
                    1017}) {
       // What a Change of each field does, with nothing typed.
@@ -224,6 +225,12 @@ TEST_F(NewUserTest, CompanyParametersSaveAFullRecordUnchanged) {
 
 TEST_F(NewUserTest, MainWindowMenusToolbarAndStatusBar) {
   CMainFrame frame;
+  // The menu sets replace the skeleton menu once a company is open.
+  MakeCompany("ALFA", "Alfa", "2015");
+  frame.m_ds = {"", "", "ALFA", Root(), "2015"};
+  ASSERT_TRUE(frame.ApriTuttiIFile(true));
+  ASSERT_TRUE(frame.CaricaDatiAzienda());
+  frame.ChiudiTuttiIFile();
   // Every menu set ends with the way out, which closes the window.
   for (int set = 0; set < 4; ++set) {
     frame.MenuSetBar()->actions()[set]->trigger();

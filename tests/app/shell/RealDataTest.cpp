@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "DataFiles.h"
+#include "Cp1252.h"
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "FileSnapshot.h"
@@ -23,6 +24,7 @@
 #include "ModalRunner.h"
 #include "NuovaAzienda.h"
 #include "OrviaBtrvApp.h"
+#include "ParametriDataBase.h"
 #include "SelezioneAzienda.h"
 #include "ShellGlobals.h"
 
@@ -81,18 +83,20 @@ TEST_F(RealDataTest, FreshRootCreatesCompanyAndReachesTheMainWindow) {
 
 TEST_F(RealDataTest, SelectionReadsCompanyNamesAndWrapperFailsCleanly) {
   ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
-  ASSERT_TRUE(DataServices().CreateCompany(root_, "BETA", "Beta", "2016"));
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "BETA", "Caffè Città di Forlì €"_cp, "2016"));
   CMainFrame frame;
   frame.m_ds = {"", "", "ALFA", root_, "2015"};
   {
     CSelezioneAzienda dlg(&frame, nullptr);
     ASSERT_EQ(dlg.List()->topLevelItemCount(), 2);
     EXPECT_EQ(dlg.List()->topLevelItem(0)->text(1), "Alfa");
-    EXPECT_EQ(dlg.List()->topLevelItem(1)->text(1), "Beta");
+    EXPECT_EQ(dlg.List()->topLevelItem(1)->text(1), QString::fromUtf8("Caffè Città di Forlì €"));
     dlg.List()->setCurrentItem(dlg.List()->topLevelItem(1));
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(frame.windowTitle().toStdString(), "OrviaBtrv - Ditta \"BETA\" - \"Beta\" - Esercizio 2016");
+    EXPECT_EQ(frame.windowTitle(),
+              QString::fromUtf8("OrviaBtrv - Ditta \"BETA\" - \"Caffè Città di Forlì €\" - Esercizio 2016"));
+    EXPECT_EQ(gRagioneSocialeAzienda, "Caffè Città di Forlì €"_cp);
   }
   // A command on a company whose tables file is missing runs no dialog.
   frame.m_ds.m_szAzienda = "GAMMA";
@@ -143,8 +147,36 @@ TEST_F(RealDataTest, StartCommandOnAPreparedRootAsksOnlyTheLogin) {
   app.ExitInstance();
 }
 
+TEST_F(RealDataTest, DataFileRefusedAtStartUpGoesOnWithTheFilesThatOpened) {
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
+  fs::remove(fs::path(root_) / "Testi.Btr");
+  std::string message;
+  ASSERT_EQ(orvshell::ResetPassword(root_, "mario", true, "pw", "pw", message), 0) << message;
+  box_.Answer(win::IDOK);  // the library's report of the missing file
+  box_.Answer(win::IDNO);  // not created
+  box_.Answer(win::IDOK);  // the list of the files not opened
+  runner_.Expect([](QDialog& d) {
+    EXPECT_NE(dynamic_cast<CParametriDataBase*>(&d), nullptr);
+    return win::IDCANCEL;  // Esci: go on
+  });
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CGetPassword&>(d);
+    dlg.UserField()->setText("mario");
+    dlg.PasswordField()->setText("pw");
+    return win::IDOK;
+  });
+  COrviaBtrvApp app;
+  ASSERT_TRUE(app.InitInstance({"/PERCORSO=" + root_, "/CODICE=ALFA", "/ESERCIZIO=2015"}));
+  EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(), "OrviaBtrv - Ditta \"ALFA\" - \"Alfa\" - Esercizio 2015");
+  ASSERT_EQ(box_.shown.size(), 3u);
+  EXPECT_NE(box_.shown[1].text.find("Archivio Testi per ordini/bolle/fatture"), std::string::npos);
+  EXPECT_NE(box_.shown[2].text.find("Testi.Btr"), std::string::npos) << "named among the files not opened";
+  EXPECT_FALSE(fs::exists(fs::path(root_) / "Testi.Btr"));
+  app.ExitInstance();
+}
+
 TEST_F(RealDataTest, NewCompanyIsSetUpForEuroAndItsDialogsLeftAsTheyAreChangeNothing) {
-  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Città Caffè €", "2015"));
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Città Caffè €"_cp, "2015"));
   CMainFrame frame;
   frame.m_ds = {"", "", "ALFA", root_, "2015"};
   ASSERT_TRUE(frame.ApriTuttiIFile(true));  // a first command's own records made
@@ -164,7 +196,7 @@ TEST_F(RealDataTest, NewCompanyIsSetUpForEuroAndItsDialogsLeftAsTheyAreChangeNot
   runner_.Expect([](QDialog& d) {
     auto& dlg = dynamic_cast<CDatiAzienda&>(d);
     EXPECT_EQ(CZEFInput::FromItem(&dlg, 1012).GetEditText(), "2015");
-    EXPECT_EQ(CZEFInput::FromItem(&dlg, 1005).GetEditText(), "Città Caffè €");
+    EXPECT_EQ(CZEFInput::FromItem(&dlg, 1005).GetEditText(), "Città Caffè €"_cp);
     dlg.RileggiCampi();
     EXPECT_FALSE(dlg.GetDlgItem(win::IDOK)->isEnabled());
     dlg.OnCancel();

@@ -129,7 +129,7 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   list->ApriEdit(EDIT_INSERIMENTO);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{decl.takenWarning});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(decl.takenWarning)});
   list->hide();
 
   // The picker starts on the caller's entry and hands it back.

@@ -54,7 +54,7 @@ void Fill(CRecordEditDlg& dlg, const DataTable& t, int i) {
     if (f.lookup != tbl::Lookup::None) continue;  // codes of other tables stay empty
     CZEFInput in = CZEFInput::FromItem(&dlg, f.id);
     switch (f.kind) {
-      case Kind::Text: in.SetEditText(TextFor(f, i), static_cast<int16_t>(f.size)); break;
+      case Kind::Text: in.SetEditText(win::Utf8ToCp1252(TextFor(f, i)), static_cast<int16_t>(f.size)); break;
       case Kind::Int16:
       case Kind::Int32:
       case Kind::Double:
@@ -193,7 +193,7 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
     in.SetEditText(before, static_cast<int16_t>(last->size));
     e.ControllaModifiche();
     EXPECT_FALSE(OkEnabled(d));
-    in.SetEditText("Perché", static_cast<int16_t>(last->size));
+    in.SetEditText("Perché"_cp, static_cast<int16_t>(last->size));
     e.ControllaModifiche();
     if (decl.policy.askSaveOnOk) box_.Answer(win::IDYES);
     PressOk(d);

@@ -369,7 +369,7 @@ TEST_F(TableRules, NationsKeepSiglaOrderAndRefuseDuplicatesAndAFullTable) {
   box_.Clear();
   box_.Answer(win::IDOK);
   list->ApriEdit(EDIT_INSERIMENTO);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{decl.fullTable});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(decl.fullTable)});
   EXPECT_EQ(runner.Pending(), 0u);
 }
 

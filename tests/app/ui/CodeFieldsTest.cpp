@@ -62,7 +62,7 @@ TEST_F(CodeFieldsTest, NamesByNumberCodeOrRecord) {
   EXPECT_EQ(m.ShowAnagrafica(501, nullptr, &num, &f[0], &f[1], &rec), 1);
   EXPECT_EQ(num.GetEditValue(), 501);
   EXPECT_EQ(T(0), "ROSSI");
-  EXPECT_EQ(T(1), "Rossi & Figli – Città €");
+  EXPECT_EQ(T(1), "Rossi & Figli – Città €"_cp);
   EXPECT_EQ(rec.Codice(), "ROSSI");
 
   // Missing: the layer's message, the number with blank texts, record kept.
@@ -112,7 +112,7 @@ TEST_F(CodeFieldsTest, ArticlesByNumberCodeAndBarcode) {
   EXPECT_EQ(m.ShowArticolo(0, "ART-12", "8009999999999", &num, &f[0], &f[1], &f[2], &rec), 1);
   EXPECT_EQ(num.GetEditValue(), 13);
   EXPECT_EQ(T(0), "ART-13");
-  EXPECT_EQ(T(2), "Caffè in grani");
+  EXPECT_EQ(T(2), "Caffè in grani"_cp);
   EXPECT_EQ(rec.Numero(), 13);
   EXPECT_EQ(m.ShowArticolo(12, nullptr, nullptr, &num, &f[0], nullptr, nullptr, &rec), 1);
   EXPECT_EQ(T(0), "ART-12");
@@ -133,7 +133,7 @@ TEST_F(CodeFieldsTest, CategoriesCausalsMachinesAndPaymentTypes) {
   tag_CTG rec;
   num.SetEditValue(4.9);
   m.ShowCategoria(&num, &f[0], &rec);
-  EXPECT_EQ(T(0), "Caffè");
+  EXPECT_EQ(T(0), "Caffè"_cp);
   EXPECT_EQ(rec.Numero(), 4);
   num.SetEditValueLong(0);
   m.ShowCategoria(&num, &f[0], &rec);
@@ -214,7 +214,7 @@ TEST_F(CodeFieldsTest, TransportCausalsAndVatCausalsWithTheirTables) {
   m.ShowCausaleIVA(&rec, &f[0], &f[1], &val, &ex, &f[2]);  // the code from the field
   EXPECT_EQ(T(1), "Esente art. 8");
   EXPECT_EQ(ex.GetEditValue(), 8);
-  EXPECT_EQ(T(2), "Art. 8 – Città");
+  EXPECT_EQ(T(2), "Art. 8 – Città"_cp);
   EXPECT_EQ(rec.Esenzione(), 8);
 
   // The number check fills its fields; 0 empties them.
@@ -234,7 +234,7 @@ TEST_F(CodeFieldsTest, BanksProvincesAndNations) {
   tag_BAN rec;
   EXPECT_EQ(m.ShowBanca(0, "030691234", "01600", &num, &f[0], &f[1], &f[2], &f[3], &rec), 1);
   EXPECT_EQ(num.GetEditValue(), 3);
-  EXPECT_EQ(T(3), "Agenzia Città");
+  EXPECT_EQ(T(3), "Agenzia Città"_cp);
   EXPECT_EQ(rec.Numero(), 3);
   box_.Answer(IDOK);
   f[2].SetEditText("prima", 40);
@@ -293,7 +293,7 @@ TEST_F(CodeFieldsTest, PickersFillTheCallersFieldsOnOk) {
     val.SetEditValue(22);
     EXPECT_EQ(gCommonTabelle.SelectCausaleIVA(&rec, &f[0], &f[1], &val, &ex, &f[2]), 1);
     EXPECT_EQ(T(0), "E2");
-    EXPECT_EQ(T(1), "Esente – €");
+    EXPECT_EQ(T(1), "Esente – €"_cp);
     EXPECT_EQ(val.GetEditValue(), 0);
     EXPECT_EQ(ex.GetEditValue(), 2);
     EXPECT_EQ(T(2), "Esente");

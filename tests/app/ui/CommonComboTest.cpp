@@ -167,7 +167,7 @@ TEST_F(CommonComboTest, OrderLinePick) {
   EXPECT_EQ(codice.GetEditText(), "ART-12");
   EXPECT_EQ(quantita.GetEditValue(), 7.5);
   EXPECT_EQ(desAgg.toPlainText(), QString::fromUtf8("Tostatura media – Caffè"));
-  EXPECT_EQ(agente.GetEditText(), "Agente Città");
+  EXPECT_EQ(agente.GetEditText(), "Agente Città"_cp);
   EXPECT_EQ(articolo, 12);
   EXPECT_EQ(box_.shown.size(), 1u);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "DemoRecordDialog.h"
+#include "Cp1252.h"
 #include "ModalRunner.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -19,7 +20,7 @@ TEST(DemoRecordDialog, ShowsTheRecordAndTellsWhetherItChanged) {
   auto state = [&] { return dlg.GetDlgItemText(CDemoRecordDialog::IDC_STATO); };
   runner.Expect([&](QDialog&) {
     auto field = [&](int id) { return CZEFInput::FromItem(&dlg, id); };
-    EXPECT_EQ(field(CDemoRecordDialog::IDC_DESCRIZIONE).GetEditText(), "Caff\u00e8 in grani, confezione da 1 kg");
+    EXPECT_EQ(field(CDemoRecordDialog::IDC_DESCRIZIONE).GetEditText(), "Caffè in grani, confezione da 1 kg"_cp);
     EXPECT_EQ(field(CDemoRecordDialog::IDC_PREZZO).GetEditText(), "1.234,50");
     EXPECT_EQ(field(CDemoRecordDialog::IDC_DATA).GetEditText(), "25/12/2024");
     EXPECT_EQ(field(CDemoRecordDialog::IDC_SCORTA).GetEditText(), "1.500");

@@ -154,8 +154,15 @@ TEST_F(ListFixture, RangeCheckEndsTheReadInBothDirections) {
   ASSERT_FALSE(Shown().empty());
   EXPECT_EQ(Shown().back(), 300);
   EXPECT_EQ(dlg->SelectedNumber(), 300);
-  const int32_t last = 300;
+  const int32_t first = 200, last = 300;
+  std::memcpy(dlg->m_List->m_FirstKey, &first, 4);
   std::memcpy(dlg->m_List->m_LastKey, &last, 4);
+  // Well past the range's end, with other records between: still its last
+  // page, with the last record selected at the bottom.
+  Search("700");
+  EXPECT_EQ(Shown(), Numbers(std::max(200, 300 - (rpp - 1) * 10), std::min(rpp, 11)));
+  EXPECT_EQ(dlg->m_List->GetCurRow(), static_cast<int>(Shown().size()) - 1);
+  EXPECT_EQ(dlg->SelectedNumber(), 300);
   Send(WM_LIST_END);
   ASSERT_FALSE(Shown().empty());
   Send(WM_LIST_LINEDOWN);

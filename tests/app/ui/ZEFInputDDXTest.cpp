@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Dialog.h"
+#include "Cp1252.h"
 #include "MessageBox.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -111,7 +112,8 @@ TEST(ZEFInputDDX, RecordMovesBothWays) {
   Fill(dlg.record);
   ASSERT_TRUE(dlg.UpdateData(false));
   EXPECT_EQ(In(dlg, IDC_CODICE).GetEditText(), "1.234.567");
-  EXPECT_EQ(In(dlg, IDC_NOME).GetEditText(), "Caff\u00e8 Societ\u00e0 s.n.c. \u20ac 1");
+  EXPECT_EQ(In(dlg, IDC_NOME).GetEditText(), "Caffè Società s.n.c. € 1"_cp);
+  EXPECT_EQ(In(dlg, IDC_NOME).Control()->text(), QString::fromUtf8("Caffè Società s.n.c. € 1"));  // what the user sees
   EXPECT_EQ(In(dlg, IDC_SIGLA).GetEditText(), "ABCDE");
   EXPECT_EQ(In(dlg, IDC_IMPORTO).GetEditText(), "-1.234,50");
   EXPECT_EQ(In(dlg, IDC_DATA).GetEditText(), "15/03/1965");
@@ -125,12 +127,13 @@ TEST(ZEFInputDDX, RecordMovesBothWays) {
   EXPECT_EQ(std::memcmp(dlg.record, expected, kRecordSize), 0);
 
   // Changed fields are written back into the same bytes.
-  In(dlg, IDC_NOME).SetEditText("Rossi & C.", 10);
+  In(dlg, IDC_NOME).Control()->SetEditText(QString::fromUtf8("Città di Forlì €"), 0);  // as typed
   In(dlg, IDC_SIGLA).SetEditText("AB", 2);
   In(dlg, IDC_IMPORTO).SetEditValue(0.1 + 0.2);
   In(dlg, IDC_DATA).SetEditDate(gUtil.SecondsFromYMD(2024, 2, 29));
   ASSERT_TRUE(dlg.UpdateData(true));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + kNome), 40), std::string("Rossi & C.") + std::string(30, '\0'));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + kNome), 40),
+            std::string("Città di Forlì €"_cp) + std::string(24, '\0'));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + kSigla), 5), std::string("AB\0\0\0", 5));
   EXPECT_DOUBLE_EQ(Get<double>(dlg.record, kImporto), 0.3);
   EXPECT_EQ(Get<double>(dlg.record, kData), gUtil.SecondsFromYMD(2024, 2, 29));
@@ -186,7 +189,7 @@ TEST(ZEFInputDDX, DateRoundTrips) {
   date.SetEditDate(gUtil.SecondsFromYMD(2000, 1, 1));
   EXPECT_EQ(date.GetEditDate(), 946702800);
   EXPECT_EQ(date.GetEditText(), "01/01/2000");
-  for (double none : {0.0, std::nan(""), gUtil.SecondsFromYMD(1899, 12, 31)}) {
+  for (double none : {0.0, std::nan(""), gUtil.SecondsFromYMD(1899, 12, 31), HUGE_VAL, -HUGE_VAL, 1e300}) {
     date.SetEditDate(none);
     EXPECT_EQ(date.GetEditText(), "");
     EXPECT_EQ(date.GetEditDate(), 0);
@@ -205,6 +208,27 @@ TEST(ZEFInputDDX, TimesOfDay) {
   hms.SetEditTime(0);
   EXPECT_EQ(hms.GetEditText(), "");
   EXPECT_EQ(hms.GetEditTime(), 0);
+  for (double none : {HUGE_VAL, -HUGE_VAL, std::nan(""), 1e300}) {
+    hms.SetEditTime(none);
+    EXPECT_EQ(hms.GetEditText(), "") << none;
+    EXPECT_EQ(hms.GetEditTime(), 0) << none;
+  }
+}
+
+TEST(ZEFInputDDX, AmountNoFieldCanShowIsMarkedAndSavedUnchanged) {
+  for (double stored : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
+    RecordDialog dlg;
+    Fill(dlg.record);
+    Put<double>(dlg.record, kImporto, stored);
+    ASSERT_TRUE(dlg.UpdateData(false));
+    const std::string shown = In(dlg, IDC_IMPORTO).GetEditText();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown.find_first_not_of('*'), std::string::npos) << shown;
+    ASSERT_TRUE(dlg.UpdateData(true));
+    const double saved = Get<double>(dlg.record, kImporto);
+    if (std::isnan(stored)) EXPECT_TRUE(std::isnan(saved));
+    else EXPECT_EQ(saved, stored) << "never saved as 0";
+  }
 }
 
 TEST(ZEFInputDDX, NoEditAndEnableBothWays) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <climits>
+#include <cmath>
+#include <limits>
 
 #include "Beep.h"
 #include "InputEngine.h"
@@ -193,6 +196,69 @@ TEST(InputEngine, SetEditValueTable) {
     e.SetEditValue(c.x);
     EXPECT_EQ(e.Text().toStdString(), c.text) << c.field.type << " " << c.x;
     EXPECT_DOUBLE_EQ(e.GetEditValue(), c.value) << c.field.type << " " << c.x;
+  }
+}
+
+TEST(InputEngine, ValuesNoFieldCanShowAreMarkedAndKept) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Field fields[] = {{"Real 2", 15, true, true}, {"Integer", 10, true, true}, {"Integer padded", 6}};
+  for (const Field& f : fields) {
+    for (double x : {inf, -inf, nan, 1e300, -1e30, 1e30}) {
+      InputEngine e = Make(f);
+      e.SetEditValue(x);
+      const int width = std::max(f.width, 1);
+      EXPECT_EQ(e.Text(), QString(width, u'*')) << f.type << " " << x;
+      // Never read back as another number (0 above all).
+      if (std::isnan(x)) EXPECT_TRUE(std::isnan(e.GetEditValue())) << f.type;
+      else EXPECT_EQ(std::fabs(e.GetEditValue()), std::fabs(x)) << f.type << " " << x;
+    }
+  }
+  // The largest value a field holds whole is still shown in digits.
+  InputEngine big = Make({"Integer", 30});
+  big.SetEditValue(9e29);
+  EXPECT_EQ(big.Text().size(), 30);
+  EXPECT_EQ(big.GetEditValue(), 9e29);
+
+  // Dates and times: anything beyond ten digits is no date.
+  for (double x : {inf, nan, 1e300, -1e12}) {
+    InputEngine d = Make({"Date DD MM YYYY", 10, true});
+    d.SetEditValue(x);
+    EXPECT_EQ(d.Text(), "") << x;
+    EXPECT_EQ(d.GetEditValue(), 0) << x;
+    EXPECT_EQ(d.GetEditDate(), 0) << x;
+  }
+  InputEngine dmy = Make({"Date DD MM YYYY", 10, true});
+  dmy.SetEditDMY(INT_MAX, INT_MAX, INT_MAX);
+  EXPECT_EQ(dmy.GetEditValue(), 0);
+  dmy.SetEditDMY(INT_MIN, 1, INT_MIN);
+  EXPECT_EQ(dmy.GetEditValue(), 0);
+  InputEngine hms = Make({"Time HH MM SS", 8, true});
+  hms.SetEditHMS(INT_MAX, INT_MAX, INT_MAX);
+  EXPECT_EQ(hms.GetEditValue(), 0);
+  EXPECT_EQ(hms.GetEditTime(), 0);
+  hms.SetEditHMS(99, 99, 99);  // no check when set, as before
+  EXPECT_EQ(hms.Text(), "99:99:99");
+}
+
+TEST(InputEngine, TypedAmountIsTheNearestDoubleToTheText) {
+  const struct {
+    const char* keys;
+    const char* text;
+    double value;
+  } cases[] = {
+      {"123456789012,99", "123.456.789.012,99", 123456789012.99},
+      {"-98765432109,01", "-98.765.432.109,01", -98765432109.01},
+      {"0,07", "0,07", 0.07},
+      {"1,1", "1,1", 1.1},
+      {"12345678901234,5", "12.345.678.901.234,5", 12345678901234.5},
+  };
+  for (const auto& c : cases) {
+    InputEngine e = Make({"Real 2", 22, true, true});
+    e.FocusIn();
+    Play(e, c.keys);
+    EXPECT_EQ(e.Text().toStdString(), c.text) << c.keys;
+    EXPECT_EQ(e.GetEditValue(), c.value) << c.keys;  // exactly: the nearest double
   }
 }
 

@@ -265,6 +265,21 @@ TEST(ZEFInputCtrl, EdgesReadOnlyAndEnabled) {
   f.SetReadOnly(true);
   EXPECT_TRUE(f.NoEdit());
   EXPECT_EQ(f.focusPolicy(), Qt::NoFocus);
+
+  // The NoEdit property written while disabled is kept and applies once
+  // the field is enabled again.
+  CZEFInputCtrl g(nullptr, Field("Alpha", "10"));
+  g.SetProperty(DISPID_ENABLED, false);
+  g.SetProperty(DISPID_NOEDIT, true);
+  EXPECT_TRUE(g.NoEdit());
+  EXPECT_TRUE(g.isReadOnly());
+  g.SetProperty(DISPID_ENABLED, true);
+  EXPECT_TRUE(g.NoEdit());
+  EXPECT_TRUE(g.isReadOnly());
+  EXPECT_EQ(g.focusPolicy(), Qt::NoFocus);
+  g.SetProperty(DISPID_NOEDIT, false);
+  EXPECT_FALSE(g.isReadOnly());
+  EXPECT_EQ(g.focusPolicy(), Qt::StrongFocus);
   f.SetProperty(DISPID_HIPHEN, true);  // the field beeps on this one
   EXPECT_EQ(beep.beeps, std::vector<unsigned>{kBeepDefault});
 }
@@ -350,6 +365,21 @@ TEST(ZEFInputCtrl, PropertyPageEditsTheField) {
   EXPECT_EQ(field.EditType(), "Date DD MM YYYY");
   EXPECT_EQ(field.Width(), "10");
   EXPECT_TRUE(field.Formatted());
+
+  // A disabled field enabled and made NoEdit on the page keeps NoEdit (the
+  // page writes NoEdit before Enabled).
+  field.SetProperty(DISPID_ENABLED, false);
+  runner.Expect([&](QDialog& d) {
+    auto& page = static_cast<CZEFInputPropPage&>(d);
+    page.Item<QCheckBox>(IDC_ENABLED)->click();
+    page.CheckDlgButton(IDC_NOEDIT, true);
+    page.Item<QPushButton>(win::IDOK)->click();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  EXPECT_EQ(ShowPropertyPage(&field), win::IDOK);
+  EXPECT_TRUE(field.isEnabled());
+  EXPECT_TRUE(field.NoEdit());
+  EXPECT_TRUE(field.isReadOnly());
 }
 
 TEST(ZEFInputCtrl, AboutBoxByNumber) {

@@ -360,12 +360,12 @@ TEST_F(BtFileTest, CloseTranCommitsOrRollsBack) {
   EXPECT_EQ(gBtFile.CloseTran(7), 7);
   EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 5);
 
-  // A commit that fails (no transaction) is followed by an abort: 1.
+  // A commit with no transaction open fails with one message: there is
+  // nothing to abort, so no second one.
   ScopedScriptedMessageBox box;
   EXPECT_EQ(gBtFile.CloseTran(0), 1);
-  ASSERT_EQ(box.shown.size(), 2u);
+  ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\nError status ", 0), 0u);
-  EXPECT_EQ(box.shown[1].text.rfind("Operazione 21 - BtAbortTran\nError status ", 0), 0u);
   box.Clear();
 
   // A second Begin is refused and shown.

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 
+#include "Cp1252.h"
 #include "MessageBox.h"
 #include "PrnMail.h"
 #include "Process.h"
@@ -101,8 +102,8 @@ TEST(Mail, Base64) {
   for (const auto& c : cases) EXPECT_EQ(prn::Base64Encode(c.in), c.out) << c.in;
 }
 
-TEST(Mail, ToUtf8KeepsUtf8AndConvertsCp1252) {
-  EXPECT_EQ(prn::ToUtf8("Società"), "Società");
+TEST(Mail, ToUtf8ConvertsCp1252) {
+  EXPECT_EQ(prn::ToUtf8("Società"_cp), "Società");
   EXPECT_EQ(prn::ToUtf8("Societ\xE0 \x80"), "Società €");
   EXPECT_EQ(prn::ToUtf8(""), "");
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "MessageBox.h"
+#include "Cp1252.h"
 #include "PdfCheck.h"
 #include "PrnView.h"
 #include "Process.h"
@@ -474,7 +475,7 @@ class HeaderDlg : public CZEFPrnPreViewDlg {
   HeaderDlg() : CZEFPrnPreViewDlg(101) {}
   int OnPreparePrinting(CPrintInfo* pInfo) override {
     pInfo->SetMinPage(1);
-    pInfo->SetMaxPage(5);
+    pInfo->SetMaxPage(6);
     return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
   }
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override {
@@ -492,6 +493,10 @@ class HeaderDlg : public CZEFPrnPreViewDlg {
       case 5:
         StampaIntestazione(std::string(20000, 'W').c_str(), nullptr, nullptr, nullptr, nullptr, 0, nullptr);
         break;
+      case 6:  // record texts are cp1252
+        StampaIntestazione("Caffè Città"_cp, nullptr, nullptr, nullptr, nullptr, 2024, "Forlì €"_cp);
+        m_pDC->TextOut(100, 1000, "Più è già"_cp);
+        break;
     }
   }
   int shrunkHeight = 0;
@@ -507,6 +512,10 @@ TEST_F(PrintTest, PageHeaderTextsAndShrinking) {
   EXPECT_NE(pdfcheck::Text(pdf, 2).find("A - (Esercizio 2015)"), std::string::npos);
   EXPECT_NE(pdfcheck::Text(pdf, 2).find("Titolo"), std::string::npos);
   EXPECT_EQ(pdfcheck::Text(pdf, 3).find_first_not_of(" \n\f"), std::string::npos);
+  const std::string accented = pdfcheck::Text(pdf, 6);
+  EXPECT_NE(accented.find("Caffè Città"), std::string::npos) << accented;
+  EXPECT_NE(accented.find("Forlì €"), std::string::npos) << accented;
+  EXPECT_NE(accented.find("Più è già"), std::string::npos) << accented;
   // The long line shrinks until it fits; the title is no larger than it.
   EXPECT_TRUE(dlg.fits);
   EXPECT_LT(dlg.shrunkHeight, static_cast<int>(34 * 600 / 254.0));

@@ -577,3 +577,42 @@ TEST_F(UpgradeTest, KilledUpgradeIsCompletedByTheNextStart) {
     ExpectCausalsReset();
   }
 }
+
+TEST_F(UpgradeTest, UpperCaseFileWithLongerRecordsIsConverted) {
+  // A notes file copied from elsewhere: its name in upper case and its
+  // records longer than the old layout.
+  tag_FileDefinition def;
+  MakeOldNotesDef(&def);
+  gOrvFile.SetFileDefHead(&def, 1500, 1);
+  tag_BTRVFilePrm prm;
+  Name(prm, Year("NOT_PDC.BTR"));
+  ASSERT_EQ(gBtFile.CreateFileA(&prm, &def, 0), 0);
+  std::vector<Bytes> written;
+  for (int n = 1; n <= 2; ++n) {
+    Bytes r = Pattern(1500, n);
+    Put32(r, 0, n);
+    ASSERT_EQ(gBtFile.InsertRec(&prm, r.data()), 0);
+    written.push_back(r);
+  }
+  gBtFile.CloseFile(&prm);
+  WriteVersion(460, 110);
+  ScopedScriptedMessageBox box;
+  box.Answer(win::IDYES);
+  box.Answer(win::IDYES);
+  ASSERT_EQ(Check(), 1);
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_EQ(box.shown[1].text, kAskConversion);
+  gBtFile.Reset(nullptr, 1);
+
+  EXPECT_FALSE(fs::exists(Year("Not_PDC.Btr"))) << "the file keeps its own name";
+  std::vector<Bytes> notes = Records(Year("NOT_PDC.BTR"), 2048);
+  ASSERT_EQ(notes.size(), 2u);
+  for (size_t i = 0; i < notes.size(); ++i) {
+    Bytes want(2048, 0);
+    std::memcpy(want.data(), written[i].data(), 54);
+    std::memcpy(want.data() + 1611, written[i].data() + 216, 350);
+    EXPECT_EQ(Bytes(notes[i].begin(), notes[i].begin() + 54), Bytes(want.begin(), want.begin() + 54));
+    EXPECT_EQ(Bytes(notes[i].begin() + 1611, notes[i].end() - 87), Bytes(want.begin() + 1611, want.end() - 87));
+  }
+  ExpectNoBackups();
+}

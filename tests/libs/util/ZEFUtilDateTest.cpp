@@ -3,6 +3,10 @@
 // date check, and "now" through the fake clock.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -30,6 +34,15 @@ TEST(ZEFUtilDate, FixedTimeBase) {
   EXPECT_EQ(u.SecondsFromYMD(2021, 3, 0), u.SecondsFromYMD(2021, 2, 28));
   EXPECT_EQ(u.MakeDate(k2000 + 86399.9), k2000);
   EXPECT_EQ(u.MakeDate(0), 0);
+  // Years, months and days the time base cannot hold are no date.
+  for (int extreme : {INT_MIN, INT_MAX}) {
+    EXPECT_EQ(u.SecondsFromYMD(extreme, 1, 1), 0) << extreme;
+    EXPECT_EQ(u.SecondsFromYMD(extreme / 500, 1, 1), 0) << extreme;
+    EXPECT_EQ(u.SecondsFromYMD(2024, extreme, 1), 0) << extreme;
+    EXPECT_EQ(u.SecondsFromYMD(2024, 1, extreme), 0) << extreme;
+  }
+  EXPECT_NE(u.SecondsFromYMD(9999, 12, 31), 0);
+  EXPECT_NE(u.SecondsFromYMD(1, 1, 1), 0);
 }
 
 TEST(ZEFUtilDate, IndependentOfMachineTimeZone) {
@@ -186,6 +199,10 @@ TEST(ZEFUtilDate, CheckDateNum) {
       {20105, 990101, 50101, 0, 0}, {150305, 50101, 0, 0, 0},
       // Four-digit bounds are YYYYMMDD.
       {15032024, 20240101, 20241231, 1, 1}, {15032025, 20240101, 20241231, 1, 0},
+      // Bounds and dates far outside any calendar: answered, never cast out of range.
+      {15032024, -1e300, 1e300, 1, 1}, {15032024, 1e19, 1e300, 1, 0}, {15032024, -1e19, -1e18, 1, 0},
+      {1e16, 0, 0, 1, 0}, {-1e300, 0, 0, 0, 0}, {150305, -1e19, 1e19, 0, 1},
+      {std::numeric_limits<double>::infinity(), 0, 0, 1, 0}, {std::nan(""), 0, 0, 0, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(u.CheckDateNum(c.date, c.low, c.high, c.four), c.valid) << c.date << " " << c.low << "-" << c.high;

@@ -62,3 +62,12 @@ TEST(Cp1252, UnrepresentableAndInvalidBecomeReplacement) {
   EXPECT_EQ(QStringToCp1252(QString::fromUtf8("漢😀"), &exact), "??");
   EXPECT_FALSE(exact);
 }
+
+TEST(Cp1252, SourceLiteralsBecomeCp1252Bytes) {
+  EXPECT_STREQ("Città"_cp, "Citt\xE0");
+  EXPECT_STREQ("Caffè € – “sì”"_cp, "Caff\xE8 \x80 \x96 \x93s\xEC\x94");
+  EXPECT_STREQ("plain"_cp, "plain");
+  EXPECT_EQ(Cp1252ToQString("Forlì €"_cp), QString::fromUtf8("Forlì €"));
+  // Pieces of a joined literal take the suffix once.
+  EXPECT_STREQ("È " "già"_cp, "\xC8 gi\xE0");
+}

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "Dialog.h"
+#include "Cp1252.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
 #include "WinTypes.h"
@@ -99,6 +100,23 @@ TEST(Dialog, TemplateBuildsItemsInDialogUnitsAndTabOrder) {
   ASSERT_NE(combo, nullptr);
   EXPECT_EQ(combo->itemText(0), "Alfa");
   EXPECT_EQ(dlg.GetDefID(), IDOK);
+}
+
+TEST(Dialog, TextsAreCp1252AtTheWidgets) {
+  DialogTemplate t = SampleTemplate();
+  t.caption = "Città"_cp;
+  t.items[1].text = "Caffè €"_cp;
+  t.items[4].strings = {"Forlì"_cp};
+  SampleDialog plain;
+  CDialog dlg;
+  dlg.CreateFromTemplate(t);
+  EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Città"));
+  EXPECT_EQ(dlg.findChild<QLabel*>()->text(), QString::fromUtf8("Caffè €"));
+  EXPECT_EQ(dlg.Item<QComboBox>(1004)->itemText(0), QString::fromUtf8("Forlì"));
+  dlg.SetDlgItemText(1001, "Però €"_cp);
+  EXPECT_EQ(dlg.Item<QLineEdit>(1001)->text(), QString::fromUtf8("Però €"));
+  dlg.Item<QLineEdit>(1001)->setText(QString::fromUtf8("Caffè Città"));
+  EXPECT_EQ(dlg.GetDlgItemText(1001), "Caffè Città"_cp);
 }
 
 TEST(Dialog, DataExchangeBothWaysAndFailureKeepsDialogOpen) {

@@ -2,6 +2,7 @@
 // answer for an unscripted prompt, and scope restore.
 #include <gtest/gtest.h>
 
+#include "Cp1252.h"
 #include "MessageBox.h"
 
 using namespace win;
@@ -34,4 +35,15 @@ TEST(MessageBox, ScopeRestoresPreviousService) {
     EXPECT_EQ(&MessageBoxService(), &inner);
   }
   EXPECT_EQ(&MessageBoxService(), before);
+}
+
+TEST(MessageBox, TextsAreCp1252AndReachTheServiceDecoded) {
+  ScopedScriptedMessageBox box;
+  AfxMessageBox("La città di Forlì costa 5 €"_cp);
+  MessageBox("Caffè"_cp, "Attenzione è"_cp, MB_OK);
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_EQ(box.shown[0].text, "La città di Forlì costa 5 €");
+  EXPECT_EQ(box.shown[1].text, "Caffè");
+  EXPECT_EQ(box.shown[1].caption, "Attenzione è");
+  box.Clear();
 }

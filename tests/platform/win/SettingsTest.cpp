@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
 
+#include "Cp1252.h"
 #include "Settings.h"
 
 using namespace win;
@@ -46,7 +48,7 @@ TEST_F(SettingsStore, StringsRoundTripWhole) {
   ASSERT_TRUE(key);
   const std::string texts[] = {
       "", "semplice", std::string(300, 'x') + "fine", "a, b; c = d", "\"virgolette\" e 'apici'",
-      "  spazi  ", "righe\nmultiple\r\n", "@ByteArray(finto)", "Però €", "C:\\Dati\\Orvia", "#commento"};
+      "  spazi  ", "righe\nmultiple\r\n", "@ByteArray(finto)", "Però €"_cp, "C:\\Dati\\Orvia", "#commento"};
   int n = 0;
   for (const auto& t : texts) {
     const std::string name = "V" + std::to_string(n++);
@@ -55,6 +57,19 @@ TEST_F(SettingsStore, StringsRoundTripWhole) {
     ASSERT_TRUE(Key()->GetString(name, &back)) << t;  // a fresh key reads the file
     EXPECT_EQ(back, t);
   }
+}
+
+TEST_F(SettingsStore, StringsAreCp1252AndStoredAsUnicodeText) {
+  auto key = Key();
+  ASSERT_TRUE(key->SetString("Ditta", "Caffè Città di Forlì €"_cp));
+  // Another program reading the store sees the text, not stray bytes.
+  QSettings raw(QString::fromStdString(SettingsFilePath()), QSettings::IniFormat);
+  EXPECT_EQ(raw.value("Settings/Ditta").toString(), QString::fromUtf8("Caffè Città di Forlì €"));
+  raw.setValue("Settings/Scritto", QString::fromUtf8("Però è così"));
+  raw.sync();
+  std::string back;
+  ASSERT_TRUE(Key()->GetString("Scritto", &back));
+  EXPECT_EQ(back, "Però è così"_cp);
 }
 
 TEST_F(SettingsStore, NumbersAndBinaryRoundTrip) {
