@@ -193,7 +193,8 @@ int CCommonBDV::AggImpRecBDV(tag_BDV* t) {
   return 1;
 }
 
-int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga) {
+int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga,
+                                 tag_DFV* fattura) {
   if (articolo <= 0 || numeroOrdine == 0) return 1;
   double somma = 0, finoAllaRiga = 0;
   {
@@ -219,8 +220,12 @@ int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t nu
     tag_DFV r;
     int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DFV), &r, k.b, 2, "DFV(2)", 1);
     for (; st == 0 && r.Articolo() == articolo && r.DataOrdine() == dataOrdine && r.NumeroOrdine() == numeroOrdine;
-         st = gBtFile.GetGreaterRec(FileOf(PB_DFV), &r, k.b, 2, "DFV(2)", 1))
-      if (r.NumeroBolla() == 0) somma = gMath.AdjustDouble(somma + r.Quantita());
+         st = gBtFile.GetGreaterRec(FileOf(PB_DFV), &r, k.b, 2, "DFV(2)", 1)) {
+      if (r.NumeroBolla() != 0) continue;
+      somma = gMath.AdjustDouble(somma + r.Quantita());
+      if (fattura && r.Data() == fattura->Data() && r.Numero() == fattura->Numero() && r.Riga() == fattura->Riga())
+        finoAllaRiga = somma;
+    }
     if (st != 0 && st != B_END_OF_FILE) {
       gBtFile.BtError(B_GET_GREATER, st, "DFV(2)");
       return 0;
@@ -250,9 +255,11 @@ int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t nu
   }
   tag_OCL h;
   if (gCommonRecord.CheckRecordOrdineCliente(&h, dataOrdine, numeroOrdine) && !AggImpRecOCL(&h)) return 0;
-  if (riga)
-    riga->SetQuantitaExtra(
-        gMath.AdjustDouble(std::clamp(gMath.AdjustDouble(finoAllaRiga - ordinato), 0.0, riga->Quantita())));
+  const auto eccedenza = [&](double quantita) {
+    return gMath.AdjustDouble(std::max(0.0, std::min(gMath.AdjustDouble(finoAllaRiga - ordinato), quantita)));
+  };
+  if (riga) riga->SetQuantitaExtra(eccedenza(riga->Quantita()));
+  if (fattura) fattura->SetQuantitaExtra(eccedenza(fattura->Quantita()));
   return 1;
 }
 

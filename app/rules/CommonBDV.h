@@ -34,6 +34,12 @@ class CCommonBDV : public CCommonOCL {
   // every invoice line not made from a note counts; the order headers are
   // recomputed. The new line receives its own excess.
   int AggConsegnatoOCL(const tag_DBV* vecchia, tag_DBV* nuova, int modo);
+  // One (article, order) group: every note line and every invoice line not
+  // made from a note, in that order, spread over the order's lines; the
+  // order header recomputed. The given note or invoice line receives its
+  // own quantity beyond the order.
+  int ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga,
+                       tag_DFV* fattura = nullptr);
 
   int InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* testata, tag_DBV* riga, int riusa);
   int UpdMMADetBDV(const tag_TabF1* f1, const tag_BDV* testata, tag_DBV* vecchia, tag_DBV* nuova,
@@ -45,7 +51,6 @@ class CCommonBDV : public CCommonOCL {
   int DelRigaBDV(const tag_TabF1* f1, tag_BDV* testata, tag_DBV* riga);
 
  private:
-  int ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga);
   int32_t GetNumMovBDV(const tag_DBV* riga);
   int MovimentoDellaRiga(const tag_DBV* riga, const tag_MMA* mov, int secondo);
 };

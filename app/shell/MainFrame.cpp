@@ -39,6 +39,7 @@
 #include "GetPassword.h"
 #include "UserStore.h"
 #include "ShellGlobals.h"
+#include "Magazzino.h"
 #include "WebPages.h"
 #include "Tabelle.h"
 
@@ -111,6 +112,9 @@ CMainFrame::CMainFrame() {
   // the same lists by class name.
   for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
   tabelle::RegisterSelectionDialogs();
+  // The warehouse archives, and their pickers of articles and movements.
+  for (auto& entry : magazzino::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
+  magazzino::RegisterSelectionDialogs();
   qApp->installEventFilter(this);
 }
 

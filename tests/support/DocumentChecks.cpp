@@ -185,4 +185,5 @@ void CheckDocuments(Problems& out) {
   std::map<Gruppo, double> consegne;
   CheckBolleVendita(out, consegne);
   CheckOrdiniClienti(out, consegne);
+  CheckFattureVendita(out);
 }

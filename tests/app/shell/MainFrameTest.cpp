@@ -13,6 +13,7 @@
 #include "MDIClient.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
+#include "Magazzino.h"
 #include "Tabelle.h"
 #include "ShellTestSupport.h"
 
@@ -184,6 +185,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
                          cmd::kDatiAzienda,      cmd::kParametriAzienda,  cmd::kParametriFatturazione,
                          cmd::kAssistenzaRemota, cmd::kSitoZEF};
   for (const auto& table : tabelle::MenuDialogs()) built.insert(table.command);
+  for (const auto& entry : magazzino::MenuDialogs()) built.insert(entry.command);
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920};
   ASSERT_EQ(MenuSets().size(), kResourceMenus.size());
   size_t entries = 0;
