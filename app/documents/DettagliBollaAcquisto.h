@@ -4,38 +4,24 @@
 // header edit and the note list show the new totals.
 #pragma once
 
-#include <cstdint>
-
-#include "RecordListDlg.h"
+#include "DettagliBolla.h"
 #include "RecordsDocumenti.h"
-#include "RecordsTabelle.h"
 
 class CEditBolleAcquisto;
 
-class CDettagliBollaAcquisto : public CRecordListDlg {
+class CDettagliBollaAcquisto : public CDettagliBolla {
   Q_OBJECT
  public:
   explicit CDettagliBollaAcquisto(QWidget* parent = nullptr);
 
-  bool OnInitDialog() override;
-  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
-  void RefreshDettagli();
-  void SalvaLarghezzeColonne();
-  void EditDettaglio(int modo);
+  void EditDettaglio(int modo) override;
 
-  tag_TabF1* m_pParametriFatturazione = nullptr;
   tag_BDA* m_pTestata = nullptr;
   tag_BDA* m_pTestataSalvata = nullptr;
-  int* m_pModo = nullptr;
   CEditBolleAcquisto* m_pOwner = nullptr;
-  int16_t m_nRigaCorrente = 1;
 
  protected:
-  void BuildKey(unsigned char* keyBuffer) override;
+  bool Chiave(double* data, int32_t* numero) const override;
+  QWidget* CampoTestata() const override;
   void FormatRow(int row, const unsigned char* record) override;
-  int CheckRange(const unsigned char* record) override;
-  int RunEditDialog(int, unsigned char*) override { return 0; }
-
- private:
-  bool m_bCreata = false;
 };

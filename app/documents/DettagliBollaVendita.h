@@ -5,39 +5,24 @@
 // Column widths live in the profile, section "FAT".
 #pragma once
 
-#include <cstdint>
-
-#include "RecordListDlg.h"
+#include "DettagliBolla.h"
 #include "RecordsDocumenti.h"
-#include "RecordsTabelle.h"
 
 class CEditBolleVendita;
 
-class CDettagliBollaVendita : public CRecordListDlg {
+class CDettagliBollaVendita : public CDettagliBolla {
   Q_OBJECT
  public:
   explicit CDettagliBollaVendita(QWidget* parent = nullptr);
 
-  bool OnInitDialog() override;
-  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+  void EditDettaglio(int modo) override;
 
-  void RefreshDettagli();
-  void SalvaLarghezzeColonne();
-  void EditDettaglio(int modo);
-
-  tag_TabF1* m_pParametriFatturazione = nullptr;
   tag_BDV* m_pTestata = nullptr;
   tag_BDV* m_pTestataSalvata = nullptr;
-  int* m_pModo = nullptr;
   CEditBolleVendita* m_pOwner = nullptr;
-  int16_t m_nRigaCorrente = 1;
 
  protected:
-  void BuildKey(unsigned char* keyBuffer) override;
+  bool Chiave(double* data, int32_t* numero) const override;
+  QWidget* CampoTestata() const override;
   void FormatRow(int row, const unsigned char* record) override;
-  int CheckRange(const unsigned char* record) override;
-  int RunEditDialog(int, unsigned char*) override { return 0; }
-
- private:
-  bool m_bCreata = false;
 };

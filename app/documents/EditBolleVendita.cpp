@@ -20,7 +20,9 @@
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "DettagliBollaVendita.h"
+#include "EditAnaDatiFatturazione.h"
 #include "EditBolleDatiTrasporto.h"
+#include "Filiali.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
@@ -36,6 +38,7 @@ namespace {
 // The reserved tail of the header, cleared on every change.
 constexpr size_t kInizioRiservato = 872;
 constexpr int kNomiTutti = 99;
+constexpr size_t kDatiFatturazione = 139;  // the header's invoicing-data block
 }  // namespace
 
 CEditBolleVendita::CEditBolleVendita(QWidget* parent) : win::CDialog(parent) {
@@ -110,8 +113,10 @@ CEditBolleVendita::CEditBolleVendita(QWidget* parent) : win::CDialog(parent) {
   outer->addLayout(bottoni);
 
   m_pDettagli = new CDettagliBollaVendita(m_pTab);
+  m_pDatiFatturazione = new CEditAnaDatiFatturazione(m_pTab);
   m_pTrasporto = new CEditBolleDatiTrasporto(m_pTab);
   m_pTab->AddTab(m_pDettagli, "Dettagli");
+  m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
   m_pTab->AddTab(m_pTrasporto, "Dati Trasporto");
 
   for (int id : {kData, kNumero, kDataOrdine, kNumeroOrdine, kDataOrdineCliente, kRifOrdineCliente, kCausale,
@@ -146,11 +151,8 @@ CEditBolleVendita::CEditBolleVendita(QWidget* parent) : win::CDialog(parent) {
 CEditBolleVendita::~CEditBolleVendita() = default;
 
 bool CEditBolleVendita::OnInitDialog() {
-  tag_TabTSPD spedizioni;
-  tag_TabRINT condizioni;
-  tag_TabZONE zone;
-  if (!gCommonRecord.GetRecordSpedizioni(&spedizioni) || !gCommonRecord.GetRecordCondizioniDiTrasporto(&condizioni) ||
-      !gCommonRecord.GetRecordZoneGeografiche(&zone)) {
+  if (!gCommonRecord.GetRecordSpedizioni(&m_Spedizioni) || !gCommonRecord.GetRecordCondizioniDiTrasporto(&m_Condizioni) ||
+      !gCommonRecord.GetRecordZoneGeografiche(&m_Zone)) {
     EndDialog(win::IDCANCEL);
     return false;
   }
@@ -220,9 +222,11 @@ bool CEditBolleVendita::OnInitDialog() {
   }
   m_pTrasporto->m_nTipoDatiFatt = DATIFATT_BDV;
   m_pTrasporto->m_OnModificaTestata = [this] { OnModificaTestata(); };
-  // The transport page fills its combo when first shown.
-  m_pTab->SelectTab(1);
-  m_pTab->SelectTab(0);
+  m_pDatiFatturazione->SetOwner(DATIFATT_BDV, m_Testata.bytes + kDatiFatturazione, [this] { OnModificaTestata(); },
+                                [this] { return m_Testata.Cliente(); });
+  // The pages take their set-up when first shown: show each once.
+  for (int i = m_pTab->GetItemCount() - 1; i >= 0; --i) m_pTab->SelectTab(i);
+  MostraDatiFatturazione();
   m_pTrasporto->m_pDatiTrasporto = reinterpret_cast<tag_DatiTrasporto*>(m_Testata.TrasportoPtr());
   m_pTrasporto->ShowDatiTrasporto();
   MostraTotali(m_Testata, false);
@@ -282,6 +286,7 @@ void CEditBolleVendita::OnModificaTestata() {
   LeggiCampi();
   std::memset(m_Testata.bytes + kInizioRiservato, 0, tag_BDV::kSize - kInizioRiservato);
   m_pTrasporto->StoreDatiTrasporto();
+  m_pDatiFatturazione->GetDatiFatturazione();
   const bool uguale = std::memcmp(m_Testata.bytes, m_TestataSalvata.bytes, tag_BDV::kSize) == 0;
   const bool dettagli = m_Anagrafica.Numero() != 0 && (m_nModo == EDIT_INSERIMENTO || uguale);
   m_pTab->EnableTab(0, dettagli);
@@ -363,6 +368,7 @@ void CEditBolleVendita::CaricaCliente(bool daOrdine) {
   }
   blocco.SetNumeroAnagrafica(m_Anagrafica.Numero());
   m_Testata.SetAnaFat(blocco);
+  MostraDatiFatturazione();
   CCommonCombo combo;
   combo.FillComboFiliali(m_Anagrafica.Numero(), m_pFiliale, m_Ordine.Numero() != 0 ? m_Ordine.Filiale() : 0);
   combo.FillComboNote(m_Anagrafica.bytes, m_pNote);
@@ -451,15 +457,22 @@ void CEditBolleVendita::OnSelezionaFiliale() {
   OnModificaTestata();
 }
 
+void CEditBolleVendita::MostraDatiFatturazione() {
+  const bool prima = m_bInAggiornamento;
+  m_bInAggiornamento = true;
+  m_pDatiFatturazione->SetDatiFatturazione(m_Testata.bytes + kDatiFatturazione, &m_Spedizioni, &m_Condizioni, &m_Zone);
+  m_bInAggiornamento = prima;
+}
+
 void CEditBolleVendita::OnNuovaFiliale() {
-  if (m_Anagrafica.Numero() == 0 || !IsSelectionDialogRegistered("CEditFiliale")) return;
+  if (m_nModo == EDIT_CANCELLAZIONE || m_Anagrafica.Numero() == 0) return;
+  const int32_t cliente = m_Anagrafica.Numero();
   int32_t nuova = 0;
-  int cliente = m_Anagrafica.Numero();
-  SelectionRequest request;
-  request.parent = this;
-  request.number = &cliente;
-  request.record = &nuova;
-  if (RunSelectionDialog("CEditFiliale", request) != win::IDOK) return;
+  CEditFiliale dlg(this);
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  dlg.m_pNumeroAnagrafica = &cliente;
+  dlg.m_pNuovoNumero = &nuova;
+  if (dlg.DoModal() != win::IDOK) return;
   CCommonCombo combo;
   combo.FillComboFiliali(m_Anagrafica.Numero(), m_pFiliale, nuova);
   combo.FillComboNote(m_Anagrafica.bytes, m_pNote);

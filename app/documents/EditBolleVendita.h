@@ -17,6 +17,7 @@
 class CDettagliBollaVendita;
 class CEditBolleDatiTrasporto;
 class CXTabCtrl;
+class CEditAnaDatiFatturazione;
 class QComboBox;
 class QSpinBox;
 class QLabel;
@@ -65,6 +66,7 @@ class CEditBolleVendita : public win::CDialog {
   bool m_bModificato = false;
 
   CDettagliBollaVendita* m_pDettagli = nullptr;
+  CEditAnaDatiFatturazione* m_pDatiFatturazione = nullptr;
   CEditBolleDatiTrasporto* m_pTrasporto = nullptr;
   CXTabCtrl* m_pTab = nullptr;
 
@@ -83,6 +85,11 @@ class CEditBolleVendita : public win::CDialog {
 
  private:
   void LeggiCampi();
+  // Shows the header's invoicing-data block on its pages.
+  void MostraDatiFatturazione();
+  tag_TabTSPD m_Spedizioni;
+  tag_TabRINT m_Condizioni;
+  tag_TabZONE m_Zone;
   void SalvaLarghezze();
   void TerminaConOK();
   QComboBox* m_pFiliale = nullptr;

@@ -32,7 +32,7 @@ namespace {
 constexpr size_t kContoAcquistiCategoria = 31;  // in the category record
 }
 
-CEditDettaglioBolleAcquisto::CEditDettaglioBolleAcquisto(QWidget* parent) : win::CDialog(parent) {
+CEditDettaglioBolleAcquisto::CEditDettaglioBolleAcquisto(QWidget* parent) : CEditRigaDocumento(parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   int r = 0;
@@ -233,11 +233,7 @@ void CEditDettaglioBolleAcquisto::CaricaArticolo() {
   d.SetDesAgg(a.DesAgg());
   tag_CAC cac;
   const bool codifica = gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, a.Numero(), fornitore) != 0;
-  if (codifica) {
-    if (!IsBlankField(cac.CodicePtr(), 20)) d.SetCodiceArticolo(cac.Codice());
-    if (!IsBlankField(cac.DescrizionePtr(), 40)) d.SetDescrizione(cac.Descrizione());
-    if (!IsBlankField(cac.DesAggPtr(), 180)) d.SetDesAgg(cac.DesAgg());
-  }
+  if (codifica) ApplicaCodifica(d, cac);
   d.SetArticolo(a.Numero());
   d.SetBarCode(a.BarCode());
   d.SetUM(a.UM());
@@ -297,12 +293,8 @@ void CEditDettaglioBolleAcquisto::OnLostFocusArticolo() {
 void CEditDettaglioBolleAcquisto::OnLostFocusBarCode() {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
   const std::string bar = bolle::TestoCampo(this, kBarCode, 13);
-  if (bar.empty() || bar == m_DettaglioArticolo.BarCode()) return;
-  RecArt_T a;
-  a.SetBarCode(bar);
-  if (!gCommonRecord.CheckRecordArticolo(&a, 2)) return;
-  m_Articolo = a;
-  m_Dettaglio.SetArticolo(a.Numero());
+  if (bar.empty() || bar == m_DettaglioArticolo.BarCode() || !TrovaArticolo(bar, 2)) return;
+  m_Dettaglio.SetArticolo(m_Articolo.Numero());
   RiempiClienti(0);
   CaricaArticolo();
   OnModificaDettaglio();
@@ -312,12 +304,8 @@ void CEditDettaglioBolleAcquisto::OnLostFocusBarCode() {
 void CEditDettaglioBolleAcquisto::OnLostFocusCodiceArticolo() {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
   const std::string codice = bolle::TestoCampo(this, kCodice, 20);
-  if (codice.empty() || codice == m_DettaglioArticolo.CodiceArticolo()) return;
-  RecArt_T a;
-  a.SetCodice(codice);
-  if (!gCommonRecord.CheckRecordArticolo(&a, 1)) return;
-  m_Articolo = a;
-  m_Dettaglio.SetArticolo(a.Numero());
+  if (codice.empty() || codice == m_DettaglioArticolo.CodiceArticolo() || !TrovaArticolo(codice, 1)) return;
+  m_Dettaglio.SetArticolo(m_Articolo.Numero());
   RiempiClienti(0);
   CaricaArticolo();
   OnModificaDettaglio();
@@ -410,16 +398,7 @@ void CEditDettaglioBolleAcquisto::OnFieldSearch(int campo, int modo) {
 
 void CEditDettaglioBolleAcquisto::OnSelezionaMovimento() {
   tag_MMA m;
-  m.SetNumero(m_Dettaglio.NumeroMMA());
-  m.SetRiga(m_Dettaglio.RigaMMA());
-  SelectionRequest request;
-  request.parent = this;
-  request.record = &m;
-  if (RunSelectionDialog("CMovimentiDiMagazzino", request) != win::IDOK) return;
-  if (m.Articolo() != m_Dettaglio.Articolo()) {
-    ShowWarning("L'articolo del dettaglio è diverso da quello del movimento.\nControllare!"_cp);
-    return;
-  }
+  if (!ScegliMovimento(m_Dettaglio.NumeroMMA(), m_Dettaglio.RigaMMA(), m_Dettaglio.Articolo(), &m)) return;
   F(this, kMMA).SetEditValueLong(m.Numero());
   F(this, kRigaMMA).SetEditValueLong(m.Riga());
   OnModificaDettaglio();
@@ -441,55 +420,22 @@ bool CEditDettaglioBolleAcquisto::Salva() {
   return true;
 }
 
-void CEditDettaglioBolleAcquisto::OnOK() {
-  OnModificaDettaglio();
-  if (!m_bModificato && m_nModo != EDIT_CANCELLAZIONE) return;
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() == win::IDYES) {
-      if (!CCommonBDA().DelRigaBDA(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) {
-        ShowError("Attenzione!\nIl dettaglio non è stato cancellato."_cp);
-        return;
-      }
-      if (m_pRigaCorrente) *m_pRigaCorrente = m_Dettaglio.Riga();
-    }
-    EndDialog(win::IDOK);
-    return;
-  }
-  const int r = AskSaveChanges();
-  if (r == win::IDCANCEL) return;
-  if (r == win::IDNO) {
-    EndDialog(win::IDOK);
-    return;
-  }
-  if (!Salva()) {
-    ShowError("Attenzione!\nIl dettaglio non è stato memorizzato."_cp);
-    return;
-  }
-  EndDialog(win::IDOK);
-}
-
-void CEditDettaglioBolleAcquisto::OnCancel() {
-  OnModificaDettaglio();
-  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
-    OnOK();
-    return;
-  }
-  m_bModificato = false;
-  EndDialog(win::IDCANCEL);
+CEditRigaDocumento::Esito CEditDettaglioBolleAcquisto::Cancella() {
+  if (!CCommonBDA().DelRigaBDA(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return Esito::Errore;
+  if (m_pRigaCorrente) *m_pRigaCorrente = m_Dettaglio.Riga();
+  return Esito::Fatto;
 }
 
 bool CEditDettaglioBolleAcquisto::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() != QEvent::KeyPress || event->key() != Qt::Key_F1)
     return win::CDialog::PreTranslateMessage(target, event);
-  auto in = [&](int id) {
-    QWidget* f = GetDlgItem(id);
-    return f && (f == target || f->isAncestorOf(target));
-  };
-  if (in(kArticolo) || in(kDescrizione)) PostMessage(WM_FIELD_SEARCH, 0, 0);
-  else if (in(kCodice)) PostMessage(WM_FIELD_SEARCH, 0, 1);
-  else if (in(kBarCode)) PostMessage(WM_FIELD_SEARCH, 0, 2);
-  else if (in(kCausaleIVA)) PostMessage(WM_FIELD_SEARCH, 1, 0);
-  else if (in(kCausaleMagazzino)) PostMessage(WM_FIELD_SEARCH, 2, 0);
-  else if (in(kNumeroOrdine) || in(kDataOrdine)) PostMessage(WM_FIELD_SEARCH, 3, 0);
+  PostaRicerca(target, {{kArticolo, 0, 0},
+                        {kDescrizione, 0, 0},
+                        {kCodice, 0, 1},
+                        {kBarCode, 0, 2},
+                        {kCausaleIVA, 1, 0},
+                        {kCausaleMagazzino, 2, 0},
+                        {kNumeroOrdine, 3, 0},
+                        {kDataOrdine, 3, 0}});
   return false;
 }

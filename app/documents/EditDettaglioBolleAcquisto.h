@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "Dialog.h"
+#include "EditRigaDocumento.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
 #include "RecordsMagazzino.h"
@@ -19,19 +19,17 @@
 class QComboBox;
 class QPlainTextEdit;
 
-class CEditDettaglioBolleAcquisto : public win::CDialog {
+class CEditDettaglioBolleAcquisto : public CEditRigaDocumento {
   Q_OBJECT
  public:
   explicit CEditDettaglioBolleAcquisto(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   void MostraDettaglio();
   void MostraImporti();
-  void OnModificaDettaglio();
+  void OnModificaDettaglio() override;
   void CaricaArticolo();
   void OnLostFocusArticolo();
   void OnLostFocusBarCode();
@@ -41,7 +39,6 @@ class CEditDettaglioBolleAcquisto : public win::CDialog {
   void ScegliDaOrdine(double data, int32_t numero);
   void OnSelezionaMovimento();
 
-  int m_nModo = 0;
   tag_TabF1* m_pParametriFatturazione = nullptr;
   tag_BDA* m_pTestata = nullptr;
   tag_BDA* m_pTestataSalvata = nullptr;
@@ -51,9 +48,7 @@ class CEditDettaglioBolleAcquisto : public win::CDialog {
   tag_DBA m_Dettaglio;
   tag_DBA m_DettaglioSalvato;
   tag_DBA m_DettaglioArticolo;
-  RecArt_T m_Articolo;
   tag_CIV m_CausaleIVA;
-  bool m_bModificato = false;
 
   static constexpr int kBarCode = 1036, kNumeroOrdine = 1557, kDataOrdine = 1607, kCercaOrdine = 1612;
   static constexpr int kArticolo = 1047, kCodice = 1050, kDescrizione = 1362, kCercaArticolo = 1713, kDesAgg = 1175;
@@ -65,8 +60,11 @@ class CEditDettaglioBolleAcquisto : public win::CDialog {
   static constexpr int kEsistenza = 1645, kDisponibilita = 1633, kImponibile = 1491, kPezzoUnitario = 1496;
   static constexpr int kMMA = 1648, kRigaMMA = 1655, kCercaMMA = 1232, kStato = 1323;
 
+ protected:
+  bool Salva() override;
+  Esito Cancella() override;
+
  private:
-  bool Salva();
   void RiempiClienti(int32_t cliente);
   QPlainTextEdit* m_pDesAgg = nullptr;
   QComboBox* m_pCliente = nullptr;

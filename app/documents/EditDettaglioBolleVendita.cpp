@@ -33,7 +33,7 @@ namespace {
 constexpr size_t kContoVenditeCategoria = 27;
 }  // namespace
 
-CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : win::CDialog(parent) {
+CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditRigaDocumento(parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   int r = 0;
@@ -273,9 +273,7 @@ void CEditDettaglioBolleVendita::CaricaArticolo() {
   const int32_t cliente = m_pTestata ? m_pTestata->Cliente() : 0;
   tag_CAC cac;
   if (gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, a.Numero(), cliente)) {
-    if (!IsBlankField(cac.CodicePtr(), 20)) d.SetCodiceArticolo(cac.Codice());
-    if (!IsBlankField(cac.DescrizionePtr(), 40)) d.SetDescrizione(cac.Descrizione());
-    if (!IsBlankField(cac.DesAggPtr(), 180)) d.SetDesAgg(cac.DesAgg());
+    ApplicaCodifica(d, cac);
     if (cac.Prezzo() != 0) prezzo = cac.Prezzo();
     if (cac.Sconto1() != 0) sconto1 = cac.Sconto1();
     if (cac.Sconto2() != 0) sconto2 = cac.Sconto2();
@@ -335,11 +333,7 @@ void CEditDettaglioBolleVendita::OnLostFocusArticolo() {
 void CEditDettaglioBolleVendita::OnLostFocusBarCode() {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
   const std::string bar = bolle::TestoCampo(this, kBarCode, 13);
-  if (bar.empty() || bar == m_DettaglioArticolo.BarCode()) return;
-  RecArt_T a;
-  a.SetBarCode(bar);
-  if (!gCommonRecord.CheckRecordArticolo(&a, 2)) return;
-  m_Articolo = a;
+  if (bar.empty() || bar == m_DettaglioArticolo.BarCode() || !TrovaArticolo(bar, 2)) return;
   CaricaArticolo();
   OnModificaDettaglio();
   if (QWidget* w = GetDlgItem(kQuantita)) w->setFocus();
@@ -348,11 +342,7 @@ void CEditDettaglioBolleVendita::OnLostFocusBarCode() {
 void CEditDettaglioBolleVendita::OnLostFocusCodiceArticolo() {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
   const std::string codice = bolle::TestoCampo(this, kCodice, 20);
-  if (codice.empty() || codice == m_DettaglioArticolo.CodiceArticolo()) return;
-  RecArt_T a;
-  a.SetCodice(codice);
-  if (!gCommonRecord.CheckRecordArticolo(&a, 1)) return;
-  m_Articolo = a;
+  if (codice.empty() || codice == m_DettaglioArticolo.CodiceArticolo() || !TrovaArticolo(codice, 1)) return;
   CaricaArticolo();
   OnModificaDettaglio();
   if (QWidget* w = GetDlgItem(kQuantita)) w->setFocus();
@@ -449,12 +439,7 @@ void CEditDettaglioBolleVendita::OnFieldSearch(int campo, int modo) {
     altro = (campo == 4 ? gCommonTabelle.SelectSottoconto(numero, cod, &rec, &fn, &fc, &fd)
                         : gCommonTabelle.SelectFornitore(numero, cod, &rec, &fn, &fc, &fd)) != 0;
   } else if (campo == 6) {
-    tag_TXT t;
-    if (gCommonTabelle.SelectTesto(nullptr, &t)) {
-      const std::string rif = FormatStr("@%-.16s", t.Codice().c_str());
-      if (modo == 0) F(this, kDescrizione).SetEditText(rif, 40);
-      else m_pDesAgg->setPlainText(win::Cp1252ToQString(rif.data(), rif.size()));
-    }
+    ScegliTesto(kDescrizione, m_pDesAgg, modo);
     return;
   }
   if (articolo) {
@@ -468,16 +453,9 @@ void CEditDettaglioBolleVendita::OnFieldSearch(int campo, int modo) {
 
 void CEditDettaglioBolleVendita::OnSelezionaMovimento(int secondo) {
   tag_MMA m;
-  m.SetNumero(secondo ? m_Dettaglio.NumeroMMA2() : m_Dettaglio.NumeroMMA());
-  m.SetRiga(secondo ? m_Dettaglio.RigaMMA2() : m_Dettaglio.RigaMMA());
-  SelectionRequest request;
-  request.parent = this;
-  request.record = &m;
-  if (RunSelectionDialog("CMovimentiDiMagazzino", request) != win::IDOK) return;
-  if (m.Articolo() != m_Dettaglio.Articolo()) {
-    ShowWarning("L'articolo del dettaglio è diverso da quello del movimento.\nControllare!"_cp);
+  if (!ScegliMovimento(secondo ? m_Dettaglio.NumeroMMA2() : m_Dettaglio.NumeroMMA(),
+                       secondo ? m_Dettaglio.RigaMMA2() : m_Dettaglio.RigaMMA(), m_Dettaglio.Articolo(), &m))
     return;
-  }
   F(this, secondo ? kMMA2 : kMMA).SetEditValueLong(m.Numero());
   F(this, secondo ? kRigaMMA2 : kRigaMMA).SetEditValueLong(m.Riga());
   OnModificaDettaglio();
@@ -512,63 +490,33 @@ bool CEditDettaglioBolleVendita::Salva() {
   return true;
 }
 
-void CEditDettaglioBolleVendita::OnOK() {
-  OnModificaDettaglio();
-  if (!m_bModificato && m_nModo != EDIT_CANCELLAZIONE) return;
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() == win::IDYES) {
-      CCommonBDV bdv;
-      if (bdv.BollaFatturata(m_pTestata, 1)) return;
-      if (!bdv.DelRigaBDV(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) {
-        ShowError("Attenzione!\nIl dettaglio non è stato cancellato."_cp);
-        return;
-      }
-      if (m_pRigaCorrente) *m_pRigaCorrente = m_Dettaglio.Riga();
-    }
-    EndDialog(win::IDOK);
-    return;
-  }
-  const int r = AskSaveChanges();
-  if (r == win::IDCANCEL) return;
-  if (r == win::IDNO) {
-    EndDialog(win::IDOK);
-    return;
-  }
-  if (!Salva()) {
-    ShowError("Attenzione!\nIl dettaglio non è stato memorizzato."_cp);
-    return;
-  }
-  EndDialog(win::IDOK);
-}
-
-void CEditDettaglioBolleVendita::OnCancel() {
-  OnModificaDettaglio();
-  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
-    OnOK();
-    return;
-  }
-  EndDialog(win::IDCANCEL);
+CEditRigaDocumento::Esito CEditDettaglioBolleVendita::Cancella() {
+  CCommonBDV bdv;
+  if (bdv.BollaFatturata(m_pTestata, 1)) return Esito::Rifiutato;
+  if (!bdv.DelRigaBDV(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return Esito::Errore;
+  if (m_pRigaCorrente) *m_pRigaCorrente = m_Dettaglio.Riga();
+  return Esito::Fatto;
 }
 
 bool CEditDettaglioBolleVendita::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() != QEvent::KeyPress) return win::CDialog::PreTranslateMessage(target, event);
-  auto in = [&](int id) {
-    QWidget* f = GetDlgItem(id);
-    return f && (f == target || f->isAncestorOf(target));
-  };
   if (event->key() == Qt::Key_F1) {
-    const struct {
-      int id, w, l;
-    } mappa[] = {{kArticolo, 0, 0},    {kCodice, 0, 1},   {kBarCode, 0, 2},     {kDescrizione, 0, 0},
-                 {kCausaleIVA, 1, 0},  {kCausaleMagazzino, 2, 0}, {kDataOrdine, 3, 0}, {kNumeroOrdine, 3, 0},
-                 {kConto, 4, 0},       {kCodiceConto, 4, 1}, {kAgente, 5, 0},   {kCodiceAgente, 5, 1}};
-    for (const auto& x : mappa)
-      if (in(x.id)) PostMessage(WM_FIELD_SEARCH, x.w, x.l);
+    PostaRicerca(target, {{kArticolo, 0, 0},
+                          {kCodice, 0, 1},
+                          {kBarCode, 0, 2},
+                          {kDescrizione, 0, 0},
+                          {kCausaleIVA, 1, 0},
+                          {kCausaleMagazzino, 2, 0},
+                          {kDataOrdine, 3, 0},
+                          {kNumeroOrdine, 3, 0},
+                          {kConto, 4, 0},
+                          {kCodiceConto, 4, 1},
+                          {kAgente, 5, 0},
+                          {kCodiceAgente, 5, 1}});
     return false;
   }
   if (event->key() == Qt::Key_F2) {
-    if (in(kDescrizione)) PostMessage(WM_FIELD_SEARCH, 6, 0);
-    else if (in(kDesAgg)) PostMessage(WM_FIELD_SEARCH, 6, 1);
+    PostaRicerca(target, {{kDescrizione, 6, 0}, {kDesAgg, 6, 1}});
     return false;
   }
   return win::CDialog::PreTranslateMessage(target, event);

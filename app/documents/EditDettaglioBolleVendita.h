@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Dialog.h"
+#include "EditRigaDocumento.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
 #include "RecordsMagazzino.h"
@@ -16,19 +16,17 @@
 
 class QPlainTextEdit;
 
-class CEditDettaglioBolleVendita : public win::CDialog {
+class CEditDettaglioBolleVendita : public CEditRigaDocumento {
   Q_OBJECT
  public:
   explicit CEditDettaglioBolleVendita(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   void MostraDettaglio();
   void MostraImporti();
-  void OnModificaDettaglio();
+  void OnModificaDettaglio() override;
   void CaricaArticolo();
   void OnLostFocusArticolo();
   void OnLostFocusBarCode();
@@ -36,7 +34,6 @@ class CEditDettaglioBolleVendita : public win::CDialog {
   void OnFieldSearch(int campo, int modo);
   void OnSelezionaMovimento(int secondo);
 
-  int m_nModo = 0;
   tag_TabF1* m_pParametriFatturazione = nullptr;
   tag_BDV* m_pTestata = nullptr;
   tag_BDV* m_pTestataSalvata = nullptr;
@@ -46,9 +43,7 @@ class CEditDettaglioBolleVendita : public win::CDialog {
   tag_DBV m_Dettaglio;
   tag_DBV m_DettaglioSalvato;
   tag_DBV m_DettaglioArticolo;
-  RecArt_T m_Articolo;
   tag_CIV m_CausaleIVA;
-  bool m_bModificato = false;
 
   // Item numbers.
   static constexpr int kDataOrdine = 1607, kNumeroOrdine = 1557;
@@ -66,8 +61,11 @@ class CEditDettaglioBolleVendita : public win::CDialog {
                        kCercaCausaleMagazzino = 1672, kCercaConto = 1220, kCercaAgente = 1275, kCercaOrdine = 1612,
                        kCercaMMA = 1232, kCercaMMA2 = 1234;
 
+ protected:
+  bool Salva() override;
+  Esito Cancella() override;
+
  private:
-  bool Salva();
   QPlainTextEdit* m_pDesAgg = nullptr;
   bool m_bInAggiornamento = false;
 };

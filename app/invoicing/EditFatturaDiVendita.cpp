@@ -21,9 +21,11 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DettagliFatturaVendita.h"
+#include "EditAnaDatiFatturazione.h"
 #include "EditBolleDatiTrasporto.h"
 #include "EditFatturaDiVenditaPagine.h"
 #include "FattureVendita.h"
+#include "Filiali.h"
 #include "ListMessages.h"
 #include "MagKey.h"
 #include "MessageBox.h"
@@ -40,6 +42,7 @@
 namespace {
 
 constexpr size_t kCodaRiservata = 919;  // bytes 919..1181 of the header stay zero
+constexpr size_t kDatiFatturazione = 133;  // the header's invoicing-data block
 
 tag_DatiTrasporto* Trasporto(tag_FDV& t) { return reinterpret_cast<tag_DatiTrasporto*>(t.TrasportoPtr()); }
 
@@ -133,15 +136,14 @@ CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : win::CDialog(par
   SetDlgItem(kTab, tab_);
   top->addWidget(tab_, 1);
   dettagli_ = new CDettagliFatturaVendita(tab_);
-  auto* datiFatt = new QLabel("I dati di fatturazione si prendono dal cliente.", tab_);
-  datiFatt->setAlignment(Qt::AlignCenter);
+  datiFatt_ = new CEditAnaDatiFatturazione(tab_);
   cig_ = new CEditFatturaDiVenditaCIG(tab_);
   trasporto_ = new CEditBolleDatiTrasporto(tab_);
   scadenze_ = new CEditFatturaDiVenditaScadenze(tab_);
   pagamenti_ = new CEditFatturaDiVenditaPagamenti(tab_);
   storico_ = new CEditFatturaDiVenditaStorico(tab_);
   tab_->AddTab(dettagli_, "Dettagli");
-  tab_->AddTab(datiFatt, "Dati Fatturazione");
+  tab_->AddTab(datiFatt_, "Dati Fatturazione");
   tab_->AddTab(cig_, "Dati CIG");
   tab_->AddTab(trasporto_, "Dati Trasporto");
   tab_->AddTab(scadenze_, "Scadenze");
@@ -175,7 +177,7 @@ CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : win::CDialog(par
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
   OnCommandId(kCercaBolla, [this] { PostMessage(WM_FIELD_SEARCH, 1); });
   OnCommandId(kCercaOrdine, [this] { PostMessage(WM_FIELD_SEARCH, 3); });
-  OnCommandId(kNuovaFiliale, [] {});
+  OnCommandId(kNuovaFiliale, [this] { OnNuovaFiliale(); });
   OnCommandId(kMemorizza, [this] { MemorizzaTestata(); });
   OnCommandId(kStampa, [this] { StampaFattura(); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
@@ -189,6 +191,11 @@ CEditFatturaDiVendita::~CEditFatturaDiVendita() = default;
 CZEFInput CEditFatturaDiVendita::Campo(int id) const { return CZEFInput::FromItem(this, id); }
 
 bool CEditFatturaDiVendita::OnInitDialog() {
+  if (!gCommonRecord.GetRecordSpedizioni(&spedizioni_) || !gCommonRecord.GetRecordCondizioniDiTrasporto(&condizioni_) ||
+      !gCommonRecord.GetRecordZoneGeografiche(&zone_)) {
+    EndDialog(win::IDCANCEL);
+    return false;
+  }
   tipoIniziale_ = m_nTipoDocVendita;
   modoIniziale_ = m_nModo;
   // The pages take their set-up when first shown: show each once.
@@ -206,6 +213,8 @@ bool CEditFatturaDiVendita::OnInitDialog() {
   };
   auto escape = [this] { GotoDlgCtrl(GetDlgItem(kClienteNumero)); };
   dettagli_->m_OnEscape = escape;
+  datiFatt_->SetOwner(DATIFATT_FDV, m_Testata.bytes + kDatiFatturazione, [this] { OnModificaTestata(); },
+                      [this] { return m_Testata.Cliente(); });
   cig_->m_nTipoDatiFatt = DATIFATT_FDV;
   cig_->m_pTestata = &m_Testata;
   cig_->m_OnModificaTestata = [this] { OnModificaTestata(); };
@@ -241,6 +250,7 @@ bool CEditFatturaDiVendita::OnInitDialog() {
 
   caricando_ = true;
   CaricaTestata();
+  MostraDatiFatturazione();
   trasporto_->m_pDatiTrasporto = Trasporto(m_Testata);
   trasporto_->ShowDatiTrasporto();
   cig_->CaricaDatiCIG();
@@ -372,6 +382,7 @@ void CEditFatturaDiVendita::OnModificaTestata() {
     t.SetFiliale(filiale_->currentData().toInt());
   std::memset(t.bytes + kCodaRiservata, 0, sizeof t.bytes - kCodaRiservata);
   if (trasporto_->IsInitialized()) trasporto_->StoreDatiTrasporto();
+  datiFatt_->GetDatiFatturazione();
   if (m_nTipoDocVendita != DOCVEN_ACCOMPAGNATORIA) {
     std::memset(Trasporto(t)->bytes, 0, sizeof Trasporto(t)->bytes);
     std::memset(Trasporto(m_TestataSalvata)->bytes, 0, sizeof Trasporto(m_TestataSalvata)->bytes);
@@ -435,6 +446,7 @@ void CEditFatturaDiVendita::CaricaCliente() {
   tag_DFC dfc;
   dfc.SetNumeroAnagrafica(m_Anagrafica.Numero());
   if (gCommonRecord.GetRecordAnaFat(&dfc)) m_Testata.SetAnaFat(dfc);
+  MostraDatiFatturazione();
   {
     QSignalBlocker b(filiale_);
     CCommonCombo().FillComboFiliali(m_Anagrafica.Numero(), filiale_, -1);
@@ -495,6 +507,7 @@ void CEditFatturaDiVendita::OnFieldSearch(int which) {
       tag_DFC dfc;
       dfc.SetNumeroAnagrafica(m_Anagrafica.Numero());
       if (gCommonRecord.GetRecordAnaFat(&dfc)) m_Testata.SetAnaFat(dfc);
+      MostraDatiFatturazione();
       {
         QSignalBlocker b(filiale_);
         CCommonCombo().FillComboFiliali(m_Anagrafica.Numero(), filiale_, ocl.Filiale());
@@ -507,6 +520,30 @@ void CEditFatturaDiVendita::OnFieldSearch(int which) {
       }
     }
   }
+}
+
+void CEditFatturaDiVendita::MostraDatiFatturazione() {
+  const bool prima = caricando_;
+  caricando_ = true;
+  datiFatt_->SetDatiFatturazione(m_Testata.bytes + kDatiFatturazione, &spedizioni_, &condizioni_, &zone_);
+  caricando_ = prima;
+}
+
+void CEditFatturaDiVendita::OnNuovaFiliale() {
+  if (m_nModo == EDIT_CANCELLAZIONE || m_Anagrafica.Numero() == 0) return;
+  const int32_t cliente = m_Anagrafica.Numero();
+  int32_t nuova = 0;
+  CEditFiliale dlg(this);
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  dlg.m_pNumeroAnagrafica = &cliente;
+  dlg.m_pNuovoNumero = &nuova;
+  if (dlg.DoModal() != win::IDOK) return;
+  {
+    QSignalBlocker b(filiale_);
+    CCommonCombo().FillComboFiliali(cliente, filiale_, nuova);
+  }
+  CCommonCombo().FillComboNote(m_Anagrafica.bytes, note_);
+  OnModificaTestata();
 }
 
 bool CEditFatturaDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* event) {

@@ -16,6 +16,7 @@
 #include "RecordsTabelle.h"
 
 class CXTabCtrl;
+class CEditAnaDatiFatturazione;
 class CDettagliFatturaVendita;
 class CEditFatturaDiVenditaCIG;
 class CEditBolleDatiTrasporto;
@@ -62,6 +63,8 @@ class CEditFatturaDiVendita : public win::CDialog {
   void OnLostFocusNumeroOrdine();
   void OnLostFocusDataOrdine();
   void OnFieldSearch(int which);
+  // "+" beside the branch: a new branch of the customer, then selected.
+  void OnNuovaFiliale();
   // 1 when the header was saved (or nothing needed saving).
   int MemorizzaTestata();
   void StampaFattura();
@@ -70,6 +73,7 @@ class CEditFatturaDiVendita : public win::CDialog {
   // The pages, for the owner's callers and tests.
   CXTabCtrl* Tab() const { return tab_; }
   CDettagliFatturaVendita* Dettagli() const { return dettagli_; }
+  CEditAnaDatiFatturazione* PaginaDatiFatturazione() const { return datiFatt_; }
   CEditFatturaDiVenditaCIG* PaginaCIG() const { return cig_; }
   CEditBolleDatiTrasporto* PaginaTrasporto() const { return trasporto_; }
   CEditFatturaDiVenditaScadenze* PaginaScadenze() const { return scadenze_; }
@@ -95,9 +99,12 @@ class CEditFatturaDiVendita : public win::CDialog {
   void MostraTestata();
   void CaricaOrdine();
   void Esci(int risultato);
+  // Shows the header's invoicing-data block on its pages.
+  void MostraDatiFatturazione();
 
   CXTabCtrl* tab_ = nullptr;
   CDettagliFatturaVendita* dettagli_ = nullptr;
+  CEditAnaDatiFatturazione* datiFatt_ = nullptr;
   CEditFatturaDiVenditaCIG* cig_ = nullptr;
   CEditBolleDatiTrasporto* trasporto_ = nullptr;
   CEditFatturaDiVenditaScadenze* scadenze_ = nullptr;
@@ -108,6 +115,9 @@ class CEditFatturaDiVendita : public win::CDialog {
   QLabel* stampata_ = nullptr;
   QLabel* stato_ = nullptr;
   bool caricando_ = false;
+  tag_TabTSPD spedizioni_;
+  tag_TabRINT condizioni_;
+  tag_TabZONE zone_;
   int tipoIniziale_ = 0;
   int modoIniziale_ = 0;
 };

@@ -1,0 +1,80 @@
+// CDettagliBolla: what the "Dettagli" pages of the sales and purchase
+// delivery-note edits share: the paged list of the note's lines with its
+// columns (widths kept in the profile, section "FAT"), the reload on the
+// line last touched, Enter to change a line, Escape back to the header,
+// and the opening of the line edit with the header it works on.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "CommonRoutines.h"
+#include "MyListCtrl.h"
+#include "RecordListDlg.h"
+#include "RecordsTabelle.h"
+#include "WinTypes.h"
+
+// One list column: heading, alignment, profile entry of its width, default width.
+struct ColonnaDettaglio {
+  const char* titolo;
+  int formato;
+  const char* profilo;
+  int larghezza;
+};
+
+class CDettagliBolla : public CRecordListDlg {
+  Q_OBJECT
+ public:
+  bool OnInitDialog() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+
+  void RefreshDettagli();
+  void SalvaLarghezzeColonne();
+  virtual void EditDettaglio(int modo) = 0;
+
+  tag_TabF1* m_pParametriFatturazione = nullptr;
+  int* m_pModo = nullptr;
+  int16_t m_nRigaCorrente = 1;
+
+ protected:
+  CDettagliBolla(QWidget* parent, const ColonnaDettaglio* colonne, int numeroColonne, int file);
+
+  // The key of the note shown; false when there is none.
+  virtual bool Chiave(double* data, int32_t* numero) const = 0;
+  // The header field that Escape returns to.
+  virtual QWidget* CampoTestata() const = 0;
+
+  // Opens the line edit on a new line or the selected one, with the
+  // header it works on; reloads after an OK and lets the owner show the
+  // new totals in any case.
+  template <class TEdit, class TTestata, class TOwner>
+  void ApriDettaglio(int modo, TTestata* testata, TTestata* salvata, TOwner* owner) {
+    TEdit edit(this);
+    if (modo != EDIT_INSERIMENTO) {
+      if (m_pList->GetCurRow() < 0) return;
+      std::memcpy(edit.m_Dettaglio.bytes, m_pList->GetRowRecord(-1), sizeof edit.m_Dettaglio.bytes);
+    }
+    edit.m_nModo = modo;
+    edit.m_pParametriFatturazione = m_pParametriFatturazione;
+    edit.m_pTestata = testata;
+    edit.m_pTestataSalvata = salvata;
+    edit.m_pModoTestata = m_pModo;
+    edit.m_pRigaCorrente = &m_nRigaCorrente;
+    if (edit.DoModal() == win::IDOK) RefreshDettagli();
+    if (owner) {
+      owner->MostraTotali(*testata, true);
+      owner->OnModificaTestata();
+      if (owner->m_MostraTotaliLista) owner->m_MostraTotaliLista(*testata);
+    }
+  }
+
+  void BuildKey(unsigned char* keyBuffer) override;
+  int CheckRange(const unsigned char* record) override;
+  int RunEditDialog(int, unsigned char*) override { return 0; }
+
+ private:
+  const ColonnaDettaglio* m_pColonne;
+  int m_nColonne;
+  int m_nFile;
+  bool m_bCreata = false;
+};

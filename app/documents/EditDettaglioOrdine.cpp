@@ -1,0 +1,346 @@
+// The shared part of the order line edits.
+#include "EditDettaglioOrdine.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "FieldPort.h"
+#include "ListMessages.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+
+template <class TRiga, class TTestata>
+CEditDettaglioOrdine<TRiga, TTestata>::CEditDettaglioOrdine(QWidget* parent) : CEditRigaDocumento(parent) {}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::Campo(QGridLayout* grid, int id, const char* label, const char* type,
+                                                  int width, int row, int col, int span) {
+  if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, col);
+  grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), row, col + 1, 1, span);
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::Bottone(QGridLayout* grid, int id, const char* text, const char* tip,
+                                                    int row, int col) {
+  auto* b = new QPushButton(QString::fromUtf8(text), this);
+  b->setToolTip(QString::fromUtf8(tip));
+  b->setAutoDefault(false);
+  b->setFocusPolicy(Qt::NoFocus);
+  SetDlgItem(id, b);
+  grid->addWidget(b, row, col);
+}
+
+template <class TRiga, class TTestata>
+QGridLayout* CEditDettaglioOrdine<TRiga, TTestata>::CreaCampi(QVBoxLayout* outer, bool bottoniTesto) {
+  auto* grid = new QGridLayout();
+  outer->addLayout(grid);
+  Campo(grid, kArticolo, "Articolo", "Integer", 8, 0, 0);
+  Campo(grid, kCodice, "", "Alpha", 20, 0, 2);
+  Bottone(grid, kCercaArticolo, "...", "Ricerca articolo", 0, 4);
+  Campo(grid, kBarCode, "CodBar", "Alpha", 13, 0, 5);
+  Campo(grid, kDescrizione, "Descrizione", "Alpha", 40, 1, 0, 3);
+  if (bottoniTesto) Bottone(grid, kCercaTesto, "T", "Cerca testo", 1, 4);
+  grid->addWidget(new QLabel("Desc.Agg.", this), 2, 0);
+  m_pDesAgg = new QPlainTextEdit(this);
+  m_pDesAgg->setFixedHeight(54);
+  m_pDesAgg->setTabChangesFocus(true);
+  SetDlgItem(kDesAgg, m_pDesAgg);
+  grid->addWidget(m_pDesAgg, 2, 1, 1, 3);
+  if (bottoniTesto) Bottone(grid, kCercaTestoAgg, "T", "Cerca testo", 2, 4);
+  Campo(grid, kUM, "Unità di misura", "Alpha", 2, 3, 0);
+  Campo(grid, kQuantita, "Quantità", "Real 3", 12, 3, 2);
+  Campo(grid, kPrezzo, "Prezzo", "Real 3", 14, 3, 5);
+  Campo(grid, kSconto1, "% Sco.", "Real 2", 6, 4, 0);
+  Campo(grid, kSconto2, "% Sco.", "Real 2", 6, 4, 2);
+  Campo(grid, kAumento, "% Aum.", "Real 2", 6, 4, 5);
+  Campo(grid, kCausaleIVA, "Causale IVA", "Alpha", 12, 5, 0);
+  Bottone(grid, kCercaCausale, "...", "Ricerca causale IVA", 5, 2);
+  Campo(grid, kAliquota, "%", "Real 2", 6, 5, 3);
+  Campo(grid, kEsenzione, "Esenzione", "Integer", 3, 5, 5);
+  Campo(grid, kDesEsenzione, "", "Alpha", 20, 6, 5);
+  Campo(grid, kDataConsegna, "Data Consegna", "Date DD MM YYYY", 10, 6, 0);
+  Campo(grid, kConsegnato, "Quantità consegnata", "Real 3", 12, 6, 2);
+  return grid;
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::CreaFondo(QVBoxLayout* outer) {
+  auto* bottom = new QHBoxLayout();
+  m_pStato = new QLabel(this);
+  SetDlgItem(kStato, m_pStato);
+  bottom->addWidget(m_pStato, 1);
+  auto* ok = new QPushButton("OK", this);
+  ok->setToolTip("Conferma");
+  ok->setEnabled(false);
+  auto* esci = new QPushButton("Esci", this);
+  esci->setToolTip("Esci dal programma");
+  for (QPushButton* b : {ok, esci}) b->setAutoDefault(false);
+  SetDlgItem(win::IDOK, ok);
+  SetDlgItem(win::IDCANCEL, esci);
+  bottom->addWidget(ok);
+  bottom->addWidget(esci);
+  outer->addLayout(bottom);
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::CollegaEventi() {
+  for (int id : {kArticolo, kBarCode, kCodice, kDescrizione, kQuantita, kPrezzo, kSconto1, kSconto2, kAumento,
+                 kCausaleIVA, kAliquota, kDataConsegna, kConsegnato})
+    OnEvent(id, win::kEventChange, [this] { OnModificaDettaglio(); });
+  connect(m_pDesAgg, &QPlainTextEdit::textChanged, this, [this] { OnModificaDettaglio(); });
+  OnEvent(kArticolo, win::kEventLostFocus, [this] { OnLostFocusArticolo(); });
+  OnEvent(kDescrizione, win::kEventLostFocus, [this] { OnLostFocusArticolo(); });
+  OnEvent(kBarCode, win::kEventLostFocus, [this] { OnLostFocusBarCode(); });
+  OnEvent(kCodice, win::kEventLostFocus, [this] { OnLostFocusCodiceArticolo(); });
+  OnCommandId(kCercaArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kCercaCausale, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
+  OnCommandId(kCercaMovimento, [this] { OnSelezionaMovimento(); });
+  OnMessage(WM_LIST_F2, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    PostMessage(WM_FIELD_SEARCH, 6, 0);
+    return 0;
+  });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+    OnFieldSearch(static_cast<int>(w), static_cast<int>(l));
+    return 0;
+  });
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioOrdine<TRiga, TTestata>::OnInitDialog() {
+  std::string caption = Titolo();
+  AppendEditModeText(caption, m_nModo);
+  setWindowTitle(QString::fromStdString(caption));
+  PreparaCampi();
+  m_Articolo.Clear();
+  if (m_nModo != EDIT_INSERIMENTO) {
+    TRiga letta = m_Dettaglio;
+    if (LeggiRiga(&letta)) {
+      m_Dettaglio = letta;
+      if (m_Dettaglio.Articolo() != 0) {
+        m_Articolo.SetNumero(m_Dettaglio.Articolo());
+        if (!gCommonRecord.GetRecordArticolo(&m_Articolo)) m_Articolo.Clear();
+      }
+    } else {
+      m_Dettaglio.Clear();
+    }
+  }
+  m_DettaglioSalvato = m_Dettaglio;
+  m_DettaglioArticolo = m_Dettaglio;
+  DopoLettura();
+  MostraDettaglio();
+  MostraImporti();
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    GetDlgItem(win::IDOK)->setEnabled(true);
+    m_pStato->setText("Cancellazione Dettaglio");
+  }
+  return true;
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::DoDataExchange(win::CDataExchange* pDX) {
+  TRiga& r = m_Dettaglio;
+  DDX_ZEFInputChars(pDX, kBarCode, r.BarCodePtr(), 13);
+  DDX_ZEFInputLong(pDX, kArticolo, r.bytes + 22);
+  DDX_ZEFInputChars(pDX, kCodice, r.CodiceArticoloPtr(), 20);
+  DDX_ZEFInputChars(pDX, kDescrizione, r.DescrizionePtr(), 40);
+  DDX_ZEFInputChars(pDX, kUM, r.UMPtr(), 2);
+  DDX_ZEFInputDouble(pDX, kQuantita, r.bytes + 101);
+  DDX_ZEFInputDouble(pDX, kPrezzo, r.bytes + 109);
+  DDX_ZEFInputDouble(pDX, kSconto1, r.bytes + 139);
+  DDX_ZEFInputDouble(pDX, kSconto2, r.bytes + 409);
+  DDX_ZEFInputDouble(pDX, kAumento, r.bytes + 147);
+  DDX_ZEFInputChars(pDX, kCausaleIVA, r.CausaleIVAPtr(), 12);
+  DDX_ZEFInputDouble(pDX, kAliquota, r.bytes + 129);
+  DDX_ZEFInputShort(pDX, kEsenzione, r.bytes + 137);
+  DDX_ZEFInputDate(pDX, kDataConsegna, r.bytes + 14);
+  if (pDX->m_bSaveAndValidate) {
+    r.SetDesAgg(win::QStringToCp1252(m_pDesAgg->toPlainText()));
+  } else {
+    QSignalBlocker block(m_pDesAgg);
+    m_pDesAgg->setPlainText(win::Cp1252ToQString(r.DesAggPtr(), 180));
+    CZEFInput::FromItem(this, kConsegnato).SetEditValue(r.Consegnato());
+  }
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::MostraDettaglio() {
+  m_bMostra = true;
+  UpdateData(false);
+  MostraAltri();
+  CZEFInput::FromItem(this, kNumeroMMA).SetEditValueLong(m_Dettaglio.NumeroMMA());
+  CZEFInput::FromItem(this, kRigaMMA).SetEditValueLong(m_Dettaglio.RigaMMA());
+  m_bMostra = false;
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::MostraImporti() {
+  const TRiga& r = m_Dettaglio;
+  CZEFInput::FromItem(this, kImponibile).SetEditValue(r.Importo());
+  CZEFInput::FromItem(this, kUnitario)
+      .SetEditValue(r.Quantita() != 0 ? gMath.AdjustDouble(r.Importo() / r.Quantita()) : 0);
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::OnModificaDettaglio() {
+  if (m_bMostra || !IsInitialized() || m_pTestata == nullptr) return;
+  m_Dettaglio.SetData(m_pTestata->Data());
+  m_Dettaglio.SetNumero(m_pTestata->Numero());
+  if (!UpdateData(true)) return;
+  CalcolaImporto();
+  const double residuo = gMath.AdjustDouble(m_Dettaglio.Quantita() - m_Dettaglio.Consegnato());
+  m_Dettaglio.SetResiduo(residuo < 0 ? 0 : residuo);
+  MostraImporti();
+  m_bModificato = std::memcmp(m_Dettaglio.bytes, m_DettaglioSalvato.bytes, TRiga::kSize) != 0;
+  if (m_nModo != EDIT_INSERIMENTO && (m_pTestata->Data() == 0 || m_pTestata->Numero() == 0)) m_bModificato = false;
+  GetDlgItem(win::IDOK)->setEnabled(m_bModificato || m_nModo == EDIT_CANCELLAZIONE);
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::CausaleEPrezzo(const char* causaleTestata, double prezzoArticolo,
+                                                           bool codifica, const tag_CAC& cac) {
+  TRiga& r = m_Dettaglio;
+  const char* causale = m_Articolo.CausaleIVAPtr();
+  if (causaleTestata && !IsNullField(causaleTestata, 12)) causale = causaleTestata;
+  std::memcpy(r.CausaleIVAPtr(), causale, 12);
+  tag_CIV civ;
+  if (!IsBlankField(r.CausaleIVAPtr(), 12) && gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
+    r.SetAliquotaIVA(civ.Aliquota());
+    r.SetEsenzione(civ.Esenzione());
+  }
+  r.SetPrezzo(prezzoArticolo);
+  if (codifica) {
+    if (cac.Prezzo() != 0) r.SetPrezzo(cac.Prezzo());
+    if (cac.Sconto1() != 0) r.SetSconto1(cac.Sconto1());
+    if (cac.Sconto2() != 0) r.SetSconto2(cac.Sconto2());
+    if (cac.Aumento() != 0) r.SetAumento(cac.Aumento());
+  }
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusArticolo() {
+  CZEFInput campo = CZEFInput::FromItem(this, kArticolo);
+  const int32_t numero = static_cast<int32_t>(campo.GetEditValue());
+  if (numero == 0) {
+    m_Dettaglio.SetArticolo(0);
+    m_DettaglioArticolo.SetArticolo(0);
+    return;
+  }
+  if (numero == m_DettaglioArticolo.Articolo()) return;
+  RecArt_T a;
+  a.SetNumero(numero);
+  if (gCommonRecord.GetRecordArticolo(&a)) {
+    m_Articolo = a;
+    ArticoloScelto();
+    CaricaArticolo();
+    OnModificaDettaglio();
+  } else {
+    campo.SetEditValueLong(m_DettaglioArticolo.Articolo());
+  }
+  if (m_bFocusQuantita)
+    if (QWidget* q = GetDlgItem(kQuantita)) q->setFocus();
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusBarCode() {
+  if (IsNullField(m_Dettaglio.BarCodePtr(), 13) ||
+      std::memcmp(m_Dettaglio.BarCodePtr(), m_DettaglioArticolo.BarCodePtr(), 13) == 0 ||
+      !TrovaArticolo(std::string(m_Dettaglio.BarCodePtr(), 13), 2))
+    return;
+  ArticoloScelto();
+  CaricaArticolo();
+  OnModificaDettaglio();
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusCodiceArticolo() {
+  if (IsNullField(m_Dettaglio.CodiceArticoloPtr(), 20) ||
+      std::memcmp(m_Dettaglio.CodiceArticoloPtr(), m_DettaglioArticolo.CodiceArticoloPtr(), 20) == 0 ||
+      !TrovaArticolo(std::string(m_Dettaglio.CodiceArticoloPtr(), 20), 1))
+    return;
+  ArticoloScelto();
+  CaricaArticolo();
+  OnModificaDettaglio();
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::OnFieldSearch(int quale, int come) {
+  auto f = [this](int id) { return CZEFInput::FromItem(this, id); };
+  if (quale == 0) {
+    CZEFInput bar = f(kBarCode), num = f(kArticolo), cod = f(kCodice), des = f(kDescrizione);
+    const std::string codice = come == 1 ? orv::FieldGetText(&cod) : std::string();
+    const std::string barcode = come == 2 ? orv::FieldGetText(&bar) : std::string();
+    RecArt_T a;
+    if (gCommonTabelle.SelectArticolo(static_cast<int32_t>(num.GetEditValue()), barcode.empty() ? nullptr : barcode.c_str(),
+                                      codice.empty() ? nullptr : codice.c_str(), &a, &bar, &num, &cod, &des)) {
+      m_Articolo = a;
+      ArticoloScelto();
+      CaricaArticolo();
+    }
+  } else if (quale == 1) {
+    CZEFInput cau = f(kCausaleIVA), ali = f(kAliquota), ese = f(kEsenzione), des = f(kDesEsenzione);
+    tag_CIV civ;
+    std::memcpy(civ.CodicePtr(), m_Dettaglio.CausaleIVAPtr(), 12);
+    gCommonTabelle.SelectCausaleIVA(&civ, &cau, nullptr, &ali, &ese, &des);
+  } else if (quale == 6) {
+    ScegliTesto(kDescrizione, m_pDesAgg, come);
+  }
+  OnModificaDettaglio();
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::OnSelezionaMovimento() {
+  tag_MMA mov;
+  if (!ScegliMovimento(m_Dettaglio.NumeroMMA(), m_Dettaglio.RigaMMA(), m_Dettaglio.Articolo(), &mov)) return;
+  m_Dettaglio.SetNumeroMMA(mov.Numero());
+  m_Dettaglio.SetRigaMMA(mov.Riga());
+  CZEFInput::FromItem(this, kNumeroMMA).SetEditValueLong(mov.Numero());
+  CZEFInput::FromItem(this, kRigaMMA).SetEditValueLong(mov.Riga());
+  OnModificaDettaglio();
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioOrdine<TRiga, TTestata>::Salva() {
+  const int ok = m_nModo == EDIT_INSERIMENTO ? Inserisci() : Aggiorna();
+  if (!ok) return false;
+  m_DettaglioSalvato = m_Dettaglio;
+  if (m_pTestataSalvata) *m_pTestataSalvata = *m_pTestata;
+  if (m_pRigaCorrente) *m_pRigaCorrente = m_Dettaglio.Riga();
+  return true;
+}
+
+template <class TRiga, class TTestata>
+CEditRigaDocumento::Esito CEditDettaglioOrdine<TRiga, TTestata>::Cancella() {
+  TRiga riga = m_DettaglioSalvato;
+  if (!Elimina(&riga)) return Esito::Errore;
+  if (m_pTestataSalvata) *m_pTestataSalvata = *m_pTestata;
+  if (m_pRigaCorrente) *m_pRigaCorrente = riga.Riga();
+  return Esito::Fatto;
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioOrdine<TRiga, TTestata>::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  if (event->key() == Qt::Key_F1) {
+    PostaRicerca(target, {{kArticolo, 0, 0}, {kCodice, 0, 1}, {kBarCode, 0, 2}, {kDescrizione, 0, 0},
+                          {kCausaleIVA, 1, 0}});
+    RicercheF1(target);
+  } else if (event->key() == Qt::Key_F2) {
+    PostaRicerca(target, {{kDescrizione, 6, 0}, {kDesAgg, 6, 1}});
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}
+
+template class CEditDettaglioOrdine<tag_DOC, tag_OCL>;
+template class CEditDettaglioOrdine<tag_DOF, tag_OFO>;

@@ -1,0 +1,97 @@
+// The shared part of the order and delivery-note line edits.
+#include "EditRigaDocumento.h"
+
+#include <QPlainTextEdit>
+
+#include "CommonRecord.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "ListMessages.h"
+#include "SelectionDialogs.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+
+namespace {
+
+const char* const kNonMemorizzato = "Attenzione!\nIl dettaglio non è stato memorizzato."_cp;
+const char* const kNonCancellato = "Attenzione!\nIl dettaglio non è stato cancellato."_cp;
+
+}  // namespace
+
+CEditRigaDocumento::CEditRigaDocumento(QWidget* parent) : win::CDialog(parent) {}
+
+void CEditRigaDocumento::OnOK() {
+  OnModificaDettaglio();
+  if (!m_bModificato && m_nModo != EDIT_CANCELLAZIONE) return;
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    if (AskConfirmDelete() == win::IDYES) {
+      const Esito esito = Cancella();
+      if (esito == Esito::Errore) ShowError(kNonCancellato);
+      if (esito != Esito::Fatto) return;
+    }
+    EndDialog(win::IDOK);
+    return;
+  }
+  const int risposta = AskSaveChanges();
+  if (risposta == win::IDCANCEL) return;
+  if (risposta == win::IDNO) {
+    EndDialog(win::IDOK);
+    return;
+  }
+  if (!Salva()) {
+    ShowError(kNonMemorizzato);
+    return;
+  }
+  EndDialog(win::IDOK);
+}
+
+void CEditRigaDocumento::OnCancel() {
+  OnModificaDettaglio();
+  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
+    OnOK();
+    return;
+  }
+  m_bModificato = false;
+  EndDialog(win::IDCANCEL);
+}
+
+bool CEditRigaDocumento::InCampo(int id, QWidget* target) const {
+  QWidget* f = GetDlgItem(id);
+  return f && (f == target || f->isAncestorOf(target));
+}
+
+void CEditRigaDocumento::PostaRicerca(QWidget* target, std::initializer_list<TastoRicerca> mappa) {
+  for (const TastoRicerca& t : mappa)
+    if (InCampo(t.id, target)) PostMessage(WM_FIELD_SEARCH, t.campo, t.modo);
+}
+
+bool CEditRigaDocumento::TrovaArticolo(const std::string& chiave, int modo) {
+  RecArt_T a;
+  if (modo == 2) a.SetBarCode(chiave);
+  else a.SetCodice(chiave);
+  if (!gCommonRecord.CheckRecordArticolo(&a, modo)) return false;
+  m_Articolo = a;
+  return true;
+}
+
+bool CEditRigaDocumento::ScegliMovimento(int32_t numero, int16_t riga, int32_t articolo, tag_MMA* scelto) {
+  scelto->SetNumero(numero);
+  scelto->SetRiga(riga);
+  SelectionRequest request;
+  request.parent = this;
+  request.record = scelto;
+  if (RunSelectionDialog("CMovimentiDiMagazzino", request) != win::IDOK) return false;
+  if (scelto->Articolo() != articolo) {
+    ShowWarning("L'articolo del dettaglio è diverso da quello del movimento.\nControllare!"_cp);
+    return false;
+  }
+  return true;
+}
+
+void CEditRigaDocumento::ScegliTesto(int idDescrizione, QPlainTextEdit* desAgg, int modo) {
+  tag_TXT t;
+  if (!gCommonTabelle.SelectTesto(nullptr, &t)) return;
+  const std::string rif = FormatStr("@%-.16s", t.Codice().c_str());
+  if (modo == 0) CZEFInput::FromItem(this, idDescrizione).SetEditText(rif, 40);
+  else desAgg->setPlainText(win::Cp1252ToQString(rif.data(), rif.size()));
+}
