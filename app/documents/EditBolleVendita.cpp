@@ -466,13 +466,8 @@ void CEditBolleVendita::MostraDatiFatturazione() {
 
 void CEditBolleVendita::OnNuovaFiliale() {
   if (m_nModo == EDIT_CANCELLAZIONE || m_Anagrafica.Numero() == 0) return;
-  const int32_t cliente = m_Anagrafica.Numero();
-  int32_t nuova = 0;
-  CEditFiliale dlg(this);
-  dlg.m_nModo = EDIT_INSERIMENTO;
-  dlg.m_pNumeroAnagrafica = &cliente;
-  dlg.m_pNuovoNumero = &nuova;
-  if (dlg.DoModal() != win::IDOK) return;
+  const int32_t nuova = names::InserisciFiliale(this, m_Anagrafica.Numero());
+  if (nuova == 0) return;
   CCommonCombo combo;
   combo.FillComboFiliali(m_Anagrafica.Numero(), m_pFiliale, nuova);
   combo.FillComboNote(m_Anagrafica.bytes, m_pNote);

@@ -391,40 +391,30 @@ void CEditDettaglioFatturaDiVendita::OnLostFocusArticolo() {
   if (numero == m_DettaglioArticolo.Articolo()) return;
   RecArt_T art;
   art.SetNumero(numero);
-  if (gCommonRecord.GetRecordArticolo(&art)) {
-    m_Articolo = art;
-    CaricaArticolo();
-    OnModificaDettaglio();
-    GotoDlgCtrl(GetDlgItem(kQuantita));
-  } else {
-    Campo(kArticolo).SetEditValueLong(m_DettaglioArticolo.Articolo());
-  }
+  if (gCommonRecord.GetRecordArticolo(&art)) UsaArticolo(art);
+  else Campo(kArticolo).SetEditValueLong(m_DettaglioArticolo.Articolo());
 }
 
-void CEditDettaglioFatturaDiVendita::OnLostFocusBarCode() {
-  const std::string v = Campo(kBarCode).GetEditText();
-  if (v.empty() || v == m_DettaglioArticolo.BarCode()) return;
-  RecArt_T art;
-  art.SetBarCode(v);
-  if (gCommonRecord.CheckRecordArticolo(&art, 2)) {
-    m_Articolo = art;
-    CaricaArticolo();
-    OnModificaDettaglio();
-    GotoDlgCtrl(GetDlgItem(kQuantita));
-  }
+void CEditDettaglioFatturaDiVendita::UsaArticolo(const RecArt_T& art) {
+  m_Articolo = art;
+  CaricaArticolo();
+  OnModificaDettaglio();
+  GotoDlgCtrl(GetDlgItem(kQuantita));
 }
+
+void CEditDettaglioFatturaDiVendita::CercaArticoloPer(int campo, const std::string& attuale, int chiave) {
+  const std::string v = Campo(campo).GetEditText();
+  if (v.empty() || v == attuale) return;
+  RecArt_T art;
+  if (chiave == 2) art.SetBarCode(v);
+  else art.SetCodice(v);
+  if (gCommonRecord.CheckRecordArticolo(&art, chiave)) UsaArticolo(art);
+}
+
+void CEditDettaglioFatturaDiVendita::OnLostFocusBarCode() { CercaArticoloPer(kBarCode, m_DettaglioArticolo.BarCode(), 2); }
 
 void CEditDettaglioFatturaDiVendita::OnLostFocusCodiceArticolo() {
-  const std::string v = Campo(kCodice).GetEditText();
-  if (v.empty() || v == m_DettaglioArticolo.CodiceArticolo()) return;
-  RecArt_T art;
-  art.SetCodice(v);
-  if (gCommonRecord.CheckRecordArticolo(&art, 1)) {
-    m_Articolo = art;
-    CaricaArticolo();
-    OnModificaDettaglio();
-    GotoDlgCtrl(GetDlgItem(kQuantita));
-  }
+  CercaArticoloPer(kCodice, m_DettaglioArticolo.CodiceArticolo(), 1);
 }
 
 void CEditDettaglioFatturaDiVendita::OnLostFocusCausaleIVA() {

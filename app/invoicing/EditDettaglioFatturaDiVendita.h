@@ -68,6 +68,10 @@ class CEditDettaglioFatturaDiVendita : public win::CDialog {
   static constexpr int kMMA = 1648, kRigaMMA = 1655, kCercaMMA = 1232, kStato = 1323;
 
  private:
+  // An article found: it fills the line and the focus goes to the quantity.
+  void UsaArticolo(const RecArt_T& art);
+  // The article of the code (chiave 1) or barcode (2) typed in the field, when it changed.
+  void CercaArticoloPer(int campo, const std::string& attuale, int chiave);
   CZEFInput Campo(int id) const;
   void Leggi();
   int Memorizza();

@@ -531,16 +531,11 @@ void CEditFatturaDiVendita::MostraDatiFatturazione() {
 
 void CEditFatturaDiVendita::OnNuovaFiliale() {
   if (m_nModo == EDIT_CANCELLAZIONE || m_Anagrafica.Numero() == 0) return;
-  const int32_t cliente = m_Anagrafica.Numero();
-  int32_t nuova = 0;
-  CEditFiliale dlg(this);
-  dlg.m_nModo = EDIT_INSERIMENTO;
-  dlg.m_pNumeroAnagrafica = &cliente;
-  dlg.m_pNuovoNumero = &nuova;
-  if (dlg.DoModal() != win::IDOK) return;
+  const int32_t nuova = names::InserisciFiliale(this, m_Anagrafica.Numero());
+  if (nuova == 0) return;
   {
     QSignalBlocker b(filiale_);
-    CCommonCombo().FillComboFiliali(cliente, filiale_, nuova);
+    CCommonCombo().FillComboFiliali(m_Anagrafica.Numero(), filiale_, nuova);
   }
   CCommonCombo().FillComboNote(m_Anagrafica.bytes, note_);
   OnModificaTestata();

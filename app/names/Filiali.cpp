@@ -123,6 +123,15 @@ std::unique_ptr<CListaPerAnagrafica> MakeFiliali(QWidget* parent) {
   return page;
 }
 
+int32_t InserisciFiliale(QWidget* parent, int32_t anagrafica) {
+  int32_t nuova = 0;
+  CEditFiliale dlg(parent);
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  dlg.m_pNumeroAnagrafica = &anagrafica;
+  dlg.m_pNuovoNumero = &nuova;
+  return dlg.DoModal() == win::IDOK ? nuova : 0;
+}
+
 }  // namespace names
 
 CEditFiliale::CEditFiliale(QWidget* parent) : CTableEditDlg(names::EditFiliale(), parent) {

@@ -14,6 +14,7 @@
 #include "BtrTesting.h"
 #include "CommonRoutines.h"
 #include "DettagliBollaVendita.h"
+#include "EditAnaDatiFatturazione.h"
 #include "EditBolleVendita.h"
 #include "EditDettaglioBolleVendita.h"
 #include "ModalRunner.h"
@@ -21,6 +22,7 @@
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
 
 namespace {
 
@@ -104,6 +106,39 @@ TEST_F(EditBolleVenditaTest, TheFirstLineStoresTheNoteWithTheCountersNumber) {
   EXPECT_TRUE(edit->m_pTab->IsTabEnabled(0));
   ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, edit->m_Testata.Data(), 42), 1);
   EXPECT_EQ(letta.RifOrdineCliente(), Cp("Città 5"));
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(EditBolleVenditaTest, InvoicingDataChangedOnItsPageIsStoredAndShownOnReopen) {
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  EXPECT_EQ(edit->m_pTab->GetPage(1), edit->m_pDatiFatturazione);
+  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+  edit->OnLostFocusCliente();
+  CEditAnaDatiFattPag1* pagina = edit->m_pDatiFatturazione->m_pPag1;
+  EXPECT_EQ(F(pagina, CEditAnaDatiFattPag1::kPagamento).GetEditText().substr(0, 2), "RD")
+      << "the page shows the customer's invoicing data";
+  RigaDaTastiera(runner, kArtA, 1);
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  ASSERT_EQ(edit->m_nModo, EDIT_MODIFICA);
+  EXPECT_FALSE(edit->m_bModificato);
+
+  CZEFInput note = F(pagina, CEditAnaDatiFattPag1::kNote);
+  note.SetEditText(Cp("Scarico in Città, caffè al bar"), 55);
+  note.Control()->Change();
+  EXPECT_TRUE(edit->m_bModificato);
+  ASSERT_TRUE(edit->MemorizzaTestata());
+  tag_BDV letta;
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, edit->m_Testata.Data(), edit->m_Testata.Numero()), 1);
+  EXPECT_EQ(letta.AnaFat().Note(), Cp("Scarico in Città, caffè al bar"));
+  edit.reset();
+
+  buffer = letta;
+  auto riaperta = Apri(EDIT_MODIFICA, &buffer);
+  EXPECT_EQ(F(riaperta->m_pDatiFatturazione->m_pPag1, CEditAnaDatiFattPag1::kNote).GetEditText(),
+            Cp("Scarico in Città, caffè al bar"));
+  EXPECT_FALSE(riaperta->m_bModificato) << "showing the page changes nothing";
   EXPECT_DATA_SOUND();
 }
 

@@ -11,16 +11,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
 
 #include "CommonFDV.h"
 #include "ContabilitaFixture.h"
 #include "DettagliFatturaVendita.h"
+#include "EditAnaDatiFatturazione.h"
 #include "EditDettaglioFatturaDiVendita.h"
 #include "EditFatturaDiVendita.h"
 #include "EditFatturaDiVenditaPagine.h"
 #include "EditPagamentoFattura.h"
 #include "EditScadenza.h"
+#include "Filiali.h"
 #include "MagKey.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
@@ -445,3 +448,65 @@ TEST_F(ScenarioFatturaTest, PaymentsAndDueDatesEditedFromThePagesKeepPaidEqualTo
 }
 
 }  // namespace
+
+TEST_F(ScenarioFatturaTest, InvoicingDataChangedOnItsPageIsStoredAndShownOnReopen) {
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  Cliente(dlg, kCliente);
+  CEditAnaDatiFattPag1* pagina = dlg.PaginaDatiFatturazione()->m_pPag1;
+  EXPECT_EQ(CZEFInput::FromItem(pagina, CEditAnaDatiFattPag1::kPagamento).GetEditText(), "BB 30")
+      << "the page shows the customer's invoicing data";
+  NuovaRiga(dlg, "Caffè in grani", 2, 10, 22);
+  ASSERT_EQ(dlg.m_nModo, EDIT_MODIFICA);
+  EXPECT_FALSE(dlg.GetDlgItem(win::IDOK)->isEnabled());
+
+  Scrivi(pagina, CEditAnaDatiFattPag1::kNote, "Consegna in Città, porta del caffè", 55);
+  EXPECT_TRUE(dlg.m_bModificato);
+  EXPECT_EQ(dlg.GetDlgItemText(CEditFatturaDiVendita::kStato), "Memorizzare le variazioni");
+  ASSERT_EQ(dlg.MemorizzaTestata(), 1) << ::testing::PrintToString(box_.Texts());
+  tag_FDV letto;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&letto, dlg.m_Testata.Data(), dlg.m_Testata.Numero()), 1);
+  EXPECT_EQ(letto.AnaFat().Note(), "Consegna in Città, porta del caffè"_cp);
+  EXPECT_EQ(letto.AnaFat().Pagamento(), "BB 30");
+  dlg.reject();
+
+  CEditFatturaDiVendita di_nuovo;
+  record_ = letto;
+  Apri(di_nuovo, EDIT_MODIFICA, DOCVEN_FATTURA, &record_);
+  EXPECT_EQ(CZEFInput::FromItem(di_nuovo.PaginaDatiFatturazione()->m_pPag1, CEditAnaDatiFattPag1::kNote).GetEditText(),
+            "Consegna in Città, porta del caffè"_cp);
+  EXPECT_FALSE(di_nuovo.m_bModificato) << "showing the page changes nothing";
+  di_nuovo.reject();
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(EditFatturaTest, NewBranchButtonAddsABranchForTheCustomerAndSelectsIt) {
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  win::ScopedScriptedModalRunner runner;
+  dlg.OnNuovaFiliale();
+  EXPECT_TRUE(runner.runs.empty()) << "no branch without a customer";
+
+  Cliente(dlg, kCliente);
+  runner.Expect([&](QDialog& d) {
+    auto& f = static_cast<CEditFiliale&>(d);
+    EXPECT_EQ(CZEFInput::FromItem(&f, CEditFiliale::kNumero).GetEditValue(), 1);
+    Scrivi(&f, CEditFiliale::kFiliale, "Magazzino di Forlì", 40);
+    f.ControllaModifiche();
+    box_.Answer(win::IDYES);  // "Memorizzo le variazioni ?"
+    f.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  dlg.OnNuovaFiliale();
+  EXPECT_EQ(runner.unexpected, 0);
+  auto* combo = dlg.Item<QComboBox>(CEditFatturaDiVendita::kFiliale);
+  ASSERT_GE(combo->currentIndex(), 0);
+  EXPECT_EQ(combo->currentData().toInt(), 1);
+  EXPECT_NE(combo->currentText().indexOf(QString::fromUtf8("Magazzino di Forlì")), -1);
+  EXPECT_EQ(dlg.m_Testata.Filiale(), 1);
+  tag_FIL f;
+  f.SetNumeroAnagrafica(kCliente);
+  f.SetNumeroFiliale(1);
+  EXPECT_EQ(gCommonRecord.GetRecordFiliale(&f), 1);
+  dlg.reject();
+}
