@@ -39,10 +39,9 @@ bool Diversi(const tag_OCL& a, const tag_OCL& b) { return std::memcmp(a.bytes, b
 
 }  // namespace
 
-CEditOrdineCliente::CEditOrdineCliente(QWidget* parent) : win::CDialog(parent) {
+CEditOrdineCliente::CEditOrdineCliente(QWidget* parent) : CEditTestataOrdine(parent) {
   m_Testata.Clear();
   m_TestataSalvata.Clear();
-  m_Anagrafica.Clear();
   auto* outer = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   outer->addLayout(grid);
@@ -144,11 +143,7 @@ CEditOrdineCliente::CEditOrdineCliente(QWidget* parent) : win::CDialog(parent) {
 
 CEditOrdineCliente::~CEditOrdineCliente() = default;
 
-void CEditOrdineCliente::MostraCaption() {
-  std::string caption = "Edit Ordine Cliente - ";
-  AppendEditModeText(caption, m_nModo);
-  setWindowTitle(QString::fromStdString(caption));
-}
+void CEditOrdineCliente::MostraCaption() { CEditTestataOrdine::MostraCaption("Edit Ordine Cliente - "); }
 
 bool CEditOrdineCliente::OnInitDialog() {
   MostraCaption();
@@ -255,19 +250,7 @@ void CEditOrdineCliente::OnModificaTestata() {
   m_Testata.SetNotaTotale(win::QStringToCp1252(m_pNotaTotale->toPlainText()));
   std::memset(m_Testata.bytes + kCoda, 0, tag_OCL::kSize - kCoda);
   LeggiDatiFatturazioneOrdine(m_pDatiFatturazione);
-  const bool diversa = Diversi(m_Testata, m_TestataSalvata);
-  if (m_Testata.Cliente() == 0 || (m_nModo != EDIT_INSERIMENTO && diversa)) {
-    if (m_nModo == EDIT_MODIFICA) {
-      m_pStato->setText("Memorizzare le variazioni per accedere ai dettagli");
-      m_pMemorizza->setEnabled(true);
-      m_pMemorizza->show();
-    }
-    m_pTab->EnableTab(0, false);
-  } else if (m_nModo != EDIT_CANCELLAZIONE) {
-    m_pTab->EnableTab(0, true);
-  }
-  m_bModificato = diversa;
-  GetDlgItem(win::IDOK)->setEnabled(m_bModificato || m_nModo == EDIT_CANCELLAZIONE);
+  AggiornaAccesso(m_Testata.Cliente() == 0, Diversi(m_Testata, m_TestataSalvata));
 }
 
 void CEditOrdineCliente::OnLostFocusData() {
@@ -279,30 +262,13 @@ void CEditOrdineCliente::OnLostFocusData() {
       return;
     }
     m_Testata.SetNumero(numero);
-    m_bMostra = true;
-    CZEFInput::FromItem(this, kData).SetEditDate(m_Testata.Data());
-    CZEFInput::FromItem(this, kNumero).SetEditValueLong(numero);
-    m_bMostra = false;
+    MostraChiave(m_Testata.Data(), numero);
   }
   OnModificaTestata();
 }
 
 void CEditOrdineCliente::OnLostFocusCliente(bool perCodice) {
-  CZEFInput n = CZEFInput::FromItem(this, kCliente), c = CZEFInput::FromItem(this, kCodiceCliente),
-            d = CZEFInput::FromItem(this, kNomeCliente);
-  tag_RecAna a;
-  int trovato = 0;
-  if (perCodice) {
-    const std::string codice = orv::FieldGetText(&c);
-    if (codice.empty() || std::strncmp(codice.c_str(), m_Anagrafica.CodicePtr(), codice.size()) == 0) return;
-    trovato = CCommonMaschere().ShowAnagrafica(0, codice.c_str(), &n, &c, &d, &a);
-  } else {
-    const int32_t numero = static_cast<int32_t>(n.GetEditValue());
-    if (numero == 0 || numero == m_Anagrafica.Numero()) return;
-    trovato = CCommonMaschere().ShowAnagrafica(numero, nullptr, &n, &c, &d, &a);
-  }
-  if (!trovato) return;
-  m_Anagrafica = a;
+  if (!NomeCambiato(kCliente, kCodiceCliente, kNomeCliente, perCodice)) return;
   CaricaCliente();
   OnModificaTestata();
 }
@@ -346,9 +312,7 @@ bool CEditOrdineCliente::MemorizzaTestata() {
     return false;
   }
   m_TestataSalvata = m_Testata;
-  m_pStato->clear();
-  m_pMemorizza->hide();
-  m_pMemorizza->setEnabled(false);
+  TestataMemorizzata();
   MostraTotali();
   m_pDettagli->RefreshDettagli();
   if (m_OnTestataMemorizzata) m_OnTestataMemorizzata();
@@ -357,10 +321,7 @@ bool CEditOrdineCliente::MemorizzaTestata() {
 
 void CEditOrdineCliente::DopoDettaglio() {
   MostraTotali();
-  m_bMostra = true;
-  CZEFInput::FromItem(this, kData).SetEditDate(m_Testata.Data());
-  CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_Testata.Numero());
-  m_bMostra = false;
+  MostraChiave(m_Testata.Data(), m_Testata.Numero());
   // A new order is stored with its first line: from then on it is edited as stored.
   if (m_nModo == EDIT_INSERIMENTO && CCommonOCL().CheckPresenzaDettagliInRecOCL(&m_Testata)) {
     m_nModo = EDIT_MODIFICA;
@@ -440,13 +401,7 @@ bool CEditOrdineCliente::PreTranslateMessage(QWidget* target, QKeyEvent* event) 
     QWidget* f = GetDlgItem(id);
     return f && (f == target || f->isAncestorOf(target));
   };
-  if (event->key() == Qt::Key_PageDown) {
-    if (m_pTab->isEnabled() && m_pTab->IsTabEnabled(0)) {
-      m_pTab->SelectTab(0);
-      m_pDettagli->m_pList->FocusList();
-    }
-    return true;
-  }
+  if (event->key() == Qt::Key_PageDown) return PaginaGiu(m_pDettagli->m_pList);
   if (event->key() == Qt::Key_F1) {
     if (in(kCliente) || in(kCodiceCliente)) PostMessage(WM_FIELD_SEARCH, 0, in(kCodiceCliente) ? 1 : 0);
     else if (in(kCausale)) PostMessage(WM_FIELD_SEARCH, 1, 0);

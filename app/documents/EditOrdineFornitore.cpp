@@ -39,10 +39,9 @@ bool Diversi(const tag_OFO& a, const tag_OFO& b) { return std::memcmp(a.bytes, b
 
 }  // namespace
 
-CEditOrdineFornitore::CEditOrdineFornitore(QWidget* parent) : win::CDialog(parent) {
+CEditOrdineFornitore::CEditOrdineFornitore(QWidget* parent) : CEditTestataOrdine(parent) {
   m_Testata.Clear();
   m_TestataSalvata.Clear();
-  m_Anagrafica.Clear();
   auto* outer = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   outer->addLayout(grid);
@@ -111,11 +110,7 @@ CEditOrdineFornitore::CEditOrdineFornitore(QWidget* parent) : win::CDialog(paren
   OnCommandId(kStampa, [this] { StampaOrdine(); });
 }
 
-void CEditOrdineFornitore::MostraCaption() {
-  std::string caption = "Edit Ordine Fornitore - ";
-  AppendEditModeText(caption, m_nModo);
-  setWindowTitle(QString::fromStdString(caption));
-}
+void CEditOrdineFornitore::MostraCaption() { CEditTestataOrdine::MostraCaption("Edit Ordine Fornitore - "); }
 
 bool CEditOrdineFornitore::OnInitDialog() {
   MostraCaption();
@@ -203,19 +198,7 @@ void CEditOrdineFornitore::OnModificaTestata() {
   m_Testata.SetFiliale(m_pFiliale->currentIndex() >= 0 ? m_pFiliale->currentData().toInt() : 0);
   LeggiDatiFatturazioneOrdine(m_pDatiFatturazione);
   std::memset(m_Testata.bytes + kCoda, 0, tag_OFO::kSize - kCoda);
-  const bool diversa = Diversi(m_Testata, m_TestataSalvata);
-  if (m_Testata.Fornitore() == 0 || (m_nModo != EDIT_INSERIMENTO && diversa)) {
-    if (m_nModo == EDIT_MODIFICA) {
-      m_pStato->setText("Memorizzare le variazioni per accedere ai dettagli");
-      m_pMemorizza->setEnabled(true);
-      m_pMemorizza->show();
-    }
-    m_pTab->EnableTab(0, false);
-  } else if (m_nModo != EDIT_CANCELLAZIONE) {
-    m_pTab->EnableTab(0, true);
-  }
-  m_bModificato = diversa;
-  GetDlgItem(win::IDOK)->setEnabled(m_bModificato || m_nModo == EDIT_CANCELLAZIONE);
+  AggiornaAccesso(m_Testata.Fornitore() == 0, Diversi(m_Testata, m_TestataSalvata));
 }
 
 void CEditOrdineFornitore::OnLostFocusData() {
@@ -227,30 +210,13 @@ void CEditOrdineFornitore::OnLostFocusData() {
       return;
     }
     m_Testata.SetNumero(numero);
-    m_bMostra = true;
-    CZEFInput::FromItem(this, kData).SetEditDate(m_Testata.Data());
-    CZEFInput::FromItem(this, kNumero).SetEditValueLong(numero);
-    m_bMostra = false;
+    MostraChiave(m_Testata.Data(), numero);
   }
   OnModificaTestata();
 }
 
 void CEditOrdineFornitore::OnLostFocusFornitore(bool perCodice) {
-  CZEFInput n = CZEFInput::FromItem(this, kFornitore), c = CZEFInput::FromItem(this, kCodiceFornitore),
-            d = CZEFInput::FromItem(this, kNomeFornitore);
-  tag_RecAna a;
-  int trovato = 0;
-  if (perCodice) {
-    const std::string codice = orv::FieldGetText(&c);
-    if (codice.empty() || std::strncmp(codice.c_str(), m_Anagrafica.CodicePtr(), codice.size()) == 0) return;
-    trovato = CCommonMaschere().ShowAnagrafica(0, codice.c_str(), &n, &c, &d, &a);
-  } else {
-    const int32_t numero = static_cast<int32_t>(n.GetEditValue());
-    if (numero == 0 || numero == m_Anagrafica.Numero()) return;
-    trovato = CCommonMaschere().ShowAnagrafica(numero, nullptr, &n, &c, &d, &a);
-  }
-  if (!trovato) return;
-  m_Anagrafica = a;
+  if (!NomeCambiato(kFornitore, kCodiceFornitore, kNomeFornitore, perCodice)) return;
   CaricaFornitore();
   OnModificaTestata();
 }
@@ -286,9 +252,7 @@ bool CEditOrdineFornitore::MemorizzaTestata() {
     return false;
   }
   m_TestataSalvata = m_Testata;
-  m_pStato->clear();
-  m_pMemorizza->hide();
-  m_pMemorizza->setEnabled(false);
+  TestataMemorizzata();
   MostraTotali();
   m_pDettagli->RefreshDettagli();
   if (m_OnTestataMemorizzata) m_OnTestataMemorizzata();
@@ -297,10 +261,7 @@ bool CEditOrdineFornitore::MemorizzaTestata() {
 
 void CEditOrdineFornitore::DopoDettaglio() {
   MostraTotali();
-  m_bMostra = true;
-  CZEFInput::FromItem(this, kData).SetEditDate(m_Testata.Data());
-  CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_Testata.Numero());
-  m_bMostra = false;
+  MostraChiave(m_Testata.Data(), m_Testata.Numero());
   // A new order is stored with its first line: from then on it is edited as stored.
   if (m_nModo == EDIT_INSERIMENTO && CCommonOFO().CheckPresenzaDettagliInRecOFO(&m_Testata)) {
     m_nModo = EDIT_MODIFICA;
@@ -373,13 +334,7 @@ bool CEditOrdineFornitore::PreTranslateMessage(QWidget* target, QKeyEvent* event
     QWidget* f = GetDlgItem(id);
     return f && (f == target || f->isAncestorOf(target));
   };
-  if (event->key() == Qt::Key_PageDown) {
-    if (m_pTab->isEnabled() && m_pTab->IsTabEnabled(0)) {
-      m_pTab->SelectTab(0);
-      m_pDettagli->m_pList->FocusList();
-    }
-    return true;
-  }
+  if (event->key() == Qt::Key_PageDown) return PaginaGiu(m_pDettagli->m_pList);
   if (event->key() == Qt::Key_F1 && (in(kFornitore) || in(kCodiceFornitore))) PostMessage(WM_FIELD_SEARCH, 0, 0);
   return win::CDialog::PreTranslateMessage(target, event);
 }
