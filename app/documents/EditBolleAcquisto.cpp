@@ -74,7 +74,8 @@ CEditBolleAcquisto::CEditBolleAcquisto(QWidget* parent) : win::CDialog(parent) {
   bolle::Campo(this, tot, 0, 2, kImponibile, "Imponibile", "Real 2", 14);
   bolle::Campo(this, tot, 0, 4, kIVA, "IVA", "Real 2", 14);
   bolle::Campo(this, tot, 0, 6, kTotale, "Totale", "Real 2", 14);
-  for (int id : {kQuantita, kImponibile, kIVA, kTotale, kNomeFornitore}) F(this, id).SetReadOnly(true);
+  for (int id : {kQuantita, kImponibile, kIVA, kTotale, kNomeFornitore, kDesCausale, kDesCausaleMagazzino})
+    F(this, id).SetReadOnly(true);
   outer->addLayout(tot);
   auto* basso = new QHBoxLayout();
   auto* messaggio = new QLabel(this);
