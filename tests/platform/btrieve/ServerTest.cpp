@@ -2,11 +2,15 @@
 // made elsewhere since a read answer 80, transactions that meet a conflict
 // roll back whole, four processes transferring amounts at once lose
 // nothing, a session the server ends between two calls is opened again
-// (a transaction open on it is rolled back whole), and a server that is
-// not there or refuses the login has a status of its own.
+// (a transaction open on it is rolled back whole), a server that is not
+// there or refuses the login has a status of its own, and the server's
+// notices stay off standard error.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "BtrTestUtil.h"
@@ -239,6 +243,28 @@ TEST_F(ServerTest, SessionEndedBetweenCallsIsOpenedAgainAndATransactionOnItRolls
   ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 100) << "the write before the loss is rolled back too";
   EXPECT_EQ(Read(f, 3, rec), B_KEY_VALUE_NOT_FOUND);
+}
+
+TEST_F(ServerTest, ServerNoticesStayOffStandardError) {
+  TempDir tmp;
+  const std::string log = (tmp.path / "stderr").string();
+  fflush(stderr);
+  const int saved = dup(2);
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  dup2(fd, 2);
+  close(fd);
+  // A second connection finds the server's tables made: the server notes it.
+  for (int i = 0; i < 2; ++i) {
+    dataroot::Result why;
+    EXPECT_TRUE(dataroot::pg::Connect(pgtest::Address(), why));
+  }
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(ServerTest, UnreachableServerAndRefusedLoginHaveTheirStatuses) {
