@@ -13,6 +13,7 @@
 #include "CommonRecord.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "DataRoot.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "ZEFMem.h"
@@ -75,19 +76,20 @@ const DataFileInfo* FindDataFile(int number) {
 
 std::string DataFilePath(const std::string& folder, const char* diskName) {
   const std::string name = std::string(diskName) + ".Btr";
-  fs::path exact = fs::path(folder) / name;
-  std::error_code ec;
-  if (fs::exists(exact, ec)) return exact.string();
+  const std::string exact = dataroot::Join(folder, name);
+  if (dataroot::Exists(exact)) return exact;
   // Files copied from elsewhere may carry the name in another case.
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string found = entry.path().filename().string();
+  std::vector<dataroot::Entry> entries;
+  dataroot::List(folder, entries);
+  for (const auto& entry : entries) {
+    const std::string& found = entry.name;
     if (found.size() == name.size() &&
         std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) {
           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
         }))
-      return entry.path().string();
+      return dataroot::Join(folder, found);
   }
-  return exact.string();
+  return exact;
 }
 
 const std::string& FolderOf(DataFolder folder) {
@@ -119,7 +121,7 @@ bool SetFileName(tag_BTRVFilePrm* prm, const std::string& path) {
 void ShowDataPlace(const char* problem, const char* codeLabel) {
   win::AfxMessageBox(Format("%s.\nControllare i seguenti dati:\nPercorso (%s)\n%s (%-.*s)\nEsercizio (%-.*s)\n",
                             problem, gDirDati.c_str(), codeLabel, 51, gCodiceAzienda.c_str(), 5,
-                            fs::path(gDirEsercizio).filename().string().c_str()),
+                            dataroot::FileName(gDirEsercizio).c_str()),
                      win::MB_OK | win::MB_ICONSTOP);
 }
 
@@ -130,12 +132,12 @@ void SetDataFolders(const DataSource& source) {
   std::string path = Cut(source.path, 256);
   // A drive letter has no meaning here: the data path is the folder. Any
   // other server name is the folder the server's share is reached by.
-  if (server.empty() || (server.size() >= 2 && server[1] == ':')) gDirDati = path;
+  if (server.empty() || (server.size() >= 2 && server[1] == ':') || dataroot::IsServerAddress(path)) gDirDati = path;
   else gDirDati = (fs::path(server) / path).string();
   gCodiceAzienda = Cut(source.company, 51);
   std::string year = Cut(source.year, 5);
-  gDirAzienda = (fs::path(gDirDati) / gCodiceAzienda).string();
-  gDirEsercizio = (fs::path(gDirAzienda) / year).string();
+  gDirAzienda = dataroot::Join(gDirDati, gCodiceAzienda);
+  gDirEsercizio = dataroot::Join(gDirAzienda, year);
   gEsercizio = std::atoi(year.c_str());
 }
 
@@ -232,15 +234,14 @@ int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company
   }
   DataSource source{"", dataRoot, company, year};
   SetDataFolders(source);
-  std::error_code ec;
-  if (fs::exists(DataFilePath(gDirEsercizio, "Orv_Tab"), ec)) {
+  if (dataroot::Exists(DataFilePath(gDirEsercizio, "Orv_Tab"))) {
     win::AfxMessageBox(Format("L'esercizio %s dell'azienda %s esiste già."_cp, year.c_str(), company.c_str()),
                        win::MB_OK | win::MB_ICONSTOP);
     return 0;
   }
-  fs::create_directories(gDirEsercizio, ec);
-  if (ec) {
-    win::AfxMessageBox(Format("Impossibile creare la cartella %s:\n%s", gDirEsercizio.c_str(), ec.message().c_str()),
+  if (dataroot::Result made = dataroot::MakeFolder(gDirEsercizio); made != dataroot::Result::Ok) {
+    win::AfxMessageBox(Format("Impossibile creare la cartella %s:\n%s", gDirEsercizio.c_str(),
+                              dataroot::Describe(made, gDirEsercizio).c_str()),
                        win::MB_OK | win::MB_ICONSTOP);
     return 0;
   }
@@ -253,7 +254,7 @@ int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company
     std::string path = DataFilePath(FolderOf(f.folder), f.diskName);
     // The files of the data root and of the company are shared by every
     // company or year: only missing ones are made.
-    if (f.folder != DataFolder::Year && fs::exists(path, ec)) continue;
+    if (f.folder != DataFolder::Year && dataroot::Exists(path)) continue;
     if (!SetFileName(&gPB[f.number], path)) {
       gBtFile.BtError(B_CREATE, B_INVALID_FILENAME, Format("File (%s)", path.c_str()).c_str());
       ok = false;
@@ -278,8 +279,8 @@ int CreaAziendaEsercizio(const std::string& dataRoot, const std::string& company
   for (int n : opened) gBtFile.CloseFile(&gPB[n], 1);
   std::memset(gPB, 0, sizeof gPB);
   if (!ok) {
-    for (const auto& path : created) fs::remove(path, ec);
-    fs::remove(gDirEsercizio, ec);  // only when left empty
+    for (const auto& path : created) dataroot::Remove(path);
+    dataroot::Remove(gDirEsercizio);  // only when left empty
   }
   return ok ? 1 : 0;
 }

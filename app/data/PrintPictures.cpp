@@ -1,9 +1,11 @@
 // The print pictures of the open company.
 #include "PrintPictures.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <vector>
+
+#include "DataRoot.h"
 
 QImage& ImgIntestazione() {
   static QImage img;
@@ -26,17 +28,18 @@ void LoadPrintPictures(const std::string& companyFolder) {
     const char* name;
     QImage& img;
   } pictures[] = {{"Intestazione.BMP", ImgIntestazione()}, {"Sfondo.BMP", ImgSfondo()}, {"PiedePagina.BMP", ImgPiedePagina()}};
-  QDir dir(QFile::decodeName(companyFolder.c_str()));
+  std::vector<dataroot::Entry> entries;
+  dataroot::List(companyFolder, entries);
   for (auto& p : pictures) {
     // Names copied from elsewhere may differ in case.
-    QString found;
-    for (const QString& entry : dir.entryList(QDir::Files)) {
-      if (entry.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
-        found = dir.filePath(entry);
+    for (const auto& entry : entries) {
+      if (!entry.folder && QFile::decodeName(entry.name.c_str()).compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
+        std::string bytes;
+        if (dataroot::ReadFile(dataroot::Join(companyFolder, entry.name), bytes) == dataroot::Result::Ok)
+          p.img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
         break;
       }
     }
-    if (!found.isEmpty()) p.img.load(found);
   }
 }
 

@@ -34,6 +34,16 @@ constexpr int32_t DFC_BOLLI = 0x1;             // charge the collection charges
 constexpr int32_t DFC_SCADENZE_GIORNI = 0x2;   // order due dates in days
 constexpr int32_t DFC_PREZZI_IN_BOLLA = 0x4;   // prices on delivery notes
 
+// Owners of the invoicing-data pages (TipoDatiFatt): whose block the pages
+// edit and whom they tell of a change.
+constexpr int DATIFATT_CLIENTE = 0;    // customer edit: its working tag_DFC
+constexpr int DATIFATT_FORNITORE = 1;  // supplier edit: its working tag_DFC
+constexpr int DATIFATT_BDA = 2;        // purchase delivery-note header
+constexpr int DATIFATT_BDV = 3;        // sales delivery-note header
+constexpr int DATIFATT_OFO = 4;        // supplier-order header
+constexpr int DATIFATT_OCL = 5;        // customer-order header
+constexpr int DATIFATT_FDV = 6;        // sales-invoice header
+
 // Names record (PB_PDC, 1024 bytes; keys 0 to 9).
 struct tag_RecAna : orv::RecordBytes<1024> {
   ORV_I32(Numero, 0)
@@ -97,6 +107,7 @@ struct tag_FIL : orv::RecordBytes<512> {
   ORV_TEXT(Nazione, 200, 3)
   ORV_CHAR(FatturaSuDestinazione, 203)  // 'S' or 'N'
   ORV_TEXT(PartitaIVAEstera, 204, 16)
+  ORV_I16(Raggruppamento, 220)          // grouping number 0 to 9
 };
 
 // Notes and contacts of a name (PB_NPC, 2048 bytes; key 0 = name number).

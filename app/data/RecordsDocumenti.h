@@ -51,6 +51,7 @@ struct tag_OCL : orv::RecordBytes<1024> {
   ORV_DBL(Valore, 70)
   ORV_DBL(Aumento, 78)
   ORV_I32(Flags, 86)                 // ORD_EVASO
+  ORV_DBL(DataStampa, 90)            // last print, 0 = never printed
   ORV_DBL(Imponibile, 98)
   ORV_DBL(IVA, 106)
   ORV_DBL(SpeseIncasso, 114)
@@ -71,6 +72,7 @@ struct tag_OFO : orv::RecordBytes<1024> {
   ORV_I32(Filiale, 40)
   ORV_DBL(Aumento, 72)
   ORV_I32(Flags, 80)                 // ORD_EVASO
+  ORV_DBL(DataStampa, 84)            // last print, 0 = never printed
   ORV_DBL(Imponibile, 92)
   ORV_DBL(IVA, 100)
   ORV_DBL(SpeseIncasso, 108)
@@ -90,6 +92,7 @@ struct tag_BDV : orv::RecordBytes<1024> {
   ORV_I32(Filiale, 40)
   ORV_I16(TipoRaggruppamento, 44)
   ORV_DBL(Aumento, 78)
+  ORV_DBL(DataStampa, 90)            // last print, 0 = never printed
   ORV_DBL(Imponibile, 98)
   ORV_DBL(IVA, 106)
   ORV_DBL(SpeseIncasso, 114)
@@ -150,6 +153,7 @@ struct tag_FDV : orv::RecordBytes<1182> {
   ORV_BLOCK(Trasporto, tag_DatiTrasporto, 389)
   ORV_I32(Filiale, 739)
   ORV_DBL(Valore, 743)
+  ORV_DBL(DataEmail, 753)            // 0 = not mailed
   ORV_TEXT(IDDocumento, 761, 20)
   ORV_DBL(DataDocumento, 781)
   ORV_TEXT(CodiceCommessa, 789, 100)
@@ -254,6 +258,7 @@ struct tag_DBV : orv::RecordBytes<1224> {
 struct tag_DBA : orv::RecordBytes<1024> {
   ORV_RIGA_BOLLA
   ORV_I32(ClienteCollegato, 185)
+  ORV_I32(ContoAcquisti, 435)
   ORV_DBL(Sconto3, 439)
 };
 
@@ -308,7 +313,9 @@ struct tag_PFV : orv::RecordBytes<128> {
   ORV_DBL(Importo, 64)
   ORV_I16(Progressivo, 72)
   ORV_I32(Conto, 74)
+  ORV_I32(FlagPagamento, 78)         // PAG_CONTABILIZZATO
 };
+constexpr int32_t PAG_CONTABILIZZATO = 0x01;  // posted to accounting
 
 // Customer or supplier due date (PB_SCL, PB_SFO, 256 bytes; key 0 = the
 // first 26 bytes).
@@ -322,13 +329,18 @@ struct tag_SCL : orv::RecordBytes<256> {
   ORV_DBL(IVA, 34)
   ORV_DBL(ImponibileFattura, 42)
   ORV_DBL(IVAFattura, 50)
-  ORV_I32(Banca, 58)
-  ORV_I32(BancaEffetti, 68)
+  ORV_I32(Banca, 58)                 // the customer's (supplier's) bank, Banche
+  ORV_I32(FlagScadenza, 62)          // SCAD_*
+  ORV_I32(BancaEffetti, 68)          // the firm's bank sub-account
   ORV_DBL(SpeseIncasso, 72)
   ORV_DBL(SpeseIncassoFattura, 80)
   ORV_DBL(TotaleFattura, 88)
 };
 using tag_SFO = tag_SCL;
+constexpr int32_t SCAD_PAGATA = 0x01;
+constexpr int32_t SCAD_SOSPESA = 0x02;
+constexpr int32_t SCAD_STAMPATA = 0x04;
+constexpr int32_t SCAD_PRESENTATA = 0x08;
 
 // One row of the bank-receipt list (466 bytes), also the row record of the
 // list file.

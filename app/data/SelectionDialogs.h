@@ -34,6 +34,9 @@ struct SelArtFromOrdCli {
   double dataOrdine = 0;
   int32_t numeroOrdine = 0;
 };
+// The supplier twin "CHelpArtFromOrdFor" (cliente = the supplier); every
+// supplier order of the branch is offered, fulfilled ones included.
+using SelArtFromOrdFor = SelArtFromOrdCli;
 
 // Runs the dialog in selection mode; answers IDOK when a row was chosen.
 using SelectionDialog = std::function<int(SelectionRequest&)>;

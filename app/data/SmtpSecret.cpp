@@ -14,6 +14,7 @@
 
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "DataRoot.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ QString StorePath() {
 // password is kept per company and year, by the year's folder.
 QString EntryKey(const char* code) {
   std::error_code ec;
-  std::string year = std::filesystem::weakly_canonical(gDirEsercizio, ec).string();
+  std::string year = dataroot::IsServerAddress(gDirEsercizio)
+                         ? gDirEsercizio
+                         : std::filesystem::weakly_canonical(gDirEsercizio, ec).string();
   if (ec || year.empty()) year = gDirEsercizio;
   QString key = QFile::decodeName(year.c_str()) + "|" + QString::fromLatin1(code, 4);
   return "passwords/" + QString::fromLatin1(key.toUtf8().toHex());

@@ -13,9 +13,8 @@
 
 class QComboBox;
 
-// Owners of the invoicing-data and transport pages.
-constexpr int DATIFATT_BDV = 3;
-constexpr int DATIFATT_FDV = 6;
+// Owners of the transport page: DATIFATT_BDV and DATIFATT_FDV
+// (RecordsAnagrafica.h, with the invoicing-data pages).
 
 class CEditBolleDatiTrasporto : public win::CDialog {
   Q_OBJECT

@@ -12,6 +12,7 @@
 #include "CommonPrint.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "DataRoot.h"
 #include "MessageBox.h"
 #include "ProgramFolder.h"
 
@@ -158,14 +159,10 @@ void CopyText(char* dest, size_t width, const char* text) {
   std::strncpy(dest, text, width);
 }
 
-// A path error that is not "no such file" stops the search.
-bool PathMissing(const std::error_code& ec) {
-  return !ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
-}
-
-bool Readable(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return static_cast<bool>(f);
+// The bytes of a layout file that is a plain file and can be read.
+bool Readable(const std::string& path, std::string* bytes = nullptr) {
+  std::string scratch;
+  return dataroot::ReadFile(path, bytes ? *bytes : scratch) == dataroot::Result::Ok;
 }
 
 }  // namespace
@@ -181,43 +178,24 @@ std::string CCommonPrint::FindLay(const std::string& name, std::string* error) {
   for (int step = 0; step < 4; ++step) {
     if (folders[step].empty()) continue;
     const std::string failure = "Errore " + std::to_string(step + 1);
-    const fs::path folder(folders[step]);
-    std::error_code ec;
-    fs::path exact = folder / (name + ".Lay");
-    fs::file_status st = fs::status(exact, ec);
-    if (!PathMissing(ec)) {
+    std::vector<dataroot::Entry> entries;
+    const dataroot::Result listed = dataroot::List(folders[step], entries);
+    if (listed == dataroot::Result::NotFound) continue;
+    if (listed != dataroot::Result::Ok) {
       *error = failure;
       return std::string();
     }
-    if (fs::exists(st)) {
-      if (fs::is_regular_file(st) && Readable(exact)) return exact.string();
-      *error = failure;
-      return std::string();
-    }
-    // The same name in another case.
-    st = fs::status(folder, ec);
-    if (!PathMissing(ec)) {
-      *error = failure;
-      return std::string();
-    }
-    if (!fs::is_directory(st)) continue;
-    fs::directory_iterator it(folder, ec), end;
-    if (ec) {
-      *error = failure;
-      return std::string();
-    }
-    for (; it != end; it.increment(ec)) {
-      if (ec) break;
-      const std::string file = it->path().filename().string();
-      if (!IEquals(file, wanted)) continue;
-      if (it->is_regular_file(ec) && Readable(it->path())) return it->path().string();
-      *error = failure;
-      return std::string();
-    }
-    if (ec) {
-      *error = failure;
-      return std::string();
-    }
+    // The exact name first, then the same name in another case.
+    const dataroot::Entry* hit = nullptr;
+    for (const auto& e : entries)
+      if (e.name == name + ".Lay") hit = &e;
+    for (const auto& e : entries)
+      if (!hit && IEquals(e.name, wanted)) hit = &e;
+    if (!hit) continue;
+    const std::string path = dataroot::Join(folders[step], hit->name);
+    if (!hit->folder && Readable(path)) return path;
+    *error = failure;
+    return std::string();
   }
   return std::string();
 }
@@ -235,13 +213,13 @@ int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* item
   const std::string path = FindLay(name, &error);
 
   if (variants && !path.empty()) {
-    const fs::path folder = fs::path(path).parent_path();
     const bool preprinted = IEquals(name, LAY_BOLLA_PRESTAMPATA);
     std::vector<std::string> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      if (it->is_directory(ec)) continue;
-      const fs::path p = it->path();
+    std::vector<dataroot::Entry> entries;
+    dataroot::List(dataroot::Parent(path), entries);
+    for (const auto& e : entries) {
+      if (e.folder) continue;
+      const fs::path p(e.name);
       const std::string stem = p.stem().string();
       if (!IEquals(p.extension().string(), ".lay") || !IStartsWith(stem, name)) continue;
       if (IStartsWith(stem, LAY_BOLLA_PRESTAMPATA) && !preprinted) continue;
@@ -271,10 +249,9 @@ int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* item
     win::AfxMessageBox(error.empty() ? "Nessun file LAY trovato!!" : error, win::MB_OK);
     return 0;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  ParseLay(bytes.str(), items, fields, columns, params);
+  std::string bytes;
+  Readable(path, &bytes);
+  ParseLay(bytes, items, fields, columns, params);
   if (fileRead) *fileRead = path;
   return 1;
 }

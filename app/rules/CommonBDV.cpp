@@ -11,40 +11,12 @@
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "MessageBox.h"
+#include "RigheDocumento.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 #include "Cp1252.h"
 
 namespace {
-
-template <typename R>
-int LeggiTab(R* rec, const char* codice, const char* where) {
-  std::memset(rec->bytes, 0, R::kSize);
-  std::memcpy(rec->bytes, codice, 4);
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, codice, 4);
-  uint32_t len = R::kSize;
-  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), rec->bytes, &len, k, 0, where, 0);
-  if (st == B_KEY_VALUE_NOT_FOUND) {
-    std::memset(rec->bytes, 0, R::kSize);
-    std::memcpy(rec->bytes, codice, 4);
-    len = R::kSize;
-    st = gBtFile.InsertTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
-  }
-  return st;
-}
-
-template <typename R>
-int ScriviTab(R* rec, const char* where) {
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, rec->bytes, 4);
-  R pos;
-  uint32_t len = R::kSize;
-  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k, 0, where, 0);
-  if (st != 0) return st;
-  len = R::kSize;
-  return gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
-}
 
 bool StessoCodice(const std::string& a, const std::string& b) {
   auto trim = [](std::string s) {
@@ -69,22 +41,22 @@ double QuantitaPrimo(const tag_DBV* r) {
 }  // namespace
 
 int CCommonBDV::GetNumBDV(tag_TabNum* rec) {
-  const int st = LeggiTab(rec, "NBDV", "Num BDV(a)");
+  const int st = LeggiContatore(rec, "NBDV", "Num BDV(a)", "Num BDV(a)");
   if (st != 0) rec->SetNumero(-1);
   return st;
 }
 int CCommonBDV::PutNumBDV(tag_TabNum* rec) {
-  const int st = ScriviTab(rec, "Num BDV(a)");
+  const int st = ScriviContatore(rec, "Num BDV(a)");
   if (st != 0) rec->SetNumero(-1);
   return st;
 }
 int CCommonBDV::GetDatBDV(tag_TabDat* rec) {
-  const int st = LeggiTab(rec, "DBDV", "Dat BDV(a)");
+  const int st = LeggiContatore(rec, "DBDV", "Dat BDV(a)", "Dat BDV(a)");
   if (st != 0) rec->SetData(-1.0);
   return st;
 }
 int CCommonBDV::PutDatBDV(tag_TabDat* rec) {
-  const int st = ScriviTab(rec, "Dat BDV(a)");
+  const int st = ScriviContatore(rec, "Dat BDV(a)");
   if (st != 0) rec->SetData(-1.0);
   return st;
 }
@@ -113,22 +85,11 @@ int CCommonBDV::GetNextRigaBDV(tag_BDV* t, int salva) {
       if (!gCommonRecord.PutRecordBollaDiVendita(t)) return -1;
     }
   }
-  MagKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(32767);
-  tag_DBV r;
-  const int st = gBtFile.GetLessEqualRec(FileOf(PB_DBV), &r, k.b, 0, "GetNextRigaBDV", 1);
-  if (st == B_END_OF_FILE || (st == 0 && (r.Data() != t->Data() || r.Numero() != t->Numero()))) return 1;
-  if (st == 0) return r.Riga() + 1;
-  gBtFile.BtError(B_GET_LT_OR_EQ, st, "GetNextRigaBDV");
-  return -1;
+  return NextRigaDocumento<tag_DBV>(PB_DBV, t->Data(), t->Numero(), "GetNextRigaBDV");
 }
 
 int CCommonBDV::CheckPresenzaDettagliInRecBDV(const tag_BDV* t) {
-  MagKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(0);
-  tag_DBV r;
-  return gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "", 1) == 0 && r.Data() == t->Data() &&
-         r.Numero() == t->Numero();
+  return PresenzaRigheDocumento<tag_DBV>(PB_DBV, t->Data(), t->Numero());
 }
 
 int CCommonBDV::GetRigaOrdineBDV(tag_DBV* riga) {
@@ -193,7 +154,8 @@ int CCommonBDV::AggImpRecBDV(tag_BDV* t) {
   return 1;
 }
 
-int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga) {
+int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga,
+                                 tag_DFV* fattura) {
   if (articolo <= 0 || numeroOrdine == 0) return 1;
   double somma = 0, finoAllaRiga = 0;
   {
@@ -219,8 +181,12 @@ int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t nu
     tag_DFV r;
     int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DFV), &r, k.b, 2, "DFV(2)", 1);
     for (; st == 0 && r.Articolo() == articolo && r.DataOrdine() == dataOrdine && r.NumeroOrdine() == numeroOrdine;
-         st = gBtFile.GetGreaterRec(FileOf(PB_DFV), &r, k.b, 2, "DFV(2)", 1))
-      if (r.NumeroBolla() == 0) somma = gMath.AdjustDouble(somma + r.Quantita());
+         st = gBtFile.GetGreaterRec(FileOf(PB_DFV), &r, k.b, 2, "DFV(2)", 1)) {
+      if (r.NumeroBolla() != 0) continue;
+      somma = gMath.AdjustDouble(somma + r.Quantita());
+      if (fattura && r.Data() == fattura->Data() && r.Numero() == fattura->Numero() && r.Riga() == fattura->Riga())
+        finoAllaRiga = somma;
+    }
     if (st != 0 && st != B_END_OF_FILE) {
       gBtFile.BtError(B_GET_GREATER, st, "DFV(2)");
       return 0;
@@ -250,9 +216,11 @@ int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t nu
   }
   tag_OCL h;
   if (gCommonRecord.CheckRecordOrdineCliente(&h, dataOrdine, numeroOrdine) && !AggImpRecOCL(&h)) return 0;
-  if (riga)
-    riga->SetQuantitaExtra(
-        gMath.AdjustDouble(std::clamp(gMath.AdjustDouble(finoAllaRiga - ordinato), 0.0, riga->Quantita())));
+  const auto eccedenza = [&](double quantita) {
+    return gMath.AdjustDouble(std::max(0.0, std::min(gMath.AdjustDouble(finoAllaRiga - ordinato), quantita)));
+  };
+  if (riga) riga->SetQuantitaExtra(eccedenza(riga->Quantita()));
+  if (fattura) fattura->SetQuantitaExtra(eccedenza(fattura->Quantita()));
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "CommonOCL.h"
 
@@ -34,6 +35,12 @@ class CCommonBDV : public CCommonOCL {
   // every invoice line not made from a note counts; the order headers are
   // recomputed. The new line receives its own excess.
   int AggConsegnatoOCL(const tag_DBV* vecchia, tag_DBV* nuova, int modo);
+  // One (article, order) group: every note line and every invoice line not
+  // made from a note, in that order, spread over the order's lines; the
+  // order header recomputed. The given note or invoice line receives its
+  // own quantity beyond the order.
+  int ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga,
+                       tag_DFV* fattura = nullptr);
 
   int InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* testata, tag_DBV* riga, int riusa);
   int UpdMMADetBDV(const tag_TabF1* f1, const tag_BDV* testata, tag_DBV* vecchia, tag_DBV* nuova,
@@ -44,8 +51,23 @@ class CCommonBDV : public CCommonOCL {
   int UpdRigaBDV(const tag_TabF1* f1, tag_BDV* testata, const tag_DBV* vecchia, tag_DBV* nuova);
   int DelRigaBDV(const tag_TabF1* f1, tag_BDV* testata, tag_DBV* riga);
 
+  // Header operations, each in a transaction of its own. Saving a changed
+  // header moves every line (its amounts, movements and order quantities)
+  // to the header's key; deleting takes the lines and their movements
+  // with it and steps the counter back when the note had the last number.
+  // A note linked to an invoice is refused (only its link may change).
+  int MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata, tag_BDV* testata);
+  int CancellaBollaBDV(tag_BDV* testata);
+  int AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* vecchia, tag_BDV* nuova);
+  // 1 when the stored note is linked to an invoice (said when avvisa).
+  int BollaFatturata(const tag_BDV* testata, int avvisa);
+  // "n del dd/mm/yyyy" of the note's invoice link.
+  std::string TestoFatturaBDV(const tag_BDV* testata);
+  // The invoice of the note's customer that holds the note (in its header
+  // or a line); 1 when found.
+  int CercaFatturaBDV(const tag_BDV* testata, tag_FDV* fattura);
+
  private:
-  int ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga);
   int32_t GetNumMovBDV(const tag_DBV* riga);
   int MovimentoDellaRiga(const tag_DBV* riga, const tag_MMA* mov, int secondo);
 };

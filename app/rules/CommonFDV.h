@@ -1,22 +1,83 @@
-// CCommonFDV: sales invoices. Here: the due dates of an invoice's customer
-// (and the supplier twins used by the purchase entries), rebuilt as a whole
-// from its totals and payment type, and the paid amount kept in step with
-// the invoice's payments.
+// CCommonFDV: sales invoices. Numbers invoices per series and their lines,
+// keeps each line's stock movement and the delivered quantities of the
+// customer orders in step, recomputes the totals; the due dates of an
+// invoice's customer (and the supplier twins used by the purchase entries),
+// rebuilt as a whole from its totals and payment type, and the paid amount
+// kept in step with the invoice's payments; and the runner that does one
+// line or header operation in one transaction.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "CommonDocumenti.h"
+#include "RecordsTabelle.h"
 
 class CCommonFDV : public CCommonDocumenti {
  public:
   // Counters of a series (null or blank: the plain one); the definitions
   // are with the other document counters.
   int GetNextNumFDV(int32_t* numero, const char* serie = nullptr);
+  // 0 .. 99,999; a number below one already given is written after a
+  // warning.
   int SetNumFDV(int32_t numero, const char* serie = nullptr);
+  // The greatest number stored on an invoice of the series (0 for none).
+  int GetMaxNumUsatoFDV(int32_t* numero, const char* serie = nullptr);
   double GetDataFDV(const char* serie = nullptr);  // -1.0 on an error
   int SetDataFDV(double data, const char* serie = nullptr);
+  // Counter and date records ("NFDV"/"FN" + series, "DFDV"/"FD" +
+  // series), created on first use: engine status; -1 (-1.0) in the
+  // record after an error.
+  int GetNumFDV(tag_TabNum* rec, const char* serie = nullptr);
+  int PutNumFDV(tag_TabNum* rec);
+  int GetDatFDV(tag_TabDat* rec, const char* serie = nullptr);
+  int PutDatFDV(tag_TabDat* rec);
+  // The next number of the series, taken and written; numbers beyond
+  // 99,999 are refused.
+  int GetNewNumFDV(int32_t* numero, const char* serie = nullptr);
+  int GetLastNumFDV(int32_t* numero, const char* serie = nullptr);
+
+  // Next line number (1 ..), -1 on failure. With salva 1 a header not yet
+  // stored (or stored for another customer) first takes the next number
+  // of its series and is inserted.
+  int GetNextRigaFDV(tag_FDV* testata, int salva);
+  int CheckPresenzaDettagliInRecFDV(const tag_FDV* testata);
+
+  // The stock movement of a line. A line made from a delivery note shares
+  // the note's movement, which only follows the invoice's key.
+  int InsMMADetFDV(const tag_TabF1* f1, const tag_FDV* testata, tag_DFV* riga);
+  int UpdMMADetFDV(const tag_TabF1* f1, const tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova);
+  int DelMMADetFDV(tag_DFV* riga);
+  int CheckQtaMMADetFDV(const tag_DFV* riga, const tag_MMA* mov);
+
+  // Delivered quantities of the customer-order lines the line (and its old
+  // version) refers to, counted with the delivery notes; mode 0 insert,
+  // 1 modify, 2 delete. The new line receives its quantity beyond the order.
+  int AggConsegnatoOCL(const tag_DFV* vecchia, tag_DFV* nuova, int modo);
+
+  // Totals from the lines, collection charges, due dates (unless noScadenze
+  // or FDV_NO_SCADENZE) when amounts, payment, customer or bank changed
+  // against precedente (null: the stored header), and the paid amount.
+  // The stored header and the caller's are both updated.
+  int AggImpRecFDV(tag_FDV* testata, const tag_FDV* precedente = nullptr, int noScadenze = 0);
+
+  // Line operations, each in a transaction of its own that is rolled back
+  // on the first failure. A new line of a header not yet stored stores it
+  // with the next number of its series. A line with an amount needs a VAT
+  // rate or exemption.
+  int InsRigaFDV(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga);
+  int UpdRigaFDV(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova);
+  int DelRigaFDV(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga);
+  // Stores a changed header (salvata = as stored, testata = as edited): a
+  // new date or number moves the lines, their movements, the payments, the
+  // due dates and the links of the delivery notes to the new key; with
+  // causaleIVA the header's VAT causal goes into every line. Then totals,
+  // due dates and paid amount.
+  int MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testata, int causaleIVA);
+  // Deletes the invoice with its lines, their movements, its due dates and
+  // payments, and frees its delivery notes; the series' counter steps back
+  // when it was the last number given.
+  int CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata);
 
   // Due date of an instalment of giorni days after data; with fineMese
   // the last day of the month the customer or supplier rule gives.
@@ -39,6 +100,14 @@ class CCommonFDV : public CCommonDocumenti {
   int AggPagatoFDV(tag_FDV* testata);
 
  private:
+  int CausaleRiga(const tag_TabF1* f1, const tag_FDV* testata, tag_CMA* causale);
+  void RiempiMMA(const tag_FDV* testata, const tag_DFV* riga, tag_MMA* mov);
+  // Marks (timbra 1) or unmarks the delivery note's movement a line shares
+  // with the invoice's key; a line naming no movement of its note is
+  // cleared on marking.
+  int TimbraMMABolla(const tag_FDV* testata, tag_DFV* riga, int timbra);
+  // 0, after the message, for a line with an amount but no rate or exemption.
+  int ControllaIVA(const tag_DFV* riga);
   int DelScadenze(int pb, const tag_FDV* testata, const char* where);
   int GeneraScadenze(tag_FDV* testata, int fornitore);
 };

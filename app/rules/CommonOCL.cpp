@@ -10,6 +10,7 @@
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "MessageBox.h"
+#include "RigheDocumento.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -46,22 +47,11 @@ int CCommonOCL::GetNextRigaOCL(tag_OCL* t, int salva) {
       if (!gCommonRecord.PutRecordOrdineCliente(t)) return -1;
     }
   }
-  MagKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(32767);
-  tag_DOC r;
-  const int st = gBtFile.GetLessEqualRec(FileOf(PB_DOC), &r, k.b, 0, "GetNextRigaOCL", 1);
-  if (st == B_END_OF_FILE || (st == 0 && (r.Data() != t->Data() || r.Numero() != t->Numero()))) return 1;
-  if (st == 0) return r.Riga() + 1;
-  gBtFile.BtError(B_GET_LT_OR_EQ, st, "GetNextRigaOCL");
-  return -1;
+  return NextRigaDocumento<tag_DOC>(PB_DOC, t->Data(), t->Numero(), "GetNextRigaOCL");
 }
 
 int CCommonOCL::CheckPresenzaDettagliInRecOCL(const tag_OCL* t) {
-  MagKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(0);
-  tag_DOC r;
-  return gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "", 1) == 0 && r.Data() == t->Data() &&
-         r.Numero() == t->Numero();
+  return PresenzaRigheDocumento<tag_DOC>(PB_DOC, t->Data(), t->Numero());
 }
 
 int CCommonOCL::AggImpRecOCL(tag_OCL* t) {

@@ -37,4 +37,13 @@ class CCommonOCL : public CCommonDocumenti {
   int InsRigaOCL(const tag_TabF1* f1, tag_OCL* testata, tag_DOC* riga);
   int UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* testata, const tag_DOC* vecchia, tag_DOC* nuova);
   int DelRigaOCL(const tag_TabF1* f1, tag_OCL* testata, tag_DOC* riga);
+
+  // Order operations, each in a transaction of its own. The stored header
+  // `salvata` becomes `testata`: every line moves to the new key with its
+  // amounts recomputed and its movements following; the totals are
+  // recomputed into testata. An order delivered in part keeps its key.
+  int AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* testata);
+  // Deletes the order, its lines and their movements; refused once any
+  // of it was delivered.
+  int CancellaOrdineOCL(const tag_OCL* testata);
 };

@@ -5,14 +5,19 @@
 #include <string>
 
 #include "Btrieve.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataFiles.h"
 #include "RecordsTabelle.h"
 #include "ZEFBtFile.h"
 
 namespace {
 
+// A series is blank when both characters are blanks, tabs or zero bytes.
 std::string Codice(const char* prefix, const char* serie) {
-  if (!serie || (serie[0] == ' ' && serie[1] == ' ') || serie[0] == '\0') return std::string();
+  if (!serie) return std::string();
+  const auto vuoto = [](char c) { return c == ' ' || c == '\t' || c == '\0'; };
+  if (vuoto(serie[0]) && (serie[0] == '\0' || vuoto(serie[1]))) return std::string();
   return std::string(prefix) + std::string(serie, 2);
 }
 
@@ -79,7 +84,39 @@ std::string DatFDV(const char* serie) {
 }  // namespace
 
 int CCommonFDV::GetNextNumFDV(int32_t* numero, const char* serie) { return NextNum(numero, NumFDV(serie), "Num FDV(a)"); }
-int CCommonFDV::SetNumFDV(int32_t numero, const char* serie) { return SetNum(numero, NumFDV(serie), "Num FDV(b)"); }
+int CCommonFDV::SetNumFDV(int32_t numero, const char* serie) {
+  if (numero < 0 || numero > kMaxNumSerie) {
+    ShowError(FormatStr("Numero %ld non valido per le fatture: deve essere compreso fra 0 e 99999.",
+                        static_cast<long>(numero)));
+    return 0;
+  }
+  // Going below a number already given is allowed, with a warning.
+  int32_t usato = 0;
+  if (!GetMaxNumUsatoFDV(&usato, serie)) return 0;
+  if (numero < usato)
+    ShowWarning(FormatStr("Attenzione: la fattura numero %ld di questa serie è già stata emessa.\nCon il contatore "_cp
+                          "a %ld le prossime fatture potranno ripeterne i numeri.",
+                          static_cast<long>(usato), static_cast<long>(numero)));
+  return SetNum(numero, NumFDV(serie), "Num FDV(b)");
+}
+
+int CCommonFDV::GetMaxNumUsatoFDV(int32_t* numero, const char* serie) {
+  *numero = 0;
+  char cercata[2] = {' ', ' '};
+  if (!Codice("", serie).empty()) std::memcpy(cercata, serie, 2);
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  tag_FDV f;
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key, 0, "FDV (numeri)", 1);
+  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, key, 0, "FDV (numeri)", 1)) {
+    int32_t n = 0;
+    char s[2];
+    DecodificaNumSerie(f.Numero(), &n, s);
+    if (s[0] == cercata[0] && s[1] == cercata[1] && n > *numero) *numero = n;
+  }
+  if (st == B_END_OF_FILE) return 1;
+  gBtFile.BtError(B_GET_GREATER, st, "FDV (numeri)");
+  return 0;
+}
 double CCommonFDV::GetDataFDV(const char* serie) { return GetData(DatFDV(serie), "Dat FDV(a)"); }
 int CCommonFDV::SetDataFDV(double data, const char* serie) { return SetData(data, DatFDV(serie), "Dat FDV(b)"); }
 
@@ -87,8 +124,3 @@ int CCommonBDV::GetNextNumBDV(int32_t* numero) { return NextNum(numero, "NBDV", 
 int CCommonBDV::SetNumBDV(int32_t numero) { return SetNum(numero, "NBDV", "Num BDV(b)"); }
 double CCommonBDV::GetDataBDV() { return GetData("DBDV", "Dat BDV(a)"); }
 int CCommonBDV::SetDataBDV(double data) { return SetData(data, "DBDV", "Dat BDV(b)"); }
-
-int CCommonBDA::GetNextNumBDA(int32_t* numero) { return NextNum(numero, "NBDA", "Num BDA(a)"); }
-int CCommonBDA::SetNumBDA(int32_t numero) { return SetNum(numero, "NBDA", "Num BDA(b)"); }
-double CCommonBDA::GetDataBDA() { return GetData("DBDA", "Dat BDA(a)"); }
-int CCommonBDA::SetDataBDA(double data) { return SetData(data, "DBDA", "Dat BDA(b)"); }

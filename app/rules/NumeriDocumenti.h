@@ -7,14 +7,7 @@
 
 #include <cstdint>
 
-// The invoice and sales-note counters are members of their document classes.
+// The counters are members of their document classes.
+#include "CommonBDA.h"
 #include "CommonBDV.h"
 #include "CommonFDV.h"
-
-class CCommonBDA {
- public:
-  int GetNextNumBDA(int32_t* numero);
-  int SetNumBDA(int32_t numero);
-  double GetDataBDA();
-  int SetDataBDA(double data);
-};

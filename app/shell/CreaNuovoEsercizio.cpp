@@ -16,6 +16,7 @@
 
 #include "CommonRoutines.h"
 #include "DataFiles.h"
+#include "DataRoot.h"
 #include "DataGlobals.h"
 #include "MainFrame.h"
 #include "TotaliPDCDlg.h"
@@ -50,8 +51,7 @@ bool StessoNome(const std::string& a, const std::string& b) {
 
 int Fallito(const std::string& cartellaNuova, int codice) {
   ShowSystemError(codice);
-  std::error_code ec;
-  fs::remove_all(cartellaNuova, ec);
+  dataroot::RemoveAll(cartellaNuova);
   return 0;
 }
 
@@ -62,9 +62,10 @@ int CCreaNuovoEsercizio::CreaFileVuoto(const std::string& cartella, const char* 
   // Copied data may carry the name in any case: the copy goes, the empty
   // file takes the name the program opens.
   const std::string voluto = std::string(nome) + ".Btr";
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(cartella, ec))
-    if (StessoNome(e.path().filename().string(), voluto)) fs::remove(e.path(), ec);
+  std::vector<dataroot::Entry> entries;
+  dataroot::List(cartella, entries);
+  for (const auto& e : entries)
+    if (StessoNome(e.name, voluto)) dataroot::Remove(dataroot::Join(cartella, e.name));
   tag_BTRVFilePrm prm{};
   const std::string path = DataFilePath(cartella, nome);
   if (path.size() >= sizeof prm.FileName) return 1;
@@ -78,24 +79,29 @@ namespace orvshell {
 
 int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova,
                           bool azzeraDocumenti, bool azzeraMagazzino) {
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(cartellaNuova, ec)) || !fs::create_directory(cartellaNuova, ec)) {
+  if (dataroot::Exists(cartellaNuova)) {
     // Never into a folder that was there before: it is not ours to remove.
-    ShowSystemError(ec ? ec.value() : EEXIST);
+    ShowSystemError(EEXIST);
     return 0;
   }
-  std::vector<fs::path> dati;
-  for (const auto& e : fs::directory_iterator(cartellaCorrente, ec)) {
-    std::error_code tipo;
-    if (!e.is_directory(tipo) && FinisceConBtr(e.path().filename().string())) dati.push_back(e.path());
+  if (dataroot::Result made = dataroot::MakeFolder(cartellaNuova); made != dataroot::Result::Ok) {
+    ShowSystemError(made == dataroot::Result::Denied ? EACCES : EIO);
+    return 0;
   }
-  if (ec || dati.empty()) return Fallito(cartellaNuova, ENOENT);
+  std::vector<dataroot::Entry> entries;
+  const dataroot::Result listed = dataroot::List(cartellaCorrente, entries);
+  std::vector<std::string> dati;
+  for (const auto& e : entries)
+    if (!e.folder && FinisceConBtr(e.name)) dati.push_back(e.name);
+  if (listed != dataroot::Result::Ok || dati.empty()) return Fallito(cartellaNuova, ENOENT);
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (const fs::path& p : dati) {
-      if (!fs::copy_file(p, fs::path(cartellaNuova) / p.filename(), fs::copy_options::overwrite_existing, ec)) {
+    for (const std::string& nome : dati) {
+      const dataroot::Result copied =
+          dataroot::CopyFile(dataroot::Join(cartellaCorrente, nome), dataroot::Join(cartellaNuova, nome));
+      if (copied != dataroot::Result::Ok) {
         QApplication::restoreOverrideCursor();
-        return Fallito(cartellaNuova, ec ? ec.value() : EIO);
+        return Fallito(cartellaNuova, copied == dataroot::Result::Denied ? EACCES : EIO);
       }
     }
     QApplication::restoreOverrideCursor();
@@ -106,7 +112,7 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   for (const FileVuoto& f : vuoti) {
     if (CCreaNuovoEsercizio::CreaFileVuoto(cartellaNuova, f.nome, f.tipo) != 0) {
       // The record-file library has said why.
-      fs::remove_all(cartellaNuova, ec);
+      dataroot::RemoveAll(cartellaNuova);
       return 0;
     }
   }
@@ -147,7 +153,7 @@ int AnnoNuovo(const CDataSource& ds) {
   return orvshell::IsValidYear(ds.m_szEsercizio) ? std::stoi(ds.m_szEsercizio) + 1 : 0;
 }
 std::string CartellaAnno(const CDataSource& ds, int anno) {
-  return (fs::path(orvshell::CompanyFolderOf(ds)) / std::to_string(anno)).string();
+  return dataroot::Join(orvshell::CompanyFolderOf(ds), std::to_string(anno));
 }
 }  // namespace
 
@@ -156,12 +162,7 @@ bool CCreaNuovoEsercizio::OnInitDialog() {
   const int anno = AnnoNuovo(frame_->m_ds);
   SetDlgItemText(1033, anno ? std::to_string(anno) : std::string());
   if (!anno) return true;
-  std::error_code ec;
-  const fs::file_status st = fs::status(CartellaAnno(frame_->m_ds, anno), ec);
-  if (fs::is_directory(st))
-    ShowWarning("L'esercizio esiste già."_cp);
-  else if (ec && ec != std::errc::no_such_file_or_directory)
-    ShowSystemError(ec.value());
+  if (dataroot::IsFolder(CartellaAnno(frame_->m_ds, anno))) ShowWarning("L'esercizio esiste già."_cp);
   return true;
 }
 

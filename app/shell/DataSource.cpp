@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "Cp1252.h"
+#include "DataRoot.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "Settings.h"
@@ -32,6 +33,13 @@ std::string DataRootOf(const CDataSource& ds) {
   // A drive letter has no meaning here: the data path is the folder; any
   // other server name is the folder its share is reached by.
   const std::string& server = ds.m_szServer;
+  // A server address is the root as it is.
+  if (dataroot::IsServerAddress(ds.m_szPercorso)) {
+    if (dataroot::HasPassword(ds.m_szPercorso)) return std::string();
+    std::string s = ds.m_szPercorso;
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s;
+  }
   fs::path root = server.empty() || (server.size() >= 2 && server[1] == ':') ? fs::path(ds.m_szPercorso)
                                                                             : fs::path(server) / ds.m_szPercorso;
   if (!root.is_absolute()) return std::string();
@@ -43,13 +51,13 @@ std::string DataRootOf(const CDataSource& ds) {
 std::string CompanyFolderOf(const CDataSource& ds) {
   std::string root = DataRootOf(ds);
   if (root.empty() || !IsSafeCompanyCode(ds.m_szAzienda)) return std::string();
-  return (fs::path(root) / ds.m_szAzienda).string();
+  return dataroot::Join(root, ds.m_szAzienda);
 }
 
 std::string YearFolderOf(const CDataSource& ds) {
   std::string company = CompanyFolderOf(ds);
   if (company.empty() || !IsValidYear(ds.m_szEsercizio)) return std::string();
-  return (fs::path(company) / ds.m_szEsercizio).string();
+  return dataroot::Join(company, ds.m_szEsercizio);
 }
 
 bool IsComplete(const CDataSource& ds) { return !YearFolderOf(ds).empty(); }
@@ -136,8 +144,9 @@ AutomationSwitch FindAutomationSwitch(const std::vector<std::string>& args) {
 }
 
 bool ApplyCommandLine(const std::vector<std::string>& args, CDataSource& ds) {
+  // An address with a password is refused and never shown.
   std::string all;
-  for (const auto& a : args) all += (all.empty() ? "" : " ") + a;
+  for (const auto& a : args) all += (all.empty() ? "" : " ") + (dataroot::HasPassword(a) ? "/PERCORSO=***" : a);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.find("/TRACE") != std::string::npos || FindAutomationSwitch({arg}) != AutomationSwitch::None) continue;
@@ -151,7 +160,7 @@ bool ApplyCommandLine(const std::vector<std::string>& args, CDataSource& ds) {
         if (name == "SERVER" && value.size() <= kMaxServer) {
           ds.m_szServer = value;
           valid = true;
-        } else if (name == "PERCORSO" && value.size() <= kMaxPercorso) {
+        } else if (name == "PERCORSO" && value.size() <= kMaxPercorso && !dataroot::HasPassword(value)) {
           ds.m_szPercorso = value;
           valid = true;
         } else if (name == "CODICE" && IsSafeCompanyCode(value)) {

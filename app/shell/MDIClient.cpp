@@ -63,6 +63,11 @@ void CMDIClient::Reset() {
 bool CMDIClient::SetBitmap(const QString& path, const QString& text) {
   QImage img;
   if (path.isEmpty() || !img.load(path)) return false;
+  return SetPicture(img, path, text);
+}
+
+bool CMDIClient::SetPicture(const QImage& img, const QString& path, const QString& text) {
+  if (img.isNull()) return false;
   picture_ = img;
   fileName_ = path;
   if (!text.isEmpty()) text_ = text;

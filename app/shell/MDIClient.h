@@ -20,6 +20,8 @@ class CMDIClient : public QWidget {
   void Reset();
   // Loads a picture file; false (nothing changed) when it does not load.
   bool SetBitmap(const QString& path, const QString& text = QString());
+  // A picture already read (from a data root of either kind), named by path.
+  bool SetPicture(const QImage& img, const QString& path, const QString& text = QString());
   // Shows the built-in picture.
   bool SetResourceBitmap(const QString& text = QString());
   void SetDisplayMode(int mode);

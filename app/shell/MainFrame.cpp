@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -17,13 +18,19 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "Anagrafiche.h"
 #include "Choosers.h"
 #include "Cp1252.h"
 #include "ComandiServizi.h"
+#include "DataRoot.h"
 #include "DataServices.h"
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
+#include "BolleMenu.h"
 #include "ParametriFatturazione.h"
+#include "ComandiFatture.h"
+#include "CommonPrint.h"
+#include "DocumentiVendita.h"
 #include "ModalRunner.h"
 #include "DlgSfondo.h"
 #include "LockKeys.h"
@@ -34,9 +41,12 @@
 #include "ParametriDataBase.h"
 #include "SelezioneAzienda.h"
 #include "NuovaAzienda.h"
+#include "Ordini.h"
+#include "StampaOrdine.h"
 #include "GetPassword.h"
 #include "UserStore.h"
 #include "ShellGlobals.h"
+#include "Magazzino.h"
 #include "WebPages.h"
 #include "Tabelle.h"
 
@@ -108,7 +118,23 @@ CMainFrame::CMainFrame() {
   // The general tables: each menu entry opens its list; the pickers find
   // the same lists by class name.
   for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
+  for (auto& comando : bolle::ComandiMenu()) RegisterDialog(comando.command, CommandKind::Wrapped, comando.create);
   tabelle::RegisterSelectionDialogs();
+  // The names archive and its picker.
+  for (auto& entry : names::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
+  names::RegisterSelectionDialogs();
+  // The warehouse archives, and their pickers of articles and movements.
+  for (auto& entry : magazzino::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
+  magazzino::RegisterSelectionDialogs();
+  // Sales invoicing: the document lists, the batch print, the invoice picker.
+  for (auto& c : fatture::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
+  fatture::RegisterSelectionDialogs();
+  docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
+  // Orders: the lists on their menu entries; the order and order-line
+  // pickers for the other documents.
+  for (auto& d : ordini::MenuDialogs()) RegisterDialog(d.command, CommandKind::Wrapped, d.create);
+  ordini::RegisterSelectionDialogs();
+  SetImmaginiStampaOrdini({&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()});
   qApp->installEventFilter(this);
 }
 
@@ -285,7 +311,19 @@ bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
   if (m_ds.m_szUtente.empty()) m_ds.m_szUtente = orvshell::SystemUserName();
   for (;;) {
     const std::string root = orvshell::DataRootOf(m_ds);
-    if (!root.empty() && !QFileInfo(QString::fromStdString(root)).isDir()) {
+    std::vector<dataroot::Entry> entries;
+    const dataroot::Result reached = root.empty() ? dataroot::Result::Ok : dataroot::List(root, entries);
+    if (reached == dataroot::Result::Unreachable || reached == dataroot::Result::Denied) {
+      // A server data root: not there, or the login refused.
+      win::AfxMessageBox(win::Format(reached == dataroot::Result::Unreachable
+                                         ? "Il server dei dati\n%s\nnon risponde o non è raggiungibile.\n"
+                                           "Controllare l'indirizzo nei parametri del database e la rete."
+                                         : "Il server dei dati\n%s\nha rifiutato l'accesso.\n"
+                                           "Controllare l'utente dell'indirizzo e il file delle password "
+                                           "di PostgreSQL (~/.pgpass).",
+                                     root.c_str()),
+                         win::MB_ICONWARNING);
+    } else if (!root.empty() && !dataroot::IsFolder(root)) {
       // Never a folder, a users file or a window over a place that is not there.
       win::AfxMessageBox(win::Format("La cartella dei dati\n%s\nnon esiste o non è raggiungibile.\n"_cp
                                      "Indicare la cartella giusta nei parametri del database.",
@@ -305,7 +343,7 @@ bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
       // A company or year remembered from another data folder is not
       // looked for here: the user picks one of this folder.
       const std::string year = orvshell::YearFolderOf(m_ds);
-      if (!year.empty() && QFileInfo(QString::fromStdString(year)).isDir()) return true;
+      if (!year.empty() && dataroot::IsFolder(year)) return true;
       CSelezioneAzienda dlg(this, nullptr);
       return win::RunModal(dlg) == win::IDOK;
     }
@@ -363,6 +401,16 @@ QString FindFileNoCase(const QString& folder, const QString& name) {
     if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
   return QString();
 }
+
+// The same in a folder of the data root.
+std::string FindDataFileNoCase(const std::string& folder, const std::string& name) {
+  std::vector<dataroot::Entry> entries;
+  dataroot::List(folder, entries);
+  for (const auto& e : entries)
+    if (!e.folder && QString::fromStdString(e.name).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
+      return dataroot::Join(folder, e.name);
+  return std::string();
+}
 }  // namespace
 
 int CMainFrame::CaricaDatiAzienda() {
@@ -378,16 +426,23 @@ int CMainFrame::CaricaDatiAzienda() {
   setWindowTitle(win::Cp1252ToQString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s",
                                                     m_ds.m_szAzienda.c_str(), gRagioneSocialeAzienda.c_str(),
                                                     m_ds.m_szEsercizio.c_str())));
-  const QString folder = QString::fromStdString(orvshell::CompanyFolderOf(m_ds));
-  const QString logoName = QString::fromStdString(m_ds.m_szAzienda) + ".bmp";
-  QString logo = FindFileNoCase(folder, logoName);
-  if (logo.isEmpty()) {
-    QString master = FindFileNoCase(QString::fromStdString(gDirCommonFiles), logoName);
-    if (!master.isEmpty() && QFile::copy(master, QDir(folder).filePath(logoName))) logo = QDir(folder).filePath(logoName);
+  const std::string folder = orvshell::CompanyFolderOf(m_ds);
+  const std::string logoName = m_ds.m_szAzienda + ".bmp";
+  std::string logo = FindDataFileNoCase(folder, logoName);
+  if (logo.empty()) {
+    // The firm's picture of this machine goes into the company folder.
+    QFile master(FindFileNoCase(QString::fromStdString(gDirCommonFiles), QString::fromStdString(logoName)));
+    if (!master.fileName().isEmpty() && master.open(QIODevice::ReadOnly) &&
+        dataroot::WriteFile(dataroot::Join(folder, logoName), master.readAll().toStdString()) == dataroot::Result::Ok)
+      logo = dataroot::Join(folder, logoName);
   }
   const QString text = win::Cp1252ToQString(win::Format(" %s - %s", m_ds.m_szEsercizio.c_str(),
                                                           gRagioneSocialeAzienda.c_str()));
-  if (logo.isEmpty() || !client_->SetBitmap(logo, text)) client_->SetResourceBitmap(text);
+  std::string bytes;
+  QImage picture;
+  if (!logo.empty() && dataroot::ReadFile(logo, bytes) == dataroot::Result::Ok)
+    picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
+  if (!client_->SetPicture(picture, QString::fromStdString(logo), text)) client_->SetResourceBitmap(text);
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <QRegularExpressionValidator>
 
 #include "Cp1252.h"
+#include "DataRoot.h"
 #include "DataServices.h"
 #include "DataSource.h"
 #include "Format.h"
@@ -42,7 +43,9 @@ CNuovaAzienda::CNuovaAzienda(std::string dataRoot, QWidget* parent) : QDialog(pa
 }
 
 bool CNuovaAzienda::RootHasCompanies(const std::string& dataRoot) {
-  return !QDir(QString::fromStdString(dataRoot)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+  std::vector<dataroot::Entry> entries;
+  dataroot::List(dataRoot, entries);
+  return std::any_of(entries.begin(), entries.end(), [](const dataroot::Entry& e) { return e.folder; });
 }
 
 std::string CNuovaAzienda::Codice() const { return codice_->text().trimmed().toStdString(); }
@@ -58,7 +61,7 @@ void CNuovaAzienda::OnOK() {
     win::AfxMessageBox("L'esercizio deve essere di quattro cifre.", win::MB_ICONWARNING);
     return;
   }
-  if (QDir(QString::fromStdString(root_)).exists(QString::fromStdString(code))) {
+  if (dataroot::Exists(dataroot::Join(root_, code))) {
     win::AfxMessageBox(win::Format("L'azienda \"%s\" esiste già."_cp, code.c_str()), win::MB_ICONWARNING);
     return;
   }

@@ -2,7 +2,6 @@
 #include "ParametriDataBase.h"
 
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 
 #include "Choosers.h"
 #include "Cp1252.h"
+#include "DataRoot.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 
@@ -70,6 +70,13 @@ void CParametriDataBase::OnOK() {
   ds.m_szAzienda = azienda_->text().trimmed().toStdString();
   ds.m_szEsercizio = esercizio_->text().trimmed().toStdString();
   ds.m_szUtente = utente_->text().trimmed().toStdString();
+  // Never a password in the settings.
+  if (dataroot::HasPassword(ds.m_szPercorso)) {
+    win::AfxMessageBox("L'indirizzo del server dei dati non può contenere la password.\n"
+                       "Indicarla nel file delle password di PostgreSQL (~/.pgpass) del computer.",
+                       win::MB_ICONWARNING);
+    return;
+  }
   // Company and year name folders inside the data root: nothing else.
   if (!ds.m_szAzienda.empty() && !orvshell::IsSafeCompanyCode(ds.m_szAzienda)) {
     win::AfxMessageBox("Il codice azienda non può contenere separatori di percorso, \".\" o \"..\"."_cp,
@@ -111,7 +118,8 @@ void CParametriDataBase::OnCerca() {
   request.title = "...quale diavolo è il percorso?..."_cp;
   // The browser opens on the data folder in use, when there is one.
   const std::string root = orvshell::DataRootOf(frame_->m_ds);
-  request.startFolder = !root.empty() && QFileInfo(QString::fromStdString(root)).isDir() ? root : win::ChooserFolder();
+  request.startFolder =
+      !root.empty() && !dataroot::IsServerAddress(root) && dataroot::IsFolder(root) ? root : win::ChooserFolder();
   request.owner = this;
   const std::string folder = win::FolderChooserService().ChooseFolder(request).value_or(std::string());
   if (folder.empty()) return;

@@ -2,13 +2,13 @@
 #include "SelezioneAzienda.h"
 
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "Cp1252.h"
+#include "DataRoot.h"
 #include "DataServices.h"
 #include "MainFrame.h"
 
@@ -39,19 +39,22 @@ CSelezioneAzienda::CSelezioneAzienda(CMainFrame* frame, QWidget* parent) : QDial
 }
 
 void CSelezioneAzienda::Fill() {
-  const QString root = QString::fromStdString(orvshell::DataRootOf(frame_->m_ds));
-  if (root.isEmpty()) return;
-  QDir rootDir(root);
-  for (const QString& company : rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    if (!orvshell::IsSafeCompanyCode(company.toStdString())) continue;
-    QDir companyDir(rootDir.filePath(company));
-    for (const QString& year : companyDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-      if (!orvshell::IsValidYear(year.toStdString())) continue;
+  const std::string root = orvshell::DataRootOf(frame_->m_ds);
+  if (root.empty()) return;
+  std::vector<dataroot::Entry> companies, years;
+  dataroot::List(root, companies);
+  for (const auto& companyEntry : companies) {
+    const QString company = QString::fromStdString(companyEntry.name);
+    if (!companyEntry.folder || !orvshell::IsSafeCompanyCode(companyEntry.name)) continue;
+    const std::string companyDir = dataroot::Join(root, companyEntry.name);
+    dataroot::List(companyDir, years);
+    for (const auto& yearEntry : years) {
+      if (!yearEntry.folder || !orvshell::IsValidYear(yearEntry.name)) continue;
       auto* row = new QTreeWidgetItem(list_);
       row->setText(0, company);
       row->setTextAlignment(0, Qt::AlignCenter);
-      row->setText(1, win::Cp1252ToQString(DataServices().CompanyNameOf(companyDir.filePath(year).toStdString())));
-      row->setText(2, year);
+      row->setText(1, win::Cp1252ToQString(DataServices().CompanyNameOf(dataroot::Join(companyDir, yearEntry.name))));
+      row->setText(2, QString::fromStdString(yearEntry.name));
       row->setTextAlignment(2, Qt::AlignCenter);
     }
   }

@@ -7,18 +7,18 @@
 #include <QStandardPaths>
 #include <cstring>
 
+#include "ArchivioArticoli.h"
 #include "BusyUi.h"
 #include "UiGlobals.h"
 
 std::string gNomiMesi[12];
-unsigned char gArticoloCorrente[1024];
 
 namespace orvshell {
 
 bool InitProgramGlobals() {
   gVersioneProgramma = ORV_VERSIONE_PROGRAMMA;
   gVersioneDatabase = ORV_VERSIONE_DATABASE;
-  std::memset(gArticoloCorrente, 0, sizeof gArticoloCorrente);
+  gArticoloCorrente.Clear();
   gColoreEdit = QColor(208, 255, 0);
   gColoreEditTesto = QColor(0, 0, 0);
   gColoreCampo = QColor(255, 255, 255);

@@ -11,7 +11,6 @@
 #include "PrintPictures.h"
 
 extern std::string gNomiMesi[12];    // "Gennaio" ... "Dicembre"
-extern unsigned char gArticoloCorrente[1024];
 
 namespace orvshell {
 

@@ -3,23 +3,19 @@
 //   <user name in UTF-8, hex>=<Argon2id hash>
 #include "UserStore.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QByteArray>
 #include <QString>
 #include <cctype>
-#include <cerrno>
-#include <filesystem>
 
+#include "DataRoot.h"
 #include "Format.h"
 #include "Cp1252.h"
 
 namespace {
 
-constexpr off_t kMaxFileBytes = 1 << 20;
+constexpr size_t kMaxFileBytes = 1 << 20;
 
 bool SodiumReady() {
   static const bool ready = sodium_init() >= 0;
@@ -52,48 +48,23 @@ const std::string& DummyHash() {
   return hash;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 CUserStore::CUserStore(std::string dataRoot) : root_(std::move(dataRoot)) {}
 
-std::string CUserStore::Path() const { return (std::filesystem::path(root_) / kFileName).string(); }
+std::string CUserStore::Path() const { return dataroot::Join(root_, kFileName); }
 
 CUserStore::State CUserStore::Load(std::map<std::string, std::string>& users) const {
   users.clear();
   if (root_.empty()) return State::Missing;
-  int fd = ::open(Path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return State::Missing;
-    return errno == ELOOP ? State::Damaged : State::Unreadable;
-  }
-  struct stat st;
   std::string text;
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok && (!S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)) {
-    ::close(fd);
-    return State::Damaged;
+  switch (dataroot::ReadFile(Path(), text)) {
+    case dataroot::Result::Ok: break;
+    case dataroot::Result::NotFound: return State::Missing;
+    case dataroot::Result::NotPlain: return State::Damaged;
+    default: return State::Unreadable;
   }
-  char buf[4096];
-  while (ok) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    text.append(buf, size_t(n));
-  }
-  ::close(fd);
-  if (!ok) return State::Unreadable;
+  if (text.size() > kMaxFileBytes) return State::Damaged;
 
   bool section = false;
   size_t start = 0;
@@ -125,28 +96,8 @@ bool CUserStore::Save(const std::map<std::string, std::string>& users) const {
   if (root_.empty() || !SodiumReady()) return false;
   std::string text = "[Utenti]\n";
   for (const auto& [key, hash] : users) text += key + "=\"" + hash + "\"\n";
-  unsigned char random[8];
-  randombytes_buf(random, sizeof random);
-  const std::string tmp =
-      (std::filesystem::path(root_) / (std::string(".") + kFileName + "." +
-                                       QByteArray(reinterpret_cast<const char*>(random), 8).toHex().toStdString()))
-          .string();
-  // Made exclusively, never through a link, then renamed over the old file.
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(tmp.c_str(), Path().c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ok = ::fsync(dir) == 0;
-    ::close(dir);
-  }
-  return ok;
+  // Replaced whole, never through a link.
+  return dataroot::WriteFile(Path(), text, 0644) == dataroot::Result::Ok;
 }
 
 CUserStore::State CUserStore::Read() const {

@@ -4,7 +4,9 @@
 // first fiscal year and makes it the one the program opens (tools/run.sh
 // prepares its default data root this way); with "--reimposta-password
 // ROOT USER [--crea-utente]" an administrator sets a new password for a
-// user (and creates it when asked).
+// user (and creates it when asked); with "--copia-dati SOURCE TARGET" it
+// copies a whole data root (folders or a PostgreSQL server) into an empty
+// one of either kind and checks the copy record by record.
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "Choosers.h"
 #include "Cp1252.h"
+#include "DataRoot.h"
 #include "DataServices.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
@@ -90,6 +93,27 @@ int ReimpostaPassword(int argc, char** argv) {
   return rc;
 }
 
+int CopiaDati(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 4) {
+    std::fprintf(stderr, "uso: OrviaBtrv --copia-dati ORIGINE DESTINAZIONE\n");
+    return 2;
+  }
+  for (int i = 2; i < 4; ++i)
+    if (dataroot::HasPassword(argv[i])) {
+      std::fprintf(stderr, "La password del server va nel file delle password di PostgreSQL (~/.pgpass), "
+                           "non sulla riga di comando.\n");
+      return 2;
+    }
+  std::string error;
+  if (dataroot::CopyDataRoot(argv[2], argv[3], error) != dataroot::Result::Ok) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "Copia completata e verificata: %s\n", argv[3]);
+  return 0;
+}
+
 int CreaDitta(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc != 6) {
@@ -100,11 +124,15 @@ int CreaDitta(int argc, char** argv) {
   win::SetMessageBoxService(&box);
   orvshell::InitProgramGlobals();
   const std::string root = argv[2], code = argv[3], name = win::Utf8ToCp1252(argv[4]), year = argv[5];
-  if (!orvshell::IsSafeCompanyCode(code) || !orvshell::IsValidYear(year) || root.empty() || root[0] != '/') {
+  if (!orvshell::IsSafeCompanyCode(code) || !orvshell::IsValidYear(year) || root.empty() ||
+      (root[0] != '/' && !dataroot::IsServerAddress(root))) {
     std::fprintf(stderr, "Cartella, codice o esercizio non validi.\n");
     return 2;
   }
-  QDir().mkpath(QString::fromStdString(root));
+  if (dataroot::Result made = dataroot::MakeFolder(root); made != dataroot::Result::Ok) {
+    std::fprintf(stderr, "%s\n", dataroot::Describe(made, root).c_str());
+    return 1;
+  }
   if (!DataServices().CreateCompany(root, code, name, year)) return 1;
   orvshell::WriteCompanyChoiceSettings(code, year);
   return 0;
@@ -114,6 +142,7 @@ int CreaDitta(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--crea-ditta") == 0) return CreaDitta(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--reimposta-password") == 0) return ReimpostaPassword(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--copia-dati") == 0) return CopiaDati(argc, argv);
 
   QApplication app(argc, argv);
   QApplication::setOrganizationName("ZEF");

@@ -63,6 +63,7 @@ void CNListCtrl::AddMenuItem(unsigned flags, const std::string& text, unsigned m
   a->setEnabled((flags & 0x3) == 0);  // MF_GRAYED / MF_DISABLED
   a->setCheckable((flags & 0x8) != 0);  // MF_CHECKED
   a->setChecked((flags & 0x8) != 0);
+  a->setSeparator((flags & 0x800) != 0);  // MF_SEPARATOR
   connect(a, &QAction::triggered, this, [this, index] { OnCommand(ID_LIST_EXTRA_FIRST + index); });
   ++m_nExtraItems;
 }

@@ -50,7 +50,7 @@ bool CRecordEditDlg::CompareRecords() {
   if (m_nModo != EDIT_CANCELLAZIONE && !UpdateData(true)) return false;
   // Savable: a delete, or a record that differs from the loaded one and
   // has a valid key. A record without a key is never stored.
-  m_bModificato = m_nModo == EDIT_CANCELLAZIONE || (m_Record != m_Loaded && IsKeyValid());
+  m_bModificato = m_nModo == EDIT_CANCELLAZIONE || ((m_Record != m_Loaded || HasOtherChanges()) && IsKeyValid());
   if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_bModificato);
   return true;
 }

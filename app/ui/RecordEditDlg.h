@@ -57,6 +57,9 @@ class CRecordEditDlg : public win::CDialog {
   // Whether the working record's key is valid (a number above 0, a code
   // that is not empty): a record without one is never saved.
   virtual bool IsKeyValid() const { return true; }
+  // Whether records the dialog keeps beside its own (a name's notes and
+  // invoicing data) differ from their loaded copies: OK may save them too.
+  virtual bool HasOtherChanges() const { return false; }
   // The table's own checks before a save; false keeps the dialog open
   // (after the check has said why).
   virtual bool ValidateRecord() { return true; }

@@ -153,7 +153,8 @@ struct ListDecl {
   int listHeightRows = 14;
 };
 
-// Text helpers for column formatters: a fixed-width cp1252 field as UTF-8,
+// Text helpers for column formatters (cp1252 like every list text): a
+// fixed-width field up to its first zero byte,
 // a 16/32-bit number and a double with a printf format.
 std::string ColText(const unsigned char* rec, int offset, int width);
 std::string ColI16(const unsigned char* rec, int offset, const char* format = "%d");

@@ -350,7 +350,8 @@ bool CTableEditDlg::DeleteRecord() {
 namespace tbl {
 
 std::string ColText(const unsigned char* rec, int offset, int width) {
-  return win::Cp1252ToUtf8(reinterpret_cast<const char*>(rec + offset), static_cast<size_t>(width));
+  const char* p = reinterpret_cast<const char*>(rec + offset);
+  return std::string(p, strnlen(p, static_cast<size_t>(width)));
 }
 int16_t GetI16(const unsigned char* rec, int offset) {
   int16_t v;

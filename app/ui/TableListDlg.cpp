@@ -180,6 +180,7 @@ void CTableListDlg::DoDataExchange(win::CDataExchange* pDX) {
       case tbl::Kind::Int16: DDX_ZEFInputShort(pDX, s.id, p); break;
       case tbl::Kind::Int32: DDX_ZEFInputLong(pDX, s.id, p); break;
       case tbl::Kind::Double: DDX_ZEFInputDouble(pDX, s.id, p); break;
+      case tbl::Kind::Date: DDX_ZEFInputDate(pDX, s.id, p); break;
       case tbl::Kind::Combo16:
         if (auto* combo = Item<QComboBox>(s.id)) {
           if (pDX->m_bSaveAndValidate) {

@@ -27,7 +27,7 @@ class CTableListDlg : public CRecordListDlg {
 
   // Reads the radio buttons, adapts the search fields to the key, writes
   // the first and last keys and reloads the list from the search fields.
-  void ApplicaChiave();
+  virtual void ApplicaChiave();
 
   // Positions the list on a record: the search fields take its key.
   void PositionOn(const unsigned char* rec);

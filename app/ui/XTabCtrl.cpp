@@ -164,6 +164,8 @@ void CXTabCtrl::UpdateColors() {
 void CXTabCtrl::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   m_pBar->setMaximumWidth(width());
+  // Pages added before the control had its size follow it.
+  for (QWidget* page : m_Pages) PlacePage(page);
 }
 
 void CXTabCtrl::MouseMoved(const QPoint& pos) {

@@ -78,6 +78,10 @@ const char* StatusText(int status) {
     case 11: return "The specified filename is invalid";
     case 12: return "The MicroKernel cannot find the specified file";
     case 14: return "The transaction journal of the file is not valid: the file stays closed";
+    case 20: return "The database server cannot be reached";
+    case 78: return "The database server detected a deadlock: the transaction was rolled back";
+    case 80: return "The record has been changed by another workstation since it was read";
+    case 94: return "The database server refused the login";
     default: return "";
   }
 }
@@ -94,6 +98,14 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
     if (status == B_ACCESS_DENIED && (op == B_INSERT || op == B_UPDATE || op == B_DELETE))
       win::AfxMessageBox(win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi "_cp
                                      "di scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.",
+                                     prm->FileName),
+                         win::MB_ICONSTOP | win::MB_OK);
+    // A record another workstation changed since it was read is never
+    // overwritten: the clerk reads it again.
+    if (status == B_CONFLICT && (op == B_UPDATE || op == B_DELETE))
+      win::AfxMessageBox(win::Format("Il record del file\n%s\nè stato modificato da un'altra postazione dopo la "
+                                     "lettura: la modifica non è stata salvata.\nRileggere i dati e ripetere "
+                                     "l'operazione."_cp,
                                      prm->FileName),
                          win::MB_ICONSTOP | win::MB_OK);
   }

@@ -17,6 +17,7 @@
 
 #include "Btrieve.h"
 #include "Cp1252.h"
+#include "DataRoot.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "ZEFBtFile.h"
@@ -81,18 +82,19 @@ class WaitCursor {
 // from elsewhere) is found as it is, as the program opens it.
 std::string DataPath(const std::string& folder, const char* name, const char* extension) {
   const std::string wanted = std::string(name) + extension;
-  const fs::path exact = fs::path(folder) / wanted;
-  std::error_code ec;
-  if (fs::exists(exact, ec)) return exact.string();
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string found = entry.path().filename().string();
+  const std::string exact = dataroot::Join(folder, wanted);
+  if (dataroot::Exists(exact)) return exact;
+  std::vector<dataroot::Entry> entries;
+  dataroot::List(folder, entries);
+  for (const auto& entry : entries) {
+    const std::string& found = entry.name;
     if (found.size() == wanted.size() &&
         std::equal(found.begin(), found.end(), wanted.begin(), [](char a, char b) {
           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
         }))
-      return entry.path().string();
+      return dataroot::Join(folder, found);
   }
-  return exact.string();
+  return exact;
 }
 
 // Writes a path into a descriptor; refuses one that does not fit.
@@ -103,13 +105,23 @@ bool SetFileName(tag_BTRVFilePrm* prm, const std::string& path) {
   return true;
 }
 
-// Makes renames in a folder durable.
-void SyncFolderOf(const std::string& path) {
-  int fd = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+// The system error a data-root result stands for, for the message.
+int ErrorOf(dataroot::Result r) {
+  switch (r) {
+    case dataroot::Result::NotFound: return ENOENT;
+    case dataroot::Result::Exists: return EEXIST;
+    case dataroot::Result::Denied: return EACCES;
+    case dataroot::Result::Unreachable: return EHOSTUNREACH;
+    default: return EIO;
   }
+}
+
+// Removes a file; one already gone is no failure.
+bool RemoveFile(CZEFOrvFile& orv, const std::string& path) {
+  const dataroot::Result r = dataroot::Remove(path);
+  if (r == dataroot::Result::Ok || r == dataroot::Result::NotFound) return true;
+  orv.MessageErrorSystem(ErrorOf(r));
+  return false;
 }
 
 void BuildDefinition(CZEFOrvFile& orv, int fileNumber, tag_FileDefinition* def) {
@@ -193,8 +205,7 @@ bool MatchesDefinition(CZEFOrvFile& orv, const tag_BTRVFilePrm& prm, int fileNum
 
 FileState Inspect(CZEFOrvFile& orv, const std::string& path, int fileNumber) {
   FileState state;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return state;
+  if (!dataroot::Exists(path)) return state;
   tag_BTRVFilePrm prm{};
   if (!SetFileName(&prm, path)) {
     state.kind = FileState::Unreadable;
@@ -250,17 +261,15 @@ const Conversion kInvoiceLines = {kFileInvoiceLines, "FDV_DET", 1024, 1024,
 int RecoverConversion(CZEFOrvFile& orv, const std::string& yearFolder, const Conversion& c) {
   std::string btr = DataPath(yearFolder, c.diskName, ".Btr");
   std::string tmp = DataPath(yearFolder, c.diskName, ".Tmp");
-  std::error_code ec;
-  if (!fs::exists(tmp, ec)) return 0;
+  if (!dataroot::Exists(tmp)) return 0;
   FileState state = Inspect(orv, btr, c.fileNumber);
   bool interrupted = state.kind == FileState::Missing ||
                      (state.kind == FileState::NewLayout && state.records == 0);
   if (!interrupted) return 0;
-  if (::rename(tmp.c_str(), btr.c_str()) != 0) {
-    orv.MessageErrorSystem(errno);
+  if (dataroot::Result r = dataroot::Rename(tmp, btr, true); r != dataroot::Result::Ok) {
+    orv.MessageErrorSystem(ErrorOf(r));
     return 1;
   }
-  SyncFolderOf(btr);
   return 0;
 }
 
@@ -271,13 +280,12 @@ int ConvertFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yea
                 const Conversion& c, UpgradeLog& log) {
   std::string btr = DataPath(yearFolder, c.diskName, ".Btr");
   std::string tmp = DataPath(yearFolder, c.diskName, ".Tmp");
-  std::error_code ec;
   FileState state = Inspect(orv, btr, c.fileNumber);
   switch (state.kind) {
     case FileState::Missing:  // nothing to convert: it is created in the new layout on open
       return 0;
     case FileState::NewLayout:  // converted by an earlier upgrade
-      if (fs::exists(tmp, ec)) log.staleBackups.push_back(tmp);
+      if (dataroot::Exists(tmp)) log.staleBackups.push_back(tmp);
       return 0;
     case FileState::Unreadable:
       gBtFile.BtError(B_OPEN, state.status, btr.c_str());
@@ -289,22 +297,12 @@ int ConvertFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::string& yea
   if (win::AfxMessageBox(kAskConversion, win::MB_YESNO | win::MB_ICONEXCLAMATION) != win::IDYES)
     return -1;
 
-  if (!fs::remove(tmp, ec) && ec) {
-    orv.MessageErrorSystem(ec.value());
+  if (!RemoveFile(orv, tmp)) return 1;
+  // X.Btr becomes X.Tmp; fails when X.Tmp exists.
+  if (dataroot::Result r = dataroot::Rename(btr, tmp, false); r != dataroot::Result::Ok) {
+    orv.MessageErrorSystem(ErrorOf(r));
     return 1;
   }
-  // X.Btr becomes X.Tmp; link fails when X.Tmp exists.
-  if (::link(btr.c_str(), tmp.c_str()) != 0) {
-    orv.MessageErrorSystem(errno);
-    return 1;
-  }
-  if (::unlink(btr.c_str()) != 0) {
-    int error = errno;
-    ::unlink(tmp.c_str());
-    orv.MessageErrorSystem(error);
-    return 1;
-  }
-  SyncFolderOf(btr);
 
   tag_BTRVFilePrm* element = table + c.fileNumber;
   log.moved.push_back({element, btr, tmp});
@@ -340,8 +338,7 @@ int CreateHistoryFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::strin
   tag_BTRVFilePrm* element = table + kFileHistory;
   std::string path = DataPath(yearFolder, "Sto_PDC", ".Btr");
   if (!SetFileName(element, path)) return B_INVALID_FILENAME;
-  std::error_code ec;
-  if (fs::exists(path, ec)) {
+  if (dataroot::Exists(path)) {
     int status = gBtFile.OpenFile(element, 0, nullptr, 0);
     if (status == 0) log.opened.push_back(element);
     return status;
@@ -354,8 +351,7 @@ int CreateHistoryFile(CZEFOrvFile& orv, tag_BTRVFilePrm* table, const std::strin
 int ResetVatCausals(tag_BTRVFilePrm* table, const std::string& companyFolder, UpgradeLog& log) {
   tag_BTRVFilePrm* element = table + kFileVatCausals;
   std::string path = DataPath(companyFolder, "CauIva", ".Btr");
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return 0;  // created empty when first opened
+  if (!dataroot::Exists(path)) return 0;  // created empty when first opened
   if (!SetFileName(element, path)) return B_INVALID_FILENAME;
   int status = gBtFile.OpenFile(element, 0, nullptr, 0);
   if (status != 0) return status;
@@ -407,22 +403,19 @@ int RunUpgrade(CZEFOrvFile& orv, tag_BTRVFilePrm* table, int version,
 // Settles the file moves once the transaction has ended: after a commit the
 // backups go; after a rollback every file goes back to what it was.
 void FinishUpgrade(CZEFOrvFile& orv, UpgradeLog& log, bool committed) {
-  std::error_code ec;
   if (committed) {
-    for (const auto& m : log.moved)
-      if (!fs::remove(m.tmp, ec) && ec) orv.MessageErrorSystem(ec.value());
-    for (const auto& tmp : log.staleBackups)
-      if (!fs::remove(tmp, ec) && ec) orv.MessageErrorSystem(ec.value());
+    for (const auto& m : log.moved) RemoveFile(orv, m.tmp);
+    for (const auto& tmp : log.staleBackups) RemoveFile(orv, tmp);
     return;
   }
   for (auto it = log.moved.rbegin(); it != log.moved.rend(); ++it) {
     gBtFile.CloseFile(it->prm, 1);
-    if (::rename(it->tmp.c_str(), it->btr.c_str()) != 0) orv.MessageErrorSystem(errno);
-    else SyncFolderOf(it->btr);
+    if (dataroot::Result r = dataroot::Rename(it->tmp, it->btr, true); r != dataroot::Result::Ok)
+      orv.MessageErrorSystem(ErrorOf(r));
   }
   for (const auto& c : log.created) {
     gBtFile.CloseFile(c.prm, 1);
-    if (!fs::remove(c.path, ec) && ec) orv.MessageErrorSystem(ec.value());
+    RemoveFile(orv, c.path);
   }
   for (tag_BTRVFilePrm* prm : log.opened) gBtFile.CloseFile(prm, 1);
 }

@@ -21,7 +21,9 @@
 
 #include "BtrJournal.h"
 #include "BtrKeys.h"
+#include "BtrPg.h"
 #include "BtrStore.h"
+#include "DataRoot.h"
 #include "BtrTesting.h"
 
 namespace btr {
@@ -45,7 +47,6 @@ int16_t PlannedFailure() {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kPosMagic = 0x42565250;  // marks a position block we filled
-constexpr int kMaxVariableLength = 65535;
 
 struct Handle {
   Store* f = nullptr;
@@ -295,6 +296,7 @@ int16_t DoOpen(void* pb, const void* keyBuffer) {
   if (!pb) return B_INVALID_OPERATION;
   std::string name = NameOf(keyBuffer);
   if (name.empty()) return B_INVALID_FILENAME;
+  if (dataroot::IsServerAddress(name)) return pg::Open(pb, name);
   struct stat st;
   if (::stat(name.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
   if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
@@ -361,6 +363,7 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
   if (status != B_NO_ERROR) return status;
   std::string name = NameOf(keyBuffer);
   if (name.empty()) return B_INVALID_FILENAME;
+  if (dataroot::IsServerAddress(name)) return pg::Create(def, name, keyNumber);
   struct stat st;
   if (::stat(name.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
@@ -404,18 +407,7 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
 // Length stored for an Insert/Update data length: a fixed record takes the
 // definition's length; a variable one anything from the end of its last key
 // to the definition's length. Bytes past the record length are not stored.
-int16_t StoredLength(const Store& f, uint32_t given, int& n) {
-  const Definition& d = f.def;
-  if (!d.Variable()) {
-    if (given < d.recordLength) return B_DATA_BUFFER_TOO_SHORT;
-    n = d.recordLength;
-    return B_NO_ERROR;
-  }
-  if (given < uint32_t(d.minLength)) return B_DATA_BUFFER_TOO_SHORT;
-  n = int(std::min<uint32_t>(given, std::max<uint32_t>(d.recordLength, 1)));
-  n = std::min(n, kMaxVariableLength);
-  return B_NO_ERROR;
-}
+int16_t StoredLength(const Store& f, uint32_t given, int& n) { return StoredLengthOf(f.def, given, n); }
 
 void BindKeys(Store& f, sqlite3_stmt* st, const uint8_t* rec) {
   for (size_t k = 0; k < f.def.keys.size(); ++k) {
@@ -689,31 +681,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
                         which == Store::K_EQ ? B_KEY_VALUE_NOT_FOUND : B_END_OF_FILE);
 }
 
-int16_t DoStat(Handle& h, void* data, uint32_t* len) {
-  if (!data || !len) return B_INVALID_OPERATION;
-  const Store& f = *h.f;
-  const Definition& d = f.def;
-  uint32_t need = uint32_t(16 + 16 * d.segs.size());
-  if (*len < need) return B_DATA_BUFFER_TOO_SHORT;
-  // The length word may be the first bytes of the status area itself: it
-  // is written first, so the area's own contents win.
-  *len = need;
-  uint8_t area[DEF_SIZE] = {};
-  std::string def = DefinitionBytes(d);
-  std::memcpy(area, def.data(), need);
-  area[4] = uint8_t(d.keys.size());
-  area[5] = 0;
-  uint32_t records = uint32_t(std::clamp<int64_t>(f.counts[0], 0, 0xFFFFFFFF));
-  std::memcpy(area + 6, &records, 4);
-  std::memcpy(area + 10, &d.fileFlags, 2);
-  for (size_t k = 0; k < d.keys.size(); ++k) {
-    uint32_t distinct = uint32_t(std::clamp<int64_t>(f.counts[1 + k], 0, 0xFFFFFFFF));
-    for (int s = 0; s < d.keys[k].nSegs; ++s)
-      std::memcpy(area + 16 + 16 * (d.keys[k].firstSeg + s) + 6, &distinct, 4);
-  }
-  std::memcpy(data, area, need);
-  return B_NO_ERROR;
-}
+int16_t DoStat(Handle& h, void* data, uint32_t* len) { return StatArea(h.f->def, h.f->counts, data, len); }
 
 // Percentages are hundredths of a percent of the key's entries: rank r of
 // n entries is r * 10000 / (n - 1); 10000 is the last entry.
@@ -908,9 +876,49 @@ void ForgetParentFiles() {
   e.tx = false;
   e.txFiles.clear();
   SweptFolders().clear();
+  pg::ForgetParent();
 }
 
 }  // namespace
+
+// Length stored for an Insert/Update data length: a fixed record takes the
+// definition's length; a variable one anything from the end of its last key
+// to the definition's length. Bytes past the record length are not stored.
+int16_t StoredLengthOf(const Definition& d, uint32_t given, int& n) {
+  if (!d.Variable()) {
+    if (given < d.recordLength) return B_DATA_BUFFER_TOO_SHORT;
+    n = d.recordLength;
+    return B_NO_ERROR;
+  }
+  if (given < uint32_t(d.minLength)) return B_DATA_BUFFER_TOO_SHORT;
+  n = int(std::min<uint32_t>(given, std::max<uint32_t>(d.recordLength, 1)));
+  n = std::min(n, 65535);
+  return B_NO_ERROR;
+}
+
+int16_t StatArea(const Definition& d, const std::vector<int64_t>& counts, void* data, uint32_t* len) {
+  if (!data || !len) return B_INVALID_OPERATION;
+  uint32_t need = uint32_t(16 + 16 * d.segs.size());
+  if (*len < need) return B_DATA_BUFFER_TOO_SHORT;
+  // The length word may be the first bytes of the status area itself: it
+  // is written first, so the area's own contents win.
+  *len = need;
+  uint8_t area[DEF_SIZE] = {};
+  std::string def = DefinitionBytes(d);
+  std::memcpy(area, def.data(), need);
+  area[4] = uint8_t(d.keys.size());
+  area[5] = 0;
+  uint32_t records = uint32_t(std::clamp<int64_t>(counts[0], 0, 0xFFFFFFFF));
+  std::memcpy(area + 6, &records, 4);
+  std::memcpy(area + 10, &d.fileFlags, 2);
+  for (size_t k = 0; k < d.keys.size(); ++k) {
+    uint32_t distinct = uint32_t(std::clamp<int64_t>(counts[1 + k], 0, 0xFFFFFFFF));
+    for (int s = 0; s < d.keys[k].nSegs; ++s)
+      std::memcpy(area + 16 + 16 * (d.keys[k].firstSeg + s) + 6, &distinct, 4);
+  }
+  std::memcpy(data, area, need);
+  return B_NO_ERROR;
+}
 
 void SetCommitHook(CommitHook hook) { gCommitHook = hook; }
 
@@ -941,22 +949,44 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
   if (op >= 1000 && op % 1000 == B_BEGIN_TRAN) op = B_BEGIN_TRAN;
   switch (op) {
     case B_OPEN: return DoOpen(positionBlock, keyBuffer);
-    case B_CLOSE: return DoClose(positionBlock);
+    case B_CLOSE: return pg::Owns(positionBlock) ? pg::Close(positionBlock) : DoClose(positionBlock);
     case B_CREATE: return DoCreate(dataBuffer, dataLength, keyBuffer, keyNumber);
-    case B_RESET: return DoReset();
+    case B_RESET:
+      pg::Reset();
+      return DoReset();
     case B_BEGIN_TRAN:
       if (e.tx) return B_TRANSACTION_ACTIVE;
       e.tx = true;
+      pg::Begin();
       return B_NO_ERROR;
-    case B_END_TRAN: return DoEnd();
-    case B_ABORT_TRAN: return DoAbort();
+    case B_END_TRAN: {
+      // The server's part first: when it cannot commit, nothing does.
+      if (!e.tx) return B_NO_TRANSACTION;
+      int16_t status = pg::End();
+      if (status != B_NO_ERROR) {
+        DoAbort();
+        return status;
+      }
+      return DoEnd();
+    }
+    case B_ABORT_TRAN: {
+      if (!e.tx) return B_NO_TRANSACTION;
+      int16_t server = pg::Abort();
+      int16_t local = DoAbort();
+      return local != B_NO_ERROR ? local : server;
+    }
     default: break;
   }
-  Handle* h = GetPos(positionBlock);
   bool keyOnly = op > B_GET_KEY && op < B_GET_KEY + 50;
   int base = keyOnly ? op - B_GET_KEY : op;
   // Only the Gets have a key-only form.
   if (keyOnly && base != B_GET_EQUAL && (base < B_GET_GREATER || base > B_GET_LAST)) return B_INVALID_OPERATION;
+  if (pg::Owns(positionBlock)) {
+    if (base == B_INSERT || base == B_UPDATE || base == B_DELETE)
+      if (int16_t planned = PlannedFailure(); planned != B_NO_ERROR) return planned;
+    return pg::Record(base, keyOnly, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
+  }
+  Handle* h = GetPos(positionBlock);
   switch (base) {
     case B_INSERT:
     case B_UPDATE:

@@ -37,8 +37,18 @@
 // - Open checks the file's tables and indexes and its counts:
 //   B_NOT_A_DATA_FILE when they are not what Create made.
 // - Operation codes that are not operations answer B_INVALID_OPERATION.
-// - A process holds an exclusive lock on every file it has open: another
-//   process's Open or Create of it answers B_FILE_LOCKED.
+// - A process holds an exclusive lock on every local file it has open:
+//   another process's Open or Create of it answers B_FILE_LOCKED.
+// - A path that is a PostgreSQL connection address followed by the names
+//   below the root ("postgresql://server/firm/ALFA/2024/X.BTR") is a record
+//   file on that server (DataRoot.h): many processes share it. Reads never
+//   wait; an Update or Delete of a record changed by another process since
+//   this one read it answers B_CONFLICT and changes nothing; a transaction
+//   the server must stop (conflict, deadlock) is rolled back whole, its
+//   failing call answers B_CONFLICT or B_DEADLOCK, and its later calls up
+//   to End (which answers the same) or Abort change nothing. A server that
+//   cannot be reached answers B_SERVER_UNREACHABLE, a refused login
+//   B_LOGIN_REFUSED. Abort does not drop a file Create made on the server.
 #pragma once
 
 #include <cstdint>
@@ -98,6 +108,11 @@ constexpr int16_t B_ACCESS_DENIED = 46;           // write on a file the system 
 constexpr int16_t B_INVALID_KEY_TYPE = 49;        // Create: unknown extended key type
 constexpr int16_t B_FILE_EXISTS = 59;             // Create with key number -1 on an existing file
 constexpr int16_t B_FILE_LOCKED = 85;             // Open/Create: another process has the file open
+// Statuses of a data root on a database server.
+constexpr int16_t B_SERVER_UNREACHABLE = 20;      // the server cannot be reached
+constexpr int16_t B_DEADLOCK = 78;                // the server stopped a deadlock: transaction rolled back
+constexpr int16_t B_CONFLICT = 80;                // the record changed elsewhere since it was read
+constexpr int16_t B_LOGIN_REFUSED = 94;           // the server refused the login
 
 constexpr int POS_BLOCK_SIZE = 128;
 constexpr int KEY_BUFFER_SIZE = 255;

@@ -19,6 +19,7 @@
 <body style="font-family:Arial">
 <xsl:call-template name="Ditta"/>
 <p align="center" style="font-family:Arial; font-size:10pt">Riepilogo acquisti per mese<br/><xsl:value-of select="/ROOT/Periodo"/></p>
+<xsl:if test="/ROOT/Parziale"><p align="center" style="font-family:Arial; font-size:10pt; color:#CC0000"><b><xsl:value-of select="/ROOT/Parziale"/></b></p></xsl:if>
 <table width="100%" cellspacing="0" cellpadding="1" border="0">
 <tr bgcolor="#dddddd" style="font-size:7pt; font-weight:bold"><th>Codice</th><th>Articolo</th><th align="right">Gennaio</th><th align="right">Febbraio</th><th align="right">Marzo</th><th align="right">Aprile</th><th align="right">Maggio</th><th align="right">Giugno</th><th align="right">Luglio</th><th align="right">Agosto</th><th align="right">Settembre</th><th align="right">Ottobre</th><th align="right">Novembre</th><th align="right">Dicembre</th><th align="right">TOTALE</th></tr>
 <xsl:for-each select="//Riga | //Tota">

@@ -17,6 +17,8 @@ Problems CheckDataFiles();
 // that do not exist.
 void CheckStock(Problems& out);
 void CheckDocuments(Problems& out);
+// Part of CheckDocuments: sales invoices, their due dates and counters.
+void CheckFattureVendita(Problems& out);
 void CheckAccounting(Problems& out);
 void CheckOrphans(Problems& out);
 

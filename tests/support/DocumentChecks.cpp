@@ -20,6 +20,10 @@
 #include "RecordsMagazzino.h"
 #include "ZEFBtFile.h"
 
+// Purchases, in a file of their own.
+void CheckAcquisti(Problems& out);
+void MovimentiBolleAcquisto(std::set<std::pair<int32_t, int16_t>>& nominati);
+
 namespace {
 
 template <typename R, typename Visit>
@@ -102,6 +106,7 @@ void CheckBolleVendita(Problems& out, std::map<Gruppo, double>& consegne) {
                                 r.RigaMMA2()));
     }
   });
+  MovimentiBolleAcquisto(nominati);
   ForEach<tag_MMA>(PB_MMA, [&](const tag_MMA& m) {
     if (m.NumeroBolla() != 0 && m.NumeroFattura() == 0 && !nominati.count({m.Numero(), m.Riga()}))
       out.push_back(win::Format("Movimento %d/%d: della bolla %d ma di nessuna sua riga", m.Numero(), m.Riga(),
@@ -185,4 +190,6 @@ void CheckDocuments(Problems& out) {
   std::map<Gruppo, double> consegne;
   CheckBolleVendita(out, consegne);
   CheckOrdiniClienti(out, consegne);
+  CheckFattureVendita(out);
+  CheckAcquisti(out);
 }

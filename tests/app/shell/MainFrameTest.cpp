@@ -10,9 +10,14 @@
 #include <map>
 #include <set>
 
+#include "ComandiFatture.h"
+#include "Anagrafiche.h"
 #include "MDIClient.h"
+#include "BolleMenu.h"
 #include "MainFrame.h"
+#include "Ordini.h"
 #include "MenuTable.h"
+#include "Magazzino.h"
 #include "Tabelle.h"
 #include "ShellTestSupport.h"
 
@@ -184,6 +189,11 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
                          cmd::kDatiAzienda,      cmd::kParametriAzienda,  cmd::kParametriFatturazione,
                          cmd::kAssistenzaRemota, cmd::kSitoZEF};
   for (const auto& table : tabelle::MenuDialogs()) built.insert(table.command);
+  for (const auto& entry : names::MenuDialogs()) built.insert(entry.command);
+  for (const auto& entry : magazzino::MenuDialogs()) built.insert(entry.command);
+  for (const auto& comando : bolle::ComandiMenu()) built.insert(comando.command);
+  for (const auto& c : fatture::MenuDialogs()) built.insert(c.command);
+  for (const auto& entry : ordini::MenuDialogs()) built.insert(entry.command);
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920};
   ASSERT_EQ(MenuSets().size(), kResourceMenus.size());
   size_t entries = 0;

@@ -171,6 +171,12 @@ TEST_F(TabFixture, FirstPageVisibleOthersHiddenAtTheOrigin) {
   EXPECT_TRUE(pages[2]->isVisible());
 }
 
+TEST_F(TabFixture, PagesFollowTheControlsSize) {
+  tabs.resize(600, 500);
+  EXPECT_EQ(pages[1]->geometry(), QRect(2, 21, 596, 477));
+  EXPECT_EQ(pages[0]->geometry(), QRect(2, 21, 596, 477));
+}
+
 TEST_F(TabFixture, DisabledTabCannotBeSelected) {
   tabs.EnableTab(1, false);
   EXPECT_FALSE(tabs.IsTabEnabled(1));

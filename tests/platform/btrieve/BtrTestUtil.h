@@ -1,5 +1,6 @@
-// Helpers of the record engine tests: a temporary folder, a builder of
-// Create definitions and a thin wrapper of BTRCALL for one file.
+// Helpers of the record engine tests: a data root of either kind (a
+// temporary folder, or a fresh folder of the private test server), a
+// builder of Create definitions and a thin wrapper of BTRCALL for one file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "Btrieve.h"
+#include "DataRoot.h"
+#include "PgTestServer.h"
 #include "TempDir.h"
 
 namespace bt {
@@ -19,6 +22,31 @@ namespace bt {
 constexpr uint8_t S = 0, I = 1, F = 2;
 
 using ::TempDir;
+
+// The engine suite runs on both kinds of data root.
+enum class Backend { Local, Server };
+inline std::string BackendName(const ::testing::TestParamInfo<Backend>& i) {
+  return i.param == Backend::Local ? "Local" : "Server";
+}
+
+// A data root for one test: dir / "X.Btr" names a file in it. path is the
+// local folder (always made; the root itself for Local).
+struct TestRoot {
+  TempDir local;
+  std::filesystem::path path = local.path;
+  std::string root;
+  std::string skip;  // why there is no root
+  void Init(Backend b) {
+    if (b == Backend::Local) {
+      root = path.string();
+      return;
+    }
+    root = pgtest::FreshRoot();
+    if (root.empty()) pgtest::Address(&skip);
+    if (root.empty() && skip.empty()) skip = "no folder could be made on the test server";
+  }
+  std::string operator/(const std::string& name) const { return dataroot::Join(root, name); }
+};
 
 // Builds the Create buffer: header, then segments in key order.
 struct Def {

@@ -29,9 +29,12 @@ std::vector<uint8_t> Article(int32_t code, const std::string& name, double amoun
   return r;
 }
 
-class EngineTest : public ::testing::Test {
+class EngineBase : public ::testing::Test {
  protected:
+  virtual Backend Kind() const { return Backend::Local; }
   void SetUp() override {
+    dir.Init(Kind());
+    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
     f = File(dir / "Ana_Art.Btr");
     Def d = ArticleDef();
     ASSERT_EQ(f.Create(d), B_NO_ERROR);
@@ -41,11 +44,21 @@ class EngineTest : public ::testing::Test {
   void Fill(std::initializer_list<int32_t> codes) {
     for (int32_t c : codes) ASSERT_EQ(f.Insert(Article(c, "Name" + std::to_string(c))), B_NO_ERROR) << c;
   }
-  TempDir dir;
+  TestRoot dir;
   File f;
 };
 
-TEST_F(EngineTest, GetsStartFromTheKeyBufferAndReturnTheFoundKey) {
+// Both kinds of data root.
+class EngineTest : public EngineBase, public ::testing::WithParamInterface<Backend> {
+ protected:
+  Backend Kind() const override { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Roots, EngineTest, ::testing::Values(Backend::Local, Backend::Server), BackendName);
+
+// Local files only: copies, foreign files and the per-process lock.
+using LocalEngineTest = EngineBase;
+
+TEST_P(EngineTest, GetsStartFromTheKeyBufferAndReturnTheFoundKey) {
   Fill({30, 10, 20});
   std::vector<uint8_t> rec;
   int32_t k = 15;
@@ -87,7 +100,7 @@ TEST_F(EngineTest, GetsStartFromTheKeyBufferAndReturnTheFoundKey) {
   }
 }
 
-TEST_F(EngineTest, ScansSeeWritesMadeBetweenTheirSteps) {
+TEST_P(EngineTest, ScansSeeWritesMadeBetweenTheirSteps) {
   Fill({10, 20, 30, 40, 50});
   File other(f.name);
   ASSERT_EQ(other.Open(), B_NO_ERROR);
@@ -121,7 +134,7 @@ TEST_F(EngineTest, ScansSeeWritesMadeBetweenTheirSteps) {
   EXPECT_EQ(seen, (std::vector<int32_t>{50, 30, 10}));
 }
 
-TEST_F(EngineTest, StatusTable) {
+TEST_P(EngineTest, StatusTable) {
   Fill({1, 2});
   std::vector<uint8_t> rec;
   // 5: duplicate on Insert and on Update (also through the case-insensitive key).
@@ -177,14 +190,14 @@ TEST_F(EngineTest, StatusTable) {
   EXPECT_EQ(inMissingDir.Open(), B_FILE_NOT_FOUND);
   File blank("");
   EXPECT_EQ(blank.Open(), B_INVALID_FILENAME);
-  File folder(dir.path.string());
+  File folder(dir.root);
   EXPECT_EQ(folder.Open(), B_INVALID_FILENAME);
   Def d = ArticleDef();
   EXPECT_EQ(f.Create(d, -1), B_FILE_EXISTS);
   EXPECT_EQ(inMissingDir.Create(d), B_FILE_NOT_FOUND);
 }
 
-TEST_F(EngineTest, FirstReadAfterOpenTakesTheLengthWordOfTheStatusArea) {
+TEST_P(EngineTest, FirstReadAfterOpenTakesTheLengthWordOfTheStatusArea) {
   Fill({5});
   // As the record library does: the word holds record length + 65536 x page size.
   std::vector<uint8_t> area = f.Stat();
@@ -205,7 +218,7 @@ TEST_F(EngineTest, FirstReadAfterOpenTakesTheLengthWordOfTheStatusArea) {
   EXPECT_EQ(Get16(prm.data() + 2), 4096);
 }
 
-TEST_F(EngineTest, StatCountsRecordsAndKeyEntries) {
+TEST_P(EngineTest, StatCountsRecordsAndKeyEntries) {
   Fill({1, 2, 3});
   ASSERT_EQ(f.Insert(Article(4, "Zero amount", 0.0)), B_NO_ERROR);  // left out of key 2
   auto a = f.Stat();
@@ -239,7 +252,7 @@ TEST_F(EngineTest, StatCountsRecordsAndKeyEntries) {
   EXPECT_EQ(f.Call(B_STAT, a.data(), &len, f.key, 0), B_DATA_BUFFER_TOO_SHORT);
 }
 
-TEST_F(EngineTest, VariableLengthRecordsAnd22ThatStillPositions) {
+TEST_P(EngineTest, VariableLengthRecordsAnd22ThatStillPositions) {
   File t(dir / "Orv_Tab.Btr");
   Def d(2048, 1, 0x0001);
   d.Seg(1, 4, S);
@@ -276,7 +289,7 @@ TEST_F(EngineTest, VariableLengthRecordsAnd22ThatStillPositions) {
   EXPECT_EQ(rec.size(), 300u);
 }
 
-TEST_F(EngineTest, PercentagesFollowTheKeyOrder) {
+TEST_P(EngineTest, PercentagesFollowTheKeyOrder) {
   std::vector<uint8_t> rec;
   uint32_t len = 64;
   uint8_t pct[64] = {};
@@ -317,7 +330,7 @@ TEST_F(EngineTest, PercentagesFollowTheKeyOrder) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(f.key), 2), "N1");
 }
 
-TEST_F(EngineTest, ClosedFileIsAValidCopy) {
+TEST_F(LocalEngineTest, ClosedFileIsAValidCopy) {
   Fill({1, 2, 3});
   ASSERT_EQ(f.Close(), B_NO_ERROR);
   for (const auto& e : std::filesystem::directory_iterator(dir.path))
@@ -331,7 +344,7 @@ TEST_F(EngineTest, ClosedFileIsAValidCopy) {
   EXPECT_EQ(Get32(c.Stat().data() + 6), 3);
 }
 
-TEST_F(EngineTest, ForeignFilesGetAStatus) {
+TEST_F(LocalEngineTest, ForeignFilesGetAStatus) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -366,7 +379,7 @@ TEST_F(EngineTest, ForeignFilesGetAStatus) {
   EXPECT_FALSE(std::filesystem::exists(bad.name));
 }
 
-TEST_F(EngineTest, SecondProcessGetsFileLocked) {
+TEST_F(LocalEngineTest, SecondProcessGetsFileLocked) {
   Fill({1});
   pid_t pid = fork();
   if (pid == 0) {
@@ -393,7 +406,7 @@ TEST_F(EngineTest, SecondProcessGetsFileLocked) {
   EXPECT_EQ(f.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
 }
 
-TEST_F(EngineTest, CreateReplacesOrKeeps) {
+TEST_P(EngineTest, CreateReplacesOrKeeps) {
   Fill({1, 2});
   ASSERT_EQ(f.Close(), B_NO_ERROR);
   Def d = ArticleDef();

@@ -8,8 +8,12 @@ using namespace bt;
 
 namespace {
 
-class KeyOrderTest : public ::testing::Test {
+class KeyOrderTest : public ::testing::TestWithParam<Backend> {
  protected:
+  void SetUp() override {
+    dir.Init(GetParam());
+    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
+  }
   void TearDown() override { BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0); }
 
   // Creates a file of 16-byte records whose key 0 is one segment at 1 of
@@ -51,11 +55,12 @@ class KeyOrderTest : public ::testing::Test {
     return b;
   }
 
-  TempDir dir;
+  TestRoot dir;
   int n = 0;
 };
+INSTANTIATE_TEST_SUITE_P(Roots, KeyOrderTest, ::testing::Values(Backend::Local, Backend::Server), BackendName);
 
-TEST_F(KeyOrderTest, IntegersAreSignedLittleEndian) {
+TEST_P(KeyOrderTest, IntegersAreSignedLittleEndian) {
   std::vector<int32_t> v32 = {5, -1, 0, 2147483647, -2147483647 - 1, 256, -256, 1};
   std::vector<std::vector<uint8_t>> in;
   for (auto v : v32) in.push_back(Bytes(v));
@@ -73,7 +78,7 @@ TEST_F(KeyOrderTest, IntegersAreSignedLittleEndian) {
   for (size_t i = 0; i < v16.size(); ++i) EXPECT_EQ(Get16(out[i].data()), v16[i]);
 }
 
-TEST_F(KeyOrderTest, DoublesInNumericOrderWithMinusZeroEqualToZero) {
+TEST_P(KeyOrderTest, DoublesInNumericOrderWithMinusZeroEqualToZero) {
   std::vector<double> v = {1.5, -1.5, 0.0, -1e300, 1e300, 1e-300, -1e-300, 2.0, -HUGE_VAL, HUGE_VAL, 1700000000.0};
   std::vector<std::vector<uint8_t>> in;
   for (auto x : v) in.push_back(Bytes(x));
@@ -92,7 +97,7 @@ TEST_F(KeyOrderTest, DoublesInNumericOrderWithMinusZeroEqualToZero) {
   EXPECT_EQ(st, (std::vector<int16_t>{B_NO_ERROR, B_DUPLICATE_KEY_VALUE}));
 }
 
-TEST_F(KeyOrderTest, StringsBytewiseUnsignedAndZeroPadded) {
+TEST_P(KeyOrderTest, StringsBytewiseUnsignedAndZeroPadded) {
   auto out = Scan(S, 6, 0,
                   {Str("b", 6), Str("ab", 6), Str("a", 6), Str("a b", 6), Str("\xe8", 6), Str("B", 6), Str("", 6)});
   std::vector<std::string> got;
@@ -101,7 +106,7 @@ TEST_F(KeyOrderTest, StringsBytewiseUnsignedAndZeroPadded) {
   EXPECT_EQ(got, (std::vector<std::string>{"", "B", "a", "a b", "ab", "b", "\xe8"}));
 }
 
-TEST_F(KeyOrderTest, CaseInsensitiveFoldsAndKeepsTheStoredCase) {
+TEST_P(KeyOrderTest, CaseInsensitiveFoldsAndKeepsTheStoredCase) {
   std::vector<int16_t> st;
   auto out = Scan(S, 6, 0x0400, {Str("beta", 6), Str("Alfa", 6), Str("ALFA", 6), Str("citt\xe0", 6), Str("CITT\xc0", 6), Str("Gamma", 6)}, &st);
   EXPECT_EQ(st, (std::vector<int16_t>{0, 0, B_DUPLICATE_KEY_VALUE, 0, B_DUPLICATE_KEY_VALUE, 0}));
@@ -124,7 +129,7 @@ TEST_F(KeyOrderTest, CaseInsensitiveFoldsAndKeepsTheStoredCase) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(f.key)), "Roma");
 }
 
-TEST_F(KeyOrderTest, NullAllAndNullAnyExclusion) {
+TEST_P(KeyOrderTest, NullAllAndNullAnyExclusion) {
   // Record: a int16 at 1, b 4 chars at 3, id int32 at 7 (key 0).
   // Key 1 = a + b null-all; key 2 = a + b null-any.
   File f(dir / "null.Btr");
@@ -173,7 +178,7 @@ TEST_F(KeyOrderTest, NullAllAndNullAnyExclusion) {
   EXPECT_EQ(f.Get(B_GET_EQUAL, rec, 1), B_KEY_VALUE_NOT_FOUND);
 }
 
-TEST_F(KeyOrderTest, MultiSegmentKeysOrderSegmentBySegment) {
+TEST_P(KeyOrderTest, MultiSegmentKeysOrderSegmentBySegment) {
   // Key 0: int16 at 1 descending by value? no: ascending int16, then double at 3, then string at 11.
   File f(dir / "multi.Btr");
   Def d(20, 1);

@@ -87,9 +87,13 @@ std::vector<uint8_t> KeyOf(const Row& r, int k) {
   return key;
 }
 
-class ModelTest : public ::testing::Test {
+class ModelTest : public ::testing::TestWithParam<Backend> {
  protected:
-  void SetUp() override { btr::SetBucketSplit(8); }  // many rank buckets
+  void SetUp() override {
+    btr::SetBucketSplit(8);  // many rank buckets
+    dir.Init(GetParam());
+    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
+  }
   void TearDown() override {
     btr::SetBucketSplit(2048);
     BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0);
@@ -142,10 +146,11 @@ class ModelTest : public ::testing::Test {
   }
 
   std::mt19937 rng{20240611};
-  TempDir dir;
+  TestRoot dir;
 };
+INSTANTIATE_TEST_SUITE_P(Roots, ModelTest, ::testing::Values(Backend::Local, Backend::Server), BackendName);
 
-TEST_F(ModelTest, RandomOperationsMatchTheModel) {
+TEST_P(ModelTest, RandomOperationsMatchTheModel) {
   File f(dir / "model.Btr");
   Def d(40, 3);
   d.Seg(1, 4, I);

@@ -26,9 +26,12 @@ std::vector<uint8_t> Rec(int32_t id, const std::string& tag) {
   return r;
 }
 
-class TransactionTest : public ::testing::Test {
+class TransactionBase : public ::testing::Test {
  protected:
+  virtual Backend Kind() const { return Backend::Local; }
   void SetUp() override {
+    dir.Init(Kind());
+    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
     for (int i = 0; i < 16; ++i) {
       files.push_back(std::make_unique<File>(dir / ("F" + std::to_string(i) + ".Btr")));
       Def d = CounterDef();
@@ -47,11 +50,32 @@ class TransactionTest : public ::testing::Test {
     ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
     for (auto& f : files) ASSERT_EQ(f->Open(), B_NO_ERROR);
   }
-  TempDir dir;
+  // Every record of every file, in key order.
+  std::string Dump() {
+    std::string out;
+    std::vector<uint8_t> rec;
+    for (auto& f : files) {
+      for (int16_t st = f->Get(B_GET_FIRST, rec, 0); st == B_NO_ERROR; st = f->Get(B_GET_NEXT, rec, 0))
+        out.append(reinterpret_cast<const char*>(rec.data()), rec.size());
+      out += '|';
+    }
+    return out;
+  }
+  TestRoot dir;
   std::vector<std::unique_ptr<File>> files;
 };
 
-TEST_F(TransactionTest, EndCommitsEveryFileWrittenIncludingClosedOnes) {
+// Both kinds of data root.
+class TransactionTest : public TransactionBase, public ::testing::WithParamInterface<Backend> {
+ protected:
+  Backend Kind() const override { return GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Roots, TransactionTest, ::testing::Values(Backend::Local, Backend::Server), BackendName);
+
+// Local files only: the files byte for byte.
+using LocalTransactionTest = TransactionBase;
+
+TEST_P(TransactionTest, EndCommitsEveryFileWrittenIncludingClosedOnes) {
   ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   for (auto& f : files) {
     ASSERT_EQ(f->Insert(Rec(2, "tx")), B_NO_ERROR);
@@ -78,7 +102,7 @@ TEST_F(TransactionTest, EndCommitsEveryFileWrittenIncludingClosedOnes) {
     EXPECT_EQ(e.path().extension(), ".Btr") << e.path();
 }
 
-TEST_F(TransactionTest, AbortUndoesEveryFileIncludingClosedOnes) {
+TEST_P(TransactionTest, AbortUndoesEveryFileIncludingClosedOnes) {
   ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   std::vector<uint8_t> rec;
   for (auto& f : files) {
@@ -104,7 +128,7 @@ TEST_F(TransactionTest, AbortUndoesEveryFileIncludingClosedOnes) {
   }
 }
 
-TEST_F(TransactionTest, CreateInsideATransaction) {
+TEST_P(TransactionTest, CreateInsideATransaction) {
   ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   File made(dir / "New.Btr");
   Def d = CounterDef();
@@ -127,7 +151,7 @@ TEST_F(TransactionTest, CreateInsideATransaction) {
   EXPECT_FALSE(Has(other, 8));
 }
 
-TEST_F(TransactionTest, TransactionStatuses) {
+TEST_P(TransactionTest, TransactionStatuses) {
   EXPECT_EQ(Tx(B_END_TRAN), B_NO_TRANSACTION);
   EXPECT_EQ(Tx(B_ABORT_TRAN), B_NO_TRANSACTION);
   ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
@@ -154,7 +178,7 @@ TEST_F(TransactionTest, TransactionStatuses) {
   EXPECT_EQ(Tx(B_END_TRAN), B_NO_TRANSACTION);
 }
 
-TEST_F(TransactionTest, KeyChangesAndRowReuseAreUndoneExactly) {
+TEST_P(TransactionTest, KeyChangesAndRowReuseAreUndoneExactly) {
   // Swap two keys through a free value, delete the last row and insert
   // again (the row id comes back), then abort: all as before.
   std::vector<uint8_t> rec;
@@ -181,7 +205,7 @@ TEST_F(TransactionTest, KeyChangesAndRowReuseAreUndoneExactly) {
   EXPECT_EQ(got, (std::vector<std::string>{"1base", "2two"}));
 }
 
-TEST_F(TransactionTest, PlannedWriteFailureAtEachStepLeavesEveryFileAsItWas) {
+TEST_F(LocalTransactionTest, PlannedWriteFailureAtEachStepLeavesEveryFileAsItWas) {
   // A three-file operation: insert, update, delete. The seam fails each
   // write in turn; the caller aborts; every file is byte-identical.
   auto operation = [&]() -> int16_t {
@@ -224,6 +248,44 @@ TEST_F(TransactionTest, PlannedWriteFailureAtEachStepLeavesEveryFileAsItWas) {
     ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
     EXPECT_EQ(before.Diff(FileSnapshot::Of(dir.path)), "") << "write " << n;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(TransactionTest, PlannedWriteFailureAtEachStepLeavesEveryRecordAsItWas) {
+  auto operation = [&](bool commit) -> int16_t {
+    if (int16_t st = Tx(B_BEGIN_TRAN + B_CONCURRENT)) return st;
+    std::vector<uint8_t> rec;
+    int16_t st = files[0]->Insert(Rec(7, "Città €"));
+    int32_t one = 1;
+    files[1]->SetKey(&one, 4);
+    if (!st) st = files[1]->Get(B_GET_EQUAL, rec, 0);
+    if (!st) st = files[1]->Update(Rec(1, "Caffè"));
+    files[2]->SetKey(&one, 4);
+    if (!st) st = files[2]->Get(B_GET_EQUAL, rec, 0);
+    if (!st) st = files[2]->Delete();
+    if (st || !commit) {
+      Tx(B_ABORT_TRAN);
+      return st;
+    }
+    return Tx(B_END_TRAN);
+  };
+  const std::string before = Dump();
+  btr::CountWrites();
+  ASSERT_EQ(operation(false), B_NO_ERROR);
+  const int writes = btr::WritesCounted();
+  EXPECT_EQ(writes, 3);
+  EXPECT_EQ(Dump(), before);
+  for (int n = 1; n <= writes; ++n) {
+    btr::FailWriteAt(n, B_IO_ERROR);
+    EXPECT_EQ(operation(true), B_IO_ERROR) << "write " << n;
+    btr::CountWrites();
+    EXPECT_EQ(Dump(), before) << "write " << n;
+  }
+  ASSERT_EQ(operation(true), B_NO_ERROR);
+  EXPECT_NE(Dump(), before);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// Layout helpers of the delivery-note dialogs.
+#include "BolleUi.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "DataGlobals.h"
+#include "ZEFInputCtrl.h"
+
+namespace bolle {
+
+CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
+                const char* editType, int width, int span) {
+  if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), dlg), row, col);
+  CZEFInput f = CZEFInput::CreateTyped(dlg, id, editType, width);
+  grid->addWidget(f.Control(), row, col + 1, 1, span);
+  return f;
+}
+
+QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip) {
+  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
+  if (tooltip) b->setToolTip(QString::fromUtf8(tooltip));
+  b->setAutoDefault(false);
+  dlg->SetDlgItem(id, b);
+  return b;
+}
+
+std::string TipoTotali() { return "Real " + std::to_string(gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2); }
+std::string TipoPrezzi() { return "Real " + std::to_string(gDecimaliPrezziVen > 0 ? gDecimaliPrezziVen : 2); }
+
+std::string TestoCampo(const win::CDialog* dlg, int id, size_t n) {
+  std::string t = CZEFInput::FromItem(dlg, id).GetEditText();
+  if (t.size() > n) t.resize(n);
+  return t;
+}
+
+}  // namespace bolle

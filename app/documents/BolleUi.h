@@ -1,0 +1,31 @@
+// Small helpers the delivery-note dialogs share to lay out their items: a
+// labelled input field, a button with its tooltip, the edit types of the
+// amount fields, and the reading of a field as a record text.
+#pragma once
+
+#include <string>
+
+#include "Dialog.h"
+#include "ZEFInput.h"
+
+class QGridLayout;
+class QPushButton;
+
+namespace bolle {
+
+// A label and an input field (item id) in a grid cell pair.
+CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
+                const char* editType, int width, int span = 1);
+// A push button registered as item id, with its tooltip; never the default.
+QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip);
+
+// "Real n" of the totals and prices.
+std::string TipoTotali();
+std::string TipoPrezzi();
+
+// The field's text padded into a record text of n bytes.
+std::string TestoCampo(const win::CDialog* dlg, int id, size_t n);
+// The item as an input field.
+inline CZEFInput F(const win::CDialog* dlg, int id) { return CZEFInput::FromItem(dlg, id); }
+
+}  // namespace bolle

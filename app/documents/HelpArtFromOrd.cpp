@@ -1,0 +1,219 @@
+// The pick-lists of order lines.
+#include "HelpArtFromOrd.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "MagKey.h"
+#include "RecordsDocumenti.h"
+#include "ReportList.h"
+#include "SelectionDialogs.h"
+#include "TableDecl.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+struct Colonna {
+  const char* titolo;
+  int larghezza;
+  int formato;
+};
+constexpr Colonna kColonne[] = {
+    {"Dat.Ord", 80, LVCFMT_CENTER},   {"Num.Ord", 70, LVCFMT_CENTER},  {"Num.Art", 50, LVCFMT_RIGHT},
+    {"Cod.Art", 110, LVCFMT_LEFT},    {"Articolo", 250, LVCFMT_LEFT},  {"Ordinato", 100, LVCFMT_RIGHT},
+    {"Residuo", 100, LVCFMT_RIGHT},   {"Consegna", 80, LVCFMT_CENTER},
+};
+
+// Both order-line records share the fields listed here.
+struct RigaOrdine : orv::RecordBytes<1024> {
+  ORV_RIGA_ORDINE
+};
+
+std::string Quantita(double q) { return FormatStr("%15.15s ", FormatNumberStr(q, 15, 3, 0).c_str()); }
+std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+
+}  // namespace
+
+CHelpArtFromOrd::CHelpArtFromOrd(const char* caption, QWidget* parent)
+    : win::CDialog(parent), m_pLista(new CReportList(this)) {
+  setWindowTitle(QString::fromUtf8(caption));
+  auto* layout = new QVBoxLayout(this);
+  SetDlgItem(kLista, m_pLista);
+  m_pLista->setMinimumSize(860, 320);
+  m_pLista->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_pLista->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_pLista->setShowGrid(true);
+  layout->addWidget(m_pLista, 1);
+  auto* bottoni = new QHBoxLayout();
+  bottoni->addStretch(1);
+  auto* ok = new QPushButton("&OK", this);
+  ok->setToolTip("Conferma");
+  auto* esci = new QPushButton("Esci", this);
+  esci->setToolTip("Esci dal programma");
+  for (QPushButton* b : {ok, esci}) b->setAutoDefault(false);
+  SetDlgItem(win::IDOK, ok);
+  SetDlgItem(win::IDCANCEL, esci);
+  bottoni->addWidget(ok);
+  bottoni->addWidget(esci);
+  layout->addLayout(bottoni);
+  connect(m_pLista, &QTableWidget::cellDoubleClicked, this, [this] { PostCommandOk(); });
+}
+
+void CHelpArtFromOrd::PostCommandOk() {
+  QMetaObject::invokeMethod(this, [this] { OnCommand(win::IDOK); }, Qt::QueuedConnection);
+}
+
+bool CHelpArtFromOrd::OnInitDialog() {
+  for (int c = 0; c < static_cast<int>(std::size(kColonne)); ++c)
+    m_pLista->InsertColumn(c, kColonne[c].titolo, kColonne[c].formato, kColonne[c].larghezza);
+  CaricaOrdini();
+  return true;
+}
+
+void CHelpArtFromOrd::CaricaDettagliOrdine(double data, int32_t numero) {
+  MagKey k;
+  k.F64(data).I32(numero).I16(0);
+  RigaOrdine r;
+  tag_BTRVFilePrm* f = &gPB[FileRighe()];
+  for (int st = gBtFile.GetGreaterRec(f, r.bytes, k.b, 0, WhereRighe());
+       st == 0 && r.Data() == data && r.Numero() == numero;
+       st = gBtFile.GetGreaterRec(f, r.bytes, k.b, 0, WhereRighe())) {
+    const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), gUtil.Format10D(r.Data()));
+    m_pLista->SetItemText(row, 1, FormatStr("%d", r.Numero()));
+    m_pLista->SetItemText(row, 2, FormatStr("%d ", r.Articolo()));
+    m_pLista->SetItemText(row, 3, Testo(r.CodiceArticoloPtr(), 20));
+    m_pLista->SetItemText(row, 4, Testo(r.DescrizionePtr(), 40));
+    m_pLista->SetItemText(row, 5, Quantita(r.Quantita()));
+    m_pLista->SetItemText(row, 6, Quantita(r.Residuo()));
+    m_pLista->SetItemText(row, 7, r.DataConsegna() != 0 ? gUtil.Format10D(r.DataConsegna()) : std::string());
+    m_pLista->SetItemData(row, r.Riga());
+  }
+}
+
+void CHelpArtFromOrd::CaricaOrdini() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (m_nNumeroOrdine != 0) {
+    CaricaDettagliOrdine(m_dDataOrdine, m_nNumeroOrdine);
+  } else {
+    MagKey k;
+    k.I32(m_nAnagrafica).F64(0).I32(0);
+    unsigned char t[1024];
+    tag_BTRVFilePrm* f = &gPB[FileTestate()];
+    const char* where = "Help Ordini";
+    for (int st = gBtFile.GetGreaterEqualRec(f, t, k.b, 1, where);
+         st == 0 && tbl::GetI32(t, 36) == m_nAnagrafica; st = gBtFile.GetGreaterRec(f, t, k.b, 1, where)) {
+      if (tbl::GetI32(t, 40) != m_nFiliale || !OrdineAmmesso(t)) continue;
+      if (m_pLista->GetItemCount() > 0) {
+        const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), "----------");
+        m_pLista->SetItemText(row, 1, "---------");
+        m_pLista->SetItemData(row, 0);
+        m_pLista->SetSelectedRow(row);
+      }
+      CaricaDettagliOrdine(tbl::GetDouble(t, 0), tbl::GetI32(t, 8));
+    }
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+void CHelpArtFromOrd::OnOK() {
+  const int row = m_pLista->GetSelectedRow();
+  // Nothing chosen hands nothing back.
+  if (m_pDettaglioOrdine == nullptr || row < 0) {
+    EndDialog(win::IDCANCEL);
+    return;
+  }
+  const double data = gUtil.SecondsFromDate10(m_pLista->GetItemText(row, 0).c_str());
+  const int32_t numero = std::atoi(m_pLista->GetItemText(row, 1).c_str());
+  const int16_t riga = static_cast<int16_t>(m_pLista->GetItemData(row));
+  if (numero == 0 || !LeggiScelta(data, numero, riga)) {
+    EndDialog(win::IDCANCEL);
+    return;
+  }
+  EndDialog(win::IDOK);
+}
+
+bool CHelpArtFromOrd::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    PostCommandOk();
+    return true;
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}
+
+CHelpArtFromOrdCli::CHelpArtFromOrdCli(QWidget* parent)
+    : CHelpArtFromOrd("Help Articoli da Ordini Clienti", parent) {}
+int CHelpArtFromOrdCli::FileRighe() const { return PB_DOC; }
+int CHelpArtFromOrdCli::FileTestate() const { return PB_OCL; }
+
+bool CHelpArtFromOrdCli::OrdineAmmesso(const unsigned char* t) const {
+  tag_OCL h;
+  std::memcpy(h.bytes, t, tag_OCL::kSize);
+  return (h.Flags() & ORD_EVASO) == 0;
+}
+
+bool CHelpArtFromOrdCli::LeggiScelta(double data, int32_t numero, int16_t riga) {
+  tag_DOC r;
+  r.SetData(data);
+  r.SetNumero(numero);
+  r.SetRiga(riga);
+  if (!gCommonRecord.GetRecordDettaglioOrdineCliente(&r, 0)) return false;
+  tag_OCL h;
+  if (!gCommonRecord.GetRecordOrdineCliente(&h, data, numero)) return false;
+  std::memcpy(m_pDettaglioOrdine, r.bytes, tag_DOC::kSize);
+  if (m_pTestataOrdine) std::memcpy(m_pTestataOrdine, h.bytes, tag_OCL::kSize);
+  return true;
+}
+
+CHelpArtFromOrdFor::CHelpArtFromOrdFor(QWidget* parent)
+    : CHelpArtFromOrd("Help Articoli da ordini fornitori", parent) {}
+int CHelpArtFromOrdFor::FileRighe() const { return PB_DOF; }
+int CHelpArtFromOrdFor::FileTestate() const { return PB_OFO; }
+bool CHelpArtFromOrdFor::OrdineAmmesso(const unsigned char*) const { return true; }
+
+bool CHelpArtFromOrdFor::LeggiScelta(double data, int32_t numero, int16_t riga) {
+  tag_DOF r;
+  r.SetData(data);
+  r.SetNumero(numero);
+  r.SetRiga(riga);
+  if (!gCommonRecord.GetRecordDettaglioOrdineFornitore(&r, 0)) return false;
+  std::memcpy(m_pDettaglioOrdine, r.bytes, tag_DOF::kSize);
+  return true;
+}
+
+void RegisterHelpArtFromOrd() {
+  RegisterSelectionDialog("CHelpArtFromOrdCli", [](SelectionRequest& request) {
+    CHelpArtFromOrdCli dlg(request.parent);
+    if (const auto* sel = static_cast<const SelArtFromOrdCli*>(request.selection)) {
+      dlg.m_nAnagrafica = sel->cliente;
+      dlg.m_nFiliale = sel->filiale;
+      dlg.m_dDataOrdine = sel->dataOrdine;
+      dlg.m_nNumeroOrdine = sel->numeroOrdine;
+    }
+    dlg.m_pDettaglioOrdine = request.record;
+    dlg.m_pTestataOrdine = request.record2;
+    return dlg.DoModal();
+  });
+  RegisterSelectionDialog("CHelpArtFromOrdFor", [](SelectionRequest& request) {
+    CHelpArtFromOrdFor dlg(request.parent);
+    if (const auto* sel = static_cast<const SelArtFromOrdFor*>(request.selection)) {
+      dlg.m_nAnagrafica = sel->cliente;
+      dlg.m_nFiliale = sel->filiale;
+      dlg.m_dDataOrdine = sel->dataOrdine;
+      dlg.m_nNumeroOrdine = sel->numeroOrdine;
+    }
+    dlg.m_pDettaglioOrdine = request.record;
+    return dlg.DoModal();
+  });
+}

@@ -1,0 +1,24 @@
+// Menu entries and selection dialogs of the orders.
+#include "Ordini.h"
+
+#include "HelpArtFromOrd.h"
+#include "OrdiniClienti.h"
+
+namespace ordini {
+
+std::vector<MenuDialog> MenuDialogs() {
+  return {
+      {kComandoOrdiniClienti, [](QWidget* parent) { return std::unique_ptr<QDialog>(new COrdiniClienti(parent)); }},
+      {kComandoOrdiniFornitori,
+       [](QWidget* parent) { return std::unique_ptr<QDialog>(new COrdiniFornitori(parent)); }},
+  };
+}
+
+void RegisterSelectionDialogs() {
+  RegisterHelpArtFromOrd();
+  RegisterTableSelection("COrdiniClienti", [](QWidget* parent) { return std::make_unique<COrdiniClienti>(parent); });
+  RegisterTableSelection("COrdiniFornitori",
+                         [](QWidget* parent) { return std::make_unique<COrdiniFornitori>(parent); });
+}
+
+}  // namespace ordini

@@ -1,0 +1,445 @@
+// The order lists.
+#include "OrdiniClienti.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataFiles.h"
+#include "EditOrdineCliente.h"
+#include "EditOrdineFornitore.h"
+#include "ListMessages.h"
+#include "MessageBox.h"
+#include "MyListCtrl.h"
+#include "RecordsDocumenti.h"
+#include "SelectionDialogs.h"
+#include "StampaOrdine.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "FieldPort.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+// Header fields both files keep at the same offsets.
+constexpr int kOffData = 0, kOffNumero = 8, kOffAnagrafica = 36;
+
+struct Offsets {
+  int flags, stampa, imponibile, iva, totale;
+};
+constexpr Offsets kOffOCL{86, 90, 98, 106, 130};
+constexpr Offsets kOffOFO{80, 84, 92, 100, 124};
+
+// The names record of a row's counterpart, read quietly.
+tag_RecAna LeggiAnagrafica(int32_t numero) {
+  tag_RecAna a;
+  if (numero == 0 || !gCommonRecord.CheckRecordAnagrafica(&a, 0, numero)) a.Clear();
+  return a;
+}
+
+// Eight row pictures: printed (bit 0), fulfilled (bit 1), notes (bit 2).
+QList<QIcon> ImmaginiRighe(int w, int h) {
+  QList<QIcon> out;
+  for (int i = 0; i < 8; ++i) {
+    QPixmap p(w, h);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setPen(Qt::NoPen);
+    g.setBrush(i & 2 ? QColor(0, 150, 0) : QColor(200, 200, 200));
+    g.drawRect(0, 0, w / 2, h - 1);
+    if (i & 1) {
+      g.setBrush(QColor(0, 0, 200));
+      g.drawRect(w / 2, 0, w / 2 - 1, h / 2);
+    }
+    if (i & 4) {
+      g.setBrush(QColor(220, 160, 0));
+      g.drawRect(w / 2, h / 2, w / 2 - 1, h / 2 - 1);
+    }
+    out.push_back(QIcon(p));
+  }
+  return out;
+}
+
+tbl::ListDecl DeclOrdini(bool clienti) {
+  tbl::ListDecl d;
+  d.className = clienti ? "COrdiniClienti" : "COrdiniFornitori";
+  d.caption = clienti ? "Ordini Clienti" : "Ordini Fornitori";
+  d.file = clienti ? PB_OCL : PB_OFO;
+  d.recordLength = 1024;
+  const Offsets off = clienti ? kOffOCL : kOffOFO;
+  d.columns = {
+      {"Data", LVCFMT_CENTER, 102, [](const unsigned char* r) { return gUtil.Format10D(tbl::GetDouble(r, kOffData)); }},
+      {"Numero", LVCFMT_CENTER, 70, [](const unsigned char* r) { return tbl::ColI32(r, kOffNumero); }},
+      {clienti ? "N.Cli." : "N.For.", LVCFMT_CENTER, 50,
+       [](const unsigned char* r) { return tbl::ColI32(r, kOffAnagrafica); }},
+      {clienti ? "Codice Cli." : "Codice For.", LVCFMT_LEFT, 110,
+       [](const unsigned char* r) {
+         const tag_RecAna a = LeggiAnagrafica(tbl::GetI32(r, kOffAnagrafica));
+         return a.Codice();
+       }},
+      {clienti ? "Cliente" : "Fornitore", LVCFMT_LEFT, 250,
+       [](const unsigned char* r) {
+         const tag_RecAna a = LeggiAnagrafica(tbl::GetI32(r, kOffAnagrafica));
+         return a.RagioneSociale();
+       }},
+      {"Evaso", LVCFMT_CENTER, 50,
+       [off](const unsigned char* r) { return std::string(tbl::GetI32(r, off.flags) & ORD_EVASO ? "Evaso" : ""); }},
+  };
+  const int idNumero = clienti ? 1343 : 1593;
+  d.search = {
+      {COrdiniLista::kData, "Data Ordine", "Date DD MM YYYY", 10, tbl::Kind::Date, kOffData, 8},
+      {COrdiniLista::kNumero, "Numero Ordine", "Integer", 8, tbl::Kind::Int32, kOffNumero, 4},
+      {idNumero, clienti ? "Cliente" : "Fornitore", "Integer", 8, tbl::Kind::Int32, kOffAnagrafica, 4},
+  };
+  d.keys = {{"&1 Data Ordine", COrdiniLista::kRadioData, {COrdiniLista::kData, COrdiniLista::kNumero}},
+            {clienti ? "&2 Clienti" : "&2 Fornitore", clienti ? COrdiniClienti::kRadioClienti
+                                                              : COrdiniFornitori::kRadioFornitore,
+             {idNumero}}};
+  d.listButtons = true;
+  return d;
+}
+
+}  // namespace
+
+std::string TipoReale(int decimali) { return FormatStr("Real %d", decimali); }
+
+COrdiniLista::COrdiniLista(tbl::ListDecl decl, bool clienti, QWidget* parent)
+    : CTableListDlg(std::move(decl), parent), m_bClienti(clienti) {
+  auto* outer = static_cast<QVBoxLayout*>(layout());
+  auto* riga = new QHBoxLayout();
+  const int idNumero = clienti ? 1343 : 1593;
+  // Code and name beside the counterpart's number search field.
+  const int idCodice = clienti ? 1345 : 1597, idNome = clienti ? 1346 : 1590, idCerca = clienti ? 1445 : 1572;
+  riga->addWidget(new QLabel("Codice", this));
+  riga->addWidget(CZEFInput::CreateTyped(this, idCodice, "Alpha", 15).Control());
+  riga->addWidget(CZEFInput::CreateTyped(this, idNome, "Alpha", 40).Control());
+  auto* cerca = new QPushButton("...", this);
+  cerca->setToolTip(clienti ? "Ricerca cliente" : "Ricerca fornitore");
+  cerca->setAutoDefault(false);
+  SetDlgItem(idCerca, cerca);
+  riga->addWidget(cerca);
+  riga->addSpacing(12);
+  riga->addWidget(new QLabel("Periodo  Dal", this));
+  riga->addWidget(CZEFInput::CreateTyped(this, kDal, "Date DD MM YYYY", 10).Control());
+  riga->addWidget(new QLabel("Al", this));
+  riga->addWidget(CZEFInput::CreateTyped(this, kAl, "Date DD MM YYYY", 10).Control());
+  riga->addStretch(1);
+  outer->insertLayout(1, riga);
+  auto* totali = new QHBoxLayout();
+  totali->addStretch(1);
+  const struct {
+    int id;
+    const char* label;
+  } campi[] = {{kImponibile, "Imponibile"}, {kIVA, "IVA"}, {kTotale, "Totale"}};
+  for (const auto& c : campi) {
+    totali->addWidget(new QLabel(c.label, this));
+    totali->addWidget(CZEFInput::CreateTyped(this, c.id, "Real 2", 15).Control());
+  }
+  auto* stampa = new QPushButton("&Stampa", this);
+  stampa->setToolTip("Stampa il record selezionato");
+  stampa->setAutoDefault(false);
+  SetDlgItem(kStampa, stampa);
+  totali->addWidget(stampa);
+  outer->insertLayout(2, totali);
+  (void)idNumero;
+  OnCommandId(idCerca, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kStampa, [this] { PostMessage(WM_PRINT_DOCUMENT, 0, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch();
+    return 0;
+  });
+  OnMessage(WM_PRINT_DOCUMENT, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    StampaOrdine();
+    return 0;
+  });
+  // Edit requests open the header edit; a plain modify in selection mode chooses.
+  OnMessage(WM_LIST_NEW, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    EditOrdine(EDIT_INSERIMENTO);
+    return 0;
+  });
+  OnMessage(WM_LIST_MODIFY, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    if (m_bSelezione && w == 0) ChooseSelected();
+    else EditOrdine(EDIT_MODIFICA);
+    return 0;
+  });
+  OnMessage(WM_LIST_DELETE, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    EditOrdine(EDIT_CANCELLAZIONE);
+    return 0;
+  });
+  OnEvent(idNumero, win::kEventLostFocus, [this] { OnLostFocusAnagrafica(false); });
+  OnEvent(idCodice, win::kEventLostFocus, [this] { OnLostFocusAnagrafica(true); });
+}
+
+bool COrdiniLista::OnInitDialog() {
+  m_Anagrafica.Clear();
+  if (!gCommonRecord.GetParametriFatturazione(&m_ParametriFatturazione)) {
+    EndDialog(win::IDCANCEL);
+    return false;
+  }
+  m_pList->SetImageList(m_bClienti ? ImmaginiRighe(16, 16) : ImmaginiRighe(20, 12));
+  for (int id : {IdCodice(), IdNome(), kImponibile, kIVA, kTotale}) CZEFInput::FromItem(this, id).SetNoEdit(true);
+  for (int id : {kImponibile, kIVA, kTotale}) CZEFInput::FromItem(this, id).SetEditType(TipoReale(2));
+  CTableListDlg::OnInitDialog();
+  CZEFInput::FromItem(this, IdCodice()).SetNoEdit(m_nChiave != 1);
+  // The most recent orders first in view.
+  win::PostMessage(m_pList, WM_LIST_END, 0, 0);
+  return true;
+}
+
+int COrdiniLista::SkipRow(const unsigned char* rec) {
+  const double dal = CZEFInput::FromItem(this, kDal).GetEditDate();
+  const double al = CZEFInput::FromItem(this, kAl).GetEditDate();
+  const double data = tbl::GetDouble(rec, kOffData);
+  return (dal != 0 && data < dal) || (al != 0 && data > al) ? 1 : 0;
+}
+
+void COrdiniLista::FormatRow(int row, const unsigned char* record) {
+  CTableListDlg::FormatRow(row, record);
+  const Offsets off = m_bClienti ? kOffOCL : kOffOFO;
+  int immagine = (tbl::GetDouble(record, off.stampa) != 0 ? 1 : 0) +
+                 (tbl::GetI32(record, off.flags) & ORD_EVASO ? 2 : 0);
+  if (m_bClienti && tbl::HasText(record, 415, 500)) immagine += 4;
+  if (QTableWidgetItem* item = m_pList->List().item(row, 0)) {
+    QList<QIcon> icons = m_bClienti ? ImmaginiRighe(16, 16) : ImmaginiRighe(20, 12);
+    item->setIcon(icons[immagine]);
+  }
+}
+
+void COrdiniLista::SetSearchFields(const unsigned char* rec) {
+  CTableListDlg::SetSearchFields(rec);
+  const int32_t numero = tbl::GetI32(rec, kOffAnagrafica);
+  CZEFInput campoCodice = CZEFInput::FromItem(this, IdCodice()), campoNome = CZEFInput::FromItem(this, IdNome());
+  const tag_RecAna a = LeggiAnagrafica(numero);
+  if (m_bClienti) m_Anagrafica = a;
+  campoCodice.SetEditText(a.Codice(), 15);
+  campoNome.SetEditText(a.RagioneSociale(), 40);
+  MostraTotali(rec);
+}
+
+void COrdiniLista::MostraTotali(const unsigned char* t) {
+  const Offsets off = m_bClienti ? kOffOCL : kOffOFO;
+  CZEFInput::FromItem(this, kImponibile).SetEditValue(tbl::GetDouble(t, off.imponibile));
+  CZEFInput::FromItem(this, kIVA).SetEditValue(tbl::GetDouble(t, off.iva));
+  CZEFInput::FromItem(this, kTotale).SetEditValue(tbl::GetDouble(t, off.totale));
+}
+
+bool COrdiniLista::IsSearchField(const QWidget* w) const {
+  if (CTableListDlg::IsSearchField(w)) return true;
+  for (int id : {IdCodice(), kDal, kAl}) {
+    QWidget* f = GetDlgItem(id);
+    if (f && (f == w || f->isAncestorOf(w))) return true;
+  }
+  return false;
+}
+
+bool COrdiniLista::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() != QEvent::KeyPress) return CTableListDlg::PreTranslateMessage(target, event);
+  auto in = [&](int id) {
+    QWidget* f = GetDlgItem(id);
+    return f && (f == target || f->isAncestorOf(target));
+  };
+  if (event->key() == Qt::Key_F10) {
+    PostMessage(WM_PRINT_DOCUMENT, 0, 0);
+    return true;
+  }
+  if (event->key() == Qt::Key_F1 && (in(IdNumero()) || in(IdCodice()))) {
+    PostMessage(WM_FIELD_SEARCH, 0, 0);
+    return true;
+  }
+  const bool invio = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  // The supplier list leaves Enter outside its search fields to the dialog.
+  if (invio && !m_bClienti && !IsSearchField(target) && !(target == m_pList || m_pList->isAncestorOf(target)))
+    return false;
+  return CTableListDlg::PreTranslateMessage(target, event);
+}
+
+void COrdiniLista::OnLostFocusAnagrafica(bool perCodice) {
+  CZEFInput campoNumero = CZEFInput::FromItem(this, IdNumero());
+  CZEFInput campoCodice = CZEFInput::FromItem(this, IdCodice());
+  CZEFInput campoNome = CZEFInput::FromItem(this, IdNome());
+  CCommonMaschere maschere;
+  tag_RecAna a;
+  int trovato = 0;
+  if (perCodice) {
+    const std::string codice = orv::FieldGetText(&campoCodice);
+    if (!codice.empty()) trovato = maschere.ShowAnagrafica(0, codice.c_str(), &campoNumero, &campoCodice, &campoNome, &a);
+  } else {
+    const int32_t numero = static_cast<int32_t>(campoNumero.GetEditValue());
+    if (numero != 0) trovato = maschere.ShowAnagrafica(numero, nullptr, &campoNumero, &campoCodice, &campoNome, &a);
+  }
+  if (trovato) {
+    m_Anagrafica = a;
+    PosizionaSuAnagrafica();
+  } else {
+    campoNumero.SetEditValueLong(0);
+    campoCodice.SetEditText("", 15);
+    campoNome.SetEditText("", 40);
+  }
+}
+
+void COrdiniLista::OnFieldSearch() {
+  if (m_nChiave != 1) return;
+  CZEFInput campoNumero = CZEFInput::FromItem(this, IdNumero());
+  CZEFInput campoCodice = CZEFInput::FromItem(this, IdCodice());
+  CZEFInput campoNome = CZEFInput::FromItem(this, IdNome());
+  const int32_t prima = static_cast<int32_t>(campoNumero.GetEditValue());
+  tag_RecAna a;
+  const int scelto = m_bClienti ? gCommonTabelle.SelectCliente(prima, nullptr, &a, &campoNumero, &campoCodice, &campoNome)
+                                : gCommonTabelle.SelectFornitore(prima, nullptr, &a, &campoNumero, &campoCodice, &campoNome);
+  if (scelto && a.Numero() != prima) {
+    m_Anagrafica = a;
+    PosizionaSuAnagrafica();
+  }
+}
+
+void COrdiniLista::PosizionaSuAnagrafica() {
+  if (m_nChiave != 1) return;
+  UpdateData(true);
+  unsigned char* s = SearchRecord();
+  unsigned char key[256] = {};
+  const int32_t numero = m_Anagrafica.Numero();
+  const double data = tbl::GetDouble(s, kOffData);
+  const int32_t nOrdine = tbl::GetI32(s, kOffNumero);
+  std::memcpy(key, &numero, 4);
+  std::memcpy(key + 4, &data, 8);
+  std::memcpy(key + 12, &nOrdine, 4);
+  unsigned char t[1024];
+  tag_BTRVFilePrm* f = &gPB[Decl().file];
+  if (gBtFile.GetLessEqualRec(f, t, key, 1, "", 1) != 0 || tbl::GetI32(t, kOffAnagrafica) != numero) return;
+  tbl::SetI32(s, kOffAnagrafica, numero);
+  if (m_bClienti) {
+    tbl::SetDouble(s, kOffData, 0);
+    tbl::SetI32(s, kOffNumero, 0);
+  } else {
+    tbl::SetDouble(s, kOffData, tbl::GetDouble(t, kOffData));
+    tbl::SetI32(s, kOffNumero, tbl::GetI32(t, kOffNumero));
+  }
+  UpdateData(false);
+  ApplicaChiave();
+}
+
+int COrdiniLista::RunEditDialog(int mode, unsigned char* record) { return EseguiEdit(mode, record); }
+
+void COrdiniLista::EditOrdine(int modo) {
+  unsigned char buffer[1024] = {};
+  const bool riga = m_pList->GetCurRow() >= 0;
+  if (modo != EDIT_INSERIMENTO && riga) std::memcpy(buffer, m_pList->GetRowRecord(-1), 12);
+  int esito = win::IDCANCEL;
+  if (modo == EDIT_INSERIMENTO || riga) {
+    esito = EseguiEdit(modo, buffer);
+    if (esito == win::IDOK) {
+      CZEFInput::FromItem(this, kData).SetEditDate(tbl::GetDouble(buffer, kOffData));
+      CZEFInput::FromItem(this, kNumero).SetEditValueLong(tbl::GetI32(buffer, kOffNumero));
+      UpdateData(true);
+    }
+  }
+  if (m_bClienti || esito == win::IDOK) OnCambiaChiave();
+  m_pList->FocusList();
+}
+
+bool COrdiniLista::ChooseSelected() {
+  if (m_pList->GetCurRow() < 0) return CTableListDlg::ChooseSelected();
+  const unsigned char* rec = m_pList->GetRowRecord(-1);
+  if (m_pRecordSel) std::memcpy(m_pRecordSel, rec, 1024);
+  CZEFInput* numero = m_pRequest ? m_pRequest->fields[0] : m_pNumeroSel;
+  CZEFInput* data = m_pRequest ? m_pRequest->fields[1] : m_pDataSel;
+  if (data) data->SetEditDate(tbl::GetDouble(rec, kOffData));
+  if (numero) numero->SetEditValueLong(tbl::GetI32(rec, kOffNumero));
+  EndDialog(win::IDOK);
+  return true;
+}
+
+void COrdiniLista::StampaOrdine() {
+  if (m_pList->GetCurRow() < 0) {
+    win::AfxMessageBox("Selezionare un ordine", win::MB_OK | win::MB_ICONINFORMATION);
+    return;
+  }
+  unsigned char t[1024] = {};
+  std::memcpy(t, m_pList->GetRowRecord(-1), 12);
+  if (!LeggiTestata(t)) return;
+  if (EseguiStampa(t) == win::IDOK) {
+    const Offsets off = m_bClienti ? kOffOCL : kOffOFO;
+    tbl::SetDouble(t, off.stampa, gUtil.NowHHMM());
+    RiscriviTestata(t);
+  }
+}
+
+// Customer orders.
+
+COrdiniClienti::COrdiniClienti(QWidget* parent) : COrdiniLista(DeclOrdini(true), true, parent) {}
+
+int COrdiniClienti::EseguiEdit(int modo, unsigned char* testata) {
+  CEditOrdineCliente edit(this);
+  edit.m_nModo = modo;
+  edit.m_pRecord = reinterpret_cast<tag_OCL*>(testata);
+  edit.m_pParametriFatturazione = &m_ParametriFatturazione;
+  edit.m_OnTestataMemorizzata = [this] { OnCambiaChiave(); };
+  edit.m_OnTotali = [this](const tag_OCL& t) { MostraTotali(t.bytes); };
+  return edit.DoModal();
+}
+
+int COrdiniClienti::EseguiStampa(const unsigned char* testata) {
+  CStampaOrdineCliente stampa(this);
+  std::memcpy(stampa.m_Testata.bytes, testata, tag_OCL::kSize);
+  return stampa.DoModal();
+}
+
+bool COrdiniClienti::LeggiTestata(unsigned char* t) {
+  tag_OCL h;
+  std::memcpy(h.bytes, t, 12);
+  if (!gCommonRecord.GetRecordOrdineCliente(&h, h.Data(), h.Numero())) return false;
+  std::memcpy(t, h.bytes, tag_OCL::kSize);
+  return true;
+}
+
+bool COrdiniClienti::RiscriviTestata(unsigned char* t) {
+  tag_OCL h, vecchia;
+  std::memcpy(h.bytes, t, tag_OCL::kSize);
+  vecchia = h;
+  return gCommonRecord.PutRecordOrdineCliente(&h, &vecchia) != 0;
+}
+
+// Supplier orders.
+
+COrdiniFornitori::COrdiniFornitori(QWidget* parent) : COrdiniLista(DeclOrdini(false), false, parent) {}
+
+int COrdiniFornitori::EseguiEdit(int modo, unsigned char* testata) {
+  CEditOrdineFornitore edit(this);
+  edit.m_nModo = modo;
+  edit.m_pRecord = reinterpret_cast<tag_OFO*>(testata);
+  edit.m_pParametriFatturazione = &m_ParametriFatturazione;
+  edit.m_OnTestataMemorizzata = [this] { OnCambiaChiave(); };
+  edit.m_OnTotali = [this](const tag_OFO& t) { MostraTotali(t.bytes); };
+  return edit.DoModal();
+}
+
+int COrdiniFornitori::EseguiStampa(const unsigned char* testata) {
+  CStampaOrdineFornitore stampa(this);
+  std::memcpy(stampa.m_Testata.bytes, testata, tag_OFO::kSize);
+  return stampa.DoModal();
+}
+
+bool COrdiniFornitori::LeggiTestata(unsigned char* t) {
+  tag_OFO h;
+  std::memcpy(h.bytes, t, 12);
+  if (!gCommonRecord.GetRecordOrdineFornitore(&h)) return false;
+  std::memcpy(t, h.bytes, tag_OFO::kSize);
+  return true;
+}
+
+bool COrdiniFornitori::RiscriviTestata(unsigned char* t) {
+  tag_OFO h, vecchia;
+  std::memcpy(h.bytes, t, tag_OFO::kSize);
+  vecchia = h;
+  return gCommonRecord.PutRecordOrdineFornitore(&h, &vecchia) != 0;
+}

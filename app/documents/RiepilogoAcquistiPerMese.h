@@ -1,0 +1,49 @@
+// CRiepilogoAcquistiPerMese, the purchases per article and month of a
+// period of supplier's delivery-note dates: the quantities of the purchase
+// delivery-note lines summed per article and calendar month (returns count
+// negative), shown in a list with a total row and written as an XML report
+// that the report view shows and prints. A run can be interrupted; its
+// report then says that it is partial.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Dialog.h"
+
+class CReportList;
+class CWaitBar;
+
+// One row of the report; article 999999 is the total row.
+struct tag_FatRAPM {
+  int32_t Articolo = 0;
+  char Codice[20] = {};
+  char Descrizione[40] = {};
+  double Mesi[12] = {};
+  double Totale = 0;
+};
+
+class CRiepilogoAcquistiPerMese : public win::CDialog {
+  Q_OBJECT
+ public:
+  explicit CRiepilogoAcquistiPerMese(QWidget* parent = nullptr);
+
+  bool OnInitDialog() override;
+  void OnElabora();
+  void OnStampa();
+  // 1 when the walk reached its end.
+  int Elabora();
+  void OrdinaRighe();
+  void ScriviXml(bool parziale);
+  static std::string PercorsoXml();
+
+  std::vector<tag_FatRAPM> m_Righe;
+  int m_bElaborazione = 0;
+  CReportList* m_pLista = nullptr;
+  CWaitBar* m_pWaitBar = nullptr;
+
+  static constexpr int kDaData = 1481, kAData = 1486, kLista = 1128, kWaitBar = 1945;
+  static constexpr int kElabora = 2086, kStampa = 1994;
+  static constexpr int32_t kRigaTotale = 999999;
+};

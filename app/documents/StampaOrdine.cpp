@@ -1,0 +1,355 @@
+// The order prints.
+#include "StampaOrdine.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <cctype>
+#include <cstring>
+
+#include "CommonAnagrafica.h"
+#include "CommonDocumenti.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "MagKey.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+LayoutPictures gImmagini;
+
+constexpr int kCompatto = 4;  // FormatNumberStr: no leading blanks, zero gives ""
+
+// The additional description cut into 40-character pieces.
+std::vector<std::string> Spezza(const char* desAgg) {
+  char testo[181] = {};
+  std::memcpy(testo, desAgg, 180);
+  std::vector<std::string> righe;
+  gUtil.Sillaba(testo, &righe, 40, 0, 0);
+  return righe;
+}
+
+// The 15 characters after the at sign, upper-cased.
+std::string CodiceTesto(const char* dopo) {
+  std::string codice(dopo, strnlen(dopo, 15));
+  for (char& c : codice) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return codice;
+}
+
+}  // namespace
+
+void SetImmaginiStampaOrdini(const LayoutPictures& pictures) { gImmagini = pictures; }
+
+CStampaOrdine::CStampaOrdine(const char* layout, QWidget* parent) : CZEFPrnPreViewDlg(227, parent), m_sLayout(layout) {
+  m_pDC = nullptr;
+  setWindowTitle("Stampa Ordine Cliente");
+  auto* riga = new QHBoxLayout(this);
+  riga->addWidget(new QLabel("Modulo", this));
+  m_pModulo = new QComboBox(this);
+  m_pModulo->setMinimumWidth(180);
+  SetDlgItem(kModulo, m_pModulo);
+  riga->addWidget(m_pModulo);
+  const struct {
+    int id;
+    const char* testo;
+    const char* tip;
+  } bottoni[] = {{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                 {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                 {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"},
+                 {win::IDCANCEL, "&Esci", "Esci dal programma"}};
+  for (const auto& b : bottoni) {
+    auto* p = new QPushButton(QString::fromUtf8(b.testo), this);
+    p->setToolTip(QString::fromUtf8(b.tip));
+    p->setAutoDefault(false);
+    SetDlgItem(b.id, p);
+    riga->addWidget(p);
+  }
+}
+
+bool CStampaOrdine::OnInitDialog() {
+  const bool ok = Prepara();
+  std::string letto;
+  m_Print.ReadLay(m_sLayout, &m_Lay, &m_Varianti, &letto);
+  {
+    QSignalBlocker block(m_pModulo);
+    for (const std::string& v : m_Varianti) m_pModulo->addItem(QString::fromStdString(v));
+    const int indice = CCommonPrint::IndiceVariante(m_Varianti, letto);
+    m_pModulo->setCurrentIndex(indice >= 0 ? indice : 0);
+  }
+  connect(m_pModulo, &QComboBox::currentIndexChanged, this, [this] { OnSelChangeModulo(); });
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_nDettagliPerPagina = m_Print.DettagliPerPagina(m_Lay.par, Capacita(), m_sLayout);
+  m_nPagine = 0;
+  if (m_nDettagliPerPagina > 0) CaricaOrdine();
+  QApplication::restoreOverrideCursor();
+  if (!ok) EndDialog(win::IDCANCEL);
+  return ok;
+}
+
+void CStampaOrdine::OnSelChangeModulo() {
+  const int i = m_pModulo->currentIndex();
+  if (i < 0 || i >= static_cast<int>(m_Varianti.size())) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_Lay = LayoutDocumento();
+  m_Print.ReadLay(m_Varianti[static_cast<size_t>(i)], &m_Lay);
+  m_nDettagliPerPagina = m_Print.DettagliPerPagina(m_Lay.par, Capacita(), m_Varianti[static_cast<size_t>(i)]);
+  m_nPagine = 0;
+  if (m_nDettagliPerPagina > 0) CaricaOrdine();
+  QApplication::restoreOverrideCursor();
+}
+
+void CStampaOrdine::OnCancel() { EndDialog(m_bStampato ? win::IDOK : win::IDCANCEL); }
+
+int CStampaOrdine::OnPreparePrinting(CPrintInfo* pInfo) {
+  if (m_nPagine <= 0) return 0;
+  pInfo->SetMinPage(1);
+  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
+  pInfo->m_bDirect = m_nPrintMode != 0;
+  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+}
+
+void CStampaOrdine::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+  if (!InitializeDC(pDC, 0)) return;
+  const int pagina = static_cast<int>(pInfo->m_nCurPage) - 1;
+  if (pagina < 0 || pagina >= m_nPagine) return;
+  SetpDCFont(32, 0, "Arial Narrow", 0);
+  DisegnaPagina(pagina);
+  unsigned ultima = pInfo->GetMaxPage();
+  if (pInfo->GetToPage() >= pInfo->GetMinPage() && pInfo->GetToPage() < ultima) ultima = pInfo->GetToPage();
+  if (!pInfo->m_bPreview && !m_bPreviewMode && pInfo->m_nCurPage >= ultima) m_bStampato = 1;
+}
+
+// Customer orders.
+
+CStampaOrdineCliente::CStampaOrdineCliente(QWidget* parent) : CStampaOrdine(LAY_ORDINE_CLIENTE, parent) {}
+
+bool CStampaOrdineCliente::Prepara() {
+  if (!gCommonRecord.GetParametriFatturazione(&m_ParametriFatturazione)) return false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_Cliente.Clear();
+  m_Filiale.Clear();
+  m_Pagamento.Clear();
+  m_Banca.Clear();
+  m_Note.Clear();
+  gCommonRecord.GetRecordAnagrafica(&m_Cliente, 0, m_Testata.Cliente());
+  if (m_Testata.Filiale() != 0) {
+    m_Filiale.SetNumeroAnagrafica(m_Testata.Cliente());
+    m_Filiale.SetNumeroFiliale(m_Testata.Filiale());
+    gCommonRecord.GetRecordFiliale(&m_Filiale);
+  }
+  gCommonRecord.GetRecordTipoPagamento(&m_Pagamento, m_Testata.PagamentoPtr());
+  if (m_Testata.Banca() != 0) gCommonRecord.GetRecordBanca(&m_Banca, 0, m_Testata.Banca());
+  m_Note.SetNumeroAnagrafica(m_Testata.Cliente());
+  if (!gCommonRecord.GetRecordNoteAnagrafica(&m_Note)) m_Note.Clear();
+  QApplication::restoreOverrideCursor();
+  return true;
+}
+
+void CStampaOrdineCliente::NuovaPagina(bool ultima) {
+  tag_PagOCL& p = *m_Pagine.back();
+  p.Testata = m_Testata;
+  p.Cliente = m_Cliente;
+  p.Filiale = m_Filiale;
+  p.Pagamento = m_Pagamento;
+  p.Note = m_Note;
+  p.nFormatoIBAN = m_Lay.par.FormatoIBAN;
+  p.Banca.Clear();
+  if (m_Testata.Banca() != 0) gCommonRecord.GetRecordBanca(&p.Banca, 0, m_Testata.Banca());
+  p.nPagina = ++m_nPagine;
+  if (ultima) {
+    p.bUltima = 1;
+    p.RiepIVA = m_Riepilogo;
+    return;
+  }
+  m_Pagine.push_back(std::make_unique<tag_PagOCL>());
+  m_nSlot = 0;
+}
+
+void CStampaOrdineCliente::Slot(const tag_DOC& riga) {
+  if (m_nSlot >= m_nDettagliPerPagina) NuovaPagina(false);
+  m_Pagine.back()->Dettagli[m_nSlot++] = riga;
+}
+
+void CStampaOrdineCliente::CaricaTesto(const char* codice) {
+  tag_TXT t;
+  const std::string c = CodiceTesto(codice);
+  if (!gCommonRecord.CheckRecordTesto(&t, c.c_str()) || (t.Documenti() & TXT_ORDINI) == 0) return;
+  for (int i = 0; i < 13; ++i) {
+    const char* linea = t.TestoPtr() + i * 40;
+    if (IsBlankField(linea, 40)) continue;
+    tag_DOC r;
+    std::memcpy(r.DescrizionePtr(), linea, 40);
+    Slot(r);
+  }
+}
+
+void CStampaOrdineCliente::CaricaOrdine() {
+  m_Pagine.clear();
+  m_Pagine.push_back(std::make_unique<tag_PagOCL>());
+  m_nSlot = 0;
+  m_nPagine = 0;
+  m_Riepilogo = tag_RiepIVA();
+  CCommonDocumenti doc;
+  MagKey k;
+  k.F64(m_Testata.Data()).I32(m_Testata.Numero()).I16(0);
+  tag_DOC r;
+  int st = gBtFile.GetGreaterRec(&gPB[PB_DOC], &r, k.b, 0, "GetDet Prn OCL");
+  for (; st == 0 && r.Data() == m_Testata.Data() && r.Numero() == m_Testata.Numero();
+       st = gBtFile.GetGreaterRec(&gPB[PB_DOC], &r, k.b, 0, "GetDet Prn OCL")) {
+    if (r.DescrizionePtr()[0] == '@' && r.Articolo() == 0) {
+      CaricaTesto(r.DescrizionePtr() + 1);
+    } else {
+      Slot(r);
+      doc.AddRiepilogoIVA(&m_Riepilogo, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione(),
+                          r.CausaleIVAPtr());
+    }
+    if (m_ParametriFatturazione.NoDescrizioneAgg() != 0 || IsBlankField(r.DesAggPtr(), 180)) continue;
+    if (r.DesAggPtr()[0] == '@') {
+      CaricaTesto(r.DesAggPtr() + 1);
+      continue;
+    }
+    for (const std::string& pezzo : Spezza(r.DesAggPtr())) {
+      tag_DOC seguito;
+      seguito.SetDescrizione(pezzo);
+      Slot(seguito);
+    }
+  }
+  if (st != 0 && st != 9) {
+    m_Pagine.pop_back();
+    return;
+  }
+  NuovaPagina(true);
+}
+
+void CStampaOrdineCliente::DisegnaPagina(int pagina) {
+  m_Print.PrintPaginaOCL(this, m_Lay, *m_Pagine[static_cast<size_t>(pagina)], gImmagini);
+}
+
+// Supplier orders.
+
+CStampaOrdineFornitore::CStampaOrdineFornitore(QWidget* parent) : CStampaOrdine(LAY_ORDINE_FORNITORE, parent) {}
+
+void CStampaOrdineFornitore::ChiudiPagina(bool ultima) {
+  Pagina& p = *m_Pagine.back();
+  p.Testata = m_Testata;
+  p.Banca.Clear();
+  if (m_Testata.Banca() != 0) gCommonRecord.GetRecordBanca(&p.Banca, 0, m_Testata.Banca());
+  p.nPagina = ++m_nPagine;
+  if (ultima) {
+    p.bUltima = 1;
+    return;
+  }
+  m_Pagine.push_back(std::make_unique<Pagina>());
+  m_nSlot = 0;
+}
+
+void CStampaOrdineFornitore::Slot(const tag_DOF& riga) {
+  if (m_nSlot >= m_nDettagliPerPagina) ChiudiPagina(false);
+  m_Pagine.back()->Dettagli[m_nSlot++] = riga;
+}
+
+void CStampaOrdineFornitore::CaricaOrdine() {
+  m_Pagine.clear();
+  m_Pagine.push_back(std::make_unique<Pagina>());
+  m_nSlot = 0;
+  m_nPagine = 0;
+  MagKey k;
+  k.F64(m_Testata.Data()).I32(m_Testata.Numero()).I16(0);
+  tag_DOF r;
+  int st = gBtFile.GetGreaterRec(&gPB[PB_DOF], &r, k.b, 0, "GetDet Prn DOF");
+  for (; st == 0 && r.Data() == m_Testata.Data() && r.Numero() == m_Testata.Numero();
+       st = gBtFile.GetGreaterRec(&gPB[PB_DOF], &r, k.b, 0, "GetDet Prn DOF")) {
+    Slot(r);
+    if (IsBlankField(r.DesAggPtr(), 180)) continue;
+    for (const std::string& pezzo : Spezza(r.DesAggPtr())) {
+      tag_DOF seguito;
+      seguito.SetDescrizione(pezzo);
+      Slot(seguito);
+    }
+  }
+  if (st != 0 && st != 9) {
+    m_Pagine.pop_back();
+    return;
+  }
+  ChiudiPagina(true);
+}
+
+void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
+  const Pagina& p = *m_Pagine[static_cast<size_t>(pagina)];
+  const tag_OFO& t = p.Testata;
+  auto testo = [this](int x, int y, const std::string& s, int align) {
+    if (!s.empty()) DevOutText(x, y, s.c_str(), 0, align, 0);
+  };
+  auto campo = [](const char* p, size_t n) { return std::string(p, strnlen(p, n)); };
+  tag_RecAna fornitore;
+  if (!gCommonRecord.CheckRecordAnagrafica(&fornitore, 0, t.Fornitore())) fornitore.Clear();
+  m_Print.PrintImmagini(this, m_Lay.par, gImmagini);
+  m_Print.PrintLayout(this, m_Lay.items, 0);
+
+  SetpDCFont(40, 0, "Arial Narrow", 0);
+  testo(1300, 620, campo(fornitore.RagioneSocialePtr(), 40), 0);
+  testo(1300, 660, campo(fornitore.DesAggPtr(), 40), 0);
+  testo(1300, 700, campo(fornitore.IndirizzoPtr(), 40), 0);
+  std::string citta;
+  CCommonAnagrafica().GetCittaAnagrafica(citta, &fornitore);
+  testo(1300, 740, citta, 0);
+  SetpDCFont(32, 0, "Arial Narrow", 0);
+  testo(110, 860, FormatStr("%d di %d", p.nPagina, m_nPagine), 0);
+  testo(110, 930, campo(fornitore.PartitaIVAPtr(), 11), 0);
+  testo(1700, 930, gUtil.Format10D(t.Data()), 1);
+  testo(1905, 930, FormatStr("%8d", t.Numero()), 1);
+  char nome[21] = {};
+  gCommonTabelle.CheckSpedizione(t.GetI16(192), nome, 0);
+  testo(110, 1000, campo(nome, 20), 0);
+  std::memset(nome, 0, sizeof nome);
+  gCommonTabelle.CheckCondizioneTrasporto(t.GetI16(194), nome, 0);
+  testo(110, 1040, campo(nome, 20), 0);
+  tag_PGM pgm;
+  if (!IsBlankField(t.PagamentoPtr(), 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))
+    testo(460, 1000, campo(pgm.DescrizionePtr(), 30), 0);
+  testo(1100, 980, campo(p.Banca.ABIPtr(), 5), 0);
+  testo(1200, 980, campo(p.Banca.CABPtr(), 5), 0);
+  testo(960, 1010, campo(p.Banca.DescrizionePtr(), 40), 0);
+  testo(960, 1040, campo(p.Banca.AgenziaPtr(), 40), 0);
+  testo(1645, 1000, FormatSconti(t.Sconto1(), t.Sconto2(), t.Sconto3()), 1);
+  testo(1680, 1000, FormatSconti(t.ScontoCassa(), 0, 0), 1);
+
+  SetpDCFont(38, 700, "Arial Narrow", 0);
+  if (p.bUltima) {
+    testo(1325, 2490, FormatNumberStr(t.Imponibile(), 15, gDecimaliTotaliVen, kCompatto), 2);
+    testo(1555, 2490, FormatNumberStr(t.IVA(), 15, gDecimaliTotaliVen, kCompatto), 2);
+    testo(1785, 2490, FormatNumberStr(t.Totale(), 15, gDecimaliTotaliVen, kCompatto), 2);
+  } else {
+    testo(1785, 2490, "/* Segue */", 2);
+  }
+
+  SetpDCFont(32, 0, "Arial Narrow", 0);
+  int y = 1110;
+  for (int i = 0; i < m_nDettagliPerPagina; ++i) {
+    const tag_DOF& r = p.Dettagli[i];
+    if (r.Riga() == 0 && IsBlankField(r.DescrizionePtr(), 40)) continue;
+    if (r.Articolo() != 0) testo(195, y, FormatStr("%6d", r.Articolo()), 2);
+    testo(205, y, campo(r.CodiceArticoloPtr(), 20), 0);
+    testo(510, y, campo(r.DescrizionePtr(), 40), 0);
+    testo(1075, y, campo(r.UMPtr(), 2), 1);
+    testo(1255, y, FormatNumberStr(r.Quantita(), 10, 2, kCompatto), 2);
+    testo(1455, y, FormatNumberStr(r.Prezzo(), 15, gDecimaliPrezziVen, kCompatto), 2);
+    std::string sconti;
+    if (r.Sconto1() != 0 && r.Sconto2() != 0) sconti = FormatStr("%.0lf+%.0lf", r.Sconto1(), r.Sconto2());
+    else if (r.Sconto1() != 0) sconti = FormatStr("%.0lf", r.Sconto1());
+    else if (r.Sconto2() != 0) sconti = FormatStr("%.0lf", r.Sconto2());
+    testo(1510, y, sconti, 1);
+    testo(1785, y, FormatNumberStr(r.Importo(), 15, gDecimaliTotaliVen, kCompatto), 2);
+    testo(1815, y, FormatNumberStr(r.AliquotaIVA(), 2, 0, kCompatto), 1);
+    if (r.DataConsegna() != 0) testo(1995, y, gUtil.Format10D(r.DataConsegna()), 2);
+    y += 32;
+  }
+}

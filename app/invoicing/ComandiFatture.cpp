@@ -1,0 +1,39 @@
+// The menu commands of sales invoicing.
+#include "ComandiFatture.h"
+
+#include "FattureVendita.h"
+#include "SelectionDialogs.h"
+#include "StampaFattureDiVendita.h"
+#include "WinTypes.h"
+
+namespace fatture {
+
+std::vector<ComandoMenu> MenuDialogs() {
+  auto lista = [](int tipo) {
+    return [tipo](QWidget* parent) {
+      auto dlg = std::make_unique<CFattureVendita>(parent);
+      dlg->m_nTipoDocVendita = tipo;
+      return std::unique_ptr<QDialog>(std::move(dlg));
+    };
+  };
+  return {{kFattureVendita, lista(DOCVEN_FATTURA)},
+          {kFattureAccompagnatorie, lista(DOCVEN_ACCOMPAGNATORIA)},
+          {kBuoniConsegna, lista(DOCVEN_BUONO)},
+          {kNoteAccredito, lista(DOCVEN_NOTA_ACCREDITO)},
+          {kStampaFattureVendita, [](QWidget* parent) {
+             auto dlg = std::make_unique<CStampaFattureDiVendita>(parent);
+             dlg->m_bBatch = 1;
+             return std::unique_ptr<QDialog>(std::move(dlg));
+           }}};
+}
+
+void RegisterSelectionDialogs() {
+  RegisterSelectionDialog("CFattureVendita", [](SelectionRequest& req) {
+    CFattureVendita dlg(req.parent);
+    dlg.m_bSelezione = true;
+    dlg.m_pRecordSel = static_cast<unsigned char*>(req.record);
+    return dlg.DoModal() == win::IDOK ? win::IDOK : win::IDCANCEL;
+  });
+}
+
+}  // namespace fatture

@@ -1,0 +1,116 @@
+// The sales-document kinds.
+#include "DocumentiVendita.h"
+
+#include "CommonDocumenti.h"
+#include "CommonRoutines.h"
+#include "DataGlobals.h"
+#include "FormatiImporti.h"
+
+namespace docven {
+
+int TipoDaFlags(int32_t flags) {
+  int tipo = DOCVEN_FATTURA;
+  if (flags & FDV_FLAG_ACCOMPAGNATORIA) tipo = DOCVEN_ACCOMPAGNATORIA;
+  if (flags & FDV_FLAG_BUONO) tipo = DOCVEN_BUONO;
+  if (flags & FDV_FLAG_NOTA_ACCREDITO) tipo = DOCVEN_NOTA_ACCREDITO;
+  return tipo;
+}
+
+const char* TitoloLista(int tipo) {
+  switch (tipo) {
+    case DOCVEN_ACCOMPAGNATORIA: return "Fatture Accompagnatorie";
+    case DOCVEN_BUONO: return "Buoni di Consegna";
+    case DOCVEN_NOTA_ACCREDITO: return "Note di Accredito";
+    case DOCVEN_PUBBLICA_AMM: return "Fatture a Pubblica Amm.";
+    default: return "Fatture di Vendita";
+  }
+}
+
+const char* PrefissoEdit(int tipo) {
+  switch (tipo) {
+    case DOCVEN_FATTURA: return "Edit Fattura di Vendita - ";
+    case DOCVEN_ACCOMPAGNATORIA: return "Edit Fattura Accompagnatoria - ";
+    case DOCVEN_BUONO: return "Edit Buono di consegna - ";
+    case DOCVEN_NOTA_ACCREDITO: return "Edit Nota di Accredito - ";
+    default: return "";
+  }
+}
+
+const char* PrefissoEditDettaglio(int tipo) {
+  switch (tipo) {
+    case DOCVEN_FATTURA: return "Edit Dettaglio Fattura di Vendita - ";
+    case DOCVEN_ACCOMPAGNATORIA: return "Edit Dettaglio Fattura Accompagnatoria - ";
+    case DOCVEN_BUONO: return "Edit Dettaglio Buono di Consegna - ";
+    case DOCVEN_NOTA_ACCREDITO: return "Edit Dettaglio Nota di Accredito - ";
+    default: return "";
+  }
+}
+
+const char* SerieNuovo(int tipo) {
+  switch (tipo) {
+    case DOCVEN_BUONO: return "BC";
+    case DOCVEN_NOTA_ACCREDITO: return "NC";
+    case DOCVEN_PUBBLICA_AMM: return "PA";
+    default: return "";
+  }
+}
+
+int32_t FlagNuovo(int tipo) {
+  switch (tipo) {
+    case DOCVEN_ACCOMPAGNATORIA: return FDV_FLAG_ACCOMPAGNATORIA;
+    case DOCVEN_BUONO: return FDV_FLAG_BUONO;
+    case DOCVEN_NOTA_ACCREDITO: return FDV_FLAG_NOTA_ACCREDITO;
+    case DOCVEN_PUBBLICA_AMM: return FDV_FLAG_PA;
+    default: return 0;
+  }
+}
+
+std::string NumeroConSerie(int32_t codificato) {
+  int32_t numero = 0;
+  char serie[3] = {' ', ' ', 0};
+  CCommonDocumenti().DecodificaNumSerie(codificato, &numero, serie);
+  return FormatStr("%-2.2s %ld", serie, static_cast<long>(numero));
+}
+
+std::string FmtTotaliVen() { return pagamenti::FmtTotaliVen(); }
+std::string FmtPrezziVen() { return pagamenti::FmtPrezziVen(); }
+
+}  // namespace docven
+
+#include <memory>
+
+#include "Settings.h"
+
+namespace docven {
+
+namespace {
+std::unique_ptr<win::SettingsKey> Fat() {
+  return std::unique_ptr<win::SettingsKey>(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\FAT"));
+}
+}  // namespace
+
+int LarghezzaColonna(const std::string& voce, int predefinita) {
+  auto key = Fat();
+  uint32_t v = 0;
+  if (key && key->GetDword(voce, &v) && v > 0 && v < 4000) return static_cast<int>(v);
+  return predefinita;
+}
+
+void SalvaLarghezzaColonna(const std::string& voce, int larghezza) {
+  if (auto key = Fat(); key && larghezza > 0) key->SetDword(voce, static_cast<uint32_t>(larghezza));
+}
+
+}  // namespace docven
+
+#include "CommonPrint.h"
+
+namespace docven {
+namespace {
+std::function<LayoutPictures()>& Fonte() {
+  static std::function<LayoutPictures()> f;
+  return f;
+}
+}  // namespace
+LayoutPictures ImmaginiStampa() { return Fonte() ? Fonte()() : LayoutPictures{}; }
+void SetImmaginiStampa(std::function<LayoutPictures()> fonte) { Fonte() = std::move(fonte); }
+}  // namespace docven

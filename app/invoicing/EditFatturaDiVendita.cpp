@@ -1,0 +1,612 @@
+// The sales-invoice edit.
+#include "EditFatturaDiVendita.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonCombo.h"
+#include "CommonDocumenti.h"
+#include "CommonFDV.h"
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DettagliFatturaVendita.h"
+#include "EditBolleDatiTrasporto.h"
+#include "EditFatturaDiVenditaPagine.h"
+#include "FattureVendita.h"
+#include "ListMessages.h"
+#include "MagKey.h"
+#include "MessageBox.h"
+#include "MyListCtrl.h"
+#include "OperazioniFattura.h"
+#include "StampaFatturaAccompagnatoria.h"
+#include "StampaFattureDiVendita.h"
+#include "XTabCtrl.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+constexpr size_t kCodaRiservata = 919;  // bytes 919..1181 of the header stay zero
+
+tag_DatiTrasporto* Trasporto(tag_FDV& t) { return reinterpret_cast<tag_DatiTrasporto*>(t.TrasportoPtr()); }
+
+// Whether the document has at least one line.
+bool HaDettagli(const tag_FDV& t) {
+  MagKey k;
+  k.F64(t.Data()).I32(t.Numero()).I16(0);
+  tag_DFV r;
+  const int st = gBtFile.GetGreaterRec(&gPB[PB_DFV], &r, k.b, 0, "DFV (Presenza)", 1);
+  return st == 0 && r.Data() == t.Data() && r.Numero() == t.Numero();
+}
+
+}  // namespace
+
+CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : win::CDialog(parent) {
+  auto* top = new QVBoxLayout(this);
+  auto* grid = new QGridLayout();
+  top->addLayout(grid);
+  auto etichetta = [&](const char* t, int r, int c) { grid->addWidget(new QLabel(QString::fromUtf8(t), this), r, c); };
+  auto campo = [&](int id, const std::string& type, int width, int r, int c, int span = 1) {
+    grid->addWidget(CZEFInput::CreateTyped(this, id, type.c_str(), width).Control(), r, c, 1, span);
+  };
+  auto bottone = [&](int id, const char* testo, const char* tip) {
+    auto* b = new QPushButton(QString::fromUtf8(testo), this);
+    b->setToolTip(QString::fromUtf8(tip));
+    b->setAutoDefault(false);
+    SetDlgItem(id, b);
+    return b;
+  };
+  const std::string data = "Date DD MM YYYY";
+  etichetta("Fattura", 0, 0);
+  campo(kSerie, "Alpha uppercase", 2, 0, 1);
+  campo(kNumero, "Integer", 8, 0, 2);
+  etichetta("del", 0, 3);
+  campo(kData, data, 10, 0, 4);
+  etichetta("Bolla", 1, 0);
+  campo(kBolla, "Integer", 8, 1, 2);
+  etichetta("del", 1, 3);
+  campo(kDataBolla, data, 10, 1, 4);
+  grid->addWidget(bottone(kCercaBolla, "...", "Cerca una bolla"), 1, 5);
+  etichetta("Ordine", 2, 0);
+  campo(kOrdine, "Integer", 8, 2, 2);
+  etichetta("del", 2, 3);
+  campo(kDataOrdine, data, 10, 2, 4);
+  grid->addWidget(bottone(kCercaOrdine, "...", "Cerca un ordine cliente"), 2, 5);
+  etichetta("Cliente", 3, 0);
+  campo(kClienteNumero, "Integer", 6, 3, 1, 2);
+  campo(kClienteCodice, "Alpha uppercase", 15, 3, 3, 2);
+  campo(kClienteNome, "Alpha", 40, 3, 5, 3);
+  grid->addWidget(bottone(kCercaCliente, "...", "Cerca un cliente"), 3, 8);
+  etichetta("Filiale", 4, 0);
+  filiale_ = new QComboBox(this);
+  SetDlgItem(kFiliale, filiale_);
+  grid->addWidget(filiale_, 4, 1, 1, 7);
+  grid->addWidget(bottone(kNuovaFiliale, "+", "Inserisci una filiane"), 4, 8);
+  etichetta("Note cliente", 5, 0);
+  note_ = new QComboBox(this);
+  SetDlgItem(kNote, note_);
+  grid->addWidget(note_, 5, 1, 1, 8);
+  auto* caselle = new QHBoxLayout();
+  top->addLayout(caselle);
+  const struct {
+    int id;
+    const char* testo;
+  } box[5] = {{kAutofattura, "Autofattura"}, {kEmail, "Stampa con email"}, {kAccompagnatoria, "Fatt. acc."},
+              {kAcconto, "Acconto"}, {kContabilizzata, "Contabilizzata"}};
+  for (const auto& b : box) {
+    auto* c = new QCheckBox(QString::fromUtf8(b.testo), this);
+    SetDlgItem(b.id, c);
+    caselle->addWidget(c);
+  }
+  auto* totali = new QHBoxLayout();
+  top->addLayout(totali);
+  const std::string fmt = docven::FmtTotaliVen();
+  const struct {
+    int id;
+    const char* testo;
+  } tot[4] = {{kTotQta, "Tot.Q.tà."}, {kImponibile, "Imponibile"}, {kIVA, "IVA"}, {kTotale, "Totale"}};
+  for (const auto& t : tot) {
+    totali->addWidget(new QLabel(QString::fromUtf8(t.testo), this));
+    auto f = CZEFInput::CreateTyped(this, t.id, fmt.c_str(), 15);
+    f.SetNoEdit(true);
+    f.Control()->SetHiphen(true);
+    totali->addWidget(f.Control());
+  }
+  stampata_ = new QLabel(this);
+  SetDlgItem(kStampata, stampata_);
+  top->addWidget(stampata_);
+
+  tab_ = new CXTabCtrl(this);
+  SetDlgItem(kTab, tab_);
+  top->addWidget(tab_, 1);
+  dettagli_ = new CDettagliFatturaVendita(tab_);
+  auto* datiFatt = new QLabel("I dati di fatturazione si prendono dal cliente.", tab_);
+  datiFatt->setAlignment(Qt::AlignCenter);
+  cig_ = new CEditFatturaDiVenditaCIG(tab_);
+  trasporto_ = new CEditBolleDatiTrasporto(tab_);
+  scadenze_ = new CEditFatturaDiVenditaScadenze(tab_);
+  pagamenti_ = new CEditFatturaDiVenditaPagamenti(tab_);
+  storico_ = new CEditFatturaDiVenditaStorico(tab_);
+  tab_->AddTab(dettagli_, "Dettagli");
+  tab_->AddTab(datiFatt, "Dati Fatturazione");
+  tab_->AddTab(cig_, "Dati CIG");
+  tab_->AddTab(trasporto_, "Dati Trasporto");
+  tab_->AddTab(scadenze_, "Scadenze");
+  tab_->AddTab(pagamenti_, "Pagamenti");
+  tab_->AddTab(storico_, "Storico");
+  resize(980, 720);
+
+  auto* fondo = new QHBoxLayout();
+  top->addLayout(fondo);
+  stato_ = new QLabel(this);
+  SetDlgItem(kStato, stato_);
+  fondo->addWidget(stato_, 1);
+  auto* memorizza = bottone(kMemorizza, "&Memorizza", "Memorizza le variazioni");
+  memorizza->hide();
+  memorizza->setEnabled(false);
+  fondo->addWidget(memorizza);
+  fondo->addWidget(bottone(kStampa, "&Stampa", "Stampa"));
+  fondo->addWidget(bottone(win::IDOK, "&OK", "Conferma"));
+  fondo->addWidget(bottone(win::IDCANCEL, "Esci", "Esci dal programma"));
+
+  for (int id : {kData, kNumero, kDataBolla, kBolla, kDataOrdine, kOrdine})
+    OnEvent(id, win::kEventChange, [this] { OnModificaTestata(); });
+  for (int id : {kContabilizzata, kAcconto, kEmail})
+    connect(Item<QCheckBox>(id), &QCheckBox::clicked, this, [this] { OnModificaTestata(); });
+  connect(Item<QCheckBox>(kAccompagnatoria), &QCheckBox::clicked, this, [this] { OnFatturaAccompagnatoria(); });
+  connect(filiale_, &QComboBox::currentIndexChanged, this, [this] { OnModificaTestata(); });
+  OnEvent(kClienteNumero, win::kEventLostFocus, [this] { OnLostFocusCliente(); });
+  OnEvent(kClienteCodice, win::kEventLostFocus, [this] { OnLostFocusCodiceCliente(); });
+  OnEvent(kOrdine, win::kEventLostFocus, [this] { OnLostFocusNumeroOrdine(); });
+  OnEvent(kDataOrdine, win::kEventLostFocus, [this] { OnLostFocusDataOrdine(); });
+  OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
+  OnCommandId(kCercaBolla, [this] { PostMessage(WM_FIELD_SEARCH, 1); });
+  OnCommandId(kCercaOrdine, [this] { PostMessage(WM_FIELD_SEARCH, 3); });
+  OnCommandId(kNuovaFiliale, [] {});
+  OnCommandId(kMemorizza, [this] { MemorizzaTestata(); });
+  OnCommandId(kStampa, [this] { StampaFattura(); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch(static_cast<int>(w));
+    return 0;
+  });
+}
+
+CEditFatturaDiVendita::~CEditFatturaDiVendita() = default;
+
+CZEFInput CEditFatturaDiVendita::Campo(int id) const { return CZEFInput::FromItem(this, id); }
+
+bool CEditFatturaDiVendita::OnInitDialog() {
+  tipoIniziale_ = m_nTipoDocVendita;
+  modoIniziale_ = m_nModo;
+  // The pages take their set-up when first shown: show each once.
+  for (int i = tab_->GetItemCount() - 1; i >= 0; --i) tab_->SelectTab(i);
+
+  dettagli_->m_pTestata = &m_Testata;
+  dettagli_->m_pTestataSalvata = &m_TestataSalvata;
+  dettagli_->m_pParametriFatturazione = m_pParametriFatturazione;
+  dettagli_->m_pModoTestata = &m_nModo;
+  dettagli_->m_nTipoDocVendita = m_nTipoDocVendita;
+  dettagli_->m_OnMostraTotali = [this] {
+    MostraTotali(&m_Testata, true);
+    OnModificaTestata();
+    if (m_pListaFatture) m_pListaFatture->MostraTotali(&m_Testata);
+  };
+  auto escape = [this] { GotoDlgCtrl(GetDlgItem(kClienteNumero)); };
+  dettagli_->m_OnEscape = escape;
+  cig_->m_nTipoDatiFatt = DATIFATT_FDV;
+  cig_->m_pTestata = &m_Testata;
+  cig_->m_OnModificaTestata = [this] { OnModificaTestata(); };
+  cig_->m_OnEscape = escape;
+  trasporto_->m_nTipoDatiFatt = DATIFATT_FDV;
+  trasporto_->m_OnModificaTestata = [this] { OnModificaTestata(); };
+  scadenze_->m_pTestata = &m_Testata;
+  scadenze_->m_OnEscape = [this] { setFocus(); };
+  pagamenti_->m_pTestata = &m_Testata;
+  pagamenti_->m_OnEscape = [this] { setFocus(); };
+  pagamenti_->m_OnMostraTotali = [this] {
+    MostraTotali(&m_Testata);
+    m_TestataSalvata.SetPagato(m_Testata.Pagato());
+  };
+  storico_->m_OnEscape = [this] { setFocus(); };
+  for (int id : {kAutofattura, kEmail, kAccompagnatoria, kAcconto, kContabilizzata}) CheckDlgButton(id, false);
+
+  if (m_nTipoDocVendita == DOCVEN_ACCOMPAGNATORIA) {
+    CheckDlgButton(kAccompagnatoria, true);
+    for (int id : {kDataBolla, kBolla}) {
+      GetDlgItem(id)->setEnabled(false);
+      Campo(id).SetReadOnly(true);
+    }
+    GetDlgItem(kCercaBolla)->setEnabled(false);
+  } else {
+    tab_->EnableTab(kPagTrasporto, false);
+    if (m_nTipoDocVendita == DOCVEN_BUONO || m_nTipoDocVendita == DOCVEN_NOTA_ACCREDITO) {
+      GetDlgItem(kAccompagnatoria)->setEnabled(false);
+      Campo(kBolla).SetNoEdit(true);
+      Campo(kDataBolla).SetNoEdit(true);
+    }
+  }
+
+  caricando_ = true;
+  CaricaTestata();
+  trasporto_->m_pDatiTrasporto = Trasporto(m_Testata);
+  trasporto_->ShowDatiTrasporto();
+  cig_->CaricaDatiCIG();
+  caricando_ = false;
+  if (m_nModo != EDIT_INSERIMENTO) {
+    storico_->m_nCliente = m_Testata.Cliente();
+    scadenze_->RefreshScadenze();
+    pagamenti_->RefreshPagamenti();
+    storico_->RefreshStorico();
+    dettagli_->RefreshDettagli();
+    win::PostMessage(dettagli_->List(), WM_LIST_HOME, 0, 0);
+    const int pagina[3] = {kPagDettagli, kPagTrasporto, kPagScadenze};
+    tab_->SelectTab(pagina[m_nPaginaIniziale >= 0 && m_nPaginaIniziale < 3 ? m_nPaginaIniziale : 0]);
+    dettagli_->List()->FocusList();
+  } else {
+    tab_->SelectTab(kPagDettagli);
+    tab_->EnableTab(kPagDettagli, false);
+    setFocus();
+  }
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    for (int id : {kData, kNumero, kBolla, kDataBolla, kOrdine, kDataOrdine, kClienteNumero, kClienteCodice})
+      Campo(id).SetNoEdit(true);
+    filiale_->setEnabled(false);
+    tab_->setEnabled(false);
+    GetDlgItem(win::IDOK)->setEnabled(true);
+  } else {
+    GetDlgItem(win::IDOK)->setEnabled(false);
+  }
+  if (!CheckEsercizioAnnoCorrente() ||
+      !CheckEsercizioDocumento(gUtil.YearFromDate(m_Testata.Data()), m_nTipoDocVendita)) {
+    EndDialog(win::IDCANCEL);
+  }
+  return true;
+}
+
+void CEditFatturaDiVendita::MostraTestata() {
+  const bool prima = caricando_;
+  caricando_ = true;
+  CCommonDocumenti doc;
+  int32_t numero = 0;
+  char serie[3] = {' ', ' ', 0};
+  doc.DecodificaNumSerie(m_Testata.Numero(), &numero, serie);
+  Campo(kData).SetEditDate(m_Testata.Data());
+  Campo(kSerie).SetEditText(std::string(serie, 2), 2);
+  Campo(kNumero).SetEditValueLong(numero);
+  Campo(kBolla).SetEditValueLong(m_Testata.NumeroBolla());
+  Campo(kDataBolla).SetEditDate(m_Testata.DataBolla());
+  Campo(kOrdine).SetEditValueLong(m_Testata.NumeroOrdine());
+  Campo(kDataOrdine).SetEditDate(m_Testata.DataOrdine());
+  CZEFInput n = Campo(kClienteNumero), c = Campo(kClienteCodice), d = Campo(kClienteNome);
+  CCommonMaschere().ShowAnagrafica(m_Testata.Cliente(), nullptr, &n, &c, &d, &m_Anagrafica);
+  {
+    QSignalBlocker b(filiale_);
+    CCommonCombo().FillComboFiliali(m_Testata.Cliente(), filiale_, m_Testata.Filiale());
+  }
+  CCommonCombo().FillComboNote(m_Testata.Cliente() ? m_Anagrafica.bytes : nullptr, note_);
+  MostraTotali(&m_Testata);
+  CheckDlgButton(kContabilizzata, (m_Testata.Flags() & FDV_FLAG_CONTABILIZZATA) != 0);
+  CheckDlgButton(kAcconto, (m_Testata.Flags() & FDV_FLAG_ACCONTO) != 0);
+  CheckDlgButton(kEmail, (m_Testata.Flags() & FDV_FLAG_EMAIL) != 0);
+  CheckDlgButton(kAutofattura, (m_Testata.Flags() & FDV_FLAG_AUTOFATTURA) != 0);
+  caricando_ = prima;
+}
+
+void CEditFatturaDiVendita::CaricaTestata() {
+  if (m_nModo != EDIT_INSERIMENTO) {
+    if (m_pRecord && gCommonRecord.GetRecordFatturaDiVendita(&m_Testata, m_pRecord->Data(), m_pRecord->Numero())) {
+      m_TestataSalvata = m_Testata;
+      MostraTestata();
+    }
+  } else {
+    m_Testata.SetFlags(m_Testata.Flags() | docven::FlagNuovo(m_nTipoDocVendita));
+    if (m_nTipoDocVendita == DOCVEN_ACCOMPAGNATORIA) {
+      CheckDlgButton(kAccompagnatoria, true);
+      tag_DatiTrasporto* t = Trasporto(m_Testata);
+      t->SetInizioTrasporto(gUtil.NowHHMM());
+      t->SetAspetto("A Vista");
+      t->SetTrasportoACura("Destinatario");
+    }
+    const char* serie = docven::SerieNuovo(m_nTipoDocVendita);
+    m_Testata.SetData(gUtil.DatNow());
+    int32_t numero = 0;
+    CCommonFDV fdv;
+    fdv.GetNextNumFDV(&numero, *serie ? serie : nullptr);
+    m_Testata.SetNumero(fdv.CodificaNumSerie(numero, serie));
+    const bool prima = caricando_;
+    caricando_ = true;
+    Campo(kData).SetEditDate(m_Testata.Data());
+    Campo(kNumero).SetEditValueLong(numero);
+    Campo(kSerie).SetEditText(serie, 2);
+    caricando_ = prima;
+    m_TestataSalvata = m_Testata;
+  }
+  std::string caption = docven::PrefissoEdit(m_nTipoDocVendita);
+  AppendEditModeText(caption, m_nModo);
+  setWindowTitle(win::Cp1252ToQString(caption));
+}
+
+void CEditFatturaDiVendita::MostraTotali(const tag_FDV* t, bool numero) {
+  Campo(kIVA).SetEditValue(t->IVA());
+  Campo(kImponibile).SetEditValue(t->Imponibile());
+  Campo(kTotale).SetEditValue(t->Totale());
+  stampata_->setText(t->DataStampa() != 0 ? "Stampata" : "");
+  if (numero) {
+    const bool prima = caricando_;
+    caricando_ = true;
+    int32_t n = 0;
+    char serie[3] = {' ', ' ', 0};
+    CCommonDocumenti().DecodificaNumSerie(t->Numero(), &n, serie);
+    Campo(kData).SetEditDate(t->Data());
+    Campo(kSerie).SetEditText(std::string(serie, 2), 2);
+    Campo(kNumero).SetEditValueLong(n);
+    caricando_ = prima;
+  }
+}
+
+void CEditFatturaDiVendita::OnModificaTestata() {
+  if (caricando_ || !IsInitialized()) return;
+  tag_FDV& t = m_Testata;
+  t.SetData(Campo(kData).GetEditDate());
+  const std::string serie = Campo(kSerie).GetEditText();
+  t.SetNumero(CCommonDocumenti().CodificaNumSerie(static_cast<int32_t>(Campo(kNumero).GetEditValue()), serie.c_str()));
+  t.SetDataBolla(Campo(kDataBolla).GetEditDate());
+  t.SetNumeroBolla(static_cast<int32_t>(Campo(kBolla).GetEditValue()));
+  t.SetDataOrdine(Campo(kDataOrdine).GetEditDate());
+  t.SetNumeroOrdine(static_cast<int32_t>(Campo(kOrdine).GetEditValue()));
+  t.SetCliente(static_cast<int32_t>(Campo(kClienteNumero).GetEditValue()));
+  if (filiale_->currentIndex() >= 0 && filiale_->currentData().isValid())
+    t.SetFiliale(filiale_->currentData().toInt());
+  std::memset(t.bytes + kCodaRiservata, 0, sizeof t.bytes - kCodaRiservata);
+  if (trasporto_->IsInitialized()) trasporto_->StoreDatiTrasporto();
+  if (m_nTipoDocVendita != DOCVEN_ACCOMPAGNATORIA) {
+    std::memset(Trasporto(t)->bytes, 0, sizeof Trasporto(t)->bytes);
+    std::memset(Trasporto(m_TestataSalvata)->bytes, 0, sizeof Trasporto(m_TestataSalvata)->bytes);
+  }
+  int32_t flags = t.Flags();
+  SetBitFlag(flags, FDV_FLAG_CONTABILIZZATA, IsDlgButtonChecked(kContabilizzata));
+  SetBitFlag(flags, FDV_FLAG_ACCONTO, IsDlgButtonChecked(kAcconto));
+  SetBitFlag(flags, FDV_FLAG_AUTOFATTURA, IsDlgButtonChecked(kAutofattura));
+  SetBitFlag(flags, FDV_FLAG_EMAIL, IsDlgButtonChecked(kEmail));
+  t.SetFlags(flags);
+  CCommonDocumenti().EqualizzaRecFDV(&t, &m_TestataSalvata, 1e-6);
+  const bool testataUguale = std::memcmp(t.bytes, m_TestataSalvata.bytes, 1024) == 0;
+  const bool dettagli = t.Cliente() != 0 && (m_nModo == EDIT_INSERIMENTO || testataUguale);
+  if (m_nModo != EDIT_CANCELLAZIONE) tab_->EnableTab(kPagDettagli, dettagli);
+  QWidget* memorizza = GetDlgItem(kMemorizza);
+  if (!dettagli && m_nModo == EDIT_MODIFICA) {
+    stato_->setText("Memorizzare le variazioni");
+    memorizza->show();
+    memorizza->setEnabled(true);
+    GetDlgItem(kStampa)->setEnabled(false);
+  } else if (m_nModo == EDIT_MODIFICA && testataUguale) {
+    stato_->clear();
+    memorizza->hide();
+    memorizza->setEnabled(false);
+    GetDlgItem(kStampa)->setEnabled(true);
+  }
+  m_bModificato = std::memcmp(t.bytes, m_TestataSalvata.bytes, sizeof t.bytes) != 0 ? 1 : 0;
+  if (m_nModo != EDIT_CANCELLAZIONE) GetDlgItem(win::IDOK)->setEnabled(m_bModificato != 0);
+}
+
+void CEditFatturaDiVendita::OnFatturaAccompagnatoria() {
+  if (IsDlgButtonChecked(kAccompagnatoria)) {
+    m_nTipoDocVendita = DOCVEN_ACCOMPAGNATORIA;
+    m_Testata.SetFlags(m_Testata.Flags() | FDV_FLAG_ACCOMPAGNATORIA);
+    tab_->EnableTab(kPagTrasporto, true);
+  } else {
+    m_nTipoDocVendita = DOCVEN_FATTURA;
+    m_Testata.SetFlags(m_Testata.Flags() & ~FDV_FLAG_ACCOMPAGNATORIA);
+    tab_->EnableTab(kPagTrasporto, false);
+  }
+  dettagli_->m_nTipoDocVendita = m_nTipoDocVendita;
+  OnModificaTestata();
+}
+
+void CEditFatturaDiVendita::OnLostFocusCliente() {
+  if (m_nModo == EDIT_CANCELLAZIONE) return;
+  CZEFInput n = Campo(kClienteNumero), c = Campo(kClienteCodice), d = Campo(kClienteNome);
+  if (static_cast<int32_t>(n.GetEditValue()) == m_Anagrafica.Numero() && m_Anagrafica.Numero() != 0) return;
+  if (CCommonMaschere().ShowAnagraficaNumero(m_Anagrafica.Numero(), &n, &c, &d, &m_Anagrafica)) CaricaCliente();
+}
+
+void CEditFatturaDiVendita::OnLostFocusCodiceCliente() {
+  if (m_nModo == EDIT_CANCELLAZIONE) return;
+  CZEFInput n = Campo(kClienteNumero), c = Campo(kClienteCodice), d = Campo(kClienteNome);
+  const std::string prima = m_Anagrafica.Codice();
+  if (c.GetEditText() == prima && !prima.empty()) return;
+  if (CCommonMaschere().ShowAnagraficaCodice(prima.c_str(), &n, &c, &d, &m_Anagrafica)) CaricaCliente();
+}
+
+void CEditFatturaDiVendita::CaricaCliente() {
+  tag_DFC dfc;
+  dfc.SetNumeroAnagrafica(m_Anagrafica.Numero());
+  if (gCommonRecord.GetRecordAnaFat(&dfc)) m_Testata.SetAnaFat(dfc);
+  {
+    QSignalBlocker b(filiale_);
+    CCommonCombo().FillComboFiliali(m_Anagrafica.Numero(), filiale_, -1);
+    filiale_->setCurrentIndex(-1);
+  }
+  CCommonCombo().FillComboNote(m_Anagrafica.bytes, note_);
+  if (m_nTipoDocVendita == DOCVEN_FATTURA || m_nTipoDocVendita == DOCVEN_PUBBLICA_AMM)
+    m_nTipoDocVendita = (m_Anagrafica.Flags() & ANA_CLIENTE_PA) ? DOCVEN_PUBBLICA_AMM : DOCVEN_FATTURA;
+  m_Testata.SetCliente(m_Anagrafica.Numero());
+  OnModificaTestata();
+  if (m_nModo == EDIT_INSERIMENTO) {
+    CaricaTestata();
+    OnModificaTestata();
+  }
+}
+
+void CEditFatturaDiVendita::CaricaOrdine() {
+  tag_OCL ocl;
+  const double data = Campo(kDataOrdine).GetEditDate();
+  const int32_t numero = static_cast<int32_t>(Campo(kOrdine).GetEditValue());
+  if (!gCommonRecord.GetRecordOrdineCliente(&ocl, data, numero)) return;
+  m_Anagrafica.Clear();
+  CZEFInput n = Campo(kClienteNumero), c = Campo(kClienteCodice), d = Campo(kClienteNome);
+  if (CCommonMaschere().ShowAnagrafica(ocl.Cliente(), nullptr, &n, &c, &d, &m_Anagrafica)) CaricaCliente();
+}
+
+void CEditFatturaDiVendita::OnLostFocusNumeroOrdine() {
+  if (m_nModo == EDIT_CANCELLAZIONE) return;
+  if (Campo(kOrdine).GetEditValue() == 0) Campo(kDataOrdine).SetEditDate(0);
+  else if (Campo(kDataOrdine).GetEditDate() != 0) CaricaOrdine();
+  OnModificaTestata();
+}
+
+void CEditFatturaDiVendita::OnLostFocusDataOrdine() {
+  if (m_nModo == EDIT_CANCELLAZIONE) return;
+  if (Campo(kDataOrdine).GetEditDate() == 0) Campo(kOrdine).SetEditValueLong(0);
+  else if (Campo(kOrdine).GetEditValue() != 0) CaricaOrdine();
+  OnModificaTestata();
+}
+
+void CEditFatturaDiVendita::OnFieldSearch(int which) {
+  if (m_nModo == EDIT_CANCELLAZIONE) return;
+  if (which == 0) {
+    CZEFInput n = Campo(kClienteNumero), c = Campo(kClienteCodice), d = Campo(kClienteNome);
+    const std::string codice = c.GetEditText();
+    if (gCommonTabelle.SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Anagrafica, &n, &c,
+                                     &d) == 1)
+      CaricaCliente();
+  } else if (which == 3) {
+    tag_OCL ocl;
+    ocl.SetData(m_Testata.DataOrdine());
+    ocl.SetNumero(m_Testata.NumeroOrdine());
+    CZEFInput n = Campo(kOrdine), d = Campo(kDataOrdine);
+    if (gCommonTabelle.SelectOrdineCliente(0, 0, 0, &ocl, &m_Anagrafica, &n, &d) == 1) {
+      m_Testata.SetCliente(ocl.Cliente());
+      CZEFInput cn = Campo(kClienteNumero), cc = Campo(kClienteCodice), cd = Campo(kClienteNome);
+      CCommonMaschere().ShowAnagraficaRecord(&m_Anagrafica, &cn, &cc, &cd);
+      tag_DFC dfc;
+      dfc.SetNumeroAnagrafica(m_Anagrafica.Numero());
+      if (gCommonRecord.GetRecordAnaFat(&dfc)) m_Testata.SetAnaFat(dfc);
+      {
+        QSignalBlocker b(filiale_);
+        CCommonCombo().FillComboFiliali(m_Anagrafica.Numero(), filiale_, ocl.Filiale());
+      }
+      CCommonCombo().FillComboNote(m_Anagrafica.bytes, note_);
+      OnModificaTestata();
+      if (m_nModo == EDIT_INSERIMENTO) {
+        CaricaTestata();
+        OnModificaTestata();
+      }
+    }
+  }
+}
+
+bool CEditFatturaDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    if (event->key() == Qt::Key_PageDown) {
+      if (tab_->isEnabled() && tab_->IsTabEnabled(kPagDettagli)) {
+        tab_->SelectTab(kPagDettagli);
+        dettagli_->List()->FocusList();
+      }
+      return true;
+    }
+    const int id = GetDlgCtrlID(target);
+    if (event->key() == Qt::Key_F1 && (id == kClienteNumero || id == kClienteCodice)) PostMessage(WM_FIELD_SEARCH, 0);
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}
+
+int CEditFatturaDiVendita::MemorizzaTestata() {
+  int causale = 0;
+  if (std::memcmp(m_Testata.AnaFat().CausaleIVAPtr(), m_TestataSalvata.AnaFat().CausaleIVAPtr(), 12) != 0) {
+    const int r = win::AfxMessageBox("Aggiorno la causale IVA nei dettagli ?",
+                                     win::MB_YESNOCANCEL | win::MB_ICONQUESTION | win::MB_DEFBUTTON3);
+    if (r == win::IDCANCEL) return 0;
+    causale = r == win::IDYES ? 1 : 0;
+  }
+  if (!fatture::MemorizzaTestata(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata, causale)) return 0;
+  scadenze_->RefreshScadenze();
+  pagamenti_->RefreshPagamenti();
+  m_bTestataMemorizzata = 1;
+  m_TestataSalvata = m_Testata;
+  stato_->clear();
+  GetDlgItem(kMemorizza)->hide();
+  GetDlgItem(kMemorizza)->setEnabled(false);
+  GetDlgItem(kStampa)->setEnabled(true);
+  OnModificaTestata();
+  update();
+  return 1;
+}
+
+void CEditFatturaDiVendita::Esci(int risultato) {
+  dettagli_->SalvaLarghezzeColonne();
+  if (risultato == win::IDOK && m_pRecord && m_TestataSalvata.Data() != 0) *m_pRecord = m_TestataSalvata;
+  EndDialog(risultato);
+}
+
+void CEditFatturaDiVendita::OnOK() {
+  OnModificaTestata();
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    if (AskConfirmDelete() != win::IDYES) {
+      Esci(win::IDOK);
+      return;
+    }
+    // A deletion that could not be committed leaves the dialog open.
+    if (!fatture::CancellaDocumento(m_pParametriFatturazione, &m_TestataSalvata)) return;
+    Esci(win::IDOK);
+    return;
+  }
+  if (!m_bModificato) return;
+  if (m_nModo == EDIT_INSERIMENTO || !HaDettagli(m_TestataSalvata)) {
+    if (AskExitProgram() == win::IDYES) Esci(m_bTestataMemorizzata || m_nModo != modoIniziale_ ? win::IDOK : win::IDCANCEL);
+    return;
+  }
+  const int r = AskSaveChanges();
+  if (r == win::IDYES) {
+    if (!MemorizzaTestata()) return;
+    Esci(win::IDOK);
+  } else if (r == win::IDNO) {
+    Esci(win::IDOK);
+  }
+}
+
+void CEditFatturaDiVendita::OnCancel() {
+  OnModificaTestata();
+  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
+    OnOK();
+    return;
+  }
+  // A document stored by its first line during the dialog also reloads the list.
+  Esci(m_bTestataMemorizzata || m_nModo != modoIniziale_ ? win::IDOK : win::IDCANCEL);
+}
+
+void CEditFatturaDiVendita::StampaFattura() {
+  if (dettagli_->List()->GetItemCount() == 0) return;
+  if (!gCommonRecord.GetRecordFatturaDiVendita(&m_Testata, m_TestataSalvata.Data(), m_TestataSalvata.Numero()))
+    return;
+  int esito;
+  if (m_Testata.Flags() & FDV_FLAG_ACCOMPAGNATORIA) {
+    CStampaFatturaAccompagnatoria dlg(this);
+    dlg.m_Testata = m_Testata;
+    dlg.m_pRecordChiamante = &m_Testata;
+    esito = dlg.DoModal();
+  } else {
+    CStampaFattureDiVendita dlg(this);
+    dlg.m_Testata = m_Testata;
+    esito = dlg.DoModal();
+  }
+  if (esito == win::IDOK) {
+    m_Testata.SetDataStampa(gUtil.NowHHMM());
+    if (gCommonRecord.UpdateRecordFatturaDiVendita(&m_Testata)) m_TestataSalvata = m_Testata;
+  }
+  MostraTotali(&m_Testata);
+  OnModificaTestata();
+}

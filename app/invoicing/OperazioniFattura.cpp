@@ -1,0 +1,119 @@
+// The document operations of the invoice dialogs.
+#include "OperazioniFattura.h"
+
+#include <climits>
+#include <cstring>
+#include <limits>
+
+#include "CommonFDV.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "MagKey.h"
+#include "ZEFBtFile.h"
+
+namespace fatture {
+
+namespace {
+
+// The sales-invoice runner is reached by name: until a step exists in the
+// rules, the dialog says so and nothing is written.
+int NonDisponibile() {
+  ShowError("Operazione non disponibile:\nle regole delle fatture di vendita non sono installate.");
+  return 0;
+}
+
+template <class C>
+int Ins(C& c, const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
+  if constexpr (requires { c.InsRigaFDV(f1, t, r); }) return c.InsRigaFDV(f1, t, r);
+  else return NonDisponibile();
+}
+template <class C>
+int Upd(C& c, const tag_TabF1* f1, tag_FDV* t, const tag_DFV* v, tag_DFV* n) {
+  if constexpr (requires { c.UpdRigaFDV(f1, t, v, n); }) return c.UpdRigaFDV(f1, t, v, n);
+  else return NonDisponibile();
+}
+template <class C>
+int Del(C& c, const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
+  if constexpr (requires { c.DelRigaFDV(f1, t, r); }) return c.DelRigaFDV(f1, t, r);
+  else return NonDisponibile();
+}
+template <class C>
+int Rekey(C& c, const tag_TabF1* f1, const tag_FDV* s, tag_FDV* t, int causale) {
+  if constexpr (requires { c.MemorizzaTestataFDV(f1, s, t, causale); }) return c.MemorizzaTestataFDV(f1, s, t, causale);
+  else return NonDisponibile();
+}
+template <class C>
+int DelDoc(C& c, const tag_TabF1* f1, const tag_FDV* t) {
+  if constexpr (requires { c.CancellaFDV(f1, t); }) return c.CancellaFDV(f1, t);
+  else return NonDisponibile();
+}
+
+template <class C>
+bool Disponibili(C& c) {
+  return requires(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) { c.InsRigaFDV(f1, t, r); };
+}
+
+}  // namespace
+
+bool RegoleDisponibili() {
+  CCommonFDV c;
+  return Disponibili(c);
+}
+
+int InserisciRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga) {
+  CCommonFDV c;
+  return Ins(c, f1, testata, riga);
+}
+int ModificaRiga(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova) {
+  CCommonFDV c;
+  return Upd(c, f1, testata, vecchia, nuova);
+}
+int CancellaRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga) {
+  CCommonFDV c;
+  return Del(c, f1, testata, riga);
+}
+int MemorizzaTestata(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testata, int causaleIVA) {
+  CCommonFDV c;
+  return Rekey(c, f1, salvata, testata, causaleIVA);
+}
+int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata) {
+  CCommonFDV c;
+  return DelDoc(c, f1, testata);
+}
+
+int RiparaIVA() {
+  if (!BeginOwnTransaction("Ripara IVA non eseguita:\nè già aperta una transazione."_cp)) return 0;
+  tag_DFV riga;
+  MagKey k;
+  k.F64(-std::numeric_limits<double>::max()).I32(INT32_MIN).I16(INT16_MIN);
+  int status = 0;
+  for (;;) {
+    status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &riga, k.b, 0, "DFV (AggIVA DFV)", 1);
+    if (status != 0) {
+      if (status != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, status, "DFV (AggIVA DFV)");
+      break;
+    }
+    const char* causale = nullptr;
+    int16_t esenzione = 0;
+    if (riga.ContoVendite() == 7104) {
+      causale = "70";
+      esenzione = 12;
+    } else if (riga.ContoVendite() == 7105) {
+      causale = "63";
+      esenzione = 5;
+    }
+    if (!causale) continue;
+    tag_DFV nuova = riga;
+    nuova.SetCausaleIVA(causale);
+    nuova.SetEsenzione(esenzione);
+    if (std::memcmp(nuova.bytes, riga.bytes, sizeof riga.bytes) == 0) continue;
+    status = gBtFile.UpdateRec(&gPB[PB_DFV], &nuova, "DFV (AggIVA DFV)");
+    if (status != 0) break;
+  }
+  const int ok = status == B_END_OF_FILE;
+  return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0;
+}
+
+}  // namespace fatture

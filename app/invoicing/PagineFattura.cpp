@@ -1,0 +1,228 @@
+// The print pages of sales documents.
+#include "PagineFattura.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <limits>
+
+#include "CommonDocumenti.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataFiles.h"
+#include "MagKey.h"
+#include "ZEFUtil.h"
+
+namespace fatture {
+
+void LeggiRecordStampa(const tag_FDV& t, RecordStampa* r) {
+  r->testata = t;
+  r->cliente.Clear();
+  r->filiale.Clear();
+  r->pagamento.Clear();
+  r->banca.Clear();
+  r->contoBanca.Clear();
+  if (t.Cliente() != 0) gCommonRecord.GetRecordAnagrafica(&r->cliente, 0, t.Cliente());
+  if (t.Filiale() != 0) {
+    r->filiale.SetNumeroAnagrafica(t.Cliente());
+    r->filiale.SetNumeroFiliale(t.Filiale());
+    if (!gCommonRecord.GetRecordFiliale(&r->filiale)) r->filiale.Clear();
+  }
+  if (!IsBlankField(t.PagamentoPtr(), 16)) {
+    std::memcpy(r->pagamento.CodicePtr(), t.PagamentoPtr(), 16);
+    if (!gCommonRecord.CheckRecordTipoPagamento(&r->pagamento)) r->pagamento.Clear();
+  }
+  if (t.Banca() != 0 && !gCommonRecord.GetRecordBanca(&r->banca, 0, t.Banca())) r->banca.Clear();
+  if (t.BancaEffetti() != 0 && !gCommonRecord.GetRecordAnagrafica(&r->contoBanca, 0, t.BancaEffetti()))
+    r->contoBanca.Clear();
+}
+
+void PagineFattura::NuovaPagina() {
+  tag_PagFDV& p = pages_->back();
+  p.Testata = rec_->testata;
+  p.Cliente = rec_->cliente;
+  p.Filiale = rec_->filiale;
+  p.Pagamento = rec_->pagamento;
+  p.Banca = rec_->banca;
+  p.ContoBanca = rec_->contoBanca;
+  p.nFormatoIBAN = formatoIBAN_;
+  ++pagineDocumento_;
+  p.nPagina = static_cast<int32_t>(pages_->size());
+  p.nPaginaDocumento = pagineDocumento_;
+  p.bUltima = 0;
+  pages_->emplace_back();
+  slot_ = 0;
+}
+
+void PagineFattura::Slot(const tag_DFV& riga) {
+  if (slot_ >= perPagina_) NuovaPagina();
+  pages_->back().Dettagli[slot_++] = riga;
+}
+
+void PagineFattura::Continuazione(const std::string& testo) {
+  tag_DFV r;
+  r.SetDescrizione(testo);
+  Slot(r);
+}
+
+void PagineFattura::Testo(const char* codice, const tag_DFV& riga) {
+  char cod[16] = {};
+  std::strncpy(cod, codice, 15);
+  for (char* p = cod; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  tag_TXT txt;
+  if (!gCommonRecord.GetRecordTesto(&txt, cod)) return;
+  if (testoStampato && !testoStampato(txt, riga)) return;
+  for (int i = 0; i < 13; ++i) {
+    const char* l = txt.TestoPtr() + i * 40;
+    if (IsBlankField(l, 40)) continue;
+    Continuazione(std::string(l, strnlen(l, 40)));
+  }
+}
+
+static std::vector<std::string> Spezza(const std::string& testo) {
+  std::vector<std::string> pezzi;
+  std::string copia = testo;
+  copia.resize(std::max<size_t>(copia.size(), 181), '\0');
+  gUtil.Sillaba(copia.data(), &pezzi, 40, 0, 0);
+  return pezzi;
+}
+
+bool PagineFattura::Carica(const RecordStampa& rec) {
+  rec_ = &rec;
+  slot_ = 0;
+  pagineDocumento_ = 0;
+  if (perPagina_ < 1) perPagina_ = 1;
+  if (perPagina_ > kDettagliPaginaFattura) perPagina_ = kDettagliPaginaFattura;
+  const tag_FDV& t = rec.testata;
+  tag_RiepIVA riep;
+  CCommonDocumenti doc;
+  MagKey k;
+  k.F64(t.Data()).I32(t.Numero()).I16(0);
+  tag_DFV riga;
+  int status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &riga, k.b, 0, "GetDet Prn DFV", 1);
+  while (status == 0 && riga.Data() == t.Data() && riga.Numero() == t.Numero()) {
+    const std::string des = riga.Descrizione();
+    if (!des.empty() && des[0] == '@' && riga.Articolo() == 0) {
+      Testo(des.c_str() + 1, riga);
+    } else {
+      if (IsBlankField(riga.DescrizionePtr(), 180)) {
+        Slot(riga);
+      } else {
+        const std::vector<std::string> pezzi = Spezza(des);
+        tag_DFV prima = riga;
+        prima.SetDescrizione(pezzi.empty() ? std::string() : pezzi[0]);
+        Slot(prima);
+        for (size_t i = 1; i < pezzi.size(); ++i) Continuazione(pezzi[i]);
+      }
+      doc.AddRiepilogoIVA(&riep, riga.Importo(), riga.ImportoScontato(), riga.AliquotaIVA(), riga.Esenzione());
+    }
+    if (!noDesAgg_ && !IsBlankField(riga.DesAggPtr(), 180)) {
+      const std::string agg = riga.DesAgg();
+      if (!agg.empty() && agg[0] == '@') Testo(agg.c_str() + 1, riga);
+      else
+        for (const std::string& p : Spezza(agg)) Continuazione(p);
+    }
+    status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &riga, k.b, 0, "GetDet Prn DFV", 1);
+  }
+  if (status != 0 && status != B_END_OF_FILE) {
+    gBtFile.BtError(B_GET_GREATER, status, "GetDet Prn DFV");
+    return false;
+  }
+  for (auto& g : riep.Gruppi) {
+    if (g.nEsenzione == 0) continue;
+    char nome[21] = {};
+    if (gCommonTabelle.CheckEsenzione(g.nEsenzione, nome, 0)) std::memcpy(g.szDescrizione, nome, 20);
+  }
+  NuovaPagina();
+  pages_->pop_back();  // the spare page NuovaPagina appended
+  tag_PagFDV& ultima = pages_->back();
+  ultima.bUltima = 1;
+  ultima.RiepIVA = riep;
+  MagKey ks;
+  ks.F64(t.Data()).I32(t.Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
+  tag_SCL sca;
+  int n = 0;
+  status = gBtFile.GetGreaterRec(&gPB[PB_SCL], &sca, ks.b, 3, "GetDet Sca", 1);
+  while (status == 0 && sca.DataFattura() == t.Data() && sca.NumeroFattura() == t.Numero()) {
+    CCommonPrint().SetScadenza(&ultima, n++, sca.DataScadenza(), sca.Imponibile() + sca.IVA());
+    status = gBtFile.GetGreaterRec(&gPB[PB_SCL], &sca, ks.b, 3, "GetDet Sca", 1);
+  }
+  if (status != 0 && status != B_END_OF_FILE) {
+    gBtFile.BtError(B_GET_GREATER, status, "GetDet Sca");
+    return false;
+  }
+  return true;
+}
+
+static std::string Comprimi(std::string s) {
+  for (const char* doppio : {"   ", "  "}) {
+    size_t p;
+    while ((p = s.find(doppio)) != std::string::npos) s.replace(p, std::strlen(doppio), " ");
+  }
+  return s;
+}
+
+TestiDocumento Testi(const tag_FDV& t) {
+  int32_t numero = 0;
+  char serie[3] = {' ', ' ', 0};
+  CCommonDocumenti().DecodificaNumSerie(t.Numero(), &numero, serie);
+  const char* formato = "Fattura %s %d";
+  if (t.Flags() & FDV_BUONO_CONSEGNA) formato = "Buono %s %d";
+  if (t.Flags() & FDV_NOTA_CREDITO) formato = "Nota di Accredito %s %d";
+  TestiDocumento out;
+  out.documento = Comprimi(FormatStr(formato, serie, static_cast<int>(numero)));
+  out.numero = Comprimi(FormatStr("%s %d", serie, static_cast<int>(numero)));
+  out.data = gUtil.Format10D(t.Data());
+  out.file = out.documento;
+  std::replace(out.file.begin(), out.file.end(), ' ', '_');
+  return out;
+}
+
+std::string SostituisciSegnaposto(std::string testo, const TestiDocumento& t) {
+  const std::pair<const char*, const std::string*> sost[3] = {
+      {"(#doc)", &t.documento}, {"(#nr)", &t.numero}, {"(#dt)", &t.data}};
+  for (const auto& [chiave, valore] : sost) {
+    size_t p = 0;
+    while ((p = testo.find(chiave, p)) != std::string::npos) {
+      testo.replace(p, std::strlen(chiave), *valore);
+      p += valore->size();
+    }
+  }
+  return testo;
+}
+
+}  // namespace fatture
+
+#include "Cp1252.h"
+#include "PrnMail.h"
+#include "SmtpSecret.h"
+
+namespace fatture {
+
+void RecordMail(const tag_FDV& testata, const tag_TabSMTP& smtp, const tag_NPC& note, tag_PrmMail* m) {
+  const TestiDocumento testi = Testi(testata);
+  m->strServer = smtp.Server();
+  m->strUser = smtp.Utente();
+  m->strPassword = SmtpPassword(TAB_SMTP_FATTURE);
+  m->nSecurity = smtp.Sicurezza();
+  m->nPort = static_cast<uint16_t>(smtp.Porta());  // ports above 32767 in the 16-bit field
+  m->strSenderName = smtp.NomeMittente();
+  m->strSender = smtp.IndirizzoMittente();
+  m->strReplyTo = smtp.RispondiA();
+  m->strBcc = smtp.CopiaNascosta();
+  m->strPdfPrinter = smtp.StampantePDF();
+  m->strSubject = SostituisciSegnaposto(smtp.Oggetto(), testi);
+  m->strBody1 = SostituisciSegnaposto(smtp.Testo(0), testi);
+  m->strBody2 = SostituisciSegnaposto(smtp.Testo(1), testi);
+  m->strBody3 = SostituisciSegnaposto(smtp.Testo(2), testi);
+  m->strBody4 = SostituisciSegnaposto(smtp.Testo(3), testi);
+  m->strBody5.clear();
+  m->strCc.clear();
+  // A path keeps the system's bytes.
+  m->strAttachment = win::Cp1252ToUtf8(smtp.CartellaPDF() + "/" + testi.file + ".pdf");
+  m->strTo = note.EmailFatture();
+}
+
+}  // namespace fatture

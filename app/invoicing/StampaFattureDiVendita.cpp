@@ -1,0 +1,371 @@
+// The sales-invoice print.
+#include "StampaFattureDiVendita.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <limits>
+
+#include "CommonDocumenti.h"
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "DocumentiVendita.h"
+#include "ListMessages.h"
+#include "MagKey.h"
+#include "PagineFattura.h"
+#include "SmtpSecret.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreViewDlg(303, parent) {
+  m_pDC = nullptr;
+  m_bSendMail = 0;
+  auto* top = new QVBoxLayout(this);
+  auto* grid = new QGridLayout();
+  top->addLayout(grid);
+  auto campo = [&](int id, const char* label, const char* type, int width, int r, int c, int span = 1) {
+    if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
+    grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), r, c, 1, span);
+  };
+  auto bottone = [&](int id, const char* testo, const char* tip) {
+    auto* b = new QPushButton(QString::fromUtf8(testo), this);
+    b->setToolTip(QString::fromUtf8(tip));
+    b->setAutoDefault(false);
+    SetDlgItem(id, b);
+    return b;
+  };
+  campo(kDaData, "Da data", "Date DD MM YYYY", 10, 0, 1);
+  campo(kAData, "A Data", "Date DD MM YYYY", 10, 0, 3);
+  campo(kDaNumero, "Da Numero", "Integer", 10, 1, 1);
+  campo(kANumero, "A Numero", "Integer", 10, 1, 3);
+  campo(kClienteNumero, "Cliente", "Integer", 6, 2, 1);
+  campo(kClienteCodice, nullptr, "Alpha uppercase", 15, 2, 2);
+  campo(kClienteNome, nullptr, "Alpha", 40, 2, 3, 2);
+  grid->addWidget(bottone(kCercaCliente, "...", "Cerca cliente"), 2, 5);
+  auto* alfabetico = new QCheckBox(this);
+  SetDlgItem(kAlfabetico, alfabetico);
+  alfabetico->hide();
+  alfabetico->setEnabled(false);
+  grid->addWidget(alfabetico, 3, 1, 1, 3);
+  grid->addWidget(new QLabel("Modulo", this), 4, 0);
+  modulo_ = new QComboBox(this);
+  SetDlgItem(kModulo, modulo_);
+  grid->addWidget(modulo_, 4, 1, 1, 3);
+  grid->addWidget(bottone(kElabora, "&Elabora", "Elabora"), 4, 4);
+  progresso_ = new QLabel(this);
+  SetDlgItem(kProgresso, progresso_);
+  top->addWidget(progresso_);
+  destinatario_ = new QLabel(this);
+  SetDlgItem(kDestinatario, destinatario_);
+  top->addWidget(destinatario_);
+  auto* bottoni = new QHBoxLayout();
+  top->addLayout(bottoni);
+  bottoni->addWidget(new QLabel("Copie", this));
+  copie_ = new QSpinBox(this);
+  copie_->setRange(1, 9);
+  SetDlgItem(kCopie, copie_);
+  bottoni->addWidget(copie_);
+  connect(copie_, &QSpinBox::valueChanged, this, [this](int v) { m_nCopies = v; });
+  auto* email = bottone(kEMail, "e-mail", "E-Mail");
+  email->setEnabled(false);
+  bottoni->addWidget(email);
+  const struct {
+    int id;
+    const char* testo;
+    const char* tip;
+  } stampa[3] = {{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                 {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                 {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"}};
+  for (const auto& s : stampa) {
+    auto* b = bottone(s.id, s.testo, s.tip);
+    b->setEnabled(false);
+    bottoni->addWidget(b);
+  }
+  bottoni->addWidget(bottone(win::IDCANCEL, "Esci", "Esci"));
+  OnCommandId(kElabora, [this] { OnElabora(); });
+  OnCommandId(kEMail, [this] { OnEMail(); });
+  OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 1); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    tag_RecAna rec;
+    CZEFInput n = CZEFInput::FromItem(this, kClienteNumero), c = CZEFInput::FromItem(this, kClienteCodice),
+              d = CZEFInput::FromItem(this, kClienteNome);
+    const std::string codice = c.GetEditText();
+    gCommonTabelle.SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &rec, &n, &c, &d);
+    return 0;
+  });
+  OnEvent(kClienteNumero, win::kEventLostFocus, [this] {
+    CZEFInput n = CZEFInput::FromItem(this, kClienteNumero), c = CZEFInput::FromItem(this, kClienteCodice),
+              d = CZEFInput::FromItem(this, kClienteNome);
+    CCommonMaschere().ShowAnagraficaNumero(-1, &n, &c, &d);
+  });
+  OnEvent(kClienteCodice, win::kEventLostFocus, [this] {
+    CZEFInput n = CZEFInput::FromItem(this, kClienteNumero), c = CZEFInput::FromItem(this, kClienteCodice),
+              d = CZEFInput::FromItem(this, kClienteNome);
+    CCommonMaschere().ShowAnagraficaCodice(nullptr, &n, &c, &d);
+  });
+}
+
+void CStampaFattureDiVendita::LeggiLayout(bool varianti) {
+  m_Lay = LayoutDocumento();
+  CCommonPrint print;
+  if (varianti) {
+    m_Varianti.clear();
+    std::string letto;
+    print.ReadLay(m_sLayout, &m_Lay, &m_Varianti, &letto);
+    QSignalBlocker b(modulo_);
+    modulo_->clear();
+    for (const std::string& v : m_Varianti) modulo_->addItem(QString::fromStdString(v));
+    modulo_->setCurrentIndex(m_Varianti.empty() ? -1 : 0);
+  } else {
+    const int i = modulo_->currentIndex();
+    if (i < 0 || i >= static_cast<int>(m_Varianti.size())) return;
+    print.ReadLay(m_Varianti[static_cast<size_t>(i)], &m_Lay);
+  }
+  m_nDettagliPerPagina = print.DettagliPerPagina(m_Lay.par, kDettagliPaginaFattura, m_sLayout);
+  m_nPagineDisponibili = 0;
+}
+
+void CStampaFattureDiVendita::PreparaMail() {
+  tag_NPC note;
+  note.SetNumeroAnagrafica(m_Testata.Cliente());
+  if (!gCommonRecord.GetRecordNoteAnagrafica(&note)) {
+    m_bSendMail = 0;
+    return;
+  }
+  const bool email = !IsNullField(note.EmailFatturePtr(), 256);
+  m_Testata.SetFlags(email ? (m_Testata.Flags() | FDV_FLAG_EMAIL) : (m_Testata.Flags() & ~FDV_FLAG_EMAIL));
+  if (!email) return;
+  fatture::RecordMail(m_Testata, m_Smtp, note, &m_PrmMail);
+  destinatario_->setText(win::Cp1252ToQString(m_PrmMail.strTo));
+}
+
+bool CStampaFattureDiVendita::OnInitDialog() {
+  const bool letti = gCommonRecord.GetParametriFatturazione(&m_Parametri) && gCommonRecord.GetRecordSMTPFat(&m_Smtp);
+  std::string titolo = "Stampa Fatture di Vendita";
+  m_sLayout = LAY_FATTURA;
+  if (!m_bBatch) {
+    const fatture::TestiDocumento testi = fatture::Testi(m_Testata);
+    if (m_Testata.Flags() & FDV_FLAG_BUONO) m_sLayout = LAY_BUONO_CONSEGNA;
+    if (m_Testata.Flags() & FDV_FLAG_NOTA_ACCREDITO) m_sLayout = LAY_NOTA_ACCREDITO;
+    titolo = win::Cp1252ToUtf8(testi.file);
+    PreparaMail();
+  }
+  setWindowTitle(QString::fromStdString(titolo));
+  LeggiLayout(true);
+  auto* alfabetico = Item<QCheckBox>(kAlfabetico);
+  alfabetico->setText("Stampa in ordine alfabetico");
+  alfabetico->setEnabled(true);
+  alfabetico->show();
+  alfabetico->setChecked(true);
+  const int copie = (m_Testata.Flags() & FDV_FLAG_BUONO) ? m_Parametri.CopieBuoni() : m_Parametri.CopieFatture();
+  m_nCopies = std::clamp(copie, 1, 9);
+  copie_->setValue(m_nCopies);
+  connect(modulo_, &QComboBox::currentIndexChanged, this, [this] { OnSelChangeModulo(); });
+  if (!m_bBatch) {
+    CZEFInput::FromItem(this, kDaData).SetEditDate(m_Testata.Data());
+    CZEFInput::FromItem(this, kAData).SetEditDate(m_Testata.Data());
+    CZEFInput::FromItem(this, kDaNumero).SetEditValueLong(m_Testata.Numero());
+    CZEFInput::FromItem(this, kANumero).SetEditValueLong(m_Testata.Numero());
+    CZEFInput n = CZEFInput::FromItem(this, kClienteNumero), c = CZEFInput::FromItem(this, kClienteCodice),
+              d = CZEFInput::FromItem(this, kClienteNome);
+    CCommonMaschere().ShowAnagrafica(m_Testata.Cliente(), nullptr, &n, &c, &d);
+    Blocca(true);
+    GetDlgItem(kElabora)->setEnabled(false);
+    m_bElaborazione = 1;
+    Elabora(m_Testata.Data(), m_Testata.Numero(), m_Testata.Data(), m_Testata.Numero(), 0);
+    m_bElaborazione = 0;
+  }
+  if (!letti) {
+    m_bEsito = 0;
+    EndDialog(win::IDCANCEL);
+  }
+  return true;
+}
+
+void CStampaFattureDiVendita::Blocca(bool bloccato) {
+  for (int id : {kDaData, kAData, kDaNumero, kANumero, kClienteNumero, kClienteCodice, kCercaCliente})
+    GetDlgItem(id)->setEnabled(!bloccato);
+}
+
+void CStampaFattureDiVendita::OnElabora() {
+  if (m_bElaborazione) {
+    m_bElaborazione = 0;
+    SetDlgItemText(kElabora, "&Elabora");
+    return;
+  }
+  m_Pagine.clear();
+  m_bElaborazione = 1;
+  AggiornaDateStampa();
+  const double daData = CZEFInput::FromItem(this, kDaData).GetEditDate();
+  const double aData = CZEFInput::FromItem(this, kAData).GetEditDate();
+  const auto daNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kDaNumero).GetEditValue());
+  const auto aNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kANumero).GetEditValue());
+  const auto cliente = static_cast<int32_t>(CZEFInput::FromItem(this, kClienteNumero).GetEditValue());
+  for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(false);
+  SetDlgItemText(kElabora, "&Interrompi");
+  Blocca(true);
+  modulo_->setEnabled(false);  // the layout stays as it is while the pages are built
+  Elabora(daData, daNumero, aData, aNumero, cliente);
+  modulo_->setEnabled(true);
+}
+
+bool CStampaFattureDiVendita::Elabora(double daData, int32_t daNumero, double aData, int32_t aNumero,
+                                      int32_t cliente) {
+  m_Pagine.clear();
+  m_Pagine.emplace_back();
+  m_nPagineDisponibili = 0;
+  MagKey k;
+  k.F64(daData).I32(0);
+  tag_FDV t;
+  CCommonDocumenti doc;
+  int status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k.b, 0, "GetFDV Prn FDV", 1);
+  bool ok = true;
+  while (status == 0 && m_bElaborazione) {
+    int32_t numero = 0;
+    char serie[3] = {' ', ' ', 0};
+    doc.DecodificaNumSerie(t.Numero(), &numero, serie);
+    const char* formato = (t.Flags() & FDV_FLAG_NOTA_ACCREDITO) ? "Not.Ac. %s %d del %s" : "Fattura %s %d del %s";
+    progresso_->setText(QString::fromStdString(
+        win::Cp1252ToUtf8(FormatStr(formato, serie, static_cast<int>(numero), gUtil.Format10D(t.Data()).c_str()))));
+    PumpMessages();
+    const bool preso = (daData == 0 || daData <= t.Data()) && (aData == 0 || aData >= t.Data()) &&
+                       (daNumero == 0 || daNumero <= t.Numero()) && (aNumero == 0 || aNumero >= t.Numero()) &&
+                       (cliente == 0 || cliente == t.Cliente()) && !(t.Flags() & FDV_FLAG_ACCOMPAGNATORIA);
+    if (preso) {
+      fatture::RecordStampa rec;
+      fatture::LeggiRecordStampa(t, &rec);
+      if (!m_bBatch) rec.testata.SetFlags(m_Testata.Flags());
+      if (m_Pagine.back().nPagina != 0) m_Pagine.emplace_back();
+      fatture::PagineFattura pagine(&m_Pagine, m_nDettagliPerPagina, m_Lay.par.FormatoIBAN,
+                                    m_Parametri.NoDescrizioneAgg() != 0);
+      pagine.testoStampato = [](const tag_TXT& testo, const tag_DFV& riga) {
+        const int32_t f = riga.FlagsBolla();
+        if ((testo.Documenti() & TXT_BUONI) && (f & FDV_FLAG_BUONO)) return true;
+        return (testo.Documenti() & TXT_FATTURE) &&
+               !(f & (FDV_FLAG_ACCOMPAGNATORIA | FDV_FLAG_BUONO | FDV_FLAG_NOTA_ACCREDITO));
+      };
+      if (!pagine.Carica(rec)) {
+        ok = false;
+        break;
+      }
+    }
+    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k.b, 0, "GetFDV Prn FDV", 1);
+  }
+  if (ok && status != 0 && status != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, status, "GetFDV Prn FDV");
+  if (!m_Pagine.empty() && m_Pagine.back().nPagina == 0) m_Pagine.pop_back();
+  const bool fine = ok && status == B_END_OF_FILE;
+  if (fine && !m_Pagine.empty()) {
+    if (IsDlgButtonChecked(kAlfabetico)) OrdinaPagine();
+    m_nPagineDisponibili = static_cast<int>(m_Pagine.size());
+    for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(true);
+    GetDlgItem(kEMail)->setEnabled(!m_bBatch && (m_Testata.Flags() & FDV_FLAG_EMAIL));
+  }
+  m_bElaborazione = 0;
+  progresso_->clear();
+  SetDlgItemText(kElabora, "&Elabora");
+  if (m_bBatch) Blocca(false);
+  return fine;
+}
+
+void CStampaFattureDiVendita::OrdinaPagine() {
+  std::stable_sort(m_Pagine.begin(), m_Pagine.end(), [](const tag_PagFDV& a, const tag_PagFDV& b) {
+    const int c = std::memcmp(a.Cliente.RagioneSocialePtr(), b.Cliente.RagioneSocialePtr(), 40);
+    if (c != 0) return c < 0;
+    if (a.Testata.Numero() != b.Testata.Numero()) return a.Testata.Numero() < b.Testata.Numero();
+    return a.nPaginaDocumento < b.nPaginaDocumento;
+  });
+}
+
+int CStampaFattureDiVendita::OnPreparePrinting(CPrintInfo* pInfo) {
+  pInfo->SetMinPage(1);
+  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagineDisponibili));
+  pInfo->m_bDirect = m_nPrintMode != 0;
+  if (!pInfo->m_bDirect) m_nCopies = 1;
+  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+}
+
+void CStampaFattureDiVendita::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+  const unsigned n = pInfo->m_nCurPage;
+  if (n < 1 || n > m_Pagine.size()) return;
+  if (!InitializeDC(pDC, 0)) return;
+  const tag_PagFDV& page = m_Pagine[n - 1];
+  const bool filiale = page.Testata.Filiale() != 0 && page.Filiale.FatturaSuDestinazione() == 'S';
+  CCommonPrint().PrintPaginaFDV(this, m_Lay, page, docven::ImmaginiStampa(), filiale ? 1 : 0,
+                                page.Testata.Totale() < 0 ? 1 : 0);
+  if (!pInfo->m_bPreview && page.bUltima) {
+    m_Stampati.emplace_back(page.Testata.Data(), page.Testata.Numero());
+    if (!m_bSendMail) m_bTimbroStampa = 1;
+  }
+}
+
+void CStampaFattureDiVendita::AggiornaDateStampa() {
+  for (const auto& [data, numero] : m_Stampati) {
+    tag_FDV t;
+    if (!gCommonRecord.GetRecordFatturaDiVendita(&t, data, numero)) continue;
+    if (m_bTimbroStampa) {
+      t.SetDataStampa(gUtil.DatNow());
+      gCommonRecord.UpdateRecordFatturaDiVendita(&t);
+    }
+    if (m_bTimbroMail) {
+      t.SetDataEmail(gUtil.DatNow());
+      m_Testata.SetDataEmail(t.DataEmail());
+      gCommonRecord.UpdateRecordFatturaDiVendita(&t);
+    }
+  }
+  m_Stampati.clear();
+}
+
+void CStampaFattureDiVendita::OnEMail() {
+  const size_t prima = m_Stampati.size();
+  m_bSendMail = 1;
+  m_nCopies = 1;
+  OnDirectPrint();
+  // The mail date is stamped only when the mail went out; a document
+  // written to the PDF but not sent gets no date from this run.
+  if (!m_bAborted && m_bMailSent) m_bTimbroMail = 1;
+  else m_Stampati.resize(prima);
+  m_bSendMail = 0;
+}
+
+void CStampaFattureDiVendita::OnSelChangeModulo() {
+  if (m_bElaborazione) return;
+  LeggiLayout(false);
+  if (!m_bBatch) {
+    m_bElaborazione = 1;
+    Elabora(m_Testata.Data(), m_Testata.Numero(), m_Testata.Data(), m_Testata.Numero(), 0);
+    m_bElaborazione = 0;
+  } else {
+    for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(false);
+  }
+}
+
+bool CStampaFattureDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F1) {
+    const int id = GetDlgCtrlID(target);
+    if (id == kClienteNumero || id == kClienteCodice) PostMessage(WM_FIELD_SEARCH, 1);
+    return false;
+  }
+  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
+}
+
+void CStampaFattureDiVendita::OnCancel() {
+  AggiornaDateStampa();
+  const bool ok = m_bEsito && ((m_bTimbroStampa && m_Testata.DataStampa() == 0) ||
+                               (m_bTimbroMail && m_Testata.DataEmail() == 0));
+  EndDialog(ok ? win::IDOK : win::IDCANCEL);
+}

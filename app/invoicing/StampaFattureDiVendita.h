@@ -1,0 +1,74 @@
+// CStampaFattureDiVendita, "Stampa Fatture": prints sales invoices,
+// delivery vouchers and credit notes through their layouts, one document
+// (from the list or the edit, mailable when the customer has an invoice
+// address) or a batch by dates, numbers and customer, optionally in
+// customer-name order. Print dates are stamped on the documents whose last
+// page went to a printer; the mail date only when the mail was sent.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CommonPrint.h"
+#include "LayoutRecords.h"
+#include "RecordsTabelle.h"
+#include "ZEFPrnPreViewDlg.h"
+
+class QComboBox;
+class QLabel;
+class QSpinBox;
+
+class CStampaFattureDiVendita : public CZEFPrnPreViewDlg {
+  Q_OBJECT
+
+ public:
+  explicit CStampaFattureDiVendita(QWidget* parent = nullptr);
+
+  bool OnInitDialog() override;
+  void OnCancel() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+  int OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+
+  tag_FDV m_Testata;   // single-document mode: the document; after the run its mail date
+  int m_bBatch = 0;    // opened by the menu command
+
+  void OnElabora();
+  // true when the header scan reached the end of the file.
+  bool Elabora(double daData, int32_t daNumero, double aData, int32_t aNumero, int32_t cliente);
+  void OrdinaPagine();
+  void AggiornaDateStampa();
+  void OnEMail();
+  void OnSelChangeModulo();
+
+  const std::vector<tag_PagFDV>& Pagine() const { return m_Pagine; }
+  int PagineDisponibili() const { return m_nPagineDisponibili; }
+
+  static constexpr int kDaData = 1481, kAData = 1486, kDaNumero = 1757, kANumero = 1759;
+  static constexpr int kClienteNumero = 1381, kClienteCodice = 1383, kClienteNome = 1385, kCercaCliente = 1387;
+  static constexpr int kAlfabetico = 1878, kProgresso = 1323, kModulo = 1023, kElabora = 2086, kEMail = 57610,
+                       kDestinatario = 2125, kCopie = 1912;
+
+ private:
+  void LeggiLayout(bool varianti);
+  void PreparaMail();
+  void Blocca(bool bloccato);
+
+  tag_TabF1 m_Parametri;
+  tag_TabSMTP m_Smtp;
+  LayoutDocumento m_Lay;
+  std::vector<std::string> m_Varianti;
+  std::string m_sLayout;
+  std::vector<tag_PagFDV> m_Pagine;
+  int m_nDettagliPerPagina = 0;
+  int m_nPagineDisponibili = 0;
+  int m_bElaborazione = 0;
+  int m_bTimbroStampa = 0;
+  int m_bTimbroMail = 0;
+  std::vector<std::pair<double, int32_t>> m_Stampati;
+  int m_bEsito = 1;
+  QComboBox* modulo_ = nullptr;
+  QLabel* progresso_ = nullptr;
+  QLabel* destinatario_ = nullptr;
+  QSpinBox* copie_ = nullptr;
+};

@@ -1,0 +1,350 @@
+// Multi-file saves and deletes of customers, suppliers, ledgers and
+// sub-accounts, each in its own transaction, and their checks.
+#include "AnagraficaRules.h"
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "Btrieve.h"
+#include "CommonAnagrafica.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "DataFiles.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "RecordsMagazzino.h"
+#include "ZEFBtFile.h"
+
+namespace anagrafica {
+
+namespace {
+
+struct KeyBuf {
+  unsigned char b[KEY_BUFFER_SIZE] = {};
+  template <typename T>
+  void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
+};
+
+int32_t I32(const unsigned char* p, int off) {
+  int32_t v;
+  std::memcpy(&v, p + off, 4);
+  return v;
+}
+void SetI32(unsigned char* p, int off, int32_t v) { std::memcpy(p + off, &v, 4); }
+
+// Runs body in a transaction: commits when it answers 1, else rolls back.
+// 0 when the transaction could not begin (nothing was written).
+int InTransaction(const std::function<int()>& body) {
+  if (!gBtFile.InitTran()) return 0;
+  const int ok = body();
+  if (!ok) {
+    gBtFile.CloseTran(1);
+    return 0;
+  }
+  return gBtFile.CloseTran(0) == 0 ? 1 : 0;
+}
+
+// Every record of a file in key 0 order, from the lowest key. fn answers
+// 1 to go on, 0 to stop with failure. 1 when the file was read to its end.
+int Scan(int pb, int length, const KeyBuf& lowest, const char* where,
+         const std::function<int(std::vector<unsigned char>&)>& fn) {
+  KeyBuf k = lowest;
+  std::vector<unsigned char> rec(static_cast<size_t>(length));
+  int status = gBtFile.GetGreaterEqualRec(&gPB[pb], rec.data(), k.b, 0, where, 1);
+  while (status == 0) {
+    if (!fn(rec)) return 0;
+    status = gBtFile.GetGreaterRec(&gPB[pb], rec.data(), k.b, 0, where, 1);
+  }
+  if (status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND) return 1;
+  gBtFile.MessageBtError(static_cast<BtOperation>(B_GET_NEXT), status, where);
+  return 0;
+}
+
+KeyBuf Lowest32() {
+  KeyBuf k;
+  k.Put<int32_t>(0, INT32_MIN);
+  return k;
+}
+KeyBuf LowestMCO() {
+  KeyBuf k;
+  k.Put<int32_t>(0, INT32_MIN);
+  k.Put<int16_t>(4, INT16_MIN);
+  return k;
+}
+KeyBuf Lowest16() {
+  KeyBuf k;
+  k.Put<int16_t>(0, INT16_MIN);
+  return k;
+}
+
+// Whether any record of the file holds n at one of the offsets; a read
+// failure counts as present, so nothing is deleted on a doubt.
+bool Riferito(int pb, int length, const KeyBuf& lowest, std::initializer_list<int> offsets, int32_t n) {
+  bool found = false;
+  const int ok = Scan(pb, length, lowest, "Check Conto", [&](std::vector<unsigned char>& rec) {
+    for (int off : offsets)
+      if (I32(rec.data(), off) == n) {
+        found = true;
+        return 0;
+      }
+    return 1;
+  });
+  return found || !ok;
+}
+
+// Rewrites n into every record of the file that holds `vecchio` at one of
+// the offsets (each record once).
+int Rinumera(int pb, int length, const KeyBuf& lowest, std::initializer_list<int> offsets, int32_t nuovo,
+             int32_t vecchio, const char* where) {
+  return Scan(pb, length, lowest, where, [&](std::vector<unsigned char>& rec) {
+    bool changed = false;
+    for (int off : offsets)
+      if (I32(rec.data(), off) == vecchio) {
+        SetI32(rec.data(), off, nuovo);
+        changed = true;
+      }
+    if (!changed) return 1;
+    return gBtFile.UpdateRec(&gPB[pb], rec.data(), where) == 0 ? 1 : 0;
+  });
+}
+
+// Presence by a key that begins with the number (key-only read).
+bool Presente(int pb, int8_t key, int32_t numero, const char* where) {
+  KeyBuf k;
+  k.Put<int32_t>(0, numero);
+  const int status = gBtFile.GetGraterKey(&gPB[pb], k.b, key, where, 1);
+  if (status == B_END_OF_FILE) return false;
+  if (status != 0) return true;
+  int32_t v;
+  std::memcpy(&v, k.b, 4);
+  return v == numero;
+}
+
+// Stock movements of a customer or supplier (no key holds it).
+bool InMovimentiMagazzino(int32_t numero) {
+  return Riferito(PB_MMA, tag_MMA::kSize, LowestMCO(), {60}, numero);
+}
+
+// Offsets of a sub-account number in the records that refer to it.
+constexpr int kCtgVendite = 27, kCtgAcquisti = 31;
+constexpr int kMcoConto = 7, kMcoContropartita = 138;
+
+}  // namespace
+
+// ---- Customer and supplier ----
+
+int SalvaCliFor(tag_RecAna* rec, const tag_RecAna* old, tag_DFC* dfc, const tag_DFC* dfcOld, tag_NPC* note,
+                const tag_NPC* noteOld) {
+  if (old == nullptr) {
+    dfc->SetNumeroAnagrafica(rec->Numero());
+    note->SetNumeroAnagrafica(rec->Numero());
+    return InTransaction([&] {
+      tag_DFC d;
+      d.SetNumeroAnagrafica(rec->Numero());
+      if (gCommonRecord.CheckRecordAnaFat(&d) && !gCommonRecord.DelRecordAnaFat(&d)) return 0;
+      tag_NPC n;
+      n.SetNumeroAnagrafica(rec->Numero());
+      if (gCommonRecord.CheckRecordNoteAnagrafica(&n) && !gCommonRecord.DelRecordNoteAnagrafica(&n)) return 0;
+      if (!gCommonRecord.PutRecordAnaFat(dfc)) return 0;
+      if (!gCommonRecord.PutRecordNoteAnagrafica(note)) return 0;
+      return gCommonRecord.PutRecordAnagrafica(rec);
+    });
+  }
+  const bool dfcChanged = std::memcmp(dfc->bytes, dfcOld->bytes, tag_DFC::kSize) != 0;
+  const bool noteChanged = std::memcmp(note->bytes, noteOld->bytes, tag_NPC::kSize) != 0;
+  const bool recChanged = std::memcmp(rec->bytes, old->bytes, tag_RecAna::kSize) != 0;
+  if (!dfcChanged && !noteChanged && !recChanged) return 1;
+  return InTransaction([&] {
+    if (dfcChanged) {
+      tag_DFC o = *dfcOld;
+      if (!gCommonRecord.PutRecordAnaFat(dfc, &o)) return 0;
+    }
+    if (noteChanged) {
+      tag_NPC o = *noteOld;
+      if (!gCommonRecord.PutRecordNoteAnagrafica(note, &o)) return 0;
+    }
+    if (recChanged) {
+      tag_RecAna o = *old;
+      if (!gCommonRecord.PutRecordAnagrafica(rec, &o)) return 0;
+    }
+    return 1;
+  });
+}
+
+int CancellaCliFor(tag_RecAna* rec) {
+  CCommonAnagrafica ana;
+  return InTransaction([&] { return ana.DelAnagraficaCompleta(rec); });
+}
+
+namespace {
+int CheckCancella(int32_t numero, bool cliente) {
+  CCommonAnagrafica ana;
+  // The archives of the rule first, in its order; its message is built
+  // here so that one message lists everything.
+  std::string archivi;
+  if (cliente) {
+    if (ana.CheckOCLPerCliente(numero)) archivi += "Archivio Ordini Clienti\n";
+    if (ana.CheckBDVPerCliente(numero)) archivi += "Archivio Bolle di Vendita\n";
+    if (ana.CheckFDVPerCliente(numero)) archivi += "Archivio Fatture di Vendita\n";
+  } else {
+    if (ana.CheckOFOPerFornitore(numero)) archivi += "Archivio Ordini Fornitori\n";
+    if (ana.CheckBDAPerFornitore(numero)) archivi += "Archivio Bolle di Acquisto\n";
+    if (ana.CheckBDVPerCliente(numero)) archivi += "Archivio D.D.T. \n";
+  }
+  if (ana.CheckMCOPerConto(numero)) archivi += "Archivio Movimenti Contabili\n";
+  if (cliente) {
+    if (Presente(PB_SCL, 2, numero, "CheckSCLPerCliente")) archivi += "Archivio Scadenze Clienti\n";
+    if (Presente(PB_PFV, 1, numero, "CheckPFVPerCliente")) archivi += "Archivio Pagamenti Fatture\n";
+  } else if (Presente(PB_SFO, 2, numero, "CheckSFOPerFornitore")) {
+    archivi += "Archivio Scadenze Fornitori\n";
+  }
+  if (InMovimentiMagazzino(numero)) archivi += "Archivio Movimenti di Magazzino\n";
+  if (archivi.empty()) return 1;
+  win::AfxMessageBox(std::string(cliente ? "Cliente" : "Fornitore") + " non cancellabile in quanto presente in\n" +
+                     archivi);
+  return 0;
+}
+}  // namespace
+
+int CheckCancellaCliente(int32_t numero) { return CheckCancella(numero, true); }
+int CheckCancellaFornitore(int32_t numero) { return CheckCancella(numero, false); }
+
+int32_t ProponiNumero(int32_t n, int32_t da) {
+  if (n < 1) n = da > 0 ? da : 1;  // number 0 is no name
+  for (;;) {
+    KeyBuf k;
+    k.Put<int32_t>(0, n);
+    const int status = gBtFile.GetEqualKey(&gPB[PB_PDC], k.b, 0, nullptr, 1);
+    if (status == 0) {
+      ++n;
+      continue;
+    }
+    if (status == B_KEY_VALUE_NOT_FOUND) return n;
+    gBtFile.BtError(B_GET_EQUAL + B_GET_KEY, status, "Search NUM");
+    return -1;
+  }
+}
+
+int32_t CercaMastro(int16_t tipoConto, int32_t limite, tag_RecAna* ledger) {
+  KeyBuf k;
+  for (;;) {
+    tag_RecAna r;
+    const int status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &r, k.b, 0, "Src Mas Cli", 1);
+    if (status != 0) {
+      if (status != B_END_OF_FILE) gBtFile.MessageBtError(static_cast<BtOperation>(B_GET_GREATER), status, "Src Mas Cli");
+      return 0;
+    }
+    if (r.Tipo() == ANA_MASTRO && r.TipoMastro() == tipoConto) {
+      if (ledger) *ledger = r;
+      return r.Numero();
+    }
+    if (r.Numero() > limite) return 0;
+  }
+}
+
+std::string ProponiCodice(int32_t mastro, int32_t numero) {
+  std::string c = win::Format("%02ld%06ld", static_cast<long>(mastro), static_cast<long>(numero));
+  for (int s = 1;; ++s) {
+    tag_RecAna r;
+    CopyStrToField(r.CodicePtr(), c, 15);
+    if (!gCommonRecord.CheckRecordAnagrafica(&r, 1)) return c;
+    c = win::Format("%02ld%06ld-%02d", static_cast<long>(mastro), static_cast<long>(numero), s).substr(0, 15);
+    if (s > 999) return c;
+  }
+}
+
+// ---- Ledger ----
+
+namespace {
+// Every account of ledger `vecchio` moves to the ledger's new number and
+// takes its account kind (agents stay agents under a suppliers' ledger).
+int RiarchiviaConti(int32_t vecchio, int32_t nuovo, int16_t tipoConto) {
+  KeyBuf k;
+  k.Put<int32_t>(0, vecchio);
+  k.Put<int32_t>(4, INT32_MIN);
+  for (;;) {
+    tag_RecAna r;
+    const int status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &r, k.b, 6, "Variazione Mastro nei conti");
+    if (status == B_END_OF_FILE) return 1;
+    if (status != 0) return 0;
+    if (r.Mastro() != vecchio) return 1;
+    r.SetMastro(nuovo);
+    if (!(r.Tipo() == ANA_AGENTE && tipoConto == ANA_FORNITORE)) r.SetTipo(tipoConto);
+    if (gBtFile.UpdateRec(&gPB[PB_PDC], &r, "Variazione Mastro nei conti") != 0) return 0;
+  }
+}
+}  // namespace
+
+int SalvaMastro(tag_RecAna* rec, const tag_RecAna* old) {
+  if (old == nullptr) return InTransaction([&] { return gCommonRecord.PutRecordAnagrafica(rec); });
+  if (std::memcmp(rec->bytes, old->bytes, tag_RecAna::kSize) == 0) return 1;
+  return InTransaction([&] {
+    tag_RecAna o = *old;
+    if (!gCommonRecord.PutRecordAnagrafica(rec, &o)) return 0;
+    if (rec->Numero() != old->Numero() || rec->TipoMastro() != old->TipoMastro())
+      return RiarchiviaConti(old->Numero(), rec->Numero(), rec->TipoMastro());
+    return 1;
+  });
+}
+
+int CancellaMastro(tag_RecAna* rec) {
+  return InTransaction([&] { return gCommonRecord.DelRecordAnagrafica(rec); });
+}
+
+int CheckDeleteMastro(int32_t numero) {
+  // From the lowest number of the ledger: an account numbered 0 or 1 blocks too.
+  KeyBuf k;
+  k.Put<int32_t>(0, numero);
+  k.Put<int32_t>(4, INT32_MIN);
+  tag_RecAna r;
+  const int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PDC], &r, k.b, 6, "CEditMastro::CheckDeleteMastro", 1);
+  if (status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND) return 1;
+  if (status != 0) {
+    gBtFile.MessageBtError(static_cast<BtOperation>(B_GET_GT_OR_EQ), status, "CEditMastro::CheckDeleteMastro");
+    return 0;
+  }
+  return r.Mastro() != numero ? 1 : 0;
+}
+
+// ---- Sub-account ----
+
+int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio) {
+  if (!Rinumera(PB_MCO, 1024, LowestMCO(), {kMcoConto, kMcoContropartita}, nuovo, vecchio, "Update MCO")) return 0;
+  if (!Rinumera(PB_CTG, tag_CTG::kSize, Lowest16(), {kCtgVendite, kCtgAcquisti}, nuovo, vecchio, "Update CTG"))
+    return 0;
+  if (!Rinumera(PB_MAG, RecArt_T::kSize, Lowest32(), {269, 273}, nuovo, vecchio, "Update MAG")) return 0;
+  return Rinumera(PB_DFC, tag_DFC::kSize, Lowest32(), {143, 147, 151}, nuovo, vecchio, "Update DFC");
+}
+
+int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old) {
+  if (old == nullptr) return InTransaction([&] { return gCommonRecord.PutRecordAnagrafica(rec); });
+  if (std::memcmp(rec->bytes, old->bytes, tag_RecAna::kSize) == 0) return 1;
+  return InTransaction([&] {
+    tag_RecAna o = *old;
+    if (!gCommonRecord.PutRecordAnagrafica(rec, &o)) return 0;
+    if (rec->Numero() != old->Numero()) return AggiornaRiferimentiConto(rec->Numero(), old->Numero());
+    return 1;
+  });
+}
+
+int CancellaSottoconto(tag_RecAna* rec) {
+  return InTransaction([&] { return gCommonRecord.DelRecordAnagrafica(rec); });
+}
+
+int CheckCancellaSottoconto(int32_t numero) {
+  std::string archivi;
+  if (Riferito(PB_MCO, 1024, LowestMCO(), {kMcoConto, kMcoContropartita}, numero))
+    archivi += "Archivio Movimenti Contabili\n";
+  if (Riferito(PB_CTG, tag_CTG::kSize, Lowest16(), {kCtgVendite, kCtgAcquisti}, numero))
+    archivi += "Archivio Categorie\n";
+  if (Riferito(PB_MAG, RecArt_T::kSize, Lowest32(), {269, 273}, numero)) archivi += "Archivio Articoli\n";
+  if (Riferito(PB_DFC, tag_DFC::kSize, Lowest32(), {143, 147, 151}, numero))
+    archivi += "Archivio Dati Fatturazione\n";
+  if (archivi.empty()) return 1;
+  win::AfxMessageBox("Sottoconto non cancellabile in quanto presente in\n" + archivi);
+  return 0;
+}
+
+}  // namespace anagrafica

@@ -1,0 +1,62 @@
+// The saves and deletes of the names edits that touch several files, each
+// run in one transaction of its own (begun here, committed only when every
+// step succeeded), and the checks and proposals they rely on: next free
+// number and code of a new customer or supplier, the ledger of a kind,
+// whether a ledger or a sub-account may be deleted. No widgets: the edit
+// dialogs call these and show what the record layer reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "RecordsAnagrafica.h"
+
+// Kinds of names record beyond those of RecordsAnagrafica.h.
+constexpr int16_t ANA_AGENTE = 4;
+
+namespace anagrafica {
+
+// ---- Customer and supplier ----
+// Insert (old records null) or modify: invoicing data, notes, then the
+// names record, each only when it differs from its loaded copy; on insert
+// invoicing data and notes take the record's number and replace any left
+// under it. 1 when committed (or nothing was to be written).
+int SalvaCliFor(tag_RecAna* rec, const tag_RecAna* old, tag_DFC* dfc, const tag_DFC* dfcOld, tag_NPC* note,
+                const tag_NPC* noteOld);
+// The name with its notes, invoicing data, history and branches.
+int CancellaCliFor(tag_RecAna* rec);
+// Whether the name may be deleted: the archives of documents, movements,
+// due dates, payments and stock movements that still hold it are listed in
+// one message ("Cliente non cancellabile ..."). 1 when it may.
+int CheckCancellaCliente(int32_t numero);
+int CheckCancellaFornitore(int32_t numero);
+
+// First free number from n (or `da` when n < 1); -1 on a read error.
+int32_t ProponiNumero(int32_t n, int32_t da);
+// The first ledger of account kind `tipoConto` up to number `limite`
+// (copied into ledger); 0 when none.
+int32_t CercaMastro(int16_t tipoConto, int32_t limite, tag_RecAna* ledger);
+// A free code for ledger and number: "%02ld%06ld", else with "-%02d".
+std::string ProponiCodice(int32_t mastro, int32_t numero);
+
+// ---- Ledger ----
+// Insert or modify; a change of number or account kind re-files every
+// account of the ledger in the same transaction.
+int SalvaMastro(tag_RecAna* rec, const tag_RecAna* old);
+int CancellaMastro(tag_RecAna* rec);
+// 1 when no account is filed under the ledger.
+int CheckDeleteMastro(int32_t numero);
+
+// ---- Sub-account ----
+// Insert or modify; a new number is written into every record that holds
+// the old one (accounting movements, stock categories, articles, invoicing
+// data) in the same transaction.
+int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old);
+int CancellaSottoconto(tag_RecAna* rec);
+// 1 when nothing refers to the sub-account; otherwise the archives are
+// listed in one message.
+int CheckCancellaSottoconto(int32_t numero);
+// The renumbering alone, in the caller's transaction.
+int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio);
+
+}  // namespace anagrafica

@@ -1,0 +1,15 @@
+// Menu entry and picker of the names archive.
+#include "Anagrafiche.h"
+
+#include "ArchivioAnagrafica.h"
+
+namespace names {
+
+std::vector<MenuDialog> MenuDialogs() {
+  return {{kCmdArchivioAnagrafica,
+           [](QWidget* parent) -> std::unique_ptr<QDialog> { return std::make_unique<CArchivioAnagrafica>(parent); }}};
+}
+
+void RegisterSelectionDialogs() { RegisterSelection(); }
+
+}  // namespace names

@@ -1,0 +1,25 @@
+// The names subsystem as the shell sees it: the menu entry of the names
+// archive with its dialog's factory, and the registration of the names
+// picker in the selection registry.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace names {
+
+constexpr int kCmdArchivioAnagrafica = 32839;  // "&Archivio Anagrafica"
+
+struct MenuDialog {
+  int command;
+  std::function<std::unique_ptr<QDialog>(QWidget* parent)> create;
+};
+std::vector<MenuDialog> MenuDialogs();
+
+// Registers "CArchivioAnagrafica" (request.kind: 0 ledgers, 1 sub-accounts,
+// 2 customers, 3 suppliers, 99 all).
+void RegisterSelectionDialogs();
+
+}  // namespace names

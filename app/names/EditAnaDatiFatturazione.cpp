@@ -1,0 +1,571 @@
+// The invoicing-data container and its two pages.
+#include "EditAnaDatiFatturazione.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "FieldPort.h"
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "ListMessages.h"
+#include "NamesLayout.h"
+#include "TableDecl.h"
+#include "WinTypes.h"
+#include "XTabCtrl.h"
+#include "ZEFBtFile.h"
+#include "ZEFInput.h"
+
+using names::AddField;
+using names::AddSearch;
+
+namespace {
+
+constexpr int kOffNote = 4, kOffSpedizione = 59, kOffCondizione = 61, kOffSconto1 = 63, kOffSconto2 = 71,
+              kOffSconto3 = 79, kOffScontoCassa = 87, kOffPagamento = 107, kOffBanca = 123,
+              kOffRaggruppamento = 127, kOffZona = 133, kOffFlags = 155, kOffCausaleIVA = 159, kOffValuta = 187;
+
+CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+
+void SetChars(const win::CDialog* d, int id, const unsigned char* p, int width) {
+  CZEFInput f = In(d, id);
+  orv::FieldSetChars(&f, reinterpret_cast<const char*>(p), static_cast<size_t>(width));
+}
+void GetChars(const win::CDialog* d, int id, unsigned char* p, int width) {
+  CZEFInput f = In(d, id);
+  CopyStrToField(reinterpret_cast<char*>(p), orv::FieldGetText(&f), width);
+}
+void Clear(const win::CDialog* d, int id) { In(d, id).SetEditText("", 40); }
+
+// The 20-character entry n (1..99) of a names table, or nothing.
+template <typename T>
+std::string NomeTabella(const T* t, int n) {
+  if (t == nullptr || n < 1 || n > T::kEntries) return std::string();
+  return std::string(t->NomePtr(n - 1), strnlen(t->NomePtr(n - 1), 20));
+}
+
+// Escape moves the focus to the owner dialog, which the page never closes.
+void FocusOwner(QWidget* page) {
+  QWidget* top = page->window();
+  if (top && top != page) top->setFocus();
+}
+
+}  // namespace
+
+// ---- Page 1 ----
+
+CEditAnaDatiFattPag1::CEditAnaDatiFattPag1(QWidget* parent) : win::CDialog(parent) {
+  auto* g = new QGridLayout(this);
+  int r = 0;
+  AddField(this, g, r, 0, "Note", kNote, "Alpha", 55);
+  ++r;
+  AddField(this, g, r, 0, "Sconti", kSconto1, "Integer", 2);
+  AddField(this, g, r, 2, "", kSconto2, "Integer", 2);
+  AddField(this, g, r, 4, "", kSconto3, "Integer", 2);
+  AddField(this, g, r, 6, "Sconto Cassa", kScontoCassa, "Integer", 2);
+  ++r;
+  AddField(this, g, r, 0, "Spedizione", kSpedizione, "Integer", 2);
+  AddField(this, g, r, 2, "", kNomeSpedizione, "Alpha uppercase", 20, true);
+  AddSearch(this, g, r, 4, kCercaSpedizione, "Cerca una spedizione");
+  ++r;
+  AddField(this, g, r, 0, "Condizione di Trasporto", kCondizione, "Integer", 2);
+  AddField(this, g, r, 2, "", kNomeCondizione, "Alpha uppercase", 20, true);
+  AddSearch(this, g, r, 4, kCercaCondizione, "Cerca una condizione di trasporto");
+  ++r;
+  AddField(this, g, r, 0, "IVA/Ese.", kCausaleIVA, "Alpha A...Z /", 12);
+  AddField(this, g, r, 2, "", kDesCausaleIVA, "Alpha", 32, true);
+  AddSearch(this, g, r, 4, kCercaCausale, "Cerca una causale IVA");
+  ++r;
+  AddField(this, g, r, 0, "Pagamento", kPagamento, "Alpha uppercase", 16);
+  AddField(this, g, r, 2, "", kDesPagamento, "Alpha", 30, true);
+  AddSearch(this, g, r, 4, kCercaPagamento, "Cerca un tipo dipagamento");
+  ++r;
+  AddField(this, g, r, 0, "Banca", kBanca, "Integer", 5);
+  AddField(this, g, r, 2, "", kABI, "Alpha Digit", 5);
+  AddField(this, g, r, 4, "", kCAB, "Alpha Digit", 5);
+  AddSearch(this, g, r, 6, kCercaBanca, "Cerca una banca");
+  ++r;
+  AddField(this, g, r, 0, "", kNomeBanca, "Alpha", 40, true);
+  AddField(this, g, r, 2, "", kAgenzia, "Alpha", 40, true);
+  ++r;
+  AddField(this, g, r, 0, "Zona", kZona, "Integer", 2);
+  AddField(this, g, r, 2, "", kNomeZona, "Alpha", 20, true);
+  AddSearch(this, g, r, 4, kCercaZona, "Cerca una zona geografica");
+  ++r;
+  g->addWidget(new QLabel("Tipo Rag.", this), r, 0);
+  m_pRaggruppamento = new QComboBox(this);
+  SetDlgItem(kRaggruppamento, m_pRaggruppamento);
+  g->addWidget(m_pRaggruppamento, r, 1, 1, 3);
+  ++r;
+  const struct {
+    int id;
+    const char* text;
+  } boxes[] = {{kScadenzeGiorni, "&Scadenze Ordini in Giorni"}, {kBolli, "&Bolli"}, {kPrezziInBolla, "&Prezzi in bolla"}};
+  int c = 0;
+  for (const auto& b : boxes) {
+    auto* box = new QCheckBox(QString::fromUtf8(b.text), this);
+    SetDlgItem(b.id, box);
+    g->addWidget(box, r, c, 1, 2);
+    c += 2;
+    connect(box, &QCheckBox::clicked, this, [this] { OnModificaDati(); });
+  }
+  ++r;
+  auto* frame = new QGroupBox(this);
+  SetDlgItem(kCornice, frame);
+  auto* fl = new QHBoxLayout(frame);
+  auto* caption = new QLabel("Memorizza i dati di fatturazione sull'anagrafica", frame);
+  SetDlgItem(kDidascalia, caption);
+  auto* store = new QPushButton("&Ok", frame);
+  store->setToolTip("Memorizza i dati di fatturazione sull'anagrafica");
+  store->setAutoDefault(false);
+  SetDlgItem(kMemorizza, store);
+  fl->addWidget(caption);
+  fl->addWidget(store);
+  g->addWidget(frame, r, 0, 1, 8);
+  g->setRowStretch(r + 1, 1);
+  g->setColumnStretch(8, 1);
+
+  for (int id : {kNote, kSconto1, kSconto2, kSconto3, kScontoCassa, kSpedizione, kCondizione, kPagamento, kCausaleIVA,
+                 kBanca})
+    OnEvent(id, win::kEventChange, [this] { OnModificaDati(); });
+  OnEvent(kSpedizione, win::kEventLostFocus, [this] { CheckSpedizione(); });
+  OnEvent(kZona, win::kEventLostFocus, [this] { CheckZona(); });
+  OnEvent(kCondizione, win::kEventLostFocus, [this] { CheckCondizione(); });
+  connect(m_pRaggruppamento, &QComboBox::activated, this, [this] { OnModificaDati(); });
+  OnCommandId(kCercaSpedizione, [this] { OnFieldSearch(0); });
+  OnCommandId(kCercaCondizione, [this] { OnFieldSearch(1); });
+  OnCommandId(kCercaPagamento, [this] { OnFieldSearch(3); });
+  OnCommandId(kCercaCausale, [this] { OnFieldSearch(4); });
+  OnCommandId(kCercaBanca, [this] { OnFieldSearch(5); });
+  OnCommandId(kCercaZona, [this] { OnFieldSearch(6); });
+  OnCommandId(kMemorizza, [this] { OnMemorizzaAnagrafica(); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch(static_cast<int>(w));
+    return 0;
+  });
+}
+
+void CEditAnaDatiFattPag1::FillComboRaggruppamento() {
+  m_pRaggruppamento->clear();
+  for (const char* item : {"0 - Normale (senza raggruppamento)", "1 - Settimanale", "2 - Decadale",
+                           "3 - Quindicinale", "4 - Mensile", "5 - Totale"})
+    m_pRaggruppamento->addItem(QString::fromUtf8(item));
+  m_pRaggruppamento->setCurrentIndex(0);
+}
+
+void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* spedizioni,
+                                   const tag_TabRINT* condizioni, const tag_TabZONE* zone) {
+  if (b == nullptr) return;
+  m_bShowing = true;
+  SetChars(this, kNote, b + kOffNote, 55);
+  In(this, kSconto1).SetEditValue(tbl::GetDouble(b, kOffSconto1));
+  In(this, kSconto2).SetEditValue(tbl::GetDouble(b, kOffSconto2));
+  In(this, kSconto3).SetEditValue(tbl::GetDouble(b, kOffSconto3));
+  In(this, kScontoCassa).SetEditValue(tbl::GetDouble(b, kOffScontoCassa));
+  const int spedizione = tbl::GetI16(b, kOffSpedizione), condizione = tbl::GetI16(b, kOffCondizione),
+            zona = tbl::GetI16(b, kOffZona);
+  In(this, kSpedizione).SetEditValueLong(spedizione);
+  In(this, kCondizione).SetEditValueLong(condizione);
+  In(this, kZona).SetEditValueLong(zona);
+  m_nUltimaCondizione = condizione;
+  m_nUltimaSpedizione = spedizione;
+  m_nUltimaZona = zona;
+  const int32_t flags = tbl::GetI32(b, kOffFlags);
+  CheckDlgButton(kScadenzeGiorni, (flags & DFC_SCADENZE_GIORNI) != 0);
+  CheckDlgButton(kBolli, (flags & DFC_BOLLI) != 0);
+  CheckDlgButton(kPrezziInBolla, (flags & DFC_PREZZI_IN_BOLLA) != 0);
+  CCommonMaschere maschere;
+  CZEFInput pag = In(this, kPagamento), desPag = In(this, kDesPagamento);
+  char codice[17] = {};
+  std::memcpy(codice, b + kOffPagamento, 16);
+  maschere.ShowTipoPagamento(codice, &pag, &desPag);
+  for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) Clear(this, id);
+  In(this, kBanca).SetEditValueLong(0);
+  if (const int32_t banca = tbl::GetI32(b, kOffBanca); banca != 0) {
+    CZEFInput n = In(this, kBanca), abi = In(this, kABI), cab = In(this, kCAB), nome = In(this, kNomeBanca);
+    maschere.ShowBanca(banca, nullptr, nullptr, &n, &abi, &cab, &nome, nullptr);
+  }
+  SetChars(this, kCausaleIVA, b + kOffCausaleIVA, 12);
+  Clear(this, kDesCausaleIVA);
+  CZEFInput ns = In(this, kNomeSpedizione), nc = In(this, kNomeCondizione), nz = In(this, kNomeZona);
+  orv::FieldSetText(&ns, NomeTabella(spedizioni, spedizione), 20);
+  orv::FieldSetText(&nc, NomeTabella(condizioni, condizione), 20);
+  orv::FieldSetText(&nz, NomeTabella(zone, zona), 20);
+  const int rag = tbl::GetI16(b, kOffRaggruppamento);
+  m_pRaggruppamento->setCurrentIndex(rag >= 0 && rag < m_pRaggruppamento->count() ? rag : -1);
+  m_bShowing = false;
+}
+
+void CEditAnaDatiFattPag1::GetDati(unsigned char* b) {
+  GetChars(this, kNote, b + kOffNote, 55);
+  GetChars(this, kPagamento, b + kOffPagamento, 16);
+  GetChars(this, kCausaleIVA, b + kOffCausaleIVA, 12);
+  tbl::SetDouble(b, kOffSconto1, In(this, kSconto1).GetEditValue());
+  tbl::SetDouble(b, kOffSconto2, In(this, kSconto2).GetEditValue());
+  tbl::SetDouble(b, kOffSconto3, In(this, kSconto3).GetEditValue());
+  tbl::SetDouble(b, kOffScontoCassa, In(this, kScontoCassa).GetEditValue());
+  tbl::SetI16(b, kOffSpedizione, static_cast<int16_t>(In(this, kSpedizione).GetEditValue()));
+  tbl::SetI16(b, kOffCondizione, static_cast<int16_t>(In(this, kCondizione).GetEditValue()));
+  tbl::SetI16(b, kOffZona, static_cast<int16_t>(In(this, kZona).GetEditValue()));
+  tbl::SetI32(b, kOffBanca, static_cast<int32_t>(In(this, kBanca).GetEditValue()));
+  if (m_pRaggruppamento->currentIndex() >= 0)
+    tbl::SetI16(b, kOffRaggruppamento, static_cast<int16_t>(m_pRaggruppamento->currentIndex()));
+  int32_t flags = tbl::GetI32(b, kOffFlags);
+  SetBitFlag(flags, DFC_SCADENZE_GIORNI, IsDlgButtonChecked(kScadenzeGiorni));
+  SetBitFlag(flags, DFC_BOLLI, IsDlgButtonChecked(kBolli));
+  SetBitFlag(flags, DFC_PREZZI_IN_BOLLA, IsDlgButtonChecked(kPrezziInBolla));
+  tbl::SetI32(b, kOffFlags, flags);
+}
+
+void CEditAnaDatiFattPag1::SalvaDati() {
+  if (m_pOwner && m_pOwner->Valid()) GetDati(m_pOwner->blocco);
+}
+
+void CEditAnaDatiFattPag1::OnModificaDati() {
+  if (m_bShowing || m_pOwner == nullptr || !m_pOwner->Valid()) return;
+  SalvaDati();
+  if (m_pOwner->onModifica) m_pOwner->onModifica();
+}
+
+void CEditAnaDatiFattPag1::CheckSpedizione() {
+  const int n = static_cast<int>(In(this, kSpedizione).GetEditValue());
+  if (n != m_nUltimaSpedizione) {
+    char nome[21] = {};
+    CCommonTabelle tab;
+    if (tab.CheckSpedizione(n, nome, 1)) {
+      CZEFInput f = In(this, kNomeSpedizione);
+      orv::FieldSetChars(&f, nome, 20);
+      m_nUltimaSpedizione = n;
+    } else {
+      In(this, kSpedizione).SetEditValueLong(m_nUltimaSpedizione);  // the last valid number stays
+    }
+  }
+  OnModificaDati();
+}
+
+void CEditAnaDatiFattPag1::CheckZona() {
+  const int n = static_cast<int>(In(this, kZona).GetEditValue());
+  if (n != m_nUltimaZona) {
+    char nome[21] = {};
+    CCommonTabelle tab;
+    if (tab.CheckZonaGeografica(n, nome, 1)) {
+      CZEFInput f = In(this, kNomeZona);
+      orv::FieldSetChars(&f, nome, 20);
+      m_nUltimaZona = n;
+    } else {
+      In(this, kZona).SetEditValueLong(m_nUltimaZona);
+    }
+  }
+  OnModificaDati();
+}
+
+void CEditAnaDatiFattPag1::CheckCondizione() {
+  const int n = static_cast<int>(In(this, kCondizione).GetEditValue());
+  char nome[21] = {};
+  CCommonTabelle tab;
+  if (tab.CheckCondizioneTrasporto(n, nome, 1)) {
+    CZEFInput f = In(this, kNomeCondizione);
+    orv::FieldSetChars(&f, nome, 20);
+    m_nUltimaCondizione = n;
+  } else {
+    In(this, kCondizione).SetEditValueLong(m_nUltimaCondizione);
+  }
+  OnModificaDati();
+}
+
+void CEditAnaDatiFattPag1::OnFieldSearch(int index) {
+  CCommonTabelle tab;
+  char nome[21] = {};
+  switch (index) {
+    case 0: {
+      int n = static_cast<int>(In(this, kSpedizione).GetEditValue());
+      if (tab.SelectSpedizione(&n, nome)) {
+        In(this, kSpedizione).SetEditValueLong(n);
+        CZEFInput f = In(this, kNomeSpedizione);
+        orv::FieldSetChars(&f, nome, 20);
+        m_nUltimaSpedizione = n;
+      }
+      break;
+    }
+    case 1: {
+      int n = static_cast<int>(In(this, kCondizione).GetEditValue());
+      if (tab.SelectCondizioneTrasporto(&n, nome)) {
+        In(this, kCondizione).SetEditValueLong(n);
+        CZEFInput f = In(this, kNomeCondizione);
+        orv::FieldSetChars(&f, nome, 20);
+        m_nUltimaCondizione = n;
+      }
+      break;
+    }
+    case 3: {
+      CZEFInput cod = In(this, kPagamento), des = In(this, kDesPagamento);
+      tab.SelectTipoPagamento(orv::FieldGetText(&cod).c_str(), nullptr, &cod, &des);
+      break;
+    }
+    case 4: {
+      CZEFInput cod = In(this, kCausaleIVA), des = In(this, kDesCausaleIVA);
+      tab.SelectCausaleIVA(nullptr, &cod, &des);
+      break;
+    }
+    case 5: {
+      CZEFInput n = In(this, kBanca), abi = In(this, kABI), cab = In(this, kCAB), nome5 = In(this, kNomeBanca),
+                ag = In(this, kAgenzia);
+      tab.SelectBanca(static_cast<int32_t>(n.GetEditValue()), orv::FieldGetText(&abi).c_str(),
+                      orv::FieldGetText(&cab).c_str(), nullptr, &n, &abi, &cab, &nome5, &ag);
+      break;
+    }
+    case 6: {
+      int n = static_cast<int>(In(this, kZona).GetEditValue());
+      if (tab.SelectZonaGeografica(&n, nome)) {
+        In(this, kZona).SetEditValueLong(n);
+        CZEFInput f = In(this, kNomeZona);
+        orv::FieldSetChars(&f, nome, 20);
+        m_nUltimaZona = n;
+      }
+      break;
+    }
+    default: return;
+  }
+  OnModificaDati();
+}
+
+void CEditAnaDatiFattPag1::OnMemorizzaAnagrafica() {
+  if (m_bNoMemorizza) return;
+  tag_DFC dfc, old;
+  dfc.SetNumeroAnagrafica(m_pOwner && m_pOwner->numeroAnagrafica ? m_pOwner->numeroAnagrafica() : 0);
+  if (!gBtFile.InitTran()) return;
+  if (!gCommonRecord.GetRecordAnaFat(&dfc)) {
+    gBtFile.CloseTran(1);
+    return;
+  }
+  old = dfc;
+  GetDati(dfc.bytes);
+  if (std::memcmp(dfc.bytes, old.bytes, tag_DFC::kSize) == 0) {
+    gBtFile.CloseTran(1);  // nothing to write
+    return;
+  }
+  gBtFile.CloseTran(gCommonRecord.PutRecordAnaFat(&dfc, &old) ? 0 : 1);
+}
+
+bool CEditAnaDatiFattPag1::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    FocusOwner(this);
+    return true;
+  }
+  if (event->key() == Qt::Key_F1) {
+    const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
+    int index = -1;
+    switch (id) {
+      case kSpedizione: index = 0; break;
+      case kCondizione: index = 1; break;
+      case kPagamento: index = 3; break;
+      case kCausaleIVA: index = 4; break;
+      case kBanca:
+      case kABI:
+      case kCAB: index = 5; break;
+      case kZona: index = 6; break;
+      default: break;
+    }
+    if (index >= 0) PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(index));
+    return false;
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}
+
+// ---- Page 2 ----
+
+const CEditAnaDatiFattPag2::Riga CEditAnaDatiFattPag2::kRighe[6] = {
+    {"Agente", 1269, 1150, 1272, 1275, 103, true, "Cerca un'agente"},
+    {"Vettore 1", 1238, 1125, 1245, 1254, 135, true, "Cerca un vettore"},
+    {"Vettore 2", 1258, 1141, 1261, 1266, 139, true, "Cerca un vettore"},
+    {"Conto Vendite", 1284, 1111, 1226, 1220, 143, false, "Cerca un conto vendite"},
+    {"Banca Effetti", 1280, 1020, 1278, 1281, 147, false, "Cerca una banca effetti"},
+    {"Conto Effetti", 1295, 1035, 1299, 1308, 151, false, "Cerca un conto effetti"},
+};
+
+CEditAnaDatiFattPag2::CEditAnaDatiFattPag2(QWidget* parent) : win::CDialog(parent) {
+  auto* g = new QGridLayout(this);
+  int r = 0;
+  for (int i = 0; i < 6; ++i, ++r) {
+    const Riga& riga = kRighe[i];
+    AddField(this, g, r, 0, riga.label, riga.numero, "Integer", 5);
+    AddField(this, g, r, 2, "", riga.codice, "Alpha A...Z /", 15);
+    AddField(this, g, r, 4, "", riga.nome, "Alpha", 40, true);
+    AddSearch(this, g, r, 6, riga.cerca, riga.tip);
+    OnEvent(riga.numero, win::kEventChange, [this] { OnModificaDati(); });
+    OnEvent(riga.codice, win::kEventChange, [this] { OnModificaDati(); });
+    OnCommandId(riga.cerca, [this, i] { OnFieldSearch(i); });
+  }
+  AddField(this, g, r, 0, "Valuta", kValuta, "Integer", 2);
+  AddField(this, g, r, 2, "", kNomeValuta, "Alpha uppercase", 16, true);
+  AddField(this, g, r, 4, "", kSimbolo, "Alpha uppercase", 3, true);
+  AddField(this, g, r, 6, "", kCambio, "Real 5", 16, true, true);
+  AddSearch(this, g, r, 8, kCercaValuta, "Cerca una valuta");
+  g->setRowStretch(r + 1, 1);
+  g->setColumnStretch(9, 1);
+  OnEvent(kValuta, win::kEventChange, [this] { OnModificaDati(); });
+  OnEvent(kValuta, win::kEventLostFocus, [this] { CheckValuta(); });
+  OnCommandId(kCercaValuta, [this] { OnFieldSearch(6); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch(static_cast<int>(w));
+    return 0;
+  });
+}
+
+void CEditAnaDatiFattPag2::SetDati(const unsigned char* b) {
+  if (b == nullptr) return;
+  m_bShowing = true;
+  CCommonMaschere maschere;
+  for (const Riga& riga : kRighe) {
+    CZEFInput n = In(this, riga.numero), c = In(this, riga.codice), d = In(this, riga.nome);
+    maschere.ShowAnagrafica(tbl::GetI32(b, riga.offset), nullptr, &n, &c, &d);
+  }
+  const int valuta = tbl::GetI16(b, kOffValuta);
+  In(this, kValuta).SetEditValueLong(valuta);
+  m_nUltimaValuta = valuta;
+  Clear(this, kNomeValuta);
+  Clear(this, kSimbolo);
+  In(this, kCambio).SetEditValue(0);
+  if (valuta > 0) {
+    unsigned char voce[27] = {};
+    CCommonTabelle tab;
+    if (tab.CheckValuta(valuta, voce, 1)) {
+      SetChars(this, kNomeValuta, voce, 16);
+      SetChars(this, kSimbolo, voce + 16, 3);
+      In(this, kCambio).SetEditValue(tbl::GetDouble(voce, 19));
+    }
+  }
+  m_bShowing = false;
+}
+
+void CEditAnaDatiFattPag2::SalvaDati() {
+  if (m_pOwner == nullptr || !m_pOwner->Valid()) return;
+  unsigned char* b = m_pOwner->blocco;
+  for (const Riga& riga : kRighe)
+    tbl::SetI32(b, riga.offset, static_cast<int32_t>(In(this, riga.numero).GetEditValue()));
+  tbl::SetI16(b, kOffValuta, static_cast<int16_t>(In(this, kValuta).GetEditValue()));
+}
+
+void CEditAnaDatiFattPag2::OnModificaDati() {
+  if (m_bShowing || m_pOwner == nullptr || !m_pOwner->Valid()) return;
+  SalvaDati();
+  if (m_pOwner->onModifica) m_pOwner->onModifica();
+}
+
+void CEditAnaDatiFattPag2::CheckValuta() {
+  const int n = static_cast<int>(In(this, kValuta).GetEditValue());
+  unsigned char voce[27] = {};
+  CCommonTabelle tab;
+  m_bShowing = true;
+  if (tab.CheckValuta(n, voce, 1)) {
+    SetChars(this, kNomeValuta, voce, 16);
+    SetChars(this, kSimbolo, voce + 16, 3);
+    In(this, kCambio).SetEditValue(n > 0 ? tbl::GetDouble(voce, 19) : 0.0);
+    m_nUltimaValuta = n;
+  } else {
+    In(this, kValuta).SetEditValueLong(m_nUltimaValuta);  // the last valid number stays
+  }
+  m_bShowing = false;
+  OnModificaDati();
+}
+
+void CEditAnaDatiFattPag2::OnFieldSearch(int index) {
+  CCommonTabelle tab;
+  if (index >= 0 && index < 6) {
+    const Riga& riga = kRighe[index];
+    CZEFInput n = In(this, riga.numero), c = In(this, riga.codice), d = In(this, riga.nome);
+    const int32_t numero = static_cast<int32_t>(n.GetEditValue());
+    const std::string codice = orv::FieldGetText(&c);
+    if (riga.fornitore) tab.SelectFornitore(numero, codice.c_str(), nullptr, &n, &c, &d);
+    else tab.SelectSottoconto(numero, codice.c_str(), nullptr, &n, &c, &d);
+  } else if (index == 6) {
+    int n = static_cast<int>(In(this, kValuta).GetEditValue());
+    unsigned char voce[27] = {};
+    if (tab.SelectValuta(&n, voce)) {
+      m_bShowing = true;
+      m_nUltimaValuta = n;
+      In(this, kValuta).SetEditValueLong(n);
+      SetChars(this, kNomeValuta, voce, 16);
+      SetChars(this, kSimbolo, voce + 16, 3);
+      In(this, kCambio).SetEditValue(tbl::GetDouble(voce, 19));
+      m_bShowing = false;
+    }
+  } else {
+    return;
+  }
+  OnModificaDati();
+}
+
+bool CEditAnaDatiFattPag2::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    FocusOwner(this);
+    return true;
+  }
+  if (event->key() == Qt::Key_F1) {
+    const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
+    int index = id == kValuta ? 6 : -1;
+    for (int i = 0; i < 6; ++i)
+      if (id == kRighe[i].numero || id == kRighe[i].codice) index = i;
+    if (index >= 0) PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(index));
+    return false;
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}
+
+// ---- Container ----
+
+CEditAnaDatiFatturazione::CEditAnaDatiFatturazione(QWidget* parent) : win::CDialog(parent) {
+  setWindowFlags(Qt::Widget);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  m_pTabCtrl = new CXTabCtrl(this);
+  SetDlgItem(kTabCtrl, m_pTabCtrl);
+  outer->addWidget(m_pTabCtrl);
+  m_pPag1 = new CEditAnaDatiFattPag1(m_pTabCtrl);
+  m_pPag2 = new CEditAnaDatiFattPag2(m_pTabCtrl);
+  m_pPag1->setWindowFlags(Qt::Widget);
+  m_pPag2->setWindowFlags(Qt::Widget);
+  m_pTabCtrl->AddTab(m_pPag1, "Pagina 1");
+  m_pTabCtrl->AddTab(m_pPag2, "Pagina 2");
+  m_pPag1->m_pOwner = &m_Owner;
+  m_pPag2->m_pOwner = &m_Owner;
+  m_pPag1->FillComboRaggruppamento();
+}
+
+CEditAnaDatiFatturazione::~CEditAnaDatiFatturazione() = default;  // the pages are children
+
+void CEditAnaDatiFatturazione::SetOwner(int tipo, unsigned char* blocco, std::function<void()> onModifica,
+                                        std::function<int32_t()> numeroAnagrafica) {
+  m_Owner.tipo = tipo;
+  m_Owner.blocco = blocco;
+  m_Owner.onModifica = std::move(onModifica);
+  m_Owner.numeroAnagrafica = std::move(numeroAnagrafica);
+  m_pPag1->m_nTipoDatiFatt = tipo;
+  m_pPag2->m_nTipoDatiFatt = tipo;
+  const bool edit = tipo == DATIFATT_CLIENTE || tipo == DATIFATT_FORNITORE;
+  m_pPag1->m_bNoMemorizza = edit ? 1 : 0;
+  for (int id : {CEditAnaDatiFattPag1::kMemorizza, CEditAnaDatiFattPag1::kCornice,
+                 CEditAnaDatiFattPag1::kDidascalia})
+    if (QWidget* w = m_pPag1->GetDlgItem(id)) w->setEnabled(!edit);
+}
+
+void CEditAnaDatiFatturazione::SetDatiFatturazione(const unsigned char* blocco, const tag_TabTSPD* spedizioni,
+                                                   const tag_TabRINT* condizioni, const tag_TabZONE* zone) {
+  m_pPag1->FillComboRaggruppamento();
+  if (blocco == nullptr) return;
+  m_pPag1->SetDati(blocco, spedizioni, condizioni, zone);
+  m_pPag2->SetDati(blocco);
+}
+
+void CEditAnaDatiFatturazione::GetDatiFatturazione() {
+  m_pPag1->SalvaDati();
+  m_pPag2->SalvaDati();
+}

@@ -1,0 +1,127 @@
+// The notes page of the customer and supplier edits.
+#include "EditAnaNote.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "FieldPort.h"
+#include "NamesLayout.h"
+#include "UiGlobals.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+namespace {
+CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+void SetChars(const win::CDialog* d, int id, const char* p, int width) {
+  CZEFInput f = In(d, id);
+  orv::FieldSetChars(&f, p, static_cast<size_t>(width));
+}
+void GetChars(const win::CDialog* d, int id, char* p, int width) {
+  CZEFInput f = In(d, id);
+  CopyStrToField(p, orv::FieldGetText(&f), width);
+}
+}  // namespace
+
+CEditAnaNote::CEditAnaNote(QWidget* parent) : win::CDialog(parent) {
+  setWindowFlags(Qt::Widget);
+  auto* g = new QGridLayout(this);
+  g->addWidget(new QLabel("Nominativo", this), 0, 1);
+  g->addWidget(new QLabel("Tel.", this), 0, 2);
+  g->addWidget(new QLabel("E-mail", this), 0, 3);
+  auto add = [this, g](int row, int col, int id, const char* type, int width) {
+    CZEFInput f = CZEFInput::CreateTyped(this, id, type, width);
+    g->addWidget(f.Control(), row, col);
+    OnEvent(id, win::kEventChange, [this] { OnModificaDati(); });
+  };
+  for (int i = 0; i < 3; ++i) {
+    add(i + 1, 1, kNominativo[i], "Alpha", 50);
+    add(i + 1, 2, kTelefono[i], "Alpha Digit", 20);
+    add(i + 1, 3, kEmail[i], "Alpha", 255);
+  }
+  g->addWidget(new QLabel("E-mail per invio fatture", this), 4, 0);
+  add(4, 1, kEmailFatture, "Alpha", 255);
+  g->addWidget(new QLabel("Fax", this), 4, 2);
+  add(4, 3, kFax, "Alpha Digit", 20);
+  g->addWidget(new QLabel("Codice Destinatario (XML)", this), 5, 0);
+  add(5, 1, kCodiceDestinatario, "Alpha", 7);
+  g->addWidget(new QLabel("PEC Destinatario (XML)", this), 5, 2);
+  add(5, 3, kPEC, "Alpha", 256);
+  g->addWidget(new QLabel("Note", this), 6, 0);
+  m_pNoteEdit = new QPlainTextEdit(this);
+  SetDlgItem(kNote, m_pNoteEdit);
+  g->addWidget(m_pNoteEdit, 6, 1, 1, 3);
+  m_pNoteEdit->installEventFilter(this);
+  connect(m_pNoteEdit, &QPlainTextEdit::textChanged, this, [this] {
+    // Typing beyond 350 characters is refused.
+    const QString t = m_pNoteEdit->toPlainText();
+    if (t.size() > kMaxNote) {
+      const QSignalBlocker block(m_pNoteEdit);
+      m_pNoteEdit->setPlainText(t.left(kMaxNote));
+      m_pNoteEdit->moveCursor(QTextCursor::End);
+    }
+    OnModificaDati();
+  });
+  g->setColumnStretch(3, 1);
+}
+
+void CEditAnaNote::SetNote(const tag_NPC* r) {
+  if (r == nullptr) return;
+  m_bShowing = true;
+  for (int i = 0; i < 3; ++i) {
+    SetChars(this, kNominativo[i], r->NominativoPtr(i), 64);
+    SetChars(this, kTelefono[i], r->TelefonoPtr(i), 32);
+    SetChars(this, kEmail[i], r->EmailPtr(i), 256);
+  }
+  SetChars(this, kFax, r->FaxPtr(), 32);
+  SetChars(this, kEmailFatture, r->EmailFatturePtr(), 256);
+  SetChars(this, kPEC, r->PECDestinatarioPtr(), 256);
+  SetChars(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), 7);
+  const char* note = r->NotePtr();
+  m_pNoteEdit->setPlainText(QString::fromStdString(win::Cp1252ToUtf8(note, strnlen(note, kMaxNote))));
+  m_bShowing = false;
+}
+
+void CEditAnaNote::GetNote() {
+  if ((m_nTipoAnagrafica != 2 && m_nTipoAnagrafica != 3) || m_pNote == nullptr) return;
+  tag_NPC* r = m_pNote;
+  for (int i = 0; i < 3; ++i) {
+    GetChars(this, kNominativo[i], r->NominativoPtr(i), 64);
+    GetChars(this, kTelefono[i], r->TelefonoPtr(i), 32);
+    GetChars(this, kEmail[i], r->EmailPtr(i), 256);
+  }
+  GetChars(this, kFax, r->FaxPtr(), 32);
+  GetChars(this, kEmailFatture, r->EmailFatturePtr(), 256);
+  GetChars(this, kPEC, r->PECDestinatarioPtr(), 256);
+  GetChars(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), 7);
+  CopyStrToField(r->NotePtr(), win::Utf8ToCp1252(m_pNoteEdit->toPlainText().toStdString()), kMaxNote);
+}
+
+void CEditAnaNote::OnModificaDati() {
+  if (m_bShowing || (m_nTipoAnagrafica != 2 && m_nTipoAnagrafica != 3)) return;
+  GetNote();
+  if (m_OnModifica) m_OnModifica();
+}
+
+bool CEditAnaNote::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_pNoteEdit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    // The note takes the edit colour while the caret is in it.
+    QPalette p = m_pNoteEdit->palette();
+    const bool focus = event->type() == QEvent::FocusIn;
+    p.setColor(QPalette::Base, focus ? gColoreEdit : QColor(255, 255, 255));
+    p.setColor(QPalette::Text, focus ? gColoreEditTesto : QColor(0, 0, 0));
+    m_pNoteEdit->setPalette(p);
+  }
+  return win::CDialog::eventFilter(watched, event);
+}
+
+bool CEditAnaNote::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    if (window() != this) window()->setFocus();
+    return true;
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}

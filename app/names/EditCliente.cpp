@@ -1,0 +1,498 @@
+// The customer and supplier edits.
+#include "EditCliente.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <cstring>
+
+#include "AnagraficaRules.h"
+#include "CommonAnagrafica.h"
+#include "CommonMaschere.h"
+#include "CommonMessaggi.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataFiles.h"
+#include "EditAnaDatiFatturazione.h"
+#include "EditAnaNote.h"
+#include "EditAnaSaldi.h"
+#include "FieldPort.h"
+#include "Filiali.h"
+#include "ListMessages.h"
+#include "NamesLayout.h"
+#include "ListaPerAnagrafica.h"
+#include "Storico.h"
+#include "WinTypes.h"
+#include "XTabCtrl.h"
+#include "ZEFInput.h"
+
+using tbl::Field;
+using tbl::Kind;
+
+namespace names {
+
+namespace {
+Field F(int id, const char* label, const char* type, int width, Kind kind, int offset, int size,
+        unsigned flags = tbl::kOnChange) {
+  Field f;
+  f.id = id;
+  f.label = label;
+  f.editType = type;
+  f.width = width;
+  f.kind = kind;
+  f.offset = offset;
+  f.size = size;
+  f.flags = flags;
+  return f;
+}
+Field Lookup(Field f, tbl::Lookup l, int nameId, int buttonId) {
+  f.lookup = l;
+  f.nameId = nameId;
+  f.buttonId = buttonId;
+  return f;
+}
+}  // namespace
+
+tbl::EditDecl EditCliFor(bool cliente) {
+  tbl::EditDecl d;
+  d.caption = cliente ? "Edit Cliente" : "Edit Fornitore";
+  d.file = PB_PDC;
+  d.recordLength = tag_RecAna::kSize;
+  d.fields.push_back(F(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4));
+  d.fields.push_back(F(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15, tbl::kOnChange | tbl::kBeside));
+  if (cliente) {
+    d.fields.push_back(F(1054, "Tipologia", "Integer", 2, Kind::Int16, 574, 2));
+    d.fields.push_back(F(1170, "", "Alpha", 20, Kind::Display, 0, 0, tbl::kBeside));
+  }
+  d.fields.push_back(F(1684, "Mastro", "Integer", 2, Kind::Int32, 4, 4));
+  d.fields.push_back(F(1068, "", "Alpha uppercase", 15, Kind::Display, 0, 0, tbl::kBeside));
+  d.fields.push_back(F(1160, "", "Alpha", 40, Kind::Display, 0, 0, tbl::kBeside));
+  d.fields.push_back(F(cliente ? 1662 : 1400, cliente ? "Cliente" : "Fornitore", "Alpha", 40, Kind::Text, 55, 40));
+  d.fields.push_back(F(1015, "Des.Agg.", "Alpha", 40, Kind::Text, 95, 40));
+  d.fields.push_back(F(1038, "Indirizzo", "Alpha", 40, Kind::Text, 135, 40));
+  d.fields.push_back(F(cliente ? 1119 : 1171, "CAP/Città", "Alpha Digit", 5, Kind::Text, 175, 5));
+  d.fields.push_back(F(1045, "", "Alpha", 38, Kind::Text, 180, 38, tbl::kOnChange | tbl::kBeside));
+  d.fields.push_back(
+      Lookup(F(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 218, 2), tbl::Lookup::Provincia, 1058, 1108));
+  d.fields.push_back(
+      Lookup(F(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 220, 3), tbl::Lookup::Nazione, 1137, 1149));
+  d.fields.push_back(F(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 28, 11));
+  d.fields.push_back(F(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 39, 16, tbl::kOnChange | tbl::kBeside));
+  d.fields.push_back(F(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 551, 16));
+  if (cliente) {
+    Field pa = F(2103, "Cliente P.A.", "", 0, Kind::Bit16, 676, 2);
+    pa.aux = ANA_CLIENTE_PA;
+    Field split = F(2104, "Cliente Split Pay.", "", 0, Kind::Bit16, 676, 2, tbl::kOnChange | tbl::kBeside);
+    split.aux = ANA_SPLIT_PAYMENT;
+    d.fields.push_back(pa);
+    d.fields.push_back(split);
+  }
+  // Reads and writes go through the multi-file saves of the dialog.
+  d.ops.get = tbl::OnBytes<tag_RecAna>([](tag_RecAna* r) { return gCommonRecord.GetRecordAnagrafica(r, 0); });
+  return d;
+}
+
+}  // namespace names
+
+namespace {
+CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+}  // namespace
+
+CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
+    : CTableEditDlg(names::EditCliFor(cliente), parent), m_bCliente(cliente) {
+  In(this, kCodiceMastro).SetNoEdit(false);
+  auto button = [this](int id, const char* tip, int row, int col) {
+    auto* b = new QPushButton("...", this);
+    b->setToolTip(QString::fromUtf8(tip));
+    b->setMaximumWidth(30);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    SetDlgItem(id, b);
+    Grid()->addWidget(b, row, col);
+  };
+  const int rowMastro = cliente ? 2 : 1;
+  if (cliente) button(kCercaTipologia, "Cerca una tipologia", 1, 3);
+  button(kCercaMastro, "Cerca un Mastro", rowMastro, 4);
+  button(kCercaComune, "Cerca un Comune", rowMastro + 4, 3);
+  OnCommandId(kCercaTipologia, [this] { CercaTipologia(); });
+  OnCommandId(kCercaMastro, [this] { CercaMastro(); });
+  OnCommandId(kCercaComune, [this] { CercaComune(); });
+  OnEvent(kNumero, win::kEventLostFocus, [this] { CheckNumero(); });
+  OnEvent(kCodice, win::kEventLostFocus, [this] { CheckCodice(); });
+  OnEvent(kPartitaIVA, win::kEventLostFocus, [this] { CheckPartitaIVA(); });
+  OnEvent(kCodiceFiscale, win::kEventLostFocus, [this] { CheckCodiceFiscale(); });
+  OnEvent(kMastro, win::kEventLostFocus, [this] { CheckMastroNumero(); });
+  OnEvent(kCodiceMastro, win::kEventLostFocus, [this] { CheckMastroCodice(); });
+  if (cliente) OnEvent(kTipologia, win::kEventLostFocus, [this] { CheckTipologia(); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    const int id = static_cast<int>(w);
+    if (id == kMastro || id == kCodiceMastro) CercaMastro();
+    else if (id == CAPId()) CercaComune();
+    else if (id == kTipologia) CercaTipologia();
+    else SelectCodice(id);
+    return 0;
+  });
+
+  // The pages.
+  m_pTab = new CXTabCtrl(this);
+  SetDlgItem(kTab, m_pTab);
+  m_pTab->setMinimumSize(760, 330);
+  Grid()->addWidget(m_pTab, NextRow(), 0, 1, 8);
+  m_pDatiFatturazione = new CEditAnaDatiFatturazione(m_pTab);
+  m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
+  m_pDatiFatturazione->SetOwner(cliente ? DATIFATT_CLIENTE : DATIFATT_FORNITORE, m_Dfc.bytes,
+                                [this] { ControllaModifiche(); });
+  m_pNote = new CEditAnaNote(m_pTab);
+  m_pNote->m_nTipoAnagrafica = Kind();
+  m_pNote->m_pNote = &m_Note;
+  m_pNote->m_OnModifica = [this] { ControllaModifiche(); };
+  m_pTab->AddTab(m_pNote, "Note");
+  m_pSaldi = new CEditAnaSaldi(m_pTab);
+  m_pSaldi->m_nTipoAnagrafica = Kind();
+  m_pSaldi->m_pRecordAnagrafica = Ana();
+  m_pTab->AddTab(m_pSaldi, "Saldi");
+  m_pFiliali = names::MakeFiliali(m_pTab).release();
+  m_pFiliali->m_nTipoAnagrafica = Kind();
+  m_pFiliali->m_pRecordAnagrafica = Ana();
+  m_pTab->AddTab(m_pFiliali, "Filiali");
+  m_pStorico = names::MakeStorico(m_pTab).release();
+  m_pStorico->m_nTipoAnagrafica = Kind();
+  m_pStorico->m_pRecordAnagrafica = Ana();
+  m_pTab->AddTab(m_pStorico, "Storico");
+  if (!cliente) {
+    m_pTab->SetSelectedColor(QColor(0, 0, 255));
+    m_pTab->SetMouseOverColor(QColor(255, 255, 255));
+  }
+}
+
+CEditCliFor::~CEditCliFor() = default;  // the pages are children
+
+bool CEditCliFor::OnInitDialog() {
+  CTableEditDlg::OnInitDialog();
+  // The list pages run their own opening once shown; start them now.
+  m_pFiliali->OnInitDialog();
+  m_pStorico->OnInitDialog();
+  if (m_nModo == EDIT_INSERIMENTO) {
+    tag_TabC1 c1;
+    if (gCommonRecord.GetParametriContabilita(&c1)) {
+      ProponiNumero();
+      ProponiMastroCodice();
+    }
+    if (m_bCliente) {
+      tag_TabF1 f1;
+      if (gCommonRecord.GetParametriFatturazione(&f1)) {
+        std::memcpy(m_Dfc.bytes + 107, f1.bytes + 166, 16);
+        std::memcpy(m_Dfc.bytes + 127, f1.bytes + 136, 2);
+      }
+      m_pDatiFatturazione->SetDatiFatturazione(m_Dfc.bytes);
+    } else {
+      m_pDatiFatturazione->SetDatiFatturazione(nullptr);
+    }
+    m_pSaldi->ShowSaldi(Ana());
+  } else {
+    In(this, kNumero).SetReadOnly(true);  // the number of a saved name stays
+    const tag_RecAna* a = Ana();
+    m_Mastro.Clear();
+    m_Mastro.SetMastro(a->Mastro());
+    if (a->Mastro() != 0) {
+      tag_RecAna ledger;
+      if (gCommonRecord.GetRecordAnagrafica(&ledger, 0, a->Mastro())) ShowMastro(ledger);
+    }
+    if (m_bCliente) {
+      char nome[21] = {};
+      CCommonTabelle tab;
+      tab.CheckTipologiaCliente(a->Tipologia(), nome, 0);
+      CZEFInput f = In(this, kNomeTipologia);
+      orv::FieldSetChars(&f, nome, 20);
+    }
+    m_Note.SetNumeroAnagrafica(a->Numero());
+    if (gCommonRecord.GetRecordNoteAnagrafica(&m_Note)) {
+      m_NoteOld = m_Note;
+      m_pNote->SetNote(&m_Note);
+    } else {
+      m_Note = m_NoteOld;
+    }
+    m_Dfc.SetNumeroAnagrafica(a->Numero());
+    const bool dfc = gCommonRecord.GetRecordAnaFat(&m_Dfc) != 0;
+    const bool tables = gCommonRecord.GetRecordSpedizioni(&m_Spedizioni) &&
+                        gCommonRecord.GetRecordCondizioniDiTrasporto(&m_Condizioni) &&
+                        gCommonRecord.GetRecordZoneGeografiche(&m_Zone);
+    if (dfc && tables) {
+      m_DfcOld = m_Dfc;
+      m_pDatiFatturazione->SetDatiFatturazione(m_Dfc.bytes, &m_Spedizioni, &m_Condizioni, &m_Zone);
+    } else {
+      m_Dfc = m_DfcOld;
+      m_pDatiFatturazione->SetDatiFatturazione(nullptr);
+    }
+    m_pSaldi->ShowSaldi(Ana());
+    m_pFiliali->Refresh();
+    m_pStorico->Refresh();
+  }
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    m_pTab->setEnabled(false);
+    if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(true);
+    const int32_t n = Ana()->Numero();
+    const int allowed = m_bCliente ? anagrafica::CheckCancellaCliente(n) : anagrafica::CheckCancellaFornitore(n);
+    if (!allowed) {
+      EndDialog(win::IDCANCEL);
+      return true;
+    }
+  }
+  ControllaModifiche();
+  if (m_nModo == EDIT_INSERIMENTO) {
+    if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
+  } else if (QWidget* w = GetDlgItem(NomeId())) {
+    w->setFocus();
+  }
+  return true;
+}
+
+void CEditCliFor::DoDataExchange(win::CDataExchange* pDX) {
+  CTableEditDlg::DoDataExchange(pDX);
+  tag_RecAna* a = Ana();
+  if (pDX->m_bSaveAndValidate) {
+    // An agent saved here stays an agent.
+    const bool agente = reinterpret_cast<const tag_RecAna*>(m_Loaded.data())->Tipo() == ANA_AGENTE;
+    a->SetTipo(agente && !m_bCliente ? ANA_AGENTE : Kind());
+    a->SetTipoMastro(0);
+    a->bytes[12] = 0;
+    // Corrections on the balances page reach the record before it is shown again.
+    if (m_pSaldi) {
+      m_pSaldi->Aggiorna();
+      m_pSaldi->ShowSaldi(a);
+    }
+  }
+}
+
+bool CEditCliFor::IsKeyValid() const {
+  const unsigned char* r = m_Record.data();
+  return tbl::GetI32(r, 0) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
+}
+
+bool CEditCliFor::HasOtherChanges() const {
+  return std::memcmp(m_Dfc.bytes, m_DfcOld.bytes, tag_DFC::kSize) != 0 ||
+         std::memcmp(m_Note.bytes, m_NoteOld.bytes, tag_NPC::kSize) != 0;
+}
+
+bool CEditCliFor::ReadRecord(unsigned char* record) {
+  if (m_nNumero != 0) tbl::SetI32(record, 0, m_nNumero);
+  tag_RecAna r;
+  std::memcpy(r.bytes, record, tag_RecAna::kSize);
+  if (!gCommonRecord.GetRecordAnagrafica(&r, 0)) return false;
+  std::memcpy(record, r.bytes, tag_RecAna::kSize);
+  return true;
+}
+
+bool CEditCliFor::InsertRecord() {
+  return anagrafica::SalvaCliFor(Ana(), nullptr, &m_Dfc, nullptr, &m_Note, nullptr) != 0;
+}
+
+bool CEditCliFor::UpdateRecord() {
+  tag_RecAna old;
+  std::memcpy(old.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  return anagrafica::SalvaCliFor(Ana(), &old, &m_Dfc, &m_DfcOld, &m_Note, &m_NoteOld) != 0;
+}
+
+bool CEditCliFor::DeleteRecord() {
+  tag_RecAna r;
+  std::memcpy(r.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  return anagrafica::CancellaCliFor(&r) != 0;
+}
+
+void CEditCliFor::OnOK() {
+  if (m_nModo != EDIT_CANCELLAZIONE) {
+    CTableEditDlg::OnOK();
+    return;
+  }
+  const int32_t n = Ana()->Numero();
+  const int allowed = m_bCliente ? anagrafica::CheckCancellaCliente(n) : anagrafica::CheckCancellaFornitore(n);
+  if (allowed && AskConfirmDelete() == win::IDYES) DeleteRecord();
+  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), m_Record.size());
+  EndDialog(win::IDOK);
+}
+
+void CEditCliFor::SetFieldsReadOnly() {
+  CTableEditDlg::SetFieldsReadOnly();
+  In(this, kCodiceMastro).SetReadOnly(true);
+  for (int id : {kCercaMastro, kCercaComune, kCercaTipologia})
+    if (QWidget* w = GetDlgItem(id)) w->setEnabled(false);
+}
+
+// ---- Proposals ----
+
+void CEditCliFor::ProponiNumero() {
+  tag_TabC1 c1;
+  gCommonRecord.GetParametriContabilita(&c1);
+  const int32_t da = m_bCliente ? c1.ClientiDa() : c1.FornitoriDa();
+  const int32_t n = anagrafica::ProponiNumero(static_cast<int32_t>(In(this, kNumero).GetEditValue()), da);
+  if (n < 0) return;
+  Ana()->SetNumero(n);
+  In(this, kNumero).SetEditValueLong(n);
+}
+
+void CEditCliFor::ProponiMastroCodice() {
+  tag_TabC1 c1;
+  gCommonRecord.GetParametriContabilita(&c1);
+  tag_RecAna ledger;
+  if (anagrafica::CercaMastro(Kind(), c1.MastriA(), &ledger) == 0) return;
+  ShowMastro(ledger);
+  if (!IsNullField(Ana()->CodicePtr(), 15) || !In(this, kCodice).GetEditText().empty()) return;
+  const std::string code = anagrafica::ProponiCodice(ledger.Numero(), Ana()->Numero());
+  CZEFInput f = In(this, kCodice);
+  orv::FieldSetText(&f, code, 15);
+  UpdateData(true);
+}
+
+// ---- Field checks ----
+
+void CEditCliFor::ShowMastro(const tag_RecAna& r) {
+  m_Mastro = r;
+  Ana()->SetMastro(r.Numero());
+  CZEFInput n = In(this, kMastro), c = In(this, kCodiceMastro), d = In(this, kDesMastro);
+  CCommonMaschere().ShowAnagraficaRecord(&r, &n, &c, &d);
+}
+
+void CEditCliFor::VerificaMastro(const tag_RecAna& r) {
+  if (r.Tipo() == ANA_MASTRO && r.TipoMastro() == Kind()) {
+    ShowMastro(r);
+  } else {
+    ShowErrorBox(m_bCliente ? "Selezionare un mastro \n del tipo Mastro Clienti !"
+                            : "Selezionare un mastro \n del tipo Mastro Fornitori !");
+    tag_RecAna previous = m_Mastro;
+    CZEFInput n = In(this, kMastro), c = In(this, kCodiceMastro), d = In(this, kDesMastro);
+    CCommonMaschere().ShowAnagraficaRecord(&previous, &n, &c, &d);
+    Ana()->SetMastro(previous.Numero());
+  }
+  ControllaModifiche();
+}
+
+void CEditCliFor::CheckNumero() {
+  const int32_t v = static_cast<int32_t>(In(this, kNumero).GetEditValue());
+  const int32_t loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data())->Numero();
+  tag_RecAna found;
+  if (v != 0 && v != loaded && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
+    CCommonMessaggi().MsgNumeroAnagraficaEsistente(&found);
+    In(this, kNumero).SetEditValueLong(loaded);
+    if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
+  }
+  ControllaModifiche();
+}
+
+void CEditCliFor::CheckCodice() {
+  UpdateData(true);
+  const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
+  tag_RecAna found;
+  std::memcpy(found.CodicePtr(), Ana()->CodicePtr(), 15);
+  if (!IsNullField(found.CodicePtr(), 15) && std::memcmp(found.CodicePtr(), loaded->CodicePtr(), 15) != 0 &&
+      gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
+    CCommonMessaggi().MsgCodiceAnagraficaEsistente(&found);
+    CZEFInput f = In(this, kCodice);
+    orv::FieldSetChars(&f, loaded->CodicePtr(), 15);
+    if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
+  }
+  ControllaModifiche();
+}
+
+void CEditCliFor::CheckPartitaIVA() {
+  UpdateData(true);
+  char piva[12] = {};
+  std::memcpy(piva, Ana()->PartitaIVAPtr(), 11);
+  CCommonAnagrafica().CheckPartitaIVA(piva);
+  const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
+  tag_RecAna found;
+  found.SetTipo(Kind());
+  std::memcpy(found.PartitaIVAPtr(), piva, 11);
+  if (!IsNullField(piva, 11) && std::memcmp(piva, loaded->PartitaIVAPtr(), 11) != 0 &&
+      gCommonRecord.CheckRecordAnagrafica(&found, 9) && found.Numero() != Ana()->Numero()) {
+    CCommonMessaggi().MsgPartitaIVAEsistente(&found);
+    CZEFInput f = In(this, kPartitaIVA);
+    orv::FieldSetChars(&f, loaded->PartitaIVAPtr(), 11);
+    if (QWidget* w = GetDlgItem(kPartitaIVA)) w->setFocus();
+  }
+  ControllaModifiche();
+}
+
+void CEditCliFor::CheckCodiceFiscale() {
+  UpdateData(true);
+  char cf[17] = {};
+  std::memcpy(cf, Ana()->CodiceFiscalePtr(), 16);
+  CCommonAnagrafica().CheckCodiceFiscale(cf);
+}
+
+void CEditCliFor::CheckMastroNumero() {
+  const int32_t v = static_cast<int32_t>(In(this, kMastro).GetEditValue());
+  if (v == 0) {
+    tag_RecAna none;
+    ShowMastro(none);
+    ControllaModifiche();
+    return;
+  }
+  if (v == m_Mastro.Numero()) return;
+  tag_RecAna r;
+  if (gCommonRecord.GetRecordAnagrafica(&r, 0, v)) VerificaMastro(r);
+  else VerificaMastro(tag_RecAna());  // not there: back to the previous ledger
+}
+
+void CEditCliFor::CheckMastroCodice() {
+  CZEFInput f = In(this, kCodiceMastro);
+  const std::string code = orv::FieldGetText(&f);
+  if (code.empty() || std::string(m_Mastro.CodicePtr(), strnlen(m_Mastro.CodicePtr(), 15)) == code) return;
+  tag_RecAna r;
+  CopyStrToField(r.CodicePtr(), code, 15);
+  if (gCommonRecord.GetRecordAnagrafica(&r, 1)) VerificaMastro(r);
+}
+
+void CEditCliFor::CheckTipologia() {
+  const int t = static_cast<int>(In(this, kTipologia).GetEditValue());
+  char nome[21] = {};
+  if (t != 0) CCommonTabelle().CheckTipologiaCliente(t, nome, 0);
+  In(this, kTipologia).SetEditValueLong(t);
+  CZEFInput f = In(this, kNomeTipologia);
+  orv::FieldSetChars(&f, nome, 20);
+  ControllaModifiche();
+}
+
+// ---- Lookups ----
+
+void CEditCliFor::CercaMastro() {
+  CZEFInput n = In(this, kMastro), c = In(this, kCodiceMastro), d = In(this, kDesMastro);
+  tag_RecAna r;
+  const int32_t numero = static_cast<int32_t>(n.GetEditValue());
+  const std::string code = orv::FieldGetText(&c);
+  if (CCommonTabelle().SelectMastro(numero, code.c_str(), &r, &n, &c, &d) && r.Numero() != 0) VerificaMastro(r);
+  else ControllaModifiche();
+}
+
+void CEditCliFor::CercaComune() {
+  if (names::CercaComune(this, m_Record.data(), 175, 180, 218, 220)) {
+    CheckCodice(1112, true);
+    CheckCodice(1115, true);
+  }
+  ControllaModifiche();
+}
+
+void CEditCliFor::CercaTipologia() {
+  int pos = Ana()->Tipologia() - 1;
+  char nome[21] = {};
+  if (CCommonTabelle().SelectTipologiaCliente(&pos, nome)) {
+    In(this, kTipologia).SetEditValueLong(pos + 1);
+    CZEFInput f = In(this, kNomeTipologia);
+    orv::FieldSetChars(&f, nome, 20);
+  }
+  ControllaModifiche();
+}
+
+bool CEditCliFor::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, m_pTab)) return true;
+  if (event->key() == Qt::Key_F1) {
+    for (int id : {kMastro, kCodiceMastro, CAPId(), kTipologia}) {
+      QWidget* w = GetDlgItem(id);
+      if (w && (w == target || w->isAncestorOf(target))) {
+        PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(id));
+        return false;
+      }
+    }
+  }
+  return CTableEditDlg::PreTranslateMessage(target, event);
+}

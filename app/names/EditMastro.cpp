@@ -1,0 +1,200 @@
+// The ledger edit.
+#include "EditMastro.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <cstring>
+
+#include "AnagraficaRules.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "EditAnaSaldi.h"
+#include "FieldPort.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "NamesLayout.h"
+#include "WinTypes.h"
+#include "XTabCtrl.h"
+#include "ZEFInput.h"
+
+using tbl::Field;
+using tbl::Kind;
+
+namespace names {
+
+tbl::EditDecl EditMastro() {
+  auto F = [](int id, const char* label, const char* type, int width, Kind kind, int offset, int size) {
+    Field f;
+    f.id = id;
+    f.label = label;
+    f.editType = type;
+    f.width = width;
+    f.kind = kind;
+    f.offset = offset;
+    f.size = size;
+    return f;
+  };
+  tbl::EditDecl d;
+  d.caption = "Edit Mastro";
+  d.file = PB_PDC;
+  d.recordLength = tag_RecAna::kSize;
+  d.fields = {
+      F(1047, "Numero", "Integer", 3, Kind::Int32, 0, 4),
+      F(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15),
+      F(1168, "Mastro", "Alpha", 40, Kind::Text, 55, 40),
+      F(1175, "Des.Agg", "Alpha", 40, Kind::Text, 95, 40),
+      F(1687, "Posizione bilancio", "Alpha Digit", 10, Kind::Text, 567, 7),
+  };
+  d.normalize = [](unsigned char* r) {
+    tbl::SetI32(r, 4, 0);  // a ledger is filed under no ledger
+    tbl::SetI16(r, 8, ANA_MASTRO);
+  };
+  return d;
+}
+
+}  // namespace names
+
+namespace {
+CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+std::string U(const char* p, int w) { return std::string(p, strnlen(p, static_cast<size_t>(w))); }
+}  // namespace
+
+CEditMastro::CEditMastro(QWidget* parent) : CTableEditDlg(names::EditMastro(), parent) {
+  int row = NextRow();
+  Grid()->addWidget(new QLabel("Tipo mastro", this), row, 0);
+  m_pTipoMastro = new QComboBox(this);
+  m_pTipoMastro->addItems({"Economico", "Patrimoniale"});
+  SetDlgItem(kTipoMastro, m_pTipoMastro);
+  Grid()->addWidget(m_pTipoMastro, row++, 1);
+  Grid()->addWidget(new QLabel("Tipo conto", this), row, 0);
+  m_pTipoConto = new QComboBox(this);
+  m_pTipoConto->addItems({"Sottoconto", "Cliente", "Fornitore"});
+  SetDlgItem(kTipoConto, m_pTipoConto);
+  Grid()->addWidget(m_pTipoConto, row++, 1);
+  connect(m_pTipoMastro, &QComboBox::activated, this, [this] { ControllaModifiche(); });
+  connect(m_pTipoConto, &QComboBox::activated, this, [this] { ControllaModifiche(); });
+  m_pDomanda = new QLabel(this);
+  SetDlgItem(kDomanda, m_pDomanda);
+  Grid()->addWidget(m_pDomanda, row++, 0, 1, 3);
+  m_pTab = new CXTabCtrl(this);
+  SetDlgItem(kTab, m_pTab);
+  m_pTab->setMinimumSize(640, 330);
+  Grid()->addWidget(m_pTab, row, 0, 1, 4);
+  m_pSaldi = new CEditAnaSaldi(m_pTab);
+  m_pSaldi->m_nTipoAnagrafica = ANA_MASTRO;
+  m_pSaldi->m_pRecordAnagrafica = Ana();
+  m_pTab->AddTab(m_pSaldi, "Saldi");
+  m_pTab->SetSelectedColor(QColor(0, 0, 255));
+  m_pTab->SetMouseOverColor(QColor(255, 255, 255));
+  OnEvent(kNumero, win::kEventLostFocus, [this] { CheckNumero(); });
+  OnEvent(kCodice, win::kEventLostFocus, [this] { CheckCodice(); });
+}
+
+bool CEditMastro::OnInitDialog() {
+  CTableEditDlg::OnInitDialog();
+  m_pSaldi->ShowSaldi(Ana());
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    m_pTab->setEnabled(false);
+    if (!anagrafica::CheckDeleteMastro(Ana()->Numero())) {
+      win::AfxMessageBox("Il Mastro non è cancellabile!  Controllare!\n"_cp, win::MB_OK | win::MB_ICONEXCLAMATION);
+      EndDialog(win::IDCANCEL);
+      return true;
+    }
+    m_pDomanda->setText("Confermi la cancellazione del mastro ?");
+  }
+  ControllaModifiche();
+  return true;
+}
+
+void CEditMastro::DoDataExchange(win::CDataExchange* pDX) {
+  CTableEditDlg::DoDataExchange(pDX);
+  tag_RecAna* a = Ana();
+  if (pDX->m_bSaveAndValidate) {
+    a->bytes[12] = m_pTipoMastro->currentIndex() == 1 ? 'P' : 'E';
+    a->SetTipoMastro(static_cast<int16_t>(m_pTipoConto->currentIndex() + 1));
+    if (m_pSaldi) {
+      m_pSaldi->Aggiorna();
+      m_pSaldi->ShowSaldi(a);
+    }
+  } else {
+    m_pTipoMastro->setCurrentIndex(a->bytes[12] == 'P' ? 1 : 0);
+    const int k = a->TipoMastro() - 1;
+    m_pTipoConto->setCurrentIndex(k >= 0 && k < 3 ? k : 0);
+  }
+}
+
+bool CEditMastro::IsKeyValid() const {
+  const unsigned char* r = m_Record.data();
+  return tbl::GetI32(r, 0) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
+}
+
+bool CEditMastro::ReadRecord(unsigned char* record) {
+  if (m_nNumero != 0) tbl::SetI32(record, 0, m_nNumero);
+  tag_RecAna r;
+  std::memcpy(r.bytes, record, tag_RecAna::kSize);
+  if (!gCommonRecord.GetRecordAnagrafica(&r, 0)) return false;
+  std::memcpy(record, r.bytes, tag_RecAna::kSize);
+  return true;
+}
+
+bool CEditMastro::InsertRecord() { return anagrafica::SalvaMastro(Ana(), nullptr) != 0; }
+
+bool CEditMastro::UpdateRecord() {
+  tag_RecAna old;
+  std::memcpy(old.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  return anagrafica::SalvaMastro(Ana(), &old) != 0;
+}
+
+bool CEditMastro::DeleteRecord() {
+  tag_RecAna r;
+  std::memcpy(r.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  return anagrafica::CancellaMastro(&r) != 0;
+}
+
+void CEditMastro::SetFieldsReadOnly() {
+  CTableEditDlg::SetFieldsReadOnly();
+  m_pTipoMastro->setEnabled(false);
+  m_pTipoConto->setEnabled(false);
+}
+
+void CEditMastro::CheckNumero() {
+  const int32_t v = static_cast<int32_t>(In(this, kNumero).GetEditValue());
+  const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
+  tag_RecAna found;
+  if (v != 0 && v != loaded->Numero() && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
+    win::AfxMessageBox(win::Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nDescrizione:  %s", v,
+                                   found.Numero(), U(found.CodicePtr(), 15).c_str(),
+                                   U(found.RagioneSocialePtr(), 40).c_str()),
+                       win::MB_OK | win::MB_ICONEXCLAMATION);
+    In(this, kNumero).SetEditValueLong(loaded->Numero());
+    if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
+  }
+  ControllaModifiche();
+}
+
+void CEditMastro::CheckCodice() {
+  UpdateData(true);
+  const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
+  tag_RecAna found;
+  std::memcpy(found.CodicePtr(), Ana()->CodicePtr(), 15);
+  if (!IsNullField(found.CodicePtr(), 15) && std::memcmp(found.CodicePtr(), loaded->CodicePtr(), 15) != 0 &&
+      gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
+    win::AfxMessageBox(
+        win::Format("Il Codice    %s gia esistente!\n\nNumero:      %d\nCodice:      %s\nDescrizione: %s",
+                    U(Ana()->CodicePtr(), 15).c_str(), found.Numero(), U(found.CodicePtr(), 15).c_str(),
+                    U(found.RagioneSocialePtr(), 40).c_str()),
+        win::MB_OK | win::MB_ICONEXCLAMATION);
+    CZEFInput f = In(this, kCodice);
+    orv::FieldSetChars(&f, loaded->CodicePtr(), 15);
+    if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
+  }
+  ControllaModifiche();
+}
+
+bool CEditMastro::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, m_pTab)) return true;
+  return CTableEditDlg::PreTranslateMessage(target, event);
+}

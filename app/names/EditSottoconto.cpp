@@ -1,0 +1,217 @@
+// The sub-account edit.
+#include "EditSottoconto.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <cstring>
+
+#include "AnagraficaRules.h"
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "EditAnaSaldi.h"
+#include "FieldPort.h"
+#include "Format.h"
+#include "ListMessages.h"
+#include "NamesLayout.h"
+#include "WinTypes.h"
+#include "XTabCtrl.h"
+#include "ZEFInput.h"
+
+using tbl::Field;
+using tbl::Kind;
+
+namespace names {
+
+tbl::EditDecl EditSottoconto() {
+  auto F = [](int id, const char* label, const char* type, int width, Kind kind, int offset, int size,
+              unsigned flags = tbl::kOnChange) {
+    Field f;
+    f.id = id;
+    f.label = label;
+    f.editType = type;
+    f.width = width;
+    f.kind = kind;
+    f.offset = offset;
+    f.size = size;
+    f.flags = flags;
+    return f;
+  };
+  tbl::EditDecl d;
+  d.caption = "Edit Sottoconto";
+  d.file = PB_PDC;
+  d.recordLength = tag_RecAna::kSize;
+  d.fields = {
+      F(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4),
+      F(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15),
+      F(1684, "Mastro", "Integer", 2, Kind::Int32, 4, 4),
+      F(1185, "", "Alpha", 40, Kind::Display, 0, 0, tbl::kBeside),
+      F(1168, "Sottoconto", "Alpha", 40, Kind::Text, 55, 40),
+      F(1175, "Des.Agg", "Alpha", 40, Kind::Text, 95, 40),
+      F(1191, "Codice IBAN", "Alpha uppercase", 32, Kind::Text, 644, 32),
+  };
+  d.normalize = [](unsigned char* r) { tbl::SetI16(r, 8, ANA_CONTO); };
+  d.policy.askSaveOnOk = true;
+  d.policy.deleteRefused = DeleteRefused::Stay;
+  return d;
+}
+
+}  // namespace names
+
+namespace {
+CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+}  // namespace
+
+CEditSottoconto::CEditSottoconto(QWidget* parent) : CTableEditDlg(names::EditSottoconto(), parent) {
+  auto* b = new QPushButton("...", this);
+  b->setToolTip("Cerca un Mastro");
+  b->setMaximumWidth(30);
+  b->setAutoDefault(false);
+  b->setFocusPolicy(Qt::NoFocus);
+  SetDlgItem(kCercaMastro, b);
+  Grid()->addWidget(b, 2, 3);
+  OnCommandId(kCercaMastro, [this] { CercaMastro(); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    CercaMastro();
+    return 0;
+  });
+  OnEvent(kNumero, win::kEventLostFocus, [this] { CheckNumero(); });
+  OnEvent(kMastro, win::kEventLostFocus, [this] { CheckMastro(); });
+  m_pTab = new CXTabCtrl(this);
+  SetDlgItem(kTab, m_pTab);
+  m_pTab->setMinimumSize(640, 330);
+  Grid()->addWidget(m_pTab, NextRow(), 0, 1, 4);
+  m_pSaldi = new CEditAnaSaldi(m_pTab);
+  m_pSaldi->m_nTipoAnagrafica = ANA_CONTO;
+  m_pSaldi->m_pRecordAnagrafica = Ana();
+  m_pTab->AddTab(m_pSaldi, "Saldi");
+  m_pTab->SetSelectedColor(QColor(0, 0, 255));
+  m_pTab->SetMouseOverColor(QColor(255, 255, 255));
+}
+
+bool CEditSottoconto::OnInitDialog() {
+  CTableEditDlg::OnInitDialog();
+  m_Mastro.Clear();
+  if (m_nModo != EDIT_INSERIMENTO && Ana()->Mastro() != 0) {
+    tag_RecAna ledger;
+    if (gCommonRecord.GetRecordAnagrafica(&ledger, 0, Ana()->Mastro())) m_Mastro = ledger;
+    CZEFInput d = In(this, kDesMastro);
+    orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), 40);
+  }
+  m_pSaldi->ShowSaldi(Ana());
+  if (m_nModo == EDIT_CANCELLAZIONE)
+    if (QWidget* w = GetDlgItem(kNumero)) w->setEnabled(false);
+  ControllaModifiche();
+  return true;
+}
+
+void CEditSottoconto::DoDataExchange(win::CDataExchange* pDX) {
+  CTableEditDlg::DoDataExchange(pDX);
+  if (pDX->m_bSaveAndValidate && m_pSaldi) {
+    m_pSaldi->Aggiorna();
+    m_pSaldi->ShowSaldi(Ana());
+  }
+}
+
+void CEditSottoconto::OnOK() {
+  if (m_nModo == EDIT_CANCELLAZIONE && !anagrafica::CheckCancellaSottoconto(Ana()->Numero())) return;
+  CTableEditDlg::OnOK();
+}
+
+bool CEditSottoconto::IsKeyValid() const {
+  const unsigned char* r = m_Record.data();
+  return tbl::GetI32(r, 0) != 0 && tbl::GetI32(r, 4) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
+}
+
+bool CEditSottoconto::ReadRecord(unsigned char* record) {
+  if (m_nNumero != 0) tbl::SetI32(record, 0, m_nNumero);
+  tag_RecAna r;
+  std::memcpy(r.bytes, record, tag_RecAna::kSize);
+  if (!gCommonRecord.GetRecordAnagrafica(&r, 0)) return false;
+  std::memcpy(record, r.bytes, tag_RecAna::kSize);
+  return true;
+}
+
+bool CEditSottoconto::InsertRecord() { return anagrafica::SalvaSottoconto(Ana(), nullptr) != 0; }
+
+bool CEditSottoconto::UpdateRecord() {
+  tag_RecAna old;
+  std::memcpy(old.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  return anagrafica::SalvaSottoconto(Ana(), &old) != 0;
+}
+
+bool CEditSottoconto::DeleteRecord() {
+  tag_RecAna r;
+  std::memcpy(r.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  return anagrafica::CancellaSottoconto(&r) != 0;
+}
+
+void CEditSottoconto::SetFieldsReadOnly() {
+  CTableEditDlg::SetFieldsReadOnly();
+  if (QWidget* w = GetDlgItem(kCercaMastro)) w->setEnabled(false);
+}
+
+void CEditSottoconto::CheckNumero() {
+  const int32_t v = static_cast<int32_t>(In(this, kNumero).GetEditValue());
+  const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
+  tag_RecAna found;
+  if (v != loaded->Numero() && v != 0 && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
+    const std::string descr(found.RagioneSocialePtr(), strnlen(found.RagioneSocialePtr(), 40));
+    ShowErrorBox(win::Format("Attenzione! Il numero %ld è occupato\ndal conto %-.*s."_cp, static_cast<long>(v),
+                             static_cast<int>(descr.size()), descr.c_str()));
+    In(this, kNumero).SetEditValueLong(loaded->Numero());
+  }
+  ControllaModifiche();
+}
+
+bool CEditSottoconto::AcceptMastro(const tag_RecAna& r) {
+  if (r.Tipo() != ANA_MASTRO || r.TipoMastro() != ANA_CONTO) {
+    ShowErrorBox("Selezionare un mastro \n del tipo Mastro Sottoconti !");
+    In(this, kMastro).SetEditValueLong(m_Mastro.Numero());
+    CZEFInput d = In(this, kDesMastro);
+    orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), 40);
+    return false;
+  }
+  m_Mastro = r;
+  In(this, kMastro).SetEditValueLong(r.Numero());
+  CZEFInput d = In(this, kDesMastro);
+  orv::FieldSetChars(&d, r.RagioneSocialePtr(), 40);
+  return true;
+}
+
+void CEditSottoconto::CheckMastro() {
+  const int32_t v = static_cast<int32_t>(In(this, kMastro).GetEditValue());
+  if (v == 0) {
+    m_Mastro.Clear();
+    In(this, kDesMastro).SetEditText("", 40);
+  } else if (v != m_Mastro.Numero()) {
+    tag_RecAna r;
+    if (!gCommonRecord.CheckRecordAnagrafica(&r, 0, v)) r.Clear();
+    AcceptMastro(r);
+  }
+  ControllaModifiche();
+}
+
+void CEditSottoconto::CercaMastro() {
+  CZEFInput n = In(this, kMastro);
+  tag_RecAna r;
+  if (CCommonTabelle().SelectMastro(static_cast<int32_t>(n.GetEditValue()), nullptr, &r) && r.Numero() != 0)
+    AcceptMastro(r);
+  ControllaModifiche();
+}
+
+bool CEditSottoconto::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, m_pTab)) return true;
+  if (event->key() == Qt::Key_F1) {
+    QWidget* w = GetDlgItem(kMastro);
+    if (w && (w == target || w->isAncestorOf(target))) {
+      PostMessage(WM_FIELD_SEARCH, 1);
+      return false;
+    }
+  }
+  return CTableEditDlg::PreTranslateMessage(target, event);
+}

@@ -1,0 +1,214 @@
+// Branches of a name: their list page and edit, declared.
+#include "Filiali.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <climits>
+#include <cstring>
+
+#include "Btrieve.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "ListMessages.h"
+#include "NamesLayout.h"
+#include "MyListCtrl.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFInput.h"
+
+using tbl::Field;
+using tbl::Kind;
+
+namespace names {
+
+namespace {
+// A fixed-width text field of a record, as the list shows it (cp1252).
+std::string Testo(const unsigned char* rec, int offset, int width) {
+  const char* p = reinterpret_cast<const char*>(rec + offset);
+  return std::string(p, strnlen(p, static_cast<size_t>(width)));
+}
+Field F(int id, const char* label, const char* type, int width, Kind kind, int offset, int size,
+        unsigned flags = tbl::kOnChange) {
+  Field f;
+  f.id = id;
+  f.label = label;
+  f.editType = type;
+  f.width = width;
+  f.kind = kind;
+  f.offset = offset;
+  f.size = size;
+  f.flags = flags;
+  return f;
+}
+Field Lookup(Field f, tbl::Lookup l, int nameId, int buttonId) {
+  f.lookup = l;
+  f.nameId = nameId;
+  f.buttonId = buttonId;
+  return f;
+}
+}  // namespace
+
+tbl::EditDecl EditFiliale() {
+  tbl::EditDecl d;
+  d.caption = "Edit Filiale";
+  d.file = PB_FIL;
+  d.recordLength = tag_FIL::kSize;
+  d.fields = {
+      F(1047, "Numero", "Integer", 7, Kind::Int32, 4, 4),
+      F(1417, "Filiale", "Alpha", 40, Kind::Text, 35, 40),
+      F(1175, "Des.Agg.", "Alpha", 40, Kind::Text, 75, 40),
+      F(1038, "Indirizzo", "Alpha", 40, Kind::Text, 115, 40),
+      F(1119, "CAP/Città", "Alpha Digit", 5, Kind::Text, 155, 5),
+      F(1045, "", "Alpha", 38, Kind::Text, 160, 38, tbl::kOnChange | tbl::kBeside),
+      Lookup(F(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 198, 2), tbl::Lookup::Provincia, 1058, 1108),
+      Lookup(F(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 200, 3), tbl::Lookup::Nazione, 1137, 1149),
+      F(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 8, 11),
+      F(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 19, 16),
+      F(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 204, 16),
+      F(1953, "Fattura su destinazione", "", 0, Kind::CheckS, 203, 1),
+      F(1423, "Numero raggruppamento", "Integer", 1, Kind::Int16, 220, 2),
+  };
+  d.ops.get = tbl::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.GetRecordFiliale(r); });
+  d.ops.put = tbl::OnBytes2<tag_FIL>([](tag_FIL* r, tag_FIL* o) { return gCommonRecord.PutRecordFiliale(r, o); });
+  d.ops.del = tbl::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.DelRecordFiliale(r); });
+  d.keyValid = [](const unsigned char* r) {
+    return tbl::GetI32(r, 0) != 0 && tbl::GetI32(r, 4) != 0 && !IsNullField(r + 35, 40);
+  };
+  d.normalize = [](unsigned char* r) {
+    // The grouping number runs 0 to 9.
+    const int16_t g = tbl::GetI16(r, 220);
+    tbl::SetI16(r, 220, static_cast<int16_t>(g < 0 ? 0 : g > 9 ? 9 : g));
+  };
+  d.policy.askSaveOnOk = true;
+  d.policy.deleteRefused = DeleteRefused::EndCancel;
+  return d;
+}
+
+tbl::ListDecl ListFiliali() {
+  tbl::ListDecl d;
+  d.className = "CEditAnaFiliali";
+  d.caption = "Filiali";
+  d.file = PB_FIL;
+  d.recordLength = tag_FIL::kSize;
+  d.columns = {
+      {"N.Fil.", LVCFMT_CENTER, 70, [](const unsigned char* r) { return tbl::ColI32(r, 4, "%5ld"); }},
+      {"Filiale", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 35, 40); }},
+      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 115, 40); }},
+      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Testo(r, 155, 5); }},
+      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 160, 38); }},
+      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return Testo(r, 198, 2); }},
+  };
+  d.keys = {tbl::ListKey{nullptr, 0, {}}};
+  d.listButtons = true;
+  d.reloadFromSaved = false;
+  d.listHeightRows = 8;
+  return d;
+}
+
+std::unique_ptr<CListaPerAnagrafica> MakeFiliali(QWidget* parent) {
+  const int32_t one = 1, last = INT32_MAX;
+  std::vector<unsigned char> first(4), end(4);
+  std::memcpy(first.data(), &one, 4);
+  std::memcpy(end.data(), &last, 4);
+  auto page = std::make_unique<CListaPerAnagrafica>(ListFiliali(), first, end, parent);
+  CListaPerAnagrafica* p = page.get();
+  p->m_MakeEdit = [p](int) -> std::unique_ptr<CRecordEditDlg> {
+    auto edit = std::make_unique<CEditFiliale>(p);
+    edit->m_pNumeroAnagrafica = &p->m_nOwner;
+    return edit;
+  };
+  return page;
+}
+
+}  // namespace names
+
+CEditFiliale::CEditFiliale(QWidget* parent) : CTableEditDlg(names::EditFiliale(), parent) {
+  auto* b = new QPushButton("...", this);
+  b->setToolTip("Cerca un Comune");
+  b->setMaximumWidth(30);
+  b->setAutoDefault(false);
+  SetDlgItem(kCercaComune, b);
+  Grid()->addWidget(b, 4, 3);
+  OnCommandId(kCercaComune, [this] { CercaComune(); });
+  // F1 in the postcode opens the towns; the rest as declared.
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    if (static_cast<int>(w) == kCAP) CercaComune();
+    else SelectCodice(static_cast<int>(w));
+    return 0;
+  });
+}
+
+bool CEditFiliale::OnInitDialog() {
+  CTableEditDlg::OnInitDialog();
+  if (m_nModo == EDIT_INSERIMENTO) {
+    std::memset(m_Record.data(), 0, m_Record.size());
+    if (m_pNumeroAnagrafica) tbl::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
+    m_Loaded = m_Record;
+    UpdateData(false);
+    GetNuovoNumero();
+    if (QWidget* w = GetDlgItem(kFiliale)) w->setFocus();
+  }
+  if (m_nModo == EDIT_CANCELLAZIONE)
+    if (QWidget* w = GetDlgItem(kCercaComune)) w->setEnabled(false);
+  ControllaModifiche();
+  return true;
+}
+
+int32_t CEditFiliale::GetNuovoNumero() {
+  const int32_t owner = m_pNumeroAnagrafica ? *m_pNumeroAnagrafica : 0;
+  int32_t n = static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue());
+  if (n <= 0) n = 1;
+  for (;;) {
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    std::memcpy(key, &owner, 4);
+    std::memcpy(key + 4, &n, 4);
+    const int status = gBtFile.GetEqualKey(&gPB[PB_FIL], key, 0, nullptr, 1);
+    if (status == 0) {
+      ++n;
+      continue;
+    }
+    if (status != B_KEY_VALUE_NOT_FOUND) {
+      gBtFile.BtError(B_GET_EQUAL + B_GET_KEY, status, "Search NUM");
+      return 0;
+    }
+    tbl::SetI32(m_Record.data(), 4, n);
+    CZEFInput::FromItem(this, kNumero).SetEditValueLong(n);
+    return n;
+  }
+}
+
+void CEditFiliale::CercaComune() {
+  if (names::CercaComune(this, m_Record.data(), 155, 160, 198, 200)) {
+    CheckCodice(1112, true);
+    CheckCodice(1115, true);
+  }
+  ControllaModifiche();
+}
+
+bool CEditFiliale::InsertRecord() {
+  if (m_pNumeroAnagrafica) tbl::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
+  if (!CTableEditDlg::InsertRecord()) return false;
+  if (m_pNuovoNumero) *m_pNuovoNumero = tbl::GetI32(m_Record.data(), 4);
+  return true;
+}
+
+bool CEditFiliale::UpdateRecord() {
+  if (!CTableEditDlg::UpdateRecord()) return false;
+  if (m_pNuovoNumero) *m_pNuovoNumero = tbl::GetI32(m_Record.data(), 4);
+  return true;
+}
+
+bool CEditFiliale::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, nullptr)) return true;
+  if (event->key() == Qt::Key_F1) {
+    QWidget* cap = GetDlgItem(kCAP);
+    if (cap && (cap == target || cap->isAncestorOf(target))) {
+      PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(kCAP));
+      return false;
+    }
+  }
+  return CTableEditDlg::PreTranslateMessage(target, event);
+}

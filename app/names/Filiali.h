@@ -1,0 +1,43 @@
+// Branches (delivery destinations) of a customer or supplier: the list
+// page "Filiali" of their edits (CEditAnaFiliali) and the branch edit
+// CEditFiliale, which the delivery-note and invoice edits also open in
+// insert mode to add a branch for their customer on the spot:
+//   CEditFiliale dlg;  int32_t nuova = 0;
+//   dlg.m_nModo = EDIT_INSERIMENTO; dlg.m_pNumeroAnagrafica = &cliente;
+//   dlg.m_pNuovoNumero = &nuova;
+//   if (dlg.DoModal() == IDOK) ... nuova holds the new branch's number
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "ListaPerAnagrafica.h"
+#include "TableEditDlg.h"
+
+class CEditFiliale : public CTableEditDlg {
+  Q_OBJECT
+ public:
+  explicit CEditFiliale(QWidget* parent = nullptr);
+
+  bool OnInitDialog() override;
+  // The next free branch number of the name from the number typed (or 1).
+  int32_t GetNuovoNumero();
+  void CercaComune();
+
+  const int32_t* m_pNumeroAnagrafica = nullptr;  // the owner's name number
+  int32_t* m_pNuovoNumero = nullptr;            // receives the saved branch number
+
+  static constexpr int kNumero = 1047, kFiliale = 1417, kCAP = 1119, kCitta = 1045, kCercaComune = 1136;
+
+ protected:
+  bool InsertRecord() override;
+  bool UpdateRecord() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+};
+
+namespace names {
+tbl::EditDecl EditFiliale();
+tbl::ListDecl ListFiliali();
+// The page "Filiali" of a customer or supplier edit.
+std::unique_ptr<CListaPerAnagrafica> MakeFiliali(QWidget* parent);
+}  // namespace names

@@ -1,0 +1,99 @@
+// List pages limited to one name, and the town search of their edits.
+#include "ListaPerAnagrafica.h"
+
+#include <QKeyEvent>
+#include <cstring>
+
+#include "CommonRoutines.h"
+#include "ListMessages.h"
+#include "MyListCtrl.h"
+#include "RecordsContabilita.h"
+#include "SelectionDialogs.h"
+#include "TableEditDlg.h"
+#include "WinTypes.h"
+
+CListaPerAnagrafica::CListaPerAnagrafica(tbl::ListDecl decl, std::vector<unsigned char> firstKeyTail,
+                                         std::vector<unsigned char> lastKeyTail, QWidget* parent)
+    : CTableListDlg(std::move(decl), parent), m_First(std::move(firstKeyTail)), m_Last(std::move(lastKeyTail)) {
+  setWindowFlags(Qt::Widget);
+}
+
+int32_t CListaPerAnagrafica::Owner() const { return m_pRecordAnagrafica ? m_pRecordAnagrafica->Numero() : 0; }
+
+bool CListaPerAnagrafica::OnInitDialog() {
+  // The owner opens the page at once; showing its tab later opens nothing again.
+  if (m_bAperta) return true;
+  m_bAperta = true;
+  CTableListDlg::OnInitDialog();
+  // A page: no buttons of its own besides the list's.
+  for (int id : {win::IDOK, win::IDCANCEL, 1608})
+    if (QWidget* w = GetDlgItem(id)) w->hide();
+  Refresh();
+  return true;
+}
+
+void CListaPerAnagrafica::Refresh() {
+  if (m_pRecordAnagrafica == nullptr || m_pList->m_nKeyNumber != 0) return;
+  const int32_t n = Owner();
+  unsigned char* s = SearchRecord();
+  std::memcpy(s, &n, 4);
+  std::memcpy(s + 4, m_First.data(), m_First.size());
+  std::memset(m_pList->m_FirstKey, 0, sizeof m_pList->m_FirstKey);
+  std::memset(m_pList->m_LastKey, 0, sizeof m_pList->m_LastKey);
+  std::memcpy(m_pList->m_FirstKey, &n, 4);
+  std::memcpy(m_pList->m_FirstKey + 4, m_First.data(), m_First.size());
+  std::memcpy(m_pList->m_LastKey, &n, 4);
+  std::memcpy(m_pList->m_LastKey + 4, m_Last.data(), m_Last.size());
+  win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
+}
+
+int CListaPerAnagrafica::RunEditDialog(int mode, unsigned char* record) {
+  if (Owner() == 0 || !m_MakeEdit) return win::IDCANCEL;  // a name not yet saved
+  m_nOwner = Owner();
+  std::unique_ptr<CRecordEditDlg> edit = m_MakeEdit(mode);
+  if (!edit) return win::IDCANCEL;
+  edit->m_nModo = mode;
+  edit->m_pRecord = record;
+  const int result = edit->DoModal();
+  if (result == win::IDOK) Refresh();
+  return result;
+}
+
+int CListaPerAnagrafica::CheckRange(const unsigned char* rec) {
+  int32_t n;
+  std::memcpy(&n, rec, 4);
+  return m_pRecordAnagrafica && n == Owner() ? 0 : 9;
+}
+
+bool CListaPerAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    if ((m_nTipoAnagrafica == 2 || m_nTipoAnagrafica == 3) && window() != this) window()->setFocus();
+    return true;
+  }
+  return CTableListDlg::PreTranslateMessage(target, event);
+}
+
+namespace names {
+
+int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia,
+                int offNazione) {
+  dlg->UpdateData(true);
+  tag_CMN cmn;
+  std::memcpy(cmn.ComunePtr(), rec + offCitta, 38);
+  std::memcpy(cmn.CAPPtr(), rec + offCAP, 5);
+  SelectionRequest request;
+  request.parent = dlg;
+  request.record = cmn.bytes;
+  int chosen = 0;
+  if (RunSelectionDialog("CComuni", request) == win::IDOK) {
+    std::memcpy(rec + offCAP, cmn.CAPPtr(), 5);
+    std::memcpy(rec + offCitta, cmn.ComunePtr(), 38);
+    std::memcpy(rec + offProvincia, cmn.ProvinciaPtr(), 2);
+    std::memcpy(rec + offNazione, cmn.NazionePtr(), 3);
+    dlg->UpdateData(false);
+    chosen = 1;
+  }
+  return chosen;
+}
+
+}  // namespace names

@@ -1,0 +1,52 @@
+// The list pages of a customer or supplier edit that show the records of
+// one name only (branches, address history): a declared list limited to
+// the owner's number, with the list's own edit buttons, opening its edit
+// dialog only for a name already saved. Also the town search of the
+// address edits of those pages.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "RecordsAnagrafica.h"
+#include "TableListDlg.h"
+
+class CTableEditDlg;
+
+class CListaPerAnagrafica : public CTableListDlg {
+  Q_OBJECT
+ public:
+  // lastKeyTail: the bytes after the name number of the range's last key.
+  CListaPerAnagrafica(tbl::ListDecl decl, std::vector<unsigned char> firstKeyTail,
+                      std::vector<unsigned char> lastKeyTail, QWidget* parent = nullptr);
+
+  bool OnInitDialog() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+  // Limits the list to the owner's name and reloads it.
+  void Refresh();
+
+  int m_nTipoAnagrafica = 0;                  // 2 customer, 3 supplier
+  tag_RecAna* m_pRecordAnagrafica = nullptr;  // the owner's working record
+  // Makes the edit dialog of a mode; null opens nothing.
+  std::function<std::unique_ptr<CRecordEditDlg>(int mode)> m_MakeEdit;
+  int32_t m_nOwner = 0;  // the owner's number while an edit runs
+
+ protected:
+  int RunEditDialog(int mode, unsigned char* record) override;
+  // 0 while the record read belongs to the owner, else 9.
+  int CheckRange(const unsigned char* rec) override;
+
+ private:
+  int32_t Owner() const;
+  std::vector<unsigned char> m_First, m_Last;
+  bool m_bAperta = false;
+};
+
+namespace names {
+// The towns list in selection mode from the typed postcode and town; a
+// choice fills postcode, town, province and nation of the record (at the
+// offsets given) and shows them. 1 when a town was chosen.
+int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia,
+                int offNazione);
+}  // namespace names

@@ -1,0 +1,68 @@
+// Layout helpers of the names dialogs.
+#include "NamesLayout.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QPushButton>
+
+#include "Beep.h"
+#include "TableDecl.h"
+#include "WinTypes.h"
+#include "ZEFInputCtrl.h"
+
+namespace names {
+
+CZEFInput AddField(win::CDialog* dlg, QGridLayout* grid, int row, int col, const char* label, int id,
+                   const char* editType, int width, bool noEdit, bool formatted) {
+  if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), dlg), row, col);
+  CZEFInput f = CZEFInput::CreateTyped(dlg, id, editType, width, formatted);
+  tbl::FitWidth(f.Control(), width);
+  if (noEdit) f.SetNoEdit(true);
+  grid->addWidget(f.Control(), row, col + 1);
+  return f;
+}
+
+QPushButton* AddSearch(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* tip) {
+  auto* b = new QPushButton("...", dlg);
+  b->setToolTip(QString::fromUtf8(tip));
+  b->setMaximumWidth(30);
+  b->setAutoDefault(false);
+  b->setFocusPolicy(Qt::NoFocus);
+  dlg->SetDlgItem(id, b);
+  grid->addWidget(b, row, col);
+  return b;
+}
+
+void AddOkEsci(win::CDialog* dlg, QLayout* outer) {
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  auto* ok = new QPushButton("&OK", dlg);
+  ok->setToolTip("Conferma");
+  ok->setEnabled(false);
+  ok->setDefault(true);
+  auto* esci = new QPushButton("Esci", dlg);
+  esci->setToolTip("Esci dal programma");
+  esci->setAutoDefault(false);
+  buttons->addWidget(ok);
+  buttons->addWidget(esci);
+  dlg->SetDlgItem(win::IDOK, ok);
+  dlg->SetDlgItem(win::IDCANCEL, esci);
+  if (auto* box = qobject_cast<QBoxLayout*>(outer)) box->addLayout(buttons);
+  else if (auto* grid = qobject_cast<QGridLayout*>(outer)) grid->addLayout(buttons, grid->rowCount(), 0, 1, -1);
+}
+
+bool EnterPremeOk(win::CDialog* dlg, QWidget* target, QKeyEvent* event, QWidget* pages) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+  if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return false;
+  if (qobject_cast<QAbstractButton*>(target) || qobject_cast<QPlainTextEdit*>(target)) return false;
+  if (pages && (pages == target || pages->isAncestorOf(target))) return false;
+  QWidget* ok = dlg->GetDlgItem(win::IDOK);
+  if (ok && ok->isEnabled()) dlg->OnCommand(win::IDOK);
+  else win::MessageBeep();
+  return true;
+}
+
+}  // namespace names

@@ -1,0 +1,194 @@
+// Address history of a name: its list page and edit, declared.
+#include "Storico.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <cstring>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "FieldPort.h"
+#include "ListMessages.h"
+#include "NamesLayout.h"
+#include "MyListCtrl.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFUtil.h"
+
+using tbl::Field;
+using tbl::Kind;
+
+namespace names {
+
+namespace {
+// A fixed-width text field of a record, as the list shows it (cp1252).
+std::string Testo(const unsigned char* rec, int offset, int width) {
+  const char* p = reinterpret_cast<const char*>(rec + offset);
+  return std::string(p, strnlen(p, static_cast<size_t>(width)));
+}
+Field F(int id, const char* label, const char* type, int width, Kind kind, int offset, int size,
+        unsigned flags = tbl::kOnChange) {
+  Field f;
+  f.id = id;
+  f.label = label;
+  f.editType = type;
+  f.width = width;
+  f.kind = kind;
+  f.offset = offset;
+  f.size = size;
+  f.flags = flags;
+  return f;
+}
+Field Lookup(Field f, tbl::Lookup l, int nameId, int buttonId) {
+  f.lookup = l;
+  f.nameId = nameId;
+  f.buttonId = buttonId;
+  return f;
+}
+}  // namespace
+
+tbl::EditDecl EditStorico() {
+  tbl::EditDecl d;
+  d.caption = "Edit Storico";
+  d.file = PB_STO;
+  d.recordLength = tag_STO::kSize;
+  d.fields = {
+      F(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4),
+      F(1050, "Codice", "Alpha uppercase", 15, Kind::Display, 0, 0, 0),
+      F(1486, "Valido fino al", "Date DD MM YYYY", 10, Kind::Date, 4, 8),
+      F(2041, "Cliente", "Alpha", 40, Kind::Text, 39, 40),
+      F(1175, "Des.Agg.", "Alpha", 40, Kind::Text, 79, 40),
+      F(1038, "Indirizzo", "Alpha", 40, Kind::Text, 119, 40),
+      F(1119, "CAP/Città", "Alpha Digit", 5, Kind::Text, 159, 5),
+      F(1045, "", "Alpha", 38, Kind::Text, 164, 38, tbl::kOnChange | tbl::kBeside),
+      Lookup(F(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 202, 2), tbl::Lookup::Provincia, 1058, 1108),
+      Lookup(F(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 204, 3), tbl::Lookup::Nazione, 1137, 1149),
+      F(1034, "P.IVA", "Alpha Digit", 11, Kind::Text, 12, 11),
+      F(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 23, 16),
+      F(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 208, 16),
+  };
+  d.ops.get = tbl::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.GetRecordStorico(r); });
+  d.ops.put = tbl::OnBytes2<tag_STO>([](tag_STO* r, tag_STO* o) { return gCommonRecord.PutRecordStorico(r, o); });
+  d.ops.del = tbl::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.DelRecordStorico(r); });
+  d.keyValid = [](const unsigned char* r) {
+    return tbl::GetI32(r, 0) != 0 && !IsNullField(r + 39, 40) && tbl::GetDouble(r, 4) != 0.0;
+  };
+  d.policy.askSaveOnOk = true;
+  d.policy.deleteRefused = DeleteRefused::EndCancel;
+  return d;
+}
+
+tbl::ListDecl ListStorico() {
+  tbl::ListDecl d;
+  d.className = "CEditAnaStorico";
+  d.caption = "Storico";
+  d.file = PB_STO;
+  d.recordLength = tag_STO::kSize;
+  d.columns = {
+      {"Fino al", LVCFMT_CENTER, 70, [](const unsigned char* r) { return gUtil.Format10D(tbl::GetDouble(r, 4)); }},
+      {"Descrizione", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 39, 40); }},
+      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 119, 40); }},
+      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Testo(r, 159, 5); }},
+      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 164, 38); }},
+      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return Testo(r, 202, 2); }},
+  };
+  d.keys = {tbl::ListKey{nullptr, 0, {}}};
+  d.listButtons = true;
+  d.reloadFromSaved = false;
+  d.listHeightRows = 8;
+  return d;
+}
+
+std::unique_ptr<CListaPerAnagrafica> MakeStorico(QWidget* parent) {
+  const double zero = 0.0, last = 999999999999.0;
+  std::vector<unsigned char> first(8), end(8);
+  std::memcpy(first.data(), &zero, 8);
+  std::memcpy(end.data(), &last, 8);
+  auto page = std::make_unique<CListaPerAnagrafica>(ListStorico(), first, end, parent);
+  CListaPerAnagrafica* p = page.get();
+  p->m_MakeEdit = [p](int) -> std::unique_ptr<CRecordEditDlg> {
+    auto edit = std::make_unique<CEditStoricoCliFor>(p);
+    edit->m_pRecordAnagrafica = p->m_pRecordAnagrafica;
+    return edit;
+  };
+  return page;
+}
+
+}  // namespace names
+
+CEditStoricoCliFor::CEditStoricoCliFor(QWidget* parent) : CTableEditDlg(names::EditStorico(), parent) {
+  CZEFInput::FromItem(this, kNumero).SetNoEdit(true);
+  CZEFInput::FromItem(this, kCodice).SetNoEdit(true);
+  auto* b = new QPushButton("...", this);
+  b->setToolTip("Cerca un Comune");
+  b->setMaximumWidth(30);
+  b->setAutoDefault(false);
+  SetDlgItem(kCercaComune, b);
+  Grid()->addWidget(b, 6, 3);
+  OnCommandId(kCercaComune, [this] { CercaComune(); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    if (static_cast<int>(w) == kCAP) CercaComune();
+    else SelectCodice(static_cast<int>(w));
+    return 0;
+  });
+}
+
+bool CEditStoricoCliFor::OnInitDialog() {
+  const int16_t tipo = m_pRecordAnagrafica ? m_pRecordAnagrafica->Tipo() : 0;
+  CTableEditDlg::OnInitDialog();
+  std::string caption = tipo == 2 ? "Edit Storico Cliente - " : tipo == 3 ? "Edit Storico Fornitore - " : "Edit Storico - ";
+  AppendEditModeText(caption, m_nModo);
+  setWindowTitle(QString::fromStdString(caption));
+  if (m_pRecordAnagrafica) {
+    CZEFInput code = CZEFInput::FromItem(this, kCodice);
+    orv::FieldSetChars(&code, m_pRecordAnagrafica->CodicePtr(), 15);
+  }
+  if (m_nModo == EDIT_INSERIMENTO && m_pRecordAnagrafica) {
+    const tag_RecAna* a = m_pRecordAnagrafica;
+    tag_STO s;
+    s.SetNumeroAnagrafica(a->Numero());
+    s.SetValidoFino(gUtil.DatNow());
+    std::memcpy(s.PartitaIVAPtr(), a->PartitaIVAPtr(), 11);
+    std::memcpy(s.CodiceFiscalePtr(), a->CodiceFiscalePtr(), 16);
+    std::memcpy(s.RagioneSocialePtr(), a->RagioneSocialePtr(), 40);
+    std::memcpy(s.DesAggPtr(), a->DesAggPtr(), 40);
+    std::memcpy(s.IndirizzoPtr(), a->IndirizzoPtr(), 40);
+    std::memcpy(s.CAPPtr(), a->CAPPtr(), 5);
+    std::memcpy(s.CittaPtr(), a->CittaPtr(), 38);
+    std::memcpy(s.ProvinciaPtr(), a->ProvinciaPtr(), 2);
+    std::memcpy(s.NazionePtr(), a->NazionePtr(), 3);
+    std::memcpy(s.PartitaIVAEsteraPtr(), a->PartitaIVAEsteraPtr(), 16);
+    // The old copy stays zero: the proposed record differs from it.
+    std::memcpy(m_Record.data(), s.bytes, tag_STO::kSize);
+    UpdateData(false);
+    CheckCodice(1112, true);
+    CheckCodice(1115, true);
+  }
+  if (m_nModo == EDIT_CANCELLAZIONE)
+    if (QWidget* w = GetDlgItem(kCercaComune)) w->setEnabled(false);
+  ControllaModifiche();
+  return true;
+}
+
+void CEditStoricoCliFor::CercaComune() {
+  if (names::CercaComune(this, m_Record.data(), 159, 164, 202, 204)) {
+    CheckCodice(1112, true);
+    CheckCodice(1115, true);
+  }
+  ControllaModifiche();
+}
+
+bool CEditStoricoCliFor::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, nullptr)) return true;
+  if (event->key() == Qt::Key_F1) {
+    QWidget* cap = GetDlgItem(kCAP);
+    if (cap && (cap == target || cap->isAncestorOf(target))) {
+      PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(kCAP));
+      return false;
+    }
+  }
+  return CTableEditDlg::PreTranslateMessage(target, event);
+}

@@ -1,0 +1,43 @@
+// CEditPagamentoFattura: one payment received against a sales invoice
+// (Det_Pgm), entered, changed or deleted under the edit-dialog protocol.
+// Every save or delete recomputes the invoice's paid amount in the same
+// transaction, so the header's paid amount always equals its payments.
+#pragma once
+
+#include "Dialog.h"
+#include "RecordsDocumenti.h"
+
+class CZEFInput;
+
+class CEditPagamentoFattura : public win::CDialog {
+  Q_OBJECT
+
+ public:
+  explicit CEditPagamentoFattura(QWidget* parent = nullptr);
+  ~CEditPagamentoFattura() override;
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+
+  void OnModifica();
+  void OnFieldSearch(int which);
+
+  int m_nModo = 0;
+  tag_PFV* m_pRecord = nullptr;         // the chosen payment (modify, delete); never written
+  tag_FDV* m_pTestataFattura = nullptr; // the invoice; its paid amount is refreshed
+  tag_PFV* m_pRecordLavoro;             // owned
+  tag_PFV* m_pRecordOld;                // owned
+  int m_bModificato = 0;
+
+  static constexpr int kData = 1734, kDescrizione = 1737, kImporto = 1730, kProgressivo = 2060;
+  static constexpr int kContoNumero = 2066, kContoCodice = 2067, kContoNome = 2068, kCercaConto = 2069;
+  static constexpr int kContabilizzato = 1858;
+
+ private:
+  CZEFInput Campo(int id) const;
+  // 1 when the payment and the paid amount were committed.
+  int Registra(int cancella);
+  bool caricando_ = false;
+};

@@ -1,0 +1,351 @@
+// The customer and supplier due-date edits.
+#include "EditScadenza.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <cstring>
+
+#include "CommonCombo.h"
+#include "CommonDocumenti.h"
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataGlobals.h"
+#include "FormatiImporti.h"
+#include "ListMessages.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+
+namespace {
+
+const CEditScadenza::Ids kCliente = {1343, 1345, 1346, 1445, 1361, 1665, 1669, 1388, 1667, 1685};
+const CEditScadenza::Ids kFornitore = {1593, 1597, 1590, 1572, 1918, 1910, 1922, 1924, 1925, 1926};
+
+std::string FmtTotali() { return pagamenti::FmtTotaliVen(); }
+
+struct Casella {
+  int id;
+  const char* testo;
+  int32_t bit;
+};
+const Casella kCaselle[4] = {{CEditScadenza::kPagata, "Pa&gata", SCAD_PAGATA},
+                             {CEditScadenza::kSospesa, "&Sospesa", SCAD_SOSPESA},
+                             {CEditScadenza::kStampata, "Stam&pata", SCAD_STAMPATA},
+                             {CEditScadenza::kPresentata, "P&resentata", SCAD_PRESENTATA}};
+
+}  // namespace
+
+CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
+    : win::CDialog(parent),
+      m_pRecordLavoro(new tag_SCL()),
+      m_pRecordOld(new tag_SCL()),
+      m_bFornitore(fornitore),
+      ids_(fornitore ? kFornitore : kCliente) {
+  auto* grid = new QGridLayout(this);
+  int row = 0;
+  auto campo = [&](int id, const char* type, int width, int r, int c, int span = 1) {
+    QWidget* w = CZEFInput::CreateTyped(this, id, type, width).Control();
+    grid->addWidget(w, r, c, 1, span);
+    return w;
+  };
+  auto etichetta = [&](const char* text, int r, int c) { grid->addWidget(new QLabel(text, this), r, c); };
+  auto bottone = [&](int id, const char* tip, int r, int c) {
+    auto* b = new QPushButton("...", this);
+    b->setToolTip(QString::fromUtf8(tip));
+    b->setAutoDefault(false);
+    SetDlgItem(id, b);
+    grid->addWidget(b, r, c);
+  };
+
+  etichetta("Fattura", row, 0);
+  campo(kSerie, "Alpha uppercase", 2, row, 1);
+  campo(kNumero, "Integer", 8, row, 2);
+  etichetta("del", row, 3);
+  campo(kDataFattura, "Date DD MM YYYY", 10, row, 4);
+  ++row;
+  etichetta("Scadenza", row, 0);
+  campo(kDataScadenza, "Date DD MM YYYY", 10, row, 1, 2);
+  etichetta("Tipo Scadenza", row, 3);
+  tipo_ = new QComboBox(this);
+  SetDlgItem(kTipo, tipo_);
+  grid->addWidget(tipo_, row, 4, 1, 2);
+  ++row;
+  etichetta(fornitore ? "Fornitore" : "Cliente", row, 0);
+  campo(ids_.numero, "Integer", 6, row, 1);
+  campo(ids_.codice, "Alpha uppercase", 15, row, 2);
+  campo(ids_.nome, "Alpha", 40, row, 3, 3);
+  bottone(ids_.cerca, fornitore ? "Cerca un fornitore" : "Cerca un cliente", row, 6);
+  ++row;
+  etichetta("Banca", row, 0);
+  campo(kBancaNumero, "Integer", 6, row, 1);
+  campo(kBancaCodice, "Alpha uppercase", 15, row, 2);
+  campo(kBancaNome, "Alpha", 40, row, 3, 3);
+  bottone(kCercaBanca, "Cerca una banca", row, 6);
+  ++row;
+  etichetta(fornitore ? "Banca Fornit." : "Banca Cliente", row, 0);
+  campo(ids_.bancaNumero, "Integer", 6, row, 1);
+  campo(ids_.abi, "Alpha", 5, row, 2);
+  campo(ids_.cab, "Alpha", 5, row, 3);
+  campo(ids_.bancaNome, "Alpha", 40, row, 4, 2);
+  bottone(ids_.cercaBanca, fornitore ? "Cerca una banca fornitore" : "Cerca una banca cliente", row, 6);
+  ++row;
+  campo(ids_.agenzia, "Alpha", 40, row, 4, 2);
+  ++row;
+  etichetta("Imponibile", row, 1);
+  etichetta("Importo IVA", row, 2);
+  etichetta("Bolli", row, 3);
+  etichetta("TOTALE", row, 4);
+  ++row;
+  const std::string fmt = FmtTotali();
+  etichetta("Scadenza", row, 0);
+  campo(kImponibileScadenza, fmt.c_str(), 15, row, 1);
+  campo(kIVAScadenza, fmt.c_str(), 15, row, 2);
+  campo(kBolliScadenza, fmt.c_str(), 15, row, 3);
+  campo(kTotaleScadenza, fmt.c_str(), 15, row, 4);
+  ++row;
+  etichetta("Fattura", row, 0);
+  campo(kImponibileFattura, fmt.c_str(), 15, row, 1);
+  campo(kIVAFattura, fmt.c_str(), 15, row, 2);
+  campo(kBolliFattura, fmt.c_str(), 15, row, 3);
+  campo(kTotaleFattura, fmt.c_str(), 15, row, 4);
+  ++row;
+  // Credit notes have negative instalments.
+  for (int id : {kImponibileScadenza, kIVAScadenza, kBolliScadenza, kTotaleScadenza, kImponibileFattura, kIVAFattura,
+                 kBolliFattura, kTotaleFattura})
+    CZEFInput::FromItem(this, id).Control()->SetHiphen(true);
+  for (int i = 0; i < 4; ++i) {
+    auto* box = new QCheckBox(QString::fromUtf8(kCaselle[i].testo), this);
+    SetDlgItem(kCaselle[i].id, box);
+    grid->addWidget(box, row, 1 + i);
+    connect(box, &QCheckBox::clicked, this, [this] { OnModifica(); });
+  }
+  ++row;
+  auto* ok = new QPushButton("OK", this);
+  ok->setToolTip("Conferma");
+  ok->setEnabled(false);
+  SetDlgItem(win::IDOK, ok);
+  auto* esci = new QPushButton("Esci", this);
+  esci->setToolTip("Esci dal programma");
+  esci->setAutoDefault(false);
+  SetDlgItem(win::IDCANCEL, esci);
+  grid->addWidget(ok, row, 4);
+  grid->addWidget(esci, row, 5);
+
+  const int cambi[] = {kSerie, kNumero, kDataFattura, kDataScadenza, ids_.numero, ids_.codice, kBancaNumero,
+                       kBancaCodice, kBancaNome, ids_.bancaNumero, ids_.abi, ids_.cab, kImponibileScadenza,
+                       kIVAScadenza, kBolliScadenza, kImponibileFattura, kIVAFattura, kBolliFattura};
+  for (int id : cambi) OnEvent(id, win::kEventChange, [this] { OnModifica(); });
+  OnCommandId(ids_.cerca, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
+  OnCommandId(kCercaBanca, [this] { PostMessage(WM_FIELD_SEARCH, 1); });
+  OnCommandId(ids_.cercaBanca, [this] { PostMessage(WM_FIELD_SEARCH, 2); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch(static_cast<int>(w));
+    return 0;
+  });
+  if (!fornitore) {
+    OnEvent(kDataScadenza, win::kEventLostFocus,
+            [this] { static_cast<CEditScadenzaCliente*>(this)->ControllaDataScadenza(); });
+  }
+}
+
+CEditScadenza::~CEditScadenza() {
+  delete m_pRecordLavoro;
+  delete m_pRecordOld;
+}
+
+CZEFInput CEditScadenza::Campo(int id) const { return CZEFInput::FromItem(this, id); }
+
+bool CEditScadenza::OnInitDialog() {
+  std::string caption = m_bFornitore ? "Edit Scadenza Fornitore - " : "Edit Scadenza Cliente - ";
+  AppendEditModeText(caption, m_nModo);
+  setWindowTitle(win::Cp1252ToQString(caption));
+  {
+    QSignalBlocker block(tipo_);
+    CCommonCombo().FillComboTipoPagamento(tipo_);
+  }
+  connect(tipo_, &QComboBox::currentIndexChanged, this, [this] { OnModifica(); });
+  if (m_nModo != EDIT_INSERIMENTO && m_pRecord) {
+    m_pRecordLavoro->Clear();
+    std::memcpy(m_pRecordLavoro->bytes, m_pRecord->bytes, 26);
+    const int st = m_bFornitore ? gCommonRecord.GetRecordScadenzaFornitore(m_pRecordLavoro)
+                                : gCommonRecord.GetRecordScadenzaCliente(m_pRecordLavoro);
+    if (st) {
+      *m_pRecordOld = *m_pRecordLavoro;
+      MostraRecord();
+    }
+  }
+  GetDlgItem(win::IDOK)->setEnabled(false);
+  return true;
+}
+
+void CEditScadenza::MostraRecord() {
+  caricando_ = true;
+  const tag_SCL& r = *m_pRecordLavoro;
+  CCommonDocumenti doc;
+  int32_t numero = 0;
+  char serie[3] = {};
+  doc.DecodificaNumSerie(r.NumeroFattura(), &numero, serie);
+  Campo(kSerie).SetEditText(std::string(serie, 2), 2);
+  Campo(kNumero).SetEditValueLong(numero);
+  Campo(kDataFattura).SetEditDate(r.DataFattura());
+  Campo(kDataScadenza).SetEditDate(r.DataScadenza());
+  {
+    QSignalBlocker block(tipo_);
+    CCommonCombo().SetComboTipoPagamento(tipo_, r.TipoPagamento());
+  }
+  CCommonMaschere m;
+  CZEFInput n = Campo(ids_.numero), c = Campo(ids_.codice), d = Campo(ids_.nome);
+  m.ShowAnagrafica(r.Cliente(), nullptr, &n, &c, &d);
+  CZEFInput bn = Campo(kBancaNumero), bc = Campo(kBancaCodice), bd = Campo(kBancaNome);
+  m.ShowAnagrafica(r.BancaEffetti(), nullptr, &bn, &bc, &bd);
+  CZEFInput kn = Campo(ids_.bancaNumero), ka = Campo(ids_.abi), kc = Campo(ids_.cab), kd = Campo(ids_.bancaNome),
+            ke = Campo(ids_.agenzia);
+  m.ShowBanca(r.Banca(), nullptr, nullptr, &kn, &ka, &kc, &kd, &ke);
+  Campo(kImponibileScadenza).SetEditValue(r.Imponibile());
+  Campo(kIVAScadenza).SetEditValue(r.IVA());
+  Campo(kBolliScadenza).SetEditValue(r.SpeseIncasso());
+  Campo(kImponibileFattura).SetEditValue(r.ImponibileFattura());
+  Campo(kIVAFattura).SetEditValue(r.IVAFattura());
+  Campo(kBolliFattura).SetEditValue(r.SpeseIncassoFattura());
+  for (const auto& k : kCaselle) CheckDlgButton(k.id, (r.FlagScadenza() & k.bit) != 0);
+  Campo(kTotaleScadenza).SetEditValue(gMath.AdjustDouble(r.Imponibile() + r.IVA() + r.SpeseIncasso()));
+  Campo(kTotaleFattura)
+      .SetEditValue(gMath.AdjustDouble(r.ImponibileFattura() + r.IVAFattura() + r.SpeseIncassoFattura()));
+  caricando_ = false;
+}
+
+bool CEditScadenza::DataValida() const {
+  return m_bFornitore || m_pRecordLavoro->DataScadenza() >= m_pRecordLavoro->DataFattura();
+}
+
+void CEditScadenza::OnModifica() {
+  if (!IsInitialized() || caricando_) return;
+  QWidget* ok = GetDlgItem(win::IDOK);
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    m_bModificato = 1;
+    ok->setEnabled(true);
+    return;
+  }
+  tag_SCL& r = *m_pRecordLavoro;
+  r.SetDataScadenza(Campo(kDataScadenza).GetEditDate());
+  r.SetTipoPagamento(static_cast<int16_t>(CCommonCombo().GetComboTipoPagamento(tipo_)));
+  r.SetCliente(static_cast<int32_t>(Campo(ids_.numero).GetEditValue()));
+  r.SetDataFattura(Campo(kDataFattura).GetEditDate());
+  const std::string serie = Campo(kSerie).GetEditText();
+  r.SetNumeroFattura(
+      CCommonDocumenti().CodificaNumSerie(static_cast<int32_t>(Campo(kNumero).GetEditValue()), serie.c_str()));
+  r.SetImponibile(Campo(kImponibileScadenza).GetEditValue());
+  r.SetIVA(Campo(kIVAScadenza).GetEditValue());
+  r.SetImponibileFattura(Campo(kImponibileFattura).GetEditValue());
+  r.SetIVAFattura(Campo(kIVAFattura).GetEditValue());
+  r.SetBanca(static_cast<int32_t>(Campo(ids_.bancaNumero).GetEditValue()));
+  r.SetBancaEffetti(static_cast<int32_t>(Campo(kBancaNumero).GetEditValue()));
+  r.SetSpeseIncasso(Campo(kBolliScadenza).GetEditValue());
+  r.SetSpeseIncassoFattura(Campo(kBolliFattura).GetEditValue());
+  r.SetTotaleFattura(gMath.AdjustDouble(r.ImponibileFattura() + r.IVAFattura() + r.SpeseIncassoFattura()));
+  int32_t flags = r.FlagScadenza();
+  for (const auto& k : kCaselle) SetBitFlag(flags, k.bit, IsDlgButtonChecked(k.id));
+  r.SetFlagScadenza(flags);
+  const bool completo = std::memcmp(r.bytes, m_pRecordOld->bytes, sizeof r.bytes) != 0 && r.Cliente() != 0 &&
+                        r.NumeroFattura() != 0 && r.DataFattura() != 0 && r.DataScadenza() != 0 && DataValida();
+  m_bModificato = completo ? 1 : 0;
+  ok->setEnabled(completo);
+}
+
+void CEditScadenzaCliente::ControllaDataScadenza() {
+  if (m_pRecordLavoro->DataFattura() > m_pRecordLavoro->DataScadenza())
+    ShowError("La data della scadenza deve essere uguale o superiore alla data della fattura!");
+}
+
+void CEditScadenza::OnFieldSearch(int which) {
+  if (m_nModo == EDIT_CANCELLAZIONE) return;
+  int ok = 0;
+  if (which == 0) {
+    tag_RecAna rec;
+    CZEFInput n = Campo(ids_.numero), c = Campo(ids_.codice), d = Campo(ids_.nome);
+    const std::string codice = c.GetEditText();
+    const int32_t numero = static_cast<int32_t>(n.GetEditValue());
+    ok = (m_bFornitore ? gCommonTabelle.SelectFornitore(numero, codice.c_str(), &rec, &n, &c, &d)
+                       : gCommonTabelle.SelectCliente(numero, codice.c_str(), &rec, &n, &c, &d)) == win::IDOK;
+  } else if (which == 1) {
+    tag_RecAna rec;
+    CZEFInput n = Campo(kBancaNumero), c = Campo(kBancaCodice), d = Campo(kBancaNome);
+    const std::string codice = c.GetEditText();
+    ok = gCommonTabelle.SelectSottoconto(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &rec, &n, &c,
+                                         &d) == win::IDOK;
+  } else if (which == 2) {
+    tag_BAN rec;
+    CZEFInput n = Campo(ids_.bancaNumero), a = Campo(ids_.abi), c = Campo(ids_.cab), d = Campo(ids_.bancaNome),
+              e = Campo(ids_.agenzia);
+    const std::string abi = a.GetEditText(), cab = c.GetEditText();
+    const bool codici = !abi.empty() && !cab.empty();
+    ok = gCommonTabelle.SelectBanca(codici ? 0 : static_cast<int32_t>(n.GetEditValue()),
+                                    codici ? abi.c_str() : nullptr, codici ? cab.c_str() : nullptr, &rec, &n, &a,
+                                    &c, &d, &e) == win::IDOK;
+  }
+  if (ok) OnModifica();
+}
+
+bool CEditScadenza::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F1) {
+    const int id = GetDlgCtrlID(target);
+    if (id == ids_.numero || id == ids_.codice) PostMessage(WM_FIELD_SEARCH, 0);
+    else if (id == kBancaNumero || id == kBancaCodice) PostMessage(WM_FIELD_SEARCH, 1);
+    else if (id == ids_.bancaNumero || id == ids_.abi || id == ids_.cab) PostMessage(WM_FIELD_SEARCH, 2);
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}
+
+int CEditScadenza::Cancella() {
+  return m_bFornitore ? gCommonRecord.DelRecordScadenzaFornitore(m_pRecordLavoro)
+                      : gCommonRecord.DelRecordScadenzaCliente(m_pRecordLavoro);
+}
+
+int CEditScadenza::Salva() {
+  tag_SCL* old = m_nModo == EDIT_MODIFICA ? m_pRecordOld : nullptr;
+  tag_SCL vecchio;
+  if (old) vecchio = *old;
+  return m_bFornitore ? gCommonRecord.PutRecordScadenzaFornitore(m_pRecordLavoro, old ? &vecchio : nullptr)
+                      : gCommonRecord.PutRecordScadenzaCliente(m_pRecordLavoro, old ? &vecchio : nullptr);
+}
+
+void CEditScadenza::OnOK() {
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    if (AskConfirmDelete() != win::IDYES) {
+      EndDialog(win::IDCANCEL);
+      return;
+    }
+    if (!Cancella()) return;
+    EndDialog(win::IDOK);
+    return;
+  }
+  const int risposta = AskSaveChanges();
+  if (risposta == win::IDNO) {
+    EndDialog(win::IDCANCEL);
+    return;
+  }
+  if (risposta != win::IDYES) return;
+  if (!DataValida()) {
+    ShowError("La data della scadenza deve essere uguale o superiore alla data della fattura!");
+    return;
+  }
+  // A save the record layer refused (it said why) keeps the dialog open.
+  if (!Salva()) return;
+  if (m_pRecord) *m_pRecord = *m_pRecordLavoro;
+  EndDialog(win::IDOK);
+}
+
+void CEditScadenza::OnCancel() {
+  OnModifica();
+  if (m_bModificato) OnOK();
+  else EndDialog(win::IDCANCEL);
+}

@@ -1,0 +1,82 @@
+// The due-date edits: CEditScadenzaCliente edits one customer due date of
+// ScaCli, CEditScadenzaFornitore its supplier twin of ScaFor. Both insert,
+// modify or delete one 256-byte record under the edit-dialog protocol; OK
+// turns on only for a changed record that names its customer (supplier),
+// invoice and due date, and for customers only when the due date is not
+// before the invoice date.
+#pragma once
+
+#include <cstdint>
+
+#include "Dialog.h"
+#include "RecordsDocumenti.h"
+
+class QComboBox;
+class CZEFInput;
+
+class CEditScadenza : public win::CDialog {
+  Q_OBJECT
+
+ public:
+  ~CEditScadenza() override;
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+
+  void OnModifica();
+  void OnFieldSearch(int which);
+
+  int m_nModo = 0;
+  tag_SCL* m_pRecord = nullptr;  // the caller's record: key in, saved record out
+  tag_SCL* m_pRecordLavoro;      // owned
+  tag_SCL* m_pRecordOld;         // owned
+  int m_bModificato = 0;
+
+  // Item numbers shared by both edits.
+  static constexpr int kSerie = 1332, kNumero = 1623, kDataFattura = 1618, kDataScadenza = 1610, kTipo = 1654;
+  static constexpr int kBancaNumero = 1357, kBancaCodice = 1663, kBancaNome = 1384, kCercaBanca = 1683;
+  static constexpr int kPagata = 1661, kSospesa = 1694, kStampata = 1695, kPresentata = 1692;
+  static constexpr int kImponibileScadenza = 1671, kIVAScadenza = 1673, kBolliScadenza = 1676,
+                       kTotaleScadenza = 1678;
+  static constexpr int kImponibileFattura = 1670, kIVAFattura = 1682, kBolliFattura = 1688,
+                       kTotaleFattura = 1680;
+
+  // Item numbers that differ between the two edits.
+  struct Ids {
+    int numero, codice, nome, cerca;            // customer or supplier
+    int bancaNumero, abi, cab, bancaNome, agenzia, cercaBanca;  // the name's bank
+  };
+  const Ids& Id() const { return ids_; }
+
+ protected:
+  CEditScadenza(int fornitore, QWidget* parent);
+
+  int m_bFornitore;
+
+ private:
+  CZEFInput Campo(int id) const;
+  void MostraRecord();
+  int Salva();
+  int Cancella();
+  bool DataValida() const;
+
+  Ids ids_;
+  bool caricando_ = false;
+  QComboBox* tipo_ = nullptr;
+};
+
+class CEditScadenzaCliente : public CEditScadenza {
+  Q_OBJECT
+ public:
+  explicit CEditScadenzaCliente(QWidget* parent = nullptr) : CEditScadenza(0, parent) {}
+  // Leaving the due date: says so when it falls before the invoice date.
+  void ControllaDataScadenza();
+};
+
+class CEditScadenzaFornitore : public CEditScadenza {
+  Q_OBJECT
+ public:
+  explicit CEditScadenzaFornitore(QWidget* parent = nullptr) : CEditScadenza(1, parent) {}
+};

@@ -1,0 +1,454 @@
+// Purchase delivery notes: counters, line numbers, totals, the delivered
+// quantities of the supplier orders and the stock movements of the lines.
+#include "CommonBDA.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataGlobals.h"
+#include "MagKey.h"
+#include "MessageBox.h"
+#include "RigheDocumento.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+bool StessoCodice(const std::string& a, const std::string& b) {
+  auto trim = [](std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
+  };
+  return !trim(a).empty() && trim(a) == trim(b);
+}
+
+bool TuttoExtra(const tag_DBA* r) { return std::fabs(r->Quantita() - r->QuantitaExtra()) < 0.000001; }
+
+// Quantity of the line's first movement: all of it when it is all excess.
+double QuantitaPrimo(const tag_DBA* r) {
+  return TuttoExtra(r) ? r->Quantita() : gMath.AdjustDouble(r->Quantita() - r->QuantitaExtra());
+}
+
+bool Muove(const tag_DBA* r) { return r->Articolo() > 0 && !IsBlankField(r->CausaleMagazzinoPtr(), 12); }
+
+std::string MsgNonTrovato(const char* prefisso, int riga) {
+  return FormatStr("[%s in bolla d'acquisto = %d]\n Dettaglio in magazzino non cancellato!\nControllare! ", prefisso,
+                   riga);
+}
+
+}  // namespace
+
+// ---- Counters ----
+
+int CCommonBDA::GetNumBDA(tag_TabNum* rec) {
+  const int st = LeggiContatore(rec, "NBDA", "Num BDA(a)", "GetNumBDA");
+  if (st != 0) rec->SetNumero(-1);
+  return st;
+}
+int CCommonBDA::PutNumBDA(tag_TabNum* rec) {
+  const int st = ScriviContatore(rec, "Num BDA(a)");
+  if (st != 0) rec->SetNumero(-1);
+  return st;
+}
+int CCommonBDA::GetDatBDA(tag_TabDat* rec) {
+  const int st = LeggiContatore(rec, "DBDA", "Dat BDA(a)", "Dat BDA(a)");
+  if (st != 0) rec->SetData(-1.0);
+  return st;
+}
+int CCommonBDA::PutDatBDA(tag_TabDat* rec) {
+  const int st = ScriviContatore(rec, "Dat BDA(a)");
+  if (st != 0) rec->SetData(-1.0);
+  return st;
+}
+
+int CCommonBDA::GetNewNumBDA(int32_t* numero) {
+  tag_TabNum n;
+  if (GetNumBDA(&n) != 0) return 0;
+  if (!NumSerieValido(n.Numero() + 1)) {
+    ShowError("Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."_cp);
+    return 0;
+  }
+  n.SetNumero(n.Numero() + 1);
+  if (PutNumBDA(&n) != 0) return 0;
+  *numero = n.Numero();
+  return 1;
+}
+
+int CCommonBDA::GetNextNumBDA(int32_t* numero) {
+  tag_TabNum n;
+  if (GetNumBDA(&n) != 0) return 0;
+  *numero = n.Numero() + 1;
+  return 1;
+}
+
+int CCommonBDA::SetNumBDA(int32_t numero) {
+  // The highest plain number already given to a note of the year.
+  int32_t usato = 0;
+  MagKey k;
+  k.F64(-1e300).I32(INT32_MIN);
+  tag_BDA h;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_BDA), &h, k.b, 0, "Num BDA(b)", 1);
+  for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_BDA), &h, k.b, 0, "Num BDA(b)", 1))
+    if (!DecodificaNumSerie(h.Numero())) usato = std::max(usato, h.Numero());
+  if (numero < usato)
+    ShowWarning(FormatStr("Attenzione! Il numero %ld è inferiore all'ultimo già usato dalle bolle di acquisto (%ld).\n"
+                          "Le prossime bolle potranno trovare il numero già occupato."_cp,
+                          static_cast<long>(numero), static_cast<long>(usato)));
+  tag_TabNum n;
+  if (GetNumBDA(&n) != 0) return 0;
+  n.SetNumero(numero);
+  return PutNumBDA(&n) == 0;
+}
+
+double CCommonBDA::GetDataBDA() {
+  tag_TabDat d;
+  if (GetDatBDA(&d) != 0) return -1.0;
+  return d.Data();
+}
+
+int CCommonBDA::SetDataBDA(double data) {
+  tag_TabDat d;
+  if (GetDatBDA(&d) != 0) return 0;
+  d.SetData(data);
+  return PutDatBDA(&d) == 0;
+}
+
+// ---- Lines and totals ----
+
+int CCommonBDA::GetNextRigaBDA(tag_BDA* t, int salva) {
+  if (salva == 1) {
+    tag_BDA c = *t;
+    if (!gCommonRecord.CheckRecordBollaDiAcquisto(&c) || c.Fornitore() != t->Fornitore()) {
+      // A number with a series is the user's own.
+      if (!DecodificaNumSerie(t->Numero())) {
+        int32_t n = 0;
+        if (!GetNewNumBDA(&n)) return -1;
+        t->SetNumero(n);
+        if (!SetDataBDA(t->Data())) return -1;
+      }
+      if (!gCommonRecord.PutRecordBollaDiAcquisto(t)) return -1;
+    }
+  }
+  return NextRigaDocumento<tag_DBA>(PB_DBA, t->Data(), t->Numero(), "GetNextRigaBDA");
+}
+
+int CCommonBDA::CheckPresenzaDettagliInRecBDA(const tag_BDA* t) {
+  return PresenzaRigheDocumento<tag_DBA>(PB_DBA, t->Data(), t->Numero());
+}
+
+int CCommonBDA::GetRigaOrdineBDA(tag_DBA* riga) {
+  MagKey k;
+  k.I32(riga->Articolo()).F64(riga->DataOrdine()).I32(riga->NumeroOrdine()).I16(INT16_MIN);
+  tag_DOF d;
+  const int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DOF), &d, k.b, 1, "DOF(1/f)", 1);
+  if (st != 0 || d.Articolo() != riga->Articolo() || d.Data() != riga->DataOrdine() ||
+      d.Numero() != riga->NumeroOrdine())
+    return 0;
+  riga->SetRigaOrdine(d.Riga());
+  return 1;
+}
+
+int CCommonBDA::AggImpRecBDA(tag_BDA* t) {
+  tag_BDA h = *t;
+  if (!gCommonRecord.GetRecordBollaDiAcquisto(&h)) return 0;
+  h.SetImponibile(0);
+  h.SetIVA(0);
+  h.SetTotale(0);
+  h.SetTotaleQuantita(0);
+  tag_RiepIVA riep;
+  double quantita = 0;
+  MagKey k;
+  k.F64(h.Data()).I32(h.Numero()).I16(0);
+  tag_DBA r;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBA), &r, k.b, 0, "DBA (agimba", 1);
+  for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
+       st = gBtFile.GetGreaterRec(FileOf(PB_DBA), &r, k.b, 0, "DBA (agimba", 1)) {
+    if (r.Quantita() != 0) {
+      quantita = gMath.AdjustDouble(quantita + r.Quantita());
+      if (!IsBlankField(r.CausaleIVAPtr(), 12) && r.AliquotaIVA() == 0 && r.Esenzione() == 0) {
+        tag_CIV civ;
+        if (gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
+          r.SetAliquotaIVA(civ.Aliquota());
+          r.SetEsenzione(civ.Esenzione());
+          if (!gCommonRecord.UpdateRecordDettaglioBollaDiAcquisto(&r)) return 0;
+        }
+      }
+    }
+    if (AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione()) != 0) return 0;
+  }
+  if (st != 0 && st != B_END_OF_FILE) {
+    gBtFile.BtError(B_GET_GREATER, st, "DBA (agimba");
+    return 0;
+  }
+  h.SetTotaleQuantita(quantita);
+  h.SetImponibile(gMath.AdjustDouble(riep.dImponibile));
+  h.SetIVA(gMath.AdjustDouble(riep.dIVA));
+  h.SetTotale(gMath.AdjustDouble(riep.dTotale));
+  int esito = 1;
+  const double spese =
+      CalcSpeseIncasso(h.Imponibile(), h.IVA(), nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
+  if (!esito) return 0;
+  h.SetSpeseIncasso(spese);
+  h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
+  tag_BDA pos = h;
+  if (!gCommonRecord.GetRecordBollaDiAcquisto(&pos)) return 0;
+  if (!gCommonRecord.UpdateRecordBollaDiAcquisto(&h)) return 0;
+  *t = h;
+  return 1;
+}
+
+// ---- Delivered quantities ----
+
+int CCommonBDA::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBA* riga) {
+  double ordinato = 0;
+  if (!SpargiConsegnatoOFO(articolo, dataOrdine, numeroOrdine, &ordinato)) return 0;
+  if (!riga) return 1;
+  // What the order already covers of the group's other lines.
+  double coperto = 0;
+  MagKey k;
+  k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
+  tag_DBA r;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBA), &r, k.b, 2, "DBA(2)", 1);
+  for (; st == 0 && r.Articolo() == articolo && r.DataOrdine() == dataOrdine && r.NumeroOrdine() == numeroOrdine;
+       st = gBtFile.GetGreaterRec(FileOf(PB_DBA), &r, k.b, 2, "DBA(2)", 1)) {
+    if (r.Data() == riga->Data() && r.Numero() == riga->Numero() && r.Riga() == riga->Riga()) continue;
+    coperto = gMath.AdjustDouble(coperto + std::max(0.0, r.Quantita() - r.QuantitaExtra()));
+  }
+  if (st != 0 && st != B_END_OF_FILE) {
+    gBtFile.BtError(B_GET_GREATER, st, "DBA(2)");
+    return 0;
+  }
+  const double q = riga->Quantita();
+  const double libero = std::max(0.0, gMath.AdjustDouble(ordinato - coperto));
+  riga->SetQuantitaExtra(q > 0 ? gMath.AdjustDouble(q - std::min(q, libero)) : 0);
+  return 1;
+}
+
+int CCommonBDA::AggConsegnatoOFO(const tag_DBA* vecchia, tag_DBA* nuova, int modo) {
+  const auto haOrdine = [](const tag_DBA* r) { return r->Articolo() > 0 && r->NumeroOrdine() != 0; };
+  if (modo == 2) {
+    if (!haOrdine(nuova)) return 1;
+    return ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nullptr);
+  }
+  if (modo == 1 && vecchia && haOrdine(vecchia) &&
+      (vecchia->Articolo() != nuova->Articolo() || vecchia->DataOrdine() != nuova->DataOrdine() ||
+       vecchia->NumeroOrdine() != nuova->NumeroOrdine()) &&
+      !ConsegnatoGruppo(vecchia->Articolo(), vecchia->DataOrdine(), vecchia->NumeroOrdine(), nullptr))
+    return 0;
+  nuova->SetQuantitaExtra(0);
+  if (!haOrdine(nuova)) return 1;
+  return ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nuova);
+}
+
+// ---- Movements ----
+
+void CCommonBDA::SetValoreMMADetBDA(const tag_DBA* r, tag_MMA* m) {
+  m->SetPrezzoListino(r->Prezzo());
+  const double q = gMath.AdjustDouble(r->Quantita());
+  const double v = q == 0 ? 0 : gMath.ArrotondaEuro(r->Importo() / q, gArrotondamentoPrezziAcq, 0);
+  m->SetValore(gMath.AdjustDouble(v));
+}
+
+namespace {
+
+// The movement of a line with the given causal and quantity.
+int RiempiMMA(CCommonBDA& bda, const tag_BDA* t, const tag_DBA* r, const std::string& causale, double quantita,
+              tag_MMA* m) {
+  tag_CMA c;
+  c.SetCodice(causale);
+  if (!gCommonRecord.GetRecordCausaleMagazzino(&c)) return 0;
+  bda.SetCausaleMMA(&c, m);
+  m->SetArticolo(r->Articolo());
+  m->SetCliente(t->Fornitore());
+  m->SetClienteCollegato(r->ClienteCollegato());
+  m->SetDataRegistrazione(r->Data());
+  m->SetDataBolla(r->Data());
+  m->SetNumeroBolla(r->Numero());
+  m->SetRigaBolla(r->Riga());
+  m->SetDataOrdine(r->DataOrdine());
+  m->SetNumeroOrdine(r->NumeroOrdine());
+  m->SetRigaOrdine(r->RigaOrdine());
+  m->SetQuantita(quantita);
+  bda.SetValoreMMADetBDA(r, m);
+  return 1;
+}
+
+}  // namespace
+
+int CCommonBDA::CheckMMADetBDA(const tag_BDA* t, const tag_DBA* r, const tag_MMA* m) {
+  if (m->Cliente() != t->Fornitore() || m->NumeroBolla() != r->Numero() || m->DataBolla() != r->Data() ||
+      m->RigaBolla() != r->Riga() || m->Articolo() != r->Articolo())
+    return 0;
+  tag_MMA calcolato;
+  SetValoreMMADetBDA(r, &calcolato);
+  return std::fabs(m->Valore() - calcolato.Valore()) <= 0.005 &&
+         gMath.AdjustDouble(m->Quantita()) == gMath.AdjustDouble(QuantitaPrimo(r));
+}
+
+int CCommonBDA::CheckMMAEccedenzaBDA(const tag_BDA* t, const tag_DBA* r, const tag_MMA* m) {
+  if (m->Cliente() != t->Fornitore() || m->NumeroBolla() != r->Numero() || m->DataBolla() != r->Data() ||
+      m->RigaBolla() != r->Riga() || m->Articolo() != r->Articolo() || r->QuantitaExtra() == 0)
+    return 0;
+  tag_MMA calcolato;
+  SetValoreMMADetBDA(r, &calcolato);
+  return std::fabs(m->Valore() - calcolato.Valore()) <= 0.00001 &&
+         gMath.AdjustDouble(m->Quantita()) == gMath.AdjustDouble(r->QuantitaExtra());
+}
+
+int CCommonBDA::SrcMMADetBDA(const tag_BDA* t, const tag_DBA* r, tag_MMA* mov, int secondo) {
+  const auto suo = [&](const tag_MMA* m) {
+    return secondo ? CheckMMAEccedenzaBDA(t, r, m) : CheckMMADetBDA(t, r, m);
+  };
+  mov->SetNumero(secondo ? r->NumeroMMA2() : r->NumeroMMA());
+  mov->SetRiga(secondo ? r->RigaMMA2() : r->RigaMMA());
+  if (mov->Numero() > 0 && gCommonRecord.CheckRecordMovimentoDiMagazzino(mov) && suo(mov)) return 1;
+  const char* where = secondo ? "Src MMA from DetBDA (2)" : "Src MMA from DetBDA (1)";
+  MagKey k;
+  k.I32(r->Articolo()).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
+  int st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1);
+  for (; st == 0 && mov->Articolo() == r->Articolo(); st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1))
+    if (suo(mov)) return 1;
+  if (st != 0 && st != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, st, where);
+  return 0;
+}
+
+int CCommonBDA::InsMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* riga) {
+  riga->SetNumeroMMA(0);
+  riga->SetRigaMMA(0);
+  riga->SetNumeroMMA2(0);
+  riga->SetRigaMMA2(0);
+  if (!Muove(riga)) return 1;
+  const std::string acquisto = f1->CausaleCaricoAcquisto(), conOrdine = f1->CausaleCaricoAcquistoOrdine();
+  std::string codice = riga->CausaleMagazzino();
+  if (StessoCodice(codice, acquisto) || StessoCodice(codice, conOrdine))
+    codice = riga->NumeroOrdine() != 0 && GetRigaOrdineBDA(riga) ? conOrdine : acquisto;
+  // A line all beyond the order loads all of it without the order.
+  const bool tuttoExtra = TuttoExtra(riga);
+  if (tuttoExtra && StessoCodice(codice, conOrdine)) codice = acquisto;
+  tag_MMA m;
+  if (!RiempiMMA(*this, t, riga, codice, QuantitaPrimo(riga), &m)) return 0;
+  if (!InsMMA(&m, 1)) return 0;
+  riga->SetNumeroMMA(m.Numero());
+  riga->SetRigaMMA(m.Riga());
+  if (riga->QuantitaExtra() > 0 && !tuttoExtra) {
+    tag_MMA e;
+    if (!RiempiMMA(*this, t, riga, acquisto, riga->QuantitaExtra(), &e)) return 0;
+    if (!InsMMA(&e, 1)) return 0;
+    riga->SetNumeroMMA2(e.Numero());
+    riga->SetRigaMMA2(e.Riga());
+  }
+  return 1;
+}
+
+int CCommonBDA::DelMMADetBDA(const tag_BDA* t, tag_DBA* riga) {
+  if (!Muove(riga)) return 1;
+  for (int secondo = 0; secondo < 2; ++secondo) {
+    if ((secondo ? riga->NumeroMMA2() : riga->NumeroMMA()) == 0) continue;
+    tag_MMA m;
+    if (!SrcMMADetBDA(t, riga, &m, secondo)) {
+      ShowWarning(MsgNonTrovato("Dettaglio", riga->Riga()));
+      continue;
+    }
+    if (!DelMMA(&m, 0)) return 0;
+  }
+  return 1;
+}
+
+int CCommonBDA::UpdMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* vecchia, tag_DBA* nuova,
+                             const tag_BDA* salvata) {
+  const tag_BDA* prima = salvata ? salvata : t;
+  if (!Muove(vecchia) || !Muove(nuova)) {
+    if (vecchia->Articolo() > 0 && !DelMMADetBDA(prima, vecchia)) return 0;
+    return InsMMADetBDA(f1, t, nuova);
+  }
+  tag_MMA m;
+  if (vecchia->NumeroMMA() == 0 || !SrcMMADetBDA(prima, vecchia, &m, 0)) {
+    if (vecchia->NumeroMMA() != 0) {
+      ShowWarning(MsgNonTrovato("Detaglio", nuova->Riga()));
+      // A movement changed by hand is left as it is.
+      tag_MMA presente;
+      presente.SetNumero(vecchia->NumeroMMA());
+      presente.SetRiga(vecchia->RigaMMA());
+      if (gCommonRecord.CheckRecordMovimentoDiMagazzino(&presente)) return 1;
+    }
+    // The line has lost its movement: the one of its excess goes, both are
+    // made again from the new line.
+    if (vecchia->NumeroMMA2() != 0) {
+      tag_MMA e;
+      if (SrcMMADetBDA(prima, vecchia, &e, 1) && !DelMMA(&e, 0)) return 0;
+    }
+    return InsMMADetBDA(f1, t, nuova);
+  }
+  const std::string acquisto = f1->CausaleCaricoAcquisto(), conOrdine = f1->CausaleCaricoAcquistoOrdine();
+  const bool tuttoExtra = TuttoExtra(nuova);
+  std::string codice = nuova->NumeroOrdine() != 0 && GetRigaOrdineBDA(nuova) && !tuttoExtra ? conOrdine : acquisto;
+  if (!StessoCodice(nuova->CausaleMagazzino(), acquisto) && !StessoCodice(nuova->CausaleMagazzino(), conOrdine))
+    codice = nuova->CausaleMagazzino();
+  if (tuttoExtra && StessoCodice(codice, conOrdine)) codice = acquisto;
+  tag_MMA n = m;
+  if (!RiempiMMA(*this, t, nuova, codice, QuantitaPrimo(nuova), &n)) return 0;
+  n.SetNumero(m.Numero());
+  n.SetRiga(m.Riga());
+  if (!UpdMMA(&m, &n)) return 0;
+  nuova->SetNumeroMMA(n.Numero());
+  nuova->SetRigaMMA(n.Riga());
+
+  const bool eccedenza = nuova->QuantitaExtra() > 0 && !tuttoExtra;
+  if (vecchia->NumeroMMA2() == 0) {
+    nuova->SetNumeroMMA2(0);
+    nuova->SetRigaMMA2(0);
+    if (!eccedenza) return 1;
+    tag_MMA e;
+    if (!RiempiMMA(*this, t, nuova, acquisto, nuova->QuantitaExtra(), &e)) return 0;
+    if (!InsMMA(&e, 1)) return 0;
+    nuova->SetNumeroMMA2(e.Numero());
+    nuova->SetRigaMMA2(e.Riga());
+    return 1;
+  }
+  tag_MMA e;
+  if (!SrcMMADetBDA(prima, vecchia, &e, 1)) {
+    ShowWarning(MsgNonTrovato("Detaglio", nuova->Riga()));
+    return 0;
+  }
+  if (!eccedenza) {
+    if (!DelMMA(&e, 0)) return 0;
+    nuova->SetNumeroMMA2(0);
+    nuova->SetRigaMMA2(0);
+    return 1;
+  }
+  tag_MMA ne = e;
+  if (!RiempiMMA(*this, t, nuova, acquisto, nuova->QuantitaExtra(), &ne)) return 0;
+  ne.SetNumero(e.Numero());
+  ne.SetRiga(e.Riga());
+  if (!UpdMMA(&e, &ne)) return 0;
+  nuova->SetNumeroMMA2(ne.Numero());
+  nuova->SetRigaMMA2(ne.Riga());
+  return 1;
+}
+
+int CCommonBDA::AggiornaCodificaFornitore(const tag_BDA* t, const tag_DBA* r) {
+  if (r->Prezzo() == 0 || r->Articolo() == 0) return 1;
+  tag_CAC c;
+  if (gCommonRecord.SearchRecordCodificaArticoloCliente(&c, r->Articolo(), t->Fornitore())) {
+    if (c.Prezzo() == r->Prezzo() && c.Sconto1() == r->Sconto1() && c.Sconto2() == r->Sconto2() &&
+        c.Aumento() == r->Aumento())
+      return 1;
+    c.SetPrezzo(r->Prezzo());
+    c.SetSconto1(r->Sconto1());
+    c.SetSconto2(r->Sconto2());
+    c.SetAumento(r->Aumento());
+    tag_CAC vecchio = c;
+    return gCommonRecord.PutRecordCodificaArticoloCliente(&c, &vecchio);
+  }
+  c = tag_CAC();
+  c.SetArticolo(r->Articolo());
+  c.SetCliente(t->Fornitore());
+  c.SetPrezzo(r->Prezzo());
+  c.SetSconto1(r->Sconto1());
+  c.SetSconto2(r->Sconto2());
+  return gCommonRecord.PutRecordCodificaArticoloCliente(&c);
+}

@@ -1,0 +1,427 @@
+// Sales invoices: counters per series, line numbers, the stock movement of
+// each line, the delivered quantities of the customer orders and the totals
+// with collection charges, due dates and paid amount.
+#include "CommonFDV.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "CommonBDV.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataGlobals.h"
+#include "MagKey.h"
+#include "MessageBox.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+bool SerieVuota(const char* serie) {
+  if (!serie) return true;
+  for (int i = 0; i < 2; ++i)
+    if (serie[i] != ' ' && serie[i] != '\t' && serie[i] != '\0') return false;
+  return true;
+}
+
+std::string Codice(const char* piano, const char* prefisso, const char* serie) {
+  if (SerieVuota(serie)) return piano;
+  return std::string(prefisso) + serie[0] + serie[1];
+}
+
+// Reads a counter or date record, inserting it cleared when missing.
+template <typename R>
+int LeggiTab(R* rec, const std::string& codice, const char* where, const char* whereLettura) {
+  std::memset(rec->bytes, 0, R::kSize);
+  std::memcpy(rec->bytes, codice.data(), 4);
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  std::memcpy(k, codice.data(), 4);
+  uint32_t len = R::kSize;
+  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), rec->bytes, &len, k, 0, where, 0);
+  if (st == B_KEY_VALUE_NOT_FOUND) {
+    std::memset(rec->bytes, 0, R::kSize);
+    std::memcpy(rec->bytes, codice.data(), 4);
+    len = R::kSize;
+    st = gBtFile.InsertTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
+    if (st != 0) gBtFile.BtError(B_INSERT, st, where);
+  } else if (st != 0) {
+    gBtFile.BtError(B_GET_EQUAL, st, whereLettura);
+  }
+  return st;
+}
+
+template <typename R>
+int ScriviTab(R* rec, const char* where) {
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  std::memcpy(k, rec->bytes, 4);
+  R pos;
+  uint32_t len = R::kSize;
+  int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k, 0, where, 0);
+  if (st == 0) {
+    len = R::kSize;
+    st = gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
+  }
+  if (st != 0) gBtFile.BtError(B_UPDATE, st, where);
+  return st;
+}
+
+double ValoreUnitario(const tag_DFV* r) {
+  const double q = gMath.AdjustDouble(r->Quantita());
+  return q == 0 ? 0 : gMath.AdjustDouble(r->Importo() / q);
+}
+
+void AzzeraMovimenti(tag_DFV* r) {
+  r->SetNumeroMMA(0);
+  r->SetRigaMMA(0);
+  r->SetNumeroMMA2(0);
+  r->SetRigaMMA2(0);
+}
+
+// Rewrites the stored header at its key.
+int Riscrivi(tag_FDV* h) {
+  tag_FDV pos = *h;
+  return gCommonRecord.PutRecordFatturaDiVendita(h, &pos) ? 1 : 0;
+}
+
+bool Differisce(double a, double b) { return gMath.AdjustDouble(a - b) != 0; }
+
+}  // namespace
+
+// ---- Counters ----
+
+int CCommonFDV::GetNumFDV(tag_TabNum* rec, const char* serie) {
+  const int st = LeggiTab(rec, Codice("NFDV", "FN", serie), "Num FDV(a)", "Num FDV(b)");
+  if (st != 0) rec->SetNumero(-1);
+  return st;
+}
+
+int CCommonFDV::PutNumFDV(tag_TabNum* rec) {
+  const int st = ScriviTab(rec, "Num FDV(b)");
+  if (st != 0) rec->SetNumero(-1);
+  return st;
+}
+
+int CCommonFDV::GetDatFDV(tag_TabDat* rec, const char* serie) {
+  const int st = LeggiTab(rec, Codice("DFDV", "FD", serie), "Dat FDV(a)", "Dat FDV(a)");
+  if (st != 0) rec->SetData(-1.0);
+  return st;
+}
+
+int CCommonFDV::PutDatFDV(tag_TabDat* rec) {
+  const int st = ScriviTab(rec, "Dat FDV(b)");
+  if (st != 0) rec->SetData(-1.0);
+  return st;
+}
+
+int CCommonFDV::GetNewNumFDV(int32_t* numero, const char* serie) {
+  tag_TabNum n;
+  if (GetNumFDV(&n, serie) != 0) return 0;
+  if (!NumSerieValido(n.Numero() + 1)) {
+    ShowError("Numerazione delle fatture esaurita: il numero non può superare 99999."_cp);
+    return 0;
+  }
+  n.SetNumero(n.Numero() + 1);
+  if (PutNumFDV(&n) != 0) return 0;
+  *numero = n.Numero();
+  return 1;
+}
+
+int CCommonFDV::GetLastNumFDV(int32_t* numero, const char* serie) {
+  tag_TabNum n;
+  if (GetNumFDV(&n, serie) != 0) return 0;
+  *numero = n.Numero();
+  return 1;
+}
+
+// ---- Lines ----
+
+int CCommonFDV::GetNextRigaFDV(tag_FDV* t, int salva) {
+  if (salva == 1) {
+    tag_FDV c;
+    if (!gCommonRecord.CheckRecordFatturaDiVendita(&c, t->Data(), t->Numero()) || c.Cliente() != t->Cliente()) {
+      // The series carried by the number decides the counter.
+      char serie[2];
+      DecodificaNumSerie(t->Numero(), nullptr, serie);
+      int32_t n = 0;
+      if (!GetNewNumFDV(&n, serie)) return -1;
+      if (!SetDataFDV(t->Data(), serie)) return -1;
+      t->SetNumero(CodificaNumSerie(n, serie));
+      if (!gCommonRecord.PutRecordFatturaDiVendita(t)) return -1;
+    }
+  }
+  MagKey k;
+  k.F64(t->Data()).I32(t->Numero()).I16(32767);
+  tag_DFV r;
+  const int st = gBtFile.GetLessEqualRec(FileOf(PB_DFV), &r, k.b, 0, "GetNextRigaFDV", 1);
+  if (st == B_END_OF_FILE || (st == 0 && (r.Data() != t->Data() || r.Numero() != t->Numero()))) return 1;
+  if (st == 0) return r.Riga() + 1;
+  gBtFile.BtError(B_GET_LT_OR_EQ, st, "GetNextRigaFDV");
+  return -1;
+}
+
+int CCommonFDV::CheckPresenzaDettagliInRecFDV(const tag_FDV* t) {
+  MagKey k;
+  k.F64(t->Data()).I32(t->Numero()).I16(0);
+  tag_DFV r;
+  return gBtFile.GetGreaterRec(FileOf(PB_DFV), &r, k.b, 0, "", 1) == 0 && r.Data() == t->Data() &&
+         r.Numero() == t->Numero();
+}
+
+// ---- Stock movements ----
+
+int CCommonFDV::CausaleRiga(const tag_TabF1* f1, const tag_FDV* t, tag_CMA* causale) {
+  causale->SetCodice((t->Flags() & FDV_BUONO_CONSEGNA) ? f1->CausaleBuonoConsegna() : f1->CausaleScaricoVendita());
+  return gCommonRecord.GetRecordCausaleMagazzino(causale);
+}
+
+void CCommonFDV::RiempiMMA(const tag_FDV* t, const tag_DFV* riga, tag_MMA* m) {
+  m->SetArticolo(riga->Articolo());
+  m->SetCliente(t->Cliente());
+  tag_ARC arc;
+  m->SetClienteCollegato(gCommonRecord.SearchRecordArticoloCliente(&arc, riga->Articolo(), t->Cliente()) ? t->Cliente()
+                                                                                                         : 0);
+  m->SetDataFattura(t->Data());
+  m->SetNumeroFattura(t->Numero());
+  m->SetRigaFattura(riga->Riga());
+  m->SetValore(ValoreUnitario(riga));
+}
+
+int CCommonFDV::TimbraMMABolla(const tag_FDV* t, tag_DFV* riga, int timbra) {
+  if (riga->NumeroMMA() == 0) return 1;
+  tag_MMA m;
+  m.SetNumero(riga->NumeroMMA());
+  m.SetRiga(riga->RigaMMA());
+  if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m) || m.NumeroBolla() != riga->NumeroBolla() ||
+      m.DataBolla() != riga->DataBolla()) {
+    // Not the note's movement: the line keeps none.
+    if (timbra) AzzeraMovimenti(riga);
+    return 1;
+  }
+  tag_MMA n = m;
+  if (timbra) {
+    n.SetDataFattura(t->Data());
+    n.SetNumeroFattura(t->Numero());
+    n.SetRigaFattura(riga->Riga());
+  } else {
+    if (m.NumeroFattura() != riga->Numero() || m.DataFattura() != riga->Data()) return 1;
+    n.SetDataFattura(0);
+    n.SetNumeroFattura(0);
+    n.SetRigaFattura(0);
+  }
+  if (std::memcmp(n.bytes, m.bytes, tag_MMA::kSize) == 0) return 1;
+  return UpdMMA(&m, &n);
+}
+
+int CCommonFDV::InsMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, tag_DFV* riga) {
+  if (riga->Articolo() <= 0 || IsBlankField(f1->CausaleScaricoVenditaPtr(), 12)) return 1;
+  // A line made from a delivery note shares the note's movement.
+  if (riga->NumeroBolla() != 0) return TimbraMMABolla(t, riga, 1);
+  tag_CMA c;
+  if (!CausaleRiga(f1, t, &c)) return 0;
+  tag_MMA m;
+  SetCausaleMMA(&c, &m);
+  RiempiMMA(t, riga, &m);
+  m.SetDataRegistrazione(t->Data());
+  m.SetDataBolla(riga->DataBolla());
+  m.SetDataOrdine(riga->DataOrdine());
+  m.SetNumeroOrdine(riga->NumeroOrdine());
+  m.SetRigaOrdine(riga->RigaOrdine());
+  m.SetQuantita(riga->Quantita());
+  const int ok = InsMMA(&m, 1);
+  riga->SetNumeroMMA(m.Numero());
+  riga->SetRigaMMA(m.Riga());
+  riga->SetNumeroMMA2(0);
+  riga->SetRigaMMA2(0);
+  return ok;
+}
+
+int CCommonFDV::CheckQtaMMADetFDV(const tag_DFV* riga, const tag_MMA* m) {
+  if (std::fabs(m->Quantita() - riga->Quantita()) <= 0.0001) return 1;
+  if (m->NumeroBolla() == 0) return 0;
+  tag_DBV b;
+  b.SetData(m->DataBolla());
+  b.SetNumero(m->NumeroBolla());
+  b.SetRiga(m->RigaBolla());
+  if (!gCommonRecord.CheckRecordDettaglioBollaDiVendita(&b)) return 0;
+  return std::fabs(m->Quantita() - (riga->Quantita() - b.QuantitaExtra())) <= 0.0001;
+}
+
+int CCommonFDV::UpdMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, const tag_DFV* salvata, tag_DFV* nuova) {
+  tag_DFV copia = *salvata;
+  tag_DFV* vecchia = &copia;
+  if (vecchia->Articolo() < 1 || nuova->Articolo() < 1) {
+    if (vecchia->Articolo() > 0 && !DelMMADetFDV(vecchia)) return 0;
+    AzzeraMovimenti(nuova);
+    return nuova->Articolo() > 0 ? InsMMADetFDV(f1, t, nuova) : 1;
+  }
+  if (vecchia->NumeroMMA() == 0) {
+    AzzeraMovimenti(nuova);
+    return InsMMADetFDV(f1, t, nuova);
+  }
+  tag_MMA m;
+  m.SetNumero(vecchia->NumeroMMA());
+  m.SetRiga(vecchia->RigaMMA());
+  if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m)) {
+    const int risposta =
+        win::AfxMessageBox(FormatStr(" Dettaglio non trovato nei movimenti di magazzino. Controllare!\n - Dettaglio "
+                                     "della fattura: %d\n - Movimento cercato: %ld/%d.\nProseguo eliminando i dati "
+                                     "del dettaglio'",
+                                     vecchia->Riga(), static_cast<long>(m.Numero()), m.Riga()),
+                           win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2);
+    if (risposta == win::IDYES) {
+      AzzeraMovimenti(nuova);
+      return 1;
+    }
+    return gUtil.YearFromDate(vecchia->Data()) == gEsercizio ? 0 : 1;
+  }
+  if (m.NumeroFattura() != vecchia->Numero() || m.DataFattura() != vecchia->Data() ||
+      m.Articolo() != vecchia->Articolo() || !CheckQtaMMADetFDV(vecchia, &m)) {
+    ShowWarning(FormatStr(" Dettaglio incongruente nei movimenti di magazzino. Controllare!\n - Dettaglio della "
+                          "fattura: %d\n - Movimento cercato: %ld/%d.",
+                          vecchia->Riga(), static_cast<long>(m.Numero()), m.Riga()));
+    return 1;
+  }
+  tag_MMA n = m;
+  if (m.NumeroBolla() == 0) {
+    // The invoice's own movement follows the line and the invoice date; a
+    // delivery note's keeps its causal, date and quantity.
+    tag_CMA c;
+    if (!CausaleRiga(f1, t, &c)) return 0;
+    SetCausaleMMA(&c, &n);
+    n.SetDataRegistrazione(t->Data());
+    n.SetQuantita(nuova->Quantita());
+    n.SetDataOrdine(nuova->DataOrdine());
+    n.SetNumeroOrdine(nuova->NumeroOrdine());
+    n.SetRigaOrdine(nuova->RigaOrdine());
+  }
+  RiempiMMA(t, nuova, &n);
+  if (!UpdMMA(&m, &n)) return 0;
+  nuova->SetNumeroMMA(n.Numero());
+  nuova->SetRigaMMA(n.Riga());
+  return 1;
+}
+
+int CCommonFDV::DelMMADetFDV(tag_DFV* riga) {
+  if (riga->Articolo() <= 0 || riga->NumeroMMA() == 0) return 1;
+  tag_MMA m;
+  m.SetNumero(riga->NumeroMMA());
+  m.SetRiga(riga->RigaMMA());
+  if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m))
+    return AskYesNo("Dettaglio nei movimenti di magazzino non trovato!\nSi vuole procedere comunque con la "
+                    "cancellazione?") == win::IDYES;
+  // A delivery note's movement stays with the note; only the invoice's
+  // mark on it goes.
+  if (m.NumeroBolla() != 0) return TimbraMMABolla(nullptr, riga, 0);
+  if (m.NumeroFattura() != riga->Numero() || m.DataFattura() != riga->Data() || m.Articolo() != riga->Articolo() ||
+      std::fabs(m.Quantita() - riga->Quantita()) > 0.000001) {
+    if (AskYesNo("Dettaglio nei movimenti di magazzino non coerente!\nSi vuole procedere comunque con la "
+                 "cancellazione?") != win::IDYES)
+      return 1;
+  }
+  if (!DelMMA(&m, 0)) return 0;
+  AzzeraMovimenti(riga);
+  return 1;
+}
+
+// ---- Delivered quantities ----
+
+int CCommonFDV::AggConsegnatoOCL(const tag_DFV* vecchia, tag_DFV* nuova, int modo) {
+  CCommonBDV bdv;
+  if (modo == 2) return bdv.ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nullptr);
+  if (modo == 1 && vecchia &&
+      (vecchia->Articolo() != nuova->Articolo() || vecchia->DataOrdine() != nuova->DataOrdine() ||
+       vecchia->NumeroOrdine() != nuova->NumeroOrdine()) &&
+      !bdv.ConsegnatoGruppo(vecchia->Articolo(), vecchia->DataOrdine(), vecchia->NumeroOrdine(), nullptr))
+    return 0;
+  // A line made from a note is counted with the note.
+  const bool propria = nuova->NumeroBolla() == 0;
+  if (propria) nuova->SetQuantitaExtra(0);
+  if (nuova->Articolo() <= 0 || nuova->NumeroOrdine() == 0) return 1;
+  return bdv.ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nullptr,
+                              propria ? nuova : nullptr);
+}
+
+// ---- Totals ----
+
+int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScadenze) {
+  tag_FDV h;
+  if (!gCommonRecord.GetRecordFatturaDiVendita(&h, t->Data(), t->Numero())) return 0;
+  const tag_FDV prima = precedente ? *precedente : h;
+  h.SetImponibile(0);
+  h.SetIVA(0);
+  h.SetTotale(0);
+  tag_RiepIVA riep;
+  int32_t colli = 0;
+  MagKey k;
+  k.F64(h.Data()).I32(h.Numero()).I16(0);
+  tag_DFV r;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DFV), &r, k.b, 0, "AggImpRecFDV", 1);
+  for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
+       st = gBtFile.GetGreaterRec(FileOf(PB_DFV), &r, k.b, 0, "AggImpRecFDV", 1)) {
+    if (r.Quantita() != 0 && !IsBlankField(r.CausaleIVAPtr(), 12) && r.AliquotaIVA() == 0 && r.Esenzione() == 0) {
+      tag_CIV civ;
+      if (gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
+        r.SetAliquotaIVA(civ.Aliquota());
+        r.SetEsenzione(civ.Esenzione());
+        if (!gCommonRecord.UpdateRecordDettaglioFatturaDiVendita(&r)) return 0;
+      }
+    }
+    if (!ControllaIVA(&r)) return 0;
+    if (AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione()) != 0) return 0;
+    if (r.Quantita() != 0) colli += r.Colli();
+  }
+  if (st != 0 && st != B_END_OF_FILE) {
+    gBtFile.BtError(B_GET_GREATER, st, "AggImpRecFDV");
+    return 0;
+  }
+  h.SetImponibile(riep.dImponibile);
+  h.SetIVA(riep.dIVA);
+  h.SetTotale(riep.dTotale);
+  if (colli != 0) {
+    tag_DatiTrasporto tr = h.Trasporto();
+    tr.SetColli(colli);
+    h.SetTrasporto(tr);
+  }
+  if (!noScadenze && !(h.Flags() & FDV_NO_SCADENZE)) {
+    int esito = 1;
+    const double spese =
+        CalcSpeseIncasso(h.Imponibile(), h.IVA(), nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
+    if (!esito) return 0;
+    h.SetSpeseIncasso(spese);
+    h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
+    if (!Riscrivi(&h)) return 0;
+    // The due dates follow amounts, payment, bank, customer and key.
+    const bool altraChiave =
+        prima.Data() != h.Data() || prima.Numero() != h.Numero() || prima.Cliente() != h.Cliente();
+    const bool rigenera = std::getenv("FORZASCADENZE") != nullptr || altraChiave ||
+                          Differisce(prima.Imponibile(), h.Imponibile()) || Differisce(prima.IVA(), h.IVA()) ||
+                          Differisce(prima.SpeseIncasso(), h.SpeseIncasso()) ||
+                          Differisce(prima.ImportoScadenze(), h.ImportoScadenze()) ||
+                          Differisce(prima.Totale(), h.Totale()) || prima.Banca() != h.Banca() ||
+                          prima.BancaEffetti() != h.BancaEffetti() ||
+                          std::memcmp(prima.PagamentoPtr(), h.PagamentoPtr(), 16) != 0;
+    if (rigenera) {
+      if (IsBlankField(h.PagamentoPtr(), 16) || IsNullField(h.PagamentoPtr(), 16)) {
+        ShowError(FormatStr("Fattura %s: manca il tipo di pagamento, le scadenze non si possono generare.",
+                            GetNumSerie(h.Numero()).c_str()));
+        return 0;
+      }
+      if (altraChiave && !DelScadenzeCliente(&prima)) return 0;
+      if (!DelScadenzeCliente(&h) || !GeneraScadenzeCliente(&h)) return 0;
+    }
+  }
+  if (!Riscrivi(&h)) return 0;
+  if (!AggPagatoFDV(&h)) return 0;
+  *t = h;
+  return 1;
+}
+
+int CCommonFDV::ControllaIVA(const tag_DFV* r) {
+  if (gMath.AdjustDouble(r->Importo()) == 0 || r->AliquotaIVA() != 0 || r->Esenzione() != 0) return 1;
+  ShowError("Dettaglio della fattura con importo ma senza aliquota IVA né esenzione.\nIndicare l'aliquota o "_cp
+            "l'esenzione.");
+  return 0;
+}

@@ -1,0 +1,102 @@
+// The order runner of customer orders: a header stored under a new key with
+// every line following it, and an order deleted with its lines, each in one
+// transaction rolled back on the first failure.
+#include "CommonOCL.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "MagKey.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+const char* const kTransazione = "L'ordine non è stato registrato:\nè già aperta una transazione."_cp;
+
+int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
+
+// The delivery notes that delivered an order refer to it by its key: such
+// an order keeps its key and stays. 1 when no line was delivered.
+int NienteConsegnato(const tag_OCL* t, const char* azione) {
+  MagKey k;
+  k.F64(t->Data()).I32(t->Numero()).I16(0);
+  tag_DOC r;
+  for (int st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (Consegnato)", 1);
+       st == 0 && r.Data() == t->Data() && r.Numero() == t->Numero();
+       st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (Consegnato)", 1)) {
+    if (r.Consegnato() != 0) {
+      ShowError(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s"_cp,
+                          static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r.Riga(),
+                          FormatNumberStr(r.Consegnato(), 12, 3, FN_SINISTRA).c_str(), azione));
+      return 0;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* t) {
+  if ((t->Data() != salvata->Data() || t->Numero() != salvata->Numero()) &&
+      !NienteConsegnato(salvata, "Non se ne possono cambiare la data e il numero."))
+    return 0;
+  if (!BeginOwnTransaction(kTransazione)) return 0;
+  const tag_OCL testataPrima = *t;
+  int ok = 0;
+  do {
+    tag_OCL vecchia = *salvata;
+    if (!gCommonRecord.PutRecordOrdineCliente(t, &vecchia)) break;
+    // The key buffer walks the old key, so lines already moved are not met again.
+    MagKey k;
+    k.F64(salvata->Data()).I32(salvata->Numero()).I16(0);
+    tag_DOC r;
+    int st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "Agg.Det.OCL (DOC)");
+    bool righe = true;
+    for (; st == 0 && r.Data() == salvata->Data() && r.Numero() == salvata->Numero();
+         st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "Agg.Det.OCL (DOC)")) {
+      tag_DOC prima = r;
+      r.SetData(t->Data());
+      r.SetNumero(t->Numero());
+      CalcImportoRigaOCL(t, &r);
+      if (!UpdMMADetOCL(f1, salvata, t, &prima, &r)) {
+        righe = false;
+        break;
+      }
+      tag_DOC scritta = prima;
+      if (!gCommonRecord.PutRecordDettaglioOrdineCliente(&r, &scritta)) {
+        righe = false;
+        break;
+      }
+    }
+    if (!righe || (st != 0 && st != 9 && st != 4)) break;
+    if (!AggImpRecOCL(t)) break;
+    ok = 1;
+  } while (false);
+  if (Chiudi(ok)) return 1;
+  *t = testataPrima;
+  return 0;
+}
+
+int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
+  if (!NienteConsegnato(t, "Non si può cancellare."_cp)) return 0;
+  if (!BeginOwnTransaction(kTransazione)) return 0;
+  int ok = 0;
+  do {
+    tag_OCL h = *t;
+    if (!gCommonRecord.DelRecordOrdineCliente(&h)) break;
+    MagKey k;
+    k.F64(t->Data()).I32(t->Numero()).I16(0);
+    tag_DOC r;
+    int st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (DelOrd)");
+    bool righe = true;
+    for (; st == 0 && r.Data() == t->Data() && r.Numero() == t->Numero();
+         st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "DOC (DelOrd)")) {
+      if (!DelMMADetOCL(t, &r) || !gCommonRecord.DelRecordDettaglioOrdineCliente(&r)) {
+        righe = false;
+        break;
+      }
+    }
+    if (!righe || (st != 0 && st != 9 && st != 4)) break;
+    ok = 1;
+  } while (false);
+  return Chiudi(ok);
+}

@@ -1,0 +1,312 @@
+// The runner of sales invoices: insert, change and delete a line, store a
+// changed header (a new key moves everything that hangs on the invoice)
+// and delete an invoice, each in one transaction that is rolled back on the
+// first failure.
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "CommonFDV.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "MagKey.h"
+#include "ZEFMath.h"
+
+namespace {
+
+const char* const kTransazione = "La fattura non è stata registrata:\nè già aperta una transazione."_cp;
+
+int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
+
+int Riscrivi(tag_DFV* r) {
+  tag_DFV vecchia = *r;
+  return gCommonRecord.PutRecordDettaglioFatturaDiVendita(r, &vecchia);
+}
+
+// The records of a scan, collected before any of them is rewritten under
+// another key. Status 9 at the end counts as success.
+template <typename R, typename Stesso>
+int Raccogli(int pb, MagKey k, int chiave, const char* where, Stesso stesso, std::vector<R>* out) {
+  R r;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, chiave, where, 1);
+  for (; st == 0 && stesso(r); st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, chiave, where, 1)) out->push_back(r);
+  if (st == 0 || st == B_END_OF_FILE) return 1;
+  gBtFile.BtError(B_GET_GREATER, st, where);
+  return 0;
+}
+
+int Righe(const tag_FDV* t, std::vector<tag_DFV>* out) {
+  MagKey k;
+  k.F64(t->Data()).I32(t->Numero()).I16(INT16_MIN);
+  return Raccogli<tag_DFV>(PB_DFV, k, 0, "DetFDV (a-)",
+                           [&](const tag_DFV& r) { return r.Data() == t->Data() && r.Numero() == t->Numero(); }, out);
+}
+
+int Pagamenti(const tag_FDV* t, std::vector<tag_PFV>* out) {
+  MagKey k;
+  k.F64(t->Data()).I32(t->Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
+  return Raccogli<tag_PFV>(
+      PB_PFV, k, 0, "RecPFV (a-)",
+      [&](const tag_PFV& p) { return p.DataFattura() == t->Data() && p.NumeroFattura() == t->Numero(); }, out);
+}
+
+int Scadenze(const tag_FDV* t, std::vector<tag_SCL>* out) {
+  MagKey k;
+  k.F64(t->Data()).I32(t->Numero()).I32(t->Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
+  return Raccogli<tag_SCL>(PB_SCL, k, 3, "RecSca (a-)",
+                           [&](const tag_SCL& s) {
+                             return s.DataFattura() == t->Data() && s.NumeroFattura() == t->Numero() &&
+                                    s.Cliente() == t->Cliente();
+                           },
+                           out);
+}
+
+int Bolle(const tag_FDV* t, std::vector<tag_BDV>* out) {
+  MagKey k;
+  k.F64(t->Data()).I32(t->Numero()).F64(-std::numeric_limits<double>::max()).I32(INT32_MIN);
+  return Raccogli<tag_BDV>(
+      PB_BDV, k, 2, "BDV (Del FDV)",
+      [&](const tag_BDV& b) { return b.DataFattura() == t->Data() && b.NumeroFattura() == t->Numero(); }, out);
+}
+
+}  // namespace
+
+// The line's VAT rate and exemption from its causal when it has neither.
+static void CausaleIVARiga(tag_DFV* r) {
+  if (IsBlankField(r->CausaleIVAPtr(), 12) || r->AliquotaIVA() != 0 || r->Esenzione() != 0) return;
+  tag_CIV civ;
+  if (!gCommonRecord.CheckRecordCausaleIVA(&civ, r->CausaleIVAPtr())) return;
+  r->SetAliquotaIVA(civ.Aliquota());
+  r->SetEsenzione(civ.Esenzione());
+}
+
+int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
+  const tag_FDV testataPrima = *t;
+  const tag_DFV rigaPrima = *r;
+  CalcImportoRigaFDV(t, r);
+  CausaleIVARiga(r);
+  if (!ControllaIVA(r)) {
+    *r = rigaPrima;
+    return 0;
+  }
+  if (!BeginOwnTransaction(kTransazione)) {
+    *r = rigaPrima;
+    return 0;
+  }
+  int ok = 0;
+  do {
+    const int n = GetNextRigaFDV(t, 1);
+    if (n < 0) break;
+    r->SetData(t->Data());
+    r->SetNumero(t->Numero());
+    r->SetRiga(static_cast<int16_t>(n));
+    // A line made from a note keeps the note's movement; its own are new.
+    if (r->NumeroBolla() == 0) {
+      r->SetNumeroMMA(0);
+      r->SetRigaMMA(0);
+      r->SetQuantitaExtra(0);
+    }
+    r->SetNumeroMMA2(0);
+    r->SetRigaMMA2(0);
+    if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(r)) break;
+    if (!AggConsegnatoOCL(nullptr, r, 0)) break;
+    if (!InsMMADetFDV(f1, t, r)) break;
+    if (!Riscrivi(r)) break;
+    if (!AggImpRecFDV(t, nullptr, 0)) break;
+    ok = 1;
+  } while (false);
+  if (Chiudi(ok)) return 1;
+  *t = testataPrima;
+  *r = rigaPrima;
+  return 0;
+}
+
+int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salvata, tag_DFV* nuova) {
+  // The caller's old line stays as it was stored.
+  tag_DFV copia = *salvata;
+  tag_DFV* vecchia = &copia;
+  const tag_FDV testataPrima = *t;
+  const tag_DFV rigaPrima = *nuova;
+  nuova->SetData(vecchia->Data());
+  nuova->SetNumero(vecchia->Numero());
+  nuova->SetRiga(vecchia->Riga());
+  CalcImportoRigaFDV(t, nuova);
+  CausaleIVARiga(nuova);
+  if (!ControllaIVA(nuova)) {
+    *nuova = rigaPrima;
+    return 0;
+  }
+  if (!BeginOwnTransaction(kTransazione)) {
+    *nuova = rigaPrima;
+    return 0;
+  }
+  int ok = 0;
+  do {
+    nuova->SetNumeroMMA(vecchia->NumeroMMA());
+    nuova->SetRigaMMA(vecchia->RigaMMA());
+    nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
+    nuova->SetRigaMMA2(vecchia->RigaMMA2());
+    if (!UpdMMADetFDV(f1, t, vecchia, nuova)) break;
+    tag_DFV scritta = *vecchia;
+    if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(nuova, &scritta)) break;
+    if (!AggConsegnatoOCL(vecchia, nuova, 1)) break;
+    if (!Riscrivi(nuova)) break;
+    if (!AggImpRecFDV(t, nullptr, 0)) break;
+    ok = 1;
+  } while (false);
+  if (Chiudi(ok)) return 1;
+  *t = testataPrima;
+  *nuova = rigaPrima;
+  return 0;
+}
+
+int CCommonFDV::DelRigaFDV(const tag_TabF1*, tag_FDV* t, tag_DFV* r) {
+  if (!BeginOwnTransaction(kTransazione)) return 0;
+  const tag_FDV testataPrima = *t;
+  const tag_DFV rigaPrima = *r;
+  int ok = 0;
+  do {
+    if (!DelMMADetFDV(r)) break;
+    tag_DFV cancella = *r;
+    if (!gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella)) break;
+    if (!AggConsegnatoOCL(nullptr, r, 2)) break;
+    if (!AggImpRecFDV(t, nullptr, 0)) break;
+    ok = 1;
+  } while (false);
+  if (Chiudi(ok)) return 1;
+  *t = testataPrima;
+  *r = rigaPrima;
+  return 0;
+}
+
+int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* t, int causaleIVA) {
+  if (!BeginOwnTransaction(kTransazione)) return 0;
+  const tag_FDV testataPrima = *t;
+  const bool altraChiave = t->Data() != salvata->Data() || t->Numero() != salvata->Numero();
+  int ok = 0;
+  do {
+    tag_FDV vecchia = *salvata;
+    if (!gCommonRecord.PutRecordFatturaDiVendita(t, &vecchia)) break;
+
+    // Lines: the new key, the header's VAT causal on request, the amounts
+    // under the new header, their movements and the orders they deliver.
+    std::vector<tag_DFV> righe;
+    if (!Righe(salvata, &righe)) break;
+    const std::string causale = t->AnaFat().CausaleIVA();
+    bool righeOk = true;
+    for (const tag_DFV& prima : righe) {
+      tag_DFV r = prima;
+      r.SetData(t->Data());
+      r.SetNumero(t->Numero());
+      if (causaleIVA) {
+        r.SetCausaleIVA(causale);
+        r.SetAliquotaIVA(0);
+        r.SetEsenzione(0);
+        tag_CIV civ;
+        if (!IsBlankField(r.CausaleIVAPtr(), 12) && gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
+          r.SetAliquotaIVA(civ.Aliquota());
+          r.SetEsenzione(civ.Esenzione());
+        }
+      }
+      CalcImportoRigaFDV(t, &r);
+      tag_DFV scritta = prima;
+      righeOk = UpdMMADetFDV(f1, t, &prima, &r) && gCommonRecord.PutRecordDettaglioFatturaDiVendita(&r, &scritta);
+      if (righeOk && r.NumeroOrdine() != 0) {
+        const tag_DFV consegna = r;
+        righeOk = AggConsegnatoOCL(&prima, &r, 1) &&
+                  (std::memcmp(consegna.bytes, r.bytes, tag_DFV::kSize) == 0 || Riscrivi(&r));
+      }
+      if (!righeOk) break;
+    }
+    if (!righeOk) break;
+
+    if (altraChiave) {
+      std::vector<tag_PFV> pagamenti;
+      if (!Pagamenti(salvata, &pagamenti)) break;
+      bool pagOk = true;
+      for (tag_PFV p : pagamenti) {
+        tag_PFV prima = p;
+        p.SetDataFattura(t->Data());
+        p.SetNumeroFattura(t->Numero());
+        if (!(pagOk = gCommonRecord.PutRecordPagamentoFattura(&p, &prima))) break;
+      }
+      if (!pagOk) break;
+      std::vector<tag_BDV> bolle;
+      if (!Bolle(salvata, &bolle)) break;
+      bool bolleOk = true;
+      for (tag_BDV b : bolle) {
+        tag_BDV prima = b;
+        b.SetDataFattura(t->Data());
+        b.SetNumeroFattura(t->Numero());
+        if (!(bolleOk = gCommonRecord.PutRecordBollaDiVendita(&b, &prima))) break;
+      }
+      if (!bolleOk) break;
+    }
+    // The due dates follow the key and the customer, also those kept by
+    // hand; the totals below rebuild them when they must.
+    if (altraChiave || t->Cliente() != salvata->Cliente()) {
+      std::vector<tag_SCL> scadenze;
+      if (!Scadenze(salvata, &scadenze)) break;
+      bool scaOk = true;
+      for (tag_SCL s : scadenze) {
+        tag_SCL prima = s;
+        s.SetDataFattura(t->Data());
+        s.SetNumeroFattura(t->Numero());
+        s.SetCliente(t->Cliente());
+        if (!(scaOk = gCommonRecord.PutRecordScadenzaCliente(&s, &prima))) break;
+      }
+      if (!scaOk) break;
+    }
+    if (!AggImpRecFDV(t, salvata, 0)) break;
+    ok = 1;
+  } while (false);
+  if (Chiudi(ok)) return 1;
+  *t = testataPrima;
+  return 0;
+}
+
+int CCommonFDV::CancellaFDV(const tag_TabF1*, const tag_FDV* testata) {
+  if (!BeginOwnTransaction(kTransazione)) return 0;
+  int ok = 0;
+  do {
+    tag_FDV h;
+    if (!gCommonRecord.GetRecordFatturaDiVendita(&h, testata->Data(), testata->Numero())) break;
+    std::vector<tag_DFV> righe;
+    if (!Righe(&h, &righe)) break;
+    bool righeOk = true;
+    for (tag_DFV r : righe) {
+      tag_DFV cancella = r;
+      righeOk = DelMMADetFDV(&r) && gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) &&
+                AggConsegnatoOCL(nullptr, &r, 2);
+      if (!righeOk) break;
+    }
+    if (!righeOk) break;
+    if (!DelScadenzeCliente(&h)) break;
+    std::vector<tag_PFV> pagamenti;
+    if (!Pagamenti(&h, &pagamenti)) break;
+    bool pagOk = true;
+    for (tag_PFV p : pagamenti)
+      if (!(pagOk = gCommonRecord.DelRecordPagamentoFattura(&p))) break;
+    if (!pagOk) break;
+    std::vector<tag_BDV> bolle;
+    if (!Bolle(&h, &bolle)) break;
+    bool bolleOk = true;
+    for (tag_BDV b : bolle) {
+      tag_BDV prima = b;
+      b.SetDataFattura(0);
+      b.SetNumeroFattura(0);
+      if (!(bolleOk = gCommonRecord.PutRecordBollaDiVendita(&b, &prima))) break;
+    }
+    if (!bolleOk) break;
+    if (!gCommonRecord.DelRecordFatturaDiVendita(&h)) break;
+    // The last number of its series given back.
+    int32_t numero = 0, ultimo = 0;
+    char serie[2];
+    DecodificaNumSerie(h.Numero(), &numero, serie);
+    if (!GetLastNumFDV(&ultimo, serie)) break;
+    if (numero == ultimo && !SetNumFDV(numero - 1, serie)) break;
+    ok = 1;
+  } while (false);
+  return Chiudi(ok);
+}

@@ -1,0 +1,175 @@
+// The header operations of sales delivery notes: saving a changed header
+// (its lines, their movements and the order quantities follow a new key),
+// deleting a note with everything it moved, finding the invoice that holds
+// a note, and the guard that keeps an invoiced note as the invoice saw it.
+// Each write operation runs in one transaction, rolled back on the first
+// failure.
+#include <cstring>
+
+#include "CommonBDV.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "MagKey.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+const char* const kTransazione = "La bolla non è stata registrata:\nè già aperta una transazione."_cp;
+
+int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
+
+// The invoice link of a header (date and number) is the one thing an
+// invoiced note may still change.
+bool SoloCollegamentoFattura(const tag_BDV& a, const tag_BDV& b) {
+  tag_BDV x = a, y = b;
+  x.SetDataFattura(0);
+  x.SetNumeroFattura(0);
+  y.SetDataFattura(0);
+  y.SetNumeroFattura(0);
+  return std::memcmp(x.bytes, y.bytes, tag_BDV::kSize) == 0;
+}
+
+}  // namespace
+
+std::string CCommonBDV::TestoFatturaBDV(const tag_BDV* t) {
+  return FormatStr("%s del %10.10s", GetNumSerie(t->NumeroFattura()).c_str(),
+                   gUtil.Format10D(t->DataFattura()).c_str());
+}
+
+int CCommonBDV::BollaFatturata(const tag_BDV* t, int avvisa) {
+  tag_BDV s;
+  if (!gCommonRecord.CheckRecordBollaDiVendita(&s, t->Data(), t->Numero())) return 0;
+  if (s.NumeroFattura() == 0 && s.DataFattura() == 0) return 0;
+  if (avvisa)
+    ShowWarning(FormatStr("Attenzione!\nLa bolla N. %ld del %10.10s è collegata alla Fattura %s.\nNon può essere "
+                          "modificata né cancellata finché la fattura non la rilascia."_cp,
+                          static_cast<long>(s.Numero()), gUtil.Format10D(s.Data()).c_str(),
+                          TestoFatturaBDV(&s).c_str()));
+  return 1;
+}
+
+int CCommonBDV::AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* vecchia, tag_BDV* nuova) {
+  MagKey k;
+  k.F64(vecchia->Data()).I32(vecchia->Numero()).I16(0);
+  tag_DBV r;
+  int st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DetBDV (a-)", 1);
+  for (; st == 0 && r.Data() == vecchia->Data() && r.Numero() == vecchia->Numero();
+       st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DetBDV (a-)", 1)) {
+    const tag_DBV prima = r;
+    tag_DBV dopo = r;
+    dopo.SetData(nuova->Data());
+    dopo.SetNumero(nuova->Numero());
+    if (nuova->DataOrdine() != 0 || nuova->NumeroOrdine() != 0) {
+      dopo.SetDataOrdine(nuova->DataOrdine());
+      dopo.SetNumeroOrdine(nuova->NumeroOrdine());
+    }
+    CalcImportoRigaBDV(nuova, &dopo);
+    tag_DBV scritta = prima;
+    if (!gCommonRecord.PutRecordDettaglioBollaDiVendita(&dopo, &scritta)) return 0;
+    if ((prima.NumeroOrdine() != 0 || dopo.NumeroOrdine() != 0) && !AggConsegnatoOCL(&prima, &dopo, 1)) return 0;
+    tag_DBV vecchiaRiga = prima;
+    if (!UpdMMADetBDV(f1, nuova, &vecchiaRiga, &dopo)) return 0;
+    tag_DBV pos = dopo;
+    if (!gCommonRecord.PutRecordDettaglioBollaDiVendita(&dopo, &pos)) return 0;
+    // The scan goes on after the old key of this line.
+    k = MagKey();
+    k.F64(prima.Data()).I32(prima.Numero()).I16(prima.Riga());
+  }
+  if (st != 0 && st != B_END_OF_FILE) {
+    gBtFile.BtError(B_GET_GREATER, st, "DetBDV (a-)");
+    return 0;
+  }
+  return 1;
+}
+
+int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata, tag_BDV* testata) {
+  tag_BDV memorizzata;
+  if (gCommonRecord.CheckRecordBollaDiVendita(&memorizzata, salvata->Data(), salvata->Numero()) &&
+      (memorizzata.NumeroFattura() != 0 || memorizzata.DataFattura() != 0) &&
+      !SoloCollegamentoFattura(*salvata, *testata)) {
+    BollaFatturata(salvata, 1);
+    return 0;
+  }
+  if (!BeginOwnTransaction(kTransazione)) return 0;
+  const tag_BDV prima = *testata;
+  int ok = 0;
+  do {
+    tag_BDV vecchia = *salvata;
+    if (!gCommonRecord.PutRecordBollaDiVendita(testata, &vecchia)) break;
+    if (!AggiornaChiaveDettagliBDV(f1, salvata, testata)) break;
+    if (!AggImpRecBDV(testata)) break;
+    ok = 1;
+  } while (false);
+  if (Chiudi(ok)) return 1;
+  *testata = prima;
+  return 0;
+}
+
+int CCommonBDV::CancellaBollaBDV(tag_BDV* testata) {
+  if (BollaFatturata(testata, 1)) return 0;
+  if (!BeginOwnTransaction(kTransazione)) return 0;
+  int ok = 0;
+  do {
+    tag_BDV h;
+    if (!gCommonRecord.GetRecordBollaDiVendita(&h, testata->Data(), testata->Numero())) break;
+    MagKey k;
+    k.F64(h.Data()).I32(h.Numero()).I16(0);
+    tag_DBV r;
+    int st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DBV(DelBol)", 1);
+    bool righe = true;
+    for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
+         st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "DBV(DelBol)", 1)) {
+      tag_DBV riga = r;
+      if (!DelMMADetBDV(&riga)) {
+        righe = false;
+        break;
+      }
+      tag_DBV cancella = r;
+      if (!gCommonRecord.DelRecordDettaglioBollaDiVendita(&cancella)) {
+        righe = false;
+        break;
+      }
+      if (!AggConsegnatoOCL(nullptr, &riga, 2)) {
+        righe = false;
+        break;
+      }
+    }
+    if (!righe) break;
+    if (st != 0 && st != B_END_OF_FILE) {
+      gBtFile.BtError(B_GET_GREATER, st, "DBV(DelBol)");
+      break;
+    }
+    if (!gCommonRecord.DelRecordBollaDiVendita(&h)) break;
+    int32_t proposta = 0;
+    if (!GetNextNumBDV(&proposta)) break;
+    if (h.Numero() == proposta - 1 && !SetNumBDV(h.Numero() - 1)) break;
+    ok = 1;
+  } while (false);
+  return Chiudi(ok);
+}
+
+int CCommonBDV::CercaFatturaBDV(const tag_BDV* t, tag_FDV* fattura) {
+  MagKey k;
+  k.I32(t->Cliente()).F64(t->Data()).I32(INT32_MIN);
+  tag_FDV f;
+  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &f, k.b, 1, "BolVen Src Fat", 1);
+  for (; st == 0 && f.Cliente() == t->Cliente();
+       st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &f, k.b, 1, "BolVen Src Fat", 1)) {
+    bool trovata = f.DataBolla() == t->Data() && f.NumeroBolla() == t->Numero();
+    if (!trovata) {
+      MagKey kr;
+      kr.F64(f.Data()).I32(f.Numero()).I16(INT16_MIN);
+      tag_DFV d;
+      int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), &d, kr.b, 0, "DFV (AggImpRecFDV)", 1);
+      for (; sr == 0 && d.Data() == f.Data() && d.Numero() == f.Numero() && !trovata;
+           sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), &d, kr.b, 0, "DFV (AggImpRecFDV)", 1))
+        trovata = d.DataBolla() == t->Data() && d.NumeroBolla() == t->Numero();
+    }
+    if (trovata) {
+      if (fattura) *fattura = f;
+      return 1;
+    }
+  }
+  return 0;
+}

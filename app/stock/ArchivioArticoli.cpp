@@ -1,0 +1,314 @@
+// The articles archive: its declaration and the dialog's own parts.
+#include "ArchivioArticoli.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cstring>
+#include <memory>
+
+#include "Beep.h"
+#include "Cerca.h"
+#include "CommonMagazzino.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "EditArticolo.h"
+#include "Format.h"
+#include "ListMessages.h"
+#include "Magazzino.h"
+#include "MyListCtrl.h"
+#include "SelectionDialogs.h"
+#include "UiGlobals.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+
+RecArt_T gArticoloCorrente;
+
+namespace {
+
+constexpr int kNumero = 1143, kCodice = 1147, kCodBar = 1036, kArticolo = 1255, kCategoria = 1204,
+              kDesCategoria = 1211, kFiltroCategoria = 1239;
+constexpr int kOrdClienti = 1893, kOrdFornitori = 1894, kEsistenza = 1902, kDisponibilita = 1890, kScarti = 1905,
+              kPrAcquisto = 1895, kPrListino = 1896, kListinoIva = 1898;
+constexpr unsigned kMsgDuplica = 7140;  // the context menu's "Duplica articolo"
+
+const char* const kLarghezze[] = {"Width Col Art LC Numero",      "Width Col Art LC Codice",
+                                  "Width Col Art LC BarCode",     "Width Col Art LC Categoria",
+                                  "Width Col Art LC Descrizione", "Width Col Art LC Unita di Misura",
+                                  "Width Col Art LC Prezzo di Vendita"};
+
+// The category of a row, read once per number while the list lives; a
+// missing category gives an empty record and no message.
+struct CategoriaCache {
+  int16_t numero = -1;
+  bool trovata = false;
+  tag_CTG rec;
+  const tag_CTG* Get(int16_t n) {
+    if (n != numero) {
+      numero = n;
+      rec.Clear();
+      trovata = gCommonRecord.CheckRecordCategoria(&rec, n) != 0;
+      if (!trovata) rec.Clear();
+    }
+    return trovata ? &rec : nullptr;
+  }
+};
+
+QColor ColorOf(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+void FillText(CZEFInput* field, const char* p, int width) {
+  if (field) field->SetEditText(magazzino::Testo(p, static_cast<size_t>(width)), static_cast<int16_t>(width));
+}
+
+}  // namespace
+
+namespace magazzino {
+
+tbl::ListDecl ListArticoli() {
+  auto cache = std::make_shared<CategoriaCache>();
+  tbl::ListDecl d;
+  d.className = "CArchivioArticoli";
+  d.caption = "Archivio Articoli";
+  d.file = PB_MAG;
+  d.recordLength = 1024;
+  auto text = [](int off, int size) {
+    return [off, size](const unsigned char* r) { return magazzino::Col(r, off, size); };
+  };
+  d.columns = {
+      {"Num.", LVCFMT_RIGHT, ProfiloInt(kLarghezze[0], 50), [](const unsigned char* r) { return tbl::ColI32(r, 0); }},
+      {"Codice", LVCFMT_LEFT, ProfiloInt(kLarghezze[1], 110), text(4, 20)},
+      {"BarCode", LVCFMT_LEFT, ProfiloInt(kLarghezze[2], 70), text(24, 13)},
+      {"Categoria", LVCFMT_LEFT, ProfiloInt(kLarghezze[3], 150),
+       [cache](const unsigned char* r) {
+         const int16_t n = tbl::GetI16(r, 37);
+         const tag_CTG* c = cache->Get(n);
+         std::string des = c ? magazzino::Testo(c->DescrizionePtr(), 20) : std::string();
+         return win::Format("%3d - ", n) + des.substr(0, des.find('\0'));
+       }},
+      {"Articolo", LVCFMT_LEFT, ProfiloInt(kLarghezze[4], 250), text(39, 40)},
+      {"U.M.", LVCFMT_CENTER, ProfiloInt(kLarghezze[5], 40), text(79, 2)},
+      {"Pr.Vendita", LVCFMT_RIGHT, ProfiloInt(kLarghezze[6], 100), [](const unsigned char* r) {
+         return win::Format("%15.15s", FormatNumberStr(tbl::GetDouble(r, 93), 15, gDecimaliPrezziVen, 0).c_str());
+       }}};
+  d.search = {{kNumero, "Numero", "Integer", 7, tbl::Kind::Int32, 0, 4},
+              {kCodice, "Codice", "Alpha uppercase", 20, tbl::Kind::Text, 4, 20},
+              {kCodBar, "CodBar", "Alpha Digit", 13, tbl::Kind::Text, 24, 13},
+              {kArticolo, "Articolo", "Alpha", 40, tbl::Kind::Text, 39, 40},
+              {kCategoria, "Categoria", "Integer", 3, tbl::Kind::Int16, 37, 2}};
+  d.keys = {{"&1 Numero", 1637, {kNumero}},
+            {"&2 Codice", 1641, {kCodice}},
+            {"&3 CodBar", 1240, {kCodBar}},
+            {"&4 Articolo", 1247, {kArticolo}}};
+  d.decorateRow = [cache](CTableListDlg& dlg, int, const unsigned char* r) {
+    // The category's colours; none (or no category): the list's own.
+    const tag_CTG* c = cache->Get(tbl::GetI16(r, 37));
+    const int32_t testo = c ? tbl::GetI32(c->bytes, 35) : 0, sfondo = c ? tbl::GetI32(c->bytes, 39) : 0;
+    if (testo == 0 && sfondo == 0) {
+      dlg.m_pList->SetRowTextColor(dlg.m_pList->GetTextColor());
+      dlg.m_pList->SetRowBkColor(dlg.m_pList->GetTextBkColor());
+    } else {
+      dlg.m_pList->SetRowTextColor(ColorOf(testo));
+      dlg.m_pList->SetRowBkColor(ColorOf(sfondo));
+    }
+  };
+  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CEditArticolo()); };
+  d.reloadFromSaved = true;
+  d.enterSearches = {kNumero, kCodice, kCodBar, kArticolo};
+  d.start = [](const SelectionRequest& r, unsigned char* s) {
+    // The caller's article, or the last one shown when it has none.
+    const auto* a = static_cast<const unsigned char*>(r.record);
+    if (a == nullptr) return;
+    const unsigned char* from = tbl::GetI32(a, 0) != 0 ? a : gArticoloCorrente.bytes;
+    std::memcpy(s, from, 79);
+    tbl::SetI16(s, 37, tbl::GetI16(a, 37));
+  };
+  d.choose = [](const unsigned char* row, SelectionRequest& r) {
+    RecArt_T art;
+    art.SetNumero(tbl::GetI32(row, 0));
+    if (!gCommonRecord.GetRecordArticolo(&art, 0)) return false;
+    if (r.record) std::memcpy(r.record, art.bytes, 1024);
+    if (r.fields[1]) r.fields[1]->SetEditValueLong(art.Numero());
+    FillText(r.fields[0], art.BarCodePtr(), 13);
+    FillText(r.fields[2], art.CodicePtr(), 20);
+    FillText(r.fields[3], art.DescrizionePtr(), 40);
+    return true;
+  };
+  d.textSearch = [](CTableListDlg& list, unsigned char* found) {
+    CCerca cerca(&list);
+    cerca.m_nTipoRicerca = CCerca::kArticoli;
+    int numero = 0;
+    cerca.m_pNumeroSel = &numero;
+    if (cerca.DoModal() != win::IDOK || numero == 0) return false;
+    RecArt_T art;
+    art.SetNumero(numero);
+    if (!gCommonRecord.GetRecordArticolo(&art, 0)) return false;
+    std::memcpy(found, art.bytes, 1024);
+    return true;
+  };
+  return d;
+}
+
+std::unique_ptr<CTableListDlg> MakeArchivioArticoli(QWidget* parent) {
+  return std::make_unique<CArchivioArticoli>(parent);
+}
+
+}  // namespace magazzino
+
+CArchivioArticoli::CArchivioArticoli(QWidget* parent) : CTableListDlg(magazzino::ListArticoli(), parent) {
+  auto* grid = new QGridLayout();
+  auto* filtro = new QCheckBox("&4 Categoria", this);
+  SetDlgItem(kFiltroCategoria, filtro);
+  connect(filtro, &QCheckBox::clicked, this, [this] { ApplicaChiave(); });
+  grid->addWidget(filtro, 0, 0);
+  CZEFInput des = CZEFInput::CreateTyped(this, kDesCategoria, "Alpha", 20);
+  des.SetReadOnly(true);
+  grid->addWidget(des.Control(), 0, 1);
+  struct Campo {
+    int id;
+    const char* label;
+    std::string type;
+  };
+  const Campo campi[] = {{kOrdClienti, "Ord. Clienti", "Real 3"},
+                         {kOrdFornitori, "Ord .Fornitori", "Real 3"},
+                         {kEsistenza, "Esistenza", "Real 3"},
+                         {kDisponibilita, "Disponibilità", "Real 3"},
+                         {kScarti, "Scarti", "Real 3"},
+                         {kPrAcquisto, "Pr.Acquisto", magazzino::FmtPrezziAcq()},
+                         {kPrListino, "Pr.Listino", magazzino::FmtPrezziVen()},
+                         {kListinoIva, "Listino+IVA", magazzino::FmtPrezziVen()}};
+  int col = 2;
+  for (const Campo& c : campi) {
+    grid->addWidget(new QLabel(QString::fromUtf8(c.label), this), 0, col);
+    CZEFInput f = CZEFInput::CreateTyped(this, c.id, c.type.c_str(), 15);
+    f.SetReadOnly(true);
+    tbl::FitWidth(f.Control(), 12);
+    grid->addWidget(f.Control(), 1, col++);
+  }
+  static_cast<QVBoxLayout*>(layout())->insertLayout(1, grid);
+  OnMessage(kMsgDuplica, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    Duplica();
+    return 0;
+  });
+}
+
+bool CArchivioArticoli::OnInitDialog() {
+  CTableListDlg::OnInitDialog();
+  m_pList->AddMenuItem(0, "Duplica articolo", kMsgDuplica);
+  if (QWidget* w = GetDlgItem(kCategoria)) w->setEnabled(false);
+  if (QWidget* w = GetDlgItem(kDesCategoria)) w->setEnabled(false);
+  // The order chosen last time.
+  const int chiave = magazzino::ProfiloInt("KeyMAG", 0);
+  if (chiave >= 1 && chiave <= 3) {
+    for (int k = 0; k < 4; ++k) CheckDlgButton(Decl().keys[static_cast<size_t>(k)].radioId, k == chiave);
+    ApplicaChiave();
+  }
+  return true;
+}
+
+void CArchivioArticoli::ApplicaChiave() {
+  const int chiave = m_nChiave;
+  m_nFiltro = IsDlgButtonChecked(kFiltroCategoria) ? 4 : 0;
+  CTableListDlg::ApplicaChiave();
+  CZEFInput::FromItem(this, kCategoria).SetReadOnly(m_nFiltro == 0);
+  if (QWidget* w = GetDlgItem(kCategoria)) w->setEnabled(m_nFiltro != 0);
+  if (QWidget* w = GetDlgItem(kDesCategoria)) w->setEnabled(m_nFiltro != 0);
+  if (m_nChiave != chiave && chiave >= 0) magazzino::ProfiloSetInt("KeyMAG", m_nChiave);
+  m_pList->m_nKeyNumber = static_cast<int8_t>(m_nChiave + m_nFiltro);
+  if (m_nFiltro != 0) {
+    // Both bounds begin with the category.
+    UpdateData(true);
+    const int16_t categoria = tbl::GetI16(SearchRecord(), 37);
+    for (unsigned char* k : {m_pList->m_FirstKey, m_pList->m_LastKey}) {
+      std::memmove(k + 2, k, sizeof m_pList->m_FirstKey - 2);
+      std::memcpy(k, &categoria, 2);
+    }
+  }
+}
+
+void CArchivioArticoli::BuildKey(unsigned char* keyBuffer) {
+  unsigned char* at = keyBuffer + (m_nFiltro ? 2 : 0);
+  CTableListDlg::BuildKey(at);
+  if (m_nChiave == 3) std::memset(at + 40, 0, 4);  // description, then number 0
+  if (m_nFiltro) {
+    const int16_t categoria = tbl::GetI16(SearchRecord(), 37);
+    std::memcpy(keyBuffer, &categoria, 2);
+  }
+}
+
+int CArchivioArticoli::CheckRange(const unsigned char* rec) {
+  if (m_nFiltro == 0) return 0;
+  return tbl::GetI16(rec, 37) != tbl::GetI16(SearchRecord(), 37) ? 9 : 0;
+}
+
+void CArchivioArticoli::SetSearchFields(const unsigned char* rec) {
+  // The category of the search stays while the list keeps to it.
+  const int16_t categoria = tbl::GetI16(SearchRecord(), 37);
+  CTableListDlg::SetSearchFields(rec);
+  if (m_nFiltro != 0) {
+    tbl::SetI16(SearchRecord(), 37, categoria);
+    UpdateData(false);
+  }
+  RecArt_T a;
+  std::memcpy(a.bytes, rec, 1024);
+  MostraValori(a);
+}
+
+void CArchivioArticoli::MostraValori(const RecArt_T& a) {
+  if (m_pList->GetCurRow() < 0) return;
+  CCommonMagazzino mag;
+  const tag_QtaArt q = a.Qta();
+  CZEFInput::FromItem(this, kOrdClienti).SetEditValue(q.OrdiniClienti());
+  CZEFInput::FromItem(this, kOrdFornitori).SetEditValue(q.OrdiniFornitori());
+  CZEFInput::FromItem(this, kScarti).SetEditValue(q.Scarti());
+  CZEFInput::FromItem(this, kPrAcquisto).SetEditValue(q.UltimoPrezzoAcquisto());
+  CZEFInput::FromItem(this, kPrListino).SetEditValue(q.PrezzoVendita());
+  CZEFInput::FromItem(this, kEsistenza).SetEditValue(mag.GetGiacenza(&q));
+  CZEFInput::FromItem(this, kDisponibilita).SetEditValue(mag.GetDisponibilita(&q));
+  tag_CIV civ;
+  if (!IsNullField(a.CausaleIVAPtr(), 12)) {
+    CopyStrToField(civ.CodicePtr(), std::string(a.CausaleIVAPtr(), 12), 12);
+    if (!gCommonRecord.CheckRecordCausaleIVA(&civ)) civ.Clear();
+  }
+  const double prezzo = q.PrezzoVendita();
+  CZEFInput::FromItem(this, kListinoIva)
+      .SetEditValue(gMath.Arrotondamento(prezzo + gMath.Percento(prezzo, civ.Aliquota()), gArrotondamentoImporti, 0));
+  gArticoloCorrente = a;
+}
+
+void CArchivioArticoli::AfterEdit(const unsigned char* record) {
+  CTableListDlg::AfterEdit(record);
+  if (m_bSelezione && m_pRecordSel) std::memcpy(m_pRecordSel, record, 1024);
+}
+
+void CArchivioArticoli::Duplica() {
+  std::vector<unsigned char> rec(1024, 0);
+  if (m_pList->GetCurRow() >= 0) tbl::SetI32(rec.data(), 0, tbl::GetI32(m_pList->GetRowRecord(-1), 0));
+  else win::MessageBeep();
+  if (RunEditDialog(EDIT_INSERIMENTO, rec.data()) == win::IDOK) {
+    AfterEdit(rec.data());
+    win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
+  }
+  m_pList->FocusList();
+}
+
+void CArchivioArticoli::SalvaLarghezze() {
+  auto& list = m_pList->List();
+  for (int c = 0; c < 7 && c < list.columnCount(); ++c) magazzino::ProfiloSetInt(kLarghezze[c], list.columnWidth(c));
+}
+
+void CArchivioArticoli::OnOK() {
+  SalvaLarghezze();
+  CTableListDlg::OnOK();
+}
+
+void CArchivioArticoli::OnCancel() {
+  SalvaLarghezze();
+  CTableListDlg::OnCancel();
+}

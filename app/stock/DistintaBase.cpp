@@ -1,0 +1,652 @@
+// The bill-of-materials dialog, its component edit and its exploded print.
+#include "DistintaBase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstring>
+
+#include "CommonCombo.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "DiBaTree.h"
+#include "Format.h"
+#include "ListMessages.h"
+#include "Magazzino.h"
+#include "MessageBox.h"
+#include "MyListCtrl.h"
+#include "TableDecl.h"
+#include "UiGlobals.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+// The dialog.
+constexpr int kNumero = 1047, kCodice = 1050, kDescrizione = 1362, kBtnArticolo = 1713, kCliente = 1333,
+              kAlbero = 1693, kPrAcquisto = 1943, kPrVendita = 1944, kPrCalcolato = 1946;
+// The component edit.
+constexpr int kEArt = 1337, kECodArt = 1339, kEDesArt = 1341, kECli = 1343, kECodCli = 1345, kEDesCli = 1346,
+              kEComp = 1352, kECodComp = 1351, kEDesComp = 1353, kEBtnComp = 1354, kEQta = 1347, kERapporto = 1348,
+              kEImballo = 1349, kEProprieta = 1340;
+
+const char* const kLarghezze[] = {"Width DisBas NumArt", "Width DisBas CodArt", "Width DisBas DesArt",
+                                  "Width DisBas UniMis", "Width DisBas Quanti", "Width DisBas Prezzo"};
+
+std::string Testo(const char* p, size_t w) {
+  std::string s(p, w);
+  s.resize(std::strlen(s.c_str()));
+  return s;
+}
+
+// The purchase price of a line's component: the link's with the line's
+// customer when it has one and it is not 0, else the component's own.
+double PrezzoComponente(const RecArt_T& comp, int32_t cliente) {
+  tag_ARC link;
+  if (cliente != 0 && gCommonRecord.SearchRecordArticoloCliente(&link, comp.Numero(), cliente) &&
+      link.Qta().UltimoPrezzoAcquisto() != 0)
+    return link.Qta().UltimoPrezzoAcquisto();
+  return comp.Qta().UltimoPrezzoAcquisto();
+}
+
+}  // namespace
+
+// ---- CDistintaBase ---------------------------------------------------------
+
+CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
+  setWindowTitle("Distinta base");
+  auto* outer = new QVBoxLayout(this);
+  auto* top = new QGridLayout();
+  outer->addLayout(top);
+  auto field = [&](int id, const char* type, int width, int r, int c, int span = 1) {
+    CZEFInput f = CZEFInput::CreateTyped(this, id, type, width);
+    tbl::FitWidth(f.Control(), std::min(width, 40));
+    top->addWidget(f.Control(), r, c, 1, span);
+    return f;
+  };
+  top->addWidget(new QLabel("Articolo", this), 0, 0);
+  field(kNumero, "Integer", 7, 0, 1);
+  field(kCodice, "Alpha uppercase", 20, 0, 2);
+  field(kDescrizione, "Alpha", 50, 0, 3).SetNoEdit(true);
+  auto* cerca = new QPushButton("...", this);
+  cerca->setToolTip("Cerca articolo");
+  cerca->setAutoDefault(false);
+  SetDlgItem(kBtnArticolo, cerca);
+  top->addWidget(cerca, 0, 4);
+  top->addWidget(new QLabel("Cliente", this), 1, 0);
+  m_pCliente = new QComboBox(this);
+  SetDlgItem(kCliente, m_pCliente);
+  top->addWidget(m_pCliente, 1, 1, 1, 4);
+
+  auto* middle = new QHBoxLayout();
+  m_pList = new CMyListCtrl(this);
+  m_pList->setMinimumSize(560, 260);
+  middle->addWidget(m_pList, 3);
+  m_pTree = new QTreeWidget(this);
+  m_pTree->setHeaderHidden(true);
+  m_pTree->setStyleSheet(QString("QTreeWidget { background: %1; }").arg(gColoreListaSel.name()));
+  SetDlgItem(kAlbero, m_pTree);
+  middle->addWidget(m_pTree, 2);
+  outer->addLayout(middle, 1);
+
+  auto* bottom = new QHBoxLayout();
+  for (auto [id, label] : {std::pair{kPrAcquisto, "Pr.Acquisto"}, {kPrVendita, "Pr.Vendita"},
+                           {kPrCalcolato, "Pr.Acquisto Calcolato"}}) {
+    bottom->addWidget(new QLabel(label, this));
+    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 3", 15);
+    f.SetNoEdit(true);
+    tbl::FitWidth(f.Control(), 12);
+    bottom->addWidget(f.Control());
+  }
+  bottom->addStretch(1);
+  for (auto [id, text, tip] : {std::tuple{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                               {ID_FILE_PRINT, "&Stampa", "Stampa"}, {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                               {win::IDCANCEL, "Esci", "Annulla l'operazione"}}) {
+    auto* b = new QPushButton(text, this);
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    SetDlgItem(id, b);
+    bottom->addWidget(b);
+  }
+  outer->addLayout(bottom);
+
+  // The list's protocol.
+  using win::LPARAM;
+  using win::WPARAM;
+  OnMessage(WM_LIST_BUILDKEY, [this](WPARAM, LPARAM) -> win::LRESULT {
+    std::memset(m_pList->m_KeyBuffer, 0, sizeof m_pList->m_KeyBuffer);
+    const int32_t articolo = static_cast<int32_t>(F(kNumero)->GetEditValue()), cliente = Cliente(), uno = 1;
+    std::memcpy(m_pList->m_KeyBuffer, &articolo, 4);
+    std::memcpy(m_pList->m_KeyBuffer + 4, &cliente, 4);
+    std::memcpy(m_pList->m_KeyBuffer + 8, &uno, 4);
+    return 0;
+  });
+  OnMessage(WM_LIST_FORMATROW, [this](WPARAM w, LPARAM) -> win::LRESULT {
+    tag_DIB riga;
+    std::memcpy(riga.bytes, m_pList->m_pRecordBuffer, 512);
+    RecArt_T comp;
+    comp.SetNumero(riga.Componente());
+    const bool found = gCommonRecord.CheckRecordArticolo(&comp, 0) != 0;
+    const int row = static_cast<int>(w);
+    m_pList->InsertItem(row, win::Format("%5d", riga.Componente()));
+    if (found) {
+      m_pList->SetItemText(row, 1, magazzino::Col(comp.bytes, 4, 20));
+      m_pList->SetItemText(row, 2, magazzino::Col(comp.bytes, 39, 40));
+      m_pList->SetItemText(row, 3, magazzino::Col(comp.bytes, 79, 2));
+      m_pList->SetItemText(row, 5,
+                           FormatNumberStr(PrezzoComponente(comp, riga.Cliente()), 15, magazzino::DecimaliPrezziAcq(), 0));
+    }
+    m_pList->SetItemText(row, 4, FormatNumberStr(riga.Quantita(), 15, 3, 0));
+    return 0;
+  });
+  OnMessage(WM_LIST_CHECKRANGE, [this](WPARAM, LPARAM) -> win::LRESULT {
+    tag_DIB riga;
+    std::memcpy(riga.bytes, m_pList->m_pRecordBuffer, 512);
+    return riga.Padre() != static_cast<int32_t>(F(kNumero)->GetEditValue()) || riga.Cliente() != Cliente() ? 9 : 0;
+  });
+  OnMessage(WM_LIST_SKIPROW, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });
+  OnMessage(WM_LIST_ROWCHANGED, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });
+  OnMessage(WM_LIST_NEW, [this](WPARAM, LPARAM) -> win::LRESULT {
+    ApriEdit(EDIT_INSERIMENTO);
+    return 0;
+  });
+  OnMessage(WM_LIST_MODIFY, [this](WPARAM, LPARAM) -> win::LRESULT {
+    ApriEdit(EDIT_MODIFICA);
+    return 0;
+  });
+  OnMessage(WM_LIST_DELETE, [this](WPARAM, LPARAM) -> win::LRESULT {
+    ApriEdit(EDIT_CANCELLAZIONE);
+    return 0;
+  });
+  OnMessage(WM_FIELD_SEARCH, [this](WPARAM, LPARAM l) -> win::LRESULT {
+    const std::string codice = F(kCodice)->GetEditText();
+    const bool perCodice = l == 1 && !codice.empty();
+    RecArt_T a;
+    if (CCommonTabelle().SelectArticolo(perCodice ? 0 : static_cast<int32_t>(F(kNumero)->GetEditValue()), nullptr,
+                                        perCodice ? codice.c_str() : nullptr, &a, nullptr, F(kNumero), F(kCodice),
+                                        F(kDescrizione))) {
+      m_Articolo = a;
+      CaricaArticolo(true);
+    }
+    PosizionaLista();
+    return 0;
+  });
+  OnCommandId(kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnEvent(kNumero, win::kEventLostFocus, [this] { ArticoloDigitato(); });
+  connect(m_pCliente, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { CambiaCliente(i); });
+}
+
+CZEFInput* CDistintaBase::F(int id) {
+  auto it = m_Campi.find(id);
+  if (it == m_Campi.end()) it = m_Campi.emplace(id, CZEFInput::FromItem(this, id)).first;
+  return &it->second;
+}
+
+int32_t CDistintaBase::Cliente() const {
+  const int i = m_pCliente->currentIndex();
+  return i > 0 ? m_pCliente->itemData(i).toInt() : 0;
+}
+
+bool CDistintaBase::OnInitDialog() {
+  CZEFPrnPreViewDlg::OnInitDialog();
+  m_pList->CreateList(1, 1, 0);
+  const char* heads[] = {"N.Art.", "Cod.Art.", "Articolo", "U.M.", "Quantità"_cp, "Prezzo"};
+  const int align[] = {LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT, LVCFMT_RIGHT};
+  const int width[] = {50, 110, 250, 40, 100, 100};
+  for (int c = 0; c < 6; ++c) {
+    m_pList->InsertColumn(c, heads[c], align[c], magazzino::ProfiloInt(kLarghezze[c], width[c]));
+    m_pList->SetColumnFormat(c, align[c]);
+  }
+  m_pList->m_pFile = &gPB[PB_DIB];
+  m_pList->m_nKeyNumber = 0;
+  m_pCliente->clear();
+  m_pCliente->addItem(QString(), 0);
+  m_pCliente->setEnabled(false);
+  for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+    if (QWidget* b = GetDlgItem(id)) b->setEnabled(false);
+  PosizionaLista();
+  if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
+  return true;
+}
+
+void CDistintaBase::PosizionaLista() {
+  const int32_t articolo = static_cast<int32_t>(F(kNumero)->GetEditValue()), cliente = Cliente(), ultimo = 999999;
+  std::memset(m_pList->m_FirstKey, 0, sizeof m_pList->m_FirstKey);
+  std::memset(m_pList->m_LastKey, 0, sizeof m_pList->m_LastKey);
+  for (unsigned char* k : {m_pList->m_FirstKey, m_pList->m_LastKey}) {
+    std::memcpy(k, &articolo, 4);
+    std::memcpy(k + 4, &cliente, 4);
+  }
+  std::memcpy(m_pList->m_LastKey + 8, &ultimo, 4);
+  win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
+}
+
+void CDistintaBase::ArticoloDigitato() {
+  const int32_t numero = static_cast<int32_t>(F(kNumero)->GetEditValue());
+  if (numero == 0 || numero == m_Articolo.Numero()) return;
+  RecArt_T a;
+  a.SetNumero(numero);
+  if (gCommonRecord.GetRecordArticolo(&a, 0)) {
+    m_Articolo = a;
+    F(kCodice)->SetEditText(magazzino::Testo(a.CodicePtr(), 20), 20);
+    F(kDescrizione)->SetEditText(magazzino::Testo(a.DescrizionePtr(), 40), 50);
+    CaricaArticolo(true);
+  } else {
+    F(kNumero)->SetEditValueLong(m_Articolo.Numero());
+  }
+}
+
+void CDistintaBase::CambiaCliente(int) {
+  if (Cliente() == 0 || !gCommonRecord.GetRecordAnagrafica(&m_Anagrafica, 0, Cliente())) m_Anagrafica.Clear();
+  CaricaArticolo(false);
+}
+
+void CDistintaBase::CaricaArticolo(bool nuovo) {
+  if (nuovo) {
+    CCommonCombo().FillComboArtCli(m_pCliente, m_Articolo.Numero(), 0);
+    m_Anagrafica.Clear();
+  }
+  const int32_t articolo = m_Articolo.Numero(), cliente = Cliente();
+  CCommonDiBa diba;
+  CDiBaTree tree(m_pTree);
+  diba.LoadTreeDiBa(articolo, cliente, &tree);
+  m_Righe.clear();
+  diba.LoadArrayDiBa(articolo, cliente, m_Righe);
+  m_MatPri.clear();
+  diba.GetMatPriArt(articolo, cliente, 1.0, m_MatPri);
+  m_dCostoCalcolato = 0;
+  for (const tag_ArtDib& m : m_MatPri) {
+    RecArt_T mp;
+    mp.SetNumero(m.Articolo);
+    if (gCommonRecord.GetRecordArticolo(&mp, 0)) m_dCostoCalcolato += m.Quantita * mp.Qta().UltimoPrezzoAcquisto();
+  }
+  F(kPrAcquisto)->SetEditValue(m_Articolo.Qta().UltimoPrezzoAcquisto());
+  F(kPrVendita)->SetEditValue(m_Articolo.Qta().PrezzoVendita());
+  F(kPrCalcolato)->SetEditValue(m_dCostoCalcolato);
+  if (m_Righe.size() >= 2)
+    for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+      if (QWidget* b = GetDlgItem(id)) b->setEnabled(true);
+  PosizionaLista();
+}
+
+void CDistintaBase::ApriEdit(int mode) {
+  if (F(kNumero)->GetEditValue() == 0) return;
+  CEditDistintaBase edit;
+  edit.m_nModo = mode;
+  tag_DIB riga;
+  if (mode == EDIT_INSERIMENTO) {
+    riga.SetPadre(static_cast<int32_t>(F(kNumero)->GetEditValue()));
+    riga.SetCliente(Cliente());
+  } else {
+    if (m_pList->GetCurRow() < 0) return;
+    std::memcpy(riga.bytes, m_pList->GetRowRecord(-1), 512);
+  }
+  edit.m_pRecord = riga.bytes;
+  edit.DoModal();
+  // Whatever the edit did, everything is read again.
+  const int32_t cliente = Cliente();
+  if (m_Articolo.Numero() != 0) gCommonRecord.GetRecordArticolo(&m_Articolo, 0);
+  CaricaArticolo(false);
+  if (cliente == 0 || !gCommonRecord.GetRecordAnagrafica(&m_Anagrafica, 0, cliente)) m_Anagrafica.Clear();
+  m_pList->FocusList();
+}
+
+void CDistintaBase::SalvaLarghezze() {
+  auto& list = m_pList->List();
+  for (int c = 0; c < 6 && c < list.columnCount(); ++c) magazzino::ProfiloSetInt(kLarghezze[c], list.columnWidth(c));
+}
+
+void CDistintaBase::OnCancel() {
+  SalvaLarghezze();
+  EndDialog(win::IDCANCEL);
+}
+
+void CDistintaBase::OnOK() {
+  // Enter opens the current line.
+  if (m_pList->hasFocus() || m_pList->isAncestorOf(QApplication::focusWidget())) {
+    win::PostMessage(m_pList, WM_LIST_MODIFY, 0, 0);
+    return;
+  }
+  ArticoloDigitato();
+}
+
+int CDistintaBase::OnPreparePrinting(CPrintInfo* pInfo) {
+  const unsigned pagine = static_cast<unsigned>((m_Righe.size() + kRighePerPagina - 1) / kRighePerPagina);
+  pInfo->SetMinPage(1);
+  pInfo->SetMaxPage(pagine);
+  pInfo->m_bDirect = m_nPrintMode != 0;
+  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+}
+
+void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+  if (!InitializeDC(pDC, 1)) return;
+  const int pagina = static_cast<int>(pInfo->m_nCurPage);
+  const int pagine = static_cast<int>((m_Righe.size() + kRighePerPagina - 1) / kRighePerPagina);
+  const size_t da = static_cast<size_t>(pagina - 1) * kRighePerPagina;
+  const size_t a = std::min(m_Righe.size(), static_cast<size_t>(pagina) * kRighePerPagina);
+  const int h = 34, passo = h + h / 2;
+  const int dec = magazzino::DecimaliPrezziAcq();
+  magazzino::Intestazione(this, win::Format("Esploso Distinta Base - Stampato il %10.10s - Pagina %d di %d",
+                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
+  SetpDCFont(34, 400, "Arial Narrow", 0);
+  auto numero = [](double v, int w, int d) { return FormatNumberStr(v, w, d, FN_COMPATTO); };
+  if (pagina == 1) {
+    SetpDCFont(38, 700, "Arial Narrow", 0);
+    const std::string art = win::Format("Articolo:  %d - %-.*s - %-.*s", m_Articolo.Numero(), 20,
+                                        Testo(m_Articolo.CodicePtr(), 20).c_str(), 40,
+                                        Testo(m_Articolo.DescrizionePtr(), 40).c_str());
+    DevOutText(100, 120, art.c_str(), 0, 0, 0);
+    if (m_Anagrafica.Numero() != 0) {
+      const std::string cli = win::Format("Cliente:  %d - %-.*s - %-.*s", m_Anagrafica.Numero(), 15,
+                                          Testo(m_Anagrafica.CodicePtr(), 15).c_str(), 40,
+                                          Testo(m_Anagrafica.RagioneSocialePtr(), 40).c_str());
+      DevOutText(100, 160, cli.c_str(), 0, 0, 0);
+    }
+    SetpDCFont(32, 700, "Arial Narrow", 0);
+    DevOutText(100, 200,
+               win::Format("Costo memorizzato: %s", numero(m_Articolo.Qta().UltimoPrezzoAcquisto(), 15, dec).c_str())
+                   .c_str(),
+               0, 0, 0);
+    DevOutText(600, 200, win::Format("Costo calcolato: %s", numero(m_dCostoCalcolato, 15, dec).c_str()).c_str(), 0, 0,
+               0);
+    DevOutText(1100, 200,
+               win::Format("Prezzo di vendita: %-15.15s",
+                           numero(m_Articolo.Qta().PrezzoVendita(), 15, gDecimaliPrezziVen).c_str())
+                   .c_str(),
+               0, 0, 0);
+    SetpDCFont(34, 400, "Arial Narrow", 0);
+    const int box[6][2] = {{100, 200}, {250, 500}, {550, 1200}, {1250, 1500}, {1550, 1800}, {1850, 2100}};
+    const char* heads[6] = {"Num.", "Codice", "Descrizione", "Quantità"_cp, "Qua.Rap.U.M.", "Prezzo Acq."};
+    for (int i = 0; i < 6; ++i) {
+      Cella(box[i][0], 250, box[i][1], 250 + h, "", 0);
+      if (i < 5) Linea(box[i][1], 250 + h / 2, box[i + 1][0], 250 + h / 2);
+      DevOutText((box[i][0] + box[i][1]) / 2, 250, heads[i], 0, 1, 0);
+    }
+  }
+  int y = 300;
+  for (size_t i = da; i < a; ++i, y += passo) {
+    const tag_ExpDib& r = m_Righe[i];
+    const int L = r.Livello;
+    const int x0 = (L - 1) * 100;
+    for (int p = 0; p < L; ++p)
+      if (r.Marcatori[p] == 1) Linea(p * 100 + 50, y - 17, p * 100 + 50, y + 34);
+    if (L > 0) {
+      const int x = L * 100 - 50;
+      if (r.Marcatori[L] == 2) Linea(x, y - 17, x, y + 17);
+      if (r.Marcatori[L] == 2 || r.Marcatori[L] == 3) Linea(x, y + 17, x + 50, y + 17);
+    }
+    const bool radice = i == 0;
+    Cella(L * 100, y, x0 + 200, y + h, "", 0);
+    Linea(x0 + 200, y + h / 2, x0 + 220, y + h / 2);
+    Cella(x0 + 220, y, x0 + 500, y + h, "", 0);
+    Linea(x0 + 500, y + h / 2, x0 + 520, y + h / 2);
+    Cella(x0 + 520, y, x0 + 1100, y + h, "", 0);
+    if (!radice) {
+      Linea(x0 + 1100, y + h / 2, x0 + 1120, y + h / 2);
+      Cella(x0 + 1120, y, x0 + 1300, y + h, "", 0);
+      Linea(x0 + 1300, y + h / 2, x0 + 1320, y + h / 2);
+      Cella(x0 + 1320, y, x0 + 1500, y + h, "", 0);
+      Linea(x0 + 1500, y + h / 2, x0 + 1520, y + h / 2);
+      Cella(x0 + 1520, y, x0 + 1700, y + h, "", 0);
+    }
+    SetpDCFont(radice ? 34 : 32, radice ? 700 : 400, "Arial Narrow", 0);
+    DevOutText(x0 + 197, y, win::Format("%d", r.Articolo).c_str(), 0, 2, 0);
+    DevOutDrawText(x0 + 227, y, x0 + 500, y + h, Testo(r.Codice, 20).c_str(), 0, DT_LEFT, 0);
+    DevOutDrawText(x0 + 527, y, x0 + 1100, y + h, Testo(r.Descrizione, 40).c_str(), 0, DT_LEFT, 0);
+    if (!radice) {
+      DevOutText(x0 + 1300, y, numero(r.Quantita, 11, 2).c_str(), 0, 2, 0);
+      DevOutText(x0 + 1500, y, numero(r.RapportoUM, 9, 0).c_str(), 0, 2, 0);
+      DevOutText(x0 + 1700, y, numero(r.CostoUnitario, 15, dec).c_str(), 0, 2, 0);
+    }
+  }
+}
+
+// ---- CEditDistintaBase -----------------------------------------------------
+
+CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Edit Distinta Base", &gPB[PB_DIB], 512, 0, parent) {
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  auto field = [&](int id, const char* type, int width, int r, int c, bool display = false) {
+    CZEFInput f = CZEFInput::CreateTyped(this, id, type, width, true);
+    tbl::FitWidth(f.Control(), std::min(width, 40));
+    if (display) f.SetNoEdit(true);
+    g->addWidget(f.Control(), r, c);
+    return f;
+  };
+  g->addWidget(new QLabel("Articolo", this), 0, 0);
+  field(kEArt, "Integer", 7, 0, 1, true);
+  field(kECodArt, "Alpha uppercase", 20, 0, 2, true);
+  field(kEDesArt, "Alpha", 50, 0, 3, true);
+  g->addWidget(new QLabel("Cliente", this), 1, 0);
+  field(kECli, "Integer", 7, 1, 1, true);
+  field(kECodCli, "Alpha uppercase", 15, 1, 2, true);
+  field(kEDesCli, "Alpha", 50, 1, 3, true);
+  g->addWidget(new QLabel("Componente", this), 2, 0);
+  field(kEComp, "Integer", 7, 2, 1);
+  field(kECodComp, "Alpha uppercase", 20, 2, 2);
+  field(kEDesComp, "Alpha", 50, 2, 3, true);
+  auto* cerca = new QPushButton("...", this);
+  cerca->setAutoDefault(false);
+  SetDlgItem(kEBtnComp, cerca);
+  g->addWidget(cerca, 2, 4);
+  g->addWidget(new QLabel("Quantità", this), 3, 0);
+  field(kEQta, "Real 2", 11, 3, 1);
+  g->addWidget(new QLabel("Rapporto U.M.", this), 4, 0);
+  field(kERapporto, "Integer", 9, 4, 1);
+  g->addWidget(new QLabel("Quantità Imballo", this), 5, 0);
+  field(kEImballo, "Real 3", 15, 5, 1);
+  auto* prop = new QCheckBox("&Componente di proprietà del cliente", this);
+  SetDlgItem(kEProprieta, prop);
+  g->addWidget(prop, 6, 0, 1, 4);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  auto* ok = new QPushButton("OK", this);
+  ok->setEnabled(false);
+  SetDlgItem(win::IDOK, ok);
+  auto* esci = new QPushButton("Esci", this);
+  esci->setAutoDefault(false);
+  SetDlgItem(win::IDCANCEL, esci);
+  buttons->addWidget(ok);
+  buttons->addWidget(esci);
+  outer->addLayout(buttons);
+
+  for (int id : {kEComp, kECodComp, kEQta, kERapporto, kEImballo})
+    OnEvent(id, win::kEventChange, [this] { Rivaluta(); });
+  connect(prop, &QCheckBox::clicked, this, [this] { Rivaluta(); });
+  OnEvent(kEComp, win::kEventLostFocus, [this] { ComponenteDigitato(false); });
+  OnEvent(kECodComp, win::kEventLostFocus, [this] { ComponenteDigitato(true); });
+  OnCommandId(kEBtnComp, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM l) -> win::LRESULT {
+    CercaComponente(static_cast<int>(l));
+    return 0;
+  });
+}
+
+CZEFInput* CEditDistintaBase::F(int id) {
+  auto it = m_Campi.find(id);
+  if (it == m_Campi.end()) it = m_Campi.emplace(id, CZEFInput::FromItem(this, id)).first;
+  return &it->second;
+}
+
+void CEditDistintaBase::BuildKey(const unsigned char* record, unsigned char* key) const {
+  std::memcpy(key, record, 8);
+  std::memcpy(key + 8, record + 12, 4);
+}
+
+bool CEditDistintaBase::ReadRecord(unsigned char* record) {
+  tag_DIB r;
+  std::memcpy(r.bytes, record, 512);
+  if (!gCommonRecord.GetRecordDistintaBase(&r)) return false;
+  std::memcpy(record, r.bytes, 512);
+  return true;
+}
+
+bool CEditDistintaBase::OnInitDialog() {
+  m_Componente.Clear();
+  CRecordEditDlg::OnInitDialog();
+  const unsigned char* r = m_Record.data();
+  RecArt_T art;
+  art.SetNumero(tbl::GetI32(r, 0));
+  if (art.Numero() != 0 && gCommonRecord.GetRecordArticolo(&art, 0)) {
+    F(kEArt)->SetEditValueLong(art.Numero());
+    F(kECodArt)->SetEditText(magazzino::Testo(art.CodicePtr(), 20), 20);
+    F(kEDesArt)->SetEditText(magazzino::Testo(art.DescrizionePtr(), 40), 50);
+  }
+  tag_RecAna cli;
+  if (tbl::GetI32(r, 4) != 0 && gCommonRecord.GetRecordAnagrafica(&cli, 0, tbl::GetI32(r, 4))) {
+    F(kECli)->SetEditValueLong(cli.Numero());
+    F(kECodCli)->SetEditText(magazzino::Testo(cli.CodicePtr(), 15), 15);
+    F(kEDesCli)->SetEditText(magazzino::Testo(cli.RagioneSocialePtr(), 40), 50);
+  }
+  Rivaluta();
+  return true;
+}
+
+void CEditDistintaBase::OnRecordLoaded() {
+  if (m_nModo == EDIT_INSERIMENTO) return;
+  RecArt_T comp;
+  comp.SetNumero(tbl::GetI32(m_Record.data(), 12));
+  if (gCommonRecord.GetRecordArticolo(&comp, 0)) MostraComponente(&comp);
+}
+
+void CEditDistintaBase::SetFieldsReadOnly() {
+  for (int id : {kEComp, kECodComp, kEQta, kERapporto, kEImballo}) F(id)->SetReadOnly(true);
+  for (int id : {kEBtnComp, kEProprieta})
+    if (QWidget* w = GetDlgItem(id)) w->setEnabled(false);
+}
+
+void CEditDistintaBase::DoDataExchange(win::CDataExchange* pDX) {
+  unsigned char* r = m_Record.data();
+  DDX_ZEFInputLong(pDX, kEComp, r + 12);
+  for (auto [id, off] : {std::pair{kEQta, 16}, {kERapporto, 24}, {kEImballo, 32}}) {
+    double v = tbl::GetDouble(r, off);
+    DDX_ZEFInputDouble(pDX, id, v);
+    if (pDX->m_bSaveAndValidate) tbl::SetDouble(r, off, gMath.AdjustDouble(v));
+  }
+  if (pDX->m_bSaveAndValidate) {
+    r[40] = static_cast<unsigned char>((r[40] & ~1u) | (IsDlgButtonChecked(kEProprieta) ? 1u : 0u));
+  } else {
+    CheckDlgButton(kEProprieta, (r[40] & 1) != 0);
+  }
+}
+
+void CEditDistintaBase::Rivaluta() {
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    m_bModificato = true;
+    if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(true);
+    return;
+  }
+  UpdateData(true);
+  const unsigned char* r = m_Record.data();
+  m_bModificato = m_Record != m_Loaded && tbl::GetI32(r, 12) != 0 && tbl::GetDouble(r, 16) != 0;
+  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_bModificato);
+}
+
+void CEditDistintaBase::MostraComponente(const RecArt_T* a) {
+  m_Componente = a ? *a : RecArt_T();
+  F(kEComp)->SetEditValueLong(m_Componente.Numero());
+  F(kECodComp)->SetEditText(magazzino::Testo(m_Componente.CodicePtr(), 20), 20);
+  F(kEDesComp)->SetEditText(magazzino::Testo(m_Componente.DescrizionePtr(), 40), 50);
+}
+
+bool CEditDistintaBase::Accetta(const RecArt_T& a) {
+  // The article of the bill, or one that contains it, would make a loop.
+  CCommonDiBa diba;
+  if (diba.CheckLoopDiBa(a.Numero(), 0, tbl::GetI32(m_Record.data(), 0))) {
+    diba.MsgLoopDiBa();
+    return false;
+  }
+  return true;
+}
+
+void CEditDistintaBase::ComponenteDigitato(bool perCodice) {
+  RecArt_T a;
+  const RecArt_T precedente = m_Componente;
+  if (perCodice) {
+    const std::string codice = F(kECodComp)->GetEditText();
+    char campo[20] = {};
+    CopyStrToField(campo, codice, 20);
+    if (std::memcmp(campo, m_Componente.CodicePtr(), 20) == 0) return;
+    if (IsBlankField(campo, 20)) {
+      MostraComponente(&precedente);
+      Rivaluta();
+      return;
+    }
+    std::memcpy(a.CodicePtr(), campo, 20);
+  } else {
+    const int32_t n = static_cast<int32_t>(F(kEComp)->GetEditValue());
+    if (n == m_Componente.Numero()) return;
+    a.SetNumero(n);
+    if (n == 0) {
+      MostraComponente(&precedente);
+      Rivaluta();
+      return;
+    }
+  }
+  if (gCommonRecord.GetRecordArticolo(&a, perCodice ? 1 : 0) && Accetta(a)) MostraComponente(&a);
+  else MostraComponente(&precedente);
+  Rivaluta();
+}
+
+void CEditDistintaBase::CercaComponente(int perCodice) {
+  const RecArt_T precedente = m_Componente;
+  const std::string codice = F(kECodComp)->GetEditText();
+  const bool daCodice = perCodice && !codice.empty();
+  RecArt_T a;
+  if (CCommonTabelle().SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(kEComp)->GetEditValue()), nullptr,
+                                      daCodice ? codice.c_str() : nullptr, &a) &&
+      !CCommonDiBa().CheckLoopDiBa(a.Numero(), 0, tbl::GetI32(m_Record.data(), 0))) {
+    MostraComponente(&a);
+  } else {
+    MostraComponente(&precedente);
+    if (QWidget* w = GetDlgItem(kEComp)) w->setFocus();
+  }
+  Rivaluta();
+}
+
+void CEditDistintaBase::OnOK() {
+  Rivaluta();
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    if (AskConfirmDelete() == win::IDYES && gBtFile.InitTran()) {
+      tag_DIB r;
+      std::memcpy(r.bytes, m_Loaded.data(), 512);
+      const int ok = gCommonRecord.DelRecordDistintaBase(&r);
+      gBtFile.CloseTran(ok ? 0 : 1);
+    }
+  } else if (m_bModificato && gBtFile.InitTran()) {
+    tag_DIB r, vecchio;
+    std::memcpy(r.bytes, m_Record.data(), 512);
+    std::memcpy(vecchio.bytes, m_Loaded.data(), 512);
+    const int ok = gCommonRecord.PutRecordDistintaBase(&r, m_nModo == EDIT_INSERIMENTO ? nullptr : &vecchio);
+    gBtFile.CloseTran(ok ? 0 : 1);
+  }
+  EndDialog(win::IDOK);
+}
+
+void CEditDistintaBase::OnCancel() {
+  Rivaluta();
+  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
+    switch (AskSaveChanges()) {
+      case win::IDYES: OnOK(); return;
+      case win::IDNO: break;
+      default: return;
+    }
+  }
+  EndDialog(win::IDCANCEL);
+}

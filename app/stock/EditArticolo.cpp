@@ -1,0 +1,694 @@
+// The article edit and its four pages.
+#include "EditArticolo.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "LongOperation.h"
+#include "CommonCombo.h"
+#include "CommonMagazzino.h"
+#include "CommonMaschere.h"
+#include "CommonMessaggi.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "MessageBox.h"
+#include "DiBaTree.h"
+#include "ListMessages.h"
+#include "Magazzino.h"
+#include "TableDecl.h"
+#include "UiGlobals.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+
+namespace {
+
+// Article fields.
+constexpr int kNumero = 1337, kCodice = 1339, kBarCode = 1036, kArticolo = 1341, kUM = 1071, kCategoria = 1024,
+              kDesCategoria = 1211, kSettore = 1027, kDesSettore = 1237, kDesAgg = 1175, kCliente = 1690,
+              kCausaleIva = 1082, kAliquota = 1317, kEsenzione = 1290, kDesCausaleIva = 1081, kContoAcq = 1286,
+              kCodContoAcq = 1093, kDesContoAcq = 1207, kContoVen = 1284, kCodContoVen = 1111, kDesContoVen = 1226;
+constexpr int kBtnCategoria = 1664, kBtnCausaleIva = 1666, kBtnSettore = 1668, kBtnNumero = 1674,
+              kBtnContoAcq = 1216, kBtnContoVen = 1220;
+
+// A field of the quantities-and-prices block: control, offset in the block.
+struct CampoBlocco {
+  int id;
+  const char* label;
+  size_t offset;
+  bool data;
+};
+constexpr CampoBlocco kQuantita[] = {
+    {1703, "Carichi", 72, false},          {1709, "Carichi Non Valorizzati", 88, false},
+    {1710, "Ordini Fornitori", 128, false}, {1729, "Rimanenze Iniziali", 104, false},
+    {1736, "Conto Deposito", 40, false},    {1706, "Scarichi", 80, false},
+    {1715, "Scarichi Non Valorizzati", 96, false}, {1724, "Ordini Clienti", 120, false},
+    {1744, "Scarti", 136, false},           {1740, "ScortaMinima", 112, false},
+    {1739, "Data Ultimo Carico", 64, true}};
+constexpr CampoBlocco kPrezzi[] = {{1701, "VENDITA Ultimo", 0, false},
+                                   {1718, "ACQUISTO Ultimo", 32, false},
+                                   {1704, "ACQUISTO Iniziale", 8, false},
+                                   {1711, "ACQUISTO Annuo", 24, false},
+                                   {1707, "ACQUISTO Medio", 16, false}};
+// The L.I.F.O. page: five columns of ten rows.
+constexpr int kLifoAnno[10] = {1742, 1748, 1752, 1754, 1756, 1758, 1750, 1763, 1764, 1768};
+constexpr int kLifoQta[10] = {1223, 1242, 1264, 1277, 1293, 1368, 1391, 1420, 1482, 1513};
+constexpr int kLifoPrezzo[10] = {1227, 1252, 1268, 1270, 1297, 1377, 1397, 1452, 1495, 1518};
+constexpr int kLifoEff[10] = {1231, 1257, 1271, 1283, 1302, 1382, 1403, 1461, 1505, 1524};
+constexpr int kLifoValore[10] = {1235, 1250, 1274, 1287, 1355, 1389, 1412, 1473, 1500, 1531};
+
+bool Blank(const unsigned char* p, int width) { return IsBlankField(reinterpret_cast<const char*>(p), width) != 0; }
+
+void ReadDouble(win::CDataExchange* pDX, int id, unsigned char* at) {
+  double v = 0;
+  std::memcpy(&v, at, 8);
+  DDX_ZEFInputDouble(pDX, id, v);
+  if (pDX->m_bSaveAndValidate) {
+    v = gMath.AdjustDouble(v);
+    std::memcpy(at, &v, 8);
+  }
+}
+
+}  // namespace
+
+CEditArticolo::CEditArticolo(QWidget* parent) : CRecordEditDlg("Edit Articolo - ", &gPB[PB_MAG], 1024, 0, parent) {
+  BuildLayout();
+}
+
+void CEditArticolo::BuildLayout() {
+  auto* outer = new QVBoxLayout(this);
+  auto* grid = new QGridLayout();
+  outer->addLayout(grid);
+  int row = 0;
+  auto field = [&](int id, const char* type, int width, int col, int span = 1) {
+    CZEFInput f = CZEFInput::CreateTyped(this, id, type, width);
+    tbl::FitWidth(f.Control(), std::min(width, 40));
+    grid->addWidget(f.Control(), row, col, 1, span);
+    return f;
+  };
+  auto label = [&](const char* text, int col) { grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, col); };
+  auto button = [&](int id, const char* tip, int col) {
+    auto* b = new QPushButton("...", this);
+    b->setToolTip(QString::fromUtf8(tip));
+    b->setAutoDefault(false);
+    b->setMaximumWidth(30);
+    SetDlgItem(id, b);
+    grid->addWidget(b, row, col);
+  };
+  auto display = [&](int id, const char* type, int width, int col, int span = 1) {
+    field(id, type, width, col, span).SetNoEdit(true);
+  };
+  label("Numero", 0);
+  field(kNumero, "Integer", 7, 1);
+  button(kBtnNumero, "Cerca numero", 2);
+  label("Codice", 3);
+  field(kCodice, "Alpha uppercase", 20, 4);
+  label("BarCode", 5);
+  field(kBarCode, "Alpha Digit", 13, 6);
+  ++row;
+  label("Articolo", 0);
+  field(kArticolo, "Alpha", 40, 1, 4);
+  label("U.M.", 5);
+  field(kUM, "Alpha", 2, 6);
+  ++row;
+  label("Categoria", 0);
+  field(kCategoria, "Integer", 3, 1);
+  button(kBtnCategoria, "Cerca categoria", 2);
+  display(kDesCategoria, "Alpha", 20, 3, 2);
+  label("Settore", 5);
+  field(kSettore, "Integer", 3, 6);
+  button(kBtnSettore, "Cerca settore di produzione", 7);
+  display(kDesSettore, "Alpha", 30, 8);
+  ++row;
+  label("Desc.Agg.", 0);
+  field(kDesAgg, "Alpha", 120, 1, 8);
+  ++row;
+  label("Causale IVA", 0);
+  field(kCausaleIva, "Alpha", 15, 1);
+  button(kBtnCausaleIva, "Cerca causale IVA", 2);
+  label("%", 3);
+  display(kAliquota, "Real 2", 6, 4);
+  display(kEsenzione, "Integer", 3, 5);
+  display(kDesCausaleIva, "Alpha", 32, 6, 3);
+  ++row;
+  label("Conto Acq.", 0);
+  field(kContoAcq, "Integer", 6, 1);
+  button(kBtnContoAcq, "Cerca conto aquisti", 2);
+  field(kCodContoAcq, "Alpha uppercase", 15, 3);
+  display(kDesContoAcq, "Alpha", 40, 4, 5);
+  ++row;
+  label("Conto Ven.", 0);
+  field(kContoVen, "Integer", 6, 1);
+  button(kBtnContoVen, "Cerca conto vendite", 2);
+  field(kCodContoVen, "Alpha uppercase", 15, 3);
+  display(kDesContoVen, "Alpha", 40, 4, 5);
+  ++row;
+  label("Cliente", 0);
+  m_pCliente = new QComboBox(this);
+  SetDlgItem(kCliente, m_pCliente);
+  grid->addWidget(m_pCliente, row, 1, 1, 8);
+
+  // The four pages.
+  m_pTab = new QTabWidget(this);
+  SetDlgItem(1698, m_pTab);
+  outer->addWidget(m_pTab, 1);
+  auto page = [&](const char* title) {
+    auto* w = new QWidget(m_pTab);
+    auto* g = new QGridLayout(w);
+    m_pTab->addTab(w, QString::fromUtf8(title));
+    return g;
+  };
+  auto pageField = [&](QGridLayout* g, int id, const std::string& type, int width, int r, int c) {
+    CZEFInput f = CZEFInput::CreateTyped(this, id, type.c_str(), width, true);
+    tbl::FitWidth(f.Control(), std::min(width, 18));
+    g->addWidget(f.Control(), r, c);
+    return f;
+  };
+  QGridLayout* q = page("Quantità");
+  int i = 0;
+  for (const CampoBlocco& c : kQuantita) {
+    const int r = i % 6, col = (i / 6) * 2;
+    q->addWidget(new QLabel(QString::fromUtf8(c.label), this), r, col);
+    pageField(q, c.id, c.data ? "Date DD MM YYYY" : "Real 5", c.data ? 10 : 15, r, col + 1);
+    ++i;
+  }
+  QGridLayout* p = page("Prezzi");
+  i = 0;
+  for (const CampoBlocco& c : kPrezzi) {
+    p->addWidget(new QLabel(QString::fromUtf8(c.label), this), i, 0);
+    pageField(p, c.id, c.offset == 0 ? magazzino::FmtPrezziVen() : magazzino::FmtPrezziAcq(), 18, i, 1);
+    ++i;
+  }
+  QGridLayout* l = page("L.I.F.O.");
+  const char* heads[] = {"Anno", "Esistenza", "Prezzo Medio", "Esistenza effettiva", "Valore"};
+  for (int c = 0; c < 5; ++c) l->addWidget(new QLabel(heads[c], this), 0, c);
+  for (int r = 0; r < 10; ++r) {
+    pageField(l, kLifoAnno[r], "Integer", 4, r + 1, 0);
+    pageField(l, kLifoQta[r], "Real 5", 17, r + 1, 1);
+    pageField(l, kLifoPrezzo[r], magazzino::FmtPrezziAcq(), 17, r + 1, 2);
+    pageField(l, kLifoEff[r], "Real 5", 17, r + 1, 3).SetNoEdit(true);
+    pageField(l, kLifoValore[r], magazzino::FmtPrezziAcq(), 17, r + 1, 4).SetNoEdit(true);
+  }
+  auto* treePage = new QWidget(m_pTab);
+  auto* tv = new QVBoxLayout(treePage);
+  m_pTree = new QTreeWidget(treePage);
+  m_pTree->setHeaderHidden(true);
+  m_pTree->setStyleSheet(QString("QTreeWidget { background: %1; }").arg(gColoreListaSel.name()));
+  tv->addWidget(m_pTree);
+  m_pTab->addTab(treePage, "Distinta Base");
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  auto* ok = new QPushButton("&OK", this);
+  ok->setToolTip("Conferma");
+  ok->setEnabled(false);
+  SetDlgItem(win::IDOK, ok);
+  auto* esci = new QPushButton("Esci", this);
+  esci->setToolTip("Annulla l'operazione");
+  esci->setAutoDefault(false);
+  SetDlgItem(win::IDCANCEL, esci);
+  buttons->addWidget(ok);
+  buttons->addWidget(esci);
+  outer->addLayout(buttons);
+
+  // Events.
+  for (int id : {kNumero, kCodice, kBarCode, kArticolo, kUM, kCategoria, kCausaleIva, kDesAgg, kSettore})
+    OnEvent(id, win::kEventChange, [this] { Rivaluta(); });
+  for (const CampoBlocco& c : kQuantita) OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
+  for (const CampoBlocco& c : kPrezzi) OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
+  for (int r = 0; r < 10; ++r)
+    for (int id : {kLifoAnno[r], kLifoQta[r], kLifoPrezzo[r]}) {
+      OnEvent(id, win::kEventChange, [this] { Rivaluta(); });
+      OnEvent(id, win::kEventLostFocus, [this] { ValutaLifo(); });
+    }
+  for (int id : {kNumero, kCodice, kBarCode})
+    OnEvent(id, win::kEventLostFocus, [this, id] { ControllaUnicita(id); });
+  OnEvent(kCausaleIva, win::kEventLostFocus, [this] {
+    if (CZEFInput::FromItem(this, kCausaleIva).GetEditText().empty()) return;
+    m_Civ.Clear();
+    CCommonMaschere().ShowCausaleIVA(&m_Civ, F(kCausaleIva), F(kDesCausaleIva), F(kAliquota),
+                                     F(kEsenzione));
+  });
+  OnEvent(kContoAcq, win::kEventLostFocus, [this] {
+    CCommonMaschere().ShowAnagraficaNumero(tbl::GetI32(m_Loaded.data(), 273), F(kContoAcq),
+                                           F(kCodContoAcq), F(kDesContoAcq));
+    Rivaluta();
+  });
+  OnEvent(kCodContoAcq, win::kEventLostFocus, [this] {
+    CCommonMaschere().ShowAnagraficaCodice(nullptr, F(kContoAcq), F(kCodContoAcq), F(kDesContoAcq));
+    Rivaluta();
+  });
+  OnEvent(kContoVen, win::kEventLostFocus, [this] {
+    CCommonMaschere().ShowAnagraficaNumero(tbl::GetI32(m_Loaded.data(), 269), F(kContoVen),
+                                           F(kCodContoVen), F(kDesContoVen));
+    Rivaluta();
+  });
+  OnEvent(kCodContoVen, win::kEventLostFocus, [this] {
+    CCommonMaschere().ShowAnagraficaCodice(nullptr, F(kContoVen), F(kCodContoVen), F(kDesContoVen));
+    Rivaluta();
+  });
+  const std::pair<int, int> lookups[] = {{kBtnCategoria, 0}, {kBtnCausaleIva, 1}, {kBtnSettore, 2},
+                                         {kBtnContoAcq, 3},  {kBtnContoVen, 4},   {kBtnNumero, 9}};
+  for (auto [id, which] : lookups) OnCommandId(id, [this, which = which] { PostMessage(WM_FIELD_SEARCH, which, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    Lookup(static_cast<int>(w));
+    return 0;
+  });
+  connect(m_pCliente, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { CambiaCliente(index); });
+}
+
+CZEFInput* CEditArticolo::F(int id) {
+  auto it = m_Campi.find(id);
+  if (it == m_Campi.end()) it = m_Campi.emplace(id, CZEFInput::FromItem(this, id)).first;
+  return &it->second;
+}
+
+void CEditArticolo::BuildKey(const unsigned char* record, unsigned char* key) const { std::memcpy(key, record, 4); }
+
+bool CEditArticolo::IsKeyValid() const {
+  const unsigned char* r = m_Record.data();
+  return tbl::GetI32(r, 0) != 0 && tbl::GetI16(r, 37) != 0 && !Blank(r + 4, 20) && !Blank(r + 39, 40);
+}
+
+unsigned char* CEditArticolo::BloccoMostrato() {
+  return m_nClienteMostrato == 0 ? m_Record.data() + kBloccoArticolo : m_Link.bytes + kBloccoLink;
+}
+const unsigned char* CEditArticolo::BloccoCaricato() const {
+  return m_nClienteMostrato == 0 ? m_Loaded.data() + kBloccoArticolo : m_LinkCaricato.bytes + kBloccoLink;
+}
+
+int CEditArticolo::ClienteMostrato() const {
+  if (m_nClienteMostrato <= 0 || m_nClienteMostrato >= m_pCliente->count()) return 0;
+  return m_pCliente->itemData(m_nClienteMostrato).toInt();
+}
+
+void CEditArticolo::DoDataExchange(win::CDataExchange* pDX) {
+  unsigned char* r = m_Record.data();
+  DDX_ZEFInputLong(pDX, kNumero, r);
+  DDX_ZEFInputChars(pDX, kCodice, reinterpret_cast<char*>(r + 4), 20);
+  DDX_ZEFInputChars(pDX, kBarCode, reinterpret_cast<char*>(r + 24), 13);
+  DDX_ZEFInputChars(pDX, kArticolo, reinterpret_cast<char*>(r + 39), 40);
+  DDX_ZEFInputChars(pDX, kUM, reinterpret_cast<char*>(r + 79), 2);
+  DDX_ZEFInputChars(pDX, kCausaleIva, reinterpret_cast<char*>(r + 81), 12);
+  DDX_ZEFInputChars(pDX, kDesAgg, reinterpret_cast<char*>(r + 285), 120);
+  DDX_ZEFInputShort(pDX, kCategoria, r + 37);
+  DDX_ZEFInputShort(pDX, kSettore, r + 409);
+  DDX_ZEFInputLong(pDX, kContoVen, r + 269);
+  DDX_ZEFInputLong(pDX, kContoAcq, r + 273);
+  unsigned char* b = BloccoMostrato();
+  for (const CampoBlocco& c : kQuantita) {
+    if (c.data) DDX_ZEFInputDate(pDX, c.id, b + c.offset);
+    else ReadDouble(pDX, c.id, b + c.offset);
+  }
+  for (const CampoBlocco& c : kPrezzi) ReadDouble(pDX, c.id, b + c.offset);
+  if (pDX->m_bSaveAndValidate) {
+    // The page's rows into the ten layers, in the order shown.
+    for (int i = 0; i < 10; ++i) {
+      int anno = 0;
+      DDX_ZEFInputInt(pDX, kLifoAnno[i], anno);
+      m_Lifo.SetAnno(i, static_cast<int16_t>(anno));
+      double v = 0;
+      DDX_ZEFInputDouble(pDX, kLifoQta[i], v);
+      m_Lifo.SetQuantita(i, gMath.AdjustDouble(v));
+      DDX_ZEFInputDouble(pDX, kLifoPrezzo[i], v);
+      m_Lifo.SetCostoUnitario(i, gMath.AdjustDouble(v));
+    }
+  } else {
+    for (int i = 0; i < 10; ++i) {
+      F(kLifoAnno[i])->SetEditValueLong(m_Calc.Anno(i));
+      F(kLifoQta[i])->SetEditValue(m_Calc.Quantita(i));
+      F(kLifoPrezzo[i])->SetEditValue(m_Calc.CostoUnitario(i));
+      F(kLifoEff[i])->SetEditValue(m_Calc.Anno(i) ? m_Calc.Incremento(i) : 0);
+      F(kLifoValore[i])->SetEditValue(m_Calc.Anno(i) ? m_Calc.Valore(i) : 0);
+    }
+  }
+}
+
+bool CEditArticolo::ReadRecord(unsigned char* record) {
+  RecArt_T a;
+  std::memcpy(a.bytes, record, 1024);
+  if (!gCommonRecord.GetRecordArticolo(&a, 0)) return false;
+  std::memcpy(record, a.bytes, 1024);
+  return true;
+}
+
+bool CEditArticolo::OnInitDialog() {
+  m_bDuplica = m_nModo == EDIT_INSERIMENTO && m_pRecord && tbl::GetI32(m_pRecord, 0) != 0;
+  m_pCliente->clear();
+  m_pCliente->addItem(QString(), 0);
+  m_pCliente->setCurrentIndex(0);
+  m_nClienteMostrato = 0;
+  CRecordEditDlg::OnInitDialog();
+  Rivaluta();
+  return true;
+}
+
+void CEditArticolo::OnRecordLoaded() {
+  const bool esistente = m_nModo != EDIT_INSERIMENTO || m_bDuplica;
+  if (m_bDuplica) {
+    // A copy of the source article: the source is the loaded record.
+    if (!ReadRecord(m_Record.data())) {
+      m_Record.assign(1024, 0);
+      m_Loaded = m_Record;
+      m_bDuplica = false;
+      UpdateData(false);
+      return;
+    }
+    m_Loaded = m_Record;
+  }
+  if (esistente) {
+    // Read without creating: opening the edit writes nothing.
+    m_Lifo.Clear();
+    m_Lifo.SetArticolo(tbl::GetI32(m_Record.data(), 0));
+    m_bLifoEsiste = gCommonRecord.CheckRecordLifo(&m_Lifo) != 0;
+    if (!m_bLifoEsiste) {
+      m_Lifo.Clear();
+      m_Lifo.SetArticolo(tbl::GetI32(m_Record.data(), 0));
+    }
+    m_LifoCaricato = m_Lifo;
+    CCommonLifo().LifoRecToArray(&m_Lifo, &m_Calc);
+    CCommonLifo().CalcLifo(&m_Calc);
+    CCommonCombo().FillComboArtCli(m_pCliente, tbl::GetI32(m_Record.data(), 0), 0);
+    m_nClienteMostrato = 0;
+    UpdateData(false);
+    MostraLookups();
+    CDiBaTree tree(m_pTree);
+    CCommonDiBa().LoadTreeDiBa(tbl::GetI32(m_Record.data(), 0), 0, &tree);
+  }
+  if (m_bDuplica) {
+    PrimoNumeroLibero();
+    Rivaluta();
+  }
+}
+
+void CEditArticolo::MostraLookups() {
+  RecArt_T a;
+  std::memcpy(a.bytes, m_Record.data(), 1024);
+  CCommonMaschere m;
+  if (!IsNullField(a.CausaleIVAPtr(), 12)) {
+    m_Civ.Clear();
+    m.ShowCausaleIVA(&m_Civ, F(kCausaleIva), F(kDesCausaleIva), F(kAliquota), F(kEsenzione));
+  }
+  tag_CTG ctg;
+  if (a.Categoria() != 0 && gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()))
+    F(kDesCategoria)->SetEditText(magazzino::Testo(ctg.DescrizionePtr(), 20), 20);
+  char nome[31] = {};
+  if (a.Settore() != 0 && CCommonTabelle().CheckSettore(a.Settore(), nome, nullptr, 1))
+    F(kDesSettore)->SetEditText(magazzino::Testo(nome, 30), 30);
+  if (a.ContoAcquisti()) m.ShowAnagrafica(a.ContoAcquisti(), nullptr, F(kContoAcq), F(kCodContoAcq), F(kDesContoAcq));
+  if (a.ContoVendite()) m.ShowAnagrafica(a.ContoVendite(), nullptr, F(kContoVen), F(kCodContoVen), F(kDesContoVen));
+}
+
+void CEditArticolo::SetFieldsReadOnly() {
+  m_pTab->setEnabled(false);
+  m_pCliente->setEnabled(false);
+  for (int id : {kNumero, kCodice, kBarCode, kArticolo, kUM, kCategoria, kSettore, kDesAgg, kCausaleIva, kContoAcq,
+                 kCodContoAcq, kContoVen, kCodContoVen})
+    F(id)->SetReadOnly(true);
+  for (int id : {kBtnCategoria, kBtnCausaleIva, kBtnSettore, kBtnNumero, kBtnContoAcq, kBtnContoVen})
+    if (QWidget* w = GetDlgItem(id)) w->setEnabled(false);
+  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setFocus();
+}
+
+void CEditArticolo::Rivaluta() {
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    m_bModificato = true;
+    if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(true);
+    return;
+  }
+  UpdateData(true);
+  m_bBloccoModificato = std::memcmp(BloccoMostrato(), BloccoCaricato(), kBlocco) != 0;
+  m_bLifoModificato = std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, 1024) != 0;
+  m_bModificato = (m_Record != m_Loaded || m_bBloccoModificato || m_bLifoModificato) && IsKeyValid();
+  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_bModificato);
+}
+
+void CEditArticolo::ValutaLifo() {
+  UpdateData(true);
+  CCommonLifo().LifoRecToArray(&m_Lifo, &m_Calc);
+  CCommonLifo().CalcLifo(&m_Calc);
+  UpdateData(false);
+  Rivaluta();
+}
+
+void CEditArticolo::ControllaUnicita(int id) {
+  UpdateData(true);
+  RecArt_T cerca;
+  const unsigned char* r = m_Record.data();
+  const unsigned char* l = m_Loaded.data();
+  int found = 0;
+  CCommonMessaggi msg;
+  if (id == kNumero) {
+    const int32_t n = tbl::GetI32(r, 0);
+    if (n == 0 || n == tbl::GetI32(l, 0)) return;
+    cerca.SetNumero(n);
+    if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 0)) != 0) msg.MsgNumeroArticoloEsistente(&cerca);
+  } else if (id == kCodice) {
+    if (Blank(r + 4, 20) || std::memcmp(r + 4, l + 4, 20) == 0) return;
+    std::memcpy(cerca.CodicePtr(), r + 4, 20);
+    if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 1)) != 0) msg.MsgCodiceArticoloEsistente(&cerca);
+  } else {
+    if (Blank(r + 24, 13) || std::memcmp(r + 24, l + 24, 13) == 0) return;
+    std::memcpy(cerca.BarCodePtr(), r + 24, 13);
+    if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 2)) != 0) msg.MsgBarCodeEsistente(&cerca);
+  }
+  if (found)
+    if (QWidget* w = GetDlgItem(id)) w->setFocus();
+}
+
+void CEditArticolo::PrimoNumeroLibero() {
+  BusyScope busy;
+  UpdateData(true);
+  int32_t n = std::max<int32_t>(1, tbl::GetI32(m_Record.data(), 0));
+  for (;;) {
+    unsigned char key[256] = {};
+    std::memcpy(key, &n, 4);
+    const int st = gBtFile.GetEqualKey(&gPB[PB_MAG], key, 0, nullptr, 1);
+    if (st == 0) {
+      ++n;
+      continue;
+    }
+    if (st == 4) F(kNumero)->SetEditValueLong(n);
+    else gBtFile.BtError(55, st, "Search NUM");
+    break;
+  }
+  if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
+}
+
+void CEditArticolo::Lookup(int which) {
+  CCommonTabelle t;
+  UpdateData(true);
+  unsigned char* r = m_Record.data();
+  switch (which) {
+    case 0: {
+      tag_CTG ctg;
+      ctg.SetNumero(tbl::GetI16(r, 37));
+      if (!t.SelectCategoria(&ctg, F(kCategoria), F(kDesCategoria))) return;
+      break;
+    }
+    case 1:
+      m_Civ.Clear();
+      if (!t.SelectCausaleIVA(&m_Civ, F(kCausaleIva), F(kDesCausaleIva), F(kAliquota))) return;
+      F(kEsenzione)->SetEditValueLong(m_Civ.Esenzione());
+      break;
+    case 2: {
+      int indice = tbl::GetI16(r, 409) - 1;
+      char nome[31] = {};
+      if (!t.SelectSettore(&indice, nome, nullptr)) return;
+      F(kSettore)->SetEditValueLong(indice + 1);
+      F(kDesSettore)->SetEditText(magazzino::Testo(nome, 30), 30);
+      break;
+    }
+    case 3:
+    case 4: {
+      const bool acq = which == 3;
+      const std::string codice = F(acq ? kCodContoAcq : kCodContoVen)->GetEditText();
+      if (!t.SelectSottoconto(tbl::GetI32(r, acq ? 273 : 269), codice.c_str(), nullptr,
+                              F(acq ? kContoAcq : kContoVen), F(acq ? kCodContoAcq : kCodContoVen),
+                              F(acq ? kDesContoAcq : kDesContoVen)))
+        return;
+      break;
+    }
+    case 9: PrimoNumeroLibero(); break;
+    default: return;
+  }
+  Rivaluta();
+}
+
+bool CEditArticolo::SalvaBlocco() {
+  // Only the block, under the stored number, in a transaction of its own:
+  // the article's other fields and its number wait for OK.
+  const int32_t memorizzato = tbl::GetI32(m_Loaded.data(), 0);
+  if (m_nModo != EDIT_MODIFICA || memorizzato == 0 || memorizzato != tbl::GetI32(m_Record.data(), 0)) {
+    ShowWarning(
+        std::string("Attenzione!\nI valori si possono memorizzare qui solo per un articolo già memorizzato\n"_cp) +
+        "e con il numero invariato: confermare prima l'articolo con OK.");
+    return false;
+  }
+  if (!gBtFile.InitTran()) return false;
+  int ok;
+  if (m_nClienteMostrato == 0) {
+    RecArt_T stored;
+    stored.SetNumero(memorizzato);
+    ok = gCommonRecord.GetRecordArticolo(&stored, 0);
+    if (ok) {
+      std::memcpy(stored.bytes + kBloccoArticolo, m_Record.data() + kBloccoArticolo, kBlocco);
+      ok = gCommonRecord.UpdateRecordArticolo(&stored);
+    }
+  } else {
+    tag_ARC stored;
+    ok = gCommonRecord.GetRecordArticoloCliente(&stored, 0, m_LinkCaricato.Articolo(), m_LinkCaricato.Cliente());
+    if (ok) {
+      std::memcpy(stored.bytes + kBloccoLink, m_Link.bytes + kBloccoLink, kBlocco);
+      ok = gCommonRecord.UpdateRecordArticoloCliente(&stored);
+    }
+  }
+  return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+}
+
+void CEditArticolo::CambiaCliente(int index) {
+  UpdateData(true);
+  if (index == m_nClienteMostrato) return;
+  m_bBloccoModificato = std::memcmp(BloccoMostrato(), BloccoCaricato(), kBlocco) != 0;
+  if (m_bBloccoModificato) {
+    const int answer = win::AfxMessageBox(
+        "I valori dell'articolo sono stati variati.\nMemorizzo le variazioni ?", win::MB_YESNOCANCEL | win::MB_ICONWARNING);
+    if (answer == win::IDCANCEL || (answer == win::IDYES && !SalvaBlocco())) {
+      m_pCliente->setCurrentIndex(m_nClienteMostrato);
+      return;
+    }
+    if (answer == win::IDYES) {
+      // Stored: the loaded copy takes the block.
+      if (m_nClienteMostrato == 0)
+        std::memcpy(m_Loaded.data() + kBloccoArticolo, m_Record.data() + kBloccoArticolo, kBlocco);
+    } else if (m_nClienteMostrato == 0) {
+      // Discarded: the article's block goes back to what was loaded.
+      std::memcpy(m_Record.data() + kBloccoArticolo, m_Loaded.data() + kBloccoArticolo, kBlocco);
+    }
+  }
+  m_nClienteMostrato = index;
+  const int32_t articolo = tbl::GetI32(m_Loaded.data(), 0);
+  const int32_t cliente = ClienteMostrato();
+  CDiBaTree tree(m_pTree);
+  CCommonDiBa().LoadTreeDiBa(articolo, cliente, &tree);
+  m_Link.Clear();
+  m_LinkCaricato.Clear();
+  if (index == 0) {
+    // Only the block is read again: unsaved edits of the other fields stay.
+    RecArt_T stored;
+    stored.SetNumero(articolo);
+    if (articolo != 0 && gCommonRecord.GetRecordArticolo(&stored, 0)) {
+      std::memcpy(m_Record.data() + kBloccoArticolo, stored.bytes + kBloccoArticolo, kBlocco);
+      std::memcpy(m_Loaded.data() + kBloccoArticolo, stored.bytes + kBloccoArticolo, kBlocco);
+    }
+  } else {
+    m_Link.SetArticolo(articolo);
+    m_Link.SetCliente(cliente);
+    if (gCommonRecord.GetRecordArticoloCliente(&m_Link, 0, articolo, cliente)) m_LinkCaricato = m_Link;
+  }
+  UpdateData(false);
+  m_bBloccoModificato = false;
+  Rivaluta();
+}
+
+bool CEditArticolo::Salva() {
+  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setFocus();
+  RecArt_T art, caricato;
+  std::memcpy(art.bytes, m_Record.data(), 1024);
+  std::memcpy(caricato.bytes, m_Loaded.data(), 1024);
+  if (!gBtFile.InitTran()) {
+    if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), 1024);
+    EndDialog(win::IDOK);
+    return false;
+  }
+  int ok = 1;
+  const bool articoloVariato = m_Record != m_Loaded;
+  const bool linkVariato = std::memcmp(m_Link.bytes, m_LinkCaricato.bytes, 256) != 0;
+  const bool lifoVariato = std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, 1024) != 0;
+  if (m_nModo == EDIT_INSERIMENTO) {
+    if (articoloVariato) ok = gCommonRecord.PutRecordArticolo(&art, nullptr);
+    if (ok && linkVariato) {
+      tag_ARC link = m_Link;
+      link.SetArticolo(art.Numero());
+      ok = gCommonRecord.PutRecordArticoloCliente(&link, nullptr);
+    }
+    if (ok && lifoVariato) {
+      tag_LIF lifo = m_Lifo;
+      lifo.SetArticolo(art.Numero());
+      ok = gCommonRecord.PutRecordLifo(&lifo, nullptr);
+    }
+  } else {
+    if (articoloVariato) ok = gCommonRecord.PutRecordArticolo(&art, &caricato);
+    if (ok && linkVariato) {
+      tag_ARC vecchio = m_LinkCaricato;
+      ok = gCommonRecord.PutRecordArticoloCliente(&m_Link, &vecchio);
+    }
+    if (ok && lifoVariato) {
+      tag_LIF vecchio = m_LifoCaricato;
+      ok = gCommonRecord.PutRecordLifo(&m_Lifo, m_bLifoEsiste ? &vecchio : nullptr);
+    }
+    std::memcpy(caricato.bytes, m_Loaded.data(), 1024);
+    if (ok && art.Numero() != caricato.Numero() && caricato.Numero() != 0)
+      ok = CCommonMagazzino().Var_Art(&art, &caricato);
+  }
+  const bool committed = gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), 1024);
+  if (committed) EndDialog(win::IDOK);
+  return committed;
+}
+
+void CEditArticolo::OnOK() {
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    if (AskConfirmDelete() == win::IDYES) {
+      RecArt_T art;
+      std::memcpy(art.bytes, m_Loaded.data(), 1024);
+      CCommonMagazzino().Del_Art(&art);
+      EndDialog(win::IDOK);
+    } else {
+      EndDialog(win::IDCANCEL);
+    }
+    return;
+  }
+  Rivaluta();
+  const bool variato = m_Record != m_Loaded || std::memcmp(m_Link.bytes, m_LinkCaricato.bytes, 256) != 0 ||
+                       std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, 1024) != 0;
+  if (!variato) return;
+  const unsigned char* r = m_Record.data();
+  std::string errori;
+  if (tbl::GetI32(r, 0) < 1) errori += "Il numero deve essere superiore a zero.\n";
+  if (Blank(r + 4, 20)) errori += "Il codice non deve essere vuoto\n";
+  if (Blank(r + 39, 40)) errori += "La descrizione non deve essere vuota\n";
+  if (tbl::GetI16(r, 37) < 1) errori += "La categoria deve essere superiore a zero.\n";
+  if (!errori.empty()) {
+    errori += "Vuoi uscire senza memorizzare?";
+    if (win::AfxMessageBox(errori, win::MB_YESNO | win::MB_ICONWARNING) == win::IDYES) EndDialog(win::IDCANCEL);
+    return;
+  }
+  switch (AskSaveChanges()) {
+    case win::IDYES: Salva(); break;
+    case win::IDNO: EndDialog(win::IDCANCEL); break;
+    default: break;
+  }
+}
+
+void CEditArticolo::OnCancel() {
+  Rivaluta();
+  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
+    OnOK();
+    return;
+  }
+  m_bModificato = m_bBloccoModificato = m_bLifoModificato = false;
+  EndDialog(win::IDCANCEL);
+}

@@ -1,0 +1,84 @@
+// CEditArticolo: the article edit. The article's own fields, and on four
+// pages its quantities-and-prices block (the article's, or that of one
+// linked customer), its ten yearly LIFO layers with their values, and its
+// bill-of-materials tree. A save writes the article, the link and the LIFO
+// record in one transaction and renumbers the article everywhere when its
+// number changed; a delete removes it with everything that names it.
+#pragma once
+
+#include <map>
+
+#include "CommonLifo.h"
+#include "RecordEditDlg.h"
+#include "RecordsContabilita.h"
+#include "RecordsMagazzino.h"
+#include "ZEFInput.h"
+
+class QComboBox;
+class QTabWidget;
+class QTreeWidget;
+
+class CEditArticolo : public CRecordEditDlg {
+  Q_OBJECT
+ public:
+  // The quantities-and-prices block: in the article at 93, in a link at 43.
+  static constexpr size_t kBlocco = 176;
+  static constexpr size_t kBloccoArticolo = 93;
+  static constexpr size_t kBloccoLink = 43;
+
+  explicit CEditArticolo(QWidget* parent = nullptr);
+
+  bool OnInitDialog() override;
+  void DoDataExchange(win::CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  // Re-evaluation: fields into the records, the three flags, OK's state.
+  void Rivaluta();
+  // Proposes the first free number from the typed one.
+  void PrimoNumeroLibero();
+  // The "Cliente" entry chosen (0 the article's own block).
+  void CambiaCliente(int index);
+  // Values the LIFO layers of the working record and shows them.
+  void ValutaLifo();
+
+  bool BloccoModificato() const { return m_bBloccoModificato; }
+  bool LifoModificato() const { return m_bLifoModificato; }
+  QComboBox* ComboClienti() const { return m_pCliente; }
+  QTreeWidget* Albero() const { return m_pTree; }
+  const tag_LifoCalc& TabellaLifo() const { return m_Calc; }
+
+ protected:
+  void BuildKey(const unsigned char* record, unsigned char* key) const override;
+  bool IsKeyValid() const override;
+  bool ReadRecord(unsigned char* record) override;
+  void OnRecordLoaded() override;
+  void SetFieldsReadOnly() override;
+
+ private:
+  void BuildLayout();
+  CZEFInput* F(int id);
+  void ControllaUnicita(int id);
+  void Lookup(int which);
+  void MostraLookups();
+  bool Salva();
+  bool SalvaBlocco();
+  unsigned char* BloccoMostrato();
+  const unsigned char* BloccoCaricato() const;
+  void MostraBlocco();
+  int ClienteMostrato() const;
+
+  tag_ARC m_Link, m_LinkCaricato;
+  tag_LIF m_Lifo, m_LifoCaricato;
+  tag_CIV m_Civ;
+  tag_LifoCalc m_Calc;
+  bool m_bBloccoModificato = false;
+  bool m_bLifoModificato = false;
+  bool m_bDuplica = false;
+  bool m_bLifoEsiste = false;  // the article has its LIFO record
+  int m_nClienteMostrato = 0;  // index of the "Cliente" entry shown
+  std::map<int, CZEFInput> m_Campi;
+  QComboBox* m_pCliente = nullptr;
+  QTabWidget* m_pTab = nullptr;
+  QTreeWidget* m_pTree = nullptr;
+};

@@ -1,0 +1,686 @@
+// The stock-movement edit and its three pages.
+#include "EditMovimento.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonCombo.h"
+#include "CommonDocumenti.h"
+#include "CommonMagazzino.h"
+#include "CommonMaschere.h"
+#include "CommonMessaggi.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "Format.h"
+#include "ListMessages.h"
+#include "Magazzino.h"
+#include "MessageBox.h"
+#include "RecordsAnagrafica.h"
+#include "RecordsDocumenti.h"
+#include "TableDecl.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+constexpr int kDataReg = 1363, kNumRiga = 1358, kCausale = 1064, kDesCausale = 1640, kBtnCausale = 1575,
+              kNumArt = 1337, kCodArt = 1339, kDesArt = 1341, kBtnArticolo = 1713, kCliente = 1320, kNumCF = 1381,
+              kCodCF = 1383, kDesCF = 1385, kDescrizione = 1366, kQuantita = 1084, kPrezzo = 1090;
+// Page "Documenti": date, number, line and quantity of each document.
+constexpr int kOrdData = 1607, kOrdNum = 1557, kOrdRiga = 1550, kOrdQta = 1457;
+constexpr int kBolData = 1547, kBolNum = 1577, kBolRiga = 1579, kBolQta = 1584;
+constexpr int kFatData = 1618, kFatNum = 1623, kFatSerie = 1332, kFatRiga = 1626, kFatQta = 1629;
+// Page "Produzione" and "Lavorazione".
+constexpr int kDataRap = 1365, kTurno = 1613, kCapoturno = 1369, kMacchina = 1060, kDesMacchina = 1653,
+              kLavorazione = 1107;
+
+constexpr int kDocumentFields[] = {kOrdData, kOrdNum, kOrdRiga, kBolData, kBolNum, kBolRiga, kFatData, kFatNum,
+                                   kFatRiga};
+
+// A document reference is complete when date, number and line are set.
+bool Completo(double data, int32_t numero, int16_t riga) { return data != 0 && numero != 0 && riga != 0; }
+
+// Clears the movement reference of one document line that must name the
+// movement's number and row and its article: read, check, update.
+template <typename Riga, typename Read, typename Update, typename MsgRiga, typename MsgNum>
+bool SganciaRiga(const tag_MMA& m, double data, int32_t numero, int16_t numRiga, Read read, Update update,
+                 MsgRiga msgRiga, MsgNum msgNum, bool doppia = false) {
+  Riga r;
+  r.SetData(data);
+  r.SetNumero(numero);
+  r.SetRiga(numRiga);
+  if (!read(&r)) return false;
+  bool prima = r.NumeroMMA() == m.Numero() && r.RigaMMA() == m.Riga();
+  bool seconda = false;
+  if constexpr (requires { r.NumeroMMA2(); }) {
+    // A sales-note line names its movement in either reference.
+    seconda = doppia && !prima && r.NumeroMMA2() == m.Numero() && r.RigaMMA2() == m.Riga();
+  }
+  if (!prima && !seconda) {
+    msgRiga(&m, &r);
+    return false;
+  }
+  if (r.Articolo() != m.Articolo()) {
+    msgNum(&m, &r);
+    return false;
+  }
+  if (prima) {
+    r.SetNumeroMMA(0);
+    r.SetRigaMMA(0);
+  } else if constexpr (requires { r.NumeroMMA2(); }) {
+    r.SetNumeroMMA2(0);
+    r.SetRigaMMA2(0);
+  }
+  return update(&r) != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<CRecordEditDlg> MakeEditMovimento() { return std::make_unique<CEditMovimentoDiMagazzino>(); }
+
+CEditMovimentoDiMagazzino::CEditMovimentoDiMagazzino(QWidget* parent)
+    : CRecordEditDlg("Edit Movimento di Magazzino - ", &gPB[PB_MMA], 512, 0, parent) {
+  BuildLayout();
+}
+
+CZEFInput* CEditMovimentoDiMagazzino::F(int id) {
+  auto it = m_Campi.find(id);
+  if (it == m_Campi.end()) it = m_Campi.emplace(id, CZEFInput::FromItem(this, id)).first;
+  return &it->second;
+}
+
+tag_MMA CEditMovimentoDiMagazzino::Movimento() const {
+  tag_MMA m;
+  std::memcpy(m.bytes, m_Record.data(), 512);
+  return m;
+}
+
+void CEditMovimentoDiMagazzino::BuildLayout() {
+  auto* outer = new QVBoxLayout(this);
+  auto* grid = new QGridLayout();
+  outer->addLayout(grid);
+  int row = 0;
+  auto field = [&](QGridLayout* g, int id, const std::string& type, int width, int r, int c, int span = 1) {
+    CZEFInput f = CZEFInput::CreateTyped(this, id, type.c_str(), width);
+    tbl::FitWidth(f.Control(), std::min(width, 40));
+    g->addWidget(f.Control(), r, c, 1, span);
+    return f;
+  };
+  auto label = [&](QGridLayout* g, const char* text, int r, int c) {
+    g->addWidget(new QLabel(QString::fromUtf8(text), this), r, c);
+  };
+  auto button = [&](int id, const char* tip, int r, int c) {
+    auto* b = new QPushButton("...", this);
+    b->setToolTip(QString::fromUtf8(tip));
+    b->setAutoDefault(false);
+    b->setMaximumWidth(30);
+    SetDlgItem(id, b);
+    grid->addWidget(b, r, c);
+  };
+  label(grid, "Data Reg.", row, 0);
+  field(grid, kDataReg, "Date DD MM YYYY", 10, row, 1);
+  label(grid, "Movimento/Riga", row, 2);
+  field(grid, kNumRiga, "Alpha Digit", 15, row, 3).SetNoEdit(true);
+  ++row;
+  label(grid, "Causale", row, 0);
+  field(grid, kCausale, "Alpha", 12, row, 1);
+  button(kBtnCausale, "Cerca causale di magazzino", row, 2);
+  field(grid, kDesCausale, "Alpha", 32, row, 3, 3).SetNoEdit(true);
+  ++row;
+  label(grid, "Articolo", row, 0);
+  field(grid, kNumArt, "Integer", 7, row, 1);
+  button(kBtnArticolo, "Cerca articolo", row, 2);
+  field(grid, kCodArt, "Alpha uppercase", 20, row, 3);
+  field(grid, kDesArt, "Alpha", 40, row, 4, 2).SetNoEdit(true);
+  ++row;
+  label(grid, "Cliente", row, 0);
+  m_pCliente = new QComboBox(this);
+  SetDlgItem(kCliente, m_pCliente);
+  grid->addWidget(m_pCliente, row, 1, 1, 5);
+  ++row;
+  label(grid, "Cli./For.", row, 0);
+  field(grid, kNumCF, "Integer", 7, row, 1);
+  field(grid, kCodCF, "Alpha uppercase", 15, row, 3);
+  field(grid, kDesCF, "Alpha", 40, row, 4, 2).SetNoEdit(true);
+  ++row;
+  label(grid, "Descrizione", row, 0);
+  field(grid, kDescrizione, "Alpha", 40, row, 1, 5);
+  ++row;
+  label(grid, "Quantità", row, 0);
+  CZEFInput q = field(grid, kQuantita, "Real 3", 15, row, 1);
+  label(grid, "Prezzo", row, 2);
+  field(grid, kPrezzo, magazzino::FmtPrezziAcq(), 15, row, 3);
+
+  m_pTab = new QTabWidget(this);
+  SetDlgItem(1619, m_pTab);
+  outer->addWidget(m_pTab);
+  auto page = [&](const char* title) {
+    auto* w = new QWidget(m_pTab);
+    auto* g = new QGridLayout(w);
+    m_pTab->addTab(w, QString::fromUtf8(title));
+    return g;
+  };
+  QGridLayout* doc = page("Documenti");
+  const char* heads[] = {"Data", "Numero", "Dettaglio", "Q.tà in Doc."};
+  for (int c = 0; c < 4; ++c) label(doc, heads[c], 0, c + 1);
+  struct RigaDoc {
+    const char* label;
+    int data, numero, riga, qta;
+  };
+  const RigaDoc righe[] = {{"Ordine:", kOrdData, kOrdNum, kOrdRiga, kOrdQta},
+                           {"Bolla:", kBolData, kBolNum, kBolRiga, kBolQta},
+                           {"Fattura:", kFatData, kFatNum, kFatRiga, kFatQta}};
+  int r = 1;
+  for (const RigaDoc& d : righe) {
+    label(doc, d.label, r, 0);
+    field(doc, d.data, "Date DD MM YYYY", 10, r, 1);
+    field(doc, d.numero, "Integer", 10, r, 2);
+    field(doc, d.riga, "Integer", 10, r, 3);
+    field(doc, d.qta, "Real 3", 15, r, 4).SetNoEdit(true);
+    ++r;
+  }
+  field(doc, kFatSerie, "Alpha A...Z /", 2, 3, 5).SetNoEdit(true);
+  QGridLayout* pro = page("Produzione");
+  label(pro, "Data Rapp.", 0, 0);
+  field(pro, kDataRap, "Date DD MM YYYY", 10, 0, 1);
+  label(pro, "Numero Turno", 1, 0);
+  field(pro, kTurno, "Integer", 1, 1, 1);
+  label(pro, "Capoturno", 2, 0);
+  field(pro, kCapoturno, "Alpha", 20, 2, 1);
+  label(pro, "Macchina", 3, 0);
+  field(pro, kMacchina, "Alpha", 12, 3, 1);
+  field(pro, kDesMacchina, "Alpha", 32, 3, 2).SetNoEdit(true);
+  QGridLayout* lav = page("Lavorazione");
+  label(lav, "N.Lavorazione", 0, 0);
+  field(lav, kLavorazione, "Integer", 5, 0, 1);
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  auto* ok = new QPushButton("&OK", this);
+  ok->setToolTip("Conferma");
+  ok->setEnabled(false);
+  SetDlgItem(win::IDOK, ok);
+  auto* esci = new QPushButton("Esci", this);
+  esci->setToolTip("Annulla l'operazione");
+  esci->setAutoDefault(false);
+  SetDlgItem(win::IDCANCEL, esci);
+  buttons->addWidget(ok);
+  buttons->addWidget(esci);
+  outer->addLayout(buttons);
+
+  for (int id : {kDataReg, kCausale, kNumArt, kCodArt, kNumCF, kDescrizione, kQuantita, kPrezzo, kDataRap, kTurno,
+                 kCapoturno, kMacchina})
+    OnEvent(id, win::kEventChange, [this] { LeggiCampi(); });
+  for (int id : kDocumentFields) OnEvent(id, win::kEventChange, [this] { LeggiCampi(); });
+  OnEvent(kCausale, win::kEventLostFocus, [this] { LasciaCausale(); });
+  OnEvent(kNumArt, win::kEventLostFocus, [this] { LasciaArticolo(false); });
+  OnEvent(kCodArt, win::kEventLostFocus, [this] { LasciaArticolo(true); });
+  OnCommandId(kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kBtnCausale, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+    if (w == 0) CercaArticolo(static_cast<int>(l));
+    else if (w == 1) CercaCausale();
+    return 0;
+  });
+  connect(m_pCliente, QOverload<int>::of(&QComboBox::activated), this, [this](int) { ProponiPrezzo(); });
+}
+
+void CEditMovimentoDiMagazzino::BuildKey(const unsigned char* record, unsigned char* key) const {
+  std::memcpy(key, record, 6);
+}
+
+bool CEditMovimentoDiMagazzino::ReadRecord(unsigned char* record) {
+  tag_MMA m;
+  std::memcpy(m.bytes, record, 512);
+  if (!gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1)) return false;
+  std::memcpy(record, m.bytes, 512);
+  return true;
+}
+
+bool CEditMovimentoDiMagazzino::DaDocumento(const tag_MMA& m) {
+  return m.NumeroOrdine() != 0 || m.NumeroBolla() != 0 || m.NumeroFattura() != 0;
+}
+
+bool CEditMovimentoDiMagazzino::OnInitDialog() {
+  m_Causale.Clear();
+  m_Articolo.Clear();
+  m_pCliente->clear();
+  m_pCliente->addItem(QString(), 0);
+  m_pCliente->setCurrentIndex(0);
+  m_pCliente->setEnabled(false);
+  if (m_nModo == EDIT_INSERIMENTO) {
+    // A new movement starts today.
+    tbl::SetDouble(m_pRecord ? m_pRecord : m_Record.data(), 6, gUtil.DatNow());
+  }
+  CRecordEditDlg::OnInitDialog();
+  LeggiCampi();
+  return true;
+}
+
+void CEditMovimentoDiMagazzino::OnRecordLoaded() {
+  if (m_nModo == EDIT_INSERIMENTO) return;
+  const tag_MMA m = Movimento();
+  F(kNumRiga)->SetEditText(win::Format("%d/%d", m.Numero(), m.Riga()), 15);
+  MostraCausale(m.CausalePtr());
+  MostraArticolo(m.Articolo(), nullptr);
+  // The stored customer is chosen again, so a save keeps it.
+  RiempiClienti(m.ClienteCollegato());
+  if (m.Cliente() != 0) CCommonMaschere().ShowAnagrafica(m.Cliente(), nullptr, F(kNumCF), F(kCodCF), F(kDesCF));
+  tag_MAC mac;
+  if (!IsNullField(m.MacchinaPtr(), 12)) CCommonMaschere().ShowMacchina(m.MacchinaPtr(), F(kMacchina), F(kDesMacchina), &mac);
+  MostraQuantitaDocumenti();
+  // A movement made by a document keeps its article and references.
+  if (DaDocumento(m) && m_nModo == EDIT_MODIFICA) {
+    for (int id : {kNumArt, kCodArt}) F(id)->SetReadOnly(true);
+    for (int id : kDocumentFields) F(id)->SetReadOnly(true);
+    if (QWidget* b = GetDlgItem(kBtnArticolo)) b->setEnabled(false);
+  }
+}
+
+void CEditMovimentoDiMagazzino::SetFieldsReadOnly() {}
+
+void CEditMovimentoDiMagazzino::DoDataExchange(win::CDataExchange* pDX) {
+  unsigned char* r = m_Record.data();
+  DDX_ZEFInputDate(pDX, kDataReg, r + 6);
+  DDX_ZEFInputLong(pDX, kNumArt, r + 56);
+  DDX_ZEFInputLong(pDX, kNumCF, r + 60);
+  DDX_ZEFInputChars(pDX, kDescrizione, reinterpret_cast<char*>(r + 117), 40);
+  DDX_ZEFInputDouble(pDX, kQuantita, r + 157);
+  DDX_ZEFInputDouble(pDX, kPrezzo, r + 165);
+  DDX_ZEFInputDate(pDX, kDataRap, r + 173);
+  DDX_ZEFInputShort(pDX, kTurno, r + 181);
+  DDX_ZEFInputChars(pDX, kCapoturno, reinterpret_cast<char*>(r + 183), 20);
+  DDX_ZEFInputChars(pDX, kMacchina, reinterpret_cast<char*>(r + 203), 12);
+  DDX_ZEFInputDate(pDX, kOrdData, r + 14);
+  DDX_ZEFInputLong(pDX, kOrdNum, r + 22);
+  DDX_ZEFInputShort(pDX, kOrdRiga, r + 26);
+  DDX_ZEFInputDate(pDX, kBolData, r + 28);
+  DDX_ZEFInputLong(pDX, kBolNum, r + 36);
+  DDX_ZEFInputShort(pDX, kBolRiga, r + 40);
+  DDX_ZEFInputDate(pDX, kFatData, r + 42);
+  DDX_ZEFInputShort(pDX, kFatRiga, r + 54);
+  CCommonDocumenti doc;
+  if (pDX->m_bSaveAndValidate) {
+    int32_t numero = 0;
+    DDX_ZEFInputLong(pDX, kFatNum, numero);
+    const std::string serie = F(kFatSerie)->GetEditText();
+    char s[3] = {' ', ' ', 0};
+    for (size_t i = 0; i < 2 && i < serie.size(); ++i) s[i] = serie[i];
+    tbl::SetI32(r, 50, numero == 0 ? 0 : doc.CodificaNumSerie(numero, s));
+    // Adjust the amounts; the reserved areas are always clear.
+    tbl::SetDouble(r, 157, gMath.AdjustDouble(tbl::GetDouble(r, 157)));
+    tbl::SetDouble(r, 165, gMath.AdjustDouble(tbl::GetDouble(r, 165)));
+    std::memset(r + 93, 0, 24);
+    std::memset(r + 297, 0, 215);
+  } else {
+    int32_t numero = 0;
+    char serie[3] = {};
+    doc.DecodificaNumSerie(tbl::GetI32(r, 50), &numero, serie);
+    DDX_ZEFInputLong(pDX, kFatNum, numero);
+    F(kFatSerie)->SetEditText(magazzino::Testo(serie, 2), 2);
+  }
+}
+
+void CEditMovimentoDiMagazzino::LeggiCampi() {
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    m_bModificato = true;
+    if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(true);
+    return;
+  }
+  UpdateData(true);
+  tag_MMA m = Movimento();
+  CCommonMagazzino mag;
+  mag.SetCausaleMMA(&m_Causale, &m);
+  const int index = m_pCliente->currentIndex();
+  m.SetClienteCollegato(index > 0 ? m_pCliente->itemData(index).toInt() : 0);
+  tag_MMA caricato;
+  std::memcpy(caricato.bytes, m_Loaded.data(), 512);
+  mag.EqualizzaRecMMA(&m, &caricato, 0.000001);
+  std::memcpy(m_Record.data(), m.bytes, 512);
+  m_bModificato = m_Record != m_Loaded;
+  if (IsBlankField(m.CausalePtr(), 12) || m.DataRegistrazione() == 0 || m.Articolo() == 0 ||
+      (m.Quantita() == 0 && m.AggPrezzoAcquisto() != 'S' && m.AggPrezzoVendita() != 'S'))
+    m_bModificato = false;
+  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_bModificato);
+}
+
+void CEditMovimentoDiMagazzino::MostraCausale(const char* codice) {
+  m_Causale.Clear();
+  if (!CCommonMaschere().ShowCausaleMagazzino(codice, F(kCausale), F(kDesCausale), &m_Causale)) m_Causale.Clear();
+}
+
+bool CEditMovimentoDiMagazzino::MostraArticolo(int32_t numero, const char* codice) {
+  RecArt_T a;
+  int found;
+  if (numero != 0) {
+    a.SetNumero(numero);
+    found = gCommonRecord.CheckRecordArticolo(&a, 0);
+  } else {
+    CopyStrToField(a.CodicePtr(), codice ? codice : "", 20);
+    found = gCommonRecord.CheckRecordArticolo(&a, 1);
+  }
+  if (!found) return false;
+  m_Articolo = a;
+  CCommonMaschere().ShowArticoloRecord(&a, F(kNumArt), F(kCodArt), nullptr, F(kDesArt));
+  return true;
+}
+
+void CEditMovimentoDiMagazzino::RiempiClienti(int32_t cliente) {
+  CCommonCombo().FillComboArtCli(m_pCliente, m_Articolo.Numero(), cliente);
+}
+
+void CEditMovimentoDiMagazzino::LasciaCausale() {
+  const std::string codice = F(kCausale)->GetEditText();
+  if (codice.empty() || IsBlankField(codice.c_str(), static_cast<int>(codice.size()))) return;
+  char campo[12] = {};
+  CopyStrToField(campo, codice, 12);
+  if (std::memcmp(campo, m_Causale.CodicePtr(), 12) == 0) return;
+  tag_CMA c;
+  std::memcpy(c.CodicePtr(), campo, 12);
+  if (gCommonRecord.CheckRecordCausaleMagazzino(&c)) {
+    MostraCausale(campo);
+  } else {
+    // Back to the causal of the stored movement, or none.
+    tag_CMA old;
+    std::memcpy(old.CodicePtr(), m_Loaded.data() + 64, 12);
+    if (!IsNullField(old.CodicePtr(), 12) && gCommonRecord.CheckRecordCausaleMagazzino(&old)) {
+      MostraCausale(old.CodicePtr());
+    } else {
+      m_Causale.Clear();
+      F(kCausale)->SetEditText("", 12);
+      F(kDesCausale)->SetEditText("", 32);
+    }
+  }
+  LeggiCampi();
+}
+
+void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
+  UpdateData(true);
+  if (perCodice) {
+    const std::string codice = F(kCodArt)->GetEditText();
+    char campo[20] = {};
+    CopyStrToField(campo, codice, 20);
+    if (codice.empty() || std::memcmp(campo, m_Articolo.CodicePtr(), 20) == 0) return;
+    if (!MostraArticolo(0, codice.c_str())) MostraArticolo(tbl::GetI32(m_Loaded.data(), 56), nullptr);
+  } else {
+    const int32_t numero = tbl::GetI32(m_Record.data(), 56);
+    if (numero == 0 || numero == m_Articolo.Numero()) return;
+    if (!MostraArticolo(numero, nullptr) && !MostraArticolo(tbl::GetI32(m_Loaded.data(), 56), nullptr)) {
+      m_Articolo.Clear();
+      F(kNumArt)->SetEditValueLong(0);
+    }
+  }
+  RiempiClienti(0);
+  ProponiPrezzo();
+}
+
+void CEditMovimentoDiMagazzino::CercaArticolo(int perCodice) {
+  UpdateData(true);
+  const std::string codice = F(kCodArt)->GetEditText();
+  const bool daCodice = perCodice && !codice.empty();
+  m_Articolo.Clear();
+  RecArt_T scelto;
+  if (CCommonTabelle().SelectArticolo(daCodice ? 0 : tbl::GetI32(m_Record.data(), 56), nullptr,
+                                      daCodice ? codice.c_str() : nullptr, &scelto, nullptr, F(kNumArt), F(kCodArt),
+                                      F(kDesArt))) {
+    m_Articolo = scelto;
+    RiempiClienti(0);
+    ProponiPrezzo();
+  } else {
+    MostraArticolo(tbl::GetI32(m_Record.data(), 56), nullptr);
+  }
+}
+
+void CEditMovimentoDiMagazzino::CercaCausale() {
+  const std::string codice = F(kCausale)->GetEditText();
+  tag_CMA scelta;
+  if (CCommonTabelle().SelectCausaleMagazzino(codice.c_str(), &scelta, F(kCausale), F(kDesCausale))) {
+    MostraCausale(scelta.CodicePtr());
+  } else {
+    // Cancelled: the causal shown so far stays.
+    if (!IsNullField(m_Causale.CodicePtr(), 12)) MostraCausale(std::string(m_Causale.CodicePtr(), 12).c_str());
+  }
+  LeggiCampi();
+}
+
+void CEditMovimentoDiMagazzino::ProponiPrezzo() {
+  LeggiCampi();
+  const tag_MMA m = Movimento();
+  const int index = m_pCliente->currentIndex();
+  const int32_t cliente = index > 0 ? m_pCliente->itemData(index).toInt() : 0;
+  tag_QtaArt blocco = m_Articolo.Qta();
+  tag_ARC link;
+  if (cliente != 0 && gCommonRecord.SearchRecordArticoloCliente(&link, m_Articolo.Numero(), cliente))
+    blocco = link.Qta();
+  F(kPrezzo)->SetEditValue(m.AggPrezzoVendita() == 'S' ? blocco.PrezzoVendita() : blocco.UltimoPrezzoAcquisto());
+  LeggiCampi();
+}
+
+void CEditMovimentoDiMagazzino::MostraQuantitaDocumenti() {
+  const tag_MMA m = Movimento();
+  tag_RecAna cf;
+  const bool cliente = m.Cliente() != 0 && gCommonRecord.CheckRecordAnagrafica(&cf, 0, m.Cliente()) &&
+                       cf.Tipo() == ANA_CLIENTE;
+  if (m.NumeroOrdine() != 0) {
+    if (cliente) {
+      tag_DOC r;
+      r.SetData(m.DataOrdine());
+      r.SetNumero(m.NumeroOrdine());
+      r.SetRiga(m.RigaOrdine());
+      if (gCommonRecord.CheckRecordDettaglioOrdineCliente(&r)) F(kOrdQta)->SetEditValue(r.Quantita());
+    } else {
+      tag_DOF r;
+      r.SetData(m.DataOrdine());
+      r.SetNumero(m.NumeroOrdine());
+      r.SetRiga(m.RigaOrdine());
+      if (gCommonRecord.CheckRecordDettaglioOrdineFornitore(&r)) F(kOrdQta)->SetEditValue(r.Quantita());
+    }
+  }
+  if (m.NumeroBolla() != 0) {
+    if (cliente) {
+      tag_DBV r;
+      r.SetData(m.DataBolla());
+      r.SetNumero(m.NumeroBolla());
+      r.SetRiga(m.RigaBolla());
+      if (gCommonRecord.CheckRecordDettaglioBollaDiVendita(&r)) {
+        if (r.NumeroMMA() == m.Numero()) F(kBolQta)->SetEditValue(r.Quantita());
+        else if (r.NumeroMMA2() == m.Numero()) F(kBolQta)->SetEditValue(r.QuantitaExtra());
+      }
+    } else {
+      tag_DBA r;
+      r.SetData(m.DataBolla());
+      r.SetNumero(m.NumeroBolla());
+      r.SetRiga(m.RigaBolla());
+      if (gCommonRecord.CheckRecordDettaglioBollaDiAcquisto(&r)) F(kBolQta)->SetEditValue(r.Quantita());
+    }
+  }
+  if (m.NumeroFattura() != 0) {
+    tag_DFV r;
+    r.SetData(m.DataFattura());
+    r.SetNumero(m.NumeroFattura());
+    r.SetRiga(m.RigaFattura());
+    if (gCommonRecord.CheckRecordDettaglioFatturaDiVendita(&r)) F(kFatQta)->SetEditValue(r.Quantita());
+  }
+}
+
+int CEditMovimentoDiMagazzino::ContaRighe() const {
+  const tag_MMA m = Movimento();
+  unsigned char key[256] = {};
+  const int32_t numero = m.Numero();
+  const int16_t primo = -32768;
+  std::memcpy(key, &numero, 4);
+  std::memcpy(key + 4, &primo, 2);
+  int n = 0;
+  int st = gBtFile.GetGreaterEqualKey(&gPB[PB_MMA], key, 0, nullptr, 1);
+  while (st == 0) {
+    int32_t k;
+    std::memcpy(&k, key, 4);
+    if (k != numero) break;
+    ++n;
+    st = gBtFile.GetGraterKey(&gPB[PB_MMA], key, 0, nullptr, 1);
+  }
+  return st == 0 || st == 9 ? n : 0;
+}
+
+bool CEditMovimentoDiMagazzino::SganciaDocumenti(const tag_MMA& m) {
+  if (m.Cliente() == 0) return true;
+  tag_RecAna cf;
+  if (!gCommonRecord.GetRecordAnagrafica(&cf, 0, m.Cliente())) return false;
+  CCommonMessaggi msg;
+  CCommonRecord& rec = gCommonRecord;
+  bool ok = true;
+  if (cf.Tipo() == ANA_CLIENTE) {
+    if (ok && Completo(m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine()))
+      ok = SganciaRiga<tag_DOC>(
+          m, m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine(),
+          [&](tag_DOC* r) { return rec.GetRecordDettaglioOrdineCliente(r); },
+          [&](tag_DOC* r) { return rec.UpdateRecordDettaglioOrdineCliente(r); },
+          [&](const tag_MMA* a, const tag_DOC* b) { msg.MsgRigaMMAErrataOCL(a, b); },
+          [&](const tag_MMA* a, const tag_DOC* b) { msg.MsgNumMMAErratoOCL(a, b); });
+    if (ok && Completo(m.DataBolla(), m.NumeroBolla(), m.RigaBolla()))
+      ok = SganciaRiga<tag_DBV>(
+          m, m.DataBolla(), m.NumeroBolla(), m.RigaBolla(),
+          [&](tag_DBV* r) { return rec.GetRecordDettaglioBollaDiVendita(r); },
+          [&](tag_DBV* r) { return rec.UpdateRecordDettaglioBollaDiVendita(r); },
+          [&](const tag_MMA* a, const tag_DBV* b) { msg.MsgRigaMMAErrataBDV(a, b); },
+          [&](const tag_MMA* a, const tag_DBV* b) { msg.MsgNumMMAErratoBDV(a, b); }, true);
+    if (ok && Completo(m.DataFattura(), m.NumeroFattura(), m.RigaFattura()))
+      ok = SganciaRiga<tag_DFV>(
+          m, m.DataFattura(), m.NumeroFattura(), m.RigaFattura(),
+          [&](tag_DFV* r) { return rec.GetRecordDettaglioFatturaDiVendita(r); },
+          [&](tag_DFV* r) { return rec.UpdateRecordDettaglioFatturaDiVendita(r); },
+          [&](const tag_MMA* a, const tag_DFV* b) { msg.MsgRigaMMAErrataFDV(a, b); },
+          [&](const tag_MMA* a, const tag_DFV* b) { msg.MsgNumMMAErratoFDV(a, b); });
+  } else if (cf.Tipo() == ANA_FORNITORE) {
+    if (ok && Completo(m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine()))
+      ok = SganciaRiga<tag_DOF>(
+          m, m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine(),
+          [&](tag_DOF* r) { return rec.GetRecordDettaglioOrdineFornitore(r); },
+          [&](tag_DOF* r) { return rec.UpdateRecordDettaglioOrdineFornitore(r); },
+          [&](const tag_MMA* a, const tag_DOF* b) { msg.MsgRigaMMAErrataOFO(a, b); },
+          [&](const tag_MMA* a, const tag_DOF* b) { msg.MsgNumMMAErratoOFO(a, b); });
+    if (ok && Completo(m.DataBolla(), m.NumeroBolla(), m.RigaBolla()))
+      ok = SganciaRiga<tag_DBA>(
+          m, m.DataBolla(), m.NumeroBolla(), m.RigaBolla(),
+          [&](tag_DBA* r) { return rec.GetRecordDettaglioBollaDiAcquisto(r); },
+          [&](tag_DBA* r) { return rec.UpdateRecordDettaglioBollaDiAcquisto(r); },
+          [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgRigaMMAErrataBDA(a, b); },
+          [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgNumMMAErratoBDA(a, b); });
+  }
+  return ok;
+}
+
+void CEditMovimentoDiMagazzino::Inserisci() {
+  tag_MMA m = Movimento();
+  bool componenti = false, ordini = false;
+  if (m.GestioneDistintaBase() == 'S' &&
+      win::AfxMessageBox("Scarico i componenti della distinta base ?", win::MB_YESNO | win::MB_ICONEXCLAMATION) ==
+          win::IDYES) {
+    componenti = true;
+    ordini = win::AfxMessageBox("Scarico gli ordini dei componenti ?", win::MB_YESNO | win::MB_ICONEXCLAMATION) ==
+             win::IDYES;
+  }
+  if (!gBtFile.InitTran()) return;
+  CCommonMagazzino mag;
+  int ok = mag.InsMMA(&m, 1);
+  if (ok && componenti) ok = mag.InsMMADiBa(&m, ordini ? 1 : 0);
+  if (gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok) std::memcpy(m_Record.data(), m.bytes, 512);
+}
+
+void CEditMovimentoDiMagazzino::Modifica() {
+  tag_MMA vecchio, nuovo = Movimento();
+  std::memcpy(vecchio.bytes, m_Loaded.data(), 512);
+  if (!gBtFile.InitTran()) return;
+  const int ok = CCommonMagazzino().UpdMMA(&vecchio, &nuovo);
+  gBtFile.CloseTran(ok ? 0 : 1);
+}
+
+void CEditMovimentoDiMagazzino::Cancella() {
+  tag_MMA m;
+  std::memcpy(m.bytes, m_Loaded.data(), 512);
+  const int righe = ContaRighe();
+  bool tutte = false;
+  if (righe > 1) {
+    if (win::AfxMessageBox("Il movimento ha più di una riga.\nLe vuoi cancellare tutte?"_cp,
+                           win::MB_YESNO | win::MB_ICONEXCLAMATION) == win::IDYES) {
+      if (win::AfxMessageBox("Confermi la cancellazione di tutte\nle righe del movimento?",
+                             win::MB_YESNO | win::MB_ICONEXCLAMATION) != win::IDYES)
+        return;
+      tutte = true;
+    } else if (AskConfirmDelete() != win::IDYES) {
+      return;
+    }
+  } else if (righe == 1) {
+    if (AskConfirmDelete() != win::IDYES) return;
+  } else {
+    return;
+  }
+  if (!gBtFile.InitTran()) return;
+  // Every row to be deleted lets go of its document lines first.
+  bool ok = true;
+  unsigned char key[256] = {};
+  const int32_t numero = m.Numero();
+  const int16_t da = tutte ? static_cast<int16_t>(-32768) : m.Riga();
+  std::memcpy(key, &numero, 4);
+  std::memcpy(key + 4, &da, 2);
+  tag_MMA riga;
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA");
+  while (ok && st == 0 && riga.Numero() == numero && (tutte || riga.Riga() == m.Riga())) {
+    ok = SganciaDocumenti(riga);
+    if (ok) st = gBtFile.GetGreaterRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA");
+  }
+  if (ok && st != 0 && st != 9) ok = false;
+  if (ok) ok = CCommonMagazzino().DelMMA(&m, tutte ? 1 : 0) != 0;
+  gBtFile.CloseTran(ok ? 0 : 1);
+}
+
+void CEditMovimentoDiMagazzino::OnOK() {
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    Cancella();
+    EndDialog(win::IDOK);
+    return;
+  }
+  LeggiCampi();
+  if (!m_bModificato) return;
+  switch (AskSaveChanges()) {
+    case win::IDYES: break;
+    case win::IDNO: EndDialog(win::IDOK); return;
+    default: return;
+  }
+  if (m_nModo == EDIT_INSERIMENTO) Inserisci();
+  else Modifica();
+  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), 512);
+  EndDialog(win::IDOK);
+}
+
+void CEditMovimentoDiMagazzino::OnCancel() {
+  // The edit protocol: with changes, Yes saves, No leaves, Cancel stays.
+  if (m_nModo != EDIT_CANCELLAZIONE) {
+    LeggiCampi();
+    if (m_bModificato) {
+      switch (AskSaveChanges()) {
+        case win::IDYES:
+          if (m_nModo == EDIT_INSERIMENTO) Inserisci();
+          else Modifica();
+          if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), 512);
+          EndDialog(win::IDOK);
+          return;
+        case win::IDNO: break;
+        default: return;
+      }
+    }
+  }
+  EndDialog(win::IDCANCEL);
+}

@@ -1,0 +1,72 @@
+// CEditMovimentoDiMagazzino: the edit of one stock-movement row. It fills
+// the movement, copies the warehouse causal's effects into it and hands it
+// to the stock rules, which number it, write it and post it to the article
+// quantities in one transaction; a delete also clears the movement
+// reference held by the document lines of the deleted rows.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "RecordEditDlg.h"
+#include "RecordsContabilita.h"
+#include "RecordsMagazzino.h"
+#include "ZEFInput.h"
+
+class QComboBox;
+class QTabWidget;
+
+class CEditMovimentoDiMagazzino : public CRecordEditDlg {
+  Q_OBJECT
+ public:
+  explicit CEditMovimentoDiMagazzino(QWidget* parent = nullptr);
+
+  bool OnInitDialog() override;
+  void DoDataExchange(win::CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  // Reads every field into the working movement and sets OK.
+  void LeggiCampi();
+  // The price of the article (or of its link with the chosen customer).
+  void ProponiPrezzo();
+  // Rows stored under the movement's number.
+  int ContaRighe() const;
+  // Clears the movement reference of the document lines of one row; false
+  // when a line names another movement or article, or cannot be written.
+  static bool SganciaDocumenti(const tag_MMA& mov);
+  // Whether the row was made by a document (it names one).
+  static bool DaDocumento(const tag_MMA& mov);
+
+  QComboBox* ComboClienti() const { return m_pCliente; }
+  tag_MMA Movimento() const;
+
+ protected:
+  void BuildKey(const unsigned char* record, unsigned char* key) const override;
+  bool ReadRecord(unsigned char* record) override;
+  void OnRecordLoaded() override;
+  void SetFieldsReadOnly() override;
+
+ private:
+  void BuildLayout();
+  CZEFInput* F(int id);
+  void LasciaCausale();
+  void LasciaArticolo(bool perCodice);
+  void CercaArticolo(int perCodice);
+  void CercaCausale();
+  void MostraCausale(const char* codice);
+  bool MostraArticolo(int32_t numero, const char* codice);
+  void RiempiClienti(int32_t cliente);
+  void MostraQuantitaDocumenti();
+  void Inserisci();
+  void Modifica();
+  void Cancella();
+
+  tag_CMA m_Causale;   // the causal shown
+  RecArt_T m_Articolo; // the article shown
+  std::map<int, CZEFInput> m_Campi;
+  QComboBox* m_pCliente = nullptr;
+  QTabWidget* m_pTab = nullptr;
+};
+
+std::unique_ptr<CRecordEditDlg> MakeEditMovimento();

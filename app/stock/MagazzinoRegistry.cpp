@@ -1,0 +1,87 @@
+// The warehouse archives by menu command and class name, and the helpers
+// they share: the profile section "MAG" and the price formats.
+#include <cstring>
+#include <memory>
+
+#include "ArchivioArticoli.h"
+#include "DistintaBase.h"
+#include "ElencoMovimenti.h"
+#include "CommonRecord.h"
+#include "DataGlobals.h"
+#include "Magazzino.h"
+#include "Settings.h"
+#include "WinTypes.h"
+#include "ZEFPrnPreViewDlg.h"
+
+namespace magazzino {
+
+namespace {
+std::unique_ptr<win::SettingsKey> Profilo() {
+  return std::unique_ptr<win::SettingsKey>(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\MAG"));
+}
+}  // namespace
+
+int ProfiloInt(const char* name, int def) {
+  auto key = Profilo();
+  uint32_t v = 0;
+  return key && key->GetDword(name, &v) ? static_cast<int>(v) : def;
+}
+
+void ProfiloSetInt(const char* name, int value) {
+  if (auto key = Profilo()) key->SetDword(name, static_cast<uint32_t>(value));
+}
+
+int DecimaliPrezziAcq() {
+  tag_TabD1 d1;
+  return gCommonRecord.GetParametriAzienda(&d1) ? d1.DecimaliPrezziAcq() : 2;
+}
+
+namespace {
+// A company that keeps no decimals still edits prices as reals.
+std::string Fmt(int decimali) { return "Real " + std::to_string(decimali > 0 ? decimali : 2); }
+}  // namespace
+
+std::string FmtPrezziAcq() { return Fmt(DecimaliPrezziAcq()); }
+std::string FmtPrezziVen() { return Fmt(gDecimaliPrezziVen); }
+
+std::string Testo(const char* p, size_t width) {
+  size_t n = 0;
+  while (n < width && p[n] != '\0') ++n;
+  return std::string(p, n);
+}
+
+std::string Col(const unsigned char* rec, int offset, int width) {
+  return Testo(reinterpret_cast<const char*>(rec + offset), static_cast<size_t>(width));
+}
+
+void Intestazione(CZEFPrnPreViewDlg* dlg, const std::string& titolo) {
+  tag_TabD1 d1;
+  if (!gCommonRecord.GetParametriAzienda(&d1)) d1.Clear();
+  auto text = [](const char* p, size_t w) {
+    std::string s(p, w);
+    s.resize(std::strlen(s.c_str()));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  dlg->StampaIntestazione(text(d1.RagioneSocialePtr(), 40).c_str(), text(d1.IndirizzoPtr(), 40).c_str(),
+                          text(d1.CittaPtr(), 40).c_str(), text(d1.PartitaIVAPtr(), 11).c_str(),
+                          gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
+}
+
+std::vector<MenuDialog> MenuDialogs() {
+  return {
+      {kCmdArchivioArticoli, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeArchivioArticoli(p); }},
+      {kCmdCodificaArticoli, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeCodificaArticoli(p); }},
+      {kCmdDistintaBase, [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CDistintaBase>(p); }},
+      {kCmdArchivioMovimenti, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeMovimenti(p); }},
+      {kCmdElencoMovimenti,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CElencoMovimentiDiMagazzino>(p); }},
+  };
+}
+
+void RegisterSelectionDialogs() {
+  RegisterTableSelection("CArchivioArticoli", [](QWidget* p) { return MakeArchivioArticoli(p); });
+  RegisterTableSelection("CMovimentiDiMagazzino", [](QWidget* p) { return MakeMovimenti(p); });
+}
+
+}  // namespace magazzino

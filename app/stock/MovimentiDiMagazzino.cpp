@@ -1,0 +1,246 @@
+// The stock-movement archive: its declaration and the dialog's own parts.
+#include "MovimentiDiMagazzino.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+#include <memory>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "EditMovimento.h"
+#include "Format.h"
+#include "ListMessages.h"
+#include "Magazzino.h"
+#include "MyListCtrl.h"
+#include "SelectionDialogs.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+constexpr int kNumArt = 1337, kCodArt = 1339, kDesArt = 1341, kBtnArticolo = 1713, kNumMov = 1358, kRiga = 1350,
+              kDataReg = 1363, kDataRap = 1365, kSelettivo = 1728;
+constexpr double kDataMassima = 999999999999.0;
+
+// The article of a row, read once per number while the list lives; a
+// missing article leaves its columns blank without a message.
+struct ArticoloCache {
+  int32_t numero = -1;
+  bool trovato = false;
+  RecArt_T rec;
+  const RecArt_T* Get(int32_t n) {
+    if (n != numero) {
+      numero = n;
+      rec.Clear();
+      rec.SetNumero(n);
+      trovato = n != 0 && gCommonRecord.CheckRecordArticolo(&rec, 0) != 0;
+    }
+    return trovato ? &rec : nullptr;
+  }
+};
+
+std::string Data(const unsigned char* r, int off) {
+  const double d = tbl::GetDouble(r, off);
+  return d == 0 ? std::string() : win::Format("%10.10s", gUtil.Format10D(d).c_str());
+}
+
+}  // namespace
+
+namespace magazzino {
+
+tbl::ListDecl ListMovimenti() {
+  auto cache = std::make_shared<ArticoloCache>();
+  tbl::ListDecl d;
+  d.className = "CMovimentiDiMagazzino";
+  d.caption = "Movimenti di Magazzino";
+  d.file = PB_MMA;
+  d.recordLength = 512;
+  d.columns = {
+      {"Num.Mov.", LVCFMT_CENTER, 80,
+       [](const unsigned char* r) { return win::Format("%d/%-d", tbl::GetI32(r, 0), tbl::GetI16(r, 4)); }},
+      {"Data Reg.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Data(r, 6); }},
+      {"Num.Art.", LVCFMT_RIGHT, 50, [](const unsigned char* r) { return tbl::ColI32(r, 56); }},
+      {"Cod.Art", LVCFMT_LEFT, 110,
+       [cache](const unsigned char* r) {
+         const RecArt_T* a = cache->Get(tbl::GetI32(r, 56));
+         return a ? magazzino::Col(a->bytes, 4, 20) : std::string();
+       }},
+      {"Articolo", LVCFMT_LEFT, 250,
+       [cache](const unsigned char* r) {
+         const RecArt_T* a = cache->Get(tbl::GetI32(r, 56));
+         return a ? magazzino::Col(a->bytes, 39, 40) : std::string();
+       }},
+      {"Quantità"_cp, LVCFMT_CENTER, 100,
+       [](const unsigned char* r) {
+         return win::Format("%15.15s", FormatNumberStr(tbl::GetDouble(r, 157), 15, 3, 0).c_str());
+       }},
+      {"Causale", LVCFMT_LEFT, 70, [](const unsigned char* r) { return magazzino::Col(r, 64, 12); }},
+      {"Data Rap.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Data(r, 173); }}};
+  d.search = {{kNumArt, "Articolo", "Integer", 7, tbl::Kind::Int32, 56, 4},
+              {kNumMov, "Movimento", "Integer", 7, tbl::Kind::Int32, 0, 4},
+              {kRiga, "Riga", "Integer", 4, tbl::Kind::Int16, 4, 2},
+              {kDataReg, "Data Reg.", "Date DD MM YYYY", 10, tbl::Kind::Date, 6, 8},
+              {kDataRap, "Data Rap.", "Date DD MM YYYY", 10, tbl::Kind::Date, 173, 8}};
+  d.keys = {{"&1 Movimento", 1725, {kNumMov, kRiga}},
+            {"&2 Articolo", 1372, {kNumArt}},
+            {"&3 Data Reg.", 1708, {kDataReg}},
+            {"&4 Data Rap.", 1158, {kDataRap}}};
+  d.edit = [] { return MakeEditMovimento(); };
+  d.reloadFromSaved = false;
+  d.start = [](const SelectionRequest& r, unsigned char* s) {
+    if (!r.record) return;
+    const auto* m = static_cast<const unsigned char*>(r.record);
+    std::memcpy(s, m, 14);                // number, row, registration date
+    std::memcpy(s + 173, m + 173, 8);     // report date
+  };
+  d.choose = [](const unsigned char* row, SelectionRequest& r) {
+    if (r.record) std::memcpy(r.record, row, 512);
+    return true;
+  };
+  return d;
+}
+
+std::unique_ptr<CTableListDlg> MakeMovimenti(QWidget* parent) { return std::make_unique<CMovimentiDiMagazzino>(parent); }
+
+}  // namespace magazzino
+
+CMovimentiDiMagazzino::CMovimentiDiMagazzino(QWidget* parent) : CTableListDlg(magazzino::ListMovimenti(), parent) {
+  auto* grid = new QGridLayout();
+  grid->addWidget(new QLabel("Cod.Art.", this), 0, 0);
+  CZEFInput cod = CZEFInput::CreateTyped(this, kCodArt, "Alpha uppercase", 20);
+  tbl::FitWidth(cod.Control(), 20);
+  grid->addWidget(cod.Control(), 0, 1);
+  CZEFInput des = CZEFInput::CreateTyped(this, kDesArt, "Alpha", 50);
+  des.SetNoEdit(true);
+  tbl::FitWidth(des.Control(), 40);
+  grid->addWidget(des.Control(), 0, 2);
+  auto* cerca = new QPushButton("...", this);
+  cerca->setToolTip("Cerca");
+  cerca->setAutoDefault(false);
+  SetDlgItem(kBtnArticolo, cerca);
+  grid->addWidget(cerca, 0, 3);
+  auto* selettivo = new QCheckBox("Selettivo", this);
+  SetDlgItem(kSelettivo, selettivo);
+  grid->addWidget(selettivo, 0, 4);
+  static_cast<QVBoxLayout*>(layout())->insertLayout(1, grid);
+  connect(selettivo, &QCheckBox::clicked, this, [this] { ApplicaChiave(); });
+  OnCommandId(kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+    if (w == 0) CercaArticolo(static_cast<int>(l));
+    return 0;
+  });
+  OnEvent(kCodArt, win::kEventLostFocus, [this] {
+    // A code typed by hand looks the article up.
+    const std::string codice = CZEFInput::FromItem(this, kCodArt).GetEditText();
+    if (codice.empty()) return;
+    RecArt_T a;
+    CopyStrToField(a.CodicePtr(), codice, 20);
+    if (gCommonRecord.CheckRecordArticolo(&a, 1)) {
+      CZEFInput::FromItem(this, kNumArt).SetEditValueLong(a.Numero());
+      MostraArticolo(a.Numero());
+    }
+  });
+}
+
+bool CMovimentiDiMagazzino::OnInitDialog() {
+  const bool preset = m_pRequest && m_pRequest->record;
+  CTableListDlg::OnInitDialog();
+  // Without a movement to start at, the list opens on its last page.
+  // (the search fields take the last row, so every reload shows that page).
+  if (!preset) {
+    tag_MMA ultimo;
+    if (gBtFile.GetLastRec(&gPB[PB_MMA], ultimo.bytes, 0, nullptr, 1) == 0) PositionOn(ultimo.bytes);
+  }
+  return true;
+}
+
+bool CMovimentiDiMagazzino::Selettivo() const { return m_nChiave > 0 && IsDlgButtonChecked(kSelettivo); }
+
+void CMovimentiDiMagazzino::ApplicaChiave() {
+  const int vecchia = m_nChiave;
+  CTableListDlg::ApplicaChiave();
+  if (m_nChiave != vecchia) {
+    CZEFInput::FromItem(this, kCodArt).SetReadOnly(m_nChiave != 1);
+    if (QWidget* w = GetDlgItem(kCodArt)) w->setEnabled(m_nChiave == 1);
+    if (QWidget* w = GetDlgItem(kBtnArticolo)) w->setEnabled(m_nChiave == 1 || m_nChiave == 2);
+    auto* selettivo = Item<QCheckBox>(kSelettivo);
+    if (m_nChiave == 0) selettivo->setChecked(false);
+    selettivo->setEnabled(m_nChiave != 0);
+  }
+  if (Selettivo()) {
+    // Both bounds begin with the searched article or date.
+    UpdateData(true);
+    const unsigned char* s = SearchRecord();
+    const int off = m_nChiave == 1 ? 56 : m_nChiave == 2 ? 6 : 173;
+    const size_t len = m_nChiave == 1 ? 4 : 8;
+    std::memcpy(m_pList->m_FirstKey, s + off, len);
+    std::memcpy(m_pList->m_LastKey, s + off, len);
+  } else if (m_nChiave == 1 || m_nChiave == 2 || m_nChiave == 3) {
+    // Open dates end at the largest date the program writes.
+    const double massima = kDataMassima;
+    if (m_nChiave == 1) std::memcpy(m_pList->m_LastKey + 4, &massima, 8);
+    else std::memcpy(m_pList->m_LastKey, &massima, 8);
+  }
+}
+
+void CMovimentiDiMagazzino::BuildKey(unsigned char* keyBuffer) {
+  CTableListDlg::BuildKey(keyBuffer);
+  // Orders 2 and 3 search from the date alone.
+  if (m_nChiave >= 2) std::memset(keyBuffer + 8, 0, 248);
+}
+
+int CMovimentiDiMagazzino::CheckRange(const unsigned char* rec) {
+  if (!Selettivo()) return 0;
+  const unsigned char* s = SearchRecord();
+  const int off = m_nChiave == 1 ? 56 : m_nChiave == 2 ? 6 : 173;
+  return std::memcmp(rec + off, s + off, m_nChiave == 1 ? 4 : 8) != 0 ? 9 : 0;
+}
+
+void CMovimentiDiMagazzino::SetSearchFields(const unsigned char* rec) {
+  // The article stays in the search while the list keeps to it.
+  if (Selettivo() && m_nChiave == 1) {
+    unsigned char keep[512];
+    std::memcpy(keep, rec, 512);
+    std::memcpy(keep + 56, SearchRecord() + 56, 4);
+    CTableListDlg::SetSearchFields(keep);
+  } else if (Selettivo()) {
+    unsigned char keep[512];
+    std::memcpy(keep, rec, 512);
+    const int off = m_nChiave == 2 ? 6 : 173;
+    std::memcpy(keep + off, SearchRecord() + off, 8);
+    CTableListDlg::SetSearchFields(keep);
+  } else {
+    CTableListDlg::SetSearchFields(rec);
+  }
+  MostraArticolo(tbl::GetI32(SearchRecord(), 56));
+}
+
+void CMovimentiDiMagazzino::MostraArticolo(int32_t numero) {
+  RecArt_T a;
+  a.SetNumero(numero);
+  const bool trovato = numero != 0 && gCommonRecord.CheckRecordArticolo(&a, 0) != 0;
+  if (!trovato) a.Clear();
+  CZEFInput::FromItem(this, kCodArt).SetEditText(trovato ? magazzino::Testo(a.CodicePtr(), 20) : "", 20);
+  CZEFInput::FromItem(this, kDesArt).SetEditText(trovato ? magazzino::Testo(a.DescrizionePtr(), 40) : "", 50);
+}
+
+void CMovimentiDiMagazzino::CercaArticolo(int perCodice) {
+  UpdateData(true);
+  const std::string codice = CZEFInput::FromItem(this, kCodArt).GetEditText();
+  RecArt_T a;
+  const int32_t numero = perCodice && !codice.empty() ? 0 : tbl::GetI32(SearchRecord(), 56);
+  CZEFInput num = CZEFInput::FromItem(this, kNumArt), cod = CZEFInput::FromItem(this, kCodArt),
+            des = CZEFInput::FromItem(this, kDesArt);
+  CCommonTabelle().SelectArticolo(numero, nullptr, perCodice ? codice.c_str() : nullptr, &a, nullptr, &num, &cod,
+                                  &des);
+}

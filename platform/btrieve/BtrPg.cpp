@@ -1,0 +1,751 @@
+// Record files on a PostgreSQL data root. Each file is a table of the
+// server (listed in its entry table under the file's path) with the record
+// bytes, a version raised by every change and one column per key holding
+// the key encoded so that bytewise order is key order, each with a unique
+// index. Reads run without waiting for writers; an Update or Delete names
+// the version the record had when this process read it, so a change made
+// elsewhere in between answers B_CONFLICT instead of being overwritten.
+// The engine's transaction is one transaction of the server per data root;
+// a server-side failure inside it rolls it back whole at once.
+#include "BtrPg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unordered_set>
+
+#include "Btrieve.h"
+#include "PgServer.h"
+
+namespace btr::pg {
+namespace {
+
+using dataroot::Result;
+using dataroot::pg::Bytes;
+using dataroot::pg::Int64;
+using dataroot::pg::Int64Param;
+using dataroot::pg::Res;
+
+constexpr uint32_t kPgMagic = 0x42565251;  // marks a position block of a server file
+
+int16_t StatusOf(Result r) {
+  switch (r) {
+    case Result::Ok: return B_NO_ERROR;
+    case Result::NotFound: return B_FILE_NOT_FOUND;
+    case Result::Denied: return B_LOGIN_REFUSED;
+    case Result::Unreachable: return B_SERVER_UNREACHABLE;
+    default: return B_IO_ERROR;
+  }
+}
+
+// One connection per data root, with the statements prepared on it.
+struct Conn {
+  std::string root;
+  dataroot::pg::Conn c;
+  std::unordered_set<std::string> prepared;
+  bool begun = false;  // a server transaction is open on it
+};
+
+struct File {
+  Conn* conn = nullptr;
+  std::string rel;
+  int64_t id = 0;
+  std::string table;
+  Definition def;
+  int refs = 0;
+  std::vector<std::string> enc;  // scratch: encoded keys
+};
+
+struct Handle {
+  File* f = nullptr;
+  uint32_t serial = 0;
+  int64_t cur = 0;   // current record, 0 = none
+  int64_t ver = 0;   // its version when read or written here
+  bool gone = false; // deleted through another position block of this process
+  std::string rec;   // its bytes, at least the key part
+};
+
+struct Engine {
+  std::map<std::string, std::unique_ptr<Conn>> conns;
+  std::vector<std::unique_ptr<File>> files;
+  std::vector<std::unique_ptr<Handle>> handles;
+  uint32_t nextSerial = 1;
+  bool tx = false;
+  int16_t doomed = B_NO_ERROR;  // the status that rolled the transaction back
+};
+
+Engine& E() {
+  static Engine* e = new Engine;
+  return *e;
+}
+
+// ---- connections and statements ----
+
+int16_t ConnFor(const std::string& root, Conn*& out) {
+  Engine& e = E();
+  auto it = e.conns.find(root);
+  if (it != e.conns.end()) {
+    Conn& c = *it->second;
+    if (PQstatus(c.c.get()) == CONNECTION_OK) {
+      out = &c;
+      return B_NO_ERROR;
+    }
+    // Lost: a fresh session has no statements and no transaction.
+    if (c.begun) return B_SERVER_UNREACHABLE;
+    PQreset(c.c.get());
+    c.prepared.clear();
+    if (PQstatus(c.c.get()) != CONNECTION_OK) return B_SERVER_UNREACHABLE;
+    out = &c;
+    return B_NO_ERROR;
+  }
+  Result why;
+  auto conn = std::make_unique<Conn>();
+  conn->root = root;
+  conn->c = dataroot::pg::Connect(root, why);
+  if (!conn->c) return StatusOf(why);
+  out = conn.get();
+  e.conns.emplace(root, std::move(conn));
+  return B_NO_ERROR;
+}
+
+// Status of a failed statement.
+int16_t Failure(Conn& c, const PGresult* r) {
+  const std::string st = dataroot::pg::State(r);
+  if (st == "40P01") return B_DEADLOCK;
+  if (st == "40001" || st == "23505" || st == "55P03") return B_CONFLICT;
+  if (PQstatus(c.c.get()) != CONNECTION_OK) return B_SERVER_UNREACHABLE;
+  return StatusOf(dataroot::pg::Why(c.c.get(), r));
+}
+
+// Rolls the server transaction back after status; the engine's
+// transaction stays open, doomed, until End or Abort.
+int16_t Doom(Conn& c, int16_t status) {
+  Engine& e = E();
+  if (c.begun) {
+    Res r(PQexec(c.c.get(), "ROLLBACK"));
+    c.begun = false;
+  }
+  if (e.tx && e.doomed == B_NO_ERROR) e.doomed = status;
+  return status;
+}
+
+// Inside the engine's transaction every statement runs in the server's.
+int16_t Enter(Conn& c) {
+  Engine& e = E();
+  if (!e.tx || c.begun || e.doomed != B_NO_ERROR) return B_NO_ERROR;
+  Res r(PQexec(c.c.get(), "BEGIN"));
+  if (!dataroot::pg::Ok(r.get())) return Failure(c, r.get());
+  c.begun = true;
+  return B_NO_ERROR;
+}
+
+// A prepared statement of a file, made on first use. params may hold
+// nullptr for NULL.
+struct Params {
+  std::vector<const char*> v;
+  std::vector<int> len;
+  std::vector<int> fmt;
+  void Add(const std::string* s) {
+    v.push_back(s ? s->data() : nullptr);
+    len.push_back(s ? int(s->size()) : 0);
+    fmt.push_back(1);
+  }
+};
+
+Res Run(File& f, const std::string& name, const std::string& sql, const Params& p, int16_t& status) {
+  Conn& c = *f.conn;
+  status = Enter(c);
+  if (status != B_NO_ERROR) return nullptr;
+  const std::string full = f.table + "_" + name;
+  if (!c.prepared.count(full)) {
+    Res r(PQprepare(c.c.get(), full.c_str(), sql.c_str(), int(p.v.size()), nullptr));
+    if (!dataroot::pg::Ok(r.get())) {
+      status = Failure(c, r.get());
+      if (c.begun) Doom(c, status);
+      return nullptr;
+    }
+    c.prepared.insert(full);
+  }
+  Res r(PQexecPrepared(c.c.get(), full.c_str(), int(p.v.size()), p.v.data(), p.len.data(), p.fmt.data(), 1));
+  if (!dataroot::pg::Ok(r.get())) {
+    status = Failure(c, r.get());
+    if (c.begun) Doom(c, status);
+    return nullptr;
+  }
+  status = B_NO_ERROR;
+  return r;
+}
+
+std::string K(int k) { return "k" + std::to_string(k); }
+
+// ---- position blocks ----
+
+void PutPos(void* pb, uint32_t slot, uint32_t serial) {
+  std::memset(pb, 0, POS_BLOCK_SIZE);
+  auto* p = static_cast<uint8_t*>(pb);
+  std::memcpy(p, &kPgMagic, 4);
+  std::memcpy(p + 4, &slot, 4);
+  std::memcpy(p + 8, &serial, 4);
+}
+
+Handle* GetPos(void* pb, uint32_t* slotOut = nullptr) {
+  if (!pb) return nullptr;
+  auto* p = static_cast<uint8_t*>(pb);
+  uint32_t magic, slot, serial;
+  std::memcpy(&magic, p, 4);
+  std::memcpy(&slot, p + 4, 4);
+  std::memcpy(&serial, p + 8, 4);
+  Engine& e = E();
+  if (magic != kPgMagic || slot >= e.handles.size() || !e.handles[slot] || e.handles[slot]->serial != serial)
+    return nullptr;
+  if (slotOut) *slotOut = slot;
+  return e.handles[slot].get();
+}
+
+void Release(File* f) {
+  if (--f->refs > 0) return;
+  Engine& e = E();
+  // Session locks are not undone by a rollback: let go at once.
+  Params p;
+  std::string id = Int64Param(f->id);
+  p.Add(&id);
+  int16_t st;
+  Run(*f, "unlock", "SELECT pg_advisory_unlock_shared($1::bigint)", p, st);
+  auto it = std::find_if(e.files.begin(), e.files.end(), [f](const auto& x) { return x.get() == f; });
+  if (it != e.files.end()) e.files.erase(it);
+}
+
+// ---- records ----
+
+// Fills the handle from a row (id, ver, rec) and hands it to the caller.
+int16_t Deliver(Handle& h, int k, const PGresult* r, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
+  File& f = *h.f;
+  h.cur = Int64(r, 0, 0);
+  h.ver = Int64(r, 0, 1);
+  h.gone = false;
+  h.rec = Bytes(r, 0, 2);
+  const std::string& rec = h.rec;
+  if (keyBuffer) {
+    std::string padded = rec;
+    if (padded.size() < size_t(f.def.minLength)) padded.resize(f.def.minLength, '\0');
+    ExtractKey(f.def, k, reinterpret_cast<const uint8_t*>(padded.data()), static_cast<uint8_t*>(keyBuffer));
+  }
+  if (keyOnly) return B_NO_ERROR;
+  uint32_t n = uint32_t(rec.size());
+  uint32_t copy = std::min(*len, n);
+  std::memcpy(data, rec.data(), copy);
+  const bool shorter = n > *len;
+  *len = copy;
+  return shorter ? B_DATA_BUFFER_TOO_SHORT : B_NO_ERROR;
+}
+
+// Encodes every key of rec into f.enc; a null entry where it is left out.
+std::vector<const std::string*> EncodeAll(File& f, const uint8_t* rec) {
+  std::vector<const std::string*> out;
+  f.enc.resize(f.def.keys.size());
+  for (size_t k = 0; k < f.def.keys.size(); ++k)
+    out.push_back(EncodeRecordKey(f.def, int(k), rec, f.enc[k]) ? &f.enc[k] : nullptr);
+  return out;
+}
+
+std::string KeyColumns(const File& f, const char* sep, const char* each, int firstParam) {
+  std::string s;
+  for (size_t k = 0; k < f.def.keys.size(); ++k) {
+    if (k) s += sep;
+    s += K(int(k));
+    if (each) s += std::string(each) + "$" + std::to_string(firstParam + int(k));
+  }
+  return s;
+}
+
+// Another position block of this process follows a change it made.
+void Propagate(const Handle& h, bool deleted) {
+  for (auto& o : E().handles)
+    if (o && o.get() != &h && o->f == h.f && o->cur == h.cur) {
+      if (deleted) {
+        o->gone = true;
+      } else {
+        o->ver = h.ver;
+        o->rec = h.rec;
+      }
+    }
+}
+
+int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
+  if (!data || !len) return B_INVALID_OPERATION;
+  File& f = *h.f;
+  int n;
+  int16_t status = StoredLengthOf(f.def, *len, n);
+  if (status != B_NO_ERROR) return status;
+  if (E().doomed != B_NO_ERROR) return E().doomed;
+  std::string rec(static_cast<const char*>(data), size_t(n));
+  std::string padded = rec;
+  if (padded.size() < size_t(f.def.minLength)) padded.resize(f.def.minLength, '\0');
+  Params p;
+  p.Add(&rec);
+  for (const std::string* k : EncodeAll(f, reinterpret_cast<const uint8_t*>(padded.data()))) p.Add(k);
+  std::string values = "$1";
+  for (size_t k = 0; k < f.def.keys.size(); ++k) values += ", $" + std::to_string(k + 2);
+  Res r = Run(f, "ins",
+              "INSERT INTO " + f.table + " (rec" + (f.def.keys.empty() ? "" : ", ") + KeyColumns(f, ", ", nullptr, 0) +
+                  ") VALUES (" + values + ") ON CONFLICT DO NOTHING RETURNING id, ver",
+              p, status);
+  if (!r) return status;
+  if (PQntuples(r.get()) != 1) return B_DUPLICATE_KEY_VALUE;
+  h.cur = Int64(r.get(), 0, 0);
+  h.ver = Int64(r.get(), 0, 1);
+  h.gone = false;
+  h.rec = rec;
+  *len = uint32_t(n);
+  return B_NO_ERROR;
+}
+
+// Why a versioned write touched no row: the record went through another
+// position block here, or changed (or went) elsewhere.
+int16_t Missed(Handle& h) {
+  if (h.gone) return B_INVALID_POSITIONING;
+  int16_t status = B_CONFLICT;
+  if (E().tx) Doom(*h.f->conn, status);
+  return status;
+}
+
+int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
+  if (!data || !len) return B_INVALID_OPERATION;
+  File& f = *h.f;
+  if (h.cur == 0 || h.gone) return B_INVALID_POSITIONING;
+  int n;
+  int16_t status = StoredLengthOf(f.def, *len, n);
+  if (status != B_NO_ERROR) return status;
+  if (E().doomed != B_NO_ERROR) return E().doomed;
+  std::string rec(static_cast<const char*>(data), size_t(n));
+  std::string padded = rec;
+  if (padded.size() < size_t(f.def.minLength)) padded.resize(f.def.minLength, '\0');
+  const auto keys = EncodeAll(f, reinterpret_cast<const uint8_t*>(padded.data()));
+  const std::string id = Int64Param(h.cur), ver = Int64Param(h.ver);
+  if (!f.def.keys.empty()) {
+    // A duplicate is answered before writing: inside a server transaction
+    // a failed statement would end it.
+    Params d;
+    d.Add(&id);
+    for (const std::string* k : keys) d.Add(k);
+    std::string where;
+    for (size_t k = 0; k < f.def.keys.size(); ++k)
+      where += (k ? " OR " : "") + K(int(k)) + " = $" + std::to_string(k + 2);
+    Res r = Run(f, "dup", "SELECT 1 FROM " + f.table + " WHERE id <> $1 AND (" + where + ") LIMIT 1", d, status);
+    if (!r) return status;
+    if (PQntuples(r.get()) > 0) return B_DUPLICATE_KEY_VALUE;
+  }
+  Params p;
+  p.Add(&rec);
+  for (const std::string* k : keys) p.Add(k);
+  p.Add(&id);
+  p.Add(&ver);
+  const int nk = int(f.def.keys.size());
+  Res r = Run(f, "upd",
+              "UPDATE " + f.table + " SET rec = $1, ver = ver + 1" + (nk ? ", " : "") + KeyColumns(f, ", ", " = ", 2) +
+                  " WHERE id = $" + std::to_string(nk + 2) + " AND ver = $" + std::to_string(nk + 3) + " RETURNING ver",
+              p, status);
+  if (!r) return status == B_CONFLICT && !E().tx ? B_DUPLICATE_KEY_VALUE : status;
+  if (PQntuples(r.get()) != 1) return Missed(h);
+  h.ver = Int64(r.get(), 0, 0);
+  h.rec = rec;
+  Propagate(h, false);
+  *len = uint32_t(n);
+  return B_NO_ERROR;
+}
+
+int16_t DoDelete(Handle& h) {
+  File& f = *h.f;
+  if (h.cur == 0 || h.gone) return B_INVALID_POSITIONING;
+  if (E().doomed != B_NO_ERROR) return E().doomed;
+  const std::string id = Int64Param(h.cur), ver = Int64Param(h.ver);
+  Params p;
+  p.Add(&id);
+  p.Add(&ver);
+  int16_t status;
+  Res r = Run(f, "del", "DELETE FROM " + f.table + " WHERE id = $1 AND ver = $2 RETURNING id", p, status);
+  if (!r) return status;
+  if (PQntuples(r.get()) != 1) return Missed(h);
+  Propagate(h, true);
+  h.cur = 0;
+  return B_NO_ERROR;
+}
+
+const char* kRow = "SELECT id, ver, rec FROM ";
+
+int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
+  File& f = *h.f;
+  if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
+  if (!keyOnly && (!data || !len)) return B_INVALID_OPERATION;
+  const int k = keyNumber;
+  const std::string col = K(k), from = kRow + f.table;
+  std::string name, sql, key;
+  bool needKey = true;
+  int16_t notFound = B_END_OF_FILE;
+  switch (op) {
+    case B_GET_EQUAL: name = "eq"; sql = from + " WHERE " + col + " = $1"; notFound = B_KEY_VALUE_NOT_FOUND; break;
+    case B_GET_GREATER: name = "gt"; sql = from + " WHERE " + col + " > $1 ORDER BY " + col + " LIMIT 1"; break;
+    case B_GET_GT_OR_EQ: name = "ge"; sql = from + " WHERE " + col + " >= $1 ORDER BY " + col + " LIMIT 1"; break;
+    case B_GET_LESS_THAN: name = "lt"; sql = from + " WHERE " + col + " < $1 ORDER BY " + col + " DESC LIMIT 1"; break;
+    case B_GET_LT_OR_EQ: name = "le"; sql = from + " WHERE " + col + " <= $1 ORDER BY " + col + " DESC LIMIT 1"; break;
+    case B_GET_FIRST:
+      name = "first";
+      sql = from + " WHERE " + col + " IS NOT NULL ORDER BY " + col + " LIMIT 1";
+      needKey = false;
+      break;
+    case B_GET_LAST:
+      name = "last";
+      sql = from + " WHERE " + col + " IS NOT NULL ORDER BY " + col + " DESC LIMIT 1";
+      needKey = false;
+      break;
+    case B_GET_NEXT:
+    case B_GET_PREVIOUS: {
+      // Along key k from the key the current record has.
+      if (h.cur == 0 || h.gone) return B_INVALID_POSITIONING;
+      std::string padded = h.rec;
+      if (padded.size() < size_t(f.def.minLength)) padded.resize(f.def.minLength, '\0');
+      EncodeRecordKey(f.def, k, reinterpret_cast<const uint8_t*>(padded.data()), key);
+      const bool next = op == B_GET_NEXT;
+      name = next ? "gt" : "lt";
+      sql = from + " WHERE " + col + (next ? " > $1 ORDER BY " + col : " < $1 ORDER BY " + col + " DESC") + " LIMIT 1";
+      needKey = false;
+      break;
+    }
+    default: return B_INVALID_OPERATION;
+  }
+  if (needKey) {
+    if (!keyBuffer) return B_INVALID_OPERATION;
+    EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), key);
+  }
+  Params p;
+  if (needKey || op == B_GET_NEXT || op == B_GET_PREVIOUS) p.Add(&key);
+  int16_t status;
+  Res r = Run(f, name + std::to_string(k), sql, p, status);
+  if (!r) {
+    h.cur = 0;
+    return status;
+  }
+  if (PQntuples(r.get()) != 1) {
+    h.cur = 0;
+    return notFound;
+  }
+  return Deliver(h, k, r.get(), keyOnly, data, len, keyBuffer);
+}
+
+// Records, then the entries of each key.
+int16_t Counts(File& f, std::vector<int64_t>& counts) {
+  std::string sql = "SELECT count(*)";
+  for (size_t k = 0; k < f.def.keys.size(); ++k) sql += ", count(" + K(int(k)) + ")";
+  int16_t status;
+  Res r = Run(f, "counts", sql + " FROM " + f.table, {}, status);
+  if (!r) return status;
+  counts.clear();
+  for (int i = 0; i < PQnfields(r.get()); ++i) counts.push_back(Int64(r.get(), 0, i));
+  return B_NO_ERROR;
+}
+
+int16_t DoStat(Handle& h, void* data, uint32_t* len) {
+  if (!data || !len) return B_INVALID_OPERATION;
+  std::vector<int64_t> counts;
+  int16_t status = Counts(*h.f, counts);
+  return status != B_NO_ERROR ? status : StatArea(h.f->def, counts, data, len);
+}
+
+int16_t DoFindPercentage(Handle& h, void* data, uint32_t* len, const void* keyBuffer, int8_t keyNumber) {
+  File& f = *h.f;
+  if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
+  if (!data || !len || !keyBuffer) return B_INVALID_OPERATION;
+  if (*len < 4) return B_DATA_BUFFER_TOO_SHORT;
+  std::string key;
+  EncodeBufferKey(f.def, keyNumber, static_cast<const uint8_t*>(keyBuffer), key);
+  const std::string col = K(keyNumber);
+  Params p;
+  p.Add(&key);
+  int16_t status;
+  Res r = Run(f, "rank" + std::to_string(keyNumber),
+              "SELECT count(" + col + "), count(*) FILTER (WHERE " + col + " < $1) FROM " + f.table, p, status);
+  if (!r) return status;
+  const int64_t n = Int64(r.get(), 0, 0), rank = Int64(r.get(), 0, 1);
+  if (n <= 0) return B_END_OF_FILE;
+  int32_t pct = n == 1 ? 0 : int32_t(std::min<int64_t>(10000, rank * 10000 / (n - 1)));
+  std::memcpy(data, &pct, 4);
+  *len = 4;
+  return B_NO_ERROR;
+}
+
+int16_t DoGetByPercentage(Handle& h, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
+  File& f = *h.f;
+  if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
+  if (!data || !len || *len < 2) return B_INVALID_OPERATION;
+  uint16_t pct;
+  std::memcpy(&pct, data, 2);
+  if (pct > 10000) return B_INVALID_OPERATION;
+  std::vector<int64_t> counts;
+  int16_t status = Counts(f, counts);
+  if (status != B_NO_ERROR) return status;
+  const int64_t n = counts[1 + keyNumber];
+  if (n <= 0) {
+    h.cur = 0;
+    return B_END_OF_FILE;
+  }
+  const std::string skip = Int64Param(int64_t(pct) * (n - 1) / 10000), col = K(keyNumber);
+  Params p;
+  p.Add(&skip);
+  Res r = Run(f, "nth" + std::to_string(keyNumber),
+              kRow + f.table + " WHERE " + col + " IS NOT NULL ORDER BY " + col + " OFFSET $1 LIMIT 1", p, status);
+  if (!r || PQntuples(r.get()) != 1) {
+    h.cur = 0;
+    return r ? B_END_OF_FILE : status;
+  }
+  return Deliver(h, keyNumber, r.get(), false, data, len, keyBuffer);
+}
+
+// Names of a server path.
+int16_t Locate(const std::string& name, Conn*& conn, std::string& rel) {
+  std::string root;
+  if (!dataroot::pg::Split(name, root, rel) || rel.empty()) return B_INVALID_FILENAME;
+  return ConnFor(root, conn);
+}
+
+File* FindOpen(const Conn* c, const std::string& rel) {
+  for (auto& f : E().files)
+    if (f->conn == c && f->rel == rel) return f.get();
+  return nullptr;
+}
+
+// A statement of the connection itself (not of a file's table).
+Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int16_t& status) {
+  status = Enter(c);
+  if (status != B_NO_ERROR) return nullptr;
+  Res r = dataroot::pg::Exec(c.c.get(), sql, params);
+  if (!dataroot::pg::Ok(r.get())) {
+    status = Failure(c, r.get());
+    if (c.begun) Doom(c, status);
+    return nullptr;
+  }
+  status = B_NO_ERROR;
+  return r;
+}
+
+}  // namespace
+
+bool Owns(const void* pb) {
+  if (!pb) return false;
+  uint32_t magic;
+  std::memcpy(&magic, pb, 4);
+  return magic == kPgMagic;
+}
+
+int16_t Open(void* pb, const std::string& name) {
+  if (!pb) return B_INVALID_OPERATION;
+  Conn* conn;
+  std::string rel;
+  int16_t status = Locate(name, conn, rel);
+  if (status != B_NO_ERROR) return status;
+  Engine& e = E();
+  File* f = FindOpen(conn, rel);
+  if (!f) {
+    Res r = Plain(*conn, "SELECT id, kind, def FROM orv_entry WHERE path = $1", {rel}, status);
+    if (!r) return status;
+    if (PQntuples(r.get()) != 1) return B_FILE_NOT_FOUND;
+    const char kind = PQgetvalue(r.get(), 0, 1)[0];
+    if (kind == 'd') return B_INVALID_FILENAME;
+    if (kind != 'r') return B_NOT_A_DATA_FILE;
+    auto file = std::make_unique<File>();
+    file->conn = conn;
+    file->rel = rel;
+    file->id = Int64(r.get(), 0, 0);
+    file->table = dataroot::pg::TableName(file->id);
+    const std::string def = Bytes(r.get(), 0, 2);
+    if (ParseDefinition(reinterpret_cast<const uint8_t*>(def.data()), uint32_t(def.size()), file->def) != B_NO_ERROR)
+      return B_NOT_A_DATA_FILE;
+    // Held shared while open: a Create replacing the file waits for none.
+    Res lock = Plain(*conn, "SELECT pg_try_advisory_lock_shared($1)", {Int64Param(file->id)}, status);
+    if (!lock) return status;
+    if (PQgetvalue(lock.get(), 0, 0)[0] != 1) return B_FILE_LOCKED;
+    f = file.get();
+    e.files.push_back(std::move(file));
+  }
+  ++f->refs;
+  uint32_t slot = 0;
+  while (slot < e.handles.size() && e.handles[slot]) ++slot;
+  if (slot == e.handles.size()) e.handles.emplace_back();
+  e.handles[slot] = std::make_unique<Handle>();
+  e.handles[slot]->f = f;
+  e.handles[slot]->serial = e.nextSerial++;
+  PutPos(pb, slot, e.handles[slot]->serial);
+  return B_NO_ERROR;
+}
+
+int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber) {
+  Conn* conn;
+  std::string rel;
+  int16_t status = Locate(name, conn, rel);
+  if (status != B_NO_ERROR) return status;
+  if (FindOpen(conn, rel)) return keyNumber == -1 ? B_FILE_EXISTS : B_FILE_LOCKED;
+  // Its own server transaction on a connection of its own when the
+  // engine's is open: Abort leaves the new file in place.
+  dataroot::pg::Conn own;
+  PGconn* c = conn->c.get();
+  if (conn->begun) {
+    Result why;
+    own = dataroot::pg::Connect(conn->root, why);
+    if (!own) return StatusOf(why);
+    c = own.get();
+  }
+  auto exec = [c](const char* sql, const std::vector<std::string>& params) {
+    return dataroot::pg::Exec(c, sql, params);
+  };
+  auto fail = [c](const PGresult* r) {
+    const std::string st = dataroot::pg::State(r);
+    int16_t s = st == "40P01" ? B_DEADLOCK : st == "40001" || st == "23505" ? B_CONFLICT
+                                                                             : StatusOf(dataroot::pg::Why(c, r));
+    Res rb(PQexec(c, "ROLLBACK"));
+    return s;
+  };
+  Res r(PQexec(c, "BEGIN"));
+  if (!dataroot::pg::Ok(r.get())) return StatusOf(dataroot::pg::Why(c, r.get()));
+  const size_t slash = rel.rfind('/');
+  if (slash != std::string::npos) {
+    r = exec("SELECT 1 FROM orv_entry WHERE path = $1 AND kind = 'd'", {rel.substr(0, slash)});
+    if (!dataroot::pg::Ok(r.get())) return fail(r.get());
+    if (PQntuples(r.get()) != 1) {
+      fail(nullptr);
+      return B_FILE_NOT_FOUND;
+    }
+  }
+  r = exec("SELECT id, kind FROM orv_entry WHERE path = $1 FOR UPDATE", {rel});
+  if (!dataroot::pg::Ok(r.get())) return fail(r.get());
+  if (PQntuples(r.get()) == 1) {
+    const int64_t old = Int64(r.get(), 0, 0);
+    const char kind = PQgetvalue(r.get(), 0, 1)[0];
+    if (kind == 'd' || keyNumber == -1) {
+      fail(nullptr);
+      return kind == 'd' ? B_INVALID_FILENAME : B_FILE_EXISTS;
+    }
+    Res lock = exec("SELECT pg_try_advisory_xact_lock($1)", {Int64Param(old)});
+    if (!dataroot::pg::Ok(lock.get())) return fail(lock.get());
+    if (PQgetvalue(lock.get(), 0, 0)[0] != 1) {
+      fail(nullptr);
+      return B_FILE_LOCKED;  // open in another process
+    }
+    if (kind == 'r') {
+      Res d(PQexec(c, ("DROP TABLE IF EXISTS " + dataroot::pg::TableName(old)).c_str()));
+      if (!dataroot::pg::Ok(d.get())) return fail(d.get());
+    }
+    r = exec("DELETE FROM orv_entry WHERE id = $1", {Int64Param(old)});
+    if (!dataroot::pg::Ok(r.get())) return fail(r.get());
+  }
+  r = exec("INSERT INTO orv_entry (path, kind, def) VALUES ($1, 'r', $2) RETURNING id", {rel, DefinitionBytes(def)});
+  if (!dataroot::pg::Ok(r.get())) return fail(r.get());
+  const std::string table = dataroot::pg::TableName(Int64(r.get(), 0, 0));
+  r.reset(PQexec(c, dataroot::pg::CreateRecordTableSql(table, def.keys.size()).c_str()));
+  if (!dataroot::pg::Ok(r.get())) return fail(r.get());
+  r.reset(PQexec(c, "COMMIT"));
+  if (!dataroot::pg::Ok(r.get())) return StatusOf(dataroot::pg::Why(c, r.get()));
+  return B_NO_ERROR;
+}
+
+int16_t Close(void* pb) {
+  uint32_t slot;
+  Handle* h = GetPos(pb, &slot);
+  if (!h) return B_FILE_NOT_OPEN;
+  File* f = h->f;
+  E().handles[slot].reset();
+  std::memset(pb, 0, POS_BLOCK_SIZE);
+  Release(f);
+  return B_NO_ERROR;
+}
+
+int16_t Record(int op, bool keyOnly, void* pb, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
+  Handle* h = GetPos(pb);
+  if (!h) return B_FILE_NOT_OPEN;
+  switch (op) {
+    case B_INSERT: return DoInsert(*h, data, len);
+    case B_UPDATE: return DoUpdate(*h, data, len);
+    case B_DELETE: return DoDelete(*h);
+    case B_STAT: return DoStat(*h, data, len);
+    case B_GET_BY_PERCENTAGE: return DoGetByPercentage(*h, data, len, keyBuffer, keyNumber);
+    case B_FIND_PERCENTAGE: return DoFindPercentage(*h, data, len, keyBuffer, keyNumber);
+    case B_GET_EQUAL:
+    case B_GET_NEXT:
+    case B_GET_PREVIOUS:
+    case B_GET_GREATER:
+    case B_GET_GT_OR_EQ:
+    case B_GET_LESS_THAN:
+    case B_GET_LT_OR_EQ:
+    case B_GET_FIRST:
+    case B_GET_LAST: return DoGet(*h, op, keyOnly, data, len, keyBuffer, keyNumber);
+    default: return B_INVALID_OPERATION;
+  }
+}
+
+void Begin() {
+  E().tx = true;
+  E().doomed = B_NO_ERROR;
+}
+
+namespace {
+// Ends the server transaction of every connection with sql; the first
+// failure's status.
+int16_t Finish(const char* sql) {
+  Engine& e = E();
+  int16_t status = B_NO_ERROR;
+  for (auto& [root, c] : e.conns) {
+    if (!c->begun) continue;
+    Res r(PQexec(c->c.get(), sql));
+    if (!dataroot::pg::Ok(r.get()) && status == B_NO_ERROR) status = Failure(*c, r.get());
+    c->begun = false;
+  }
+  e.tx = false;
+  e.doomed = B_NO_ERROR;
+  return status;
+}
+}  // namespace
+
+int16_t End() {
+  Engine& e = E();
+  if (e.doomed != B_NO_ERROR) {
+    int16_t status = e.doomed;
+    Finish("ROLLBACK");
+    return status;
+  }
+  // Several roots in one transaction commit one after the other.
+  int16_t status = Finish("COMMIT");
+  return status;
+}
+
+int16_t Abort() {
+  Finish("ROLLBACK");
+  return B_NO_ERROR;
+}
+
+void Reset() {
+  Engine& e = E();
+  if (e.tx) Abort();
+  for (auto& h : e.handles)
+    if (h) {
+      File* f = h->f;
+      h.reset();
+      Release(f);
+    }
+  e.handles.clear();
+}
+
+void ForgetParent() {
+  Engine& e = E();
+  for (auto& h : e.handles) (void)h.release();
+  for (auto& f : e.files) (void)f.release();
+  for (auto& [root, c] : e.conns) {
+    (void)c->c.release();  // closing would end the parent's session
+    (void)c.release();
+  }
+  e.handles.clear();
+  e.files.clear();
+  e.conns.clear();
+  e.tx = false;
+  e.doomed = B_NO_ERROR;
+}
+
+}  // namespace btr::pg

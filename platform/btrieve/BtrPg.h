@@ -1,0 +1,42 @@
+// The record engine's files on a PostgreSQL data root (DataRoot.h): each
+// record file a table of the server, shared by every process. Btrieve.cpp
+// hands it the calls whose file is an address of a server root or whose
+// position block it filled; all run under the engine's lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BtrKeys.h"
+
+namespace btr::pg {
+
+// True when the position block was filled by an Open of a server file.
+bool Owns(const void* positionBlock);
+
+int16_t Open(void* positionBlock, const std::string& name);
+int16_t Create(const Definition& def, const std::string& name, int8_t keyNumber);
+int16_t Close(void* positionBlock);
+// Insert, Update, Delete, the Gets (op without the key-only offset), Stat
+// and the percentages on an open server file.
+int16_t Record(int op, bool keyOnly, void* positionBlock, void* data, uint32_t* len, void* keyBuffer,
+               int8_t keyNumber);
+
+// The process-wide transaction, begun with the local files' one.
+void Begin();
+int16_t End();
+int16_t Abort();
+void Reset();
+// In a forked child: drops the parent's connections without closing them.
+void ForgetParent();
+
+}  // namespace btr::pg
+
+namespace btr {
+// Shared with the local engine (Btrieve.cpp).
+// Stored length of an Insert/Update data length (see StoredLength there).
+int16_t StoredLengthOf(const Definition& d, uint32_t given, int& n);
+// Fills the Stat area from a definition and its counts (records, then each key's).
+int16_t StatArea(const Definition& d, const std::vector<int64_t>& counts, void* data, uint32_t* len);
+}  // namespace btr

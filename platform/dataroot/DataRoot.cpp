@@ -1,0 +1,73 @@
+// Paths of a data root, the choice of its implementation and the texts of
+// its results.
+#include "DataRoot.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace dataroot {
+
+DataRoot& LocalRoot();   // LocalRoot.cpp
+DataRoot& ServerRoot();  // PgRoot.cpp
+
+bool IsServerAddress(const std::string& path) {
+  return path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0;
+}
+
+bool HasPassword(const std::string& address) {
+  if (!IsServerAddress(address)) return false;
+  const size_t start = address.find("://") + 3;
+  const size_t end = address.find_first_of("/?", start);
+  const std::string authority = address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  const size_t at = authority.rfind('@');
+  if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) return true;
+  std::string lower = address;
+  for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("password=") != std::string::npos;
+}
+
+std::string Join(const std::string& base, const std::string& name) {
+  if (base.empty()) return name;
+  if (name.empty()) return base;
+  std::string n = name;
+  while (!n.empty() && n.front() == '/') n.erase(0, 1);
+  return base.back() == '/' ? base + n : base + "/" + n;
+}
+
+std::string Parent(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t slash = p.rfind('/');
+  if (slash == std::string::npos) return "";
+  if (IsServerAddress(p)) {
+    // Never above the database name.
+    size_t schemeEnd = p.find("://") + 3;
+    size_t dbSlash = p.find('/', schemeEnd);
+    if (dbSlash == std::string::npos || slash <= dbSlash) return "";
+  }
+  return slash == 0 ? "/" : p.substr(0, slash);
+}
+
+std::string FileName(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t slash = p.rfind('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+DataRoot& Of(const std::string& path) { return IsServerAddress(path) ? ServerRoot() : LocalRoot(); }
+
+std::string Describe(Result r, const std::string& path) {
+  switch (r) {
+    case Result::Ok: return "";
+    case Result::NotFound: return "Percorso non trovato: " + path;
+    case Result::Exists: return "Esiste gia': " + path;
+    case Result::Denied:
+      return IsServerAddress(path) ? "Accesso al server dei dati rifiutato: " + path : "Permessi insufficienti: " + path;
+    case Result::Unreachable: return "Il server dei dati non risponde: " + path;
+    case Result::Failed: break;
+  }
+  return "Errore di accesso ai dati: " + path;
+}
+
+}  // namespace dataroot

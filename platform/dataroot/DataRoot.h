@@ -1,0 +1,116 @@
+// The one way to a data root. A data root is either a folder tree on this
+// machine (or a share mounted on it) or a PostgreSQL database named by a
+// connection address ("postgresql://server/firm"); every path below it is
+// the root joined with '/' and the names below it ("<root>/ALFA/2024/X.BTR").
+// Record files go through BTRCALL with such a path; everything else done on
+// a data path (plain files such as the users file, pictures and layouts,
+// folders: list, exists, create, copy, rename, remove) goes through the
+// functions below, which pick the implementation from the path. No other
+// code touches a data path with the file system.
+//
+// Texts are bytes: paths as the caller builds them (the local tree uses
+// them as file names as they are), file contents as stored.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dataroot {
+
+// True for a PostgreSQL connection address ("postgresql://", "postgres://").
+bool IsServerAddress(const std::string& path);
+// True when a server address carries a password (user:password@ or a
+// password parameter): such an address is refused, passwords go in the
+// standard password file of PostgreSQL (~/.pgpass) or the server's own
+// authentication, never in settings or on a command line.
+bool HasPassword(const std::string& address);
+// base + '/' + name, keeping a server address intact (no path folding).
+std::string Join(const std::string& base, const std::string& name);
+// The folder holding path ("" for a root without a parent) and the last name.
+std::string Parent(const std::string& path);
+std::string FileName(const std::string& path);
+
+// How an operation ended.
+enum class Result {
+  Ok,
+  NotFound,     // no such file or folder (or its folder is missing)
+  Exists,       // the target is already there
+  Denied,       // permissions, or a server login refused
+  Unreachable,  // the server cannot be reached
+  Failed,       // any other failure (I/O, a damaged entry, a server error)
+  NotPlain,     // ReadFile: a link, a folder or a device, never followed or read
+};
+
+struct Entry {
+  std::string name;  // bare name, exact case
+  bool folder = false;
+};
+
+// One kind of data root. The local tree is today's folders and files as
+// they are; the server keeps folders and plain files as rows of its own
+// tables and each record file as a table.
+class DataRoot {
+ public:
+  virtual ~DataRoot() = default;
+  virtual bool IsServer() const = 0;
+
+  virtual bool Exists(const std::string& path) = 0;        // file or folder
+  virtual bool IsFolder(const std::string& path) = 0;
+  // Entries of a folder (record files among them), sorted by name.
+  virtual Result List(const std::string& folder, std::vector<Entry>& out) = 0;
+  // Creates a folder and the missing ones above it.
+  virtual Result MakeFolder(const std::string& path) = 0;
+  // A whole plain file (never through a link).
+  virtual Result ReadFile(const std::string& path, std::string& bytes) = 0;
+  // Replaces a plain file whole: readers see the old or the new content,
+  // never a part; durable when it answers Ok. Locally the file gets mode
+  // whatever the umask.
+  virtual Result WriteFile(const std::string& path, const std::string& bytes, unsigned mode = 0644) = 0;
+  // Renames a file (plain or record file) within the root; an existing
+  // target is replaced only when replace is set.
+  virtual Result Rename(const std::string& from, const std::string& to, bool replace = false) = 0;
+  // Removes a file, or an empty folder.
+  virtual Result Remove(const std::string& path) = 0;
+  // Removes a folder with everything in it (or a file).
+  virtual Result RemoveAll(const std::string& path) = 0;
+  // Copies a file (plain or record file, closed) to a new name of the same root.
+  virtual Result CopyFile(const std::string& from, const std::string& to) = 0;
+  // Copies a folder with everything in it to a new folder of the same root.
+  virtual Result CopyFolder(const std::string& from, const std::string& to) = 0;
+};
+
+// The implementation that holds path (created on first use, one per kind;
+// the server one keeps a connection per address).
+DataRoot& Of(const std::string& path);
+
+// Shorthands on Of(path).
+inline bool Exists(const std::string& p) { return Of(p).Exists(p); }
+inline bool IsFolder(const std::string& p) { return Of(p).IsFolder(p); }
+inline Result List(const std::string& p, std::vector<Entry>& out) { return Of(p).List(p, out); }
+inline Result MakeFolder(const std::string& p) { return Of(p).MakeFolder(p); }
+inline Result ReadFile(const std::string& p, std::string& bytes) { return Of(p).ReadFile(p, bytes); }
+inline Result WriteFile(const std::string& p, const std::string& bytes, unsigned mode = 0644) {
+  return Of(p).WriteFile(p, bytes, mode);
+}
+inline Result Rename(const std::string& from, const std::string& to, bool replace = false) {
+  return Of(from).Rename(from, to, replace);
+}
+inline Result Remove(const std::string& p) { return Of(p).Remove(p); }
+inline Result RemoveAll(const std::string& p) { return Of(p).RemoveAll(p); }
+inline Result CopyFile(const std::string& from, const std::string& to) { return Of(from).CopyFile(from, to); }
+inline Result CopyFolder(const std::string& from, const std::string& to) { return Of(from).CopyFolder(from, to); }
+
+// Copies a whole data root (every folder, plain file and record file, record
+// by record, then compared record by record along every key) into another,
+// possibly of the other kind; the target must be empty or absent. Nobody
+// may be working on either meanwhile; it ends with a Reset of the record
+// engine (every record file of the process closed). Reports the first
+// failure in `error` (Italian, for the user). In the record engine's library.
+Result CopyDataRoot(const std::string& from, const std::string& to, std::string& error);
+
+// Italian text of a result for the user, about path.
+std::string Describe(Result r, const std::string& path);
+
+}  // namespace dataroot

@@ -1,0 +1,185 @@
+// The local data root: folders and files on this machine or a mounted
+// share, exactly as they are.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <random>
+
+#include "DataRoot.h"
+
+namespace dataroot {
+namespace {
+
+namespace fs = std::filesystem;
+
+Result FromErrno(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR: return Result::NotFound;
+    case EEXIST:
+    case ENOTEMPTY: return Result::Exists;
+    case EACCES:
+    case EPERM:
+    case EROFS: return Result::Denied;
+    default: return Result::Failed;
+  }
+}
+
+Result FromCode(const std::error_code& ec) { return ec ? FromErrno(ec.value()) : Result::Ok; }
+
+// Makes a change of the names in path's folder durable.
+bool SyncFolder(const std::string& path) {
+  const std::string folder = Parent(path).empty() ? "." : Parent(path);
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool ok = ::fsync(dir) == 0;
+  ::close(dir);
+  return ok;
+}
+
+class Local final : public DataRoot {
+ public:
+  bool IsServer() const override { return false; }
+
+  bool Exists(const std::string& path) override {
+    std::error_code ec;
+    return fs::exists(path, ec);
+  }
+
+  bool IsFolder(const std::string& path) override {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+  }
+
+  Result List(const std::string& folder, std::vector<Entry>& out) override {
+    out.clear();
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) return FromCode(ec);
+    for (; it != end; it.increment(ec)) {
+      if (ec) return FromCode(ec);
+      std::error_code ec2;
+      out.push_back({it->path().filename().string(), it->is_directory(ec2)});
+    }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return Result::Ok;
+  }
+
+  Result MakeFolder(const std::string& path) override {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec) return FromCode(ec);
+    return fs::is_directory(path, ec) ? Result::Ok : Result::Exists;
+  }
+
+  Result ReadFile(const std::string& path, std::string& bytes) override {
+    bytes.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP ? Result::NotPlain : FromErrno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return Result::NotPlain;
+    }
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        int e = errno;
+        ::close(fd);
+        return FromErrno(e);
+      }
+      if (n == 0) break;
+      bytes.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return Result::Ok;
+  }
+
+  // Written aside under a fresh name, synced, then renamed over the file.
+  Result WriteFile(const std::string& path, const std::string& bytes, unsigned mode) override {
+    std::random_device rd;
+    const std::string tmp = path + ".tmp-" + std::to_string(rd()) + std::to_string(rd());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
+    if (fd < 0) return FromErrno(errno);
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += size_t(n);
+    }
+    ok = ok && ::fchmod(fd, mode_t(mode)) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+      int e = errno;
+      ::unlink(tmp.c_str());
+      return ok ? FromErrno(e) : Result::Failed;
+    }
+    return SyncFolder(path) ? Result::Ok : Result::Failed;
+  }
+
+  Result Rename(const std::string& from, const std::string& to, bool replace) override {
+    if (replace) {
+      if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
+    } else if (::link(from.c_str(), to.c_str()) == 0) {
+      // A file: the new name fails at once when taken.
+      if (::unlink(from.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(to.c_str());
+        return FromErrno(e);
+      }
+    } else if (errno == EPERM || errno == EXDEV) {
+      // A folder (no hard links): checked, then renamed.
+      struct stat st;
+      if (::lstat(to.c_str(), &st) == 0) return Result::Exists;
+      if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
+    } else {
+      return FromErrno(errno);
+    }
+    return SyncFolder(to) && SyncFolder(from) ? Result::Ok : Result::Failed;
+  }
+
+  Result Remove(const std::string& path) override {
+    if (::remove(path.c_str()) != 0) return FromErrno(errno);
+    return SyncFolder(path) ? Result::Ok : Result::Failed;
+  }
+
+  Result RemoveAll(const std::string& path) override {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return Result::NotFound;
+    fs::remove_all(path, ec);
+    return FromCode(ec);
+  }
+
+  Result CopyFile(const std::string& from, const std::string& to) override {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) return Result::Exists;
+    if (!fs::is_regular_file(from, ec)) return ec ? FromCode(ec) : Result::NotPlain;
+    fs::copy_file(from, to, ec);
+    return FromCode(ec);
+  }
+
+  Result CopyFolder(const std::string& from, const std::string& to) override {
+    std::error_code ec;
+    if (!fs::is_directory(from, ec)) return Result::NotFound;
+    if (fs::exists(to, ec)) return Result::Exists;
+    fs::copy(from, to, fs::copy_options::recursive, ec);
+    return FromCode(ec);
+  }
+};
+
+}  // namespace
+
+DataRoot& LocalRoot() {
+  static Local local;
+  return local;
+}
+
+}  // namespace dataroot

@@ -1,0 +1,336 @@
+// The server data root's folders and plain files: rows of its entry table
+// (record files are entries too, each with a table of its own).
+#include <pthread.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "PgServer.h"
+
+namespace dataroot {
+namespace {
+
+using namespace pg;
+
+// Set in a forked child: the parent's connections are not its own.
+std::atomic<bool> gForked{false};
+
+// Everything below a folder: its path and a '/' as the prefix.
+std::string Below(const std::string& rel) { return rel.empty() ? "" : rel + "/"; }
+
+class Server final : public DataRoot {
+ public:
+  bool IsServer() const override { return true; }
+
+  bool Exists(const std::string& path) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel;
+    PGconn* c = Get(path, rel);
+    if (!c) return false;
+    if (rel.empty()) return true;
+    Res r = Exec(c, "SELECT 1 FROM orv_entry WHERE path = $1", {rel});
+    return Ok(r.get()) && PQntuples(r.get()) == 1;
+  }
+
+  bool IsFolder(const std::string& path) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel;
+    PGconn* c = Get(path, rel);
+    return c && FolderLocked(c, rel);
+  }
+
+  Result List(const std::string& folder, std::vector<Entry>& out) override {
+    out.clear();
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel;
+    Result why;
+    PGconn* c = Get(folder, rel, &why);
+    if (!c) return why;
+    if (!FolderLocked(c, rel)) return Result::NotFound;
+    const std::string prefix = Below(rel);
+    Res r = Exec(c,
+                 "SELECT substr(path, length($1) + 1), kind FROM orv_entry"
+                 " WHERE left(path, length($1)) = $1 AND length(path) > length($1)"
+                 " AND strpos(substr(path, length($1) + 1), '/') = 0 ORDER BY path COLLATE \"C\"",
+                 {prefix}, true);
+    if (!Ok(r.get())) return Why(c, r.get());
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+      out.push_back({PQgetvalue(r.get(), i, 0), PQgetvalue(r.get(), i, 1)[0] == 'd'});
+    return Result::Ok;
+  }
+
+  Result MakeFolder(const std::string& path) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel;
+    Result why;
+    PGconn* c = Get(path, rel, &why);
+    if (!c) return why;
+    size_t from = 0;
+    while (from <= rel.size() && !rel.empty()) {
+      size_t to = rel.find('/', from);
+      if (to == std::string::npos) to = rel.size();
+      const std::string part = rel.substr(0, to);
+      Res r = Exec(c, "INSERT INTO orv_entry (path, kind) VALUES ($1, 'd') ON CONFLICT (path) DO NOTHING", {part});
+      if (!Ok(r.get())) return Why(c, r.get());
+      if (!FolderLocked(c, part)) return Result::Exists;  // a file of that name
+      from = to + 1;
+    }
+    return Result::Ok;
+  }
+
+  Result ReadFile(const std::string& path, std::string& bytes) override {
+    bytes.clear();
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel;
+    Result why;
+    PGconn* c = Get(path, rel, &why);
+    if (!c) return why;
+    Res r = Exec(c, "SELECT data, kind FROM orv_entry WHERE path = $1", {rel});
+    if (!Ok(r.get())) return Why(c, r.get());
+    if (PQntuples(r.get()) != 1) return Result::NotFound;
+    if (PQgetvalue(r.get(), 0, 1)[0] != 'f') return Result::NotPlain;
+    bytes = Bytes(r.get(), 0, 0);
+    return Result::Ok;
+  }
+
+  Result WriteFile(const std::string& path, const std::string& bytes, unsigned) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel;
+    Result why;
+    PGconn* c = Get(path, rel, &why);
+    if (!c) return why;
+    if (rel.empty()) return Result::Exists;
+    if (!FolderLocked(c, ParentRel(rel))) return Result::NotFound;
+    // One statement: readers see the old bytes or the new ones.
+    Res r = Exec(c,
+                 "INSERT INTO orv_entry (path, kind, data) VALUES ($1, 'f', $2) ON CONFLICT (path)"
+                 " DO UPDATE SET data = excluded.data WHERE orv_entry.kind = 'f' RETURNING id",
+                 {rel, bytes});
+    if (!Ok(r.get())) return Why(c, r.get());
+    return PQntuples(r.get()) == 1 ? Result::Ok : Result::Exists;
+  }
+
+  Result Rename(const std::string& from, const std::string& to, bool replace) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel, relTo, rootFrom, rootTo;
+    Result why;
+    PGconn* c = Get(from, rel, &why);
+    if (!c) return why;
+    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || rel.empty() ||
+        relTo.empty())
+      return Result::Failed;
+    if (!FolderLocked(c, ParentRel(relTo))) return Result::NotFound;
+    if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
+    Result res = RenameIn(c, rel, relTo, replace);
+    if (!Transaction(c, res == Result::Ok ? "COMMIT" : "ROLLBACK") && res == Result::Ok) res = Why(c, nullptr);
+    return res;
+  }
+
+  Result Remove(const std::string& path) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel;
+    Result why;
+    PGconn* c = Get(path, rel, &why);
+    if (!c) return why;
+    if (rel.empty()) return Result::Failed;
+    if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
+    Result res = RemoveIn(c, rel);
+    if (!Transaction(c, res == Result::Ok ? "COMMIT" : "ROLLBACK") && res == Result::Ok) res = Why(c, nullptr);
+    return res;
+  }
+
+  Result RemoveAll(const std::string& path) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel;
+    Result why;
+    PGconn* c = Get(path, rel, &why);
+    if (!c) return why;
+    if (rel.empty()) return Result::Failed;
+    if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
+    Result res = Result::Ok;
+    // Deepest first, so every folder is empty when its turn comes.
+    Res r = Exec(c, "SELECT path FROM orv_entry WHERE path = $1 OR left(path, length($2)) = $2 ORDER BY length(path) DESC",
+                 {rel, Below(rel)}, true);
+    if (!Ok(r.get())) res = Why(c, r.get());
+    if (res == Result::Ok && PQntuples(r.get()) == 0) res = Result::NotFound;
+    for (int i = 0; res == Result::Ok && i < PQntuples(r.get()); ++i) res = RemoveIn(c, PQgetvalue(r.get(), i, 0));
+    if (!Transaction(c, res == Result::Ok ? "COMMIT" : "ROLLBACK") && res == Result::Ok) res = Why(c, nullptr);
+    return res;
+  }
+
+  Result CopyFile(const std::string& from, const std::string& to) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel, relTo, rootFrom, rootTo;
+    Result why;
+    PGconn* c = Get(from, rel, &why);
+    if (!c) return why;
+    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || rel.empty() ||
+        relTo.empty())
+      return Result::Failed;
+    if (FolderLocked(c, rel)) return Result::NotPlain;
+    if (!FolderLocked(c, ParentRel(relTo))) return Result::NotFound;
+    if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
+    Res r = Exec(c, "SELECT 1 FROM orv_entry WHERE path = $1", {rel});
+    Result res = !Ok(r.get()) ? Why(c, r.get()) : PQntuples(r.get()) == 1 ? CopyIn(c, rel, relTo) : Result::NotFound;
+    if (!Transaction(c, res == Result::Ok ? "COMMIT" : "ROLLBACK") && res == Result::Ok) res = Why(c, nullptr);
+    return res;
+  }
+
+  Result CopyFolder(const std::string& from, const std::string& to) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::string rel, relTo, rootFrom, rootTo;
+    Result why;
+    PGconn* c = Get(from, rel, &why);
+    if (!c) return why;
+    if (!Split(from, rootFrom, rel) || !Split(to, rootTo, relTo) || rootFrom != rootTo || relTo.empty())
+      return Result::Failed;
+    if (!FolderLocked(c, rel)) return Result::NotFound;
+    if (!FolderLocked(c, ParentRel(relTo))) return Result::NotFound;
+    if (!Transaction(c, "BEGIN")) return Why(c, nullptr);
+    Result res = CopyIn(c, rel, relTo);
+    if (!Transaction(c, res == Result::Ok ? "COMMIT" : "ROLLBACK") && res == Result::Ok) res = Why(c, nullptr);
+    return res;
+  }
+
+ private:
+  static std::string ParentRel(const std::string& rel) {
+    size_t slash = rel.rfind('/');
+    return slash == std::string::npos ? "" : rel.substr(0, slash);
+  }
+
+  static bool Transaction(PGconn* c, const char* sql) {
+    Res r(PQexec(c, sql));
+    return Ok(r.get());
+  }
+
+  static bool FolderLocked(PGconn* c, const std::string& rel) {
+    if (rel.empty()) return true;
+    Res r = Exec(c, "SELECT 1 FROM orv_entry WHERE path = $1 AND kind = 'd'", {rel});
+    return Ok(r.get()) && PQntuples(r.get()) == 1;
+  }
+
+  static Result RenameIn(PGconn* c, const std::string& rel, const std::string& relTo, bool replace) {
+    Res r = Exec(c, "SELECT kind FROM orv_entry WHERE path = $1 FOR UPDATE", {rel}, true);
+    if (!Ok(r.get())) return Why(c, r.get());
+    if (PQntuples(r.get()) != 1) return Result::NotFound;
+    const bool folder = PQgetvalue(r.get(), 0, 0)[0] == 'd';
+    Res t = Exec(c, "SELECT kind FROM orv_entry WHERE path = $1", {relTo}, true);
+    if (!Ok(t.get())) return Why(c, t.get());
+    if (PQntuples(t.get()) == 1) {
+      if (!replace || folder || PQgetvalue(t.get(), 0, 0)[0] == 'd') return Result::Exists;
+      Result gone = RemoveIn(c, relTo);
+      if (gone != Result::Ok) return gone;
+    }
+    Res u = Exec(c, "UPDATE orv_entry SET path = $2 WHERE path = $1", {rel, relTo});
+    if (!Ok(u.get())) return Why(c, u.get());
+    if (folder) {
+      Res v = Exec(c,
+                   "UPDATE orv_entry SET path = $2 || substr(path, length($1) + 1)"
+                   " WHERE left(path, length($1)) = $1",
+                   {Below(rel), Below(relTo)});
+      if (!Ok(v.get())) return Why(c, v.get());
+    }
+    return Result::Ok;
+  }
+
+  static Result RemoveIn(PGconn* c, const std::string& rel) {
+    Res r = Exec(c, "SELECT id, kind FROM orv_entry WHERE path = $1 FOR UPDATE", {rel});
+    if (!Ok(r.get())) return Why(c, r.get());
+    if (PQntuples(r.get()) != 1) return Result::NotFound;
+    const int64_t id = Int64(r.get(), 0, 0);
+    const char kind = PQgetvalue(r.get(), 0, 1)[0];
+    if (kind == 'd') {
+      Res e = Exec(c, "SELECT 1 FROM orv_entry WHERE left(path, length($1)) = $1 LIMIT 1", {Below(rel)});
+      if (!Ok(e.get())) return Why(c, e.get());
+      if (PQntuples(e.get()) > 0) return Result::Exists;
+    }
+    if (kind == 'r') {
+      Res lock = Exec(c, "SELECT pg_try_advisory_xact_lock($1)", {Int64Param(id)}, true);
+      if (!Ok(lock.get())) return Why(c, lock.get());
+      if (PQgetvalue(lock.get(), 0, 0)[0] != 't') return Result::Denied;  // open elsewhere
+      Res d(PQexec(c, ("DROP TABLE IF EXISTS " + TableName(id)).c_str()));
+      if (!Ok(d.get())) return Why(c, d.get());
+    }
+    Res d = Exec(c, "DELETE FROM orv_entry WHERE id = $1", {Int64Param(id)});
+    return Ok(d.get()) ? Result::Ok : Why(c, d.get());
+  }
+
+  static Result CopyIn(PGconn* c, const std::string& rel, const std::string& relTo) {
+    Res t = Exec(c, "SELECT 1 FROM orv_entry WHERE path = $1", {relTo});
+    if (!Ok(t.get())) return Why(c, t.get());
+    if (PQntuples(t.get()) == 1) return Result::Exists;
+    Res r = Exec(c,
+                 "SELECT id, substr(path, length($1) + 1), kind, data, def FROM orv_entry"
+                 " WHERE path = $2 OR left(path, length($1)) = $1 ORDER BY path COLLATE \"C\"",
+                 {Below(rel), rel});
+    if (!Ok(r.get())) return Why(c, r.get());
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+      // The folder itself, then everything below it.
+      const std::string sub = Bytes(r.get(), i, 1);
+      const std::string target = PQgetlength(r.get(), i, 1) == 0 ? relTo : Below(relTo) + sub;
+      const std::string kind = Bytes(r.get(), i, 2);
+      Res ins = Exec(c,
+                     "INSERT INTO orv_entry (path, kind, data, def) VALUES ($1, $2, $3, $4) RETURNING id",
+                     {target, kind, Bytes(r.get(), i, 3), Bytes(r.get(), i, 4)});
+      if (!Ok(ins.get())) return Why(c, ins.get());
+      if (PQgetisnull(r.get(), i, 3)) Exec(c, "UPDATE orv_entry SET data = NULL WHERE path = $1", {target});
+      if (PQgetisnull(r.get(), i, 4)) Exec(c, "UPDATE orv_entry SET def = NULL WHERE path = $1", {target});
+      if (kind != "r") continue;
+      const std::string src = TableName(Int64(r.get(), i, 0)), dst = TableName(Int64(ins.get(), 0, 0));
+      Res n = Exec(c, "SELECT count(*) FROM information_schema.columns WHERE table_name = $1 AND column_name LIKE 'k%'",
+                   {src}, true);
+      if (!Ok(n.get())) return Why(c, n.get());
+      const size_t keys = size_t(std::stoul(PQgetvalue(n.get(), 0, 0)));
+      const std::string sql = CreateRecordTableSql(dst, keys) + "INSERT INTO " + dst + " SELECT * FROM " + src +
+                              ";SELECT setval(pg_get_serial_sequence('" + dst + "', 'id'), (SELECT coalesce(max(id), 0) + 1 FROM " + dst + "), false)";
+      Res cp(PQexec(c, sql.c_str()));
+      if (!Ok(cp.get())) return Why(c, cp.get());
+    }
+    return Result::Ok;
+  }
+
+  // The connection of path's root (made on first use) and the names below it.
+  PGconn* Get(const std::string& path, std::string& rel, Result* why = nullptr) {
+    if (gForked.exchange(false)) {
+      for (auto& [root, conn] : conns_) (void)conn.release();  // closing would end the parent's sessions
+      conns_.clear();
+    }
+    std::string root;
+    if (!Split(path, root, rel)) {
+      if (why) *why = Result::Failed;
+      return nullptr;
+    }
+    auto it = conns_.find(root);
+    if (it != conns_.end() && PQstatus(it->second.get()) != CONNECTION_OK) {
+      PQreset(it->second.get());
+      if (PQstatus(it->second.get()) != CONNECTION_OK) conns_.erase(it);
+      it = conns_.find(root);
+    }
+    if (it == conns_.end()) {
+      Result w;
+      Conn c = Connect(root, w);
+      if (!c) {
+        if (why) *why = w;
+        return nullptr;
+      }
+      it = conns_.emplace(root, std::move(c)).first;
+    }
+    return it->second.get();
+  }
+
+  std::mutex mu_;
+  std::map<std::string, Conn> conns_;
+};
+
+}  // namespace
+
+DataRoot& ServerRoot() {
+  static Server* server = [] {
+    pthread_atfork(nullptr, nullptr, [] { gForked.store(true); });
+    return new Server;  // connections live as long as the process
+  }();
+  return *server;
+}
+
+}  // namespace dataroot

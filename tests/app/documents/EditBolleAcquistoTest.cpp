@@ -1,0 +1,142 @@
+// The purchase delivery-note dialogs driven headless: a new note stored
+// with its first line (an excess beyond the supplier order on a movement
+// of its own, the supplier's conditions recorded), the edit then in modify
+// mode so a later header change is saved with the lines; the guard for a
+// note without the supplier's note reference.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "BolleFixture.h"
+#include "CommonBDA.h"
+#include "CommonRoutines.h"
+#include "DettagliBollaAcquisto.h"
+#include "EditBolleAcquisto.h"
+#include "EditDettaglioBolleAcquisto.h"
+#include "ModalRunner.h"
+#include "WinTypes.h"
+#include "XTabCtrl.h"
+#include "ZEFInput.h"
+
+namespace {
+
+constexpr int32_t kFornitore = 201;
+
+class EditBolleAcquistoTest : public BolleFixture {
+ protected:
+  void SetUp() override {
+    BolleFixture::SetUp();
+    if (HasFatalFailure()) return;
+    gEsercizio = gUtil.YearFromDate(gUtil.DatNow());
+    Causale("ACO", "+.....-....S.");
+    f1.SetCausaleCaricoOrdineFornitore("OFO");
+    f1.SetCausaleCaricoAcquisto("CAR");
+    f1.SetCausaleCaricoAcquistoOrdine("ACO");
+    ASSERT_EQ(gCommonRecord.SetParametriFatturazione(&f1), 1);
+    tag_RecAna s;
+    s.SetNumero(kFornitore);
+    s.SetTipo(ANA_FORNITORE);
+    s.SetCodice("F201");
+    s.SetRagioneSociale(Cp("Torrefazione Città"));
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&s), 1);
+    tag_DFC fat;
+    fat.SetNumeroAnagrafica(kFornitore);
+    fat.SetPagamento("RD");
+    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&fat), 1);
+    tag_TabCATR catr;
+    ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
+    catr.SetDescrizione(49, "Acquisto");
+    catr.SetCausaleMagazzino(49, "CAR");
+    catr.SetTipoRicerca(49, 1);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+    ofo.SetData(D(10, 3, 2024));
+    ofo.SetFornitore(kFornitore);
+    tag_DOF r;
+    r.SetArticolo(kArtA);
+    r.SetQuantita(5);
+    r.SetPrezzo(2.5);
+    ASSERT_EQ(bda.InsRigaOFO(&f1, &ofo, &r), 1);
+    box_.Clear();
+  }
+  static CZEFInput F(win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+
+  CCommonBDA bda;
+  tag_OFO ofo;
+};
+
+TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreKept) {
+  win::ScopedScriptedModalRunner runner;
+  tag_BDA buffer;
+  CEditBolleAcquisto edit;
+  edit.m_nModo = EDIT_INSERIMENTO;
+  edit.m_pRecord = &buffer;
+  edit.m_pParametriFatturazione = &f1;
+  edit.show();
+  EXPECT_EQ(edit.windowTitle().toStdString(), "Edit Bolla di Acquisto - Inserimento");
+  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCausaleMagazzino).GetEditText(), "CAR");
+  F(&edit, CEditBolleAcquisto::kFornitore).SetEditValueLong(kFornitore);
+  edit.OnLostFocusFornitore();
+  F(&edit, CEditBolleAcquisto::kNumeroOrdine).SetEditValueLong(ofo.Numero());
+  F(&edit, CEditBolleAcquisto::kDataOrdine).SetEditDate(ofo.Data());
+  edit.OnLostFocusNumeroOrdine();
+  ASSERT_TRUE(edit.m_pTab->IsTabEnabled(0));
+
+  // Without the supplier's note no line can be added.
+  edit.m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Attenzione!\nManca un dato necessario in uno\ndei campi \"Vs.Bolla - del \"."});
+  EXPECT_TRUE(runner.runs.empty());
+  box_.Clear();
+  F(&edit, CEditBolleAcquisto::kNumeroVs).SetEditText("VS-77", 12);
+  F(&edit, CEditBolleAcquisto::kDataVs).SetEditDate(D(11, 3, 2024));
+  edit.OnModificaTestata();
+
+  runner.Expect([&](QDialog& d) {
+    auto& e = dynamic_cast<CEditDettaglioBolleAcquisto&>(d);
+    EXPECT_EQ(e.m_Dettaglio.NumeroOrdine(), ofo.Numero());
+    F(&e, CEditDettaglioBolleAcquisto::kArticolo).SetEditValueLong(kArtA);
+    e.OnLostFocusArticolo();
+    F(&e, CEditDettaglioBolleAcquisto::kQuantita).SetEditValue(8);
+    F(&e, CEditDettaglioBolleAcquisto::kPrezzo).SetEditValue(2.75);
+    F(&e, CEditDettaglioBolleAcquisto::kSconto1).SetEditValue(10);
+    box_.Answer(win::IDYES);
+    e.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  edit.m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(edit.m_nModo, EDIT_MODIFICA);
+  EXPECT_EQ(edit.m_Testata.Numero(), 1);
+  tag_DBA riga;
+  riga.SetData(edit.m_Testata.Data());
+  riga.SetNumero(1);
+  riga.SetRiga(1);
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiAcquisto(&riga), 1);
+  EXPECT_DOUBLE_EQ(riga.QuantitaExtra(), 3);
+  EXPECT_NE(riga.NumeroMMA2(), 0);
+  EXPECT_DOUBLE_EQ(Leggi(kArtA).Qta().Carichi(), 8);
+  tag_CAC cac;
+  ASSERT_EQ(gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, kArtA, kFornitore), 1);
+  EXPECT_DOUBLE_EQ(cac.Prezzo(), 2.75);
+  EXPECT_DOUBLE_EQ(cac.Sconto1(), 10);
+  EXPECT_DATA_SOUND();
+
+  // The header is now a stored note's: a change is saved with its lines.
+  box_.Clear();
+  F(&edit, CEditBolleAcquisto::kDataVs).SetEditDate(D(12, 3, 2024));
+  edit.OnModificaTestata();
+  EXPECT_FALSE(edit.m_pTab->IsTabEnabled(0));
+  EXPECT_TRUE(edit.GetDlgItem(CEditBolleAcquisto::kMemorizza)->isEnabled());
+  box_.Answer(win::IDYES);
+  edit.OnOK();
+  EXPECT_EQ(edit.result(), win::IDOK);
+  tag_BDA letta;
+  letta.SetData(edit.m_Testata.Data());
+  letta.SetNumero(1);
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiAcquisto(&letta), 1);
+  EXPECT_EQ(letta.DataVsBolla(), D(12, 3, 2024));
+  EXPECT_EQ(buffer.Numero(), 1);
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The sales delivery-note dialogs driven headless: a new note stored with
+// its first line (the number from the counter, the edit then in modify
+// mode), the payment-type guard, the header change that must be saved
+// before the lines, the invoiced note refused, a save that fails staying
+// open, and the list's print without a row.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "BolleFixture.h"
+#include "BolleVendita.h"
+#include "BtrTesting.h"
+#include "CommonRoutines.h"
+#include "DettagliBollaVendita.h"
+#include "EditBolleVendita.h"
+#include "EditDettaglioBolleVendita.h"
+#include "ModalRunner.h"
+#include "MyListCtrl.h"
+#include "WinTypes.h"
+#include "XTabCtrl.h"
+#include "ZEFInput.h"
+
+namespace {
+
+class EditBolleVenditaTest : public BolleFixture {
+ protected:
+  void SetUp() override {
+    BolleFixture::SetUp();
+    if (HasFatalFailure()) return;
+    gEsercizio = gUtil.YearFromDate(gUtil.DatNow());
+  }
+
+  std::unique_ptr<CEditBolleVendita> Apri(int modo, tag_BDV* buffer) {
+    auto edit = std::make_unique<CEditBolleVendita>();
+    edit->m_nModo = modo;
+    edit->m_pRecord = buffer;
+    edit->m_pParametriFatturazione = &f1;
+    edit->show();
+    return edit;
+  }
+  static CZEFInput F(win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+
+  // Expects the line edit: the article and quantity typed, then OK and Yes.
+  void RigaDaTastiera(win::ScopedScriptedModalRunner& runner, int32_t articolo, double quantita) {
+    runner.Expect([=](QDialog& d) {
+      auto& e = dynamic_cast<CEditDettaglioBolleVendita&>(d);
+      F(&e, CEditDettaglioBolleVendita::kArticolo).SetEditValueLong(articolo);
+      e.OnLostFocusArticolo();
+      F(&e, CEditDettaglioBolleVendita::kQuantita).SetEditValue(quantita);
+      e.OnModificaDettaglio();
+      box_.Answer(win::IDYES);
+      e.OnOK();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+  }
+
+  std::string Testo(QWidget* w, int id) {
+    return dynamic_cast<win::CDialog*>(w)->Item<QLabel>(id)->text().toStdString();
+  }
+};
+
+TEST_F(EditBolleVenditaTest, TheFirstLineStoresTheNoteWithTheCountersNumber) {
+  ASSERT_EQ(bdv.SetNumBDV(41), 1);
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  EXPECT_EQ(edit->windowTitle().toStdString(), "Edit Bolla di Vendita - Inserimento");
+  EXPECT_EQ(F(edit.get(), CEditBolleVendita::kNumero).GetEditValue(), 42);
+  EXPECT_FALSE(edit->m_pTab->IsTabEnabled(0));
+  F(edit.get(), CEditBolleVendita::kNumero).SetEditValueLong(77);  // overridden by the counter
+  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+  edit->OnLostFocusCliente();
+  EXPECT_EQ(F(edit.get(), CEditBolleVendita::kNomeCliente).GetEditText(), Cp("Caffè Rossi S.r.l."));
+  EXPECT_TRUE(edit->m_pTab->IsTabEnabled(0));
+
+  RigaDaTastiera(runner, kArtA, 3);
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(edit->m_nModo, EDIT_MODIFICA);
+  EXPECT_EQ(edit->m_Testata.Numero(), 42);
+  EXPECT_EQ(F(edit.get(), CEditBolleVendita::kNumero).GetEditValue(), 42);
+  EXPECT_EQ(std::memcmp(edit->m_Testata.bytes, edit->m_TestataSalvata.bytes, tag_BDV::kSize), 0);
+  EXPECT_FALSE(edit->GetDlgItem(win::IDOK)->isEnabled());
+  EXPECT_EQ(Contatore(), 42);
+  tag_BDV letta;
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, edit->m_Testata.Data(), 42), 1);
+  EXPECT_DOUBLE_EQ(letta.Imponibile(), 0);  // the article has no price
+  EXPECT_DOUBLE_EQ(Leggi(kArtA).Qta().Scarichi(), 3);
+  EXPECT_EQ(std::string(letta.PagamentoPtr(), 2), "RD");
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  EXPECT_DATA_SOUND();
+
+  // A header change closes the lines until it is saved.
+  box_.Clear();
+  F(edit.get(), CEditBolleVendita::kRifOrdineCliente).SetEditText(Cp("Città 5"), 12);
+  edit->OnModificaTestata();
+  EXPECT_EQ(Testo(edit.get(), CEditBolleVendita::kMessaggio), "Memorizzare le variazioni");
+  EXPECT_FALSE(edit->m_pTab->IsTabEnabled(0));
+  EXPECT_TRUE(edit->GetDlgItem(CEditBolleVendita::kMemorizza)->isEnabled());
+  ASSERT_TRUE(edit->MemorizzaTestata());
+  edit->OnModificaTestata();
+  EXPECT_TRUE(edit->m_pTab->IsTabEnabled(0));
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, edit->m_Testata.Data(), 42), 1);
+  EXPECT_EQ(letta.RifOrdineCliente(), Cp("Città 5"));
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(EditBolleVenditaTest, ANoteWithoutLinesIsNeverStored) {
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+  edit->OnLostFocusCliente();
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  box_.Answer(win::IDYES);
+  edit->OnOK();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Vuoi uscire dal programma ?"});
+  EXPECT_EQ(edit->result(), win::IDCANCEL);
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+}
+
+TEST_F(EditBolleVenditaTest, NoPaymentTypeNoLines) {
+  tag_DFC fat;
+  fat.SetNumeroAnagrafica(kCliente);
+  ASSERT_EQ(gCommonRecord.GetRecordAnaFat(&fat), 1);
+  tag_DFC vecchia = fat;
+  fat.SetPagamento("");
+  ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&fat, &vecchia), 1);
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+  edit->OnLostFocusCliente();
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.runs.size(), 0u);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n"});
+}
+
+TEST_F(EditBolleVenditaTest, AFailedLineSaveSaysSoAndStaysOpen) {
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+  edit->OnLostFocusCliente();
+  bool aperto = false;
+  runner.Expect([&](QDialog& d) {
+    auto& e = dynamic_cast<CEditDettaglioBolleVendita&>(d);
+    F(&e, CEditDettaglioBolleVendita::kArticolo).SetEditValueLong(kArtA);
+    e.OnLostFocusArticolo();
+    F(&e, CEditDettaglioBolleVendita::kQuantita).SetEditValue(2);
+    box_.Answer(win::IDYES);
+    btr::FailWriteAt(2, B_IO_ERROR);
+    e.OnOK();
+    btr::CountWrites();
+    aperto = e.isVisible();
+    return win::IDCANCEL;
+  });
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_TRUE(aperto);
+  ASSERT_FALSE(box_.Texts().empty());
+  EXPECT_EQ(box_.Texts().back(), "Attenzione!\nIl dettaglio non è stato memorizzato.");
+  EXPECT_EQ(edit->m_nModo, EDIT_INSERIMENTO);
+  tag_BDV letta;
+  EXPECT_EQ(gCommonRecord.CheckRecordBollaDiVendita(&letta, edit->m_Testata.Data(), edit->m_Testata.Numero()), 0);
+  box_.Clear();
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(EditBolleVenditaTest, AnInvoicedNoteRefusesItsLines) {
+  tag_BDV n = Bolla(gUtil.DatNow());
+  tag_DBV a = Riga(kArtA, 1);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &n, &a), 1);
+  tag_BDV h;
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&h, n.Data(), n.Numero()), 1);
+  h.SetDataFattura(n.Data());
+  h.SetNumeroFattura(12);
+  ASSERT_EQ(gCommonRecord.UpdateRecordBollaDiVendita(&h), 1);
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer = n;
+  auto edit = Apri(EDIT_MODIFICA, &buffer);
+  EXPECT_EQ(Testo(edit.get(), CEditBolleVendita::kStato),
+            "Fatt. 12 del " + gUtil.Format10D(n.Data()));
+  RigaDaTastiera(runner, kArtB, 1);
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  ASSERT_GE(box_.Texts().size(), 2u);
+  EXPECT_NE(box_.Texts()[1].find("è collegata alla Fattura 12 del "), std::string::npos) << box_.Texts()[1];
+  EXPECT_FALSE(CCommonBDV().CheckPresenzaDettagliInRecBDV(&h) == 0);
+  tag_DBV seconda;
+  seconda.SetData(n.Data());
+  seconda.SetNumero(n.Numero());
+  seconda.SetRiga(2);
+  EXPECT_EQ(gCommonRecord.CheckRecordDettaglioBollaDiVendita(&seconda), 0);
+  box_.Clear();
+}
+
+TEST_F(EditBolleVenditaTest, TheListPrintsOnlyASelectedNote) {
+  win::ScopedScriptedModalRunner runner;
+  CBolleVendita lista;
+  lista.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(lista.m_pList->GetItemCount(), 0);
+  lista.StampaBolla();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Selezionare un documento"});
+  box_.Clear();
+}
+
+}  // namespace

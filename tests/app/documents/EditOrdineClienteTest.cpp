@@ -1,0 +1,203 @@
+// The customer-order edit driven as a user does: a new order stored with
+// its first line (bill-of-materials components committed) and then edited
+// as stored, the date changed after lines exist, lines changed and
+// deleted; a save that fails keeps the line edit open and the files as
+// they were; an order left without lines leaves no trace; a whole order
+// deleted with its lines and movements.
+#include <gtest/gtest.h>
+
+#include "CommonRoutines.h"
+#include "DettagliOrdineCliente.h"
+#include "EditDettaglioOrdineCliente.h"
+#include "EditOrdineCliente.h"
+#include "MyListCtrl.h"
+#include "OrdiniFixture.h"
+#include "XTabCtrl.h"
+#include "ZEFInput.h"
+
+namespace {
+
+using Edit = CEditOrdineCliente;
+using Riga = CEditDettaglioOrdineCliente;
+
+class EditOrdineClienteTest : public OrdiniFixture {
+ protected:
+  CZEFInput F(QDialog& d, int id) { return CZEFInput::FromItem(static_cast<win::CDialog*>(&d), id); }
+  std::string Titolo(QDialog& d) { return d.windowTitle().toStdString(); }
+
+  // The line edit: an article typed and left, quantity and price typed,
+  // saved with Yes.
+  void ScriviRiga(int32_t articolo, double quantita, double prezzo) {
+    runner.Expect([=, this](QDialog& q) {
+      auto& r = static_cast<Riga&>(q);
+      F(q, Riga::kArticolo).SetEditValueLong(articolo);
+      r.OnLostFocusArticolo();
+      F(q, Riga::kQuantita).SetEditValue(quantita);
+      F(q, Riga::kPrezzo).SetEditValue(prezzo);
+      r.OnModificaDettaglio();
+      EXPECT_TRUE(OkEnabled(q));
+      box_.Answer(win::IDYES);
+      Premi(q, win::IDOK);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+  }
+  void Rileggi(Edit& e) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    (void)e;
+  }
+  // Opens the edit: the two fiscal-year questions are answered Yes.
+  int Apri(Edit& e, int modo, tag_OCL* buffer, const std::function<void(Edit&)>& script) {
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDYES);
+    e.m_nModo = modo;
+    e.m_pRecord = buffer;
+    e.m_pParametriFatturazione = &f1;
+    runner.Expect([&](QDialog& q) {
+      script(static_cast<Edit&>(q));
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    return e.DoModal();
+  }
+};
+
+TEST_F(EditOrdineClienteTest, NewOrderStoredWithItsFirstLineThenEditedAsStored) {
+  tag_OCL buffer;
+  Edit edit;
+  Apri(edit, EDIT_INSERIMENTO, &buffer, [&](Edit& e) {
+    EXPECT_EQ(Titolo(e), "Edit Ordine Cliente - Inserimento");
+    EXPECT_FALSE(e.Tab()->IsTabEnabled(0));  // no customer yet
+    F(e, Edit::kCliente).SetEditValueLong(kCliente);
+    e.OnLostFocusCliente(false);
+    EXPECT_EQ(F(e, Edit::kNomeCliente).GetEditText(), "Caffè Rossi S.r.l."_cp);
+    EXPECT_TRUE(e.Tab()->IsTabEnabled(0));
+    EXPECT_EQ(e.m_Testata.Pagamento(), "RB30");
+    const int32_t proposto = e.m_Testata.Numero();
+
+    ScriviRiga(1, 2, 10);
+    e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
+    EXPECT_EQ(Titolo(e), "Edit Ordine Cliente - Modifica");
+    EXPECT_EQ(e.m_Testata.Numero(), proposto);
+    EXPECT_EQ(F(e, Edit::kNumero).GetEditValue(), proposto);
+    EXPECT_FALSE(e.m_bModificato);
+    EXPECT_EQ(Impegnato(1), 2);
+    EXPECT_EQ(Impegnato(2), 6);
+    EXPECT_EQ(Impegnato(3), 24);
+    ScriviRiga(3, 5, 2.5);
+    e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
+    EXPECT_EQ(Impegnato(3), 29);
+    EXPECT_DOUBLE_EQ(F(e, Edit::kImponibile).GetEditValue(), 32.5);
+
+    // The date changed after lines exist: the lines wait for the store.
+    const double nuovaData = e.m_Testata.Data() - 2 * 86400;
+    F(e, Edit::kData).SetEditDate(nuovaData);
+    e.OnModificaTestata();
+    EXPECT_FALSE(e.Tab()->IsTabEnabled(0));
+    EXPECT_EQ(e.GetDlgItemText(Edit::kStato), "Memorizzare le variazioni per accedere ai dettagli");
+    Premi(e, Edit::kMemorizza);
+    EXPECT_TRUE(e.Tab()->IsTabEnabled(0));
+    tag_OCL letta;
+    ASSERT_EQ(gCommonRecord.GetRecordOrdineCliente(&letta, nuovaData, proposto), 1);
+    EXPECT_NEAR(letta.Totale(), 39.65, 1e-9);
+    EXPECT_EQ(gCommonRecord.CheckRecordOrdineCliente(&letta, nuovaData + 2 * 86400, proposto), 0);
+    EXPECT_DATA_SOUND();
+
+    // Line 2 changed, line 1 deleted, through the list of the page.
+    Rileggi(e);
+    CMyListCtrl* lista = e.Dettagli()->m_pList;
+    ASSERT_EQ(lista->GetItemCount(), 2);
+    lista->SelectRow(1);
+    runner.Expect([&](QDialog& q) {
+      EXPECT_EQ(Titolo(q), "Edit Dettaglio Ordine Cliente - Modifica");
+      EXPECT_EQ(F(q, Riga::kQuantita).GetEditValue(), 5);
+      F(q, Riga::kQuantita).SetEditValue(8);
+      static_cast<Riga&>(q).OnModificaDettaglio();
+      box_.Answer(win::IDYES);
+      Premi(q, win::IDOK);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    e.Dettagli()->EditDettaglio(EDIT_MODIFICA);
+    EXPECT_EQ(Impegnato(3), 32);
+    Rileggi(e);
+    lista->SelectRow(0);
+    runner.Expect([&](QDialog& q) {
+      EXPECT_EQ(q.findChild<QWidget*>() != nullptr, true);
+      EXPECT_EQ(static_cast<win::CDialog&>(q).GetDlgItemText(Riga::kStato), "Cancellazione Dettaglio");
+      box_.Answer(win::IDYES);
+      Premi(q, win::IDOK);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    e.Dettagli()->EditDettaglio(EDIT_CANCELLAZIONE);
+    EXPECT_EQ(Impegnato(1) + Impegnato(2), 0);
+    EXPECT_EQ(Impegnato(3), 8);
+    EXPECT_NEAR(F(e, Edit::kTotale).GetEditValue(), 24.4, 1e-9);
+    Premi(e, win::IDCANCEL);
+  });
+  EXPECT_TRUE(box_.unexpected == 0) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(EditOrdineClienteTest, FailedSaveSaysSoAndKeepsTheLineOpen) {
+  tag_OCL buffer;
+  Edit edit;
+  Apri(edit, EDIT_INSERIMENTO, &buffer, [&](Edit& e) {
+    F(e, Edit::kCliente).SetEditValueLong(kCliente);
+    e.OnLostFocusCliente(false);
+    ChiudiTuttiIFile();
+    const FileSnapshot prima = FileSnapshot::Of(Root());
+    ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    runner.Expect([&](QDialog& q) {
+      auto& r = static_cast<Riga&>(q);
+      F(q, Riga::kArticolo).SetEditValueLong(1);
+      r.OnLostFocusArticolo();
+      F(q, Riga::kQuantita).SetEditValue(2);
+      r.OnModificaDettaglio();
+      box_.Clear();
+      box_.Answer(win::IDYES);
+      btr::FailWriteAt(3, B_IO_ERROR);
+      Premi(q, win::IDOK);
+      btr::CountWrites();
+      EXPECT_TRUE(q.isVisible());
+      const auto testi = box_.Texts();
+      EXPECT_FALSE(testi.empty());
+      if (!testi.empty()) {
+        EXPECT_EQ(testi.back(), "Attenzione!\nIl dettaglio non è stato memorizzato.");
+      }
+      return win::IDCANCEL;
+    });
+    e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
+    EXPECT_EQ(Titolo(e), "Edit Ordine Cliente - Inserimento");
+    ChiudiTuttiIFile();
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+    ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    // Without lines OK leaves without keeping anything.
+    box_.Answer(win::IDYES);
+    Premi(e, win::IDOK);
+    EXPECT_EQ(box_.Texts().back(), "Vuoi uscire dal programma ?");
+  });
+  EXPECT_FALSE(ocl.CheckPresenzaDettagliInRecOCL(&buffer));
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(EditOrdineClienteTest, DeletingAnOrderRemovesItsLinesAndMovements) {
+  const tag_OCL t = Ordine(D(5, 3, 2024), {{1, 2}, {3, 1}});
+  Ordine(D(6, 3, 2024), {{3, 4}});
+  EXPECT_EQ(Impegnato(3), 29);
+  tag_OCL buffer = t;
+  Edit edit;
+  const int esito = Apri(edit, EDIT_CANCELLAZIONE, &buffer, [&](Edit& e) {
+    EXPECT_EQ(Titolo(e), "Edit Ordine Cliente - Cancellazione");
+    EXPECT_TRUE(OkEnabled(e));
+    box_.Answer(win::IDYES);
+    Premi(e, win::IDOK);
+  });
+  EXPECT_EQ(esito, win::IDOK);
+  EXPECT_EQ(Impegnato(1) + Impegnato(2), 0);
+  EXPECT_EQ(Impegnato(3), 4);
+  tag_OCL letta;
+  EXPECT_EQ(gCommonRecord.CheckRecordOrdineCliente(&letta, t.Data(), t.Numero()), 0);
+  EXPECT_FALSE(ocl.CheckPresenzaDettagliInRecOCL(&t));
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace

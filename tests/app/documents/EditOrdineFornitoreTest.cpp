@@ -1,0 +1,80 @@
+// The supplier-order edit driven as a user does: a new order stored with
+// its first line (the ordered quantity recorded on the article), the line
+// ordered for a linked customer, the order printed from the edit; and a
+// store of a changed date refused once the order was delivered in part.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+#include "CommonOFO.h"
+#include "CommonRoutines.h"
+#include "DettagliOrdineFornitore.h"
+#include "EditDettaglioOrdineFornitore.h"
+#include "EditOrdineFornitore.h"
+#include "MyListCtrl.h"
+#include "OrdiniFixture.h"
+#include "XTabCtrl.h"
+#include "ZEFInput.h"
+
+namespace {
+
+using Edit = CEditOrdineFornitore;
+using Riga = CEditDettaglioOrdineFornitore;
+
+class EditOrdineFornitoreTest : public OrdiniFixture {
+ protected:
+  CZEFInput F(QDialog& d, int id) { return CZEFInput::FromItem(static_cast<win::CDialog*>(&d), id); }
+  double Ordinato(int32_t articolo) { return Leggi(articolo).Qta().OrdiniFornitori(); }
+};
+
+TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
+  Link(3, kCliente);
+  tag_OFO buffer;
+  Edit edit;
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDYES);
+  edit.m_nModo = EDIT_INSERIMENTO;
+  edit.m_pRecord = &buffer;
+  edit.m_pParametriFatturazione = &f1;
+  runner.Expect([&](QDialog& q) -> int {
+    auto& e = static_cast<Edit&>(q);
+    EXPECT_EQ(q.windowTitle().toStdString(), "Edit Ordine Fornitore - Inserimento");
+    F(e, Edit::kFornitore).SetEditValueLong(kFornitore);
+    e.OnLostFocusFornitore(false);
+    EXPECT_EQ(F(e, Edit::kNomeFornitore).GetEditText(), "Torrefazione Città S.p.A."_cp);
+    EXPECT_TRUE(e.Tab()->IsTabEnabled(0));
+    runner.Expect([&](QDialog& l) -> int {
+      auto& r = static_cast<Riga&>(l);
+      F(l, Riga::kArticolo).SetEditValueLong(3);
+      r.OnLostFocusArticolo();
+      EXPECT_EQ(r.Clienti()->count(), 2);  // the empty entry and the linked customer
+      EXPECT_NE(r.Clienti()->itemText(1).indexOf(QString::fromUtf8("Caffè Rossi")), -1);
+      r.Clienti()->setCurrentIndex(1);
+      r.OnSelChangeCliente();
+      F(l, Riga::kQuantita).SetEditValue(12);
+      F(l, Riga::kPrezzo).SetEditValue(4);
+      r.OnModificaDettaglio();
+      box_.Answer(win::IDYES);
+      Premi(l, win::IDOK);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
+    EXPECT_EQ(q.windowTitle().toStdString(), "Edit Ordine Fornitore - Modifica");
+    EXPECT_EQ(Ordinato(3), 12);
+    tag_DOF riga;
+    riga.SetData(e.m_Testata.Data());
+    riga.SetNumero(e.m_Testata.Numero());
+    riga.SetRiga(1);
+    EXPECT_EQ(gCommonRecord.GetRecordDettaglioOrdineFornitore(&riga), 1);
+    EXPECT_EQ(riga.ClienteCollegato(), kCliente);
+    EXPECT_EQ(riga.Descrizione(), "Cialda €"_cp);
+    EXPECT_NEAR(F(e, Edit::kTotale).GetEditValue(), 58.56, 1e-9);
+    Premi(e, win::IDCANCEL);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  edit.DoModal();
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The sales delivery-note print on real files: the pages built from the
+// note's lines (order references, standard texts, the continuation mark
+// and the totals and transport data on the last page), the copies, the
+// pre-printed variant, and the PDF mailed to a local SMTP server.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "BolleFixture.h"
+#include "FileChoosers.h"
+#include "PdfCheck.h"
+#include "PrinterSystem.h"
+#include "SmtpSecret.h"
+#include "StampaBollaDiVendita.h"
+#include "WinTypes.h"
+
+#define EXPECT_HAS(text, s) EXPECT_NE((text).find(s), std::string::npos) << "missing: " << (s)
+#define EXPECT_HASNT(text, s) EXPECT_EQ((text).find(s), std::string::npos) << "present: " << (s)
+
+namespace {
+
+class StampaBollaTest : public BolleFixture {
+ protected:
+  void SetUp() override {
+    BolleFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(spool_.isValid());
+    printers_ = std::make_unique<win::FakePrinterSystem>(spool_.path().toStdString());
+    printers_->printers = {{"Stampante di prova"}};
+    printers_->defaultPrinter = "Stampante di prova";
+    tag_TXT t;
+    t.SetCodice("CONDIZIONI");
+    t.SetTesto(std::string("Merce viaggiante a rischio") + std::string(14, ' ') + "del destinatario");
+    t.SetDocumenti(TXT_BOLLE);
+    ASSERT_EQ(gCommonRecord.PutRecordTesto(&t), 1);
+    tag_TXT f;
+    f.SetCodice("SOLOFATTURE");
+    f.SetTesto("Testo delle sole fatture");
+    f.SetDocumenti(TXT_FATTURE);
+    ASSERT_EQ(gCommonRecord.PutRecordTesto(&f), 1);
+  }
+  void TearDown() override {
+    printers_.reset();
+    BolleFixture::TearDown();
+  }
+
+  // A note of n article lines, the first half on the order and the rest on
+  // none, with a standard text line after the first.
+  tag_BDV Nota(int n, int32_t flags = 0) {
+    tag_BDV b = Bolla(D(15, 3, 2024));
+    b.SetFlagsAnaFat(flags);
+    tag_DatiTrasporto tr;
+    tr.SetAspetto("Cartoni");
+    tr.SetColli(7);
+    tr.SetTrasportoACura("Vettore");
+    b.SetTrasporto(tr);
+    for (int i = 1; i <= n; ++i) {
+      tag_DBV r = Riga(kArtB, 1, i <= n / 2);
+      r.SetDescrizione(Cp("Tazzina riga " + std::to_string(i)));
+      r.SetCausaleMagazzino("");
+      EXPECT_EQ(bdv.InsRigaBDV(&f1, &b, &r), 1);
+      if (i == 1) {
+        tag_DBV t;
+        t.SetDescrizione("@condizioni");
+        EXPECT_EQ(bdv.InsRigaBDV(&f1, &b, &t), 1);
+        tag_DBV g;
+        g.SetDescrizione("@SOLOFATTURE");
+        EXPECT_EQ(bdv.InsRigaBDV(&f1, &b, &g), 1);
+      }
+    }
+    EXPECT_EQ(gCommonRecord.GetRecordBollaDiVendita(&b, b.Data(), b.Numero()), 1);
+    return b;
+  }
+
+  // Runs the print dialog on the note with a direct print; the spool files.
+  std::vector<std::string> Stampa(tag_BDV& b, int copie, CStampaBollaDiVendita** out = nullptr) {
+    auto dlg = std::make_unique<CStampaBollaDiVendita>();
+    dlg->m_Testata = b;
+    dlg->m_pTestata = &b;
+    dlg->show();
+    dlg->m_nCopies = copie;
+    dlg->OnDirectPrint();
+    std::vector<std::string> jobs = printers_->jobFiles;
+    printers_->jobFiles.clear();
+    dlg->OnCancel();
+    EXPECT_EQ(dlg->result(), win::IDOK);
+    if (out) *out = dlg.release();
+    if (!jobs.empty()) {
+      const QString dir = QStringLiteral(DOCUMENTS_TEST_OUTPUT);
+      QDir().mkpath(dir);
+      const QString base = dir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      QFile::remove(base + ".pdf");
+      QFile::copy(QString::fromStdString(jobs[0]), base + ".pdf");
+    }
+    return jobs;
+  }
+
+  QTemporaryDir spool_;
+  std::unique_ptr<win::FakePrinterSystem> printers_;
+};
+
+TEST_F(StampaBollaTest, ATwoPageNoteContinuesAndEndsWithTotalsAndTransport) {
+  tag_BDV b = Nota(30);
+  const std::vector<std::string> jobs = Stampa(b, 1);
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_EQ(pdfcheck::Pages(jobs[0]), 2);
+  const std::string p1 = pdfcheck::Text(jobs[0], 1), p2 = pdfcheck::Text(jobs[0], 2);
+  for (const std::string& p : {p1, p2}) {
+    EXPECT_HAS(p, "DOCUMENTO DI TRASPORTO");
+    EXPECT_HAS(p, "Caffè Rossi S.r.l.");
+    EXPECT_HAS(p, "Idem");
+  }
+  // The order rows, the standard text of notes only, the rows after it.
+  EXPECT_HAS(p1, "Ns. Ord. 1 del 10/03/2024");
+  EXPECT_HAS(p1, "Merce viaggiante a rischio");
+  EXPECT_HAS(p1, "del destinatario");
+  EXPECT_HASNT(p1, "Testo delle sole fatture");
+  EXPECT_HAS(p1, "---------------------------");
+  EXPECT_HAS(p1, "Tazzina riga 1");
+  EXPECT_HAS(p1, "/* Segue */");
+  EXPECT_HASNT(p1, "Cartoni");
+  EXPECT_HAS(p2, "Tazzina riga 30");
+  EXPECT_HAS(p2, "Cartoni");
+  EXPECT_HAS(p2, "109,80");  // 30 x 3.00 + 22 %
+  EXPECT_HASNT(p2, "/* Segue */");
+  // The real print marks the note printed through its caller.
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(StampaBollaTest, CopiesAndThePrePrintedForm) {
+  tag_BDV b = Nota(2);
+  EXPECT_EQ(Stampa(b, 2).size(), 2u);
+  tag_BDV p = Nota(45, 4);
+  const std::vector<std::string> jobs = Stampa(p, 1);
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_EQ(pdfcheck::Pages(jobs[0]), 2);
+  const std::string p1 = pdfcheck::Text(jobs[0], 1);
+  EXPECT_HASNT(p1, "DOCUMENTO DI TRASPORTO");  // the form carries its captions
+  EXPECT_HAS(p1, "/* Segue */");
+}
+
+TEST_F(StampaBollaTest, AnOrderInTheHeaderPrintsTheCustomersReference) {
+  tag_OCL o;
+  ASSERT_EQ(gCommonRecord.GetRecordOrdineCliente(&o, ordine.Data(), ordine.Numero()), 1);
+  o.SetRifOrdineCliente(Cp("VS-Città/9"));
+  o.SetDataOrdineCliente(D(1, 3, 2024));
+  ASSERT_EQ(gCommonRecord.UpdateRecordOrdineCliente(&o), 1);
+  tag_BDV b = Bolla(D(15, 3, 2024));
+  tag_DBV r = Riga(kArtA, 2);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b, &r), 1);
+  tag_DBV s = Riga(kArtB, 1, false);
+  s.SetDataOrdine(0);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b, &s), 1);
+  const std::string t = pdfcheck::Text(Stampa(b, 1).at(0));
+  EXPECT_HAS(t, "Vs. Ord. VS-Città/9 del 01/03/2024");
+}
+
+// A local SMTP server with a login (Debian's python3 and aiosmtpd).
+class SmtpServer {
+ public:
+  SmtpServer(const QString& dir, const QString& user, const QString& password) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SMTP_TEST_USER", user);
+    env.insert("SMTP_TEST_PASSWORD", password);
+    process_.setProcessEnvironment(env);
+    process_.start("/usr/bin/python3", {SMTP_TEST_SERVER, dir});
+    if (!process_.waitForStarted(5000)) return;
+    while (process_.state() == QProcess::Running && !process_.canReadLine()) process_.waitForReadyRead(200);
+    port = QString::fromUtf8(process_.readLine()).trimmed().toInt();
+  }
+  ~SmtpServer() {
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(5000)) process_.kill();
+    process_.waitForFinished(2000);
+  }
+  int port = 0;
+
+ private:
+  QProcess process_;
+};
+
+std::string LeggiFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::string();
+  return f.readAll().toStdString();
+}
+
+TEST_F(StampaBollaTest, TheMailCarriesTheNoteAsAPdfWithItsNumberInTheSubject) {
+  if (QProcess::execute("/usr/bin/python3", {"-c", "import aiosmtpd"}) != 0) GTEST_SKIP() << "aiosmtpd missing";
+  const QString serverDir = dir_.path() + "/server";
+  QDir().mkpath(serverDir);
+  SmtpServer server(serverDir, "ditta", "Pw-9f3k!x");
+  ASSERT_GT(server.port, 0);
+  const QString pdfDir = dir_.path() + "/pdf";
+  QDir().mkpath(pdfDir);
+  SetSecretStoreFolder(dir_.path().toStdString() + "/segreti");
+  ASSERT_EQ(StoreSmtpPassword(TAB_SMTP_BOLLE, "Pw-9f3k!x"), 1);
+  tag_TabSMTP smtp;
+  ASSERT_EQ(gCommonRecord.GetRecordSMTPBdv(&smtp), 1);
+  smtp.SetServer("127.0.0.1");
+  smtp.SetPorta(static_cast<int16_t>(server.port));
+  smtp.SetSicurezza(0);
+  smtp.SetUtente("ditta");
+  smtp.SetIndirizzoMittente("ditta@example.com");
+  smtp.SetOggetto("Documento (#nr) del (#dt)");
+  smtp.SetTesto(0, Cp("In allegato il (#nr). Cordiali saluti, Caffè"));
+  smtp.SetCartellaPDF(pdfDir.toStdString());
+  ASSERT_EQ(gCommonRecord.PutRecordSMTPBdv(&smtp), 1);
+  tag_NPC note;
+  note.SetNumeroAnagrafica(kCliente);
+  ASSERT_EQ(gCommonRecord.GetRecordNoteAnagrafica(&note), 1);
+  note.SetEmailFatture("cliente@example.com");
+  tag_NPC vecchie = note;
+  ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&note, &vecchie), 1);
+
+  ASSERT_EQ(bdv.SetNumBDV(122), 1);
+  tag_BDV n123 = Bolla(D(16, 3, 2024));
+  tag_DBV r = Riga(kArtA, 1);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &n123, &r), 1);
+  ASSERT_EQ(n123.Numero(), 123);
+  auto dlg = std::make_unique<CStampaBollaDiVendita>();
+  dlg->m_Testata = n123;
+  dlg->m_pTestata = &n123;
+  dlg->show();
+  EXPECT_EQ(dlg->windowTitle().toStdString(), "DDT_123");
+  EXPECT_EQ(dlg->m_PrmMail.strAttachment, pdfDir.toStdString() + "/DDT_123.pdf");
+  EXPECT_EQ(dlg->m_PrmMail.strSubject, "Documento DDT 123 del 16/03/2024");
+  EXPECT_TRUE(dlg->GetDlgItem(CStampaBollaDiVendita::kEMail)->isEnabled());
+  dlg->OnEMail();
+  EXPECT_EQ(dlg->m_bMailSent, 1) << ::testing::PrintToString(box_.Texts());
+  const std::string ricevuto = LeggiFile(serverDir + "/message.eml");
+  EXPECT_HAS(ricevuto, "Subject: Documento DDT 123 del 16/03/2024");
+  EXPECT_HAS(ricevuto, "DDT_123.pdf");
+  EXPECT_EQ(LeggiFile(serverDir + "/envelope.txt"), "ditta@example.com\ncliente@example.com\n");
+
+  // A refused login: nothing went, and the dialog says so.
+  ASSERT_EQ(StoreSmtpPassword(TAB_SMTP_BOLLE, "sbagliata"), 1);
+  auto rifiutato = std::make_unique<CStampaBollaDiVendita>();
+  rifiutato->m_Testata = n123;
+  rifiutato->m_pTestata = &n123;
+  rifiutato->show();
+  box_.Clear();
+  rifiutato->OnEMail();
+  EXPECT_EQ(rifiutato->m_bMailSent, 0);
+  EXPECT_FALSE(box_.Texts().empty());
+  box_.Clear();
+}
+
+}  // namespace

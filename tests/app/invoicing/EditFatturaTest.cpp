@@ -1,0 +1,447 @@
+// The sales-invoice edit and its line edit on real files: a new document
+// proposes its series' next number and takes its kind from the customer, its
+// lines wait for a customer and refuse a header without payment type; the
+// line amounts with the header discounts and the "*" and "**" marks; credit
+// notes turn quantities negative; a line with an amount but no VAT is
+// refused. With the sales-invoice runner in the rules: the first line stores
+// the header with the counter's number, a re-keyed invoice leaves nothing
+// under its old key, deleting the last invoice steps the counter back, and
+// a line store failing at any write leaves every file as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+
+#include "CommonFDV.h"
+#include "ContabilitaFixture.h"
+#include "DettagliFatturaVendita.h"
+#include "EditDettaglioFatturaDiVendita.h"
+#include "EditFatturaDiVendita.h"
+#include "EditFatturaDiVenditaPagine.h"
+#include "EditPagamentoFattura.h"
+#include "EditScadenza.h"
+#include "MagKey.h"
+#include "ModalRunner.h"
+#include "MyListCtrl.h"
+#include "OperazioniFattura.h"
+#include "WinTypes.h"
+#include "XTabCtrl.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+using namespace contabilita_test;
+
+namespace {
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Typing text (UTF-8 here, cp1252 in the field).
+void Scrivi(win::CDialog* d, int id, const std::string& t, int16_t n) {
+  CZEFInput c = CZEFInput::FromItem(d, id);
+  c.SetEditText(win::Utf8ToCp1252(t), n);
+  c.Control()->Change();
+}
+void Numero(win::CDialog* d, int id, double v, bool intero = false) {
+  CZEFInput c = CZEFInput::FromItem(d, id);
+  if (intero) c.SetEditValueLong(static_cast<int>(v));
+  else c.SetEditValue(v);
+  c.Control()->Change();
+}
+void Lascia(win::CDialog* d, int id) { QMetaObject::invokeMethod(d->GetDlgItem(id), "LostFocus"); }
+
+class EditFatturaTest : public ContabilitaFixture {
+ protected:
+  static constexpr int32_t kPA = 105;
+
+  void SetUp() override {
+    ContabilitaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    gDecimaliTotaliVen = 2;
+    gDecimaliPrezziVen = 3;
+    Conto(kPA, kMastroClienti, ANA_CLIENTE, 0, "Comune di Città");
+    tag_RecAna pa = Leggi(kPA);
+    pa.SetFlags(ANA_CLIENTE_PA);
+    tag_RecAna vecchio = Leggi(kPA);
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&pa, &vecchio), 1);
+    tag_PGM p;
+    p.SetCodice("BB 30");
+    p.SetTipo(PGM_BONIFICO);
+    p.SetGiorni(0, 30);
+    p.SetPercImponibile(0, 100);
+    p.SetPercIVA(0, 100);
+    ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
+    for (int32_t cliente : {kCliente, kPA}) {
+      tag_DFC d;
+      d.SetNumeroAnagrafica(cliente);
+      d.SetPagamento("BB 30");
+      d.SetSconto1(10);
+      d.SetScontoCassa(2);
+      ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
+    }
+    ASSERT_EQ(gCommonRecord.GetParametriFatturazione(&f1_), 1);
+  }
+
+  // Opens the edit (the fiscal-year questions answered Yes).
+  void Apri(CEditFatturaDiVendita& dlg, int modo, int tipo, tag_FDV* record) {
+    dlg.m_nModo = modo;
+    dlg.m_nTipoDocVendita = tipo;
+    dlg.m_pRecord = record;
+    dlg.m_pParametriFatturazione = &f1_;
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDYES);
+    dlg.show();
+    Pump();
+    box_.Clear();
+  }
+  void Cliente(CEditFatturaDiVendita& dlg, int32_t numero) {
+    Numero(&dlg, CEditFatturaDiVendita::kClienteNumero, numero, true);
+    Lascia(&dlg, CEditFatturaDiVendita::kClienteNumero);
+  }
+
+  tag_TabF1 f1_;
+  tag_FDV record_;
+};
+
+TEST_F(EditFatturaTest, NewDocumentProposesTheSeriesNumberAndTakesItsKindFromTheCustomer) {
+  ASSERT_EQ(CCommonFDV().SetNumFDV(41, "PA"), 1);
+  ASSERT_EQ(CCommonFDV().SetNumFDV(7), 1);
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  EXPECT_EQ(dlg.windowTitle(), "Edit Fattura di Vendita - Inserimento");
+  EXPECT_EQ(CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kNumero).GetEditValue(), 8);
+  EXPECT_FALSE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagDettagli)) << "no lines without a customer";
+  EXPECT_FALSE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagTrasporto));
+  EXPECT_TRUE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagCIG));
+
+  Cliente(dlg, kPA);
+  EXPECT_EQ(dlg.m_nTipoDocVendita, DOCVEN_PUBBLICA_AMM);
+  EXPECT_EQ(dlg.windowTitle(), "Inserimento");
+  CCommonDocumenti doc;
+  EXPECT_EQ(dlg.m_Testata.Numero(), doc.CodificaNumSerie(42, "PA"));
+  EXPECT_TRUE(dlg.m_Testata.Flags() & FDV_FLAG_PA);
+  EXPECT_EQ(dlg.m_Testata.Pagamento(), "BB 30") << "the customer's invoicing data";
+  EXPECT_TRUE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagDettagli));
+
+  // The CIG page writes straight into the working header.
+  Scrivi(dlg.PaginaCIG(), CEditFatturaDiVenditaCIG::kCIG, "Z1234567890", 15);
+  EXPECT_EQ(dlg.m_Testata.CodiceCIG(), "Z1234567890");
+  dlg.reject();
+}
+
+TEST_F(EditFatturaTest, AccompanyingCheckBoxTurnsTheTransportPageOnAndOff) {
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  dlg.Item<QCheckBox>(CEditFatturaDiVendita::kAccompagnatoria)->click();
+  EXPECT_TRUE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagTrasporto));
+  EXPECT_TRUE(dlg.m_Testata.Flags() & FDV_FLAG_ACCOMPAGNATORIA);
+  dlg.Item<QCheckBox>(CEditFatturaDiVendita::kAccompagnatoria)->click();
+  EXPECT_FALSE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagTrasporto));
+  EXPECT_FALSE(dlg.m_Testata.Flags() & FDV_FLAG_ACCOMPAGNATORIA);
+  EXPECT_TRUE(IsNullField(dlg.m_Testata.TrasportoPtr(), 350)) << "an ordinary invoice keeps no transport data";
+  dlg.reject();
+}
+
+TEST_F(EditFatturaTest, AHeaderWithoutPaymentTypeRefusesEveryLineOperation) {
+  tag_FDV t;
+  t.SetData(Data(10, 3, 2024));
+  t.SetNumero(3);
+  t.SetCliente(kCliente);
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&t), 1);
+  CEditFatturaDiVendita dlg;
+  record_ = t;
+  Apri(dlg, EDIT_MODIFICA, DOCVEN_FATTURA, &record_);
+  box_.Answer(win::IDOK);
+  dlg.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Attenzione!\nÈ necessario il tipo di pagamento\nnell'intestazione del documento.\n"});
+  dlg.reject();
+}
+
+// The line edit on a header in memory: amounts as typed.
+class RigaTest : public EditFatturaTest {
+ protected:
+  void SetUp() override {
+    EditFatturaTest::SetUp();
+    testata_.SetData(Data(10, 3, 2024));
+    testata_.SetCliente(kCliente);
+    tag_DFC d;
+    d.SetNumeroAnagrafica(kCliente);
+    ASSERT_EQ(gCommonRecord.GetRecordAnaFat(&d), 1);
+    testata_.SetAnaFat(d);
+    salvata_ = testata_;
+  }
+  void Apri(CEditDettaglioFatturaDiVendita& r, int tipo) {
+    r.m_nModo = EDIT_INSERIMENTO;
+    r.m_nTipoDocVendita = tipo;
+    r.m_pTestata = &testata_;
+    r.m_pTestataSalvata = &salvata_;
+    r.m_pParametriFatturazione = &f1_;
+    r.m_pModoTestata = &modo_;
+    r.m_pRigaCorrente = &riga_;
+    r.show();
+  }
+  tag_FDV testata_, salvata_;
+  int modo_ = EDIT_INSERIMENTO;
+  int16_t riga_ = 1;
+};
+
+TEST_F(RigaTest, HeaderDiscountsAndTheStarMarks) {
+  struct Caso {
+    const char* descrizione;
+    double imponibile, lordo;
+  } casi[] = {
+      {"Caffè in grani", 88.2, 100},       // 100 - 10 % header discount - 2 % cash discount
+      {"*Caffè senza sconti", 98, 100},    // no header discounts, the cash discount still
+      {"a*Caffè", 90, 100},                // a second "*" keeps only the cash discount off
+      {"**Caffè", 100, 100},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.descrizione);
+    CEditDettaglioFatturaDiVendita r;
+    Apri(r, DOCVEN_FATTURA);
+    Scrivi(&r, CEditDettaglioFatturaDiVendita::kDescrizione, c.descrizione, 180);
+    Numero(&r, CEditDettaglioFatturaDiVendita::kQuantita, 10);
+    Numero(&r, CEditDettaglioFatturaDiVendita::kPrezzo, 10);
+    Numero(&r, CEditDettaglioFatturaDiVendita::kAliquota, 22);
+    EXPECT_DOUBLE_EQ(r.m_Dettaglio.ImportoScontato(), c.lordo);
+    EXPECT_DOUBLE_EQ(r.m_Dettaglio.Importo(), c.imponibile);
+    EXPECT_TRUE(r.GetDlgItem(win::IDOK)->isEnabled());
+    r.reject();
+  }
+}
+
+TEST_F(RigaTest, CreditNoteQuantitiesTurnNegativeAndAnAmountNeedsVat) {
+  CEditDettaglioFatturaDiVendita r;
+  Apri(r, DOCVEN_NOTA_ACCREDITO);
+  EXPECT_EQ(r.windowTitle(), "Edit Dettaglio Nota di Accredito - Inserimento");
+  Scrivi(&r, CEditDettaglioFatturaDiVendita::kDescrizione, "Reso caffè", 180);
+  Numero(&r, CEditDettaglioFatturaDiVendita::kQuantita, 5);
+  EXPECT_EQ(CZEFInput::FromItem(&r, CEditDettaglioFatturaDiVendita::kQuantita).GetEditValue(), -5);
+  Numero(&r, CEditDettaglioFatturaDiVendita::kPrezzo, 10);
+  EXPECT_DOUBLE_EQ(r.m_Dettaglio.Quantita(), -5);
+  EXPECT_LT(r.m_Dettaglio.Importo(), 0);
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDOK);
+  r.OnOK();
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
+                              "Memorizzo le variazioni ?",
+                              "Attenzione!\nLa riga ha un importo ma non ha l'aliquota IVA né l'esenzione."}));
+  EXPECT_TRUE(r.isVisible()) << "the line stays in the edit";
+  EXPECT_EQ(r.result(), 0);
+  r.reject();
+}
+
+// ---- with the sales-invoice runner ----------------------------------------------
+
+class ScenarioFatturaTest : public EditFatturaTest {
+ protected:
+  void SetUp() override {
+    if (!fatture::RegoleDisponibili()) GTEST_SKIP() << "the sales-invoice runner is not in the rules yet";
+    EditFatturaTest::SetUp();
+  }
+  // Adds a line through the detail page and the line edit.
+  void NuovaRiga(CEditFatturaDiVendita& dlg, const char* descrizione, double quantita, double prezzo,
+                 double aliquota) {
+    win::ScopedScriptedModalRunner runner;
+    runner.Expect([&](QDialog& d) {
+      auto& r = static_cast<CEditDettaglioFatturaDiVendita&>(d);
+      Scrivi(&r, CEditDettaglioFatturaDiVendita::kDescrizione, descrizione, 180);
+      Numero(&r, CEditDettaglioFatturaDiVendita::kQuantita, quantita);
+      Numero(&r, CEditDettaglioFatturaDiVendita::kPrezzo, prezzo);
+      Numero(&r, CEditDettaglioFatturaDiVendita::kAliquota, aliquota);
+      box_.Answer(win::IDYES);
+      r.OnOK();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    dlg.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
+    EXPECT_EQ(runner.unexpected, 0);
+    Pump();
+  }
+  static std::vector<tag_SCL> Scadenze(double data, int32_t numero) {
+    std::vector<tag_SCL> out;
+    MagKey k;
+    k.F64(data).I32(numero).I32(0).F64(0).I16(0);
+    tag_SCL s;
+    int st = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "", 1);
+    while (st == 0 && s.DataFattura() == data && s.NumeroFattura() == numero) {
+      out.push_back(s);
+      st = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "", 1);
+    }
+    return out;
+  }
+};
+
+TEST_F(ScenarioFatturaTest, FirstLineStoresTheHeaderWithTheCountersNumberAndADateChangeMovesEverything) {
+  ASSERT_EQ(CCommonFDV().SetNumFDV(7), 1);
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  Cliente(dlg, kCliente);
+  Numero(&dlg, CEditFatturaDiVendita::kNumero, 99, true);  // typed: the counter decides
+  NuovaRiga(dlg, "Caffè in grani", 10, 12.5, 22);
+  EXPECT_EQ(dlg.m_nModo, EDIT_MODIFICA);
+  EXPECT_EQ(dlg.m_Testata.Numero(), 8);
+  int32_t ultimo = 0;
+  ASSERT_EQ(CCommonFDV().GetNextNumFDV(&ultimo), 1);
+  EXPECT_EQ(ultimo, 9);
+  tag_FDV letto;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&letto, dlg.m_Testata.Data(), 8), 1);
+  EXPECT_GT(letto.Totale(), 0);
+  NuovaRiga(dlg, "Zucchero", 4, 2.5, 10);
+  const double vecchiaData = dlg.m_Testata.Data();
+  ASSERT_FALSE(Scadenze(vecchiaData, 8).empty());
+
+  // A new date: stored with "Memorizza", nothing left under the old key.
+  Numero(&dlg, CEditFatturaDiVendita::kData, 0);
+  CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kData).SetEditDate(vecchiaData - 86400);
+  CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kData).Control()->Change();
+  EXPECT_FALSE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagDettagli));
+  EXPECT_TRUE(dlg.GetDlgItem(CEditFatturaDiVendita::kMemorizza)->isEnabled());
+  ASSERT_EQ(dlg.MemorizzaTestata(), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_TRUE(Scadenze(vecchiaData, 8).empty());
+  EXPECT_FALSE(Scadenze(vecchiaData - 86400, 8).empty());
+  EXPECT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&letto, vecchiaData, 8), 0);
+  EXPECT_TRUE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagDettagli));
+  dlg.reject();
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ScenarioFatturaTest, DeletingTheLastInvoiceStepsTheCounterBackAnOlderOneDoesNot) {
+  ASSERT_EQ(CCommonFDV().SetNumFDV(0), 1);
+  std::vector<tag_FDV> fatture;
+  for (int i = 0; i < 2; ++i) {
+    CEditFatturaDiVendita dlg;
+    tag_FDV rec;
+    Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &rec);
+    Cliente(dlg, kCliente);
+    NuovaRiga(dlg, "Caffè", 1, 10, 22);
+    fatture.push_back(dlg.m_Testata);
+    dlg.reject();
+  }
+  auto cancella = [&](const tag_FDV& f) {
+    CEditFatturaDiVendita dlg;
+    tag_FDV rec = f;
+    Apri(dlg, EDIT_CANCELLAZIONE, DOCVEN_FATTURA, &rec);
+    box_.Answer(win::IDYES);
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), win::IDOK);
+  };
+  cancella(fatture[0]);
+  int32_t prossimo = 0;
+  ASSERT_EQ(CCommonFDV().GetNextNumFDV(&prossimo), 1);
+  EXPECT_EQ(prossimo, 3) << "an older invoice leaves the counter";
+  cancella(fatture[1]);
+  ASSERT_EQ(CCommonFDV().GetNextNumFDV(&prossimo), 1);
+  EXPECT_EQ(prossimo, 2) << "the last one steps it back";
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ScenarioFatturaTest, ALineStoreFailingAtAnyWriteLeavesEveryFile) {
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  Cliente(dlg, kCliente);
+  NuovaRiga(dlg, "Caffè", 1, 10, 22);
+  const tag_FDV testata = dlg.m_Testata;
+  dlg.reject();
+  OgniScritturaFallita(
+      [&] {
+        tag_FDV t = testata, s = testata;
+        tag_DFV riga;
+        riga.SetDescrizione("Zucchero");
+        riga.SetQuantita(2);
+        riga.SetPrezzo(3);
+        riga.SetAliquotaIVA(10);
+        for (int i = 0; i < 4; ++i) box_.Answer(win::IDOK);
+        (void)s;
+        return fatture::InserisciRiga(&f1_, &t, &riga);
+      },
+      3);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ScenarioFatturaTest, VoucherAndCreditNoteTakeTheirSeriesAndSigns) {
+  CCommonDocumenti doc;
+  ASSERT_EQ(CCommonFDV().SetNumFDV(4, "BC"), 1);
+  {
+    CEditFatturaDiVendita dlg;
+    Apri(dlg, EDIT_INSERIMENTO, DOCVEN_BUONO, &record_);
+    EXPECT_EQ(dlg.windowTitle(), "Edit Buono di consegna - Inserimento");
+    Cliente(dlg, kCliente);
+    NuovaRiga(dlg, "Caffè", 2, 10, 22);
+    EXPECT_EQ(dlg.m_Testata.Numero(), doc.CodificaNumSerie(5, "BC"));
+    EXPECT_TRUE(dlg.m_Testata.Flags() & FDV_FLAG_BUONO);
+    dlg.reject();
+  }
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_NOTA_ACCREDITO, &record_);
+  Cliente(dlg, kCliente);
+  NuovaRiga(dlg, "Reso caffè", 3, 10, 22);  // typed positive
+  EXPECT_EQ(dlg.m_Testata.Numero(), doc.CodificaNumSerie(1, "NC"));
+  EXPECT_LT(dlg.m_Testata.Totale(), 0);
+  tag_DFV r;
+  r.SetData(dlg.m_Testata.Data());
+  r.SetNumero(dlg.m_Testata.Numero());
+  r.SetRiga(1);
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioFatturaDiVendita(&r), 1);
+  EXPECT_DOUBLE_EQ(r.Quantita(), -3);
+  dlg.reject();
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ScenarioFatturaTest, PaymentsAndDueDatesEditedFromThePagesKeepPaidEqualToThePayments) {
+  CEditFatturaDiVendita nuova;
+  Apri(nuova, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  Cliente(nuova, kCliente);
+  NuovaRiga(nuova, "Caffè", 10, 10, 22);
+  tag_FDV t = nuova.m_Testata;
+  nuova.reject();
+  ASSERT_DOUBLE_EQ(t.Totale(), 107.60);  // 100 - 10 % - 2 %, VAT 22 %
+
+  CEditFatturaDiVendita dlg;
+  record_ = t;
+  Apri(dlg, EDIT_MODIFICA, DOCVEN_FATTURA, &record_);
+  {
+    win::ScopedScriptedModalRunner runner;
+    runner.Expect([&](QDialog& d) {
+      auto& p = static_cast<CEditPagamentoFattura&>(d);
+      EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&p, CEditPagamentoFattura::kImporto).GetEditValue(), 107.60);
+      Numero(&p, CEditPagamentoFattura::kImporto, 50);
+      Scrivi(&p, CEditPagamentoFattura::kDescrizione, "Acconto", 40);
+      box_.Answer(win::IDYES);
+      p.OnOK();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    dlg.PaginaPagamenti()->EditPagamento(EDIT_INSERIMENTO);
+  }
+  EXPECT_DOUBLE_EQ(dlg.m_Testata.Pagato(), 50);
+  EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kTotale).GetEditValue(), 107.60);
+  dlg.Tab()->SelectTab(CEditFatturaDiVendita::kPagScadenze);
+  dlg.PaginaScadenze()->RefreshScadenze();
+  Pump();
+  ASSERT_EQ(Scadenze(t.Data(), t.Numero()).size(), 1u);
+  ASSERT_EQ(dlg.PaginaScadenze()->List()->GetItemCount(), 1);
+  dlg.PaginaScadenze()->List()->SelectRow(0);
+  {
+    win::ScopedScriptedModalRunner runner;
+    runner.Expect([&](QDialog& d) {
+      auto& s = static_cast<CEditScadenzaCliente&>(d);
+      s.Item<QCheckBox>(CEditScadenza::kPagata)->click();
+      box_.Answer(win::IDYES);
+      s.OnOK();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    dlg.PaginaScadenze()->EditScadenza(EDIT_MODIFICA);
+  }
+  const auto scadenze = Scadenze(t.Data(), t.Numero());
+  ASSERT_EQ(scadenze.size(), 1u);
+  EXPECT_EQ(scadenze[0].FlagScadenza(), SCAD_PAGATA);
+  dlg.reject();
+  tag_FDV letto;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&letto, t.Data(), t.Numero()), 1);
+  EXPECT_DOUBLE_EQ(letto.Pagato(), 50);
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// The invoice payment edit and the due-date edits on real files: what a new
+// payment proposes, the paid amount kept equal to the payments in the
+// payment's own transaction (also when a write fails at any step), when OK
+// turns on, the customer's due-date rule, series packed into the number,
+// a due date re-keyed by its new date, and refused deletions.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "CommonFDV.h"
+#include "ContabilitaFixture.h"
+#include "EditPagamentoFattura.h"
+#include "EditScadenza.h"
+#include "MagKey.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+using namespace contabilita_test;
+
+namespace {
+
+class PagamentiTest : public ContabilitaFixture {
+ protected:
+  void SetUp() override {
+    ContabilitaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    tag_PGM p;
+    p.SetCodice("BB 30");
+    p.SetTipo(PGM_BONIFICO);
+    p.SetGiorni(0, 30);
+    p.SetPercImponibile(0, 100);
+    p.SetPercIVA(0, 100);
+    ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
+    fattura_.SetData(Data(15, 3, 2024));
+    fattura_.SetNumero(7);
+    fattura_.SetCliente(kCliente);
+    fattura_.SetImponibile(819.67);
+    fattura_.SetIVA(180.33);
+    fattura_.SetTotale(1000);
+    fattura_.SetPagamento("BB 30");
+    ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&fattura_), 1);
+    Pagamento(Data(20, 3, 2024), "Acconto in contanti", 400);
+    ASSERT_EQ(CCommonFDV().AggPagatoFDV(&fattura_), 1);
+    ASSERT_DOUBLE_EQ(fattura_.Pagato(), 400);
+  }
+
+  tag_PFV Pagamento(double data, const char* descrizione, double importo) {
+    tag_PFV p;
+    p.SetChiave(kCliente);
+    p.SetDataFattura(fattura_.Data());
+    p.SetNumeroFattura(fattura_.Numero());
+    p.SetDataPagamento(data);
+    p.SetDescrizione(win::Utf8ToCp1252(descrizione));
+    p.SetImporto(importo);
+    EXPECT_EQ(gCommonRecord.PutRecordPagamentoFattura(&p), 1);
+    return p;
+  }
+  static CZEFInput Campo(QWidget* d, int id) { return CZEFInput::FromItem(static_cast<win::CDialog*>(d), id); }
+  // Typing into a field: the value, then its Change event (texts given in
+  // UTF-8, held in cp1252).
+  static void Testo(QWidget* d, int id, const char* t, int16_t n) {
+    Campo(d, id).SetEditText(win::Utf8ToCp1252(t), n);
+    Campo(d, id).Control()->Change();
+  }
+  static void Valore(QWidget* d, int id, double v) {
+    Campo(d, id).SetEditValue(v);
+    Campo(d, id).Control()->Change();
+  }
+  static void Intero(QWidget* d, int id, int v) {
+    Campo(d, id).SetEditValueLong(v);
+    Campo(d, id).Control()->Change();
+  }
+  static void DataIn(QWidget* d, int id, double v) {
+    Campo(d, id).SetEditDate(v);
+    Campo(d, id).Control()->Change();
+  }
+  static bool OkAttivo(win::CDialog& d) { return d.GetDlgItem(win::IDOK)->isEnabled(); }
+  static double PagatoInArchivio(const tag_FDV& f) {
+    tag_FDV t;
+    EXPECT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&t, f.Data(), f.Numero()), 1);
+    return t.Pagato();
+  }
+  // Payments of the invoice in key order.
+  std::vector<tag_PFV> Pagamenti() {
+    std::vector<tag_PFV> out;
+    MagKey k;
+    k.F64(fattura_.Data()).I32(fattura_.Numero()).I32(0).F64(0).I16(0);
+    tag_PFV p;
+    int st = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 0, "", 1);
+    while (st == 0 && p.NumeroFattura() == fattura_.Numero()) {
+      out.push_back(p);
+      st = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 0, "", 1);
+    }
+    return out;
+  }
+
+  tag_FDV fattura_;
+};
+
+TEST_F(PagamentiTest, NewPaymentProposesTheOpenAmountAndKeepsPaidEqualToThePayments) {
+  CEditPagamentoFattura dlg;
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  tag_PFV vuoto;
+  dlg.m_pRecord = &vuoto;
+  dlg.m_pTestataFattura = &fattura_;
+  dlg.show();
+  EXPECT_EQ(dlg.windowTitle(), "Edit Pagamento Fattura - Inserimento");
+  EXPECT_DOUBLE_EQ(Campo(&dlg, CEditPagamentoFattura::kImporto).GetEditValue(), 600);
+  EXPECT_EQ(Campo(&dlg, CEditPagamentoFattura::kData).GetEditDate(), gUtil.DatNow());
+  EXPECT_FALSE(OkAttivo(dlg));
+  Testo(&dlg, CEditPagamentoFattura::kDescrizione, "   ", 40);
+  EXPECT_FALSE(OkAttivo(dlg)) << "a blank description";
+  Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Saldo Caffè €", 40);
+  EXPECT_TRUE(OkAttivo(dlg));
+
+  box_.Answer(win::IDYES);
+  dlg.OnOK();
+  EXPECT_EQ(dlg.result(), win::IDOK);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  const auto pagamenti = Pagamenti();
+  ASSERT_EQ(pagamenti.size(), 2u);
+  EXPECT_EQ(win::Cp1252ToUtf8(pagamenti[1].Descrizione()), "Saldo Caffè €");
+  EXPECT_DOUBLE_EQ(pagamenti[1].Importo(), 600);
+  EXPECT_DOUBLE_EQ(PagatoInArchivio(fattura_), 1000);
+  EXPECT_DOUBLE_EQ(fattura_.Pagato(), 1000) << "the caller's header follows";
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(PagamentiTest, DeletingAPaymentRecomputesPaidAndNoKeepsBoth) {
+  const tag_PFV p = Pagamenti()[0];
+  for (int risposta : {win::IDNO, win::IDYES}) {
+    CEditPagamentoFattura dlg;
+    dlg.m_nModo = EDIT_CANCELLAZIONE;
+    tag_PFV copia = p;
+    dlg.m_pRecord = &copia;
+    dlg.m_pTestataFattura = &fattura_;
+    dlg.show();
+    EXPECT_TRUE(OkAttivo(dlg));
+    box_.Answer(risposta);
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), risposta == win::IDYES ? win::IDOK : win::IDCANCEL);
+    EXPECT_EQ(Pagamenti().size(), risposta == win::IDYES ? 0u : 1u);
+    EXPECT_DOUBLE_EQ(PagatoInArchivio(fattura_), risposta == win::IDYES ? 0 : 400);
+  }
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(PagamentiTest, DuplicateKeyTakesTheNextProgressiveAndEqualAmountsCountAsUnchanged) {
+  const tag_PFV p = Pagamenti()[0];
+  {
+    CEditPagamentoFattura dlg;
+    dlg.m_nModo = EDIT_MODIFICA;
+    tag_PFV copia = p;
+    dlg.m_pRecord = &copia;
+    dlg.m_pTestataFattura = &fattura_;
+    dlg.show();
+    Valore(&dlg, CEditPagamentoFattura::kImporto, 400.0000004);
+    EXPECT_FALSE(OkAttivo(dlg)) << "within 0.000001 of the loaded amount";
+  }
+  CEditPagamentoFattura dlg;
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  dlg.m_pTestataFattura = &fattura_;
+  dlg.show();
+  DataIn(&dlg, CEditPagamentoFattura::kData, p.DataPagamento());
+  Valore(&dlg, CEditPagamentoFattura::kImporto, -100);
+  Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Reso", 40);
+  box_.Answer(win::IDYES);
+  dlg.OnOK();
+  const auto pagamenti = Pagamenti();
+  ASSERT_EQ(pagamenti.size(), 2u);
+  EXPECT_EQ(pagamenti[1].Progressivo(), 1);
+  EXPECT_DOUBLE_EQ(pagamenti[1].Importo(), -100);
+  EXPECT_DOUBLE_EQ(PagatoInArchivio(fattura_), 300) << "a refund counts once";
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(PagamentiTest, AWriteFailingAtAnyStepLeavesEveryFileAndKeepsTheDialogOpen) {
+  OgniScritturaFallita(
+      [this] {
+        tag_FDV testata = fattura_;
+        CEditPagamentoFattura dlg;
+        dlg.m_nModo = EDIT_INSERIMENTO;
+        dlg.m_pTestataFattura = &testata;
+        dlg.show();
+        Testo(&dlg, CEditPagamentoFattura::kDescrizione, "Saldo", 40);
+        box_.Answer(win::IDYES);
+        for (int i = 0; i < 4; ++i) box_.Answer(win::IDOK);
+        dlg.setResult(0);
+        dlg.OnOK();
+        if (dlg.result() != win::IDOK) {
+          EXPECT_TRUE(dlg.isVisible()) << "a failed save keeps the dialog open";
+          EXPECT_NE(box_.Texts().back().find("Il pagamento non è stato registrato."), std::string::npos);
+          EXPECT_DOUBLE_EQ(testata.Pagato(), 400);
+          return 0;
+        }
+        return 1;
+      },
+      2);
+}
+
+// ---- due dates ---------------------------------------------------------------
+
+class ScadenzeEditTest : public PagamentiTest {
+ protected:
+  template <class Dlg>
+  void Riempi(Dlg& d, int32_t nome, const char* serie, int numero, double dataFattura, double scadenza) {
+    Intero(&d, d.Id().numero, nome);
+    Testo(&d, CEditScadenza::kSerie, serie, 2);
+    Intero(&d, CEditScadenza::kNumero, numero);
+    DataIn(&d, CEditScadenza::kDataFattura, dataFattura);
+    DataIn(&d, CEditScadenza::kDataScadenza, scadenza);
+  }
+};
+
+TEST_F(ScadenzeEditTest, OkNeedsNameInvoiceAndDueDateAndForCustomersNoEarlierDueDate) {
+  struct Caso {
+    bool fornitore;
+    int32_t nome;
+    int numero;
+    double fattura, scadenza;
+    bool ok;
+  } casi[] = {
+      {false, 0, 0, 0, Data(31, 3, 2024), false},
+      {false, kCliente, 5, Data(10, 3, 2024), Data(31, 3, 2024), true},
+      {false, kCliente, 5, Data(10, 3, 2024), Data(1, 3, 2024), false},
+      {true, kFornitore, 5, Data(10, 3, 2024), Data(1, 3, 2024), true},
+      {false, kCliente, 0, Data(10, 3, 2024), Data(31, 3, 2024), false},
+      {false, kCliente, 5, 0, Data(31, 3, 2024), false},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome * 1000 + c.numero);
+    std::unique_ptr<CEditScadenza> d;
+    if (c.fornitore) d = std::make_unique<CEditScadenzaFornitore>();
+    else d = std::make_unique<CEditScadenzaCliente>();
+    d->m_nModo = EDIT_INSERIMENTO;
+    d->show();
+    EXPECT_FALSE(OkAttivo(*d));
+    Riempi(*d, c.nome, "", c.numero, c.fattura, c.scadenza);
+    EXPECT_EQ(OkAttivo(*d), c.ok);
+  }
+}
+
+TEST_F(ScadenzeEditTest, LeavingAnEarlierDueDateSaysSoForCustomersOnly) {
+  CEditScadenzaCliente d;
+  d.m_nModo = EDIT_INSERIMENTO;
+  d.show();
+  Riempi(d, kCliente, "", 5, Data(10, 3, 2024), Data(1, 3, 2024));
+  box_.Answer(win::IDOK);
+  QMetaObject::invokeMethod(d.GetDlgItem(CEditScadenza::kDataScadenza), "LostFocus");
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"La data della scadenza deve essere uguale o superiore alla data della fattura!"});
+  d.reject();
+  box_.Clear();
+  CEditScadenzaFornitore f;
+  f.m_nModo = EDIT_INSERIMENTO;
+  f.show();
+  Riempi(f, kFornitore, "", 5, Data(10, 3, 2024), Data(1, 3, 2024));
+  QMetaObject::invokeMethod(f.GetDlgItem(CEditScadenza::kDataScadenza), "LostFocus");
+  EXPECT_TRUE(box_.Texts().empty());
+}
+
+TEST_F(ScadenzeEditTest, SeriesIsPackedAndAChangedDueDateReKeysTheRecord) {
+  tag_SCL rec;
+  {
+    CEditScadenzaCliente d;
+    d.m_nModo = EDIT_INSERIMENTO;
+    d.m_pRecord = &rec;
+    d.show();
+    Riempi(d, kCliente, "NC", 15, Data(10, 3, 2024), Data(30, 4, 2024));
+    Valore(&d, CEditScadenza::kImponibileScadenza, 100);
+    Valore(&d, CEditScadenza::kIVAScadenza, 22);
+    Valore(&d, CEditScadenza::kImponibileFattura, 100);
+    Valore(&d, CEditScadenza::kIVAFattura, 22);
+    Valore(&d, CEditScadenza::kBolliFattura, 2);
+    box_.Answer(win::IDYES);
+    d.OnOK();
+    EXPECT_EQ(d.result(), win::IDOK);
+  }
+  CCommonDocumenti doc;
+  EXPECT_EQ(rec.NumeroFattura(), doc.CodificaNumSerie(15, "NC"));
+  EXPECT_DOUBLE_EQ(rec.TotaleFattura(), 124);
+  tag_SCL letto = rec;
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&letto), 1);
+
+  CEditScadenzaCliente d;
+  d.m_nModo = EDIT_MODIFICA;
+  tag_SCL chiave = rec;
+  d.m_pRecord = &chiave;
+  d.show();
+  EXPECT_EQ(Campo(&d, CEditScadenza::kSerie).GetEditText(), "NC");
+  EXPECT_EQ(Campo(&d, CEditScadenza::kNumero).GetEditValue(), 15);
+  EXPECT_FALSE(OkAttivo(d));
+  d.Item<QCheckBox>(CEditScadenza::kPresentata)->click();
+  EXPECT_TRUE(OkAttivo(d));
+  EXPECT_EQ(d.m_pRecordLavoro->FlagScadenza(), SCAD_PRESENTATA);
+  DataIn(&d, CEditScadenza::kDataScadenza, Data(31, 5, 2024));
+  box_.Answer(win::IDYES);
+  d.OnOK();
+  EXPECT_EQ(d.result(), win::IDOK);
+  tag_SCL vecchio = rec;
+  box_.Answer(win::IDOK);
+  EXPECT_EQ(gCommonRecord.CheckRecordScadenzaCliente(&vecchio), 0) << "nothing left under the old key";
+  tag_SCL nuovo = chiave;
+  EXPECT_EQ(nuovo.DataScadenza(), Data(31, 5, 2024));
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&nuovo), 1);
+  EXPECT_EQ(nuovo.FlagScadenza(), SCAD_PRESENTATA);
+}
+
+TEST_F(ScadenzeEditTest, DeleteAnsweredNoFromEsciEndsWithCancelAndKeepsTheRecord) {
+  tag_SCL s;
+  s.SetDataScadenza(Data(30, 4, 2024));
+  s.SetCliente(kCliente);
+  s.SetDataFattura(fattura_.Data());
+  s.SetNumeroFattura(fattura_.Numero());
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  CEditScadenzaCliente d;
+  d.m_nModo = EDIT_CANCELLAZIONE;
+  tag_SCL chiave = s;
+  d.m_pRecord = &chiave;
+  d.show();
+  box_.Answer(win::IDNO);
+  d.OnCancel();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
+  EXPECT_EQ(d.result(), win::IDCANCEL);
+  tag_SCL letto = s;
+  EXPECT_EQ(gCommonRecord.CheckRecordScadenzaCliente(&letto), 1);
+}
+
+}  // namespace

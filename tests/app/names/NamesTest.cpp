@@ -1,0 +1,626 @@
+// Customers, suppliers, ledgers and sub-accounts: the proposals of a new
+// customer, the saves and deletes over several files (all or nothing),
+// renumbering and re-filing, the pages of the edits and the archive's
+// picker, on real data files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <cstring>
+#include <fstream>
+
+#include "AnagraficaRules.h"
+#include "ArchivioAnagrafica.h"
+#include "BtrTesting.h"
+#include "Btrieve.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataChecker.h"
+#include "DataFixture.h"
+#include "EditAnaDatiFatturazione.h"
+#include "EditAnaNote.h"
+#include "EditAnaSaldi.h"
+#include "EditCliente.h"
+#include "EditMastro.h"
+#include "FileSnapshot.h"
+#include "Filiali.h"
+#include "ListMessages.h"
+#include "ModalRunner.h"
+#include "MyListCtrl.h"
+#include "RecordsContabilita.h"
+#include "RecordsMagazzino.h"
+#include "SelectionDialogs.h"
+#include "Storico.h"
+#include "Tabelle.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFInput.h"
+#include "ZEFUtil.h"
+#include <QPlainTextEdit>
+
+using win::IDCANCEL;
+using win::IDOK;
+using win::IDYES;
+
+namespace {
+
+bool OkEnabled(QDialog& d) { return static_cast<win::CDialog&>(d).GetDlgItem(IDOK)->isEnabled(); }
+void PressOk(QDialog& d) { static_cast<QPushButton*>(static_cast<win::CDialog&>(d).GetDlgItem(IDOK))->click(); }
+// Field texts are cp1252: the helpers speak UTF-8.
+void Text(win::CDialog& d, int id, const std::string& s) {
+  CZEFInput::FromItem(&d, id).SetEditText(win::Utf8ToCp1252(s), 60);
+}
+std::string GetText(win::CDialog& d, int id) { return win::Cp1252ToUtf8(CZEFInput::FromItem(&d, id).GetEditText()); }
+std::string Item(CMyListCtrl* l, int row, int col) { return win::Cp1252ToUtf8(l->GetItemText(row, col)); }
+double Value(win::CDialog& d, int id) { return CZEFInput::FromItem(&d, id).GetEditValue(); }
+std::string Cp(const std::string& utf8) { return win::Utf8ToCp1252(utf8); }
+
+class Names : public DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    tabelle::RegisterSelectionDialogs();
+    names::RegisterSelection();
+  }
+  // A names record of a kind, with code and name.
+  tag_RecAna Ana(int32_t numero, int16_t tipo, int32_t mastro, const std::string& codice, const std::string& nome,
+                 int16_t tipoMastro = 0) {
+    tag_RecAna r;
+    r.SetNumero(numero);
+    r.SetTipo(tipo);
+    r.SetMastro(mastro);
+    r.SetTipoMastro(tipoMastro);
+    r.SetCodice(Cp(codice));
+    r.SetRagioneSociale(Cp(nome));
+    return r;
+  }
+  void Put(tag_RecAna r) { ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1) << ::testing::PrintToString(box_.Texts()); }
+  bool Exists(int pb, const void* key, size_t size = 4, int8_t keyNumber = 0) {
+    unsigned char k[KEY_BUFFER_SIZE] = {};
+    std::memcpy(k, key, size);
+    return gBtFile.GetEqualKey(&gPB[pb], k, keyNumber, nullptr, 1) == 0;
+  }
+  bool NameExists(int32_t n) { return Exists(PB_PDC, &n); }
+  void Parametri(int32_t clientiDa) {
+    tag_TabC1 c1;
+    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+    c1.SetMastriDa(1);
+    c1.SetMastriA(99);
+    c1.SetClientiDa(clientiDa);
+    c1.SetFornitoriDa(5000);
+    ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
+  }
+  void Insert(int pb, void* rec) { ASSERT_EQ(gBtFile.InsertRec(&gPB[pb], rec, "test"), 0); }
+
+  // Snapshots for the all-or-nothing runs.
+  FileSnapshot Fotografia() {
+    ChiudiTuttiIFile();
+    FileSnapshot s = FileSnapshot::Of(Root());
+    EXPECT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    return s;
+  }
+  void Ripristina(const FileSnapshot& s) {
+    ChiudiTuttiIFile();
+    for (const auto& [name, bytes] : s.files) {
+      std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+
+  win::ScopedScriptedModalRunner runner;
+};
+
+// ---- A new customer ----
+
+TEST_F(Names, NewCustomerTakesTheNextFreeNumberAndItsCodeThenSavesThreeFiles) {
+  Parametri(100);
+  Put(Ana(3, ANA_MASTRO, 0, "M03", "Mastro sottoconti", ANA_CONTO));
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti Italia", ANA_CLIENTE));
+  Put(Ana(100, ANA_CLIENTE, 5, "C100", "Primo"));
+  Put(Ana(101, ANA_CLIENTE, 5, "C101", "Secondo"));
+  struct Case {
+    int32_t numero;
+    const char* taken;  // a code already used, or nothing
+    const char* code;
+  };
+  for (const Case c : {Case{102, nullptr, "05000102"}, Case{103, "05000103", "05000103-01"}}) {
+    SCOPED_TRACE(c.code);
+    if (c.taken) Put(Ana(900, ANA_CONTO, 3, c.taken, "Omonimo"));
+    tag_RecAna saved;
+    CEditCliente dlg;
+    dlg.m_nModo = EDIT_INSERIMENTO;
+    dlg.m_pRecord = saved.bytes;
+    runner.Expect([&](QDialog& q) {
+      auto& d = static_cast<CEditCliFor&>(q);
+      EXPECT_EQ(d.windowTitle().toStdString(), "Edit Cliente - Inserimento");
+      EXPECT_EQ(Value(d, CEditCliFor::kNumero), c.numero);
+      EXPECT_EQ(GetText(d, CEditCliFor::kCodice), c.code);
+      EXPECT_EQ(Value(d, CEditCliFor::kMastro), 5);
+      EXPECT_EQ(GetText(d, CEditCliFor::kDesMastro), "Clienti Italia");
+      EXPECT_FALSE(OkEnabled(q));  // no name yet
+      Text(d, d.NomeId(), "Caffè Città S.r.l.");
+      Text(d, CEditCliFor::kIndirizzo, "Via dei Mille 1");
+      d.ControllaModifiche();
+      EXPECT_TRUE(OkEnabled(q));
+      PressOk(q);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK) << ::testing::PrintToString(box_.Texts());
+    tag_RecAna r;
+    ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, c.numero), 1);
+    EXPECT_EQ(r.Tipo(), ANA_CLIENTE);
+    EXPECT_EQ(r.Mastro(), 5);
+    EXPECT_EQ(r.Codice(), c.code);
+    EXPECT_EQ(std::string(r.RagioneSocialePtr(), 18), Cp("Caffè Città S.r.l."));
+    EXPECT_EQ(std::memcmp(saved.bytes, r.bytes, 95), 0);
+    int32_t n = c.numero;
+    EXPECT_TRUE(Exists(PB_DFC, &n));
+    EXPECT_TRUE(Exists(PB_NPC, &n));
+  }
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(Names, AccentedNameRoundTripsThroughListAndDescriptionSearch) {
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti", ANA_CLIENTE));
+  Put(Ana(102, ANA_CLIENTE, 5, "C102", "Caffè Città S.r.l."));
+  Put(Ana(103, ANA_CLIENTE, 5, "C103", "Zeta"));
+  CArchivioAnagrafica list;
+  list.show();
+  QApplication::processEvents();
+  list.CheckDlgButton(CArchivioAnagrafica::kOrdine[0], false);
+  list.CheckDlgButton(CArchivioAnagrafica::kOrdine[2], true);
+  list.ApplicaChiave();
+  Text(list, CArchivioAnagrafica::kDescrizione, "Caffè");
+  list.ApplicaChiave();
+  QApplication::processEvents();
+  ASSERT_GE(list.m_pList->GetCurRow(), 0);
+  // By description, case-insensitive: the accented name first, shown whole.
+  EXPECT_EQ(list.m_pList->m_nKeyNumber, 2);
+  EXPECT_EQ(Item(list.m_pList, 0, 4), "Caffè Città S.r.l.");
+  EXPECT_EQ(Item(list.m_pList, 0, 1), "Cli");
+  EXPECT_EQ(Item(list.m_pList, 1, 4), "Clienti");
+}
+
+// ---- Delete of a customer ----
+
+TEST_F(Names, CustomerDeleteIsRefusedWhileAnInvoiceHoldsItThenRemovesEverything) {
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti", ANA_CLIENTE));
+  Put(Ana(120, ANA_CLIENTE, 5, "C120", "Rossi"));
+  int32_t n = 120;
+  tag_DFC dfc;
+  dfc.SetNumeroAnagrafica(n);
+  ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&dfc), 1);
+  tag_NPC note;
+  note.SetNumeroAnagrafica(n);
+  ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&note), 1);
+  for (int32_t b : {1, 2}) {
+    tag_FIL f;
+    f.SetNumeroAnagrafica(n);
+    f.SetNumeroFiliale(b);
+    ASSERT_EQ(gCommonRecord.PutRecordFiliale(&f), 1);
+  }
+  tag_STO s;
+  s.SetNumeroAnagrafica(n);
+  s.SetValidoFino(1.6e9);
+  ASSERT_EQ(gCommonRecord.PutRecordStorico(&s), 1);
+  tag_FDV fdv;
+  fdv.SetData(1.7e9);
+  fdv.SetNumero(1);
+  fdv.SetCliente(n);
+  Insert(PB_FDV, fdv.bytes);
+
+  auto deleteRun = [&] {
+    CEditCliente dlg;
+    dlg.m_nModo = EDIT_CANCELLAZIONE;
+    dlg.SetNumero(n);
+    runner.Expect([&](QDialog& q) {
+      if (q.result() == 0) PressOk(q);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    return dlg.DoModal();
+  };
+  EXPECT_EQ(deleteRun(), IDCANCEL);
+  ASSERT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(box_.Texts()[0], "Cliente non cancellabile in quanto presente in\nArchivio Fatture di Vendita\n");
+  EXPECT_TRUE(NameExists(n));
+
+  // Without the invoice the name goes with all it has.
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, fdv.bytes, 12);
+  tag_FDV scratch;
+  ASSERT_EQ(gBtFile.GetEqualRec(&gPB[PB_FDV], &scratch, key, 0, "test"), 0);
+  ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_FDV], "test"), 0);
+  box_.Clear();
+  box_.Answer(IDYES);  // "Confermi la cancellazione ?"
+  EXPECT_EQ(deleteRun(), IDOK);
+  EXPECT_FALSE(NameExists(n));
+  EXPECT_FALSE(Exists(PB_DFC, &n));
+  EXPECT_FALSE(Exists(PB_NPC, &n));
+  int32_t fil[2] = {n, 1};
+  EXPECT_FALSE(Exists(PB_FIL, fil, sizeof fil));
+  unsigned char sk[KEY_BUFFER_SIZE] = {};
+  std::memcpy(sk, &n, 4);
+  EXPECT_NE(gBtFile.GetGreaterEqualKey(&gPB[PB_STO], sk, 0, nullptr, 1) == 0 && std::memcmp(sk, &n, 4) == 0, true);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(Names, CustomerFullDeleteFailingAtAnyWriteLeavesEveryFileAsItWas) {
+  Put(Ana(120, ANA_CLIENTE, 0, "C120", "Rossi"));
+  for (int32_t b : {1, 2}) {
+    tag_FIL f;
+    f.SetNumeroAnagrafica(120);
+    f.SetNumeroFiliale(b);
+    ASSERT_EQ(gCommonRecord.PutRecordFiliale(&f), 1);
+  }
+  tag_NPC note;
+  note.SetNumeroAnagrafica(120);
+  ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&note), 1);
+  const FileSnapshot prima = Fotografia();
+  auto op = [] {
+    tag_RecAna r;
+    r.SetNumero(120);
+    return anagrafica::CancellaCliFor(&r);
+  };
+  btr::CountWrites();
+  ASSERT_EQ(op(), 1);
+  const int writes = btr::WritesCounted();
+  ASSERT_GE(writes, 4);
+  for (int w = 1; w <= writes; ++w) {
+    Ripristina(prima);
+    box_.Clear();
+    btr::FailWriteAt(w, B_IO_ERROR);
+    EXPECT_EQ(op(), 0) << "write " << w;
+    btr::CountWrites();
+    ChiudiTuttiIFile();
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << "write " << w;
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  box_.Clear();
+}
+
+// ---- Modify: number fixed, failed save, agents, balances ----
+
+TEST_F(Names, ModifyKeepsNumberKindAndBalanceCorrectionsAndAFailedSaveKeepsTheDialog) {
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Fornitori", ANA_FORNITORE));
+  Put(Ana(300, ANA_AGENTE, 5, "AG300", "Agente Bianchi"));
+  CEditFornitore dlg;
+  dlg.m_nModo = EDIT_MODIFICA;
+  dlg.SetNumero(300);
+  runner.Expect([&](QDialog& q) {
+    auto& d = static_cast<CEditCliFor&>(q);
+    EXPECT_EQ(d.windowTitle().toStdString(), "Edit Fornitore - Modifica");
+    // A correction of the current year's taxable amount reaches the record.
+    CZEFInput::FromItem(d.m_pSaldi, CEditAnaSaldi::kDestra[0][0]).SetEditValue(1234.5);
+    Text(d, d.NomeId(), "Agente Bianchi Srl");
+    d.ControllaModifiche();
+    EXPECT_DOUBLE_EQ(d.Ana()->Imponibile(), 1234.5);
+    EXPECT_TRUE(OkEnabled(q));
+    // The first write fails: the message is shown, the dialog stays.
+    btr::FailWriteAt(1, B_IO_ERROR);
+    PressOk(q);
+    btr::CountWrites();
+    EXPECT_EQ(q.result(), 0);
+    EXPECT_FALSE(box_.Texts().empty());
+    box_.Clear();
+    PressOk(q);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK) << ::testing::PrintToString(box_.Texts());
+  tag_RecAna r;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, 300), 1);
+  EXPECT_EQ(r.Tipo(), ANA_AGENTE);
+  EXPECT_EQ(r.RagioneSociale(), "Agente Bianchi Srl");
+  EXPECT_DOUBLE_EQ(r.Imponibile(), 1234.5);
+  EXPECT_DATA_SOUND();
+}
+
+// ---- Branches ----
+
+TEST_F(Names, NewBranchTakesTheFirstFreeNumber) {
+  Put(Ana(120, ANA_CLIENTE, 0, "C120", "Rossi"));
+  for (int32_t b : {1, 2, 4}) {
+    tag_FIL f;
+    f.SetNumeroAnagrafica(120);
+    f.SetNumeroFiliale(b);
+    f.SetDescrizione("Sede");
+    ASSERT_EQ(gCommonRecord.PutRecordFiliale(&f), 1);
+  }
+  int32_t cliente = 120, nuova = 0;
+  CEditFiliale dlg;
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  dlg.m_pNumeroAnagrafica = &cliente;
+  dlg.m_pNuovoNumero = &nuova;
+  runner.Expect([&](QDialog& q) {
+    auto& d = static_cast<CEditFiliale&>(q);
+    EXPECT_EQ(Value(d, CEditFiliale::kNumero), 3);
+    EXPECT_FALSE(OkEnabled(q));
+    Text(d, CEditFiliale::kFiliale, "Magazzino Città");
+    d.ControllaModifiche();
+    EXPECT_TRUE(OkEnabled(q));
+    box_.Answer(IDYES);  // "Memorizzo le variazioni ?"
+    PressOk(q);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(nuova, 3);
+  tag_FIL f;
+  f.SetNumeroAnagrafica(120);
+  f.SetNumeroFiliale(3);
+  ASSERT_EQ(gCommonRecord.GetRecordFiliale(&f), 1);
+  EXPECT_EQ(std::string(f.DescrizionePtr(), 15), Cp("Magazzino Città"));
+  EXPECT_DATA_SOUND();
+}
+
+// ---- Sub-accounts and ledgers ----
+
+class Conti : public Names {
+ protected:
+  void SetUp() override {
+    Names::SetUp();
+    Put(Ana(10, ANA_MASTRO, 0, "M10", "Costi", ANA_CONTO));
+    Put(Ana(500, ANA_CONTO, 10, "S500", "Spese varie"));
+    // Movement rows: account 500; account and counterpart 500; another account.
+    const int32_t rows[3][4] = {{1, 1, 500, 0}, {1, 2, 500, 500}, {2, 1, 77, 0}};
+    for (const auto& row : rows) {
+      tag_MCO m;
+      m.SetNumero(row[0]);
+      m.SetRiga(static_cast<int16_t>(row[1]));
+      m.SetConto(row[2]);
+      std::memcpy(m.bytes + 138, &row[3], 4);
+      Insert(PB_MCO, m.bytes);
+    }
+    tag_CTG ctg;
+    ctg.SetNumero(4);
+    const int32_t conto = 500;
+    std::memcpy(ctg.bytes + 27, &conto, 4);
+    ASSERT_EQ(gCommonRecord.PutRecordCategoria(&ctg), 1);
+    RecArt_T art;
+    art.SetNumero(9);
+    art.SetCodice("ART9");
+    art.SetContoAcquisti(500);
+    ASSERT_EQ(gCommonRecord.PutRecordArticolo(&art), 1);
+    tag_DFC dfc;
+    dfc.SetNumeroAnagrafica(120);
+    dfc.SetContoVendite(500);
+    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&dfc), 1);
+  }
+  int32_t Mco(int32_t numero, int16_t riga, int off) {
+    unsigned char k[KEY_BUFFER_SIZE] = {};
+    std::memcpy(k, &numero, 4);
+    std::memcpy(k + 4, &riga, 2);
+    tag_MCO m;
+    EXPECT_EQ(gBtFile.GetEqualRec(&gPB[PB_MCO], &m, k, 0, "test"), 0);
+    int32_t v;
+    std::memcpy(&v, m.bytes + off, 4);
+    return v;
+  }
+};
+
+TEST_F(Conti, RenumberingASubAccountRewritesEveryReferenceOrNothing) {
+  auto op = [] {
+    tag_RecAna old;
+    if (!gCommonRecord.GetRecordAnagrafica(&old, 0, 500)) return 0;
+    tag_RecAna r = old;
+    r.SetNumero(501);
+    return anagrafica::SalvaSottoconto(&r, &old);
+  };
+  const FileSnapshot prima = Fotografia();
+  btr::CountWrites();
+  ASSERT_EQ(op(), 1) << ::testing::PrintToString(box_.Texts());
+  const int writes = btr::WritesCounted();
+  EXPECT_EQ(writes, 6);  // the name, two rows, category, article, invoicing data
+  EXPECT_FALSE(NameExists(500));
+  EXPECT_TRUE(NameExists(501));
+  EXPECT_EQ(Mco(1, 1, 7), 501);
+  EXPECT_EQ(Mco(1, 2, 7), 501);
+  EXPECT_EQ(Mco(1, 2, 138), 501);
+  EXPECT_EQ(Mco(2, 1, 7), 77);
+  tag_CTG ctg;
+  ctg.SetNumero(4);
+  ASSERT_EQ(gCommonRecord.GetRecordCategoria(&ctg), 1);
+  EXPECT_EQ(tbl::GetI32(ctg.bytes, 27), 501);
+  RecArt_T art;
+  art.SetNumero(9);
+  ASSERT_EQ(gCommonRecord.GetRecordArticolo(&art, 0), 1);
+  EXPECT_EQ(art.ContoAcquisti(), 501);
+  tag_DFC dfc;
+  dfc.SetNumeroAnagrafica(120);
+  ASSERT_EQ(gCommonRecord.GetRecordAnaFat(&dfc), 1);
+  EXPECT_EQ(dfc.ContoVendite(), 501);
+  for (int w = 1; w <= writes; ++w) {
+    Ripristina(prima);
+    box_.Clear();
+    btr::FailWriteAt(w, B_IO_ERROR);
+    EXPECT_EQ(op(), 0) << "write " << w;
+    btr::CountWrites();
+    ChiudiTuttiIFile();
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << "write " << w;
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  box_.Clear();
+}
+
+TEST_F(Conti, DeleteChecksOfSubAccountsAndLedgers) {
+  EXPECT_EQ(anagrafica::CheckCancellaSottoconto(500), 0);
+  ASSERT_EQ(box_.Texts().size(), 1u);
+  EXPECT_EQ(box_.Texts()[0],
+            "Sottoconto non cancellabile in quanto presente in\nArchivio Movimenti Contabili\nArchivio Categorie\n"
+            "Archivio Articoli\nArchivio Dati Fatturazione\n");
+  box_.Clear();
+  EXPECT_EQ(anagrafica::CheckCancellaSottoconto(77777), 1);
+  // A ledger with accounts, also one numbered 1, cannot go; an empty one can.
+  EXPECT_EQ(anagrafica::CheckDeleteMastro(10), 0);
+  Put(Ana(20, ANA_MASTRO, 0, "M20", "Vuoto", ANA_CONTO));
+  EXPECT_EQ(anagrafica::CheckDeleteMastro(20), 1);
+  Put(Ana(1, ANA_CONTO, 20, "S1", "Uno"));
+  EXPECT_EQ(anagrafica::CheckDeleteMastro(20), 0);
+  EXPECT_TRUE(box_.Texts().empty());
+}
+
+TEST_F(Conti, ChangingALedgersNumberAndKindRefilesItsAccounts) {
+  Put(Ana(11, ANA_MASTRO, 0, "M11", "Altro", ANA_CONTO));
+  Put(Ana(600, ANA_CONTO, 11, "S600", "Non tocca"));
+  tag_RecAna old;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&old, 0, 10), 1);
+  tag_RecAna r = old;
+  r.SetNumero(17);
+  r.SetTipoMastro(ANA_CLIENTE);
+  ASSERT_EQ(anagrafica::SalvaMastro(&r, &old), 1);
+  tag_RecAna a;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&a, 0, 500), 1);
+  EXPECT_EQ(a.Mastro(), 17);
+  EXPECT_EQ(a.Tipo(), ANA_CLIENTE);
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&a, 0, 600), 1);
+  EXPECT_EQ(a.Mastro(), 11);
+  EXPECT_EQ(a.Tipo(), ANA_CONTO);
+}
+
+TEST_F(Conti, LedgerEditRefusesToDeleteALedgerWithAccounts) {
+  CEditMastro dlg;
+  dlg.m_nModo = EDIT_CANCELLAZIONE;
+  dlg.SetNumero(10);
+  runner.Expect([](QDialog&) { return win::ScriptedModalRunner::kUseDialogResult; });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_EQ(box_.Texts().size(), 1u);
+  EXPECT_EQ(box_.Texts()[0], "Il Mastro non è cancellabile!  Controllare!\n");
+  EXPECT_TRUE(NameExists(10));
+}
+
+// ---- Invoicing-data pages ----
+
+TEST_F(Names, InvoicingPagesWriteBackKeepOtherBitsAndRefuseOutOfRangeNumbers) {
+  tag_DFC block;
+  block.SetSpedizione(5);
+  block.SetFlags(0x100);
+  block.SetTipoRaggruppamento(7);
+  int changes = 0;
+  CEditAnaDatiFatturazione page;
+  page.SetOwner(DATIFATT_BDV, block.bytes, [&] { ++changes; }, [] { return 0; });
+  page.SetDatiFatturazione(block.bytes);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(page.m_pPag1->Item<QComboBox>(CEditAnaDatiFattPag1::kRaggruppamento)->count(), 6);
+  page.m_pPag1->CheckDlgButton(CEditAnaDatiFattPag1::kBolli, true);
+  Text(*page.m_pPag1, CEditAnaDatiFattPag1::kNote, "Consegna al mattino, caffè");
+  page.m_pPag1->OnModificaDati();
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(block.Flags(), 0x101);
+  EXPECT_EQ(block.TipoRaggruppamento(), 7);  // no selection: left as it was
+  EXPECT_EQ(std::string(block.NotePtr(), 26), Cp("Consegna al mattino, caffè"));
+  // A shipping number out of range: the message, and the last valid number stays.
+  CZEFInput::FromItem(page.m_pPag1, CEditAnaDatiFattPag1::kSpedizione).SetEditValueLong(120);
+  page.m_pPag1->CheckSpedizione();
+  ASSERT_EQ(box_.Texts().size(), 1u) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(box_.Texts()[0], "Numero di Spedizione (120) errato. \n Controllare.");
+  EXPECT_EQ(block.Spedizione(), 5);
+  // The customer edit's pages have no store button.
+  CEditAnaDatiFatturazione own;
+  tag_DFC mine;
+  own.SetOwner(DATIFATT_CLIENTE, mine.bytes, [] {});
+  EXPECT_FALSE(own.m_pPag1->GetDlgItem(CEditAnaDatiFattPag1::kMemorizza)->isEnabled());
+}
+
+// ---- The picker ----
+
+TEST_F(Names, PickerListsOneKindAndHandsBackTheChosenName) {
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Fornitori", ANA_FORNITORE));
+  Put(Ana(56, ANA_FORNITORE, 5, "F56", "Alfa"));
+  Put(Ana(57, ANA_FORNITORE, 5, "F57", "Beta"));
+  Put(Ana(58, ANA_CLIENTE, 5, "C58", "Gamma"));
+  tag_RecAna rec;
+  rec.SetNumero(57);
+  rec.SetCodice("F57");
+  rec.SetRagioneSociale("Beta");
+  SelectionRequest r;
+  r.record = rec.bytes;
+  r.kind = ANA_FORNITORE;
+  runner.Expect([&](QDialog& q) {
+    auto& d = static_cast<CArchivioAnagrafica&>(q);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.IsDlgButtonChecked(CArchivioAnagrafica::kSelezione[4]));
+    EXPECT_FALSE(d.GetDlgItem(CArchivioAnagrafica::kCheckMastro)->isEnabled());
+    for (int row = 0; row < d.m_pList->GetItemCount(); ++row) EXPECT_EQ(d.m_pList->GetItemText(row, 1), "For");
+    EXPECT_EQ(d.m_pList->GetItemCount(), 2);
+    EXPECT_EQ(d.m_pList->GetItemText(d.m_pList->GetCurRow(), 0), "57");
+    PressOk(q);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  ASSERT_EQ(RunSelectionDialog("CArchivioAnagrafica", r), IDOK);
+  EXPECT_EQ(rec.Numero(), 57);
+  EXPECT_EQ(rec.RagioneSociale(), "Beta");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- History and notes ----
+
+TEST_F(Names, NewHistoryRecordCopiesTheNameDatedTodayAndTheSameDateIsRefused) {
+  tag_RecAna ana = Ana(120, ANA_CLIENTE, 0, "C120", "Caffè Città S.r.l.");
+  ana.SetIndirizzo("Via Roma 1");
+  ana.SetPartitaIVA("01234567890");
+  Put(ana);
+  auto insert = [&] {
+    CEditStoricoCliFor dlg;
+    dlg.m_nModo = EDIT_INSERIMENTO;
+    dlg.m_pRecordAnagrafica = &ana;
+    runner.Expect([&](QDialog& q) {
+      auto& d = static_cast<CEditStoricoCliFor&>(q);
+      EXPECT_EQ(d.windowTitle().toStdString(), "Edit Storico Cliente - Inserimento");
+      EXPECT_EQ(GetText(d, 2041), "Caffè Città S.r.l.");
+      EXPECT_EQ(GetText(d, CEditStoricoCliFor::kCodice), "C120");
+      EXPECT_TRUE(OkEnabled(q));
+      box_.Answer(IDYES);  // "Memorizzo le variazioni ?"
+      PressOk(q);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    return dlg.DoModal();
+  };
+  EXPECT_EQ(insert(), IDOK);
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  int32_t n = 120;
+  std::memcpy(key, &n, 4);
+  tag_STO s;
+  ASSERT_EQ(gBtFile.GetGreaterEqualRec(&gPB[PB_STO], &s, key, 0, "test"), 0);
+  EXPECT_EQ(s.NumeroAnagrafica(), 120);
+  EXPECT_DOUBLE_EQ(s.ValidoFino(), gUtil.DatNow());
+  EXPECT_EQ(std::string(s.IndirizzoPtr(), 10), "Via Roma 1");
+  EXPECT_EQ(std::string(s.PartitaIVAPtr(), 11), "01234567890");
+  // Same name, same day: the engine refuses it and the dialog stays.
+  box_.Clear();
+  EXPECT_EQ(insert(), IDCANCEL);
+  EXPECT_FALSE(box_.Texts().empty());
+  box_.Clear();
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(Names, NotesPageWritesEveryFieldIntoTheOwnersCopy) {
+  tag_NPC note;
+  note.SetNumeroAnagrafica(120);
+  note.SetNote("vecchia nota");
+  int changes = 0;
+  CEditAnaNote page;
+  page.m_nTipoAnagrafica = 2;
+  page.m_pNote = &note;
+  page.m_OnModifica = [&] { ++changes; };
+  page.SetNote(&note);
+  EXPECT_EQ(changes, 0);
+  Text(page, CEditAnaNote::kCodiceDestinatario, "ABC1234");
+  Text(page, CEditAnaNote::kNominativo[0], "Mario Rossi");
+  page.NoteEdit()->setPlainText(QString(400, QChar('x')));
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(std::string(note.CodiceDestinatarioPtr(), 7), "ABC1234");
+  EXPECT_EQ(std::string(note.NominativoPtr(0), 11), "Mario Rossi");
+  EXPECT_EQ(note.NominativoPtr(0)[11], '\0');
+  EXPECT_EQ(std::string(note.NotePtr(), 350), std::string(350, 'x'));
+  // Erasing the recipient code stores seven zero bytes.
+  Text(page, CEditAnaNote::kCodiceDestinatario, "");
+  page.OnModificaDati();  // the field's Change event
+  EXPECT_EQ(std::string(note.CodiceDestinatarioPtr(), 7), std::string(7, '\0'));
+}
+
+}  // namespace

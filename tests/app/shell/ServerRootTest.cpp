@@ -1,0 +1,108 @@
+// A company copied from folders into a server data root: the program
+// started on the server's address reaches the main window, and two
+// programs have the same company open at once, each editing its records.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "Btrieve.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "DataRoot.h"
+#include "DataServices.h"
+#include "GetPassword.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "ModalRunner.h"
+#include "OrviaBtrvApp.h"
+#include "PgTestServer.h"
+#include "ShellGlobals.h"
+#include "UserStore.h"
+
+namespace {
+
+class ServerRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    qputenv("XDG_CONFIG_HOME", (tmp_.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (tmp_.path() + "/share").toUtf8());
+    qputenv("XDG_CACHE_HOME", (tmp_.path() + "/cache").toUtf8());
+    local_ = (tmp_.path() + "/dati").toStdString();
+    ASSERT_EQ(dataroot::MakeFolder(local_), dataroot::Result::Ok);
+    orvshell::InitProgramGlobals();
+    server_ = pgtest::FreshRoot();
+    std::string why;
+    pgtest::Address(&why);
+    if (server_.empty()) GTEST_SKIP() << (why.empty() ? "no folder on the test server" : why);
+  }
+  void TearDown() override {
+    ChiudiTuttiIFile();
+    EXPECT_EQ(box_.unexpected, 0);
+    EXPECT_EQ(runner_.unexpected, 0);
+    EXPECT_EQ(runner_.Pending(), 0u);
+  }
+  // A record of the towns file, every byte c.
+  static int16_t AddTown(char c) {
+    std::vector<char> rec(gPB[PB_CMN].DataLen ? gPB[PB_CMN].DataLen : 128, c);
+    uint32_t len = uint32_t(rec.size());
+    uint8_t key[KEY_BUFFER_SIZE] = {};
+    return BTRCALL(B_INSERT, gPB[PB_CMN].PosBlock, rec.data(), &len, key, KEY_BUFFER_SIZE, 0);
+  }
+  QTemporaryDir tmp_;
+  std::string local_, server_;
+  win::ScopedScriptedMessageBox box_;
+  win::ScopedScriptedModalRunner runner_;
+};
+
+}  // namespace
+
+TEST_F(ServerRootTest, CopiedCompanyReachesTheMainWindowAndTwoProgramsEditItAtOnce) {
+  ASSERT_TRUE(DataServices().CreateCompany(local_, "ALFA", "Alfa S.r.l.", "2015"));
+  ASSERT_TRUE(CUserStore(local_).AddUser("mario", "pw"));
+  std::string error;
+  ASSERT_EQ(dataroot::CopyDataRoot(local_, server_, error), dataroot::Result::Ok) << error;
+
+  runner_.Expect([](QDialog& d) {
+    auto& dlg = dynamic_cast<CGetPassword&>(d);
+    dlg.UserField()->setText("mario");
+    dlg.PasswordField()->setText("pw");
+    return win::IDOK;
+  });
+  {
+    COrviaBtrvApp app;
+    ASSERT_TRUE(app.InitInstance({"/PERCORSO=" + server_, "/CODICE=ALFA", "/ESERCIZIO=2015"}));
+    EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(),
+              "OrviaBtrv - Ditta \"ALFA\" - \"Alfa S.r.l.\" - Esercizio 2015");
+    app.ExitInstance();
+  }
+
+  // This program has every file of the company open; another one opens
+  // them too and adds a record of its own.
+  const DataSource source{"", server_, "ALFA", "2015"};
+  ASSERT_EQ(ApriTuttiIFile(source, 0), 1);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (ApriTuttiIFile(source, 0) != 1) _exit(1);
+    _exit(AddTown('B') == B_NO_ERROR ? 0 : 2);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+  ASSERT_EQ(AddTown('A'), B_NO_ERROR);
+  std::vector<char> rec(4096);
+  uint8_t key[KEY_BUFFER_SIZE] = {};
+  int found = 0;
+  uint32_t len = uint32_t(rec.size());
+  for (int16_t st = BTRCALL(B_GET_FIRST, gPB[PB_CMN].PosBlock, rec.data(), &len, key, KEY_BUFFER_SIZE, 0);
+       st == B_NO_ERROR; st = BTRCALL(B_GET_NEXT, gPB[PB_CMN].PosBlock, rec.data(), &len, key, KEY_BUFFER_SIZE, 0)) {
+    if (rec[0] == 'A' || rec[0] == 'B') ++found;
+    len = uint32_t(rec.size());
+  }
+  EXPECT_EQ(found, 2);
+}

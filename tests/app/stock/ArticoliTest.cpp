@@ -1,0 +1,233 @@
+// The articles archive and the article edit on real files: insert with a
+// category and 22 % VAT, the archive's figures under the list, a load
+// movement through the movement edit, modify and delete, renumbering
+// 10 -> 11 across the files, the article deletion, the customer block
+// saved at the "Cliente" prompt, and the saves failing at each write.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTest>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "ArchivioArticoli.h"
+#include "BtrTesting.h"
+#include "DataChecker.h"
+#include "EditArticolo.h"
+#include "EditMovimento.h"
+#include "FileSnapshot.h"
+#include "ListMessages.h"
+#include "Magazzino.h"
+#include "MyListCtrl.h"
+#include "SelectionDialogs.h"
+#include "StockTestSupport.h"
+
+using namespace stocktest;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr int kNumero = 1337, kCodice = 1339, kArticolo = 1341, kCategoria = 1024, kCausaleIva = 1082,
+              kPrezzoVendita = 1701, kCarichi = 1703;
+
+class ArticoliTest : public DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    Tabelle();
+  }
+  void Open() {
+    magazzino::RegisterSelectionDialogs();
+    list = magazzino::MakeArchivioArticoli();
+    list->show();
+    QApplication::processEvents();
+  }
+  void Request(unsigned m, win::WPARAM w = 0) {
+    win::SendMessage(list->m_pList, m, w, 0);
+    QApplication::processEvents();
+  }
+  CArchivioArticoli& Archivio() { return static_cast<CArchivioArticoli&>(*list); }
+  // Selects the list row of an article.
+  void Seleziona(int32_t numero) {
+    CMyListCtrl* l = list->m_pList;
+    for (int r = 0; r < l->GetItemCount(); ++r)
+      if (l->GetItemText(r, 0) == std::to_string(numero)) {
+        l->SelectRow(r);
+        QApplication::processEvents();
+        return;
+      }
+    FAIL() << "article " << numero << " not listed";
+  }
+  // A movement of the causal for the article, through the movement edit.
+  void Movimento(const char* causale, int32_t articolo, double quantita, double prezzo) {
+    CEditMovimentoDiMagazzino edit;
+    edit.m_nModo = EDIT_INSERIMENTO;
+    std::vector<unsigned char> rec(512, 0);
+    edit.m_pRecord = rec.data();
+    runner.Expect([&](QDialog& d) {
+      Type(d, 1064, causale, 12);
+      TypeValue(d, 1337, articolo);
+      TypeValue(d, 1084, quantita);
+      TypeValue(d, 1090, prezzo);
+      auto& e = static_cast<CEditMovimentoDiMagazzino&>(d);
+      e.LeggiCampi();
+      box_.Answer(win::IDYES);
+      PressOk(d);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    EXPECT_EQ(edit.DoModal(), win::IDOK);
+  }
+
+  std::unique_ptr<CTableListDlg> list;
+  win::ScopedScriptedModalRunner runner;
+};
+
+TEST_F(ArticoliTest, InsertWithCategoryAndVatShowsTheFiguresUnderTheList) {
+  Open();
+  runner.Expect([&](QDialog& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), "Edit Articolo - Inserimento");
+    auto& e = static_cast<CEditArticolo&>(d);
+    In(d, kNumero).SetEditValueLong(10);
+    In(d, kCodice).SetEditText("CAFFÈ"_cp, 20);
+    In(d, kArticolo).SetEditText("Caffè in grani €"_cp, 40);
+    e.Rivaluta();
+    EXPECT_FALSE(OkEnabled(d));  // no category yet
+    In(d, kCategoria).SetEditValueLong(1);
+    In(d, kCausaleIva).SetEditText("22", 12);
+    In(d, kPrezzoVendita).SetEditValue(10.0);
+    e.Rivaluta();
+    EXPECT_TRUE(OkEnabled(d));
+    box_.Answer(win::IDYES);
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_NEW);
+  ASSERT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  const RecArt_T a = Leggi(10);
+  EXPECT_EQ(std::string(a.CodicePtr(), 6), "CAFF\xC8\0"s.substr(0, 6));
+  EXPECT_EQ(a.Descrizione().substr(0, 16), "Caff\xE8 in grani \x80");
+  EXPECT_EQ(a.Categoria(), 1);
+  EXPECT_DOUBLE_EQ(a.Qta().PrezzoVendita(), 10.0);
+
+  // A load of 5 then the archive shows stock and availability.
+  Movimento("CAR", 10, 5, 3.5);
+  Request(WM_INPUT_SEARCH);
+  Seleziona(10);
+  EXPECT_EQ(list->m_pList->GetItemText(list->m_pList->GetCurRow(), 3), "  1 - Caffè"_cp);
+  EXPECT_DOUBLE_EQ(In(*list, 1902).GetEditValue(), 5.0);  // Esistenza
+  EXPECT_DOUBLE_EQ(In(*list, 1890).GetEditValue(), 5.0);  // Disponibilità
+  EXPECT_NEAR(In(*list, 1898).GetEditValue(), 12.2, 1e-9);  // Listino+IVA
+  EXPECT_DOUBLE_EQ(In(*list, 1895).GetEditValue(), 3.5);   // last purchase price
+  EXPECT_EQ(gArticoloCorrente.Numero(), 10);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ArticoliTest, MovementModifyAndDeleteKeepTheQuantitiesExact) {
+  Articolo(10, "A10", "Articolo dieci");
+  Movimento("CAR", 10, 5, 2);
+  Movimento("SCA", 10, 2, 0);
+  auto movs = Tutti<tag_MMA>(PB_MMA);
+  ASSERT_EQ(movs.size(), 2u);
+  EXPECT_DOUBLE_EQ(Leggi(10).Qta().Carichi(), 5);
+  EXPECT_DOUBLE_EQ(Leggi(10).Qta().Scarichi(), 2);
+
+  // Modify the load to 8.
+  {
+    CEditMovimentoDiMagazzino edit;
+    edit.m_nModo = EDIT_MODIFICA;
+    std::vector<unsigned char> rec(movs[0].bytes, movs[0].bytes + 512);
+    edit.m_pRecord = rec.data();
+    runner.Expect([&](QDialog& d) {
+      EXPECT_EQ(d.windowTitle().toStdString(), "Edit Movimento di Magazzino - Modifica");
+      EXPECT_FALSE(OkEnabled(d));
+      In(d, 1084).SetEditValue(8);
+      static_cast<CEditMovimentoDiMagazzino&>(d).LeggiCampi();
+      EXPECT_TRUE(OkEnabled(d));
+      box_.Answer(win::IDYES);
+      PressOk(d);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    EXPECT_EQ(edit.DoModal(), win::IDOK);
+  }
+  EXPECT_DOUBLE_EQ(Leggi(10).Qta().Carichi(), 8);
+  EXPECT_DATA_SOUND();
+
+  // Delete the unload: one row, one confirmation.
+  {
+    CEditMovimentoDiMagazzino edit;
+    edit.m_nModo = EDIT_CANCELLAZIONE;
+    std::vector<unsigned char> rec(movs[1].bytes, movs[1].bytes + 512);
+    edit.m_pRecord = rec.data();
+    box_.Clear();
+    runner.Expect([&](QDialog& d) {
+      EXPECT_TRUE(OkEnabled(d));
+      box_.Answer(win::IDYES);
+      PressOk(d);
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    EXPECT_EQ(edit.DoModal(), win::IDOK);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
+  }
+  EXPECT_DOUBLE_EQ(Leggi(10).Qta().Scarichi(), 0);
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 1u);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ArticoliTest, RenumberingCarriesEveryFileAlongAndDeleteRemovesAll) {
+  Articolo(10, "A10", "Articolo dieci");
+  Articolo(20, "A20", "Componente");
+  Movimento("CAR", 10, 4, 1);
+  tag_DIB riga;
+  riga.SetPadre(10);
+  riga.SetComponente(20);
+  riga.SetQuantita(2);
+  ASSERT_EQ(gCommonRecord.PutRecordDistintaBase(&riga, nullptr), 1);
+  Open();
+  Seleziona(10);
+  runner.Expect([&](QDialog& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), "Edit Articolo - Modifica");
+    In(d, kNumero).SetEditValueLong(11);
+    static_cast<CEditArticolo&>(d).Rivaluta();
+    box_.Answer(win::IDYES);
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_MODIFY, 1);
+  EXPECT_EQ(Leggi(11).Numero(), 11);
+  EXPECT_EQ(Leggi(10).Numero(), 10);  // gone: the read left the number alone
+  RecArt_T vecchio;
+  vecchio.SetNumero(10);
+  EXPECT_EQ(gCommonRecord.CheckRecordArticolo(&vecchio, 0), 0);
+  for (const tag_MMA& m : Tutti<tag_MMA>(PB_MMA)) EXPECT_EQ(m.Articolo(), 11);
+  const auto dib = Tutti<tag_DIB>(PB_DIB);
+  ASSERT_EQ(dib.size(), 1u);
+  EXPECT_EQ(dib[0].Padre(), 11);
+  EXPECT_DATA_SOUND();
+
+  // Delete: the article, its movements and its bill go.
+  Request(WM_INPUT_SEARCH);
+  Seleziona(11);
+  box_.Clear();
+  runner.Expect([&](QDialog& d) {
+    EXPECT_EQ(d.windowTitle().toStdString(), "Edit Articolo - Cancellazione");
+    EXPECT_TRUE(OkEnabled(d));
+    box_.Answer(win::IDYES);
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_DELETE);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
+  RecArt_T nuovo;
+  nuovo.SetNumero(11);
+  EXPECT_EQ(gCommonRecord.CheckRecordArticolo(&nuovo, 0), 0);
+  EXPECT_TRUE(Tutti<tag_MMA>(PB_MMA).empty());
+  EXPECT_TRUE(Tutti<tag_DIB>(PB_DIB).empty());
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Bills of materials: the component edit refusing loops, the costs from the
+// raw materials, a production movement whose causal explodes the bill into
+// component rows, and the exploded print read back from its PDF.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "DataChecker.h"
+#include "DistintaBase.h"
+#include "EditMovimento.h"
+#include "ListMessages.h"
+#include "MyListCtrl.h"
+#include "PdfCheck.h"
+#include "PrinterSystem.h"
+#include "RecordsTabelle.h"
+#include "StockTestSupport.h"
+
+using namespace stocktest;
+
+namespace {
+
+const char* const kLoop =
+    "Attenzione!\nIl componente selezionato contiene nella sua composizione\n l'articolo al quale si sta creando "
+    "la distinta.\nQuesto genera una ricorsività!";
+
+class DistintaBaseTest : public DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    Tabelle();
+  }
+  void Riga(int32_t padre, int32_t comp, double qta, double imballo = 0) {
+    tag_DIB r;
+    r.SetPadre(padre);
+    r.SetComponente(comp);
+    r.SetQuantita(qta);
+    r.SetQuantitaImballo(imballo);
+    ASSERT_EQ(gCommonRecord.PutRecordDistintaBase(&r, nullptr), 1);
+  }
+  // Opens the dialog on an article, typed in its number field.
+  void Apri(CDistintaBase& dlg, int32_t articolo) {
+    dlg.show();
+    QApplication::processEvents();
+    In(dlg, 1047).SetEditValueLong(articolo);
+    dlg.ArticoloDigitato();
+    QApplication::processEvents();
+  }
+  win::ScopedScriptedModalRunner runner;
+};
+
+TEST_F(DistintaBaseTest, ComputedCostAndTheComponentEditRefusesLoops) {
+  Articolo(10, "A10", "Prodotto finito", 99);
+  Articolo(20, "A20", "Semilavorato", 1.5);
+  Articolo(30, "A30", "Confezione", 4);
+  Riga(10, 20, 2);
+  Riga(10, 30, 12, 1);
+  CDistintaBase dlg;
+  Apri(dlg, 10);
+  // One unit needs 2 of 20 and ceil(1 x 1 / 12) = 1 of 30.
+  EXPECT_DOUBLE_EQ(dlg.CostoCalcolato(), 2 * 1.5 + 4);
+  EXPECT_EQ(dlg.List()->GetItemCount(), 2);
+  EXPECT_EQ(dlg.List()->GetItemText(0, 0), "   20");
+  ASSERT_EQ(dlg.Albero()->topLevelItemCount(), 1);
+  EXPECT_EQ(dlg.Albero()->topLevelItem(0)->childCount(), 2);
+  EXPECT_TRUE(dlg.GetDlgItem(ID_FILE_PRINT_DIRECT)->isEnabled());
+
+  // A line for 20 whose component would be 10 itself or contains 10.
+  Riga(20, 40, 1);
+  Articolo(40, "A40", "Vite");
+  runner.Expect([&](QDialog& d) {
+    auto& e = static_cast<CEditDistintaBase&>(d);
+    TypeValue(d, 1352, 10);  // 10 contains 20: a loop
+    EXPECT_EQ(In(d, 1352).GetEditValue(), 0);
+    TypeValue(d, 1352, 30);
+    TypeValue(d, 1347, 3);
+    e.Rivaluta();
+    EXPECT_TRUE(OkEnabled(d));
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  CDistintaBase dlg20;
+  Apri(dlg20, 20);
+  box_.Clear();
+  win::SendMessage(&dlg20, WM_LIST_NEW, 0, 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{kLoop});
+  EXPECT_EQ(Tutti<tag_DIB>(PB_DIB).size(), 4u);
+  // The article as its own component.
+  box_.Clear();
+  runner.Expect([&](QDialog& d) {
+    TypeValue(d, 1352, 20);
+    EXPECT_EQ(In(d, 1352).GetEditValue(), 0);
+    return win::IDCANCEL;
+  });
+  win::SendMessage(&dlg20, WM_LIST_NEW, 0, 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{kLoop});
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(DistintaBaseTest, AProductionCausalUnloadsTheComponentsAsRowsOfTheMovement) {
+  tag_TabM1 m1;
+  std::memcpy(m1.bytes, "M1  ", 4);
+  m1.SetCausaleComponenti("SCO");
+  m1.SetCausaleComponentiOrdini("SCO");
+  uint32_t len = tag_TabM1::kSize;
+  ASSERT_EQ(gBtFile.InsertTabRec(&gPB[PB_TAB], m1.bytes, &len), 0);
+  Articolo(10, "A10", "Prodotto");
+  Articolo(20, "A20", "Parte");
+  Articolo(30, "A30", "Altra parte");
+  Riga(10, 20, 2);
+  Riga(10, 30, 0.5);
+  CEditMovimentoDiMagazzino edit;
+  edit.m_nModo = EDIT_INSERIMENTO;
+  runner.Expect([&](QDialog& d) {
+    Type(d, 1064, "PRO", 12);
+    TypeValue(d, 1337, 10);
+    TypeValue(d, 1084, 4);
+    static_cast<CEditMovimentoDiMagazzino&>(d).LeggiCampi();
+    EXPECT_TRUE(OkEnabled(d));
+    box_.Answer(win::IDYES);  // save
+    box_.Answer(win::IDYES);  // unload the components
+    box_.Answer(win::IDNO);   // not their orders
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  EXPECT_EQ(edit.DoModal(), win::IDOK);
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Memorizzo le variazioni ?",
+                                                    "Scarico i componenti della distinta base ?",
+                                                    "Scarico gli ordini dei componenti ?"}));
+  const auto movs = Tutti<tag_MMA>(PB_MMA);
+  ASSERT_EQ(movs.size(), 3u);
+  EXPECT_EQ(movs[1].Riga(), 2);
+  EXPECT_EQ(movs[1].Articolo(), 20);
+  EXPECT_DOUBLE_EQ(movs[1].Quantita(), 8);
+  EXPECT_DOUBLE_EQ(movs[2].Quantita(), 2);
+  EXPECT_DOUBLE_EQ(Leggi(10).Qta().Carichi(), 4);
+  EXPECT_DOUBLE_EQ(Leggi(20).Qta().Scarichi(), 8);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(DistintaBaseTest, TheExplodedBillPrintsFiftyRowsAPage) {
+  QTemporaryDir spool;
+  win::FakePrinterSystem printers(spool.path().toStdString());
+  printers.printers = {{"Stampante di prova"}};
+  printers.defaultPrinter = "Stampante di prova";
+  tag_TabD1 d1;
+  ASSERT_EQ(gCommonRecord.GetParametriAzienda(&d1), 1);
+  d1.SetDecimaliPrezziAcq(2);
+  ASSERT_EQ(gCommonRecord.SetParametriAzienda(&d1), 1);
+  Articolo(10, "A10", "Caffè tostato");
+  for (int32_t c = 100; c < 219; ++c) {
+    Articolo(c, "C" + std::to_string(c), "Componente " + std::to_string(c), 0.5);
+    Riga(10, c, c == 100 ? 0.5 : 1);
+  }
+  CDistintaBase dlg;
+  Apri(dlg, 10);
+  ASSERT_EQ(dlg.Righe().size(), 120u);
+  dlg.OnDirectPrint();
+  ASSERT_EQ(printers.jobFiles.size(), 1u);
+  const std::string pdf = printers.jobFiles[0];
+  ASSERT_EQ(pdfcheck::Pages(pdf), 3);
+  const std::string p1 = pdfcheck::Text(pdf, 1), p3 = pdfcheck::Text(pdf, 3);
+  EXPECT_NE(p1.find("Esploso Distinta Base - Stampato il"), std::string::npos) << p1;
+  EXPECT_NE(p1.find("Pagina 1 di 3"), std::string::npos);
+  EXPECT_NE(p1.find("Articolo: 10 - A10 - Caffè tostato"), std::string::npos) << p1;
+  EXPECT_NE(p1.find("Costo calcolato: 59,25"), std::string::npos) << p1;
+  EXPECT_NE(p1.find("Quantità"), std::string::npos);
+  EXPECT_NE(p1.find("0,50"), std::string::npos);  // the decimal comma
+  EXPECT_NE(p3.find("Pagina 3 di 3"), std::string::npos);
+  EXPECT_EQ(p3.find("Articolo:"), std::string::npos);
+  EXPECT_EQ(p3.find("Descrizione"), std::string::npos);
+  EXPECT_NE(p3.find("C218"), std::string::npos);
+  EXPECT_EQ(p3.find("C149"), std::string::npos);
+}
+
+}  // namespace

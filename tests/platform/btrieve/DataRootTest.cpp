@@ -1,0 +1,169 @@
+// The data-root interface on both kinds of root: folders, plain files,
+// rename, remove and copy of a folder with its record files.
+#include "BtrTestUtil.h"
+
+using namespace bt;
+using dataroot::Result;
+
+namespace {
+
+class DataRootTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    dir.Init(GetParam());
+    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
+  }
+  void TearDown() override { BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0); }
+  std::vector<std::string> Names(const std::string& folder) {
+    std::vector<dataroot::Entry> entries;
+    EXPECT_EQ(dataroot::List(folder, entries), Result::Ok) << folder;
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e.name + (e.folder ? "/" : ""));
+    return out;
+  }
+  TestRoot dir;
+};
+INSTANTIATE_TEST_SUITE_P(Roots, DataRootTest, ::testing::Values(Backend::Local, Backend::Server), BackendName);
+
+TEST_P(DataRootTest, FoldersAndPlainFiles) {
+  const std::string year = dir / "ALFA/2024";
+  ASSERT_EQ(dataroot::MakeFolder(year), Result::Ok);
+  EXPECT_EQ(dataroot::MakeFolder(year), Result::Ok) << "already there";
+  EXPECT_TRUE(dataroot::IsFolder(dir / "ALFA"));
+  // Bytes as they are, accented Windows-1252 text and a NUL among them.
+  const std::string text = std::string("Citt\xE0 Caff\xE8 \x80\n", 15) + std::string(1, '\0') + "fine";
+  ASSERT_EQ(dataroot::WriteFile(dir / "Utenti.ini", text), Result::Ok);
+  ASSERT_EQ(dataroot::WriteFile(dir / "ALFA/Logo.bmp", "BM"), Result::Ok);
+  std::string back;
+  ASSERT_EQ(dataroot::ReadFile(dir / "Utenti.ini", back), Result::Ok);
+  EXPECT_EQ(back, text);
+  ASSERT_EQ(dataroot::WriteFile(dir / "Utenti.ini", "nuovo"), Result::Ok);
+  ASSERT_EQ(dataroot::ReadFile(dir / "Utenti.ini", back), Result::Ok);
+  EXPECT_EQ(back, "nuovo");
+  EXPECT_TRUE(dataroot::Exists(dir / "ALFA/Logo.bmp"));
+  EXPECT_FALSE(dataroot::IsFolder(dir / "ALFA/Logo.bmp"));
+  EXPECT_FALSE(dataroot::Exists(dir / "BETA"));
+  // A record file is an entry of its folder too.
+  File f(dir / "ALFA/2024/Ana_Art.Btr");
+  Def d(16, 1);
+  d.Seg(1, 4, I);
+  ASSERT_EQ(f.Create(d), B_NO_ERROR);
+  EXPECT_EQ(Names(dir.root), (std::vector<std::string>{"ALFA/", "Utenti.ini"}));
+  EXPECT_EQ(Names(dir / "ALFA"), (std::vector<std::string>{"2024/", "Logo.bmp"}));
+  EXPECT_EQ(Names(year), (std::vector<std::string>{"Ana_Art.Btr"}));
+  // Errors.
+  EXPECT_EQ(dataroot::ReadFile(dir / "none.ini", back), Result::NotFound);
+  EXPECT_EQ(dataroot::WriteFile(dir / "BETA/x.ini", "x"), Result::NotFound);
+  std::vector<dataroot::Entry> entries;
+  EXPECT_EQ(dataroot::List(dir / "BETA", entries), Result::NotFound);
+  EXPECT_EQ(dataroot::Remove(dir / "ALFA"), Result::Exists) << "not empty";
+  EXPECT_EQ(dataroot::Remove(dir / "ALFA/Logo.bmp"), Result::Ok);
+  EXPECT_FALSE(dataroot::Exists(dir / "ALFA/Logo.bmp"));
+  EXPECT_EQ(dataroot::Remove(dir / "ALFA/Logo.bmp"), Result::NotFound);
+}
+
+TEST_P(DataRootTest, RenameAndCopyKeepRecordFilesWhole) {
+  const std::string year = dir / "ALFA/2024";
+  ASSERT_EQ(dataroot::MakeFolder(year), Result::Ok);
+  File f(year + "/Ana_Art.Btr");
+  Def d(16, 1);
+  d.Seg(1, 4, I);
+  ASSERT_EQ(f.Create(d), B_NO_ERROR);
+  ASSERT_EQ(f.Open(), B_NO_ERROR);
+  for (int32_t i = 1; i <= 3; ++i) {
+    std::vector<uint8_t> r(16, 0);
+    Put32(r, 0, i);
+    PutS(r, 4, "Caff\xE8");
+    ASSERT_EQ(f.Insert(r), B_NO_ERROR);
+  }
+  ASSERT_EQ(f.Close(), B_NO_ERROR);
+  ASSERT_EQ(dataroot::WriteFile(year + "/Note.txt", "note"), Result::Ok);
+  // A new year from the old one.
+  ASSERT_EQ(dataroot::CopyFolder(year, dir / "ALFA/2025"), Result::Ok);
+  EXPECT_EQ(dataroot::CopyFolder(year, dir / "ALFA/2025"), Result::Exists);
+  EXPECT_EQ(Names(dir / "ALFA/2025"), (std::vector<std::string>{"Ana_Art.Btr", "Note.txt"}));
+  File copy(dir / "ALFA/2025/Ana_Art.Btr");
+  ASSERT_EQ(copy.Open(), B_NO_ERROR);
+  std::vector<uint8_t> r(16, 0);
+  Put32(r, 0, 4);
+  ASSERT_EQ(copy.Insert(r), B_NO_ERROR) << "the copy numbers its own rows";
+  EXPECT_EQ(Get32(copy.Stat().data() + 6), 4);
+  ASSERT_EQ(copy.Close(), B_NO_ERROR);
+  ASSERT_EQ(f.Open(), B_NO_ERROR);
+  EXPECT_EQ(Get32(f.Stat().data() + 6), 3) << "the original is untouched";
+  ASSERT_EQ(f.Close(), B_NO_ERROR);
+  // Rename a record file as an upgrade does; a target is replaced only on request.
+  EXPECT_EQ(dataroot::Rename(year + "/Note.txt", year + "/Ana_Art.Btr"), Result::Exists);
+  ASSERT_EQ(dataroot::Rename(year + "/Ana_Art.Btr", year + "/Ana_Art.Old"), Result::Ok);
+  File moved(year + "/Ana_Art.Old");
+  ASSERT_EQ(moved.Open(), B_NO_ERROR);
+  EXPECT_EQ(Get32(moved.Stat().data() + 6), 3);
+  ASSERT_EQ(moved.Close(), B_NO_ERROR);
+  EXPECT_EQ(f.Open(), B_FILE_NOT_FOUND);
+  ASSERT_EQ(dataroot::Rename(year + "/Note.txt", year + "/Ana_Art.Old", true), Result::Ok);
+  std::string back;
+  ASSERT_EQ(dataroot::ReadFile(year + "/Ana_Art.Old", back), Result::Ok);
+  EXPECT_EQ(back, "note");
+  EXPECT_EQ(moved.Open(), B_NOT_A_DATA_FILE);
+}
+
+}  // namespace
+
+namespace {
+
+// Every record of a file along each of its keys.
+std::string Records(const std::string& path, int keys) {
+  File f(path);
+  if (f.Open() != B_NO_ERROR) return "not open";
+  std::string out;
+  std::vector<uint8_t> rec;
+  for (int k = 0; k < keys; ++k) {
+    for (int16_t st = f.Get(B_GET_FIRST, rec, int8_t(k)); st == B_NO_ERROR; st = f.Get(B_GET_NEXT, rec, int8_t(k)))
+      out.append(reinterpret_cast<const char*>(rec.data()), rec.size()) += '|';
+    out += '#';
+  }
+  f.Close();
+  return out;
+}
+
+TEST(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
+  TestRoot local, server, back;
+  local.Init(Backend::Local);
+  server.Init(Backend::Server);
+  if (!server.skip.empty()) GTEST_SKIP() << server.skip;
+  back.Init(Backend::Local);
+  back.root += "/copia";
+  ASSERT_EQ(dataroot::MakeFolder(local / "ALFA/2024"), Result::Ok);
+  ASSERT_EQ(dataroot::WriteFile(local / "Utenti.ini", "[Utenti]\nCitt\xE0=\x80\n"), Result::Ok);
+  // Key 0 the code; key 1 a name left out when blank: a record only key 0 has.
+  File f(local / "ALFA/2024/Ana_Cli.Btr");
+  Def d(40, 2, 0x0001);
+  d.Seg(1, 4, I);
+  d.Seg(5, 10, S, false, 0x0008);
+  ASSERT_EQ(f.Create(d), B_NO_ERROR);
+  ASSERT_EQ(f.Open(), B_NO_ERROR);
+  for (int32_t i = 1; i <= 50; ++i) {
+    std::vector<uint8_t> r(20 + i % 20, 0);
+    Put32(r, 0, i);
+    if (i % 7) PutS(r, 4, "Caff\xE8" + std::to_string(i));
+    ASSERT_EQ(f.Insert(r), B_NO_ERROR);
+  }
+  ASSERT_EQ(f.Close(), B_NO_ERROR);
+  const std::string want = Records(f.name, 2);
+
+  std::string error;
+  ASSERT_EQ(dataroot::CopyDataRoot(local.root, server.root, error), Result::Ok) << error;
+  EXPECT_EQ(Records(server / "ALFA/2024/Ana_Cli.Btr", 2), want);
+  EXPECT_EQ(dataroot::CopyDataRoot(local.root, server.root, error), Result::Exists) << "never over data";
+  ASSERT_EQ(dataroot::CopyDataRoot(server.root, back.root, error), Result::Ok) << error;
+  EXPECT_EQ(Records(back / "ALFA/2024/Ana_Cli.Btr", 2), want);
+  std::string a, b;
+  ASSERT_EQ(dataroot::ReadFile(local / "Utenti.ini", a), Result::Ok);
+  ASSERT_EQ(dataroot::ReadFile(back / "Utenti.ini", b), Result::Ok);
+  EXPECT_EQ(a, b);
+  std::vector<dataroot::Entry> entries;
+  ASSERT_EQ(dataroot::List(back.root, entries), Result::Ok);
+  EXPECT_EQ(entries.size(), 2u);
+}
+
+}  // namespace

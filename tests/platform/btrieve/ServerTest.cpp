@@ -1,0 +1,228 @@
+// Record files on a server data root shared by several processes: changes
+// made elsewhere since a read answer 80, transactions that meet a conflict
+// roll back whole, four processes transferring amounts at once lose
+// nothing, and a server that is not there or refuses the login has a
+// status of its own.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "BtrTestUtil.h"
+
+using namespace bt;
+
+namespace {
+
+int16_t Tx(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
+
+// Account record of 32 bytes: number int32 at 1 (key 0), balance int64 at
+// 5, number of transfers applied int32 at 13.
+Def AccountDef() {
+  Def d(32, 1);
+  d.Seg(1, 4, I);
+  return d;
+}
+
+std::vector<uint8_t> Account(int32_t no, int64_t balance, int32_t applied = 0) {
+  std::vector<uint8_t> r(32, 0);
+  Put32(r, 0, no);
+  std::memcpy(r.data() + 4, &balance, 8);
+  Put32(r, 12, applied);
+  return r;
+}
+int64_t Balance(const std::vector<uint8_t>& r) {
+  int64_t v;
+  std::memcpy(&v, r.data() + 4, 8);
+  return v;
+}
+
+// Runs body in a child process; true when it exited with 0.
+template <class Body>
+pid_t Spawn(Body body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  return pid;
+}
+bool Succeeded(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Init(Backend::Server);
+    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
+  }
+  void TearDown() override { Tx(B_RESET); }
+  // Creates name with accounts 1..n holding 100 each; left open in f.
+  void Make(File& f, int n) {
+    Def d = AccountDef();
+    ASSERT_EQ(f.Create(d), B_NO_ERROR);
+    ASSERT_EQ(f.Open(), B_NO_ERROR);
+    for (int i = 1; i <= n; ++i) ASSERT_EQ(f.Insert(Account(i, 100)), B_NO_ERROR);
+  }
+  static int16_t Read(File& f, int32_t no, std::vector<uint8_t>& rec) {
+    f.SetKey(&no, 4);
+    return f.Get(B_GET_EQUAL, rec, 0);
+  }
+  TestRoot dir;
+};
+
+TEST_F(ServerTest, ChangeMadeElsewhereSinceTheReadAnswers80AndIsKept) {
+  File f(dir / "Conti.Btr");
+  Make(f, 3);
+  std::vector<uint8_t> rec;
+  ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
+  // Another process opens the same file at the same time, changes record
+  // 1 and edits record 2 freely.
+  const std::string name = f.name;
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    File g(name);
+    std::vector<uint8_t> r;
+    if (g.Open() != B_NO_ERROR || Read(g, 1, r) != B_NO_ERROR) return 1;
+    if (g.Update(Account(1, 150)) != B_NO_ERROR) return 2;
+    if (Read(g, 3, r) != B_NO_ERROR || g.Delete() != B_NO_ERROR) return 3;
+    return g.Close() == B_NO_ERROR ? 0 : 4;
+  })));
+  EXPECT_EQ(f.Update(Account(1, 90)), B_CONFLICT);
+  EXPECT_EQ(f.Delete(), B_CONFLICT);
+  ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 150) << "the other's change stays";
+  EXPECT_EQ(f.Update(Account(1, 140)), B_NO_ERROR) << "after reading again";
+  ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
+  EXPECT_EQ(f.Update(Account(2, 50)), B_NO_ERROR);
+  EXPECT_EQ(Read(f, 3, rec), B_KEY_VALUE_NOT_FOUND);
+  // Two position blocks of this process see each other's writes as their own.
+  File second(f.name);
+  ASSERT_EQ(second.Open(), B_NO_ERROR);
+  ASSERT_EQ(Read(second, 2, rec), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(2, 60)), B_NO_ERROR);
+  EXPECT_EQ(second.Update(Account(2, 70)), B_NO_ERROR);
+  ASSERT_EQ(f.Delete(), B_NO_ERROR);
+  EXPECT_EQ(second.Update(Account(2, 80)), B_INVALID_POSITIONING);
+}
+
+TEST_F(ServerTest, TransactionMeetingAConflictIsRolledBackWhole) {
+  File a(dir / "A.Btr"), b(dir / "B.Btr");
+  Make(a, 2);
+  Make(b, 2);
+  std::vector<uint8_t> rec;
+  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  ASSERT_EQ(Read(a, 1, rec), B_NO_ERROR);
+  ASSERT_EQ(a.Update(Account(1, 0)), B_NO_ERROR);
+  ASSERT_EQ(a.Insert(Account(9, 9)), B_NO_ERROR);
+  ASSERT_EQ(Read(b, 1, rec), B_NO_ERROR);
+  const std::string other = b.name;
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    File g(other);
+    std::vector<uint8_t> r;
+    if (g.Open() != B_NO_ERROR || Read(g, 1, r) != B_NO_ERROR) return 1;
+    return g.Update(Account(1, 101)) == B_NO_ERROR ? 0 : 2;
+  })));
+  EXPECT_EQ(b.Update(Account(1, 200)), B_CONFLICT);
+  // Everything after it is refused with the same status, End too.
+  EXPECT_EQ(b.Insert(Account(7, 7)), B_CONFLICT);
+  EXPECT_EQ(Tx(B_END_TRAN), B_CONFLICT);
+  EXPECT_EQ(Tx(B_END_TRAN), B_NO_TRANSACTION);
+  ASSERT_EQ(Read(a, 1, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 100);
+  EXPECT_EQ(Read(a, 9, rec), B_KEY_VALUE_NOT_FOUND);
+  ASSERT_EQ(Read(b, 1, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 101);
+  // Abort of a doomed transaction answers 0; the next one works.
+  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    File g(other);
+    std::vector<uint8_t> r;
+    if (g.Open() != B_NO_ERROR || Read(g, 1, r) != B_NO_ERROR) return 1;
+    return g.Update(Account(1, 102)) == B_NO_ERROR ? 0 : 2;
+  })));
+  EXPECT_EQ(b.Update(Account(1, 300)), B_CONFLICT);
+  EXPECT_EQ(Tx(B_ABORT_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  ASSERT_EQ(Read(b, 1, rec), B_NO_ERROR);
+  ASSERT_EQ(b.Update(Account(1, 5)), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+}
+
+TEST_F(ServerTest, FourProcessesTransferingAtOnceLoseNothing) {
+  constexpr int kFiles = 3, kAccounts = 4, kWriters = 4, kTransfers = 60;
+  std::vector<std::string> names;
+  for (int i = 0; i < kFiles; ++i) {
+    File f(dir / ("Conti" + std::to_string(i) + ".Btr"));
+    Make(f, kAccounts);
+    names.push_back(f.name);
+  }
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.push_back(Spawn([&, w] {
+      std::mt19937 rng(7 + w);
+      std::vector<std::unique_ptr<File>> files;
+      for (const auto& n : names) {
+        files.push_back(std::make_unique<File>(n));
+        if (files.back()->Open() != B_NO_ERROR) return 10;
+      }
+      int done = 0, conflicts = 0;
+      while (done < kTransfers) {
+        File& from = *files[rng() % kFiles];
+        File& to = *files[rng() % kFiles];
+        int32_t a = int32_t(1 + rng() % kAccounts), b = int32_t(1 + rng() % kAccounts);
+        if (&from == &to && a == b) continue;
+        const int64_t amount = int64_t(1 + rng() % 20);
+        std::vector<uint8_t> ra, rb;
+        int16_t st = Tx(B_BEGIN_TRAN + B_CONCURRENT);
+        if (!st) st = Read(from, a, ra);
+        if (!st) st = from.Update(Account(a, Balance(ra) - amount, Get32(ra.data() + 12) + 1));
+        if (!st) st = Read(to, b, rb);
+        if (!st) st = to.Update(Account(b, Balance(rb) + amount, Get32(rb.data() + 12) + 1));
+        if (st) {
+          Tx(B_ABORT_TRAN);
+        } else {
+          st = Tx(B_END_TRAN);
+        }
+        if (st == B_NO_ERROR) {
+          ++done;
+        } else if (st == B_CONFLICT || st == B_DEADLOCK) {
+          ++conflicts;  // a user would try again
+        } else {
+          return 20;  // anything else is a fault
+        }
+      }
+      return 0;
+    }));
+  for (pid_t p : writers) EXPECT_TRUE(Succeeded(p));
+  int64_t sum = 0, applied = 0;
+  std::vector<uint8_t> rec;
+  for (const auto& n : names) {
+    File f(n);
+    ASSERT_EQ(f.Open(), B_NO_ERROR);
+    for (int16_t st = f.Get(B_GET_FIRST, rec, 0); st == B_NO_ERROR; st = f.Get(B_GET_NEXT, rec, 0)) {
+      sum += Balance(rec);
+      applied += Get32(rec.data() + 12);
+    }
+  }
+  EXPECT_EQ(sum, int64_t(kFiles) * kAccounts * 100);
+  EXPECT_EQ(applied, int64_t(2) * kWriters * kTransfers) << "an update was lost";
+}
+
+TEST_F(ServerTest, UnreachableServerAndRefusedLoginHaveTheirStatuses) {
+  File nowhere("postgresql://orv@%2Fnonexistent-orv-socket:1/orvtest/Conti.Btr");
+  EXPECT_EQ(nowhere.Open(), B_SERVER_UNREACHABLE);
+  Def d = AccountDef();
+  EXPECT_EQ(nowhere.Create(d), B_SERVER_UNREACHABLE);
+  // The test server knows user orv only.
+  std::string address = pgtest::Address();
+  address.replace(address.find("orv@"), 4, "nessuno@");
+  File stranger(dataroot::Join(address, "Conti.Btr"));
+  EXPECT_EQ(stranger.Open(), B_LOGIN_REFUSED);
+  EXPECT_FALSE(dataroot::Exists(dataroot::Join(address, "x")));
+  std::string bytes;
+  EXPECT_EQ(dataroot::ReadFile(dataroot::Join(address, "x"), bytes), dataroot::Result::Denied);
+}
+
+}  // namespace

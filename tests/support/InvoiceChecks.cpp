@@ -1,0 +1,184 @@
+// Sales-invoice invariants of the data-file checker: header totals against
+// a recomputation from the lines (VAT rounded once per rate) and no line
+// with an amount outside the VAT summary; each direct article line's stock
+// movement exactly the one it names, none astray, a line made from a
+// delivery note naming the note's movement; due dates that add up to the
+// invoice's taxable and VAT and belong to a stored invoice of their
+// customer; the paid amount of invoices with lines as their payments give;
+// series counters never behind a number already given; delivery notes
+// invoiced only by stored invoices.
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "Btrieve.h"
+#include "DataChecker.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "Format.h"
+#include "RecordsContabilita.h"
+#include "RecordsDocumenti.h"
+#include "RecordsMagazzino.h"
+#include "RecordsTabelle.h"
+#include "ZEFBtFile.h"
+
+namespace {
+
+template <typename R, typename Visit>
+void ForEach(int pb, Visit visit) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  R rec;
+  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+  while (st == 0) {
+    visit(rec);
+    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+  }
+}
+
+double Cent(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0; }
+bool Diverso(double a, double b, double tol) { return std::fabs(a - b) > tol; }
+
+using Chiave = std::pair<double, int32_t>;  // date, number
+
+struct Fattura {
+  std::map<std::pair<double, int16_t>, double> gruppi;  // (rate, exemption) -> taxable
+  bool righe = false;
+};
+
+bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, &numero, 4);
+  std::memcpy(key + 4, &riga, 2);
+  return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, 1) == 0;
+}
+
+template <typename R>
+bool Tabella(const std::string& codice, R* rec) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, codice.data(), 4);
+  uint32_t len = R::kSize;
+  return gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec->bytes, &len, key, 0, nullptr, 1) == 0;
+}
+
+// Paid amount of the payments, in their key order, under a payment kind.
+double Pagato(int16_t tipo, double totale, const std::vector<double>& importi) {
+  double p = 0, n = 0;
+  for (double a : importi) {
+    if (tipo != PGM_RICEVUTA_BANCARIA || gParametriFatturazione.RiBaNonPagate() || a >= 0) {
+      p += a;
+    } else {
+      if (p > 0) p += a;
+      n += a;
+    }
+  }
+  if (tipo != PGM_RICEVUTA_BANCARIA || gParametriFatturazione.RiBaNonPagate()) return p;
+  if (std::fabs(n) < 0.000001 || totale <= p + n + 0.000001) return totale;
+  return std::max(0.0, totale + p + n);
+}
+
+}  // namespace
+
+void CheckFattureVendita(Problems& out) {
+  std::map<Chiave, Fattura> fatture;
+  std::set<std::pair<int32_t, int16_t>> nominati;
+  ForEach<tag_DFV>(PB_DFV, [&](const tag_DFV& r) {
+    const std::string chi = win::Format("Fattura %d riga %d", r.Numero(), r.Riga());
+    Fattura& f = fatture[{r.Data(), r.Numero()}];
+    f.righe = true;
+    if (Cent(r.Importo()) != 0) {
+      if (r.AliquotaIVA() == 0 && r.Esenzione() == 0) out.push_back(chi + ": importo senza aliquota né esenzione");
+      f.gruppi[{r.AliquotaIVA(), r.AliquotaIVA() != 0 ? int16_t(0) : r.Esenzione()}] += Cent(r.Importo());
+    }
+    if (r.NumeroMMA() == 0) return;
+    tag_MMA m;
+    if (!Movimento(r.NumeroMMA(), r.RigaMMA(), &m)) {
+      out.push_back(win::Format("%s: il movimento %d/%d non esiste", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
+      return;
+    }
+    if (r.NumeroBolla() != 0) {
+      if (m.NumeroBolla() != r.NumeroBolla() || m.DataBolla() != r.DataBolla())
+        out.push_back(win::Format("%s: il movimento %d/%d non è della bolla %d", chi.c_str(), r.NumeroMMA(),
+                                  r.RigaMMA(), r.NumeroBolla()));
+      return;
+    }
+    if (!nominati.insert({r.NumeroMMA(), r.RigaMMA()}).second)
+      out.push_back(win::Format("%s: movimento %d/%d condiviso", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
+    if (r.Articolo() <= 0 || m.NumeroBolla() != 0 || m.Articolo() != r.Articolo() || m.NumeroFattura() != r.Numero() ||
+        m.DataFattura() != r.Data() || m.RigaFattura() != r.Riga() || Diverso(m.Quantita(), r.Quantita(), 0.000001))
+      out.push_back(win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(),
+                                r.RigaMMA()));
+  });
+  ForEach<tag_MMA>(PB_MMA, [&](const tag_MMA& m) {
+    if (m.NumeroFattura() != 0 && m.NumeroBolla() == 0 && !nominati.count({m.Numero(), m.Riga()}))
+      out.push_back(win::Format("Movimento %d/%d: della fattura %d ma di nessuna sua riga", m.Numero(), m.Riga(),
+                                m.NumeroFattura()));
+  });
+
+  // Due dates per invoice key and customer.
+  std::map<std::tuple<double, int32_t, int32_t>, std::pair<double, double>> scadenze;
+  ForEach<tag_SCL>(PB_SCL, [&](const tag_SCL& s) {
+    auto& v = scadenze[{s.DataFattura(), s.NumeroFattura(), s.Cliente()}];
+    v.first += s.Imponibile();
+    v.second += s.IVA();
+  });
+  std::map<Chiave, std::vector<double>> pagamenti;
+  ForEach<tag_PFV>(PB_PFV, [&](const tag_PFV& p) { pagamenti[{p.DataFattura(), p.NumeroFattura()}].push_back(p.Importo()); });
+
+  std::map<std::string, int32_t> ultimi;  // series -> greatest number given
+  std::set<Chiave> testate;
+  ForEach<tag_FDV>(PB_FDV, [&](const tag_FDV& h) {
+    const std::string chi = win::Format("Fattura %d del %.0f", h.Numero(), h.Data());
+    testate.insert({h.Data(), h.Numero()});
+    const Fattura& f = fatture[{h.Data(), h.Numero()}];
+    if (f.righe) {
+      double imponibile = 0, imposta = 0;
+      for (const auto& [g, v] : f.gruppi) {
+        imponibile += Cent(v);
+        if (g.first != 0) imposta += Cent(v * g.first / 100.0);
+      }
+      const double spese = (h.Flags() & FDV_NO_SCADENZE) ? 0 : h.SpeseIncasso();
+      if (Diverso(h.Imponibile(), imponibile, 0.005) || Diverso(h.IVA(), imposta, 0.005) ||
+          Diverso(h.Totale(), imponibile + imposta + spese, 0.005))
+        out.push_back(win::Format("%s: totali %.2f + %.2f = %.2f, le righe danno %.2f + %.2f", chi.c_str(),
+                                  h.Imponibile(), h.IVA(), h.Totale(), imponibile, imposta));
+      tag_PGM pgm;
+      pgm.SetCodice(h.Pagamento());
+      unsigned char key[KEY_BUFFER_SIZE] = {};
+      std::memcpy(key, h.PagamentoPtr(), 16);
+      if (gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, 1) == 0) {
+        const double atteso = Pagato(pgm.Tipo(), h.Totale(), pagamenti[{h.Data(), h.Numero()}]);
+        if (Diverso(h.Pagato(), atteso, 0.005))
+          out.push_back(win::Format("%s: pagato %.2f, i pagamenti danno %.2f", chi.c_str(), h.Pagato(), atteso));
+      }
+    }
+    auto it = scadenze.find({h.Data(), h.Numero(), h.Cliente()});
+    if (it != scadenze.end()) {
+      if (!(h.Flags() & FDV_NO_SCADENZE) &&
+          (Diverso(it->second.first, h.Imponibile(), 0.005) || Diverso(it->second.second, h.IVA(), 0.005)))
+        out.push_back(win::Format("%s: le scadenze danno %.2f + %.2f, la fattura %.2f + %.2f", chi.c_str(),
+                                  it->second.first, it->second.second, h.Imponibile(), h.IVA()));
+      scadenze.erase(it);
+    }
+    const int32_t v = h.Numero();
+    char serie[3] = {' ', ' ', 0};
+    if (v > 9999999) serie[0] = static_cast<char>(64 + v / 10000000);
+    if (v % 10000000 > 99999) serie[1] = static_cast<char>(64 + (v % 10000000) / 100000);
+    int32_t& u = ultimi[serie];
+    u = std::max(u, v % 100000);
+  });
+  for (const auto& [k, v] : scadenze)
+    out.push_back(win::Format("Scadenze del cliente %d per la fattura %d del %.0f, che non esiste", std::get<2>(k),
+                              std::get<1>(k), std::get<0>(k)));
+  for (const auto& [serie, ultimo] : ultimi) {
+    tag_TabNum n;
+    const std::string codice = serie == "  " ? "NFDV" : "FN" + serie;
+    if (Tabella(codice, &n) && n.Numero() < ultimo)
+      out.push_back(win::Format("Contatore %s a %d, ma la fattura %d è già data", codice.c_str(), n.Numero(), ultimo));
+  }
+  ForEach<tag_BDV>(PB_BDV, [&](const tag_BDV& b) {
+    if (b.NumeroFattura() != 0 && !testate.count({b.DataFattura(), b.NumeroFattura()}))
+      out.push_back(win::Format("Bolla %d: fatturata dalla fattura %d, che non esiste", b.Numero(), b.NumeroFattura()));
+  });
+}

@@ -1,0 +1,211 @@
+// Purchase invariants of the data-file checker: supplier orders and
+// purchase delivery notes. Header totals against a recomputation from the
+// lines (VAT rounded once per rate) and the total quantity of a note; for
+// supplier-order lines the residual against ordered and delivered, the
+// delivered quantity as the FIFO share of every note line referring to the
+// order, the fully-delivered flag, the one movement of the ordered
+// quantity; for note lines their movements (the covered part and the
+// excess) and, per (article, order) group, never more covered than
+// ordered; a plain note number given to one note only; no order or note
+// movement that its line does not name.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "Btrieve.h"
+#include "DataChecker.h"
+#include "DataFiles.h"
+#include "Format.h"
+#include "RecordsDocumenti.h"
+#include "RecordsMagazzino.h"
+#include "ZEFBtFile.h"
+
+namespace {
+
+template <typename R, typename Visit>
+void ForEach(int pb, Visit visit) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  R rec;
+  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+  while (st == 0) {
+    visit(rec);
+    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+  }
+}
+
+double Cent(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0; }
+bool Diverso(double a, double b, double tol) { return std::fabs(a - b) > tol; }
+
+bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, &numero, 4);
+  std::memcpy(key + 4, &riga, 2);
+  return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, 1) == 0;
+}
+
+using Chiave = std::pair<double, int32_t>;            // date, number
+using Gruppo = std::tuple<int32_t, double, int32_t>;  // article, order date, order number
+
+struct Documento {
+  std::map<std::pair<double, int16_t>, double> gruppi;  // (rate, exemption) -> taxable
+  double quantita = 0, residuo = 0;
+  bool righe = false;
+};
+
+template <typename R>
+void Aggiungi(Documento& d, const R& r) {
+  d.righe = true;
+  if (r.Importo() != 0 && (r.AliquotaIVA() != 0 || r.Esenzione() != 0))
+    d.gruppi[{r.AliquotaIVA(), r.AliquotaIVA() != 0 ? int16_t(0) : r.Esenzione()}] += Cent(r.Importo());
+}
+
+void Totali(Problems& out, const std::string& chi, const Documento& d, double imp, double iva, double tot,
+            double spese) {
+  double imponibile = 0, imposta = 0;
+  for (const auto& [g, v] : d.gruppi) {
+    imponibile += Cent(v);
+    if (g.first != 0) imposta += Cent(v * g.first / 100.0);
+  }
+  if (Diverso(imp, imponibile, 0.005) || Diverso(iva, imposta, 0.005) || Diverso(tot, imponibile + imposta + spese, 0.005))
+    out.push_back(win::Format("%s: totali %.2f + %.2f = %.2f, le righe danno %.2f + %.2f", chi.c_str(), imp, iva, tot,
+                              imponibile, imposta));
+}
+
+struct Consegne {
+  double consegnato = 0;  // every note line of the group
+  double coperto = 0;     // what of it the order covered
+};
+
+void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std::set<std::pair<int32_t, int16_t>>& nominati) {
+  std::map<Chiave, Documento> bolle;
+  ForEach<tag_DBA>(PB_DBA, [&](const tag_DBA& r) {
+    const std::string chi = win::Format("Bolla di acquisto %d riga %d", r.Numero(), r.Riga());
+    Documento& d = bolle[{r.Data(), r.Numero()}];
+    Aggiungi(d, r);
+    if (r.Quantita() != 0) d.quantita += r.Quantita();
+    const double extra = r.QuantitaExtra();
+    if (extra < -0.000001 || (r.Quantita() >= 0 && extra > r.Quantita() + 0.000001))
+      out.push_back(win::Format("%s: eccedenza %.5f fuori da 0 .. %.5f", chi.c_str(), extra, r.Quantita()));
+    if (r.Articolo() > 0 && r.NumeroOrdine() != 0) {
+      Consegne& c = consegne[{r.Articolo(), r.DataOrdine(), r.NumeroOrdine()}];
+      c.consegnato += r.Quantita();
+      c.coperto += std::max(0.0, r.Quantita() - extra);
+    }
+    const bool muove = r.Articolo() > 0 && r.CausaleMagazzino().find_first_not_of(' ') != std::string::npos;
+    if (!muove) {
+      if (r.NumeroMMA() != 0 || r.NumeroMMA2() != 0) out.push_back(chi + ": movimenti senza articolo o causale");
+      return;
+    }
+    nominati.insert({r.NumeroMMA(), r.RigaMMA()});
+    if (r.NumeroMMA2() != 0) nominati.insert({r.NumeroMMA2(), r.RigaMMA2()});
+    const bool tuttoExtra = std::fabs(r.Quantita() - extra) < 0.000001;
+    const double primo = tuttoExtra ? r.Quantita() : r.Quantita() - extra;
+    tag_MMA m;
+    if (!Movimento(r.NumeroMMA(), r.RigaMMA(), &m) || m.Articolo() != r.Articolo() || m.NumeroBolla() != r.Numero() ||
+        m.DataBolla() != r.Data() || m.RigaBolla() != r.Riga() || Diverso(m.Quantita(), primo, 0.000001))
+      out.push_back(win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
+    const bool secondo = extra > 0.000001 && !tuttoExtra;
+    if (secondo != (r.NumeroMMA2() != 0)) {
+      out.push_back(win::Format("%s: eccedenza %.5f, secondo movimento %d", chi.c_str(), extra, r.NumeroMMA2()));
+    } else if (secondo && (!Movimento(r.NumeroMMA2(), r.RigaMMA2(), &m) || m.Articolo() != r.Articolo() ||
+                           m.NumeroBolla() != r.Numero() || m.RigaBolla() != r.Riga() ||
+                           Diverso(m.Quantita(), extra, 0.000001))) {
+      out.push_back(win::Format("%s: il movimento %d/%d non è l'eccedenza della riga", chi.c_str(), r.NumeroMMA2(),
+                                r.RigaMMA2()));
+    }
+  });
+  std::map<int32_t, double> numeri;  // plain number -> date of the note holding it
+  ForEach<tag_BDA>(PB_BDA, [&](const tag_BDA& h) {
+    const std::string chi = win::Format("Bolla di acquisto %d", h.Numero());
+    if (h.Numero() > 0 && h.Numero() < 100000 && !numeri.emplace(h.Numero(), h.Data()).second)
+      out.push_back(chi + ": numero già dato a un'altra bolla");
+    const Documento& d = bolle[{h.Data(), h.Numero()}];
+    Totali(out, chi, d, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
+    if (Diverso(h.TotaleQuantita(), d.quantita, 0.00001))
+      out.push_back(win::Format("%s: quantità totale %.5f, le righe danno %.5f", chi.c_str(), h.TotaleQuantita(),
+                                d.quantita));
+  });
+}
+
+void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
+                          std::set<std::pair<int32_t, int16_t>>& nominati) {
+  std::map<Chiave, Documento> ordini;
+  std::map<Gruppo, double> ordinato;
+  std::set<int32_t> numeri;
+  ForEach<tag_DOF>(PB_DOF, [&](const tag_DOF& r) {
+    const std::string chi = win::Format("Ordine fornitore %d riga %d", r.Numero(), r.Riga());
+    Documento& o = ordini[{r.Data(), r.Numero()}];
+    Aggiungi(o, r);
+    o.residuo += r.Residuo();
+    // Lines come in order of line number: the deliveries fill them in turn.
+    if (r.Articolo() > 0) {
+      const Gruppo g{r.Articolo(), r.Data(), r.Numero()};
+      double& resto = consegne[g].consegnato;
+      const double atteso = std::min(std::max(resto, 0.0), std::max(r.Quantita(), 0.0));
+      resto -= std::max(r.Quantita(), 0.0);
+      ordinato[g] += std::max(r.Quantita(), 0.0);
+      if (Diverso(r.Consegnato(), atteso, 0.00001))
+        out.push_back(win::Format("%s: consegnato %.5f, le bolle danno %.5f", chi.c_str(), r.Consegnato(), atteso));
+    }
+    if (Diverso(r.Residuo(), r.Quantita() - r.Consegnato(), 0.00001))
+      out.push_back(win::Format("%s: residuo %.5f, ordinato %.5f - consegnato %.5f", chi.c_str(), r.Residuo(),
+                                r.Quantita(), r.Consegnato()));
+    const bool deveMuovere = r.Articolo() > 0 && r.Quantita() != 0;
+    if (deveMuovere != (r.NumeroMMA() != 0)) {
+      out.push_back(win::Format("%s: movimento %d per articolo %d quantità %.5f", chi.c_str(), r.NumeroMMA(),
+                                r.Articolo(), r.Quantita()));
+      return;
+    }
+    if (!deveMuovere) return;
+    if (!numeri.insert(r.NumeroMMA()).second)
+      out.push_back(win::Format("%s: movimento %d condiviso con un'altra riga", chi.c_str(), r.NumeroMMA()));
+    nominati.insert({r.NumeroMMA(), r.RigaMMA()});
+    tag_MMA m;
+    if (!Movimento(r.NumeroMMA(), r.RigaMMA(), &m) || m.Articolo() != r.Articolo() || m.DataOrdine() != r.Data() ||
+        m.NumeroOrdine() != r.Numero() || m.RigaOrdine() != r.Riga() || Diverso(m.Quantita(), r.Quantita(), 0.00001))
+      out.push_back(win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(),
+                                r.RigaMMA()));
+  });
+  for (const auto& [g, c] : consegne)
+    if (c.coperto > ordinato[g] + 0.00001)
+      out.push_back(win::Format("Ordine fornitore %d articolo %d: le bolle caricano %.5f con l'ordine, ordinati %.5f",
+                                std::get<2>(g), std::get<0>(g), c.coperto, ordinato[g]));
+  ForEach<tag_OFO>(PB_OFO, [&](const tag_OFO& h) {
+    const std::string chi = win::Format("Ordine fornitore %d", h.Numero());
+    const Documento& o = ordini[{h.Data(), h.Numero()}];
+    if (!o.righe && h.Imponibile() == 0) return;
+    Totali(out, chi, o, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
+    const bool evaso = std::fabs(o.residuo) < 0.000001;
+    if (evaso != ((h.Flags() & ORD_EVASO) != 0))
+      out.push_back(win::Format("%s: evaso %d, residuo delle righe %.5f", chi.c_str(), h.Flags() & ORD_EVASO, o.residuo));
+  });
+}
+
+}  // namespace
+
+void CheckAcquisti(Problems& out) {
+  std::map<Gruppo, Consegne> consegne;
+  std::set<std::pair<int32_t, int16_t>> nominati;
+  CheckBolleAcquisto(out, consegne, nominati);
+  CheckOrdiniFornitori(out, consegne, nominati);
+  // Movements of a purchase (loads of a note, ordered quantities of an
+  // order) that no line names.
+  ForEach<tag_MMA>(PB_MMA, [&](const tag_MMA& m) {
+    if (nominati.count({m.Numero(), m.Riga()})) return;
+    if (m.SegnoOrdiniFornitori() == '+' && m.NumeroOrdine() != 0 && m.NumeroBolla() == 0)
+      out.push_back(win::Format("Movimento %d/%d: ordina per l'ordine fornitore %d riga %d che non lo conosce",
+                                m.Numero(), m.Riga(), m.NumeroOrdine(), m.RigaOrdine()));
+  });
+}
+
+// The purchase-note movements, for the check of the sales-note movements
+// that no line names.
+void MovimentiBolleAcquisto(std::set<std::pair<int32_t, int16_t>>& nominati) {
+  ForEach<tag_DBA>(PB_DBA, [&](const tag_DBA& r) {
+    if (r.NumeroMMA() != 0) nominati.insert({r.NumeroMMA(), r.RigaMMA()});
+    if (r.NumeroMMA2() != 0) nominati.insert({r.NumeroMMA2(), r.RigaMMA2()});
+  });
+}
