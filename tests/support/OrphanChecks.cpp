@@ -1,9 +1,9 @@
 // Orphan invariants of the data-file checker: every document line has its
 // header; documents, branches, article links and accounting rows name
-// customers, suppliers and accounts that exist; lines, movements, bills of
-// materials, LIFO layers and article links name articles that exist; every
-// invoice payment has its invoice. Files are walked in physical order by
-// key 0, whatever the key's values.
+// customers, suppliers and accounts that exist; lines, bills of materials,
+// LIFO layers and article links name articles that exist (movements are
+// checked by the stock area); every invoice payment has its invoice. Files
+// are walked in key-0 order, whatever the key's values.
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -93,10 +93,6 @@ void CheckOrphans(Problems& out) {
   ForEach<tag_PFV>(PB_PFV, [&](const tag_PFV& p) {
     if (!fatture.count({p.DataFattura(), p.NumeroFattura()}))
       out.push_back(Format("Pagamento %d della fattura %d: la fattura non esiste", p.Progressivo(), p.NumeroFattura()));
-  });
-  ForEach<tag_MMA>(PB_MMA, [&](const tag_MMA& m) {
-    if (!a.Articolo(m.Articolo()))
-      out.push_back(Format("Movimento %d/%d: l'articolo %d non esiste", m.Numero(), m.Riga(), m.Articolo()));
   });
   ForEach<tag_DIB>(PB_DIB, [&](const tag_DIB& d) {
     if (!a.Articolo(d.Padre()) || !a.Articolo(d.Componente()) || !a.Anagrafica(d.Cliente()))
