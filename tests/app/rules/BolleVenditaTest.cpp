@@ -7,6 +7,7 @@
 #include "CommonBDV.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "FixtureRecords.h"
 #include "StockFixture.h"
 #include "ZEFUtil.h"
 
@@ -18,6 +19,7 @@ class BolleVenditaTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
+    AggiungiAnagrafiche({kCliente});
     if (HasFatalFailure()) return;
     gArrotondamentoImporti = 0.01;
     gArrotondamentoPrezziVen = 0.0001;

@@ -12,6 +12,7 @@
 #include "Format.h"
 #include "MagKey.h"
 #include "MessageBox.h"
+#include "FixtureRecords.h"
 #include "StockFixture.h"
 #include "ZEFUtil.h"
 
@@ -25,6 +26,7 @@ class FattureVenditaTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
+    AggiungiAnagrafiche({kCliente, kAltroCliente});
     if (HasFatalFailure()) return;
     gArrotondamentoImporti = 0.01;
     gArrotondamentoPrezziVen = 0.0001;
