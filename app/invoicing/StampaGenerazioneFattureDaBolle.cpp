@@ -100,7 +100,8 @@ int CStampaGenerazioneFattureDaBolle::OnPreparePrinting(CPrintInfo* pInfo) {
   return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
 }
 
-void CStampaGenerazioneFattureDaBolle::OnPrint(CDC*, CPrintInfo* pInfo) {
+void CStampaGenerazioneFattureDaBolle::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+  if (!InitializeDC(pDC, 0)) return;
   const int indice = static_cast<int>(pInfo->m_nCurPage) - 1;
   if (indice < 0 || indice >= static_cast<int>(m_arrPagine.size())) return;
   const tag_PrnFormFDV& p = m_arrPagine[static_cast<size_t>(indice)];

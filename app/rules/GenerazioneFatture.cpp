@@ -160,10 +160,10 @@ int CCommonGenFat::GeneraProspetto(const tag_SelGenFat& sel, double oggi, Totali
     bool ammessa = true;
     switch (tipo) {
       case 0: ammessa = sel.BolleNormali == 'S'; break;
-      case 1: ammessa = gMath.Range(data, sel.Settimanali[0], sel.Settimanali[1]); break;
-      case 2: ammessa = gMath.Range(data, sel.Decadali[0], sel.Decadali[1]); break;
-      case 3: ammessa = gMath.Range(data, sel.Quindicinali[0], sel.Quindicinali[1]); break;
-      case 4: ammessa = gMath.Range(data, sel.Mensili[0], sel.Mensili[1]); break;
+      case 1: ammessa = gMath.Range(data, sel.Settimanali[0], sel.Settimanali[1]) == 0; break;
+      case 2: ammessa = gMath.Range(data, sel.Decadali[0], sel.Decadali[1]) == 0; break;
+      case 3: ammessa = gMath.Range(data, sel.Quindicinali[0], sel.Quindicinali[1]) == 0; break;
+      case 4: ammessa = gMath.Range(data, sel.Mensili[0], sel.Mensili[1]) == 0; break;
       case 5: ammessa = sel.BolleTotale == 'S'; break;
       default: break;
     }

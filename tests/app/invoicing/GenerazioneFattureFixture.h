@@ -87,7 +87,7 @@ class GenerazioneFixture : public StockFixture {
     b.SetFlagFatturazione(flag);
     b.SetPagamento("RD");
     if (!rif.empty()) {
-      b.SetRifOrdineCliente(rif);
+      b.SetRifOrdineCliente(Cp(rif));
       b.SetDataOrdineCliente(data);
     }
     for (int i = 1; i <= nRighe; ++i) {
