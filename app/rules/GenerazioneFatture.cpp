@@ -137,6 +137,14 @@ int CCommonGenFat::GeneraProspetto(const tag_SelGenFat& sel, double oggi, Totali
   *totali = TotaliGenFat{};
   CCommonTmpFile tmp;
   if (!tmp.CreateGenFatDaBol(kSlot)) return 0;
+  // The rows are committed once, not one by one.
+  if (!BeginOwnTransaction(kTransazione)) return 0;
+  const int ok = Prospetto(sel, oggi, totali, avanzamento);
+  return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+}
+
+int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat* totali,
+                             const AvanzamentoGenFat& avanzamento) {
 
   // Reading: the notes not invoiced, by key 2, up to the reference date.
   const double inizio = gUtil.MonthFromDate(oggi) <= 2 ? Giorno(gEsercizio - 1, 10, 1) : Giorno(gEsercizio, 1, 1);
@@ -246,6 +254,15 @@ int CCommonGenFat::CambiaStatoRiga(tag_GenFatDaBol* riga, TotaliGenFat* totali) 
 }
 
 int CCommonGenFat::ImpostaStatoTutte(int attiva, TotaliGenFat* totali) {
+  const TotaliGenFat prima = *totali;
+  if (!BeginOwnTransaction(kTransazione)) return 0;
+  const int ok = StatoTutte(attiva, totali);
+  if (gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok) return 1;
+  *totali = prima;
+  return 0;
+}
+
+int CCommonGenFat::StatoTutte(int attiva, TotaliGenFat* totali) {
   const int16_t stato = attiva ? 0 : 1;
   MagKey z;
   tag_GenFatDaBol r;

@@ -109,6 +109,8 @@ class CCommonGenFat : public CCommonFDV {
     double Quantita = 0;
   };
   struct InCorso;
+  int Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat* totali, const AvanzamentoGenFat& avanzamento);
+  int StatoTutte(int attiva, TotaliGenFat* totali);
   int AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int report);
   int ScriviFattura(const tag_TabF1* f1, InCorso* f);
   int AccumulaCONAI(const tag_DFV* riga, int32_t cliente, std::vector<Conai>* conai);
