@@ -3,8 +3,9 @@
 // lines (VAT rounded once per rate); for order lines the residual against
 // ordered and delivered quantities, the delivered quantity as the FIFO
 // share of every note line and direct invoice line referring to the order,
-// the fully-delivered flag; the stock movements of order and note lines,
-// exactly the ones each line names and none astray.
+// the fully-delivered flag, never more covered (quantity less excess) by
+// notes and direct invoice lines than ordered; the stock movements of
+// order and note lines, exactly the ones each line names and none astray.
 #include <cmath>
 #include <cstring>
 #include <algorithm>
@@ -50,6 +51,18 @@ struct Riepilogo {
 
 using Gruppo = std::tuple<int32_t, double, int32_t>;  // article, order date, order number
 
+struct Consegne {
+  double consegnato = 0;  // every note line and direct invoice line of the group
+  double coperto = 0;     // what of it the order covered
+};
+
+template <typename R>
+void Consegna(std::map<Gruppo, Consegne>& consegne, const R& r) {
+  Consegne& c = consegne[{r.Articolo(), r.DataOrdine(), r.NumeroOrdine()}];
+  c.consegnato += r.Quantita();
+  c.coperto += std::max(0.0, r.Quantita() - r.QuantitaExtra());
+}
+
 void Totali(Problems& out, const std::string& chi, const Riepilogo& o, double imp, double iva, double tot,
             double spese) {
   double imponibile = 0, imposta = 0;
@@ -76,13 +89,15 @@ bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {
   return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, 1) == 0;
 }
 
-void CheckBolleVendita(Problems& out, std::map<Gruppo, double>& consegne) {
+void CheckBolleVendita(Problems& out, std::map<Gruppo, Consegne>& consegne) {
   std::map<Chiave, Riepilogo> bolle;
   std::set<std::pair<int32_t, int16_t>> nominati;
   ForEach<tag_DBV>(PB_DBV, [&](const tag_DBV& r) {
     const std::string chi = win::Format("Bolla %d riga %d", r.Numero(), r.Riga());
     Aggiungi(bolle[{r.Data(), r.Numero()}], r);
-    if (r.Articolo() > 0 && r.NumeroOrdine() != 0) consegne[{r.Articolo(), r.DataOrdine(), r.NumeroOrdine()}] += r.Quantita();
+    if (r.Articolo() > 0 && r.NumeroOrdine() != 0) Consegna(consegne, r);
+    if (r.QuantitaExtra() < -0.000001 || (r.Quantita() >= 0 && r.QuantitaExtra() > r.Quantita() + 0.000001))
+      out.push_back(win::Format("%s: eccedenza %.5f fuori da 0 .. %.5f", chi.c_str(), r.QuantitaExtra(), r.Quantita()));
     nominati.insert({r.NumeroMMA(), r.RigaMMA()});
     nominati.insert({r.NumeroMMA2(), r.RigaMMA2()});
     const bool muove = r.Articolo() > 0 && r.Quantita() != 0 && r.CausaleMagazzino().find_first_not_of(' ') != std::string::npos;
@@ -113,8 +128,7 @@ void CheckBolleVendita(Problems& out, std::map<Gruppo, double>& consegne) {
                                 m.NumeroBolla()));
   });
   ForEach<tag_DFV>(PB_DFV, [&](const tag_DFV& r) {
-    if (r.Articolo() > 0 && r.NumeroOrdine() != 0 && r.NumeroBolla() == 0)
-      consegne[{r.Articolo(), r.DataOrdine(), r.NumeroOrdine()}] += r.Quantita();
+    if (r.Articolo() > 0 && r.NumeroOrdine() != 0 && r.NumeroBolla() == 0) Consegna(consegne, r);
   });
   ForEach<tag_BDV>(PB_BDV, [&](const tag_BDV& h) {
     Totali(out, win::Format("Bolla %d", h.Numero()), bolle[{h.Data(), h.Numero()}], h.Imponibile(), h.IVA(), h.Totale(),
@@ -122,8 +136,9 @@ void CheckBolleVendita(Problems& out, std::map<Gruppo, double>& consegne) {
   });
 }
 
-void CheckOrdiniClienti(Problems& out, std::map<Gruppo, double> consegne) {
+void CheckOrdiniClienti(Problems& out, std::map<Gruppo, Consegne> consegne) {
   std::map<Chiave, Riepilogo> ordini;
+  std::map<Gruppo, double> ordinato;
   std::map<int32_t, std::tuple<double, int32_t, int16_t, int32_t>> movimentiAttesi;  // number -> line
   ForEach<tag_DOC>(PB_DOC, [&](const tag_DOC& r) {
     const std::string chi = win::Format("Ordine cliente %d riga %d", r.Numero(), r.Riga());
@@ -132,9 +147,11 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, double> consegne) {
     o.residuo += r.Residuo();
     // Lines come in order of line number: the deliveries fill them in turn.
     if (r.Articolo() > 0) {
-      double& resto = consegne[{r.Articolo(), r.Data(), r.Numero()}];
+      const Gruppo g{r.Articolo(), r.Data(), r.Numero()};
+      double& resto = consegne[g].consegnato;
       const double atteso = std::min(std::max(resto, 0.0), std::max(r.Quantita(), 0.0));
       resto -= std::max(r.Quantita(), 0.0);
+      ordinato[g] += std::max(r.Quantita(), 0.0);
       if (Diverso(r.Consegnato(), atteso, 0.00001))
         out.push_back(win::Format("%s: consegnato %.5f, le bolle e le fatture danno %.5f", chi.c_str(), r.Consegnato(),
                                   atteso));
@@ -160,6 +177,11 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, double> consegne) {
       out.push_back(win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(),
                                 r.RigaMMA()));
   });
+
+  for (const auto& [g, c] : consegne)
+    if (c.coperto > ordinato[g] + 0.00001)
+      out.push_back(win::Format("Ordine cliente %d articolo %d: bolle e fatture scaricano %.5f con l'ordine, ordinati %.5f",
+                                std::get<2>(g), std::get<0>(g), c.coperto, ordinato[g]));
 
   // Committed-quantity movements point back at their line.
   ForEach<tag_MMA>(PB_MMA, [&](const tag_MMA& m) {
@@ -187,7 +209,7 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, double> consegne) {
 }  // namespace
 
 void CheckDocuments(Problems& out) {
-  std::map<Gruppo, double> consegne;
+  std::map<Gruppo, Consegne> consegne;
   CheckBolleVendita(out, consegne);
   CheckOrdiniClienti(out, consegne);
   CheckFattureVendita(out);

@@ -6,7 +6,8 @@
 // invoice's taxable and VAT and belong to a stored invoice of their
 // customer; the paid amount of invoices with lines as their payments give;
 // series counters never behind a number already given; delivery notes
-// invoiced only by stored invoices.
+// invoiced only by stored invoices, and a note an invoice line was made
+// from linked to that invoice.
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -83,8 +84,10 @@ double Pagato(int16_t tipo, double totale, const std::vector<double>& importi) {
 void CheckFattureVendita(Problems& out) {
   std::map<Chiave, Fattura> fatture;
   std::set<std::pair<int32_t, int16_t>> nominati;
+  std::map<Chiave, std::set<Chiave>> fatturate;  // note -> invoices made from it
   ForEach<tag_DFV>(PB_DFV, [&](const tag_DFV& r) {
     const std::string chi = win::Format("Fattura %d riga %d", r.Numero(), r.Riga());
+    if (r.NumeroBolla() != 0) fatturate[{r.DataBolla(), r.NumeroBolla()}].insert({r.Data(), r.Numero()});
     Fattura& f = fatture[{r.Data(), r.Numero()}];
     f.righe = true;
     if (Cent(r.Importo()) != 0) {
@@ -180,5 +183,9 @@ void CheckFattureVendita(Problems& out) {
   ForEach<tag_BDV>(PB_BDV, [&](const tag_BDV& b) {
     if (b.NumeroFattura() != 0 && !testate.count({b.DataFattura(), b.NumeroFattura()}))
       out.push_back(win::Format("Bolla %d: fatturata dalla fattura %d, che non esiste", b.Numero(), b.NumeroFattura()));
+    auto it = fatturate.find({b.Data(), b.Numero()});
+    if (it != fatturate.end() && (it->second.size() != 1 || *it->second.begin() != Chiave{b.DataFattura(), b.NumeroFattura()}))
+      out.push_back(win::Format("Bolla %d: righe nella fattura %d, collegata alla fattura %d", b.Numero(),
+                                it->second.begin()->second, b.NumeroFattura()));
   });
 }
