@@ -79,6 +79,21 @@ void FillNumber(CZEFInput* field, int value) {
 void StartFromCode(const SelectionRequest& r, unsigned char* search, int width) {
   if (r.record) std::memcpy(search, r.record, static_cast<size_t>(width));
 }
+// The pick of a table keyed by its 12-character code: the row read again,
+// code and description (32) into the caller's first two fields, the whole
+// record into its buffer.
+template <typename R, typename Get>
+std::function<bool(const unsigned char*, SelectionRequest&)> ChooseByCode(Get get) {
+  return [get](const unsigned char* row, SelectionRequest& r) {
+    R rec;
+    std::memcpy(rec.bytes, row, 12);
+    if (!get(&rec)) return false;
+    FillText(r.fields[0], rec.bytes, 12);
+    FillText(r.fields[1], rec.bytes + 12, 32);
+    if (r.record) std::memcpy(r.record, rec.bytes, R::kSize);
+    return true;
+  };
+}
 
 bool CodeSet(const unsigned char* r, int off, int width) { return tbl::HasText(r, off, width); }
 
@@ -168,15 +183,7 @@ tbl::ListDecl ListMacchine() {
   d.reloadFromSaved = false;
   d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditMacchina())); };
   d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 12); };
-  d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    tag_MAC mac;
-    std::memcpy(mac.bytes, row, 12);
-    if (!gCommonRecord.GetRecordMacchina(&mac)) return false;
-    FillText(r.fields[0], mac.bytes, 12);
-    FillText(r.fields[1], mac.bytes + 12, 32);
-    if (r.record) std::memcpy(r.record, mac.bytes, 256);
-    return true;
-  };
+  d.choose = ChooseByCode<tag_MAC>([](tag_MAC* r) { return gCommonRecord.GetRecordMacchina(r); });
   return d;
 }
 
@@ -415,15 +422,7 @@ tbl::ListDecl ListCausaliContabili() {
   d.keys = {{nullptr, 0, {1056}}};
   d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditCausaleContabile())); };
   d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 12); };
-  d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    tag_CCO cco;
-    std::memcpy(cco.bytes, row, 12);
-    if (!gCommonRecord.GetRecordCausaleContabile(&cco)) return false;
-    FillText(r.fields[0], cco.bytes, 12);
-    FillText(r.fields[1], cco.bytes + 12, 32);
-    if (r.record) std::memcpy(r.record, cco.bytes, 512);
-    return true;
-  };
+  d.choose = ChooseByCode<tag_CCO>([](tag_CCO* r) { return gCommonRecord.GetRecordCausaleContabile(r); });
   return d;
 }
 
@@ -456,15 +455,7 @@ tbl::ListDecl ListCausaliMagazzino() {
   d.caption = "Causali di Magazzino";
   d.file = PB_CMA;
   d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditCausaleMagazzino())); };
-  d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    tag_CMA cma;
-    std::memcpy(cma.bytes, row, 12);
-    if (!gCommonRecord.GetRecordCausaleMagazzino(&cma)) return false;
-    FillText(r.fields[0], cma.bytes, 12);
-    FillText(r.fields[1], cma.bytes + 12, 32);
-    if (r.record) std::memcpy(r.record, cma.bytes, 512);
-    return true;
-  };
+  d.choose = ChooseByCode<tag_CMA>([](tag_CMA* r) { return gCommonRecord.GetRecordCausaleMagazzino(r); });
   return d;
 }
 
