@@ -66,16 +66,9 @@ int CCommonBDA::PutDatBDA(tag_TabDat* rec) {
 }
 
 int CCommonBDA::GetNewNumBDA(int32_t* numero) {
-  tag_TabNum n;
-  if (GetNumBDA(&n) != 0) return 0;
-  if (!NumSerieValido(n.Numero() + 1)) {
-    ShowError("Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."_cp);
-    return 0;
-  }
-  n.SetNumero(n.Numero() + 1);
-  if (PutNumBDA(&n) != 0) return 0;
-  *numero = n.Numero();
-  return 1;
+  return NuovoNumero(
+      numero, [this](tag_TabNum* n) { return GetNumBDA(n); }, [this](tag_TabNum* n) { return PutNumBDA(n); },
+      "Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."_cp);
 }
 
 int CCommonBDA::GetNextNumBDA(int32_t* numero) {

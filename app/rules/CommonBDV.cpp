@@ -62,16 +62,9 @@ int CCommonBDV::PutDatBDV(tag_TabDat* rec) {
 }
 
 int CCommonBDV::GetNewNumBDV(int32_t* numero) {
-  tag_TabNum n;
-  if (GetNumBDV(&n) != 0) return 0;
-  if (!NumSerieValido(n.Numero() + 1)) {
-    ShowError("Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp);
-    return 0;
-  }
-  n.SetNumero(n.Numero() + 1);
-  if (PutNumBDV(&n) != 0) return 0;
-  *numero = n.Numero();
-  return 1;
+  return NuovoNumero(
+      numero, [this](tag_TabNum* n) { return GetNumBDV(n); }, [this](tag_TabNum* n) { return PutNumBDV(n); },
+      "Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp);
 }
 
 int CCommonBDV::GetNextRigaBDV(tag_BDV* t, int salva) {

@@ -118,16 +118,9 @@ int CCommonFDV::PutDatFDV(tag_TabDat* rec) {
 }
 
 int CCommonFDV::GetNewNumFDV(int32_t* numero, const char* serie) {
-  tag_TabNum n;
-  if (GetNumFDV(&n, serie) != 0) return 0;
-  if (!NumSerieValido(n.Numero() + 1)) {
-    ShowError("Numerazione delle fatture esaurita: il numero non può superare 99999."_cp);
-    return 0;
-  }
-  n.SetNumero(n.Numero() + 1);
-  if (PutNumFDV(&n) != 0) return 0;
-  *numero = n.Numero();
-  return 1;
+  return NuovoNumero(
+      numero, [&](tag_TabNum* n) { return GetNumFDV(n, serie); }, [this](tag_TabNum* n) { return PutNumFDV(n); },
+      "Numerazione delle fatture esaurita: il numero non può superare 99999."_cp);
 }
 
 int CCommonFDV::GetLastNumFDV(int32_t* numero, const char* serie) {

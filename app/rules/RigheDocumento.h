@@ -15,6 +15,7 @@
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
 #include "MagKey.h"
+#include "RecordsTabelle.h"
 #include "ZEFMath.h"
 
 // Last line + 1 of the document (data, numero), 1 when it has none, -1
@@ -57,6 +58,22 @@ int LeggiContatore(R* rec, const char* codice, const char* where, const char* nu
     st = gBtFile.InsertTabRec(FileOf(PB_TAB), rec->bytes, &len, nuovo, 0);
   }
   return st;
+}
+
+// Takes the next number of a counter: leggi(rec) and scrivi(rec) answer
+// the engine status; a number beyond 99,999 is refused with esaurito.
+template <typename Leggi, typename Scrivi>
+int NuovoNumero(int32_t* numero, Leggi leggi, Scrivi scrivi, const char* esaurito) {
+  tag_TabNum n;
+  if (leggi(&n) != 0) return 0;
+  if (!CCommonDocumenti::NumSerieValido(n.Numero() + 1)) {
+    ShowError(esaurito);
+    return 0;
+  }
+  n.SetNumero(n.Numero() + 1);
+  if (scrivi(&n) != 0) return 0;
+  *numero = n.Numero();
+  return 1;
 }
 
 // Rewrites a counter or date record read before; the engine status.

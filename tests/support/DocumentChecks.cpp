@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "Btrieve.h"
+#include "CheckRecords.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
 #include "Format.h"
@@ -25,21 +26,17 @@
 void CheckAcquisti(Problems& out);
 void MovimentiBolleAcquisto(std::set<std::pair<int32_t, int16_t>>& nominati);
 
+using checker::Aggiungi;
+using checker::Cent;
+using checker::Consegna;
+using checker::Consegne;
+using checker::Diverso;
+using checker::ForEach;
+using checker::Gruppo;
+using checker::Movimento;
+using checker::Totali;
+
 namespace {
-
-template <typename R, typename Visit>
-void ForEach(int pb, Visit visit) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  R rec;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  while (st == 0) {
-    visit(rec);
-    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  }
-}
-
-double Cent(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0; }
-bool Diverso(double a, double b, double tol) { return std::fabs(a - b) > tol; }
 
 using Chiave = std::pair<double, int32_t>;  // date, number
 
@@ -49,45 +46,7 @@ struct Riepilogo {
   bool righe = false;
 };
 
-using Gruppo = std::tuple<int32_t, double, int32_t>;  // article, order date, order number
 
-struct Consegne {
-  double consegnato = 0;  // every note line and direct invoice line of the group
-  double coperto = 0;     // what of it the order covered
-};
-
-template <typename R>
-void Consegna(std::map<Gruppo, Consegne>& consegne, const R& r) {
-  Consegne& c = consegne[{r.Articolo(), r.DataOrdine(), r.NumeroOrdine()}];
-  c.consegnato += r.Quantita();
-  c.coperto += std::max(0.0, r.Quantita() - r.QuantitaExtra());
-}
-
-void Totali(Problems& out, const std::string& chi, const Riepilogo& o, double imp, double iva, double tot,
-            double spese) {
-  double imponibile = 0, imposta = 0;
-  for (const auto& [g, v] : o.gruppi) {
-    imponibile += Cent(v);
-    if (g.first != 0) imposta += Cent(v * g.first / 100.0);
-  }
-  if (Diverso(imp, imponibile, 0.005) || Diverso(iva, imposta, 0.005) || Diverso(tot, imponibile + imposta + spese, 0.005))
-    out.push_back(win::Format("%s: totali %.2f + %.2f = %.2f, le righe danno %.2f + %.2f", chi.c_str(), imp, iva, tot,
-                              imponibile, imposta));
-}
-
-template <typename R>
-void Aggiungi(Riepilogo& o, const R& r) {
-  o.righe = true;
-  if (r.Importo() != 0 && (r.AliquotaIVA() != 0 || r.Esenzione() != 0))
-    o.gruppi[{r.AliquotaIVA(), r.AliquotaIVA() != 0 ? int16_t(0) : r.Esenzione()}] += Cent(r.Importo());
-}
-
-bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, &numero, 4);
-  std::memcpy(key + 4, &riga, 2);
-  return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, 1) == 0;
-}
 
 void CheckBolleVendita(Problems& out, std::map<Gruppo, Consegne>& consegne) {
   std::map<Chiave, Riepilogo> bolle;
@@ -131,8 +90,8 @@ void CheckBolleVendita(Problems& out, std::map<Gruppo, Consegne>& consegne) {
     if (r.Articolo() > 0 && r.NumeroOrdine() != 0 && r.NumeroBolla() == 0) Consegna(consegne, r);
   });
   ForEach<tag_BDV>(PB_BDV, [&](const tag_BDV& h) {
-    Totali(out, win::Format("Bolla %d", h.Numero()), bolle[{h.Data(), h.Numero()}], h.Imponibile(), h.IVA(), h.Totale(),
-           h.SpeseIncasso());
+    Totali(out, win::Format("Bolla %d", h.Numero()), bolle[{h.Data(), h.Numero()}].gruppi, h.Imponibile(), h.IVA(),
+           h.Totale(), h.SpeseIncasso());
   });
 }
 
@@ -197,7 +156,7 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, Consegne> consegne) {
     const std::string chi = win::Format("Ordine cliente %d", h.Numero());
     const Riepilogo& o = ordini[{h.Data(), h.Numero()}];
     if (o.righe || h.Imponibile() != 0) {
-      Totali(out, chi, o, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
+      Totali(out, chi, o.gruppi, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
       const bool evaso = std::fabs(o.residuo) < 0.000001;
       if (evaso != ((h.Flags() & ORD_EVASO) != 0))
         out.push_back(win::Format("%s: evaso %d, residuo delle righe %.5f", chi.c_str(), h.Flags() & ORD_EVASO,

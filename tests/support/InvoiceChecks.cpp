@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "Btrieve.h"
+#include "CheckRecords.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
@@ -25,21 +26,12 @@
 #include "RecordsTabelle.h"
 #include "ZEFBtFile.h"
 
+using checker::Cent;
+using checker::Diverso;
+using checker::ForEach;
+using checker::Movimento;
+
 namespace {
-
-template <typename R, typename Visit>
-void ForEach(int pb, Visit visit) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  R rec;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  while (st == 0) {
-    visit(rec);
-    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  }
-}
-
-double Cent(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0; }
-bool Diverso(double a, double b, double tol) { return std::fabs(a - b) > tol; }
 
 using Chiave = std::pair<double, int32_t>;  // date, number
 
@@ -47,13 +39,6 @@ struct Fattura {
   std::map<std::pair<double, int16_t>, double> gruppi;  // (rate, exemption) -> taxable
   bool righe = false;
 };
-
-bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, &numero, 4);
-  std::memcpy(key + 4, &riga, 2);
-  return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, 1) == 0;
-}
 
 template <typename R>
 bool Tabella(const std::string& codice, R* rec) {
