@@ -70,10 +70,11 @@ int Bolle(const tag_FDV* t, std::vector<tag_BDV>* out) {
       [&](const tag_BDV& b) { return b.DataFattura() == t->Data() && b.NumeroFattura() == t->Numero(); }, out);
 }
 
-// The delivery note (data, numero) linked to the invoice while the invoice
-// names it in its header or a line, and let go once it names it no more.
-// A note linked to another invoice cannot be taken into this one.
-int CollegaBolla(const tag_FDV* t, double data, int32_t numero) {
+// The delivery note (data, numero) after a line naming it was written
+// (lega) or taken away: linked to the invoice while the invoice names it in
+// its header or a line, let go once it names it no more. A note linked to
+// another invoice cannot be taken into this one.
+int CollegaBolla(const tag_FDV* t, double data, int32_t numero, bool lega) {
   if (numero == 0) return 1;
   tag_BDV b;
   if (!gCommonRecord.CheckRecordBollaDiVendita(&b, data, numero)) return 1;
@@ -83,6 +84,7 @@ int CollegaBolla(const tag_FDV* t, double data, int32_t numero) {
   for (const tag_DFV& r : righe) nominata = nominata || (r.DataBolla() == data && r.NumeroBolla() == numero);
   const bool collegata = b.DataFattura() != 0 || b.NumeroFattura() != 0;
   const bool aQuesta = b.DataFattura() == t->Data() && b.NumeroFattura() == t->Numero();
+  if (nominata && !lega) return 1;
   if (nominata && collegata && !aQuesta) {
     CCommonBDV bdv;
     ShowError(FormatStr("La bolla N. %ld del %10.10s è già collegata alla Fattura %s.\nNon può essere fatturata "
@@ -141,7 +143,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
     if (!AggConsegnatoOCL(nullptr, r, 0)) break;
     if (!InsMMADetFDV(f1, t, r)) break;
     if (!Riscrivi(r)) break;
-    if (!CollegaBolla(t, r->DataBolla(), r->NumeroBolla())) break;
+    if (!CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), true)) break;
     if (!AggImpRecFDV(t, nullptr, 0)) break;
     ok = 1;
   } while (false);
@@ -181,9 +183,10 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
     if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(nuova, &scritta)) break;
     if (!AggConsegnatoOCL(vecchia, nuova, 1)) break;
     if (!Riscrivi(nuova)) break;
-    if (!CollegaBolla(t, nuova->DataBolla(), nuova->NumeroBolla())) break;
+    // A line that now names another note takes it and lets the old one go.
     if ((vecchia->DataBolla() != nuova->DataBolla() || vecchia->NumeroBolla() != nuova->NumeroBolla()) &&
-        !CollegaBolla(t, vecchia->DataBolla(), vecchia->NumeroBolla()))
+        (!CollegaBolla(t, nuova->DataBolla(), nuova->NumeroBolla(), true) ||
+         !CollegaBolla(t, vecchia->DataBolla(), vecchia->NumeroBolla(), false)))
       break;
     if (!AggImpRecFDV(t, nullptr, 0)) break;
     ok = 1;
@@ -204,7 +207,7 @@ int CCommonFDV::DelRigaFDV(const tag_TabF1*, tag_FDV* t, tag_DFV* r) {
     tag_DFV cancella = *r;
     if (!gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella)) break;
     if (!AggConsegnatoOCL(nullptr, r, 2)) break;
-    if (!CollegaBolla(t, r->DataBolla(), r->NumeroBolla())) break;
+    if (!CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), false)) break;
     if (!AggImpRecFDV(t, nullptr, 0)) break;
     ok = 1;
   } while (false);
