@@ -37,30 +37,18 @@ using tbl::kOnLostFocus;
 namespace tabelle {
 namespace {
 
+// The declarations below in short.
 Field F(int id, const char* label, const char* type, int width, Kind kind, int off, int size, unsigned flags = kOnChange,
         int aux = 0) {
-  Field f;
-  f.id = id;
-  f.label = label;
-  f.editType = type;
-  f.width = width;
-  f.kind = kind;
-  f.offset = off;
-  f.size = size;
-  f.flags = flags;
-  f.aux = aux;
-  return f;
+  return tbl::MakeField(id, label, type, width, kind, off, size, flags, aux);
 }
 Field Box(int id, const char* label, Kind kind, int off, int aux = 0, unsigned flags = kOnChange) {
   return F(id, label, "", 0, kind, off, 1, flags, aux);
 }
 Field CodeLookup(int id, const char* label, int width, int off, tbl::Lookup lookup, int nameId, int buttonId,
                  unsigned flags) {
-  Field f = F(id, label, "Alpha uppercase", width, Kind::Text, off, width, flags);
-  f.lookup = lookup;
-  f.nameId = nameId;
-  f.buttonId = buttonId;
-  return f;
+  return tbl::WithLookup(F(id, label, "Alpha uppercase", width, Kind::Text, off, width, flags), lookup, nameId,
+                         buttonId);
 }
 
 tbl::Column Text(const char* heading, int align, int width, int off, int size) {
