@@ -367,6 +367,10 @@ TEST_F(BolleTastiera, SalesNoteByKeyboardPrintedAndMailed) {
       Campo(e, CEditBolleVendita::kCliente, "101");
       Tasto(e, Qt::Key_Tab);
       EXPECT_EQ(Testo(e, CEditBolleVendita::kNomeCliente), "Caffè Rossi S.r.l."_cp);
+      // The name beside the code only shows the customer: Tab passes it by.
+      EXPECT_TRUE(InItem(e, CEditBolleVendita::kCodiceCliente));
+      Tasto(e, Qt::Key_Tab);
+      EXPECT_FALSE(InItem(e, CEditBolleVendita::kNomeCliente));
       riga("4", "3", "4", "Consegna in Città");
       Tasto(e, Qt::Key_PageDown);
       Tasto(e, Qt::Key_Insert);
