@@ -74,7 +74,8 @@ CEditBolleAcquisto::CEditBolleAcquisto(QWidget* parent) : win::CDialog(parent) {
   bolle::Campo(this, tot, 0, 2, kImponibile, "Imponibile", "Real 2", 14);
   bolle::Campo(this, tot, 0, 4, kIVA, "IVA", "Real 2", 14);
   bolle::Campo(this, tot, 0, 6, kTotale, "Totale", "Real 2", 14);
-  for (int id : {kQuantita, kImponibile, kIVA, kTotale, kNomeFornitore}) F(this, id).SetReadOnly(true);
+  for (int id : {kQuantita, kImponibile, kIVA, kTotale, kNomeFornitore, kDesCausale, kDesCausaleMagazzino})
+    F(this, id).SetReadOnly(true);
   outer->addLayout(tot);
   auto* basso = new QHBoxLayout();
   auto* messaggio = new QLabel(this);
@@ -296,7 +297,8 @@ void CEditBolleAcquisto::OnLostFocusCausale() {
   if (IsNullField(m_Causale.CausaleMagazzinoPtr(), 12)) return;
   m_CausaleMagazzino.SetCodice(m_Causale.CausaleMagazzino());
   gCommonRecord.CheckRecordCausaleMagazzino(&m_CausaleMagazzino);
-  if (QWidget* w = GetDlgItem(kFornitore)) w->setFocus();
+  // On to the supplier, unless Shift+Tab is taking the user back to the fields before.
+  if (QWidget* w = GetDlgItem(kFornitore); w && !m_bIndietro) w->setFocus();
   OnModificaTestata();
 }
 
@@ -305,7 +307,7 @@ void CEditBolleAcquisto::OnLostFocusCausaleMagazzino() {
   if (codice.empty()) return;
   CZEFInput cm = F(this, kCausaleMagazzino), cmd = F(this, kDesCausaleMagazzino);
   CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), &cm, &cmd, &m_CausaleMagazzino);
-  if (QWidget* w = GetDlgItem(kFornitore)) w->setFocus();
+  if (QWidget* w = GetDlgItem(kFornitore); w && !m_bIndietro) w->setFocus();
 }
 
 void CEditBolleAcquisto::OnLostFocusFornitore() {
@@ -434,6 +436,8 @@ void CEditBolleAcquisto::OnCancel() {
 
 bool CEditBolleAcquisto::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() != QEvent::KeyPress) return win::CDialog::PreTranslateMessage(target, event);
+  m_bIndietro = event->key() == Qt::Key_Backtab ||
+                (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
   auto in = [&](int id) {
     QWidget* f = GetDlgItem(id);
     return f && (f == target || f->isAncestorOf(target));

@@ -69,4 +69,5 @@ class CEditBolleAcquisto : public win::CDialog {
   QComboBox* m_pFiliale = nullptr;
   QComboBox* m_pRaggruppamento = nullptr;
   bool m_bInAggiornamento = false;
+  bool m_bIndietro = false;  // the last key was Shift+Tab
 };

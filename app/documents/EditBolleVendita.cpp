@@ -89,7 +89,8 @@ CEditBolleVendita::CEditBolleVendita(QWidget* parent) : win::CDialog(parent) {
   bolle::Campo(this, tot, 0, 2, kImponibile, "Imponibile", "Real 2", 14);
   bolle::Campo(this, tot, 0, 4, kIVA, "IVA", "Real 2", 14);
   bolle::Campo(this, tot, 0, 6, kTotale, "Totale", "Real 2", 14);
-  for (int id : {kQuantita, kImponibile, kIVA, kTotale}) F(this, id).SetReadOnly(true);
+  for (int id : {kQuantita, kImponibile, kIVA, kTotale, kNomeCliente, kDesCausale, kDesCausaleMagazzino})
+    F(this, id).SetReadOnly(true);
   outer->addLayout(tot);
   auto* stato = new QHBoxLayout();
   auto* s1 = new QLabel(this);

@@ -46,6 +46,7 @@ CEditDettaglioBolleAcquisto::CEditDettaglioBolleAcquisto(QWidget* parent) : win:
   g->addWidget(bolle::Bottone(this, kCercaArticolo, "...", "Ricerca articolo"), r++, 6);
   g->addWidget(new QLabel("Desc.Agg.", this), r, 0);
   m_pDesAgg = new QPlainTextEdit(this);
+  m_pDesAgg->setTabChangesFocus(true);
   m_pDesAgg->setFixedHeight(48);
   SetDlgItem(kDesAgg, m_pDesAgg);
   g->addWidget(m_pDesAgg, r++, 1, 1, 5);

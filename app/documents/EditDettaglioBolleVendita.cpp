@@ -48,6 +48,7 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : win::C
   g->addWidget(bolle::Bottone(this, kCercaTesto, "T", "Cerca Testo"), r++, 4);
   g->addWidget(new QLabel("Desc.Agg.", this), r, 0);
   m_pDesAgg = new QPlainTextEdit(this);
+  m_pDesAgg->setTabChangesFocus(true);
   m_pDesAgg->setFixedHeight(48);
   SetDlgItem(kDesAgg, m_pDesAgg);
   g->addWidget(m_pDesAgg, r, 1, 1, 3);

@@ -343,7 +343,9 @@ void COrdiniLista::EditOrdine(int modo) {
       UpdateData(true);
     }
   }
-  if (m_bClienti || esito == win::IDOK) OnCambiaChiave();
+  // Also after Esc: a new order is stored with its first line and its edit
+  // usually ends with Esc; the list shows it either way.
+  OnCambiaChiave();
   m_pList->FocusList();
 }
 

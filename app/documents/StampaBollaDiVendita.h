@@ -30,6 +30,9 @@ class CStampaBollaDiVendita : public CZEFPrnPreViewDlg {
   ~CStampaBollaDiVendita() override;
 
   bool OnInitDialog() override;
+  // Enter (no OK button here) closes as Esci does: the result says whether
+  // the note was printed.
+  void OnOK() override { OnCancel(); }
   void OnCancel() override;
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;

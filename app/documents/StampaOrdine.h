@@ -27,6 +27,9 @@ class CStampaOrdine : public CZEFPrnPreViewDlg {
   static constexpr int kModulo = 1023;
 
   bool OnInitDialog() override;
+  // Enter (no OK button here) closes as Esci does: the result says whether
+  // the document was printed.
+  void OnOK() override { OnCancel(); }
   void OnCancel() override;
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;

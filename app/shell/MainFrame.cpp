@@ -229,15 +229,17 @@ bool CMainFrame::RunCommand(int command) {
     c.action();
     return true;
   }
-  std::unique_ptr<QDialog> dialog = c.create(this);
   RegistraMemoria();
   if (c.kind == CommandKind::Wrapped) {
+    // The files open first: a dialog may read the company's records while it is built.
     if (ApriTuttiIFile(true)) {
+      std::unique_ptr<QDialog> dialog = c.create(this);
       if (c.prepare) c.prepare(*dialog);
       win::RunModal(*dialog);
     }
     ChiudiTuttiIFile();
   } else {
+    std::unique_ptr<QDialog> dialog = c.create(this);
     if (c.prepare) c.prepare(*dialog);
     win::RunModal(*dialog);
   }

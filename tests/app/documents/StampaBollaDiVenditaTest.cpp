@@ -15,6 +15,7 @@
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "SmtpSecret.h"
+#include "SmtpTestServer.h"
 #include "StampaBollaDiVendita.h"
 #include "WinTypes.h"
 
@@ -159,38 +160,8 @@ TEST_F(StampaBollaTest, AnOrderInTheHeaderPrintsTheCustomersReference) {
   EXPECT_HAS(t, "Vs. Ord. VS-Città/9 del 01/03/2024");
 }
 
-// A local SMTP server with a login (Debian's python3 and aiosmtpd).
-class SmtpServer {
- public:
-  SmtpServer(const QString& dir, const QString& user, const QString& password) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("SMTP_TEST_USER", user);
-    env.insert("SMTP_TEST_PASSWORD", password);
-    process_.setProcessEnvironment(env);
-    process_.start("/usr/bin/python3", {SMTP_TEST_SERVER, dir});
-    if (!process_.waitForStarted(5000)) return;
-    while (process_.state() == QProcess::Running && !process_.canReadLine()) process_.waitForReadyRead(200);
-    port = QString::fromUtf8(process_.readLine()).trimmed().toInt();
-  }
-  ~SmtpServer() {
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(5000)) process_.kill();
-    process_.waitForFinished(2000);
-  }
-  int port = 0;
-
- private:
-  QProcess process_;
-};
-
-std::string LeggiFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::string();
-  return f.readAll().toStdString();
-}
-
 TEST_F(StampaBollaTest, TheMailCarriesTheNoteAsAPdfWithItsNumberInTheSubject) {
-  if (QProcess::execute("/usr/bin/python3", {"-c", "import aiosmtpd"}) != 0) GTEST_SKIP() << "aiosmtpd missing";
+  if (!SmtpServer::Available()) GTEST_SKIP() << "aiosmtpd missing";
   const QString serverDir = dir_.path() + "/server";
   QDir().mkpath(serverDir);
   SmtpServer server(serverDir, "ditta", "Pw-9f3k!x");
