@@ -162,6 +162,11 @@ void CProspettoMerceConsegnata::Blocca(bool blocca) {
   GetDlgItem(kCercaCategoria)->setEnabled(!blocca);
 }
 
+void CProspettoMerceConsegnata::done(int result) {
+  m_bElaborazione = 0;
+  CZEFPrnPreViewDlg::done(result);
+}
+
 void CProspettoMerceConsegnata::OnElabora() {
   if (m_bElaborazione == 1) {
     m_bElaborazione = 0;

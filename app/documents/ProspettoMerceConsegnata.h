@@ -31,6 +31,8 @@ class CProspettoMerceConsegnata : public CZEFPrnPreViewDlg {
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+  // Closing stops a running scan at its next test.
+  void done(int result) override;
 
   void OnElabora();
   void Elabora();

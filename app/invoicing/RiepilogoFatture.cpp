@@ -51,6 +51,7 @@ std::string Aliquota(double a) { return win::Format("%2.0lf", a); }
 
 CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CZEFPrnPreViewDlg(278, parent) {
   setWindowTitle("Riepilogo di fatturazione");
+  m_nCopies = 2;
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);

@@ -124,6 +124,11 @@ void CRiepilogoProvvigioni::OnFieldSearch() {
   gCommonTabelle.SelectFornitore(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Agente, &n, &c, &d);
 }
 
+void CRiepilogoProvvigioni::done(int result) {
+  m_bElaborazione = 0;
+  CZEFPrnPreViewDlg::done(result);
+}
+
 void CRiepilogoProvvigioni::OnElabora() {
   if (m_bElaborazione == 1) {
     m_bElaborazione = 0;

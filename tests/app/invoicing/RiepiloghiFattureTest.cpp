@@ -172,6 +172,7 @@ TEST_F(RiepiloghiFattureTest, IdentifierRulesAndCustomerFilters) {
   CZEFInput::FromItem(&d, CRiepilogoFatture::kDaNumero).SetEditValueLong(2);
   Elabora(d);
   ASSERT_EQ(d.Righe().size(), 1u);
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(RiepiloghiFattureTest, AStoppedRunKeepsItsRowsWithoutTablesAndCloseJoinsTheWorker) {
@@ -219,7 +220,7 @@ TEST_F(RiepiloghiFattureTest, PrintPagesAndExportReadByLibreOffice) {
   Elabora(d);
   ASSERT_EQ(d.Righe().size(), 80u);
   d.OnDirectPrint();
-  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 2u);  // two copies
   const std::string pdf = stampante.printers.jobFiles[0];
   ASSERT_EQ(pdfcheck::Pages(pdf), 4);  // two of documents, one of accounts, the VAT table
   const std::string p1 = pdfcheck::Text(pdf, 1), p2 = pdfcheck::Text(pdf, 2), p3 = pdfcheck::Text(pdf, 3),
@@ -343,6 +344,7 @@ TEST_F(RiepilogoProvvigioniTest, SeventyTwoRowsOfOneCustomerPrintOnTwoPages) {
   EXPECT_NE(p2.find("Cliente: 101 - CAF"), std::string::npos);
   EXPECT_NE(p2.find("Caffè Rossi"), std::string::npos);
   EXPECT_NE(p2.find("0,50"), std::string::npos);
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace
