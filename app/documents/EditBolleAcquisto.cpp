@@ -18,7 +18,7 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
-#include "CpTemp.h"  // TEMPCP
+#include "Cp1252.h"
 #include "DettagliBollaAcquisto.h"
 #include "ListMessages.h"
 #include "MyListCtrl.h"

@@ -19,7 +19,7 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
-#include "CpTemp.h"  // TEMPCP
+#include "Cp1252.h"
 #include "DataGlobals.h"
 #include "ListMessages.h"
 #include "SelectionDialogs.h"
