@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include "CodiceFiscale.h"
 #include "DataChecker.h"
 #include "PdfCheck.h"
 #include "ReportList.h"
@@ -137,7 +138,7 @@ TEST_F(RiepiloghiFattureTest, IdentifierRulesAndCustomerFilters) {
   ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&cf, 0, kClienteCF), 1);
   ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&senza, 0, kClienteSenza), 1);
   errato = piva;
-  errato.SetPartitaIVA("01234567890");  // wrong check digit
+  errato.SetPartitaIVA("01234560010");  // wrong check digit
   struct Caso {
     int regola;
     bool escludi, fisiche;
@@ -151,6 +152,9 @@ TEST_F(RiepiloghiFattureTest, IdentifierRulesAndCustomerFilters) {
       {REGOLA_PIVA_E_CF, false, true, false, false, false, false},
       {REGOLA_SENZA_PIVA_CF, false, true, false, false, true, false},  // a wrong code is not missing
   };
+  CCodiceFiscale chk;
+  ASSERT_EQ(chk.Check(piva.PartitaIVA().c_str()), CF_PARTITA_IVA);
+  ASSERT_EQ(chk.Check(cf.CodiceFiscale().c_str()), CF_CODICE_FISCALE | CF_PERSONA_FISICA);
   for (const Caso& c : casi) {
     sel.regola = c.regola;
     sel.escludiErrati = c.escludi;
@@ -255,7 +259,8 @@ TEST_F(RiepiloghiFattureTest, PrintPagesAndExportReadByLibreOffice) {
   std::getline(righe, prima);
   std::getline(righe, seconda);
   const tag_RiepFat& r0 = d.Righe()[0];
-  EXPECT_EQ(prima, win::Format("01/04/2024,%d,%d,BIA            ,Città Bianchi                           ,"
+  // The date cell carries no style: the sheet shows its serial number.
+  EXPECT_EQ(prima, win::Format("45383,%d,%d,BIA            ,Città Bianchi                           ,"
                                "Roma                                    ,PG,10,2.2,12.2",
                                r0.Numero, kClienteCF))
       << csv;

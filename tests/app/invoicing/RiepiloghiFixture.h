@@ -41,7 +41,7 @@ class RiepiloghiFixture : public StockFixture {
     gDecimaliTotaliVen = 2;
     gDecimaliPrezziVen = 2;
     f1.SetCausaleScaricoVendita("VEN");
-    Nome(kCliente, ANA_CLIENTE, "CAF", "Caffè Rossi", "Città di Castello", "01234567897", "");
+    Nome(kCliente, ANA_CLIENTE, "CAF", "Caffè Rossi", "Città di Castello", "01234560017", "");
     Nome(kClienteCF, ANA_CLIENTE, "BIA", "Città Bianchi", "Roma", "", "RSSMRA80A01H501U");
     Nome(kClienteSenza, ANA_CLIENTE, "SEN", "Senza Codici", "Milano", "", "");
     Nome(kAgente, ANA_FORNITORE, "AGE", "Agente Caffè", "Torino", "", "");
