@@ -123,9 +123,10 @@ TEST_F(ProspettoMerceConsegnataTest, EightyOneRowsPrintOnTwoPagesAndExportWithAn
   EXPECT_NE(p1.find("Pagina 1 di 2"), std::string::npos);
   EXPECT_NE(p1.find("Caffè n.10"), std::string::npos);
   EXPECT_NE(p1.find("Pr.medio"), std::string::npos);
-  EXPECT_EQ(p1.find("T O T A L E"), std::string::npos);
+  EXPECT_EQ(p1.find("TOTALE"), std::string::npos);
   EXPECT_NE(p2.find("Caffè n.90"), std::string::npos) << p2;
-  EXPECT_NE(p2.find("T O T A L E"), std::string::npos);
+  // "T O T A L E": pdftotext joins the spaced letters.
+  EXPECT_NE(p2.find("TOTALE"), std::string::npos) << p2;
   EXPECT_NE(p2.find("101,25"), std::string::npos);
 
   // Without "Prezzi": no price columns and no total line.
@@ -133,7 +134,7 @@ TEST_F(ProspettoMerceConsegnataTest, EightyOneRowsPrintOnTwoPagesAndExportWithAn
   d.OnDirectPrint();
   ASSERT_EQ(stampante.printers.jobFiles.size(), 2u);
   pdf = stampante.printers.jobFiles[1];
-  EXPECT_EQ(pdfcheck::Text(pdf, 2).find("T O T A L E"), std::string::npos);
+  EXPECT_EQ(pdfcheck::Text(pdf, 2).find("TOTALE"), std::string::npos);
   EXPECT_EQ(pdfcheck::Text(pdf, 1).find("Pr.medio"), std::string::npos);
 
   QTemporaryDir dir;
