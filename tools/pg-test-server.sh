@@ -6,7 +6,7 @@
 # "postgres" (the server refuses root).
 #   pg-test-server.sh start STATE   starts it; STATE receives the data-root
 #                                   address, or the word "absent" when the
-#                                   server programs are not installed
+#                                   server programs are not installed (a failure under CI=true)
 #   pg-test-server.sh stop STATE    stops it and removes its folder
 set -euo pipefail
 cmd=${1:?start or stop}
@@ -22,6 +22,11 @@ case "$cmd" in
     if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ] || [ ! -x "$bindir/pg_ctl" ] ||
        { [ ${#as[@]} -gt 0 ] && ! id postgres >/dev/null 2>&1; }; then
       echo absent > "$state"
+      # CI must run the server tests: there, no server is a failure.
+      if [ "${CI:-}" = true ]; then
+        echo "PostgreSQL server programs not installed (package postgresql): server tests cannot run" >&2
+        exit 1
+      fi
       exit 0
     fi
     dir=$(mktemp -d "${TMPDIR:-/tmp}/orvpg-XXXXXX")

@@ -2,10 +2,10 @@
 #include "CommonTmpFile.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "DataGlobals.h"
+#include "DataRoot.h"
 #include "ZEFOrvFile.h"
 
 tag_BTRVFilePrm gPBTmp[PB_TMP_SIZE];
@@ -18,8 +18,7 @@ constexpr const char* kChiusura = "CNT_CHCO";
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < PB_TMP_SIZE; }
 
-bool NameSlot(int slot, const std::filesystem::path& path) {
-  const std::string name = path.string();
+bool NameSlot(int slot, const std::string& name) {
   if (!ValidSlot(slot) || name.size() >= sizeof gPBTmp[slot].FileName) return false;
   // A file still open in the slot is closed first: its name is replaced.
   gBtFile.CloseFile(&gPBTmp[slot], 1);
@@ -80,20 +79,20 @@ void CCommonTmpFile::MakeFileDefChiusuraContabile(tag_FileDefinition* def) {
 }
 
 int CCommonTmpFile::CreateGenFatDaBol(int slot) {
-  if (!NameSlot(slot, std::filesystem::path(gDirTemp) / kGenFatDaBol)) return 0;
+  if (!NameSlot(slot, dataroot::Join(gDirTemp, kGenFatDaBol))) return 0;
   tag_FileDefinition def;
   MakeFileDefGenFatDaBol(&def);
   return CreateTmpFile(slot, &def, 0) == 0 ? 1 : 0;
 }
 
 int CCommonTmpFile::CreateChiusuraContabile(int slot) {
-  if (!NameSlot(slot, std::filesystem::path(gDirEsercizio) / kChiusura)) return 0;
+  if (!NameSlot(slot, dataroot::Join(gDirEsercizio, kChiusura))) return 0;
   tag_FileDefinition def;
   MakeFileDefChiusuraContabile(&def);
   return CreateTmpFile(slot, &def, 0) == 0 ? 1 : 0;
 }
 
 int CCommonTmpFile::OpenChiusuraContabilePrec(int slot) {
-  if (!NameSlot(slot, std::filesystem::path(gDirAzienda) / std::to_string(gEsercizio - 1) / kChiusura)) return 0;
+  if (!NameSlot(slot, dataroot::Join(dataroot::Join(gDirAzienda, std::to_string(gEsercizio - 1)), kChiusura))) return 0;
   return gBtFile.OpenFile(&gPBTmp[slot], 0, "TmpFile") == 0 ? 1 : 0;
 }

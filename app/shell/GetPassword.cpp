@@ -9,7 +9,7 @@
 #include <sodium.h>
 
 #include "Cp1252.h"
-#include <filesystem>
+#include "DataRoot.h"
 
 #include "ModalRunner.h"
 #include "Format.h"
@@ -98,7 +98,7 @@ std::string UsersFileRefusal(const CUserStore& users) {
     case CUserStore::State::Unreadable: what = "non si può leggere"_cp; break;
     default: break;
   }
-  const std::string root = std::filesystem::path(users.Path()).parent_path().string();
+  const std::string root = dataroot::Parent(users.Path());
   return win::Format("Il file degli utenti\n%s\n%s: accesso negato.\n"
                      "L'amministratore può creare un utente con il comando\n"_cp
                      "OrviaBtrv --reimposta-password %s UTENTE --crea-utente",

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <memory>
 
+#include "DataRoot.h"
 #include "Settings.h"
 
 namespace {
@@ -61,8 +62,12 @@ void CMDIClient::Reset() {
 }
 
 bool CMDIClient::SetBitmap(const QString& path, const QString& text) {
+  // The picture remembered may be a company's logo in the data root.
+  std::string bytes;
   QImage img;
-  if (path.isEmpty() || !img.load(path)) return false;
+  if (path.isEmpty() || dataroot::ReadFile(path.toStdString(), bytes) != dataroot::Result::Ok ||
+      !img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())))
+    return false;
   return SetPicture(img, path, text);
 }
 

@@ -319,7 +319,7 @@ bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
     if (reached == dataroot::Result::Unreachable || reached == dataroot::Result::Denied) {
       // A server data root: not there, or the login refused.
       win::AfxMessageBox(win::Format(reached == dataroot::Result::Unreachable
-                                         ? "Il server dei dati\n%s\nnon risponde o non è raggiungibile.\n"
+                                         ? "Il server dei dati\n%s\nnon risponde o non è raggiungibile.\n"_cp
                                            "Controllare l'indirizzo nei parametri del database e la rete."
                                          : "Il server dei dati\n%s\nha rifiutato l'accesso.\n"
                                            "Controllare l'utente dell'indirizzo e il file delle password "
@@ -424,8 +424,9 @@ int CMainFrame::CaricaDatiAzienda() {
     companyOpen_ = true;
     ShowMenuBar();
   }
-  // File and folder choosers open in the data folder in use.
-  win::SetChooserFolder(orvshell::DataRootOf(m_ds));
+  // File and folder choosers open in the data folder in use (a server
+  // root is no folder of this machine: they stay where they are).
+  if (!dataroot::IsServerAddress(orvshell::DataRootOf(m_ds))) win::SetChooserFolder(orvshell::DataRootOf(m_ds));
   setWindowTitle(win::Cp1252ToQString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s",
                                                     m_ds.m_szAzienda.c_str(), gRagioneSocialeAzienda.c_str(),
                                                     m_ds.m_szEsercizio.c_str())));

@@ -108,6 +108,14 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
                                      "l'operazione."_cp,
                                      prm->FileName),
                          win::MB_ICONSTOP | win::MB_OK);
+    // The server went away before or during the call: whether a write
+    // reached it is not known.
+    if (status == B_SERVER_UNREACHABLE)
+      win::AfxMessageBox(win::Format("Il server dei dati non risponde: l'operazione sul file\n%s\npotrebbe non "
+                                     "essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
+                                     "l'operazione se serve.",
+                                     prm->FileName),
+                         win::MB_ICONSTOP | win::MB_OK);
   }
   return status;
 }
@@ -125,6 +133,10 @@ int TranCall(CZEFBtFile& bt, BtOperation op) {
   uint32_t noData = 0;
   int status = BTRCALL(op, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
   if (status != 0) bt.BtError(op, status, "");
+  if (status == B_SERVER_UNREACHABLE)
+    win::AfxMessageBox("Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
+                       "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve.",
+                       win::MB_ICONSTOP | win::MB_OK);
   return status == 0 ? 1 : 0;
 }
 

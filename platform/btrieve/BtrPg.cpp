@@ -15,6 +15,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "BtrTesting.h"
 #include "Btrieve.h"
 #include "PgServer.h"
 
@@ -45,6 +46,7 @@ struct Conn {
   dataroot::pg::Conn c;
   std::unordered_set<std::string> prepared;
   bool begun = false;  // a server transaction is open on it
+  bool relock = false; // a new session: the open files' shared locks are to be taken again
 };
 
 struct File {
@@ -55,6 +57,7 @@ struct File {
   Definition def;
   int refs = 0;
   std::vector<std::string> enc;  // scratch: encoded keys
+  bool held = true;              // its shared lock is held by the session
 };
 
 struct Handle {
@@ -82,33 +85,6 @@ Engine& E() {
 
 // ---- connections and statements ----
 
-int16_t ConnFor(const std::string& root, Conn*& out) {
-  Engine& e = E();
-  auto it = e.conns.find(root);
-  if (it != e.conns.end()) {
-    Conn& c = *it->second;
-    if (PQstatus(c.c.get()) == CONNECTION_OK) {
-      out = &c;
-      return B_NO_ERROR;
-    }
-    // Lost: a fresh session has no statements and no transaction.
-    if (c.begun) return B_SERVER_UNREACHABLE;
-    PQreset(c.c.get());
-    c.prepared.clear();
-    if (PQstatus(c.c.get()) != CONNECTION_OK) return B_SERVER_UNREACHABLE;
-    out = &c;
-    return B_NO_ERROR;
-  }
-  Result why;
-  auto conn = std::make_unique<Conn>();
-  conn->root = root;
-  conn->c = dataroot::pg::Connect(root, why);
-  if (!conn->c) return StatusOf(why);
-  out = conn.get();
-  e.conns.emplace(root, std::move(conn));
-  return B_NO_ERROR;
-}
-
 // Status of a failed statement.
 int16_t Failure(Conn& c, const PGresult* r) {
   const std::string st = dataroot::pg::State(r);
@@ -130,9 +106,59 @@ int16_t Doom(Conn& c, int16_t status) {
   return status;
 }
 
+// Makes sure the session is up before a statement. One the server ended
+// between two calls is opened again, with no statements prepared and the
+// shared locks of the open files taken again; a server transaction open on
+// it is lost, so the engine's transaction is rolled back whole with
+// B_SERVER_UNREACHABLE. A session lost in the middle of a statement is not
+// retried (the server may have done it): that call answers
+// B_SERVER_UNREACHABLE and the next one opens a new session.
+int16_t Ready(Conn& c) {
+  if (!dataroot::pg::Alive(c.c.get())) {
+    if (c.begun) return Doom(c, B_SERVER_UNREACHABLE);
+    PQreset(c.c.get());
+    c.prepared.clear();
+    if (PQstatus(c.c.get()) != CONNECTION_OK) return B_SERVER_UNREACHABLE;
+    c.relock = true;
+    for (auto& f : E().files)
+      if (f->conn == &c) f->held = false;
+  }
+  if (c.relock) {
+    for (auto& f : E().files) {
+      if (f->conn != &c || f->held) continue;
+      Res r = dataroot::pg::Exec(c.c.get(), "SELECT pg_try_advisory_lock_shared($1)", {Int64Param(f->id)});
+      if (!dataroot::pg::Ok(r.get())) return Failure(c, r.get());
+      // Being replaced right now by another workstation: try again later.
+      if (PQgetvalue(r.get(), 0, 0)[0] != 1) return B_FILE_LOCKED;
+      f->held = true;
+    }
+    c.relock = false;
+  }
+  return B_NO_ERROR;
+}
+
+int16_t ConnFor(const std::string& root, Conn*& out) {
+  Engine& e = E();
+  auto it = e.conns.find(root);
+  if (it != e.conns.end()) {
+    int16_t status = Ready(*it->second);
+    if (status == B_NO_ERROR) out = it->second.get();
+    return status;
+  }
+  Result why;
+  auto conn = std::make_unique<Conn>();
+  conn->root = root;
+  conn->c = dataroot::pg::Connect(root, why);
+  if (!conn->c) return StatusOf(why);
+  out = conn.get();
+  e.conns.emplace(root, std::move(conn));
+  return B_NO_ERROR;
+}
+
 // Inside the engine's transaction every statement runs in the server's.
 int16_t Enter(Conn& c) {
   Engine& e = E();
+  if (int16_t status = Ready(c); status != B_NO_ERROR) return status;
   if (!e.tx || c.begun || e.doomed != B_NO_ERROR) return B_NO_ERROR;
   Res r(PQexec(c.c.get(), "BEGIN"));
   if (!dataroot::pg::Ok(r.get())) return Failure(c, r.get());
@@ -749,3 +775,12 @@ void ForgetParent() {
 }
 
 }  // namespace btr::pg
+
+namespace btr {
+std::vector<int> ServerSessionPids() {
+  std::vector<int> pids;
+  for (auto& [root, c] : pg::E().conns)
+    if (PQstatus(c->c.get()) == CONNECTION_OK) pids.push_back(PQbackendPID(c->c.get()));
+  return pids;
+}
+}  // namespace btr

@@ -1,10 +1,12 @@
 // Test hooks of the record engine: a call at each step of a multi-file
 // commit, so tests can stop the process exactly between two file commits;
 // a planned failure of the N-th write, so tests can show that an operation
-// failing half way changes nothing; and the size of the rank buckets.
+// failing half way changes nothing; the size of the rank buckets; and the
+// engine's server sessions, so a test can have the server drop them.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace btr {
 
@@ -23,5 +25,9 @@ int WritesCounted();
 // Size above which a rank bucket is split (2048); small values let tests
 // reach many buckets with few records.
 void SetBucketSplit(int64_t entries);
+
+// Server process ids of the engine's sessions on PostgreSQL data roots, so
+// a test can have the server end them between two calls.
+std::vector<int> ServerSessionPids();
 
 }  // namespace btr

@@ -302,7 +302,7 @@ class Server final : public DataRoot {
       return nullptr;
     }
     auto it = conns_.find(root);
-    if (it != conns_.end() && PQstatus(it->second.get()) != CONNECTION_OK) {
+    if (it != conns_.end() && !Alive(it->second.get())) {
       PQreset(it->second.get());
       if (PQstatus(it->second.get()) != CONNECTION_OK) conns_.erase(it);
       it = conns_.find(root);

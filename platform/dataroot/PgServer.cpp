@@ -1,6 +1,8 @@
 // Server addresses, connections and statement helpers of a PostgreSQL data root.
 #include "PgServer.h"
 
+#include <poll.h>
+
 #include <cstring>
 
 namespace dataroot::pg {
@@ -15,6 +17,10 @@ const char* kSchema =
     " def bytea)";                  // a record file's definition
 
 bool StartsWith(const std::string& s, const char* p) { return s.compare(0, std::strlen(p), p) == 0; }
+
+// The server's notices ("already exists, skipping" and the like) are for
+// its log, not for the program's standard error.
+void IgnoreNotice(void*, const char*) {}
 
 }  // namespace
 
@@ -44,6 +50,7 @@ Conn Connect(const std::string& root, Result& why) {
   const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
   const char* values[] = {root.c_str(), "10", "OrviaBtrv", nullptr};
   Conn c(PQconnectdbParams(keys, values, 1));
+  if (c) PQsetNoticeProcessor(c.get(), IgnoreNotice, nullptr);
   if (!c || PQstatus(c.get()) != CONNECTION_OK) {
     why = Why(c.get(), nullptr);
     return nullptr;
@@ -56,6 +63,18 @@ Conn Connect(const std::string& root, Result& why) {
   }
   why = Result::Ok;
   return c;
+}
+
+bool Alive(PGconn* c) {
+  if (!c || PQstatus(c) != CONNECTION_OK) return false;
+  // Whatever the server sent while idle (its last message, then the end of
+  // the stream) is read without waiting.
+  for (int i = 0; i < 8 && PQstatus(c) == CONNECTION_OK; ++i) {
+    pollfd p{PQsocket(c), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) break;
+    if (!PQconsumeInput(c)) break;
+  }
+  return PQstatus(c) == CONNECTION_OK;
 }
 
 Res Exec(PGconn* c, const char* sql, const std::vector<std::string>& params, bool text) {

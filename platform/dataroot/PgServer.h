@@ -33,6 +33,11 @@ using Conn = std::unique_ptr<PGconn, ConnCloser>;
 // why set (Unreachable, Denied, Failed) when it cannot.
 Conn Connect(const std::string& root, Result& why);
 
+// True when the connection is still up. A session the server ended while
+// idle (a restart, a dropped network) only shows when its input is read:
+// this reads what is there without waiting.
+bool Alive(PGconn* c);
+
 // A result, cleared on scope exit.
 struct ResultCloser {
   void operator()(PGresult* r) const {

@@ -2,18 +2,39 @@
 // "pgserver" starts one for the whole run (tools/pg-test-server.sh) and
 // names its state file in ORV_PG_TEST_STATE; a test program started by
 // hand starts one of its own and stops it at exit. Each test takes a
-// fresh folder of the test database as its data root.
+// fresh folder of the test database as its data root. EndSessions has the
+// server end sessions as a restart or a dropped network would.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "DataRoot.h"
+#include "PgServer.h"
 
 namespace pgtest {
+
+// Under CI (CI=true) the server tests must run: no server fails them.
+inline bool Required() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+// Skips the test for why, or fails it where the server is required
+// (a GoogleTest macro: for test files only).
+#define PGTEST_SKIP(why)                         \
+  do {                                           \
+    if (::pgtest::Required()) FAIL() << (why);   \
+    GTEST_SKIP() << (why);                       \
+  } while (0)
 
 inline std::string ReadState(const std::string& state) {
   std::ifstream in(state);
@@ -59,6 +80,30 @@ inline std::string FreshRoot() {
   static int n = 0;
   const std::string root = dataroot::Join(base, "t" + std::to_string(getpid()) + "_" + std::to_string(++n));
   return dataroot::MakeFolder(root) == dataroot::Result::Ok ? root : "";
+}
+
+// Ends the server sessions with these process ids and waits until their
+// processes are gone (the test server runs on this machine); false when
+// it cannot be reached or one outlives 10 s.
+inline bool EndSessions(const std::vector<int>& pids) {
+  dataroot::Result why;
+  dataroot::pg::Conn c = dataroot::pg::Connect(Address(), why);
+  if (!c) return false;
+  for (int pid : pids) {
+    const std::string sql = "SELECT pg_terminate_backend(" + std::to_string(pid) + ")";
+    dataroot::pg::Res r(PQexec(c.get(), sql.c_str()));
+    if (!dataroot::pg::Ok(r.get())) return false;
+    for (int i = 0;; ++i) {
+      const std::string alive = "SELECT 1 FROM pg_stat_activity WHERE pid = " + std::to_string(pid);
+      dataroot::pg::Res a(PQexec(c.get(), alive.c_str()));
+      if (!dataroot::pg::Ok(a.get())) return false;
+      // Gone from the server's list, then the process ended (its socket closed).
+      if (PQntuples(a.get()) == 0 && ::kill(pid, 0) != 0 && errno == ESRCH) break;
+      if (i == 1000) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  return true;
 }
 
 }  // namespace pgtest

@@ -1,6 +1,8 @@
 // A company copied from folders into a server data root: the program
 // started on the server's address reaches the main window, and two
 // programs have the same company open at once, each editing its records.
+// A server that is not there or refuses the login is said at the start as
+// a missing folder is.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "MessageBox.h"
 #include "ModalRunner.h"
 #include "OrviaBtrvApp.h"
+#include "ParametriDataBase.h"
 #include "PgTestServer.h"
 #include "ShellGlobals.h"
 #include "UserStore.h"
@@ -39,7 +42,7 @@ class ServerRootTest : public ::testing::Test {
     server_ = pgtest::FreshRoot();
     std::string why;
     pgtest::Address(&why);
-    if (server_.empty()) GTEST_SKIP() << (why.empty() ? "no folder on the test server" : why);
+    if (server_.empty()) PGTEST_SKIP(why.empty() ? "no folder on the test server" : why);
   }
   void TearDown() override {
     ChiudiTuttiIFile();
@@ -105,4 +108,34 @@ TEST_F(ServerRootTest, CopiedCompanyReachesTheMainWindowAndTwoProgramsEditItAtOn
     len = uint32_t(rec.size());
   }
   EXPECT_EQ(found, 2);
+}
+
+TEST_F(ServerRootTest, ServerNotThereOrRefusingTheLoginIsSaidAtTheStart) {
+  std::string stranger = server_;
+  stranger.replace(stranger.find("orv@"), 4, "nessuno@");  // the test server knows user orv only
+  const struct {
+    std::string root, text;
+  } cases[] = {
+      {"postgresql://orv@%2Fnonexistent-orv-socket:1/orvtest",
+       "Il server dei dati\npostgresql://orv@%2Fnonexistent-orv-socket:1/orvtest\nnon risponde o non è "
+       "raggiungibile.\nControllare l'indirizzo nei parametri del database e la rete."},
+      {stranger, "Il server dei dati\n" + stranger +
+                     "\nha rifiutato l'accesso.\nControllare l'utente dell'indirizzo e il file delle password di "
+                     "PostgreSQL (~/.pgpass)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.root);
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    // Then the database parameters, as for a missing folder; Annulla ends the start.
+    runner_.Expect([](QDialog& d) {
+      EXPECT_NE(dynamic_cast<CParametriDataBase*>(&d), nullptr);
+      return win::IDCANCEL;
+    });
+    COrviaBtrvApp app;
+    EXPECT_FALSE(app.InitInstance({"/PERCORSO=" + c.root, "/CODICE=ALFA", "/ESERCIZIO=2015"}));
+    EXPECT_EQ(app.StartFailureCode(), 1);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.text});
+    EXPECT_FALSE(app.MainFrame()->isVisible());
+  }
 }

@@ -439,3 +439,46 @@ TEST_F(BtFileTest, WriteTheSystemRefusesIsAlsoSaidInPlainWords) {
   EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), B_DUPLICATE_KEY_VALUE);
   EXPECT_EQ(box.shown.size(), 1u);
 }
+
+// A record another workstation changed, and a server gone away: after the
+// status report each is said in plain words, with the file's name.
+TEST_F(BtFileTest, ConflictAndLostServerAreAlsoSaidInPlainWords) {
+  tag_BTRVFilePrm prm;
+  Name(prm, Path("Citt\xE0.Btr"));
+  RawDef def = SampleDefinition();
+  ASSERT_EQ(gBtFile.CreateFileA(&prm, def.get(), 0), 0);
+  Rec r(1, "AAAA", "x", "y", "k1");
+  ASSERT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
+  const std::string file = Path("Città.Btr");
+  const struct {
+    int status;
+    bool update;
+    std::string text;
+  } cases[] = {
+      {B_CONFLICT, true,
+       "Il record del file\n" + file +
+           "\nè stato modificato da un'altra postazione dopo la lettura: la modifica non è stata salvata.\n"
+           "Rileggere i dati e ripetere l'operazione."},
+      {B_SERVER_UNREACHABLE, false,
+       "Il server dei dati non risponde: l'operazione sul file\n" + file +
+           "\npotrebbe non essere stata eseguita.\nControllare la rete, rileggere i dati e ripetere "
+           "l'operazione se serve."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    ScopedScriptedMessageBox box;
+    box.Answer(win::IDOK);
+    box.Answer(win::IDOK);
+    int32_t no = 1;
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    std::memcpy(key, &no, 4);
+    std::memcpy(key + 4, "AAAA", 4);
+    ASSERT_EQ(gBtFile.GetEqualRec(&prm, r.b, key, 0), 0);
+    btr::FailWriteAt(1, int16_t(c.status));
+    EXPECT_EQ(c.update ? gBtFile.UpdateRec(&prm, r.b, "Conto") : gBtFile.InsertRec(&prm, r.b, "Conto"), c.status);
+    btr::CountWrites();
+    ASSERT_EQ(box.shown.size(), 2u);
+    EXPECT_EQ(box.shown[0].text.rfind("Operazione " + std::to_string(c.update ? 3 : 2), 0), 0u) << box.shown[0].text;
+    EXPECT_EQ(box.shown[1].text, c.text);
+  }
+}

@@ -11,7 +11,7 @@ class DataRootTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
     dir.Init(GetParam());
-    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
+    if (!dir.skip.empty()) PGTEST_SKIP(dir.skip);
   }
   void TearDown() override { BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0); }
   std::vector<std::string> Names(const std::string& folder) {
@@ -130,7 +130,7 @@ TEST(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
   TestRoot local, server, back;
   local.Init(Backend::Local);
   server.Init(Backend::Server);
-  if (!server.skip.empty()) GTEST_SKIP() << server.skip;
+  if (!server.skip.empty()) PGTEST_SKIP(server.skip);
   back.Init(Backend::Local);
   back.root += "/copia";
   ASSERT_EQ(dataroot::MakeFolder(local / "ALFA/2024"), Result::Ok);

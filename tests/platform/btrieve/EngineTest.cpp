@@ -34,7 +34,7 @@ class EngineBase : public ::testing::Test {
   virtual Backend Kind() const { return Backend::Local; }
   void SetUp() override {
     dir.Init(Kind());
-    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
+    if (!dir.skip.empty()) PGTEST_SKIP(dir.skip);
     f = File(dir / "Ana_Art.Btr");
     Def d = ArticleDef();
     ASSERT_EQ(f.Create(d), B_NO_ERROR);

@@ -12,7 +12,7 @@ class KeyOrderTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
     dir.Init(GetParam());
-    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
+    if (!dir.skip.empty()) PGTEST_SKIP(dir.skip);
   }
   void TearDown() override { BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0); }
 

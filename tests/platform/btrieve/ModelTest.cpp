@@ -92,7 +92,7 @@ class ModelTest : public ::testing::TestWithParam<Backend> {
   void SetUp() override {
     btr::SetBucketSplit(8);  // many rank buckets
     dir.Init(GetParam());
-    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
+    if (!dir.skip.empty()) PGTEST_SKIP(dir.skip);
   }
   void TearDown() override {
     btr::SetBucketSplit(2048);

@@ -1,14 +1,20 @@
 // Record files on a server data root shared by several processes: changes
 // made elsewhere since a read answer 80, transactions that meet a conflict
 // roll back whole, four processes transferring amounts at once lose
-// nothing, and a server that is not there or refuses the login has a
-// status of its own.
+// nothing, a session the server ends between two calls is opened again
+// (a transaction open on it is rolled back whole), a server that is not
+// there or refuses the login has a status of its own, and the server's
+// notices stay off standard error.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "BtrTestUtil.h"
+#include "BtrTesting.h"
 
 using namespace bt;
 
@@ -54,7 +60,7 @@ class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.Init(Backend::Server);
-    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
+    if (!dir.skip.empty()) PGTEST_SKIP(dir.skip);
   }
   void TearDown() override { Tx(B_RESET); }
   // Creates name with accounts 1..n holding 100 each; left open in f.
@@ -208,6 +214,57 @@ TEST_F(ServerTest, FourProcessesTransferingAtOnceLoseNothing) {
   }
   EXPECT_EQ(sum, int64_t(kFiles) * kAccounts * 100);
   EXPECT_EQ(applied, int64_t(2) * kWriters * kTransfers) << "an update was lost";
+}
+
+TEST_F(ServerTest, SessionEndedBetweenCallsIsOpenedAgainAndATransactionOnItRollsBackWhole) {
+  File f(dir / "Conti.Btr");
+  Make(f, 2);
+  std::vector<uint8_t> rec;
+  ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
+  ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
+  // The next call goes on from the same record on a new session.
+  EXPECT_EQ(f.Update(Account(1, 90)), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 90);
+  // The file is held open again: another process cannot replace it.
+  const std::string name = f.name;
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    File g(name);
+    Def d = AccountDef();
+    return g.Create(d) == B_FILE_LOCKED ? 0 : 1;
+  })));
+
+  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(2, 50)), B_NO_ERROR);
+  ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
+  EXPECT_EQ(f.Insert(Account(3, 3)), B_SERVER_UNREACHABLE);
+  EXPECT_EQ(Tx(B_END_TRAN), B_SERVER_UNREACHABLE);
+  ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 100) << "the write before the loss is rolled back too";
+  EXPECT_EQ(Read(f, 3, rec), B_KEY_VALUE_NOT_FOUND);
+}
+
+TEST_F(ServerTest, ServerNoticesStayOffStandardError) {
+  TempDir tmp;
+  const std::string log = (tmp.path / "stderr").string();
+  fflush(stderr);
+  const int saved = dup(2);
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  dup2(fd, 2);
+  close(fd);
+  // A second connection finds the server's tables made: the server notes it.
+  for (int i = 0; i < 2; ++i) {
+    dataroot::Result why;
+    EXPECT_TRUE(dataroot::pg::Connect(pgtest::Address(), why));
+  }
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(ServerTest, UnreachableServerAndRefusedLoginHaveTheirStatuses) {

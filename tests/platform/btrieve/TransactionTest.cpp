@@ -31,7 +31,7 @@ class TransactionBase : public ::testing::Test {
   virtual Backend Kind() const { return Backend::Local; }
   void SetUp() override {
     dir.Init(Kind());
-    if (!dir.skip.empty()) GTEST_SKIP() << dir.skip;
+    if (!dir.skip.empty()) PGTEST_SKIP(dir.skip);
     for (int i = 0; i < 16; ++i) {
       files.push_back(std::make_unique<File>(dir / ("F" + std::to_string(i) + ".Btr")));
       Def d = CounterDef();
