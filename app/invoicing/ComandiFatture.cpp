@@ -2,6 +2,7 @@
 #include "ComandiFatture.h"
 
 #include "FattureVendita.h"
+#include "GenerazioneFattureDaBolle.h"
 #include "SelectionDialogs.h"
 #include "StampaFattureDiVendita.h"
 #include "WinTypes.h"
@@ -16,7 +17,7 @@ std::vector<ComandoMenu> MenuDialogs() {
       return std::unique_ptr<QDialog>(std::move(dlg));
     };
   };
-  return {{kFattureVendita, lista(DOCVEN_FATTURA)},
+  std::vector<ComandoMenu> comandi = {{kFattureVendita, lista(DOCVEN_FATTURA)},
           {kFattureAccompagnatorie, lista(DOCVEN_ACCOMPAGNATORIA)},
           {kBuoniConsegna, lista(DOCVEN_BUONO)},
           {kNoteAccredito, lista(DOCVEN_NOTA_ACCREDITO)},
@@ -25,6 +26,11 @@ std::vector<ComandoMenu> MenuDialogs() {
              dlg->m_bBatch = 1;
              return std::unique_ptr<QDialog>(std::move(dlg));
            }}};
+  // Invoices from delivery notes.
+  comandi.push_back({kGenerazioneFattureDaBolle, [](QWidget* parent) {
+                       return std::unique_ptr<QDialog>(std::make_unique<CGenerazioneFattureDaBolle>(parent));
+                     }});
+  return comandi;
 }
 
 void RegisterSelectionDialogs() {

@@ -27,5 +27,6 @@ constexpr int kFattureAccompagnatorie = 32877;
 constexpr int kBuoniConsegna = 32933;
 constexpr int kNoteAccredito = 32935;
 constexpr int kStampaFattureVendita = 32901;
+constexpr int kGenerazioneFattureDaBolle = 32879;
 
 }  // namespace fatture

@@ -28,62 +28,45 @@
 #include "ZEFInput.h"
 
 using tbl::Field;
+using tbl::MakeField;
+using tbl::WithLookup;
 using tbl::Kind;
 
 namespace names {
-
-namespace {
-Field F(int id, const char* label, const char* type, int width, Kind kind, int offset, int size,
-        unsigned flags = tbl::kOnChange) {
-  Field f;
-  f.id = id;
-  f.label = label;
-  f.editType = type;
-  f.width = width;
-  f.kind = kind;
-  f.offset = offset;
-  f.size = size;
-  f.flags = flags;
-  return f;
-}
-Field Lookup(Field f, tbl::Lookup l, int nameId, int buttonId) {
-  f.lookup = l;
-  f.nameId = nameId;
-  f.buttonId = buttonId;
-  return f;
-}
-}  // namespace
 
 tbl::EditDecl EditCliFor(bool cliente) {
   tbl::EditDecl d;
   d.caption = cliente ? "Edit Cliente" : "Edit Fornitore";
   d.file = PB_PDC;
   d.recordLength = tag_RecAna::kSize;
-  d.fields.push_back(F(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4));
-  d.fields.push_back(F(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15, tbl::kOnChange | tbl::kBeside));
+  d.fields.push_back(MakeField(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4));
+  d.fields.push_back(
+      MakeField(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15, tbl::kOnChange | tbl::kBeside));
   if (cliente) {
-    d.fields.push_back(F(1054, "Tipologia", "Integer", 2, Kind::Int16, 574, 2));
-    d.fields.push_back(F(1170, "", "Alpha", 20, Kind::Display, 0, 0, tbl::kBeside));
+    d.fields.push_back(MakeField(1054, "Tipologia", "Integer", 2, Kind::Int16, 574, 2));
+    d.fields.push_back(MakeField(1170, "", "Alpha", 20, Kind::Display, 0, 0, tbl::kBeside));
   }
-  d.fields.push_back(F(1684, "Mastro", "Integer", 2, Kind::Int32, 4, 4));
-  d.fields.push_back(F(1068, "", "Alpha uppercase", 15, Kind::Display, 0, 0, tbl::kBeside));
-  d.fields.push_back(F(1160, "", "Alpha", 40, Kind::Display, 0, 0, tbl::kBeside));
-  d.fields.push_back(F(cliente ? 1662 : 1400, cliente ? "Cliente" : "Fornitore", "Alpha", 40, Kind::Text, 55, 40));
-  d.fields.push_back(F(1015, "Des.Agg.", "Alpha", 40, Kind::Text, 95, 40));
-  d.fields.push_back(F(1038, "Indirizzo", "Alpha", 40, Kind::Text, 135, 40));
-  d.fields.push_back(F(cliente ? 1119 : 1171, "CAP/Città", "Alpha Digit", 5, Kind::Text, 175, 5));
-  d.fields.push_back(F(1045, "", "Alpha", 38, Kind::Text, 180, 38, tbl::kOnChange | tbl::kBeside));
+  d.fields.push_back(MakeField(1684, "Mastro", "Integer", 2, Kind::Int32, 4, 4));
+  d.fields.push_back(MakeField(1068, "", "Alpha uppercase", 15, Kind::Display, 0, 0, tbl::kBeside));
+  d.fields.push_back(MakeField(1160, "", "Alpha", 40, Kind::Display, 0, 0, tbl::kBeside));
   d.fields.push_back(
-      Lookup(F(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 218, 2), tbl::Lookup::Provincia, 1058, 1108));
+      MakeField(cliente ? 1662 : 1400, cliente ? "Cliente" : "Fornitore", "Alpha", 40, Kind::Text, 55, 40));
+  d.fields.push_back(MakeField(1015, "Des.Agg.", "Alpha", 40, Kind::Text, 95, 40));
+  d.fields.push_back(MakeField(1038, "Indirizzo", "Alpha", 40, Kind::Text, 135, 40));
+  d.fields.push_back(MakeField(cliente ? 1119 : 1171, "CAP/Città", "Alpha Digit", 5, Kind::Text, 175, 5));
+  d.fields.push_back(MakeField(1045, "", "Alpha", 38, Kind::Text, 180, 38, tbl::kOnChange | tbl::kBeside));
+  d.fields.push_back(WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 218, 2),
+                                tbl::Lookup::Provincia, 1058, 1108));
+  d.fields.push_back(WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 220, 3),
+                                tbl::Lookup::Nazione, 1137, 1149));
+  d.fields.push_back(MakeField(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 28, 11));
   d.fields.push_back(
-      Lookup(F(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 220, 3), tbl::Lookup::Nazione, 1137, 1149));
-  d.fields.push_back(F(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 28, 11));
-  d.fields.push_back(F(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 39, 16, tbl::kOnChange | tbl::kBeside));
-  d.fields.push_back(F(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 551, 16));
+      MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 39, 16, tbl::kOnChange | tbl::kBeside));
+  d.fields.push_back(MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 551, 16));
   if (cliente) {
-    Field pa = F(2103, "Cliente P.A.", "", 0, Kind::Bit16, 676, 2);
+    Field pa = MakeField(2103, "Cliente P.A.", "", 0, Kind::Bit16, 676, 2);
     pa.aux = ANA_CLIENTE_PA;
-    Field split = F(2104, "Cliente Split Pay.", "", 0, Kind::Bit16, 676, 2, tbl::kOnChange | tbl::kBeside);
+    Field split = MakeField(2104, "Cliente Split Pay.", "", 0, Kind::Bit16, 676, 2, tbl::kOnChange | tbl::kBeside);
     split.aux = ANA_SPLIT_PAYMENT;
     d.fields.push_back(pa);
     d.fields.push_back(split);
@@ -148,10 +131,7 @@ CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
   m_pNote->m_pNote = &m_Note;
   m_pNote->m_OnModifica = [this] { ControllaModifiche(); };
   m_pTab->AddTab(m_pNote, "Note");
-  m_pSaldi = new CEditAnaSaldi(m_pTab);
-  m_pSaldi->m_nTipoAnagrafica = Kind();
-  m_pSaldi->m_pRecordAnagrafica = Ana();
-  m_pTab->AddTab(m_pSaldi, "Saldi");
+  m_pSaldi = names::AddSaldi(m_pTab, Kind(), Ana());
   m_pFiliali = names::MakeFiliali(m_pTab).release();
   m_pFiliali->m_nTipoAnagrafica = Kind();
   m_pFiliali->m_pRecordAnagrafica = Ana();
@@ -275,14 +255,7 @@ bool CEditCliFor::HasOtherChanges() const {
          std::memcmp(m_Note.bytes, m_NoteOld.bytes, tag_NPC::kSize) != 0;
 }
 
-bool CEditCliFor::ReadRecord(unsigned char* record) {
-  if (m_nNumero != 0) tbl::SetI32(record, 0, m_nNumero);
-  tag_RecAna r;
-  std::memcpy(r.bytes, record, tag_RecAna::kSize);
-  if (!gCommonRecord.GetRecordAnagrafica(&r, 0)) return false;
-  std::memcpy(record, r.bytes, tag_RecAna::kSize);
-  return true;
-}
+bool CEditCliFor::ReadRecord(unsigned char* record) { return names::LeggiAnagrafica(record, m_nNumero); }
 
 bool CEditCliFor::InsertRecord() {
   return anagrafica::SalvaCliFor(Ana(), nullptr, &m_Dfc, nullptr, &m_Note, nullptr) != 0;

@@ -20,33 +20,22 @@
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 
-using tbl::Field;
+using tbl::MakeField;
 using tbl::Kind;
 
 namespace names {
 
 tbl::EditDecl EditMastro() {
-  auto F = [](int id, const char* label, const char* type, int width, Kind kind, int offset, int size) {
-    Field f;
-    f.id = id;
-    f.label = label;
-    f.editType = type;
-    f.width = width;
-    f.kind = kind;
-    f.offset = offset;
-    f.size = size;
-    return f;
-  };
   tbl::EditDecl d;
   d.caption = "Edit Mastro";
   d.file = PB_PDC;
   d.recordLength = tag_RecAna::kSize;
   d.fields = {
-      F(1047, "Numero", "Integer", 3, Kind::Int32, 0, 4),
-      F(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15),
-      F(1168, "Mastro", "Alpha", 40, Kind::Text, 55, 40),
-      F(1175, "Des.Agg", "Alpha", 40, Kind::Text, 95, 40),
-      F(1687, "Posizione bilancio", "Alpha Digit", 10, Kind::Text, 567, 7),
+      MakeField(1047, "Numero", "Integer", 3, Kind::Int32, 0, 4),
+      MakeField(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15),
+      MakeField(1168, "Mastro", "Alpha", 40, Kind::Text, 55, 40),
+      MakeField(1175, "Des.Agg", "Alpha", 40, Kind::Text, 95, 40),
+      MakeField(1687, "Posizione bilancio", "Alpha Digit", 10, Kind::Text, 567, 7),
   };
   d.normalize = [](unsigned char* r) {
     tbl::SetI32(r, 4, 0);  // a ledger is filed under no ledger
@@ -83,10 +72,7 @@ CEditMastro::CEditMastro(QWidget* parent) : CTableEditDlg(names::EditMastro(), p
   SetDlgItem(kTab, m_pTab);
   m_pTab->setMinimumSize(640, 330);
   Grid()->addWidget(m_pTab, row, 0, 1, 4);
-  m_pSaldi = new CEditAnaSaldi(m_pTab);
-  m_pSaldi->m_nTipoAnagrafica = ANA_MASTRO;
-  m_pSaldi->m_pRecordAnagrafica = Ana();
-  m_pTab->AddTab(m_pSaldi, "Saldi");
+  m_pSaldi = names::AddSaldi(m_pTab, ANA_MASTRO, Ana());
   m_pTab->SetSelectedColor(QColor(0, 0, 255));
   m_pTab->SetMouseOverColor(QColor(255, 255, 255));
   OnEvent(kNumero, win::kEventLostFocus, [this] { CheckNumero(); });
@@ -131,14 +117,7 @@ bool CEditMastro::IsKeyValid() const {
   return tbl::GetI32(r, 0) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
 }
 
-bool CEditMastro::ReadRecord(unsigned char* record) {
-  if (m_nNumero != 0) tbl::SetI32(record, 0, m_nNumero);
-  tag_RecAna r;
-  std::memcpy(r.bytes, record, tag_RecAna::kSize);
-  if (!gCommonRecord.GetRecordAnagrafica(&r, 0)) return false;
-  std::memcpy(record, r.bytes, tag_RecAna::kSize);
-  return true;
-}
+bool CEditMastro::ReadRecord(unsigned char* record) { return names::LeggiAnagrafica(record, m_nNumero); }
 
 bool CEditMastro::InsertRecord() { return anagrafica::SalvaMastro(Ana(), nullptr) != 0; }
 

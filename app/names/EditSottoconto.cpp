@@ -22,37 +22,24 @@
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 
-using tbl::Field;
+using tbl::MakeField;
 using tbl::Kind;
 
 namespace names {
 
 tbl::EditDecl EditSottoconto() {
-  auto F = [](int id, const char* label, const char* type, int width, Kind kind, int offset, int size,
-              unsigned flags = tbl::kOnChange) {
-    Field f;
-    f.id = id;
-    f.label = label;
-    f.editType = type;
-    f.width = width;
-    f.kind = kind;
-    f.offset = offset;
-    f.size = size;
-    f.flags = flags;
-    return f;
-  };
   tbl::EditDecl d;
   d.caption = "Edit Sottoconto";
   d.file = PB_PDC;
   d.recordLength = tag_RecAna::kSize;
   d.fields = {
-      F(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4),
-      F(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15),
-      F(1684, "Mastro", "Integer", 2, Kind::Int32, 4, 4),
-      F(1185, "", "Alpha", 40, Kind::Display, 0, 0, tbl::kBeside),
-      F(1168, "Sottoconto", "Alpha", 40, Kind::Text, 55, 40),
-      F(1175, "Des.Agg", "Alpha", 40, Kind::Text, 95, 40),
-      F(1191, "Codice IBAN", "Alpha uppercase", 32, Kind::Text, 644, 32),
+      MakeField(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4),
+      MakeField(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15),
+      MakeField(1684, "Mastro", "Integer", 2, Kind::Int32, 4, 4),
+      MakeField(1185, "", "Alpha", 40, Kind::Display, 0, 0, tbl::kBeside),
+      MakeField(1168, "Sottoconto", "Alpha", 40, Kind::Text, 55, 40),
+      MakeField(1175, "Des.Agg", "Alpha", 40, Kind::Text, 95, 40),
+      MakeField(1191, "Codice IBAN", "Alpha uppercase", 32, Kind::Text, 644, 32),
   };
   d.normalize = [](unsigned char* r) { tbl::SetI16(r, 8, ANA_CONTO); };
   d.policy.askSaveOnOk = true;
@@ -85,10 +72,7 @@ CEditSottoconto::CEditSottoconto(QWidget* parent) : CTableEditDlg(names::EditSot
   SetDlgItem(kTab, m_pTab);
   m_pTab->setMinimumSize(640, 330);
   Grid()->addWidget(m_pTab, NextRow(), 0, 1, 4);
-  m_pSaldi = new CEditAnaSaldi(m_pTab);
-  m_pSaldi->m_nTipoAnagrafica = ANA_CONTO;
-  m_pSaldi->m_pRecordAnagrafica = Ana();
-  m_pTab->AddTab(m_pSaldi, "Saldi");
+  m_pSaldi = names::AddSaldi(m_pTab, ANA_CONTO, Ana());
   m_pTab->SetSelectedColor(QColor(0, 0, 255));
   m_pTab->SetMouseOverColor(QColor(255, 255, 255));
 }
@@ -127,14 +111,7 @@ bool CEditSottoconto::IsKeyValid() const {
   return tbl::GetI32(r, 0) != 0 && tbl::GetI32(r, 4) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
 }
 
-bool CEditSottoconto::ReadRecord(unsigned char* record) {
-  if (m_nNumero != 0) tbl::SetI32(record, 0, m_nNumero);
-  tag_RecAna r;
-  std::memcpy(r.bytes, record, tag_RecAna::kSize);
-  if (!gCommonRecord.GetRecordAnagrafica(&r, 0)) return false;
-  std::memcpy(record, r.bytes, tag_RecAna::kSize);
-  return true;
-}
+bool CEditSottoconto::ReadRecord(unsigned char* record) { return names::LeggiAnagrafica(record, m_nNumero); }
 
 bool CEditSottoconto::InsertRecord() { return anagrafica::SalvaSottoconto(Ana(), nullptr) != 0; }
 

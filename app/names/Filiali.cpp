@@ -20,36 +20,11 @@
 #include "ZEFInput.h"
 
 using tbl::Field;
+using tbl::MakeField;
+using tbl::WithLookup;
 using tbl::Kind;
 
 namespace names {
-
-namespace {
-// A fixed-width text field of a record, as the list shows it (cp1252).
-std::string Testo(const unsigned char* rec, int offset, int width) {
-  const char* p = reinterpret_cast<const char*>(rec + offset);
-  return std::string(p, strnlen(p, static_cast<size_t>(width)));
-}
-Field F(int id, const char* label, const char* type, int width, Kind kind, int offset, int size,
-        unsigned flags = tbl::kOnChange) {
-  Field f;
-  f.id = id;
-  f.label = label;
-  f.editType = type;
-  f.width = width;
-  f.kind = kind;
-  f.offset = offset;
-  f.size = size;
-  f.flags = flags;
-  return f;
-}
-Field Lookup(Field f, tbl::Lookup l, int nameId, int buttonId) {
-  f.lookup = l;
-  f.nameId = nameId;
-  f.buttonId = buttonId;
-  return f;
-}
-}  // namespace
 
 tbl::EditDecl EditFiliale() {
   tbl::EditDecl d;
@@ -57,19 +32,21 @@ tbl::EditDecl EditFiliale() {
   d.file = PB_FIL;
   d.recordLength = tag_FIL::kSize;
   d.fields = {
-      F(1047, "Numero", "Integer", 7, Kind::Int32, 4, 4),
-      F(1417, "Filiale", "Alpha", 40, Kind::Text, 35, 40),
-      F(1175, "Des.Agg.", "Alpha", 40, Kind::Text, 75, 40),
-      F(1038, "Indirizzo", "Alpha", 40, Kind::Text, 115, 40),
-      F(1119, "CAP/Città", "Alpha Digit", 5, Kind::Text, 155, 5),
-      F(1045, "", "Alpha", 38, Kind::Text, 160, 38, tbl::kOnChange | tbl::kBeside),
-      Lookup(F(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 198, 2), tbl::Lookup::Provincia, 1058, 1108),
-      Lookup(F(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 200, 3), tbl::Lookup::Nazione, 1137, 1149),
-      F(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 8, 11),
-      F(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 19, 16),
-      F(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 204, 16),
-      F(1953, "Fattura su destinazione", "", 0, Kind::CheckS, 203, 1),
-      F(1423, "Numero raggruppamento", "Integer", 1, Kind::Int16, 220, 2),
+      MakeField(1047, "Numero", "Integer", 7, Kind::Int32, 4, 4),
+      MakeField(1417, "Filiale", "Alpha", 40, Kind::Text, 35, 40),
+      MakeField(1175, "Des.Agg.", "Alpha", 40, Kind::Text, 75, 40),
+      MakeField(1038, "Indirizzo", "Alpha", 40, Kind::Text, 115, 40),
+      MakeField(1119, "CAP/Città", "Alpha Digit", 5, Kind::Text, 155, 5),
+      MakeField(1045, "", "Alpha", 38, Kind::Text, 160, 38, tbl::kOnChange | tbl::kBeside),
+      WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 198, 2), tbl::Lookup::Provincia, 1058,
+                 1108),
+      WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 200, 3), tbl::Lookup::Nazione, 1137,
+                 1149),
+      MakeField(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 8, 11),
+      MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 19, 16),
+      MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 204, 16),
+      MakeField(1953, "Fattura su destinazione", "", 0, Kind::CheckS, 203, 1),
+      MakeField(1423, "Numero raggruppamento", "Integer", 1, Kind::Int16, 220, 2),
   };
   d.ops.get = tbl::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.GetRecordFiliale(r); });
   d.ops.put = tbl::OnBytes2<tag_FIL>([](tag_FIL* r, tag_FIL* o) { return gCommonRecord.PutRecordFiliale(r, o); });
@@ -95,11 +72,11 @@ tbl::ListDecl ListFiliali() {
   d.recordLength = tag_FIL::kSize;
   d.columns = {
       {"N.Fil.", LVCFMT_CENTER, 70, [](const unsigned char* r) { return tbl::ColI32(r, 4, "%5ld"); }},
-      {"Filiale", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 35, 40); }},
-      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 115, 40); }},
-      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Testo(r, 155, 5); }},
-      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 160, 38); }},
-      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return Testo(r, 198, 2); }},
+      {"Filiale", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 35, 40); }},
+      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 115, 40); }},
+      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return tbl::ColText(r, 155, 5); }},
+      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 160, 38); }},
+      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return tbl::ColText(r, 198, 2); }},
   };
   d.keys = {tbl::ListKey{nullptr, 0, {}}};
   d.listButtons = true;

@@ -8,9 +8,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cstring>
+
 #include "Beep.h"
+#include "CommonRecord.h"
+#include "EditAnaSaldi.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
+#include "XTabCtrl.h"
 #include "ZEFInputCtrl.h"
 
 namespace names {
@@ -62,6 +67,23 @@ bool EnterPremeOk(win::CDialog* dlg, QWidget* target, QKeyEvent* event, QWidget*
   QWidget* ok = dlg->GetDlgItem(win::IDOK);
   if (ok && ok->isEnabled()) dlg->OnCommand(win::IDOK);
   else win::MessageBeep();
+  return true;
+}
+
+CEditAnaSaldi* AddSaldi(CXTabCtrl* tab, int tipo, tag_RecAna* rec) {
+  auto* saldi = new CEditAnaSaldi(tab);
+  saldi->m_nTipoAnagrafica = tipo;
+  saldi->m_pRecordAnagrafica = rec;
+  tab->AddTab(saldi, "Saldi");
+  return saldi;
+}
+
+bool LeggiAnagrafica(unsigned char* record, int32_t numero) {
+  if (numero != 0) tbl::SetI32(record, 0, numero);
+  tag_RecAna r;
+  std::memcpy(r.bytes, record, tag_RecAna::kSize);
+  if (!gCommonRecord.GetRecordAnagrafica(&r, 0)) return false;
+  std::memcpy(record, r.bytes, tag_RecAna::kSize);
   return true;
 }
 

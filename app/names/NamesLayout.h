@@ -2,13 +2,18 @@
 // field (or a search button) placed on a grid as an item of the dialog.
 #pragma once
 
+#include <cstdint>
+
 #include "Dialog.h"
 #include "ZEFInput.h"
 
+class CEditAnaSaldi;
+class CXTabCtrl;
 class QGridLayout;
 class QPushButton;
 class QKeyEvent;
 class QLayout;
+struct tag_RecAna;
 
 namespace names {
 
@@ -23,5 +28,11 @@ void AddOkEsci(win::CDialog* dlg, QLayout* outer);
 // Enter in a field of the dialog (outside `pages`, which handle their own
 // keys) presses "&OK" as the default button would; true when consumed.
 bool EnterPremeOk(win::CDialog* dlg, QWidget* target, QKeyEvent* event, QWidget* pages = nullptr);
+
+// The page "Saldi" of a name record of the given kind, added to tab.
+CEditAnaSaldi* AddSaldi(CXTabCtrl* tab, int tipo, tag_RecAna* rec);
+// Reads the name record of the given number (the record's own when 0)
+// into record by key 0; false when missing.
+bool LeggiAnagrafica(unsigned char* record, int32_t numero);
 
 }  // namespace names

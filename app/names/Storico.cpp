@@ -19,36 +19,11 @@
 #include "ZEFUtil.h"
 
 using tbl::Field;
+using tbl::MakeField;
+using tbl::WithLookup;
 using tbl::Kind;
 
 namespace names {
-
-namespace {
-// A fixed-width text field of a record, as the list shows it (cp1252).
-std::string Testo(const unsigned char* rec, int offset, int width) {
-  const char* p = reinterpret_cast<const char*>(rec + offset);
-  return std::string(p, strnlen(p, static_cast<size_t>(width)));
-}
-Field F(int id, const char* label, const char* type, int width, Kind kind, int offset, int size,
-        unsigned flags = tbl::kOnChange) {
-  Field f;
-  f.id = id;
-  f.label = label;
-  f.editType = type;
-  f.width = width;
-  f.kind = kind;
-  f.offset = offset;
-  f.size = size;
-  f.flags = flags;
-  return f;
-}
-Field Lookup(Field f, tbl::Lookup l, int nameId, int buttonId) {
-  f.lookup = l;
-  f.nameId = nameId;
-  f.buttonId = buttonId;
-  return f;
-}
-}  // namespace
 
 tbl::EditDecl EditStorico() {
   tbl::EditDecl d;
@@ -56,19 +31,21 @@ tbl::EditDecl EditStorico() {
   d.file = PB_STO;
   d.recordLength = tag_STO::kSize;
   d.fields = {
-      F(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4),
-      F(1050, "Codice", "Alpha uppercase", 15, Kind::Display, 0, 0, 0),
-      F(1486, "Valido fino al", "Date DD MM YYYY", 10, Kind::Date, 4, 8),
-      F(2041, "Cliente", "Alpha", 40, Kind::Text, 39, 40),
-      F(1175, "Des.Agg.", "Alpha", 40, Kind::Text, 79, 40),
-      F(1038, "Indirizzo", "Alpha", 40, Kind::Text, 119, 40),
-      F(1119, "CAP/Città", "Alpha Digit", 5, Kind::Text, 159, 5),
-      F(1045, "", "Alpha", 38, Kind::Text, 164, 38, tbl::kOnChange | tbl::kBeside),
-      Lookup(F(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 202, 2), tbl::Lookup::Provincia, 1058, 1108),
-      Lookup(F(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 204, 3), tbl::Lookup::Nazione, 1137, 1149),
-      F(1034, "P.IVA", "Alpha Digit", 11, Kind::Text, 12, 11),
-      F(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 23, 16),
-      F(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 208, 16),
+      MakeField(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4),
+      MakeField(1050, "Codice", "Alpha uppercase", 15, Kind::Display, 0, 0, 0),
+      MakeField(1486, "Valido fino al", "Date DD MM YYYY", 10, Kind::Date, 4, 8),
+      MakeField(2041, "Cliente", "Alpha", 40, Kind::Text, 39, 40),
+      MakeField(1175, "Des.Agg.", "Alpha", 40, Kind::Text, 79, 40),
+      MakeField(1038, "Indirizzo", "Alpha", 40, Kind::Text, 119, 40),
+      MakeField(1119, "CAP/Città", "Alpha Digit", 5, Kind::Text, 159, 5),
+      MakeField(1045, "", "Alpha", 38, Kind::Text, 164, 38, tbl::kOnChange | tbl::kBeside),
+      WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 202, 2), tbl::Lookup::Provincia, 1058,
+                 1108),
+      WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 204, 3), tbl::Lookup::Nazione, 1137,
+                 1149),
+      MakeField(1034, "P.IVA", "Alpha Digit", 11, Kind::Text, 12, 11),
+      MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 23, 16),
+      MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 208, 16),
   };
   d.ops.get = tbl::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.GetRecordStorico(r); });
   d.ops.put = tbl::OnBytes2<tag_STO>([](tag_STO* r, tag_STO* o) { return gCommonRecord.PutRecordStorico(r, o); });
@@ -89,11 +66,11 @@ tbl::ListDecl ListStorico() {
   d.recordLength = tag_STO::kSize;
   d.columns = {
       {"Fino al", LVCFMT_CENTER, 70, [](const unsigned char* r) { return gUtil.Format10D(tbl::GetDouble(r, 4)); }},
-      {"Descrizione", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 39, 40); }},
-      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 119, 40); }},
-      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Testo(r, 159, 5); }},
-      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return Testo(r, 164, 38); }},
-      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return Testo(r, 202, 2); }},
+      {"Descrizione", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 39, 40); }},
+      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 119, 40); }},
+      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return tbl::ColText(r, 159, 5); }},
+      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 164, 38); }},
+      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return tbl::ColText(r, 202, 2); }},
   };
   d.keys = {tbl::ListKey{nullptr, 0, {}}};
   d.listButtons = true;
@@ -139,7 +116,9 @@ CEditStoricoCliFor::CEditStoricoCliFor(QWidget* parent) : CTableEditDlg(names::E
 bool CEditStoricoCliFor::OnInitDialog() {
   const int16_t tipo = m_pRecordAnagrafica ? m_pRecordAnagrafica->Tipo() : 0;
   CTableEditDlg::OnInitDialog();
-  std::string caption = tipo == 2 ? "Edit Storico Cliente - " : tipo == 3 ? "Edit Storico Fornitore - " : "Edit Storico - ";
+  std::string caption = tipo == 2   ? "Edit Storico Cliente - "
+                        : tipo == 3 ? "Edit Storico Fornitore - "
+                                    : "Edit Storico - ";
   AppendEditModeText(caption, m_nModo);
   setWindowTitle(QString::fromStdString(caption));
   if (m_pRecordAnagrafica) {

@@ -66,16 +66,9 @@ int CCommonBDA::PutDatBDA(tag_TabDat* rec) {
 }
 
 int CCommonBDA::GetNewNumBDA(int32_t* numero) {
-  tag_TabNum n;
-  if (GetNumBDA(&n) != 0) return 0;
-  if (!NumSerieValido(n.Numero() + 1)) {
-    ShowError("Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."_cp);
-    return 0;
-  }
-  n.SetNumero(n.Numero() + 1);
-  if (PutNumBDA(&n) != 0) return 0;
-  *numero = n.Numero();
-  return 1;
+  return NuovoNumero(
+      numero, [this](tag_TabNum* n) { return GetNumBDA(n); }, [this](tag_TabNum* n) { return PutNumBDA(n); },
+      "Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."_cp);
 }
 
 int CCommonBDA::GetNextNumBDA(int32_t* numero) {
@@ -161,29 +154,14 @@ int CCommonBDA::AggImpRecBDA(tag_BDA* t) {
   h.SetTotaleQuantita(0);
   tag_RiepIVA riep;
   double quantita = 0;
-  MagKey k;
-  k.F64(h.Data()).I32(h.Numero()).I16(0);
-  tag_DBA r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBA), &r, k.b, 0, "DBA (agimba", 1);
-  for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DBA), &r, k.b, 0, "DBA (agimba", 1)) {
-    if (r.Quantita() != 0) {
-      quantita = gMath.AdjustDouble(quantita + r.Quantita());
-      if (!IsBlankField(r.CausaleIVAPtr(), 12) && r.AliquotaIVA() == 0 && r.Esenzione() == 0) {
-        tag_CIV civ;
-        if (gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
-          r.SetAliquotaIVA(civ.Aliquota());
-          r.SetEsenzione(civ.Esenzione());
-          if (!gCommonRecord.UpdateRecordDettaglioBollaDiAcquisto(&r)) return 0;
-        }
-      }
-    }
-    if (AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione()) != 0) return 0;
-  }
-  if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "DBA (agimba");
+  if (!RiepilogoRighe<tag_DBA>(
+          *this, PB_DBA, h.Data(), h.Numero(), "DBA (agimba", false, &riep,
+          [](tag_DBA* r) { return gCommonRecord.UpdateRecordDettaglioBollaDiAcquisto(r); },
+          [&](const tag_DBA& r) {
+            if (r.Quantita() != 0) quantita = gMath.AdjustDouble(quantita + r.Quantita());
+            return true;
+          }))
     return 0;
-  }
   h.SetTotaleQuantita(quantita);
   h.SetImponibile(gMath.AdjustDouble(riep.dImponibile));
   h.SetIVA(gMath.AdjustDouble(riep.dIVA));
@@ -209,39 +187,18 @@ int CCommonBDA::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t nu
   if (!riga) return 1;
   // What the order already covers of the group's other lines.
   double coperto = 0;
-  MagKey k;
-  k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
-  tag_DBA r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBA), &r, k.b, 2, "DBA(2)", 1);
-  for (; st == 0 && r.Articolo() == articolo && r.DataOrdine() == dataOrdine && r.NumeroOrdine() == numeroOrdine;
-       st = gBtFile.GetGreaterRec(FileOf(PB_DBA), &r, k.b, 2, "DBA(2)", 1)) {
-    if (r.Data() == riga->Data() && r.Numero() == riga->Numero() && r.Riga() == riga->Riga()) continue;
-    coperto = gMath.AdjustDouble(coperto + std::max(0.0, r.Quantita() - r.QuantitaExtra()));
-  }
-  if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "DBA(2)");
+  if (!PerRigheGruppo<tag_DBA>(PB_DBA, articolo, dataOrdine, numeroOrdine, "DBA(2)", [&](const tag_DBA& r) {
+        if (!StessaRiga(r, *riga)) coperto = gMath.AdjustDouble(coperto + CopertoDaOrdine(r));
+      }))
     return 0;
-  }
-  const double q = riga->Quantita();
-  const double libero = std::max(0.0, gMath.AdjustDouble(ordinato - coperto));
-  riga->SetQuantitaExtra(q > 0 ? gMath.AdjustDouble(q - std::min(q, libero)) : 0);
+  riga->SetQuantitaExtra(EccedenzaRiga(riga->Quantita(), ordinato, coperto));
   return 1;
 }
 
 int CCommonBDA::AggConsegnatoOFO(const tag_DBA* vecchia, tag_DBA* nuova, int modo) {
-  const auto haOrdine = [](const tag_DBA* r) { return r->Articolo() > 0 && r->NumeroOrdine() != 0; };
-  if (modo == 2) {
-    if (!haOrdine(nuova)) return 1;
-    return ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nullptr);
-  }
-  if (modo == 1 && vecchia && haOrdine(vecchia) &&
-      (vecchia->Articolo() != nuova->Articolo() || vecchia->DataOrdine() != nuova->DataOrdine() ||
-       vecchia->NumeroOrdine() != nuova->NumeroOrdine()) &&
-      !ConsegnatoGruppo(vecchia->Articolo(), vecchia->DataOrdine(), vecchia->NumeroOrdine(), nullptr))
-    return 0;
-  nuova->SetQuantitaExtra(0);
-  if (!haOrdine(nuova)) return 1;
-  return ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nuova);
+  return AggConsegnatoRiga(vecchia, nuova, modo, [this](int32_t articolo, double data, int32_t numero, tag_DBA* r) {
+    return ConsegnatoGruppo(articolo, data, numero, r);
+  });
 }
 
 // ---- Movements ----

@@ -62,16 +62,9 @@ int CCommonBDV::PutDatBDV(tag_TabDat* rec) {
 }
 
 int CCommonBDV::GetNewNumBDV(int32_t* numero) {
-  tag_TabNum n;
-  if (GetNumBDV(&n) != 0) return 0;
-  if (!NumSerieValido(n.Numero() + 1)) {
-    ShowError("Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp);
-    return 0;
-  }
-  n.SetNumero(n.Numero() + 1);
-  if (PutNumBDV(&n) != 0) return 0;
-  *numero = n.Numero();
-  return 1;
+  return NuovoNumero(
+      numero, [this](tag_TabNum* n) { return GetNumBDV(n); }, [this](tag_TabNum* n) { return PutNumBDV(n); },
+      "Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp);
 }
 
 int CCommonBDV::GetNextRigaBDV(tag_BDV* t, int salva) {
@@ -112,27 +105,14 @@ int CCommonBDV::AggImpRecBDV(tag_BDV* t) {
   h.SetTotale(0);
   tag_RiepIVA riep;
   int32_t colli = 0;
-  MagKey k;
-  k.F64(h.Data()).I32(h.Numero()).I16(0);
-  tag_DBV r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBV), &r, k.b, 0, "AggImpRecBDV", 1);
-  for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "AggImpRecBDV", 1)) {
-    if (r.Quantita() != 0 && !IsBlankField(r.CausaleIVAPtr(), 12) && r.AliquotaIVA() == 0 && r.Esenzione() == 0) {
-      tag_CIV civ;
-      if (gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
-        r.SetAliquotaIVA(civ.Aliquota());
-        r.SetEsenzione(civ.Esenzione());
-        if (!gCommonRecord.UpdateRecordDettaglioBollaDiVendita(&r)) return 0;
-      }
-    }
-    if (AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione()) != 0) return 0;
-    if (r.Quantita() != 0) colli += r.Colli();
-  }
-  if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "AggImpRecBDV");
+  if (!RiepilogoRighe<tag_DBV>(
+          *this, PB_DBV, h.Data(), h.Numero(), "AggImpRecBDV", false, &riep,
+          [](tag_DBV* r) { return gCommonRecord.UpdateRecordDettaglioBollaDiVendita(r); },
+          [&](const tag_DBV& r) {
+            if (r.Quantita() != 0) colli += r.Colli();
+            return true;
+          }))
     return 0;
-  }
   h.SetImponibile(riep.dImponibile);
   h.SetIVA(riep.dIVA);
   h.SetTotale(riep.dTotale);
@@ -157,83 +137,37 @@ int CCommonBDV::AggImpRecBDV(tag_BDV* t) {
 int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga,
                                  tag_DFV* fattura) {
   if (articolo <= 0 || numeroOrdine == 0) return 1;
-  double somma = 0, finoAllaRiga = 0;
-  {
-    MagKey k;
-    k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
-    tag_DBV r;
-    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBV), &r, k.b, 2, "DBV(2)", 1);
-    for (; st == 0 && r.Articolo() == articolo && r.DataOrdine() == dataOrdine && r.NumeroOrdine() == numeroOrdine;
-         st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 2, "DBV(2)", 1)) {
-      somma = gMath.AdjustDouble(somma + r.Quantita());
-      if (riga && r.Data() == riga->Data() && r.Numero() == riga->Numero() && r.Riga() == riga->Riga())
-        finoAllaRiga = somma;
-    }
-    if (st != 0 && st != B_END_OF_FILE) {
-      gBtFile.BtError(B_GET_GREATER, st, "DBV(2)");
-      return 0;
-    }
-  }
-  {
-    // Invoice lines made from a note are counted with the note.
-    MagKey k;
-    k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
-    tag_DFV r;
-    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DFV), &r, k.b, 2, "DFV(2)", 1);
-    for (; st == 0 && r.Articolo() == articolo && r.DataOrdine() == dataOrdine && r.NumeroOrdine() == numeroOrdine;
-         st = gBtFile.GetGreaterRec(FileOf(PB_DFV), &r, k.b, 2, "DFV(2)", 1)) {
-      if (r.NumeroBolla() != 0) continue;
-      somma = gMath.AdjustDouble(somma + r.Quantita());
-      if (fattura && r.Data() == fattura->Data() && r.Numero() == fattura->Numero() && r.Riga() == fattura->Riga())
-        finoAllaRiga = somma;
-    }
-    if (st != 0 && st != B_END_OF_FILE) {
-      gBtFile.BtError(B_GET_GREATER, st, "DFV(2)");
-      return 0;
-    }
-  }
-  double resto = somma, ordinato = 0;
-  MagKey k;
-  k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).I16(INT16_MIN);
-  tag_DOC d;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DOC), &d, k.b, 1, "DOC(1)", 1);
-  for (; st == 0 && d.Articolo() == articolo && d.Data() == dataOrdine && d.Numero() == numeroOrdine;
-       st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &d, k.b, 1, "DOC(1)", 1)) {
-    const double q = std::max(0.0, d.Quantita());
-    const double consegnato = gMath.AdjustDouble(std::min(resto, q));
-    const double residuo = gMath.AdjustDouble(d.Quantita() - consegnato);
-    resto = std::max(0.0, gMath.AdjustDouble(resto - q));
-    ordinato = gMath.AdjustDouble(ordinato + q);
-    if (consegnato != d.Consegnato() || residuo != d.Residuo()) {
-      d.SetConsegnato(consegnato);
-      d.SetResiduo(residuo);
-      if (!gCommonRecord.UpdateRecordDettaglioOrdineCliente(&d)) return 0;
-    }
-  }
-  if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "DOC(1)");
+  // Every line of the group, and what the order covers of those other
+  // than the given one.
+  double somma = 0, coperto = 0;
+  const auto conta = [&](const auto& r, bool stessa) {
+    somma = gMath.AdjustDouble(somma + r.Quantita());
+    if (!stessa) coperto = gMath.AdjustDouble(coperto + CopertoDaOrdine(r));
+  };
+  if (!PerRigheGruppo<tag_DBV>(PB_DBV, articolo, dataOrdine, numeroOrdine, "DBV(2)",
+                               [&](const tag_DBV& r) { conta(r, riga && StessaRiga(r, *riga)); }))
     return 0;
-  }
+  // Invoice lines made from a note are counted with the note.
+  if (!PerRigheGruppo<tag_DFV>(PB_DFV, articolo, dataOrdine, numeroOrdine, "DFV(2)", [&](const tag_DFV& r) {
+        if (r.NumeroBolla() == 0) conta(r, fattura && StessaRiga(r, *fattura));
+      }))
+    return 0;
+  double ordinato = 0;
+  if (!SpargiSuOrdine<tag_DOC>(
+          PB_DOC, articolo, dataOrdine, numeroOrdine, somma, "DOC(1)",
+          [](tag_DOC* d) { return gCommonRecord.UpdateRecordDettaglioOrdineCliente(d); }, &ordinato))
+    return 0;
   tag_OCL h;
   if (gCommonRecord.CheckRecordOrdineCliente(&h, dataOrdine, numeroOrdine) && !AggImpRecOCL(&h)) return 0;
-  const auto eccedenza = [&](double quantita) {
-    return gMath.AdjustDouble(std::max(0.0, std::min(gMath.AdjustDouble(finoAllaRiga - ordinato), quantita)));
-  };
-  if (riga) riga->SetQuantitaExtra(eccedenza(riga->Quantita()));
-  if (fattura) fattura->SetQuantitaExtra(eccedenza(fattura->Quantita()));
+  if (riga) riga->SetQuantitaExtra(EccedenzaRiga(riga->Quantita(), ordinato, coperto));
+  if (fattura) fattura->SetQuantitaExtra(EccedenzaRiga(fattura->Quantita(), ordinato, coperto));
   return 1;
 }
 
 int CCommonBDV::AggConsegnatoOCL(const tag_DBV* vecchia, tag_DBV* nuova, int modo) {
-  if (modo == 2) return ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nullptr);
-  if (modo == 1 && vecchia &&
-      (vecchia->Articolo() != nuova->Articolo() || vecchia->DataOrdine() != nuova->DataOrdine() ||
-       vecchia->NumeroOrdine() != nuova->NumeroOrdine()) &&
-      !ConsegnatoGruppo(vecchia->Articolo(), vecchia->DataOrdine(), vecchia->NumeroOrdine(), nullptr))
-    return 0;
-  nuova->SetQuantitaExtra(0);
-  if (nuova->Articolo() <= 0 || nuova->NumeroOrdine() == 0) return 1;
-  return ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nuova);
+  return AggConsegnatoRiga(vecchia, nuova, modo, [this](int32_t articolo, double data, int32_t numero, tag_DBV* r) {
+    return ConsegnatoGruppo(articolo, data, numero, r);
+  });
 }
 
 int32_t CCommonBDV::GetNumMovBDV(const tag_DBV* riga) {

@@ -38,7 +38,8 @@ class CCommonBDV : public CCommonOCL {
   // One (article, order) group: every note line and every invoice line not
   // made from a note, in that order, spread over the order's lines; the
   // order header recomputed. The given note or invoice line receives its
-  // own quantity beyond the order.
+  // excess: what is left of its quantity once the order has covered the
+  // group's other lines, whose own excess stays as it is.
   int ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga,
                        tag_DFV* fattura = nullptr);
 

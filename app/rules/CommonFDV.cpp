@@ -15,6 +15,7 @@
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "MessageBox.h"
+#include "RigheDocumento.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -117,16 +118,9 @@ int CCommonFDV::PutDatFDV(tag_TabDat* rec) {
 }
 
 int CCommonFDV::GetNewNumFDV(int32_t* numero, const char* serie) {
-  tag_TabNum n;
-  if (GetNumFDV(&n, serie) != 0) return 0;
-  if (!NumSerieValido(n.Numero() + 1)) {
-    ShowError("Numerazione delle fatture esaurita: il numero non può superare 99999."_cp);
-    return 0;
-  }
-  n.SetNumero(n.Numero() + 1);
-  if (PutNumFDV(&n) != 0) return 0;
-  *numero = n.Numero();
-  return 1;
+  return NuovoNumero(
+      numero, [&](tag_TabNum* n) { return GetNumFDV(n, serie); }, [this](tag_TabNum* n) { return PutNumFDV(n); },
+      "Numerazione delle fatture esaurita: il numero non può superare 99999."_cp);
 }
 
 int CCommonFDV::GetLastNumFDV(int32_t* numero, const char* serie) {
@@ -152,22 +146,11 @@ int CCommonFDV::GetNextRigaFDV(tag_FDV* t, int salva) {
       if (!gCommonRecord.PutRecordFatturaDiVendita(t)) return -1;
     }
   }
-  MagKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(32767);
-  tag_DFV r;
-  const int st = gBtFile.GetLessEqualRec(FileOf(PB_DFV), &r, k.b, 0, "GetNextRigaFDV", 1);
-  if (st == B_END_OF_FILE || (st == 0 && (r.Data() != t->Data() || r.Numero() != t->Numero()))) return 1;
-  if (st == 0) return r.Riga() + 1;
-  gBtFile.BtError(B_GET_LT_OR_EQ, st, "GetNextRigaFDV");
-  return -1;
+  return NextRigaDocumento<tag_DFV>(PB_DFV, t->Data(), t->Numero(), "GetNextRigaFDV");
 }
 
 int CCommonFDV::CheckPresenzaDettagliInRecFDV(const tag_FDV* t) {
-  MagKey k;
-  k.F64(t->Data()).I32(t->Numero()).I16(0);
-  tag_DFV r;
-  return gBtFile.GetGreaterRec(FileOf(PB_DFV), &r, k.b, 0, "", 1) == 0 && r.Data() == t->Data() &&
-         r.Numero() == t->Numero();
+  return PresenzaRigheDocumento<tag_DFV>(PB_DFV, t->Data(), t->Numero());
 }
 
 // ---- Stock movements ----
@@ -330,18 +313,13 @@ int CCommonFDV::DelMMADetFDV(tag_DFV* riga) {
 
 int CCommonFDV::AggConsegnatoOCL(const tag_DFV* vecchia, tag_DFV* nuova, int modo) {
   CCommonBDV bdv;
-  if (modo == 2) return bdv.ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nullptr);
-  if (modo == 1 && vecchia &&
-      (vecchia->Articolo() != nuova->Articolo() || vecchia->DataOrdine() != nuova->DataOrdine() ||
-       vecchia->NumeroOrdine() != nuova->NumeroOrdine()) &&
-      !bdv.ConsegnatoGruppo(vecchia->Articolo(), vecchia->DataOrdine(), vecchia->NumeroOrdine(), nullptr))
-    return 0;
-  // A line made from a note is counted with the note.
-  const bool propria = nuova->NumeroBolla() == 0;
-  if (propria) nuova->SetQuantitaExtra(0);
-  if (nuova->Articolo() <= 0 || nuova->NumeroOrdine() == 0) return 1;
-  return bdv.ConsegnatoGruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nullptr,
-                              propria ? nuova : nullptr);
+  // A line made from a note is counted with the note, whose excess it is.
+  return AggConsegnatoRiga(
+      vecchia, nuova, modo,
+      [&bdv](int32_t articolo, double data, int32_t numero, tag_DFV* r) {
+        return bdv.ConsegnatoGruppo(articolo, data, numero, nullptr, r);
+      },
+      nuova->NumeroBolla() == 0);
 }
 
 // ---- Totals ----
@@ -355,28 +333,14 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
   h.SetTotale(0);
   tag_RiepIVA riep;
   int32_t colli = 0;
-  MagKey k;
-  k.F64(h.Data()).I32(h.Numero()).I16(0);
-  tag_DFV r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DFV), &r, k.b, 0, "AggImpRecFDV", 1);
-  for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DFV), &r, k.b, 0, "AggImpRecFDV", 1)) {
-    if (r.Quantita() != 0 && !IsBlankField(r.CausaleIVAPtr(), 12) && r.AliquotaIVA() == 0 && r.Esenzione() == 0) {
-      tag_CIV civ;
-      if (gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
-        r.SetAliquotaIVA(civ.Aliquota());
-        r.SetEsenzione(civ.Esenzione());
-        if (!gCommonRecord.UpdateRecordDettaglioFatturaDiVendita(&r)) return 0;
-      }
-    }
-    if (!ControllaIVA(&r)) return 0;
-    if (AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione()) != 0) return 0;
-    if (r.Quantita() != 0) colli += r.Colli();
-  }
-  if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "AggImpRecFDV");
+  if (!RiepilogoRighe<tag_DFV>(
+          *this, PB_DFV, h.Data(), h.Numero(), "AggImpRecFDV", false, &riep,
+          [](tag_DFV* r) { return gCommonRecord.UpdateRecordDettaglioFatturaDiVendita(r); },
+          [&](const tag_DFV& r) {
+            if (r.Quantita() != 0) colli += r.Colli();
+            return ControllaIVA(&r) != 0;
+          }))
     return 0;
-  }
   h.SetImponibile(riep.dImponibile);
   h.SetIVA(riep.dIVA);
   h.SetTotale(riep.dTotale);

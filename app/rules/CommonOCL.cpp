@@ -62,28 +62,15 @@ int CCommonOCL::AggImpRecOCL(tag_OCL* t) {
   h.SetTotale(0);
   tag_RiepIVA riep;
   double residuo = 0;
-  MagKey k;
-  k.F64(h.Data()).I32(h.Numero()).I16(0);
-  tag_DOC r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DOC), &r, k.b, 0, "AggImpRecOCL", 1);
-  for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DOC), &r, k.b, 0, "AggImpRecOCL", 1)) {
-    if (r.Quantita() != 0 && !IsBlankField(r.CausaleIVAPtr(), 12) && r.AliquotaIVA() == 0 && r.Esenzione() == 0) {
-      tag_CIV civ;
-      if (gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
-        r.SetAliquotaIVA(civ.Aliquota());
-        r.SetEsenzione(civ.Esenzione());
-        if (!gCommonRecord.UpdateRecordDettaglioOrdineCliente(&r)) return 0;
-      }
-    }
-    if (AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione()) != 0) return 0;
-    residuo += r.Residuo();
-    if (std::fabs(residuo) < 0.00001) residuo = 0;
-  }
-  if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "AggImpRecOCL");
+  if (!RiepilogoRighe<tag_DOC>(
+          *this, PB_DOC, h.Data(), h.Numero(), "AggImpRecOCL", false, &riep,
+          [](tag_DOC* r) { return gCommonRecord.UpdateRecordDettaglioOrdineCliente(r); },
+          [&](const tag_DOC& r) {
+            residuo += r.Residuo();
+            if (std::fabs(residuo) < 0.00001) residuo = 0;
+            return true;
+          }))
     return 0;
-  }
   h.SetImponibile(riep.dImponibile);
   h.SetIVA(riep.dIVA);
   h.SetTotale(riep.dTotale);

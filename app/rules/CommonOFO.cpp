@@ -63,28 +63,14 @@ int CCommonOFO::AggImpRecOFO(tag_OFO* t) {
   h.SetTotale(0);
   tag_RiepIVA riep;
   double residuo = 0;
-  MagKey k;
-  k.F64(h.Data()).I32(h.Numero()).I16(0);
-  tag_DOF r;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DOF), &r, k.b, 0, "AggImpRecOFO", 1);
-  for (; st == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
-       st = gBtFile.GetGreaterRec(FileOf(PB_DOF), &r, k.b, 0, "AggImpRecOFO", 1)) {
-    if (gMath.AdjustDouble(r.Quantita()) != 0 && !IsBlankField(r.CausaleIVAPtr(), 12) && r.AliquotaIVA() == 0 &&
-        r.Esenzione() == 0) {
-      tag_CIV civ;
-      if (gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
-        r.SetAliquotaIVA(civ.Aliquota());
-        r.SetEsenzione(civ.Esenzione());
-        if (!gCommonRecord.UpdateRecordDettaglioOrdineFornitore(&r)) return 0;
-      }
-    }
-    if (AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione()) != 0) return 0;
-    residuo = gMath.AdjustDouble(residuo + r.Residuo());
-  }
-  if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "AggImpRecOFO");
+  if (!RiepilogoRighe<tag_DOF>(
+          *this, PB_DOF, h.Data(), h.Numero(), "AggImpRecOFO", true, &riep,
+          [](tag_DOF* r) { return gCommonRecord.UpdateRecordDettaglioOrdineFornitore(r); },
+          [&](const tag_DOF& r) {
+            residuo = gMath.AdjustDouble(residuo + r.Residuo());
+            return true;
+          }))
     return 0;
-  }
   h.SetImponibile(riep.dImponibile);
   h.SetIVA(riep.dIVA);
   h.SetTotale(riep.dTotale);
@@ -109,41 +95,14 @@ int CCommonOFO::SpargiConsegnatoOFO(int32_t articolo, double dataOrdine, int32_t
   if (ordinato) *ordinato = 0;
   if (articolo <= 0 || numeroOrdine == 0) return 1;
   double somma = 0;
-  {
-    MagKey k;
-    k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
-    tag_DBA r;
-    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DBA), &r, k.b, 2, "DBA(2)", 1);
-    for (; st == 0 && r.Articolo() == articolo && r.DataOrdine() == dataOrdine && r.NumeroOrdine() == numeroOrdine;
-         st = gBtFile.GetGreaterRec(FileOf(PB_DBA), &r, k.b, 2, "DBA(2)", 1))
-      somma = gMath.AdjustDouble(somma + r.Quantita());
-    if (st != 0 && st != B_END_OF_FILE) {
-      gBtFile.BtError(B_GET_GREATER, st, "DBA(2)");
-      return 0;
-    }
-  }
-  double resto = std::max(0.0, somma), totale = 0;
-  MagKey k;
-  k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).I16(INT16_MIN);
-  tag_DOF d;
-  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DOF), &d, k.b, 1, "DOF(1)", 1);
-  for (; st == 0 && d.Articolo() == articolo && d.Data() == dataOrdine && d.Numero() == numeroOrdine;
-       st = gBtFile.GetGreaterRec(FileOf(PB_DOF), &d, k.b, 1, "DOF(1)", 1)) {
-    const double q = std::max(0.0, d.Quantita());
-    const double consegnato = gMath.AdjustDouble(std::min(resto, q));
-    const double residuo = gMath.AdjustDouble(d.Quantita() - consegnato);
-    resto = std::max(0.0, gMath.AdjustDouble(resto - q));
-    totale = gMath.AdjustDouble(totale + q);
-    if (consegnato != d.Consegnato() || residuo != d.Residuo()) {
-      d.SetConsegnato(consegnato);
-      d.SetResiduo(residuo);
-      if (!gCommonRecord.UpdateRecordDettaglioOrdineFornitore(&d)) return 0;
-    }
-  }
-  if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "DOF(1)");
+  if (!PerRigheGruppo<tag_DBA>(PB_DBA, articolo, dataOrdine, numeroOrdine, "DBA(2)",
+                               [&](const tag_DBA& r) { somma = gMath.AdjustDouble(somma + r.Quantita()); }))
     return 0;
-  }
+  double totale = 0;
+  if (!SpargiSuOrdine<tag_DOF>(
+          PB_DOF, articolo, dataOrdine, numeroOrdine, somma, "DOF(1)",
+          [](tag_DOF* d) { return gCommonRecord.UpdateRecordDettaglioOrdineFornitore(d); }, &totale))
+    return 0;
   tag_OFO h;
   h.SetData(dataOrdine);
   h.SetNumero(numeroOrdine);

@@ -12,8 +12,6 @@ namespace {
 
 const char* const kTransazione = "L'ordine non è stato registrato:\nè già aperta una transazione."_cp;
 
-int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
-
 // The delivery notes that delivered an order refer to it by its key: such
 // an order keeps its key and stays. 1 when no line was delivered.
 int NienteConsegnato(const tag_OCL* t, const char* azione) {
@@ -71,7 +69,7 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
     if (!AggImpRecOCL(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   return 0;
 }
@@ -98,5 +96,5 @@ int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
     if (!righe || (st != 0 && st != 9 && st != 4)) break;
     ok = 1;
   } while (false);
-  return Chiudi(ok);
+  return EndOwnTransaction(ok);
 }

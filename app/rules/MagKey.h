@@ -1,5 +1,6 @@
 // A key buffer of the record engine built segment by segment, for the
-// scans of the stock rules, and the start of a transaction of a rule's own.
+// scans of the stock rules, and the start and end of a transaction of a
+// rule's own.
 #pragma once
 
 #include <cstdint>
@@ -46,3 +47,7 @@ inline int BeginOwnTransaction(const std::string& refusal) {
   else if (st != 0) gBtFile.BtError(B_BEGIN_TRAN + B_CONCURRENT, st, "");
   return st == 0 ? 1 : 0;
 }
+
+// Ends the routine's own transaction: committed when ok, else rolled back;
+// 1 only when committed.
+inline int EndOwnTransaction(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }

@@ -1,13 +1,22 @@
 // The numbering of documents, one routine for every document kind: the
 // counter records of the tables file, the next free line of a document
 // and whether it has any line. A detail record begins with the document's
-// date and number and its own line number (key 0).
+// date and number and its own line number (key 0). The VAT summary of a
+// document's lines, shared by the totals of every kind. And the delivered
+// quantities of orders, shared by delivery notes and invoices: the lines
+// of an (article, order) group, their spreading over the order's lines
+// and the part of a line beyond the order.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "CommonDocumenti.h"
+#include "CommonRecord.h"
 #include "MagKey.h"
+#include "RecordsTabelle.h"
+#include "ZEFMath.h"
 
 // Last line + 1 of the document (data, numero), 1 when it has none, -1
 // after a read error (reported with where).
@@ -51,6 +60,22 @@ int LeggiContatore(R* rec, const char* codice, const char* where, const char* nu
   return st;
 }
 
+// Takes the next number of a counter: leggi(rec) and scrivi(rec) answer
+// the engine status; a number beyond 99,999 is refused with esaurito.
+template <typename Leggi, typename Scrivi>
+int NuovoNumero(int32_t* numero, Leggi leggi, Scrivi scrivi, const char* esaurito) {
+  tag_TabNum n;
+  if (leggi(&n) != 0) return 0;
+  if (!CCommonDocumenti::NumSerieValido(n.Numero() + 1)) {
+    ShowError(esaurito);
+    return 0;
+  }
+  n.SetNumero(n.Numero() + 1);
+  if (scrivi(&n) != 0) return 0;
+  *numero = n.Numero();
+  return 1;
+}
+
 // Rewrites a counter or date record read before; the engine status.
 template <typename R>
 int ScriviContatore(R* rec, const char* where) {
@@ -62,4 +87,132 @@ int ScriviContatore(R* rec, const char* where) {
   if (st != 0) return st;
   len = R::kSize;
   return gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
+}
+
+// Visits every detail line of pb referring to the (article, order) group,
+// on key 2 (article, order date, order number, document date, number,
+// line); 0 after a read error (reported with where).
+template <typename Riga, typename Visita>
+int PerRigheGruppo(int pb, int32_t articolo, double dataOrdine, int32_t numeroOrdine, const char* where,
+                   Visita visita) {
+  MagKey k;
+  k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
+  Riga r;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 2, where, 1);
+  for (; st == 0 && r.Articolo() == articolo && r.DataOrdine() == dataOrdine && r.NumeroOrdine() == numeroOrdine;
+       st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 2, where, 1))
+    visita(r);
+  if (st == 0 || st == B_END_OF_FILE) return 1;
+  gBtFile.BtError(B_GET_GREATER, st, where);
+  return 0;
+}
+
+// Spreads the delivered quantity of a group over the order lines of pb
+// (key 1: article, order date, order number, line) in line order, each
+// line taking up to its ordered quantity; a changed line is rewritten
+// with scrivi. *ordinato receives the group's ordered quantity.
+template <typename RigaOrdine, typename Scrivi>
+int SpargiSuOrdine(int pb, int32_t articolo, double dataOrdine, int32_t numeroOrdine, double consegnato,
+                   const char* where, Scrivi scrivi, double* ordinato) {
+  double resto = std::max(0.0, consegnato), totale = 0;
+  MagKey k;
+  k.I32(articolo).F64(dataOrdine).I32(numeroOrdine).I16(INT16_MIN);
+  RigaOrdine d;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &d, k.b, 1, where, 1);
+  for (; st == 0 && d.Articolo() == articolo && d.Data() == dataOrdine && d.Numero() == numeroOrdine;
+       st = gBtFile.GetGreaterRec(FileOf(pb), &d, k.b, 1, where, 1)) {
+    const double q = std::max(0.0, d.Quantita());
+    const double dato = gMath.AdjustDouble(std::min(resto, q));
+    const double residuo = gMath.AdjustDouble(d.Quantita() - dato);
+    resto = std::max(0.0, gMath.AdjustDouble(resto - q));
+    totale = gMath.AdjustDouble(totale + q);
+    if (dato != d.Consegnato() || residuo != d.Residuo()) {
+      d.SetConsegnato(dato);
+      d.SetResiduo(residuo);
+      if (!scrivi(&d)) return 0;
+    }
+  }
+  if (st != 0 && st != B_END_OF_FILE) {
+    gBtFile.BtError(B_GET_GREATER, st, where);
+    return 0;
+  }
+  *ordinato = totale;
+  return 1;
+}
+
+// What the order covered of a stored line: its quantity less its excess.
+template <typename Riga>
+double CopertoDaOrdine(const Riga& r) {
+  return std::max(0.0, r.Quantita() - r.QuantitaExtra());
+}
+
+// The part of a line's quantity beyond the order, once the order's
+// ordinato has covered coperto of the group's other lines: the same
+// whatever the line's place in key order, so a back-dated document leaves
+// the others alone.
+inline double EccedenzaRiga(double quantita, double ordinato, double coperto) {
+  if (quantita <= 0) return 0;
+  const double libero = std::max(0.0, gMath.AdjustDouble(ordinato - coperto));
+  return gMath.AdjustDouble(quantita - std::min(quantita, libero));
+}
+
+// Same document line: date, number and line number.
+template <typename A, typename B>
+bool StessaRiga(const A& a, const B& b) {
+  return a.Data() == b.Data() && a.Numero() == b.Numero() && a.Riga() == b.Riga();
+}
+
+// The delivered quantities after a line operation (modo 0 insert, 1
+// modify, 2 delete): the group the old version left, then the line's own
+// group, whose pass gives the line its excess unless suaEccedenza is
+// false (the excess then belongs to another document). gruppo(article,
+// order date, order number, line receiving its excess or null) spreads
+// one group.
+template <typename Riga, typename Gruppo>
+int AggConsegnatoRiga(const Riga* vecchia, Riga* nuova, int modo, Gruppo gruppo, bool suaEccedenza = true) {
+  const auto haOrdine = [](const Riga* r) { return r->Articolo() > 0 && r->NumeroOrdine() != 0; };
+  Riga* const nessuna = nullptr;
+  if (modo == 2)
+    return !haOrdine(nuova) || gruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), nessuna);
+  if (modo == 1 && vecchia && haOrdine(vecchia) &&
+      (vecchia->Articolo() != nuova->Articolo() || vecchia->DataOrdine() != nuova->DataOrdine() ||
+       vecchia->NumeroOrdine() != nuova->NumeroOrdine()) &&
+      !gruppo(vecchia->Articolo(), vecchia->DataOrdine(), vecchia->NumeroOrdine(), nessuna))
+    return 0;
+  Riga* const riceve = suaEccedenza ? nuova : nessuna;
+  if (riceve) riceve->SetQuantitaExtra(0);
+  if (!haOrdine(nuova)) return 1;
+  return gruppo(nuova->Articolo(), nuova->DataOrdine(), nuova->NumeroOrdine(), riceve);
+}
+
+// The VAT summary of a document's lines, read in key order from line 0.
+// A line with a quantity (cleaned first when pulisci) and a VAT causal but
+// neither rate nor exemption takes them from the causal and is rewritten
+// with scrivi; each line is then seen by visita (false fails) and goes into
+// riep. 0 after a failure, a summary with no free group (said) or a read
+// error (reported with where).
+template <typename Riga, typename Scrivi, typename Visita>
+int RiepilogoRighe(CCommonDocumenti& doc, int pb, double data, int32_t numero, const char* where, bool pulisci,
+                   tag_RiepIVA* riep, Scrivi scrivi, Visita visita) {
+  MagKey k;
+  k.F64(data).I32(numero).I16(0);
+  Riga r;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &r, k.b, 0, where, 1);
+  for (; st == 0 && r.Data() == data && r.Numero() == numero;
+       st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, where, 1)) {
+    const double q = pulisci ? gMath.AdjustDouble(r.Quantita()) : r.Quantita();
+    if (q != 0 && !IsBlankField(r.CausaleIVAPtr(), 12) && r.AliquotaIVA() == 0 && r.Esenzione() == 0) {
+      tag_CIV civ;
+      if (gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
+        r.SetAliquotaIVA(civ.Aliquota());
+        r.SetEsenzione(civ.Esenzione());
+        if (!scrivi(&r)) return 0;
+      }
+    }
+    if (!visita(r)) return 0;
+    if (doc.AddRiepilogoIVA(riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione()) != 0) return 0;
+  }
+  if (st == 0 || st == B_END_OF_FILE) return 1;
+  gBtFile.BtError(B_GET_GREATER, st, where);
+  return 0;
 }

@@ -14,8 +14,6 @@ namespace {
 const char* const kTransazioneRiga = "La riga della bolla non è stata registrata:\nè già aperta una transazione."_cp;
 const char* const kTransazioneBolla = "La bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
-int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
-
 int Riscrivi(tag_DBA* r) {
   tag_DBA vecchia = *r;
   return gCommonRecord.PutRecordDettaglioBollaDiAcquisto(r, &vecchia);
@@ -66,7 +64,7 @@ int CCommonBDA::InsRigaBDA(const tag_TabF1* f1, tag_BDA* t, tag_DBA* r) {
     if (!AggImpRecBDA(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;
@@ -100,7 +98,7 @@ int CCommonBDA::UpdRigaBDA(const tag_TabF1* f1, tag_BDA* t, const tag_DBA* salva
     if (!AggImpRecBDA(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *nuova = rigaPrima;
   return 0;
@@ -119,7 +117,7 @@ int CCommonBDA::DelRigaBDA(const tag_TabF1*, tag_BDA* t, tag_DBA* r) {
     if (!AggImpRecBDA(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;
@@ -155,7 +153,7 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
     if (!AggImpRecBDA(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) {
+  if (EndOwnTransaction(ok)) {
     *salvata = *t;
     return 1;
   }
@@ -184,5 +182,5 @@ int CCommonBDA::CancellaBollaBDA(const tag_TabF1*, tag_BDA* t) {
     if (!gCommonRecord.DelRecordBollaDiAcquisto(&h)) break;
     ok = 1;
   } while (false);
-  return Chiudi(ok);
+  return EndOwnTransaction(ok);
 }

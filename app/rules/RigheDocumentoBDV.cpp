@@ -11,8 +11,6 @@ namespace {
 
 const char* const kTransazione = "La riga della bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
-int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
-
 int Riscrivi(tag_DBV* r) {
   tag_DBV vecchia = *r;
   return gCommonRecord.PutRecordDettaglioBollaDiVendita(r, &vecchia);
@@ -44,7 +42,7 @@ int CCommonBDV::InsRigaBDV(const tag_TabF1* f1, tag_BDV* t, tag_DBV* r) {
     if (!AggImpRecBDV(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;
@@ -81,7 +79,7 @@ int CCommonBDV::UpdRigaBDV(const tag_TabF1* f1, tag_BDV* t, const tag_DBV* salva
     if (!AggImpRecBDV(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *nuova = rigaPrima;
   return 0;
@@ -100,7 +98,7 @@ int CCommonBDV::DelRigaBDV(const tag_TabF1*, tag_BDV* t, tag_DBV* r) {
     if (!AggImpRecBDV(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;

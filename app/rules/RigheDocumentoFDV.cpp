@@ -6,18 +6,18 @@
 #include <limits>
 #include <vector>
 
+#include "CommonBDV.h"
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MagKey.h"
 #include "ZEFMath.h"
+#include "ZEFUtil.h"
 
 namespace {
 
 const char* const kTransazione = "La fattura non è stata registrata:\nè già aperta una transazione."_cp;
-
-int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
 
 int Riscrivi(tag_DFV* r) {
   tag_DFV vecchia = *r;
@@ -70,6 +70,36 @@ int Bolle(const tag_FDV* t, std::vector<tag_BDV>* out) {
       [&](const tag_BDV& b) { return b.DataFattura() == t->Data() && b.NumeroFattura() == t->Numero(); }, out);
 }
 
+// The delivery note (data, numero) after a line naming it was written
+// (lega) or taken away: linked to the invoice while the invoice names it in
+// its header or a line, let go once it names it no more. A note linked to
+// another invoice cannot be taken into this one.
+int CollegaBolla(const tag_FDV* t, double data, int32_t numero, bool lega) {
+  if (numero == 0) return 1;
+  tag_BDV b;
+  if (!gCommonRecord.CheckRecordBollaDiVendita(&b, data, numero)) return 1;
+  bool nominata = t->DataBolla() == data && t->NumeroBolla() == numero;
+  std::vector<tag_DFV> righe;
+  if (!nominata && !Righe(t, &righe)) return 0;
+  for (const tag_DFV& r : righe) nominata = nominata || (r.DataBolla() == data && r.NumeroBolla() == numero);
+  const bool collegata = b.DataFattura() != 0 || b.NumeroFattura() != 0;
+  const bool aQuesta = b.DataFattura() == t->Data() && b.NumeroFattura() == t->Numero();
+  if (nominata && !lega) return 1;
+  if (nominata && collegata && !aQuesta) {
+    CCommonBDV bdv;
+    ShowError(FormatStr("La bolla N. %ld del %10.10s è già collegata alla Fattura %s.\nNon può essere fatturata "
+                        "di nuovo."_cp,
+                        static_cast<long>(b.Numero()), gUtil.Format10D(b.Data()).c_str(),
+                        bdv.TestoFatturaBDV(&b).c_str()));
+    return 0;
+  }
+  if (nominata == aQuesta) return 1;
+  tag_BDV prima = b;
+  b.SetDataFattura(nominata ? t->Data() : 0);
+  b.SetNumeroFattura(nominata ? t->Numero() : 0);
+  return gCommonRecord.PutRecordBollaDiVendita(&b, &prima);
+}
+
 }  // namespace
 
 // The line's VAT rate and exemption from its causal when it has neither.
@@ -113,10 +143,11 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
     if (!AggConsegnatoOCL(nullptr, r, 0)) break;
     if (!InsMMADetFDV(f1, t, r)) break;
     if (!Riscrivi(r)) break;
+    if (!CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), true)) break;
     if (!AggImpRecFDV(t, nullptr, 0)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;
@@ -152,10 +183,15 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
     if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(nuova, &scritta)) break;
     if (!AggConsegnatoOCL(vecchia, nuova, 1)) break;
     if (!Riscrivi(nuova)) break;
+    // A line that now names another note takes it and lets the old one go.
+    if ((vecchia->DataBolla() != nuova->DataBolla() || vecchia->NumeroBolla() != nuova->NumeroBolla()) &&
+        (!CollegaBolla(t, nuova->DataBolla(), nuova->NumeroBolla(), true) ||
+         !CollegaBolla(t, vecchia->DataBolla(), vecchia->NumeroBolla(), false)))
+      break;
     if (!AggImpRecFDV(t, nullptr, 0)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *nuova = rigaPrima;
   return 0;
@@ -171,10 +207,11 @@ int CCommonFDV::DelRigaFDV(const tag_TabF1*, tag_FDV* t, tag_DFV* r) {
     tag_DFV cancella = *r;
     if (!gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella)) break;
     if (!AggConsegnatoOCL(nullptr, r, 2)) break;
+    if (!CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), false)) break;
     if (!AggImpRecFDV(t, nullptr, 0)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;
@@ -261,7 +298,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
     if (!AggImpRecFDV(t, salvata, 0)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   return 0;
 }
@@ -308,5 +345,5 @@ int CCommonFDV::CancellaFDV(const tag_TabF1*, const tag_FDV* testata) {
     if (numero == ultimo && !SetNumFDV(numero - 1, serie)) break;
     ok = 1;
   } while (false);
-  return Chiudi(ok);
+  return EndOwnTransaction(ok);
 }

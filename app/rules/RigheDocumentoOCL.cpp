@@ -11,8 +11,6 @@ namespace {
 
 const char* const kTransazione = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
 
-int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
-
 }  // namespace
 
 int CCommonOCL::InsRigaOCL(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
@@ -38,7 +36,7 @@ int CCommonOCL::InsRigaOCL(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
     if (!gCommonRecord.PutRecordDettaglioOrdineCliente(r, &scritta)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;
@@ -78,7 +76,7 @@ int CCommonOCL::UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL*
     if (!AggImpRecOCL(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *nuova = rigaPrima;
   return 0;
@@ -101,7 +99,7 @@ int CCommonOCL::DelRigaOCL(const tag_TabF1*, tag_OCL* t, tag_DOC* r) {
     if (!AggImpRecOCL(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;

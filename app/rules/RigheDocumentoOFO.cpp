@@ -16,8 +16,6 @@ namespace {
 const char* const kTransazioneRiga = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
 const char* const kTransazioneOrdine = "L'ordine non è stato registrato:\nè già aperta una transazione."_cp;
 
-int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
-
 // The lines of an order, read before any of them is rewritten.
 int LeggiRighe(const tag_OFO* t, std::vector<tag_DOF>* righe, const char* where) {
   MagKey k;
@@ -74,7 +72,7 @@ int CCommonOFO::InsRigaOFO(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
     if (!AggImpRecOFO(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;
@@ -120,7 +118,7 @@ int CCommonOFO::UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO*
     if (!AggImpRecOFO(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *nuova = rigaPrima;
   return 0;
@@ -143,7 +141,7 @@ int CCommonOFO::DelRigaOFO(const tag_TabF1*, tag_OFO* t, tag_DOF* r) {
     if (!AggImpRecOFO(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;
@@ -182,7 +180,7 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
     if (!AggImpRecOFO(t)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) {
+  if (EndOwnTransaction(ok)) {
     *salvata = *t;
     return 1;
   }
@@ -209,5 +207,5 @@ int CCommonOFO::CancellaOrdineOFO(const tag_TabF1*, tag_OFO* t) {
     }
     ok = !fallita;
   } while (false);
-  return Chiudi(ok);
+  return EndOwnTransaction(ok);
 }

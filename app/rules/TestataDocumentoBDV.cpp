@@ -17,8 +17,6 @@ namespace {
 
 const char* const kTransazione = "La bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
-int Chiudi(int ok) { return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0; }
-
 // The invoice link of a header (date and number) is the one thing an
 // invoiced note may still change.
 bool SoloCollegamentoFattura(const tag_BDV& a, const tag_BDV& b) {
@@ -101,7 +99,7 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
     if (!AggImpRecBDV(testata)) break;
     ok = 1;
   } while (false);
-  if (Chiudi(ok)) return 1;
+  if (EndOwnTransaction(ok)) return 1;
   *testata = prima;
   return 0;
 }
@@ -146,7 +144,7 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata) {
     if (h.Numero() == proposta - 1 && !SetNumBDV(h.Numero() - 1)) break;
     ok = 1;
   } while (false);
-  return Chiudi(ok);
+  return EndOwnTransaction(ok);
 }
 
 int CCommonBDV::CercaFatturaBDV(const tag_BDV* t, tag_FDV* fattura) {

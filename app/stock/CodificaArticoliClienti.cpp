@@ -25,6 +25,8 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
+using tbl::MakeField;
+
 namespace {
 
 constexpr int kNumArt = 1337, kCodArt = 1339, kBarArt = 1696, kDesArt = 1341, kBtnArt = 1713, kNumCli = 1343,
@@ -60,21 +62,8 @@ struct Cache {
   }
 };
 
-tbl::Field F(int id, const char* label, const char* type, int width, tbl::Kind kind, int off, int size,
-             unsigned flags = tbl::kOnChange) {
-  tbl::Field f;
-  f.id = id;
-  f.label = label;
-  f.editType = type;
-  f.width = width;
-  f.kind = kind;
-  f.offset = off;
-  f.size = size;
-  f.flags = flags;
-  return f;
-}
 tbl::Field Mostra(int id, const char* type, int width) {
-  return F(id, "", type, width, tbl::Kind::Display, 0, 0, tbl::kBeside);
+  return MakeField(id, "", type, width, tbl::Kind::Display, 0, 0, tbl::kBeside);
 }
 
 // The list: the order and the widths in the profile, "Selettivo".
@@ -309,23 +298,23 @@ tbl::EditDecl EditCodificaArticolo() {
   // The declaration keeps the edit type's text, which must outlive it.
   static std::string prezzo;
   prezzo = FmtPrezziVen();
-  d.fields = {F(kNumArt, "Articolo", "Integer", 7, Kind::Int32, 0, 4, lost),
+  d.fields = {MakeField(kNumArt, "Articolo", "Integer", 7, Kind::Int32, 0, 4, lost),
               Mostra(kCodArt, "Alpha uppercase", 20),
               Mostra(kBarArt, "Alpha Digit", 13),
               Mostra(kDesArt, "Alpha", 40),
-              F(kDesAggArt, "Des.Agg.", "Alpha", 120, Kind::Display, 0, 0, 0),
-              F(kPrezzoArt, "Prezzo", prezzo.c_str(), 15, Kind::Display, 0, 0, 0),
-              F(kNumCli, "Cliente", "Integer", 7, Kind::Int32, 4, 4, lost),
+              MakeField(kDesAggArt, "Des.Agg.", "Alpha", 120, Kind::Display, 0, 0, 0),
+              MakeField(kPrezzoArt, "Prezzo", prezzo.c_str(), 15, Kind::Display, 0, 0, 0),
+              MakeField(kNumCli, "Cliente", "Integer", 7, Kind::Int32, 4, 4, lost),
               Mostra(kCodCli, "Alpha uppercase", 15),
               Mostra(kDesCli, "Alpha", 40),
-              F(1050, "Codice", "Alpha uppercase", 20, Kind::Text, 8, 20),
-              F(1697, "CodBar", "Alpha Digit", 13, Kind::Text, 28, 13),
-              F(1168, "Articolo", "Alpha", 40, Kind::Text, 41, 40),
-              F(1175, "DesAgg.", "Alpha", 180, Kind::Text, 81, 180),
-              F(1090, "Prezzo", prezzo.c_str(), 15, Kind::Double, 261, 8),
-              F(1114, "% Sco.", "Real 2", 6, Kind::Double, 269, 8),
-              F(1127, "", "Real 2", 6, Kind::Double, 277, 8, tbl::kOnChange | tbl::kBeside),
-              F(1110, "%Aum.", "Real 2", 6, Kind::Double, 309, 8)};
+              MakeField(1050, "Codice", "Alpha uppercase", 20, Kind::Text, 8, 20),
+              MakeField(1697, "CodBar", "Alpha Digit", 13, Kind::Text, 28, 13),
+              MakeField(1168, "Articolo", "Alpha", 40, Kind::Text, 41, 40),
+              MakeField(1175, "DesAgg.", "Alpha", 180, Kind::Text, 81, 180),
+              MakeField(1090, "Prezzo", prezzo.c_str(), 15, Kind::Double, 261, 8),
+              MakeField(1114, "% Sco.", "Real 2", 6, Kind::Double, 269, 8),
+              MakeField(1127, "", "Real 2", 6, Kind::Double, 277, 8, tbl::kOnChange | tbl::kBeside),
+              MakeField(1110, "%Aum.", "Real 2", 6, Kind::Double, 309, 8)};
   d.ops = {tbl::OnBytes<tag_CAC>([](tag_CAC* r) { return gCommonRecord.GetRecordCodificaArticoloCliente(r); }),
            tbl::OnBytes2<tag_CAC>(
                [](tag_CAC* r, tag_CAC* o) { return gCommonRecord.PutRecordCodificaArticoloCliente(r, o); }),

@@ -37,30 +37,18 @@ using tbl::kOnLostFocus;
 namespace tabelle {
 namespace {
 
+// The declarations below in short.
 Field F(int id, const char* label, const char* type, int width, Kind kind, int off, int size, unsigned flags = kOnChange,
         int aux = 0) {
-  Field f;
-  f.id = id;
-  f.label = label;
-  f.editType = type;
-  f.width = width;
-  f.kind = kind;
-  f.offset = off;
-  f.size = size;
-  f.flags = flags;
-  f.aux = aux;
-  return f;
+  return tbl::MakeField(id, label, type, width, kind, off, size, flags, aux);
 }
 Field Box(int id, const char* label, Kind kind, int off, int aux = 0, unsigned flags = kOnChange) {
   return F(id, label, "", 0, kind, off, 1, flags, aux);
 }
 Field CodeLookup(int id, const char* label, int width, int off, tbl::Lookup lookup, int nameId, int buttonId,
                  unsigned flags) {
-  Field f = F(id, label, "Alpha uppercase", width, Kind::Text, off, width, flags);
-  f.lookup = lookup;
-  f.nameId = nameId;
-  f.buttonId = buttonId;
-  return f;
+  return tbl::WithLookup(F(id, label, "Alpha uppercase", width, Kind::Text, off, width, flags), lookup, nameId,
+                         buttonId);
 }
 
 tbl::Column Text(const char* heading, int align, int width, int off, int size) {
@@ -78,6 +66,21 @@ void FillNumber(CZEFInput* field, int value) {
 // The code text (width bytes) the caller's buffer holds on entry.
 void StartFromCode(const SelectionRequest& r, unsigned char* search, int width) {
   if (r.record) std::memcpy(search, r.record, static_cast<size_t>(width));
+}
+// The pick of a table keyed by its 12-character code: the row read again,
+// code and description (32) into the caller's first two fields, the whole
+// record into its buffer.
+template <typename R, typename Get>
+std::function<bool(const unsigned char*, SelectionRequest&)> ChooseByCode(Get get) {
+  return [get](const unsigned char* row, SelectionRequest& r) {
+    R rec;
+    std::memcpy(rec.bytes, row, 12);
+    if (!get(&rec)) return false;
+    FillText(r.fields[0], rec.bytes, 12);
+    FillText(r.fields[1], rec.bytes + 12, 32);
+    if (r.record) std::memcpy(r.record, rec.bytes, R::kSize);
+    return true;
+  };
 }
 
 bool CodeSet(const unsigned char* r, int off, int width) { return tbl::HasText(r, off, width); }
@@ -168,15 +171,7 @@ tbl::ListDecl ListMacchine() {
   d.reloadFromSaved = false;
   d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditMacchina())); };
   d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 12); };
-  d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    tag_MAC mac;
-    std::memcpy(mac.bytes, row, 12);
-    if (!gCommonRecord.GetRecordMacchina(&mac)) return false;
-    FillText(r.fields[0], mac.bytes, 12);
-    FillText(r.fields[1], mac.bytes + 12, 32);
-    if (r.record) std::memcpy(r.record, mac.bytes, 256);
-    return true;
-  };
+  d.choose = ChooseByCode<tag_MAC>([](tag_MAC* r) { return gCommonRecord.GetRecordMacchina(r); });
   return d;
 }
 
@@ -415,15 +410,7 @@ tbl::ListDecl ListCausaliContabili() {
   d.keys = {{nullptr, 0, {1056}}};
   d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditCausaleContabile())); };
   d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 12); };
-  d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    tag_CCO cco;
-    std::memcpy(cco.bytes, row, 12);
-    if (!gCommonRecord.GetRecordCausaleContabile(&cco)) return false;
-    FillText(r.fields[0], cco.bytes, 12);
-    FillText(r.fields[1], cco.bytes + 12, 32);
-    if (r.record) std::memcpy(r.record, cco.bytes, 512);
-    return true;
-  };
+  d.choose = ChooseByCode<tag_CCO>([](tag_CCO* r) { return gCommonRecord.GetRecordCausaleContabile(r); });
   return d;
 }
 
@@ -456,15 +443,7 @@ tbl::ListDecl ListCausaliMagazzino() {
   d.caption = "Causali di Magazzino";
   d.file = PB_CMA;
   d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditCausaleMagazzino())); };
-  d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    tag_CMA cma;
-    std::memcpy(cma.bytes, row, 12);
-    if (!gCommonRecord.GetRecordCausaleMagazzino(&cma)) return false;
-    FillText(r.fields[0], cma.bytes, 12);
-    FillText(r.fields[1], cma.bytes + 12, 32);
-    if (r.record) std::memcpy(r.record, cma.bytes, 512);
-    return true;
-  };
+  d.choose = ChooseByCode<tag_CMA>([](tag_CMA* r) { return gCommonRecord.GetRecordCausaleMagazzino(r); });
   return d;
 }
 

@@ -153,6 +153,29 @@ struct ListDecl {
   int listHeightRows = 14;
 };
 
+// A field of an edit declaration, and the same field with a lookup: its
+// name shown in nameId, its search button buttonId.
+inline Field MakeField(int id, const char* label, const char* type, int width, Kind kind, int offset, int size,
+                       unsigned flags = kOnChange, int aux = 0) {
+  Field f;
+  f.id = id;
+  f.label = label;
+  f.editType = type;
+  f.width = width;
+  f.kind = kind;
+  f.offset = offset;
+  f.size = size;
+  f.flags = flags;
+  f.aux = aux;
+  return f;
+}
+inline Field WithLookup(Field f, Lookup lookup, int nameId, int buttonId) {
+  f.lookup = lookup;
+  f.nameId = nameId;
+  f.buttonId = buttonId;
+  return f;
+}
+
 // Text helpers for column formatters (cp1252 like every list text): a
 // fixed-width field up to its first zero byte,
 // a 16/32-bit number and a double with a printf format.

@@ -1,4 +1,4 @@
-// The checker's entry point and the areas that have no invariant yet.
+// The checker's entry point.
 #include "DataChecker.h"
 
 Problems CheckDataFiles() {
@@ -9,6 +9,3 @@ Problems CheckDataFiles() {
   CheckOrphans(out);
   return out;
 }
-
-// Areas not yet built: nothing to check.
-void CheckOrphans(Problems&) {}

@@ -1,16 +1,34 @@
 // The data-root fixture. The company and year are created once per run and
-// copied for each test: a closed data file is a plain file.
+// copied for each test: a closed data file is a plain file. Also the
+// customers, suppliers and articles a test adds for its documents.
 #include "DataFixture.h"
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include "Btrieve.h"
+#include "Cp1252.h"
+#include "FixtureRecords.h"
+#include "Format.h"
+#include "RecordsMagazzino.h"
 #include "SmtpSecret.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 std::unique_ptr<QTemporaryDir> gTemplate;
+
+// Stores rec under key 0 = its number unless a record has that number.
+template <typename R>
+void Aggiungi(int pb, R rec) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  const int32_t numero = rec.Numero();
+  std::memcpy(key, &numero, sizeof numero);
+  R letto;
+  if (gBtFile.GetEqualRec(&gPB[pb], &letto, key, 0, nullptr, 1) == 0) return;
+  EXPECT_EQ(gBtFile.InsertRec(&gPB[pb], &rec, nullptr, 1), 0) << "record " << numero << " of file " << pb;
+}
 
 std::string TemplateRoot() {
   if (!gTemplate) {
@@ -35,4 +53,26 @@ void DataFixture::SetUp() {
 void DataFixture::TearDown() {
   ChiudiTuttiIFile();
   SetSecretStoreFolder("");
+}
+
+void AggiungiAnagrafiche(std::initializer_list<int32_t> numeri, int16_t tipo) {
+  for (int32_t n : numeri) {
+    tag_RecAna r;
+    r.SetNumero(n);
+    r.SetTipo(tipo);
+    r.SetCodice(win::Format("C%d", n));
+    r.SetRagioneSociale(tipo == ANA_FORNITORE ? "Caffè Città fornitore S.p.A."_cp : "Caffè Città S.r.l."_cp);
+    r.SetCitta("Forlì"_cp);
+    Aggiungi(PB_PDC, r);
+  }
+}
+
+void AggiungiArticoli(std::initializer_list<int32_t> numeri) {
+  for (int32_t n : numeri) {
+    RecArt_T a;
+    a.SetNumero(n);
+    a.SetCodice(win::Format("A%d", n));
+    a.SetDescrizione("Caffè in grani €"_cp);
+    Aggiungi(PB_MAG, a);
+  }
 }

@@ -3,8 +3,9 @@
 // lines (VAT rounded once per rate); for order lines the residual against
 // ordered and delivered quantities, the delivered quantity as the FIFO
 // share of every note line and direct invoice line referring to the order,
-// the fully-delivered flag; the stock movements of order and note lines,
-// exactly the ones each line names and none astray.
+// the fully-delivered flag, never more covered (quantity less excess) by
+// notes and direct invoice lines than ordered; the stock movements of
+// order and note lines, exactly the ones each line names and none astray.
 #include <cmath>
 #include <cstring>
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <tuple>
 
 #include "Btrieve.h"
+#include "CheckRecords.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
 #include "Format.h"
@@ -24,21 +26,17 @@
 void CheckAcquisti(Problems& out);
 void MovimentiBolleAcquisto(std::set<std::pair<int32_t, int16_t>>& nominati);
 
+using checker::Aggiungi;
+using checker::Cent;
+using checker::Consegna;
+using checker::Consegne;
+using checker::Diverso;
+using checker::ForEach;
+using checker::Gruppo;
+using checker::Movimento;
+using checker::Totali;
+
 namespace {
-
-template <typename R, typename Visit>
-void ForEach(int pb, Visit visit) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  R rec;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  while (st == 0) {
-    visit(rec);
-    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  }
-}
-
-double Cent(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0; }
-bool Diverso(double a, double b, double tol) { return std::fabs(a - b) > tol; }
 
 using Chiave = std::pair<double, int32_t>;  // date, number
 
@@ -48,41 +46,17 @@ struct Riepilogo {
   bool righe = false;
 };
 
-using Gruppo = std::tuple<int32_t, double, int32_t>;  // article, order date, order number
 
-void Totali(Problems& out, const std::string& chi, const Riepilogo& o, double imp, double iva, double tot,
-            double spese) {
-  double imponibile = 0, imposta = 0;
-  for (const auto& [g, v] : o.gruppi) {
-    imponibile += Cent(v);
-    if (g.first != 0) imposta += Cent(v * g.first / 100.0);
-  }
-  if (Diverso(imp, imponibile, 0.005) || Diverso(iva, imposta, 0.005) || Diverso(tot, imponibile + imposta + spese, 0.005))
-    out.push_back(win::Format("%s: totali %.2f + %.2f = %.2f, le righe danno %.2f + %.2f", chi.c_str(), imp, iva, tot,
-                              imponibile, imposta));
-}
 
-template <typename R>
-void Aggiungi(Riepilogo& o, const R& r) {
-  o.righe = true;
-  if (r.Importo() != 0 && (r.AliquotaIVA() != 0 || r.Esenzione() != 0))
-    o.gruppi[{r.AliquotaIVA(), r.AliquotaIVA() != 0 ? int16_t(0) : r.Esenzione()}] += Cent(r.Importo());
-}
-
-bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, &numero, 4);
-  std::memcpy(key + 4, &riga, 2);
-  return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, 1) == 0;
-}
-
-void CheckBolleVendita(Problems& out, std::map<Gruppo, double>& consegne) {
+void CheckBolleVendita(Problems& out, std::map<Gruppo, Consegne>& consegne) {
   std::map<Chiave, Riepilogo> bolle;
   std::set<std::pair<int32_t, int16_t>> nominati;
   ForEach<tag_DBV>(PB_DBV, [&](const tag_DBV& r) {
     const std::string chi = win::Format("Bolla %d riga %d", r.Numero(), r.Riga());
     Aggiungi(bolle[{r.Data(), r.Numero()}], r);
-    if (r.Articolo() > 0 && r.NumeroOrdine() != 0) consegne[{r.Articolo(), r.DataOrdine(), r.NumeroOrdine()}] += r.Quantita();
+    if (r.Articolo() > 0 && r.NumeroOrdine() != 0) Consegna(consegne, r);
+    if (r.QuantitaExtra() < -0.000001 || (r.Quantita() >= 0 && r.QuantitaExtra() > r.Quantita() + 0.000001))
+      out.push_back(win::Format("%s: eccedenza %.5f fuori da 0 .. %.5f", chi.c_str(), r.QuantitaExtra(), r.Quantita()));
     nominati.insert({r.NumeroMMA(), r.RigaMMA()});
     nominati.insert({r.NumeroMMA2(), r.RigaMMA2()});
     const bool muove = r.Articolo() > 0 && r.Quantita() != 0 && r.CausaleMagazzino().find_first_not_of(' ') != std::string::npos;
@@ -113,17 +87,17 @@ void CheckBolleVendita(Problems& out, std::map<Gruppo, double>& consegne) {
                                 m.NumeroBolla()));
   });
   ForEach<tag_DFV>(PB_DFV, [&](const tag_DFV& r) {
-    if (r.Articolo() > 0 && r.NumeroOrdine() != 0 && r.NumeroBolla() == 0)
-      consegne[{r.Articolo(), r.DataOrdine(), r.NumeroOrdine()}] += r.Quantita();
+    if (r.Articolo() > 0 && r.NumeroOrdine() != 0 && r.NumeroBolla() == 0) Consegna(consegne, r);
   });
   ForEach<tag_BDV>(PB_BDV, [&](const tag_BDV& h) {
-    Totali(out, win::Format("Bolla %d", h.Numero()), bolle[{h.Data(), h.Numero()}], h.Imponibile(), h.IVA(), h.Totale(),
-           h.SpeseIncasso());
+    Totali(out, win::Format("Bolla %d", h.Numero()), bolle[{h.Data(), h.Numero()}].gruppi, h.Imponibile(), h.IVA(),
+           h.Totale(), h.SpeseIncasso());
   });
 }
 
-void CheckOrdiniClienti(Problems& out, std::map<Gruppo, double> consegne) {
+void CheckOrdiniClienti(Problems& out, std::map<Gruppo, Consegne> consegne) {
   std::map<Chiave, Riepilogo> ordini;
+  std::map<Gruppo, double> ordinato;
   std::map<int32_t, std::tuple<double, int32_t, int16_t, int32_t>> movimentiAttesi;  // number -> line
   ForEach<tag_DOC>(PB_DOC, [&](const tag_DOC& r) {
     const std::string chi = win::Format("Ordine cliente %d riga %d", r.Numero(), r.Riga());
@@ -132,9 +106,11 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, double> consegne) {
     o.residuo += r.Residuo();
     // Lines come in order of line number: the deliveries fill them in turn.
     if (r.Articolo() > 0) {
-      double& resto = consegne[{r.Articolo(), r.Data(), r.Numero()}];
+      const Gruppo g{r.Articolo(), r.Data(), r.Numero()};
+      double& resto = consegne[g].consegnato;
       const double atteso = std::min(std::max(resto, 0.0), std::max(r.Quantita(), 0.0));
       resto -= std::max(r.Quantita(), 0.0);
+      ordinato[g] += std::max(r.Quantita(), 0.0);
       if (Diverso(r.Consegnato(), atteso, 0.00001))
         out.push_back(win::Format("%s: consegnato %.5f, le bolle e le fatture danno %.5f", chi.c_str(), r.Consegnato(),
                                   atteso));
@@ -161,6 +137,11 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, double> consegne) {
                                 r.RigaMMA()));
   });
 
+  for (const auto& [g, c] : consegne)
+    if (c.coperto > ordinato[g] + 0.00001)
+      out.push_back(win::Format("Ordine cliente %d articolo %d: bolle e fatture scaricano %.5f con l'ordine, ordinati %.5f",
+                                std::get<2>(g), std::get<0>(g), c.coperto, ordinato[g]));
+
   // Committed-quantity movements point back at their line.
   ForEach<tag_MMA>(PB_MMA, [&](const tag_MMA& m) {
     if (m.SegnoOrdiniClienti() != '+' || m.NumeroOrdine() == 0) return;  // by hand, no order
@@ -175,7 +156,7 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, double> consegne) {
     const std::string chi = win::Format("Ordine cliente %d", h.Numero());
     const Riepilogo& o = ordini[{h.Data(), h.Numero()}];
     if (o.righe || h.Imponibile() != 0) {
-      Totali(out, chi, o, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
+      Totali(out, chi, o.gruppi, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
       const bool evaso = std::fabs(o.residuo) < 0.000001;
       if (evaso != ((h.Flags() & ORD_EVASO) != 0))
         out.push_back(win::Format("%s: evaso %d, residuo delle righe %.5f", chi.c_str(), h.Flags() & ORD_EVASO,
@@ -187,7 +168,7 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, double> consegne) {
 }  // namespace
 
 void CheckDocuments(Problems& out) {
-  std::map<Gruppo, double> consegne;
+  std::map<Gruppo, Consegne> consegne;
   CheckBolleVendita(out, consegne);
   CheckOrdiniClienti(out, consegne);
   CheckFattureVendita(out);

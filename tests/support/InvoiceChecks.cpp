@@ -6,7 +6,8 @@
 // invoice's taxable and VAT and belong to a stored invoice of their
 // customer; the paid amount of invoices with lines as their payments give;
 // series counters never behind a number already given; delivery notes
-// invoiced only by stored invoices.
+// invoiced only by stored invoices, and a note an invoice line was made
+// from linked to that invoice.
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -14,6 +15,7 @@
 #include <tuple>
 
 #include "Btrieve.h"
+#include "CheckRecords.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
@@ -24,21 +26,12 @@
 #include "RecordsTabelle.h"
 #include "ZEFBtFile.h"
 
+using checker::Cent;
+using checker::Diverso;
+using checker::ForEach;
+using checker::Movimento;
+
 namespace {
-
-template <typename R, typename Visit>
-void ForEach(int pb, Visit visit) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  R rec;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  while (st == 0) {
-    visit(rec);
-    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  }
-}
-
-double Cent(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0; }
-bool Diverso(double a, double b, double tol) { return std::fabs(a - b) > tol; }
 
 using Chiave = std::pair<double, int32_t>;  // date, number
 
@@ -46,13 +39,6 @@ struct Fattura {
   std::map<std::pair<double, int16_t>, double> gruppi;  // (rate, exemption) -> taxable
   bool righe = false;
 };
-
-bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, &numero, 4);
-  std::memcpy(key + 4, &riga, 2);
-  return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, 1) == 0;
-}
 
 template <typename R>
 bool Tabella(const std::string& codice, R* rec) {
@@ -83,8 +69,10 @@ double Pagato(int16_t tipo, double totale, const std::vector<double>& importi) {
 void CheckFattureVendita(Problems& out) {
   std::map<Chiave, Fattura> fatture;
   std::set<std::pair<int32_t, int16_t>> nominati;
+  std::map<Chiave, std::set<Chiave>> fatturate;  // note -> invoices made from it
   ForEach<tag_DFV>(PB_DFV, [&](const tag_DFV& r) {
     const std::string chi = win::Format("Fattura %d riga %d", r.Numero(), r.Riga());
+    if (r.NumeroBolla() != 0) fatturate[{r.DataBolla(), r.NumeroBolla()}].insert({r.Data(), r.Numero()});
     Fattura& f = fatture[{r.Data(), r.Numero()}];
     f.righe = true;
     if (Cent(r.Importo()) != 0) {
@@ -180,5 +168,9 @@ void CheckFattureVendita(Problems& out) {
   ForEach<tag_BDV>(PB_BDV, [&](const tag_BDV& b) {
     if (b.NumeroFattura() != 0 && !testate.count({b.DataFattura(), b.NumeroFattura()}))
       out.push_back(win::Format("Bolla %d: fatturata dalla fattura %d, che non esiste", b.Numero(), b.NumeroFattura()));
+    auto it = fatturate.find({b.Data(), b.Numero()});
+    if (it != fatturate.end() && (it->second.size() != 1 || *it->second.begin() != Chiave{b.DataFattura(), b.NumeroFattura()}))
+      out.push_back(win::Format("Bolla %d: righe nella fattura %d, collegata alla fattura %d", b.Numero(),
+                                it->second.begin()->second, b.NumeroFattura()));
   });
 }

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "Btrieve.h"
+#include "CheckRecords.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
 #include "Format.h"
@@ -23,60 +24,24 @@
 #include "RecordsMagazzino.h"
 #include "ZEFBtFile.h"
 
+using checker::Aggiungi;
+using checker::Cent;
+using checker::Consegna;
+using checker::Consegne;
+using checker::Diverso;
+using checker::ForEach;
+using checker::Gruppo;
+using checker::Movimento;
+using checker::Totali;
+
 namespace {
 
-template <typename R, typename Visit>
-void ForEach(int pb, Visit visit) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  R rec;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  while (st == 0) {
-    visit(rec);
-    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  }
-}
-
-double Cent(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0; }
-bool Diverso(double a, double b, double tol) { return std::fabs(a - b) > tol; }
-
-bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  std::memcpy(key, &numero, 4);
-  std::memcpy(key + 4, &riga, 2);
-  return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, 1) == 0;
-}
-
-using Chiave = std::pair<double, int32_t>;            // date, number
-using Gruppo = std::tuple<int32_t, double, int32_t>;  // article, order date, order number
+using Chiave = std::pair<double, int32_t>;  // date, number
 
 struct Documento {
   std::map<std::pair<double, int16_t>, double> gruppi;  // (rate, exemption) -> taxable
   double quantita = 0, residuo = 0;
   bool righe = false;
-};
-
-template <typename R>
-void Aggiungi(Documento& d, const R& r) {
-  d.righe = true;
-  if (r.Importo() != 0 && (r.AliquotaIVA() != 0 || r.Esenzione() != 0))
-    d.gruppi[{r.AliquotaIVA(), r.AliquotaIVA() != 0 ? int16_t(0) : r.Esenzione()}] += Cent(r.Importo());
-}
-
-void Totali(Problems& out, const std::string& chi, const Documento& d, double imp, double iva, double tot,
-            double spese) {
-  double imponibile = 0, imposta = 0;
-  for (const auto& [g, v] : d.gruppi) {
-    imponibile += Cent(v);
-    if (g.first != 0) imposta += Cent(v * g.first / 100.0);
-  }
-  if (Diverso(imp, imponibile, 0.005) || Diverso(iva, imposta, 0.005) || Diverso(tot, imponibile + imposta + spese, 0.005))
-    out.push_back(win::Format("%s: totali %.2f + %.2f = %.2f, le righe danno %.2f + %.2f", chi.c_str(), imp, iva, tot,
-                              imponibile, imposta));
-}
-
-struct Consegne {
-  double consegnato = 0;  // every note line of the group
-  double coperto = 0;     // what of it the order covered
 };
 
 void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std::set<std::pair<int32_t, int16_t>>& nominati) {
@@ -90,9 +55,7 @@ void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std
     if (extra < -0.000001 || (r.Quantita() >= 0 && extra > r.Quantita() + 0.000001))
       out.push_back(win::Format("%s: eccedenza %.5f fuori da 0 .. %.5f", chi.c_str(), extra, r.Quantita()));
     if (r.Articolo() > 0 && r.NumeroOrdine() != 0) {
-      Consegne& c = consegne[{r.Articolo(), r.DataOrdine(), r.NumeroOrdine()}];
-      c.consegnato += r.Quantita();
-      c.coperto += std::max(0.0, r.Quantita() - extra);
+      Consegna(consegne, r);
     }
     const bool muove = r.Articolo() > 0 && r.CausaleMagazzino().find_first_not_of(' ') != std::string::npos;
     if (!muove) {
@@ -123,7 +86,7 @@ void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std
     if (h.Numero() > 0 && h.Numero() < 100000 && !numeri.emplace(h.Numero(), h.Data()).second)
       out.push_back(chi + ": numero già dato a un'altra bolla");
     const Documento& d = bolle[{h.Data(), h.Numero()}];
-    Totali(out, chi, d, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
+    Totali(out, chi, d.gruppi, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
     if (Diverso(h.TotaleQuantita(), d.quantita, 0.00001))
       out.push_back(win::Format("%s: quantità totale %.5f, le righe danno %.5f", chi.c_str(), h.TotaleQuantita(),
                                 d.quantita));
@@ -177,7 +140,7 @@ void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
     const std::string chi = win::Format("Ordine fornitore %d", h.Numero());
     const Documento& o = ordini[{h.Data(), h.Numero()}];
     if (!o.righe && h.Imponibile() == 0) return;
-    Totali(out, chi, o, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
+    Totali(out, chi, o.gruppi, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
     const bool evaso = std::fabs(o.residuo) < 0.000001;
     if (evaso != ((h.Flags() & ORD_EVASO) != 0))
       out.push_back(win::Format("%s: evaso %d, residuo delle righe %.5f", chi.c_str(), h.Flags() & ORD_EVASO, o.residuo));

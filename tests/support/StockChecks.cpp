@@ -8,11 +8,14 @@
 #include <utility>
 
 #include "Btrieve.h"
+#include "CheckRecords.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
 #include "Format.h"
 #include "RecordsMagazzino.h"
 #include "ZEFBtFile.h"
+
+using checker::ForEach;
 
 namespace {
 
@@ -32,18 +35,6 @@ constexpr std::array<Totale, 9> kTotali{{{"Carichi", 72, 76},
                                          {"ContoDeposito", 40, 85},
                                          {"Scarti", 136, 86}}};
 using Somme = std::array<double, kTotali.size()>;
-
-// Every record of a file by key 0, in key order.
-template <typename R, typename Visit>
-void ForEach(int pb, Visit visit) {
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  R rec;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  while (st == 0) {
-    visit(rec);
-    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
-  }
-}
 
 void Confronta(Problems& out, const std::string& chi, const tag_QtaArt& b, const Somme& s) {
   for (size_t i = 0; i < kTotali.size(); ++i) {

@@ -19,6 +19,7 @@
 #include "DataChecker.h"
 #include "DataFixture.h"
 #include "DataGlobals.h"
+#include "FixtureRecords.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "ZEFPrnPreViewDlg.h"
@@ -271,6 +272,7 @@ class LayoutPrintTest : public DataFixture {
       d.SetData(h.Data());
       d.SetNumero(h.Numero());
       d.SetRiga(static_cast<int16_t>(i + 1));
+      AggiungiArticoli({1000 + i});
       d.SetArticolo(1000 + i);
       d.SetCodiceArticolo("CAF" + std::to_string(i + 1));
       d.SetDescrizione(Cp(("Caffè in grani riga " + std::to_string(i + 1)).c_str()));

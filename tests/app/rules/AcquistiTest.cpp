@@ -8,6 +8,7 @@
 
 #include "CommonBDA.h"
 #include "MessageBox.h"
+#include "FixtureRecords.h"
 #include "StockFixture.h"
 #include "ZEFUtil.h"
 
@@ -19,6 +20,7 @@ class AcquistiTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
+    AggiungiAnagrafiche({kFornitore}, ANA_FORNITORE);
     if (HasFatalFailure()) return;
     gArrotondamentoImporti = 0.01;
     gArrotondamentoPrezziAcq = 0.0001;

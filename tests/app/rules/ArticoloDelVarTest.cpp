@@ -5,6 +5,7 @@
 #include <map>
 
 #include "RecordsDocumenti.h"
+#include "FixtureRecords.h"
 #include "StockFixture.h"
 
 namespace {
@@ -50,6 +51,7 @@ class ArticoloDelVarTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
+    AggiungiAnagrafiche({100});
     Articolo(15, "COD15");
     Articolo(16);
     Articolo(17);
@@ -104,7 +106,28 @@ class ArticoloDelVarTest : public StockFixture {
     r.SetArticolo(articolo);
     r.SetDescrizione(Cp("Caffè € riga"));
   }
+  // Zero-valued documents numbered a, each header with its one line.
+  template <typename H>
+  H Testata(int32_t a) {
+    H h;
+    h.SetData(1700000000);
+    h.SetNumero(a);
+    return h;
+  }
   void Documenti(int32_t a) {
+    tag_OCL ocl = Testata<tag_OCL>(a);
+    ocl.SetFlags(ORD_EVASO);
+    Inserisci(PB_OCL, ocl);
+    tag_OFO ofo = Testata<tag_OFO>(a);
+    ofo.SetFlags(ORD_EVASO);
+    Inserisci(PB_OFO, ofo);
+    tag_BDV bdv = Testata<tag_BDV>(a);
+    Inserisci(PB_BDV, bdv);
+    tag_BDA bda = Testata<tag_BDA>(a);
+    bda.SetVsBolla(std::to_string(a));  // unique with the supplier's date
+    Inserisci(PB_BDA, bda);
+    tag_FDV fdv = Testata<tag_FDV>(a);
+    Inserisci(PB_FDV, fdv);
     tag_DOC doc;
     Riga(doc, a);
     ASSERT_EQ(gCommonRecord.PutRecordDettaglioOrdineCliente(&doc), 1);

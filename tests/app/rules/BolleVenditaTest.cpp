@@ -1,12 +1,15 @@
 // Sales delivery notes on real files: numbering, lines that deliver a
 // customer order (the covered part with the order causal, the excess on a
-// movement of its own), changes and deletes that re-open the order, and
+// movement of its own), a back-dated note and a direct invoice taking only
+// what the order has left, changes and deletes that re-open the order, and
 // every write of a line operation failing in turn.
 #include <gtest/gtest.h>
 
 #include "CommonBDV.h"
+#include "CommonFDV.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "FixtureRecords.h"
 #include "StockFixture.h"
 #include "ZEFUtil.h"
 
@@ -18,6 +21,7 @@ class BolleVenditaTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
+    AggiungiAnagrafiche({kCliente});
     if (HasFatalFailure()) return;
     gArrotondamentoImporti = 0.01;
     gArrotondamentoPrezziVen = 0.0001;
@@ -159,6 +163,62 @@ TEST_F(BolleVenditaTest, NotesDeliverTheOrderAndMoveTheExcessApart) {
   ASSERT_EQ(bdv.InsRigaBDV(&f1, &b1, &libero), 1);
   EXPECT_EQ(Movimento(libero.NumeroMMA(), libero.RigaMMA()).Causale(), "VEN");
   EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 6);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(BolleVenditaTest, ABackDatedNoteLeavesTheExcessOfOtherLines) {
+  tag_BDV ba = Bolla(D(14, 3, 2024)), bb = Bolla(D(16, 3, 2024)), bc = Bolla(D(12, 3, 2024));
+  tag_DBV a = Riga(4, 8), b = Riga(4, 5), c = Riga(4, 4);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &ba, &a), 1);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &bb, &b), 1);
+  EXPECT_DOUBLE_EQ(b.QuantitaExtra(), 3);
+  // Dated before both: it comes first in the order's group, yet the order
+  // has nothing left for it; all of it leaves on one sales movement.
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &bc, &c), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DOUBLE_EQ(c.QuantitaExtra(), 4);
+  EXPECT_EQ(c.NumeroMMA2(), 0);
+  EXPECT_EQ(Movimento(c.NumeroMMA(), c.RigaMMA()).Causale(), "VEN");
+  EXPECT_DOUBLE_EQ(Movimento(c.NumeroMMA(), c.RigaMMA()).Quantita(), 4);
+  tag_DBV storedB = b;
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&storedB), 1);
+  EXPECT_DOUBLE_EQ(storedB.QuantitaExtra(), 3);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 10);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 0);
+  EXPECT_DATA_SOUND();
+
+  // Deleting note A leaves room that the next change of C takes.
+  ASSERT_EQ(bdv.DelRigaBDV(&f1, &ba, &a), 1);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 9);
+  tag_DBV c6 = c;
+  c6.SetQuantita(6);
+  ASSERT_EQ(bdv.UpdRigaBDV(&f1, &bc, &c, &c6), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DOUBLE_EQ(c6.QuantitaExtra(), 0);
+  EXPECT_EQ(Movimento(c6.NumeroMMA(), c6.RigaMMA()).Causale(), "EVA");
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 2);
+  EXPECT_DATA_SOUND();
+
+  // A direct invoice dated before every note takes the 2 the order has
+  // left; the rest of it is beyond the order.
+  CCommonFDV fdv;
+  tag_FDV f;
+  f.SetData(D(11, 3, 2024));
+  f.SetNumero(1);
+  f.SetCliente(kCliente);
+  f.SetFlags(FDV_ACCOMPAGNATORIA | FDV_NO_SCADENZE);
+  tag_DFV r;
+  r.SetArticolo(4);
+  r.SetDescrizione(win::Utf8ToCp1252("Caffè € Città"));
+  r.SetQuantita(3);
+  r.SetPrezzo(3);
+  r.SetAliquotaIVA(22);
+  r.SetDataOrdine(ordine.Data());
+  r.SetNumeroOrdine(ordine.Numero());
+  ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &r), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DOUBLE_EQ(r.QuantitaExtra(), 1);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 10);
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&storedB), 1);
+  EXPECT_DOUBLE_EQ(storedB.QuantitaExtra(), 3);
+  EXPECT_TRUE(box_.Texts().empty());
   EXPECT_DATA_SOUND();
 }
 

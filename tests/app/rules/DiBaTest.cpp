@@ -4,6 +4,7 @@
 // stops with a message), and the component rows of a production movement.
 #include <memory>
 
+#include "FixtureRecords.h"
 #include "StockFixture.h"
 
 namespace {
@@ -62,6 +63,7 @@ class DiBaTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
+    AggiungiAnagrafiche({100});
     for (int i = 1; i <= 6; ++i) Articolo(i, std::string(1, "ABCDEX"[i - 1]), "Componente è " + std::to_string(i));
     Distinta(1, 2, 2);
     Distinta(1, 3, 1);

@@ -12,6 +12,7 @@
 #include "Format.h"
 #include "MagKey.h"
 #include "MessageBox.h"
+#include "FixtureRecords.h"
 #include "StockFixture.h"
 #include "ZEFUtil.h"
 
@@ -25,6 +26,7 @@ class FattureVenditaTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
+    AggiungiAnagrafiche({kCliente, kAltroCliente});
     if (HasFatalFailure()) return;
     gArrotondamentoImporti = 0.01;
     gArrotondamentoPrezziVen = 0.0001;
@@ -413,6 +415,66 @@ TEST_F(FattureVenditaTest, OrdersAreDeliveredByNotesAndInvoicesTogether) {
   EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 6);
   EXPECT_DOUBLE_EQ(consegnato(), 6);
   EXPECT_EQ(evaso(), 0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(FattureVenditaTest, ANoteTakenIntoAnInvoiceIsLinkedToItInTheSameTransaction) {
+  CCommonBDV bdv;
+  tag_BDV bolla;
+  bolla.SetData(D(12, 1, 2024));
+  bolla.SetCliente(kCliente);
+  tag_DBV n;
+  n.SetArticolo(4);
+  n.SetDescrizione(win::Utf8ToCp1252("Caffè € Città"));
+  n.SetQuantita(6);
+  n.SetPrezzo(3);
+  n.SetAliquotaIVA(22);
+  n.SetCausaleMagazzino("VEN");
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &bolla, &n), 1);
+  auto dallaBolla = [&] {
+    tag_DFV r = Riga(4, 6, 3, 22);
+    r.SetDataBolla(n.Data());
+    r.SetNumeroBolla(n.Numero());
+    r.SetRigaBolla(n.Riga());
+    r.SetNumeroMMA(n.NumeroMMA());
+    r.SetRigaMMA(n.RigaMMA());
+    return r;
+  };
+  auto collegata = [&] {
+    tag_BDV h;
+    EXPECT_EQ(gCommonRecord.GetRecordBollaDiVendita(&h, bolla.Data(), bolla.Numero()), 1);
+    return std::pair(h.DataFattura(), h.NumeroFattura());
+  };
+
+  // Taking the line links the note, all or nothing with the line.
+  const tag_FDV nuova = Fattura();
+  ExpectAllOrNothing([&] { tag_FDV t = nuova; tag_DFV r = dallaBolla(); return fdv.InsRigaFDV(&f1, &t, &r); }, true);
+  tag_FDV f = nuova;
+  tag_DFV r = dallaBolla();
+  ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &r), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(collegata(), std::pair(f.Data(), f.Numero()));
+  EXPECT_EQ(bdv.BollaFatturata(&bolla, 0), 1);
+  EXPECT_DATA_SOUND();
+
+  // Another invoice cannot take it again.
+  tag_FDV g = Fattura("  ", D(20, 1, 2024));
+  tag_DFV ancora = dallaBolla();
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  EXPECT_EQ(fdv.InsRigaFDV(&f1, &g, &ancora), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La bolla N. 1 del 12/01/2024 è già collegata alla Fattura 1 del "
+                                                   "15/01/2024.\nNon può essere fatturata di nuovo."});
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
+  box_.Clear();
+
+  // Deleting its last line lets the note go, all or nothing too.
+  ExpectAllOrNothing([&] { tag_FDV t = f; tag_DFV d = r; return fdv.DelRigaFDV(&f1, &t, &d); }, true);
+  ASSERT_EQ(fdv.DelRigaFDV(&f1, &f, &r), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(collegata(), std::pair(0.0, 0));
+  EXPECT_TRUE(box_.Texts().empty());
   EXPECT_DATA_SOUND();
 }
 

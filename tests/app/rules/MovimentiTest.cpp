@@ -4,12 +4,19 @@
 // with the stock invariant, each multi-file routine fails write by write.
 #include <cmath>
 
+#include "FixtureRecords.h"
 #include "LongOperation.h"
 #include "StockFixture.h"
 
 namespace {
 
-class MovimentiTest : public StockFixture {};
+class MovimentiTest : public StockFixture {
+ protected:
+  void SetUp() override {
+    StockFixture::SetUp();
+    AggiungiAnagrafiche({100, 300});  // the customers of the links
+  }
+};
 
 TEST_F(MovimentiTest, PostingRuleOnOneBlock) {
   tag_QtaArt b;

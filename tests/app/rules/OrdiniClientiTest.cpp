@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CommonBDV.h"
+#include "FixtureRecords.h"
 #include "StockFixture.h"
 #include "Format.h"
 #include "MessageBox.h"
@@ -18,6 +19,7 @@ class OrdiniClientiTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
+    AggiungiAnagrafiche({kCliente});
     if (HasFatalFailure()) return;
     gArrotondamentoImporti = 0.01;
     f1.SetCausaleCaricoOrdineCliente("OCL");

@@ -14,6 +14,7 @@
 #include "EditArticolo.h"
 #include "EditMovimento.h"
 #include "FileSnapshot.h"
+#include "FixtureRecords.h"
 #include "RecordsDocumenti.h"
 #include "RecordsTabelle.h"
 #include "StockTestSupport.h"
@@ -85,6 +86,7 @@ TEST_F(AllOrNothingTest, RenumberingAnArticle) {
   r.SetComponente(10);
   r.SetQuantita(1);
   ASSERT_EQ(gCommonRecord.PutRecordDistintaBase(&r, nullptr), 1);
+  AggiungiAnagrafiche({7});
   tag_CAC cac;
   cac.SetArticolo(10);
   cac.SetCliente(7);

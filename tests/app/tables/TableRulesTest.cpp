@@ -293,6 +293,50 @@ TEST_F(TableRules, BankPickerFillsTheCallersFiveFields) {
   EXPECT_EQ(std::memcmp(rec, ban.bytes, 256), 0);
 }
 
+TEST_F(TableRules, CodePickersFillCodeAndDescription) {
+  tag_MAC mac;
+  mac.SetCodice("MAC1");
+  mac.SetDescrizione(win::Utf8ToCp1252("Tornio Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordMacchina(&mac), 1);
+  tag_CCO cco;
+  cco.SetCodice("CC1");
+  cco.SetDescrizione(win::Utf8ToCp1252("Incasso Caffè"));
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleContabile(&cco), 1);
+  tag_CMA cma;
+  cma.SetCodice("CM1");
+  cma.SetDescrizione(win::Utf8ToCp1252("Carico € Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleMagazzino(&cma), 1);
+  const struct {
+    const char* cls;
+    const unsigned char* rec;
+    size_t size;
+    const char* codice;
+    const char* descrizione;
+  } casi[] = {{"CArchivioMacchine", mac.bytes, 256, "MAC1", "Tornio Città"},
+              {"CCausaliContabili", cco.bytes, 512, "CC1", "Incasso Caffè"},
+              {"CCausaliDiMagazzino", cma.bytes, 512, "CM1", "Carico € Città"}};
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.cls);
+    win::CDialog caller;
+    CZEFInput f[2] = {CZEFInput::CreateTyped(&caller, 100, "Alpha", 12),
+                      CZEFInput::CreateTyped(&caller, 101, "Alpha", 32)};
+    std::vector<unsigned char> out(c.size, 0);
+    SelectionRequest r;
+    r.record = out.data();
+    r.fields[0] = &f[0];
+    r.fields[1] = &f[1];
+    unsigned char row[512] = {};
+    std::memcpy(row, c.rec, 12);
+    ASSERT_TRUE(Data(c.cls).list().choose(row, r));
+    EXPECT_EQ(f[0].GetEditText(), c.codice);
+    EXPECT_EQ(f[1].GetEditText(), c.descrizione);
+    EXPECT_EQ(std::memcmp(out.data(), c.rec, c.size), 0);
+    // A code no longer stored hands nothing back.
+    std::memcpy(row, "NESSUNO", 7);
+    EXPECT_FALSE(Data(c.cls).list().choose(row, r));
+  }
+}
+
 TEST_F(TableRules, TownPickerCopiesTheShownColumns) {
   tag_CMN cmn;
   cmn.SetComune(win::Utf8ToCp1252("Città di Castello"));

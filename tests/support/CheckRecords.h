@@ -1,0 +1,85 @@
+// What the checker's areas share: every record of a file in key order, a
+// stock movement by number and row, amounts to the cent and a tolerance,
+// and a document's header totals against the taxable of its VAT groups.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "Btrieve.h"
+#include "DataChecker.h"
+#include "DataFiles.h"
+#include "Format.h"
+#include "RecordsMagazzino.h"
+#include "ZEFBtFile.h"
+
+namespace checker {
+
+// Every record of a file by key 0, in key order.
+template <typename R, typename Visit>
+void ForEach(int pb, Visit visit) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  R rec;
+  int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+  while (st == 0) {
+    visit(rec);
+    st = gBtFile.GetGreaterRec(&gPB[pb], &rec, key, 0, nullptr, 1);
+  }
+}
+
+inline double Cent(double v) { return std::round(v * 100.0 + (v >= 0 ? 1e-7 : -1e-7)) / 100.0; }
+inline bool Diverso(double a, double b, double tol) { return std::fabs(a - b) > tol; }
+
+// The stock movement (numero, riga) into m; false when missing.
+inline bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, &numero, 4);
+  std::memcpy(key + 4, &riga, 2);
+  return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, 1) == 0;
+}
+
+// The deliveries of an (article, order date, order number) group: every
+// document line referring to it, and what of them the order covered (each
+// line's quantity less its excess).
+using Gruppo = std::tuple<int32_t, double, int32_t>;
+struct Consegne {
+  double consegnato = 0;
+  double coperto = 0;
+};
+template <typename R>
+void Consegna(std::map<Gruppo, Consegne>& consegne, const R& r) {
+  Consegne& c = consegne[{r.Articolo(), r.DataOrdine(), r.NumeroOrdine()}];
+  c.consegnato += r.Quantita();
+  c.coperto += std::max(0.0, r.Quantita() - r.QuantitaExtra());
+}
+
+// A line into its document's summary d (righe, gruppi: (rate, exemption)
+// -> taxable): a line with an amount and a rate or exemption.
+template <typename D, typename R>
+void Aggiungi(D& d, const R& r) {
+  d.righe = true;
+  if (r.Importo() != 0 && (r.AliquotaIVA() != 0 || r.Esenzione() != 0))
+    d.gruppi[{r.AliquotaIVA(), r.AliquotaIVA() != 0 ? int16_t(0) : r.Esenzione()}] += Cent(r.Importo());
+}
+
+// The header's taxable, VAT and total against its lines' taxable per
+// (rate, exemption) group: VAT rounded once per rate, the charges added.
+template <typename Gruppi>
+void Totali(Problems& out, const std::string& chi, const Gruppi& gruppi, double imp, double iva, double tot,
+            double spese) {
+  double imponibile = 0, imposta = 0;
+  for (const auto& [g, v] : gruppi) {
+    imponibile += Cent(v);
+    if (g.first != 0) imposta += Cent(v * g.first / 100.0);
+  }
+  if (Diverso(imp, imponibile, 0.005) || Diverso(iva, imposta, 0.005) || Diverso(tot, imponibile + imposta + spese, 0.005))
+    out.push_back(win::Format("%s: totali %.2f + %.2f = %.2f, le righe danno %.2f + %.2f", chi.c_str(), imp, iva, tot,
+                              imponibile, imposta));
+}
+
+}  // namespace checker
