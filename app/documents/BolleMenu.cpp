@@ -3,6 +3,7 @@
 
 #include "BolleAcquisto.h"
 #include "BolleVendita.h"
+#include "ProspettoMerceConsegnata.h"
 #include "RiepilogoAcquistiPerMese.h"
 
 namespace bolle {
@@ -13,6 +14,8 @@ std::vector<ComandoMenu> ComandiMenu() {
       {kBolleAcquisto, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CBolleAcquisto(parent)); }},
       {kRiepilogoAcquistiPerMese,
        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CRiepilogoAcquistiPerMese(parent)); }},
+      {kProspettoMerceConsegnata,
+       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CProspettoMerceConsegnata(parent)); }},
   };
 }
 

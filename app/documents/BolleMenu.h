@@ -19,5 +19,6 @@ std::vector<ComandoMenu> ComandiMenu();
 constexpr int kBolleVendita = 32867;
 constexpr int kBolleAcquisto = 32824;
 constexpr int kRiepilogoAcquistiPerMese = 32996;
+constexpr int kProspettoMerceConsegnata = 32961;
 
 }  // namespace bolle

@@ -30,9 +30,9 @@ class CCommonDocumenti : public CCommonMagazzino {
   void CalcImportoRigaBDV(const tag_BDV* testata, tag_DBV* riga);
   void CalcImportoRigaFDV(const tag_FDV* testata, tag_DFV* riga);
 
-  // 0, or -1 (after the message) when no group is free.
+  // 0, or -1 (after the message, unless silenzioso) when no group is free.
   int AddRiepilogoIVA(tag_RiepIVA* riep, double netto, double lordo, double aliquota, int16_t esenzione,
-                      const char* causale = nullptr);
+                      const char* causale = nullptr, int silenzioso = 0);
 
   // Collection charges of a taxable and VAT under a payment type; the
   // charge of each instalment goes into speseRate[12] when given; *esito

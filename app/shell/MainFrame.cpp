@@ -27,6 +27,7 @@
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
 #include "BolleMenu.h"
+#include "ComandiRiepiloghi.h"
 #include "ParametriFatturazione.h"
 #include "ComandiFatture.h"
 #include "CommonPrint.h"
@@ -129,6 +130,8 @@ CMainFrame::CMainFrame() {
   // Sales invoicing: the document lists, the batch print, the invoice picker.
   for (auto& c : fatture::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   fatture::RegisterSelectionDialogs();
+  // The invoicing and commission summaries.
+  for (auto& c : fatture::MenuRiepiloghi()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
   // Orders: the lists on their menu entries; the order and order-line
   // pickers for the other documents.

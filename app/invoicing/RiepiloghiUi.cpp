@@ -1,0 +1,80 @@
+// Shared pieces of the report dialogs.
+#include "RiepiloghiUi.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <cstring>
+#include <strings.h>
+
+#include "Choosers.h"
+#include "CommonDocumenti.h"
+#include "CommonRoutines.h"
+#include "Format.h"
+#include "SpreadsheetXml.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+namespace riepiloghi {
+
+CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
+                const char* editType, int width, int span) {
+  if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), dlg), row, col);
+  CZEFInput f = CZEFInput::CreateTyped(dlg, id, editType, width, true);
+  grid->addWidget(f.Control(), row, col + 1, 1, span);
+  return f;
+}
+
+QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip) {
+  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
+  if (tooltip) b->setToolTip(QString::fromUtf8(tooltip));
+  b->setAutoDefault(false);
+  dlg->SetDlgItem(id, b);
+  return b;
+}
+
+std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+
+std::string Importo(double v, int decimali, int larghezza) {
+  return FormatNumberStr(v, larghezza, decimali, 0);
+}
+
+std::string ImportoStampa(double v, int decimali, int larghezza) {
+  std::string s = Importo(v, decimali, larghezza);
+  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+  return s;
+}
+
+std::string DataNumero(double data, int32_t numero) {
+  int32_t n = 0;
+  char serie[3] = {' ', ' ', 0};
+  CCommonDocumenti().DecodificaNumSerie(numero, &n, serie);
+  return win::Format("%-10.10s %-2.2s %ld", gUtil.Format10D(data).c_str(), serie, static_cast<long>(n));
+}
+
+bool ChiediFileXml(QWidget* owner, const char* nomePredefinito, std::string* path) {
+  win::FileChooserRequest req;
+  req.open = false;
+  req.filter = "File XML per Excel (*.XML)|*..xml||";
+  req.defaultExt = "xml";
+  req.fileName = nomePredefinito;
+  req.promptOverwrite = true;
+  req.owner = owner;
+  std::optional<std::string> scelto = win::FileChooserService().ChooseFile(req);
+  if (!scelto || scelto->empty()) return false;
+  std::string p = *scelto;
+  if (p.size() < 4 || strcasecmp(p.c_str() + p.size() - 4, ".xml") != 0) p += ".xml";
+  *path = p;
+  return true;
+}
+
+int CellaData(CSpreadsheetXml& x, double data, const char* style) {
+  tag_SpreadsheetDateTime t{};
+  if (data == 0) return x.AddCellDateST(&t, style);  // an empty cell
+  t.year = static_cast<int16_t>(gUtil.YearFromDate(data));
+  t.month = static_cast<int16_t>(gUtil.MonthFromDate(data));
+  t.day = static_cast<int16_t>(gUtil.DayFromDate(data));
+  return x.AddCellDateST(&t, style);
+}
+
+}  // namespace riepiloghi

@@ -1,0 +1,598 @@
+// The invoicing summary dialog.
+#include "RiepilogoFatture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QThread>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstring>
+
+#include "Beep.h"
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataGlobals.h"
+#include "DocumentiVendita.h"
+#include "EditFatturaDiVendita.h"
+#include "Format.h"
+#include "ListMessages.h"
+#include "ReportList.h"
+#include "RiepiloghiUi.h"
+#include "SpreadsheetXml.h"
+#include "WinTypes.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+using riepiloghi::F;
+using riepiloghi::Importo;
+using riepiloghi::ImportoStampa;
+using riepiloghi::Testo;
+
+namespace {
+
+const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+constexpr int kRiga = 34;
+
+int Decimali() { return gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2; }
+std::string Aliquota(double a) { return win::Format("%2.0lf", a); }
+
+}  // namespace
+
+CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CZEFPrnPreViewDlg(278, parent) {
+  setWindowTitle("Riepilogo di fatturazione");
+  m_nCopies = 2;
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  using riepiloghi::Campo;
+  Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
+  Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
+  Campo(this, g, 1, 0, kDaNumero, "Da Numero", "Integer", 10);
+  Campo(this, g, 1, 2, kANumero, "A Numero", "Integer", 10);
+  Campo(this, g, 2, 0, kTipologia, "Tipologia", "Integer", 4).SetNoEdit(true);
+  Campo(this, g, 2, 2, kDesTipologia, "", "Alpha", 30, 2).SetNoEdit(true);
+  g->addWidget(riepiloghi::Bottone(this, kCercaTipologia, "...", "Cerca tipologia cliente"), 2, 5);
+  Campo(this, g, 3, 0, kNumCliente, "Cliente", "Integer", 7);
+  Campo(this, g, 3, 2, kCodCliente, "", "Alpha uppercase", 15);
+  Campo(this, g, 3, 4, kDesCliente, "", "Alpha", 40).SetNoEdit(true);
+  g->addWidget(riepiloghi::Bottone(this, kCercaCliente, "...", "Cerca cliente"), 3, 6);
+  auto check = [&](int id, const char* text, int r, int c) {
+    auto* b = new QCheckBox(QString::fromUtf8(text), this);
+    SetDlgItem(id, b);
+    g->addWidget(b, r, c, 1, 2);
+  };
+  check(kFatture, "Fatture", 4, 0);
+  check(kBuoni, "Buoni di consegna", 4, 2);
+  int col = 0;
+  for (auto [id, text] : {std::pair{kTutti, "Tutti"}, {kSoloPIVA, "Solo P.IVA"}, {kSoloCF, "Solo C.Fis."},
+                          {kPIVAeCF, "Solo P.IVA e C.Fis."}, {kSenzaPIVAeCF, "Senza P.IVA e C.Fis."}}) {
+    auto* b = new QRadioButton(QString::fromUtf8(text), this);
+    SetDlgItem(id, b);
+    g->addWidget(b, 5, col++);
+  }
+  g->addWidget(new QLabel(QString::fromUtf8("Vale se si è scelto C.Fis."), this), 6, 0);
+  check(kPersoneFisiche, "Persone fisiche", 6, 1);
+  check(kPersoneNonFisiche, "Persone NON fisiche", 6, 3);
+  check(kEscludiErrati, "Escludi C.Fis. o P.IVA errati", 7, 0);
+
+  auto lista = [&](int id, const char* titolo) {
+    outer->addWidget(new QLabel(QString::fromUtf8(titolo), this));
+    auto* l = new CReportList(this);
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->setShowGrid(true);
+    l->setMinimumSize(800, 120);
+    SetDlgItem(id, l);
+    outer->addWidget(l, 1);
+    return l;
+  };
+  m_pListaFatture = lista(kListaFatture, "Elenco Fatture");
+  m_pListaIVA = lista(kListaIVA, "Tabella IVA ed esenzioni");
+  m_pListaConti = lista(kListaConti, "Elenco conti vendita");
+
+  auto* tot = new QHBoxLayout();
+  for (auto [id, text] : {std::pair{kImponibile, "Imponibile"}, {kEsente, "Importo Esente"}, {kIVA, "Importo IVA"},
+                          {kTotale, "Totale"}}) {
+    tot->addWidget(new QLabel(QString::fromUtf8(text), this));
+    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17, true);
+    f.SetNoEdit(true);
+    tot->addWidget(f.Control());
+  }
+  outer->addLayout(tot);
+  auto* bottoni = new QHBoxLayout();
+  using riepiloghi::Bottone;
+  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
+  bottoni->addWidget(Bottone(this, kAzzera, "A&zzera", "Azzera"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
+  bottoni->addWidget(Bottone(this, kEstrazione, "Estrazione XML", "Estrazione su file XML in formato Excee"));
+  bottoni->addWidget(Bottone(this, kModifica, "&Modifica", "Modifica un record"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  outer->addLayout(bottoni);
+  SetDefID(0);
+
+  OnCommandId(kElabora, [this] { OnElabora(); });
+  OnCommandId(kAzzera, [this] { OnAzzera(); });
+  OnCommandId(kCercaTipologia, [this] { OnCercaTipologia(); });
+  OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kEstrazione, [this] { OnEstrazioneXML(); });
+  OnCommandId(kModifica, [this] { PostMessage(WM_LIST_MODIFY, 0, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch();
+    return 0;
+  });
+  OnMessage(WM_LIST_MODIFY, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    OnModificaFattura();
+    return 0;
+  });
+  connect(m_pListaFatture, &QTableWidget::cellDoubleClicked, this, [this] { PostMessage(WM_LIST_MODIFY, 0, 0); });
+  OnEvent(kNumCliente, win::kEventLostFocus, [this] { OnKillFocusNumeroCliente(); });
+  OnEvent(kCodCliente, win::kEventLostFocus, [this] { OnKillFocusCodiceCliente(); });
+}
+
+CRiepilogoFatture::~CRiepilogoFatture() { FermaElaborazione(); }
+
+bool CRiepilogoFatture::OnInitDialog() {
+  CZEFPrnPreViewDlg::OnInitDialog();
+  if (!gCommonRecord.GetParametriFatturazione(&m_ParametriFatturazione)) {
+    EndDialog(win::IDCANCEL);
+    return false;
+  }
+  m_pListaFatture->InsertColumn(0, "Data e Num.Fat.", LVCFMT_CENTER, 150);
+  m_pListaFatture->InsertColumn(1, "Numero", LVCFMT_RIGHT, 50);
+  m_pListaFatture->InsertColumn(2, "Codice", LVCFMT_LEFT, 110);
+  m_pListaFatture->InsertColumn(3, "Cliente", LVCFMT_LEFT, 250);
+  m_pListaFatture->InsertColumn(4, "Imponibile", LVCFMT_RIGHT, 100);
+  m_pListaFatture->InsertColumn(5, "Importo IVA", LVCFMT_RIGHT, 100);
+  m_pListaFatture->InsertColumn(6, "Totale", LVCFMT_RIGHT, 100);
+  m_pListaFatture->InsertColumn(7, "Aliquota/Esente", LVCFMT_LEFT, 120);
+  m_pListaIVA->InsertColumn(0, "Aliquota/Tipo esente", LVCFMT_CENTER, 120);
+  m_pListaIVA->InsertColumn(1, "Imponibile", LVCFMT_RIGHT, 100);
+  m_pListaIVA->InsertColumn(2, "Esente", LVCFMT_RIGHT, 100);
+  m_pListaIVA->InsertColumn(3, "Importo IVA", LVCFMT_RIGHT, 100);
+  m_pListaConti->InsertColumn(0, "Numero", LVCFMT_RIGHT, 50);
+  m_pListaConti->InsertColumn(1, "Codice", LVCFMT_LEFT, 110);
+  m_pListaConti->InsertColumn(2, "Conto Vendite", LVCFMT_LEFT, 250);
+  m_pListaConti->InsertColumn(3, "Imponibile", LVCFMT_RIGHT, 100);
+  CheckDlgButton(kFatture, true);
+  CheckDlgButton(kBuoni, false);
+  CheckDlgButton(kTutti, true);
+  CheckDlgButton(kPersoneFisiche, true);
+  CheckDlgButton(kPersoneNonFisiche, true);
+  CheckDlgButton(kEscludiErrati, false);
+  for (int id : {kImponibile, kEsente, kIVA, kTotale}) F(this, id).SetEditType(docven::FmtTotaliVen());
+  AbilitaStampa(false);
+  GetDlgItem(kAzzera)->setEnabled(false);
+  if (!gCommonRecord.GetRecordEsenzioni(&m_Esenzioni)) m_Esenzioni.Clear();
+  F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
+  F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
+  return true;
+}
+
+void CRiepilogoFatture::done(int result) {
+  // The worker reads the data files: it ends before the dialog does.
+  FermaElaborazione();
+  CZEFPrnPreViewDlg::done(result);
+}
+
+bool CRiepilogoFatture::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (target == m_pListaFatture || m_pListaFatture->isAncestorOf(target))) {
+      PostMessage(WM_LIST_MODIFY, 0, 0);
+      return true;
+    }
+    if (key == Qt::Key_F1) {
+      const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
+      if (id == kNumCliente || id == kCodCliente) PostMessage(WM_FIELD_SEARCH, 0, 0);
+    }
+  }
+  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
+}
+
+void CRiepilogoFatture::AbilitaStampa(bool abilita) {
+  for (int id : kStampe) GetDlgItem(id)->setEnabled(abilita);
+  GetDlgItem(kEstrazione)->setEnabled(abilita);
+}
+
+void CRiepilogoFatture::BloccaSelezione(bool blocca) {
+  for (int id : {kDaData, kAData, kDaNumero, kANumero, kNumCliente, kCodCliente}) F(this, id).SetNoEdit(blocca);
+  GetDlgItem(kCercaCliente)->setEnabled(!blocca);
+}
+
+void CRiepilogoFatture::MostraTotali(double imponibile, double esente, double iva, double totale) {
+  F(this, kImponibile).SetEditValue(imponibile);
+  F(this, kEsente).SetEditValue(esente);
+  F(this, kIVA).SetEditValue(iva);
+  F(this, kTotale).SetEditValue(totale);
+}
+
+SelezioneRiepilogoFatture CRiepilogoFatture::Selezione() {
+  SelezioneRiepilogoFatture s;
+  s.daData = F(this, kDaData).GetEditDate();
+  s.aData = F(this, kAData).GetEditDate();
+  s.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
+  s.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
+  s.cliente = static_cast<int32_t>(F(this, kNumCliente).GetEditValue());
+  s.tipologia = m_nTipologia;
+  s.regola = IsDlgButtonChecked(kSoloPIVA)       ? REGOLA_SOLO_PIVA
+             : IsDlgButtonChecked(kSoloCF)       ? REGOLA_SOLO_CF
+             : IsDlgButtonChecked(kPIVAeCF)      ? REGOLA_PIVA_E_CF
+             : IsDlgButtonChecked(kSenzaPIVAeCF) ? REGOLA_SENZA_PIVA_CF
+                                                 : REGOLA_TUTTI;
+  s.fatture = IsDlgButtonChecked(kFatture);
+  s.buoni = IsDlgButtonChecked(kBuoni);
+  s.personeFisiche = IsDlgButtonChecked(kPersoneFisiche);
+  s.personeNonFisiche = IsDlgButtonChecked(kPersoneNonFisiche);
+  s.escludiErrati = IsDlgButtonChecked(kEscludiErrati);
+  s.esenzioni = m_Esenzioni;
+  return s;
+}
+
+void CRiepilogoFatture::OnElabora() {
+  if (m_bElaborazione.load() == 1) {
+    m_bElaborazione.store(0);  // the worker ends after its document
+    return;
+  }
+  if (m_pThread) return;  // a stopped worker still finishing
+  OnAzzera();
+  BloccaSelezione(true);
+  AbilitaStampa(false);
+  GetDlgItem(kAzzera)->setEnabled(false);
+  SetDlgItemText(kElabora, "Interrompi");
+  m_bElaborazione.store(1);
+  const SelezioneRiepilogoFatture sel = Selezione();
+  m_pThread = QThread::create([this, sel] {
+    EsitoRiepilogoFatture esito = ElaboraRiepilogoFatture(sel, m_bElaborazione, [this](const DocumentoRiepilogo& d) {
+      QMetaObject::invokeMethod(this, [this, d] { AggiungiDocumento(d); }, Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(this, [this, esito] { Concludi(esito); }, Qt::QueuedConnection);
+  });
+  m_pThread->start(QThread::LowestPriority);
+}
+
+void CRiepilogoFatture::FermaElaborazione() {
+  if (!m_pThread) return;
+  m_bElaborazione.store(0);
+  m_pThread->wait();
+  // The results it queued, up to its end.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void CRiepilogoFatture::AttendiFine() {
+  if (!m_pThread) return;
+  m_pThread->wait();
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void CRiepilogoFatture::AggiungiDocumento(const DocumentoRiepilogo& d) {
+  const QIcon icona = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  for (size_t i = 0; i < d.righe.size(); ++i) {
+    const tag_RiepFat& x = d.righe[i];
+    m_Righe.push_back(x);
+    const int row = m_pListaFatture->InsertItem(m_pListaFatture->GetItemCount(),
+                                                x.Data != 0 ? riepiloghi::DataNumero(x.Data, x.Numero) : "");
+    m_pListaFatture->SetItemData(row, static_cast<intptr_t>(m_Righe.size() - 1));
+    if (x.SenzaConto)
+      if (QTableWidgetItem* it = m_pListaFatture->item(row, 0)) it->setIcon(icona);
+    if (x.Cliente != 0) {
+      m_pListaFatture->SetItemText(row, 1, win::Format("%d", x.Cliente));
+      m_pListaFatture->SetItemText(row, 2, Testo(x.Codice, 15));
+      m_pListaFatture->SetItemText(row, 3, Testo(x.Descrizione, 40));
+    }
+    m_pListaFatture->SetItemText(row, 4, Importo(x.Imponibile, Decimali()));
+    if (x.Aliquota != 0) {
+      m_pListaFatture->SetItemText(row, 5, Importo(x.IVA, Decimali()));
+      m_pListaFatture->SetItemText(row, 7, Aliquota(x.Aliquota));
+    } else {
+      m_pListaFatture->SetItemText(row, 7, Testo(x.DesEsenzione, 20));
+    }
+    m_pListaFatture->SetItemText(row, 6, Importo(x.Totale, Decimali()));
+  }
+  MostraTotali(d.imponibile, d.esente, d.iva, d.totale);
+}
+
+void CRiepilogoFatture::Concludi(const EsitoRiepilogoFatture& esito) {
+  if (m_pThread) {
+    m_pThread->wait();
+    delete m_pThread;
+    m_pThread = nullptr;
+  }
+  m_bElaborazione.store(0);
+  if (esito.completo) {
+    m_IVA = esito.iva;
+    m_Conti = esito.conti;
+    const int dec = Decimali();
+    for (const auto& gr : m_IVA.gruppi) {
+      if (gr.aliquota == 0) continue;
+      const int r = m_pListaIVA->InsertItem(m_pListaIVA->GetItemCount(), Aliquota(gr.aliquota));
+      m_pListaIVA->SetItemText(r, 1, Importo(gr.imponibile, dec));
+      m_pListaIVA->SetItemText(r, 3, Importo(gr.iva, dec));
+    }
+    for (const auto& gr : m_IVA.gruppi) {
+      if (gr.aliquota != 0 || gr.esenzione == 0) continue;
+      std::string nome;
+      if (gr.esenzione >= 1 && gr.esenzione <= tag_TabESE1::kEntries)
+        nome = Testo(m_Esenzioni.NomePtr(gr.esenzione - 1), 20);
+      const int r = m_pListaIVA->InsertItem(m_pListaIVA->GetItemCount(), nome);
+      m_pListaIVA->SetItemText(r, 2, Importo(gr.imponibile, dec));
+    }
+    int r = m_pListaIVA->InsertItem(m_pListaIVA->GetItemCount(), "---------------");
+    for (int c = 1; c < 4; ++c) m_pListaIVA->SetItemText(r, c, "---------------");
+    r = m_pListaIVA->InsertItem(m_pListaIVA->GetItemCount(), "Totali");
+    m_pListaIVA->SetItemText(r, 1, Importo(gMath.AdjustDouble(m_IVA.imponibile - m_IVA.esente), dec));
+    m_pListaIVA->SetItemText(r, 2, Importo(m_IVA.esente, dec));
+    m_pListaIVA->SetItemText(r, 3, Importo(m_IVA.iva, dec));
+    double somma = 0;
+    for (const tag_RiepVen& c : m_Conti) {
+      const int rc = m_pListaConti->InsertItem(m_pListaConti->GetItemCount(), win::Format("%d", c.Conto));
+      if (c.Conto >= 1) {
+        m_pListaConti->SetItemText(rc, 1, Testo(c.Codice, 15));
+        m_pListaConti->SetItemText(rc, 2, Testo(c.Descrizione, 40));
+      }
+      m_pListaConti->SetItemText(rc, 3, Importo(c.Importo, dec));
+      somma = gMath.AdjustDouble(somma + c.Importo);
+    }
+    r = m_pListaConti->InsertItem(m_pListaConti->GetItemCount(), "");
+    m_pListaConti->SetItemText(r, 1, "---------------");
+    m_pListaConti->SetItemText(r, 2, "----------------------------------------");
+    m_pListaConti->SetItemText(r, 3, "---------------");
+    r = m_pListaConti->InsertItem(m_pListaConti->GetItemCount(), "");
+    m_pListaConti->SetItemText(r, 1, "TOTALE");
+    m_pListaConti->SetItemText(r, 3, Importo(somma, dec));
+    AbilitaStampa(true);
+  }
+  SetDlgItemText(kElabora, "&Elabora");
+  GetDlgItem(kElabora)->setEnabled(true);
+  GetDlgItem(kAzzera)->setEnabled(true);
+  MostraAvvisi(esito.avvisi);
+}
+
+void CRiepilogoFatture::OnAzzera() {
+  if (m_pThread) return;
+  m_Righe.clear();
+  m_Conti.clear();
+  m_IVA = RiepilogoIVAGenerale();
+  m_pListaFatture->DeleteAllItems();
+  m_pListaIVA->DeleteAllItems();
+  m_pListaConti->DeleteAllItems();
+  MostraTotali(0, 0, 0, 0);
+  BloccaSelezione(false);
+  GetDlgItem(kElabora)->setEnabled(true);
+  AbilitaStampa(false);
+}
+
+void CRiepilogoFatture::OnCercaTipologia() {
+  int n = 0;
+  char nome[64] = {};
+  if (!gCommonTabelle.SelectTipologiaCliente(&n, nome)) return;
+  m_nTipologia = n + 1;
+  F(this, kTipologia).SetEditValueLong(m_nTipologia);
+  F(this, kDesTipologia).SetEditText(Testo(nome, 30), 30);
+}
+
+void CRiepilogoFatture::OnFieldSearch() {
+  const std::string codice = F(this, kCodCliente).GetEditText();
+  CZEFInput n = F(this, kNumCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+  gCommonTabelle.SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Cliente, &n, &c, &d);
+}
+
+void CRiepilogoFatture::OnKillFocusNumeroCliente() {
+  CZEFInput n = F(this, kNumCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+  CCommonMaschere().ShowAnagraficaNumero(m_Cliente.Numero(), &n, &c, &d, &m_Cliente);
+}
+
+void CRiepilogoFatture::OnKillFocusCodiceCliente() {
+  CZEFInput n = F(this, kNumCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+  CCommonMaschere().ShowAnagraficaCodice(m_Cliente.CodicePtr(), &n, &c, &d, &m_Cliente);
+}
+
+void CRiepilogoFatture::OnModificaFattura() {
+  const int row = m_pListaFatture->GetSelectedRow();
+  if (row < 0) {
+    win::MessageBeep();
+    return;
+  }
+  FermaElaborazione();
+  const intptr_t i = m_pListaFatture->GetItemData(row);
+  if (i < 0 || static_cast<size_t>(i) >= m_Righe.size()) return;
+  const tag_RiepFat& x = m_Righe[static_cast<size_t>(i)];
+  tag_FDV testata;
+  testata.SetData(x.Data);
+  testata.SetNumero(x.Numero);
+  CEditFatturaDiVendita dlg(this);
+  dlg.m_nModo = EDIT_MODIFICA;
+  dlg.m_pRecord = &testata;
+  dlg.m_pParametriFatturazione = &m_ParametriFatturazione;
+  dlg.m_nTipoDocVendita = docven::TipoDaFlags(x.Flags);
+  dlg.DoModal();
+  m_pListaFatture->setFocus();
+}
+
+// ---- Export ----
+
+void CRiepilogoFatture::OnEstrazioneXML() {
+  if (m_Righe.empty()) return;
+  std::string path;
+  if (!riepiloghi::ChiediFileXml(this, "RiepilogoFatture", &path)) return;
+  m_strFileXml = path;
+  ScriviFileXML(path);
+}
+
+int CRiepilogoFatture::ScriviFileXML(const std::string& path) {
+  CSpreadsheetXml x;
+  int st = x.Open(path);
+  if (st == 0) st = x.BeginStyles();
+  if (st == 0) st = x.EndStyles();
+  if (st == 0) st = x.BeginWorksheet(nullptr);
+  if (st == 0) st = x.BeginTable();
+  for (double w : {80, 80, 80, 150, 300, 300, 50, 80, 80, 80})
+    if (st == 0) st = x.AddColumn(w);
+  for (const tag_RiepFat& r : m_Righe) {
+    if (st == 0) st = x.BeginRow();
+    if (st == 0) st = riepiloghi::CellaData(x, r.Data);
+    if (st == 0) st = x.AddCellLong(r.Numero);
+    if (st == 0) st = x.AddCellLong(r.Cliente);
+    if (st == 0) st = x.AddCellString(win::Format("%-15.15s", Testo(r.Codice, 15).c_str()).c_str());
+    if (st == 0) st = x.AddCellString(win::Format("%-40.40s", Testo(r.Descrizione, 40).c_str()).c_str());
+    if (st == 0) st = x.AddCellString(win::Format("%-40.40s", Testo(r.Citta, 38).c_str()).c_str());
+    if (st == 0) st = x.AddCellString(win::Format("%-2.2s", Testo(r.Provincia, 2).c_str()).c_str());
+    if (st == 0) st = x.AddCellNumber(r.Imponibile);
+    if (st == 0) st = x.AddCellNumber(r.IVA);
+    if (st == 0) st = x.AddCellNumber(r.Totale);
+    if (st == 0) st = x.EndRow();
+  }
+  if (st == 0) st = x.EndTable();
+  if (st == 0) st = x.EndWorksheet();
+  const int chiusura = x.Close();
+  return st == 0 && chiusura == 0 ? 1 : 0;
+}
+
+// ---- Print ----
+
+int CRiepilogoFatture::OnPreparePrinting(CPrintInfo* pInfo) {
+  const int n = static_cast<int>(m_Righe.size()), c = static_cast<int>(m_Conti.size());
+  m_nPagineFatture = (n + kRighePerPagina - 1) / kRighePerPagina;
+  m_nPagineConti = (c + kRighePerPagina - 1) / kRighePerPagina;
+  pInfo->SetMinPage(1);
+  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagineFatture + m_nPagineConti + 1));
+  pInfo->m_bDirect = m_nPrintMode != 0;
+  m_nCopies = 2;
+  pInfo->m_pd.copies = 2;
+  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+}
+
+std::string CRiepilogoFatture::TitoloStampa(const char* sezione, int pagina, int pagine) const {
+  std::string cliente;
+  if (m_Cliente.Numero() != 0)
+    cliente = win::Format("Cliente %ld %-.*s %-.*s", static_cast<long>(m_Cliente.Numero()), 15, m_Cliente.CodicePtr(),
+                          40, m_Cliente.RagioneSocialePtr());
+  const double da = F(this, kDaData).GetEditDate(), a = F(this, kAData).GetEditDate();
+  return win::Format("Riepilogo fatture dal %10.10s al %10.10s - %s - Stampato il %10.10s %s- Pagina %d di %d",
+                     gUtil.Format10D(da).c_str(), gUtil.Format10D(a).c_str(), sezione,
+                     gUtil.Format10D(gUtil.DatNow()).c_str(), cliente.c_str(), pagina, pagine);
+}
+
+void CRiepilogoFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+  if (!InitializeDC(pDC, 1)) return;
+  const int pagina = static_cast<int>(pInfo->m_nCurPage);
+  const int p1 = m_nPagineFatture, p2 = m_nPagineConti, pagine = p1 + p2 + 1;
+  const int dec = Decimali();
+  const char* sezione = pagina <= p1 ? "Elenco Fatture" : pagina <= p1 + p2 ? "Conti Vendite" : "Tabella IVA/Esenzioni";
+  StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
+                     gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio,
+                     TitoloStampa(sezione, pagina, pagine).c_str());
+  SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+  auto destra = [this](int x2, int y, const std::string& t) {
+    DevOutDrawText(x2 - 400, y, x2, y + kRiga, t.c_str(), 0, DT_RIGHT | DT_SINGLELINE, 0);
+  };
+  auto sinistra = [this](int x1, int x2, int y, const std::string& t) {
+    DevOutDrawText(x1, y, x2, y + kRiga, t.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+  };
+  if (pagina <= p1) {
+    Cella(0, 100, 2100, 150, "", 0);
+    sinistra(5, 265, 108, "Data e Num.Fattura");
+    sinistra(270, 1000, 108, "Cliente");
+    destra(1390, 108, "Imponibile");
+    destra(1590, 108, "Importo IVA");
+    destra(1790, 108, "Totale");
+    sinistra(1800, 2100, 108, "Alquota/Esente");
+    int y = 160;
+    const size_t inizio = static_cast<size_t>(pagina - 1) * kRighePerPagina;
+    for (size_t i = inizio; i < m_Righe.size() && i < inizio + kRighePerPagina; ++i, y += kRiga) {
+      const tag_RiepFat& r = m_Righe[i];
+      if ((i - inizio) % 2 == 1) DrawFillRect(0, y, 2100, y + kRiga, RGB(235, 235, 235));
+      if (r.Data != 0) {
+        sinistra(5, 200, y, win::Format("%10.10s", gUtil.Format10D(r.Data).c_str()));
+        destra(250, y, win::Format("%ld", static_cast<long>(r.Numero)));
+      }
+      if (r.Cliente != 0) {
+        destra(350, y, win::Format("%ld", static_cast<long>(r.Cliente)));
+        sinistra(400, 595, y, Testo(r.Codice, 15));
+        sinistra(600, 1100, y, Testo(r.Descrizione, 40));
+      }
+      destra(1390, y, ImportoStampa(r.Imponibile, dec));
+      destra(1590, y, ImportoStampa(r.IVA, dec));
+      destra(1790, y, ImportoStampa(r.Totale, dec));
+      if (r.Aliquota != 0) sinistra(1800, 2100, y, win::Format("%2.0lf", r.Aliquota));
+      else if (r.Esenzione != 0) sinistra(1800, 2100, y, Testo(r.DesEsenzione, 20));
+    }
+    if (pagina == p1) {
+      y += 20;
+      Cella(0, y, 2100, y + kRiga, "", 0);
+      sinistra(10, 500, y, "TOTALI");
+      destra(1390, y, ImportoStampa(m_IVA.imponibile, dec, 17));
+      destra(1590, y, ImportoStampa(m_IVA.iva, dec, 17));
+      destra(1790, y, ImportoStampa(m_IVA.totale, dec, 17));
+    }
+  } else if (pagina <= p1 + p2) {
+    double somma = 0;
+    for (const tag_RiepVen& c : m_Conti) somma = gMath.AdjustDouble(somma + c.Importo);
+    Cella(100, 100, 2000, 150, "", 0);
+    sinistra(110, 1000, 108, "Conto Vendite");
+    destra(1890, 108, "Imponibile");
+    destra(1990, 108, "%");
+    int y = 160;
+    const size_t inizio = static_cast<size_t>(pagina - p1 - 1) * kRighePerPagina;
+    for (size_t i = inizio; i < m_Conti.size() && i < inizio + kRighePerPagina; ++i, y += kRiga) {
+      const tag_RiepVen& c = m_Conti[i];
+      if ((i - inizio) % 2 == 1) DrawFillRect(100, y, 2000, y + kRiga, RGB(235, 235, 235));
+      if (c.Conto != 0) {
+        destra(200, y, win::Format("%d", c.Conto));
+        sinistra(210, 495, y, Testo(c.Codice, 15));
+        sinistra(500, 1500, y, win::Format("%-.*s %-.*s", 40, c.Descrizione, 40, c.DesAgg));
+      }
+      destra(1890, y, ImportoStampa(c.Importo, dec));
+      const double perc = somma != 0 ? gMath.Arrotondamento(c.Importo / somma * 100, 0.01, 0) : 0;
+      destra(1990, y, ImportoStampa(perc, 2, 5));
+    }
+    if (pagina == p1 + p2) {
+      y += 20;
+      Cella(100, y, 2000, y + kRiga, "", 0);
+      sinistra(110, 500, y, "TOTALE");
+      destra(1890, y, ImportoStampa(somma, dec, 17));
+    }
+  } else {
+    const int xs[] = {200, 700, 1100, 1500, 1900};
+    for (int i = 0; i < 4; ++i) Cella(xs[i], 300, xs[i + 1], 350, "", 0);
+    const char* titoli[] = {"Aliquota/Tipo esenzione", "Imponibile", "Esente", "Importo IVA"};
+    for (int i = 0; i < 4; ++i)
+      DevOutDrawText(xs[i], 308, xs[i + 1], 308 + kRiga, titoli[i], 0, DT_CENTER | DT_SINGLELINE, 0);
+    int y = 350;
+    for (const auto& gr : m_IVA.gruppi) {
+      if (gr.aliquota == 0) continue;
+      sinistra(210, 690, y, win::Format("%2.0lf", gr.aliquota));
+      destra(1090, y, ImportoStampa(gr.imponibile, dec));
+      destra(1890, y, ImportoStampa(gr.iva, dec));
+      y += kRiga;
+    }
+    for (const auto& gr : m_IVA.gruppi) {
+      if (gr.aliquota != 0 || gr.esenzione == 0) continue;
+      std::string nome;
+      if (gr.esenzione >= 1 && gr.esenzione <= tag_TabESE1::kEntries)
+        nome = Testo(m_Esenzioni.NomePtr(gr.esenzione - 1), 20);
+      sinistra(210, 690, y, nome);
+      destra(1490, y, ImportoStampa(gr.imponibile, dec));
+      y += kRiga;
+    }
+    for (int i = 0; i < 4; ++i) Cella(xs[i], 350, xs[i + 1], y, "", 0);
+    for (int i = 0; i < 4; ++i) Cella(xs[i], y, xs[i + 1], y + kRiga, "", 0);
+    sinistra(210, 690, y, "Totali");
+    destra(1090, y, ImportoStampa(gMath.AdjustDouble(m_IVA.imponibile - m_IVA.esente), dec, 17));
+    destra(1490, y, ImportoStampa(m_IVA.esente, dec, 17));
+    destra(1890, y, ImportoStampa(m_IVA.iva, dec, 17));
+  }
+}

@@ -1,0 +1,257 @@
+// The commission summary dialog.
+#include "RiepilogoProvvigioni.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "CommonDocumenti.h"
+#include "CommonMaschere.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataGlobals.h"
+#include "DocumentiVendita.h"
+#include "Format.h"
+#include "ListMessages.h"
+#include "ReportList.h"
+#include "RiepiloghiUi.h"
+#include "WaitBar.h"
+#include "WinTypes.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+using riepiloghi::F;
+using riepiloghi::Importo;
+using riepiloghi::ImportoStampa;
+using riepiloghi::Testo;
+
+namespace {
+
+const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+constexpr int kRiga = 36;
+int Decimali() { return gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2; }
+
+}  // namespace
+
+CRiepilogoProvvigioni::CRiepilogoProvvigioni(QWidget* parent) : CZEFPrnPreViewDlg(324, parent) {
+  setWindowTitle("Riepilogo Provvigioni");
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  using riepiloghi::Campo;
+  Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
+  Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
+  Campo(this, g, 1, 0, kDaNumero, "Da Numero", "Integer", 10);
+  Campo(this, g, 1, 2, kANumero, "A Numero", "Integer", 10);
+  Campo(this, g, 2, 0, kNumAgente, "Agente", "Integer", 7);
+  Campo(this, g, 2, 2, kCodAgente, "", "Alpha uppercase", 15);
+  Campo(this, g, 2, 4, kDesAgente, "", "Alpha", 40).SetNoEdit(true);
+  g->addWidget(riepiloghi::Bottone(this, kCercaAgente, "...", "Cerca agente"), 2, 6);
+  m_pLista = new CReportList(this);
+  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_pLista->setShowGrid(true);
+  m_pLista->setMinimumSize(900, 300);
+  SetDlgItem(kLista, m_pLista);
+  outer->addWidget(m_pLista, 1);
+  m_pWaitBar = new CWaitBar(this);
+  m_pWaitBar->setMinimumHeight(12);
+  SetDlgItem(kWaitBar, m_pWaitBar);
+  outer->addWidget(m_pWaitBar);
+  auto* tot = new QGridLayout();
+  Campo(this, tot, 0, 0, kTotaleFatture, "Totale Fatture", "Real 2", 17).SetNoEdit(true);
+  Campo(this, tot, 0, 2, kTotaleProvvigioni, "Totale Provvigioni", "Real 2", 17).SetNoEdit(true);
+  outer->addLayout(tot);
+  auto* bottoni = new QHBoxLayout();
+  using riepiloghi::Bottone;
+  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
+  bottoni->addWidget(Bottone(this, kModifica, "&Modifica", "Modifica un record"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  outer->addLayout(bottoni);
+  SetDefID(0);
+  OnCommandId(kElabora, [this] { OnElabora(); });
+  OnCommandId(kModifica, [] {});  // no action
+  OnCommandId(kCercaAgente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch();
+    return 0;
+  });
+  OnEvent(kNumAgente, win::kEventLostFocus, [this] {
+    CZEFInput n = F(this, kNumAgente), c = F(this, kCodAgente), d = F(this, kDesAgente);
+    CCommonMaschere().ShowAnagraficaNumero(m_Agente.Numero(), &n, &c, &d, &m_Agente);
+  });
+  OnEvent(kCodAgente, win::kEventLostFocus, [this] {
+    CZEFInput n = F(this, kNumAgente), c = F(this, kCodAgente), d = F(this, kDesAgente);
+    CCommonMaschere().ShowAnagraficaCodice(m_Agente.CodicePtr(), &n, &c, &d, &m_Agente);
+  });
+}
+
+bool CRiepilogoProvvigioni::OnInitDialog() {
+  CZEFPrnPreViewDlg::OnInitDialog();
+  const char* titoli[] = {"NumAge", "Codice",  "Agente", "Data e Num.Fat.", "NumCli", "Codice",
+                          "Cliente", "NumArt", "Codice", "Articolo",        "Prezzo", "Provvigioni"};
+  const int formati[] = {LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT, LVCFMT_LEFT,
+                         LVCFMT_LEFT,  LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT,  LVCFMT_RIGHT, LVCFMT_RIGHT};
+  const int larghezze[] = {50, 110, 250, 150, 50, 110, 250, 50, 110, 250, 100, 100};
+  for (int c = 0; c < 12; ++c) {
+    m_pLista->InsertColumn(c, titoli[c], LVCFMT_CENTER, larghezze[c]);
+    m_pLista->SetColumnFormat(c, formati[c]);
+  }
+  F(this, kTotaleFatture).SetEditType(docven::FmtTotaliVen());
+  F(this, kTotaleProvvigioni).SetEditType(docven::FmtTotaliVen());
+  F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
+  F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
+  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  return true;
+}
+
+bool CRiepilogoProvvigioni::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F1) {
+    const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
+    if (id == kNumAgente || id == kCodAgente) PostMessage(WM_FIELD_SEARCH, 0, 0);
+  }
+  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
+}
+
+void CRiepilogoProvvigioni::OnFieldSearch() {
+  const std::string codice = F(this, kCodAgente).GetEditText();
+  CZEFInput n = F(this, kNumAgente), c = F(this, kCodAgente), d = F(this, kDesAgente);
+  gCommonTabelle.SelectFornitore(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Agente, &n, &c, &d);
+}
+
+void CRiepilogoProvvigioni::done(int result) {
+  m_bElaborazione = 0;
+  CZEFPrnPreViewDlg::done(result);
+}
+
+void CRiepilogoProvvigioni::OnElabora() {
+  if (m_bElaborazione == 1) {
+    m_bElaborazione = 0;
+    return;
+  }
+  SetDlgItemText(kElabora, "Interrompi");
+  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  m_bElaborazione = 1;
+  Elabora();
+}
+
+void CRiepilogoProvvigioni::Elabora() {
+  SelezioneProvvigioni sel;
+  sel.daData = F(this, kDaData).GetEditDate();
+  sel.aData = F(this, kAData).GetEditDate();
+  sel.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
+  sel.agente = static_cast<int32_t>(F(this, kNumAgente).GetEditValue());
+  m_pWaitBar->Start();
+  std::vector<tag_RiepPro> righe;
+  const bool normale = ElaboraRiepilogoProvvigioni(sel, &m_bElaborazione, PumpMessages, &righe);
+  m_pWaitBar->Stop();
+  m_pWaitBar->Reset();
+  if (normale) {
+    m_Righe = std::move(righe);
+    OrdinaRigheProvvigioni(&m_Righe);
+    RiempiLista();
+    if (!m_Righe.empty())
+      for (int id : kStampe) GetDlgItem(id)->setEnabled(true);
+  }
+  SetDlgItemText(kElabora, "&Elabora");
+  m_bElaborazione = 0;
+}
+
+void CRiepilogoProvvigioni::RiempiLista() {
+  m_pLista->DeleteAllItems();
+  m_nPagine = ImpaginaProvvigioni(&m_Righe, kLimiteRighe);
+  const int dec = Decimali();
+  double fatture = 0, provvigioni = 0;
+  for (const tag_RiepPro& x : m_Righe) {
+    const tag_DFV& r = x.Dettaglio;
+    const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), win::Format("%d", x.Agente));
+    m_pLista->SetItemText(row, 1, Testo(x.DatiAgente.Codice, 15));
+    m_pLista->SetItemText(row, 2, Testo(x.DatiAgente.Descrizione, 40));
+    m_pLista->SetItemText(row, 3, riepiloghi::DataNumero(x.Data, x.Numero));
+    m_pLista->SetItemText(row, 4, win::Format("%d", x.Cliente));
+    m_pLista->SetItemText(row, 5, Testo(x.DatiCliente.Codice, 15));
+    m_pLista->SetItemText(row, 6, Testo(x.DatiCliente.Descrizione, 40));
+    m_pLista->SetItemText(row, 7, win::Format("%d", x.Articolo));
+    m_pLista->SetItemText(row, 8, Testo(r.CodiceArticoloPtr(), 20));
+    m_pLista->SetItemText(row, 9, Testo(r.DescrizionePtr(), 180));
+    m_pLista->SetItemText(row, 10, Importo(r.ImportoScontato(), dec));
+    m_pLista->SetItemText(row, 11, Importo(r.Provvigione(), dec));
+    fatture = gMath.AdjustDouble(fatture + r.ImportoScontato());
+    provvigioni = gMath.AdjustDouble(provvigioni + r.Provvigione());
+  }
+  F(this, kTotaleFatture).SetEditValue(fatture);
+  F(this, kTotaleProvvigioni).SetEditValue(provvigioni);
+}
+
+int CRiepilogoProvvigioni::OnPreparePrinting(CPrintInfo* pInfo) {
+  pInfo->SetMinPage(1);
+  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
+  pInfo->m_bDirect = m_nPrintMode != 0;
+  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+}
+
+void CRiepilogoProvvigioni::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+  if (!InitializeDC(pDC, 1)) return;
+  const int pagina = static_cast<int>(pInfo->m_nCurPage);
+  const int dec = Decimali();
+  auto destra = [this](int x2, int y, const std::string& t) {
+    DevOutDrawText(x2 - 500, y, x2, y + kRiga, t.c_str(), 0, DT_RIGHT | DT_SINGLELINE, 0);
+  };
+  auto sinistra = [this](int x1, int x2, int y, const std::string& t, int peso = 0) {
+    SetpDCFont(kRiga, peso, "Arial Narrow", 0);
+    DevOutDrawText(x1, y, x2, y + kRiga, t.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+    if (peso) SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+  };
+  int y = 100;
+  for (const tag_RiepPro& x : m_Righe) {
+    if (x.Pagina != pagina) continue;
+    if (x.PrimaDellaPagina) {
+      const std::string titolo = win::Format(
+          "Riepilogo Provvigioni dal %10.10s al %10.10s - Stampato il %10.10s - Pagina %d di %d",
+          gUtil.Format10D(F(this, kDaData).GetEditDate()).c_str(), gUtil.Format10D(F(this, kAData).GetEditDate()).c_str(),
+          gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine);
+      StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
+                         gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
+      SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+      y = 100;
+      sinistra(100, 2000, y,
+               win::Format("Agente: %ld - %-.*s - %-.*s", static_cast<long>(x.Agente), 15, x.DatiAgente.Codice, 40,
+                           x.DatiAgente.Descrizione),
+               700);
+      y += kRiga;
+      Cella(50, y, 2050, y + kRiga, "", 0);
+      sinistra(55, 590, y, "Data e Num.Fattura");
+      sinistra(600, 1200, y, "Articolo");
+      destra(1700, y, "Importo");
+      destra(1850, y, "%");
+      destra(2000, y, "Provvigione");
+      y += kRiga;
+    }
+    if (x.NuovoCliente) {
+      sinistra(100, 2000, y,
+               win::Format("Cliente: %ld - %-.*s - %-.*s", static_cast<long>(x.Cliente), 15, x.DatiCliente.Codice, 40,
+                           x.DatiCliente.Descrizione),
+               700);
+      y += kRiga;
+    }
+    const tag_DFV& r = x.Dettaglio;
+    int32_t numero = 0;
+    char serie[3] = {' ', ' ', 0};
+    CCommonDocumenti().DecodificaNumSerie(x.Numero, &numero, serie);
+    sinistra(100, 500, y,
+             win::Format("%-10.10s %s %5ld", gUtil.Format10D(x.Data).c_str(), serie, static_cast<long>(numero)));
+    destra(600, y, win::Format("%d", x.Articolo));
+    sinistra(605, 900, y, Testo(r.CodiceArticoloPtr(), 20));
+    sinistra(905, 1500, y, Testo(r.DescrizionePtr(), 180));
+    destra(1700, y, ImportoStampa(r.ImportoScontato(), dec));
+    destra(1850, y, win::Format("%2.0lf", r.PercProvvigione()));
+    destra(2000, y, ImportoStampa(r.Provvigione(), dec));
+    y += kRiga;
+  }
+}

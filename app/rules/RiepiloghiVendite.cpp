@@ -1,0 +1,436 @@
+// The computations of the invoicing, commission and delivered-goods reports.
+#include "RiepiloghiVendite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Btrieve.h"
+#include "CodiceFiscale.h"
+#include "CommonDocumenti.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataFiles.h"
+#include "Format.h"
+#include "MagKey.h"
+#include "ZEFBtFile.h"
+#include "ZEFMath.h"
+
+namespace {
+
+template <size_t N>
+void Copia(char (&campo)[N], const char* testo) {
+  std::memcpy(campo, testo, N);
+}
+
+// The code of a fixed-width identifier field as a terminated text.
+std::string Campo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+
+}  // namespace
+
+void MostraAvvisi(const std::vector<AvvisoRiepilogo>& avvisi) {
+  for (const AvvisoRiepilogo& a : avvisi) {
+    if (!a.testo.empty()) ShowError(a.testo);
+    else gBtFile.BtError(a.operazione, a.stato, a.where.c_str());
+  }
+}
+
+// ---- Invoicing summary ----
+
+void RiepilogoIVAGenerale::Aggiungi(const tag_RiepIVA& documento) {
+  for (const tag_RiepIVA::Gruppo& g : documento.Gruppi) {
+    if (g.dAliquota == 0 && g.nEsenzione == 0) continue;
+    auto it = std::find_if(gruppi.begin(), gruppi.end(), [&](const Gruppo& x) {
+      return (x.aliquota != 0 && std::fabs(x.aliquota - g.dAliquota) < 0.000001) ||
+             (x.esenzione != 0 && x.esenzione == g.nEsenzione);
+    });
+    if (it == gruppi.end()) {
+      gruppi.push_back(Gruppo{g.dAliquota, g.nEsenzione, 0, 0});
+      it = gruppi.end() - 1;
+    }
+    it->aliquota = g.dAliquota;
+    it->esenzione = g.nEsenzione;
+    it->imponibile = gMath.AdjustDouble(it->imponibile + g.dImponibile);
+    it->iva = gMath.AdjustDouble(it->iva + g.dIVA);
+  }
+  imponibile = iva = esente = 0;
+  for (const Gruppo& x : gruppi) {
+    imponibile = gMath.AdjustDouble(imponibile + x.imponibile);
+    iva = gMath.AdjustDouble(iva + x.iva);
+    if (x.aliquota == 0) esente = gMath.AdjustDouble(esente + x.imponibile);
+  }
+  totale = gMath.AdjustDouble(imponibile + iva);
+}
+
+bool AmmessoDallaRegola(const tag_RecAna& cliente, const SelezioneRiepilogoFatture& sel) {
+  if (sel.regola == REGOLA_TUTTI) return true;
+  CCodiceFiscale cf;
+  const std::string codice = Campo(cliente.CodiceFiscalePtr(), 16);
+  const std::string piva = Campo(cliente.PartitaIVAPtr(), 11);
+  const bool cfMancante = IsBlankField(cliente.CodiceFiscalePtr(), 16) != 0;
+  const bool pivaMancante = IsBlankField(cliente.PartitaIVAPtr(), 11) != 0;
+  const int esitoCF = cfMancante ? 0 : cf.Check(codice.c_str());
+  const int esitoPIVA = pivaMancante ? 0 : cf.Check(piva.c_str());
+  const bool cfErrato = !cfMancante && esitoCF < 0;
+  const bool pivaErrata = !pivaMancante && esitoPIVA < 0;
+  // The kind bits come with the error bits: a wrong code still has a kind.
+  const bool cfTipo = !cfMancante && (esitoCF & (CF_CODICE_FISCALE | CF_PERSONA_FISICA)) != 0;
+  const bool personaFisica = cfTipo && (esitoCF & CF_PERSONA_FISICA) != 0;
+  const bool pivaTipo = !pivaMancante && (esitoPIVA & CF_PARTITA_IVA) != 0;
+  const bool persone = personaFisica ? sel.personeFisiche : sel.personeNonFisiche;
+  switch (sel.regola) {
+    case REGOLA_SOLO_PIVA: return !cfTipo && pivaTipo && !(sel.escludiErrati && pivaErrata);
+    case REGOLA_SOLO_CF: return cfTipo && !pivaTipo && !(sel.escludiErrati && cfErrato) && persone;
+    case REGOLA_PIVA_E_CF:
+      return cfTipo && pivaTipo && persone && !(sel.escludiErrati && (cfErrato || pivaErrata));
+    case REGOLA_SENZA_PIVA_CF: return cfMancante && pivaMancante;
+    default: return true;
+  }
+}
+
+namespace {
+
+// Keeps the header when the selection takes it (the customer is read here).
+bool Selezionato(const tag_FDV& h, const tag_RecAna& cliente, const SelezioneRiepilogoFatture& sel) {
+  if (sel.tipologia != 0 && cliente.Tipologia() != sel.tipologia) return false;
+  if (sel.daData != 0 && h.Data() < sel.daData) return false;
+  if (sel.aData != 0 && h.Data() > sel.aData) return false;
+  if (sel.daNumero != 0 && h.Numero() < sel.daNumero) return false;
+  if (sel.aNumero != 0 && h.Numero() > sel.aNumero) return false;
+  if (sel.cliente != 0 && h.Cliente() != sel.cliente) return false;
+  const bool buono = (h.Flags() & FDV_BUONO_CONSEGNA) != 0;
+  if (buono ? !sel.buoni : !sel.fatture) return false;
+  return AmmessoDallaRegola(cliente, sel);
+}
+
+void CopiaNome(tag_RiepVen* riga, int32_t conto) {
+  tag_RecAna a;
+  MagKey k;
+  k.I32(conto);
+  if (gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, k.b, 0, nullptr, 1) != 0) return;
+  Copia(riga->Codice, a.CodicePtr());
+  Copia(riga->Descrizione, a.RagioneSocialePtr());
+  Copia(riga->DesAgg, a.DesAggPtr());
+}
+
+}  // namespace
+
+EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& sel, std::atomic<int>& inCorso,
+                                              const std::function<void(const DocumentoRiepilogo&)>& dopoDocumento) {
+  EsitoRiepilogoFatture esito;
+  CCommonDocumenti doc;
+  MagKey k;
+  k.F64(sel.daData).I32(0);
+  tag_FDV h;
+  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riepilogo Fatture", 1);
+  bool errore = false;
+  while (st == 0 && inCorso.load() == 1) {
+    // Key order is date order: nothing after the to-date can be kept.
+    if (sel.aData != 0 && h.Data() > sel.aData) {
+      st = B_END_OF_FILE;
+      break;
+    }
+    tag_RecAna cliente;
+    MagKey kc;
+    kc.I32(h.Cliente());
+    const int sc = gBtFile.GetEqualRec(FileOf(PB_PDC), cliente.bytes, kc.b, 0, nullptr, 1);
+    if (sc != 0) {
+      esito.avvisi.push_back({"", B_GET_EQUAL, sc, win::Format("Anagrafica: Num. %d", h.Cliente())});
+      cliente.Clear();
+    }
+    if (Selezionato(h, cliente, sel)) {
+      tag_RiepIVA riep;
+      bool senzaConto = false;
+      MagKey kr;
+      kr.F64(h.Data()).I32(h.Numero()).I16(0);
+      tag_DFV r;
+      int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Lettura Dettagli Fattura", 1);
+      for (; sr == 0 && r.Data() == h.Data() && r.Numero() == h.Numero();
+           sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Lettura Dettagli Fattura", 1)) {
+        if (doc.AddRiepilogoIVA(&riep, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione(), nullptr,
+                                1) != 0) {
+          esito.avvisi.push_back({" Iva o esenzione NON assegnabile. Controllare!! ", 0, 0, ""});
+          errore = true;
+          break;
+        }
+        if (r.Importo() == 0) continue;
+        const int32_t conto = r.ContoVendite() > 0 ? r.ContoVendite() : 0;
+        if (conto == 0) senzaConto = true;
+        auto it = std::find_if(esito.conti.begin(), esito.conti.end(),
+                               [&](const tag_RiepVen& c) { return c.Conto == conto; });
+        if (it == esito.conti.end()) {
+          tag_RiepVen nuovo;
+          nuovo.Conto = conto;
+          if (conto > 0) CopiaNome(&nuovo, conto);
+          esito.conti.push_back(nuovo);
+          it = esito.conti.end() - 1;
+        }
+        it->Importo = gMath.AdjustDouble(it->Importo + r.Importo());
+      }
+      if (!errore && sr != 0 && sr != B_END_OF_FILE) {
+        esito.avvisi.push_back({"", B_GET_GREATER, sr, "Lettura Dettagli Fattura"});
+        errore = true;
+      }
+      if (errore) break;
+      esito.iva.Aggiungi(riep);
+      DocumentoRiepilogo d;
+      for (const tag_RiepIVA::Gruppo& g : riep.Gruppi) {
+        if (g.dAliquota == 0 && g.nEsenzione == 0) continue;
+        tag_RiepFat x;
+        if (d.righe.empty()) {
+          x.Data = h.Data();
+          x.Numero = h.Numero();
+          x.Cliente = h.Cliente();
+          Copia(x.Codice, cliente.CodicePtr());
+          Copia(x.Descrizione, cliente.RagioneSocialePtr());
+          Copia(x.DesAgg, cliente.DesAggPtr());
+          Copia(x.Citta, cliente.CittaPtr());
+          Copia(x.Provincia, cliente.ProvinciaPtr());
+        }
+        x.Imponibile = g.dImponibile;
+        x.Aliquota = g.dAliquota;
+        x.Esenzione = g.nEsenzione;
+        if (g.dAliquota == 0) {
+          if (g.nEsenzione >= 1 && g.nEsenzione <= tag_TabESE1::kEntries)
+            Copia(x.DesEsenzione, sel.esenzioni.NomePtr(g.nEsenzione - 1));
+        } else {
+          x.IVA = g.dIVA;
+        }
+        x.Totale = gMath.AdjustDouble(g.dImponibile + x.IVA);
+        x.SenzaConto = senzaConto ? 1 : 0;
+        x.Flags = h.Flags();
+        d.righe.push_back(x);
+      }
+      esito.righe.insert(esito.righe.end(), d.righe.begin(), d.righe.end());
+      d.imponibile = gMath.AdjustDouble(esito.iva.imponibile - esito.iva.esente);
+      d.esente = esito.iva.esente;
+      d.iva = esito.iva.iva;
+      d.totale = esito.iva.totale;
+      if (dopoDocumento) dopoDocumento(d);
+    }
+    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riepilogo Fatture", 1);
+  }
+  if (!errore && st != 0 && st != B_END_OF_FILE) esito.avvisi.push_back({"", B_GET_GREATER, st, "Riepilogo Fatture"});
+  esito.completo = !errore && st == B_END_OF_FILE;
+  inCorso.store(0);
+  std::stable_sort(esito.conti.begin(), esito.conti.end(),
+                   [](const tag_RiepVen& a, const tag_RiepVen& b) { return a.Conto < b.Conto; });
+  return esito;
+}
+
+// ---- Commission summary ----
+
+void DatiNomeRiepilogo::Da(const tag_RecAna& a) {
+  Copia(Codice, a.CodicePtr());
+  Copia(Descrizione, a.RagioneSocialePtr());
+  Copia(DesAgg, a.DesAggPtr());
+  Copia(PartitaIVA, a.PartitaIVAPtr());
+  Copia(CodiceFiscale, a.CodiceFiscalePtr());
+  Copia(Indirizzo, a.IndirizzoPtr());
+  Copia(CAP, a.CAPPtr());
+  Copia(Citta, a.CittaPtr());
+  Copia(Provincia, a.ProvinciaPtr());
+  Copia(Nazione, a.NazionePtr());
+}
+
+bool ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni& sel, const int* inCorso,
+                                 const std::function<void()>& pump, std::vector<tag_RiepPro>* righe) {
+  righe->clear();
+  MagKey k;
+  k.F64(sel.daData).I32(sel.daNumero - 1);
+  tag_FDV h;
+  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riep.Provv.");
+  while (st == 0 && *inCorso == 1) {
+    if (h.Data() > sel.aData || (h.Data() == sel.aData && sel.aNumero != 0 && h.Numero() > sel.aNumero)) return true;
+    MagKey kr;
+    kr.F64(h.Data()).I32(h.Numero()).I16(0);
+    tag_DFV r;
+    int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Riep.Provv.");
+    for (; sr == 0 && r.Data() == h.Data() && r.Numero() == h.Numero() && *inCorso == 1;
+         sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Riep.Provv.")) {
+      if (r.Agente() != 0 && (sel.agente == 0 || sel.agente == r.Agente())) {
+        tag_RiepPro x;
+        x.Agente = r.Agente();
+        x.Cliente = h.Cliente();
+        x.Articolo = r.Articolo();
+        x.Data = r.Data();
+        x.Numero = r.Numero();
+        x.Riga = r.Riga();
+        tag_RecAna a;
+        if (gCommonRecord.GetRecordAnagrafica(&a, 0, h.Cliente())) x.DatiCliente.Da(a);
+        const bool agenteLetto = gCommonRecord.GetRecordAnagrafica(&a, 0, r.Agente()) != 0;
+        if (agenteLetto) x.DatiAgente.Da(a);
+        x.Dettaglio = r;
+        righe->push_back(x);
+        if (!agenteLetto) return false;
+      }
+      if (pump) pump();
+    }
+    if (sr != 0 && sr != B_END_OF_FILE) return false;
+    if (pump) pump();
+    if (*inCorso != 1) return false;
+    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riep.Provv.");
+  }
+  return st == B_END_OF_FILE;
+}
+
+void OrdinaRigheProvvigioni(std::vector<tag_RiepPro>* righe) {
+  std::stable_sort(righe->begin(), righe->end(), [](const tag_RiepPro& a, const tag_RiepPro& b) {
+    if (a.Agente != b.Agente) return a.Agente < b.Agente;
+    if (a.Cliente != b.Cliente) return a.Cliente < b.Cliente;
+    if (a.Articolo != b.Articolo) return a.Articolo < b.Articolo;
+    if (a.Data != b.Data) return a.Data < b.Data;
+    return a.Numero < b.Numero;
+  });
+}
+
+int ImpaginaProvvigioni(std::vector<tag_RiepPro>* righe, int limite) {
+  int pagine = 0, linee = 0;
+  int32_t agente = 0, cliente = 0;
+  for (tag_RiepPro& x : *righe) {
+    bool nuovaPagina = x.Agente != agente;
+    if (!nuovaPagina) nuovaPagina = linee++ > limite;
+    x.PrimaDellaPagina = 0;
+    x.NuovoCliente = 0;
+    if (nuovaPagina) {
+      x.PrimaDellaPagina = 1;
+      ++pagine;
+      linee = 0;
+      cliente = 0;
+    }
+    if (x.Cliente != cliente) {
+      x.NuovoCliente = 1;
+      ++linee;
+    }
+    x.Pagina = pagine;
+    agente = x.Agente;
+    cliente = x.Cliente;
+  }
+  return pagine;
+}
+
+// ---- Delivered goods ----
+
+void AggiungiMerceConsegnata(std::vector<tag_ProVen>* righe, int32_t cliente, int causale, const char* desCausale,
+                             const RecArt_T& articolo, double quantita, double prezzo) {
+  const double valore = gMath.AdjustDouble(quantita * prezzo);
+  auto it = std::find_if(righe->begin(), righe->end(), [&](const tag_ProVen& x) {
+    return x.Cliente == cliente && x.Articolo == articolo.Numero() && (causale < 0 || x.Causale == causale);
+  });
+  if (it == righe->end()) {
+    tag_ProVen x;
+    x.Cliente = cliente;
+    x.Causale = causale < 0 ? 0 : causale;
+    if (causale >= 0 && desCausale) Copia(x.DesCausale, desCausale);
+    x.Articolo = articolo.Numero();
+    Copia(x.Codice, articolo.CodicePtr());
+    Copia(x.Descrizione, articolo.DescrizionePtr());
+    righe->push_back(x);
+    it = righe->end() - 1;
+  }
+  it->Quantita = gMath.AdjustDouble(it->Quantita + quantita);
+  it->Valore = gMath.AdjustDouble(it->Valore + valore);
+  // Nothing delivered on balance has no average price.
+  it->PrezzoMedio = it->Quantita == 0 ? 0 : gMath.AdjustDouble(it->Valore / it->Quantita);
+}
+
+void OrdinaMerceConsegnata(std::vector<tag_ProVen>* righe) {
+  std::stable_sort(righe->begin(), righe->end(), [](const tag_ProVen& a, const tag_ProVen& b) {
+    if (a.Cliente != b.Cliente) return a.Cliente < b.Cliente;
+    if (a.Causale != b.Causale) return a.Causale < b.Causale;
+    return a.Articolo < b.Articolo;
+  });
+}
+
+namespace {
+
+// The article of a line when the line counts: it names one, the article is
+// read (the record layer reports one that is missing) and it is of the
+// selected category.
+bool ArticoloDellaRiga(int32_t numero, int16_t categoria, RecArt_T* art) {
+  if (numero == 0) return false;
+  art->Clear();
+  art->SetNumero(numero);
+  if (!gCommonRecord.GetRecordArticolo(art)) return false;
+  return categoria == 0 || art->Categoria() == categoria;
+}
+
+}  // namespace
+
+bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const int* inCorso,
+                            const std::function<void()>& pump, std::vector<tag_ProVen>* righe) {
+  righe->clear();
+  const double aData = sel.aData == 0 ? 999999999999.0 : sel.aData;
+  auto pompa = [&] {
+    if (pump) pump();
+  };
+  // The delivery notes.
+  MagKey k;
+  k.I32(sel.cliente).F64(sel.daData).I32(0);
+  tag_BDV b;
+  int st = gBtFile.GetGreaterRec(FileOf(PB_BDV), b.bytes, k.b, 1, "GP BDV");
+  bool normale = true;
+  while (*inCorso == 1) {
+    if (st != 0 || b.Cliente() != sel.cliente || b.Data() > aData) {
+      normale = st == 0 || st == B_END_OF_FILE;
+      break;
+    }
+    tag_CausaleTrasporto voce;
+    const int causale = b.CausaleTrasporto();
+    gCommonTabelle.CheckCausaleTrasporto(causale, voce.bytes, 1);
+    MagKey kr;
+    kr.F64(b.Data()).I32(b.Numero()).I16(0);
+    tag_DBV r;
+    int sr = gBtFile.GetGreaterRec(FileOf(PB_DBV), r.bytes, kr.b, 0, "GP DBV");
+    for (; sr == 0 && r.Data() == b.Data() && r.Numero() == b.Numero() && *inCorso == 1;
+         sr = gBtFile.GetGreaterRec(FileOf(PB_DBV), r.bytes, kr.b, 0, "GP DBV")) {
+      RecArt_T art;
+      if (ArticoloDellaRiga(r.Articolo(), sel.categoria, &art))
+        AggiungiMerceConsegnata(righe, sel.cliente, causale, voce.DescrizionePtr(), art, r.Quantita(), r.Prezzo());
+      pompa();
+    }
+    if (sr != 0 && sr != B_END_OF_FILE) {
+      normale = false;
+      break;
+    }
+    pompa();
+    st = gBtFile.GetGreaterRec(FileOf(PB_BDV), b.bytes, k.b, 1, "GP BDV");
+  }
+  if (*inCorso != 1) normale = false;
+  // The accompanying invoices; credit notes never count.
+  if (normale) {
+    MagKey kf;
+    kf.I32(sel.cliente).F64(sel.daData).I32(0);
+    tag_FDV f;
+    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), f.bytes, kf.b, 1, "GP FDV");
+    while (*inCorso == 1) {
+      if (st != 0 || f.Cliente() != sel.cliente || f.Data() > aData) {
+        normale = st == 0 || st == B_END_OF_FILE;
+        break;
+      }
+      if ((f.Flags() & FDV_ACCOMPAGNATORIA) && !(f.Flags() & FDV_NOTA_CREDITO)) {
+        MagKey kr;
+        kr.F64(f.Data()).I32(f.Numero()).I16(0);
+        tag_DFV r;
+        int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "GP DFV");
+        for (; sr == 0 && r.Data() == f.Data() && r.Numero() == f.Numero() && *inCorso == 1;
+             sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "GP DFV")) {
+          RecArt_T art;
+          if (ArticoloDellaRiga(r.Articolo(), sel.categoria, &art))
+            AggiungiMerceConsegnata(righe, sel.cliente, -1, nullptr, art, r.Quantita(), r.Prezzo());
+          pompa();
+        }
+        if (sr != 0 && sr != B_END_OF_FILE) {
+          normale = false;
+          break;
+        }
+      }
+      pompa();
+      st = gBtFile.GetGreaterRec(FileOf(PB_FDV), f.bytes, kf.b, 1, "GP FDV");
+    }
+    if (*inCorso != 1) normale = false;
+  }
+  OrdinaMerceConsegnata(righe);
+  return normale;
+}
