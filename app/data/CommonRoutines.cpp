@@ -127,7 +127,7 @@ char* FormatNumber(double value, char* field, int width, int decimals, int flags
   char work[31];
   if (value != 0) {
     char wide[400];
-    int n = std::snprintf(wide, sizeof wide, (flags & FN_ZERI) ? "%030.6lf" : "%30.6lf", value);
+    int n = win::FormatInto(wide, sizeof wide, (flags & FN_ZERI) ? "%030.6lf" : "%30.6lf", value);
     // A number beyond 23 integer digits keeps its least significant ones.
     std::memcpy(work, wide + (n > 30 ? n - 30 : 0), 30);
   } else {

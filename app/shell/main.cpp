@@ -9,6 +9,7 @@
 // one of either kind and checks the copy record by record.
 #include <QApplication>
 #include <QDir>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--copia-dati") == 0) return CopiaDati(argc, argv);
 
   QApplication app(argc, argv);
+  // Qt has applied the desktop's locale: numbers are printed and read with
+  // a point, never a decimal comma.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setOrganizationName("ZEF");
   QApplication::setApplicationName("OrviaBtrv");
   win::InstallQtMessageBox();

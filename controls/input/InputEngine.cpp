@@ -12,6 +12,7 @@
 
 #include "Beep.h"
 #include "Cp1252.h"
+#include "Format.h"
 #include "MessageBox.h"
 #include "NumberField.h"
 
@@ -349,10 +350,10 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
       // nothing to take away
     } else {
       char buffer[400];
-      std::snprintf(buffer, sizeof buffer, "%.*f", std::max(decimalsTyped_, 0), value_);
+      win::FormatInto(buffer, sizeof buffer, "%.*f", std::max(decimalsTyped_, 0), value_);
       std::string printed(buffer);
       printed.resize(printed.size() - std::min<size_t>(printed.size(), decimalsTyped_ == 1 ? 2 : 1));
-      value_ = std::strtod(printed.c_str(), nullptr);
+      value_ = win::ReadDouble(printed.c_str(), nullptr);
       if (decimalsTyped_ == 1) decimalsTyped_ = -1;
       else if (decimalsTyped_ >= 2) decimalsTyped_ -= 1;
     }
@@ -379,12 +380,12 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
       // double to it however long the whole part (adding d / 10^D would
       // carry the rounding of both terms).
       char buffer[400];
-      std::snprintf(buffer, sizeof buffer, "%.*f", std::max(decimalsTyped_, 0), std::fabs(value_));
+      win::FormatInto(buffer, sizeof buffer, "%.*f", std::max(decimalsTyped_, 0), std::fabs(value_));
       std::string typed(buffer);
       if (decimalsTyped_ == -1) typed += '.';
       typed += static_cast<char>(u);
       decimalsTyped_ = decimalsTyped_ == -1 ? 1 : decimalsTyped_ + 1;
-      const double v = std::strtod(typed.c_str(), nullptr);
+      const double v = win::ReadDouble(typed.c_str(), nullptr);
       value_ = negative_ ? -v : v;
     } else {
       refuse(win::kBeepDefault);
@@ -427,7 +428,7 @@ void InputEngine::ShowDateTime() {
     return;
   }
   char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%010.0lf", value_);
+  win::FormatInto(buffer, sizeof buffer, "%010.0lf", value_);
   QString s = QString::fromLatin1(buffer).right(10);
   auto part = [&](int from, int to) { return s.mid(from, to - from + 1); };
   QString text;
@@ -743,10 +744,10 @@ void InputEngine::SetEditValue(double x) {
   } else {
     double whole = std::floor(std::fabs(x));
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", std::fabs(x) - whole);
+    win::FormatInto(buffer, sizeof buffer, "%.6f", std::fabs(x) - whole);
     std::string fraction(buffer);
     fraction.resize(std::min(fraction.size(), static_cast<size_t>(2 + decimalsAllowed_)));
-    double v = whole + std::strtod(fraction.c_str(), nullptr);
+    double v = whole + win::ReadDouble(fraction.c_str(), nullptr);
     value_ = x < 0 ? -v : v;
   }
   decimalsTyped_ = decimalsAllowed_;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "Format.h"
+
 namespace zef {
 
 namespace {
@@ -25,7 +27,7 @@ std::string SixDecimals(double x) {
   const size_t dot = s.find('.');
   const size_t decimals = dot == std::string::npos ? 0 : s.size() - dot - 1;
   if (s.empty() || decimals > 6) {
-    std::snprintf(buffer, sizeof buffer, "%.6f", x);
+    win::FormatInto(buffer, sizeof buffer, "%.6f", x);
     return buffer;
   }
   if (dot == std::string::npos) s += '.';
@@ -88,7 +90,7 @@ NumberText FormatNumberField(double x, int width, int dec, unsigned options) {
     if (points && taken % 3 == 0 && o >= 0 && i >= 0 && std::isdigit(static_cast<unsigned char>(printed[i])))
       out[o--] = '.';
   }
-  double value = x != 0 ? std::strtod(printed.c_str() + leftmost, nullptr) : 0.0;
+  double value = x != 0 ? win::ReadDouble(printed.c_str() + leftmost, nullptr) : 0.0;
 
   if (options & kNumTrim) {
     if (!out.empty() && out[0] == '.') out[0] = ' ';

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <clocale>
 #include <cstdlib>
 
 #include "Choosers.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", config.toLocal8Bit().constData(), 1);
   }
   QApplication app(argc, argv);
+  // Qt has applied the desktop's locale: numbers stay in the "C" form, as in
+  // the program.
+  std::setlocale(LC_NUMERIC, "C");
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new NoUnexpectedPrompt);
   return RUN_ALL_TESTS();

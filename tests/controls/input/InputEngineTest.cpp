@@ -10,6 +10,7 @@
 
 #include "Beep.h"
 #include "InputEngine.h"
+#include "ItalianNumbers.h"
 #include "MessageBox.h"
 
 using namespace zef;
@@ -399,4 +400,25 @@ TEST(InputEngine, PasteGoesThroughTheTypingChecks) {
       EXPECT_EQ(beep.beeps, std::vector<unsigned>{kBeepCriticalStop}) << c.pasted;
     }
   }
+}
+
+TEST(InputEngine, AmountsOnAnItalianDesktop) {
+  ItalianNumbers italian;
+  if (!italian.ok()) GTEST_SKIP() << "no Italian locale (LOCPATH)";
+  const struct {
+    const char* keys;
+    const char* text;
+    double value;
+  } typed[] = {{"1,1", "1,1", 1.1}, {"5,25", "5,25", 5.25}, {"-12,5{Bs}", "-12,", -12}, {"7,35{Bs}", "7,3", 7.3}};
+  for (const auto& c : typed) {
+    InputEngine e = Make({"Real 2", 22, true, true});
+    e.FocusIn();
+    Play(e, c.keys);
+    EXPECT_EQ(e.Text().toStdString(), c.text) << c.keys;
+    EXPECT_EQ(e.GetEditValue(), c.value) << c.keys;
+  }
+  InputEngine e = Make({"Real 2", 22, true, true});
+  e.SetEditValue(1234567.89);
+  EXPECT_EQ(e.Text().toStdString(), "1.234.567,89");
+  EXPECT_EQ(e.GetEditValue(), 1234567.89);
 }
