@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once as it is and
-# once more on an Italian desktop (a private Italian locale made with
-# localedef, so decimal commas and Italian collation are met by every test).
+# Installs what is missing, builds, and runs every test; then runs the test
+# programs that read and print numbers once more on an Italian desktop (a
+# private Italian locale made with localedef: decimal commas, Italian
+# collation and dates), as the program meets it on its users' machines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -14,6 +15,10 @@ fi
 export LOCPATH="$loc:/usr/lib/locale"
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 900
-echo "On an Italian desktop (it_IT.UTF-8):"
-LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8 LANGUAGE=it QT_QPA_PLATFORM=offscreen \
-  ctest --output-on-failure -j "$(nproc)" --timeout 900
+# CTest gives every test the C locale: these run straight under the Italian one.
+failed=0
+for t in test_platform_win test_zefinput test_libs_util test_libs_math test_app_data test_app_layout; do
+  echo "$t on an Italian desktop (it_IT.UTF-8):"
+  LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8 QT_QPA_PLATFORM=offscreen "./bin/$t" --gtest_brief=1 || failed=1
+done
+exit "$failed"
