@@ -78,8 +78,7 @@ int DueCifre(const Code& k, int at) {
 int CheckDigit(const Code& k, double limit) {
   if (!IsDigit(k.c[0]) || ReadDouble(k.c, 11) <= limit) return -1;
   if (!AllDigits(k, 11)) return 0;
-  int ufficio = Ufficio(k);
-  if (ufficio < 1 || ufficio > 300) return '1';
+  // The published rule: the same Luhn sum whatever the office code.
   static const int kLuhn[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
   int sum = 0;
   for (int i = 0; i < 10; i += 2) sum += (k.c[i] - '0') + kLuhn[k.c[i + 1] - '0'];
@@ -112,8 +111,6 @@ bool FormaFiscale(const Code& k) {
 bool ValidPartitaIVA(const Code& k) {
   if (FormaFiscale(k)) return false;
   if (ReadDouble(k.c, 11) < 10000 || !AllDigits(k, 11)) return false;
-  int ufficio = Ufficio(k);
-  if (ufficio < 1 || ufficio > 300) return k.c[10] == '1';
   return k.c[10] == CheckDigit(k, 999999);
 }
 

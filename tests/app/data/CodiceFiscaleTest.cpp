@@ -27,11 +27,14 @@ TEST(CodiceFiscale, TableOfCodes) {
       {"01234560124", 1, 0, 0, CF_PARTITA_IVA},
       // Office 250: valid for the free routine, outside 1-199 for the class.
       {"01234562500", 1, 0, 0, CF_PARTITA_IVA | CF_ERR_UFFICIO},
-      // Office 000 with a serial outside the fiscal ranges, office 800:
-      // only the last digit "1" counts.
-      {"12345670001", 1, 0, 0, CF_PARTITA_IVA | CF_ERR_UFFICIO},
-      {"12345670002", 0, 0, 0, CF_PARTITA_IVA | CF_ERR_UFFICIO},
-      {"12345678001", 1, 0, 0, CF_PARTITA_IVA | CF_ERR_UFFICIO},
+      // Office 000 with a serial outside the fiscal ranges, office 800,
+      // office 890: the check digit counts as for every other office.
+      {"12345670009", 1, 0, 0, CF_PARTITA_IVA | CF_ERR_UFFICIO},
+      {"12345670001", 0, 0, 0, CF_PARTITA_IVA | CF_ERR_UFFICIO},
+      {"12345678002", 1, 0, 0, CF_PARTITA_IVA | CF_ERR_UFFICIO},
+      {"12345678001", 0, 0, 0, CF_PARTITA_IVA | CF_ERR_UFFICIO},
+      {"12345678903", 1, 0, 0, CF_PARTITA_IVA | CF_ERR_UFFICIO},
+      {"12345678901", 0, 0, 0, CF_PARTITA_IVA | CF_ERR_UFFICIO},
       {"00000000001", 0, 0, 0, CF_PARTITA_IVA | CF_ERR_NUMERO | CF_ERR_UFFICIO},
       // Fiscal-code form: first digit 8 or 9, office 150-246 or 300-767.
       {"80123450159", 0, 1, 1, CF_CODICE_FISCALE},
@@ -78,9 +81,10 @@ TEST(CodiceFiscale, CheckCharactersAndLengths) {
   EXPECT_EQ(CalcCheckDigitPartitaIVA("A0743110150"), -1);
   EXPECT_EQ(CalcCheckDigitPartitaIVA("00000099990"), -1);
   EXPECT_EQ(CalcCheckDigitPartitaIVA("0074311015X"), 0);
-  EXPECT_EQ(CalcCheckDigitPartitaIVA("12345670000"), '1');  // office 000
+  EXPECT_EQ(CalcCheckDigitPartitaIVA("12345670000"), '9');  // office 000
+  EXPECT_EQ(CalcCheckDigitPartitaIVA("12345678900"), '3');  // office 890
   CCodiceFiscale cf;
-  EXPECT_EQ(cf.CalcCheckDigit("00000100000"), '1');       // above 99999
+  EXPECT_EQ(cf.CalcCheckDigit("00000100000"), '8');       // above 99999
   EXPECT_EQ(CalcCheckDigitPartitaIVA("00000100000"), -1); // not above 999999
   EXPECT_EQ(CalcCheckCharCodiceFiscale("RSSMRA80A01H501"), 'U');
   EXPECT_EQ(cf.CalcCheckChar("rssmra80a01h501"), 'U');
