@@ -26,6 +26,7 @@
 #include "MagKey.h"
 #include "ZEFInputCtrl.h"
 #include "SmtpSecret.h"
+#include "StampaOrdine.h"
 #include "WinTypes.h"
 #include "ZEFUtil.h"
 
@@ -185,8 +186,8 @@ bool CStampaBollaDiVendita::OnInitDialog() {
     const int i = CCommonPrint::IndiceVariante(m_Varianti, letto);
     m_pModulo->setCurrentIndex(i >= 0 ? i : 0);
   }
-  m_nDettagliPerPagina =
-      prestampata ? kDettagliBollaPrestampata : print.DettagliPerPagina(m_Layout.par, kDettagliPaginaBolla, nome);
+  // The rows a page holds are those the layout draws, pre-printed forms too.
+  m_nDettagliPerPagina = print.DettagliPerPagina(m_Layout.par, kDettagliPaginaBolla, nome);
   CaricaBolla(m_Testata.Data(), m_Testata.Numero());
   m_bInAggiornamento = false;
   OnInizioTrasporto();
@@ -487,7 +488,7 @@ void CStampaBollaDiVendita::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int n = static_cast<int>(pInfo->m_nCurPage);
   if (n < 1 || n > m_nPagine) return;
   const tag_PagBDV& p = *m_Pagine[static_cast<size_t>(n - 1)];
-  CCommonPrint().PrintPaginaBDV(this, m_Layout, p, LayoutPictures{});
+  CCommonPrint().PrintPaginaBDV(this, m_Layout, p, ImmaginiStampaOrdini());
   if (!pInfo->m_bPreview && n == m_nPagine) m_bStampata = 1;
   if (IsDlgButtonChecked(kMemorizza)) {
     const tag_DatiTrasporto tr = p.Testata.Trasporto();

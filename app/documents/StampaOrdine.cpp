@@ -47,6 +47,7 @@ std::string CodiceTesto(const char* dopo) {
 }  // namespace
 
 void SetImmaginiStampaOrdini(const LayoutPictures& pictures) { gImmagini = pictures; }
+const LayoutPictures& ImmaginiStampaOrdini() { return gImmagini; }
 
 CStampaOrdine::CStampaOrdine(const char* layout, QWidget* parent) : CZEFPrnPreViewDlg(227, parent), m_sLayout(layout) {
   m_pDC = nullptr;
@@ -292,6 +293,7 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
   tag_RecAna fornitore;
   if (!gCommonRecord.CheckRecordAnagrafica(&fornitore, 0, t.Fornitore())) fornitore.Clear();
   m_Print.PrintImmagini(this, m_Lay.par, gImmagini);
+  m_Print.PrintDitta(this, m_Lay, gImmagini);
   m_Print.PrintLayout(this, m_Lay.items, 0);
 
   SetpDCFont(40, 0, "Arial Narrow", 0);

@@ -20,6 +20,7 @@ class QComboBox;
 
 // The company pictures the prints draw; the shell sets them once.
 void SetImmaginiStampaOrdini(const LayoutPictures& pictures);
+const LayoutPictures& ImmaginiStampaOrdini();
 
 class CStampaOrdine : public CZEFPrnPreViewDlg {
   Q_OBJECT

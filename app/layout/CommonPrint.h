@@ -85,6 +85,11 @@ class CCommonPrint {
   void PrintDatiBDV(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDat>& fields, const tag_PagBDV& page);
   void PrintDatiOCL(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDat>& fields, const tag_PagOCL& page);
   void PrintDati(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDat>& fields, const tag_LayDoc& doc);
+  // The firm's name, address, VAT number and fiscal code fields of the
+  // layout, unless the firm's heading picture is drawn in their place.
+  void PrintDitta(CZEFPrnPreViewDlg* dlg, const LayoutDocumento& lay, const LayoutPictures& pictures);
+  static bool DatoDitta(int code);
+  static std::string TestoDitta(int code);
   void PrintDettagliFDV(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDet>& columns, const tag_PagFDV& page,
                         const tag_LayPar& params);
   void PrintDettagliBDV(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDet>& columns, const tag_PagBDV& page,

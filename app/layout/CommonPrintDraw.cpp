@@ -312,9 +312,34 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
   return std::string();
 }
 
+bool CCommonPrint::DatoDitta(int code) { return code >= DAT_RAGIONE_SOCIALE_DITTA && code <= DAT_CODICE_FISCALE_DITTA; }
+
+std::string CCommonPrint::TestoDitta(int code) {
+  switch (code) {
+    case DAT_RAGIONE_SOCIALE_DITTA: return Trim(gRagioneSocialeAzienda);
+    case DAT_INDIRIZZO_DITTA: return Trim(gIndirizzoAzienda);
+    case DAT_CITTA_DITTA: return Trim(Citta(Trim(gCapAzienda), Trim(gComuneAzienda), Trim(gProvinciaAzienda)));
+    case DAT_PARTITA_IVA_DITTA:
+      return Trim(gPartitaIVAAzienda).empty() ? std::string() : "Partita IVA " + Trim(gPartitaIVAAzienda);
+    case DAT_CODICE_FISCALE_DITTA:
+      return Trim(gCodiceFiscaleAzienda).empty() ? std::string() : "Codice fiscale " + Trim(gCodiceFiscaleAzienda);
+    default: return std::string();
+  }
+}
+
+void CCommonPrint::PrintDitta(CZEFPrnPreViewDlg* dlg, const LayoutDocumento& lay, const LayoutPictures& pictures) {
+  if (lay.par.ImgIntestazione && pictures.intestazione && !pictures.intestazione->isNull()) return;
+  for (const tag_LayDat& f : lay.dati) {
+    if (!DatoDitta(f.nCodice) || !CopiaDaStampare(dlg, f.nCopia)) continue;
+    const std::string testo = TestoDitta(f.nCodice);
+    dlg->SetpDCFont(f.nAltezza, f.nPeso, Campo(f.szFont, sizeof f.szFont).c_str(), 0);
+    dlg->DevOutDrawText(f.x1, f.y1, f.x2, f.y2, testo.c_str(), 0, static_cast<unsigned>(f.nAllineamento), 0);
+  }
+}
+
 void CCommonPrint::PrintDati(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDat>& fields, const tag_LayDoc& doc) {
   for (const tag_LayDat& f : fields) {
-    if (!CopiaDaStampare(dlg, f.nCopia)) continue;
+    if (DatoDitta(f.nCodice) || !CopiaDaStampare(dlg, f.nCopia)) continue;
     const std::string testo = TestoDato(doc, f.nCodice);
     dlg->SetpDCFont(f.nAltezza, f.nPeso, Campo(f.szFont, sizeof f.szFont).c_str(), 0);
     dlg->DevOutDrawText(f.x1, f.y1, f.x2, f.y2, testo.c_str(), 0, static_cast<unsigned>(f.nAllineamento), 0);
@@ -481,6 +506,7 @@ void CCommonPrint::PrintDettagliOCL(CZEFPrnPreViewDlg* dlg, const std::vector<ta
 void CCommonPrint::PrintPaginaFDV(CZEFPrnPreViewDlg* dlg, const LayoutDocumento& lay, const tag_PagFDV& page,
                                   const LayoutPictures& pictures, int withBranch, int negative) {
   PrintImmagini(dlg, lay.par, pictures);
+  PrintDitta(dlg, lay, pictures);
   PrintLayout(dlg, lay.items, negative);
   PrintIntestazione(dlg, lay.par, page.Cliente);
   if (withBranch) PrintFiliale(dlg, lay.par, page.Filiale, page.Testata.Filiale() != 0);
@@ -491,6 +517,7 @@ void CCommonPrint::PrintPaginaFDV(CZEFPrnPreViewDlg* dlg, const LayoutDocumento&
 void CCommonPrint::PrintPaginaBDV(CZEFPrnPreViewDlg* dlg, const LayoutDocumento& lay, const tag_PagBDV& page,
                                   const LayoutPictures& pictures) {
   PrintImmagini(dlg, lay.par, pictures);
+  PrintDitta(dlg, lay, pictures);
   PrintLayout(dlg, lay.items, 0);
   PrintIntestazione(dlg, lay.par, page.Cliente);
   PrintFiliale(dlg, lay.par, page.Filiale, page.Testata.Filiale() != 0);
@@ -501,6 +528,7 @@ void CCommonPrint::PrintPaginaBDV(CZEFPrnPreViewDlg* dlg, const LayoutDocumento&
 void CCommonPrint::PrintPaginaOCL(CZEFPrnPreViewDlg* dlg, const LayoutDocumento& lay, const tag_PagOCL& page,
                                   const LayoutPictures& pictures) {
   PrintImmagini(dlg, lay.par, pictures);
+  PrintDitta(dlg, lay, pictures);
   PrintLayout(dlg, lay.items, 0);
   PrintIntestazione(dlg, lay.par, page.Cliente);
   PrintDatiOCL(dlg, lay.dati, page);

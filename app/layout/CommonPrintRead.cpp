@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include "CommonPrint.h"
@@ -52,6 +53,16 @@ int32_t Numero(const std::string& value) {
     if (n > INT32_MAX) n = INT32_MAX;
   }
   return static_cast<int32_t>(negative ? -n : n);
+}
+
+// Positions, sizes, font heights and line steps lie on the page (tenths of
+// a millimetre, its longer side at most): a line with a value beyond it is
+// refused, so the drawing never computes with values that overflow.
+constexpr int32_t kMisuraMassima = 2970;
+bool SullaPagina(std::initializer_list<int32_t> values) {
+  for (int32_t v : values)
+    if (v < 0 || v > kMisuraMassima) return false;
+  return true;
 }
 
 // Key and value of a line, split at its first "=".
@@ -121,7 +132,9 @@ const std::vector<NomeCodice>& NomiDati() {
         {"BancaABI", 1021}, {"BancaCAB", 1022}, {"BancaAzienda", 1023}, {"BancaAgenzia", 1024},
         {"CodiceIBAN", 1025}, {"Nominativo1", 1026}, {"Nominativo2", 1027}, {"Nominativo3", 1028},
         {"Telefono1", 1029}, {"Telefono2", 1030}, {"Telefono3", 1031}, {"Email1", 1032}, {"Email2", 1033},
-        {"Email3", 1034}, {"Contatto", 1035}, {"TotaleImponibile", 1050}, {"TotaleIVA", 1051},
+        {"Email3", 1034}, {"Contatto", 1035}, {"RagioneSocialeDitta", 1040},
+        {"IndirizzoDitta", 1041}, {"CittaDitta", 1042}, {"PartitaIVADitta", 1043}, {"CodiceFiscaleDitta", 1044},
+        {"TotaleImponibile", 1050}, {"TotaleIVA", 1051},
         {"TotaleEsente", 1052}, {"TotaleFattura", 1053}, {"NotaTotale", 1054}, {"Trasporto", 1060},
         {"Aspetto", 1061}, {"NumeroColli", 1062}, {"PesoNetto", 1063}, {"PesoLordo", 1064},
         {"InizioTrasporto", 1065}, {"VolumeMC", 1066}, {"NomeVettore 1", 1080}, {"IndirizzoVettore 1", 1081},
@@ -430,6 +443,9 @@ void CCommonPrint::ParseLayout(const std::string& line, std::vector<tag_LayPrn>*
     ParseTesto(line, &item);
     item.nTipo = IEquals(key, "TESTO") ? LAY_TESTO : IEquals(key, "NOMEDOC") ? LAY_NOMEDOC : LAY_NOMEDOCNEGATIVO;
   }
+  if (!SullaPagina({item.x1, item.y1, item.x2, item.y2, item.nAltezza}) || item.nInclinazione < -3600 ||
+      item.nInclinazione > 3600)
+    return;
   items->push_back(item);
 }
 
@@ -450,6 +466,7 @@ void CCommonPrint::ParseDati(const std::string& line, std::vector<tag_LayDat>* f
   CopyQuoted(f.szFont, At(v, 6), sizeof f.szFont);
   f.nAltezza = Numero(At(v, 7));
   f.nPeso = GetFontWeight(At(v, 8));
+  if (!SullaPagina({f.x1, f.y1, f.x2, f.y2, f.nAltezza})) return;
   fields->push_back(f);
 }
 
@@ -457,11 +474,14 @@ void CCommonPrint::ParseDettagli(const std::string& line, tag_LayPar* params, st
   std::string key, value;
   KeyValue(line, &key, &value);
   if (IEquals(key, "PosYInit")) {
-    params->Dettagli.nPosYInit = Numero(Trim(value));
+    const int32_t y = Numero(Trim(value));
+    if (SullaPagina({y})) params->Dettagli.nPosYInit = y;
     return;
   }
   if (IEquals(key, "FONT")) {
-    ParseFont(line, &params->Dettagli);
+    tag_LayBlocco font = params->Dettagli;
+    ParseFont(line, &font);
+    if (SullaPagina({font.nAltezza, font.nPasso})) params->Dettagli = font;
     return;
   }
   const int code = Codice(NomiColonne(), key);
@@ -476,6 +496,7 @@ void CCommonPrint::ParseDettagli(const std::string& line, tag_LayPar* params, st
   CopyQuoted(c.szFont, At(v, 4), sizeof c.szFont);
   c.nAltezza = Numero(At(v, 5));
   c.nPeso = GetFontWeight(At(v, 6));
+  if (!SullaPagina({c.x1, c.x2, c.nAltezza})) return;
   columns->push_back(c);
 }
 
@@ -484,10 +505,13 @@ void CCommonPrint::ParseBlocco(const std::string& line, tag_LayPar* params, int 
   std::string key, value;
   KeyValue(line, &key, &value);
   if (IEquals(key, "FONT")) {
-    ParseFont(line, &b);
+    tag_LayBlocco font = b;
+    ParseFont(line, &font);
+    if (SullaPagina({font.nAltezza, font.nPasso})) b = font;
   } else if (IEquals(key, "TESTO")) {
     tag_LayPrn t;
     ParseTesto(line, &t);
+    if (!SullaPagina({t.x1, t.y1, t.nAltezza})) return;
     b.x1 = t.x1;
     b.y1 = t.y1;
     std::memcpy(b.szTesto, t.szTesto, sizeof b.szTesto);
@@ -498,16 +522,16 @@ void CCommonPrint::ParseBlocco(const std::string& line, tag_LayPar* params, int 
   } else if (IEquals(key, "CELLA")) {
     tag_LayPrn c;
     ParseCella(line, &c);
+    if (!SullaPagina({c.x1, c.y1, c.x2, c.y2})) return;
     b.x1 = c.x1;
     b.y1 = c.y1;
     b.x2 = c.x2;
     b.y2 = c.y2;
     std::memcpy(b.szTesto, c.szTesto, sizeof b.szTesto);
     b.nAllineamento = c.nAllineamento;
-  } else if (IEquals(key, "PosXInit")) {
-    b.nPosXInit = Numero(Trim(value));
-  } else if (IEquals(key, "PosYInit")) {
-    b.nPosYInit = Numero(Trim(value));
+  } else if (IEquals(key, "PosXInit") || IEquals(key, "PosYInit")) {
+    const int32_t n = Numero(Trim(value));
+    if (SullaPagina({n})) (IEquals(key, "PosXInit") ? b.nPosXInit : b.nPosYInit) = n;
   }
 }
 

@@ -49,6 +49,12 @@ constexpr int DAT_NOMINATIVO1 = 1026;      // .. 1028
 constexpr int DAT_TELEFONO1 = 1029;        // .. 1031
 constexpr int DAT_EMAIL1 = 1032;           // .. 1034
 constexpr int DAT_CONTATTO = 1035;
+// The firm's own heading, drawn when the firm has no heading picture.
+constexpr int DAT_RAGIONE_SOCIALE_DITTA = 1040;
+constexpr int DAT_INDIRIZZO_DITTA = 1041;
+constexpr int DAT_CITTA_DITTA = 1042;
+constexpr int DAT_PARTITA_IVA_DITTA = 1043;
+constexpr int DAT_CODICE_FISCALE_DITTA = 1044;
 constexpr int DAT_TOTALE_IMPONIBILE = 1050;
 constexpr int DAT_TOTALE_IVA = 1051;
 constexpr int DAT_TOTALE_ESENTE = 1052;
@@ -93,12 +99,10 @@ constexpr int DET_IMPORTO_LORDO = 2011;
 constexpr int DET_ALIQUOTA_IVA = 2012;
 constexpr int DET_DATA_CONSEGNA = 2013;
 
-// Detail slots of one print page of each kind, and the rows a page of the
-// delivery note on a pre-printed form holds.
+// Detail slots of one print page of each kind.
 constexpr int kDettagliPaginaBolla = 200;
 constexpr int kDettagliPaginaFattura = 50;
 constexpr int kDettagliPaginaOrdine = 100;
-constexpr int kDettagliBollaPrestampata = 40;
 
 // Due dates a page carries.
 constexpr int kScadenzePagina = 10;

@@ -5,18 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "BolleFixture.h"
+#include "DataGlobals.h"
 #include "FileChoosers.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "SmtpSecret.h"
 #include "SmtpTestServer.h"
 #include "StampaBollaDiVendita.h"
+#include "StampaOrdine.h"
 #include "WinTypes.h"
 
 #define EXPECT_HAS(text, s) EXPECT_NE((text).find(s), std::string::npos) << "missing: " << (s)
@@ -142,6 +145,29 @@ TEST_F(StampaBollaTest, CopiesAndThePrePrintedForm) {
   const std::string p1 = pdfcheck::Text(jobs[0], 1);
   EXPECT_HASNT(p1, "DOCUMENTO DI TRASPORTO");  // the form carries its captions
   EXPECT_HAS(p1, "/* Segue */");
+  // Every line is printed: a page holds the rows its layout draws.
+  const std::string all = pdfcheck::Text(jobs[0]);
+  for (int i = 1; i <= 45; ++i) EXPECT_HAS(all, "Tazzina riga " + std::to_string(i) + "\n");
+}
+
+TEST_F(StampaBollaTest, TheNoteIsHeadedByTheFirmOrByItsHeadingPicture) {
+  const std::string nome = gRagioneSocialeAzienda, piva = gPartitaIVAAzienda;
+  gRagioneSocialeAzienda = "Torrefazione Prova S.r.l.";
+  gPartitaIVAAzienda = "02345678906";
+  tag_BDV b = Nota(2);
+  std::string t = pdfcheck::Text(Stampa(b, 1).at(0));
+  EXPECT_HAS(t, "Torrefazione Prova S.r.l.");
+  EXPECT_HAS(t, "Partita IVA 02345678906");
+  // The firm's own heading picture takes their place.
+  QImage logo(50, 25, QImage::Format_RGB32);
+  logo.fill(Qt::black);
+  SetImmaginiStampaOrdini(LayoutPictures{nullptr, &logo, nullptr});
+  t = pdfcheck::Text(Stampa(b, 1).at(0));
+  SetImmaginiStampaOrdini(LayoutPictures{});
+  EXPECT_HASNT(t, "Torrefazione");
+  EXPECT_HAS(t, "DOCUMENTO DI TRASPORTO");
+  gRagioneSocialeAzienda = nome;
+  gPartitaIVAAzienda = piva;
 }
 
 TEST_F(StampaBollaTest, AnOrderInTheHeaderPrintsTheCustomersReference) {

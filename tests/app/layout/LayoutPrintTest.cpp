@@ -105,6 +105,17 @@ class LayoutPrintTest : public DataFixture {
     printers_.reset();
     DataFixture::TearDown();
   }
+  // The firm as its company data give it (name, address, VAT number and
+  // fiscal code), for the heading of every page.
+  void Ditta() {
+    gRagioneSocialeAzienda = Cp("Torrefazione Città S.p.A.");
+    gIndirizzoAzienda = "Via Emilia 44";
+    gCapAzienda = "47122";
+    gComuneAzienda = Cp("Forlì");
+    gProvinciaAzienda = "FC";
+    gPartitaIVAAzienda = "02345678906";
+    gCodiceFiscaleAzienda = "02345678906";
+  }
 
   void ScriviAnagrafiche() {
     tag_RecAna c;
@@ -245,6 +256,8 @@ class LayoutPrintTest : public DataFixture {
     return lay;
   }
 
+  LayoutPictures pictures_;
+
   // Writes an invoice of the given kind with n lines and prints it.
   std::string StampaFattura(const std::string& nome, int32_t flags, int n, double segno, int perPaginaAttese) {
     LayoutDocumento lay = Layout(nome);
@@ -306,7 +319,7 @@ class LayoutPrintTest : public DataFixture {
         },
         riep);
     return Stampa(nome, static_cast<int>(pagine.size()), [&](CStampaProva* dlg, int i) {
-      stampa_.PrintPaginaFDV(dlg, lay, *pagine[i], LayoutPictures{}, 1, pagine[i]->Testata.Totale() < 0);
+      stampa_.PrintPaginaFDV(dlg, lay, *pagine[i], pictures_, 1, pagine[i]->Testata.Totale() < 0);
     });
   }
 
@@ -348,6 +361,10 @@ class LayoutPrintTest : public DataFixture {
       d.SetPrezzo(righe[i].prezzo);
       d.SetAliquotaIVA(righe[i].aliquota);
       d.SetImporto(righe[i].quantita * righe[i].prezzo);
+      if (i == 0) {  // the discounts are shown, the amount is the fixture's
+        d.SetSconto1(13);
+        d.SetSconto2(7);
+      }
       EXPECT_TRUE(gCommonRecord.PutRecordDettaglioBollaDiVendita(&d));
       EXPECT_TRUE(gCommonRecord.GetRecordDettaglioBollaDiVendita(&d));
       dettagli.push_back(d);
@@ -365,7 +382,7 @@ class LayoutPrintTest : public DataFixture {
         },
         riep);
     return Stampa(nome, static_cast<int>(pagine.size()), [&](CStampaProva* dlg, int i) {
-      stampa_.PrintPaginaBDV(dlg, lay, *pagine[i], LayoutPictures{});
+      stampa_.PrintPaginaBDV(dlg, lay, *pagine[i], pictures_);
     });
   }
 
@@ -418,7 +435,7 @@ class LayoutPrintTest : public DataFixture {
         },
         riep);
     return Stampa("OrdCli", static_cast<int>(pagine.size()), [&](CStampaProva* dlg, int i) {
-      stampa_.PrintPaginaOCL(dlg, lay, *pagine[i], LayoutPictures{});
+      stampa_.PrintPaginaOCL(dlg, lay, *pagine[i], pictures_);
     });
   }
 
@@ -536,8 +553,8 @@ TEST_F(LayoutPrintTest, BolVenWithoutBranchSaysIdem) {
   EXPECT_HASNT(t, "/* Segue */");
 }
 
-TEST_F(LayoutPrintTest, BolVenPrePrintsOnlyTheDataAtMostFortyRowsAPage) {
-  const std::string pdf = StampaBolla("BolVenPre", 45, 1, 38, kDettagliBollaPrestampata);
+TEST_F(LayoutPrintTest, BolVenPrePrintsOnlyTheDataAndTheRowsItsFormHolds) {
+  const std::string pdf = StampaBolla("BolVenPre", 45, 1, 38, kDettagliPaginaBolla);
   ASSERT_EQ(pdfcheck::Pages(pdf), 2);
   const std::string p1 = pdfcheck::Text(pdf, 1), p2 = pdfcheck::Text(pdf, 2);
   EXPECT_HASNT(p1, "DOCUMENTO DI TRASPORTO");  // the form carries its own captions
@@ -568,7 +585,8 @@ TEST_F(LayoutPrintTest, OrdCliPrintsAnOrderWithDeliveryDatesAndClosingNote) {
 
 TEST_F(LayoutPrintTest, OrdForGivesOnlyTheFixedPartsOfTheForm) {
   LayoutDocumento lay = Layout("OrdFor");
-  EXPECT_TRUE(lay.dati.empty());
+  EXPECT_EQ(lay.dati.size(), 5u);  // the firm's heading only
+  for (const tag_LayDat& f : lay.dati) EXPECT_TRUE(CCommonPrint::DatoDitta(f.nCodice)) << f.nCodice;
   EXPECT_TRUE(lay.dettagli.empty());
   EXPECT_EQ(stampa_.DettagliPerPagina(lay.par, kDettagliPaginaOrdine, "OrdFor"), 40);
   const std::string pdf = Stampa("OrdFor", 1, [&](CStampaProva* dlg, int) {
@@ -645,6 +663,59 @@ TEST_F(LayoutPrintTest, CopiesPicturesSlotsAndGroups) {
   EXPECT_TRUE(pdfcheck::Dark(image, 500, 250));
   EXPECT_FALSE(pdfcheck::Dark(image, 1500, 250));
   EXPECT_FALSE(pdfcheck::DarkNear(image, 1000, 2920, 20));
+}
+
+}  // namespace
+
+namespace {
+
+// The firm's heading as the fixture's company data give it.
+void ExpectFirm(const std::string& text) {
+  for (const char* s : {"Torrefazione Città S.p.A.", "Via Emilia 44", "47122 - Forlì (FC)", "Partita IVA 02345678906",
+                        "Codice fiscale 02345678906"})
+    EXPECT_HAS(text, s);
+}
+
+TEST_F(LayoutPrintTest, EveryDefaultLayoutHeadsItsPagesWithTheFirm) {
+  Ditta();
+  // Whole pages of an invoice and of a delivery note.
+  ExpectFirm(pdfcheck::Text(StampaFattura("FatVen", 0, 2, 1, 30), 1));
+  ExpectFirm(pdfcheck::Text(StampaBolla("BolVen", 2, 1, 27, kDettagliPaginaBolla), 1));
+  // The heading of every shipped layout.
+  for (const char* nome : {"FatVen", "FatAcc", "BuoCon", "NotAcc", "BolVen", "BolVenPre", "OrdCli", "OrdFor"}) {
+    SCOPED_TRACE(nome);
+    LayoutDocumento lay = Layout(nome);
+    ExpectFirm(pdfcheck::Text(Stampa(nome, 1, [&](CStampaProva* dlg, int) {
+                                 stampa_.PrintDitta(dlg, lay, LayoutPictures{});
+                               }),
+                               1));
+  }
+}
+
+TEST_F(LayoutPrintTest, AFirmWithItsHeadingPictureGetsThePictureInstead) {
+  Ditta();
+  QImage logo(50, 25, QImage::Format_RGB32);
+  logo.fill(Qt::black);
+  pictures_.intestazione = &logo;
+  const std::string t = pdfcheck::Text(StampaFattura("FatVen", 0, 2, 1, 30), 1);
+  EXPECT_HASNT(t, "Torrefazione");
+  EXPECT_HASNT(t, "02345678906");
+  EXPECT_HAS(t, "FATTURA");
+}
+
+TEST_F(LayoutPrintTest, TheDeliveryNoteShowsTheLineDiscountBetweenPriceAndAmount) {
+  const std::string pdf = StampaBolla("BolVen", 2, 1, 27, kDettagliPaginaBolla);
+  const std::string t = pdfcheck::Text(pdf, 1);
+  EXPECT_HAS(t, "Sconti");
+  const auto prezzo = pdfcheck::WordBox(pdf, 1, "Prezzo"), sconti = pdfcheck::WordBox(pdf, 1, "Sconti"),
+             importo = pdfcheck::WordBox(pdf, 1, "Importo");
+  ASSERT_TRUE(prezzo.found && sconti.found && importo.found);
+  EXPECT_LT(prezzo.xMax, sconti.xMin);
+  EXPECT_LT(sconti.xMax, importo.xMin);
+  const auto riga = pdfcheck::WordBox(pdf, 1, "13+7");
+  ASSERT_TRUE(riga.found);
+  EXPECT_GT(riga.xMin, prezzo.xMax);
+  EXPECT_LT(riga.xMax, importo.xMin);
 }
 
 }  // namespace

@@ -267,6 +267,31 @@ TEST(LayoutReader, TableOfCases) {
   }
 }
 
+// Values beyond the page are refused as the layout is read: the lines that
+// carry them are left out, so the drawing never meets them.
+TEST(LayoutReader, ValuesBeyondThePageAreRefused) {
+  const Letto l = Leggi(
+      "[LAYOUT]\nCELLA=0,100,100,2147483647,200,\"A\",DT_LEFT\nCELLA=0,100,100,300,200,\"B\",DT_LEFT\n"
+      "TESTO=0,100,100,\"C\",DT_LEFT,\"Arial\",2147483647,FW_BOLD\nTESTO=0,-5,100,\"D\",DT_LEFT,\"Arial\",30,FW_BOLD\n"
+      "[DATI]\nNumeroBolla=0,110,550,390,9999999,DT_CENTER,\"Arial\",30,FW_NORMAL\n"
+      "DataBolla=0,410,550,690,596,DT_CENTER,\"Arial\",30,FW_NORMAL\n"
+      "[DETTAGLI]\nPosYInit=990\nPosYInit=2147483647\nFONT=\"Arial\",28,2147483647,400\n"
+      "Codice=0,108,2147483647,DT_LEFT,\"Arial\",28,FW_NORMAL\nQuantita=0,1328,1512,DT_RIGHT,\"Arial\",28,FW_NORMAL\n"
+      "[INTESTAZIONE]\nFONT=\"Arial\",34,45,400\nFONT=\"Arial\",99999,45,400\nPosXInit=1130\nPosXInit=-2147483648\n"
+      "CELLA=0,1100,220,2000,2147483647,\"Spett.le\",DT_LEFT\n");
+  ASSERT_EQ(l.items.size(), 1u);
+  EXPECT_EQ(TXT(l.items[0].szTesto), "B");
+  ASSERT_EQ(l.dati.size(), 1u);
+  EXPECT_EQ(l.dati[0].nCodice, DAT_DATA_BOLLA);
+  ASSERT_EQ(l.det.size(), 1u);
+  EXPECT_EQ(l.det[0].nCodice, DET_QUANTITA);
+  EXPECT_EQ(l.par.Dettagli.nPosYInit, 990);
+  EXPECT_EQ(l.par.Dettagli.nPasso, 0);
+  EXPECT_EQ(l.par.Intestazione.nAltezza, 34);
+  EXPECT_EQ(l.par.Intestazione.nPosXInit, 1130);
+  EXPECT_EQ(l.par.Intestazione.y2, 0);
+}
+
 TEST(LayoutReader, TokensAndNames) {
   CCommonPrint p;
   const std::string line = "0,\"a,b\",,x";
@@ -405,7 +430,7 @@ TEST(LayoutDetails, RowsPerPageWithinTheKindsCapacity) {
   const struct {
     int numero, capacita, attese;
   } casi[] = {{30, kDettagliPaginaFattura, 30}, {80, kDettagliPaginaFattura, 50}, {250, kDettagliPaginaBolla, 200},
-              {150, kDettagliPaginaOrdine, 100}, {60, kDettagliBollaPrestampata, 40}, {1, kDettagliPaginaOrdine, 1}};
+              {150, kDettagliPaginaOrdine, 100}, {1, kDettagliPaginaOrdine, 1}};
   for (const auto& c : casi) {
     par.NumeroDettagli = c.numero;
     EXPECT_EQ(p.DettagliPerPagina(par, c.capacita, "FatVen"), c.attese) << c.numero;
