@@ -327,8 +327,8 @@ void CParametriFatturazione::Salva() {
     EndDialog(win::IDCANCEL);
     return;
   }
-  MemorizzaValoriFatturazione(m_Valori, m_Letti);
-  EndDialog(win::IDOK);
+  // A save that fails (the record layer has said why) keeps what was typed.
+  if (MemorizzaValoriFatturazione(m_Valori, m_Letti)) EndDialog(win::IDOK);
 }
 
 void CParametriFatturazione::OnOK() { Salva(); }

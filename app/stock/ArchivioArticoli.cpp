@@ -163,7 +163,7 @@ std::unique_ptr<CTableListDlg> MakeArchivioArticoli(QWidget* parent) {
 
 CArchivioArticoli::CArchivioArticoli(QWidget* parent) : CTableListDlg(magazzino::ListArticoli(), parent) {
   auto* grid = new QGridLayout();
-  auto* filtro = new QCheckBox("&4 Categoria", this);
+  auto* filtro = new QCheckBox("&5 Categoria", this);
   SetDlgItem(kFiltroCategoria, filtro);
   connect(filtro, &QCheckBox::clicked, this, [this] { ApplicaChiave(); });
   grid->addWidget(filtro, 0, 0);
@@ -176,7 +176,7 @@ CArchivioArticoli::CArchivioArticoli(QWidget* parent) : CTableListDlg(magazzino:
     std::string type;
   };
   const Campo campi[] = {{kOrdClienti, "Ord. Clienti", "Real 3"},
-                         {kOrdFornitori, "Ord .Fornitori", "Real 3"},
+                         {kOrdFornitori, "Ord. Fornitori", "Real 3"},
                          {kEsistenza, "Esistenza", "Real 3"},
                          {kDisponibilita, "Disponibilità", "Real 3"},
                          {kScarti, "Scarti", "Real 3"},
@@ -188,6 +188,7 @@ CArchivioArticoli::CArchivioArticoli(QWidget* parent) : CTableListDlg(magazzino:
     grid->addWidget(new QLabel(QString::fromUtf8(c.label), this), 0, col);
     CZEFInput f = CZEFInput::CreateTyped(this, c.id, c.type.c_str(), 15);
     f.SetReadOnly(true);
+    f.Control()->SetHiphen(true);  // a stock below zero keeps its sign
     tbl::FitWidth(f.Control(), 12);
     grid->addWidget(f.Control(), 1, col++);
   }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "CommonRecord.h"
+#include "TastoF1.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
@@ -133,6 +134,10 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
       Cerca(static_cast<int>(w));
       return 0;
     });
+  }
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override {
+    PostF1Lookup(this, target, event, {{kNumArt, 0}, {kCodArt, 0}, {kBarArt, 0}, {kNumCli, 1}, {kCodCli, 1}});
+    return CTableEditDlg::PreTranslateMessage(target, event);
   }
   void OnCancel() override {
     // In delete mode Esci asks the deletion, as OK does.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "TastoF1.h"
 #include "CommonCombo.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -189,6 +190,11 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   OnCommandId(kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnEvent(kNumero, win::kEventLostFocus, [this] { ArticoloDigitato(); });
   connect(m_pCliente, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { CambiaCliente(i); });
+}
+
+bool CDistintaBase::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (PostF1Lookup(this, target, event, {{kNumero, 0, 0}, {kCodice, 0, 1}})) return true;
+  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
 }
 
 CZEFInput* CDistintaBase::F(int id) {
@@ -476,6 +482,11 @@ CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Edit Dis
     CercaComponente(static_cast<int>(l));
     return 0;
   });
+}
+
+bool CEditDistintaBase::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  PostF1Lookup(this, target, event, {{kEComp, 0, 0}, {kECodComp, 0, 1}});
+  return CRecordEditDlg::PreTranslateMessage(target, event);
 }
 
 CZEFInput* CEditDistintaBase::F(int id) {

@@ -31,6 +31,7 @@ class CDistintaBase : public CZEFPrnPreViewDlg {
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   void OnCancel() override;
   void OnOK() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   // The article typed in "Articolo" (as on leaving the field).
   void ArticoloDigitato();
@@ -77,6 +78,7 @@ class CEditDistintaBase : public CRecordEditDlg {
   void DoDataExchange(win::CDataExchange* pDX) override;
   void OnOK() override;
   void OnCancel() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   void Rivaluta();
   // The component typed (number or code), as on leaving its field.

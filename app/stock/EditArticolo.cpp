@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "TastoF1.h"
 #include "LongOperation.h"
 #include "CommonCombo.h"
 #include "CommonMagazzino.h"
@@ -608,11 +609,8 @@ bool CEditArticolo::Salva() {
   RecArt_T art, caricato;
   std::memcpy(art.bytes, m_Record.data(), 1024);
   std::memcpy(caricato.bytes, m_Loaded.data(), 1024);
-  if (!gBtFile.InitTran()) {
-    if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), 1024);
-    EndDialog(win::IDOK);
-    return false;
-  }
+  // A transaction that cannot begin saves nothing: the dialog stays open.
+  if (!gBtFile.InitTran()) return false;
   int ok = 1;
   const bool articoloVariato = m_Record != m_Loaded;
   const bool linkVariato = std::memcmp(m_Link.bytes, m_LinkCaricato.bytes, 256) != 0;
@@ -644,8 +642,9 @@ bool CEditArticolo::Salva() {
       ok = CCommonMagazzino().Var_Art(&art, &caricato);
   }
   const bool committed = gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+  if (!committed) return false;
   if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), 1024);
-  if (committed) EndDialog(win::IDOK);
+  EndDialog(win::IDOK);
   return committed;
 }
 
@@ -681,6 +680,13 @@ void CEditArticolo::OnOK() {
     case win::IDNO: EndDialog(win::IDCANCEL); break;
     default: break;
   }
+}
+
+bool CEditArticolo::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  PostF1Lookup(this, target, event,
+               {{kCategoria, 0}, {kCausaleIva, 1}, {kSettore, 2}, {kNumero, 9}, {kContoAcq, 3}, {kCodContoAcq, 3},
+                {kContoVen, 4}, {kCodContoVen, 4}});
+  return CRecordEditDlg::PreTranslateMessage(target, event);
 }
 
 void CEditArticolo::OnCancel() {

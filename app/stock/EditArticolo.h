@@ -32,6 +32,7 @@ class CEditArticolo : public CRecordEditDlg {
   void DoDataExchange(win::CDataExchange* pDX) override;
   void OnOK() override;
   void OnCancel() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   // Re-evaluation: fields into the records, the three flags, OK's state.
   void Rivaluta();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "TastoF1.h"
 #include "CommonCombo.h"
 #include "CommonDocumenti.h"
 #include "CommonMagazzino.h"
@@ -582,7 +583,7 @@ bool CEditMovimentoDiMagazzino::SganciaDocumenti(const tag_MMA& m) {
   return ok;
 }
 
-void CEditMovimentoDiMagazzino::Inserisci() {
+bool CEditMovimentoDiMagazzino::Inserisci() {
   tag_MMA m = Movimento();
   bool componenti = false, ordini = false;
   if (m.GestioneDistintaBase() == 'S' &&
@@ -592,19 +593,29 @@ void CEditMovimentoDiMagazzino::Inserisci() {
     ordini = win::AfxMessageBox("Scarico gli ordini dei componenti ?", win::MB_YESNO | win::MB_ICONEXCLAMATION) ==
              win::IDYES;
   }
-  if (!gBtFile.InitTran()) return;
+  if (!gBtFile.InitTran()) return false;
   CCommonMagazzino mag;
   int ok = mag.InsMMA(&m, 1);
   if (ok && componenti) ok = mag.InsMMADiBa(&m, ordini ? 1 : 0);
-  if (gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok) std::memcpy(m_Record.data(), m.bytes, 512);
+  if (gBtFile.CloseTran(ok ? 0 : 1) != 0 || !ok) return false;
+  std::memcpy(m_Record.data(), m.bytes, 512);
+  return true;
 }
 
-void CEditMovimentoDiMagazzino::Modifica() {
+bool CEditMovimentoDiMagazzino::Modifica() {
   tag_MMA vecchio, nuovo = Movimento();
   std::memcpy(vecchio.bytes, m_Loaded.data(), 512);
-  if (!gBtFile.InitTran()) return;
+  if (!gBtFile.InitTran()) return false;
   const int ok = CCommonMagazzino().UpdMMA(&vecchio, &nuovo);
-  gBtFile.CloseTran(ok ? 0 : 1);
+  return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+}
+
+// Saves the movement; a failure (the record layer has said why) keeps the
+// dialog open with what was typed.
+bool CEditMovimentoDiMagazzino::Salva() {
+  if (!(m_nModo == EDIT_INSERIMENTO ? Inserisci() : Modifica())) return false;
+  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), 512);
+  return true;
 }
 
 void CEditMovimentoDiMagazzino::Cancella() {
@@ -659,10 +670,12 @@ void CEditMovimentoDiMagazzino::OnOK() {
     case win::IDNO: EndDialog(win::IDOK); return;
     default: return;
   }
-  if (m_nModo == EDIT_INSERIMENTO) Inserisci();
-  else Modifica();
-  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), 512);
-  EndDialog(win::IDOK);
+  if (Salva()) EndDialog(win::IDOK);
+}
+
+bool CEditMovimentoDiMagazzino::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  PostF1Lookup(this, target, event, {{kNumArt, 0, 0}, {kDesArt, 0, 0}, {kCodArt, 0, 1}, {kCausale, 1, 0}});
+  return CRecordEditDlg::PreTranslateMessage(target, event);
 }
 
 void CEditMovimentoDiMagazzino::OnCancel() {
@@ -672,10 +685,7 @@ void CEditMovimentoDiMagazzino::OnCancel() {
     if (m_bModificato) {
       switch (AskSaveChanges()) {
         case win::IDYES:
-          if (m_nModo == EDIT_INSERIMENTO) Inserisci();
-          else Modifica();
-          if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), 512);
-          EndDialog(win::IDOK);
+          if (Salva()) EndDialog(win::IDOK);
           return;
         case win::IDNO: break;
         default: return;

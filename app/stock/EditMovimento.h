@@ -25,6 +25,7 @@ class CEditMovimentoDiMagazzino : public CRecordEditDlg {
   void DoDataExchange(win::CDataExchange* pDX) override;
   void OnOK() override;
   void OnCancel() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
   // Reads every field into the working movement and sets OK.
   void LeggiCampi();
@@ -58,8 +59,9 @@ class CEditMovimentoDiMagazzino : public CRecordEditDlg {
   bool MostraArticolo(int32_t numero, const char* codice);
   void RiempiClienti(int32_t cliente);
   void MostraQuantitaDocumenti();
-  void Inserisci();
-  void Modifica();
+  bool Inserisci();
+  bool Modifica();
+  bool Salva();
   void Cancella();
 
   tag_CMA m_Causale;   // the causal shown

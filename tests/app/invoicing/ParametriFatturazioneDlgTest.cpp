@@ -1,12 +1,14 @@
 // The invoicing-parameters dialog on a fresh data root: what a new year
-// shows, the comparison that enables OK, the prompt of "Esci", and a save
-// that writes the record and the counters.
+// shows, the comparison that enables OK, the prompt of "Esci", a save
+// that writes the record and the counters, and one that fails.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
 
+#include "BtrTesting.h"
+#include "Btrieve.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
 #include "DataFixture.h"
@@ -112,6 +114,27 @@ TEST_F(ParametriFatturazioneDlgTest, ChangingBackDisablesOkAndSavingWritesRecord
   EXPECT_EQ(f.CausaleScaricoVendita(), "SCAVEN");
   EXPECT_EQ(f.GetChar(900), 'z');
   EXPECT_EQ(std::memcmp(gParametriFatturazione.bytes, f.bytes, tag_TabF1::kSize), 0);
+  box_.Clear();
+}
+
+// A save whose write fails keeps the dialog open with what was typed and
+// changes nothing.
+TEST_F(ParametriFatturazioneDlgTest, ASaveThatFailsKeepsTheDialogOpen) {
+  box_.Answer(win::IDYES);
+  const int result = Esegui([&](Dlg& d) {
+    d.Item<QSpinBox>(Dlg::kCopie + 3)->setValue(4);
+    btr::FailWriteAt(1, B_IO_ERROR);
+    d.OnOK();
+    btr::CountWrites();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.Item<QSpinBox>(Dlg::kCopie + 3)->value(), 4);
+    box_.Answer(win::IDNO);
+    d.OnCancel();
+  });
+  EXPECT_EQ(result, win::IDCANCEL);
+  tag_TabF1 f;
+  ASSERT_TRUE(gCommonRecord.GetParametriFatturazione(&f));
+  EXPECT_EQ(f.CopieFatture(), 0);
   box_.Clear();
 }
 

@@ -5,6 +5,10 @@
 // saved at the "Cliente" prompt, and the saves failing at each write.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <map>
+
 #include <QComboBox>
 #include <QTest>
 #include <cstring>
@@ -123,6 +127,70 @@ TEST_F(ArticoliTest, InsertWithCategoryAndVatShowsTheFiguresUnderTheList) {
   EXPECT_EQ(gArticoloCorrente.Numero(), 10);
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_DATA_SOUND();
+}
+
+TEST_F(ArticoliTest, ANegativeStockKeepsItsSignAlsoAfterAChange) {
+  Articolo(10, "A10", "Articolo dieci");
+  Articolo(11, "A11", "Articolo undici");
+  Movimento("SCA", 10, 18, 0);
+  Open();
+  Seleziona(10);
+  EXPECT_DOUBLE_EQ(In(*list, 1902).GetEditValue(), -18);  // Esistenza
+  EXPECT_EQ(In(*list, 1902).GetEditText(), "-18,000");
+  EXPECT_DOUBLE_EQ(In(*list, 1890).GetEditValue(), -18);  // Disponibilità
+  // A change of the article through the list: its figures are shown again.
+  runner.Expect([&](QDialog& d) {
+    In(d, kArticolo).SetEditText("Articolo dieci bis", 40);
+    static_cast<CEditArticolo&>(d).Rivaluta();
+    box_.Answer(win::IDYES);
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_MODIFY, 1);
+  ASSERT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(list->m_pList->GetItemText(list->m_pList->GetCurRow(), 0), "10");
+  EXPECT_DOUBLE_EQ(In(*list, 1902).GetEditValue(), -18);
+  EXPECT_EQ(In(*list, 1902).GetEditText(), "-18,000");
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ArticoliTest, AnEditWhoseTransactionCannotBeginStaysOpenWithWhatWasTyped) {
+  Articolo(10, "A10", "Articolo dieci");
+  Open();
+  Seleziona(10);
+  runner.Expect([&](QDialog& d) {
+    In(d, kArticolo).SetEditText("Descrizione nuova", 40);
+    static_cast<CEditArticolo&>(d).Rivaluta();
+    EXPECT_EQ(gBtFile.InitTran(), 1);  // one already open: the edit's own cannot begin
+    box_.Answer(win::IDYES);
+    PressOk(d);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(In(d, kArticolo).GetEditText(), "Descrizione nuova");
+    EXPECT_EQ(gBtFile.AbortTran(), 1);
+    box_.Answer(win::IDNO);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_MODIFY, 1);
+  ASSERT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(Leggi(10).Descrizione().substr(0, 14), "Articolo dieci");
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ArticoliTest, EachMnemonicOfTheArchiveIsItsOwn) {
+  Open();
+  std::map<QChar, QString> seen;
+  for (QAbstractButton* b : list->findChildren<QAbstractButton*>()) {
+    const QString t = b->text();
+    const int amp = t.indexOf(u'&');
+    if (amp < 0 || amp + 1 >= t.size()) continue;
+    const QChar key = t[amp + 1].toUpper();
+    EXPECT_FALSE(seen.count(key)) << t.toStdString() << " and " << seen[key].toStdString();
+    seen[key] = t;
+  }
+  bool label = false;
+  for (QLabel* l : list->findChildren<QLabel*>()) label |= l->text() == "Ord. Fornitori";
+  EXPECT_TRUE(label);
 }
 
 TEST_F(ArticoliTest, MovementModifyAndDeleteKeepTheQuantitiesExact) {

@@ -1,16 +1,21 @@
 // The stock-movement edit: the stored customer chosen again on opening (a
 // save keeps it and its link's quantities), a movement made by a document
-// keeps its article and references, Esc follows the edit protocol, and a
-// zero quantity needs a price-only causal.
+// keeps its article and references, Esc follows the edit protocol, a
+// zero quantity needs a price-only causal, a save that fails keeps the
+// dialog open, and F1 opens the lookups.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTest>
 
+#include "BtrTesting.h"
 #include "CommonMagazzino.h"
 #include "DataChecker.h"
 #include "EditMovimento.h"
+#include "Magazzino.h"
 #include "StockTestSupport.h"
+#include "Tabelle.h"
 #include "ZEFUtil.h"
 
 using namespace stocktest;
@@ -97,6 +102,69 @@ TEST_F(MovimentoEditTest, ADocumentsMovementKeepsItsArticleAndEscAsksBeforeLeavi
   EXPECT_EQ(result, win::IDCANCEL);
   EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Memorizzo le variazioni ?", "Memorizzo le variazioni ?"}));
   EXPECT_DOUBLE_EQ(Tutti<tag_MMA>(PB_MMA)[0].Quantita(), 5);
+}
+
+// The save fails at its first write: the dialog stays open with what was
+// typed, and leaving it saves nothing.
+TEST_F(MovimentoEditTest, ASaveThatFailsKeepsTheDialogOpenWithWhatWasTyped) {
+  const tag_MMA m = Inserisci(0, 0);
+  auto fallisce = [&](CEditMovimentoDiMagazzino& e) {
+    e.LeggiCampi();
+    box_.Answer(win::IDYES);  // the save question; the failure's message takes OK
+    btr::FailWriteAt(1, B_IO_ERROR);
+    PressOk(e);
+    btr::CountWrites();
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_DOUBLE_EQ(In(e, 1084).GetEditValue(), 8);
+    box_.Answer(win::IDNO);
+    QTest::keyClick(&e, Qt::Key_Escape);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  };
+  EXPECT_EQ(Apri(m, [&](CEditMovimentoDiMagazzino& e) {
+              In(e, 1084).SetEditValue(8);
+              return fallisce(e);
+            }),
+            win::IDCANCEL);
+  EXPECT_GE(box_.shown.size(), 3u);  // the question, the failure, the question on leaving
+  EXPECT_DOUBLE_EQ(Tutti<tag_MMA>(PB_MMA)[0].Quantita(), 5);
+
+  CEditMovimentoDiMagazzino edit;
+  edit.m_nModo = EDIT_INSERIMENTO;
+  runner.Expect([&](QDialog& d) {
+    auto& e = static_cast<CEditMovimentoDiMagazzino&>(d);
+    Type(e, 1064, "CAR", 12);
+    TypeValue(e, 1337, 10);
+    In(e, 1084).SetEditValue(8);
+    return fallisce(e);
+  });
+  EXPECT_EQ(edit.DoModal(), win::IDCANCEL);
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 1u);
+  EXPECT_DOUBLE_EQ(Leggi(10).Qta().Carichi(), 5);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(MovimentoEditTest, F1OpensTheArticleAndCausalLookups) {
+  magazzino::RegisterSelectionDialogs();
+  tabelle::RegisterSelectionDialogs();
+  CEditMovimentoDiMagazzino edit;
+  edit.m_nModo = EDIT_INSERIMENTO;
+  std::vector<std::string> aperti;
+  runner.Expect([&](QDialog& d) {
+    auto& e = static_cast<CEditMovimentoDiMagazzino&>(d);
+    for (int id : {1337, 1339, 1064}) {
+      runner.Expect([&, id](QDialog& q) {
+        aperti.push_back(std::to_string(id) + " " + q.metaObject()->className());
+        return win::IDCANCEL;
+      });
+      QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+      e.PreTranslateMessage(In(e, id).Control(), &f1);  // the key as the field receives it
+      for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    return win::IDCANCEL;
+  });
+  edit.DoModal();
+  EXPECT_EQ(aperti.size(), 3u) << ::testing::PrintToString(aperti);
+  EXPECT_EQ(runner.Pending(), 0u);
 }
 
 TEST_F(MovimentoEditTest, AZeroQuantityNeedsAPriceOnlyCausal) {
