@@ -20,6 +20,14 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
+namespace {
+// A fixed-width text field of a record, up to its first zero byte.
+std::string Testo(const void* field, size_t width) {
+  const char* p = static_cast<const char*>(field);
+  return std::string(p, strnlen(p, width));
+}
+}  // namespace
+
 namespace tabelle {
 namespace {
 
@@ -102,7 +110,7 @@ class CEditCausaleDiTrasporto : public win::CDialog {
     if (m_nModo != EDIT_INSERIMENTO) {
       const unsigned char* e = m_Table.data() + Entry(m_nSlot);
       CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_nSlot + 1);
-      CZEFInput::FromItem(this, kDescrizione).SetEditText(win::Cp1252ToUtf8(reinterpret_cast<const char*>(e), 24), 24);
+      CZEFInput::FromItem(this, kDescrizione).SetEditText(Testo(reinterpret_cast<const char*>(e), 24), 24);
       ShowCausaleMagazzino(e + 24);
       const int tipo = tbl::GetI16(e, 36);
       CheckDlgButton(kCliente, tipo == 0);
@@ -133,8 +141,8 @@ class CEditCausaleDiTrasporto : public win::CDialog {
     m_nNumeroScritto = -1;
     if (p >= 0 && p < kEntries && m_nModo != EDIT_CANCELLAZIONE) {
       unsigned char* e = m_Table.data() + Entry(p);
-      const std::string d = win::Utf8ToCp1252(CZEFInput::FromItem(this, kDescrizione).GetEditText());
-      const std::string c = win::Utf8ToCp1252(CZEFInput::FromItem(this, kCausaleMag).GetEditText());
+      const std::string d = CZEFInput::FromItem(this, kDescrizione).GetEditText();
+      const std::string c = CZEFInput::FromItem(this, kCausaleMag).GetEditText();
       CopyStrToField(reinterpret_cast<char*>(e), d, 24);
       CopyStrToField(reinterpret_cast<char*>(e + 24), c, 12);
       e[38] = IsDlgButtonChecked(kFlag) ? 'S' : 'N';
@@ -202,15 +210,15 @@ class CEditCausaleDiTrasporto : public win::CDialog {
     tag_CMA cma;
     std::memcpy(cma.bytes, code, 12);
     if (IsBlankField(reinterpret_cast<const char*>(code), 12) || !gCommonRecord.GetRecordCausaleMagazzino(&cma)) {
-      CZEFInput::FromItem(this, kCausaleMag).SetEditText(win::Cp1252ToUtf8(reinterpret_cast<const char*>(code), 12), 12);
+      CZEFInput::FromItem(this, kCausaleMag).SetEditText(Testo(reinterpret_cast<const char*>(code), 12), 12);
       return;
     }
-    CZEFInput::FromItem(this, kCausaleMag).SetEditText(win::Cp1252ToUtf8(cma.CodicePtr(), 12), 12);
-    CZEFInput::FromItem(this, kDescrCausaleMag).SetEditText(win::Cp1252ToUtf8(cma.DescrizionePtr(), 32), 32);
+    CZEFInput::FromItem(this, kCausaleMag).SetEditText(Testo(cma.CodicePtr(), 12), 12);
+    CZEFInput::FromItem(this, kDescrCausaleMag).SetEditText(Testo(cma.DescrizionePtr(), 32), 32);
   }
   void CercaCausaleMagazzino() {
     unsigned char rec[512] = {};
-    const std::string code = win::Utf8ToCp1252(CZEFInput::FromItem(this, kCausaleMag).GetEditText());
+    const std::string code = CZEFInput::FromItem(this, kCausaleMag).GetEditText();
     std::memcpy(rec, code.data(), std::min<size_t>(code.size(), 12));
     CZEFInput codeField = CZEFInput::FromItem(this, kCausaleMag);
     CZEFInput descrField = CZEFInput::FromItem(this, kDescrCausaleMag);
@@ -257,13 +265,13 @@ tbl::SlotDecl SlotCausaliDiTrasporto() {
     const unsigned char* e = t + Entry(pos);
     if (r.record) std::memcpy(r.record, e, kStride);
     if (r.fields[0]) r.fields[0]->SetEditValueLong(pos + 1);
-    if (r.fields[1]) r.fields[1]->SetEditText(win::Cp1252ToUtf8(reinterpret_cast<const char*>(e), 24), 24);
+    if (r.fields[1]) r.fields[1]->SetEditText(Testo(reinterpret_cast<const char*>(e), 24), 24);
     if ((r.fields[2] || r.fields[3]) && !IsNullField(e + 24, 12)) {
       tag_CMA cma;
       std::memcpy(cma.bytes, e + 24, 12);
       if (!gCommonRecord.GetRecordCausaleMagazzino(&cma)) cma.Clear();
-      if (r.fields[2]) r.fields[2]->SetEditText(win::Cp1252ToUtf8(cma.CodicePtr(), 12), 12);
-      if (r.fields[3]) r.fields[3]->SetEditText(win::Cp1252ToUtf8(cma.DescrizionePtr(), 32), 32);
+      if (r.fields[2]) r.fields[2]->SetEditText(Testo(cma.CodicePtr(), 12), 12);
+      if (r.fields[3]) r.fields[3]->SetEditText(Testo(cma.DescrizionePtr(), 32), 32);
     }
   };
   d.read = [](unsigned char* p) {

@@ -27,6 +27,14 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
+namespace {
+// A fixed-width text field of a record, up to its first zero byte.
+std::string Testo(const void* field, size_t width) {
+  const char* p = static_cast<const char*>(field);
+  return std::string(p, strnlen(p, width));
+}
+}  // namespace
+
 using tbl::Field;
 using tbl::Kind;
 using tbl::kBeside;
@@ -57,8 +65,7 @@ tbl::Column Text(const char* heading, int align, int width, int off, int size) {
 
 // The caller's input field, when given: a text or a number.
 void FillText(CZEFInput* field, const unsigned char* p, int width) {
-  if (field) field->SetEditText(win::Cp1252ToUtf8(reinterpret_cast<const char*>(p), static_cast<size_t>(width)),
-                                static_cast<int16_t>(width));
+  if (field) field->SetEditText(Testo(p, width), static_cast<int16_t>(width));
 }
 void FillNumber(CZEFInput* field, int value) {
   if (field) field->SetEditValueLong(value);
@@ -268,7 +275,7 @@ class CEditCategoria : public CTableEditDlg {
     OnEvent(codeId, win::kEventLostFocus, [=, this] {
       // The account by its code: the number follows.
       tag_RecAna ana;
-      const std::string c = win::Utf8ToCp1252(CZEFInput::FromItem(this, codeId).GetEditText());
+      const std::string c = CZEFInput::FromItem(this, codeId).GetEditText();
       ana.SetCodice(c);
       if (!c.empty() && gCommonRecord.CheckRecordAnagrafica(&ana, 1))
         CZEFInput::FromItem(this, numberId).SetEditValueLong(ana.Numero());
@@ -294,8 +301,8 @@ class CEditCategoria : public CTableEditDlg {
   void ShowAccount(int32_t numero, int codeId, int descrId) {
     tag_RecAna ana;
     const bool found = numero != 0 && gCommonRecord.CheckRecordAnagrafica(&ana, 0, numero);
-    CZEFInput::FromItem(this, codeId).SetEditText(found ? win::Cp1252ToUtf8(ana.CodicePtr(), 15) : "", 15);
-    CZEFInput::FromItem(this, descrId).SetEditText(found ? win::Cp1252ToUtf8(ana.RagioneSocialePtr(), 40) : "", 40);
+    CZEFInput::FromItem(this, codeId).SetEditText(found ? Testo(ana.CodicePtr(), 15) : "", 15);
+    CZEFInput::FromItem(this, descrId).SetEditText(found ? Testo(ana.RagioneSocialePtr(), 40) : "", 40);
   }
   void ScegliColore(int first) {
     UpdateData(true);
@@ -629,7 +636,7 @@ class CEditCausaleIVA : public CTableEditDlg {
     std::string name;
     tag_TabESE1 t;
     if (n > 0 && n <= tag_TabESE1::kEntries && gCommonRecord.GetRecordEsenzioni(&t))
-      name = win::Cp1252ToUtf8(t.NomePtr(n - 1), 20);
+      name = Testo(t.NomePtr(n - 1), 20);
     CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(name, 20);
   }
   void CercaEsenzione() {
@@ -642,7 +649,7 @@ class CEditCausaleIVA : public CTableEditDlg {
     r.text = name;
     if (RunSelectionDialog("CEsenzioni", r) == win::IDOK) {
       CZEFInput::FromItem(this, kEsenzione).SetEditValueLong(pos + 1);
-      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(win::Cp1252ToUtf8(name, 20), 20);
+      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(Testo(name, 20), 20);
     }
     ControllaModifiche();
   }

@@ -43,7 +43,7 @@ std::vector<unsigned char> FieldBytes(const win::CDialog* dlg, const SlotField& 
     case tbl::Kind::Int32: tbl::SetI32(b.data(), 0, static_cast<int32_t>(in.GetEditValue())); break;
     case tbl::Kind::Double: tbl::SetDouble(b.data(), 0, in.GetEditValue()); break;
     default: {
-      const std::string text = win::Utf8ToCp1252(TrimRight(in.GetEditText()));
+      const std::string text = TrimRight(in.GetEditText());
       std::memcpy(b.data(), text.data(), std::min(text.size(), b.size()));
       break;
     }
@@ -57,8 +57,10 @@ void ShowField(win::CDialog* dlg, const SlotField& f, const unsigned char* p) {
     case tbl::Kind::Int16: in.SetEditValueLong(tbl::GetI16(p, 0)); break;
     case tbl::Kind::Int32: in.SetEditValueLong(tbl::GetI32(p, 0)); break;
     case tbl::Kind::Double: in.SetEditValue(tbl::GetDouble(p, 0)); break;
-    default: in.SetEditText(win::Cp1252ToUtf8(reinterpret_cast<const char*>(p), static_cast<size_t>(f.size)),
-                            static_cast<int16_t>(f.size));
+    default: {
+      const char* text = reinterpret_cast<const char*>(p);
+      in.SetEditText(std::string(text, strnlen(text, static_cast<size_t>(f.size))), static_cast<int16_t>(f.size));
+    }
   }
 }
 
@@ -241,7 +243,7 @@ void CSlotListDlg::ApriEdit(int mode) {
       std::memset(saved, 0, sizeof saved);
       const int next = std::min(row, m_pList->GetItemCount() - 1);
       if (next >= 0) {
-        const std::string s = win::Utf8ToCp1252(m_pList->GetItemText(next, 0));
+        const std::string s = m_pList->GetItemText(next, 0);
         std::memcpy(saved, s.data(), std::min<size_t>(s.size(), 3));
       }
     }

@@ -43,7 +43,7 @@ bool FindSigla(tbl::Lookup l, const std::string& sigla, std::string* name) {
     if (!gCommonRecord.GetRecordProvince(&t)) return false;
     for (int i = 0; i < tag_TabPROV::kEntries; ++i)
       if (IsBlankField(t.SiglaPtr(i), 2) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), 2) == 0) {
-        *name = win::Cp1252ToUtf8(t.NomePtr(i), 25);
+        *name = std::string(t.NomePtr(i), strnlen(t.NomePtr(i), 25));
         return true;
       }
     return false;
@@ -52,7 +52,7 @@ bool FindSigla(tbl::Lookup l, const std::string& sigla, std::string* name) {
   if (!gCommonRecord.GetRecordNazioni(&t)) return false;
   for (int i = 0; i < tag_TabNAZI::kEntries; ++i)
     if (IsBlankField(t.SiglaPtr(i), 3) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), 3) == 0) {
-      *name = win::Cp1252ToUtf8(t.NomePtr(i), 25);
+      *name = std::string(t.NomePtr(i), strnlen(t.NomePtr(i), 25));
       return true;
     }
   return false;
@@ -307,7 +307,7 @@ void CTableEditDlg::CheckCodice(int fieldId, bool warn) {
   }
   nameField.SetEditText("", 25);
   if (!warn) return;
-  const std::string shown = win::Cp1252ToUtf8(sigla.data(), sigla.size());
+  const std::string shown(sigla.data(), strnlen(sigla.data(), sigla.size()));
   ShowWarning(f->lookup == tbl::Lookup::Provincia
                   ? win::Format("La provincia con sigla \"%-.2s\" non è presente nella tabella."_cp, shown.c_str())
                   : win::Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp, shown.c_str()));
@@ -327,7 +327,7 @@ void CTableEditDlg::SelectCodice(int fieldId) {
   if (RunSelectionDialog(list, request) == win::IDOK) {
     std::memcpy(m_Record.data() + f->offset, entry, static_cast<size_t>(w));
     UpdateData(false);
-    CZEFInput::FromItem(this, f->nameId).SetEditText(win::Cp1252ToUtf8(reinterpret_cast<char*>(entry) + w, 25), 25);
+    CZEFInput::FromItem(this, f->nameId).SetEditText(std::string(reinterpret_cast<char*>(entry) + w, strnlen(reinterpret_cast<char*>(entry) + w, 25)), 25);
   }
   ControllaModifiche();
 }

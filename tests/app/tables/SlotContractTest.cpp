@@ -59,12 +59,14 @@ class SlotFixture : public DataFixture {
 class SlotContract : public SlotFixture, public ::testing::WithParamInterface<size_t> {
  protected:
   const SlotTable& T() const { return tabelle::SlotTables()[GetParam()]; }
-  // Types an entry: the number, an accented text, numbers in the others.
+  // Types an entry: the number, an accented text (UTF-8 here, cp1252 in
+  // the field as typed), numbers in the others.
   static void Type(win::CDialog& d, const tbl::SlotDecl& decl, int numero, const std::string& text) {
     CZEFInput::FromItem(&d, 1047).SetEditValueLong(numero);
+    const std::string typed = win::Utf8ToCp1252(text);
     for (const tbl::SlotField& f : decl.fields) {
       CZEFInput in = CZEFInput::FromItem(&d, f.id);
-      if (f.kind == tbl::Kind::Text) in.SetEditText(text.substr(0, static_cast<size_t>(f.width)), static_cast<int16_t>(f.size));
+      if (f.kind == tbl::Kind::Text) in.SetEditText(typed.substr(0, static_cast<size_t>(f.width)), static_cast<int16_t>(f.size));
       else in.SetEditValueLong(7);
     }
   }
@@ -117,6 +119,14 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
   if (spareFree) {
     EXPECT_EQ(table[spare], 0x5A);
   }
+  // Opened again, the entry shows the text as it was typed.
+  runner.Expect([&](QDialog& q) {
+    const std::string shown = CZEFInput::FromItem(&static_cast<win::CDialog&>(q), text.id).GetEditText();
+    EXPECT_EQ(shown, std::string("Caff\xE8 \x80").substr(0, static_cast<size_t>(text.width)));
+    QTest::keyClick(&q, Qt::Key_Escape);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  list->ApriEdit(EDIT_MODIFICA);
 
   // The number is taken: the warning, the number back to 0, OK disabled.
   runner.Expect([&](QDialog& q) {

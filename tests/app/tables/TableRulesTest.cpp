@@ -288,8 +288,8 @@ TEST_F(TableRules, BankPickerFillsTheCallersFiveFields) {
   EXPECT_EQ(RunSelectionDialog("CBanche", r), win::IDOK);
   EXPECT_EQ(f[0].GetEditValue(), 12);
   EXPECT_EQ(f[1].GetEditText(), "03069");
-  EXPECT_EQ(f[3].GetEditText(), "Banca di Città");
-  EXPECT_EQ(f[4].GetEditText(), "Agenzia Caffè");
+  EXPECT_EQ(f[3].GetEditText(), "Banca di Città"_cp);
+  EXPECT_EQ(f[4].GetEditText(), "Agenzia Caffè"_cp);
   EXPECT_EQ(std::memcmp(rec, ban.bytes, 256), 0);
 }
 
@@ -329,7 +329,7 @@ TEST_F(TableRules, CodePickersFillCodeAndDescription) {
     std::memcpy(row, c.rec, 12);
     ASSERT_TRUE(Data(c.cls).list().choose(row, r));
     EXPECT_EQ(f[0].GetEditText(), c.codice);
-    EXPECT_EQ(f[1].GetEditText(), c.descrizione);
+    EXPECT_EQ(f[1].GetEditText(), win::Utf8ToCp1252(c.descrizione));
     EXPECT_EQ(std::memcmp(out.data(), c.rec, c.size), 0);
     // A code no longer stored hands nothing back.
     std::memcpy(row, "NESSUNO", 7);
@@ -512,7 +512,7 @@ TEST_F(TableRules, VatCausalExemptionComesFromItsTable) {
     });
     Click(e, 1106);
     EXPECT_EQ(CZEFInput::FromItem(&e, 1067).GetEditValue(), 3);
-    EXPECT_EQ(CZEFInput::FromItem(&e, 1072).GetEditText(), "Art. 10 Esente è");
+    EXPECT_EQ(CZEFInput::FromItem(&e, 1072).GetEditText(), "Art. 10 Esente è"_cp);
     QTest::keyClick(&e, Qt::Key_Escape);
   });
   EXPECT_EQ(runner.Pending(), 0u);
@@ -567,7 +567,7 @@ TEST_F(TableRules, CategoryShowsItsAccountsAndColours) {
   ASSERT_EQ(gCommonRecord.PutRecordCategoria(&ctg), 1);
   RunEdit("CCategorie", EDIT_MODIFICA, ctg.bytes, [&](CRecordEditDlg& e) {
     EXPECT_EQ(CZEFInput::FromItem(&e, 1093).GetEditText(), "ACQ.MERCI");
-    EXPECT_EQ(CZEFInput::FromItem(&e, 1207).GetEditText(), "Acquisti di merci è");
+    EXPECT_EQ(CZEFInput::FromItem(&e, 1207).GetEditText(), "Acquisti di merci è"_cp);
     EXPECT_EQ(CZEFInput::FromItem(&e, 1226).GetEditText(), "");
     EXPECT_EQ(CZEFInput::FromItem(&e, 1964).GetEditValue(), 245);  // the default background
     e.ControllaModifiche();
