@@ -159,12 +159,25 @@ std::string ReportDataPath(const std::string& name) {
   return (std::filesystem::path(gDirTemp) / (name + ".Xml")).string();
 }
 
-std::string ReportStylesheetPath(const std::string& name) { return ReportStylesheetFolder() + name + ".Xsl"; }
+std::string ReportStylesheetPath(const std::string& name, const std::string& extension) {
+  const std::string folder = ReportStylesheetFolder();
+  const std::string wanted = name + extension;
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::exists(folder + wanted, ec)) return folder + wanted;
+  // The same name with the extension in another case.
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() == wanted.size() && file.compare(0, name.size(), name) == 0 &&
+        QString::fromStdString(file.substr(name.size())).compare(QString::fromStdString(extension), Qt::CaseInsensitive) == 0)
+      return folder + file;
+  }
+  return folder + wanted;
+}
 
 HRESULT BeginReportDocument(CXmlDocument& doc, const std::string& name, const char* stylesheetExtension) {
   if (doc.Create((name + ".log").c_str(), 1) != S_OK) return E_FAIL;
   doc.AddProcessingInstruction("xml", "version=\"1.0\" encoding=\"Windows-1252\"");
-  const std::string href = win::Utf8ToCp1252(ReportStylesheetFolder() + name + stylesheetExtension);
+  const std::string href = win::Utf8ToCp1252(ReportStylesheetPath(name, stylesheetExtension));
   doc.AddProcessingInstruction("xml-stylesheet", ("type=\"text/xsl\" href=\"" + href + "\"").c_str());
   if (doc.CreateRoot("ROOT") != S_OK) return E_FAIL;
   tag_TabD1 d1;

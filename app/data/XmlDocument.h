@@ -67,9 +67,9 @@ class CXmlDocument {
 std::string ReportStylesheetFolder();
 // name + ".Xml" in the private temporary folder (gDirTemp).
 std::string ReportDataPath(const std::string& name);
-// name + ".Xsl" in the stylesheets' folder (the accounting-movement list
-// names its stylesheet with ".xsl", as shipped).
-std::string ReportStylesheetPath(const std::string& name);
+// name + ".Xsl" in the stylesheets' folder, or the file of that name whose
+// extension differs only in case (".xsl"), as shipped.
+std::string ReportStylesheetPath(const std::string& name, const std::string& extension = ".Xsl");
 // Starts a report document: the "xml" instruction (Windows-1252), the
 // stylesheet instruction of the report, the root "ROOT" and the company
 // elements RSNom, RSInd, RSCit, RSPro, RSPIV from the company record.

@@ -63,7 +63,7 @@ int ControllaAggiornamenti(const std::string& programma, const std::vector<std::
   if (!v.valida || gVersioneProgramma >= v.Numero()) return 1;
   std::string mostrato(letto.c_str());
   while (!mostrato.empty() && static_cast<unsigned char>(mostrato.back()) < 32) mostrato.pop_back();
-  if (win::AfxMessageBox(win::Format("È disponibile la versione %s di OrviaBtrv.\nSi vuole eseguire l'aggiornamento?."_cp,
+  if (win::AfxMessageBox(win::Format("È disponibile la versione %s di OrviaBtrv.\nSi vuole eseguire l'aggiornamento?"_cp,
                                      mostrato.c_str()),
                          win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON1) != win::IDYES)
     return 1;

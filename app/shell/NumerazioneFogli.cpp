@@ -129,7 +129,9 @@ void CNumerazioneFogli::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int margine = static_cast<int>(std::atol(GetDlgItemText(kMargine).c_str())) * 10;
   int altezza = 40;
   SetpDCFont(altezza, 0, "Arial Narrow", 0);
-  while (altezza > 1 && m_pDC->GetTextWidth(testo) > caps.dHorzRes) {
+  // The text must fit the rectangle it is drawn into, not the whole device.
+  const double larghezza = (2050 - 50) * caps.dPixelsPerUnitX * caps.dScaleX;
+  while (altezza > 1 && m_pDC->GetTextWidth(testo) > larghezza) {
     --altezza;
     SetpDCFont(altezza, 0, "Arial Narrow", 0);
   }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "Cp1252.h"
 #include "MessageBox.h"
 #include "PrinterSystem.h"
 #include "ZEFPrnPreViewDlg.h"
@@ -215,7 +216,11 @@ void CZEFPrnView::MailStep() {
     readable = static_cast<bool>(probe);
     if (!readable) prn::Sleep(1000);
   }
-  if (!readable) return;
+  if (!readable) {
+    win::AfxMessageBox("Impossibile leggere il file PDF da allegare:\n" + attachment + "\nL'e-mail non è stata inviata."_cp,
+                       win::MB_OK | win::MB_ICONEXCLAMATION);
+    return;
+  }
   for (int attempt = 0; attempt < kMailTries; ++attempt) {
     CurlCommand command = prn::BuildCurlMailCommand(m_pDlg->m_PrmMail);
     if (!command.error.empty()) {

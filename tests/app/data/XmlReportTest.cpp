@@ -146,6 +146,10 @@ TEST_F(XmlReportTest, ReportFileConvention) {
   gDirTemp = saved;
   EXPECT_TRUE(QFileInfo(QString::fromStdString(ReportStylesheetPath("ElencoPagamenti"))).isFile());
   EXPECT_TRUE(QFileInfo(QString::fromStdString(ReportStylesheetFolder() + "ElencoMovimentiContabili.xsl")).isFile());
+  // A stylesheet is found whatever the case of its extension.
+  EXPECT_EQ(ReportStylesheetPath("ElencoMovimentiContabili"), ReportStylesheetFolder() + "ElencoMovimentiContabili.xsl");
+  EXPECT_EQ(ReportStylesheetPath("ElencoPagamenti", ".xsl"), ReportStylesheetFolder() + "ElencoPagamenti.Xsl");
+  EXPECT_EQ(ReportStylesheetPath("Inesistente"), ReportStylesheetFolder() + "Inesistente.Xsl");
 }
 
 struct Sheet {

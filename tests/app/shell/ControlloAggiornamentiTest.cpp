@@ -94,7 +94,7 @@ TEST_F(ControlloAggiornamentiTest, NewerVersionOffersTheUpgradeAndStartsItWithTh
   box_.Answer(win::IDYES);
   EXPECT_EQ(Controlla(), 0);
   ASSERT_EQ(box_.Texts(), std::vector<std::string>{"È disponibile la versione 4.62.1.15 di OrviaBtrv.\n"
-                                                   "Si vuole eseguire l'aggiornamento?."});
+                                                   "Si vuole eseguire l'aggiornamento?"});
   ASSERT_EQ(processi_.requests.size(), 1u);
   const auto& r = processi_.requests[0];
   EXPECT_EQ(r.program, dir_.filePath("bin/Tramiro").toStdString());

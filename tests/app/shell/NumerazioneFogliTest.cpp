@@ -78,6 +78,11 @@ TEST_F(NumerazioneFogliTest, EmptyTextAtTheFootLeftAndATooWideTextShrinks) {
   EXPECT_LT(dlg_.AltezzaUsata(), 40);
   EXPECT_GT(dlg_.AltezzaUsata(), 1);
   EXPECT_NE(pdfcheck::Text(pdf, 1).find("- Pag. 1"), std::string::npos);
+  // Shrunk to the rectangle it is drawn in (5 mm from either edge).
+  const auto ws = pdfcheck::WordBox(pdf, 1, std::string(150, 'W')), numero = pdfcheck::WordBox(pdf, 1, "1");
+  ASSERT_TRUE(ws.found && numero.found);
+  EXPECT_GE(ws.xMin, 45);
+  EXPECT_LE(numero.xMax, 2055);
 }
 
 TEST_F(NumerazioneFogliTest, LeavingAFieldKeepsTheRangeAndBadRangesAreRefusedAtPrint) {

@@ -339,7 +339,9 @@ TEST_F(MailPrintTest, PdfThatNeverComesIsNotMailed) {
   dlg.OnDirectPrint();
   EXPECT_EQ(sleeps.size(), 5u);
   EXPECT_TRUE(curl.requests.empty());
-  EXPECT_TRUE(box.shown.empty());
+  // The user is told that nothing was sent.
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Impossibile leggere il file PDF da allegare:\n" + pdf +
+                                                  "\nL'e-mail non è stata inviata."});
   EXPECT_EQ(dlg.m_bMailSent, 0);
 }
 
