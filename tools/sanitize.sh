@@ -14,9 +14,15 @@ if [ ! -f build-asan/build.ninja ]; then
 fi
 cmake --build build-asan -j "${JOBS:-$(nproc)}"
 cd build-asan
-# Leaks of objects alive at exit (Qt's own) are not faults of ours; a
-# refused allocation answers null as the heap does (the allocator's tests
-# ask for one on purpose).
-export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:allocator_may_return_null=1"
+# Leaks are reported, except those of the libraries below us that keep
+# their objects until exit (tools/lsan.supp); a huge allocation is reported
+# as the fault it is. Only the allocator's own test asks for one on purpose:
+# it runs apart, where a refused allocation answers null.
+supp="$(cd .. && pwd)/tools/lsan.supp"
+export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 1800 "$@"
+huge="ZEFMem.FailuresShowTheMessageAndReturnNull"
+ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:allocator_may_return_null=0" QT_QPA_PLATFORM=offscreen \
+  ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 1800 -E "^$huge\$" "$@"
+ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:allocator_may_return_null=1" QT_QPA_PLATFORM=offscreen \
+  ctest --output-on-failure --timeout 1800 -R "^$huge\$"

@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
   ::benchmark::Initialize(&argc, argv);
   ::benchmark::RunSpecifiedBenchmarks();
   ::benchmark::Shutdown();
+  // The dialog goes before the application object it was made under.
+  gDlg.reset();
   if (!gBox.shown.empty()) {
     std::fprintf(stderr, "unexpected prompt: %s\n", gBox.shown.front().text.c_str());
     return 1;
