@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <string>
@@ -140,6 +141,12 @@ TEST_F(SpreadsheetXmlTest, IsValidXmlAndOpensInLibreOffice) {
   const QString soffice = QStandardPaths::findExecutable("soffice");
   if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: conversion not checked";
   QProcess lo;
+  // The file is read back as written, whatever the desktop's locale makes
+  // of numbers and dates in the converted text.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
+  env.insert("LC_ALL", "C.UTF-8");
+  lo.setProcessEnvironment(env);
   lo.start(soffice, {"-env:UserInstallation=file://" + Path("profile"), "--headless", "--convert-to",
                      "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", Path("out"), Path("fixture.xml")});
   ASSERT_TRUE(lo.waitForFinished(180000));
