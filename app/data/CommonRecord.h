@@ -244,8 +244,6 @@ class CCommonRecord {
   int PutRecordTipologieClienti(tag_TabTCL1* rec);
   int GetRecordDatiContribuente(tag_TabDCIA* rec);
   int PutRecordDatiContribuente(tag_TabDCIA* rec);
-  int GetRecordProgressivoInvio(tag_TabPFXM* rec);
-  int PutRecordProgressivoInvio(tag_TabPFXM* rec);
   int GetRecordValute(tag_TabVAES* rec);
   int PutRecordValute(tag_TabVAES* rec);
 

@@ -260,13 +260,6 @@ struct tag_TabNum : orv::RecordBytes<8> {
   ORV_I32(Numero, 4)
 };
 
-// Last e-invoice transmission progressive of the year "PFXM" (8 bytes);
-// never lowered, so no file name is given twice.
-struct tag_TabPFXM : orv::RecordBytes<8> {
-  ORV_TAB_RECORD("PFXM")
-  ORV_I32(Progressivo, 4)
-};
-
 // Date of the last document: "DBDA", "DBDV", "DFDV", "FD" + series.
 struct tag_TabDat : orv::RecordBytes<12> {
   ORV_TEXT(CodiceTabella, 0, 4)

@@ -218,8 +218,6 @@ ORV_TAB_B(GetRecordCausaliDiTrasporto, PutRecordCausaliDiTrasporto, tag_TabCATR,
           "PutRecordCausaliDiTrasporto")
 ORV_TAB_B(GetRecordCondizioniDiTrasporto, PutRecordCondizioniDiTrasporto, tag_TabRINT, "Condizioni", "Condizioni")
 ORV_TAB_B(GetRecordSpedizioni, PutRecordSpedizioni, tag_TabTSPD, "Spedizioni", "Spedizioni")
-ORV_TAB_B(GetRecordProgressivoInvio, PutRecordProgressivoInvio, tag_TabPFXM, "Progressivo Invio XML",
-          "Progressivo Invio XML")
 #undef ORV_TAB_B
 
 int CCommonRecord::GetParametriMagazzino(tag_TabM1* rec) {
