@@ -17,7 +17,7 @@ cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 900
 # CTest gives every test the C locale: these run straight under the Italian one.
 failed=0
-for t in test_platform_win test_zefinput test_libs_util test_libs_math test_app_data test_app_layout; do
+for t in test_platform_win test_zefinput test_libs_util test_libs_math test_app_data test_app_layout test_app_exchange; do
   echo "$t on an Italian desktop (it_IT.UTF-8):"
   LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8 QT_QPA_PLATFORM=offscreen "./bin/$t" --gtest_brief=1 || failed=1
 done
