@@ -55,6 +55,7 @@ class EditBolleAcquistoTest : public BolleFixture {
     r.SetArticolo(kArtA);
     r.SetQuantita(5);
     r.SetPrezzo(2.5);
+    r.SetAliquotaIVA(22);
     ASSERT_EQ(bda.InsRigaOFO(&f1, &ofo, &r), 1);
     box_.Clear();
   }
