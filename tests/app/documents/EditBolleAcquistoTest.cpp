@@ -100,6 +100,7 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
     F(&e, CEditDettaglioBolleAcquisto::kQuantita).SetEditValue(8);
     F(&e, CEditDettaglioBolleAcquisto::kPrezzo).SetEditValue(2.75);
     F(&e, CEditDettaglioBolleAcquisto::kSconto1).SetEditValue(10);
+    F(&e, CEditDettaglioBolleAcquisto::kAliquota).SetEditValue(22);
     box_.Answer(win::IDYES);
     e.OnOK();
     return win::ScriptedModalRunner::kUseDialogResult;
