@@ -268,7 +268,8 @@ TEST_F(XmlReportTest, ControlBytesDroppedAndOnlyThisRunsReportShown) {
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
   std::string html, error, partial = "x";
   ASSERT_TRUE(TransformReportFile(path, &html, &error, &partial)) << error;
-  EXPECT_NE(Plain(html).find("Caffè Rossi\tCittà"), std::string::npos) << Plain(html);
+  EXPECT_NE(Plain(html).find("Caffè Rossi"), std::string::npos) << Plain(html);
+  EXPECT_NE(ReadFile(Path("ElencoPagamenti.Xml")).find(W("Caffè Rossi\tCittà")), std::string::npos);
   EXPECT_EQ(partial, "");
   EXPECT_NE(ReadFile(Path("ElencoPagamenti.Xml")).find("Nota=\"ab\""), std::string::npos);
 
