@@ -12,6 +12,7 @@
 #include "Cp1252.h"
 #include "Format.h"
 #include "TxtReader.h"
+#include "ZEFUtil.h"
 
 namespace {
 
@@ -360,6 +361,15 @@ int CSpreadsheetXml::AddCellDateST(const tag_SpreadsheetDateTime* d, const char*
 int CSpreadsheetXml::AddCellDate(double oleDate, const char* style) {
   const tag_SpreadsheetDateTime d = OleDateToSystemTime(oleDate);
   return AddCellDateST(&d, style);
+}
+
+int CSpreadsheetXml::AddCellProgramDate(double date, const char* style) {
+  tag_SpreadsheetDateTime t{};
+  if (date == 0) return AddCellDateST(&t, style);  // an empty cell
+  t.year = static_cast<int16_t>(gUtil.YearFromDate(date));
+  t.month = static_cast<int16_t>(gUtil.MonthFromDate(date));
+  t.day = static_cast<int16_t>(gUtil.DayFromDate(date));
+  return AddCellDateST(&t, style);
 }
 
 int CSpreadsheetXml::AddCellDateTimeMerge(int mergeAcross, const tag_SpreadsheetDateTime* d, const char* style) {

@@ -102,6 +102,8 @@ class CSpreadsheetXml {
   int AddCellDateMerge(int mergeAcross, const tag_SpreadsheetDateTime* date, const char* style = nullptr);
   int AddCellDateST(const tag_SpreadsheetDateTime* date, const char* style = nullptr);
   int AddCellDate(double oleDate, const char* style = nullptr);
+  // A date of the program's records (day, month and year); 0 an empty cell.
+  int AddCellProgramDate(double date, const char* style = nullptr);
   int AddCellDateTimeMerge(int mergeAcross, const tag_SpreadsheetDateTime* date, const char* style = nullptr);
   int AddCellDateTime(const tag_SpreadsheetDateTime* date, const char* style = nullptr);
   int AddCellNumberMerge(int mergeAcross, double value, const char* style = nullptr);
