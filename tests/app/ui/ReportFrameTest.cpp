@@ -27,6 +27,7 @@
 #include "ReportFrame.h"
 #include "WinTypes.h"
 #include "XmlDocument.h"
+#include "XmlTransform.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
@@ -198,6 +199,10 @@ TEST_F(ReportFrameTest, StoppedRunKeepsPrintDisabledAndMarksItsReportPartial) {
   d.m_nRighe = 1000;
   d.m_nGate = 0;
   d.OnElabora();
+  for (int i = 0; i < 5000 && d.m_Righe.empty(); ++i) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   d.OnElabora();  // "Interrompi"
   d.AttendiFine();
   EXPECT_FALSE(d.InElaborazione());
