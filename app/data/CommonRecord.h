@@ -247,6 +247,22 @@ class CCommonRecord {
   int GetRecordValute(tag_TabVAES* rec);
   int PutRecordValute(tag_TabVAES* rec);
 
+  // A tables-file record that a dialog loaded and saves whole (VAT credits,
+  // taxpayer data, parameters, mail settings) is rewritten only if the
+  // stored record still equals `loaded`, the copy read when the dialog
+  // opened: another workstation's change is never overwritten. 1 saved;
+  // 0 refused because the stored record changed (kMsgTabellaCambiata shown)
+  // or on a file error (shown).
+  int PutTabellaSeInvariata(unsigned char* rec, const unsigned char* loaded, uint32_t size, const char* code,
+                            const char* where);
+  template <typename R>
+  int PutTabellaSeInvariata(R* rec, const R& loaded) {
+    return PutTabellaSeInvariata(rec->bytes, loaded.bytes, R::kSize, R::kCodice, R::kCodice);
+  }
+  // The mail settings ("SMFT", "SMBV") the same way; the password typed
+  // goes to the private store as PutRecordSMTPFat does.
+  int PutRecordSMTPSeInvariato(tag_TabSMTP* rec, const tag_TabSMTP& loaded, const char* code);
+
   // The text of the last message formatted by a member.
   const std::string& LastMessage() const { return m_strMessage; }
 
@@ -255,6 +271,9 @@ class CCommonRecord {
 };
 
 extern CCommonRecord gCommonRecord;
+
+// The refusal of PutTabellaSeInvariata (cp1252).
+extern const char* const kMsgTabellaCambiata;
 
 // Sorts the entries of "PROV" or "NAZI": blank ones first, then by their
 // first two characters.

@@ -2,6 +2,7 @@
 #include "SpreadsheetXml.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "Cp1252.h"
 #include "Format.h"
 #include "TxtReader.h"
+#include "ZEFUtil.h"
 
 namespace {
 
@@ -108,8 +110,14 @@ tag_SpreadsheetDateTime OleDateToSystemTime(double date) {
   return t;
 }
 
-CSpreadsheetXml::~CSpreadsheetXml() {
-  if (m_pFile) std::fclose(m_pFile);
+CSpreadsheetXml::~CSpreadsheetXml() = default;
+
+std::string CSpreadsheetXml::NumberText(double value) {
+  if (!std::isfinite(value)) return std::string();
+  if (value == 0) return "0";
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
 std::string CSpreadsheetXml::EscapeAttribute(const char* text) { return EscapeChars(text, true); }
@@ -141,25 +149,22 @@ void CSpreadsheetXml::AppendFormat(std::string& text, const char* format, ...) {
 }
 
 int CSpreadsheetXml::Write(const std::string& text) {
-  if (!m_pFile) return m_nStatus;
+  if (!m_Sink.IsOpen() || m_nStatus != 0) return m_nStatus;
   std::string out;
   out.reserve(text.size() + 16);
   for (char c : text) {
     if (c == '\n') out += '\r';
     out += c;
   }
-  if (std::fwrite(out.data(), 1, out.size(), m_pFile) != out.size() && m_nStatus == 0)
-    m_nStatus = FileCauseFromErrno(errno);
+  if (!m_Sink.Write(out)) m_nStatus = m_Sink.Cause();
   return m_nStatus;
 }
 
 int CSpreadsheetXml::Open(const std::string& path) {
-  if (m_pFile) std::fclose(m_pFile);
+  m_Sink.Abandon();
   m_nStatus = 0;
-  m_pFile = std::fopen(path.c_str(), "wb");
-  if (!m_pFile) {
-    m_nStatus = FileCauseFromErrno(errno);
-    if (m_nStatus == 0) m_nStatus = 1;
+  if (!m_Sink.Open(path)) {
+    m_nStatus = m_Sink.Cause();
     return m_nStatus;
   }
   m_strLine = std::string("<?xml version=\"1.0\"?><?mso-application progid=\"Excel.Sheet\"?>\n") +
@@ -172,11 +177,13 @@ int CSpreadsheetXml::Open(const std::string& path) {
 }
 
 int CSpreadsheetXml::Close() {
+  if (!m_Sink.IsOpen()) return m_nStatus;
   Write("</Workbook>\n");
-  if (m_pFile) {
-    if (std::fclose(m_pFile) != 0 && m_nStatus == 0) m_nStatus = FileCauseFromErrno(errno);
-    m_pFile = nullptr;
+  if (m_nStatus != 0) {
+    m_Sink.Abandon();
+    return m_nStatus;
   }
+  if (!m_Sink.Commit()) m_nStatus = m_Sink.Cause();
   return m_nStatus;
 }
 
@@ -291,7 +298,10 @@ int CSpreadsheetXml::BeginTable() { return Write("<Table>\n"); }
 int CSpreadsheetXml::EndTable() { return Write("</Table>\n"); }
 
 int CSpreadsheetXml::AddColumn(double width) {
-  return Write(Format(" <Column ss:Width=\"%.2lf\"/>\n", width > 0 ? width : 38.25));
+  if (!(width > 0) || !std::isfinite(width)) width = 38.25;
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, width, std::chars_format::fixed, 2);
+  return Write(" <Column ss:Width=\"" + std::string(buf, ec == std::errc() ? end : buf) + "\"/>\n");
 }
 
 int CSpreadsheetXml::BeginRowHeight(int height, const char* style) {
@@ -353,6 +363,15 @@ int CSpreadsheetXml::AddCellDate(double oleDate, const char* style) {
   return AddCellDateST(&d, style);
 }
 
+int CSpreadsheetXml::AddCellProgramDate(double date, const char* style) {
+  tag_SpreadsheetDateTime t{};
+  if (date == 0) return AddCellDateST(&t, style);  // an empty cell
+  t.year = static_cast<int16_t>(gUtil.YearFromDate(date));
+  t.month = static_cast<int16_t>(gUtil.MonthFromDate(date));
+  t.day = static_cast<int16_t>(gUtil.DayFromDate(date));
+  return AddCellDateST(&t, style);
+}
+
 int CSpreadsheetXml::AddCellDateTimeMerge(int mergeAcross, const tag_SpreadsheetDateTime* d, const char* style) {
   const std::string parts = MergeAcross(mergeAcross) + StylePart(style);
   if (!d || d->year < 1900) return Write(Format("  <Cell%s></Cell>\n", parts.c_str()));
@@ -365,8 +384,11 @@ int CSpreadsheetXml::AddCellDateTime(const tag_SpreadsheetDateTime* d, const cha
 }
 
 int CSpreadsheetXml::AddCellNumberMerge(int mergeAcross, double value, const char* style) {
-  return Write(Format("  <Cell%s%s><Data ss:Type=\"Number\">%.2lf</Data></Cell>\n", MergeAcross(mergeAcross).c_str(),
-                      StylePart(style).c_str(), value));
+  const std::string number = NumberText(value);
+  if (number.empty())
+    return Write(Format("  <Cell%s%s></Cell>\n", MergeAcross(mergeAcross).c_str(), StylePart(style).c_str()));
+  return Write(Format("  <Cell%s%s><Data ss:Type=\"Number\">%s</Data></Cell>\n", MergeAcross(mergeAcross).c_str(),
+                      StylePart(style).c_str(), number.c_str()));
 }
 int CSpreadsheetXml::AddCellIntMerge(int mergeAcross, int value, const char* style) {
   return Write(Format("  <Cell%s%s><Data ss:Type=\"Number\">%d</Data></Cell>\n", MergeAcross(mergeAcross).c_str(),

@@ -2,12 +2,16 @@
 // (SpreadsheetML of the "Excel.Sheet" kind) that spreadsheet programs open
 // directly: styles, worksheets with columns, rows and cells, worksheet
 // options. Texts are cp1252 and reach the file as ASCII with character
-// references, so the file is valid XML whatever they hold.
+// references, so the file is valid XML whatever they hold. Numbers are
+// written at full precision without the locale, a non-finite one as an
+// empty cell. The file goes through an export sink: it appears under its
+// name only when Close succeeds; a writer destroyed before removes it.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "ExportSink.h"
 
 // One style, cleared by ClearSpreadsheetStyleDef before it is filled.
 struct tag_SpreadsheetStyleDef {
@@ -64,6 +68,8 @@ class CSpreadsheetXml {
   // Every writer answers the status after the write: 0, or the cause code
   // of the failed open or write (2 missing folder, 5 no access ...).
   int Open(const std::string& path);
+  // Ends the workbook and puts the file in place; a writer whose status is
+  // not 0 leaves no file.
   int Close();
   int BeginStyles();
   int EndStyles();
@@ -96,6 +102,8 @@ class CSpreadsheetXml {
   int AddCellDateMerge(int mergeAcross, const tag_SpreadsheetDateTime* date, const char* style = nullptr);
   int AddCellDateST(const tag_SpreadsheetDateTime* date, const char* style = nullptr);
   int AddCellDate(double oleDate, const char* style = nullptr);
+  // A date of the program's records (day, month and year); 0 an empty cell.
+  int AddCellProgramDate(double date, const char* style = nullptr);
   int AddCellDateTimeMerge(int mergeAcross, const tag_SpreadsheetDateTime* date, const char* style = nullptr);
   int AddCellDateTime(const tag_SpreadsheetDateTime* date, const char* style = nullptr);
   int AddCellNumberMerge(int mergeAcross, double value, const char* style = nullptr);
@@ -111,6 +119,13 @@ class CSpreadsheetXml {
                   int activePane);
   int AddWorksheetOptions(const tag_SpreadsheetOptions* options);
   int GetError() const { return m_nStatus; }
+  // The Italian text of a failure, with the path ("" when none), and the
+  // message box that shows it.
+  std::string ErrorText() const { return m_Sink.Error(); }
+  void ShowError() const { m_Sink.ShowError(); }
+  // The number as a cell holds it: the shortest text that reads back to
+  // the same double, "" for a non-finite one.
+  static std::string NumberText(double value);
 
   // A cell text escaped for the file, with the markup |B| |/B| |I| |/I|
   // |U| |/U| turned into HTML tags when they pair up.
@@ -122,7 +137,7 @@ class CSpreadsheetXml {
 
  private:
   int Write(const std::string& text);
-  std::FILE* m_pFile = nullptr;
+  CExportSink m_Sink;
   std::string m_strLine;
   int m_nStatus = 0;
 };

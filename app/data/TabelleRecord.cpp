@@ -8,6 +8,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "MessageBox.h"
 #include "SmtpSecret.h"
 #include "ZEFBtFile.h"
 
@@ -195,6 +196,50 @@ int PutSmtp(tag_TabSMTP* rec, const char* code, const char* where) {
   return RewriteA(rec->bytes, tag_TabSMTP::kSize, code, where);
 }
 }  // namespace
+
+// ---- Conditional rewrite ----
+const char* const kMsgTabellaCambiata =
+    "I dati sono stati modificati da un'altra postazione dopo la loro lettura.\n"
+    "Le variazioni non sono state memorizzate: uscire e rientrare per vedere i dati attuali.";
+
+namespace {
+// Reads the stored record, compares it with the loaded copy and, when
+// equal, rewrites it after prepare; the engine answers B_CONFLICT when the
+// record changed elsewhere between the read and the update.
+template <typename Prepare>
+int RewriteIfUnchanged(unsigned char* rec, const unsigned char* loaded, uint32_t size, const char* code,
+                       const char* where, Prepare prepare) {
+  std::vector<unsigned char> stored(kTabMaxLength, 0);
+  int status = Raw(B_GET_EQUAL, stored.data(), kTabMaxLength, code, 0);
+  if (status != 0 && status != B_KEY_VALUE_NOT_FOUND) {
+    gBtFile.BtError(B_GET_EQUAL, status, where);
+    return 0;
+  }
+  if (status == B_KEY_VALUE_NOT_FOUND || std::memcmp(stored.data(), loaded, size) != 0) {
+    win::AfxMessageBox(kMsgTabellaCambiata, win::MB_OK | win::MB_ICONEXCLAMATION);
+    return 0;
+  }
+  if (!prepare()) return 0;
+  std::memcpy(rec, code, 4);
+  status = Raw(B_UPDATE, rec, size, code, -1);
+  if (status == B_CONFLICT) {
+    win::AfxMessageBox(kMsgTabellaCambiata, win::MB_OK | win::MB_ICONEXCLAMATION);
+    return 0;
+  }
+  if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
+  return Ok(status);
+}
+}  // namespace
+
+int CCommonRecord::PutTabellaSeInvariata(unsigned char* rec, const unsigned char* loaded, uint32_t size,
+                                         const char* code, const char* where) {
+  return RewriteIfUnchanged(rec, loaded, size, code, where, [] { return true; });
+}
+
+int CCommonRecord::PutRecordSMTPSeInvariato(tag_TabSMTP* rec, const tag_TabSMTP& loaded, const char* code) {
+  return RewriteIfUnchanged(rec->bytes, loaded.bytes, tag_TabSMTP::kSize, code, code,
+                            [&] { return MovePasswordOut(rec, code) != 0; });
+}
 
 int CCommonRecord::GetRecordSMTPFat(tag_TabSMTP* rec) { return GetSmtp(rec, "SMFT", "GetRecordSMTPFat"); }
 int CCommonRecord::PutRecordSMTPFat(tag_TabSMTP* rec) { return PutSmtp(rec, "SMFT", "PutRecordSMTPFat"); }

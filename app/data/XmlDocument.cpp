@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -25,7 +26,17 @@
 namespace {
 
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
-std::string U(const char* cp1252) { return cp1252 ? win::Cp1252ToUtf8(std::string(cp1252)) : std::string(); }
+// A cp1252 text as UTF-8 for the document, without the control bytes XML
+// cannot hold (a saved report with one is unreadable).
+std::string U(const char* cp1252) {
+  if (!cp1252) return std::string();
+  std::string clean;
+  for (const char* p = cp1252; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') clean += *p;
+  }
+  return win::Cp1252ToUtf8(clean);
+}
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
@@ -118,8 +129,15 @@ HRESULT CXmlDocument::LoadXml(const std::string& text, bool* success) {
 }
 
 HRESULT CXmlDocument::Save(const std::string& path) {
-  if (!m_pDoc) return E_FAIL;
-  return xmlSaveFormatFileEnc(path.c_str(), m_pDoc, m_strEncoding.c_str(), 1) >= 0 ? S_OK : E_FAIL;
+  if (!m_pDoc || path.empty()) return E_FAIL;
+  // Written beside the name and renamed: a reader never sees half a file.
+  const std::string temp = path + ".tmp";
+  if (xmlSaveFormatFileEnc(temp.c_str(), m_pDoc, m_strEncoding.c_str(), 1) < 0 ||
+      std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return E_FAIL;
+  }
+  return S_OK;
 }
 
 HRESULT CXmlDocument::GetXml(std::string* text) {
@@ -188,4 +206,14 @@ HRESULT BeginReportDocument(CXmlDocument& doc, const std::string& name, const ch
   doc.AddElement(nullptr, "RSPro", d1.Provincia().c_str());
   doc.AddElement(nullptr, "RSPIV", d1.PartitaIVA().c_str());
   return S_OK;
+}
+
+void MarkReportPartial(CXmlDocument& doc) {
+  doc.AddElement(nullptr, "Parziale", kReportParziale);
+}
+
+HRESULT SaveReportDocument(CXmlDocument& doc, const std::string& path) {
+  // The report of an earlier run never passes for this one's.
+  std::remove(path.c_str());
+  return doc.Save(path);
 }

@@ -3,7 +3,9 @@
 // convention those files follow: the data file in the user's private
 // temporary folder, its stylesheet among the files shipped with the
 // program. Texts given here are cp1252; they become Unicode once, here.
-// Every member answers S_OK or E_FAIL.
+// Every member answers S_OK or E_FAIL. Control bytes below 0x20 other
+// than tab, line feed and carriage return are dropped from every text and
+// attribute value that enters a document.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,7 @@ class CXmlDocument {
   // the root. External entities and the network are never reached.
   HRESULT Load(const std::string& path, bool* success = nullptr);
   HRESULT LoadXml(const std::string& text, bool* success = nullptr);
+  // Saves whole or not at all (written beside path, then renamed).
   HRESULT Save(const std::string& path);
   HRESULT GetXml(std::string* text);  // cp1252, declared as such
   _xmlDoc* GetDocument() const { return m_pDoc; }
@@ -74,3 +77,11 @@ std::string ReportStylesheetPath(const std::string& name, const std::string& ext
 // stylesheet instruction of the report, the root "ROOT" and the company
 // elements RSNom, RSInd, RSCit, RSPro, RSPIV from the company record.
 HRESULT BeginReportDocument(CXmlDocument& doc, const std::string& name, const char* stylesheetExtension = ".Xsl");
+
+// Marks an interrupted run's report: the element "Parziale" under the root
+// with kReportParziale; the report view shows it at the top.
+constexpr const char* kReportParziale = "Dati parziali: elaborazione interrotta, report incompleto";
+void MarkReportPartial(CXmlDocument& doc);
+// Saves a report for this run: the file of an earlier run is removed first,
+// so a failed save leaves no report to show. S_OK only when saved.
+HRESULT SaveReportDocument(CXmlDocument& doc, const std::string& path);

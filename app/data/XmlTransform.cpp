@@ -102,13 +102,23 @@ bool TransformDocument(_xmlDoc* data, _xmlDoc* stylesheetDoc, std::string* resul
   return ok;
 }
 
-bool TransformReportFile(const std::string& path, std::string* html, std::string* error) {
+bool TransformReportFile(const std::string& path, std::string* html, std::string* error, std::string* partial) {
   Messages messages;
+  if (partial) partial->clear();
   xmlDocPtr data = xmlReadFile(path.c_str(), nullptr, kParseOptions);
   if (!data) {
     if (error) *error = "File non leggibile: " + path + "\n" + messages.text;
     return false;
   }
+  if (xmlNodePtr root = xmlDocGetRootElement(data); root && partial)
+    for (xmlNodePtr n = root->children; n; n = n->next)
+      if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST "Parziale") == 0) {
+        xmlChar* text = xmlNodeGetContent(n);
+        *partial = text ? reinterpret_cast<const char*>(text) : "";
+        if (partial->empty()) *partial = "Dati parziali";
+        xmlFree(text);
+        break;
+      }
   std::string href;
   for (xmlNodePtr n = data->children; n; n = n->next) {
     if (n->type != XML_PI_NODE || xmlStrcmp(n->name, BAD_CAST "xml-stylesheet") != 0 || !n->content) continue;

@@ -15,4 +15,7 @@ bool TransformDocument(_xmlDoc* data, _xmlDoc* stylesheet, std::string* result, 
 // Reads a report file, finds its stylesheet instruction and transforms it
 // by that stylesheet when it lies in the stylesheets' folder. The HTML
 // (UTF-8), or false with the reason in *error.
-bool TransformReportFile(const std::string& path, std::string* html, std::string* error);
+// The text of the report's "Parziale" element (an interrupted run) into
+// *partial when asked, "" for a whole report.
+bool TransformReportFile(const std::string& path, std::string* html, std::string* error,
+                         std::string* partial = nullptr);

@@ -331,5 +331,6 @@ int CProspettoMerceConsegnata::ScriviFileXML(const std::string& path) {
   if (st == 0) st = x.EndTable();
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
+  if (st != 0 || chiusura != 0) x.ShowError();
   return st == 0 && chiusura == 0 ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Purchases per month.
 #include "RiepilogoAcquistiPerMese.h"
 
+#include <cstdio>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -167,10 +168,8 @@ int CRiepilogoAcquistiPerMese::Elabora() {
   F(this, kDaData).SetReadOnly(false);
   F(this, kAData).SetReadOnly(false);
   SetDlgItemText(kElabora, "&Elabora");
-  if (!m_Righe.empty()) {
-    ScriviXml(!finito);
-    GetDlgItem(kStampa)->setEnabled(true);
-  }
+  // Only the report this run saved is shown.
+  if (!m_Righe.empty() && ScriviXml(!finito)) GetDlgItem(kStampa)->setEnabled(true);
   m_bElaborazione = 0;
   return finito ? 1 : 0;
 }
@@ -183,11 +182,12 @@ void CRiepilogoAcquistiPerMese::OrdinaRighe() {
 
 std::string CRiepilogoAcquistiPerMese::PercorsoXml() { return ReportDataPath("RiepilogoAcquistiPerMese"); }
 
-void CRiepilogoAcquistiPerMese::ScriviXml(bool parziale) {
+bool CRiepilogoAcquistiPerMese::ScriviXml(bool parziale) {
+  std::remove(PercorsoXml().c_str());
   CXmlDocument doc;
-  if (BeginReportDocument(doc, "RiepilogoAcquistiPerMese") != S_OK) return;
+  if (BeginReportDocument(doc, "RiepilogoAcquistiPerMese") != S_OK) return false;
   // An interrupted or failed run must not pass for the whole period.
-  if (parziale) doc.AddElement(nullptr, "Parziale", "Riepilogo parziale: elaborazione interrotta, dati incompleti");
+  if (parziale) MarkReportPartial(doc);
   for (const tag_FatRAPM& x : m_Righe) {
     const bool tot = x.Articolo == kRigaTotale;
     XmlNode riga = nullptr;
@@ -198,7 +198,7 @@ void CRiepilogoAcquistiPerMese::ScriviXml(bool parziale) {
       doc.AddElement(nullptr, FormatStr("Tot%03d", i).c_str(), Quantita(i <= 12 ? x.Mesi[i - 1] : x.Totale).c_str(),
                      NODE_ELEMENT, riga);
   }
-  doc.Save(PercorsoXml());
+  return SaveReportDocument(doc, PercorsoXml()) == S_OK;
 }
 
 void CRiepilogoAcquistiPerMese::OnStampa() {

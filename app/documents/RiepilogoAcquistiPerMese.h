@@ -35,7 +35,8 @@ class CRiepilogoAcquistiPerMese : public win::CDialog {
   // 1 when the walk reached its end.
   int Elabora();
   void OrdinaRighe();
-  void ScriviXml(bool parziale);
+  // The report of the run; false when it could not be saved.
+  bool ScriviXml(bool parziale);
   static std::string PercorsoXml();
 
   std::vector<tag_FatRAPM> m_Righe;

@@ -10,6 +10,7 @@
 #include "Choosers.h"
 #include "CommonDocumenti.h"
 #include "CommonRoutines.h"
+#include "FileChoosers.h"
 #include "Format.h"
 #include "SpreadsheetXml.h"
 #include "ZEFInputCtrl.h"
@@ -53,28 +54,10 @@ std::string DataNumero(double data, int32_t numero) {
 }
 
 bool ChiediFileXml(QWidget* owner, const char* nomePredefinito, std::string* path) {
-  win::FileChooserRequest req;
-  req.open = false;
-  req.filter = "File XML per Excel (*.XML)|*..xml||";
-  req.defaultExt = "xml";
-  req.fileName = nomePredefinito;
-  req.promptOverwrite = true;
-  req.owner = owner;
-  std::optional<std::string> scelto = win::FileChooserService().ChooseFile(req);
-  if (!scelto || scelto->empty()) return false;
-  std::string p = *scelto;
-  if (p.size() < 4 || strcasecmp(p.c_str() + p.size() - 4, ".xml") != 0) p += ".xml";
-  *path = p;
-  return true;
+  return ChooseExportFile(owner, "File XML per Excel (*.XML)|*..xml||", "xml", nomePredefinito ? nomePredefinito : "",
+                          path);
 }
 
-int CellaData(CSpreadsheetXml& x, double data, const char* style) {
-  tag_SpreadsheetDateTime t{};
-  if (data == 0) return x.AddCellDateST(&t, style);  // an empty cell
-  t.year = static_cast<int16_t>(gUtil.YearFromDate(data));
-  t.month = static_cast<int16_t>(gUtil.MonthFromDate(data));
-  t.day = static_cast<int16_t>(gUtil.DayFromDate(data));
-  return x.AddCellDateST(&t, style);
-}
+int CellaData(CSpreadsheetXml& x, double data, const char* style) { return x.AddCellProgramDate(data, style); }
 
 }  // namespace riepiloghi

@@ -32,11 +32,9 @@ std::string ImportoStampa(double v, int decimali, int larghezza = 15);
 // "%-10.10s %-2.2s %ld": date, series and number of a packed number.
 std::string DataNumero(double data, int32_t numero);
 
-// The save-file dialog of an export ("File XML per Excel (*.XML)|*..xml||",
-// default extension "xml", overwrite prompt): the path, ".xml" appended
-// unless it ends so; false when cancelled.
+// The spreadsheet export's file (ChooseSpreadsheetFile) and a date cell
+// (CSpreadsheetXml::AddCellProgramDate), kept under their old names.
 bool ChiediFileXml(QWidget* owner, const char* nomePredefinito, std::string* path);
-// A date cell (day, month and year of a program date).
 int CellaData(CSpreadsheetXml& x, double data, const char* style = nullptr);
 
 }  // namespace riepiloghi

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QThread>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
@@ -41,7 +40,6 @@ using riepiloghi::Testo;
 
 namespace {
 
-const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
 constexpr int kRiga = 34;
 
 int Decimali() { return gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2; }
@@ -49,7 +47,7 @@ std::string Aliquota(double a) { return win::Format("%2.0lf", a); }
 
 }  // namespace
 
-CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CZEFPrnPreViewDlg(278, parent) {
+CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CReportFrame(278, parent) {
   setWindowTitle("Riepilogo di fatturazione");
   m_nCopies = 2;
   auto* outer = new QVBoxLayout(this);
@@ -123,7 +121,11 @@ CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CZEFPrnPreViewDlg(278, p
   outer->addLayout(bottoni);
   SetDefID(0);
 
-  OnCommandId(kElabora, [this] { OnElabora(); });
+  SetElabora(kElabora);
+  SetSelezione({kDaData, kAData, kDaNumero, kANumero, kNumCliente, kCodCliente, kCercaCliente, kCercaTipologia,
+                kFatture, kBuoni, kTutti, kSoloPIVA, kSoloCF, kPIVAeCF, kSenzaPIVAeCF, kPersoneFisiche,
+                kPersoneNonFisiche, kEscludiErrati});
+  SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, kEstrazione});
   OnCommandId(kAzzera, [this] { OnAzzera(); });
   OnCommandId(kCercaTipologia, [this] { OnCercaTipologia(); });
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
@@ -145,7 +147,7 @@ CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CZEFPrnPreViewDlg(278, p
 CRiepilogoFatture::~CRiepilogoFatture() { FermaElaborazione(); }
 
 bool CRiepilogoFatture::OnInitDialog() {
-  CZEFPrnPreViewDlg::OnInitDialog();
+  CReportFrame::OnInitDialog();
   if (!gCommonRecord.GetParametriFatturazione(&m_ParametriFatturazione)) {
     EndDialog(win::IDCANCEL);
     return false;
@@ -173,18 +175,12 @@ bool CRiepilogoFatture::OnInitDialog() {
   CheckDlgButton(kPersoneNonFisiche, true);
   CheckDlgButton(kEscludiErrati, false);
   for (int id : {kImponibile, kEsente, kIVA, kTotale}) F(this, id).SetEditType(docven::FmtTotaliVen());
-  AbilitaStampa(false);
+  AbilitaStampe(false);
   GetDlgItem(kAzzera)->setEnabled(false);
   if (!gCommonRecord.GetRecordEsenzioni(&m_Esenzioni)) m_Esenzioni.Clear();
   F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
   F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
   return true;
-}
-
-void CRiepilogoFatture::done(int result) {
-  // The worker reads the data files: it ends before the dialog does.
-  FermaElaborazione();
-  CZEFPrnPreViewDlg::done(result);
 }
 
 bool CRiepilogoFatture::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
@@ -200,17 +196,7 @@ bool CRiepilogoFatture::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
       if (id == kNumCliente || id == kCodCliente) PostMessage(WM_FIELD_SEARCH, 0, 0);
     }
   }
-  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
-}
-
-void CRiepilogoFatture::AbilitaStampa(bool abilita) {
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(abilita);
-  GetDlgItem(kEstrazione)->setEnabled(abilita);
-}
-
-void CRiepilogoFatture::BloccaSelezione(bool blocca) {
-  for (int id : {kDaData, kAData, kDaNumero, kANumero, kNumCliente, kCodCliente}) F(this, id).SetNoEdit(blocca);
-  GetDlgItem(kCercaCliente)->setEnabled(!blocca);
+  return CReportFrame::PreTranslateMessage(target, event);
 }
 
 void CRiepilogoFatture::MostraTotali(double imponibile, double esente, double iva, double totale) {
@@ -242,40 +228,23 @@ SelezioneRiepilogoFatture CRiepilogoFatture::Selezione() {
   return s;
 }
 
-void CRiepilogoFatture::OnElabora() {
-  if (m_bElaborazione.load() == 1) {
-    m_bElaborazione.store(0);  // the worker ends after its document
-    return;
-  }
-  if (m_pThread) return;  // a stopped worker still finishing
+bool CRiepilogoFatture::PrimaDiElaborare() {
   OnAzzera();
-  BloccaSelezione(true);
-  AbilitaStampa(false);
   GetDlgItem(kAzzera)->setEnabled(false);
-  SetDlgItemText(kElabora, "Interrompi");
-  m_bElaborazione.store(1);
+  m_Esito = EsitoRiepilogoFatture();
+  return true;
+}
+
+void CRiepilogoFatture::Avvia() {
   const SelezioneRiepilogoFatture sel = Selezione();
-  m_pThread = QThread::create([this, sel] {
-    EsitoRiepilogoFatture esito = ElaboraRiepilogoFatture(sel, m_bElaborazione, [this](const DocumentoRiepilogo& d) {
-      QMetaObject::invokeMethod(this, [this, d] { AggiungiDocumento(d); }, Qt::QueuedConnection);
+  AvviaLavoro([this, sel](std::atomic<int>& running) {
+    EsitoRiepilogoFatture esito = ElaboraRiepilogoFatture(sel, running, [this](const DocumentoRiepilogo& d) {
+      Consegna([this, d] { AggiungiDocumento(d); });
     });
-    QMetaObject::invokeMethod(this, [this, esito] { Concludi(esito); }, Qt::QueuedConnection);
+    const bool completo = esito.completo;
+    Consegna([this, esito = std::move(esito)] { m_Esito = esito; });
+    return completo;
   });
-  m_pThread->start(QThread::LowestPriority);
-}
-
-void CRiepilogoFatture::FermaElaborazione() {
-  if (!m_pThread) return;
-  m_bElaborazione.store(0);
-  m_pThread->wait();
-  // The results it queued, up to its end.
-  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-}
-
-void CRiepilogoFatture::AttendiFine() {
-  if (!m_pThread) return;
-  m_pThread->wait();
-  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void CRiepilogoFatture::AggiungiDocumento(const DocumentoRiepilogo& d) {
@@ -305,14 +274,9 @@ void CRiepilogoFatture::AggiungiDocumento(const DocumentoRiepilogo& d) {
   MostraTotali(d.imponibile, d.esente, d.iva, d.totale);
 }
 
-void CRiepilogoFatture::Concludi(const EsitoRiepilogoFatture& esito) {
-  if (m_pThread) {
-    m_pThread->wait();
-    delete m_pThread;
-    m_pThread = nullptr;
-  }
-  m_bElaborazione.store(0);
-  if (esito.completo) {
+void CRiepilogoFatture::FineElaborazione(bool completa) {
+  const EsitoRiepilogoFatture& esito = m_Esito;
+  if (completa) {
     m_IVA = esito.iva;
     m_Conti = esito.conti;
     const int dec = Decimali();
@@ -353,16 +317,14 @@ void CRiepilogoFatture::Concludi(const EsitoRiepilogoFatture& esito) {
     r = m_pListaConti->InsertItem(m_pListaConti->GetItemCount(), "");
     m_pListaConti->SetItemText(r, 1, "TOTALE");
     m_pListaConti->SetItemText(r, 3, Importo(somma, dec));
-    AbilitaStampa(true);
   }
-  SetDlgItemText(kElabora, "&Elabora");
   GetDlgItem(kElabora)->setEnabled(true);
   GetDlgItem(kAzzera)->setEnabled(true);
   MostraAvvisi(esito.avvisi);
 }
 
 void CRiepilogoFatture::OnAzzera() {
-  if (m_pThread) return;
+  if (InElaborazione()) return;
   m_Righe.clear();
   m_Conti.clear();
   m_IVA = RiepilogoIVAGenerale();
@@ -370,9 +332,8 @@ void CRiepilogoFatture::OnAzzera() {
   m_pListaIVA->DeleteAllItems();
   m_pListaConti->DeleteAllItems();
   MostraTotali(0, 0, 0, 0);
-  BloccaSelezione(false);
   GetDlgItem(kElabora)->setEnabled(true);
-  AbilitaStampa(false);
+  AbilitaStampe(false);
 }
 
 void CRiepilogoFatture::OnCercaTipologia() {
@@ -443,7 +404,7 @@ int CRiepilogoFatture::ScriviFileXML(const std::string& path) {
     if (st == 0) st = x.AddColumn(w);
   for (const tag_RiepFat& r : m_Righe) {
     if (st == 0) st = x.BeginRow();
-    if (st == 0) st = riepiloghi::CellaData(x, r.Data);
+    if (st == 0) st = x.AddCellProgramDate(r.Data);
     if (st == 0) st = x.AddCellLong(r.Numero);
     if (st == 0) st = x.AddCellLong(r.Cliente);
     if (st == 0) st = x.AddCellString(win::Format("%-15.15s", Testo(r.Codice, 15).c_str()).c_str());
@@ -458,6 +419,7 @@ int CRiepilogoFatture::ScriviFileXML(const std::string& path) {
   if (st == 0) st = x.EndTable();
   if (st == 0) st = x.EndWorksheet();
   const int chiusura = x.Close();
+  if (st != 0 || chiusura != 0) x.ShowError();
   return st == 0 && chiusura == 0 ? 1 : 0;
 }
 

@@ -2,23 +2,22 @@
 // range of dates and numbers, optionally of one customer, one customer type
 // and an identifier rule, summarised per VAT group of each document, in a
 // VAT table over every rate and exemption and in totals per sales account.
-// The scan runs in a worker thread at the lowest priority and hands its
-// results to the dialog by queued calls; the dialog stops and joins it
-// before it closes or opens a document. Prints three sections and exports
-// the document rows to an XML spreadsheet.
+// A report dialog on the report frame: the scan runs in a worker thread at
+// the lowest priority and hands its results to the dialog by queued calls;
+// the dialog stops and joins it before it closes or opens a document.
+// Prints three sections and exports the document rows to an XML
+// spreadsheet.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <vector>
 
+#include "ReportFrame.h"
 #include "RiepiloghiVendite.h"
-#include "ZEFPrnPreViewDlg.h"
 
 class CReportList;
-class QThread;
 
-class CRiepilogoFatture : public CZEFPrnPreViewDlg {
+class CRiepilogoFatture : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kRighePerPagina = 78;
@@ -39,9 +38,7 @@ class CRiepilogoFatture : public CZEFPrnPreViewDlg {
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
-  void done(int result) override;
 
-  void OnElabora();
   void OnAzzera();
   void OnCercaTipologia();
   void OnFieldSearch();
@@ -51,12 +48,6 @@ class CRiepilogoFatture : public CZEFPrnPreViewDlg {
   void OnEstrazioneXML();
   // 1 when every write succeeded.
   int ScriviFileXML(const std::string& path);
-
-  // Stops a running worker and waits for it; its last results are applied.
-  void FermaElaborazione();
-  // Waits for a running worker to end by itself; its results are applied.
-  void AttendiFine();
-  bool InElaborazione() const { return m_pThread != nullptr; }
 
   CReportList* ListaFatture() const { return m_pListaFatture; }
   CReportList* ListaIVA() const { return m_pListaIVA; }
@@ -74,20 +65,22 @@ class CRiepilogoFatture : public CZEFPrnPreViewDlg {
   int m_nPagineFatture = 0;
   int m_nPagineConti = 0;
 
+ protected:
+  bool PrimaDiElaborare() override;
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return !m_Righe.empty(); }
+
  private:
   SelezioneRiepilogoFatture Selezione();
-  void BloccaSelezione(bool blocca);
-  void AbilitaStampa(bool abilita);
   void MostraTotali(double imponibile, double esente, double iva, double totale);
   void AggiungiDocumento(const DocumentoRiepilogo& d);
-  void Concludi(const EsitoRiepilogoFatture& esito);
   std::string TitoloStampa(const char* sezione, int pagina, int pagine) const;
 
   std::vector<tag_RiepFat> m_Righe;
   std::vector<tag_RiepVen> m_Conti;
   RiepilogoIVAGenerale m_IVA;
-  std::atomic<int> m_bElaborazione{0};
-  QThread* m_pThread = nullptr;
+  EsitoRiepilogoFatture m_Esito;
   CReportList* m_pListaFatture = nullptr;
   CReportList* m_pListaIVA = nullptr;
   CReportList* m_pListaConti = nullptr;

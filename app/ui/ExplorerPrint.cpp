@@ -29,8 +29,18 @@ CExplorer1::CExplorer1(QWidget* parent) : QTextBrowser(parent) {
 void CExplorer1::Navigate(const std::string& url) {
   QString file = QString::fromStdString(url);
   if (file.startsWith("file:")) file = QUrl(file).toLocalFile();
-  std::string html, error;
-  m_bLoaded = TransformReportFile(file.toStdString(), &html, &error);
+  std::string html, error, partial;
+  m_bLoaded = TransformReportFile(file.toStdString(), &html, &error, &partial);
+  if (m_bLoaded && !partial.empty() && html.find(partial) == std::string::npos) {
+    // An interrupted run's report says so at the top, whatever its stylesheet shows.
+    const QString banner = "<p align=\"center\" style=\"color:#CC0000\"><b>" +
+                           QString::fromStdString(partial).toHtmlEscaped() + "</b></p>";
+    QString h = QString::fromStdString(html);
+    const int body = h.indexOf("<body", 0, Qt::CaseInsensitive);
+    const int at = body >= 0 ? h.indexOf('>', body) + 1 : 0;
+    h.insert(at, banner);
+    html = h.toStdString();
+  }
   if (m_bLoaded) {
     m_strHtml = html;
     document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath() + "/"));

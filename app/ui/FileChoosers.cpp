@@ -1,7 +1,10 @@
 // The text-file and folder choosers, through the chooser services.
 #include "FileChoosers.h"
 
+#include <strings.h>
+
 #include "Choosers.h"
+#include "ExportSink.h"
 #include "WinTypes.h"
 
 int ChooseTxtFile(std::string& path) {
@@ -25,4 +28,32 @@ int ChooseFolder(QWidget* owner, std::string& path, const char* title, const cha
   if (!chosen) return 0;
   path = *chosen;
   return 1;
+}
+
+bool ChooseExportFile(QWidget* owner, const char* filter, const char* ext, const std::string& name,
+                      std::string* path, const std::string& folder, bool exactCase) {
+  win::FileChooserRequest request;
+  request.open = false;
+  request.filter = filter ? filter : "";
+  request.defaultExt = ext ? ext : "";
+  request.fileName = name;
+  request.initialDir = ExportDefaultFolder(folder);
+  request.promptOverwrite = true;
+  request.owner = owner;
+  std::optional<std::string> chosen = win::FileChooserService().ChooseFile(request);
+  if (!chosen || chosen->empty()) return false;
+  std::string p = *chosen;
+  const std::string suffix = std::string(".") + (ext ? ext : "");
+  if (suffix.size() > 1) {
+    const bool ends = p.size() >= suffix.size() &&
+                      (exactCase ? p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0
+                                 : strcasecmp(p.c_str() + p.size() - suffix.size(), suffix.c_str()) == 0);
+    if (!ends) p += suffix;
+  }
+  *path = p;
+  return true;
+}
+
+bool ChooseSpreadsheetFile(QWidget* owner, const std::string& name, std::string* path, const std::string& folder) {
+  return ChooseExportFile(owner, "File XML per Excel (*.XML)|*.xml||", "xml", name, path, folder);
 }

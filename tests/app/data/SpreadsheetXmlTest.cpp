@@ -10,10 +10,13 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <string>
 #include <unistd.h>
 
 #include "Cp1252.h"
+#include "ExportSink.h"
+#include "MessageBox.h"
 #include "SpreadsheetXml.h"
 
 namespace {
@@ -108,7 +111,7 @@ TEST_F(SpreadsheetXmlTest, WritesTheWorkbookAsExpected) {
       "  <Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\"><B>Totale</B></ss:Data></Cell>\n"
       " </Row>\n"
       " <Row>\n"
-      "  <Cell><Data ss:Type=\"Number\">1234.50</Data></Cell>\n"
+      "  <Cell><Data ss:Type=\"Number\">1234.5</Data></Cell>\n"
       "  <Cell><Data ss:Type=\"Number\">-7</Data></Cell>\n"
       "  <Cell  ss:Formula=\"=RC[-2]+RC[-1]\"></Cell>\n"
       " </Row>\n"
@@ -238,6 +241,76 @@ TEST_F(SpreadsheetXmlTest, AFileThatCannotBeCreatedGivesItsCause) {
   if (::geteuid() != 0) {
     EXPECT_EQ(x.Open(Path("chiusa/file.xml").toStdString()), 5);
   }
+}
+
+// Quantities and prices keep every decimal; the average of a zero quantity
+// (not a number, or infinite) is an empty cell, so the file still opens.
+TEST_F(SpreadsheetXmlTest, NumbersAtFullPrecisionAndNonFiniteAsEmptyCells) {
+  const double zero = 0;
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {{1.23456, "1.23456"}, {0.1 + 0.2, "0.30000000000000004"}, {-7.5, "-7.5"}, {1e21, "1e+21"},
+               {-0.0, "0"},          {zero / zero, ""},                  {1 / zero, ""}};
+  for (const auto& c : cases) EXPECT_EQ(CSpreadsheetXml::NumberText(c.value), c.text) << c.value;
+
+  CSpreadsheetXml x;
+  ASSERT_EQ(x.Open(Path("numeri.xml").toStdString()), 0);
+  x.BeginWorksheet(nullptr);
+  x.BeginTable();
+  x.BeginRow();
+  x.AddCellNumber(1.23456);
+  x.AddCellNumber(10.0 / zero, "S");  // the average price of a zero quantity
+  x.AddCellNumber(12345.678901);
+  x.EndRow();
+  x.EndTable();
+  x.EndWorksheet();
+  ASSERT_EQ(x.Close(), 0);
+  const std::string s = ReadFile(Path("numeri.xml"));
+  EXPECT_NE(s.find("<Data ss:Type=\"Number\">1.23456</Data>"), std::string::npos) << s;
+  EXPECT_NE(s.find("  <Cell ss:StyleID=\"S\"></Cell>\r\n"), std::string::npos) << s;
+  EXPECT_EQ(s.find("inf"), std::string::npos);
+
+  const QString soffice = QStandardPaths::findExecutable("soffice");
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: conversion not checked";
+  QProcess lo;
+  lo.start(soffice, {"-env:UserInstallation=file://" + Path("profile"), "--headless", "--convert-to",
+                     "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", Path("out"), Path("numeri.xml")});
+  ASSERT_TRUE(lo.waitForFinished(180000));
+  EXPECT_EQ(ReadFile(Path("out/numeri.csv")), "1.23456,,12345.678901\n")
+      << lo.readAllStandardError().toStdString();
+}
+
+// The file appears only when the whole workbook was written: a failed
+// write, or a writer given up before Close, leaves nothing (and an older
+// file under the name stays as it was).
+TEST_F(SpreadsheetXmlTest, WritesThroughTheSinkAllOrNothing) {
+  {
+    QFile old(Path("vecchio.xml"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("vecchio");
+  }
+  {
+    CSpreadsheetXml x;
+    ASSERT_EQ(x.Open(Path("vecchio.xml").toStdString()), 0);
+    x.BeginWorksheet(nullptr);
+  }  // given up
+  EXPECT_EQ(ReadFile(Path("vecchio.xml")), "vecchio");
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vecchio.xml"});
+
+  win::ScopedScriptedMessageBox box;
+  CExportSink::FailStepForTesting(3, ENOSPC);  // open, header, then the worksheet
+  CSpreadsheetXml x;
+  ASSERT_EQ(x.Open(Path("vecchio.xml").toStdString()), 0);
+  EXPECT_EQ(x.BeginWorksheet(nullptr), 13);
+  EXPECT_EQ(x.BeginTable(), 13);
+  EXPECT_EQ(x.Close(), 13);
+  CExportSink::FailStepForTesting(0, 0);
+  x.ShowError();
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Impossibile scrivere il file " + Path("vecchio.xml").toStdString() +
+                                                  ":\nil disco è pieno."});
+  EXPECT_EQ(ReadFile(Path("vecchio.xml")), "vecchio");
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vecchio.xml"});
 }
 
 }  // namespace

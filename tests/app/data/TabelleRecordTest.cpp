@@ -3,6 +3,8 @@
 // records, records stored longer than expected, and the mail passwords
 // kept out of the data files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,6 +19,8 @@
 #include "Cp1252.h"
 #include "DataFixture.h"
 #include "DataGlobals.h"
+#include "DataRoot.h"
+#include "PgTestServer.h"
 #include "SmtpSecret.h"
 
 using namespace win;
@@ -257,6 +261,97 @@ TEST_F(TabelleRecordTest, MailPasswordsStayOutOfTheDataFiles) {
                                    QFileDevice::WriteOther),
             QFileDevice::Permissions());
   EXPECT_TRUE(box_.shown.empty());
+}
+
+// A record edited whole is saved only while the stored one still equals
+// the copy read when the dialog opened.
+TEST_F(TabelleRecordTest, ARecordChangedUnderneathIsNotOverwritten) {
+  tag_TabDCIA letto;
+  ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&letto), 1);
+  tag_TabDCIA mio = letto;
+  mio.SetCognome("Rossi");
+  ASSERT_EQ(gCommonRecord.PutTabellaSeInvariata(&mio, letto), 1);
+  tag_TabDCIA ora;
+  ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&ora), 1);
+  EXPECT_EQ(ora.Cognome(), "Rossi");
+  EXPECT_TRUE(box_.shown.empty());
+
+  // Another save in between: the older copy is refused and changes nothing.
+  tag_TabDCIA altro = ora;
+  altro.SetNome("Città"_cp);
+  ASSERT_EQ(gCommonRecord.PutRecordDatiContribuente(&altro), 1);
+  mio.SetCognome("Bianchi");
+  EXPECT_EQ(gCommonRecord.PutTabellaSeInvariata(&mio, ora), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});
+  ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&ora), 1);
+  EXPECT_EQ(ora.Cognome(), "Rossi");
+  EXPECT_EQ(ora.Nome(), "Città"_cp);
+  box_.Clear();
+
+  // The mail settings: the same check, the password still kept out.
+  tag_TabSMTP smtp;
+  ASSERT_EQ(gCommonRecord.GetRecordSMTPFat(&smtp), 1);
+  tag_TabSMTP nuovo = smtp;
+  nuovo.SetPassword("segreta");
+  ASSERT_EQ(gCommonRecord.PutRecordSMTPSeInvariato(&nuovo, smtp, "SMFT"), 1);
+  const std::vector<unsigned char> stored = Stored("SMFT");
+  ASSERT_GE(stored.size(), 518u + 255u);
+  EXPECT_TRUE(IsNullField(reinterpret_cast<const char*>(stored.data()) + 518, 255));
+  EXPECT_EQ(gCommonRecord.PutRecordSMTPSeInvariato(&nuovo, smtp, "SMFT"), 1);  // unchanged since: saved again
+  EXPECT_TRUE(box_.shown.empty());
+}
+
+// On a server data root another workstation saves the record meanwhile:
+// this one's save is refused.
+class TabelleServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    server_ = pgtest::FreshRoot();
+    std::string why;
+    pgtest::Address(&why);
+    if (server_.empty()) PGTEST_SKIP(why.empty() ? "no folder on the test server" : why);
+    const std::string local = tmp_.path().toStdString() + "/dati";
+    ASSERT_EQ(CreaAziendaEsercizio(local, "ALFA", "2024"), 1) << ::testing::PrintToString(box_.Texts());
+    std::string error;
+    ASSERT_EQ(dataroot::CopyDataRoot(local, server_, error), dataroot::Result::Ok) << error;
+  }
+  void TearDown() override { ChiudiTuttiIFile(); }
+  QTemporaryDir tmp_;
+  std::string server_;
+  win::ScopedScriptedMessageBox box_;
+};
+
+TEST_F(TabelleServerTest, ASaveFromAnotherWorkstationIsNotOverwritten) {
+  const DataSource source{"", server_, "ALFA", "2024"};
+  ASSERT_EQ(ApriTuttiIFile(source, 0), 1);
+  tag_TabDCIA letto;
+  ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&letto), 1);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (ApriTuttiIFile(source, 0) != 1) _exit(1);
+    tag_TabDCIA r;
+    if (gCommonRecord.GetRecordDatiContribuente(&r) != 1) _exit(2);
+    const tag_TabDCIA suo = r;
+    r.SetCognome("Verdi");
+    _exit(gCommonRecord.PutTabellaSeInvariata(&r, suo) == 1 ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+
+  tag_TabDCIA mio = letto;
+  mio.SetCognome("Rossi");
+  EXPECT_EQ(gCommonRecord.PutTabellaSeInvariata(&mio, letto), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});
+  tag_TabDCIA ora;
+  ASSERT_EQ(gCommonRecord.GetRecordDatiContribuente(&ora), 1);
+  EXPECT_EQ(ora.Cognome(), "Verdi");
+  // Read again, the save goes through.
+  mio = ora;
+  mio.SetCognome("Rossi");
+  EXPECT_EQ(gCommonRecord.PutTabellaSeInvariata(&mio, ora), 1);
 }
 
 }  // namespace

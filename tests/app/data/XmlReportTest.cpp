@@ -4,7 +4,9 @@
 // stylesheets and transforms that are refused.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -251,6 +253,41 @@ TEST_F(XmlReportTest, EveryStylesheetShowsTitleHeadersAndValues) {
       EXPECT_NE(text.find(v), std::string::npos) << v;
     }
   }
+}
+
+// A name with a control byte once made the saved report unreadable, so the
+// view showed nothing or the report of an earlier run.
+TEST_F(XmlReportTest, ControlBytesDroppedAndOnlyThisRunsReportShown) {
+  const std::string path = Path("ElencoPagamenti.Xml").toStdString();
+  CXmlDocument doc;
+  Begin(doc, ReportStylesheetPath("ElencoPagamenti"));
+  XmlNode riga = nullptr;
+  doc.AddElement(&riga, "ElePag");
+  doc.AddElement(nullptr, "DesCli", W("Caffè\x01 Rossi\x1F\tCittà").c_str(), NODE_ELEMENT, riga);
+  doc.SetAttribute("Nota", "a\x02" "b", riga);
+  ASSERT_EQ(SaveReportDocument(doc, path), S_OK);
+  QProcess lint;
+  lint.start("xmllint", {"--noout", QString::fromStdString(path)});
+  ASSERT_TRUE(lint.waitForFinished(30000));
+  EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+  std::string html, error, partial = "x";
+  ASSERT_TRUE(TransformReportFile(path, &html, &error, &partial)) << error;
+  EXPECT_NE(Plain(html).find("Caffè Rossi"), std::string::npos) << Plain(html);
+  EXPECT_NE(ReadFile(Path("ElencoPagamenti.Xml")).find(W("Caffè Rossi\tCittà")), std::string::npos);
+  EXPECT_EQ(partial, "");
+  EXPECT_NE(ReadFile(Path("ElencoPagamenti.Xml")).find("Nota=\"ab\""), std::string::npos);
+
+  // An interrupted run: the report says so.
+  MarkReportPartial(doc);
+  ASSERT_EQ(SaveReportDocument(doc, path), S_OK);
+  ASSERT_TRUE(TransformReportFile(path, &html, &error, &partial)) << error;
+  EXPECT_EQ(partial, kReportParziale);
+
+  // A save that fails leaves no report at all, never the earlier one.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path + ".tmp")));
+  EXPECT_EQ(SaveReportDocument(doc, path), E_FAIL);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+  EXPECT_FALSE(TransformReportFile(path, &html, &error));
 }
 
 TEST_F(XmlReportTest, StylesheetsOutsideTheProgramsFolderAreRefused) {

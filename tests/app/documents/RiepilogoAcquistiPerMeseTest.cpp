@@ -141,11 +141,11 @@ TEST_F(RiepilogoAcquistiTest, AnInterruptedRunWritesAReportMarkedPartial) {
   EXPECT_EQ(dlg->m_pLista->GetItemCount(), 0);
   EXPECT_TRUE(dlg->GetDlgItem(CRiepilogoAcquistiPerMese::kStampa)->isEnabled());
   const std::string xml = Report();
-  EXPECT_HAS(xml, "<Parziale>Riepilogo parziale: elaborazione interrotta, dati incompleti</Parziale>");
+  EXPECT_HAS(xml, "<Parziale>Dati parziali: elaborazione interrotta, report incompleto</Parziale>");
   EXPECT_HASNT(xml, "<Tota>");
   std::string html, error;
   ASSERT_TRUE(TransformReportFile(CRiepilogoAcquistiPerMese::PercorsoXml(), &html, &error)) << error;
-  EXPECT_HAS(html, "Riepilogo parziale: elaborazione interrotta");
+  EXPECT_HAS(html, "Dati parziali: elaborazione interrotta");
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+// CExportSink: every outside file the program writes for the user (lists,
+// bank and agency files, CSV, TAB text, spreadsheets, e-invoices) is
+// written all or nothing. The bytes go to a temporary file beside the
+// chosen one; every write and the close are checked, the data synced, and
+// only then is the temporary file renamed onto the chosen name. A failure
+// at any step removes the temporary file and leaves the chosen name as it
+// was; the Italian error text names the path.
+//
+//   CExportSink sink;
+//   if (!sink.Open(path)) { sink.ShowError(); return; }
+//   sink.Write(bytes);  ...                // stops writing after a failure
+//   if (!sink.Commit()) { sink.ShowError(); return; }
+//   // only now say "File estratto: %s"
+//
+// A sink destroyed before Commit (an interrupted export) removes its
+// temporary file. Paths are UTF-8 (as the file choosers give them).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class CExportSink {
+ public:
+  CExportSink() = default;
+  ~CExportSink();
+  CExportSink(const CExportSink&) = delete;
+  CExportSink& operator=(const CExportSink&) = delete;
+
+  // Creates the temporary file beside path. False on failure (Error()).
+  bool Open(const std::string& path);
+  // Appends bytes; false once any step failed.
+  bool Write(std::string_view bytes);
+  bool Write(const void* data, size_t size) { return Write(std::string_view(static_cast<const char*>(data), size)); }
+  // Flushes, syncs, closes and renames onto the chosen name. True only
+  // when the file is in place.
+  bool Commit();
+  // Drops the temporary file; the chosen name is untouched.
+  void Abandon();
+
+  bool IsOpen() const { return m_nFd >= 0; }
+  bool Failed() const { return m_nErrno != 0; }
+  // The file-exception cause of the failure (2 missing folder, 5 access
+  // denied, 13 disk full ...), 0 when none.
+  int Cause() const;
+  // "Impossibile scrivere il file <path>:\n<reason>" (cp1252), "" when none.
+  std::string Error() const;
+  // Shows Error() with the exclamation icon.
+  void ShowError() const;
+  const std::string& Path() const { return m_strPath; }
+  const std::string& TempPath() const { return m_strTemp; }
+
+  // Test seam: the steps of the sinks opened from now on, numbered from 1
+  // across Open (1), each flushed write, the sync, the close and the
+  // rename; the step numbered n fails with the given errno (0: none).
+  static void FailStepForTesting(int n, int error);
+
+ private:
+  bool Fail(int error);
+  bool Step();
+  bool Flush();
+  std::string m_strPath;
+  std::string m_strTemp;
+  std::string m_strBuffer;
+  int m_nFd = -1;
+  int m_nErrno = 0;
+  bool m_bCommitted = false;
+};
+
+// The folder an export proposes by default: the folder given, unless it is
+// empty or a server address of the data root (a PostgreSQL data root), in
+// which case the user's own folder.
+std::string ExportDefaultFolder(const std::string& folder);

@@ -1,0 +1,108 @@
+// CReportFrame: the base of the report dialogs (a print dialog). It runs
+// "&Elabora": the button reads "Interrompi" while the scan lasts and a
+// second click only clears the running flag, which the scan tests after
+// every record; the selection items are read-only meanwhile; the print and
+// export buttons are disabled at each start and enabled only after a
+// complete run with rows; "Esci" (or closing) stops the scan, waits for it
+// and then closes.
+//
+// A dialog declares its items and starts its scan, a widget-free function
+// of app/rules taking the running flag (it may clear it at its end), in
+// Avvia; the scan answers true when it reached its natural end:
+//
+//   SetElabora(kElabora);                       // "&Elabora" / "Interrompi"
+//   SetSelezione({kDaData, kAData, kCerca});
+//   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, kEstrazione});
+//
+//   bool PrimaDiElaborare() override { m_Righe.clear(); m_pLista->DeleteAllItems(); return true; }
+//   void Avvia() override {
+//     const Selezione sel = LeggiSelezione();    // read the fields here, never on the worker
+//     AvviaLavoro([this, sel](std::atomic<int>& running) {
+//       return Scansione(sel, running, [this](const Riga& r) { Consegna([this, r] { Aggiungi(r); }); });
+//     });
+//     // or, on the dialog's thread:  EseguiQui([&](std::atomic<int>& running) {
+//     //   return Scansione(sel, running, [](const Riga&) { PumpMessages(); }); });
+//   }
+//   bool HaRighe() const override { return !m_Righe.empty(); }
+//   void FineElaborazione(bool completa) override { ... totals ... }
+//
+// The worker touches no widget: rows reach the dialog only through
+// Consegna (a queued call run on the dialog's thread). While a worker runs
+// the dialog's thread uses no data-file descriptor and begins no
+// transaction: handlers that would, test InElaborazione() first.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ZEFPrnPreViewDlg.h"
+
+class QThread;
+
+class CReportFrame : public CZEFPrnPreViewDlg {
+  Q_OBJECT
+ public:
+  using Scansione = std::function<bool(std::atomic<int>& running)>;
+
+  CReportFrame(int templateId, QWidget* parent = nullptr);
+  CReportFrame(const char* templateName, QWidget* parent = nullptr);
+  ~CReportFrame() override;
+
+  // The start button and its two captions.
+  void SetElabora(int id, const char* caption = "&Elabora", const char* stopCaption = "Interrompi");
+  // Items made read-only while a scan runs (input fields: not editable;
+  // other items: disabled).
+  void SetSelezione(std::vector<int> ids);
+  // Print and export buttons: enabled only after a complete run with rows.
+  void SetStampe(std::vector<int> ids);
+
+  // The start button: starts a run, or asks the running one to stop.
+  void OnElabora();
+  // Stops a running scan and waits for it; the rows it handed over are
+  // applied, and the end of the run is processed.
+  void FermaElaborazione();
+  // Waits for a worker to end by itself (tests, and before a dialog acts on
+  // every row).
+  void AttendiFine();
+  bool InElaborazione() const { return m_nInCorso.load() == 1 || m_pThread != nullptr || m_bQui; }
+  // True after a run that reached its natural end (until the next start).
+  bool Completa() const { return m_bCompleta; }
+  void done(int result) override;
+
+ protected:
+  // Before a run: checks the selection and clears the previous results;
+  // false starts nothing.
+  virtual bool PrimaDiElaborare() { return true; }
+  // Starts the scan with AvviaLavoro or EseguiQui.
+  virtual void Avvia() = 0;
+  // On the dialog's thread when the run ended (before the buttons are set).
+  virtual void FineElaborazione(bool /*completa*/) {}
+  // Rows to print or export.
+  virtual bool HaRighe() const = 0;
+
+  // The scan on a worker thread, at the lowest priority unless normal.
+  void AvviaLavoro(Scansione scan, bool normalPriority = false);
+  // The scan on the dialog's thread (it pumps messages itself).
+  void EseguiQui(const Scansione& scan);
+  // From the worker: f runs on the dialog's thread, in order.
+  void Consegna(std::function<void()> f);
+  // Enables or disables the declared print and export buttons.
+  void AbilitaStampe(bool on);
+
+ private:
+  void Termina(bool completa);
+  void BloccaSelezione(bool lock);
+
+  int m_nElabora = 0;
+  std::string m_strElabora = "&Elabora";
+  std::string m_strInterrompi = "Interrompi";
+  std::vector<int> m_Selezione;
+  std::vector<int> m_Stampe;
+  std::atomic<int> m_nInCorso{0};
+  QThread* m_pThread = nullptr;
+  bool m_bQui = false;        // a scan on this thread is on the stack
+  bool m_bCompleta = false;
+  int m_nChiusura = -1;       // a close asked while a scan on this thread ran
+};

@@ -1,0 +1,305 @@
+// The writers of outside files: the export sink (all or nothing, a failure
+// at each of its steps, an unwritable target), the CSV field writer read
+// back by the RFC 4180 reader, and the fixed-record writer read back by
+// the fixed-record checker; the readers themselves refuse broken files.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <string>
+
+#include "CsvReader.h"
+#include "CsvWriter.h"
+#include "Cp1252.h"
+#include "ExportSink.h"
+#include "FixedRecordCheck.h"
+#include "FixedRecordWriter.h"
+#include "MessageBox.h"
+
+namespace {
+
+std::string W(const char* utf8) { return win::Utf8ToCp1252(utf8); }
+
+std::string ReadAll(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return "<none>";
+  return f.readAll().toStdString();
+}
+
+class ExportFilesTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    CExportSink::FailStepForTesting(0, 0);
+    EXPECT_EQ(box_.unexpected, 0);
+  }
+  std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+  QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+  QTemporaryDir dir_;
+  win::ScopedScriptedMessageBox box_;
+};
+
+// ---- Export sink ----
+
+TEST_F(ExportFilesTest, SinkPutsTheFileInPlaceOnlyAtCommit) {
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(Path("lista.csv")));
+  EXPECT_TRUE(sink.Write(W("Città;€\r\n")));
+  EXPECT_EQ(ReadAll(Path("lista.csv")), "<none>");
+  ASSERT_TRUE(sink.Commit()) << sink.Error();
+  EXPECT_EQ(ReadAll(Path("lista.csv")), W("Città;€\r\n"));
+  EXPECT_EQ(Files(), QStringList{"lista.csv"});
+  EXPECT_EQ(sink.Error(), "");
+
+  // An interrupted export leaves the older file and no temporary file.
+  {
+    CExportSink again;
+    ASSERT_TRUE(again.Open(Path("lista.csv")));
+    again.Write("nuovo");
+  }
+  EXPECT_EQ(ReadAll(Path("lista.csv")), W("Città;€\r\n"));
+  EXPECT_EQ(Files(), QStringList{"lista.csv"});
+}
+
+// Steps: 1 open, 2 and 3 the two writes, 4 the flush, 5 sync, 6 close,
+// 7 rename. Whichever fails, the chosen name keeps its older content, no
+// temporary file stays and the error names the path.
+TEST_F(ExportFilesTest, SinkFailingAtEachStepLeavesNoFileUnderTheName) {
+  {
+    QFile old(dir_.filePath("Città.cbs"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("vecchio");
+  }
+  for (int step = 1; step <= 7; ++step) {
+    SCOPED_TRACE(step);
+    CExportSink::FailStepForTesting(step, step == 7 ? EACCES : ENOSPC);
+    CExportSink sink;
+    bool ok = sink.Open(Path("Città.cbs"));
+    ok = sink.Write("IB") && ok;
+    ok = sink.Write("EF") && ok;
+    ok = sink.Commit() && ok;
+    EXPECT_FALSE(ok);
+    sink.ShowError();
+    ASSERT_EQ(box_.Texts().size(), 1u);
+    EXPECT_EQ(box_.Texts()[0], "Impossibile scrivere il file " + Path("Città.cbs") + ":\n" +
+                                   (step == 7 ? "accesso negato." : "il disco è pieno."));
+    EXPECT_EQ(box_.shown[0].type, win::MB_OK | win::MB_ICONEXCLAMATION);
+    box_.Clear();
+    EXPECT_EQ(ReadAll(Path("Città.cbs")), "vecchio");
+    EXPECT_EQ(Files(), QStringList{"Città.cbs"});
+  }
+  CExportSink::FailStepForTesting(0, 0);
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(Path("Città.cbs")));
+  sink.Write("IBEF");
+  ASSERT_TRUE(sink.Commit());
+  EXPECT_EQ(ReadAll(Path("Città.cbs")), "IBEF");
+}
+
+TEST_F(ExportFilesTest, SinkReportsAnUnwritableTarget) {
+  {
+    QFile file(dir_.filePath("cartella"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));  // a file where the folder should be
+  }
+  struct Case {
+    std::string path, reason;
+    int cause;
+  } cases[] = {
+      {Path("cartella/file.csv"), "il percorso non è una cartella.", 3},
+      {Path("manca/file.csv"), "la cartella non esiste.", 2},
+      {"", "la cartella non esiste.", 2},
+  };
+  for (const auto& c : cases) {
+    CExportSink sink;
+    EXPECT_FALSE(sink.Open(c.path)) << c.path;
+    EXPECT_FALSE(sink.Write("x"));
+    EXPECT_FALSE(sink.Commit());
+    EXPECT_EQ(sink.Cause(), c.cause) << c.path;
+    EXPECT_EQ(win::Cp1252ToUtf8(sink.Error()), "Impossibile scrivere il file " + c.path + ":\n" + c.reason);
+  }
+  // A folder under the chosen name: the rename is refused, nothing changes.
+  QDir().mkpath(dir_.filePath("esiste"));
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(Path("esiste")));
+  sink.Write("x");
+  EXPECT_FALSE(sink.Commit());
+  EXPECT_EQ(win::Cp1252ToUtf8(sink.Error()), "Impossibile scrivere il file " + Path("esiste") +
+                                                 ":\nesiste già una cartella con questo nome.");
+  EXPECT_EQ(Files(), QStringList{"cartella"});
+}
+
+TEST_F(ExportFilesTest, DefaultFolderOfAServerDataRootIsTheUsersOwn) {
+  EXPECT_EQ(ExportDefaultFolder("/srv/dati/ALFA"), "/srv/dati/ALFA");
+  EXPECT_EQ(ExportDefaultFolder("postgresql://server/ditta/ALFA"), QDir::homePath().toStdString());
+  EXPECT_EQ(ExportDefaultFolder(""), QDir::homePath().toStdString());
+}
+
+// ---- CSV ----
+
+TEST_F(ExportFilesTest, CsvFieldsReadBackWhateverTheyHold) {
+  const char* locale = std::setlocale(LC_NUMERIC, "it_IT.UTF-8");  // numbers must not follow it
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(Path("fatture.csv")));
+  CCsvWriter csv(sink);
+  csv.Field("Nome");
+  csv.Field("Importo");
+  csv.Field("Aliquota");
+  ASSERT_TRUE(csv.EndLine());
+  const std::string name = W("Caffè; \"Città\"\r\nsecondo rigo €");
+  csv.Field(name);
+  csv.Amount(-1234.5, 2);
+  csv.Integer(22);
+  ASSERT_TRUE(csv.EndLine(true));
+  csv.Field("");
+  csv.Amount(std::nan(""), 2);
+  csv.Empty(1);
+  ASSERT_TRUE(csv.EndLine());
+  ASSERT_TRUE(sink.Commit());
+  if (locale) std::setlocale(LC_NUMERIC, "C");
+
+  const std::string bytes = ReadAll(Path("fatture.csv"));
+  std::string error;
+  const auto rows = ReadCsv(bytes, ';', &error);
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Nome", "Importo", "Aliquota"}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{name, "-1234,50", "22", ""}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"", "", ""}));
+  EXPECT_NE(bytes.find(W("\"Caffè; \"\"Città\"\"\r\nsecondo rigo €\";-1234,50;22;\r\n")), std::string::npos);
+}
+
+TEST_F(ExportFilesTest, CsvNumbersAndQuoting) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {{-1234.5, 2, "-1234,50"}, {22, 0, "22"}, {-0.001, 2, "0,00"}, {2.675, 2, "2,67"},
+               {1e15, 2, "1000000000000000,00"}, {INFINITY, 2, ""}};
+  for (const auto& c : cases) EXPECT_EQ(CCsvWriter::Fixed(c.value, c.decimals, ','), c.text) << c.value;
+  EXPECT_EQ(CCsvWriter::Fixed(0.5, 1), "0.5");
+  struct Q {
+    const char* in;
+    const char* out;
+  } quotes[] = {{"plain", "plain"}, {"a;b", "\"a;b\""}, {"a\"b", "\"a\"\"b\""}, {"a\rb", "\"a\rb\""},
+                {"a\nb", "\"a\nb\""}, {"a,b", "a,b"}, {"", ""}};
+  for (const auto& q : quotes) EXPECT_EQ(CCsvWriter::Quote(q.in), q.out) << q.in;
+}
+
+TEST_F(ExportFilesTest, CsvReaderRefusesBrokenFiles) {
+  struct Case {
+    const char* bytes;
+    const char* error;  // its beginning
+  } cases[] = {
+      {"a;b\n", "line feed without carriage return"}, {"a;b\r\nc", "last record without CR LF"},
+      {"a\"b;c\r\n", "quote inside an unquoted field"}, {"\"ab;c\r\n", "unterminated quoted field"},
+      {"\"ab\"x;c\r\n", "text after a closing quote"},  {"a\rb\r\n", "carriage return without line feed"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_TRUE(ReadCsv(c.bytes, ';', &error).empty()) << c.bytes;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+  std::string error;
+  EXPECT_EQ(ReadCsv("\"\";\"x\"\"\"\r\n;\r\n", ';', &error),
+            (std::vector<std::vector<std::string>>{{"", "x\""}, {"", ""}}));
+  EXPECT_EQ(error, "");
+}
+
+// ---- Fixed records ----
+
+FixedLayout Telematic() {
+  FixedLayout l;
+  l.length = 1797;
+  l.end = "A\r\n";
+  l.codePos = 1;
+  l.codeLen = 1;
+  l.header = "A";
+  l.trailer = "Z";
+  l.fields["B"] = {{2, 16, FixedKind::Upper}, {18, 8, FixedKind::Numeric}, {26, 12, FixedKind::Numeric}};
+  l.fields["Z"] = {{16, 9, FixedKind::Numeric}};
+  return l;
+}
+
+TEST_F(ExportFilesTest, FixedRecordsReadBackByTheChecker) {
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(Path("telematico.txt")));
+  CFixedRecordWriter out(sink, 1797, "A\r\n");
+  ASSERT_TRUE(out.Write(CFixedRecord(1797).Code(1, "A").Text(2, 14, "IVA11")));
+  CFixedRecord b(1797);
+  b.Code(1, "B").Text(2, 16, W("Città €ßx\x01y"), true).Number(18, 8, 42).Cents(26, 12, 1234.5);
+  EXPECT_EQ(b.Field(2, 16), "CITTA' EURSX Y  ");
+  EXPECT_EQ(b.Field(26, 12), "000000123450");
+  ASSERT_TRUE(out.Write(b)) << out.Error();
+  ASSERT_TRUE(out.Write(CFixedRecord(1797).Code(1, "Z").Number(16, 9, out.Records() + 1)));
+  ASSERT_TRUE(sink.Commit());
+
+  const std::string bytes = ReadAll(Path("telematico.txt"));
+  EXPECT_EQ(bytes.size(), 3u * 1800);
+  const FixedFile f = CheckFixedFile(bytes, Telematic());
+  EXPECT_TRUE(f.problems.empty()) << f.Problems();
+  EXPECT_EQ(f.Field(1, 2, 7), "CITTA' ");
+  EXPECT_EQ(f.Field(2, 16, 9), "000000003");
+  EXPECT_EQ(f.Field(0, 2, 16), "IVA11           ");
+}
+
+// A value that does not fit is refused with the field named, and nothing
+// of the record is written: the file never holds a shifted record.
+TEST_F(ExportFilesTest, FixedRecordRefusesValuesThatDoNotFit) {
+  struct Case {
+    CFixedRecord record;
+    const char* error;
+  } cases[] = {
+      {CFixedRecord(20).Number(5, 3, 1000), "Valore troppo grande per le posizioni 5-7: 1000."},
+      {CFixedRecord(20).Number(5, 3, -1), "Valore negativo non ammesso alle posizioni 5-7: -1."},
+      {CFixedRecord(20).Cents(1, 4, -0.5), "Valore negativo non ammesso alle posizioni 1-4: -50."},
+      {CFixedRecord(20).Cents(1, 4, NAN), "Importo non valido alle posizioni 1-4."},
+      {CFixedRecord(20).Digits(1, 6, "31/12"), "Cifre non valide alle posizioni 1-6: \"31/12\"."},
+      {CFixedRecord(20).Text(19, 3, "abc"), "Posizioni 19-21 fuori dal record di 20 caratteri."},
+      {CFixedRecord(20).Code(1, "A\x01"), "Codice non valido alle posizioni 1-2."},
+  };
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(Path("cbi.cbs")));
+  CFixedRecordWriter out(sink, 20, "");
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.record.Error(), c.error);
+    EXPECT_FALSE(out.Write(c.record));
+    EXPECT_EQ(out.Error(), c.error);
+  }
+  EXPECT_FALSE(out.Write(CFixedRecord(21)));
+  EXPECT_EQ(out.Error(), "Record di 21 caratteri invece di 20.");
+  ASSERT_TRUE(out.Write(CFixedRecord(20).Number(1, 3, 999).Text(4, 4, "ab")));
+  EXPECT_EQ(out.Records(), 1);
+  ASSERT_TRUE(sink.Commit());
+  EXPECT_EQ(ReadAll(Path("cbi.cbs")), "999ab               ");
+}
+
+TEST_F(ExportFilesTest, FixedRecordCheckerFindsBrokenFiles) {
+  const std::string rec(1797, ' ');
+  auto record = [&](const std::string& start, const char* end = "A\r\n") {
+    return start + rec.substr(start.size()) + end;
+  };
+  const std::string header = record("A"), trailer = record("Z" + std::string(24, '0'));
+  struct Case {
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {header + trailer.substr(1), "is not a whole number of 1800-byte records"},
+      {header + record("Z", "B\r\n"), "record 2: wrong record end"},
+      {header + record("B" + std::string(16, 'x')) + trailer, "upper-case field 2-17"},
+      {header + record("B                00000x4") + trailer, "numeric field 18-25"},
+      {header + record("B\xE8") + trailer, "record 2: byte 232 at position 2"},
+      {record("B") + trailer, "not the header \"A\""},
+      {header + header + trailer, "header or trailer inside the file"},
+      {header, "not the trailer \"Z\""},
+  };
+  for (const auto& c : cases) {
+    const FixedFile f = CheckFixedFile(c.bytes, Telematic());
+    EXPECT_NE(f.Problems().find(c.problem), std::string::npos) << c.problem << "\n" << f.Problems();
+  }
+}
+
+}  // namespace
