@@ -176,14 +176,25 @@ void CCommonFDV::RiempiMMA(const tag_FDV* t, const tag_DFV* riga, tag_MMA* m) {
 }
 
 int CCommonFDV::TimbraMMABolla(const tag_FDV* t, tag_DFV* riga, int timbra) {
-  if (riga->NumeroMMA() == 0) return 1;
+  // The note line's movement and its excess, both.
+  return TimbraMovimento(t, riga, 0, timbra) && TimbraMovimento(t, riga, 1, timbra);
+}
+
+int CCommonFDV::TimbraMovimento(const tag_FDV* t, tag_DFV* riga, int secondo, int timbra) {
+  const int32_t numero = secondo ? riga->NumeroMMA2() : riga->NumeroMMA();
+  if (numero == 0) return 1;
   tag_MMA m;
-  m.SetNumero(riga->NumeroMMA());
-  m.SetRiga(riga->RigaMMA());
+  m.SetNumero(numero);
+  m.SetRiga(secondo ? riga->RigaMMA2() : riga->RigaMMA());
   if (!gCommonRecord.CheckRecordMovimentoDiMagazzino(&m) || m.NumeroBolla() != riga->NumeroBolla() ||
       m.DataBolla() != riga->DataBolla()) {
     // Not the note's movement: the line keeps none.
-    if (timbra) AzzeraMovimenti(riga);
+    if (timbra && secondo) {
+      riga->SetNumeroMMA2(0);
+      riga->SetRigaMMA2(0);
+    } else if (timbra) {
+      AzzeraMovimenti(riga);
+    }
     return 1;
   }
   tag_MMA n = m;
@@ -250,12 +261,15 @@ int CCommonFDV::InsMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, tag_DFV* rig
 int CCommonFDV::CheckQtaMMADetFDV(const tag_DFV* riga, const tag_MMA* m) {
   if (std::fabs(m->Quantita() - riga->Quantita()) <= 0.0001) return 1;
   if (m->NumeroBolla() == 0) return 0;
+  // A credit note counts the note's goods negative.
+  const double q = std::fabs(riga->Quantita());
+  if (std::fabs(m->Quantita() - q) <= 0.0001) return 1;
   tag_DBV b;
   b.SetData(m->DataBolla());
   b.SetNumero(m->NumeroBolla());
   b.SetRiga(m->RigaBolla());
   if (!gCommonRecord.CheckRecordDettaglioBollaDiVendita(&b)) return 0;
-  return std::fabs(m->Quantita() - (riga->Quantita() - b.QuantitaExtra())) <= 0.0001;
+  return std::fabs(m->Quantita() - (q - b.QuantitaExtra())) <= 0.0001;
 }
 
 int CCommonFDV::UpdMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, const tag_DFV* salvata, tag_DFV* nuova) {
@@ -315,7 +329,8 @@ int CCommonFDV::UpdMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, const tag_DF
   if (!UpdMMA(&m, &n)) return 0;
   nuova->SetNumeroMMA(n.Numero());
   nuova->SetRigaMMA(n.Riga());
-  return 1;
+  // The note's excess row follows the invoice's key too.
+  return m.NumeroBolla() == 0 || TimbraMovimento(t, nuova, 1, 1);
 }
 
 int CCommonFDV::DelMMADetFDV(tag_DFV* riga) {

@@ -113,6 +113,7 @@ class CCommonFDV : public CCommonDocumenti {
   // with the invoice's key; a line naming no movement of its note is
   // cleared on marking.
   int TimbraMMABolla(const tag_FDV* testata, tag_DFV* riga, int timbra);
+  int TimbraMovimento(const tag_FDV* testata, tag_DFV* riga, int secondo, int timbra);
   // 0, after the message, for a line with an amount but no rate or exemption.
   int ControllaIVA(const tag_DFV* riga);
   int RinumeraFDV(const tag_FDV* salvata, const tag_FDV* testata, int32_t massimo);

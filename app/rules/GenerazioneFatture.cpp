@@ -396,6 +396,8 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
     if (!report) d.SetAgente(r.Agente());
     d.SetNumeroMMA(r.NumeroMMA());
     d.SetRigaMMA(r.RigaMMA());
+    d.SetNumeroMMA2(r.NumeroMMA2());
+    d.SetRigaMMA2(r.RigaMMA2());
     d.SetFlagsBolla(flags);
     // A credit note counts its goods negative, as one entered by hand.
     if (credito && d.Quantita() > 0) {
@@ -512,6 +514,22 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
         d.SetRigaMMA(0);
       }
     }
+    // The note line's excess row is invoiced by the same line.
+    if (d.Articolo() != 0 && d.NumeroMMA2() != 0) {
+      tag_MMA e;
+      e.SetNumero(d.NumeroMMA2());
+      e.SetRiga(d.RigaMMA2());
+      if (gCommonRecord.CheckRecordMovimentoDiMagazzino(&e)) {
+        tag_MMA prima = e;
+        e.SetDataFattura(t.Data());
+        e.SetNumeroFattura(t.Numero());
+        e.SetRigaFattura(rigaFattura);
+        if (!gCommonRecord.PutRecordMovimentoDiMagazzino(&e, &prima)) return 0;
+      } else {
+        d.SetNumeroMMA2(0);
+        d.SetRigaMMA2(0);
+      }
+    }
     if (!scrivi(&d)) return 0;
     if (conaiAttivo && d.Articolo() != 0 && !AccumulaCONAI(&d, t.Cliente(), &conai)) return 0;
   }
@@ -531,6 +549,24 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
       CalcImportoRigaFDV(&t, &d);
       if (!scrivi(&d)) return 0;
     }
+  }
+  // Due dates need the payment type: a missing one stops the run naming
+  // the customer and the note, not only the record layer's status.
+  tag_PGM pgm;
+  if (!(t.Flags() & FDV_NO_SCADENZE) &&
+      (IsBlankField(t.PagamentoPtr(), 16) || !gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))) {
+    tag_RecAna cliente;
+    const std::string nome =
+        gCommonRecord.CheckRecordAnagrafica(&cliente, 0, t.Cliente()) ? cliente.RagioneSociale() : std::string();
+    const std::string codice = t.Pagamento(), bolla = GetNumSerie(bollaNumero), data = gUtil.Format10D(bollaData);
+    const long numero = static_cast<long>(t.Cliente());
+    ShowError(codice.find_first_not_of(' ') == std::string::npos
+                  ? FormatStr("Generazione interrotta: manca il tipo di pagamento del cliente %ld %s (bolla %s del %s).",
+                              numero, nome.c_str(), bolla.c_str(), data.c_str())
+                  : FormatStr("Generazione interrotta: il tipo di pagamento \"%s\" del cliente %ld %s (bolla %s del "
+                              "%s) non esiste.",
+                              codice.c_str(), numero, nome.c_str(), bolla.c_str(), data.c_str()));
+    return 0;
   }
   return AggImpRecFDV(&t, nullptr, 0);
 }

@@ -139,9 +139,9 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
       r->SetNumeroMMA(0);
       r->SetRigaMMA(0);
       r->SetQuantitaExtra(0);
+      r->SetNumeroMMA2(0);
+      r->SetRigaMMA2(0);
     }
-    r->SetNumeroMMA2(0);
-    r->SetRigaMMA2(0);
     if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(r)) break;
     if (!AggConsegnatoOCL(nullptr, r, 0)) break;
     if (!InsMMADetFDV(f1, t, r)) break;

@@ -95,6 +95,24 @@ void CheckFattureVendita(Problems& out) {
       if (m.NumeroBolla() != r.NumeroBolla() || m.DataBolla() != r.DataBolla())
         out.push_back(win::Format("%s: il movimento %d/%d non è della bolla %d", chi.c_str(), r.NumeroMMA(),
                                   r.RigaMMA(), r.NumeroBolla()));
+      // Every movement of the note line, its excess included, is invoiced by this line.
+      tag_DBV b;
+      unsigned char key[KEY_BUFFER_SIZE] = {};
+      const double data = r.DataBolla();
+      const int32_t numero = r.NumeroBolla();
+      const int16_t riga = r.RigaBolla();
+      std::memcpy(key, &data, 8);
+      std::memcpy(key + 8, &numero, 4);
+      std::memcpy(key + 12, &riga, 2);
+      if (gBtFile.GetEqualRec(&gPB[PB_DBV], &b, key, 0, nullptr, 1) != 0 || b.NumeroMMA() != r.NumeroMMA()) return;
+      if (b.NumeroMMA2() != r.NumeroMMA2() || b.RigaMMA2() != r.RigaMMA2()) {
+        out.push_back(win::Format("%s: l'eccedenza %d/%d della bolla %d non è della riga", chi.c_str(), b.NumeroMMA2(),
+                                  b.RigaMMA2(), r.NumeroBolla()));
+        return;
+      }
+      for (const auto& [n, rg] : {std::pair{r.NumeroMMA(), r.RigaMMA()}, std::pair{r.NumeroMMA2(), r.RigaMMA2()}})
+        if (n != 0 && Movimento(n, rg, &m) && (m.NumeroFattura() != r.Numero() || m.DataFattura() != r.Data()))
+          out.push_back(win::Format("%s: il movimento %d/%d della bolla non porta la fattura", chi.c_str(), n, rg));
       return;
     }
     checker::PrezzoMovimento(out, chi, r.NumeroMMA(), r.RigaMMA(), r.Prezzo());

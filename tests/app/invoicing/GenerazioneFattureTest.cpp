@@ -164,6 +164,88 @@ TEST_F(GenerazioneFixture, CreditNotesAndPublicAdministrationInvoicesStayApart) 
   EXPECT_EQ(Numero("FNNC"), 1);
   MovimentiNominanoLeFatture({pa, piana, reso});
   EXPECT_DATA_SOUND();
+
+  // A line of the credit note changed, then the note re-dated: its note's
+  // movements follow, without a word.
+  box_.Clear();
+  tag_FDV nc = fNC;
+  tag_DFV prezzo = d[1];
+  prezzo.SetPrezzo(3);
+  ASSERT_EQ(gen.UpdRigaFDV(&f1, &nc, &d[1], &prezzo), 1) << ::testing::PrintToString(box_.Texts());
+  const tag_FDV salvata = nc;
+  nc.SetData(D(27, 3));
+  ASSERT_EQ(gen.MemorizzaTestataFDV(&f1, &salvata, &nc, 0), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  MovimentiNominanoLeFatture({reso});
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(GenerazioneFixture, TheExcessOfANoteLineIsInvoicedWithItsLine) {
+  f1.SetCausaleCaricoOrdineCliente("OCL");
+  f1.SetCausaleScaricoVenditaOrdine("EVA");
+  tag_OCL o;
+  o.SetData(D(1, 3));
+  o.SetCliente(kRossi);
+  tag_DOC ordinata;
+  ordinata.SetArticolo(1);
+  ordinata.SetQuantita(2);
+  ordinata.SetPrezzo(2.5);
+  ordinata.SetAliquotaIVA(22);
+  ASSERT_EQ(bdv.InsRigaOCL(&f1, &o, &ordinata), 1) << ::testing::PrintToString(box_.Texts());
+  tag_BDV b;
+  b.SetData(D(4, 3));
+  b.SetCliente(kRossi);
+  b.SetFlagFatturazione('S');
+  b.SetPagamento("RD");
+  tag_DBV r;
+  r.SetArticolo(1);
+  r.SetDescrizione(Cp("Caffè € Città"));
+  r.SetQuantita(5);
+  r.SetPrezzo(2.5);
+  r.SetCausaleMagazzino("VEN");
+  r.SetCausaleIVA("22");
+  r.SetAliquotaIVA(22);
+  r.SetDataOrdine(o.Data());
+  r.SetNumeroOrdine(o.Numero());
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b, &r), 1) << ::testing::PrintToString(box_.Texts());
+  ASSERT_NE(r.NumeroMMA2(), 0);  // 3 beyond the order
+  Prospetto(D(26, 3));
+  int fatte = 0;
+  ASSERT_EQ(gen.GeneraFatture(&f1, &fatte), 1) << ::testing::PrintToString(box_.Texts());
+  const tag_FDV f = FatturaDi(b);
+  for (const tag_DFV& d : RigheFattura(f)) {
+    if (d.Articolo() == 0) continue;
+    EXPECT_EQ(d.NumeroMMA2(), r.NumeroMMA2());
+    tag_MMA e;
+    e.SetNumero(r.NumeroMMA2());
+    e.SetRiga(r.RigaMMA2());
+    ASSERT_EQ(gCommonRecord.CheckRecordMovimentoDiMagazzino(&e), 1);
+    EXPECT_EQ(e.NumeroFattura(), f.Numero());
+    EXPECT_EQ(e.RigaFattura(), d.Riga());
+  }
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(GenerazioneFixture, AMissingPaymentTypeNamesTheCustomerAndTheNote) {
+  Contatore("NFDV", 3);
+  tag_BDV b = Bolla(D(5, 3), kRossi, 0, 'S', 1);
+  tag_BDV vecchia = b;
+  b.SetPagamento("ZZ");
+  ASSERT_EQ(gCommonRecord.PutRecordBollaDiVendita(&b, &vecchia), 1);
+  const FileSnapshot prima = Fotografia();
+  Prospetto(D(26, 3));
+  box_.Clear();
+  int fatte = 7;
+  EXPECT_EQ(gen.GeneraFatture(&f1, &fatte), 0);
+  const std::string testo = win::Format(
+      "Generazione interrotta: il tipo di pagamento \"ZZ\" del cliente 101 Caffè Rossi (bolla %d del 05/03/2024) "
+      "non esiste.",
+      b.Numero());
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{testo, kAnnullata}));
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(GenerazioneFixture, DeactivatedRowsAndNotesWithoutLinesStayUninvoiced) {
