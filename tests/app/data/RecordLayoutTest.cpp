@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,13 +18,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-struct FieldCase {
-  std::string name;
-  size_t offset;
-  Bytes expected;                    // the value's bytes at the offset
-  std::function<Bytes()> write;      // writes the value into a fresh record
-};
-
 template <typename R>
 Bytes Of(const R& r) { return Bytes(r.bytes, r.bytes + R::kSize); }
 template <typename T>
@@ -35,344 +28,454 @@ std::string Pattern(size_t n) {
   return s;
 }
 
-Bytes PatternBytes(size_t n) {
-  std::string s = Pattern(n);
-  return Bytes(s.begin(), s.end());
-}
-
 constexpr int16_t kI16 = 0x1234;
 constexpr int32_t kI32 = 0x11223344;
 constexpr double kDbl = -1234.5678;
 
-#define I16(T, F, off) {#T "." #F, off, Enc(kI16), [] { T r; r.Set##F(kI16); EXPECT_EQ(r.F(), kI16) << #F; return Of(r); }}
-#define I32(T, F, off) {#T "." #F, off, Enc(kI32), [] { T r; r.Set##F(kI32); EXPECT_EQ(r.F(), kI32) << #F; return Of(r); }}
-#define DBL(T, F, off) {#T "." #F, off, Enc(kDbl), [] { T r; r.Set##F(kDbl); EXPECT_EQ(r.F(), kDbl) << #F; return Of(r); }}
-#define CHR(T, F, off) {#T "." #F, off, Bytes{'Z'}, [] { T r; r.Set##F('Z'); EXPECT_EQ(r.F(), 'Z') << #F; return Of(r); }}
-// A text longer than the field: only the field's width is written.
-#define TXT(T, F, off, w) {#T "." #F, off, PatternBytes(w), [] { \
-    T r; r.Set##F(Pattern((w) + 5)); EXPECT_EQ(r.F(), Pattern(w)) << #F; \
-    EXPECT_EQ(T::k##F##Width, size_t(w)); return Of(r); }}
-// Arrays: the first and the last element.
-#define I16N(T, F, off, n, s) \
-  {#T "." #F "[0]", off, Enc(kI16), [] { T r; r.Set##F(0, kI16); EXPECT_EQ(r.F(0), kI16); return Of(r); }}, \
-  {#T "." #F "[n-1]", (off) + ((n) - 1) * (s), Enc(kI16), [] { T r; r.Set##F((n) - 1, kI16); EXPECT_EQ(r.F((n) - 1), kI16); return Of(r); }}
-#define I32N(T, F, off, n, s) \
-  {#T "." #F "[0]", off, Enc(kI32), [] { T r; r.Set##F(0, kI32); return Of(r); }}, \
-  {#T "." #F "[n-1]", (off) + ((n) - 1) * (s), Enc(kI32), [] { T r; r.Set##F((n) - 1, kI32); EXPECT_EQ(r.F((n) - 1), kI32); return Of(r); }}
-#define DBLN(T, F, off, n, s) \
-  {#T "." #F "[0]", off, Enc(kDbl), [] { T r; r.Set##F(0, kDbl); return Of(r); }}, \
-  {#T "." #F "[n-1]", (off) + ((n) - 1) * (s), Enc(kDbl), [] { T r; r.Set##F((n) - 1, kDbl); EXPECT_EQ(r.F((n) - 1), kDbl); return Of(r); }}
-#define CHRN(T, F, off, n, s) \
-  {#T "." #F "[n-1]", (off) + ((n) - 1) * (s), Bytes{'Z'}, [] { T r; r.Set##F((n) - 1, 'Z'); return Of(r); }}
-#define TXTN(T, F, off, w, n, s) \
-  {#T "." #F "[0]", off, PatternBytes(w), [] { T r; r.Set##F(0, Pattern((w) + 3)); return Of(r); }}, \
-  {#T "." #F "[n-1]", (off) + ((n) - 1) * (s), PatternBytes(w), [] { \
-    T r; r.Set##F((n) - 1, Pattern((w) + 3)); EXPECT_EQ(r.F((n) - 1), Pattern(w)); return Of(r); }}
-// Embedded blocks: every byte of the block set.
-#define BLK(T, F, B, off) {#T "." #F, off, Bytes(B::kSize, 0xAB), [] { \
-    B b; std::memset(b.bytes, 0xAB, B::kSize); T r; r.Set##F(b); EXPECT_EQ(Of(r.F()), Of(b)); return Of(r); }}
+enum class Kind : unsigned char { I16, I32, Dbl, Chr, Txt };
 
-const std::vector<FieldCase>& Cases() {
-  static const std::vector<FieldCase> cases = {
-      // Names and companions.
-      I32(tag_RecAna, Numero, 0), I32(tag_RecAna, Mastro, 4), I16(tag_RecAna, Tipo, 8), I16(tag_RecAna, TipoMastro, 10),
-      TXT(tag_RecAna, Codice, 13, 15), TXT(tag_RecAna, PartitaIVA, 28, 11), TXT(tag_RecAna, CodiceFiscale, 39, 16),
-      TXT(tag_RecAna, RagioneSociale, 55, 40), TXT(tag_RecAna, DesAgg, 95, 40), TXT(tag_RecAna, Indirizzo, 135, 40),
-      TXT(tag_RecAna, CAP, 175, 5), TXT(tag_RecAna, Citta, 180, 38), TXT(tag_RecAna, Provincia, 218, 2),
-      TXT(tag_RecAna, Nazione, 220, 3), DBL(tag_RecAna, DareIniziale, 275), DBL(tag_RecAna, AvereIniziale, 283),
-      DBLN(tag_RecAna, Dare, 291, 12, 16), DBLN(tag_RecAna, Avere, 299, 12, 16), I16(tag_RecAna, NumeroDocumenti, 483),
-      DBL(tag_RecAna, Imponibile, 485), DBL(tag_RecAna, ImportoIVA, 493), DBL(tag_RecAna, Esente, 501),
-      DBL(tag_RecAna, EsenteArt8, 509), I16(tag_RecAna, NumeroDocumentiPrec, 517), DBL(tag_RecAna, ImponibilePrec, 519),
-      DBL(tag_RecAna, ImportoIVAPrec, 527), DBL(tag_RecAna, EsentePrec, 535), DBL(tag_RecAna, EsenteArt8Prec, 543),
-      TXT(tag_RecAna, PartitaIVAEstera, 551, 16), I16(tag_RecAna, Tipologia, 574), DBL(tag_RecAna, NonImponibile, 576),
-      DBL(tag_RecAna, FuoriCampoIVA, 584), DBL(tag_RecAna, NonImponibilePrec, 592), DBL(tag_RecAna, FuoriCampoIVAPrec, 600),
-      I32(tag_RecAna, Flags, 676),
-      I32(tag_DFC, NumeroAnagrafica, 0), TXT(tag_DFC, Note, 4, 55), I16(tag_DFC, Spedizione, 59),
-      I16(tag_DFC, CondizioneTrasporto, 61), DBL(tag_DFC, Sconto1, 63), DBL(tag_DFC, Sconto2, 71), DBL(tag_DFC, Sconto3, 79),
-      DBL(tag_DFC, ScontoCassa, 87), I32(tag_DFC, Agente, 103), TXT(tag_DFC, Pagamento, 107, 16), I32(tag_DFC, Banca, 123),
-      I16(tag_DFC, TipoRaggruppamento, 127), I16(tag_DFC, Zona, 133), I32(tag_DFC, Vettore1, 135), I32(tag_DFC, Vettore2, 139),
-      I32(tag_DFC, ContoVendite, 143), I32(tag_DFC, BancaEffetti, 147), I32(tag_DFC, ContoEffetti, 151), I32(tag_DFC, Flags, 155),
-      TXT(tag_DFC, CausaleIVA, 159, 12), I16(tag_DFC, Valuta, 187),
-      I32(tag_FIL, NumeroAnagrafica, 0), I32(tag_FIL, NumeroFiliale, 4), TXT(tag_FIL, PartitaIVA, 8, 11),
-      TXT(tag_FIL, CodiceFiscale, 19, 16), TXT(tag_FIL, Descrizione, 35, 40), TXT(tag_FIL, DesAgg, 75, 40),
-      TXT(tag_FIL, Indirizzo, 115, 40), TXT(tag_FIL, CAP, 155, 5), TXT(tag_FIL, Citta, 160, 38), TXT(tag_FIL, Provincia, 198, 2),
-      TXT(tag_FIL, Nazione, 200, 3), CHR(tag_FIL, FatturaSuDestinazione, 203), TXT(tag_FIL, PartitaIVAEstera, 204, 16),
-      I32(tag_NPC, NumeroAnagrafica, 0), TXTN(tag_NPC, Nominativo, 4, 64, 3, 64), TXTN(tag_NPC, Telefono, 196, 32, 3, 32),
-      TXT(tag_NPC, Fax, 292, 32), TXTN(tag_NPC, Email, 324, 256, 3, 256), TXT(tag_NPC, EmailFatture, 1092, 256),
-      TXT(tag_NPC, PECDestinatario, 1348, 256), TXT(tag_NPC, CodiceDestinatario, 1604, 7), TXT(tag_NPC, Note, 1611, 350),
-      I32(tag_STO, NumeroAnagrafica, 0), DBL(tag_STO, ValidoFino, 4), TXT(tag_STO, PartitaIVA, 12, 11),
-      TXT(tag_STO, CodiceFiscale, 23, 16), TXT(tag_STO, RagioneSociale, 39, 40), TXT(tag_STO, DesAgg, 79, 40),
-      TXT(tag_STO, Indirizzo, 119, 40), TXT(tag_STO, CAP, 159, 5), TXT(tag_STO, Citta, 164, 38), TXT(tag_STO, Provincia, 202, 2),
-      TXT(tag_STO, Nazione, 204, 3), TXT(tag_STO, PartitaIVAEstera, 208, 16),
-      // Articles and stock.
-      DBL(tag_QtaArt, PrezzoVendita, 0), DBL(tag_QtaArt, CostoIniziale, 8), DBL(tag_QtaArt, CostoMedio, 16),
-      DBL(tag_QtaArt, CostoMedioAnnuo, 24), DBL(tag_QtaArt, UltimoPrezzoAcquisto, 32), DBL(tag_QtaArt, ContoDeposito, 40),
-      DBL(tag_QtaArt, Valore1, 48), DBL(tag_QtaArt, Valore2, 56), DBL(tag_QtaArt, DataUltimoCarico, 64),
-      DBL(tag_QtaArt, Carichi, 72), DBL(tag_QtaArt, Scarichi, 80), DBL(tag_QtaArt, CarichiNonValorizzati, 88),
-      DBL(tag_QtaArt, ScarichiNonValorizzati, 96), DBL(tag_QtaArt, RimanenzeIniziali, 104), DBL(tag_QtaArt, ScortaMinima, 112),
-      DBL(tag_QtaArt, OrdiniClienti, 120), DBL(tag_QtaArt, OrdiniFornitori, 128), DBL(tag_QtaArt, Scarti, 136),
-      I32(RecArt_T, Numero, 0), TXT(RecArt_T, Codice, 4, 20), TXT(RecArt_T, BarCode, 24, 13), I16(RecArt_T, Categoria, 37),
-      TXT(RecArt_T, Descrizione, 39, 40), TXT(RecArt_T, UM, 79, 2), TXT(RecArt_T, CausaleIVA, 81, 12),
-      BLK(RecArt_T, Qta, tag_QtaArt, 93), I32(RecArt_T, ContoVendite, 269), I32(RecArt_T, ContoAcquisti, 273),
-      TXT(RecArt_T, DesAgg, 285, 120), I16(RecArt_T, Settore, 409),
-      I32(tag_ARC, Articolo, 0), I32(tag_ARC, Cliente, 4), TXT(tag_ARC, CodiceArticolo, 8, 20), BLK(tag_ARC, Qta, tag_QtaArt, 43),
-      I32(tag_CAC, Articolo, 0), I32(tag_CAC, Cliente, 4), TXT(tag_CAC, Codice, 8, 20), TXT(tag_CAC, Descrizione, 41, 40),
-      TXT(tag_CAC, DesAgg, 81, 180), DBL(tag_CAC, Prezzo, 261), DBL(tag_CAC, Sconto1, 269), DBL(tag_CAC, Sconto2, 277),
-      DBL(tag_CAC, Valore, 285), DBL(tag_CAC, Aumento, 309),
-      I32(tag_DIB, Padre, 0), I32(tag_DIB, Cliente, 4), I32(tag_DIB, Ordine, 8), I32(tag_DIB, Componente, 12),
-      DBL(tag_DIB, Quantita, 16), DBL(tag_DIB, RapportoUM, 24), DBL(tag_DIB, QuantitaImballo, 32), CHR(tag_DIB, Flags, 40),
-      I16(tag_CTG, Numero, 0), I16(tag_CTG, Numero2, 2), TXT(tag_CTG, Descrizione, 4, 20),
-      TXT(tag_MAC, Codice, 0, 12), TXT(tag_MAC, Descrizione, 12, 32),
-      TXT(tag_MAR, Macchina, 0, 12), I32(tag_MAR, Articolo, 12), TXT(tag_MAR, Chiave1, 16, 20), I32(tag_MAR, Progressivo, 44),
-      I32(tag_LIF, Articolo, 0), I16N(tag_LIF, Anno, 4, 10, 64), DBLN(tag_LIF, Quantita, 6, 10, 64),
-      DBLN(tag_LIF, CostoUnitario, 14, 10, 64),
-      I32(tag_MMA, Numero, 0), I16(tag_MMA, Riga, 4), DBL(tag_MMA, DataRegistrazione, 6), DBL(tag_MMA, DataOrdine, 14),
-      I32(tag_MMA, NumeroOrdine, 22), I16(tag_MMA, RigaOrdine, 26), DBL(tag_MMA, DataBolla, 28), I32(tag_MMA, NumeroBolla, 36),
-      I16(tag_MMA, RigaBolla, 40), DBL(tag_MMA, DataFattura, 42), I32(tag_MMA, NumeroFattura, 50), I16(tag_MMA, RigaFattura, 54),
-      I32(tag_MMA, Articolo, 56), I32(tag_MMA, Cliente, 60), TXT(tag_MMA, Causale, 64, 12), CHR(tag_MMA, SegnoCarichi, 76),
-      CHR(tag_MMA, SegnoScarichi, 77), CHR(tag_MMA, SegnoCarichiNonValorizzati, 78), CHR(tag_MMA, SegnoScarichiNonValorizzati, 79),
-      CHR(tag_MMA, SegnoRimanenzeIniziali, 80), CHR(tag_MMA, SegnoOrdiniClienti, 81), CHR(tag_MMA, SegnoOrdiniFornitori, 82),
-      CHR(tag_MMA, GestioneDistintaBase, 83), CHR(tag_MMA, FlagCausale, 84), CHR(tag_MMA, SegnoDepositi, 85),
-      CHR(tag_MMA, SegnoScarti, 86), CHR(tag_MMA, AggPrezzoAcquisto, 87), I32(tag_MMA, ClienteCollegato, 88),
-      CHR(tag_MMA, AggPrezzoVendita, 92), TXT(tag_MMA, Descrizione, 117, 40), DBL(tag_MMA, Quantita, 157),
-      DBL(tag_MMA, Prezzo, 165), DBL(tag_MMA, DataRapporto, 173), I16(tag_MMA, Turno, 181), TXT(tag_MMA, Capoturno, 183, 20),
-      TXT(tag_MMA, Macchina, 203, 12), DBL(tag_MMA, Valore, 215), I16(tag_MMA, Riservato, 223),
-      DBL(tag_MMA, DataCreazione, 225), DBL(tag_MMA, DataModifica, 233), DBL(tag_MMA, PrezzoListino, 289),
-      DBL(tag_Lav, Data, 0), I32(tag_Lav, Numero, 8), I32(tag_Lav, Articolo, 12), I32(tag_Lav, Numero2, 16), DBL(tag_Lav, Data2, 36),
-      I32(tag_MLa, Numero, 0), DBL(tag_MLa, Data, 4), DBL(tag_MLa, Data2, 12), I32(tag_MLa, Numero2, 20),
-      I32(tag_MLa, Articolo, 24), TXT(tag_MLa, Codice, 32, 12), DBL(tag_MLa, Data3, 44),
-      I16(tag_TabCONAI, Numero, 0), TXT(tag_TabCONAI, Descrizione, 2, 32), DBL(tag_TabCONAI, ContributoUnitario, 34),
-      TXT(tag_TabCONAI, UM, 42, 2),
-      I32(tag_DisCONAI, Articolo, 0), I32(tag_DisCONAI, Cliente, 4), I16(tag_DisCONAI, NumeroCONAI, 8),
-      DBL(tag_DisCONAI, Quantita, 10), DBL(tag_DisCONAI, Unita, 18),
-      // Documents.
-      TXT(tag_CausaleTrasporto, Descrizione, 0, 24), TXT(tag_CausaleTrasporto, CausaleMagazzino, 24, 12),
-      I16(tag_CausaleTrasporto, TipoRicerca, 36), CHR(tag_CausaleTrasporto, FlagFatturazione, 38),
-      I32(tag_DatiTrasporto, Colli, 0), I32(tag_DatiTrasporto, PesoLordo, 4), I32(tag_DatiTrasporto, PesoNetto, 8),
-      TXT(tag_DatiTrasporto, Aspetto, 12, 20), TXT(tag_DatiTrasporto, TrasportoACura, 32, 20),
-      DBL(tag_DatiTrasporto, InizioTrasporto, 52), TXTN(tag_DatiTrasporto, Vettore1, 60, 40, 3, 40),
-      TXTN(tag_DatiTrasporto, Vettore2, 180, 40, 3, 40), DBL(tag_DatiTrasporto, Volume, 316),
-      DBL(tag_OCL, Data, 0), I32(tag_OCL, Numero, 8), I32(tag_OCL, Cliente, 36), I32(tag_OCL, Filiale, 40),
-      I16(tag_OCL, CausaleTrasporto, 68), DBL(tag_OCL, Valore, 70), DBL(tag_OCL, Aumento, 78), I32(tag_OCL, Flags, 86),
-      DBL(tag_OCL, Imponibile, 98), DBL(tag_OCL, IVA, 106), DBL(tag_OCL, SpeseIncasso, 114), DBL(tag_OCL, Totale, 130),
-      BLK(tag_OCL, AnaFat, tag_DFC, 139), DBL(tag_OCL, Sconto1, 202), DBL(tag_OCL, Sconto2, 210), DBL(tag_OCL, Sconto3, 218),
-      DBL(tag_OCL, ScontoCassa, 226), TXT(tag_OCL, Pagamento, 246, 16), I32(tag_OCL, Banca, 262),
-      I32(tag_OCL, BancaEffetti, 286), I32(tag_OCL, FlagsAnaFat, 294), DBL(tag_OCL, DataOrdineCliente, 395),
-      TXT(tag_OCL, RifOrdineCliente, 403, 12), TXT(tag_OCL, Note, 415, 500), TXT(tag_OCL, NotaTotale, 915, 100),
-      DBL(tag_OFO, Data, 0), I32(tag_OFO, Numero, 8), I32(tag_OFO, Fornitore, 36), I32(tag_OFO, Filiale, 40),
-      DBL(tag_OFO, Aumento, 72), I32(tag_OFO, Flags, 80), DBL(tag_OFO, Imponibile, 92), DBL(tag_OFO, IVA, 100),
-      DBL(tag_OFO, SpeseIncasso, 108), DBL(tag_OFO, Totale, 124), BLK(tag_OFO, AnaFat, tag_DFC, 133),
-      DBL(tag_OFO, Sconto1, 196), DBL(tag_OFO, Sconto2, 204), DBL(tag_OFO, Sconto3, 212), DBL(tag_OFO, ScontoCassa, 220),
-      TXT(tag_OFO, Pagamento, 240, 16), I32(tag_OFO, Banca, 256), I32(tag_OFO, BancaEffetti, 280), I32(tag_OFO, FlagsAnaFat, 288),
-      DBL(tag_BDV, Data, 0), I32(tag_BDV, Numero, 8), DBL(tag_BDV, DataOrdine, 12), I32(tag_BDV, NumeroOrdine, 20),
-      DBL(tag_BDV, DataFattura, 24), I32(tag_BDV, NumeroFattura, 32), I32(tag_BDV, Cliente, 36), I32(tag_BDV, Filiale, 40),
-      I16(tag_BDV, TipoRaggruppamento, 44), DBL(tag_BDV, Aumento, 78), DBL(tag_BDV, Imponibile, 98), DBL(tag_BDV, IVA, 106),
-      DBL(tag_BDV, SpeseIncasso, 114), DBL(tag_BDV, Totale, 130), BLK(tag_BDV, AnaFat, tag_DFC, 139),
-      DBL(tag_BDV, Sconto1, 202), DBL(tag_BDV, ScontoCassa, 226), TXT(tag_BDV, Pagamento, 246, 16), I32(tag_BDV, Banca, 262),
-      I32(tag_BDV, BancaEffetti, 286), I32(tag_BDV, FlagsAnaFat, 294), I16(tag_BDV, CausaleTrasporto, 395),
-      BLK(tag_BDV, EntryCausaleTrasporto, tag_CausaleTrasporto, 397), TXT(tag_BDV, CausaleMagazzino, 421, 12),
-      CHR(tag_BDV, FlagFatturazione, 435), BLK(tag_BDV, Trasporto, tag_DatiTrasporto, 436),
-      DBL(tag_BDV, DataOrdineCliente, 786), TXT(tag_BDV, RifOrdineCliente, 794, 12), I16(tag_BDV, NumeroRaggruppamento, 870),
-      DBL(tag_BDA, Data, 0), I32(tag_BDA, Numero, 8), TXT(tag_BDA, VsBolla, 12, 12), DBL(tag_BDA, DataVsBolla, 24),
-      DBL(tag_BDA, DataOrdine, 32), I32(tag_BDA, NumeroOrdine, 40), I32(tag_BDA, Fornitore, 56),
-      I16(tag_BDA, TipoRaggruppamento, 60), DBL(tag_BDA, Aumento, 62), DBL(tag_BDA, Imponibile, 82), DBL(tag_BDA, IVA, 90),
-      DBL(tag_BDA, SpeseIncasso, 98), DBL(tag_BDA, Totale, 114), BLK(tag_BDA, AnaFat, tag_DFC, 122),
-      DBL(tag_BDA, Sconto1, 185), DBL(tag_BDA, Sconto2, 193), DBL(tag_BDA, Sconto3, 201), DBL(tag_BDA, ScontoCassa, 209),
-      TXT(tag_BDA, Pagamento, 229, 16), I32(tag_BDA, Banca, 245), I32(tag_BDA, BancaEffetti, 269), I32(tag_BDA, FlagsAnaFat, 277),
-      I16(tag_BDA, CausaleTrasporto, 378), BLK(tag_BDA, EntryCausaleTrasporto, tag_CausaleTrasporto, 380),
-      TXT(tag_BDA, CausaleMagazzino, 404, 12), DBL(tag_BDA, TotaleQuantita, 505), I32(tag_BDA, Filiale, 513),
-      DBL(tag_FDV, Data, 0), I32(tag_FDV, Numero, 8), DBL(tag_FDV, DataBolla, 12), I32(tag_FDV, NumeroBolla, 20),
-      DBL(tag_FDV, DataOrdine, 24), I32(tag_FDV, NumeroOrdine, 32), I32(tag_FDV, Cliente, 36), DBL(tag_FDV, Pagato, 40),
-      DBL(tag_FDV, Aumento, 72), I32(tag_FDV, Flags, 80), DBL(tag_FDV, DataStampa, 84), DBL(tag_FDV, Imponibile, 92),
-      DBL(tag_FDV, IVA, 100), DBL(tag_FDV, SpeseIncasso, 108), DBL(tag_FDV, ImportoScadenze, 116), DBL(tag_FDV, Totale, 125),
-      BLK(tag_FDV, AnaFat, tag_DFC, 133), DBL(tag_FDV, Sconto1, 196), DBL(tag_FDV, ScontoCassa, 220),
-      TXT(tag_FDV, Pagamento, 240, 16), I32(tag_FDV, Banca, 256), I32(tag_FDV, BancaEffetti, 280), I32(tag_FDV, FlagsAnaFat, 288),
-      BLK(tag_FDV, Trasporto, tag_DatiTrasporto, 389), I32(tag_FDV, Filiale, 739), DBL(tag_FDV, Valore, 743),
-      TXT(tag_FDV, IDDocumento, 761, 20), DBL(tag_FDV, DataDocumento, 781), TXT(tag_FDV, CodiceCommessa, 789, 100),
-      TXT(tag_FDV, CodiceCUP, 889, 15), TXT(tag_FDV, CodiceCIG, 904, 15),
-      DBL(tag_DOC, Data, 0), I32(tag_DOC, Numero, 8), I16(tag_DOC, Riga, 12), DBL(tag_DOC, DataConsegna, 14),
-      I32(tag_DOC, Articolo, 22), TXT(tag_DOC, CodiceArticolo, 26, 20), TXT(tag_DOC, BarCode, 46, 13),
-      TXT(tag_DOC, Descrizione, 59, 40), TXT(tag_DOC, UM, 99, 2), DBL(tag_DOC, Quantita, 101), DBL(tag_DOC, Prezzo, 109),
-      TXT(tag_DOC, CausaleIVA, 117, 12), DBL(tag_DOC, AliquotaIVA, 129), I16(tag_DOC, Esenzione, 137),
-      DBL(tag_DOC, Sconto1, 139), DBL(tag_DOC, Aumento, 147), DBL(tag_DOC, PercProvvigione, 155),
-      DBL(tag_DOC, Provvigione, 163), DBL(tag_DOC, Importo, 171), DBL(tag_DOC, Residuo, 195), I32(tag_DOC, NumeroMMA, 207),
-      I16(tag_DOC, RigaMMA, 211), DBL(tag_DOC, Consegnato, 213), TXT(tag_DOC, DesAgg, 221, 180),
-      DBL(tag_DOC, ImportoScontato, 401), DBL(tag_DOC, Sconto2, 409), I32(tag_DOC, ContoVendite, 417), I32(tag_DOC, Agente, 421),
-      I32(tag_DOF, ClienteCollegato, 179), DBL(tag_DOF, PercAggiuntiva, 421), DBL(tag_DOF, Residuo, 195),
-      DBL(tag_DBV, Data, 0), I32(tag_DBV, Numero, 8), I16(tag_DBV, Riga, 12), DBL(tag_DBV, DataOrdine, 14),
-      I32(tag_DBV, NumeroOrdine, 22), I16(tag_DBV, RigaOrdine, 26), I32(tag_DBV, Articolo, 28),
-      TXT(tag_DBV, CodiceArticolo, 32, 20), TXT(tag_DBV, BarCode, 52, 13), TXT(tag_DBV, Descrizione, 65, 40),
-      TXT(tag_DBV, UM, 105, 2), DBL(tag_DBV, Quantita, 107), DBL(tag_DBV, Prezzo, 115), TXT(tag_DBV, CausaleIVA, 123, 12),
-      DBL(tag_DBV, AliquotaIVA, 135), I16(tag_DBV, Esenzione, 143), DBL(tag_DBV, Sconto1, 145), DBL(tag_DBV, Aumento, 153),
-      DBL(tag_DBV, PercProvvigione, 161), DBL(tag_DBV, Provvigione, 169), DBL(tag_DBV, Importo, 177),
-      I32(tag_DBV, NumeroMMA, 205), I16(tag_DBV, RigaMMA, 209), TXT(tag_DBV, CausaleMagazzino, 211, 12),
-      TXT(tag_DBV, DesAgg, 223, 180), I32(tag_DBV, NumeroMMA2, 403), I16(tag_DBV, RigaMMA2, 407),
-      DBL(tag_DBV, QuantitaExtra, 409), I16(tag_DBV, Colli, 417), DBL(tag_DBV, ImportoScontato, 419),
-      DBL(tag_DBV, Sconto2, 427), I32(tag_DBV, ContoVendite, 435), I32(tag_DBV, Agente, 439),
-      I32(tag_DBA, ClienteCollegato, 185), DBL(tag_DBA, ImportoScontato, 419), DBL(tag_DBA, Sconto2, 427),
-      DBL(tag_DBA, Sconto3, 439),
-      DBL(tag_DFV, Data, 0), I32(tag_DFV, Numero, 8), I16(tag_DFV, Riga, 12), DBL(tag_DFV, DataBolla, 14),
-      I32(tag_DFV, NumeroBolla, 22), I16(tag_DFV, RigaBolla, 26), I32(tag_DFV, Articolo, 28),
-      TXT(tag_DFV, CodiceArticolo, 32, 20), TXT(tag_DFV, BarCode, 52, 13), TXT(tag_DFV, Descrizione, 65, 180),
-      TXT(tag_DFV, UM, 245, 2), DBL(tag_DFV, Quantita, 247), DBL(tag_DFV, Prezzo, 255), TXT(tag_DFV, CausaleIVA, 263, 12),
-      DBL(tag_DFV, AliquotaIVA, 275), I16(tag_DFV, Esenzione, 283), DBL(tag_DFV, Sconto1, 285), DBL(tag_DFV, Aumento, 293),
-      DBL(tag_DFV, PercProvvigione, 301), DBL(tag_DFV, Provvigione, 309), DBL(tag_DFV, Importo, 317),
-      I32(tag_DFV, FlagsBolla, 341), I32(tag_DFV, NumeroMMA, 345), I16(tag_DFV, RigaMMA, 349), TXT(tag_DFV, DesAgg, 351, 180),
-      I32(tag_DFV, NumeroMMA2, 531), I16(tag_DFV, RigaMMA2, 535), DBL(tag_DFV, ImportoScontato, 537), I16(tag_DFV, Colli, 545),
-      DBL(tag_DFV, Sconto2, 547), I32(tag_DFV, ContoVendite, 555), DBL(tag_DFV, DataOrdine, 559),
-      I32(tag_DFV, NumeroOrdine, 567), I16(tag_DFV, RigaOrdine, 571), I32(tag_DFV, Agente, 573),
-      DBL(tag_DFV, QuantitaExtra, 577),
-      I32(tag_PFV, Chiave, 0), DBL(tag_PFV, DataFattura, 4), I32(tag_PFV, NumeroFattura, 12), DBL(tag_PFV, DataPagamento, 16),
-      TXT(tag_PFV, Descrizione, 24, 40), DBL(tag_PFV, Importo, 64), I16(tag_PFV, Progressivo, 72), I32(tag_PFV, Conto, 74),
-      DBL(tag_SCL, DataScadenza, 0), I16(tag_SCL, TipoPagamento, 8), I32(tag_SCL, Cliente, 10), DBL(tag_SCL, DataFattura, 14),
-      I32(tag_SCL, NumeroFattura, 22), DBL(tag_SCL, Imponibile, 26), DBL(tag_SCL, IVA, 34),
-      DBL(tag_SCL, ImponibileFattura, 42), DBL(tag_SCL, IVAFattura, 50), I32(tag_SCL, Banca, 58),
-      I32(tag_SCL, BancaEffetti, 68), DBL(tag_SCL, SpeseIncasso, 72), DBL(tag_SCL, SpeseIncassoFattura, 80),
-      DBL(tag_SCL, TotaleFattura, 88),
-      // Accounting and tables.
-      I32(tag_MCO, Numero, 0), I16(tag_MCO, Riga, 4), CHR(tag_MCO, DareAvere, 6), I32(tag_MCO, Conto, 7),
-      I16(tag_MCO, TipoMovimento, 11), DBL(tag_MCO, DataRegistrazione, 13), DBL(tag_MCO, DataDocumento, 21),
-      I16(tag_MCO, Attivita, 29), I16(tag_MCO, Riferimento, 31), I16(tag_MCO, RiferimentoVendite, 33),
-      I16(tag_MCO, RiferimentoAcquisti, 35), TXT(tag_MCO, Documento, 37, 15), TXT(tag_MCO, Descrizione, 52, 15),
-      DBL(tag_MCO, ImportoDare, 82), DBL(tag_MCO, ImportoAvere, 90), DBL(tag_MCO, Imponibile, 98),
-      DBL(tag_MCO, ImportoIVA, 106), DBL(tag_MCO, AliquotaIVA, 114), DBL(tag_MCO, DataCreazione, 122),
-      DBL(tag_MCO, DataModifica, 130), I32(tag_MCO, Contropartita, 138), I32(tag_MCO, Flags, 142),
-      DBL(tag_MCO, DataRiferimento, 146), TXT(tag_MCO, Causale, 154, 12), TXT(tag_MCO, CausaleIVA, 174, 12),
-      DBL(tag_MCO, AliquotaCausale, 186), I16(tag_MCO, Esenzione, 194), I16(tag_MCO, Gruppo, 196),
-      CHR(tag_MCO, Allegati, 198), CHR(tag_MCO, Plafond, 199), CHR(tag_MCO, Sospensione, 200),
-      CHR(tag_MCO, Intracomunitari, 201), DBL(tag_MCO, Ventilazione, 202), DBL(tag_MCO, Indetraibile, 210),
-      DBL(tag_MCO, Scorporo, 218), CHR(tag_MCO, Rottamazione, 226), CHR(tag_MCO, PrestazioniIntra, 227),
-      DBL(tag_MCO, DataFattura, 228), I32(tag_MCO, NumeroFattura, 236), CHR(tag_MCO, NonImponibile, 240),
-      CHR(tag_MCO, FuoriCampoIVA, 241), CHR(tag_MCO, ReverseCharge, 284), CHR(tag_MCO, SplitPayment, 285),
-      CHR(tag_MovCon, SplitPayment, 285), BLK(tag_MCO, MovCon, tag_MovCon, 0),
-      I16(tag_PIV, TipoIVA, 0), I16(tag_PIV, Chiave2, 2), DBL(tag_PIV, Chiave3, 4), DBLN(tag_PIV, Valore, 20, 12, 16),
-      DBLN(tag_PIV, Valore2, 28, 12, 16), DBLN(tag_PIV, Valore50, 404, 12, 16), DBLN(tag_PIV, Valore40, 596, 12, 16),
-      TXT(tag_CCO, Codice, 0, 12), TXT(tag_CCO, Descrizione, 12, 32), CHR(tag_CCO, GiornaleContabile, 56),
-      CHR(tag_CCO, RegistroIVAAcquisti, 57), CHR(tag_CCO, RegistroIVAVendite, 58), CHR(tag_CCO, RegistroCorrispettivi, 59),
-      TXT(tag_CCO, TipoDocumento, 73, 4),
-      TXT(tag_CMA, Codice, 0, 12), TXT(tag_CMA, Descrizione, 12, 32), CHR(tag_CMA, SegnoCarichi, 44),
-      CHR(tag_CMA, SegnoScarichi, 45), CHR(tag_CMA, SegnoCarichiNonValorizzati, 46),
-      CHR(tag_CMA, SegnoScarichiNonValorizzati, 47), CHR(tag_CMA, SegnoRimanenzeIniziali, 48),
-      CHR(tag_CMA, SegnoOrdiniClienti, 49), CHR(tag_CMA, SegnoOrdiniFornitori, 50), CHR(tag_CMA, GestioneDistintaBase, 51),
-      CHR(tag_CMA, FlagCausale, 52), CHR(tag_CMA, SegnoDepositi, 53), CHR(tag_CMA, SegnoScarti, 54),
-      CHR(tag_CMA, AggPrezzoAcquisto, 55), CHR(tag_CMA, AggPrezzoVendita, 56),
-      TXT(tag_CIV, Codice, 0, 12), TXT(tag_CIV, Descrizione, 12, 32), DBL(tag_CIV, Aliquota, 44), I16(tag_CIV, Esenzione, 52),
-      I16(tag_CIV, Gruppo, 54), CHR(tag_CIV, Allegati, 56), CHR(tag_CIV, Plafond, 57), CHR(tag_CIV, Sospensione, 58),
-      CHR(tag_CIV, Intracomunitari, 59), DBL(tag_CIV, Ventilazione, 60), DBL(tag_CIV, Indetraibile, 68),
-      DBL(tag_CIV, Scorporo, 76), CHR(tag_CIV, Rottamazione, 84), CHR(tag_CIV, PrestazioniIntra, 85),
-      CHR(tag_CIV, NonImponibile, 86), CHR(tag_CIV, FuoriCampoIVA, 87), CHR(tag_CIV, ReverseCharge, 88),
-      CHR(tag_CIV, FlagCausale, 89), TXT(tag_CIV, Natura, 90, 12), TXT(tag_CIV, XmlTipoDato, 102, 10),
-      TXT(tag_CIV, XmlTesto, 112, 60), TXT(tag_CIV, XmlNumero, 172, 30), TXT(tag_CIV, XmlData, 202, 10),
-      TXT(tag_PGM, Codice, 0, 16), TXT(tag_PGM, Descrizione, 16, 30), I16(tag_PGM, Tipo, 46), I16N(tag_PGM, Giorni, 48, 12, 2),
-      I16N(tag_PGM, PercImponibile, 72, 12, 2), I16N(tag_PGM, PercIVA, 96, 12, 2), I32(tag_PGM, Flags, 120),
-      I32(tag_BAN, Numero, 0), TXT(tag_BAN, ABI, 4, 5), TXT(tag_BAN, CAB, 9, 5), TXT(tag_BAN, Descrizione, 14, 40),
-      TXT(tag_BAN, Agenzia, 54, 40), TXT(tag_BAN, Indirizzo, 94, 40), TXT(tag_BAN, Citta, 139, 38),
-      TXT(tag_CMN, Comune, 0, 38), TXT(tag_CMN, Provincia, 38, 2), TXT(tag_CMN, CAP, 40, 5),
-      TXT(tag_CMN, CodiceBelfiore, 45, 4), TXT(tag_CMN, Nazione, 53, 3),
-      TXT(tag_TXT, Codice, 0, 16), TXT(tag_TXT, Testo, 16, 600), I16(tag_TXT, Documenti, 616),
-      // Tables-file records.
-      TXT(tag_TabD1, CodiceTabella, 0, 4), TXT(tag_TabD1, RagioneSociale, 4, 40), TXT(tag_TabD1, Indirizzo, 44, 40),
-      TXT(tag_TabD1, Citta, 84, 40), TXT(tag_TabD1, PartitaIVA, 124, 11), I16(tag_TabD1, DecimaliPrezziAcq, 135),
-      I16(tag_TabD1, DecimaliTotaliAcq, 137), DBL(tag_TabD1, ArrotondamentoPrezziAcq, 139),
-      DBL(tag_TabD1, ArrotondamentoTotaliAcq, 147), DBL(tag_TabD1, ArrotondamentoImporti, 155),
-      I16(tag_TabD1, DecimaliPrezziVen, 163), I16(tag_TabD1, DecimaliTotaliVen, 165),
-      DBL(tag_TabD1, ArrotondamentoPrezziVen, 167), DBL(tag_TabD1, ArrotondamentoTotaliVen, 175),
-      TXT(tag_TabD1, NumeroREA, 183, 32), TXT(tag_TabD1, NumeroCCIAA, 215, 32), I32(tag_TabD1, Opzioni1, 256),
-      I32(tag_TabD1, Opzioni2, 260), I16(tag_TabD1, Esercizio, 264), TXT(tag_TabD1, Nazione, 266, 3),
-      TXT(tag_TabD1, DesNazione, 269, 25), TXT(tag_TabD1, Provincia, 294, 2), TXT(tag_TabD1, DesProvincia, 296, 25),
-      TXT(tag_TabD1, CAP, 321, 5), TXT(tag_TabD1, CodiceFiscale, 326, 16), TXT(tag_TabD1, Telefono, 342, 12),
-      TXT(tag_TabD1, Email, 354, 256), TXT(tag_TabD1, RegimeFiscale, 610, 4),
-      I32(tag_TabC1, MastriDa, 4), I32(tag_TabC1, MastriA, 8), I32(tag_TabC1, ContiDa, 12), I32(tag_TabC1, ContiA, 16),
-      I32(tag_TabC1, ClientiDa, 20), I32(tag_TabC1, ClientiA, 24), I32(tag_TabC1, FornitoriDa, 28),
-      I32(tag_TabC1, FornitoriA, 32), I32(tag_TabC1, MastroIVAVendite, 44), I32(tag_TabC1, ContoIVAVendite, 48),
-      I32(tag_TabC1, MastroIVAAcquisti, 52), I32(tag_TabC1, ContoIVAAcquisti, 56), I16(tag_TabC1, IVATrimestrale, 68),
-      TXT(tag_TabC1, CausaleFattureEmesse, 102, 12), DBL(tag_TabC1, ProgressivoDare, 114),
-      DBL(tag_TabC1, ProgressivoAvere, 122), I32(tag_TabC1, UltimaRigaGiornale, 130), I32(tag_TabC1, ContoEffettiAttivi, 134),
-      TXT(tag_TabC1, CausaleEffetti, 138, 12), I16(tag_TabC1, GeneraScadenzeFornitore, 150),
-      TXT(tag_TabC1, CausalePagamentiClienti, 152, 12), TXT(tag_TabC1, CausaleInsoluti, 164, 12),
-      I16(tag_TabC1, GiornaleDueRighe, 176), I32(tag_TabC1, ContoIVAVenditePA, 178),
-      TXT(tag_TabM1, CausaleComponenti, 4, 12), TXT(tag_TabM1, CausaleComponentiOrdini, 16, 12),
-      TXT(tag_TabF1, CausaleScaricoVendita, 4, 12), TXT(tag_TabF1, CausaleResoCliente, 16, 12),
-      TXT(tag_TabF1, CausaleCaricoOrdineCliente, 28, 12), TXT(tag_TabF1, CausaleScaricoVenditaOrdine, 40, 12),
-      TXT(tag_TabF1, CausaleCaricoOrdineFornitore, 52, 12), I16(tag_TabF1, BollePrestampate, 66),
-      I32(tag_TabF1, ContoVendite, 94), TXT(tag_TabF1, CausaleCaricoAcquistoOrdine, 98, 12),
-      TXT(tag_TabF1, CausaleCaricoAcquisto, 110, 12), I32(tag_TabF1, ContoAcquisti, 122),
-      I16(tag_TabF1, FatturePrestampate, 126), I16(tag_TabF1, OrdiniPrestampati, 130), I16(tag_TabF1, Raggruppamento, 136),
-      TXT(tag_TabF1, CausaleBuonoConsegna, 142, 12), TXT(tag_TabF1, CausaleResoFornitore, 154, 12),
-      TXT(tag_TabF1, PagamentoStandard, 166, 16), CHR(tag_TabF1, CopieBolle, 186), CHR(tag_TabF1, CopieFattureAcc, 187),
-      CHR(tag_TabF1, CopieBuoni, 188), CHR(tag_TabF1, CopieFatture, 189), CHR(tag_TabF1, ContributoCONAI, 190),
-      CHR(tag_TabF1, FatturaNegativa, 191), CHR(tag_TabF1, RiBaNonPagate, 192), CHR(tag_TabF1, NoDescrizioneAgg, 193),
-      CHR(tag_TabF1, EmailAppunti, 194),
-      TXT(tag_TabSMTP, Server, 4, 255), I16(tag_TabSMTP, Sicurezza, 259), I16(tag_TabSMTP, Porta, 261),
-      TXT(tag_TabSMTP, Utente, 263, 255), TXT(tag_TabSMTP, Password, 518, 255), TXT(tag_TabSMTP, NomeMittente, 773, 255),
-      TXT(tag_TabSMTP, IndirizzoMittente, 1028, 255), TXT(tag_TabSMTP, RispondiA, 1283, 255),
-      TXT(tag_TabSMTP, CopiaNascosta, 1538, 255), TXT(tag_TabSMTP, Oggetto, 1793, 255), TXTN(tag_TabSMTP, Testo, 2048, 255, 4, 255),
-      TXT(tag_TabSMTP, StampantePDF, 3068, 255), TXT(tag_TabSMTP, CartellaPDF, 3323, 255),
-      I32(tag_TabDCIA, TipoContribuente, 4), TXT(tag_TabDCIA, CodiceFiscale, 8, 16), TXT(tag_TabDCIA, PartitaIVA, 24, 11),
-      TXT(tag_TabDCIA, Cognome, 35, 26), TXT(tag_TabDCIA, Nome, 61, 25), I32(tag_TabDCIA, Sesso, 86),
-      TXT(tag_TabDCIA, DataNascita, 90, 8), TXT(tag_TabDCIA, LuogoNascita, 98, 40), TXT(tag_TabDCIA, ProvinciaNascita, 138, 2),
-      TXT(tag_TabDCIA, Denominazione, 140, 70), TXT(tag_TabDCIA, ComuneSede, 210, 40), TXT(tag_TabDCIA, ProvinciaSede, 250, 2),
-      TXT(tag_TabDCIA, CodiceFiscaleIntermediario, 268, 16), TXT(tag_TabDCIA, NumeroAlboCAF, 284, 5),
-      I32(tag_TabDCIA, TipoFornitura, 289), TXT(tag_TabDCIA, DataImpegno, 293, 8),
-      I32(tag_TabVRSN, VersioneProgramma, 4), I32(tag_TabVRSN, VersioneDatabase, 8),
-      TXTN(tag_TabZONE, Nome, 4, 20, 99, 20), TXTN(tag_TabRINT, Nome, 4, 20, 99, 20), TXTN(tag_TabTSPD, Nome, 4, 20, 99, 20),
-      TXTN(tag_TabKSDP, Nome, 4, 30, 99, 30), I32N(tag_TabKSDP, Percentuale, 2974, 99, 4),
-      TXTN(tag_TabCATR, Descrizione, 4, 24, 100, 39), TXTN(tag_TabCATR, CausaleMagazzino, 28, 12, 100, 39),
-      I16N(tag_TabCATR, TipoRicerca, 40, 100, 39), CHRN(tag_TabCATR, FlagFatturazione, 42, 100, 39),
-      TXTN(tag_TabPROV, Sigla, 4, 2, 150, 27), TXTN(tag_TabPROV, Nome, 6, 25, 150, 27),
-      TXTN(tag_TabNAZI, Sigla, 4, 3, 200, 28), TXTN(tag_TabNAZI, Nome, 7, 25, 200, 28),
-      DBLN(tag_TabSRIB, ImportoDa, 4, 10, 24), DBLN(tag_TabSRIB, ImportoA, 12, 10, 24), DBLN(tag_TabSRIB, Spese, 20, 10, 24),
-      TXTN(tag_TabESE1, Nome, 4, 20, 99, 20), TXTN(tag_TabTCL1, Nome, 4, 20, 99, 20),
-      TXTN(tag_TabVAES, Valuta, 4, 16, 99, 27), TXTN(tag_TabVAES, Sigla, 20, 3, 99, 27), DBLN(tag_TabVAES, Cambio, 23, 99, 27),
-      DBLN(tag_TabCIVA, Credito, 4, 12, 8),
-      // Entry lines and in-memory records of the accounting rules.
-      I32(tag_MCon, ContoDare, 0), TXT(tag_MCon, CodiceDare, 4, 15), TXT(tag_MCon, DescrizioneDare, 19, 40),
-      I32(tag_MCon, ContoAvere, 59), TXT(tag_MCon, CodiceAvere, 63, 15), TXT(tag_MCon, DescrizioneAvere, 78, 40),
-      TXT(tag_MCon, Documento, 118, 15), TXT(tag_MCon, Descrizione, 133, 15), DBL(tag_MCon, ImportoDare, 148),
-      DBL(tag_MCon, ImportoAvere, 156),
-      I32(tag_CPar, Conto, 0), TXT(tag_CPar, Codice, 4, 15), TXT(tag_CPar, DescrizioneConto, 19, 40),
-      TXT(tag_CPar, Documento, 59, 15), TXT(tag_CPar, Descrizione, 74, 15), DBL(tag_CPar, Imponibile, 89),
-      DBL(tag_CPar, ImportoIVA, 97), DBL(tag_CPar, Totale, 105), BLK(tag_CPar, CausaleIVA, tag_CIV, 113),
-      TXT(tag_CPar, CodiceCausaleIVA, 113, 12), DBL(tag_CPar, Aliquota, 157), I16(tag_CPar, Esenzione, 165),
-      I16(tag_CPar, Gruppo, 167), CHR(tag_CPar, Intracomunitari, 172), DBL(tag_CPar, Indetraibile, 181),
-      CHR(tag_CPar, Rottamazione, 197), CHR(tag_CPar, ReverseCharge, 201), CHR(tag_CPar, SplitPayment, 202),
-      I32(tag_MCor, ContoDare, 0), I32(tag_MCor, ContoAvere, 59), TXT(tag_MCor, Documento, 118, 15),
-      TXT(tag_MCor, Descrizione, 133, 15), I32(tag_MCor, ContoIVA, 148), TXT(tag_MCor, CodiceContoIVA, 152, 15),
-      TXT(tag_MCor, DescrizioneContoIVA, 167, 40), DBL(tag_MCor, Importo1, 207), DBL(tag_MCor, Importo2, 215),
-      DBL(tag_MCor, Totale, 223), DBL(tag_MCor, Imponibile, 231), DBL(tag_MCor, ImportoIVA, 239),
-      BLK(tag_MCor, CausaleIVA, tag_CIV, 247), DBL(tag_MCor, Aliquota, 291), CHR(tag_MCor, SplitPayment, 336),
-      TXT(tag_TipIVA_T, CausaleIVA, 0, 12), DBL(tag_TipIVA_T, Aliquota, 12), DBL(tag_TipIVA_T, ImportoIVA, 20),
-      DBL(tag_TipIVA_T, Riservato, 28), DBL(tag_TipIVA_T, Imponibile, 36), DBL(tag_TipIVA_T, Indetraibile, 44),
-      I16(tag_TipIVA_T, Esenzione, 52), CHR(tag_TipIVA_T, Intracomunitari, 54), CHR(tag_TipIVA_T, Rottamazione, 55),
-      CHR(tag_TipIVA_T, PrestazioniIntra, 56), CHR(tag_TipIVA_T, NonImponibile, 57), CHR(tag_TipIVA_T, FuoriCampoIVA, 58),
-      CHR(tag_TipIVA_T, ReverseCharge, 59), CHR(tag_TipIVA_T, SplitPayment, 60),
-      I32(tag_TotFat, CliFor, 0), DBL(tag_TotFat, Totale, 19), DBL(tag_TotFat, Imponibile, 27),
-      DBL(tag_TotFat, ImportoIVA, 35),
-      DBL(tag_TmpRIBA, DataFattura, 0), TXT(tag_TmpRIBA, NumeroFatturaTesto, 8, 12), I32(tag_TmpRIBA, NumeroFattura, 20),
-      DBL(tag_TmpRIBA, DataScadenza, 24), I32(tag_TmpRIBA, Cliente, 32), I32(tag_TmpRIBA, Filiale, 36),
-      I16(tag_TmpRIBA, Manuale, 40), DBL(tag_TmpRIBA, Importo, 42), DBL(tag_TmpRIBA, TotaleFattura, 50),
-      I16(tag_TmpRIBA, TipoPagamento, 58), I16(tag_TmpRIBA, Disabilitata, 60), TXT(tag_TmpRIBA, CodiceCliente, 126, 15),
-      TXT(tag_TmpRIBA, RagioneSociale, 141, 40), TXT(tag_TmpRIBA, PartitaIVA, 181, 11), TXT(tag_TmpRIBA, Indirizzo, 192, 40),
-      TXT(tag_TmpRIBA, CAP, 232, 5), TXT(tag_TmpRIBA, Citta, 237, 38), TXT(tag_TmpRIBA, Provincia, 275, 2),
-      TXT(tag_TmpRIBA, Nazione, 277, 3), I32(tag_TmpRIBA, ContoBanca, 280), I32(tag_TmpRIBA, BancaCliente, 284),
-      TXT(tag_TmpRIBA, ABI, 288, 5), TXT(tag_TmpRIBA, CAB, 293, 5), TXT(tag_TmpRIBA, DescrizioneBanca, 298, 40),
-      TXT(tag_TmpRIBA, AgenziaBanca, 338, 40), TXT(tag_TmpRIBA, IndirizzoBanca, 378, 40), TXT(tag_TmpRIBA, CAPBanca, 418, 5),
-      TXT(tag_TmpRIBA, CittaBanca, 423, 38), TXT(tag_TmpRIBA, ProvinciaBanca, 461, 2), TXT(tag_TmpRIBA, NazioneBanca, 463, 3),
-      TXT(tag_TabNum, CodiceTabella, 0, 4), I32(tag_TabNum, Numero, 4), TXT(tag_TabDat, CodiceTabella, 0, 4),
-      DBL(tag_TabDat, Data, 4),
-  };
-  return cases;
+// One field of record R: where its value lies, and its accessors. Array
+// fields name the element written (the first or the last); plain fields
+// have index -1.
+template <typename R>
+struct Field {
+  const char* name;
+  Kind kind;
+  size_t offset;
+  int index;
+  size_t width;     // text fields: the width of the layout
+  size_t declared;  // text fields: the record's own width constant
+  union Set {
+    void (R::*i16)(int16_t);
+    void (R::*i32)(int32_t);
+    void (R::*dbl)(double);
+    void (R::*chr)(char);
+    void (R::*txt)(std::string_view);
+    void (R::*i16n)(int, int16_t);
+    void (R::*i32n)(int, int32_t);
+    void (R::*dbln)(int, double);
+    void (R::*chrn)(int, char);
+    void (R::*txtn)(int, std::string_view);
+  } set;
+  union Get {
+    int16_t (R::*i16)() const;
+    int32_t (R::*i32)() const;
+    double (R::*dbl)() const;
+    char (R::*chr)() const;
+    std::string (R::*txt)() const;
+    int16_t (R::*i16n)(int) const;
+    int32_t (R::*i32n)(int) const;
+    double (R::*dbln)(int) const;
+    char (R::*chrn)(int) const;
+    std::string (R::*txtn)(int) const;
+  } get;
+};
+
+// What writing one field did: the record's bytes and the value read back.
+struct Outcome {
+  Bytes bytes;
+  double number = 0;
+  std::string text;
+};
+
+// A text longer than the field is written: only the field's width is kept.
+std::string Overlong(size_t width, int index) { return Pattern(width + (index < 0 ? 5 : 3)); }
+
+template <typename R>
+Outcome Write(const Field<R>& f) {
+  R r;
+  Outcome o;
+  const bool a = f.index >= 0;
+  switch (f.kind) {
+    case Kind::I16:
+      if (a) { (r.*f.set.i16n)(f.index, kI16); o.number = (r.*f.get.i16n)(f.index); }
+      else { (r.*f.set.i16)(kI16); o.number = (r.*f.get.i16)(); }
+      break;
+    case Kind::I32:
+      if (a) { (r.*f.set.i32n)(f.index, kI32); o.number = (r.*f.get.i32n)(f.index); }
+      else { (r.*f.set.i32)(kI32); o.number = (r.*f.get.i32)(); }
+      break;
+    case Kind::Dbl:
+      if (a) { (r.*f.set.dbln)(f.index, kDbl); o.number = (r.*f.get.dbln)(f.index); }
+      else { (r.*f.set.dbl)(kDbl); o.number = (r.*f.get.dbl)(); }
+      break;
+    case Kind::Chr:
+      if (a) { (r.*f.set.chrn)(f.index, 'Z'); o.number = (r.*f.get.chrn)(f.index); }
+      else { (r.*f.set.chr)('Z'); o.number = (r.*f.get.chr)(); }
+      break;
+    case Kind::Txt:
+      if (a) { (r.*f.set.txtn)(f.index, Overlong(f.width, f.index)); o.text = (r.*f.get.txtn)(f.index); }
+      else { (r.*f.set.txt)(Overlong(f.width, f.index)); o.text = (r.*f.get.txt)(); }
+      break;
+  }
+  o.bytes = Of(r);
+  return o;
 }
 
-TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
-  for (const auto& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    Bytes bytes = c.write();
-    ASSERT_LE(c.offset + c.expected.size(), bytes.size());
-    Bytes expected(bytes.size(), 0);
-    std::copy(c.expected.begin(), c.expected.end(), expected.begin() + static_cast<long>(c.offset));
-    EXPECT_EQ(bytes, expected);
+// The record holds the value at the field's offset and zeros elsewhere,
+// and the getter reads back what was written.
+void Verify(const std::string& record, Kind kind, const char* field, size_t offset, size_t width, size_t declared,
+            const Outcome& o) {
+  SCOPED_TRACE(record + "." + field);
+  Bytes value;
+  switch (kind) {
+    case Kind::I16: value = Enc(kI16); EXPECT_EQ(o.number, kI16); break;
+    case Kind::I32: value = Enc(kI32); EXPECT_EQ(o.number, kI32); break;
+    case Kind::Dbl: value = Enc(kDbl); EXPECT_EQ(o.number, kDbl); break;
+    case Kind::Chr: value = Bytes{'Z'}; EXPECT_EQ(o.number, 'Z'); break;
+    case Kind::Txt: {
+      std::string s = Pattern(width);
+      value.assign(s.begin(), s.end());
+      EXPECT_EQ(o.text, s);
+      EXPECT_EQ(declared, width);
+      break;
+    }
   }
+  ASSERT_LE(offset + value.size(), o.bytes.size());
+  Bytes expected(o.bytes.size(), 0);
+  std::copy(value.begin(), value.end(), expected.begin() + static_cast<long>(offset));
+  EXPECT_EQ(o.bytes, expected);
+}
+
+template <typename R>
+void CheckFields(const char* record, std::initializer_list<Field<R>> fields) {
+  for (const Field<R>& f : fields) Verify(record, f.kind, f.name, f.offset, f.width, f.declared, Write(f));
+}
+
+// Embedded blocks: every byte of the block set.
+template <typename R, typename B>
+void CheckBlock(const char* name, size_t offset, void (R::*set)(const B&), B (R::*get)() const) {
+  SCOPED_TRACE(name);
+  B b;
+  std::memset(b.bytes, 0xAB, B::kSize);
+  R r;
+  (r.*set)(b);
+  EXPECT_EQ(Of((r.*get)()), Of(b));
+  Bytes bytes = Of(r);
+  ASSERT_LE(offset + B::kSize, bytes.size());
+  Bytes expected(bytes.size(), 0);
+  std::fill_n(expected.begin() + static_cast<long>(offset), B::kSize, 0xAB);
+  EXPECT_EQ(bytes, expected);
+}
+
+// Rows of the table of record R (named by RECORD below).
+#define I16(F, off) {#F, Kind::I16, off, -1, 0, 0, {.i16 = &R::Set##F}, {.i16 = &R::F}}
+#define I32(F, off) {#F, Kind::I32, off, -1, 0, 0, {.i32 = &R::Set##F}, {.i32 = &R::F}}
+#define DBL(F, off) {#F, Kind::Dbl, off, -1, 0, 0, {.dbl = &R::Set##F}, {.dbl = &R::F}}
+#define CHR(F, off) {#F, Kind::Chr, off, -1, 0, 0, {.chr = &R::Set##F}, {.chr = &R::F}}
+#define TXT(F, off, w) {#F, Kind::Txt, off, -1, w, R::k##F##Width, {.txt = &R::Set##F}, {.txt = &R::F}}
+// Arrays: the first and the last element.
+#define ELEM(K, m, F, off, n, s, w, decl) \
+  {#F "[0]", K, off, 0, w, decl, {.m = &R::Set##F}, {.m = &R::F}}, \
+  {#F "[n-1]", K, (off) + ((n) - 1) * (s), (n) - 1, w, decl, {.m = &R::Set##F}, {.m = &R::F}}
+#define I16N(F, off, n, s) ELEM(Kind::I16, i16n, F, off, n, s, 0, 0)
+#define I32N(F, off, n, s) ELEM(Kind::I32, i32n, F, off, n, s, 0, 0)
+#define DBLN(F, off, n, s) ELEM(Kind::Dbl, dbln, F, off, n, s, 0, 0)
+#define TXTN(F, off, w, n, s) ELEM(Kind::Txt, txtn, F, off, n, s, w, R::k##F##Width)
+#define CHRN(F, off, n, s) {#F "[n-1]", Kind::Chr, (off) + ((n) - 1) * (s), (n) - 1, 0, 0, {.chrn = &R::Set##F}, {.chrn = &R::F}}
+#define RECORD(T, ...) do { using R = T; CheckFields<R>(#T, {__VA_ARGS__}); } while (0)
+#define BLK(T, F, off) CheckBlock(#T "." #F, off, &T::Set##F, &T::F)
+
+TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
+  RECORD(tag_RecAna,
+      I32(Numero, 0), I32(Mastro, 4), I16(Tipo, 8), I16(TipoMastro, 10), TXT(Codice, 13, 15),
+      TXT(PartitaIVA, 28, 11), TXT(CodiceFiscale, 39, 16), TXT(RagioneSociale, 55, 40), TXT(DesAgg, 95, 40),
+      TXT(Indirizzo, 135, 40), TXT(CAP, 175, 5), TXT(Citta, 180, 38), TXT(Provincia, 218, 2), TXT(Nazione, 220, 3),
+      DBL(DareIniziale, 275), DBL(AvereIniziale, 283), DBLN(Dare, 291, 12, 16), DBLN(Avere, 299, 12, 16),
+      I16(NumeroDocumenti, 483), DBL(Imponibile, 485), DBL(ImportoIVA, 493), DBL(Esente, 501), DBL(EsenteArt8, 509),
+      I16(NumeroDocumentiPrec, 517), DBL(ImponibilePrec, 519), DBL(ImportoIVAPrec, 527), DBL(EsentePrec, 535),
+      DBL(EsenteArt8Prec, 543), TXT(PartitaIVAEstera, 551, 16), I16(Tipologia, 574), DBL(NonImponibile, 576),
+      DBL(FuoriCampoIVA, 584), DBL(NonImponibilePrec, 592), DBL(FuoriCampoIVAPrec, 600), I32(Flags, 676));
+  RECORD(tag_DFC,
+      I32(NumeroAnagrafica, 0), TXT(Note, 4, 55), I16(Spedizione, 59), I16(CondizioneTrasporto, 61),
+      DBL(Sconto1, 63), DBL(Sconto2, 71), DBL(Sconto3, 79), DBL(ScontoCassa, 87), I32(Agente, 103),
+      TXT(Pagamento, 107, 16), I32(Banca, 123), I16(TipoRaggruppamento, 127), I16(Zona, 133), I32(Vettore1, 135),
+      I32(Vettore2, 139), I32(ContoVendite, 143), I32(BancaEffetti, 147), I32(ContoEffetti, 151), I32(Flags, 155),
+      TXT(CausaleIVA, 159, 12), I16(Valuta, 187));
+  RECORD(tag_FIL,
+      I32(NumeroAnagrafica, 0), I32(NumeroFiliale, 4), TXT(PartitaIVA, 8, 11), TXT(CodiceFiscale, 19, 16),
+      TXT(Descrizione, 35, 40), TXT(DesAgg, 75, 40), TXT(Indirizzo, 115, 40), TXT(CAP, 155, 5), TXT(Citta, 160, 38),
+      TXT(Provincia, 198, 2), TXT(Nazione, 200, 3), CHR(FatturaSuDestinazione, 203), TXT(PartitaIVAEstera, 204, 16));
+  RECORD(tag_NPC,
+      I32(NumeroAnagrafica, 0), TXTN(Nominativo, 4, 64, 3, 64), TXTN(Telefono, 196, 32, 3, 32), TXT(Fax, 292, 32),
+      TXTN(Email, 324, 256, 3, 256), TXT(EmailFatture, 1092, 256), TXT(PECDestinatario, 1348, 256),
+      TXT(CodiceDestinatario, 1604, 7), TXT(Note, 1611, 350));
+  RECORD(tag_STO,
+      I32(NumeroAnagrafica, 0), DBL(ValidoFino, 4), TXT(PartitaIVA, 12, 11), TXT(CodiceFiscale, 23, 16),
+      TXT(RagioneSociale, 39, 40), TXT(DesAgg, 79, 40), TXT(Indirizzo, 119, 40), TXT(CAP, 159, 5),
+      TXT(Citta, 164, 38), TXT(Provincia, 202, 2), TXT(Nazione, 204, 3), TXT(PartitaIVAEstera, 208, 16));
+  RECORD(tag_QtaArt,
+      DBL(PrezzoVendita, 0), DBL(CostoIniziale, 8), DBL(CostoMedio, 16), DBL(CostoMedioAnnuo, 24),
+      DBL(UltimoPrezzoAcquisto, 32), DBL(ContoDeposito, 40), DBL(Valore1, 48), DBL(Valore2, 56),
+      DBL(DataUltimoCarico, 64), DBL(Carichi, 72), DBL(Scarichi, 80), DBL(CarichiNonValorizzati, 88),
+      DBL(ScarichiNonValorizzati, 96), DBL(RimanenzeIniziali, 104), DBL(ScortaMinima, 112), DBL(OrdiniClienti, 120),
+      DBL(OrdiniFornitori, 128), DBL(Scarti, 136));
+  RECORD(RecArt_T,
+      I32(Numero, 0), TXT(Codice, 4, 20), TXT(BarCode, 24, 13), I16(Categoria, 37), TXT(Descrizione, 39, 40),
+      TXT(UM, 79, 2), TXT(CausaleIVA, 81, 12), I32(ContoVendite, 269), I32(ContoAcquisti, 273),
+      TXT(DesAgg, 285, 120), I16(Settore, 409));
+  RECORD(tag_ARC,
+      I32(Articolo, 0), I32(Cliente, 4), TXT(CodiceArticolo, 8, 20));
+  RECORD(tag_CAC,
+      I32(Articolo, 0), I32(Cliente, 4), TXT(Codice, 8, 20), TXT(Descrizione, 41, 40), TXT(DesAgg, 81, 180),
+      DBL(Prezzo, 261), DBL(Sconto1, 269), DBL(Sconto2, 277), DBL(Valore, 285), DBL(Aumento, 309));
+  RECORD(tag_DIB,
+      I32(Padre, 0), I32(Cliente, 4), I32(Ordine, 8), I32(Componente, 12), DBL(Quantita, 16), DBL(RapportoUM, 24),
+      DBL(QuantitaImballo, 32), CHR(Flags, 40));
+  RECORD(tag_CTG,
+      I16(Numero, 0), I16(Numero2, 2), TXT(Descrizione, 4, 20));
+  RECORD(tag_MAC,
+      TXT(Codice, 0, 12), TXT(Descrizione, 12, 32));
+  RECORD(tag_MAR,
+      TXT(Macchina, 0, 12), I32(Articolo, 12), TXT(Chiave1, 16, 20), I32(Progressivo, 44));
+  RECORD(tag_LIF,
+      I32(Articolo, 0), I16N(Anno, 4, 10, 64), DBLN(Quantita, 6, 10, 64), DBLN(CostoUnitario, 14, 10, 64));
+  RECORD(tag_MMA,
+      I32(Numero, 0), I16(Riga, 4), DBL(DataRegistrazione, 6), DBL(DataOrdine, 14), I32(NumeroOrdine, 22),
+      I16(RigaOrdine, 26), DBL(DataBolla, 28), I32(NumeroBolla, 36), I16(RigaBolla, 40), DBL(DataFattura, 42),
+      I32(NumeroFattura, 50), I16(RigaFattura, 54), I32(Articolo, 56), I32(Cliente, 60), TXT(Causale, 64, 12),
+      CHR(SegnoCarichi, 76), CHR(SegnoScarichi, 77), CHR(SegnoCarichiNonValorizzati, 78),
+      CHR(SegnoScarichiNonValorizzati, 79), CHR(SegnoRimanenzeIniziali, 80), CHR(SegnoOrdiniClienti, 81),
+      CHR(SegnoOrdiniFornitori, 82), CHR(GestioneDistintaBase, 83), CHR(FlagCausale, 84), CHR(SegnoDepositi, 85),
+      CHR(SegnoScarti, 86), CHR(AggPrezzoAcquisto, 87), I32(ClienteCollegato, 88), CHR(AggPrezzoVendita, 92),
+      TXT(Descrizione, 117, 40), DBL(Quantita, 157), DBL(Prezzo, 165), DBL(DataRapporto, 173), I16(Turno, 181),
+      TXT(Capoturno, 183, 20), TXT(Macchina, 203, 12), DBL(Valore, 215), I16(Riservato, 223),
+      DBL(DataCreazione, 225), DBL(DataModifica, 233), DBL(PrezzoListino, 289));
+  RECORD(tag_Lav,
+      DBL(Data, 0), I32(Numero, 8), I32(Articolo, 12), I32(Numero2, 16), DBL(Data2, 36));
+  RECORD(tag_MLa,
+      I32(Numero, 0), DBL(Data, 4), DBL(Data2, 12), I32(Numero2, 20), I32(Articolo, 24), TXT(Codice, 32, 12),
+      DBL(Data3, 44));
+  RECORD(tag_TabCONAI,
+      I16(Numero, 0), TXT(Descrizione, 2, 32), DBL(ContributoUnitario, 34), TXT(UM, 42, 2));
+  RECORD(tag_DisCONAI,
+      I32(Articolo, 0), I32(Cliente, 4), I16(NumeroCONAI, 8), DBL(Quantita, 10), DBL(Unita, 18));
+  RECORD(tag_CausaleTrasporto,
+      TXT(Descrizione, 0, 24), TXT(CausaleMagazzino, 24, 12), I16(TipoRicerca, 36), CHR(FlagFatturazione, 38));
+  RECORD(tag_DatiTrasporto,
+      I32(Colli, 0), I32(PesoLordo, 4), I32(PesoNetto, 8), TXT(Aspetto, 12, 20), TXT(TrasportoACura, 32, 20),
+      DBL(InizioTrasporto, 52), TXTN(Vettore1, 60, 40, 3, 40), TXTN(Vettore2, 180, 40, 3, 40), DBL(Volume, 316));
+  RECORD(tag_OCL,
+      DBL(Data, 0), I32(Numero, 8), I32(Cliente, 36), I32(Filiale, 40), I16(CausaleTrasporto, 68), DBL(Valore, 70),
+      DBL(Aumento, 78), I32(Flags, 86), DBL(Imponibile, 98), DBL(IVA, 106), DBL(SpeseIncasso, 114), DBL(Totale, 130),
+      DBL(Sconto1, 202), DBL(Sconto2, 210), DBL(Sconto3, 218), DBL(ScontoCassa, 226), TXT(Pagamento, 246, 16),
+      I32(Banca, 262), I32(BancaEffetti, 286), I32(FlagsAnaFat, 294), DBL(DataOrdineCliente, 395),
+      TXT(RifOrdineCliente, 403, 12), TXT(Note, 415, 500), TXT(NotaTotale, 915, 100));
+  RECORD(tag_OFO,
+      DBL(Data, 0), I32(Numero, 8), I32(Fornitore, 36), I32(Filiale, 40), DBL(Aumento, 72), I32(Flags, 80),
+      DBL(Imponibile, 92), DBL(IVA, 100), DBL(SpeseIncasso, 108), DBL(Totale, 124), DBL(Sconto1, 196),
+      DBL(Sconto2, 204), DBL(Sconto3, 212), DBL(ScontoCassa, 220), TXT(Pagamento, 240, 16), I32(Banca, 256),
+      I32(BancaEffetti, 280), I32(FlagsAnaFat, 288));
+  RECORD(tag_BDV,
+      DBL(Data, 0), I32(Numero, 8), DBL(DataOrdine, 12), I32(NumeroOrdine, 20), DBL(DataFattura, 24),
+      I32(NumeroFattura, 32), I32(Cliente, 36), I32(Filiale, 40), I16(TipoRaggruppamento, 44), DBL(Aumento, 78),
+      DBL(Imponibile, 98), DBL(IVA, 106), DBL(SpeseIncasso, 114), DBL(Totale, 130), DBL(Sconto1, 202),
+      DBL(ScontoCassa, 226), TXT(Pagamento, 246, 16), I32(Banca, 262), I32(BancaEffetti, 286), I32(FlagsAnaFat, 294),
+      I16(CausaleTrasporto, 395), TXT(CausaleMagazzino, 421, 12), CHR(FlagFatturazione, 435),
+      DBL(DataOrdineCliente, 786), TXT(RifOrdineCliente, 794, 12), I16(NumeroRaggruppamento, 870));
+  RECORD(tag_BDA,
+      DBL(Data, 0), I32(Numero, 8), TXT(VsBolla, 12, 12), DBL(DataVsBolla, 24), DBL(DataOrdine, 32),
+      I32(NumeroOrdine, 40), I32(Fornitore, 56), I16(TipoRaggruppamento, 60), DBL(Aumento, 62), DBL(Imponibile, 82),
+      DBL(IVA, 90), DBL(SpeseIncasso, 98), DBL(Totale, 114), DBL(Sconto1, 185), DBL(Sconto2, 193), DBL(Sconto3, 201),
+      DBL(ScontoCassa, 209), TXT(Pagamento, 229, 16), I32(Banca, 245), I32(BancaEffetti, 269), I32(FlagsAnaFat, 277),
+      I16(CausaleTrasporto, 378), TXT(CausaleMagazzino, 404, 12), DBL(TotaleQuantita, 505), I32(Filiale, 513));
+  RECORD(tag_FDV,
+      DBL(Data, 0), I32(Numero, 8), DBL(DataBolla, 12), I32(NumeroBolla, 20), DBL(DataOrdine, 24),
+      I32(NumeroOrdine, 32), I32(Cliente, 36), DBL(Pagato, 40), DBL(Aumento, 72), I32(Flags, 80),
+      DBL(DataStampa, 84), DBL(Imponibile, 92), DBL(IVA, 100), DBL(SpeseIncasso, 108), DBL(ImportoScadenze, 116),
+      DBL(Totale, 125), DBL(Sconto1, 196), DBL(ScontoCassa, 220), TXT(Pagamento, 240, 16), I32(Banca, 256),
+      I32(BancaEffetti, 280), I32(FlagsAnaFat, 288), I32(Filiale, 739), DBL(Valore, 743), TXT(IDDocumento, 761, 20),
+      DBL(DataDocumento, 781), TXT(CodiceCommessa, 789, 100), TXT(CodiceCUP, 889, 15), TXT(CodiceCIG, 904, 15));
+  RECORD(tag_DOC,
+      DBL(Data, 0), I32(Numero, 8), I16(Riga, 12), DBL(DataConsegna, 14), I32(Articolo, 22),
+      TXT(CodiceArticolo, 26, 20), TXT(BarCode, 46, 13), TXT(Descrizione, 59, 40), TXT(UM, 99, 2),
+      DBL(Quantita, 101), DBL(Prezzo, 109), TXT(CausaleIVA, 117, 12), DBL(AliquotaIVA, 129), I16(Esenzione, 137),
+      DBL(Sconto1, 139), DBL(Aumento, 147), DBL(PercProvvigione, 155), DBL(Provvigione, 163), DBL(Importo, 171),
+      DBL(Residuo, 195), I32(NumeroMMA, 207), I16(RigaMMA, 211), DBL(Consegnato, 213), TXT(DesAgg, 221, 180),
+      DBL(ImportoScontato, 401), DBL(Sconto2, 409), I32(ContoVendite, 417), I32(Agente, 421));
+  RECORD(tag_DOF,
+      I32(ClienteCollegato, 179), DBL(PercAggiuntiva, 421), DBL(Residuo, 195));
+  RECORD(tag_DBV,
+      DBL(Data, 0), I32(Numero, 8), I16(Riga, 12), DBL(DataOrdine, 14), I32(NumeroOrdine, 22), I16(RigaOrdine, 26),
+      I32(Articolo, 28), TXT(CodiceArticolo, 32, 20), TXT(BarCode, 52, 13), TXT(Descrizione, 65, 40),
+      TXT(UM, 105, 2), DBL(Quantita, 107), DBL(Prezzo, 115), TXT(CausaleIVA, 123, 12), DBL(AliquotaIVA, 135),
+      I16(Esenzione, 143), DBL(Sconto1, 145), DBL(Aumento, 153), DBL(PercProvvigione, 161), DBL(Provvigione, 169),
+      DBL(Importo, 177), I32(NumeroMMA, 205), I16(RigaMMA, 209), TXT(CausaleMagazzino, 211, 12),
+      TXT(DesAgg, 223, 180), I32(NumeroMMA2, 403), I16(RigaMMA2, 407), DBL(QuantitaExtra, 409), I16(Colli, 417),
+      DBL(ImportoScontato, 419), DBL(Sconto2, 427), I32(ContoVendite, 435), I32(Agente, 439));
+  RECORD(tag_DBA,
+      I32(ClienteCollegato, 185), DBL(ImportoScontato, 419), DBL(Sconto2, 427), DBL(Sconto3, 439));
+  RECORD(tag_DFV,
+      DBL(Data, 0), I32(Numero, 8), I16(Riga, 12), DBL(DataBolla, 14), I32(NumeroBolla, 22), I16(RigaBolla, 26),
+      I32(Articolo, 28), TXT(CodiceArticolo, 32, 20), TXT(BarCode, 52, 13), TXT(Descrizione, 65, 180),
+      TXT(UM, 245, 2), DBL(Quantita, 247), DBL(Prezzo, 255), TXT(CausaleIVA, 263, 12), DBL(AliquotaIVA, 275),
+      I16(Esenzione, 283), DBL(Sconto1, 285), DBL(Aumento, 293), DBL(PercProvvigione, 301), DBL(Provvigione, 309),
+      DBL(Importo, 317), I32(FlagsBolla, 341), I32(NumeroMMA, 345), I16(RigaMMA, 349), TXT(DesAgg, 351, 180),
+      I32(NumeroMMA2, 531), I16(RigaMMA2, 535), DBL(ImportoScontato, 537), I16(Colli, 545), DBL(Sconto2, 547),
+      I32(ContoVendite, 555), DBL(DataOrdine, 559), I32(NumeroOrdine, 567), I16(RigaOrdine, 571), I32(Agente, 573),
+      DBL(QuantitaExtra, 577));
+  RECORD(tag_PFV,
+      I32(Chiave, 0), DBL(DataFattura, 4), I32(NumeroFattura, 12), DBL(DataPagamento, 16), TXT(Descrizione, 24, 40),
+      DBL(Importo, 64), I16(Progressivo, 72), I32(Conto, 74));
+  RECORD(tag_SCL,
+      DBL(DataScadenza, 0), I16(TipoPagamento, 8), I32(Cliente, 10), DBL(DataFattura, 14), I32(NumeroFattura, 22),
+      DBL(Imponibile, 26), DBL(IVA, 34), DBL(ImponibileFattura, 42), DBL(IVAFattura, 50), I32(Banca, 58),
+      I32(BancaEffetti, 68), DBL(SpeseIncasso, 72), DBL(SpeseIncassoFattura, 80), DBL(TotaleFattura, 88));
+  RECORD(tag_MCO,
+      I32(Numero, 0), I16(Riga, 4), CHR(DareAvere, 6), I32(Conto, 7), I16(TipoMovimento, 11),
+      DBL(DataRegistrazione, 13), DBL(DataDocumento, 21), I16(Attivita, 29), I16(Riferimento, 31),
+      I16(RiferimentoVendite, 33), I16(RiferimentoAcquisti, 35), TXT(Documento, 37, 15), TXT(Descrizione, 52, 15),
+      DBL(ImportoDare, 82), DBL(ImportoAvere, 90), DBL(Imponibile, 98), DBL(ImportoIVA, 106), DBL(AliquotaIVA, 114),
+      DBL(DataCreazione, 122), DBL(DataModifica, 130), I32(Contropartita, 138), I32(Flags, 142),
+      DBL(DataRiferimento, 146), TXT(Causale, 154, 12), TXT(CausaleIVA, 174, 12), DBL(AliquotaCausale, 186),
+      I16(Esenzione, 194), I16(Gruppo, 196), CHR(Allegati, 198), CHR(Plafond, 199), CHR(Sospensione, 200),
+      CHR(Intracomunitari, 201), DBL(Ventilazione, 202), DBL(Indetraibile, 210), DBL(Scorporo, 218),
+      CHR(Rottamazione, 226), CHR(PrestazioniIntra, 227), DBL(DataFattura, 228), I32(NumeroFattura, 236),
+      CHR(NonImponibile, 240), CHR(FuoriCampoIVA, 241), CHR(ReverseCharge, 284), CHR(SplitPayment, 285));
+  RECORD(tag_MovCon,
+      CHR(SplitPayment, 285));
+  RECORD(tag_PIV,
+      I16(TipoIVA, 0), I16(Chiave2, 2), DBL(Chiave3, 4), DBLN(Valore, 20, 12, 16), DBLN(Valore2, 28, 12, 16),
+      DBLN(Valore50, 404, 12, 16), DBLN(Valore40, 596, 12, 16));
+  RECORD(tag_CCO,
+      TXT(Codice, 0, 12), TXT(Descrizione, 12, 32), CHR(GiornaleContabile, 56), CHR(RegistroIVAAcquisti, 57),
+      CHR(RegistroIVAVendite, 58), CHR(RegistroCorrispettivi, 59), TXT(TipoDocumento, 73, 4));
+  RECORD(tag_CMA,
+      TXT(Codice, 0, 12), TXT(Descrizione, 12, 32), CHR(SegnoCarichi, 44), CHR(SegnoScarichi, 45),
+      CHR(SegnoCarichiNonValorizzati, 46), CHR(SegnoScarichiNonValorizzati, 47), CHR(SegnoRimanenzeIniziali, 48),
+      CHR(SegnoOrdiniClienti, 49), CHR(SegnoOrdiniFornitori, 50), CHR(GestioneDistintaBase, 51),
+      CHR(FlagCausale, 52), CHR(SegnoDepositi, 53), CHR(SegnoScarti, 54), CHR(AggPrezzoAcquisto, 55),
+      CHR(AggPrezzoVendita, 56));
+  RECORD(tag_CIV,
+      TXT(Codice, 0, 12), TXT(Descrizione, 12, 32), DBL(Aliquota, 44), I16(Esenzione, 52), I16(Gruppo, 54),
+      CHR(Allegati, 56), CHR(Plafond, 57), CHR(Sospensione, 58), CHR(Intracomunitari, 59), DBL(Ventilazione, 60),
+      DBL(Indetraibile, 68), DBL(Scorporo, 76), CHR(Rottamazione, 84), CHR(PrestazioniIntra, 85),
+      CHR(NonImponibile, 86), CHR(FuoriCampoIVA, 87), CHR(ReverseCharge, 88), CHR(FlagCausale, 89),
+      TXT(Natura, 90, 12), TXT(XmlTipoDato, 102, 10), TXT(XmlTesto, 112, 60), TXT(XmlNumero, 172, 30),
+      TXT(XmlData, 202, 10));
+  RECORD(tag_PGM,
+      TXT(Codice, 0, 16), TXT(Descrizione, 16, 30), I16(Tipo, 46), I16N(Giorni, 48, 12, 2),
+      I16N(PercImponibile, 72, 12, 2), I16N(PercIVA, 96, 12, 2), I32(Flags, 120));
+  RECORD(tag_BAN,
+      I32(Numero, 0), TXT(ABI, 4, 5), TXT(CAB, 9, 5), TXT(Descrizione, 14, 40), TXT(Agenzia, 54, 40),
+      TXT(Indirizzo, 94, 40), TXT(Citta, 139, 38));
+  RECORD(tag_CMN,
+      TXT(Comune, 0, 38), TXT(Provincia, 38, 2), TXT(CAP, 40, 5), TXT(CodiceBelfiore, 45, 4), TXT(Nazione, 53, 3));
+  RECORD(tag_TXT,
+      TXT(Codice, 0, 16), TXT(Testo, 16, 600), I16(Documenti, 616));
+  RECORD(tag_TabD1,
+      TXT(CodiceTabella, 0, 4), TXT(RagioneSociale, 4, 40), TXT(Indirizzo, 44, 40), TXT(Citta, 84, 40),
+      TXT(PartitaIVA, 124, 11), I16(DecimaliPrezziAcq, 135), I16(DecimaliTotaliAcq, 137),
+      DBL(ArrotondamentoPrezziAcq, 139), DBL(ArrotondamentoTotaliAcq, 147), DBL(ArrotondamentoImporti, 155),
+      I16(DecimaliPrezziVen, 163), I16(DecimaliTotaliVen, 165), DBL(ArrotondamentoPrezziVen, 167),
+      DBL(ArrotondamentoTotaliVen, 175), TXT(NumeroREA, 183, 32), TXT(NumeroCCIAA, 215, 32), I32(Opzioni1, 256),
+      I32(Opzioni2, 260), I16(Esercizio, 264), TXT(Nazione, 266, 3), TXT(DesNazione, 269, 25),
+      TXT(Provincia, 294, 2), TXT(DesProvincia, 296, 25), TXT(CAP, 321, 5), TXT(CodiceFiscale, 326, 16),
+      TXT(Telefono, 342, 12), TXT(Email, 354, 256), TXT(RegimeFiscale, 610, 4));
+  RECORD(tag_TabC1,
+      I32(MastriDa, 4), I32(MastriA, 8), I32(ContiDa, 12), I32(ContiA, 16), I32(ClientiDa, 20), I32(ClientiA, 24),
+      I32(FornitoriDa, 28), I32(FornitoriA, 32), I32(MastroIVAVendite, 44), I32(ContoIVAVendite, 48),
+      I32(MastroIVAAcquisti, 52), I32(ContoIVAAcquisti, 56), I16(IVATrimestrale, 68),
+      TXT(CausaleFattureEmesse, 102, 12), DBL(ProgressivoDare, 114), DBL(ProgressivoAvere, 122),
+      I32(UltimaRigaGiornale, 130), I32(ContoEffettiAttivi, 134), TXT(CausaleEffetti, 138, 12),
+      I16(GeneraScadenzeFornitore, 150), TXT(CausalePagamentiClienti, 152, 12), TXT(CausaleInsoluti, 164, 12),
+      I16(GiornaleDueRighe, 176), I32(ContoIVAVenditePA, 178));
+  RECORD(tag_TabM1,
+      TXT(CausaleComponenti, 4, 12), TXT(CausaleComponentiOrdini, 16, 12));
+  RECORD(tag_TabF1,
+      TXT(CausaleScaricoVendita, 4, 12), TXT(CausaleResoCliente, 16, 12), TXT(CausaleCaricoOrdineCliente, 28, 12),
+      TXT(CausaleScaricoVenditaOrdine, 40, 12), TXT(CausaleCaricoOrdineFornitore, 52, 12), I16(BollePrestampate, 66),
+      I32(ContoVendite, 94), TXT(CausaleCaricoAcquistoOrdine, 98, 12), TXT(CausaleCaricoAcquisto, 110, 12),
+      I32(ContoAcquisti, 122), I16(FatturePrestampate, 126), I16(OrdiniPrestampati, 130), I16(Raggruppamento, 136),
+      TXT(CausaleBuonoConsegna, 142, 12), TXT(CausaleResoFornitore, 154, 12), TXT(PagamentoStandard, 166, 16),
+      CHR(CopieBolle, 186), CHR(CopieFattureAcc, 187), CHR(CopieBuoni, 188), CHR(CopieFatture, 189),
+      CHR(ContributoCONAI, 190), CHR(FatturaNegativa, 191), CHR(RiBaNonPagate, 192), CHR(NoDescrizioneAgg, 193),
+      CHR(EmailAppunti, 194));
+  RECORD(tag_TabSMTP,
+      TXT(Server, 4, 255), I16(Sicurezza, 259), I16(Porta, 261), TXT(Utente, 263, 255), TXT(Password, 518, 255),
+      TXT(NomeMittente, 773, 255), TXT(IndirizzoMittente, 1028, 255), TXT(RispondiA, 1283, 255),
+      TXT(CopiaNascosta, 1538, 255), TXT(Oggetto, 1793, 255), TXTN(Testo, 2048, 255, 4, 255),
+      TXT(StampantePDF, 3068, 255), TXT(CartellaPDF, 3323, 255));
+  RECORD(tag_TabDCIA,
+      I32(TipoContribuente, 4), TXT(CodiceFiscale, 8, 16), TXT(PartitaIVA, 24, 11), TXT(Cognome, 35, 26),
+      TXT(Nome, 61, 25), I32(Sesso, 86), TXT(DataNascita, 90, 8), TXT(LuogoNascita, 98, 40),
+      TXT(ProvinciaNascita, 138, 2), TXT(Denominazione, 140, 70), TXT(ComuneSede, 210, 40),
+      TXT(ProvinciaSede, 250, 2), TXT(CodiceFiscaleIntermediario, 268, 16), TXT(NumeroAlboCAF, 284, 5),
+      I32(TipoFornitura, 289), TXT(DataImpegno, 293, 8));
+  RECORD(tag_TabVRSN,
+      I32(VersioneProgramma, 4), I32(VersioneDatabase, 8));
+  RECORD(tag_TabZONE,
+      TXTN(Nome, 4, 20, 99, 20));
+  RECORD(tag_TabRINT,
+      TXTN(Nome, 4, 20, 99, 20));
+  RECORD(tag_TabTSPD,
+      TXTN(Nome, 4, 20, 99, 20));
+  RECORD(tag_TabKSDP,
+      TXTN(Nome, 4, 30, 99, 30), I32N(Percentuale, 2974, 99, 4));
+  RECORD(tag_TabCATR,
+      TXTN(Descrizione, 4, 24, 100, 39), TXTN(CausaleMagazzino, 28, 12, 100, 39), I16N(TipoRicerca, 40, 100, 39),
+      CHRN(FlagFatturazione, 42, 100, 39));
+  RECORD(tag_TabPROV,
+      TXTN(Sigla, 4, 2, 150, 27), TXTN(Nome, 6, 25, 150, 27));
+  RECORD(tag_TabNAZI,
+      TXTN(Sigla, 4, 3, 200, 28), TXTN(Nome, 7, 25, 200, 28));
+  RECORD(tag_TabSRIB,
+      DBLN(ImportoDa, 4, 10, 24), DBLN(ImportoA, 12, 10, 24), DBLN(Spese, 20, 10, 24));
+  RECORD(tag_TabESE1,
+      TXTN(Nome, 4, 20, 99, 20));
+  RECORD(tag_TabTCL1,
+      TXTN(Nome, 4, 20, 99, 20));
+  RECORD(tag_TabVAES,
+      TXTN(Valuta, 4, 16, 99, 27), TXTN(Sigla, 20, 3, 99, 27), DBLN(Cambio, 23, 99, 27));
+  RECORD(tag_TabCIVA,
+      DBLN(Credito, 4, 12, 8));
+  RECORD(tag_MCon,
+      I32(ContoDare, 0), TXT(CodiceDare, 4, 15), TXT(DescrizioneDare, 19, 40), I32(ContoAvere, 59),
+      TXT(CodiceAvere, 63, 15), TXT(DescrizioneAvere, 78, 40), TXT(Documento, 118, 15), TXT(Descrizione, 133, 15),
+      DBL(ImportoDare, 148), DBL(ImportoAvere, 156));
+  RECORD(tag_CPar,
+      I32(Conto, 0), TXT(Codice, 4, 15), TXT(DescrizioneConto, 19, 40), TXT(Documento, 59, 15),
+      TXT(Descrizione, 74, 15), DBL(Imponibile, 89), DBL(ImportoIVA, 97), DBL(Totale, 105),
+      TXT(CodiceCausaleIVA, 113, 12), DBL(Aliquota, 157), I16(Esenzione, 165), I16(Gruppo, 167),
+      CHR(Intracomunitari, 172), DBL(Indetraibile, 181), CHR(Rottamazione, 197), CHR(ReverseCharge, 201),
+      CHR(SplitPayment, 202));
+  RECORD(tag_MCor,
+      I32(ContoDare, 0), I32(ContoAvere, 59), TXT(Documento, 118, 15), TXT(Descrizione, 133, 15), I32(ContoIVA, 148),
+      TXT(CodiceContoIVA, 152, 15), TXT(DescrizioneContoIVA, 167, 40), DBL(Importo1, 207), DBL(Importo2, 215),
+      DBL(Totale, 223), DBL(Imponibile, 231), DBL(ImportoIVA, 239), DBL(Aliquota, 291), CHR(SplitPayment, 336));
+  RECORD(tag_TipIVA_T,
+      TXT(CausaleIVA, 0, 12), DBL(Aliquota, 12), DBL(ImportoIVA, 20), DBL(Riservato, 28), DBL(Imponibile, 36),
+      DBL(Indetraibile, 44), I16(Esenzione, 52), CHR(Intracomunitari, 54), CHR(Rottamazione, 55),
+      CHR(PrestazioniIntra, 56), CHR(NonImponibile, 57), CHR(FuoriCampoIVA, 58), CHR(ReverseCharge, 59),
+      CHR(SplitPayment, 60));
+  RECORD(tag_TotFat,
+      I32(CliFor, 0), DBL(Totale, 19), DBL(Imponibile, 27), DBL(ImportoIVA, 35));
+  RECORD(tag_TmpRIBA,
+      DBL(DataFattura, 0), TXT(NumeroFatturaTesto, 8, 12), I32(NumeroFattura, 20), DBL(DataScadenza, 24),
+      I32(Cliente, 32), I32(Filiale, 36), I16(Manuale, 40), DBL(Importo, 42), DBL(TotaleFattura, 50),
+      I16(TipoPagamento, 58), I16(Disabilitata, 60), TXT(CodiceCliente, 126, 15), TXT(RagioneSociale, 141, 40),
+      TXT(PartitaIVA, 181, 11), TXT(Indirizzo, 192, 40), TXT(CAP, 232, 5), TXT(Citta, 237, 38),
+      TXT(Provincia, 275, 2), TXT(Nazione, 277, 3), I32(ContoBanca, 280), I32(BancaCliente, 284), TXT(ABI, 288, 5),
+      TXT(CAB, 293, 5), TXT(DescrizioneBanca, 298, 40), TXT(AgenziaBanca, 338, 40), TXT(IndirizzoBanca, 378, 40),
+      TXT(CAPBanca, 418, 5), TXT(CittaBanca, 423, 38), TXT(ProvinciaBanca, 461, 2), TXT(NazioneBanca, 463, 3));
+  RECORD(tag_TabNum,
+      TXT(CodiceTabella, 0, 4), I32(Numero, 4));
+  RECORD(tag_TabDat,
+      TXT(CodiceTabella, 0, 4), DBL(Data, 4));
+  BLK(RecArt_T, Qta, 93);
+    BLK(tag_ARC, Qta, 43);
+    BLK(tag_OCL, AnaFat, 139);
+    BLK(tag_OFO, AnaFat, 133);
+    BLK(tag_BDV, AnaFat, 139);
+    BLK(tag_BDV, EntryCausaleTrasporto, 397);
+    BLK(tag_BDV, Trasporto, 436);
+    BLK(tag_BDA, AnaFat, 122);
+    BLK(tag_BDA, EntryCausaleTrasporto, 380);
+    BLK(tag_FDV, AnaFat, 133);
+    BLK(tag_FDV, Trasporto, 389);
+    BLK(tag_MCO, MovCon, 0);
+    BLK(tag_CPar, CausaleIVA, 113);
+    BLK(tag_MCor, CausaleIVA, 247);
 }
 
 TEST(RecordLayout, RecordLengths) {
