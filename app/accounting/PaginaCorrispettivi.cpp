@@ -355,3 +355,25 @@ void CEditMovimentoContabileCorrispettivi::CaricaMovimento() {
   VaiARiga(lista_->rowCount() - 1);
   GetDlgItem(kMemorizza)->setEnabled(false);
 }
+
+void CEditMovimentoContabileCorrispettivi::OnFieldSearch(int which) {
+  CCommonTabelle t;
+  if (which == 0 || which == 1) {
+    const bool avere = which == 1;
+    CZEFInput num = Campo(this, avere ? kAvere : kDare), cod = Campo(this, avere ? kCodAvere : kCodDare),
+              des = Campo(this, avere ? kDesAvere : kDesDare);
+    const std::string codice = cod.GetEditText();
+    tag_RecAna scelto;
+    if (t.SelectSottoconto(static_cast<int32_t>(num.GetEditValue()), codice.c_str(), &scelto, &num, &cod, &des) &&
+        scelto.Numero() != 0)
+      (avere ? contoAvere_ : contoDare_) = scelto;
+    ControllaCorrispettivo();
+  } else if (which == 2) {
+    tag_CIV scelta;
+    scelta.SetCodice(Campo(this, kCausaleIVA).GetEditText());
+    if (t.SelectCausaleIVA(&scelta)) {
+      Campo(this, kCausaleIVA).SetEditText(scelta.Codice(), 12);
+      CausaleIVALasciata();
+    }
+  }
+}

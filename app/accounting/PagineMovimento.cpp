@@ -542,7 +542,7 @@ void CEditMovimentoContabileNormale::CaricaMovimento() {
     for (const tag_MCO& m : lette) righe_.push_back(m.MovCon());
     ConsegnaRighe(righe_);
     SetDlgItemText(kAvviso, "Movimento in sola lettura: le righe non sono coppie Dare/Avere.");
-    ImpostaSolaLettura("Le righe del movimento non sono coppie Dare/Avere:\nil movimento si può solo consultare.");
+    ImpostaSolaLettura("Le righe del movimento non sono coppie Dare/Avere:\nil movimento si può solo consultare."_cp);
     return;
   }
   for (const tag_MCon& p : coppie) {

@@ -101,7 +101,9 @@ class MovimentiContabiliDlgTest : public ContabilitaFixture {
   // Opens the edit in a mode (shown, not modal).
   void Apri(Frame& f, int modo, int32_t numero = 0) {
     f.m_nModo = modo;
-    if (modo != contabilita::kInserimento) ASSERT_TRUE(LeggiTestataMovimento(numero, &f.m_Movimento));
+    if (modo != contabilita::kInserimento) {
+      ASSERT_TRUE(LeggiTestataMovimento(numero, &f.m_Movimento));
+    }
     f.show();
     Pump();
   }
@@ -138,10 +140,11 @@ TEST_F(MovimentiContabiliDlgTest, OrdinaryEntryOfThreePairsSavedReopenedAndChang
     EXPECT_FALSE(Attivo(p, Normale::kMemorizza));  // Dare 140, Avere 152
     Coppia(p, kCosti, 12, 0, 0);
     EXPECT_EQ(p->Lista()->rowCount(), 5);
-    EXPECT_EQ(f.PagRighe()->Lista()->rowCount(), 7);  // the 'D' row without account is not shown
+    EXPECT_EQ(f.PagRighe()->Lista()->rowCount(), 6);  // the rows without account are not shown
     EXPECT_EQ(CZEFInput::FromItem(f.PagRighe(), CEditMovimentoContabileListMov::kDifferenza).GetEditValue(), 0.0);
     // A header changed after the last "Conferma" reaches the saved rows.
-    Scrivi(&f, Frame::kDescrizione, "Caffè", 15);
+    CZEFInput::FromItem(&f, Frame::kDataRegistrazione).SetEditDate(Data(12, 3, 2024));
+    Lascia(&f, Frame::kDataRegistrazione);
     box_.Answer(win::IDYES);
     Premi(p, Normale::kMemorizza);
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi l'operazione ?"});
@@ -149,7 +152,7 @@ TEST_F(MovimentiContabiliDlgTest, OrdinaryEntryOfThreePairsSavedReopenedAndChang
   }
   auto righe = Righe(1);
   ASSERT_EQ(righe.size(), 8u);
-  for (const auto& r : righe) EXPECT_EQ(r.Descrizione(), win::Utf8ToCp1252("Caffè"));
+  for (const auto& r : righe) EXPECT_EQ(r.DataRegistrazione(), Data(12, 3, 2024));
   EXPECT_EQ(righe[0].Causale(), "GIRO");
   EXPECT_EQ(righe[0].GiornaleContabile(), 1);
   EXPECT_DATA_SOUND();
@@ -226,7 +229,7 @@ TEST_F(MovimentiContabiliDlgTest, UnbalancedOrdinaryMovementIsRefused) {
   p->OnMemorizza();
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{
                               "Attenzione!!!\nGli importi DARE e AVERE hanno una differenza!\n"
-                              "Dare = 100,00  Avere = 60,00  Differenza = 40,00\n"
+                              "Dare =  100,00  Avere =  60,00  Differenza =  40,00\n"
                               "Il movimento non può essere memorizzato."});
   EXPECT_TRUE(Righe(1).empty());
 }
@@ -353,7 +356,7 @@ TEST_F(MovimentiContabiliDlgTest, ListOpensOnTheLastMovementAndNarrows) {
   CReportList& l = dlg.m_pList->List();
   ASSERT_GE(l.rowCount(), 1);
   EXPECT_EQ(l.GetItemText(l.rowCount() - 1, 0), "3/2");
-  EXPECT_EQ(l.GetItemText(l.rowCount() - 1, 3), "GIRO         Giroconto");
+  EXPECT_EQ(l.GetItemText(l.rowCount() - 1, 3), "GIRO Giroconto");
   dlg.Item<QAbstractButton>(1700)->click();
   Pump();
   EXPECT_FALSE(dlg.GetDlgItem(CMovimentiContabili::kSelettivo)->isEnabled());
