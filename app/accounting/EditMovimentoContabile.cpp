@@ -350,7 +350,7 @@ void CEditMovimentoContabile::OnVaiAllaPagina() {
       case 8: t = win::Format("Manca il %s.", parole[0]); break;
       case 9: case 10: t = win::Format("Mancano la %s e il %s.", parole[0], parole[1]); break;
       case 11: case 13: case 14: t = win::Format("Mancano la %s, la %s e il %s.", parole[0], parole[1], parole[2]); break;
-      case 12: t = win::Format("Mancano la %s e il  %s.", parole[0], parole[1]); break;
+      case 12: t = win::Format("Mancano la %s e il %s.", parole[0], parole[1]); break;
       default: t = win::Format("Mancano la %s, la %s, la %s e il %s.", parole[0], parole[1], parole[2], parole[3]);
     }
     AfxMessageBox("Attenzione! " + t);

@@ -377,3 +377,10 @@ void CEditMovimentoContabileCorrispettivi::OnFieldSearch(int which) {
     }
   }
 }
+
+int CEditMovimentoContabileCorrispettivi::Ricerca(int id) const {
+  if (id == kDare || id == kCodDare) return 0;
+  if (id == kAvere || id == kCodAvere) return 1;
+  if (id == kCausaleIVA) return 2;
+  return -1;
+}

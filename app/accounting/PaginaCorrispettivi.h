@@ -35,6 +35,8 @@ class CEditMovimentoContabileCorrispettivi : public CPaginaEntrata {
 
  protected:
   void MostraRiga() override;
+  int Ricerca(int id) const override;
+  void Cerca(int which) override { OnFieldSearch(which); }
 
  private:
   void ContoLasciato(bool avere, bool perCodice);

@@ -644,3 +644,10 @@ void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
     }
   }
 }
+
+int CEditMovimentoContabileFatture::Ricerca(int id) const {
+  if (id == kCliFor || id == kCodCliFor) return 0;
+  if (id == kConto || id == kCodConto) return 1;
+  if (id == kCausaleIVA) return 2;
+  return -1;
+}

@@ -47,6 +47,8 @@ class CEditMovimentoContabileFatture : public CPaginaEntrata {
 
  protected:
   void MostraRiga() override;
+  int Ricerca(int id) const override;
+  void Cerca(int which) override { OnFieldSearch(which); }
 
  private:
   void CliForLasciato(bool perCodice);

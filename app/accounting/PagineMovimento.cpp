@@ -220,6 +220,16 @@ bool CPaginaEntrata::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
       case Qt::Key_Down:
         VaiARiga(corrente_ + 1);
         return true;
+      case Qt::Key_F1: {
+        int id = GetDlgCtrlID(target);
+        if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
+        const int which = Ricerca(id);
+        if (which >= 0) {
+          Cerca(which);
+          return true;
+        }
+        break;
+      }
       default:
         break;
     }
@@ -554,6 +564,12 @@ void CEditMovimentoContabileNormale::CaricaMovimento() {
   }
   Rigenera();
   AggiornaTotali();
+}
+
+int CEditMovimentoContabileNormale::Ricerca(int id) const {
+  if (id == kDare || id == kCodDare) return 0;
+  if (id == kAvere || id == kCodAvere) return 1;
+  return -1;
 }
 
 void CEditMovimentoContabileNormale::SalvaLarghezzeColonne() { SalvaColonne(lista_, kColonneCoppie, 10); }

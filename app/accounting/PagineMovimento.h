@@ -52,6 +52,9 @@ class CPaginaEntrata : public win::CDialog {
 
  protected:
   virtual void MostraRiga() = 0;
+  // F1 in a code field: the lookup of that field (-1 none).
+  virtual int Ricerca(int id) const { (void)id; return -1; }
+  virtual void Cerca(int which) { (void)which; }
   void ConsegnaRighe(const CMovConArray& righe);
   // The message of a refused or failed save.
   void MostraEsito(contabilita::Esito e);
@@ -90,6 +93,8 @@ class CEditMovimentoContabileNormale : public CPaginaEntrata {
 
  protected:
   void MostraRiga() override;
+  int Ricerca(int id) const override;
+  void Cerca(int which) override { OnFieldSearch(which); }
 
  private:
   void ContoLasciato(bool avere, bool perCodice);

@@ -161,7 +161,7 @@ Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& cop
   if (t.dare == 0.0) return Esito::Vuoto;
   int ok;
   if (modo == kInserimento) {
-    ok = cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0);
+    ok = InTransazione([&] { return cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0); });
   } else {
     for (auto& r : righe) r.SetNumero(testata->Numero());
     ok = InTransazione([&] {
@@ -267,7 +267,7 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
   if (righe.empty()) return Esito::Vuoto;
   int ok;
   if (modo == kInserimento) {
-    ok = cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0);
+    ok = InTransazione([&] { return cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0); });
   } else {
     for (auto& r : righe) r.SetNumero(testata->Numero());
     ok = InTransazione([&] {

@@ -234,6 +234,29 @@ TEST_F(MovimentiContabiliDlgTest, UnbalancedOrdinaryMovementIsRefused) {
   EXPECT_TRUE(Righe(1).empty());
 }
 
+TEST_F(MovimentiContabiliDlgTest, AFailedSaveKeepsThePairsAndSaysSo) {
+  Frame f;
+  Apri(f, contabilita::kInserimento);
+  Testata(f, "GIRO", Data(10, 3, 2024));
+  Normale* p = f.PagNormale();
+  Coppia(p, kCassa, 100, kRicavi22, 100);
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  box_.Clear();
+  box_.Answer(win::IDYES);
+  btr::FailWriteAt(2, B_IO_ERROR);
+  Premi(p, Normale::kMemorizza);
+  btr::CountWrites();
+  ASSERT_FALSE(box_.Texts().empty());
+  EXPECT_EQ(box_.Texts().back(), " Movimento annullato ");
+  EXPECT_EQ(p->Lista()->rowCount(), 2);
+  EXPECT_TRUE(Attivo(p, Normale::kMemorizza));
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
 TEST_F(MovimentiContabiliDlgTest, RowsThatAreNotPairsOpenReadOnly) {
   // A receipts-like movement stored under an ordinary causal.
   tag_MovCon t = Modello(0, Data(3, 7, 2024));
@@ -390,7 +413,17 @@ TEST_F(MovimentiContabiliDlgTest, ParametersRefuseAnAccountOfTheWrongKindAndSave
   EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
   d.CheckDlgButton(CParametriContabilita::kGeneraScadenze, true);
   d.RileggiForm();
+  // A failed write keeps the dialog open with what was typed.
+  box_.Clear();
+  btr::FailWriteAt(1, B_IO_ERROR);
   d.OnOK();
+  btr::CountWrites();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_FALSE(box_.Texts().empty());
+  EXPECT_TRUE(d.IsDlgButtonChecked(CParametriContabilita::kGeneraScadenze));
+  box_.Clear();
+  d.OnOK();
+  EXPECT_FALSE(d.isVisible());
   tag_TabC1 c1;
   ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
   EXPECT_EQ(c1.GeneraScadenzeFornitore(), 1);

@@ -403,4 +403,21 @@ TEST_F(RegistrazioniContabiliTest, TheReaderKeepsEachMovementApart) {
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(RegistrazioniContabiliTest, ACreditNoteIsPostedWithTheAmountsOfItsLines) {
+  tag_MovCon t = Testata(MCO_FATTURA_EMESSA, Data(5, 6, 2024));
+  tag_TotFat totali;
+  totali.SetCliFor(kCliente);
+  CMovConArray righe;
+  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri,
+                         {LineaCausale(kRicavi22, "22", 22, 0, -100), tag_CPar()}, nullptr, righe, &totali),
+            Esito::Ok);
+  EXPECT_DOUBLE_EQ(totali.Totale(), -122.0);
+  // Negative amounts on the sides of an invoice: the customer's Dare, the
+  // revenue's and the VAT account's Avere.
+  EXPECT_DOUBLE_EQ(Dare(kCliente, 6), -122.0);
+  EXPECT_DOUBLE_EQ(Avere(kRicavi22, 6), -100.0);
+  EXPECT_DOUBLE_EQ(Avere(kIVAVendite, 6), -22.0);
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace
