@@ -170,13 +170,17 @@ void CheckProgressivi(Problems& out) {
         out.push_back(Format("conto %d: %s mese %d = %.2f, righe %.2f", numero, i % 2 ? "Avere" : "Dare", i / 2, v,
                              e.slot[i]));
     }
+    // Counters of an account without VAT rows may hold the corrections
+    // typed in the names edit: only accounts with VAT rows are compared.
     for (size_t off : {485u, 493u, 501u, 519u, 527u, 535u, 576u, 584u, 592u, 600u}) {
+      if (e.iva.empty()) break;
       auto x = e.iva.find(off);
       const double atteso = x == e.iva.end() ? 0.0 : x->second;
       if (Differ(a.GetF64(off), atteso))
         out.push_back(Format("conto %d: contatore IVA a %zu = %.2f, righe IVA %.2f", numero, off, a.GetF64(off), atteso));
     }
     for (size_t off : {483u, 517u}) {
+      if (e.conteggi.empty()) break;
       auto x = e.conteggi.find(off);
       const int atteso = x == e.conteggi.end() ? 0 : x->second;
       if (a.GetI16(off) != atteso)

@@ -38,10 +38,6 @@ TEST_F(AccountingCheckerTest, ListsEveryBrokenAccountingInvariant) {
   tag_RecAna vecchio = cliente;
   cliente.SetDare(2, 25.0);
   ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&cliente, &vecchio), 1);
-  tag_RecAna iva = Leggi(kIVAVendite);
-  vecchio = iva;
-  iva.SetF64(485, 5.0);
-  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&iva, &vecchio), 1);
   // A purchase movement of 100 + 22 whose due dates hold 100 + 20, and a
   // due date of no movement.
   tag_MCO acquisto;
@@ -71,7 +67,6 @@ TEST_F(AccountingCheckerTest, ListsEveryBrokenAccountingInvariant) {
       "registro 1 (vendite): riferimento 4 in 2 movimenti",
       "mastro 100: Dare mese 3 = 0.00, somma dei conti 25.00",
       "conto 101: Dare mese 3 = 25.00, righe 0.00",
-      "conto 301: contatore IVA a 485 = 5.00, righe IVA 0.00",
       "conto 401: fatture a 483 = 0, righe 1",
       "scadenza fornitore 401 del 01/02/2024 n. 9: nessun movimento di acquisto",
       "movimento 3: scadenze fornitore 100.00 + 20.00, movimento 100.00 + 22.00",
