@@ -12,6 +12,7 @@
 
 #include "ComandiFatture.h"
 #include "ComandiRiepiloghi.h"
+#include "ComandiScambio.h"
 #include "Anagrafiche.h"
 #include "MDIClient.h"
 #include "BolleMenu.h"
@@ -195,6 +196,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   for (const auto& comando : bolle::ComandiMenu()) built.insert(comando.command);
   for (const auto& c : fatture::MenuDialogs()) built.insert(c.command);
   for (const auto& c : fatture::MenuRiepiloghi()) built.insert(c.command);
+  for (const auto& c : scambio::MenuDialogs()) built.insert(c.command);
   for (const auto& entry : ordini::MenuDialogs()) built.insert(entry.command);
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920, 32885, 32851};
   ASSERT_EQ(MenuSets().size(), kResourceMenus.size());
