@@ -6,14 +6,12 @@
 #pragma once
 
 #include "Dialog.h"
+#include "ListMessages.h"
 #include "TotaliPDC.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
-
-// Private message: run the elaboration at once, then close with IDOK.
-constexpr unsigned WM_DIALOG_ACTION = 8024;
 
 class CDlgTotaliPDC : public win::CDialog, protected IAvanzamentoTotali {
   Q_OBJECT

@@ -6,7 +6,11 @@
 #include "RecordBytes.h"
 
 // Fields of an accounting-movement row; the first 300 bytes of a movement
-// record are the row that the registers and reports copy.
+// record are the row that the registers and reports copy. Every byte the
+// entry pages, the postings and the reports read has its field here:
+// the causal's five flag bytes (166), the long description (242) and the
+// payment progressive (282) of payment postings, the invoice link (228,
+// 236) of a posted sales invoice.
 #define ORV_MOVCON \
   ORV_I32(Numero, 0) \
   ORV_I16(Riga, 4) \
@@ -32,6 +36,11 @@
   ORV_I32(Flags, 142)                /* MCO_FATTURA_EMESSA ... */ \
   ORV_DBL(DataRiferimento, 146) \
   ORV_TEXT(Causale, 154, 12) \
+  ORV_TEXT(FlagsCausale, 166, 5)     /* the causal's bytes 56..60 */ \
+  ORV_CHAR(GiornaleContabile, 166) \
+  ORV_CHAR(RegistroIVAAcquisti, 167) \
+  ORV_CHAR(RegistroIVAVendite, 168) \
+  ORV_CHAR(RegistroCorrispettivi, 169) \
   ORV_TEXT(CausaleIVA, 174, 12) \
   ORV_DBL(AliquotaCausale, 186) \
   ORV_I16(Esenzione, 194) \
@@ -49,6 +58,8 @@
   ORV_I32(NumeroFattura, 236) \
   ORV_CHAR(NonImponibile, 240) \
   ORV_CHAR(FuoriCampoIVA, 241) \
+  ORV_TEXT(DescrizioneLunga, 242, 40) /* payment postings: the payment's text */ \
+  ORV_I16(ProgressivoPagamento, 282) \
   ORV_CHAR(ReverseCharge, 284) \
   ORV_CHAR(SplitPayment, 285)
 
@@ -96,6 +107,8 @@ struct tag_CCO : orv::RecordBytes<512> {
   ORV_CHAR(RegistroIVAAcquisti, 57)
   ORV_CHAR(RegistroIVAVendite, 58)
   ORV_CHAR(RegistroCorrispettivi, 59)
+  ORV_CHAR(QuintoFlag, 60)
+  ORV_TEXT(FlagsCausale, 56, 5)      // the five bytes a movement row copies at 166
   ORV_TEXT(TipoDocumento, 73, 4)
 };
 

@@ -153,6 +153,7 @@ struct tag_FDV : orv::RecordBytes<1182> {
   ORV_BLOCK(Trasporto, tag_DatiTrasporto, 389)
   ORV_I32(Filiale, 739)
   ORV_DBL(Valore, 743)
+  ORV_I16(RiferimentoContabile, 751) // register reference given by the posting
   ORV_DBL(DataEmail, 753)            // 0 = not mailed
   ORV_TEXT(IDDocumento, 761, 20)
   ORV_DBL(DataDocumento, 781)

@@ -2,6 +2,8 @@
 #include "ComandiServizi.h"
 
 #include "CreaNuovoEsercizio.h"
+#include "MovimentiContabili.h"
+#include "ParametriContabilita.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "NumerazioneFogli.h"
@@ -10,6 +12,8 @@
 namespace {
 constexpr int kAzzeramentoSaldiPDC = 32872;
 constexpr int kRiaggiornamentoImportiPDC = 32920;
+constexpr int kMovimentiContabili = 32885;
+constexpr int kParametriContabili = 32851;
 }  // namespace
 
 void RegistraComandiServizi(CMainFrame& frame) {
@@ -23,4 +27,8 @@ void RegistraComandiServizi(CMainFrame& frame) {
                        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAzzeraTotaliPDC(parent)); });
   frame.RegisterDialog(kRiaggiornamentoImportiPDC, Kind::Wrapped,
                        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CRiaggiornaImportiPDC(parent)); });
+  frame.RegisterDialog(kMovimentiContabili, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CMovimentiContabili(parent)); });
+  frame.RegisterDialog(kParametriContabili, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriContabilita(parent)); });
 }

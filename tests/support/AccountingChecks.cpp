@@ -1,7 +1,11 @@
 // Accounting invariants of the data-file checker: every movement's rows
 // numbered 1..n, every movement balanced by the posting rules of the
 // ledger totals, every ledger's monthly slots equal to the sum of its
-// sub-accounts, and no VAT-register reference used by two movements.
+// sub-accounts, and no VAT-register reference used by two movements;
+// each account's and ledger's monthly slots and each account's yearly VAT
+// counters equal to what its rows post; the supplier due dates of a
+// purchase movement adding up to its taxable and VAT, and none without
+// its movement.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,6 +17,9 @@
 #include "Btrieve.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
+#include "DataGlobals.h"
+#include "RecordsDocumenti.h"
+#include "ZEFUtil.h"
 #include "Format.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
@@ -100,9 +107,139 @@ void CheckMastri(Problems& out) {
   }
 }
 
+// What the rows post, by the rules of the ledger totals: a 'D' row its
+// Dare unless it is a sales VAT row, an 'A' row its Avere unless it is a
+// purchases VAT row, into the slot of its registration month, on its
+// account and on the account's ledger; the VAT rows also into the
+// account's yearly VAT counters (this year's or the previous year's by
+// the document date), the invoice rows into its invoice count.
+struct Attesi {
+  std::array<double, 26> slot{};
+  std::map<size_t, double> iva;  // offset -> amount
+  std::map<size_t, int> conteggi;
+};
+
+void CheckProgressivi(Problems& out) {
+  unsigned char lowest[6] = {};
+  const int32_t n = std::numeric_limits<int32_t>::min();
+  const int16_t r = std::numeric_limits<int16_t>::min();
+  std::memcpy(lowest, &n, 4);
+  std::memcpy(lowest + 4, &r, 2);
+  std::map<int32_t, tag_RecAna> nomi;
+  ForEach<tag_RecAna>(PB_PDC, lowest, 4, [&](const tag_RecAna& a) { nomi[a.Numero()] = a; });
+  std::map<int32_t, Attesi> attesi;
+  ForEach<tag_MCO>(PB_MCO, lowest, 6, [&](const tag_MCO& m) {
+    if (m.Conto() == 0) return;
+    const int16_t tipo = m.TipoMovimento();
+    const double data = m.DataRegistrazione();
+    const int mese = data == 0.0 ? 0 : gUtil.MonthFromDate(data);
+    const double dare = (m.DareAvere() == 'D' && tipo != MCO_IVA_VENDITE) ? m.ImportoDare() : 0.0;
+    const double avere = (m.DareAvere() == 'A' && tipo != MCO_IVA_ACQUISTI) ? m.ImportoAvere() : 0.0;
+    std::vector<int32_t> conti = {m.Conto()};
+    auto it = nomi.find(m.Conto());
+    if (it != nomi.end() && it->second.Mastro() != 0 && it->second.Mastro() != m.Conto())
+      conti.push_back(it->second.Mastro());
+    for (int32_t c : conti) {
+      attesi[c].slot[2 * mese] += dare;
+      attesi[c].slot[2 * mese + 1] += avere;
+    }
+    Attesi& a = attesi[m.Conto()];
+    const bool corrente = gUtil.YearFromDate(m.DataDocumento()) == gEsercizio;
+    if (tipo == MCO_IVA_VENDITE || tipo == MCO_IVA_ACQUISTI) {
+      if (m.Esenzione() == 0) {
+        a.iva[corrente ? 485 : 519] += m.Imponibile();
+        a.iva[corrente ? 493 : 527] += m.ImportoIVA();
+      } else if (m.NonImponibile()) {
+        a.iva[corrente ? 576 : 592] += m.Imponibile();
+      } else if (m.FuoriCampoIVA()) {
+        a.iva[corrente ? 584 : 600] += m.Imponibile();
+      } else {
+        a.iva[corrente ? 501 : 535] += m.Imponibile();
+      }
+    }
+    if ((m.DareAvere() == 'D' && tipo == MCO_FATTURA_EMESSA) || (m.DareAvere() == 'A' && tipo == MCO_FATTURA_RICEVUTA))
+      ++a.conteggi[corrente ? 483 : 517];
+  });
+  for (const auto& [numero, a] : nomi) {
+    const Attesi vuoto;
+    auto it = attesi.find(numero);
+    const Attesi& e = it == attesi.end() ? vuoto : it->second;
+    for (int i = 0; i < 26; ++i) {
+      const double v = a.GetF64(275 + 8 * i);
+      if (Differ(v, e.slot[i]))
+        out.push_back(Format("conto %d: %s mese %d = %.2f, righe %.2f", numero, i % 2 ? "Avere" : "Dare", i / 2, v,
+                             e.slot[i]));
+    }
+    // Counters of an account without VAT rows may hold the corrections
+    // typed in the names edit: only accounts with VAT rows are compared.
+    for (size_t off : {485u, 493u, 501u, 519u, 527u, 535u, 576u, 584u, 592u, 600u}) {
+      if (e.iva.empty()) break;
+      auto x = e.iva.find(off);
+      const double atteso = x == e.iva.end() ? 0.0 : x->second;
+      if (Differ(a.GetF64(off), atteso))
+        out.push_back(Format("conto %d: contatore IVA a %zu = %.2f, righe IVA %.2f", numero, off, a.GetF64(off), atteso));
+    }
+    for (size_t off : {483u, 517u}) {
+      if (e.conteggi.empty()) break;
+      auto x = e.conteggi.find(off);
+      const int atteso = x == e.conteggi.end() ? 0 : x->second;
+      if (a.GetI16(off) != atteso)
+        out.push_back(Format("conto %d: fatture a %zu = %d, righe %d", numero, off, a.GetI16(off), atteso));
+    }
+  }
+}
+
+// Supplier due dates against the purchase movements they belong to: keyed
+// by supplier, document date and purchases-register reference.
+void CheckScadenzeFornitori(Problems& out) {
+  using Chiave = std::tuple<int32_t, double, int32_t>;
+  struct Acquisto {
+    int32_t numero;
+    double imponibile, iva;
+  };
+  std::map<Chiave, Acquisto> acquisti;
+  unsigned char lowest[KEY_BUFFER_SIZE] = {};
+  const int32_t n = std::numeric_limits<int32_t>::min();
+  const int16_t r = std::numeric_limits<int16_t>::min();
+  std::memcpy(lowest, &n, 4);
+  std::memcpy(lowest + 4, &r, 2);
+  ForEach<tag_MCO>(PB_MCO, lowest, 6, [&](const tag_MCO& m) {
+    if (m.TipoMovimento() != MCO_FATTURA_RICEVUTA || m.DareAvere() != 'A' || m.Conto() == 0) return;
+    acquisti[{m.Conto(), m.DataDocumento(), m.Riferimento()}] = {m.Numero(), m.Imponibile(), m.ImportoIVA()};
+  });
+  std::map<Chiave, std::pair<double, double>> somme;
+  // Key 0 of ScaFor begins with the due date, a double: from the lowest.
+  const double minimo = -std::numeric_limits<double>::max();
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  std::memcpy(k, &minimo, 8);
+  const int16_t tipo = std::numeric_limits<int16_t>::min();
+  std::memcpy(k + 8, &tipo, 2);
+  std::memcpy(k + 10, &n, 4);
+  std::memcpy(k + 14, &minimo, 8);
+  std::memcpy(k + 22, &n, 4);
+  ForEach<tag_SCL>(PB_SFO, k, 26, [&](const tag_SCL& s) {
+    const Chiave c{s.Cliente(), s.DataFattura(), s.NumeroFattura()};
+    if (!acquisti.count(c)) {
+      out.push_back(Format("scadenza fornitore %d del %s n. %d: nessun movimento di acquisto", s.Cliente(),
+                           gUtil.Format10D(s.DataFattura()).c_str(), s.NumeroFattura()));
+      return;
+    }
+    somme[c].first += s.Imponibile();
+    somme[c].second += s.IVA();
+  });
+  for (const auto& [c, s] : somme) {
+    const Acquisto& a = acquisti[c];
+    if (Differ(s.first, a.imponibile) || Differ(s.second, a.iva))
+      out.push_back(Format("movimento %d: scadenze fornitore %.2f + %.2f, movimento %.2f + %.2f", a.numero, s.first,
+                           s.second, a.imponibile, a.iva));
+  }
+}
+
 }  // namespace
 
 void CheckAccounting(Problems& out) {
   CheckMovimenti(out);
   CheckMastri(out);
+  CheckProgressivi(out);
+  CheckScadenzeFornitori(out);
 }

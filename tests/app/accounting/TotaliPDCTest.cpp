@@ -135,6 +135,11 @@ TEST_F(TotaliPDCTest, ResetClearsEveryNameAndSaysSoOnlyWhenItReachedTheEnd) {
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata con successo."});
   EXPECT_EQ(dlg.RecordCorrente()->text(), QString("  700 - Senza mastro"));
   for (const auto& [numero, a] : TuttiINomi()) EXPECT_EQ(Bytes(a), attesi.at(numero)) << "conto " << numero;
+  // The movements are still there: a rebuild gives their totals back.
+  box_.Answer(win::IDOK);
+  CRiaggiornaImportiPDC rebuild;
+  rebuild.show();
+  rebuild.Procedi()->click();
   EXPECT_DATA_SOUND();
 }
 

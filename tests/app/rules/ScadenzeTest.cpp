@@ -163,6 +163,8 @@ TEST_F(ScadenzeTest, BankReceiptInstalmentsAtMonthEndCarryTheChargesAndAddUp) {
   EXPECT_EQ(fdv.GeneraScadenzeFornitore(&senza), 1);
   EXPECT_EQ(fdv.GeneraScadenzeCliente(&senza), 0);
   EXPECT_TRUE(Scadenze(PB_SFO, senza).empty());
+  // No purchase movement stands behind the twin's due dates here.
+  ASSERT_EQ(fdv.DelScadenzeFornitore(&acq), 1);
   EXPECT_DATA_SOUND();
 }
 

@@ -1,0 +1,75 @@
+// CEditMovimentoContabile, "Edit Movimento Contabile": the one dialog that
+// enters, changes or deletes an accounting movement. It holds the header
+// (causal, dates, activity, reference, document, description) and four
+// pages: "Movimenti" (ordinary Dare/Avere pairs), "Fattura" (issued and
+// received invoices), "Corrispettivi" (receipts) and "Righe Movimento"
+// (the rows the active page builds). The causal's type decides the only
+// usable entry page; the entry pages save, the frame deletes. The
+// registration date must lie in the open fiscal year; a causal code that
+// does not exist is refused and the previous one shown again.
+#pragma once
+
+#include <memory>
+
+#include "Dialog.h"
+#include "RecordsContabilita.h"
+#include "RecordsTabelle.h"
+
+class CXTabCtrl;
+class CEditMovimentoContabileNormale;
+class CEditMovimentoContabileFatture;
+class CEditMovimentoContabileCorrispettivi;
+class CEditMovimentoContabileListMov;
+
+class CEditMovimentoContabile : public win::CDialog {
+  Q_OBJECT
+ public:
+  explicit CEditMovimentoContabile(QWidget* parent = nullptr);
+  ~CEditMovimentoContabile() override;
+
+  int m_nModo = 0;            // contabilita::kInserimento, kModifica, kCancellazione
+  int m_nTipoMovimento = 0;   // the causal's movement type
+  tag_CCO m_Causale;
+  tag_CCO m_CausalePrec;      // all zero = none
+  tag_MovCon m_Movimento;     // the header: the movement's first stored row on modify and delete
+  tag_MovCon m_Memorizzato;   // the header as loaded (modify, delete)
+  tag_TabC1 m_Parametri;
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+
+  void ApplicaCausale();
+  // Header fields into m_Movimento; enables the pages when it is complete.
+  bool ControllaTestata();
+  void AttivaPagina(int n);
+  void AggiornaRiferimento();
+  void CopiaDocumentoDescrizione();
+  void OnVaiAllaPagina();
+  void OnCausaleKillFocus();
+  void OnFieldSearch();
+  void FocusCausale();
+
+  CXTabCtrl* Tab() const { return tab_; }
+  CEditMovimentoContabileNormale* PagNormale() const { return normale_; }
+  CEditMovimentoContabileFatture* PagFatture() const { return fatture_; }
+  CEditMovimentoContabileCorrispettivi* PagCorrispettivi() const { return corrispettivi_; }
+  CEditMovimentoContabileListMov* PagRighe() const { return righe_; }
+
+  static constexpr int kCausale = 1804, kDesCausale = 1806, kCercaCausale = 1836, kDataRegistrazione = 1363,
+                       kDataDocumento = 1376, kAttivita = 1360, kRiferimento = 1374, kDocumento = 1852,
+                       kDescrizione = 1366, kTab = 1619, kTestoModo = 1323;
+
+ private:
+  void MostraTestata();
+  CXTabCtrl* tab_ = nullptr;
+  CEditMovimentoContabileNormale* normale_ = nullptr;
+  CEditMovimentoContabileFatture* fatture_ = nullptr;
+  CEditMovimentoContabileCorrispettivi* corrispettivi_ = nullptr;
+  CEditMovimentoContabileListMov* righe_ = nullptr;
+};
+
+// Column widths of the accounting lists: application profile section "CNT".
+int LarghezzaColonnaCNT(const char* voce, int predefinita);
+void SalvaLarghezzaColonnaCNT(const char* voce, int larghezza);

@@ -1,0 +1,287 @@
+// The accounting-movement list.
+#include "MovimentiContabili.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonContabilita.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "EditMovimentoContabile.h"
+#include "Format.h"
+#include "LetturaMovimenti.h"
+#include "ListMessages.h"
+#include "MyListCtrl.h"
+#include "RegistrazioniContabili.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+using namespace win;
+
+namespace {
+
+struct Voce {
+  const char* heading;
+  int align;
+  int width;
+  const char* entry;
+};
+const Voce kVoci[18] = {
+    {"Num.Mov.", LVCFMT_CENTER, 80, "Width Col LC MCO NumMov"},
+    {"Data Reg.", LVCFMT_CENTER, 80, "Width Col LC MCO DatReg"},
+    {"Data Doc.", LVCFMT_CENTER, 80, "Width Col LC MCO DatDoc"},
+    {"Causale", LVCFMT_LEFT, 150, "Width Col LC MCO CauCon"},
+    {"Riferim.", LVCFMT_LEFT, 70, "Width Col LC MCO RifMov"},
+    {"Documento", LVCFMT_LEFT, 100, "Width Col LC MCO DocMov"},
+    {"Descrizione", LVCFMT_LEFT, 100, "Width Col LC MCO DesMov"},
+    {"Dare", LVCFMT_RIGHT, 100, "Width Col LC MCO Dare"},
+    {"Avere", LVCFMT_RIGHT, 100, "Width Col LC MCO Avere"},
+    {"D/A", LVCFMT_CENTER, 30, "Width Col LC MCO DaAv"},
+    {"N.Con.", LVCFMT_CENTER, 50, "Width Col LC MCO NumCon"},
+    {"Cod.C.", LVCFMT_LEFT, 110, "Width Col LC MCO CodCon"},
+    {"Conto", LVCFMT_LEFT, 250, "Width Col LC MCO DesCon"},
+    {"Tipo", LVCFMT_CENTER, 50, "Width Col LC MCO Tipo"},
+    {"N.Con.", LVCFMT_CENTER, 50, "Width Col LC MCO NumCPa"},
+    {"Cod.C.", LVCFMT_LEFT, 110, "Width Col LC MCO CodCPa"},
+    {"Contropartita", LVCFMT_LEFT, 250, "Width Col LC MCO DesCPa"},
+    {"Causale IVA", LVCFMT_LEFT, 200, "Width Col LC MCO CauIVA"},
+};
+
+tag_MCO Riga(const unsigned char* r) {
+  tag_MCO m;
+  std::memcpy(m.bytes, r, sizeof m.bytes);
+  return m;
+}
+std::string Testo(const char* p, int w) { return std::string(p, strnlen(p, w)); }
+std::string Data(double d) { return d == 0 ? std::string() : gUtil.Format10D(d); }
+
+std::string Nome(int32_t numero, int cosa) {
+  if (numero == 0) return {};
+  tag_RecAna a;
+  if (!gCommonRecord.CheckRecordAnagrafica(&a, 0, numero)) return cosa == 0 ? win::Format("%ld", static_cast<long>(numero)) : std::string();
+  if (cosa == 0) return win::Format("%ld", static_cast<long>(numero));
+  return cosa == 1 ? Testo(a.CodicePtr(), 15) : Testo(a.RagioneSocialePtr(), 40);
+}
+
+std::string Riferimento(const tag_MCO& m) {
+  const int16_t reg = m.RiferimentoVendite() != 0 ? m.RiferimentoVendite() : m.RiferimentoAcquisti();
+  if (reg != 0)
+    return reg == m.Riferimento() ? win::Format("%d", reg) : win::Format("%d (%d)", m.Riferimento(), reg);
+  return FormatNumberStrShort(m.Riferimento(), 6, 0, FN_COMPATTO);
+}
+
+std::string Causale(const tag_MCO& m) {
+  if (IsNullField(m.CausalePtr(), 12)) return {};
+  tag_CCO c;
+  c.SetText(0, 12, m.Causale());
+  if (!gCommonRecord.CheckRecordCausaleContabile(&c)) return "* Errore *";
+  return win::Format("%-.*s %-.*s", 12, c.Codice().c_str(), 32, c.Descrizione().c_str());
+}
+
+}  // namespace
+
+namespace contabilita {
+
+tbl::ListDecl ListMovimentiContabili() {
+  tbl::ListDecl d;
+  d.className = "CMovimentiContabili";
+  d.caption = "Movimenti Contabili";
+  d.file = PB_MCO;
+  d.recordLength = 1024;
+  using Fn = std::function<std::string(const unsigned char*)>;
+  const Fn testi[18] = {
+      [](const unsigned char* r) { return win::Format("%ld/%-d", static_cast<long>(tbl::GetI32(r, 0)), tbl::GetI16(r, 4)); },
+      [](const unsigned char* r) { return Data(tbl::GetDouble(r, 13)); },
+      [](const unsigned char* r) { return Data(tbl::GetDouble(r, 21)); },
+      [](const unsigned char* r) { return Causale(Riga(r)); },
+      [](const unsigned char* r) { return Riferimento(Riga(r)); },
+      [](const unsigned char* r) { return tbl::ColText(r, 37, 15); },
+      [](const unsigned char* r) { return tbl::ColText(r, 52, 15); },
+      [](const unsigned char* r) {
+        const tag_MCO m = Riga(r);
+        return m.DareAvere() == 'D' && m.Conto() != 0 ? FormatNumberStr(m.ImportoDare(), 15, gDecimaliTotaliVen, 0)
+                                                      : std::string();
+      },
+      [](const unsigned char* r) {
+        const tag_MCO m = Riga(r);
+        return m.DareAvere() == 'A' && m.Conto() != 0 ? FormatNumberStr(m.ImportoAvere(), 15, gDecimaliTotaliVen, 0)
+                                                      : std::string();
+      },
+      [](const unsigned char* r) { return std::string(1, static_cast<char>(r[6] ? r[6] : ' ')); },
+      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 7), 0); },
+      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 7), 1); },
+      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 7), 2); },
+      [](const unsigned char* r) { return CCommonContabilita().GetDesTipoMovimento(tbl::GetI16(r, 11), 0); },
+      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 138), 0); },
+      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 138), 1); },
+      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 138), 2); },
+      [](const unsigned char* r) { return tbl::ColText(r, 174, 12); },
+  };
+  for (int i = 0; i < 18; ++i)
+    d.columns.push_back({kVoci[i].heading, kVoci[i].align, LarghezzaColonnaCNT(kVoci[i].entry, kVoci[i].width), testi[i]});
+  using K = tbl::Kind;
+  d.search = {{CMovimentiContabili::kNumMov, "Movimento", "Integer", 8, K::Int32, 0, 4},
+              {CMovimentiContabili::kRiga, "Riga", "Integer", 4, K::Int16, 4, 2},
+              {CMovimentiContabili::kDataReg, "Data Reg.", "Date DD MM YYYY", 10, K::Date, 13, 8},
+              {CMovimentiContabili::kAttivita, "N.Attività", "Integer", 3, K::Int16, 29, 2},
+              {CMovimentiContabili::kRifEmessi, "Rif.Doc.Emessi", "Integer", 6, K::Int16, 33, 2},
+              {CMovimentiContabili::kRifRicevuti, "Rif.Doc.Ricevuti", "Integer", 6, K::Int16, 35, 2},
+              {CMovimentiContabili::kConto, "Conto", "Integer", 8, K::Int32, 7, 4}};
+  using C = CMovimentiContabili;
+  d.keys = {{"&1 Mov.Tutti", 1720, {C::kNumMov, C::kRiga}},
+            {"&2 Conto", 1705, {C::kConto, C::kDataReg, C::kNumMov, C::kRiga}},
+            {"&3 Data Reg.", 1708, {C::kDataReg, C::kNumMov, C::kRiga}},
+            {"&4 Rif.Fat.Em.", 1700, {C::kAttivita, C::kRifEmessi}},
+            {"&5 Rif.Fat.Ri.", 1712, {C::kAttivita, C::kRifRicevuti}},
+            {"&6 Movimento", 1725, {C::kNumMov, C::kRiga, C::kConto}}};
+  d.reloadFromSaved = false;
+  return d;
+}
+
+}  // namespace contabilita
+
+CMovimentiContabili::CMovimentiContabili(QWidget* parent) : CTableListDlg(contabilita::ListMovimentiContabili(), parent) {
+  setWindowTitle("Movimenti Contabili");
+  auto* grid = new QGridLayout();
+  CZEFInput cod = CZEFInput::CreateTyped(this, kCodConto, "Alpha uppercase", 15);
+  grid->addWidget(cod.Control(), 0, 0);
+  CZEFInput des = CZEFInput::CreateTyped(this, kDesConto, "Alpha", 40);
+  des.SetNoEdit(true);
+  grid->addWidget(des.Control(), 0, 1);
+  auto* cerca = new QPushButton("Cerca", this);
+  cerca->setAutoDefault(false);
+  SetDlgItem(kCercaConto, cerca);
+  grid->addWidget(cerca, 0, 2);
+  auto* selettivo = new QCheckBox("Selettivo", this);
+  SetDlgItem(kSelettivo, selettivo);
+  grid->addWidget(selettivo, 0, 3);
+  static_cast<QVBoxLayout*>(layout())->insertLayout(1, grid);
+  connect(selettivo, &QCheckBox::clicked, this, [this] { ApplicaChiave(); });
+  OnCommandId(kCercaConto, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    OnSearchConto();
+    return 0;
+  });
+}
+
+bool CMovimentiContabili::OnInitDialog() {
+  CTableListDlg::OnInitDialog();
+  if (auto* r = Item<QAbstractButton>(1725)) r->setChecked(true);
+  ApplicaChiave();
+  // Opens on the last page: the newest movements.
+  tag_MCO ultimo;
+  if (gBtFile.GetLastRec(&gPB[PB_MCO], ultimo.bytes, 5, nullptr, 1) == 0) PositionOn(ultimo.bytes);
+  return true;
+}
+
+bool CMovimentiContabili::Selettivo() const {
+  return m_nChiave != 3 && m_nChiave != 4 && IsDlgButtonChecked(kSelettivo);
+}
+
+void CMovimentiContabili::ApplicaChiave() {
+  const int vecchia = m_nChiave;
+  CTableListDlg::ApplicaChiave();
+  auto* selettivo = Item<QCheckBox>(kSelettivo);
+  if (m_nChiave != vecchia || m_nChiave == 3 || m_nChiave == 4) {
+    if (m_nChiave == 3 || m_nChiave == 4) selettivo->setChecked(false);
+    selettivo->setEnabled(m_nChiave != 3 && m_nChiave != 4);
+  }
+  if (Selettivo()) {
+    UpdateData(true);
+    const unsigned char* s = SearchRecord();
+    if (m_nChiave == 0 || m_nChiave == 5) {
+      std::memcpy(m_pList->m_FirstKey, s, 4);
+      std::memcpy(m_pList->m_LastKey, s, 4);
+    } else if (m_nChiave == 1) {
+      std::memcpy(m_pList->m_FirstKey, s + 7, 4);
+      std::memcpy(m_pList->m_LastKey, s + 7, 4);
+    } else if (m_nChiave == 2) {
+      std::memcpy(m_pList->m_FirstKey, s + 13, 8);
+      std::memcpy(m_pList->m_LastKey, s + 13, 8);
+    }
+  }
+}
+
+int CMovimentiContabili::CheckRange(const unsigned char* rec) {
+  const tag_MCO m = Riga(rec);
+  if (m_nChiave == 3 && m.RiferimentoVendite() < 1) return 9;
+  if (m_nChiave == 4 && m.RiferimentoAcquisti() < 1) return 9;
+  if (!Selettivo()) return 0;
+  const unsigned char* s = SearchRecord();
+  if (m_nChiave == 0 || m_nChiave == 5) return std::memcmp(rec, s, 4) != 0 ? 9 : 0;
+  if (m_nChiave == 1) return std::memcmp(rec + 7, s + 7, 4) != 0 ? 9 : 0;
+  if (m_nChiave == 2) return std::memcmp(rec + 13, s + 13, 8) != 0 ? 9 : 0;
+  return 0;
+}
+
+void CMovimentiContabili::SetSearchFields(const unsigned char* rec) {
+  if (Selettivo()) {
+    // The narrowing field keeps its value while the list keeps to it.
+    unsigned char keep[1024];
+    std::memcpy(keep, rec, sizeof keep);
+    const unsigned char* s = SearchRecord();
+    if (m_nChiave == 0 || m_nChiave == 5) std::memcpy(keep, s, 4);
+    if (m_nChiave == 1) std::memcpy(keep + 7, s + 7, 4);
+    if (m_nChiave == 2) std::memcpy(keep + 13, s + 13, 8);
+    CTableListDlg::SetSearchFields(keep);
+  } else {
+    CTableListDlg::SetSearchFields(rec);
+  }
+  MostraConto(tbl::GetI32(SearchRecord(), 7));
+}
+
+void CMovimentiContabili::MostraConto(int32_t numero) {
+  tag_RecAna a;
+  const bool trovato = numero != 0 && gCommonRecord.CheckRecordAnagrafica(&a, 0, numero) != 0;
+  CZEFInput::FromItem(this, kCodConto).SetEditText(trovato ? a.Codice() : std::string(), 15);
+  CZEFInput::FromItem(this, kDesConto).SetEditText(trovato ? a.RagioneSociale() : std::string(), 40);
+}
+
+void CMovimentiContabili::OnSearchConto() {
+  if (m_nChiave != 1) return;
+  CZEFInput num = CZEFInput::FromItem(this, kConto), cod = CZEFInput::FromItem(this, kCodConto),
+            des = CZEFInput::FromItem(this, kDesConto);
+  const int32_t prima = static_cast<int32_t>(num.GetEditValue());
+  tag_RecAna a;
+  const std::string codice = cod.GetEditText();
+  if (CCommonTabelle().SelectAnagrafica(prima, codice.c_str(), &a, &num, &cod, &des, 99) && a.Numero() != prima) {
+    CZEFInput::FromItem(this, kDataReg).SetEditDate(0);
+    CZEFInput::FromItem(this, kNumMov).SetEditValueLong(0);
+    ApplicaChiave();
+  }
+}
+
+int CMovimentiContabili::RunEditDialog(int mode, unsigned char* record) {
+  CEditMovimentoContabile edit(this);
+  edit.m_nModo = mode;
+  if (mode != contabilita::kInserimento) {
+    // The movement's first stored row; nothing opens when it is gone.
+    if (!LeggiTestataMovimento(tbl::GetI32(record, 0), &edit.m_Movimento)) return win::IDCANCEL;
+  }
+  const int esito = edit.DoModal();
+  return esito;
+}
+
+void CMovimentiContabili::SalvaLarghezzeColonne() {
+  for (int i = 0; i < 18; ++i) SalvaLarghezzaColonnaCNT(kVoci[i].entry, m_pList->List().columnWidth(i));
+}
+
+void CMovimentiContabili::OnOK() {
+  SalvaLarghezzeColonne();
+  EndDialog(win::IDOK);
+}
+
+void CMovimentiContabili::OnCancel() {
+  SalvaLarghezzeColonne();
+  EndDialog(win::IDCANCEL);
+}

@@ -1,0 +1,386 @@
+// The receipts entry page of the accounting-movement edit.
+#include "PaginaCorrispettivi.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "EditMovimentoContabile.h"
+#include "Format.h"
+#include "LetturaMovimenti.h"
+#include "MessageBox.h"
+#include "ReportList.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+
+using namespace contabilita;
+using namespace win;
+
+namespace {
+
+const struct {
+  const char* titolo;
+  int formato;
+  int larghezza;
+  const char* voce;
+} kColonne[10] = {
+    {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCC Num"},
+    {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCC Codice"},
+    {"Conto Dare", LVCFMT_LEFT, 250, "Width Col LC MCC Conto"},
+    {"Num.", LVCFMT_RIGHT, 100, "Width Col LC MCC Imponibile"},
+    {"Codice", LVCFMT_LEFT, 70, "Width Col LC MCC CausaleIVA"},
+    {"Conto Avere", LVCFMT_LEFT, 50, "Width Col LC MCC IVA"},
+    {"Importo", LVCFMT_RIGHT, 100, "Width Col LC MCC ImportoIVA"},
+    {"Imponibile", LVCFMT_RIGHT, 100, "Width Col LC MCC Totale"},
+    {"Importo IVA", LVCFMT_RIGHT, 100, "Width Col LC MCC Documento"},
+    {"Causale IVA", LVCFMT_LEFT, 100, "Width Col LC MCC Descrizione"},
+};
+
+std::string Testo(const char* p, int w) { return std::string(p, strnlen(p, w)); }
+CZEFInput Campo(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+
+}  // namespace
+
+CEditMovimentoContabileCorrispettivi::CEditMovimentoContabileCorrispettivi(CEditMovimentoContabile* frame,
+                                                                           QWidget* parent)
+    : CPaginaEntrata(frame, parent) {
+  auto* top = new QVBoxLayout(this);
+  SetDlgItem(kLista, lista_);
+  for (int i = 0; i < 10; ++i)
+    lista_->InsertColumn(i, kColonne[i].titolo, kColonne[i].formato,
+                         LarghezzaColonnaCNT(kColonne[i].voce, kColonne[i].larghezza));
+  top->addWidget(lista_, 1);
+  auto* grid = new QGridLayout();
+  top->addLayout(grid);
+  auto campo = [&](int id, const char* type, int width, int r, int c, int span = 1) {
+    grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), r, c, 1, span);
+  };
+  auto cerca = [&](int id, int which, int r, int c) {
+    auto* b = new QToolButton(this);
+    b->setText("...");
+    b->setToolTip("Cerca");
+    SetDlgItem(id, b);
+    grid->addWidget(b, r, c);
+    connect(b, &QToolButton::clicked, this, [this, which] { OnFieldSearch(which); });
+  };
+  grid->addWidget(new QLabel("Dare", this), 0, 0);
+  campo(kDare, "Integer", 8, 0, 1);
+  campo(kCodDare, "Alpha uppercase", 15, 0, 2);
+  campo(kDesDare, "Alpha", 40, 0, 3, 3);
+  Campo(this, kDesDare).SetNoEdit(true);
+  cerca(kCercaDare, 0, 0, 6);
+  grid->addWidget(new QLabel("Avere", this), 1, 0);
+  campo(kAvere, "Integer", 8, 1, 1);
+  campo(kCodAvere, "Alpha uppercase", 15, 1, 2);
+  campo(kDesAvere, "Alpha", 40, 1, 3, 3);
+  Campo(this, kDesAvere).SetNoEdit(true);
+  cerca(kCercaAvere, 1, 1, 6);
+  grid->addWidget(new QLabel("Causale IVA", this), 2, 0);
+  campo(kCausaleIVA, "Alpha uppercase", 12, 2, 1);
+  grid->addWidget(new QLabel("%", this), 2, 2);
+  campo(kAliquota, "Real 2", 6, 2, 3);
+  Campo(this, kAliquota).SetNoEdit(true);
+  grid->addWidget(new QLabel("Esenzione", this), 2, 4);
+  campo(kEsenzione, "Integer", 4, 2, 5);
+  Campo(this, kEsenzione).SetNoEdit(true);
+  cerca(kCercaCausaleIVA, 2, 2, 6);
+  campo(kDesEsenzione, "Alpha", 40, 3, 3, 3);
+  Campo(this, kDesEsenzione).SetNoEdit(true);
+  grid->addWidget(new QLabel("Importo", this), 4, 0);
+  campo(kImporto, "Real 2", 15, 4, 1);
+  grid->addWidget(new QLabel("Imponibile", this), 4, 2);
+  campo(kImponibile, "Real 2", 15, 4, 3);
+  grid->addWidget(new QLabel("Importo IVA", this), 4, 4);
+  campo(kIVA, "Real 2", 15, 4, 5);
+  grid->addWidget(new QLabel("Documento", this), 5, 0);
+  campo(kDocumento, "Alpha", 15, 5, 1);
+  grid->addWidget(new QLabel("Descrizione", this), 5, 2);
+  campo(kDescrizione, "Alpha", 15, 5, 3);
+  auto* bottoni = new QHBoxLayout();
+  top->addLayout(bottoni);
+  auto bottone = [&](int id, const char* testo) {
+    auto* b = new QPushButton(testo, this);
+    b->setAutoDefault(false);
+    SetDlgItem(id, b);
+    bottoni->addWidget(b);
+    return b;
+  };
+  bottone(kConferma, "&Conferma")->setEnabled(false);
+  bottone(kMemorizza, "&Memorizza")->setEnabled(false);
+  bottone(kAnnullaRiga, "Annulla &Riga");
+  bottone(kAnnullaTutto, "Annulla &Tutto");
+
+  OnEvent(kDare, win::kEventLostFocus, [this] { ContoLasciato(false, false); });
+  OnEvent(kCodDare, win::kEventLostFocus, [this] { ContoLasciato(false, true); });
+  OnEvent(kAvere, win::kEventLostFocus, [this] { ContoLasciato(true, false); });
+  OnEvent(kCodAvere, win::kEventLostFocus, [this] { ContoLasciato(true, true); });
+  OnEvent(kCausaleIVA, win::kEventLostFocus, [this] { CausaleIVALasciata(); });
+  OnEvent(kImporto, win::kEventLostFocus, [this] {
+    ScorporaIVA();
+    ControllaCorrispettivo();
+  });
+  OnCommandId(kConferma, [this] { OnConferma(); });
+  OnCommandId(kMemorizza, [this] { OnMemorizza(); });
+  OnCommandId(kAnnullaRiga, [this] { OnAnnullaRiga(); });
+  OnCommandId(kAnnullaTutto, [this] { OnAnnullaTutto(); });
+}
+
+void CEditMovimentoContabileCorrispettivi::InitRighe() {
+  if (lista_->rowCount() > 0) return;
+  tag_MCor r;
+  std::memcpy(r.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), 15);
+  std::memcpy(r.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), 15);
+  righeCor_.assign(1, r);
+  lista_->InsertItem(0, "");
+  VaiARiga(0);
+}
+
+void CEditMovimentoContabileCorrispettivi::AzzeraMovimento() {
+  lista_->DeleteAllItems();
+  righeCor_.clear();
+  righe_.clear();
+  contoDare_.Clear();
+  contoAvere_.Clear();
+  causaleIVA_.Clear();
+  for (int id : {kDare, kAvere, kAliquota, kEsenzione, kImporto, kImponibile, kIVA}) Campo(this, id).SetEditValue(0);
+  for (int id : {kCodDare, kDesDare, kCodAvere, kDesAvere, kDocumento, kDescrizione, kCausaleIVA, kDesEsenzione})
+    Campo(this, id).SetEditText("", 40);
+  GetDlgItem(kConferma)->setEnabled(false);
+  GetDlgItem(kMemorizza)->setEnabled(false);
+  ConsegnaRighe(righe_);
+  InitRighe();
+}
+
+void CEditMovimentoContabileCorrispettivi::ContoLasciato(bool avere, bool perCodice) {
+  tag_RecAna& rec = avere ? contoAvere_ : contoDare_;
+  CZEFInput num = Campo(this, avere ? kAvere : kDare), cod = Campo(this, avere ? kCodAvere : kCodDare),
+            des = Campo(this, avere ? kDesAvere : kDesDare);
+  CCommonMaschere m;
+  const std::string codicePrima = rec.Codice();
+  const int32_t prima = rec.Numero();
+  const int letto = perCodice ? m.ShowAnagraficaCodice(codicePrima.c_str(), &num, &cod, &des, &rec)
+                              : m.ShowAnagraficaNumero(prima, &num, &cod, &des, &rec);
+  if (!letto && static_cast<int32_t>(num.GetEditValue()) != prima) rec.Clear();
+  ControllaCorrispettivo();
+}
+
+void CEditMovimentoContabileCorrispettivi::CausaleIVALasciata() {
+  const std::string codice = Campo(this, kCausaleIVA).GetEditText();
+  if (!codice.empty() && codice == causaleIVA_.Codice()) return;
+  causaleIVA_.Clear();
+  tag_CIV letta;
+  letta.SetCodice(codice);
+  if (!codice.empty() && gCommonRecord.CheckRecordCausaleIVA(&letta)) causaleIVA_ = letta;
+  const bool c = !IsNullField(causaleIVA_.CodicePtr(), 12);
+  Campo(this, kAliquota).SetEditValue(c ? causaleIVA_.Aliquota() : 0.0);
+  Campo(this, kEsenzione).SetEditValueLong(c ? causaleIVA_.Esenzione() : 0);
+  Campo(this, kDesEsenzione).SetEditText(c && causaleIVA_.Esenzione() ? causaleIVA_.Descrizione() : "", 40);
+  ScorporaIVA();
+  ControllaCorrispettivo();
+}
+
+void CEditMovimentoContabileCorrispettivi::ScorporaIVA() {
+  double imp = 0, iva = 0;
+  Scorpora(Campo(this, kImporto).GetEditValue(), Campo(this, kAliquota).GetEditValue(), &imp, &iva);
+  Campo(this, kImponibile).SetEditValue(imp);
+  Campo(this, kIVA).SetEditValue(iva);
+}
+
+void CEditMovimentoContabileCorrispettivi::ControllaCorrispettivo() {
+  if (solaLettura_) return;
+  const bool causale = !IsNullField(causaleIVA_.CodicePtr(), 12);
+  const double lordo = Campo(this, kImporto).GetEditValue();
+  bool ok = contoDare_.Numero() != 0 && contoAvere_.Numero() != 0 && causale && lordo != 0;
+  if (causale && causaleIVA_.Aliquota() == 0) ok = ok && causaleIVA_.Esenzione() != 0;
+  if (contoDare_.Numero() != 0 && contoAvere_.Numero() == 0) {
+    if (Campo(this, kDocumento).GetEditText().empty())
+      Campo(this, kDocumento).SetEditText(frame_->m_Movimento.Documento(), 15);
+    if (Campo(this, kDescrizione).GetEditText().empty())
+      Campo(this, kDescrizione).SetEditText(frame_->m_Movimento.Descrizione(), 15);
+  }
+  GetDlgItem(kConferma)->setEnabled(ok);
+}
+
+void CEditMovimentoContabileCorrispettivi::OnConferma() {
+  if (solaLettura_) return;
+  const double lordo = gMath.AdjustDouble(Campo(this, kImporto).GetEditValue());
+  if (contoDare_.Numero() == 0 || contoAvere_.Numero() == 0 || lordo == 0 || IsNullField(causaleIVA_.CodicePtr(), 12)) {
+    GetDlgItem(kMemorizza)->setEnabled(false);
+    return;
+  }
+  // The split is taken again from the gross: VAT = gross - taxable.
+  ScorporaIVA();
+  tag_MCor r;
+  r.SetContoIVA(frame_->m_Parametri.ContoIVAVendite());
+  r.SetContoDare(contoDare_.Numero());
+  std::memcpy(r.CodiceDarePtr(), contoDare_.CodicePtr(), 15);
+  std::memcpy(r.DescrizioneDarePtr(), contoDare_.RagioneSocialePtr(), 40);
+  r.SetContoAvere(contoAvere_.Numero());
+  std::memcpy(r.CodiceAverePtr(), contoAvere_.CodicePtr(), 15);
+  std::memcpy(r.DescrizioneAverePtr(), contoAvere_.RagioneSocialePtr(), 40);
+  CopyStrToField(r.DocumentoPtr(), Campo(this, kDocumento).GetEditText(), 15);
+  CopyStrToField(r.DescrizionePtr(), Campo(this, kDescrizione).GetEditText(), 15);
+  r.SetTotale(lordo);
+  r.SetImponibile(Campo(this, kImponibile).GetEditValue());
+  r.SetImportoIVA(Campo(this, kIVA).GetEditValue());
+  r.SetCausaleIVA(causaleIVA_);
+  const int n = corrente_;
+  if (n >= static_cast<int>(righeCor_.size())) righeCor_.resize(n + 1);
+  righeCor_[n] = r;
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(r.ContoDare())), Testo(r.CodiceDarePtr(), 15),
+                             Testo(r.DescrizioneDarePtr(), 40), win::Format("%ld", static_cast<long>(r.ContoAvere())),
+                             Testo(r.CodiceAverePtr(), 15), Testo(r.DescrizioneAverePtr(), 40),
+                             FormatNumberStr(r.Totale(), 15, 2, FN_COMPATTO),
+                             FormatNumberStr(r.Imponibile(), 15, 2, FN_COMPATTO),
+                             FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO), Testo(r.CodiceCausaleIVAPtr(), 12)};
+  for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
+  if (lista_->rowCount() == n + 1) {
+    tag_MCor nuova;
+    std::memcpy(nuova.DocumentoPtr(), r.DocumentoPtr(), 15);
+    std::memcpy(nuova.DescrizionePtr(), r.DescrizionePtr(), 15);
+    righeCor_.push_back(nuova);
+    lista_->InsertItem(n + 1, "");
+    VaiARiga(n + 1);
+  }
+  if (frame_->m_nModo == kInserimento) {
+    int32_t ultimo = 0;
+    CCommonContabilita().GetLastKeyMovCon(&ultimo, nullptr);
+    frame_->m_Movimento.SetNumero(ultimo + 1);
+  }
+  Rigenera();
+  GotoDlgCtrl(GetDlgItem(kDare));
+  GetDlgItem(kMemorizza)->setEnabled(true);
+}
+
+void CEditMovimentoContabileCorrispettivi::Rigenera() {
+  CCommonContabilita().GeneraRigheCorrispettivi(&frame_->m_Movimento, righeCor_, righe_);
+  ConsegnaRighe(righe_);
+}
+
+void CEditMovimentoContabileCorrispettivi::MostraRiga() {
+  if (corrente_ < 0 || corrente_ >= static_cast<int>(righeCor_.size())) return;
+  const tag_MCor r = righeCor_[corrente_];
+  CCommonMaschere m;
+  auto mostra = [&](int32_t numero, int idNum, int idCod, int idDes, tag_RecAna* rec) {
+    rec->Clear();
+    CZEFInput num = Campo(this, idNum), cod = Campo(this, idCod), des = Campo(this, idDes);
+    if (numero == 0 || !m.ShowAnagrafica(numero, nullptr, &num, &cod, &des, rec)) {
+      rec->Clear();
+      num.SetEditValueLong(0);
+      cod.SetEditText("", 15);
+      des.SetEditText("", 40);
+    }
+  };
+  mostra(r.ContoDare(), kDare, kCodDare, kDesDare, &contoDare_);
+  mostra(r.ContoAvere(), kAvere, kCodAvere, kDesAvere, &contoAvere_);
+  Campo(this, kDocumento).SetEditText(r.Documento(), 15);
+  Campo(this, kDescrizione).SetEditText(r.Descrizione(), 15);
+  if (r.ContoDare() != 0) {
+    Campo(this, kCausaleIVA).SetEditText(r.CodiceCausaleIVA(), 12);
+    causaleIVA_.Clear();
+    CausaleIVALasciata();
+  }
+  Campo(this, kImporto).SetEditValue(r.Totale());
+  Campo(this, kImponibile).SetEditValue(r.Imponibile());
+  Campo(this, kIVA).SetEditValue(r.ImportoIVA());
+  ControllaCorrispettivo();
+}
+
+void CEditMovimentoContabileCorrispettivi::OnAnnullaRiga() {
+  if (solaLettura_ || corrente_ >= lista_->rowCount() - 1) return;
+  righeCor_.erase(righeCor_.begin() + corrente_);
+  lista_->DeleteItem(corrente_);
+  VaiARiga(std::min(corrente_, lista_->rowCount() - 1));
+  Rigenera();
+}
+
+void CEditMovimentoContabileCorrispettivi::OnAnnullaTutto() {
+  if (solaLettura_ || AskConfirmCancel() != win::IDYES) return;
+  corrente_ = 0;
+  while (lista_->rowCount() > 1) OnAnnullaRiga();
+}
+
+void CEditMovimentoContabileCorrispettivi::OnMemorizza() {
+  if (solaLettura_) return;
+  if (AskConfirmOperation() != win::IDYES) return;
+  frame_->CopiaDocumentoDescrizione();
+  frame_->ControllaTestata();
+  const Esito e = SalvaCorrispettivi(frame_->m_nModo, &frame_->m_Movimento, frame_->m_Parametri, righeCor_, righe_);
+  if (e != Esito::Ok) {
+    MostraEsito(e);
+    return;
+  }
+  AzzeraMovimento();
+  frame_->FocusCausale();
+}
+
+void CEditMovimentoContabileCorrispettivi::CaricaMovimento() {
+  std::vector<tag_MCO> lette;
+  if (!LeggiMovimento(frame_->m_Movimento.Numero(), lette)) return;
+  AzzeraMovimento();
+  // Six rows per receipt: the Dare row (type 5) opens it, the revenue row
+  // (type 6, 'A') and the VAT row (type 7) complete it.
+  tag_MCor r;
+  for (const tag_MCO& m : lette) {
+    if (m.Conto() == 0) continue;
+    if (m.TipoMovimento() == MCO_CORRISPETTIVI && m.DareAvere() == 'D') {
+      r.Clear();
+      r.SetContoDare(m.Conto());
+      r.SetTotale(m.ImportoDare());
+      r.SetImponibile(m.Imponibile());
+      r.SetImportoIVA(m.ImportoIVA());
+      std::memcpy(r.DocumentoPtr(), m.DocumentoPtr(), 15);
+      std::memcpy(r.DescrizionePtr(), m.DescrizionePtr(), 15);
+      std::memcpy(r.CodiceCausaleIVAPtr(), m.CausaleIVAPtr(), 12);
+    } else if (m.TipoMovimento() == MCO_ORDINARIO && m.DareAvere() == 'A') {
+      r.SetContoAvere(m.Conto());
+    } else if (m.TipoMovimento() == MCO_IVA_CORRISPETTIVI && m.DareAvere() == 'A') {
+      const int n = static_cast<int>(righeCor_.size()) - 1;
+      righeCor_[n] = r;
+      corrente_ = n;
+      MostraRiga();
+      OnConferma();
+    }
+  }
+  VaiARiga(lista_->rowCount() - 1);
+  GetDlgItem(kMemorizza)->setEnabled(false);
+}
+
+void CEditMovimentoContabileCorrispettivi::OnFieldSearch(int which) {
+  CCommonTabelle t;
+  if (which == 0 || which == 1) {
+    const bool avere = which == 1;
+    CZEFInput num = Campo(this, avere ? kAvere : kDare), cod = Campo(this, avere ? kCodAvere : kCodDare),
+              des = Campo(this, avere ? kDesAvere : kDesDare);
+    const std::string codice = cod.GetEditText();
+    tag_RecAna scelto;
+    if (t.SelectSottoconto(static_cast<int32_t>(num.GetEditValue()), codice.c_str(), &scelto, &num, &cod, &des) &&
+        scelto.Numero() != 0)
+      (avere ? contoAvere_ : contoDare_) = scelto;
+    ControllaCorrispettivo();
+  } else if (which == 2) {
+    tag_CIV scelta;
+    scelta.SetCodice(Campo(this, kCausaleIVA).GetEditText());
+    if (t.SelectCausaleIVA(&scelta)) {
+      Campo(this, kCausaleIVA).SetEditText(scelta.Codice(), 12);
+      CausaleIVALasciata();
+    }
+  }
+}
+
+int CEditMovimentoContabileCorrispettivi::Ricerca(int id) const {
+  if (id == kDare || id == kCodDare) return 0;
+  if (id == kAvere || id == kCodAvere) return 1;
+  if (id == kCausaleIVA) return 2;
+  return -1;
+}

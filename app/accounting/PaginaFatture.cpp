@@ -1,0 +1,653 @@
+// The invoice entry page of the accounting-movement edit.
+#include "PaginaFatture.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataGlobals.h"
+#include "EditMovimentoContabile.h"
+#include "Format.h"
+#include "LetturaMovimenti.h"
+#include "MessageBox.h"
+#include "ReportList.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+
+using namespace contabilita;
+using namespace win;
+
+namespace {
+
+struct Colonna {
+  const char* titolo;
+  int formato;
+  int larghezza;
+  const char* voce;
+};
+const Colonna kColonne[10] = {
+    {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCF Num"},
+    {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCF Codice"},
+    {"Conto", LVCFMT_LEFT, 250, "Width Col LC MCF Conto"},
+    {"Imponibile", LVCFMT_RIGHT, 100, "Width Col LC MCF Imponibile"},
+    {"Causale IVA", LVCFMT_LEFT, 70, "Width Col LC MCF CausaleIVA"},
+    {"%IVA", LVCFMT_RIGHT, 50, "Width Col LC MCF IVA"},
+    {"Importo IVA", LVCFMT_RIGHT, 100, "Width Col LC MCF ImportoIVA"},
+    {"Totale", LVCFMT_RIGHT, 100, "Width Col LC MCF Totale"},
+    {"Documento", LVCFMT_LEFT, 100, "Width Col LC MCF Documento"},
+    {"Descrizione", LVCFMT_LEFT, 100, "Width Col LC MCF Descrizione"},
+};
+
+std::string Testo(const char* p, int w) { return std::string(p, strnlen(p, w)); }
+std::string Importo(double v, int flags = 0) { return FormatNumberStr(v, 15, 2, flags); }
+CZEFInput Campo(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+
+// The VAT popup: "Indica l'importo IVA corretto: ".
+class CEditImportoIVA : public win::CDialog {
+ public:
+  explicit CEditImportoIVA(QWidget* parent) : win::CDialog(parent) {
+    setWindowTitle("Importo IVA");
+    auto* g = new QGridLayout(this);
+    g->addWidget(new QLabel("Indica l'importo IVA corretto: ", this), 0, 0);
+    g->addWidget(CZEFInput::CreateTyped(this, 1509, "Real 2", 15).Control(), 0, 1);
+    auto* ok = new QPushButton("OK", this);
+    auto* esci = new QPushButton("Esci", this);
+    SetDlgItem(win::IDOK, ok);
+    SetDlgItem(win::IDCANCEL, esci);
+    g->addWidget(ok, 1, 0);
+    g->addWidget(esci, 1, 1);
+  }
+  bool OnInitDialog() override {
+    Campo(this, 1509).SetEditValue(m_dImportoIVA);
+    return true;
+  }
+  void OnOK() override {
+    m_dImportoIVA = Campo(this, 1509).GetEditValue();
+    EndDialog(win::IDOK);
+  }
+  double m_dImportoIVA = 0;
+};
+
+}  // namespace
+
+CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoContabile* frame, QWidget* parent)
+    : CPaginaEntrata(frame, parent) {
+  auto* top = new QVBoxLayout(this);
+  auto* grid = new QGridLayout();
+  top->addLayout(grid);
+  auto campo = [&](int id, const char* type, int width, int r, int c, int span = 1) {
+    grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), r, c, 1, span);
+  };
+  auto cerca = [&](int id, int which, int r, int c) {
+    auto* b = new QToolButton(this);
+    b->setText("...");
+    b->setToolTip("Cerca");
+    SetDlgItem(id, b);
+    grid->addWidget(b, r, c);
+    connect(b, &QToolButton::clicked, this, [this, which] { OnFieldSearch(which); });
+  };
+  auto etichetta = [&](int id, const char* t, int r, int c) {
+    auto* l = new QLabel(QString::fromUtf8(t), this);
+    if (id) SetDlgItem(id, l);
+    grid->addWidget(l, r, c);
+  };
+  etichetta(kEtichettaCliFor, "CliFor", 0, 0);
+  campo(kCliFor, "Integer", 8, 0, 1);
+  campo(kCodCliFor, "Alpha uppercase", 15, 0, 2);
+  campo(kDesCliFor, "Alpha", 40, 0, 3, 3);
+  Campo(this, kDesCliFor).SetNoEdit(true);
+  cerca(kCercaCliFor, 0, 0, 6);
+  etichetta(kEtichettaConto, "AcqVen", 1, 0);
+  campo(kConto, "Integer", 8, 1, 1);
+  campo(kCodConto, "Alpha uppercase", 15, 1, 2);
+  campo(kDesConto, "Alpha", 40, 1, 3, 3);
+  Campo(this, kDesConto).SetNoEdit(true);
+  cerca(kCercaConto, 1, 1, 6);
+  etichetta(0, "Codice IVA", 2, 0);
+  campo(kCausaleIVA, "Alpha uppercase", 12, 2, 1);
+  etichetta(0, "%", 2, 2);
+  campo(kAliquota, "Real 2", 6, 2, 3);
+  Campo(this, kAliquota).SetNoEdit(true);
+  etichetta(0, "Esenzione", 2, 4);
+  campo(kEsenzione, "Integer", 4, 2, 5);
+  Campo(this, kEsenzione).SetNoEdit(true);
+  cerca(kCercaCausaleIVA, 2, 2, 6);
+  campo(kDesEsenzione, "Alpha", 40, 3, 3, 3);
+  Campo(this, kDesEsenzione).SetNoEdit(true);
+  etichetta(0, "Imponibile", 4, 0);
+  campo(kImponibile, "Real 2", 15, 4, 1);
+  etichetta(0, "Importo IVA", 4, 2);
+  campo(kIVA, "Real 2", 15, 4, 3);
+  etichetta(0, "Totale", 4, 4);
+  campo(kTotale, "Real 2", 15, 4, 5);
+  etichetta(0, "Documento", 5, 0);
+  campo(kDocumento, "Alpha", 15, 5, 1);
+  etichetta(0, "Descrizione", 5, 2);
+  campo(kDescrizione, "Alpha", 15, 5, 3);
+
+  SetDlgItem(kLista, lista_);
+  for (int i = 0; i < 10; ++i)
+    lista_->InsertColumn(i, kColonne[i].titolo, kColonne[i].formato,
+                         LarghezzaColonnaCNT(kColonne[i].voce, kColonne[i].larghezza));
+  top->addWidget(lista_, 1);
+  auto* basso = new QHBoxLayout();
+  top->addLayout(basso);
+  riepilogoLista_ = new CReportList(this);
+  riepilogoLista_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  riepilogoLista_->setSelectionMode(QAbstractItemView::SingleSelection);
+  riepilogoLista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  SetDlgItem(kRiepilogo, riepilogoLista_);
+  riepilogoLista_->InsertColumn(0, "Causale IVA", LVCFMT_LEFT, 70);
+  riepilogoLista_->InsertColumn(1, "Imponibile", LVCFMT_RIGHT, 100);
+  riepilogoLista_->InsertColumn(2, "Importo IVA", LVCFMT_RIGHT, 100);
+  riepilogoLista_->InsertColumn(3, "Totale", LVCFMT_RIGHT, 100);
+  auto* colRiep = new QVBoxLayout();
+  colRiep->addWidget(riepilogoLista_);
+  colRiep->addWidget(new QLabel("( Per modificare un importo IVA fare doppio click sulla riga corrispondente )", this));
+  basso->addLayout(colRiep, 1);
+  auto* tot = new QGridLayout();
+  basso->addLayout(tot);
+  const struct {
+    int id;
+    const char* t;
+  } totali[3] = {{kTotImponibile, "Tot. Imponibile"}, {kTotIVA, "Totale IVA"}, {kTotTotale, "Importo Totale"}};
+  for (int i = 0; i < 3; ++i) {
+    tot->addWidget(new QLabel(totali[i].t, this), i, 0);
+    CZEFInput f = CZEFInput::CreateTyped(this, totali[i].id, "Real 2", 15);
+    f.SetNoEdit(true);
+    tot->addWidget(f.Control(), i, 1);
+  }
+  auto* bottoni = new QVBoxLayout();
+  basso->addLayout(bottoni);
+  auto bottone = [&](int id, const char* testo) {
+    auto* b = new QPushButton(testo, this);
+    b->setAutoDefault(false);
+    SetDlgItem(id, b);
+    bottoni->addWidget(b);
+    return b;
+  };
+  bottone(kConferma, "&Conferma")->setEnabled(false);
+  bottone(kMemorizza, "&Memorizza")->setEnabled(false);
+  bottone(kAnnullaRiga, "Annulla &Riga");
+  bottone(kAnnullaTutto, "Annulla &Tutto");
+
+  OnEvent(kCliFor, win::kEventLostFocus, [this] { CliForLasciato(false); });
+  OnEvent(kCodCliFor, win::kEventLostFocus, [this] { CliForLasciato(true); });
+  OnEvent(kConto, win::kEventLostFocus, [this] { ContoLasciato(false); });
+  OnEvent(kCodConto, win::kEventLostFocus, [this] { ContoLasciato(true); });
+  OnEvent(kCausaleIVA, win::kEventLostFocus, [this] { CausaleIVALasciata(); });
+  OnEvent(kImponibile, win::kEventLostFocus, [this] { CalcolaIVA(); });
+  OnEvent(kIVA, win::kEventLostFocus, [this] {
+    Campo(this, kTotale).SetEditValue(
+        gMath.AdjustDouble(Campo(this, kImponibile).GetEditValue() + Campo(this, kIVA).GetEditValue()));
+    ControllaContropartita();
+  });
+  OnEvent(kTotale, win::kEventLostFocus, [this] { ControllaContropartita(); });
+  OnCommandId(kConferma, [this] { OnConferma(); });
+  OnCommandId(kMemorizza, [this] { OnMemorizza(); });
+  OnCommandId(kAnnullaRiga, [this] { OnAnnullaRiga(); });
+  OnCommandId(kAnnullaTutto, [this] { OnAnnullaTutto(); });
+  connect(riepilogoLista_, &QTableWidget::cellDoubleClicked, this, [this] { OnDblClkRiepilogo(); });
+}
+
+void CEditMovimentoContabileFatture::ImpostaTipoFattura(int tipo) {
+  tipo_ = tipo == MCO_FATTURA_RICEVUTA ? MCO_FATTURA_RICEVUTA : MCO_FATTURA_EMESSA;
+  const bool vendite = tipo_ == MCO_FATTURA_EMESSA;
+  SetDlgItemText(kEtichettaCliFor, vendite ? "Cliente" : "Fornitore");
+  SetDlgItemText(kEtichettaConto, vendite ? "Conto Vendite" : "Conto Acquisti");
+}
+
+bool CEditMovimentoContabileFatture::PA() const {
+  return tipo_ == MCO_FATTURA_EMESSA && (cliFor_.Flags() & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) != 0;
+}
+
+void CEditMovimentoContabileFatture::InitRighe() {
+  if (lista_->rowCount() > 0) return;
+  tag_CPar l;
+  std::memcpy(l.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), 15);
+  std::memcpy(l.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), 15);
+  linee_.assign(1, l);
+  lista_->InsertItem(0, "");
+  VaiARiga(0);
+}
+
+void CEditMovimentoContabileFatture::AzzeraMovimento() {
+  lista_->DeleteAllItems();
+  linee_.clear();
+  riepilogo_.clear();
+  righe_.clear();
+  cliFor_.Clear();
+  conto_.Clear();
+  causaleIVA_.Clear();
+  totali_.Clear();
+  corretto_ = false;
+  for (int id : {kCliFor, kConto, kAliquota, kEsenzione, kImponibile, kIVA, kTotale}) Campo(this, id).SetEditValue(0);
+  for (int id : {kCodCliFor, kDesCliFor, kCodConto, kDesConto, kDocumento, kDescrizione, kCausaleIVA, kDesEsenzione})
+    Campo(this, id).SetEditText("", 40);
+  riepilogoLista_->DeleteAllItems();
+  for (int id : {kTotImponibile, kTotIVA, kTotTotale}) Campo(this, id).SetEditValue(0);
+  GetDlgItem(kConferma)->setEnabled(false);
+  GetDlgItem(kMemorizza)->setEnabled(false);
+  frame_->m_Movimento.SetRiferimento(0);
+  ConsegnaRighe(righe_);
+  InitRighe();
+}
+
+void CEditMovimentoContabileFatture::AccettaCliFor(const tag_RecAna& letto) {
+  const int16_t atteso = tipo_ == MCO_FATTURA_EMESSA ? ANA_CLIENTE : ANA_FORNITORE;
+  CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor), des = Campo(this, kDesCliFor);
+  if (letto.Tipo() != atteso) {
+    AfxMessageBox(win::Format(atteso == ANA_CLIENTE ? "Il numero %ld non è un cliente."_cp
+                                                    : "Il numero %ld non è un fornitore."_cp,
+                              static_cast<long>(letto.Numero())),
+                  MB_OK | MB_ICONEXCLAMATION);
+    CCommonMaschere().ShowAnagraficaRecord(&cliFor_, &num, &cod, &des);
+    if (cliFor_.Numero() == 0) {
+      num.SetEditValueLong(0);
+      cod.SetEditText("", 15);
+      des.SetEditText("", 40);
+    }
+    return;
+  }
+  cliFor_ = letto;
+  CCommonMaschere().ShowAnagraficaRecord(&cliFor_, &num, &cod, &des);
+  totali_.SetCliFor(cliFor_.Numero());
+  // The P.A. byte of every line follows the customer.
+  for (auto& l : linee_)
+    if (l.Conto() != 0) l.SetSplitPayment(PA() ? 1 : 0);
+  ImpostaPA();
+  AggiornaTotali(!corretto_);
+  ControllaContropartita();
+}
+
+void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
+  CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor);
+  tag_RecAna letto;
+  bool trovato;
+  if (perCodice) {
+    const std::string codice = cod.GetEditText();
+    if (codice.empty() || codice == cliFor_.Codice()) return;
+    letto.SetCodice(codice);
+    trovato = gCommonRecord.CheckRecordAnagrafica(&letto, 1) != 0;
+  } else {
+    const int32_t numero = static_cast<int32_t>(num.GetEditValue());
+    if (numero == cliFor_.Numero()) return;
+    if (numero == 0) {
+      // The name cleared: nothing can be confirmed or stored.
+      cliFor_.Clear();
+      totali_.SetCliFor(0);
+      cod.SetEditText("", 15);
+      Campo(this, kDesCliFor).SetEditText("", 40);
+      GetDlgItem(kConferma)->setEnabled(false);
+      GetDlgItem(kMemorizza)->setEnabled(false);
+      return;
+    }
+    trovato = gCommonRecord.CheckRecordAnagrafica(&letto, 0, numero) != 0;
+  }
+  if (!trovato) {
+    cliFor_.Clear();
+    totali_.SetCliFor(0);
+    Campo(this, kDesCliFor).SetEditText("", 40);
+    GetDlgItem(kConferma)->setEnabled(false);
+    GetDlgItem(kMemorizza)->setEnabled(false);
+    return;
+  }
+  AccettaCliFor(letto);
+}
+
+void CEditMovimentoContabileFatture::ContoLasciato(bool perCodice) {
+  CZEFInput num = Campo(this, kConto), cod = Campo(this, kCodConto), des = Campo(this, kDesConto);
+  CCommonMaschere m;
+  const std::string codicePrima = conto_.Codice();
+  const int32_t prima = conto_.Numero();
+  const int letto = perCodice ? m.ShowAnagraficaCodice(codicePrima.c_str(), &num, &cod, &des, &conto_)
+                              : m.ShowAnagraficaNumero(prima, &num, &cod, &des, &conto_);
+  if (!letto && static_cast<int32_t>(num.GetEditValue()) != prima) conto_.Clear();
+  ControllaContropartita();
+}
+
+void CEditMovimentoContabileFatture::ImpostaPA() {
+  if (!IsNullField(causaleIVA_.CodicePtr(), 12)) causaleIVA_.SetFlagCausale(PA() ? 1 : 0);
+}
+
+void CEditMovimentoContabileFatture::LeggiCausaleIVA(const std::string& codice) {
+  causaleIVA_.Clear();
+  tag_CIV letta;
+  letta.SetCodice(codice);
+  if (!codice.empty() && gCommonRecord.CheckRecordCausaleIVA(&letta)) causaleIVA_ = letta;
+  MostraCausaleIVA();
+  ImpostaPA();
+}
+
+void CEditMovimentoContabileFatture::MostraCausaleIVA() {
+  const bool c = !IsNullField(causaleIVA_.CodicePtr(), 12);
+  // A causal not found clears rate and exemption.
+  Campo(this, kAliquota).SetEditValue(c ? causaleIVA_.Aliquota() : 0.0);
+  Campo(this, kEsenzione).SetEditValueLong(c ? causaleIVA_.Esenzione() : 0);
+  Campo(this, kDesEsenzione).SetEditText(c && causaleIVA_.Esenzione() ? causaleIVA_.Descrizione() : "", 40);
+}
+
+void CEditMovimentoContabileFatture::CausaleIVALasciata() {
+  const std::string codice = Campo(this, kCausaleIVA).GetEditText();
+  if (!codice.empty() && codice == causaleIVA_.Codice()) return;
+  LeggiCausaleIVA(codice);
+  CalcolaIVA();
+}
+
+void CEditMovimentoContabileFatture::CalcolaIVA() {
+  const double imponibile = Campo(this, kImponibile).GetEditValue();
+  const double iva = contabilita::CalcolaIVA(imponibile, Campo(this, kAliquota).GetEditValue());
+  Campo(this, kIVA).SetEditValue(iva);
+  Campo(this, kTotale).SetEditValue(gMath.AdjustDouble(imponibile + iva));
+  ControllaContropartita();
+  AggiornaTotali(true);
+}
+
+void CEditMovimentoContabileFatture::ControllaContropartita() {
+  if (solaLettura_) return;
+  const double imponibile = Campo(this, kImponibile).GetEditValue(), iva = Campo(this, kIVA).GetEditValue();
+  const double aliquota = Campo(this, kAliquota).GetEditValue();
+  const bool causale = !IsNullField(causaleIVA_.CodicePtr(), 12);
+  bool ok = cliFor_.Numero() != 0 && conto_.Numero() != 0 && causale && imponibile != 0;
+  if (aliquota == 0) ok = ok && Campo(this, kEsenzione).GetEditValue() != 0 && iva == 0;
+  else ok = ok && iva != 0;
+  if (cliFor_.Numero() != 0 && conto_.Numero() == 0) {
+    if (Campo(this, kDocumento).GetEditText().empty())
+      Campo(this, kDocumento).SetEditText(frame_->m_Movimento.Documento(), 15);
+    if (Campo(this, kDescrizione).GetEditText().empty())
+      Campo(this, kDescrizione).SetEditText(frame_->m_Movimento.Descrizione(), 15);
+  }
+  ImpostaPA();
+  GetDlgItem(kConferma)->setEnabled(ok);
+}
+
+void CEditMovimentoContabileFatture::MostraLinea(int n) {
+  const tag_CPar& l = linee_[n];
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())), Testo(l.CodicePtr(), 15),
+                             Testo(l.DescrizioneContoPtr(), 40), Importo(l.Imponibile()),
+                             Testo(l.CodiceCausaleIVAPtr(), 12), FormatNumberStr(l.Aliquota(), 2, 0, 0),
+                             Importo(l.ImportoIVA()), Importo(l.Totale()), Testo(l.DocumentoPtr(), 15),
+                             Testo(l.DescrizionePtr(), 15)};
+  for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
+}
+
+void CEditMovimentoContabileFatture::OnConferma() {
+  if (solaLettura_) return;
+  if (conto_.Numero() != 0 && Campo(this, kImponibile).GetEditValue() != 0 &&
+      !IsNullField(causaleIVA_.CodicePtr(), 12) && cliFor_.Numero() != 0) {
+    tag_CPar l;
+    l.SetConto(conto_.Numero());
+    l.SetImponibile(gMath.AdjustDouble(Campo(this, kImponibile).GetEditValue()));
+    l.SetImportoIVA(gMath.AdjustDouble(Campo(this, kIVA).GetEditValue()));
+    l.SetTotale(gMath.AdjustDouble(Campo(this, kTotale).GetEditValue()));
+    std::memcpy(l.CodicePtr(), conto_.CodicePtr(), 15);
+    std::memcpy(l.DescrizioneContoPtr(), conto_.RagioneSocialePtr(), 40);
+    CopyStrToField(l.DocumentoPtr(), Campo(this, kDocumento).GetEditText(), 15);
+    CopyStrToField(l.DescrizionePtr(), Campo(this, kDescrizione).GetEditText(), 15);
+    ImpostaPA();
+    l.SetCausaleIVA(causaleIVA_);
+    totali_.SetCliFor(cliFor_.Numero());
+    const int n = corrente_;
+    if (n >= static_cast<int>(linee_.size())) linee_.resize(n + 1);
+    linee_[n] = l;
+    MostraLinea(n);
+    if (lista_->rowCount() == n + 1) {
+      tag_CPar nuova;
+      std::memcpy(nuova.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), 15);
+      std::memcpy(nuova.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), 15);
+      linee_.push_back(nuova);
+      lista_->InsertItem(n + 1, "");
+      VaiARiga(n + 1);
+    }
+    if (frame_->m_nModo == kInserimento) {
+      int32_t ultimo = 0;
+      CCommonContabilita().GetLastKeyMovCon(&ultimo, nullptr);
+      frame_->m_Movimento.SetNumero(ultimo + 1);
+    }
+    corretto_ = false;
+  }
+  AggiornaTotali(!corretto_);
+  GotoDlgCtrl(GetDlgItem(kConto));
+  bool confermate = false;
+  for (const auto& x : linee_) confermate = confermate || x.Conto() != 0;
+  GetDlgItem(kMemorizza)->setEnabled(confermate && cliFor_.Numero() != 0);
+}
+
+void CEditMovimentoContabileFatture::AggiornaTotali(bool ricalcola) {
+  if (ricalcola) {
+    CCommonContabilita().CalcRiepilogoIVA(linee_, riepilogo_, &totali_);
+    corretto_ = false;
+  }
+  riepilogoLista_->DeleteAllItems();
+  for (size_t i = 0; i < riepilogo_.size(); ++i) {
+    const tag_TipIVA_T& e = riepilogo_[i];
+    const int r = static_cast<int>(i);
+    riepilogoLista_->InsertItem(r, Testo(e.CausaleIVAPtr(), 12));
+    riepilogoLista_->SetItemText(r, 1, Importo(e.Imponibile(), FN_COMPATTO));
+    riepilogoLista_->SetItemText(r, 2, Importo(e.ImportoIVA(), FN_COMPATTO));
+    riepilogoLista_->SetItemText(r, 3, Importo(gMath.AdjustDouble(e.Imponibile() + e.ImportoIVA()), FN_COMPATTO));
+  }
+  Campo(this, kTotImponibile).SetEditValue(totali_.Imponibile());
+  Campo(this, kTotIVA).SetEditValue(totali_.ImportoIVA());
+  Campo(this, kTotTotale).SetEditValue(totali_.Totale());
+  AggiornaRighe();
+}
+
+void CEditMovimentoContabileFatture::AggiornaRighe() {
+  frame_->m_Movimento.SetTipoMovimento(static_cast<int16_t>(tipo_));
+  CCommonContabilita().GeneraRigheFattura(&frame_->m_Movimento, &frame_->m_Parametri, linee_, riepilogo_, righe_,
+                                          &totali_);
+  ConsegnaRighe(righe_);
+}
+
+void CEditMovimentoContabileFatture::CorreggiIVA(int n, double iva) {
+  if (n < 0 || n >= static_cast<int>(riepilogo_.size())) return;
+  riepilogo_[n].SetImportoIVA(gMath.AdjustDouble(iva));
+  double imp = 0, tot = 0;
+  for (const auto& e : riepilogo_) {
+    imp = gMath.AdjustDouble(imp + e.Imponibile());
+    tot = gMath.AdjustDouble(tot + e.ImportoIVA());
+  }
+  totali_.SetImponibile(imp);
+  totali_.SetImportoIVA(tot);
+  totali_.SetTotale(gMath.AdjustDouble(imp + tot));
+  corretto_ = true;
+  AggiornaTotali(false);
+  GetDlgItem(kMemorizza)->setEnabled(cliFor_.Numero() != 0);
+}
+
+void CEditMovimentoContabileFatture::OnDblClkRiepilogo() {
+  const int n = riepilogoLista_->GetSelectedRow();
+  if (n < 0 || solaLettura_) return;
+  CEditImportoIVA d(this);
+  d.m_dImportoIVA = riepilogo_[n].ImportoIVA();
+  if (d.DoModal() == win::IDOK) CorreggiIVA(n, d.m_dImportoIVA);
+}
+
+void CEditMovimentoContabileFatture::MostraRiga() {
+  if (corrente_ < 0 || corrente_ >= static_cast<int>(linee_.size())) return;
+  const tag_CPar l = linee_[corrente_];
+  conto_.Clear();
+  CZEFInput num = Campo(this, kConto), cod = Campo(this, kCodConto), des = Campo(this, kDesConto);
+  if (l.Conto() == 0 || !CCommonMaschere().ShowAnagrafica(l.Conto(), nullptr, &num, &cod, &des, &conto_)) {
+    conto_.Clear();
+    num.SetEditValueLong(0);
+    cod.SetEditText("", 15);
+    des.SetEditText("", 40);
+  }
+  Campo(this, kDocumento).SetEditText(l.Documento(), 15);
+  Campo(this, kDescrizione).SetEditText(l.Descrizione(), 15);
+  Campo(this, kCausaleIVA).SetEditText(l.CodiceCausaleIVA(), 12);
+  LeggiCausaleIVA(l.CodiceCausaleIVA());
+  Campo(this, kImponibile).SetEditValue(l.Imponibile());
+  Campo(this, kIVA).SetEditValue(l.ImportoIVA());
+  Campo(this, kTotale).SetEditValue(l.Totale());
+}
+
+void CEditMovimentoContabileFatture::OnAnnullaRiga() {
+  if (solaLettura_ || corrente_ >= lista_->rowCount() - 1) return;
+  linee_.erase(linee_.begin() + corrente_);
+  lista_->DeleteItem(corrente_);
+  VaiARiga(std::min(corrente_, lista_->rowCount() - 1));
+  AggiornaTotali(true);
+}
+
+void CEditMovimentoContabileFatture::OnAnnullaTutto() {
+  if (solaLettura_ || AskConfirmCancel() != win::IDYES) return;
+  corrente_ = 0;
+  while (lista_->rowCount() > 1) OnAnnullaRiga();
+}
+
+void CEditMovimentoContabileFatture::OnMemorizza() {
+  if (solaLettura_) return;
+  if (AskConfirmOperation() != win::IDYES) return;
+  frame_->CopiaDocumentoDescrizione();
+  frame_->ControllaTestata();
+  const Esito e = SalvaFattura(frame_->m_nModo, &frame_->m_Movimento, tipo_, frame_->m_Parametri, linee_,
+                               &frame_->m_Memorizzato, righe_, &totali_, corretto_ ? &riepilogo_ : nullptr);
+  if (e != Esito::Ok) {
+    MostraEsito(e);
+    return;
+  }
+  AzzeraMovimento();
+  if (frame_->m_nModo == kInserimento) frame_->AggiornaRiferimento();
+  frame_->FocusCausale();
+}
+
+void CEditMovimentoContabileFatture::CaricaMovimento() {
+  std::vector<tag_MCO> lette;
+  if (!LeggiMovimento(frame_->m_Movimento.Numero(), lette)) return;
+  AzzeraMovimento();
+  frame_->m_Movimento.SetRiferimento(frame_->m_Memorizzato.Riferimento());
+  const bool vendite = tipo_ == MCO_FATTURA_EMESSA;
+  CTipIVAArray memorizzata;
+  // The customer or supplier, then the lines as their rows carry them.
+  for (const tag_MCO& r : lette) {
+    if ((vendite && r.TipoMovimento() == MCO_FATTURA_EMESSA && r.DareAvere() == 'D' && r.Conto() != 0) ||
+        (!vendite && r.TipoMovimento() == MCO_FATTURA_RICEVUTA && r.DareAvere() == 'A' && r.Conto() != 0)) {
+      tag_RecAna a;
+      if (gCommonRecord.CheckRecordAnagrafica(&a, 0, r.Conto())) {
+        cliFor_ = a;
+        CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor), des = Campo(this, kDesCliFor);
+        CCommonMaschere().ShowAnagraficaRecord(&cliFor_, &num, &cod, &des);
+        totali_.SetCliFor(a.Numero());
+      }
+      break;
+    }
+  }
+  std::string ultimoCodice;
+  for (const tag_MCO& r : lette) {
+    const int16_t t = r.TipoMovimento();
+    if (t == MCO_IVA_VENDITE || t == MCO_IVA_ACQUISTI) {
+      ultimoCodice = Testo(r.CausaleIVAPtr(), 12);
+      if ((t == MCO_IVA_VENDITE) == (r.DareAvere() == 'D')) {
+        tag_TipIVA_T e;
+        std::memcpy(e.CausaleIVAPtr(), r.CausaleIVAPtr(), 12);
+        e.SetImportoIVA(r.ImportoIVA());
+        memorizzata.push_back(e);
+      }
+      continue;
+    }
+    const bool riga = (t == MCO_FATTURA_EMESSA && vendite && r.DareAvere() == 'A' && r.Conto() != 0) ||
+                      (t == MCO_FATTURA_RICEVUTA && !vendite && r.DareAvere() == 'D' && r.Conto() != 0) ||
+                      (t == MCO_ORDINARIO && r.Conto() != 0 && r.Contropartita() == 0 &&
+                       r.DareAvere() == (vendite ? 'A' : 'D'));
+    if (!riga) continue;
+    const std::string codice = t == MCO_ORDINARIO ? Testo(r.CausaleIVAPtr(), 12) : ultimoCodice;
+    tag_RecAna conto;
+    gCommonRecord.CheckRecordAnagrafica(&conto, 0, r.Conto());
+    conto_ = conto;
+    LeggiCausaleIVA(codice);
+    tag_CPar l;
+    l.SetConto(r.Conto());
+    std::memcpy(l.CodicePtr(), conto.CodicePtr(), 15);
+    std::memcpy(l.DescrizioneContoPtr(), conto.RagioneSocialePtr(), 40);
+    std::memcpy(l.DocumentoPtr(), r.DocumentoPtr(), 15);
+    std::memcpy(l.DescrizionePtr(), r.DescrizionePtr(), 15);
+    l.SetImponibile(r.Imponibile());
+    l.SetImportoIVA(r.ImportoIVA());
+    l.SetTotale(gMath.AdjustDouble(l.Imponibile() + l.ImportoIVA()));
+    l.SetCausaleIVA(causaleIVA_);
+    const int n = static_cast<int>(linee_.size()) - 1;
+    linee_[n] = l;
+    MostraLinea(n);
+    tag_CPar nuova;
+    linee_.push_back(nuova);
+    lista_->InsertItem(n + 1, "");
+  }
+  // A VAT corrected before the save comes back.
+  CCommonContabilita().CalcRiepilogoIVA(linee_, riepilogo_, &totali_);
+  bool diverso = false;
+  for (auto& e : riepilogo_)
+    for (const auto& m : memorizzata)
+      if (std::memcmp(e.CausaleIVAPtr(), m.CausaleIVAPtr(), 12) == 0 && e.ImportoIVA() != m.ImportoIVA()) {
+        e.SetImportoIVA(m.ImportoIVA());
+        diverso = true;
+      }
+  if (diverso) {
+    double imp = 0, iva = 0;
+    for (const auto& e : riepilogo_) {
+      imp = gMath.AdjustDouble(imp + e.Imponibile());
+      iva = gMath.AdjustDouble(iva + e.ImportoIVA());
+    }
+    totali_.SetImponibile(imp);
+    totali_.SetImportoIVA(iva);
+    totali_.SetTotale(gMath.AdjustDouble(imp + iva));
+  }
+  corretto_ = diverso;
+  AggiornaTotali(false);
+  VaiARiga(lista_->rowCount() - 1);
+  bool confermate = linee_.size() > 1;
+  GetDlgItem(kMemorizza)->setEnabled(confermate && cliFor_.Numero() != 0 && frame_->m_nModo == kModifica);
+}
+
+void CEditMovimentoContabileFatture::SalvaLarghezzeColonne() {
+  for (int i = 0; i < 10; ++i) SalvaLarghezzaColonnaCNT(kColonne[i].voce, lista_->columnWidth(i));
+}
+
+void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
+  CCommonTabelle t;
+  if (which == 0) {
+    CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor), des = Campo(this, kDesCliFor);
+    const std::string codice = cod.GetEditText();
+    tag_RecAna scelto;
+    const int32_t numero = static_cast<int32_t>(num.GetEditValue());
+    const int ok = tipo_ == MCO_FATTURA_EMESSA ? t.SelectCliente(numero, codice.c_str(), &scelto)
+                                               : t.SelectFornitore(numero, codice.c_str(), &scelto);
+    if (ok && scelto.Numero() != 0) AccettaCliFor(scelto);
+  } else if (which == 1) {
+    CZEFInput num = Campo(this, kConto), cod = Campo(this, kCodConto), des = Campo(this, kDesConto);
+    const std::string codice = cod.GetEditText();
+    tag_RecAna scelto;
+    if (t.SelectSottoconto(static_cast<int32_t>(num.GetEditValue()), codice.c_str(), &scelto, &num, &cod, &des) &&
+        scelto.Numero() != 0)
+      conto_ = scelto;
+    ControllaContropartita();
+  } else if (which == 2) {
+    tag_CIV scelta;
+    scelta.SetCodice(Campo(this, kCausaleIVA).GetEditText());
+    if (t.SelectCausaleIVA(&scelta)) {
+      Campo(this, kCausaleIVA).SetEditText(scelta.Codice(), 12);
+      LeggiCausaleIVA(scelta.Codice());
+      CalcolaIVA();
+    }
+  }
+}
+
+int CEditMovimentoContabileFatture::Ricerca(int id) const {
+  if (id == kCliFor || id == kCodCliFor) return 0;
+  if (id == kConto || id == kCodConto) return 1;
+  if (id == kCausaleIVA) return 2;
+  return -1;
+}

@@ -1,0 +1,591 @@
+// The rows page, the common part of the entry pages, and the ordinary
+// entry page of the accounting-movement edit.
+#include "PagineMovimento.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataGlobals.h"
+#include "EditMovimentoContabile.h"
+#include "Format.h"
+#include "ListMessages.h"
+#include "MessageBox.h"
+#include "LetturaMovimenti.h"
+#include "ReportList.h"
+#include "XTabCtrl.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+using namespace contabilita;
+using namespace win;
+
+namespace {
+
+struct Colonna {
+  const char* titolo;
+  int formato;
+  int larghezza;
+  const char* voce;
+};
+
+void CreaColonne(CReportList* l, const Colonna* c, int n) {
+  for (int i = 0; i < n; ++i)
+    l->InsertColumn(i, c[i].titolo, c[i].formato, c[i].voce ? LarghezzaColonnaCNT(c[i].voce, c[i].larghezza) : c[i].larghezza);
+}
+void SalvaColonne(CReportList* l, const Colonna* c, int n) {
+  for (int i = 0; i < n; ++i)
+    if (c[i].voce) SalvaLarghezzaColonnaCNT(c[i].voce, l->columnWidth(i));
+}
+
+CReportList* NuovaLista(QWidget* parent) {
+  auto* l = new CReportList(parent);
+  l->setSelectionBehavior(QAbstractItemView::SelectRows);
+  l->setSelectionMode(QAbstractItemView::SingleSelection);
+  l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  l->setShowGrid(true);
+  return l;
+}
+
+std::string Testo(const char* p, int w) { return win::Format("%-.*s", w, std::string(p, strnlen(p, w)).c_str()); }
+std::string Importo(double v, int decimali = 2) { return FormatNumberStr(v, 15, decimali, FN_COMPATTO); }
+
+const Colonna kColonneRighe[17] = {
+    {"Num.Mov.", LVCFMT_CENTER, 80, "Width Col LC MCE NumMov"},
+    {"Data Reg.", LVCFMT_CENTER, 80, "Width Col LC MCE DatReg"},
+    {"Data Doc.", LVCFMT_CENTER, 80, "Width Col LC MCE DatDoc"},
+    {"Riferim.", LVCFMT_CENTER, 70, "Width Col LC MCE RifMov"},
+    {"Documento", LVCFMT_LEFT, 100, "Width Col LC MCE DocMov"},
+    {"Descrizione", LVCFMT_LEFT, 100, "Width Col LC MCE DesMov"},
+    {"D/A", LVCFMT_CENTER, 30, "Width Col LC MCE DaAv"},
+    {"N.Con.", LVCFMT_CENTER, 50, "Width Col LC MCE NumCon"},
+    {"Cod.C.", LVCFMT_LEFT, 110, "Width Col LC MCE CodCon"},
+    {"Conto", LVCFMT_LEFT, 250, "Width Col LC MCE DesCon"},
+    {"Tipo", LVCFMT_CENTER, 50, "Width Col LC MCE Tipo"},
+    {"Dare", LVCFMT_RIGHT, 100, "Width Col LC MCE Dare"},
+    {"Avere", LVCFMT_RIGHT, 100, "Width Col LC MCE Avere"},
+    {"N.Con.", LVCFMT_CENTER, 50, "Width Col LC MCE NumCPa"},
+    {"Cod.C.", LVCFMT_LEFT, 110, "Width Col LC MCE CodCPa"},
+    {"Contropartita", LVCFMT_LEFT, 250, "Width Col LC MCE DesCPa"},
+    {"Causale IVA", LVCFMT_LEFT, 100, "Width Col LC MCE CauIVA"},
+};
+
+const Colonna kColonneCoppie[10] = {
+    {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCN NumDare"},
+    {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCN CodDare"},
+    {"Conto Dare", LVCFMT_LEFT, 250, "Width Col LC MCN DesDare"},
+    {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCN NumAvere"},
+    {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCN CodAvere"},
+    {"Conto Avere", LVCFMT_LEFT, 250, "Width Col LC MCN DesAvere"},
+    {"Documento", LVCFMT_LEFT, 100, "Width Col LC MCN Documento"},
+    {"Descrizione", LVCFMT_LEFT, 100, "Width Col LC MCN Descrizione"},
+    {"Imp. Dare", LVCFMT_RIGHT, 100, "Width Col LC MCN ImpDare"},
+    {"Imp. Avere", LVCFMT_RIGHT, 100, "Width Col LC MCN ImpAvere"},
+};
+
+void TotaleCampo(win::CDialog* d, QBoxLayout* l, int id, const char* label) {
+  l->addWidget(new QLabel(label, d));
+  CZEFInput f = CZEFInput::CreateTyped(d, id, "Real 2", 15);
+  f.SetNoEdit(true);
+  l->addWidget(f.Control());
+}
+
+}  // namespace
+
+// ---- Rows page ----------------------------------------------------------
+
+CEditMovimentoContabileListMov::CEditMovimentoContabileListMov(CEditMovimentoContabile* frame, QWidget* parent)
+    : win::CDialog(parent), frame_(frame) {
+  setWindowFlags(Qt::Widget);
+  auto* top = new QVBoxLayout(this);
+  lista_ = NuovaLista(this);
+  SetDlgItem(kLista, lista_);
+  CreaColonne(lista_, kColonneRighe, 17);
+  top->addWidget(lista_, 1);
+  auto* tot = new QHBoxLayout();
+  top->addLayout(tot);
+  tot->addStretch(1);
+  TotaleCampo(this, tot, kTotDare, "Totale Dare");
+  TotaleCampo(this, tot, kTotAvere, "Totale Avere");
+  TotaleCampo(this, tot, kDifferenza, "Differenza");
+}
+
+void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
+  righe_ = righe;
+  lista_->DeleteAllItems();
+  double dare = 0, avere = 0;
+  int n = 0;
+  CCommonContabilita cc;
+  if (righe_) {
+    for (const tag_MovCon& r : *righe_) {
+      if (r.Conto() == 0) continue;
+      tag_RecAna conto, contro;
+      gCommonRecord.CheckRecordAnagrafica(&conto, 0, r.Conto());
+      lista_->InsertItem(n, win::Format("%ld/%d", static_cast<long>(r.Numero()), n + 1));
+      lista_->SetItemText(n, 1, gUtil.Format10D(r.DataRegistrazione()));
+      lista_->SetItemText(n, 2, gUtil.Format10D(r.DataDocumento()));
+      lista_->SetItemText(n, 3, win::Format("%d", r.Riferimento()));
+      lista_->SetItemText(n, 4, Testo(r.DocumentoPtr(), 15));
+      lista_->SetItemText(n, 5, Testo(r.DescrizionePtr(), 15));
+      lista_->SetItemText(n, 6, std::string(1, r.DareAvere()));
+      lista_->SetItemText(n, 7, win::Format("%ld", static_cast<long>(r.Conto())));
+      lista_->SetItemText(n, 8, Testo(conto.CodicePtr(), 15));
+      lista_->SetItemText(n, 9, Testo(conto.RagioneSocialePtr(), 40));
+      lista_->SetItemText(n, 10, cc.GetDesTipoMovimento(r.TipoMovimento(), 0));
+      const double d = r.DareAvere() == 'D' && r.TipoMovimento() != MCO_IVA_VENDITE ? r.ImportoDare() : 0.0;
+      const double a = r.DareAvere() == 'A' && r.TipoMovimento() != MCO_IVA_ACQUISTI ? r.ImportoAvere() : 0.0;
+      if (r.DareAvere() == 'D') lista_->SetItemText(n, 11, Importo(r.ImportoDare(), gDecimaliTotaliVen));
+      if (r.DareAvere() == 'A') lista_->SetItemText(n, 12, Importo(r.ImportoAvere(), gDecimaliTotaliVen));
+      if (r.Contropartita() != 0) {
+        gCommonRecord.CheckRecordAnagrafica(&contro, 0, r.Contropartita());
+        lista_->SetItemText(n, 13, win::Format("%ld", static_cast<long>(r.Contropartita())));
+        lista_->SetItemText(n, 14, Testo(contro.CodicePtr(), 15));
+        lista_->SetItemText(n, 15, Testo(contro.RagioneSocialePtr(), 40));
+      }
+      lista_->SetItemText(n, 16, Testo(r.CausaleIVAPtr(), 12));
+      dare += d;
+      avere += a;
+      ++n;
+    }
+  }
+  CZEFInput::FromItem(this, kTotDare).SetEditValue(gMath.AdjustDouble(dare));
+  CZEFInput::FromItem(this, kTotAvere).SetEditValue(gMath.AdjustDouble(avere));
+  CZEFInput::FromItem(this, kDifferenza).SetEditValue(gMath.AdjustDouble(dare - avere));
+}
+
+void CEditMovimentoContabileListMov::SalvaLarghezzeColonne() { SalvaColonne(lista_, kColonneRighe, 17); }
+
+bool CEditMovimentoContabileListMov::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_PageUp)) {
+    switch (frame_->m_nTipoMovimento) {
+      case 0: frame_->FocusCausale(); break;
+      case MCO_FATTURA_EMESSA:
+      case MCO_FATTURA_RICEVUTA: frame_->Tab()->SelectTab(1); break;
+      case MCO_CORRISPETTIVI: frame_->Tab()->SelectTab(2); break;
+      default: break;
+    }
+    return true;
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}
+
+// ---- Entry pages --------------------------------------------------------
+
+CPaginaEntrata::CPaginaEntrata(CEditMovimentoContabile* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
+  setWindowFlags(Qt::Widget);
+  lista_ = NuovaLista(this);
+  connect(lista_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+    if (row >= 0 && row != corrente_) {
+      corrente_ = row;
+      MostraRiga();
+    }
+  });
+}
+
+void CPaginaEntrata::VaiARiga(int n) {
+  if (n < 0 || n >= lista_->rowCount()) return;
+  corrente_ = n;
+  {
+    QSignalBlocker b(lista_);
+    lista_->SetSelectedRow(n);
+  }
+  MostraRiga();
+}
+
+bool CPaginaEntrata::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    switch (event->key()) {
+      case Qt::Key_Escape:
+      case Qt::Key_PageUp:
+        frame_->FocusCausale();
+        return true;
+      case Qt::Key_Up:
+        VaiARiga(corrente_ - 1);
+        return true;
+      case Qt::Key_Down:
+        VaiARiga(corrente_ + 1);
+        return true;
+      case Qt::Key_F1: {
+        int id = GetDlgCtrlID(target);
+        if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
+        const int which = Ricerca(id);
+        if (which >= 0) {
+          Cerca(which);
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}
+
+void CPaginaEntrata::ConsegnaRighe(const CMovConArray& righe) { frame_->PagRighe()->MostraRighe(&righe); }
+
+void CPaginaEntrata::ImpostaSolaLettura(const char* motivo) {
+  solaLettura_ = true;
+  for (QWidget* w : findChildren<QWidget*>())
+    if (w != lista_ && w != lista_->viewport() && !w->inherits("QLabel")) w->setEnabled(false);
+  AfxMessageBox(motivo, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CPaginaEntrata::MostraEsito(Esito e) {
+  switch (e) {
+    case Esito::Ok: break;
+    case Esito::Sbilanciato:
+      AfxMessageBox("Gli importi DARE e AVERE hanno una differenza.\nIl movimento non può essere memorizzato."_cp,
+                    MB_OK | MB_ICONEXCLAMATION);
+      break;
+    case Esito::Vuoto:
+      AfxMessageBox("Non c'è nulla da memorizzare: nessuna riga confermata o totale a zero."_cp,
+                    MB_OK | MB_ICONEXCLAMATION);
+      break;
+    case Esito::ContoIVAMancante:
+      AfxMessageBox("Manca il conto IVA nei parametri contabili.\nIl movimento non può essere memorizzato."_cp,
+                    MB_OK | MB_ICONSTOP);
+      break;
+    case Esito::RiferimentoUsato:
+      AfxMessageBox(win::Format("Il riferimento %d è già usato da un altro movimento del registro."_cp,
+                                frame_->m_Movimento.Riferimento()),
+                    MB_OK | MB_ICONEXCLAMATION);
+      break;
+    case Esito::DataFuoriEsercizio:
+      AfxMessageBox(win::Format("La data di registrazione deve essere\nnell'esercizio %d.", gEsercizio),
+                    MB_OK | MB_ICONEXCLAMATION);
+      break;
+    case Esito::Errore:
+      AfxMessageBox(" Movimento annullato ", MB_OK | MB_ICONSTOP);
+      break;
+  }
+}
+
+// ---- Ordinary entry page ------------------------------------------------
+
+CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(CEditMovimentoContabile* frame, QWidget* parent)
+    : CPaginaEntrata(frame, parent) {
+  auto* top = new QVBoxLayout(this);
+  SetDlgItem(kLista, lista_);
+  CreaColonne(lista_, kColonneCoppie, 10);
+  top->addWidget(lista_, 1);
+  auto* avviso = new QLabel(this);
+  SetDlgItem(kAvviso, avviso);
+  top->addWidget(avviso);
+  auto* grid = new QGridLayout();
+  top->addLayout(grid);
+  auto campo = [&](int id, const char* type, int width, int r, int c, int span = 1) {
+    grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), r, c, 1, span);
+  };
+  auto cerca = [&](int id, int lato, int r) {
+    auto* b = new QToolButton(this);
+    b->setText("...");
+    b->setToolTip("Cerca");
+    SetDlgItem(id, b);
+    grid->addWidget(b, r, 4);
+    connect(b, &QToolButton::clicked, this, [this, lato] { OnFieldSearch(lato); });
+  };
+  grid->addWidget(new QLabel("Dare", this), 0, 0);
+  campo(kDare, "Integer", 8, 0, 1);
+  campo(kCodDare, "Alpha uppercase", 15, 0, 2);
+  campo(kDesDare, "Alpha", 40, 0, 3);
+  CZEFInput::FromItem(this, kDesDare).SetNoEdit(true);
+  cerca(kCercaDare, 0, 0);
+  grid->addWidget(new QLabel("Importo Dare", this), 0, 5);
+  campo(kImpDare, "Real 2", 15, 0, 6);
+  grid->addWidget(new QLabel("Avere", this), 1, 0);
+  campo(kAvere, "Integer", 8, 1, 1);
+  campo(kCodAvere, "Alpha uppercase", 15, 1, 2);
+  campo(kDesAvere, "Alpha", 40, 1, 3);
+  CZEFInput::FromItem(this, kDesAvere).SetNoEdit(true);
+  cerca(kCercaAvere, 1, 1);
+  grid->addWidget(new QLabel("Importo Avere", this), 1, 5);
+  campo(kImpAvere, "Real 2", 15, 1, 6);
+  grid->addWidget(new QLabel("Documento", this), 2, 0);
+  campo(kDocumento, "Alpha", 15, 2, 1, 2);
+  grid->addWidget(new QLabel("Descrizione", this), 2, 3);
+  campo(kDescrizione, "Alpha", 15, 2, 4, 3);
+  auto* bottoni = new QHBoxLayout();
+  top->addLayout(bottoni);
+  auto bottone = [&](int id, const char* testo) {
+    auto* b = new QPushButton(testo, this);
+    b->setAutoDefault(false);
+    SetDlgItem(id, b);
+    bottoni->addWidget(b);
+    return b;
+  };
+  bottone(kConferma, "&Conferma")->setEnabled(false);
+  bottone(kMemorizza, "&Memorizza")->setEnabled(false);
+  bottone(kAnnullaRiga, "Annulla &Riga");
+  bottone(kAnnullaTutto, "Annulla &Tutto");
+  TotaleCampo(this, bottoni, kTotDare, "Totale Dare");
+  TotaleCampo(this, bottoni, kTotAvere, "Totale Avere");
+  TotaleCampo(this, bottoni, kDifferenza, "Differenza");
+
+  OnEvent(kDare, win::kEventLostFocus, [this] { ContoLasciato(false, false); });
+  OnEvent(kCodDare, win::kEventLostFocus, [this] { ContoLasciato(false, true); });
+  OnEvent(kAvere, win::kEventLostFocus, [this] { ContoLasciato(true, false); });
+  OnEvent(kCodAvere, win::kEventLostFocus, [this] { ContoLasciato(true, true); });
+  for (int id : {kImpDare, kImpAvere, kDocumento, kDescrizione})
+    OnEvent(id, win::kEventChange, [this] { ControllaCoppia(); });
+  OnCommandId(kConferma, [this] { OnConferma(); });
+  OnCommandId(kMemorizza, [this] { OnMemorizza(); });
+  OnCommandId(kAnnullaRiga, [this] { OnAnnullaRiga(); });
+  OnCommandId(kAnnullaTutto, [this] { OnAnnullaTutto(); });
+}
+
+void CEditMovimentoContabileNormale::InitRighe() {
+  if (lista_->rowCount() > 0) return;
+  tag_MCon p;
+  std::memcpy(p.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), 15);
+  std::memcpy(p.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), 15);
+  coppie_.assign(1, p);
+  lista_->InsertItem(0, "");
+  VaiARiga(0);
+}
+
+void CEditMovimentoContabileNormale::AzzeraMovimento() {
+  lista_->DeleteAllItems();
+  coppie_.clear();
+  righe_.clear();
+  contoDare_.Clear();
+  contoAvere_.Clear();
+  for (int id : {kDare, kAvere, kImpDare, kImpAvere}) CZEFInput::FromItem(this, id).SetEditValue(0);
+  for (int id : {kCodDare, kDesDare, kCodAvere, kDesAvere, kDocumento, kDescrizione})
+    CZEFInput::FromItem(this, id).SetEditText("", 40);
+  GetDlgItem(kMemorizza)->setEnabled(false);
+  AggiornaTotali();
+  ConsegnaRighe(righe_);
+  InitRighe();
+}
+
+void CEditMovimentoContabileNormale::CopiaTestiTestata() {
+  CZEFInput::FromItem(this, kDocumento).SetEditText(frame_->m_Movimento.Documento(), 15);
+  CZEFInput::FromItem(this, kDescrizione).SetEditText(frame_->m_Movimento.Descrizione(), 15);
+}
+
+void CEditMovimentoContabileNormale::MostraRiga() { MostraCoppia(corrente_); }
+
+void CEditMovimentoContabileNormale::MostraCoppia(int n) {
+  if (n < 0 || n >= static_cast<int>(coppie_.size())) return;
+  const tag_MCon p = coppie_[n];
+  CCommonMaschere m;
+  auto mostra = [&](int32_t numero, int idNum, int idCod, int idDes, tag_RecAna* rec) {
+    rec->Clear();
+    CZEFInput num = CZEFInput::FromItem(this, idNum), cod = CZEFInput::FromItem(this, idCod),
+              des = CZEFInput::FromItem(this, idDes);
+    if (numero == 0 || !m.ShowAnagrafica(numero, nullptr, &num, &cod, &des, rec)) {
+      rec->Clear();
+      num.SetEditValueLong(0);
+      cod.SetEditText("", 15);
+      des.SetEditText("", 40);
+    }
+  };
+  mostra(p.ContoDare(), kDare, kCodDare, kDesDare, &contoDare_);
+  mostra(p.ContoAvere(), kAvere, kCodAvere, kDesAvere, &contoAvere_);
+  CZEFInput::FromItem(this, kDocumento).SetEditText(p.Documento(), 15);
+  CZEFInput::FromItem(this, kDescrizione).SetEditText(p.Descrizione(), 15);
+  CZEFInput::FromItem(this, kImpDare).SetEditValue(p.ImportoDare());
+  CZEFInput::FromItem(this, kImpAvere).SetEditValue(p.ImportoAvere());
+  ControllaCoppia();
+}
+
+void CEditMovimentoContabileNormale::ContoLasciato(bool avere, bool perCodice) {
+  tag_RecAna& rec = avere ? contoAvere_ : contoDare_;
+  CZEFInput num = CZEFInput::FromItem(this, avere ? kAvere : kDare),
+            cod = CZEFInput::FromItem(this, avere ? kCodAvere : kCodDare),
+            des = CZEFInput::FromItem(this, avere ? kDesAvere : kDesDare);
+  CCommonMaschere m;
+  const int32_t prima = rec.Numero();
+  const std::string codicePrima = rec.Codice();
+  const int letto = perCodice ? m.ShowAnagraficaCodice(codicePrima.c_str(), &num, &cod, &des, &rec)
+                              : m.ShowAnagraficaNumero(prima, &num, &cod, &des, &rec);
+  if (!letto && static_cast<int32_t>(num.GetEditValue()) != prima && !perCodice) rec.Clear();
+  ControllaCoppia();
+  if (letto && rec.Numero() != prima) GotoDlgCtrl(GetDlgItem(avere ? kImpAvere : kImpDare));
+}
+
+tag_MCon CEditMovimentoContabileNormale::Lavoro() const {
+  tag_MCon p;
+  p.SetContoDare(contoDare_.Numero());
+  std::memcpy(p.CodiceDarePtr(), contoDare_.CodicePtr(), 15);
+  std::memcpy(p.DescrizioneDarePtr(), contoDare_.RagioneSocialePtr(), 40);
+  p.SetContoAvere(contoAvere_.Numero());
+  std::memcpy(p.CodiceAverePtr(), contoAvere_.CodicePtr(), 15);
+  std::memcpy(p.DescrizioneAverePtr(), contoAvere_.RagioneSocialePtr(), 40);
+  CopyStrToField(p.DocumentoPtr(), CZEFInput::FromItem(this, kDocumento).GetEditText(), 15);
+  CopyStrToField(p.DescrizionePtr(), CZEFInput::FromItem(this, kDescrizione).GetEditText(), 15);
+  p.SetImportoDare(gMath.AdjustDouble(CZEFInput::FromItem(this, kImpDare).GetEditValue()));
+  p.SetImportoAvere(gMath.AdjustDouble(CZEFInput::FromItem(this, kImpAvere).GetEditValue()));
+  return p;
+}
+
+void CEditMovimentoContabileNormale::ControllaCoppia() {
+  if (solaLettura_) return;
+  tag_MCon p = Lavoro();
+  // The accounts of the fields, even when not (yet) read.
+  p.SetContoDare(static_cast<int32_t>(CZEFInput::FromItem(this, kDare).GetEditValue()));
+  p.SetContoAvere(static_cast<int32_t>(CZEFInput::FromItem(this, kAvere).GetEditValue()));
+  if (p.ImportoDare() == 0 && p.ImportoAvere() == 0) {
+    CZEFInput doc = CZEFInput::FromItem(this, kDocumento), des = CZEFInput::FromItem(this, kDescrizione);
+    if (doc.GetEditText().empty()) doc.SetEditText(frame_->m_Movimento.Documento(), 15);
+    if (des.GetEditText().empty()) des.SetEditText(frame_->m_Movimento.Descrizione(), 15);
+  }
+  const bool letti = p.ContoDare() == contoDare_.Numero() && p.ContoAvere() == contoAvere_.Numero();
+  GetDlgItem(kConferma)->setEnabled(letti && CoppiaCoerente(p));
+}
+
+void CEditMovimentoContabileNormale::Rigenera() {
+  CCommonContabilita cc;
+  cc.GeneraRigheNormale(&frame_->m_Movimento, coppie_, righe_);
+  ConsegnaRighe(righe_);
+}
+
+void CEditMovimentoContabileNormale::AggiornaTotali() {
+  const TotaliCoppie t = CalcTotaliCoppie(coppie_);
+  CZEFInput::FromItem(this, kTotDare).SetEditValue(t.dare);
+  CZEFInput::FromItem(this, kTotAvere).SetEditValue(t.avere);
+  CZEFInput::FromItem(this, kDifferenza).SetEditValue(t.differenza);
+  GetDlgItem(kMemorizza)->setEnabled(!solaLettura_ && t.differenza == 0 && t.dare != 0);
+}
+
+void CEditMovimentoContabileNormale::OnConferma() {
+  if (solaLettura_) return;
+  const tag_MCon p = Lavoro();
+  if (!CoppiaCoerente(p)) {
+    GetDlgItem(kConferma)->setEnabled(false);
+    return;
+  }
+  const int n = corrente_;
+  if (n >= static_cast<int>(coppie_.size())) coppie_.resize(n + 1);
+  coppie_[n] = p;
+  const std::string testi[10] = {win::Format("%ld", static_cast<long>(p.ContoDare())), Testo(p.CodiceDarePtr(), 15),
+                                 Testo(p.DescrizioneDarePtr(), 40), win::Format("%ld", static_cast<long>(p.ContoAvere())),
+                                 Testo(p.CodiceAverePtr(), 15), Testo(p.DescrizioneAverePtr(), 40),
+                                 Testo(p.DocumentoPtr(), 15), Testo(p.DescrizionePtr(), 15),
+                                 Importo(p.ImportoDare()), Importo(p.ImportoAvere())};
+  for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, testi[c]);
+  if (lista_->rowCount() == n + 1) {
+    tag_MCon nuova;
+    std::memcpy(nuova.DocumentoPtr(), p.DocumentoPtr(), 15);
+    std::memcpy(nuova.DescrizionePtr(), p.DescrizionePtr(), 15);
+    coppie_.push_back(nuova);
+    lista_->InsertItem(n + 1, "");
+    VaiARiga(n + 1);
+  }
+  if (frame_->m_nModo == kInserimento) {
+    int32_t ultimo = 0;
+    CCommonContabilita().GetLastKeyMovCon(&ultimo, nullptr);
+    frame_->m_Movimento.SetNumero(ultimo + 1);
+  }
+  Rigenera();
+  AggiornaTotali();
+  GotoDlgCtrl(GetDlgItem(kDare));
+}
+
+void CEditMovimentoContabileNormale::OnAnnullaRiga() {
+  if (solaLettura_ || corrente_ >= lista_->rowCount() - 1) return;
+  coppie_.erase(coppie_.begin() + corrente_);
+  lista_->DeleteItem(corrente_);
+  VaiARiga(std::min(corrente_, lista_->rowCount() - 1));
+  AggiornaTotali();
+  Rigenera();
+}
+
+void CEditMovimentoContabileNormale::OnAnnullaTutto() {
+  if (solaLettura_ || AskConfirmDelete() != win::IDYES) return;
+  corrente_ = 0;
+  while (lista_->rowCount() > 1) OnAnnullaRiga();
+}
+
+void CEditMovimentoContabileNormale::OnMemorizza() {
+  if (solaLettura_) return;
+  frame_->CopiaDocumentoDescrizione();
+  frame_->ControllaTestata();
+  const TotaliCoppie t = CalcTotaliCoppie(coppie_);
+  if (t.differenza != 0) {
+    // An unbalanced movement breaks every balance: it is not stored.
+    AfxMessageBox(win::Format("Attenzione!!!\nGli importi DARE e AVERE hanno una differenza!\n"
+                              "Dare = %s  Avere = %s  Differenza = %s\n"
+                              "Il movimento non può essere memorizzato."_cp,
+                              FormatNumberStr(t.dare, 15, 2, FN_COMPATTO).c_str(),
+                              FormatNumberStr(t.avere, 15, 2, FN_COMPATTO).c_str(),
+                              FormatNumberStr(t.differenza, 15, 2, FN_COMPATTO).c_str()),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (AskConfirmOperation() != win::IDYES) return;
+  const Esito e = SalvaMovimentoNormale(frame_->m_nModo, &frame_->m_Movimento, coppie_, righe_);
+  if (e != Esito::Ok) {
+    MostraEsito(e);
+    return;
+  }
+  AzzeraMovimento();
+  frame_->FocusCausale();
+}
+
+void CEditMovimentoContabileNormale::CaricaMovimento() {
+  std::vector<tag_MCO> lette;
+  if (!LeggiMovimento(frame_->m_Movimento.Numero(), lette)) return;
+  CMConArray coppie;
+  const bool coppieValide = CoppieDaRighe(lette, coppie);
+  AzzeraMovimento();
+  if (!coppieValide) {
+    // Shown as stored, never saved: a save would lose the rows that are
+    // not Dare/Avere pairs.
+    righe_.clear();
+    for (const tag_MCO& m : lette) righe_.push_back(m.MovCon());
+    ConsegnaRighe(righe_);
+    SetDlgItemText(kAvviso, "Movimento in sola lettura: le righe non sono coppie Dare/Avere.");
+    ImpostaSolaLettura("Le righe del movimento non sono coppie Dare/Avere:\nil movimento si può solo consultare."_cp);
+    return;
+  }
+  for (const tag_MCon& p : coppie) {
+    const int n = static_cast<int>(coppie_.size()) - 1;
+    corrente_ = n;
+    coppie_[n] = p;
+    MostraCoppia(n);
+    OnConferma();
+  }
+  Rigenera();
+  AggiornaTotali();
+}
+
+int CEditMovimentoContabileNormale::Ricerca(int id) const {
+  if (id == kDare || id == kCodDare) return 0;
+  if (id == kAvere || id == kCodAvere) return 1;
+  return -1;
+}
+
+void CEditMovimentoContabileNormale::SalvaLarghezzeColonne() { SalvaColonne(lista_, kColonneCoppie, 10); }
+
+void CEditMovimentoContabileNormale::OnFieldSearch(int lato) {
+  const bool avere = lato == 1;
+  tag_RecAna& rec = avere ? contoAvere_ : contoDare_;
+  CZEFInput num = CZEFInput::FromItem(this, avere ? kAvere : kDare),
+            cod = CZEFInput::FromItem(this, avere ? kCodAvere : kCodDare),
+            des = CZEFInput::FromItem(this, avere ? kDesAvere : kDesDare);
+  const std::string codice = cod.GetEditText();
+  tag_RecAna scelto;
+  if (CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(num.GetEditValue()), codice.c_str(), &scelto, &num, &cod,
+                                        &des, 99)) {
+    if (scelto.Numero() != 0) rec = scelto;
+  }
+  ControllaCoppia();
+  GotoDlgCtrl(GetDlgItem(avere ? kImpAvere : kImpDare));
+}

@@ -1,0 +1,68 @@
+// CParametriContabilita, the dialog "Parametri di Contabilità": the number
+// ranges, the VAT and effects accounts, the four causals of the automatic
+// postings, the journal's progress and three switches of the accounting
+// parameters "C1  ". OK is enabled while the form differs from the record
+// read; a record that cannot be read is shown read-only and never saved.
+// An account number of the wrong kind (a ledger where a sub-account is
+// asked, or the reverse) is refused and the previous one shown again.
+#pragma once
+
+#include <cstdint>
+
+#include "Dialog.h"
+#include "RecordsTabelle.h"
+
+class CParametriContabilita : public win::CDialog {
+  Q_OBJECT
+
+ public:
+  explicit CParametriContabilita(QWidget* parent = nullptr);
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+
+  // Reads the form into the edited record; enables OK when it differs
+  // from the record read.
+  void RileggiForm();
+  // Lookup 0..9 (see the field indexes below).
+  void OnFieldSearch(int index);
+
+  int Modificato() const { return m_bModificato; }
+  bool SolaLettura() const { return !m_bLetto; }
+  const tag_TabC1& Record() const { return m_Record; }
+
+  // Account fields 0..5 and causal fields 6..9, in the order of the F1
+  // lookups; their controls: number, code, description, search.
+  struct CampoConto {
+    const char* label;
+    int offset;
+    int numero, codice, descrizione, cerca;
+    int16_t tipo;  // ANA_MASTRO or ANA_CONTO
+  };
+  struct CampoCausale {
+    const char* label;
+    int offset;
+    int codice, descrizione, cerca;
+  };
+  static const CampoConto kConti[6];
+  static const CampoCausale kCausali[4];
+  // Ranges: from/to pairs of ledgers, sub-accounts, customers, suppliers.
+  static constexpr int kIntervalli[8] = {1443, 1455, 1515, 1510, 1507, 1511, 1464, 1476};
+  static constexpr int kProgressivoDare = 1494, kProgressivoAvere = 1498, kUltimaRiga = 1451;
+  static constexpr int kIVATrimestrale = 1860, kGeneraScadenze = 1873, kGiornaleDueRighe = 1875;
+
+ private:
+  void MostraConto(int i, int32_t numero);
+  void MostraCausale(int i);
+  void ContoLasciato(int i, bool perCodice);
+  void CausaleLasciata(int i);
+  bool Salva();  // false: the dialog stays open
+
+  tag_TabC1 m_Record;   // edited
+  tag_TabC1 m_Letto;    // as read
+  int m_bModificato = 0;
+  bool m_bLetto = false;
+  bool m_bMostrando = false;
+};

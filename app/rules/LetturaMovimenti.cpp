@@ -1,0 +1,78 @@
+// Reading accounting movements whole, one movement number at a time.
+#include "LetturaMovimenti.h"
+
+#include <cstring>
+
+#include "Btrieve.h"
+#include "DataFiles.h"
+#include "ZEFBtFile.h"
+
+namespace {
+
+// Key 0 of Mov_Con: number (int32), row (int16).
+void Chiave(unsigned char* k, int32_t numero, int16_t riga) {
+  std::memset(k, 0, KEY_BUFFER_SIZE);
+  std::memcpy(k, &numero, 4);
+  std::memcpy(k + 4, &riga, 2);
+}
+
+}  // namespace
+
+int LeggiMovimento(int32_t numero, std::vector<tag_MCO>& righe, const char* where) {
+  righe.clear();
+  unsigned char k[KEY_BUFFER_SIZE];
+  Chiave(k, numero, 0);
+  for (;;) {
+    tag_MCO m;
+    const int status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, where);
+    if (status == B_END_OF_FILE) return 1;
+    if (status != 0) return 0;
+    if (m.Numero() != numero) return 1;
+    righe.push_back(m);
+  }
+}
+
+int LeggiTestataMovimento(int32_t numero, tag_MovCon* testata, const char* where) {
+  unsigned char k[KEY_BUFFER_SIZE];
+  Chiave(k, numero, 0);
+  tag_MCO m;
+  const int status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, where);
+  if (status != 0 || m.Numero() != numero) return 0;
+  *testata = m.MovCon();
+  return 1;
+}
+
+CScorriMovimenti::CScorriMovimenti(int32_t primo, int32_t ultimo, const char* where)
+    : prossimo_(primo), ultimo_(ultimo), where_(where) {}
+
+bool CScorriMovimenti::Avanti(std::vector<tag_MCO>& righe) {
+  righe.clear();
+  if (fine_) return false;
+  // Position on the first row at or after the next number, then take that
+  // movement whole.
+  unsigned char k[KEY_BUFFER_SIZE];
+  Chiave(k, prossimo_, -32768);
+  tag_MCO m;
+  const int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, where_);
+  if (status != 0 || m.Numero() > ultimo_) {
+    fine_ = true;
+    errore_ = status != 0 && status != B_END_OF_FILE;
+    return false;
+  }
+  const int32_t numero = m.Numero();
+  righe.push_back(m);
+  for (;;) {
+    const int s = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, where_);
+    if (s == B_END_OF_FILE || (s == 0 && m.Numero() != numero)) break;
+    if (s != 0) {
+      fine_ = true;
+      errore_ = true;
+      righe.clear();
+      return false;
+    }
+    righe.push_back(m);
+  }
+  if (numero == ultimo_ || numero == 2147483647) fine_ = true;
+  else prossimo_ = numero + 1;
+  return true;
+}

@@ -1,0 +1,37 @@
+// The movement reader: the rows of one accounting movement, read by key 0
+// from (number, row 0) up to the first row of another number, so rows of
+// two movements are never taken as one. The entry pages load through it;
+// the journal, the account prints and the postings walk whole movements
+// with CScorriMovimenti.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "RecordsContabilita.h"
+
+// Reads every row of movement `numero`, in row order, into `righe`.
+// Result: 1 (also for a movement with no rows: `righe` empty), 0 on a
+// read error (reported with `where`; `righe` holds the rows read so far).
+int LeggiMovimento(int32_t numero, std::vector<tag_MCO>& righe, const char* where = "Edit MovCon Mov Read");
+
+// The first stored row of a movement (lowest row number): 1 when found.
+int LeggiTestataMovimento(int32_t numero, tag_MovCon* testata, const char* where = "Edit  MCO");
+
+// Walks Mov_Con movement by movement in number order, from a first number
+// up to a last one (both included).
+class CScorriMovimenti {
+ public:
+  explicit CScorriMovimenti(int32_t primo = 0, int32_t ultimo = 2147483647, const char* where = "MCO Scorri");
+  // The rows of the next movement: true while there is one. After false,
+  // Errore() tells a read error from the end of the range.
+  bool Avanti(std::vector<tag_MCO>& righe);
+  bool Errore() const { return errore_; }
+
+ private:
+  int32_t prossimo_;
+  int32_t ultimo_;
+  const char* where_;
+  bool fine_ = false;
+  bool errore_ = false;
+};

@@ -1,0 +1,294 @@
+// The rules of the accounting entry pages and their saves.
+#include "RegistrazioniContabili.h"
+
+#include <cstring>
+
+#include "Btrieve.h"
+#include "CommonFDV.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "LetturaMovimenti.h"
+#include "RecordsDocumenti.h"
+#include "ZEFBtFile.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+namespace contabilita {
+
+namespace {
+
+bool Zero(double v) { return gMath.AdjustDouble(v) == 0.0; }
+
+// The supplier due dates' parameter block of a purchase movement.
+tag_FDV BloccoScadenze(int32_t fornitore, double data, int32_t numero, const tag_TotFat* totali) {
+  tag_FDV f;
+  f.SetData(data);
+  f.SetNumero(numero);
+  f.SetCliente(fornitore);
+  if (totali) {
+    f.SetImponibile(totali->Imponibile());
+    f.SetIVA(totali->ImportoIVA());
+    f.SetTotale(totali->Totale());
+  }
+  return f;
+}
+
+// The supplier row of a stored purchase movement ('A', type 2, an account).
+const tag_MCO* RigaFornitore(const std::vector<tag_MCO>& righe) {
+  for (const tag_MCO& r : righe)
+    if (r.TipoMovimento() == MCO_FATTURA_RICEVUTA && r.DareAvere() == 'A' && r.Conto() != 0) return &r;
+  return nullptr;
+}
+
+// Runs a step list inside one transaction: commit when all succeeded.
+template <typename F>
+int InTransazione(F passi) {
+  if (!gBtFile.InitTran()) return 0;
+  const int ok = passi();
+  if (ok) return gBtFile.CloseTran(0) == 0 ? 1 : 0;
+  gBtFile.AbortTran();
+  return 0;
+}
+
+}  // namespace
+
+int ContoDelTipo(int32_t numero, int16_t tipo) {
+  if (numero == 0) return 1;
+  tag_RecAna a;
+  a.SetNumero(numero);
+  if (!gCommonRecord.CheckRecordAnagrafica(&a, 0)) return 0;
+  return a.Tipo() == tipo ? 1 : 0;
+}
+
+bool DataNellEsercizio(double data) { return data != 0.0 && gUtil.YearFromDate(data) == gEsercizio; }
+
+bool CoppiaCoerente(const tag_MCon& p) {
+  if (p.ContoDare() == 0 && p.ContoAvere() == 0) return false;
+  if (p.ContoDare() != 0 && Zero(p.ImportoDare())) return false;
+  if (p.ContoAvere() != 0 && Zero(p.ImportoAvere())) return false;
+  if (p.ContoDare() == 0 && !Zero(p.ImportoDare())) return false;
+  if (p.ContoAvere() == 0 && !Zero(p.ImportoAvere())) return false;
+  return true;
+}
+
+TotaliCoppie CalcTotaliCoppie(const CMConArray& coppie) {
+  TotaliCoppie t;
+  for (const tag_MCon& p : coppie) {
+    t.dare += p.ImportoDare();
+    t.avere += p.ImportoAvere();
+  }
+  t.dare = gMath.AdjustDouble(t.dare);
+  t.avere = gMath.AdjustDouble(t.avere);
+  t.differenza = gMath.AdjustDouble(t.dare - t.avere);
+  return t;
+}
+
+bool CoppieDaRighe(const std::vector<tag_MCO>& righe, CMConArray& coppie) {
+  coppie.clear();
+  if (righe.size() % 2 != 0) return false;
+  for (size_t i = 0; i < righe.size(); i += 2) {
+    const tag_MCO& d = righe[i];
+    const tag_MCO& a = righe[i + 1];
+    if (d.DareAvere() != 'D' || a.DareAvere() != 'A') return false;
+    if (d.Conto() != a.Contropartita() || a.Conto() != d.Contropartita()) return false;
+    if (d.ImportoDare() != a.ImportoDare() || d.ImportoAvere() != a.ImportoAvere()) return false;
+    if (d.Conto() == 0 && a.Conto() == 0) return false;
+    tag_MCon p;
+    auto conto = [](int32_t numero, char* codice, char* descrizione) {
+      if (numero == 0) return;
+      tag_RecAna r;
+      r.SetNumero(numero);
+      if (gCommonRecord.CheckRecordAnagrafica(&r, 0)) {
+        std::memcpy(codice, r.CodicePtr(), 15);
+        std::memcpy(descrizione, r.RagioneSocialePtr(), 40);
+      }
+    };
+    p.SetContoDare(d.Conto());
+    conto(d.Conto(), p.CodiceDarePtr(), p.DescrizioneDarePtr());
+    p.SetContoAvere(a.Conto());
+    conto(a.Conto(), p.CodiceAverePtr(), p.DescrizioneAverePtr());
+    std::memcpy(p.DocumentoPtr(), d.DocumentoPtr(), 15);
+    std::memcpy(p.DescrizionePtr(), d.DescrizionePtr(), 15);
+    p.SetImportoDare(d.ImportoDare());
+    p.SetImportoAvere(d.ImportoAvere());
+    coppie.push_back(p);
+  }
+  return true;
+}
+
+double CalcolaIVA(double imponibile, double aliquota) {
+  if (aliquota == 0.0) return 0.0;
+  return gMath.ArrotondaEuro(gMath.Percento(imponibile, aliquota), gArrotondamentoImporti, 0);
+}
+
+void Scorpora(double lordo, double aliquota, double* imponibile, double* iva) {
+  if (aliquota == 0.0) {
+    *imponibile = gMath.AdjustDouble(lordo);
+    *iva = 0.0;
+    return;
+  }
+  *imponibile = gMath.ArrotondaEuro(gMath.Scorporo(lordo, aliquota), gArrotondamentoImporti, 0);
+  *iva = gMath.AdjustDouble(lordo - *imponibile);
+}
+
+bool RiferimentoUsatoAltrove(const tag_MovCon& t) {
+  const int16_t tipo = t.TipoMovimento();
+  if ((tipo != MCO_FATTURA_EMESSA && tipo != MCO_FATTURA_RICEVUTA) || t.Riferimento() == 0) return false;
+  const int chiave = tipo == MCO_FATTURA_EMESSA ? 3 : 4;
+  const size_t offRif = tipo == MCO_FATTURA_EMESSA ? 33 : 35;
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  const int16_t att = t.Attivita(), rif = t.Riferimento();
+  std::memcpy(k, &att, 2);
+  std::memcpy(k + 2, &rif, 2);
+  tag_MCO m;
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, static_cast<int8_t>(chiave), nullptr, 1);
+  while (status == 0 && m.Attivita() == att && m.GetI16(offRif) == rif) {
+    if (m.Numero() != t.Numero()) return true;
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, static_cast<int8_t>(chiave), nullptr, 1);
+  }
+  return false;
+}
+
+Esito SalvaMovimentoNormale(int modo, tag_MovCon* testata, const CMConArray& coppie, CMovConArray& righe) {
+  if (!DataNellEsercizio(testata->DataRegistrazione())) return Esito::DataFuoriEsercizio;
+  CCommonContabilita cc;
+  cc.GeneraRigheNormale(testata, coppie, righe);
+  if (righe.empty()) return Esito::Vuoto;
+  const TotaliCoppie t = CalcTotaliCoppie(coppie);
+  if (t.differenza != 0.0) return Esito::Sbilanciato;
+  if (t.dare == 0.0) return Esito::Vuoto;
+  int ok;
+  if (modo == kInserimento) {
+    ok = InTransazione([&] { return cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0); });
+  } else {
+    for (auto& r : righe) r.SetNumero(testata->Numero());
+    ok = InTransazione([&] {
+      return cc.DelMovimentoContabile(testata, 0, 0, 1) && cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 1);
+    });
+  }
+  return ok ? Esito::Ok : Esito::Errore;
+}
+
+Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& parametri, const CCParArray& linee,
+                   const tag_MovCon* memorizzata, CMovConArray& righe, tag_TotFat* totali,
+                   const CTipIVAArray* riepilogoCorretto) {
+  if (!DataNellEsercizio(testata->DataRegistrazione())) return Esito::DataFuoriEsercizio;
+  CCommonContabilita cc;
+  testata->SetTipoMovimento(static_cast<int16_t>(tipo));
+  CTipIVAArray riepilogo;
+  cc.CalcRiepilogoIVA(linee, riepilogo, totali);
+  if (riepilogoCorretto && riepilogoCorretto->size() == riepilogo.size()) {
+    riepilogo = *riepilogoCorretto;
+    double imp = 0, iva = 0;
+    for (const auto& e : riepilogo) {
+      imp = gMath.AdjustDouble(imp + e.Imponibile());
+      iva = gMath.AdjustDouble(iva + e.ImportoIVA());
+    }
+    totali->SetImponibile(imp);
+    totali->SetImportoIVA(iva);
+    totali->SetTotale(gMath.AdjustDouble(imp + iva));
+  }
+  bool conConto = false;
+  for (const tag_CPar& l : linee) conConto = conConto || l.Conto() != 0;
+  if (!conConto || totali->CliFor() == 0 || Zero(totali->Totale())) return Esito::Vuoto;
+  // VAT rows on account 0 fall out of every ledger.
+  const bool vendite = tipo == MCO_FATTURA_EMESSA;
+  if (!riepilogo.empty() && (vendite ? parametri.ContoIVAVendite() : parametri.ContoIVAAcquisti()) == 0)
+    return Esito::ContoIVAMancante;
+  for (const tag_CPar& l : linee) {
+    if (l.Conto() == 0) continue;
+    if (vendite && l.SplitPayment() && parametri.ContoIVAVenditePA() == 0) return Esito::ContoIVAMancante;
+    if (!vendite && parametri.ContoIVAAcquisti() == 0 &&
+        (l.Indetraibile() != 0.0 || l.Intracomunitari() || l.Rottamazione() || l.PrestazioniIntra() ||
+         l.ReverseCharge()))
+      return Esito::ContoIVAMancante;
+  }
+  if (modo != kInserimento && RiferimentoUsatoAltrove(*testata)) return Esito::RiferimentoUsato;
+  cc.GeneraRigheFattura(testata, &parametri, linee, riepilogo, righe, totali);
+  if (righe.empty()) return Esito::Vuoto;
+
+  const bool scadenze = tipo == MCO_FATTURA_RICEVUTA && parametri.GeneraScadenzeFornitore() != 0;
+  const int registro = vendite ? REG_VENDITE : REG_ACQUISTI;
+  CCommonFDV fdv;
+  // The supplier's invoicing data: read (or created blank) before the
+  // transaction, so a failed save leaves no new record behind.
+  tag_DFC dfc;
+  if (scadenze) {
+    dfc.SetNumeroAnagrafica(totali->CliFor());
+    if (!gCommonRecord.CheckRecordAnaFat(&dfc)) {
+      dfc.Clear();
+      dfc.SetNumeroAnagrafica(totali->CliFor());
+    }
+  }
+  std::vector<tag_MCO> memorizzate;
+  const tag_MCO* vecchio = nullptr;
+  if (scadenze && modo != kInserimento && memorizzata) {
+    if (!LeggiMovimento(memorizzata->Numero(), memorizzate)) return Esito::Errore;
+    vecchio = RigaFornitore(memorizzate);
+  }
+  const int ok = InTransazione([&] {
+    if (modo == kInserimento) {
+      if (!cc.PutMovimentoContabile(righe, registro, RIF_NUOVO, 1, 0)) return 0;
+    } else {
+      for (auto& r : righe) r.SetNumero(testata->Numero());
+      if (!cc.DelMovimentoContabile(testata, 0, 0, 1)) return 0;
+      if (!cc.PutMovimentoContabile(righe, registro, RIF_MANTIENI, 1, 1)) return 0;
+    }
+    if (!scadenze) return 1;
+    if (vecchio) {
+      // The old due dates are those of the stored movement: its supplier,
+      // document date and reference, whatever the header says now.
+      tag_FDV v = BloccoScadenze(vecchio->Conto(), vecchio->DataDocumento(), vecchio->Riferimento(), nullptr);
+      if (!fdv.DelScadenzeFornitore(&v)) return 0;
+    }
+    tag_FDV n = BloccoScadenze(totali->CliFor(), testata->DataDocumento(), righe[0].Riferimento(), totali);
+    n.SetAnaFat(dfc);
+    return fdv.GeneraScadenzeFornitore(&n);
+  });
+  return ok ? Esito::Ok : Esito::Errore;
+}
+
+Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& parametri, const CMCorArray& corrispettivi,
+                         CMovConArray& righe) {
+  if (!DataNellEsercizio(testata->DataRegistrazione())) return Esito::DataFuoriEsercizio;
+  CCommonContabilita cc;
+  CMCorArray linee = corrispettivi;
+  bool conRiga = false;
+  for (tag_MCor& l : linee) {
+    if (l.ContoDare() == 0 || l.ContoAvere() == 0) continue;
+    if (!Zero(l.Totale())) conRiga = true;
+    l.SetContoIVA(parametri.ContoIVAVendite());
+  }
+  if (!conRiga) return Esito::Vuoto;
+  if (parametri.ContoIVAVendite() == 0) return Esito::ContoIVAMancante;
+  cc.GeneraRigheCorrispettivi(testata, linee, righe);
+  if (righe.empty()) return Esito::Vuoto;
+  int ok;
+  if (modo == kInserimento) {
+    ok = InTransazione([&] { return cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0); });
+  } else {
+    for (auto& r : righe) r.SetNumero(testata->Numero());
+    ok = InTransazione([&] {
+      return cc.DelMovimentoContabile(testata, 0, 0, 1) && cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 1);
+    });
+  }
+  return ok ? Esito::Ok : Esito::Errore;
+}
+
+int CancellaMovimento(const tag_MovCon* testata) {
+  std::vector<tag_MCO> righe;
+  if (!LeggiMovimento(testata->Numero(), righe)) return 0;
+  const tag_MCO* fornitore = RigaFornitore(righe);
+  CCommonContabilita cc;
+  CCommonFDV fdv;
+  return InTransazione([&] {
+    if (!cc.DelMovimentoContabile(testata, 0, 0, 0)) return 0;
+    if (!fornitore) return 1;
+    tag_FDV v = BloccoScadenze(fornitore->Conto(), fornitore->DataDocumento(), fornitore->Riferimento(), nullptr);
+    return fdv.DelScadenzeFornitore(&v);
+  });
+}
+
+}  // namespace contabilita

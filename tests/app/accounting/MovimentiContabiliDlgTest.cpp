@@ -1,0 +1,460 @@
+// The accounting-movement edit, its pages, the movement list and the
+// accounting parameters, headless on real data files: entries typed into
+// the fields and stored, reopened and changed; every refusal with its
+// exact text; the data checked at the end of each scenario.
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "ContabilitaFixture.h"
+#include "EditMovimentoContabile.h"
+#include "LetturaMovimenti.h"
+#include "ModalRunner.h"
+#include "MovimentiContabili.h"
+#include "MyListCtrl.h"
+#include "PaginaCorrispettivi.h"
+#include "PaginaFatture.h"
+#include "PagineMovimento.h"
+#include "ParametriContabilita.h"
+#include "RegistrazioniContabili.h"
+#include "ReportList.h"
+#include "XTabCtrl.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+using namespace contabilita_test;
+using ::testing::PrintToString;
+using Frame = CEditMovimentoContabile;
+using Normale = CEditMovimentoContabileNormale;
+using Fatture = CEditMovimentoContabileFatture;
+using Corr = CEditMovimentoContabileCorrispettivi;
+
+namespace {
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+void Scrivi(win::CDialog* d, int id, const std::string& t, int16_t n = 40) {
+  CZEFInput c = CZEFInput::FromItem(d, id);
+  c.SetEditText(win::Utf8ToCp1252(t), n);
+  c.Control()->Change();
+}
+void Numero(win::CDialog* d, int id, double v) {
+  CZEFInput c = CZEFInput::FromItem(d, id);
+  c.SetEditValue(v);
+  c.Control()->Change();
+}
+void Lascia(win::CDialog* d, int id) { QMetaObject::invokeMethod(d->GetDlgItem(id), "LostFocus"); }
+void Imposta(win::CDialog* d, int id, double v) {
+  Numero(d, id, v);
+  Lascia(d, id);
+}
+void Premi(win::CDialog* d, int id) {
+  auto* b = d->Item<QAbstractButton>(id);
+  ASSERT_NE(b, nullptr) << id;
+  ASSERT_TRUE(b->isEnabled()) << id;
+  b->click();
+  Pump();
+}
+bool Attivo(win::CDialog* d, int id) { return d->GetDlgItem(id)->isEnabled(); }
+
+class MovimentiContabiliDlgTest : public ContabilitaFixture {
+ protected:
+  void SetUp() override {
+    ContabilitaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    gDecimaliTotaliVen = 2;
+    Causale("GIRO", "Giroconto", 0, 0, 0);
+    Causale("FE", "Fattura emessa", 0, 1, 0);
+    Causale("FR", "Fattura ricevuta", 1, 0, 0);
+    Causale("CORR", "Corrispettivi", 0, 0, 1);
+    CausaleIVA("22", 22, 0);
+    CausaleIVA("E8", 0, 8);
+    tag_TabC1 c1;
+    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+    c1.SetMastroIVAVendite(kMastroIVA);
+    c1.SetMastroIVAAcquisti(kMastroIVA);
+    c1.SetContoIVAVendite(kIVAVendite);
+    c1.SetContoIVAAcquisti(kIVAAcquisti);
+    c1.SetContoIVAVenditePA(kIVAVenditePA);
+    ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
+  }
+  void Causale(const char* codice, const char* des, char acq, char ven, char corr) {
+    tag_CCO c;
+    c.SetCodice(codice);
+    c.SetDescrizione(win::Utf8ToCp1252(des));
+    c.SetGiornaleContabile(1);
+    c.SetRegistroIVAAcquisti(acq);
+    c.SetRegistroIVAVendite(ven);
+    c.SetRegistroCorrispettivi(corr);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleContabile(&c), 1);
+  }
+  void CausaleIVA(const char* codice, double aliquota, int16_t esenzione) {
+    tag_CIV c;
+    c.SetCodice(codice);
+    c.SetDescrizione(win::Utf8ToCp1252(esenzione ? "Esente art. 10 Città" : "Aliquota ordinaria"));
+    c.SetAliquota(aliquota);
+    c.SetEsenzione(esenzione);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c), 1);
+  }
+
+  // Opens the edit in a mode (shown, not modal).
+  void Apri(Frame& f, int modo, int32_t numero = 0) {
+    f.m_nModo = modo;
+    if (modo != contabilita::kInserimento) {
+      ASSERT_TRUE(LeggiTestataMovimento(numero, &f.m_Movimento));
+    }
+    f.show();
+    Pump();
+  }
+  void Testata(Frame& f, const char* causale, double reg, double doc = 0) {
+    Scrivi(&f, Frame::kCausale, causale, 12);
+    Lascia(&f, Frame::kCausale);
+    CZEFInput::FromItem(&f, Frame::kDataRegistrazione).SetEditDate(reg);
+    CZEFInput::FromItem(&f, Frame::kDataDocumento).SetEditDate(doc);
+    Lascia(&f, Frame::kDataRegistrazione);
+    Pump();
+  }
+  void Coppia(Normale* p, int32_t dare, double impDare, int32_t avere, double impAvere) {
+    Imposta(p, Normale::kDare, dare);
+    Imposta(p, Normale::kAvere, avere);
+    Numero(p, Normale::kImpDare, impDare);
+    Numero(p, Normale::kImpAvere, impAvere);
+    Premi(p, Normale::kConferma);
+  }
+  win::ScopedScriptedModalRunner runner_;
+};
+
+TEST_F(MovimentiContabiliDlgTest, OrdinaryEntryOfThreePairsSavedReopenedAndChanged) {
+  {
+    Frame f;
+    Apri(f, contabilita::kInserimento);
+    Testata(f, "GIRO", Data(10, 3, 2024));
+    EXPECT_TRUE(f.Tab()->isEnabled());
+    EXPECT_TRUE(f.Tab()->IsTabEnabled(0));
+    EXPECT_FALSE(f.Tab()->IsTabEnabled(1));
+    Normale* p = f.PagNormale();
+    Coppia(p, kCassa, 100, kRicavi22, 100);
+    Coppia(p, kCosti, 40, kCassa, 40);
+    Coppia(p, 0, 0, kRicavi10, 12);
+    EXPECT_FALSE(Attivo(p, Normale::kMemorizza));  // Dare 140, Avere 152
+    Coppia(p, kCosti, 12, 0, 0);
+    EXPECT_EQ(p->Lista()->rowCount(), 5);
+    EXPECT_EQ(f.PagRighe()->Lista()->rowCount(), 6);  // the rows without account are not shown
+    EXPECT_EQ(CZEFInput::FromItem(f.PagRighe(), CEditMovimentoContabileListMov::kDifferenza).GetEditValue(), 0.0);
+    // A header changed after the last "Conferma" reaches the saved rows.
+    CZEFInput::FromItem(&f, Frame::kDataRegistrazione).SetEditDate(Data(12, 3, 2024));
+    Lascia(&f, Frame::kDataRegistrazione);
+    box_.Answer(win::IDYES);
+    Premi(p, Normale::kMemorizza);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi l'operazione ?"});
+    EXPECT_EQ(p->Lista()->rowCount(), 1);
+  }
+  auto righe = Righe(1);
+  ASSERT_EQ(righe.size(), 8u);
+  for (const auto& r : righe) EXPECT_EQ(r.DataRegistrazione(), Data(12, 3, 2024));
+  EXPECT_EQ(righe[0].Causale(), "GIRO");
+  EXPECT_EQ(righe[0].GiornaleContabile(), 1);
+  EXPECT_DATA_SOUND();
+
+  box_.Clear();
+  {
+    Frame f;
+    Apri(f, contabilita::kModifica, 1);
+    Normale* p = f.PagNormale();
+    ASSERT_EQ(p->Lista()->rowCount(), 5);
+    p->VaiARiga(0);
+    EXPECT_EQ(CZEFInput::FromItem(p, Normale::kDare).GetEditValue(), kCassa);
+    Numero(p, Normale::kImpDare, 90);
+    Numero(p, Normale::kImpAvere, 90);
+    Premi(p, Normale::kConferma);
+    box_.Answer(win::IDYES);
+    Premi(p, Normale::kMemorizza);
+  }
+  righe = Righe(1);
+  ASSERT_EQ(righe.size(), 8u);
+  EXPECT_DOUBLE_EQ(righe[0].ImportoDare(), 90.0);
+  EXPECT_TRUE(Righe(2).empty());
+  EXPECT_DOUBLE_EQ(Dare(kCassa, 3), 90.0);
+  EXPECT_DATA_SOUND();
+
+  // Delete mode: OK asks and deletes.
+  box_.Clear();
+  {
+    Frame f;
+    Apri(f, contabilita::kCancellazione, 1);
+    EXPECT_EQ(f.GetDlgItemText(Frame::kTestoModo), "Cancellazione del movimento");
+    box_.Answer(win::IDYES);
+    f.OnOK();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
+  }
+  EXPECT_TRUE(Righe(1).empty());
+  EXPECT_DOUBLE_EQ(Dare(kCassa, 3), 0.0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(MovimentiContabiliDlgTest, HeaderRefusals) {
+  Frame f;
+  Apri(f, contabilita::kInserimento);
+  Testata(f, "GIRO", Data(10, 3, 2024));
+  box_.Clear();
+  // An unknown causal typed by hand: refused, the previous one restored.
+  Scrivi(&f, Frame::kCausale, "NOPE", 12);
+  Lascia(&f, Frame::kCausale);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La causale contabile \"NOPE\" non esiste."});
+  EXPECT_EQ(CZEFInput::FromItem(&f, Frame::kCausale).GetEditText(), "GIRO");
+  // A registration date outside the open year keeps the pages closed.
+  box_.Clear();
+  CZEFInput::FromItem(&f, Frame::kDataRegistrazione).SetEditDate(Data(30, 12, 2023));
+  Lascia(&f, Frame::kDataRegistrazione);
+  EXPECT_FALSE(f.Tab()->isEnabled());
+  f.OnVaiAllaPagina();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La data di registrazione deve essere\nnell'esercizio 2024."});
+  // An invoice causal without document date names what is missing.
+  box_.Clear();
+  Testata(f, "FE", Data(10, 3, 2024));
+  f.OnVaiAllaPagina();
+  ASSERT_FALSE(box_.Texts().empty());
+  EXPECT_EQ(box_.Texts().back(), "Attenzione! Manca la data del documento.");
+}
+
+TEST_F(MovimentiContabiliDlgTest, UnbalancedOrdinaryMovementIsRefused) {
+  Frame f;
+  Apri(f, contabilita::kInserimento);
+  Testata(f, "GIRO", Data(10, 3, 2024));
+  Normale* p = f.PagNormale();
+  Coppia(p, kCassa, 100, 0, 0);
+  Coppia(p, 0, 0, kRicavi22, 60);
+  box_.Clear();
+  p->OnMemorizza();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Attenzione!!!\nGli importi DARE e AVERE hanno una differenza!\n"
+                              "Dare =  100,00  Avere =  60,00  Differenza =  40,00\n"
+                              "Il movimento non può essere memorizzato."});
+  EXPECT_TRUE(Righe(1).empty());
+}
+
+TEST_F(MovimentiContabiliDlgTest, AFailedSaveKeepsThePairsAndSaysSo) {
+  Frame f;
+  Apri(f, contabilita::kInserimento);
+  Testata(f, "GIRO", Data(10, 3, 2024));
+  Normale* p = f.PagNormale();
+  Coppia(p, kCassa, 100, kRicavi22, 100);
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  box_.Clear();
+  box_.Answer(win::IDYES);
+  btr::FailWriteAt(2, B_IO_ERROR);
+  Premi(p, Normale::kMemorizza);
+  btr::CountWrites();
+  ASSERT_FALSE(box_.Texts().empty());
+  EXPECT_EQ(box_.Texts().back(), " Movimento annullato ");
+  EXPECT_EQ(p->Lista()->rowCount(), 2);
+  EXPECT_TRUE(Attivo(p, Normale::kMemorizza));
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
+TEST_F(MovimentiContabiliDlgTest, RowsThatAreNotPairsOpenReadOnly) {
+  // A receipts-like movement stored under an ordinary causal.
+  tag_MovCon t = Modello(0, Data(3, 7, 2024));
+  t.SetCausale("GIRO");
+  tag_MCor c;
+  c.SetContoDare(kCassa);
+  c.SetContoAvere(kRicavi22);
+  c.SetContoIVA(kIVAVendite);
+  c.SetTotale(122);
+  c.SetImponibile(100);
+  c.SetImportoIVA(22);
+  CMovConArray righe;
+  cc.GeneraRigheCorrispettivi(&t, {c}, righe);
+  for (auto& r : righe) r.SetTipoMovimento(0);
+  righe.pop_back();  // five rows: not pairs
+  righe.back().SetImportoAvere(22);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0), 1);
+  Frame f;
+  box_.Clear();
+  Apri(f, contabilita::kModifica, 1);
+  Normale* p = f.PagNormale();
+  EXPECT_TRUE(p->SolaLettura());
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{
+                              "Le righe del movimento non sono coppie Dare/Avere:\nil movimento si può solo consultare."});
+  EXPECT_FALSE(Attivo(p, Normale::kMemorizza));
+  EXPECT_EQ(f.PagRighe()->Lista()->rowCount(), 3);
+}
+
+TEST_F(MovimentiContabiliDlgTest, PurchaseInvoiceTypedAndStoredWithItsReference) {
+  Frame f;
+  Apri(f, contabilita::kInserimento);
+  Testata(f, "FR", Data(10, 5, 2024), Data(8, 5, 2024));
+  EXPECT_EQ(CZEFInput::FromItem(&f, Frame::kRiferimento).GetEditValue(), 1);  // proposed
+  Lascia(&f, Frame::kRiferimento);
+  ASSERT_TRUE(f.Tab()->isEnabled());
+  Fatture* p = f.PagFatture();
+  EXPECT_EQ(p->GetDlgItemText(Fatture::kEtichettaCliFor), "Fornitore");
+  // A customer on a purchase page is refused.
+  box_.Clear();
+  Imposta(p, Fatture::kCliFor, kCliente);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il numero 101 non è un fornitore."});
+  EXPECT_EQ(CZEFInput::FromItem(p, Fatture::kCliFor).GetEditValue(), 0);
+  Imposta(p, Fatture::kCliFor, kFornitore);
+  Imposta(p, Fatture::kConto, kCosti);
+  Scrivi(p, Fatture::kCausaleIVA, "22", 12);
+  Lascia(p, Fatture::kCausaleIVA);
+  Imposta(p, Fatture::kImponibile, 10.05);
+  EXPECT_DOUBLE_EQ(CZEFInput::FromItem(p, Fatture::kIVA).GetEditValue(), 2.21);
+  Premi(p, Fatture::kConferma);
+  // A VAT causal that does not exist clears rate and exemption.
+  Scrivi(p, Fatture::kCausaleIVA, "XX", 12);
+  Lascia(p, Fatture::kCausaleIVA);
+  EXPECT_EQ(CZEFInput::FromItem(p, Fatture::kAliquota).GetEditValue(), 0);
+  EXPECT_FALSE(Attivo(p, Fatture::kConferma));
+  ASSERT_EQ(p->Linee().size(), 2u);
+  box_.Clear();
+  box_.Answer(win::IDYES);
+  Premi(p, Fatture::kMemorizza);
+  EXPECT_EQ(box_.Texts().front(), "Confermi l'operazione ?");
+  EXPECT_FALSE(Attivo(p, Fatture::kMemorizza));
+  EXPECT_EQ(CZEFInput::FromItem(p, Fatture::kConto).GetEditValue(), 0);  // the work line cleared
+  auto righe = Righe(1);
+  ASSERT_FALSE(righe.empty());
+  EXPECT_EQ(righe[0].Riferimento(), 1);
+  EXPECT_DOUBLE_EQ(Avere(kFornitore, 5), 12.26);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(MovimentiContabiliDlgTest, ReceiptsRowsAreKeptApartAndExemptRowsAccepted) {
+  Frame f;
+  Apri(f, contabilita::kInserimento);
+  Testata(f, "CORR", Data(3, 7, 2024), Data(3, 7, 2024));
+  ASSERT_TRUE(f.Tab()->IsTabEnabled(2));
+  Corr* p = f.PagCorrispettivi();
+  auto riga = [&](double lordo, const char* iva) {
+    Imposta(p, Corr::kDare, kCassa);
+    Imposta(p, Corr::kAvere, kRicavi22);
+    Scrivi(p, Corr::kCausaleIVA, iva, 12);
+    Lascia(p, Corr::kCausaleIVA);
+    Imposta(p, Corr::kImporto, lordo);
+    Numero(p, Corr::kIVA, 5);  // overtyped: VAT = gross - taxable all the same
+    Premi(p, Corr::kConferma);
+  };
+  riga(122, "22");
+  riga(10, "22");
+  riga(50, "E8");
+  ASSERT_EQ(p->Corrispettivi().size(), 4u);
+  EXPECT_DOUBLE_EQ(p->Corrispettivi()[1].ImportoIVA(), 1.8);
+  EXPECT_DOUBLE_EQ(p->Corrispettivi()[2].Imponibile(), 50.0);
+  EXPECT_DOUBLE_EQ(p->Corrispettivi()[2].ImportoIVA(), 0.0);
+  box_.Answer(win::IDYES);
+  Premi(p, Corr::kMemorizza);
+  EXPECT_EQ(Righe(1).size(), 18u);
+  EXPECT_DOUBLE_EQ(Avere(kIVAVendite, 7), 23.8);
+  EXPECT_DATA_SOUND();
+  // Reopened: three receipts come back.
+  Frame g;
+  Apri(g, contabilita::kModifica, 1);
+  EXPECT_EQ(g.PagCorrispettivi()->Corrispettivi().size(), 4u);
+}
+
+TEST_F(MovimentiContabiliDlgTest, ListOpensOnTheLastMovementAndNarrows) {
+  tag_MovCon t = Modello(0, Data(3, 7, 2024));
+  t.SetCausale("GIRO");
+  tag_MCon p;
+  p.SetContoDare(kCassa);
+  p.SetContoAvere(kRicavi22);
+  p.SetImportoDare(10);
+  p.SetImportoAvere(10);
+  for (int i = 0; i < 3; ++i) {
+    CMovConArray righe;
+    cc.GeneraRigheNormale(&t, {p}, righe);
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0), 1);
+  }
+  CMovimentiContabili dlg;
+  dlg.show();
+  Pump();
+  EXPECT_EQ(dlg.m_nChiave, 5);
+  EXPECT_TRUE(dlg.GetDlgItem(CMovimentiContabili::kSelettivo)->isEnabled());
+  CReportList& l = dlg.m_pList->List();
+  ASSERT_GE(l.rowCount(), 1);
+  EXPECT_EQ(l.GetItemText(l.rowCount() - 1, 0), "3/2");
+  EXPECT_EQ(l.GetItemText(l.rowCount() - 1, 3), "GIRO Giroconto");
+  dlg.Item<QAbstractButton>(1700)->click();
+  Pump();
+  EXPECT_FALSE(dlg.GetDlgItem(CMovimentiContabili::kSelettivo)->isEnabled());
+  EXPECT_EQ(l.rowCount(), 0);  // no sales-register references
+  dlg.Item<QAbstractButton>(1720)->click();
+  CZEFInput::FromItem(&dlg, CMovimentiContabili::kNumMov).SetEditValueLong(2);
+  CZEFInput::FromItem(&dlg, CMovimentiContabili::kRiga).SetEditValueLong(0);
+  dlg.Item<QCheckBox>(CMovimentiContabili::kSelettivo)->click();
+  Pump();
+  ASSERT_EQ(l.rowCount(), 2);
+  EXPECT_EQ(l.GetItemText(0, 0), "2/1");
+}
+
+TEST_F(MovimentiContabiliDlgTest, ParametersRefuseAnAccountOfTheWrongKindAndSave) {
+  CParametriContabilita d;
+  d.show();
+  Pump();
+  ASSERT_FALSE(d.SolaLettura());
+  EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
+  const auto& conto = CParametriContabilita::kConti[1];  // "Conto IVA Vendite"
+  EXPECT_EQ(CZEFInput::FromItem(&d, conto.numero).GetEditValue(), kIVAVendite);
+  box_.Clear();
+  Imposta(&d, conto.numero, kMastroIVA);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il numero 300 non è un sottoconto."});
+  EXPECT_EQ(CZEFInput::FromItem(&d, conto.numero).GetEditValue(), kIVAVendite);
+  Imposta(&d, conto.numero, kIVAVenditePA);
+  d.RileggiForm();
+  EXPECT_TRUE(d.GetDlgItem(win::IDOK)->isEnabled());
+  Imposta(&d, conto.numero, kIVAVendite);
+  d.RileggiForm();
+  EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
+  d.CheckDlgButton(CParametriContabilita::kGeneraScadenze, true);
+  d.RileggiForm();
+  // A failed write keeps the dialog open with what was typed.
+  box_.Clear();
+  btr::FailWriteAt(1, B_IO_ERROR);
+  d.OnOK();
+  btr::CountWrites();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_FALSE(box_.Texts().empty());
+  EXPECT_TRUE(d.IsDlgButtonChecked(CParametriContabilita::kGeneraScadenze));
+  box_.Clear();
+  d.OnOK();
+  EXPECT_FALSE(d.isVisible());
+  tag_TabC1 c1;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+  EXPECT_EQ(c1.GeneraScadenzeFornitore(), 1);
+  EXPECT_EQ(c1.ContoIVAVendite(), kIVAVendite);
+}
+
+// A new year has no "C1  " yet: when writing the blank one fails the
+// dialog has nothing read and must never write.
+class ParametriNonLettiTest : public DataFixture {};
+
+TEST_F(ParametriNonLettiTest, ParametersThatCannotBeReadAreShownReadOnlyAndNeverSaved) {
+  ChiudiTuttiIFile();
+  const FileSnapshot prima = FileSnapshot::Of(Root());
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  btr::FailWriteAt(1, B_IO_ERROR);
+  {
+    CParametriContabilita d;
+    d.show();
+    Pump();
+    btr::CountWrites();
+    EXPECT_TRUE(d.SolaLettura());
+    EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
+    EXPECT_FALSE(d.GetDlgItem(CParametriContabilita::kConti[0].numero)->isEnabled());
+    EXPECT_TRUE(d.GetDlgItem(win::IDCANCEL)->isEnabled());
+    d.OnOK();
+    d.OnCancel();
+  }
+  box_.Clear();
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
+}  // namespace
