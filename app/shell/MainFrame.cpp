@@ -30,6 +30,7 @@
 #include "ComandiRiepiloghi.h"
 #include "ParametriFatturazione.h"
 #include "ComandiFatture.h"
+#include "ComandiPagamenti.h"
 #include "CommonPrint.h"
 #include "DocumentiVendita.h"
 #include "ModalRunner.h"
@@ -132,6 +133,8 @@ CMainFrame::CMainFrame() {
   fatture::RegisterSelectionDialogs();
   // The invoicing and commission summaries.
   for (auto& c : fatture::MenuRiepiloghi()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
+  // Due dates, bank receipts and the due-date schedules.
+  for (auto& c : pagamenti::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
   // Orders: the lists on their menu entries; the order and order-line
   // pickers for the other documents.

@@ -34,6 +34,7 @@ class RiBaFixture : public ContabilitaFixture {
     gPartitaIVAAzienda = "01234567890";
     gCodiceFiscaleAzienda = "01234567890";
     gArrotondamentoTotaliVen = 0.01;
+    gDecimaliTotaliVen = 2;
     gDirEsercizio = Root();
     Cliente(kSocieta, "Società Né Più", "12345678901", "", "Forlì", "FC");
     Cliente(kPrivato, "Mario Rossi", "", "RSSMRA80A01H501U", "Roma", "RM");
