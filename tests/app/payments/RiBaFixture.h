@@ -123,3 +123,19 @@ class RiBaFixture : public ContabilitaFixture {
 };
 
 }  // namespace riba_test
+
+#include <QTemporaryDir>
+
+#include "PrinterSystem.h"
+
+namespace riba_test {
+// A printer whose jobs become PDF files in a spool folder.
+struct StampanteDiProva {
+  QTemporaryDir spool;
+  win::FakePrinterSystem printers{spool.path().toStdString()};
+  StampanteDiProva() {
+    printers.printers = {{"Stampante di prova"}};
+    printers.defaultPrinter = "Stampante di prova";
+  }
+};
+}  // namespace riba_test
