@@ -43,9 +43,10 @@ TEST_F(ScadenzarioDlgTest, ByCustomerPrintsEachMonthOfEachYearOnItsPage) {
           Data(31, 12, 2024));
   d.Elabora();
   const auto descr = Colonna(d.Lista(), 3);
-  const std::vector<std::string> attese = {"Società Né Più", "Totale mese di Dicembre 2023", "",
-                                           "Società Né Più", "Totale mese di Gennaio 2024",  "",
-                                           "Mario Rossi",    "Totale mese di Dicembre 2024", ""};
+  const std::string societa = win::Utf8ToCp1252("Società Né Più");
+  const std::vector<std::string> attese = {societa,       "Totale mese di Dicembre 2023", "---------",
+                                           societa,       "Totale mese di Gennaio 2024",  "---------",
+                                           "Mario Rossi", "Totale mese di Dicembre 2024", "---------"};
   EXPECT_EQ(descr, attese);
   EXPECT_TRUE(d.GetDlgItem(ID_FILE_PRINT_DIRECT)->isEnabled());
   d.OnDirectPrint();
@@ -66,10 +67,11 @@ TEST_F(ScadenzarioDlgTest, ByMonthSumsBothSidesAndPrintsAPagePerMonth) {
   Periodo(d, CStampaScadenzario::kDaData, CStampaScadenzario::kAData, Data(1, 12, 2023), Data(31, 12, 2024));
   d.ElaboraScadenzario();
   const auto date = Colonna(d.Lista(), 0);
-  ASSERT_EQ(date.size(), 9u);
+  ASSERT_EQ(date.size(), 8u);
   EXPECT_EQ(date[0], "10/12/2023  Clienti");
   EXPECT_EQ(date[1], "Totale mese di Dicembre 2023");
-  EXPECT_EQ(date[8], "Totale mese di Dicembre 2024");
+  EXPECT_EQ(date[2], "--------");
+  EXPECT_EQ(date[7], "Totale mese di Dicembre 2024");
   EXPECT_EQ(d.m_nPagine, 3);
   d.OnDirectPrint();
   ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);

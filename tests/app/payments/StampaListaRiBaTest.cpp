@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "CommonRoutines.h"
 #include "EditRecordListaRiBa.h"
 #include "ModalRunner.h"
 #include "PdfCheck.h"
@@ -60,7 +61,7 @@ TEST_F(StampaListaRiBaTest, CollectionLocksTheRowsAndARowEditIsSavedBack) {
   d.AttendiFine();
   QApplication::processEvents();
   ASSERT_EQ(d.m_arrRiBa.size(), 4u);
-  EXPECT_EQ(d.Lista()->GetItemText(0, 3), "Società Né Più");
+  EXPECT_EQ(d.Lista()->GetItemText(0, 3), win::Utf8ToCp1252("Società Né Più"));
   EXPECT_DOUBLE_EQ(d.m_dTotale, 1830);
   EXPECT_TRUE(d.GetDlgItem(CStampaListaRiBa::kModifica)->isEnabled());
 
