@@ -221,6 +221,12 @@ struct tag_TabNAZI : orv::RecordBytes<5604> {
 };
 
 // Collection-charge bands of bank receipts "SRIB" (244 bytes).
+// The SIA code the bank gives the firm for its CBI flows "SIA " (64 bytes).
+struct tag_TabSIA : orv::RecordBytes<64> {
+  ORV_TAB_RECORD("SIA ")
+  ORV_TEXT(CodiceSIA, 4, 5)
+};
+
 struct tag_TabSRIB : orv::RecordBytes<244> {
   ORV_TAB_RECORD("SRIB")
   static constexpr int kEntries = 10;

@@ -263,6 +263,7 @@ ORV_TAB_B(GetRecordCausaliDiTrasporto, PutRecordCausaliDiTrasporto, tag_TabCATR,
           "PutRecordCausaliDiTrasporto")
 ORV_TAB_B(GetRecordCondizioniDiTrasporto, PutRecordCondizioniDiTrasporto, tag_TabRINT, "Condizioni", "Condizioni")
 ORV_TAB_B(GetRecordSpedizioni, PutRecordSpedizioni, tag_TabTSPD, "Spedizioni", "Spedizioni")
+ORV_TAB_B(GetRecordCodiceSIA, PutRecordCodiceSIA, tag_TabSIA, "Codice SIA", "Codice SIA")
 #undef ORV_TAB_B
 
 int CCommonRecord::GetParametriMagazzino(tag_TabM1* rec) {

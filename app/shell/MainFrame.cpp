@@ -31,6 +31,7 @@
 #include "ComandiScambio.h"
 #include "ParametriFatturazione.h"
 #include "ComandiFatture.h"
+#include "ComandiPagamenti.h"
 #include "CommonPrint.h"
 #include "DocumentiVendita.h"
 #include "ModalRunner.h"
@@ -133,6 +134,8 @@ CMainFrame::CMainFrame() {
   fatture::RegisterSelectionDialogs();
   // The invoicing and commission summaries.
   for (auto& c : fatture::MenuRiepiloghi()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
+  // Due dates, bank receipts and the due-date schedules.
+  for (auto& c : pagamenti::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   // Data exchange: the e-invoices and the mail settings of the documents.
   for (auto& c : scambio::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "ComandiFatture.h"
+#include "ComandiPagamenti.h"
 #include "ComandiRiepiloghi.h"
 #include "ComandiScambio.h"
 #include "Anagrafiche.h"
@@ -196,6 +197,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   for (const auto& comando : bolle::ComandiMenu()) built.insert(comando.command);
   for (const auto& c : fatture::MenuDialogs()) built.insert(c.command);
   for (const auto& c : fatture::MenuRiepiloghi()) built.insert(c.command);
+  for (const auto& c : pagamenti::MenuDialogs()) built.insert(c.command);
   for (const auto& c : scambio::MenuDialogs()) built.insert(c.command);
   for (const auto& entry : ordini::MenuDialogs()) built.insert(entry.command);
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920, 32885, 32851};

@@ -1,0 +1,28 @@
+// The menu commands of due dates and bank receipts.
+#include "ComandiPagamenti.h"
+
+#include "ScadenzarioDlg.h"
+#include "Scadenze.h"
+#include "StampaListaRiBa.h"
+
+namespace pagamenti {
+
+std::vector<ComandoMenu> MenuDialogs() {
+  return {{kScadenzeClienti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeClienti(p)); }},
+          {kScadenzeFornitori, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeFornitori(p)); }},
+          {kListaRiBa, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaListaRiBa(p)); }},
+          {kStampaScadenzario, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaScadenzario(p)); }},
+          {kScadenzarioClienti,
+           [](QWidget* p) {
+             auto d = std::make_unique<CScadenzarioClientiFornitori>(p);
+             d->m_nCliFor = 0;
+             return std::unique_ptr<QDialog>(d.release());
+           }},
+          {kScadenzarioFornitori, [](QWidget* p) {
+             auto d = std::make_unique<CScadenzarioClientiFornitori>(p);
+             d->m_nCliFor = 1;
+             return std::unique_ptr<QDialog>(d.release());
+           }}};
+}
+
+}  // namespace pagamenti

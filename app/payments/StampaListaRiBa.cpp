@@ -1,0 +1,503 @@
+// The bank-receipt list: collection, rows, list file, CBI flow and print.
+#include "StampaListaRiBa.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QVBoxLayout>
+#include <cstring>
+#include <iterator>
+
+#include "CommonAnagrafica.h"
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataGlobals.h"
+#include "EditRecordListaRiBa.h"
+#include "Format.h"
+#include "FormatiImporti.h"
+#include "ListMessages.h"
+#include "ListaRiBa.h"
+#include "MessageBox.h"
+#include "ReportList.h"
+#include "PagamentiUi.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+using pagamenti::F;
+
+namespace {
+
+const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+const char* const kBancheDiverse = "Incongruenza delle banche nelle scadenze\ncon la banca selezionata per la stampa";
+
+QIcon Icona(bool disabilitata) {
+  QPixmap p(12, 12);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setPen(Qt::NoPen);
+  g.setBrush(disabilitata ? Qt::red : Qt::darkGreen);
+  g.drawEllipse(2, 2, 8, 8);
+  return QIcon(p);
+}
+
+std::string Testo(const char* p, size_t n) { return pagamenti::Testo(p, n); }
+
+std::string Importo(double v) {
+  return win::Format("%15.15s", FormatNumberStr(v, 15, gDecimaliTotaliVen, 0).c_str());
+}
+
+}  // namespace
+
+CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, parent) {
+  setWindowTitle("Stampa Lista Ricevute Bancarie");
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  using pagamenti::Bottone;
+  using pagamenti::Campo;
+  Campo(this, g, 0, 0, kDaNumero, "Dalla fattura", "Integer", 8);
+  Campo(this, g, 0, 2, kDaData, "del", "Date DD MM YYYY", 10);
+  Campo(this, g, 1, 0, kANumero, "Alla Fattura", "Integer", 8);
+  Campo(this, g, 1, 2, kAData, "del", "Date DD MM YYYY", 10);
+  Campo(this, g, 2, 0, kBanca, "Banca", "Integer", 7);
+  Campo(this, g, 2, 2, kCodiceBanca, "", "Alpha uppercase", 15);
+  Campo(this, g, 2, 4, kNomeBanca, "", "Alpha", 40).SetNoEdit(true);
+  g->addWidget(Bottone(this, kCercaBanca, "...", "Cerca banca"), 2, 6);
+  int col = 0;
+  for (auto [id, text] : {std::pair{kDaPresentare, "&1 Da Presentare"}, {kPresentate, "&2 Presentate"},
+                          {kTutte, "&3 Tutte"}}) {
+    auto* b = new QRadioButton(QString::fromUtf8(text), this);
+    SetDlgItem(id, b);
+    g->addWidget(b, 3, col++);
+    connect(b, &QRadioButton::clicked, this, [this] { OnSelezione(); });
+  }
+  Campo(this, g, 4, 0, kDataPresentazione, "Data di presentazione", "Date DD MM YYYY", 10);
+  m_pLista = new CReportList(this);
+  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_pLista->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_pLista->setShowGrid(true);
+  m_pLista->setMinimumSize(900, 250);
+  SetDlgItem(kLista, m_pLista);
+  outer->addWidget(m_pLista, 1);
+  auto* righe = new QHBoxLayout();
+  righe->addWidget(Bottone(this, kIncludi, "+", "Include la riga"));
+  righe->addWidget(Bottone(this, kEscludi, "-", "Esclude la riga"));
+  righe->addWidget(Bottone(this, kModifica, "&Modifica", "Modifica un record"));
+  righe->addWidget(Bottone(this, kInserisci, "&Inserisci", "Aggiunge un record"));
+  righe->addWidget(Bottone(this, kCancella, "&Cancella", "Cancella un record"));
+  righe->addStretch(1);
+  righe->addWidget(new QLabel("Totale ", this));
+  CZEFInput tot = CZEFInput::CreateTyped(this, kTotale, "Real 2", 17, true);
+  tot.SetNoEdit(true);
+  righe->addWidget(tot.Control());
+  outer->addLayout(righe);
+  auto* bottoni = new QHBoxLayout();
+  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
+  bottoni->addWidget(Bottone(this, kAzzera, "A&zzera", "Azzera"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  outer->addLayout(bottoni);
+  SetDefID(0);
+
+  OnCommandId(kCercaBanca, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kModifica, [this] { PostMessage(WM_LIST_MODIFY, 0, 0); });
+  OnCommandId(kInserisci, [this] { PostMessage(WM_LIST_NEW, 0, 0); });
+  OnCommandId(kCancella, [this] { PostMessage(WM_LIST_DELETE, 0, 0); });
+  OnCommandId(kElabora, [this] { OnElabora(); });
+  OnCommandId(kAzzera, [this] { OnAzzera(); });
+  OnCommandId(kIncludi, [this] { OnIncludi(); });
+  OnCommandId(kEscludi, [this] { OnEscludi(); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    if (!InElaborazione()) OnFieldSearch();
+    return 0;
+  });
+  for (auto [m, modo] : {std::pair{WM_LIST_NEW, EDIT_INSERIMENTO}, {WM_LIST_MODIFY, EDIT_MODIFICA},
+                         {WM_LIST_DELETE, EDIT_CANCELLAZIONE}}) {
+    const int mo = modo;
+    OnMessage(m, [this, mo](win::WPARAM, win::LPARAM) -> win::LRESULT {
+      EditRecord(mo);
+      return 0;
+    });
+  }
+  connect(m_pLista, &QTableWidget::cellDoubleClicked, this, [this] {
+    if (!InElaborazione()) PostMessage(WM_LIST_MODIFY, 0, 0);
+  });
+  OnEvent(kBanca, win::kEventLostFocus, [this] { OnBancaKillFocus(); });
+  OnEvent(kCodiceBanca, win::kEventLostFocus, [this] { OnCodiceBancaKillFocus(); });
+}
+
+CStampaListaRiBa::~CStampaListaRiBa() {
+  if (m_pThread) {
+    m_bElaborazione.store(0);
+    m_pThread->wait();
+    delete m_pThread;
+  }
+}
+
+bool CStampaListaRiBa::OnInitDialog() {
+  CZEFPrnPreViewDlg::OnInitDialog();
+  m_pLista->InsertColumn(0, "Data e Num.Fat.", LVCFMT_LEFT, 150);
+  m_pLista->InsertColumn(1, "Numero", LVCFMT_RIGHT, 50);
+  m_pLista->InsertColumn(2, "Codice", LVCFMT_LEFT, 110);
+  m_pLista->InsertColumn(3, "Cliente", LVCFMT_LEFT, 250);
+  m_pLista->InsertColumn(4, "Banca", LVCFMT_LEFT, 250);
+  m_pLista->InsertColumn(5, "Scadenza", LVCFMT_CENTER, 80);
+  m_pLista->InsertColumn(6, "Imp.Sca", LVCFMT_RIGHT, 100);
+  m_pLista->InsertColumn(7, "Imp.Fat", LVCFMT_RIGHT, 100);
+  CheckDlgButton(kDaPresentare, true);
+  F(this, kTotale).SetEditType(pagamenti::FmtTotaliVen());
+  F(this, kDataPresentazione).SetEditDate(gUtil.DatNow());
+  F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
+  F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
+  GetDlgItem(kAzzera)->setEnabled(false);
+  return true;
+}
+
+void CStampaListaRiBa::OnCancel() {
+  // No closing while the worker reads the due dates.
+  if (InElaborazione()) return;
+  CZEFPrnPreViewDlg::OnCancel();
+}
+
+void CStampaListaRiBa::done(int result) {
+  if (InElaborazione()) {
+    m_bElaborazione.store(0);
+    AttendiFine();
+  }
+  CZEFPrnPreViewDlg::done(result);
+}
+
+bool CStampaListaRiBa::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if ((target == m_pLista || m_pLista->isAncestorOf(target)) && !InElaborazione())
+        PostMessage(WM_LIST_MODIFY, 0, 0);
+      return true;
+    }
+    if (key == Qt::Key_F1 && !InElaborazione()) {
+      const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
+      if (id == kBanca || id == kCodiceBanca) PostMessage(WM_FIELD_SEARCH, 1, 0);
+    }
+  }
+  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
+}
+
+// ---- rows ----
+
+void CStampaListaRiBa::MostraRiga(int i, const tag_TmpRIBA& r, bool inserisci) {
+  if (inserisci) m_pLista->InsertItem(i, "");
+  m_pLista->SetItemText(i, 0,
+                        win::Format("%-10.10s  %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12,
+                                    Testo(r.NumeroFatturaTestoPtr(), 12).c_str()));
+  if (QTableWidgetItem* it = m_pLista->item(i, 0)) it->setIcon(Icona(r.Disabilitata() != 0));
+  m_pLista->SetItemText(i, 1, win::Format("%ld", static_cast<long>(r.Cliente())));
+  m_pLista->SetItemText(i, 2, Testo(r.CodiceClientePtr(), 15));
+  m_pLista->SetItemText(i, 3, Testo(r.RagioneSocialePtr(), 40));
+  std::string banca;
+  if (r.ContoBanca() != 0) {
+    tag_RecAna b;
+    if (r.ContoBanca() == m_pBanca.Numero()) b = m_pBanca;
+    else gCommonRecord.CheckRecordAnagrafica(&b, 0, r.ContoBanca());
+    banca = Testo(b.RagioneSocialePtr(), 40);
+  }
+  m_pLista->SetItemText(i, 4, banca);
+  m_pLista->SetItemText(i, 5, gUtil.Format10D(r.DataScadenza()));
+  m_pLista->SetItemText(i, 6, Importo(r.Importo()));
+  m_pLista->SetItemText(i, 7, Importo(r.TotaleFattura()));
+}
+
+void CStampaListaRiBa::CalcolaTotale() {
+  m_dTotale = TotaleRiBa(m_arrRiBa);
+  F(this, kTotale).SetEditValue(m_dTotale);
+}
+
+void CStampaListaRiBa::OrdinaRighe() {
+  OrdinaRiBa(&m_arrRiBa);
+  m_pLista->DeleteAllItems();
+  for (size_t i = 0; i < m_arrRiBa.size(); ++i) MostraRiga(static_cast<int>(i), m_arrRiBa[i], true);
+  CalcolaTotale();
+}
+
+int CStampaListaRiBa::RigaSelezionata() const {
+  const int n = m_pLista->GetSelectedRow();
+  return n >= 0 && n < static_cast<int>(m_arrRiBa.size()) ? n : -1;
+}
+
+void CStampaListaRiBa::BloccaSelezione(bool blocca) {
+  for (int id : {kDaData, kAData, kDaNumero, kANumero, kBanca, kCodiceBanca}) F(this, id).SetNoEdit(blocca);
+  for (int id : {kDaPresentare, kPresentate, kTutte}) GetDlgItem(id)->setEnabled(!blocca);
+  GetDlgItem(kCercaBanca)->setEnabled(!blocca && m_nSelezione != 1);
+}
+
+void CStampaListaRiBa::AbilitaRighe(bool abilita) {
+  for (int id : {kIncludi, kEscludi, kModifica, kInserisci, kCancella}) GetDlgItem(id)->setEnabled(abilita);
+}
+
+void CStampaListaRiBa::AbilitaFile(bool abilita) {
+  for (int id : kStampe) GetDlgItem(id)->setEnabled(abilita);
+}
+
+void CStampaListaRiBa::OnIncludi() {
+  const int n = RigaSelezionata();
+  if (n < 0 || InElaborazione()) return;
+  if (m_arrRiBa[static_cast<size_t>(n)].Disabilitata() != 0) {
+    m_arrRiBa[static_cast<size_t>(n)].SetDisabilitata(0);
+    MostraRiga(n, m_arrRiBa[static_cast<size_t>(n)], false);
+  }
+  CalcolaTotale();
+  m_pLista->setFocus();
+}
+
+void CStampaListaRiBa::OnEscludi() {
+  const int n = RigaSelezionata();
+  if (n < 0 || InElaborazione()) return;
+  if (m_arrRiBa[static_cast<size_t>(n)].Disabilitata() != 1) {
+    m_arrRiBa[static_cast<size_t>(n)].SetDisabilitata(1);
+    MostraRiga(n, m_arrRiBa[static_cast<size_t>(n)], false);
+  }
+  CalcolaTotale();
+  m_pLista->setFocus();
+}
+
+void CStampaListaRiBa::EditRecord(int modo) {
+  // The worker owns the rows until it ends.
+  if (InElaborazione()) return;
+  const int n = RigaSelezionata();
+  if (n < 0) return;
+  tag_TmpRIBA nuova;
+  tag_TmpRIBA* riga = modo == EDIT_INSERIMENTO ? &nuova : &m_arrRiBa[static_cast<size_t>(n)];
+  if (modo == EDIT_CANCELLAZIONE && riga->Manuale() != 1) return;
+  CEditRecordListaRiBa dlg;
+  dlg.m_pRecord = riga;
+  dlg.m_nModo = modo;
+  if (dlg.DoModal() == win::IDOK) {
+    if (modo == EDIT_INSERIMENTO) m_arrRiBa.insert(m_arrRiBa.begin() + n, nuova);
+    else if (modo == EDIT_CANCELLAZIONE) m_arrRiBa.erase(m_arrRiBa.begin() + n);
+    CalcolaTotale();
+    if (modo == EDIT_MODIFICA) MostraRiga(n, m_arrRiBa[static_cast<size_t>(n)], false);
+    else OrdinaRighe();
+  }
+  m_pLista->setFocus();
+}
+
+// ---- collection ----
+
+void CStampaListaRiBa::OnElabora() {
+  if (m_bElaborazione.load() == 1) {
+    m_bElaborazione.store(0);  // the worker ends after its record
+    return;
+  }
+  if (m_pThread) return;
+  BloccaSelezione(true);
+  if (m_nSelezione == 1) {
+    BloccaSelezione(false);
+    OnSelezione();
+    return;
+  }
+  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  GetDlgItem(kAzzera)->setEnabled(false);
+  AbilitaRighe(false);
+  SetDlgItemText(kElabora, "Interrompi");
+  m_dTotale = 0;
+  F(this, kTotale).SetEditValue(0);
+  m_arrRiBa.clear();
+  m_pLista->DeleteAllItems();
+  SelezioneRiBa sel;
+  sel.daData = F(this, kDaData).GetEditDate();
+  sel.aData = F(this, kAData).GetEditDate();
+  sel.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
+  sel.banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
+  sel.selezione = m_nSelezione;
+  m_bElaborazione.store(1);
+  m_pThread = QThread::create([this, sel] {
+    EsitoRaccoltaRiBa esito = RaccogliRiBa(sel, m_bElaborazione, [this](const tag_TmpRIBA& r) {
+      QMetaObject::invokeMethod(this, [this, r] { AggiungiRiga(r); }, Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(this, [this, esito] { Concludi(esito); }, Qt::QueuedConnection);
+  });
+  m_pThread->start(QThread::LowestPriority);
+}
+
+void CStampaListaRiBa::AttendiFine() {
+  if (!m_pThread) return;
+  m_pThread->wait();
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void CStampaListaRiBa::AggiungiRiga(const tag_TmpRIBA& r) {
+  MostraRiga(static_cast<int>(m_arrRiBa.size()), r, true);
+  m_arrRiBa.push_back(r);
+  CalcolaTotale();
+}
+
+void CStampaListaRiBa::Concludi(const EsitoRaccoltaRiBa& esito) {
+  if (m_pThread) {
+    m_pThread->wait();
+    delete m_pThread;
+    m_pThread = nullptr;
+  }
+  m_bElaborazione.store(0);
+  SetDlgItemText(kElabora, "&Elabora");
+  AbilitaRighe(true);
+  MostraAvvisi(esito.avvisi);
+  if (esito.completo && !m_arrRiBa.empty()) {
+    AbilitaFile(true);
+    GetDlgItem(kElabora)->setEnabled(false);
+    GetDlgItem(kAzzera)->setEnabled(true);
+    m_pLista->SetSelectedRow(0);
+    m_pLista->setFocus();
+  } else {
+    OnAzzera();
+  }
+}
+
+void CStampaListaRiBa::OnAzzera() {
+  if (InElaborazione()) return;
+  m_arrRiBa.clear();
+  m_pLista->DeleteAllItems();
+  m_dTotale = 0;
+  F(this, kTotale).SetEditValue(0);
+  BloccaSelezione(false);
+  OnSelezione();
+  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  GetDlgItem(kElabora)->setEnabled(true);
+}
+
+void CStampaListaRiBa::OnSelezione() {
+  m_nSelezione = IsDlgButtonChecked(kPresentate) ? 1 : IsDlgButtonChecked(kTutte) ? 2 : 0;
+  const bool presentate = m_nSelezione == 1;
+  GetDlgItem(kCercaBanca)->setEnabled(!presentate);
+  for (int id : {kDaNumero, kANumero, kDaData, kAData, kBanca, kCodiceBanca, kDataPresentazione})
+    F(this, id).SetNoEdit(presentate);
+}
+
+// ---- bank account ----
+
+void CStampaListaRiBa::OnFieldSearch() {
+  CZEFInput n = F(this, kBanca), c = F(this, kCodiceBanca), d = F(this, kNomeBanca);
+  gCommonTabelle.SelectSottoconto(static_cast<int32_t>(n.GetEditValue()), c.GetEditText().c_str(), &m_pBanca, &n, &c,
+                                  &d);
+}
+
+void CStampaListaRiBa::OnBancaKillFocus() {
+  if (InElaborazione()) return;
+  CZEFInput n = F(this, kBanca), c = F(this, kCodiceBanca), d = F(this, kNomeBanca);
+  const int32_t numero = static_cast<int32_t>(n.GetEditValue());
+  if (numero == m_pBanca.Numero()) return;
+  if (numero == 0) {
+    CCommonMaschere().ShowAnagraficaRecord(&m_pBanca, &n, &c, &d);
+    return;
+  }
+  CCommonMaschere().ShowAnagraficaNumero(m_pBanca.Numero(), &n, &c, &d, &m_pBanca);
+}
+
+void CStampaListaRiBa::OnCodiceBancaKillFocus() {
+  if (InElaborazione()) return;
+  CZEFInput n = F(this, kBanca), c = F(this, kCodiceBanca), d = F(this, kNomeBanca);
+  const std::string codice = c.GetEditText();
+  if (codice.empty()) {
+    m_pBanca.Clear();
+    n.SetEditValueLong(0);
+    d.SetEditText("", 40);
+    return;
+  }
+  if (codice.compare(0, 15, m_pBanca.Codice()) == 0) return;
+  CCommonMaschere().ShowAnagraficaCodice(m_pBanca.CodicePtr(), &n, &c, &d, &m_pBanca);
+}
+
+// ---- print ----
+
+int CStampaListaRiBa::OnPreparePrinting(CPrintInfo* pInfo) {
+  m_nRighe = 0;
+  for (const auto& r : m_arrRiBa) m_nRighe += r.Disabilitata() == 0;
+  m_nPagine = m_nRighe / kRighePerPagina + (m_nRighe % kRighePerPagina ? 1 : 0);
+  pInfo->SetMinPage(1);
+  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
+  pInfo->m_bDirect = m_nPrintMode != 0;
+  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+}
+
+void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+  const int p = static_cast<int>(pInfo->m_nCurPage);
+  if (!InitializeDC(pDC, 1)) return;
+  std::string banca;
+  if (m_pBanca.Numero() != 0)
+    banca = win::Format("Banca %ld %-.*s %-.*s", static_cast<long>(m_pBanca.Numero()), 15,
+                        Testo(m_pBanca.CodicePtr(), 15).c_str(), 40, Testo(m_pBanca.RagioneSocialePtr(), 40).c_str());
+  if (m_arrRiBa.empty()) return;
+  double minima = 0, massima = 0;
+  for (const auto& r : m_arrRiBa) {
+    if (minima == 0 || r.DataFattura() < minima) minima = r.DataFattura();
+    if (r.DataFattura() > massima) massima = r.DataFattura();
+  }
+  const std::string titolo = win::Format(
+      "Lista Ri.Ba. Fatture dal %10.10s al %10.10s - Stampato il %10.10s %s- Pagina %d di %d",
+      gUtil.Format10D(minima).c_str(), gUtil.Format10D(massima).c_str(), gUtil.Format10D(gUtil.DatNow()).c_str(),
+      banca.empty() ? "" : (banca + " ").c_str(), p, m_nPagine);
+  StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
+                     gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
+  const int h = 34;
+  SetpDCFont(h, 0, "Arial Narrow", 0);
+  const int xs[5] = {100, 1200, 1500, 1700, 2000};
+  for (int i = 0; i < 4; ++i) Cella(xs[i], 100, xs[i + 1], 168, "", 0);
+  auto testo = [this](int x, int y, const std::string& t, int align) {
+    DevOutText(x, y, t.c_str(), static_cast<int>(t.size()), align, 0);
+  };
+  testo(110, 100, "Cliente", 0);
+  testo(1350, 100, "Data e Num.Fattura", 1);
+  testo(1600, 100, "Scadenza", 1);
+  testo(1850, 100, "Importo", 1);
+  testo(110, 134, "Banca", 0);
+  testo(1350, 134, "Importo", 1);
+  const int dec = gDecimaliTotaliVen;
+  auto importo = [dec](double v) { return FormatNumberStr(v, 17, dec, 0); };
+  int y = 168;
+  int i = 0;
+  for (const auto& r : m_arrRiBa) {
+    if (r.Disabilitata() != 0) continue;
+    const int indice = i++;
+    if (indice < (p - 1) * kRighePerPagina || indice >= p * kRighePerPagina) continue;
+    for (int c = 0; c < 4; ++c) Cella(xs[c], y, xs[c + 1], y + 5 * h, "", 0);
+    testo(210, y, win::Format("%ld", static_cast<long>(r.Cliente())), 2);
+    testo(250, y, Testo(r.CodiceClientePtr(), 15), 0);
+    testo(1190, y, Testo(r.PartitaIVAPtr(), 11), 2);
+    testo(110, y + h, Testo(r.RagioneSocialePtr(), 40), 0);
+    testo(1350, y + h,
+          win::Format("%10.10s %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12,
+                      Testo(r.NumeroFatturaTestoPtr(), 12).c_str()),
+          1);
+    testo(1600, y + h, gUtil.Format10D(r.DataScadenza()), 1);
+    testo(1990, y + h, importo(r.Importo()), 2);
+    testo(110, y + 2 * h, Testo(r.IndirizzoPtr(), 40), 0);
+    std::string citta;
+    CCommonAnagrafica().GetCittaRiBa(citta, &r);
+    testo(600, y + 2 * h, citta, 0);
+    testo(110, y + 3 * h, win::Format("%-5.5s", Testo(r.ABIPtr(), 5).c_str()), 0);
+    testo(210, y + 3 * h, win::Format("%-5.5s", Testo(r.CABPtr(), 5).c_str()), 0);
+    testo(400, y + 3 * h, Testo(r.DescrizioneBancaPtr(), 40), 0);
+    testo(1490, y + 3 * h, importo(r.TotaleFattura()), 2);
+    testo(110, y + 4 * h, Testo(r.AgenziaBancaPtr(), 40), 0);
+    testo(600, y + 4 * h, Testo(r.IndirizzoBancaPtr(), 40), 0);
+    y += 5 * h;
+  }
+  if (p == m_nPagine) {
+    Cella(1700, y, 2000, y + h, "", 0);
+    testo(1990, y, importo(m_dTotale), 2);
+  }
+}

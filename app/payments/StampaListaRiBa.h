@@ -1,0 +1,81 @@
+// CStampaListaRiBa, "Stampa Lista Ricevute Bancarie": the customer due dates
+// of kind bank receipt to present to one bank, collected by a worker thread
+// into rows, included, excluded, added, changed and removed by hand, saved
+// to a list file while their due dates are marked presented, loaded back,
+// written as the CBI flow the bank imports, and printed 15 receipts a page.
+// While the worker runs, the dialog's thread touches no data file: the
+// selection, the row buttons, the double click and closing are locked, and
+// the rows arrive by queued calls.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "RecordsAnagrafica.h"
+#include "RecordsDocumenti.h"
+#include "ZEFPrnPreViewDlg.h"
+
+class CReportList;
+class QThread;
+struct EsitoRaccoltaRiBa;
+
+class CStampaListaRiBa : public CZEFPrnPreViewDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kDaNumero = 1757, kDaData = 1481, kANumero = 1759, kAData = 1486, kBanca = 1357,
+                       kCodiceBanca = 1663, kNomeBanca = 1384, kCercaBanca = 1683, kDaPresentare = 1785,
+                       kPresentate = 1781, kTutte = 1787, kDataPresentazione = 1493, kElabora = 2086,
+                       kAzzera = 2088, kLista = 1784, kFileCBI = 1876, kSalva = 1786, kIncludi = 1592,
+                       kEscludi = 1594, kModifica = 1066, kInserisci = 1118, kCancella = 1075, kTotale = 1635,
+                       kCodiceSIA = 1790;
+  static constexpr int kRighePerPagina = 15;
+
+  explicit CStampaListaRiBa(QWidget* parent = nullptr);
+  ~CStampaListaRiBa() override;
+
+  bool OnInitDialog() override;
+  void OnCancel() override;
+  void done(int result) override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+  int OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+
+  void OnElabora();
+  void OnAzzera();
+  void OnSelezione();
+  void OnIncludi();
+  void OnEscludi();
+  void EditRecord(int modo);
+  void OnFieldSearch();
+  void OnBancaKillFocus();
+  void OnCodiceBancaKillFocus();
+
+  // Waits for a running collection to end by itself (tests).
+  void AttendiFine();
+  bool InElaborazione() const { return m_pThread != nullptr; }
+  CReportList* Lista() const { return m_pLista; }
+
+  std::vector<tag_TmpRIBA> m_arrRiBa;
+  tag_RecAna m_pBanca;
+  int m_nSelezione = 0;
+  double m_dTotale = 0;
+  int m_nPagine = 0;
+  int m_nRighe = 0;  // printed rows
+
+ private:
+  void MostraRiga(int index, const tag_TmpRIBA& r, bool inserisci);
+  void CalcolaTotale();
+  void OrdinaRighe();
+  void BloccaSelezione(bool blocca);
+  void AbilitaRighe(bool abilita);
+  void AbilitaFile(bool abilita);
+  void AggiungiRiga(const tag_TmpRIBA& r);
+  void Concludi(const EsitoRaccoltaRiBa& esito);
+  int RigaSelezionata() const;
+
+  std::atomic<int> m_bElaborazione{0};
+  QThread* m_pThread = nullptr;
+  CReportList* m_pLista = nullptr;
+  std::string m_strSIALetto;  // the SIA code as read when the dialog opened
+};

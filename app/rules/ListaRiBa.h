@@ -1,0 +1,109 @@
+// The bank-receipt list without widgets: the collection of the customer due
+// dates to present (a silent scan that may run off the UI thread), the
+// list file (header and rows, byte for byte), the marking of the collected
+// due dates as presented in one transaction, and the CBI "Ri.Ba." flow the
+// bank imports (records of 120 bytes, refused row by row when a datum the
+// bank needs is missing).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RecordsDocumenti.h"
+#include "RecordsContabilita.h"
+#include "RiepiloghiVendite.h"
+
+// ---- Collection ----
+
+struct SelezioneRiBa {
+  double daData = 0, aData = 0;      // invoice dates, 0 = no limit
+  int32_t daNumero = 0, aNumero = 0; // invoice numbers, 0 = no limit
+  int32_t banca = 0;                 // the firm's bank sub-account, 0 = any
+  int selezione = 0;                 // 0 still to present, 2 all
+};
+
+struct EsitoRaccoltaRiBa {
+  bool completo = false;  // the scan reached the end of the file
+  std::vector<AvvisoRiepilogo> avvisi;
+};
+
+// Scans the customer due dates by invoice date while inCorso is 1; every
+// due date that enters gives one row to dopoRiga, in key order. A due date
+// already paid or suspended enters disabled. Reads silently.
+EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>& inCorso,
+                               const std::function<void(const tag_TmpRIBA&)>& dopoRiga);
+
+// Whether a due date enters the list of a selection.
+bool ScadenzaDaPresentare(const tag_SCL& s, const SelezioneRiBa& sel);
+
+// The customer's data copied into a row (code, name, VAT number, address).
+void CopiaClienteRiBa(tag_TmpRIBA* riga, const tag_RecAna& cliente);
+// The customer bank's data copied into a row (ABI, CAB, names, address).
+void CopiaBancaRiBa(tag_TmpRIBA* riga, const tag_BAN& banca);
+
+// Sum of the amounts of the rows not disabled.
+double TotaleRiBa(const std::vector<tag_TmpRIBA>& righe);
+// Exchange sort on the invoice date alone.
+void OrdinaRiBa(std::vector<tag_TmpRIBA>* righe);
+
+// ---- List file ----
+
+struct TestataListaRiBa {
+  double daData = 0, aData = 0, dataPresentazione = 0;
+  int32_t daNumero = 0, aNumero = 0, banca = 0;
+};
+constexpr size_t kTestataLRB = 40;
+constexpr size_t kRigaLRB = 466;
+
+std::string CodificaListaRiBa(const TestataListaRiBa& t, const std::vector<tag_TmpRIBA>& righe);
+// Reads a list file's bytes; false (with the reason in Italian) when its
+// size does not match its header's row count.
+bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vector<tag_TmpRIBA>* righe,
+                         std::string* errore);
+
+// Marks the due dates of the collected rows presented (and suspended when
+// the row is disabled) in one transaction of its own: 1 when committed,
+// 0 when nothing was marked (the record layer has told why).
+int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe);
+
+// "%s/LRB%8.8s_%05ld" and "%s/CBSTII%8.8s_%05ld" of the year folder.
+std::string NomeFileListaRiBa(const std::string& cartella, double dataPresentazione, int32_t banca);
+std::string NomeFileCBI(const std::string& cartella, double dataPresentazione, int32_t banca);
+
+// ---- CBI presentation file ----
+
+struct DatiCreditoreCBI {
+  std::string sia;               // the firm's SIA code, 5 characters
+  std::string iban;              // of the presenting bank account
+  std::string ragioneSociale;    // company header (cp1252)
+  std::string indirizzo;
+  std::string comune;
+  std::string codiceFiscale;     // VAT number or fiscal code of the firm
+  double dataPresentazione = 0;
+  int32_t banca = 0;             // the bank account's number, in the flow name
+  double arrotondamento = 0;     // rounding step of the sales totals
+};
+
+// The debtor's fiscal code (or else VAT number) by customer number.
+using CodiceDebitore = std::function<std::string(int32_t cliente)>;
+
+// Composes the flow of the rows not disabled. On a refusal returns false
+// with the Italian message naming the row (1-based in list order).
+bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
+                const CodiceDebitore& codiceDebitore, std::string* flusso, std::string* errore);
+
+// ABI, CAB and account of an Italian IBAN (blanks and case ignored); false
+// when it is not one.
+bool CoordinateIBAN(const std::string& iban, std::string* abi, std::string* cab, std::string* conto);
+
+// A cp1252 text made printable ASCII: accented vowels become the vowel and
+// an apostrophe, other bytes outside 0x20-0x7E a blank.
+std::string TestoCBI(const std::string& cp1252);
+
+// The receipt numbers of the included rows: the due date's day number and
+// the invoice's number, the next free one on a clash, so that they are
+// unique in the flow and the same for the same list.
+std::vector<int64_t> NumeriRicevuta(const std::vector<tag_TmpRIBA>& righe);

@@ -1,0 +1,259 @@
+// The bank-receipt list without widgets: which due dates are collected and
+// how, the list file read back or refused, the marking all or nothing, and
+// the CBI flow read back by the independent checker, with its refusals.
+#include <gtest/gtest.h>
+
+#include "CbiChecker.h"
+#include "RiBaFixture.h"
+
+using namespace riba_test;
+
+namespace {
+
+class ListaRiBaTest : public RiBaFixture {
+ protected:
+  void SetUp() override {
+    RiBaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    Fattura(12345, Data(10, 3, 2024), kSocieta, kBancaSocieta, 1000);
+    Fattura(12349, Data(10, 3, 2024), kPrivato, kBancaPrivato, 500);
+  }
+  DatiCreditoreCBI Creditore() {
+    DatiCreditoreCBI c;
+    c.sia = "A1B2C";
+    c.iban = "IT60 X054 2811 1010 0000 0123 456";
+    c.ragioneSociale = gRagioneSocialeAzienda;
+    c.indirizzo = gIndirizzoAzienda;
+    c.comune = gComuneAzienda;
+    c.codiceFiscale = gPartitaIVAAzienda;
+    c.dataPresentazione = Data(1, 4, 2024);
+    c.banca = kBancaAzienda;
+    c.arrotondamento = 0.01;
+    return c;
+  }
+  static std::string Fiscale(int32_t cliente) {
+    tag_RecAna a;
+    if (!gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) return "";
+    return a.CodiceFiscale();
+  }
+  void Marca(const tag_SCL& s, int32_t flag) {
+    tag_SCL m = s;
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&m), 1);
+    m.SetFlagScadenza(flag);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&m), 1);
+  }
+};
+
+TEST_F(ListaRiBaTest, CollectsBankReceiptsByInvoiceWithCustomerAndBankCopied) {
+  bool completo = false;
+  const auto righe = Raccogli({}, &completo);
+  EXPECT_TRUE(completo);
+  ASSERT_EQ(righe.size(), 4u);
+  const tag_TmpRIBA& r = righe[0];
+  EXPECT_EQ(r.Cliente(), kSocieta);
+  EXPECT_EQ(r.NumeroFatturaTesto(), "12345");
+  EXPECT_EQ(win::Cp1252ToUtf8(r.RagioneSociale()), "Società Né Più");
+  EXPECT_EQ(win::Cp1252ToUtf8(r.Citta()), "Forlì");
+  EXPECT_EQ(r.ABI(), "03069");
+  EXPECT_EQ(r.CAB(), "13200");
+  EXPECT_EQ(r.ContoBanca(), kBancaAzienda);
+  EXPECT_DOUBLE_EQ(r.Importo(), 610);
+  EXPECT_EQ(r.Disabilitata(), 0);
+  EXPECT_LT(righe[0].DataScadenza(), righe[1].DataScadenza()) << "key 3: invoice, customer, due date";
+  EXPECT_EQ(righe[2].Cliente(), kPrivato);
+  EXPECT_DOUBLE_EQ(TotaleRiBa(righe), 1830);
+}
+
+TEST_F(ListaRiBaTest, SelectionLimitsFlagsAndKinds) {
+  const auto tutte = Scadenze();
+  ASSERT_EQ(tutte.size(), 4u);
+  // key-0 order: the society's first, the private's first, then the seconds.
+  Marca(tutte[0], SCAD_PRESENTATA);
+  Marca(tutte[1], SCAD_PAGATA);
+  Marca(tutte[2], SCAD_SOSPESA);
+  struct Caso {
+    const char* nome;
+    SelezioneRiBa sel;
+    size_t righe;
+    int disabilitate;
+  } casi[] = {
+      {"da presentare", {}, 3, 2},
+      {"tutte", {0, 0, 0, 0, 0, 2}, 4, 2},
+      {"data uguale ai limiti", {Data(10, 3, 2024), Data(10, 3, 2024), 0, 0, 0, 2}, 4, 2},
+      {"dopo la data", {Data(11, 3, 2024), 0, 0, 0, 0, 2}, 0, 0},
+      {"numero uguale al limite", {0, 0, 12349, 12349, 0, 2}, 2, 1},
+      {"altra banca", {0, 0, 0, 0, kCassa, 2}, 0, 0},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    const auto righe = Raccogli(c.sel);
+    EXPECT_EQ(righe.size(), c.righe);
+    int disabilitate = 0;
+    for (const auto& r : righe) disabilitate += r.Disabilitata();
+    EXPECT_EQ(disabilitate, c.disabilitate) << "paid or suspended due dates are not presented";
+  }
+  // Another kind is never taken.
+  tag_SCL bonifico = tutte[3];
+  bonifico.SetTipoPagamento(PGM_BONIFICO);
+  bonifico.SetDataScadenza(bonifico.DataScadenza() + 86400);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&bonifico), 1);
+  EXPECT_EQ(Raccogli({0, 0, 0, 0, 0, 2}).size(), 4u);
+}
+
+TEST_F(ListaRiBaTest, AStopEndsTheScanIncomplete) {
+  std::atomic<int> inCorso{1};
+  int n = 0;
+  EsitoRaccoltaRiBa e = RaccogliRiBa({}, inCorso, [&](const tag_TmpRIBA&) {
+    if (++n == 1) inCorso.store(0);
+  });
+  EXPECT_FALSE(e.completo);
+  EXPECT_EQ(n, 1);
+}
+
+TEST_F(ListaRiBaTest, ListFileReadsBackAndRefusesAWrongSize) {
+  auto righe = Raccogli({});
+  righe[1].SetDisabilitata(1);
+  TestataListaRiBa t{Data(1, 3, 2024), Data(31, 3, 2024), Data(1, 4, 2024), 10, 99999, kBancaAzienda};
+  const std::string dati = CodificaListaRiBa(t, righe);
+  ASSERT_EQ(dati.size(), 40 + 466 * 4u);
+  int32_t n;
+  std::memcpy(&n, dati.data() + 36, 4);
+  EXPECT_EQ(n, 4);
+  TestataListaRiBa l;
+  std::vector<tag_TmpRIBA> lette;
+  std::string errore;
+  ASSERT_TRUE(DecodificaListaRiBa(dati, &l, &lette, &errore));
+  EXPECT_EQ(CodificaListaRiBa(l, lette), dati);
+  EXPECT_EQ(lette[1].Disabilitata(), 1);
+
+  std::string negativo = dati;
+  const int32_t meno = -1;
+  std::memcpy(&negativo[36], &meno, 4);
+  for (const std::string& cattivo : {dati.substr(0, dati.size() - 1), dati + "x", dati.substr(0, 30), negativo}) {
+    EXPECT_FALSE(DecodificaListaRiBa(cattivo, &l, &lette, &errore)) << cattivo.size();
+    EXPECT_EQ(errore, "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe.");
+  }
+  EXPECT_TRUE(DecodificaListaRiBa(dati.substr(0, 36) + std::string(4, '\0'), &l, &lette, &errore));
+  EXPECT_TRUE(lette.empty());
+}
+
+TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
+  auto righe = Raccogli({});
+  righe[3].SetDisabilitata(1);
+  tag_TmpRIBA manuale;
+  manuale.SetManuale(1);
+  manuale.SetCliente(kPrivato);
+  righe.push_back(manuale);
+  OgniScritturaFallita([&] { return MarcaRiBaPresentate(righe); }, 4);
+  ASSERT_EQ(MarcaRiBaPresentate(righe), 1);
+  int presentate = 0, sospese = 0;
+  for (const tag_SCL& s : Scadenze()) {
+    presentate += (s.FlagScadenza() & SCAD_PRESENTATA) != 0;
+    sospese += (s.FlagScadenza() & SCAD_SOSPESA) != 0;
+  }
+  EXPECT_EQ(presentate, 4);
+  EXPECT_EQ(sospese, 1);
+  EXPECT_TRUE(Raccogli({}).empty()) << "nothing left to present";
+
+  // A row whose due date is gone marks nothing.
+  auto orfana = Raccogli({0, 0, 0, 0, 0, 2});
+  orfana[0].SetDataScadenza(orfana[0].DataScadenza() + 1);
+  box_.Answer(win::IDOK);
+  const FileSnapshot prima = Fotografia();
+  EXPECT_EQ(MarcaRiBaPresentate(orfana), 0);
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  box_.Clear();
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ListaRiBaTest, CbiFlowIsCleanUnderThePublishedLayout) {
+  auto righe = Raccogli({});
+  righe[3].SetDisabilitata(1);
+  std::string flusso, errore;
+  ASSERT_TRUE(ComponiCBI(righe, Creditore(), Fiscale, &flusso, &errore)) << errore;
+  FlussoCBI f;
+  EXPECT_EQ(ControllaCBI(flusso, &f), "");
+  ASSERT_EQ(f.ricevute.size(), 3u);
+  EXPECT_EQ(flusso.size(), 120u * (2 + 7 * 3));
+  EXPECT_EQ(f.sia, "A1B2C");
+  EXPECT_EQ(f.abiCreditore, "05428");
+  EXPECT_EQ(f.cabCreditore, "11101");
+  EXPECT_EQ(f.contoCreditore, "000000123456");
+  EXPECT_EQ(f.nomeSupporto, "CBSTII2024040100801");
+  EXPECT_EQ(f.ricevute[0].centesimi, 61000);
+  EXPECT_EQ(f.ricevute[0].debitore, "Societa' Ne' Piu'");
+  EXPECT_EQ(f.ricevute[0].codiceDebitore, "12345678901") << "VAT number without a fiscal code";
+  EXPECT_EQ(f.ricevute[2].codiceDebitore, "RSSMRA80A01H501U");
+  EXPECT_EQ(f.ricevute[2].abiDebitore, "02008");
+  EXPECT_EQ(f.totale, 61000 + 61000 + 30500);
+  EXPECT_NE(flusso.find("Forli' FC"), std::string::npos);
+  EXPECT_NE(f.ricevute[0].numeroRicevuta, f.ricevute[2].numeroRicevuta)
+      << "invoices 12345 and 12349 due the same day";
+  // The same list gives the same flow.
+  std::string ancora;
+  ASSERT_TRUE(ComponiCBI(righe, Creditore(), Fiscale, &ancora, &errore));
+  EXPECT_EQ(ancora, flusso);
+}
+
+TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankNeeds) {
+  const auto base = Raccogli({});
+  struct Caso {
+    const char* nome;
+    std::function<void(std::vector<tag_TmpRIBA>&, DatiCreditoreCBI&)> guasta;
+    const char* messaggio;
+  } casi[] = {
+      {"SIA", [](auto&, auto& c) { c.sia = ""; }, "Manca il codice SIA dell'azienda."},
+      {"IBAN", [](auto&, auto& c) { c.iban = ""; },
+       "Manca l'IBAN della banca di presentazione\n(servono ABI, CAB e conto del creditore)."},
+      {"ABI", [](auto& r, auto&) { r[1].SetABI(""); }, "Riga 2: mancano ABI e CAB della banca del cliente."},
+      {"CAB", [](auto& r, auto&) { r[2].SetCAB("12"); }, "Riga 3: mancano ABI e CAB della banca del cliente."},
+      {"zero", [](auto& r, auto&) { r[0].SetImporto(0.001); },
+       "Riga 1: l'importo della scadenza deve essere maggiore di zero."},
+      {"negativo", [](auto& r, auto&) { r[3].SetImporto(-0.1); },
+       "Riga 4: l'importo della scadenza deve essere maggiore di zero."},
+      {"codice fiscale", [](auto& r, auto&) { r[0].SetPartitaIVA(""); },
+       "Riga 1: manca il codice fiscale o la partita IVA del cliente."},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    auto righe = base;
+    DatiCreditoreCBI cred = Creditore();
+    c.guasta(righe, cred);
+    std::string flusso, errore;
+    EXPECT_FALSE(ComponiCBI(righe, cred, Fiscale, &flusso, &errore));
+    EXPECT_EQ(errore, c.messaggio);
+    EXPECT_TRUE(flusso.empty());
+  }
+  // A disabled row is not looked at; no row at all gives IB and EF.
+  auto righe = base;
+  for (auto& r : righe) r.SetDisabilitata(1);
+  righe[0].SetImporto(0);
+  std::string flusso, errore;
+  ASSERT_TRUE(ComponiCBI(righe, Creditore(), Fiscale, &flusso, &errore));
+  EXPECT_EQ(flusso.size(), 240u);
+  EXPECT_EQ(ControllaCBI(flusso), "");
+}
+
+TEST_F(ListaRiBaTest, ReceiptNumbersAreUniqueAndStable) {
+  std::vector<tag_TmpRIBA> righe(3);
+  for (auto& r : righe) r.SetDataScadenza(Data(30, 4, 2024));
+  righe[0].SetNumeroFattura(12345);
+  righe[1].SetNumeroFattura(12349);
+  righe[2].SetNumeroFattura(CCommonDocumenti().CodificaNumSerie(12345, "AB"));
+  const auto n = NumeriRicevuta(righe);
+  ASSERT_EQ(n.size(), 3u);
+  EXPECT_NE(n[0], n[1]);
+  EXPECT_NE(n[0], n[2]) << "the same number in another series";
+  EXPECT_NE(n[1], n[2]);
+  EXPECT_EQ(NumeriRicevuta(righe), n);
+  EXPECT_LT(n[0], 10000000000LL);
+}
+
+TEST_F(ListaRiBaTest, TextsBecomePrintableAscii) {
+  EXPECT_EQ(TestoCBI(win::Utf8ToCp1252("Società Né Più Forlì Caffè € çà")), "Societa' Ne' Piu' Forli' Caffe' E ca'");
+  EXPECT_EQ(TestoCBI(std::string("a\tb\x01", 4)), "a b ");
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The customer and supplier due-date lists on real files: the last page in
+// due-date order at start, the texts of a row (kind, invoice number with
+// its series, amount), End in the kind order reaching the last due date,
+// and a due date added through the edit standing as the current row.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+
+#include "ListMessages.h"
+#include "ModalRunner.h"
+#include "MyListCtrl.h"
+#include "RiBaFixture.h"
+#include "Scadenze.h"
+#include "EditScadenza.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+using namespace riba_test;
+
+namespace {
+
+class ScadenzeTest : public RiBaFixture {
+ protected:
+  void SetUp() override {
+    RiBaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    Fattura(7, Data(10, 1, 2024), kSocieta, kBancaSocieta, 100, "AB");
+    Fattura(8, Data(10, 2, 2024), kPrivato, 0, 200);
+    // A supplier due date of the kind outside the table.
+    tag_SFO f;
+    f.SetDataScadenza(Data(5, 5, 2024));
+    f.SetTipoPagamento(7);
+    f.SetCliente(kFornitore);
+    f.SetDataFattura(Data(1, 4, 2024));
+    f.SetNumeroFattura(3);
+    f.SetImponibile(10);
+    ASSERT_EQ(gCommonRecord.PutRecordScadenzaFornitore(&f), 1);
+  }
+  static void Attendi() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  static std::string Cella(CScadenze& d, int row, int col) {
+    QTableWidgetItem* it = d.m_pList->List().item(row, col);
+    return it ? it->text().toStdString() : std::string();
+  }
+  static int Righe(CScadenze& d) { return d.m_pList->List().rowCount(); }
+  win::ScopedScriptedModalRunner modal_;
+};
+
+TEST_F(ScadenzeTest, CustomerListShowsRowsWithSeriesKindAndName) {
+  CScadenzeClienti d;
+  d.show();
+  Attendi();
+  EXPECT_EQ(d.windowTitle(), "Scadenze Clienti");
+  ASSERT_EQ(Righe(d), 4);
+  EXPECT_TRUE(d.IsDlgButtonChecked(CScadenze::kOrdineScadenza));
+  EXPECT_EQ(Cella(d, 0, 1), "Ric.Ban.");
+  EXPECT_EQ(Cella(d, 0, 3), "AB 7") << "the number with its series";
+  EXPECT_EQ(Cella(d, 0, 7), "Società Né Più");
+  EXPECT_EQ(Cella(d, 0, 5), "102");
+  EXPECT_NE(Cella(d, 0, 2).find("61,00"), std::string::npos) << Cella(d, 0, 2);
+  EXPECT_EQ(Cella(d, 2, 7), "Mario Rossi");
+  EXPECT_FALSE(d.m_pList->List().item(0, 0)->icon().isNull());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ScadenzeTest, EndInTheKindOrderReachesTheLastDueDate) {
+  // A due date of a higher kind than all the others.
+  tag_SCL s = Scadenze().front();
+  s.SetTipoPagamento(PGM_RID);
+  s.SetDataScadenza(Data(1, 12, 2024));
+  s.SetImponibile(0);
+  s.SetIVA(0);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  CScadenzeClienti d;
+  d.show();
+  Attendi();
+  d.CheckDlgButton(CScadenze::kOrdineScadenza, false);
+  d.CheckDlgButton(CScadenze::kOrdineTipo, true);
+  d.ApplicaChiave();
+  Attendi();
+  win::PostMessage(d.m_pList, WM_LIST_END, 0, 0);
+  Attendi();
+  ASSERT_GT(Righe(d), 0);
+  EXPECT_EQ(Cella(d, Righe(d) - 1, 1), "R.I.D.");
+}
+
+TEST_F(ScadenzeTest, SupplierListShowsAnUnknownKindAndANewDueDateBecomesCurrent) {
+  CScadenzeFornitori d;
+  d.show();
+  Attendi();
+  EXPECT_EQ(d.windowTitle(), "Scadenze Fornitori");
+  ASSERT_EQ(Righe(d), 1);
+  EXPECT_EQ(Cella(d, 0, 1), "?????");
+  EXPECT_EQ(Cella(d, 0, 7), "Fornitore €");
+  modal_.Expect([](QDialog& q) {
+    auto& e = static_cast<CEditScadenzaFornitore&>(q);
+    auto campo = [&](int id) { return CZEFInput::FromItem(&e, id); };
+    campo(e.Id().numero).SetEditValueLong(kFornitore);
+    campo(e.Id().numero).Control()->Change();
+    campo(CEditScadenza::kNumero).SetEditValueLong(44);
+    campo(CEditScadenza::kNumero).Control()->Change();
+    campo(CEditScadenza::kDataFattura).SetEditDate(Data(2, 6, 2024));
+    campo(CEditScadenza::kDataFattura).Control()->Change();
+    campo(CEditScadenza::kDataScadenza).SetEditDate(Data(30, 6, 2024));
+    campo(CEditScadenza::kDataScadenza).Control()->Change();
+    campo(CEditScadenza::kImponibileScadenza).SetEditValue(12.5);
+    campo(CEditScadenza::kImponibileScadenza).Control()->Change();
+    e.OnOK();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  box_.Answer(win::IDYES);
+  d.OnEditRequest(WM_LIST_NEW, 0);
+  Attendi();
+  EXPECT_EQ(modal_.unexpected, 0);
+  ASSERT_EQ(Righe(d), 2);
+  EXPECT_EQ(Cella(d, d.m_pList->GetCurRow(), 3), "44");
+  EXPECT_EQ(CZEFInput::FromItem(&d, CScadenze::kNumeroFattura).GetEditValue(), 44);
+}
+
+}  // namespace
