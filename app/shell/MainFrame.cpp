@@ -27,6 +27,7 @@
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
 #include "BolleMenu.h"
+#include "ComandiIva.h"
 #include "ComandiRiepiloghi.h"
 #include "ParametriFatturazione.h"
 #include "ComandiFatture.h"
@@ -132,6 +133,8 @@ CMainFrame::CMainFrame() {
   fatture::RegisterSelectionDialogs();
   // The invoicing and commission summaries.
   for (auto& c : fatture::MenuRiepiloghi()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
+  // VAT registers, progressives, period closing and credits.
+  for (auto& c : iva::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
   // Orders: the lists on their menu entries; the order and order-line
   // pickers for the other documents.

@@ -336,6 +336,12 @@ TEST_F(RegistroIvaTest, AFailedWriteLeavesTheProgressivesAsTheyWereAndARerunChan
   // February replaces a stale record and inserts new ones.
   const CRegistroIVA feb = Registro(REGIVA_ACQUISTI, 2, 2);
   OgniScritturaFallita([&] { return AggiornaProgressiviIVA(feb); }, 2);
+  btr::FailWriteAt(1, B_IO_ERROR);
+  EXPECT_EQ(AggiornaProgressiviIVA(feb), 0);
+  btr::CountWrites();
+  ASSERT_FALSE(box_.Texts().empty());
+  EXPECT_EQ(box_.Texts().back(), "Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla.");
+  box_.Clear();
   ASSERT_EQ(AggiornaProgressiviIVA(feb), 1);
   const FileSnapshot una = Fotografia();
   ASSERT_EQ(AggiornaProgressiviIVA(Registro(REGIVA_ACQUISTI, 2, 2)), 1);
