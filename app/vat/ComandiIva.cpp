@@ -1,6 +1,8 @@
 // The menu commands of the VAT dialogs.
 #include "ComandiIva.h"
 
+#include "ChiusuraIVAPeriodo.h"
+#include "ProgressiviIVA.h"
 #include "StampaRegistriIVA.h"
 
 namespace iva {
@@ -13,7 +15,11 @@ std::vector<ComandoMenu> MenuDialogs() {
       return std::unique_ptr<QDialog>(d.release());
     };
   };
-  return {{kRegistroVendite, registro(0)}, {kRegistroAcquisti, registro(1)}, {kRegistroCorrispettivi, registro(2)}};
+  return {{kRegistroVendite, registro(0)},
+          {kRegistroAcquisti, registro(1)},
+          {kRegistroCorrispettivi, registro(2)},
+          {kChiusuraPeriodo, [](QWidget* p) { return std::unique_ptr<QDialog>(new CChiusuraIVAPeriodo(p)); }},
+          {kProgressiviIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CProgressiviIVA(p)); }}};
 }
 
 }  // namespace iva
