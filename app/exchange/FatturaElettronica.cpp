@@ -1,0 +1,658 @@
+// Building and checking the e-invoice of a collected invoice.
+#include "FatturaElettronica.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "Btrieve.h"
+#include "CodiceFiscale.h"
+#include "CommonDocumenti.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "Format.h"
+#include "ZEFBtFile.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+namespace fe {
+
+namespace {
+
+// ASCII stand-ins for the cp1252 characters 0x80-0x9F, which lie outside
+// Latin-1; empty for the five undefined bytes.
+const char* const kAlti[32] = {"EUR", "",  ",",  "f", "\"", "...", "+", "+", "^", "o/oo", "S", "<", "OE", "", "Z", "",
+                               "",    "'", "'",  "\"", "\"", "-",   "-", "-", "~", "TM",   "s", ">", "oe", "", "z", "Y"};
+
+void AppendUtf8(std::string& out, unsigned c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The ASCII letter under a Latin-1 accented letter, or 0.
+char SenzaAccento(unsigned char c) {
+  static const char* const kBase =
+      "AAAAAAACEEEEIIII"   // C0-CF
+      "DNOOOOOxOUUUUYTs"   // D0-DF
+      "aaaaaaaceeeeiiii"   // E0-EF
+      "dnooooo/ouuuuyty";  // F0-FF
+  if (c >= 0xC0) return kBase[c - 0xC0];
+  return 0;
+}
+
+std::string Trim(std::string s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  const auto e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+std::string Pulisci(std::string_view cp, bool ascii) {
+  std::string out;
+  for (char ch : cp) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == 0) break;
+    if (c == '\t' || c == '\r' || c == '\n') {
+      out += ' ';
+    } else if (c < 0x20 || c == 0x7F) {
+      continue;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0xA0) {
+      out += kAlti[c - 0x80];
+    } else if (ascii) {
+      if (char b = SenzaAccento(c)) out += b;
+      else if (c == 0xA0) out += ' ';
+    } else {
+      AppendUtf8(out, c);
+    }
+  }
+  return Trim(out);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+std::string SenzaBlank(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  return s;
+}
+template <typename F>
+bool Tutti(const std::string& s, F classe) {
+  return std::all_of(s.begin(), s.end(), [&](char c) { return classe(static_cast<unsigned char>(c)) != 0; });
+}
+bool Alfanumerico(const std::string& s) { return !s.empty() && Tutti(s, [](int c) { return std::isupper(c) || std::isdigit(c); }); }
+
+// Field text of a record: up to its first zero byte and its width.
+std::string Campo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+
+bool EmailValida(const std::string& s) {
+  const auto at = s.find('@');
+  return s.size() >= 7 && s.size() <= 256 && at != std::string::npos && at > 0 &&
+         s.find('.', at + 2) != std::string::npos && s.back() != '.' && s.find(' ') == std::string::npos;
+}
+
+// "dd/mm/yyyy", "ddmmyyyy" or "yyyy-mm-dd" as "yyyy-mm-dd"; empty otherwise.
+std::string DataIso(const std::string& t) {
+  std::string d;
+  for (char c : t)
+    if (std::isdigit(static_cast<unsigned char>(c))) d += c;
+  if (d.size() != 8) return "";
+  std::string y, m, g;
+  if (t.size() >= 10 && t[4] == '-') y = d.substr(0, 4), m = d.substr(4, 2), g = d.substr(6, 2);
+  else g = d.substr(0, 2), m = d.substr(2, 2), y = d.substr(4, 4);
+  const int mm = std::stoi(m), gg = std::stoi(g);
+  if (mm < 1 || mm > 12 || gg < 1 || gg > 31) return "";
+  return y + "-" + m + "-" + g;
+}
+
+// A text number ("1.234,5" or "1234.5") with two decimals; empty otherwise.
+std::string NumeroTesto(const std::string& t) {
+  std::string s;
+  for (char c : t) {
+    if (c == '.') continue;
+    s += c == ',' ? '.' : c;
+  }
+  if (t.find(',') == std::string::npos) s = t;
+  double v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return "";
+  return Decimale(v, 2);
+}
+
+double Sei(double v) { return gMath.AdjustDouble(v); }
+
+// The percentages of a line or header as discounts and surcharges; a
+// negative discount is a surcharge and the reverse.
+void Aggiungi(std::vector<ScontoMaggiorazione>* v, double p, bool mg) {
+  p = gMath.AdjustDouble(p);
+  if (p == 0) return;
+  if (p < 0) {
+    p = -p;
+    mg = !mg;
+  }
+  v->push_back({mg, std::round(p * 100) / 100});
+}
+
+struct DdtTesto {
+  std::string numero;
+  std::string data;  // "dd/mm/yy"
+};
+// A reference row "* Doc.di Tr. <number> del <dd/mm/yy> *" taken apart.
+bool RiferimentoDdt(const std::string& descrizione, DdtTesto* out) {
+  std::string l = descrizione;
+  for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (l.rfind("* doc.di tr.", 0) != 0) return false;
+  const auto del = l.find(" del ", 12);
+  if (del == std::string::npos) return true;
+  out->numero = Trim(descrizione.substr(12, del - 12));
+  out->data = Trim(descrizione.substr(del + 5, 8));
+  return true;
+}
+double DataDaTesto8(const std::string& t) {
+  if (t.size() != 8 || t[2] != '/' || t[5] != '/') return 0;
+  const int g = std::atoi(t.substr(0, 2).c_str()), m = std::atoi(t.substr(3, 2).c_str()),
+            a = 2000 + std::atoi(t.substr(6, 2).c_str());
+  if (g < 1 || g > 31 || m < 1 || m > 12) return 0;
+  return gUtil.SecondsFromYMD(a, m, g);
+}
+
+std::string ModalitaDaTipo(int tipo) {
+  switch (tipo) {
+    case PGM_RICEVUTA_BANCARIA:
+    case PGM_TRATTA:
+      return "MP12";
+    case PGM_BONIFICO:
+      return "MP05";
+    case PGM_RID:
+      return "MP09";
+    default:
+      return "MP01";
+  }
+}
+
+class Costruttore {
+ public:
+  Costruttore(const DatiFatturaXML& d, const Contesto& c, FatturaElettronica* f) : d_(d), c_(c), f_(*f) {}
+
+  bool Esegui(std::string* motivo) {
+    try {
+      Testata();
+      Cedente();
+      Cessionario();
+      Documento();
+      Linee();
+      Riepiloghi();
+      Pagamenti();
+      return true;
+    } catch (const std::string& m) {
+      *motivo = m;
+      return false;
+    }
+  }
+
+ private:
+  [[noreturn]] static void Rifiuta(const std::string& m) { throw m; }
+
+  bool Estero() const { return f_.cessionario.nazione != "IT"; }
+
+  void Testata() {
+    const std::string paese = PaeseIso(c_.nazione);
+    if (paese.empty()) Rifiuta(win::Format("nazione dell'azienda (%s) sconosciuta", Pulisci(c_.nazione, true).c_str()));
+    f_.idPaeseTrasmittente = paese;
+    std::string cf = Upper(SenzaBlank(Pulisci(c_.codiceFiscale, true)));
+    if (cf.empty()) cf = SenzaBlank(Pulisci(c_.partitaIVA, true));
+    if (!Alfanumerico(cf) || cf.size() < 11 || cf.size() > 16) Rifiuta("codice fiscale dell'azienda mancante o errato");
+    f_.idCodiceTrasmittente = cf;
+    f_.progressivo = c_.progressivo;
+    const std::string tel = SenzaBlank(Pulisci(c_.telefono, true));
+    if (tel.size() >= 5 && tel.size() <= 12) f_.telefono = tel;
+    const std::string mail = Pulisci(c_.email, true);
+    if (EmailValida(mail)) f_.email = mail;
+  }
+
+  void Cedente() {
+    Soggetto& s = f_.cedente;
+    s.idPaese = f_.idPaeseTrasmittente;
+    s.idCodice = SenzaBlank(Pulisci(c_.partitaIVA, true));
+    if (s.idPaese == "IT" && !IsValidPartitaIVA(s.idCodice.c_str())) Rifiuta("partita IVA dell'azienda errata");
+    s.denominazione = Pulisci(c_.ragioneSociale, false);
+    if (s.denominazione.empty()) Rifiuta("ragione sociale dell'azienda mancante");
+    s.regimeFiscale = Upper(Pulisci(c_.regimeFiscale, true));
+    static const std::array<const char*, 18> kRegimi = {"RF01", "RF02", "RF04", "RF05", "RF06", "RF07",
+                                                        "RF08", "RF09", "RF10", "RF11", "RF12", "RF13",
+                                                        "RF14", "RF15", "RF16", "RF17", "RF18", "RF19"};
+    if (std::find(kRegimi.begin(), kRegimi.end(), s.regimeFiscale) == kRegimi.end())
+      Rifiuta("regime fiscale dell'azienda mancante o errato");
+    Sede(&s, c_.indirizzo, c_.cap, c_.comune, c_.provincia, s.idPaese, "dell'azienda");
+  }
+
+  void Sede(Soggetto* s, const std::string& ind, const std::string& cap, const std::string& comune,
+            const std::string& prov, const std::string& paese, const char* chi) {
+    s->nazione = paese;
+    s->indirizzo = Pulisci(ind, false);
+    if (s->indirizzo.empty()) Rifiuta(win::Format("indirizzo %s mancante", chi));
+    s->comune = Pulisci(comune, false);
+    if (s->comune.empty()) Rifiuta(win::Format("comune %s mancante", chi));
+    if (paese != "IT") {
+      s->cap = "00000";
+      return;
+    }
+    s->cap = Pulisci(cap, true);
+    if (s->cap.size() != 5 || !Tutti(s->cap, [](int c) { return std::isdigit(c); }))
+      Rifiuta(win::Format("CAP %s mancante o errato", chi));
+    s->provincia = Upper(Pulisci(prov, true));
+    if (!s->provincia.empty() && (s->provincia.size() != 2 || !Tutti(s->provincia, [](int c) { return std::isupper(c); })))
+      Rifiuta(win::Format("provincia %s errata", chi));
+  }
+
+  void Cessionario() {
+    const tag_RecAna& a = d_.cliente;
+    if (a.Numero() == 0) Rifiuta("cliente non trovato");
+    Soggetto& s = f_.cessionario;
+    const std::string naz = Campo(a.NazionePtr(), 3);
+    const std::string paese = PaeseIso(naz);
+    if (paese.empty()) Rifiuta(win::Format("nazione del cliente (%s) sconosciuta", Pulisci(naz, true).c_str()));
+    const std::string piva = SenzaBlank(Pulisci(Campo(a.PartitaIVAPtr(), 11), true));
+    std::string estera = Upper(SenzaBlank(Pulisci(Campo(a.PartitaIVAEsteraPtr(), 16), true)));
+    const std::string cf = Upper(SenzaBlank(Pulisci(Campo(a.CodiceFiscalePtr(), 16), true)));
+    if (paese == "IT") {
+      if (!piva.empty()) {
+        if (!IsValidPartitaIVA(piva.c_str())) Rifiuta(win::Format("partita IVA del cliente (%s) errata", piva.c_str()));
+        s.idPaese = "IT";
+        s.idCodice = piva;
+      }
+      if (!cf.empty()) {
+        if (!IsValidCodiceFiscaleOrPartitaIVA(cf.c_str()))
+          Rifiuta(win::Format("codice fiscale del cliente (%s) errato", cf.c_str()));
+        s.codiceFiscale = cf;
+      }
+      if (s.idCodice.empty() && s.codiceFiscale.empty()) Rifiuta("cliente senza partita IVA e senza codice fiscale");
+    } else {
+      if (estera.empty()) estera = piva;
+      if (estera.rfind(paese, 0) == 0) estera = estera.substr(2);
+      if (estera.empty() || estera.size() > 28 || !Alfanumerico(estera))
+        Rifiuta("cliente estero senza identificativo IVA valido");
+      s.idPaese = paese;
+      s.idCodice = estera;
+    }
+    const std::string nome = Pulisci(Campo(a.RagioneSocialePtr(), 40), false);
+    if (nome.empty()) Rifiuta("ragione sociale del cliente mancante");
+    const auto blank = nome.find(' ');
+    if (paese == "IT" && cf.size() == 16 && IsCodiceFiscale(cf.c_str()) && blank != std::string::npos) {
+      s.cognome = Trim(nome.substr(0, blank));
+      s.nome = Trim(nome.substr(blank + 1));
+    } else {
+      s.denominazione = nome;
+    }
+    Sede(&s, Campo(a.IndirizzoPtr(), 40), Campo(a.CAPPtr(), 5), Campo(a.CittaPtr(), 38), Campo(a.ProvinciaPtr(), 2),
+         paese, "del cliente");
+
+    const bool pa = (a.Flags() & ANA_CLIENTE_PA) != 0;
+    f_.formato = pa ? "FPA12" : "FPR12";
+    const std::string codice = Upper(SenzaBlank(Pulisci(Campo(d_.note.CodiceDestinatarioPtr(), 7), true)));
+    const std::string pec = Pulisci(Campo(d_.note.PECDestinatarioPtr(), 256), true);
+    if (pa) {
+      if (codice.size() != 6 || !Alfanumerico(codice))
+        Rifiuta("codice univoco ufficio (6 caratteri) del cliente P.A. mancante o errato");
+      f_.codiceDestinatario = codice;
+    } else if (Estero()) {
+      f_.codiceDestinatario = "XXXXXXX";
+    } else if (codice.empty() || codice == "0000000") {
+      f_.codiceDestinatario = "0000000";
+      if (!pec.empty()) {
+        if (!EmailValida(pec)) Rifiuta(win::Format("PEC del cliente (%s) errata", pec.c_str()));
+        f_.pecDestinatario = pec;
+      }
+    } else {
+      if (codice.size() != 7 || !Alfanumerico(codice))
+        Rifiuta(win::Format("codice destinatario del cliente (%s) errato", codice.c_str()));
+      f_.codiceDestinatario = codice;
+    }
+  }
+
+  void Documento() {
+    const tag_FDV& h = d_.fattura;
+    if (h.Data() == 0 || gUtil.FormatYYYYMMDD_XML(h.Data()).front() == ' ') Rifiuta("data della fattura errata");
+    f_.data = h.Data();
+    CCommonDocumenti doc;
+    f_.numero = doc.GetNumSerie(h.Numero());
+    if (f_.numero.empty()) Rifiuta("numero della fattura mancante");
+    const int32_t flags = h.Flags();
+    notaCredito_ = (flags & FDV_NOTA_CREDITO) != 0;
+    segno_ = (!notaCredito_ && h.Totale() < 0) ? -1 : 1;
+    Aggiungi(&f_.scontiTestata, h.Aumento(), true);
+    Aggiungi(&f_.scontiTestata, h.Sconto1(), false);
+    Aggiungi(&f_.scontiTestata, h.Sconto2(), false);
+    Aggiungi(&f_.scontiTestata, h.Sconto3(), false);
+    Aggiungi(&f_.scontiTestata, h.ScontoCassa(), false);
+    for (const ScontoMaggiorazione& s : f_.scontiTestata)
+      if (s.percentuale >= 1000) Rifiuta("sconto o maggiorazione di testata oltre il 999,99%");
+    f_.totale = Centesimi(std::fabs(h.Totale()));
+
+    const bool pa = (d_.cliente.Flags() & ANA_CLIENTE_PA) || (flags & FDV_PA);
+    if (pa) {
+      f_.idDocumento = Pulisci(Campo(h.IDDocumentoPtr(), 20), true);
+      f_.commessa = Pulisci(Campo(h.CodiceCommessaPtr(), 100), false);
+      f_.cup = Upper(Pulisci(Campo(h.CodiceCUPPtr(), 15), true));
+      f_.cig = Upper(Pulisci(Campo(h.CodiceCIGPtr(), 15), true));
+      if (f_.idDocumento.empty() && !(f_.commessa.empty() && f_.cup.empty() && f_.cig.empty()))
+        Rifiuta("CIG, CUP o commessa senza il numero del documento d'acquisto (IdDocumento)");
+      if (!f_.idDocumento.empty()) f_.dataOrdine = h.DataDocumento();
+    }
+    Trasporti();
+
+    if (notaCredito_ || segno_ < 0) {
+      f_.tipoDocumento = "TD04";
+    } else if (flags & FDV_ACCONTO) {
+      f_.tipoDocumento = "TD02";
+    } else if (flags & FDV_AUTOFATTURA) {
+      const std::string piva = SenzaBlank(Pulisci(Campo(d_.cliente.PartitaIVAPtr(), 11), true));
+      if (piva.empty() || piva != f_.cedente.idCodice)
+        Rifiuta("autofattura (TD27) con un cliente diverso dall'azienda");
+      f_.tipoDocumento = "TD27";
+    } else {
+      f_.tipoDocumento = differita_ ? "TD24" : "TD01";
+    }
+  }
+
+  // The delivery notes the invoice names: of the header, of each line and
+  // of each reference row (for the lines that follow it). The invoice is
+  // deferred when one of them is dated before the invoice.
+  void Trasporti() {
+    const tag_FDV& h = d_.fattura;
+    const bool accompagnatoria = (h.Flags() & FDV_ACCOMPAGNATORIA) != 0;
+    const std::string giorno = gUtil.FormatDDMMYYYY(h.Data());
+    auto aggiungi = [&](const std::string& numero, double data, int riga) {
+      if (numero.empty() || data == 0) return;
+      if (!accompagnatoria && gUtil.FormatDDMMYYYY(data) != giorno) differita_ = true;
+      for (DocumentoTrasporto& t : f_.ddt) {
+        if (t.numero == numero && gUtil.FormatDDMMYYYY(t.data) == gUtil.FormatDDMMYYYY(data)) {
+          if (riga > 0 && !t.righe.empty()) t.righe.push_back(riga);
+          if (riga == 0) t.righe.clear();
+          return;
+        }
+      }
+      DocumentoTrasporto t;
+      t.numero = numero;
+      t.data = data;
+      if (riga > 0) t.righe.push_back(riga);
+      f_.ddt.push_back(t);
+    };
+    if (h.DataBolla() != 0) aggiungi(win::Format("%ld", static_cast<long>(h.NumeroBolla())), h.DataBolla(), 0);
+    const DocumentoTrasporto* corrente = nullptr;
+    size_t indiceCorrente = 0;
+    for (size_t i = 0; i < d_.righe.size(); ++i) {
+      const tag_DFV& r = d_.righe[i].riga;
+      const int numero = static_cast<int>(i) + 1;
+      DdtTesto rif;
+      if (RiferimentoDdt(Campo(r.DescrizionePtr(), 180), &rif)) {
+        corrente = nullptr;
+        const double data = DataDaTesto8(rif.data);
+        const std::string n = Pulisci(rif.numero, true);
+        if (!n.empty() && data != 0) {
+          aggiungi(n, data, numero);
+          for (size_t k = 0; k < f_.ddt.size(); ++k)
+            if (f_.ddt[k].numero == n && gUtil.FormatDDMMYYYY(f_.ddt[k].data) == gUtil.FormatDDMMYYYY(data))
+              indiceCorrente = k, corrente = &f_.ddt[k];
+        }
+        continue;
+      }
+      if (r.DataBolla() != 0) {
+        aggiungi(win::Format("%ld", static_cast<long>(r.NumeroBolla())), r.DataBolla(), numero);
+      } else if (corrente && !f_.ddt[indiceCorrente].righe.empty()) {
+        f_.ddt[indiceCorrente].righe.push_back(numero);
+      }
+    }
+  }
+
+  // A text line: no price and no quantity.
+  static bool Testo(const RigaRaccolta& r) { return r.riga.Prezzo() == 0 && r.riga.Quantita() == 0; }
+
+  std::string NaturaDi(const RigaRaccolta& r, int numero) const {
+    std::string n = Upper(SenzaBlank(Pulisci(Campo(r.causale.NaturaPtr(), 12), true)));
+    if (!r.haCausale || n.empty()) Rifiuta(win::Format("riga %d: aliquota 0 senza natura IVA", numero));
+    if (!NaturaAmmessa(n)) Rifiuta(win::Format("riga %d: natura IVA %s non ammessa", numero, n.c_str()));
+    return n;
+  }
+
+  void Linee() {
+    if (d_.righe.empty()) Rifiuta("fattura senza righe");
+    if (d_.righe.size() > 9999) Rifiuta("più di 9999 righe"_cp);
+    const RigaRaccolta* primaVera = nullptr;
+    int numeroPrima = 0;
+    for (size_t i = 0; i < d_.righe.size(); ++i) {
+      if (!Testo(d_.righe[i])) {
+        primaVera = &d_.righe[i];
+        numeroPrima = static_cast<int>(i) + 1;
+        break;
+      }
+    }
+    if (!primaVera) Rifiuta("fattura senza righe con importi");
+    const std::string vuota = Pulisci(c_.testoRigheVuote, false);
+    for (size_t i = 0; i < d_.righe.size(); ++i) {
+      const RigaRaccolta& rr = d_.righe[i];
+      const tag_DFV& r = rr.riga;
+      Linea l;
+      l.numero = static_cast<int>(i) + 1;
+      l.codiceArticolo = Pulisci(Campo(r.CodiceArticoloPtr(), 20), false);
+      l.descrizione = Pulisci(Campo(r.DescrizionePtr(), 180), false);
+      if (l.descrizione.empty()) l.descrizione = vuota.empty() ? " " : vuota;
+      l.unitaMisura = Pulisci(Campo(r.UMPtr(), 2), true);
+      const RigaRaccolta& base = Testo(rr) ? *primaVera : rr;
+      const int numeroBase = Testo(rr) ? numeroPrima : l.numero;
+      l.aliquota = std::round(gMath.AdjustDouble(base.riga.AliquotaIVA()) * 100) / 100;
+      if (l.aliquota < 0 || l.aliquota >= 1000 || (l.aliquota > 0 && l.aliquota < 1))
+        Rifiuta(win::Format("riga %d: aliquota IVA errata", l.numero));
+      if (l.aliquota == 0) {
+        l.natura = NaturaDi(base, numeroBase);
+        l.esenzione = base.riga.Esenzione();
+      }
+      if (!Testo(rr)) {
+        const double q = Sei(r.Quantita());
+        const int segno = (q < 0 ? -1 : 1) * segno_;
+        l.conQuantita = true;
+        l.quantita = std::fabs(q);
+        l.prezzoUnitario = Sei(r.Prezzo()) * segno;
+        Aggiungi(&l.sconti, r.Aumento(), true);
+        Aggiungi(&l.sconti, r.Sconto1(), false);
+        Aggiungi(&l.sconti, r.Sconto2(), false);
+        for (const ScontoMaggiorazione& s : f_.scontiTestata) l.sconti.push_back(s);
+        for (const ScontoMaggiorazione& s : l.sconti)
+          if (s.percentuale >= 1000) Rifiuta(win::Format("riga %d: sconto o maggiorazione oltre il 999,99%%", l.numero));
+        double fattore = 1;
+        for (const ScontoMaggiorazione& s : l.sconti) fattore *= s.maggiorazione ? 1 + s.percentuale / 100 : 1 - s.percentuale / 100;
+        l.prezzoTotale = Centesimi(l.prezzoUnitario * l.quantita * fattore);
+        if (rr.haCausale && !IsNullField(rr.causale.XmlTipoDatoPtr(), 10)) {
+          l.tipoDato = Pulisci(Campo(rr.causale.XmlTipoDatoPtr(), 10), true);
+          l.riferimentoTesto = Pulisci(Campo(rr.causale.XmlTestoPtr(), 60), false);
+          l.riferimentoNumero = NumeroTesto(Pulisci(Campo(rr.causale.XmlNumeroPtr(), 30), true));
+          l.riferimentoData = DataIso(Pulisci(Campo(rr.causale.XmlDataPtr(), 10), true));
+        }
+      }
+      f_.linee.push_back(std::move(l));
+    }
+  }
+
+  void Riepiloghi() {
+    std::map<std::tuple<double, std::string, int16_t>, size_t> indice;
+    for (const Linea& l : f_.linee) {
+      const auto chiave = std::make_tuple(l.aliquota, l.natura, l.esenzione);
+      auto it = indice.find(chiave);
+      if (it == indice.end()) {
+        Riepilogo r;
+        r.aliquota = l.aliquota;
+        r.natura = l.natura;
+        r.esenzione = l.esenzione;
+        it = indice.emplace(chiave, f_.riepiloghi.size()).first;
+        f_.riepiloghi.push_back(r);
+      }
+      Riepilogo& r = f_.riepiloghi[it->second];
+      r.imponibile = Centesimi(r.imponibile + l.prezzoTotale);
+    }
+    if (f_.riepiloghi.size() > static_cast<size_t>(kGruppiIVA))
+      Rifiuta(win::Format("più di %d gruppi IVA"_cp, kGruppiIVA));
+    const bool split = (d_.cliente.Flags() & ANA_SPLIT_PAYMENT) != 0;
+    for (Riepilogo& r : f_.riepiloghi) {
+      r.imposta = Centesimi(r.imponibile * r.aliquota / 100);
+      if (split && r.aliquota > 0) r.esigibilita = "S";
+      if (r.esenzione >= 1 && r.esenzione <= tag_TabESE1::kEntries)
+        r.riferimentoNormativo = Pulisci(Campo(c_.esenzioni.NomePtr(r.esenzione - 1), 20), false);
+      if (f_.tipoDocumento == "TD04" && (r.imponibile < 0 || r.imposta < 0))
+        Rifiuta("nota di credito con importi di segno opposto");
+    }
+  }
+
+  void Pagamenti() {
+    const std::string banca = Pulisci(Campo(d_.banca.DescrizionePtr(), 40), false);
+    std::string iban;
+    const std::string ibanCampo = Campo(d_.contoPagamento.IBANPtr(), 32);
+    if (!IsBlankField(ibanCampo.c_str(), static_cast<int>(ibanCampo.size()))) {
+      iban = IbanValido(ibanCampo);
+      if (iban.empty()) Rifiuta(win::Format("IBAN %s errato", Pulisci(ibanCampo, true).c_str()));
+    }
+    // The payment type's own method; the due-date kind when it has none.
+    const int metodo = d_.haTipoPagamento ? d_.tipoPagamento.GetI16(kModalitaXmlPGM) : -1;
+    auto modalita = [&](int tipo) {
+      if (metodo > 0 && metodo < 23) return win::Format("MP%02d", metodo + 1);
+      if (metodo == 0 && tipo == PGM_RIMESSA_DIRETTA) return std::string("MP01");
+      return ModalitaDaTipo(tipo);
+    };
+    int conImporto = 0;
+    for (const ScadenzaRaccolta& s : d_.scadenze) {
+      if (s.data == 0 && s.importo == 0) continue;
+      if (s.importo != 0) ++conImporto;
+      Pagamento p;
+      p.modalita = modalita(s.tipo);
+      p.scadenza = s.data;
+      p.importo = Centesimi(std::fabs(s.importo));
+      p.istituto = banca;
+      p.iban = iban;
+      f_.pagamenti.push_back(p);
+    }
+    f_.condizioniPagamento = conImporto > 1 ? "TP01" : "TP02";
+    if (f_.pagamenti.empty()) {
+      Pagamento p;
+      p.modalita = modalita(d_.haTipoPagamento ? d_.tipoPagamento.Tipo() : PGM_RIMESSA_DIRETTA);
+      p.scadenza = f_.data;
+      p.importo = f_.totale;
+      p.istituto = banca;
+      p.iban = iban;
+      f_.pagamenti.push_back(p);
+    }
+  }
+
+  const DatiFatturaXML& d_;
+  const Contesto& c_;
+  FatturaElettronica& f_;
+  bool notaCredito_ = false;
+  int segno_ = 1;
+  bool differita_ = false;
+};
+
+}  // namespace
+
+std::string TestoLatino(std::string_view cp1252) { return Pulisci(cp1252, false); }
+std::string TestoAscii(std::string_view cp1252) { return Pulisci(cp1252, true); }
+
+std::string PaeseIso(std::string_view nazione) {
+  static const std::map<std::string, std::string> kPaesi = {
+      {"ITA", "IT"}, {"AUT", "AT"}, {"BEL", "BE"}, {"BGR", "BG"}, {"CYP", "CY"}, {"HRV", "HR"}, {"DNK", "DK"},
+      {"EST", "EE"}, {"FIN", "FI"}, {"FRA", "FR"}, {"DEU", "DE"}, {"GRC", "GR"}, {"IRL", "IE"}, {"LVA", "LV"},
+      {"LTU", "LT"}, {"LUX", "LU"}, {"MLT", "MT"}, {"NLD", "NL"}, {"POL", "PL"}, {"PRT", "PT"}, {"CZE", "CZ"},
+      {"ROU", "RO"}, {"SVK", "SK"}, {"SVN", "SI"}, {"ESP", "ES"}, {"SWE", "SE"}, {"HUN", "HU"}, {"GBR", "GB"},
+      {"CHE", "CH"}, {"NOR", "NO"}, {"ISL", "IS"}, {"LIE", "LI"}, {"SMR", "SM"}, {"VAT", "VA"}, {"MCO", "MC"},
+      {"AND", "AD"}, {"USA", "US"}, {"CAN", "CA"}, {"CHN", "CN"}, {"JPN", "JP"}, {"AUS", "AU"}, {"BRA", "BR"},
+      {"ARG", "AR"}, {"MEX", "MX"}, {"IND", "IN"}, {"RUS", "RU"}, {"TUR", "TR"}, {"ALB", "AL"}, {"SRB", "RS"},
+      {"MNE", "ME"}, {"MKD", "MK"}, {"BIH", "BA"}, {"UKR", "UA"}, {"MAR", "MA"}, {"TUN", "TN"}, {"EGY", "EG"},
+      {"ISR", "IL"}, {"ARE", "AE"}, {"SAU", "SA"}, {"ZAF", "ZA"}, {"KOR", "KR"}, {"SGP", "SG"}, {"HKG", "HK"},
+      {"NZL", "NZ"}, {"CHL", "CL"}, {"COL", "CO"}, {"PER", "PE"}};
+  const std::string n = Upper(SenzaBlank(Pulisci(nazione, true)));
+  if (n.empty()) return "IT";
+  if (n.size() == 2) {
+    for (const auto& [tre, due] : kPaesi)
+      if (due == n) return due;
+    return "";
+  }
+  const auto it = kPaesi.find(n);
+  return it == kPaesi.end() ? "" : it->second;
+}
+
+std::string IbanValido(std::string_view iban) {
+  std::string s = Upper(SenzaBlank(Pulisci(iban, true)));
+  if (s.size() < 15 || s.size() > 34) return "";
+  if (!std::isupper(static_cast<unsigned char>(s[0])) || !std::isupper(static_cast<unsigned char>(s[1])) ||
+      !std::isdigit(static_cast<unsigned char>(s[2])) || !std::isdigit(static_cast<unsigned char>(s[3])) ||
+      !Alfanumerico(s))
+    return "";
+  if (s.compare(0, 2, "IT") == 0 && s.size() != 27) return "";
+  const std::string r = s.substr(4) + s.substr(0, 4);
+  int resto = 0;
+  for (char c : r) {
+    const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10;
+    resto = v >= 10 ? (resto * 100 + v) % 97 : (resto * 10 + v) % 97;
+  }
+  return resto == 1 ? s : "";
+}
+
+bool NaturaAmmessa(std::string_view n) {
+  static const std::array<const char*, 21> kNature = {"N1",   "N2.1", "N2.2", "N3.1", "N3.2", "N3.3", "N3.4",
+                                                      "N3.5", "N3.6", "N4",   "N5",   "N6.1", "N6.2", "N6.3",
+                                                      "N6.4", "N6.5", "N6.6", "N6.7", "N6.8", "N6.9", "N7"};
+  return std::find(kNature.begin(), kNature.end(), n) != kNature.end();
+}
+
+std::string Decimale(double value, int decimals) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  std::string s(buf, r.ptr);
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+double Centesimi(double value) { return gMath.ArrotondaEuro(value, 0.01, 0); }
+
+Contesto ContestoAzienda() {
+  Contesto c;
+  c.ragioneSociale = gRagioneSocialeAzienda;
+  c.indirizzo = gIndirizzoAzienda;
+  c.cap = gCapAzienda;
+  c.comune = gComuneAzienda;
+  c.provincia = gProvinciaAzienda;
+  c.nazione = gNazioneAzienda;
+  c.partitaIVA = gPartitaIVAAzienda;
+  c.codiceFiscale = gCodiceFiscaleAzienda;
+  c.telefono = gTelefonoAzienda;
+  c.email = gEmailAzienda;
+  c.regimeFiscale = gRegimeFiscaleAzienda;
+  // Read only: a missing exemption table leaves the names empty.
+  char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, tag_TabESE1::kCodice, 4);
+  uint32_t len = tag_TabESE1::kSize;
+  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], c.esenzioni.bytes, &len, key, 0, nullptr, 1) != 0) c.esenzioni.Clear();
+  return c;
+}
+
+bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaElettronica* out,
+                       std::string* motivo) {
+  *out = FatturaElettronica();
+  if (!dati.errore.empty()) {
+    *motivo = dati.errore;
+    return false;
+  }
+  return Costruttore(dati, ctx, out).Esegui(motivo);
+}
+
+}  // namespace fe

@@ -1,0 +1,143 @@
+// The in-memory e-invoice: one sales invoice as the exchange system's
+// format wants it, built from a collected invoice and checked before a
+// byte is written. Texts are UTF-8 and already cleaned to what the format
+// admits; amounts are rounded as written. Widget-free.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "RaccoltaFatture.h"
+#include "RecordsTabelle.h"
+
+namespace fe {
+
+struct ScontoMaggiorazione {
+  bool maggiorazione = false;  // "MG", else "SC"
+  double percentuale = 0;
+};
+
+struct Soggetto {
+  std::string idPaese;   // IdFiscaleIVA, empty when absent
+  std::string idCodice;
+  std::string codiceFiscale;
+  std::string denominazione;  // or nome and cognome
+  std::string nome;
+  std::string cognome;
+  std::string regimeFiscale;  // the seller only
+  std::string indirizzo;
+  std::string cap;
+  std::string comune;
+  std::string provincia;  // empty when absent
+  std::string nazione;    // two letters
+};
+
+struct Linea {
+  int numero = 0;
+  std::string codiceArticolo;  // empty when absent
+  std::string descrizione;
+  bool conQuantita = false;
+  double quantita = 0;
+  std::string unitaMisura;
+  double prezzoUnitario = 0;
+  std::vector<ScontoMaggiorazione> sconti;
+  double prezzoTotale = 0;
+  double aliquota = 0;
+  std::string natura;  // only at rate 0
+  int16_t esenzione = 0;
+  // AltriDatiGestionali, when tipoDato is not empty.
+  std::string tipoDato, riferimentoTesto, riferimentoNumero, riferimentoData;
+};
+
+struct Riepilogo {
+  double aliquota = 0;
+  std::string natura;
+  int16_t esenzione = 0;
+  double imponibile = 0;
+  double imposta = 0;
+  std::string esigibilita;  // "S" or empty
+  std::string riferimentoNormativo;
+};
+
+struct DocumentoTrasporto {
+  std::string numero;
+  double data = 0;
+  std::vector<int> righe;  // RiferimentoNumeroLinea; empty = the whole invoice
+};
+
+struct Pagamento {
+  std::string modalita;
+  double scadenza = 0;  // 0 = no DataScadenzaPagamento
+  double importo = 0;
+  std::string istituto;
+  std::string iban;
+};
+
+struct FatturaElettronica {
+  std::string formato;  // "FPA12" or "FPR12"
+  std::string idPaeseTrasmittente, idCodiceTrasmittente;
+  std::string progressivo;
+  std::string codiceDestinatario;
+  std::string pecDestinatario;
+  std::string telefono, email;
+  Soggetto cedente;
+  Soggetto cessionario;
+
+  std::string tipoDocumento;
+  double data = 0;
+  std::string numero;
+  std::vector<ScontoMaggiorazione> scontiTestata;
+  double totale = 0;
+  // DatiOrdineAcquisto, when idDocumento is not empty.
+  std::string idDocumento;
+  double dataOrdine = 0;
+  std::string commessa, cup, cig;
+  std::vector<DocumentoTrasporto> ddt;
+
+  std::vector<Linea> linee;
+  std::vector<Riepilogo> riepiloghi;
+  std::string condizioniPagamento;
+  std::vector<Pagamento> pagamenti;
+};
+
+// What the invoice is built with besides its collected data: the company
+// (from the open company's header), the text for lines without one, the
+// exemption names and the transmission progressive of the file.
+struct Contesto {
+  std::string ragioneSociale, indirizzo, cap, comune, provincia, nazione, partitaIVA, codiceFiscale, telefono, email,
+      regimeFiscale;  // cp1252, as in the records
+  std::string testoRigheVuote;  // cp1252
+  tag_TabESE1 esenzioni;
+  std::string progressivo;
+};
+// The context of the open company.
+Contesto ContestoAzienda();
+
+// Builds and checks the e-invoice of a collected invoice: true and the
+// invoice filled, or false and the reason in Italian.
+bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaElettronica* out,
+                       std::string* motivo);
+
+// ---- Helpers shared with the writer and the tests ----
+
+// A cp1252 field as UTF-8 text the format admits: control characters
+// dropped, characters outside Latin-1 written with their nearest ASCII
+// ("€" as "EUR", curly quotes as straight ones), blanks trimmed.
+std::string TestoLatino(std::string_view cp1252);
+// The same reduced to ASCII (accents dropped), for the basic-Latin fields.
+std::string TestoAscii(std::string_view cp1252);
+// The two-letter ISO code of a nation as the nations table stores it
+// (three letters, or already two); empty when unknown. A blank nation is
+// Italy.
+std::string PaeseIso(std::string_view nazione);
+// An IBAN without blanks, upper case; empty when its form or check digits
+// are wrong.
+std::string IbanValido(std::string_view iban);
+// A natura the exchange system admits today (specific sub-codes only).
+bool NaturaAmmessa(std::string_view natura);
+// A number with a fixed count of decimals and a point, whatever the locale.
+std::string Decimale(double value, int decimals);
+// Rounded half away from zero to cents.
+double Centesimi(double value);
+
+}  // namespace fe

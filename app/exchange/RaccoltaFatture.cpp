@@ -1,0 +1,177 @@
+// The collection of the invoices for the e-invoice files.
+#include "RaccoltaFatture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <limits>
+
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Format.h"
+#include "MagKey.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+// A text line: a zeroed line holding only the description.
+RigaRaccolta RigaTesto(std::string_view testo) {
+  while (!testo.empty() && testo.back() == ' ') testo.remove_suffix(1);
+  RigaRaccolta r;
+  r.testo = true;
+  r.riga.SetDescrizione(testo);
+  return r;
+}
+
+// Rows of a standard text that applies to the line's document kind.
+void AddTesto(const tag_DFV& riga, const char* codiceConChiocciola, DatiFatturaXML* dati) {
+  char codice[17] = {};
+  std::memcpy(codice, codiceConChiocciola + 1, 15);
+  for (char& c : codice) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  tag_TXT t;
+  t.SetCodice(std::string_view(codice, std::strlen(codice)));
+  MagKey k;
+  k.Add(t.bytes, 16);
+  if (gBtFile.GetEqualRec(FileOf(PB_TXT), t.bytes, k.b, 0, nullptr, 1) != 0) return;
+  const int32_t flags = riga.FlagsBolla();
+  const bool applica = ((t.Documenti() & 0x10) && (flags & 0x10)) ||
+                       ((t.Documenti() & 0x08) && (flags & (0x01 | 0x10 | 0x20)) == 0);
+  if (!applica) return;
+  for (int i = 0; i < 13; ++i) {
+    const std::string r = t.GetText(16 + static_cast<size_t>(i) * 40, 40);
+    if (!IsBlankField(r.c_str(), static_cast<int>(r.size()))) dati->righe.push_back(RigaTesto(r));
+  }
+}
+
+// Reads the lines of the invoice; false and the error set on a read error.
+bool LeggiRighe(bool noDesAgg, DatiFatturaXML* dati) {
+  const tag_FDV& f = dati->fattura;
+  MagKey k;
+  k.F64(f.Data()).I32(f.Numero()).I16(0);
+  tag_DFV r;
+  int st = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, k.b, 0, "GetDet Prn DFV");
+  for (; st == 0 && r.Data() == f.Data() && r.Numero() == f.Numero();
+       st = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, k.b, 0, "GetDet Prn DFV")) {
+    if (r.DescrizionePtr()[0] == '@' && r.Articolo() == 0) {
+      AddTesto(r, r.DescrizionePtr(), dati);
+    } else {
+      RigaRaccolta rr;
+      rr.riga = r;
+      if (!IsBlankField(r.CausaleIVAPtr(), 12)) {
+        rr.causale.SetCodice(r.CausaleIVA());
+        MagKey kc;
+        kc.Add(rr.causale.bytes, 12);
+        rr.haCausale = gBtFile.GetEqualRec(FileOf(PB_CIV), rr.causale.bytes, kc.b, 0, nullptr, 1) == 0;
+        if (!rr.haCausale) rr.causale.Clear();
+      }
+      dati->righe.push_back(rr);
+    }
+    if (!noDesAgg && !IsBlankField(r.DesAggPtr(), 180)) {
+      if (r.DesAggPtr()[0] == '@') {
+        AddTesto(r, r.DesAggPtr(), dati);
+      } else {
+        char testo[181] = {};
+        std::memcpy(testo, r.DesAggPtr(), 180);
+        std::vector<std::string> pezzi;
+        gUtil.Sillaba(testo, &pezzi, 180, 0, 0);
+        for (const std::string& p : pezzi) dati->righe.push_back(RigaTesto(p));
+      }
+    }
+  }
+  if (st != 0 && st != B_END_OF_FILE) {
+    dati->errore = win::Format("errore %d nella lettura delle righe", st);
+    return false;
+  }
+  return true;
+}
+
+// Reads the due dates of the invoice, every one of them.
+bool LeggiScadenze(DatiFatturaXML* dati) {
+  const tag_FDV& f = dati->fattura;
+  const bool soloImponibile = (f.Flags() & FDV_PA) || (dati->cliente.Flags() & ANA_SPLIT_PAYMENT);
+  MagKey k;
+  k.F64(f.Data()).I32(f.Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
+  tag_SCL s;
+  int st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, "GetDet Sca");
+  for (; st == 0 && s.DataFattura() == f.Data() && s.NumeroFattura() == f.Numero();
+       st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, "GetDet Sca")) {
+    ScadenzaRaccolta sc;
+    sc.data = s.DataScadenza();
+    sc.tipo = s.TipoPagamento();
+    sc.importo = soloImponibile ? s.Imponibile() : s.Imponibile() + s.IVA();
+    dati->scadenze.push_back(sc);
+  }
+  if (st != 0 && st != B_END_OF_FILE) {
+    dati->errore = win::Format("errore %d nella lettura delle scadenze", st);
+    return false;
+  }
+  return true;
+}
+
+bool Selezionata(const tag_FDV& f, const FiltroFatture& flt) {
+  if (flt.daData != 0 && f.Data() < flt.daData) return false;
+  if (flt.aData != 0 && f.Data() > flt.aData) return false;
+  if (flt.daNumero != 0 && f.Numero() < flt.daNumero) return false;
+  if (flt.aNumero != 0 && f.Numero() > flt.aNumero) return false;
+  if (flt.cliente != 0 && f.Cliente() != flt.cliente) return false;
+  return true;
+}
+
+// Reads a record by key 0 into rec; a missing one leaves it cleared.
+template <typename R>
+void LeggiPerChiave(int pb, R* rec, const MagKey& key) {
+  MagKey k = key;
+  if (gBtFile.GetEqualRec(FileOf(pb), rec->bytes, k.b, 0, nullptr, 1) != 0) rec->Clear();
+}
+
+}  // namespace
+
+EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const std::function<bool()>& avanti) {
+  EsitoRaccolta esito;
+  MagKey k;
+  k.F64(filtro.daData).I32(0);
+  tag_FDV f;
+  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), f.bytes, k.b, 0, "GetFDV Prn FDV");
+  while (st == 0) {
+    if (Selezionata(f, filtro)) {
+      DatiFatturaXML d;
+      d.fattura = f;
+      MagKey kc;
+      LeggiPerChiave(PB_PDC, &d.cliente, kc.I32(f.Cliente()));
+      // Read only: a customer without notes gets no record made for it.
+      d.note.SetNumeroAnagrafica(f.Cliente());
+      MagKey kn;
+      LeggiPerChiave(PB_NPC, &d.note, kn.I32(f.Cliente()));
+      if (f.Filiale() != 0) {
+        MagKey kf;
+        LeggiPerChiave(PB_FIL, &d.filiale, kf.I32(f.Cliente()).I32(f.Filiale()));
+      }
+      if (!IsBlankField(f.PagamentoPtr(), 16)) {
+        d.tipoPagamento.SetCodice(f.Pagamento());
+        MagKey kp;
+        kp.Add(d.tipoPagamento.bytes, 16);
+        LeggiPerChiave(PB_PGM, &d.tipoPagamento, kp);
+        d.haTipoPagamento = !IsNullField(d.tipoPagamento.bytes, 16);
+      }
+      if (f.Banca() != 0) {
+        MagKey kb;
+        LeggiPerChiave(PB_BAN, &d.banca, kb.I32(f.Banca()));
+      }
+      if (f.BancaEffetti() != 0) {
+        MagKey ka;
+        LeggiPerChiave(PB_PDC, &d.contoPagamento, ka.I32(f.BancaEffetti()));
+      }
+      if (LeggiRighe(noDesAgg, &d)) LeggiScadenze(&d);
+      esito.fatture.push_back(std::move(d));
+    }
+    if (avanti && !avanti()) {
+      esito.interrotto = true;
+      return esito;
+    }
+    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), f.bytes, k.b, 0, "GetFDV Prn FDV");
+  }
+  if (st != B_END_OF_FILE) esito.errore = win::Format("errore %d nella lettura delle fatture", st);
+  esito.completo = st == B_END_OF_FILE;
+  return esito;
+}

@@ -1,0 +1,286 @@
+// E-invoices built from stored invoices: every fixture file passes the
+// published schema and content rules; each invalid datum refuses its
+// invoice with its reason; numbers never follow the locale.
+#include <clocale>
+#include <functional>
+
+#include "FatturaElettronicaFixture.h"
+
+using namespace fe_test;
+
+namespace {
+
+bool Contiene(const std::string& xml, const std::string& s) { return xml.find(s) != std::string::npos; }
+int Conta(const std::string& xml, const std::string& s) {
+  int n = 0;
+  for (size_t p = xml.find(s); p != std::string::npos; p = xml.find(s, p + 1)) ++n;
+  return n;
+}
+
+class FatturaElettronicaTest : public FatturaElettronicaFixture {
+ protected:
+  // An immediate invoice at 22 % and 10 % with an exempt N2.2 line, a 10 %
+  // header discount, a description with "€" and curly quotes.
+  void Immediata() {
+    tag_FDV f = Documento(D(15, 1, 2024), kDitta);
+    f.SetSconto1(10);
+    Salva(&f, Riga(2, 50, 22, "", "Caffè “speciale” € 5"));
+    Salva(&f, Riga(3, 10.5, 10));
+    Salva(&f, Riga(1, 40, 0, "N22", "Servizio esente"));
+  }
+};
+
+TEST_F(FatturaElettronicaTest, FixtureInvoicesPassTheSchemaAndTheContentRules) {
+  Immediata();
+  // Deferred from two delivery notes of February.
+  tag_FDV dif = Documento(D(1, 3, 2024), kDitta, "RIBA 30");
+  Salva(&dif, Testo("* Doc.di Tr. 5 del 28/02/24 *"));
+  Salva(&dif, Riga(1, 100, 22));
+  Salva(&dif, Testo("* Doc.di Tr. 6 del 29/02/24 *"));
+  Salva(&dif, Riga(2, 30, 22));
+  tag_FDV nc = Documento(D(2, 3, 2024), kDitta, "RD", FDV_NOTA_CREDITO, "NC");
+  Salva(&nc, Riga(1, 20, 22));
+  tag_FDV pa = Documento(D(3, 3, 2024), kPA, "BB 3060", FDV_PA);
+  pa.SetIDDocumento("ORD-2024/15");
+  pa.SetDataDocumento(D(1, 2, 2024));
+  pa.SetCodiceCUP("J12B34000560007");
+  pa.SetCodiceCIG("Z1234567AB");
+  Salva(&pa, Riga(1, 100, 22));
+  tag_FDV ue = Documento(D(4, 3, 2024), kEstero, "BB 3060");
+  Causale("N32", 2, "N3.2");
+  Salva(&ue, Riga(1, 200, 0, "N32"));
+  tag_FDV pr = Documento(D(5, 3, 2024), kPrivato, "RD");
+  Salva(&pr, Riga(1, 80, 22));
+
+  const std::vector<DatiFatturaXML> tutte = Raccogli();
+  ASSERT_EQ(tutte.size(), 6u);
+  std::vector<std::string> xml;
+  for (size_t i = 0; i < tutte.size(); ++i) xml.push_back(Scrivi(tutte[i], win::Format("%05d", static_cast<int>(i) + 1)));
+  ASSERT_EQ(xml.size(), 6u);
+
+  // Immediate: accents in UTF-8, "€" and curly quotes in Latin, the header
+  // discount on every priced line after its own, the exemption's natura
+  // and law reference, the transfer method of the payment type with IBAN.
+  const std::string& imm = xml[0];
+  EXPECT_TRUE(Contiene(imm, "<TipoDocumento>TD01</TipoDocumento>"));
+  EXPECT_TRUE(Contiene(imm, "<Denominazione>Società Né Più S.p.A.</Denominazione>"));
+  EXPECT_TRUE(Contiene(imm, "<Comune>Forlì</Comune>"));
+  EXPECT_TRUE(Contiene(imm, "<Descrizione>Caffè &quot;speciale&quot; EUR 5</Descrizione>")) << imm;
+  EXPECT_EQ(Conta(imm, "<Tipo>SC</Tipo>"), 4);
+  EXPECT_TRUE(Contiene(imm, "<PrezzoTotale>90.00</PrezzoTotale>"));
+  EXPECT_TRUE(Contiene(imm, "<Natura>N2.2</Natura>"));
+  EXPECT_TRUE(Contiene(imm, "<RiferimentoNormativo>Art.10 DPR 633/72</RiferimentoNormativo>"));
+  EXPECT_TRUE(Contiene(imm, "<CodiceDestinatario>ABC1234</CodiceDestinatario>"));
+  EXPECT_EQ(Conta(imm, "<ModalitaPagamento>MP05</ModalitaPagamento>"), 2);
+  EXPECT_TRUE(Contiene(imm, "<CondizioniPagamento>TP01</CondizioniPagamento>"));
+  EXPECT_TRUE(Contiene(imm, std::string("<IBAN>") + kIban + "</IBAN>"));
+  EXPECT_FALSE(Contiene(imm, "EsigibilitaIVA"));
+
+  const std::string& d = xml[1];
+  EXPECT_TRUE(Contiene(d, "<TipoDocumento>TD24</TipoDocumento>"));
+  EXPECT_EQ(Conta(d, "<DatiDDT>"), 2);
+  EXPECT_TRUE(Contiene(d, "<NumeroDDT>5</NumeroDDT>"));
+  EXPECT_TRUE(Contiene(d, "<DataDDT>2024-02-29</DataDDT>"));
+  EXPECT_TRUE(Contiene(d, "<RiferimentoNumeroLinea>4</RiferimentoNumeroLinea>"));
+  EXPECT_TRUE(Contiene(d, "<ModalitaPagamento>MP12</ModalitaPagamento>"));
+
+  EXPECT_TRUE(Contiene(xml[2], "<TipoDocumento>TD04</TipoDocumento>"));
+  EXPECT_TRUE(Contiene(xml[2], "<Numero>NC 1</Numero>"));
+  EXPECT_FALSE(Contiene(xml[2], ">-"));
+
+  const std::string& p = xml[3];
+  EXPECT_TRUE(Contiene(p, "versione=\"FPA12\""));
+  EXPECT_TRUE(Contiene(p, "<CodiceDestinatario>UFE123</CodiceDestinatario>"));
+  EXPECT_TRUE(Contiene(p, "<IdDocumento>ORD-2024/15</IdDocumento>"));
+  EXPECT_TRUE(Contiene(p, "<CodiceCIG>Z1234567AB</CodiceCIG>"));
+  EXPECT_TRUE(Contiene(p, "<EsigibilitaIVA>S</EsigibilitaIVA>"));
+  EXPECT_EQ(Conta(p, "<ImportoPagamento>50.00</ImportoPagamento>"), 2);  // taxable parts only
+
+  const std::string& est = xml[4];
+  EXPECT_TRUE(Contiene(est, "<CodiceDestinatario>XXXXXXX</CodiceDestinatario>"));
+  EXPECT_TRUE(Contiene(est, "<IdPaese>DE</IdPaese>\n\t\t\t\t\t<IdCodice>123456789</IdCodice>"));
+  EXPECT_TRUE(Contiene(est, "<CAP>00000</CAP>"));
+  EXPECT_TRUE(Contiene(est, "<Nazione>DE</Nazione>"));
+  EXPECT_EQ(Conta(est, "<Provincia>"), 1);  // the seller's only
+  EXPECT_TRUE(Contiene(est, "<Natura>N3.2</Natura>"));
+
+  const std::string& pv = xml[5];
+  EXPECT_TRUE(Contiene(pv, "<Nome>Mario</Nome>"));
+  EXPECT_TRUE(Contiene(pv, "<Cognome>Rossi</Cognome>"));
+  EXPECT_TRUE(Contiene(pv, "<CodiceFiscale>RSSMRA80A01H501U</CodiceFiscale>"));
+  EXPECT_TRUE(Contiene(pv, "<CodiceDestinatario>0000000</CodiceDestinatario>"));
+  EXPECT_TRUE(Contiene(pv, "<PECDestinatario>mario.rossi@pec.it</PECDestinatario>"));
+  EXPECT_TRUE(Contiene(pv, "<ModalitaPagamento>MP01</ModalitaPagamento>"));
+}
+
+TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
+  Immediata();
+  const std::vector<DatiFatturaXML> raccolte = Raccogli();
+  ASSERT_EQ(raccolte.size(), 1u);
+  const DatiFatturaXML base = raccolte[0];
+  ASSERT_EQ(base.righe.size(), 3u);
+  struct Caso {
+    const char* nome;
+    std::function<void(DatiFatturaXML&, fe::Contesto&)> cambia;
+    std::string motivo;
+  };
+  const std::vector<Caso> casi = {
+      {"natura generica", [](auto& d, auto&) { d.righe[2].causale.SetNatura("N2"); },
+       "riga 3: natura IVA N2 non ammessa"},
+      {"aliquota 0 senza causale", [](auto& d, auto&) { d.righe[2].haCausale = false; },
+       "riga 3: aliquota 0 senza natura IVA"},
+      {"ufficio P.A. di 7 caratteri", [](auto& d, auto&) { d.cliente.SetFlags(ANA_CLIENTE_PA); },
+       "codice univoco ufficio (6 caratteri) del cliente P.A. mancante o errato"},
+      {"codice destinatario corto", [](auto& d, auto&) { d.note.SetCodiceDestinatario("AB12"); },
+       "codice destinatario del cliente (AB12) errato"},
+      {"PEC errata", [](auto& d, auto&) { d.note.SetCodiceDestinatario(""), d.note.SetPECDestinatario("rossi.it"); },
+       "PEC del cliente (rossi.it) errata"},
+      {"nazione sconosciuta", [](auto& d, auto&) { d.cliente.SetNazione("XYZ"); },
+       "nazione del cliente (XYZ) sconosciuta"},
+      {"estero senza identificativo", [](auto& d, auto&) { d.cliente.SetNazione("FRA"), d.cliente.SetPartitaIVA(""); },
+       "cliente estero senza identificativo IVA valido"},
+      {"partita IVA errata", [](auto& d, auto&) { d.cliente.SetPartitaIVA("09876540016"); },
+       "partita IVA del cliente (09876540016) errata"},
+      {"senza identificativi", [](auto& d, auto&) { d.cliente.SetPartitaIVA(""); },
+       "cliente senza partita IVA e senza codice fiscale"},
+      {"CAP mancante", [](auto& d, auto&) { d.cliente.SetCAP(""); }, "CAP del cliente mancante o errato"},
+      {"IBAN errato", [](auto& d, auto&) { d.contoPagamento.SetIBAN("IT60X0542811101000000123457"); },
+       "IBAN IT60X0542811101000000123457 errato"},
+      {"CIG senza documento", [](auto& d, auto&) { d.fattura.SetFlags(FDV_PA), d.fattura.SetCodiceCIG("Z1234567AB"); },
+       "CIG, CUP o commessa senza il numero del documento d'acquisto (IdDocumento)"},
+      {"autofattura verso altri", [](auto& d, auto&) { d.fattura.SetFlags(FDV_AUTOFATTURA); },
+       "autofattura (TD27) con un cliente diverso dall'azienda"},
+      {"undici gruppi IVA",
+       [](auto& d, auto&) {
+         for (int a = 1; a <= 9; ++a) {
+           RigaRaccolta r = d.righe[0];
+           r.riga.SetAliquotaIVA(a);
+           d.righe.push_back(r);
+         }
+       },
+       win::Format("più di 10 gruppi IVA"_cp)},
+      {"riga illeggibile", [](auto& d, auto&) { d.errore = "errore 2 nella lettura delle righe"; },
+       "errore 2 nella lettura delle righe"},
+      {"azienda senza partita IVA", [](auto&, auto& c) { c.partitaIVA = "0123456001"; },
+       "partita IVA dell'azienda errata"},
+      {"azienda senza regime", [](auto&, auto& c) { c.regimeFiscale = "RF03"; },
+       "regime fiscale dell'azienda mancante o errato"},
+  };
+  for (const Caso& c : casi) {
+    DatiFatturaXML d = base;
+    fe::Contesto ctx = fe::ContestoAzienda();
+    ctx.progressivo = "00001";
+    c.cambia(d, ctx);
+    fe::FatturaElettronica f;
+    std::string motivo;
+    EXPECT_FALSE(fe::CostruisciFattura(d, ctx, &f, &motivo)) << c.nome;
+    EXPECT_EQ(motivo, c.motivo) << c.nome;
+  }
+  // The untouched invoice is written.
+  EXPECT_FALSE(Scrivi(base).empty());
+}
+
+TEST_F(FatturaElettronicaTest, MoreThanThirtyDueDatesAreAllWritten) {
+  tag_FDV f = Documento(D(10, 1, 2024), kDitta, "RD");
+  Salva(&f, Riga(1, 31, 0, "E10"));
+  ASSERT_EQ(fdv.DelScadenzeCliente(&f), 1);
+  for (int i = 0; i < 31; ++i) {
+    tag_SCL s;
+    s.SetDataScadenza(D(1, 2, 2024) + i * 86400.0);
+    s.SetCliente(kDitta);
+    s.SetDataFattura(f.Data());
+    s.SetNumeroFattura(f.Numero());
+    s.SetImponibile(1);
+    s.SetImponibileFattura(31);
+    s.SetTotaleFattura(31);
+    ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&s), 1);
+  }
+  const std::vector<DatiFatturaXML> r = Raccogli();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].scadenze.size(), 31u);
+  const std::string xml = Scrivi(r[0]);
+  EXPECT_EQ(Conta(xml, "<DettaglioPagamento>"), 31);
+  EXPECT_TRUE(Contiene(xml, "<DataScadenzaPagamento>2024-03-02</DataScadenzaPagamento>"));
+}
+
+TEST_F(FatturaElettronicaTest, CollectionReadsTextsAndLeavesTheDataFilesAlone) {
+  tag_TXT t;
+  t.SetCodice("CONDIZ");
+  t.SetText(16, 40, Cp("Merce resa franco Città"));
+  t.SetText(56, 40, "Pagamento anticipato");
+  t.SetDocumenti(0x08);
+  ASSERT_EQ(gCommonRecord.PutRecordTesto(&t), 1);
+  tag_FDV f = Documento(D(12, 1, 2024), kSenzaNote, "RD");
+  tag_DFV r = Riga(1, 10, 22);
+  r.SetDesAgg("prima riga\nseconda riga");
+  Salva(&f, r);
+  Salva(&f, Testo("@condiz"));
+  tag_FDV altra = Documento(D(13, 1, 2024), kDitta, "RD");
+  Salva(&altra, Riga(1, 5, 22));
+
+  FiltroFatture flt;
+  flt.cliente = kSenzaNote;
+  const std::vector<DatiFatturaXML> raccolte = Raccogli(flt);
+  ASSERT_EQ(raccolte.size(), 1u);
+  std::vector<std::string> descrizioni;
+  for (const RigaRaccolta& x : raccolte[0].righe) descrizioni.push_back(win::Cp1252ToUtf8(x.riga.Descrizione()));
+  EXPECT_EQ(descrizioni, (std::vector<std::string>{"Caffè in grani", "prima riga", "seconda riga",
+                                                   "Merce resa franco Città", "Pagamento anticipato"}));
+  // A customer without notes gets no notes record from the collection.
+  tag_NPC n;
+  n.SetNumeroAnagrafica(kSenzaNote);
+  EXPECT_EQ(gCommonRecord.CheckRecordNoteAnagrafica(&n), 0);
+  EXPECT_FALSE(Scrivi(raccolte[0]).empty());
+}
+
+TEST_F(FatturaElettronicaTest, ALineReadErrorRefusesOnlyThatInvoice) {
+  Immediata();
+  ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_DFV], 1), 0);
+  EsitoRaccolta e = RaccogliFatture({}, false, [] { return true; });
+  ASSERT_EQ(gBtFile.OpenFile(&gPB[PB_DFV], 0, nullptr, 1), 0);
+  ASSERT_EQ(e.fatture.size(), 1u);
+  EXPECT_FALSE(e.fatture[0].errore.empty());
+  fe::FatturaElettronica f;
+  std::string motivo;
+  EXPECT_FALSE(fe::CostruisciFattura(e.fatture[0], fe::ContestoAzienda(), &f, &motivo));
+  EXPECT_NE(motivo.find("lettura delle righe"), std::string::npos) << motivo;
+  box_.Clear();
+}
+
+TEST_F(FatturaElettronicaTest, NumbersKeepTheDecimalPointUnderTheItalianLocale) {
+  Immediata();
+  const std::vector<DatiFatturaXML> r = Raccogli();
+  ASSERT_EQ(r.size(), 1u);
+  const char* prima = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string salvata = prima ? prima : "C";
+  bool italiano = false;
+  for (const char* nome : {"it_IT.UTF-8", "it_IT.utf8", "it_IT"})
+    if (!italiano && std::setlocale(LC_NUMERIC, nome)) italiano = true;
+  if (!italiano) GTEST_SKIP() << "locale it_IT assente";
+  const std::string xml = Scrivi(r[0]);
+  std::setlocale(LC_NUMERIC, salvata.c_str());
+  EXPECT_TRUE(Contiene(xml, "<AliquotaIVA>22.00</AliquotaIVA>"));
+  EXPECT_TRUE(Contiene(xml, "<Quantita>3.000000</Quantita>"));
+  EXPECT_FALSE(Contiene(xml, ",00<"));
+}
+
+TEST(FatturaElettronicaHelpers, IbanNaturaNazioniAndDecimals) {
+  EXPECT_EQ(fe::IbanValido(" it60 x054 2811 1010 0000 0123 456 "), kIban);
+  EXPECT_EQ(fe::IbanValido("IT60X0542811101000000123457"), "");
+  EXPECT_EQ(fe::IbanValido("IT60X05428111010000001234"), "");
+  for (const char* n : {"N1", "N2.1", "N2.2", "N3.5", "N6.9", "N7"}) EXPECT_TRUE(fe::NaturaAmmessa(n)) << n;
+  for (const char* n : {"N2", "N3", "N6", "N2.3", "", "n2.2"}) EXPECT_FALSE(fe::NaturaAmmessa(n)) << n;
+  EXPECT_EQ(fe::PaeseIso("ITA"), "IT");
+  EXPECT_EQ(fe::PaeseIso("   "), "IT");
+  EXPECT_EQ(fe::PaeseIso("deu"), "DE");
+  EXPECT_EQ(fe::PaeseIso("FR"), "FR");
+  EXPECT_EQ(fe::PaeseIso("XYZ"), "");
+  EXPECT_EQ(fe::Decimale(fe::Centesimi(1.005), 2), "1.01");
+  EXPECT_EQ(fe::Decimale(fe::Centesimi(-2.675), 2), "-2.68");
+  EXPECT_EQ(fe::Decimale(-0.0, 2), "0.00");
+  EXPECT_EQ(fe::Decimale(1234567.5, 6), "1234567.500000");
+  EXPECT_EQ(fe::TestoLatino("\x01" "A\x81" "B\x93" "C\x94\x85 \xe0  "), "AB\"C\"... \xc3\xa0");
+  EXPECT_EQ(fe::TestoAscii("Citt\xe0 \x80"), "Citta EUR");
+}
+
+}  // namespace
