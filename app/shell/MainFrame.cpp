@@ -29,6 +29,7 @@
 #include "BolleMenu.h"
 #include "ComandiIva.h"
 #include "ComandiRiepiloghi.h"
+#include "ComandiScambio.h"
 #include "ParametriFatturazione.h"
 #include "ComandiFatture.h"
 #include "CommonPrint.h"
@@ -135,6 +136,8 @@ CMainFrame::CMainFrame() {
   for (auto& c : fatture::MenuRiepiloghi()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   // VAT registers, progressives, period closing and credits.
   for (auto& c : iva::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
+  // Data exchange: the e-invoices and the mail settings of the documents.
+  for (auto& c : scambio::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
   // Orders: the lists on their menu entries; the order and order-line
   // pickers for the other documents.

@@ -13,6 +13,7 @@
 #include "ComandiFatture.h"
 #include "ComandiIva.h"
 #include "ComandiRiepiloghi.h"
+#include "ComandiScambio.h"
 #include "Anagrafiche.h"
 #include "MDIClient.h"
 #include "BolleMenu.h"
@@ -197,6 +198,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   for (const auto& c : fatture::MenuDialogs()) built.insert(c.command);
   for (const auto& c : fatture::MenuRiepiloghi()) built.insert(c.command);
   for (const auto& c : iva::MenuDialogs()) built.insert(c.command);
+  for (const auto& c : scambio::MenuDialogs()) built.insert(c.command);
   for (const auto& entry : ordini::MenuDialogs()) built.insert(entry.command);
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920};
   ASSERT_EQ(MenuSets().size(), kResourceMenus.size());

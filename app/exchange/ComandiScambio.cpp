@@ -1,0 +1,13 @@
+// The menu commands of data exchange.
+#include "ComandiScambio.h"
+
+#include "ParametriMail.h"
+
+namespace scambio {
+
+std::vector<ComandoMenu> MenuDialogs() {
+  return {{kParametriMailFatture, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailFat(parent)); }},
+          {kParametriMailBolle, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailBdv(parent)); }}};
+}
+
+}  // namespace scambio

@@ -1,0 +1,24 @@
+// The menu commands of data exchange: "Estrazione Fatture XML", "Parametri
+// Mail Fatture" and "Parametri Mail Bolle", each with its dialog's factory.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+namespace scambio {
+
+struct ComandoMenu {
+  int command;
+  std::function<std::unique_ptr<QDialog>(QWidget* parent)> create;
+};
+std::vector<ComandoMenu> MenuDialogs();
+
+constexpr int kEstrazioneFattureXML = 33056;
+constexpr int kParametriMailFatture = 33060;
+constexpr int kParametriMailBolle = 33062;
+
+}  // namespace scambio

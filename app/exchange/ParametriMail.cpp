@@ -1,0 +1,180 @@
+// The mail-settings dialogs of invoices and delivery notes.
+#include "ParametriMail.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "Choosers.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "MessageBox.h"
+#include "PrinterSystem.h"
+#include "RiepiloghiUi.h"
+#include "SmtpSecret.h"
+#include "ZEFInput.h"
+
+namespace {
+
+using riepiloghi::F;
+
+struct CampoTesto {
+  int id;
+  const char* etichetta;
+  size_t offset;
+};
+// The 255-character text fields and their offsets in the record.
+const CampoTesto kCampi[] = {
+    {CParametriMail::kServer, "Server SMTP", 4},          {CParametriMail::kUtente, "User", 263},
+    {CParametriMail::kNomeMittente, "Nome Mittente", 773}, {CParametriMail::kEmailMittente, "Email Mittente", 1028},
+    {CParametriMail::kRisposta, "Email per Risposta", 1283}, {CParametriMail::kCCN, "Email CCN", 1538},
+    {CParametriMail::kOggetto, "Oggetto", 1793},           {CParametriMail::kTesto, "Testo:", 2048},
+    {CParametriMail::kTesto + 1, "", 2303},                {CParametriMail::kTesto + 2, "", 2558},
+    {CParametriMail::kTesto + 3, "", 2813},                {CParametriMail::kCartella, "Path PDF", 3323},
+};
+constexpr int kLarghezza = 255;
+
+}  // namespace
+
+CParametriMail::CParametriMail(const char* caption, const char* codice, const char* titoloCartella,
+                               QWidget* parent)
+    : win::CDialog(parent), m_strCodice(codice), m_strTitoloCartella(titoloCartella) {
+  setWindowTitle(QString::fromUtf8(caption));
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  int riga = 0;
+  auto campo = [&](const CampoTesto& c) {
+    riepiloghi::Campo(this, g, riga++, 0, c.id, c.etichetta, "Alpha", 50, 3);
+    OnEvent(c.id, win::kEventChange, [this] { LeggiCampi(); });
+  };
+  campo(kCampi[0]);
+  g->addWidget(new QLabel("Sicurezza", this), riga, 0);
+  auto* sicurezza = new QComboBox(this);
+  SetDlgItem(kSicurezza, sicurezza);
+  g->addWidget(sicurezza, riga++, 1);
+  riepiloghi::Campo(this, g, riga++, 0, kPorta, "Porta", "Integer", 6);
+  OnEvent(kPorta, win::kEventChange, [this] { LeggiCampi(); });
+  campo(kCampi[1]);
+  g->addWidget(new QLabel("Password", this), riga, 0);
+  auto* password = new QLineEdit(this);
+  password->setEchoMode(QLineEdit::Password);
+  password->setMaxLength(kLarghezza);
+  SetDlgItem(kPassword, password);
+  g->addWidget(password, riga++, 1, 1, 3);
+  connect(password, &QLineEdit::textChanged, this, [this] { LeggiCampi(); });
+  for (size_t i = 2; i < std::size(kCampi) - 1; ++i) campo(kCampi[i]);
+  g->addWidget(new QLabel("Stampante PDF", this), riga, 0);
+  auto* stampante = new QComboBox(this);
+  stampante->setEditable(true);
+  stampante->setInsertPolicy(QComboBox::NoInsert);
+  SetDlgItem(kStampante, stampante);
+  g->addWidget(stampante, riga++, 1, 1, 3);
+  campo(kCampi[std::size(kCampi) - 1]);
+  g->addWidget(riepiloghi::Bottone(this, kScegliCartella, "...", "Path PDF"), riga - 1, 4);
+  auto* bottoni = new QHBoxLayout();
+  bottoni->addStretch(1);
+  bottoni->addWidget(riepiloghi::Bottone(this, win::IDOK, "OK", "Conferma"));
+  bottoni->addWidget(riepiloghi::Bottone(this, win::IDCANCEL, "&Esci", "Annulla l'operazione"));
+  outer->addLayout(bottoni);
+  SetDefID(win::IDOK);
+  OnCommandId(kScegliCartella, [this] { OnScegliCartellaPdf(); });
+}
+
+bool CParametriMail::OnInitDialog() {
+  win::CDialog::OnInitDialog();
+  auto* stampante = Item<QComboBox>(kStampante);
+  QStringList nomi;
+  for (const win::PrinterEntry& p : win::PrinterSystem().Printers()) nomi << QString::fromStdString(p.name);
+  nomi.sort();
+  stampante->addItems(nomi);
+  stampante->setCurrentIndex(-1);
+  m_bModificato = false;
+  const bool fatture = m_strCodice == TAB_SMTP_FATTURE;
+  m_bLetto = fatture ? gCommonRecord.GetRecordSMTPFat(&m_Record) : gCommonRecord.GetRecordSMTPBdv(&m_Record);
+  if (m_bLetto) {
+    // The record holds no password: the loaded copy takes the stored one.
+    m_Record.SetPassword(SmtpPassword(m_strCodice.c_str()));
+    m_Letto = m_Record;
+    // A printer no longer installed keeps its name in the field.
+    stampante->setEditText(win::Cp1252ToQString(m_Record.StampantePDF()));
+    const int i = stampante->findText(win::Cp1252ToQString(m_Record.StampantePDF()), Qt::MatchExactly);
+    if (i >= 0) stampante->setCurrentIndex(i);
+    auto* sicurezza = Item<QComboBox>(kSicurezza);
+    sicurezza->addItems({"Nessuna", "TLS", "SSL", "---"});
+    sicurezza->setCurrentIndex(m_Record.Sicurezza() >= 0 && m_Record.Sicurezza() <= 3 ? m_Record.Sicurezza() : -1);
+    for (const CampoTesto& c : kCampi) F(this, c.id).SetEditText(m_Record.GetText(c.offset, kLarghezza), kLarghezza);
+    F(this, kPorta).SetEditValueLong(static_cast<uint16_t>(m_Record.Porta()));
+    Item<QLineEdit>(kPassword)->setText(win::Cp1252ToQString(m_Record.Password()));
+  }
+  m_bModificato = false;
+  GetDlgItem(win::IDOK)->setEnabled(false);
+  return true;
+}
+
+void CParametriMail::LeggiCampi() {
+  if (!m_bLetto) return;
+  for (const CampoTesto& c : kCampi) m_Record.SetText(c.offset, kLarghezza, F(this, c.id).GetEditText());
+  m_Record.SetPassword(win::QStringToCp1252(Item<QLineEdit>(kPassword)->text()));
+  m_Record.SetStampantePDF(win::QStringToCp1252(Item<QComboBox>(kStampante)->currentText()));
+  const double porta = F(this, kPorta).GetEditValue();
+  m_Record.SetPorta(static_cast<int16_t>(static_cast<uint16_t>(porta >= 0 && porta <= 65535 ? porta : 0)));
+  m_Record.SetSicurezza(static_cast<int16_t>(Item<QComboBox>(kSicurezza)->currentIndex()));
+  m_bModificato = std::memcmp(m_Record.bytes, m_Letto.bytes, tag_TabSMTP::kSize) != 0;
+  GetDlgItem(win::IDOK)->setEnabled(m_bModificato);
+}
+
+bool CParametriMail::Salva() {
+  const double porta = F(this, kPorta).GetEditValue();
+  if (porta < 1 || porta > 65535) {
+    ShowWarning("La porta deve essere compresa fra 1 e 65535.");
+    GotoDlgCtrl(GetDlgItem(kPorta));
+    return false;
+  }
+  tag_TabSMTP r = m_Record;  // the Put routine moves the password to the store
+  const bool ok = m_strCodice == TAB_SMTP_FATTURE ? gCommonRecord.PutRecordSMTPFat(&r) : gCommonRecord.PutRecordSMTPBdv(&r);
+  if (ok) m_Letto = m_Record;
+  return ok;
+}
+
+void CParametriMail::OnOK() {
+  LeggiCampi();
+  if (m_bModificato && !Salva()) return;
+  EndDialog(win::IDOK);
+}
+
+void CParametriMail::OnCancel() {
+  LeggiCampi();
+  if (m_bModificato) {
+    const int r = AskSaveChanges();
+    if (r == win::IDCANCEL) return;
+    if (r == win::IDYES) {
+      if (!Salva()) return;
+      EndDialog(win::IDOK);
+      return;
+    }
+  }
+  EndDialog(win::IDCANCEL);
+}
+
+void CParametriMail::OnScegliCartellaPdf() {
+  win::FolderChooserRequest req;
+  req.title = m_strTitoloCartella;
+  req.owner = this;
+  const std::optional<std::string> scelta = win::FolderChooserService().ChooseFolder(req);
+  if (!scelta || scelta->empty()) return;
+  F(this, kCartella).SetEditText(scelta->substr(0, 260), kLarghezza);
+  LeggiCampi();
+}
+
+CParametriMailFat::CParametriMailFat(QWidget* parent)
+    : CParametriMail("Parametri Mail Fatture", TAB_SMTP_FATTURE, "Path PDF fatture", parent) {}
+
+CParametriMailBdv::CParametriMailBdv(QWidget* parent)
+    : CParametriMail("Parametri Mail Bolle", TAB_SMTP_BOLLE, "Path PDF Bolle", parent) {}

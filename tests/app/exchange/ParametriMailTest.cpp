@@ -1,0 +1,116 @@
+// The mail-settings dialogs: nothing asked or saved when nothing changed,
+// the save prompt of "&Esci", the password kept out of the record, the port
+// range, a printer no longer installed, and the two records apart.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "CommonRecord.h"
+#include "Cp1252.h"
+#include "DataFixture.h"
+#include "ModalRunner.h"
+#include "ParametriMail.h"
+#include "PrinterSystem.h"
+#include "SmtpSecret.h"
+#include "ZEFInput.h"
+
+namespace {
+
+class ParametriMailTest : public DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    SetSecretStoreFolder(dir_.path().toStdString() + "/segreti");
+    printers_.printers = {{"PDF Ufficio"}, {"Laser Città"}};
+    win::SetPrinterSystem(&printers_);
+  }
+  void TearDown() override {
+    win::SetPrinterSystem(nullptr);
+    DataFixture::TearDown();
+  }
+  template <typename Dlg>
+  int Esegui(std::function<void(Dlg&)> script) {
+    runner_.Expect([script](QDialog& d) {
+      script(dynamic_cast<Dlg&>(d));
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    Dlg dlg;
+    return dlg.DoModal();
+  }
+  static CZEFInput Campo(CParametriMail& d, int id) { return CZEFInput::FromItem(&d, id); }
+  QTemporaryDir spool_;
+  win::FakePrinterSystem printers_{spool_.path().toStdString()};
+  win::ScopedScriptedModalRunner runner_;
+};
+
+TEST_F(ParametriMailTest, UntouchedDialogAsksNothingAndEsciSavesTheChangedSecurity) {
+  Esegui<CParametriMailFat>([](CParametriMailFat& d) {
+    EXPECT_EQ(d.windowTitle(), "Parametri Mail Fatture");
+    EXPECT_FALSE(d.GetDlgItem(win::IDOK)->isEnabled());
+    d.OnCancel();
+  });
+  EXPECT_TRUE(box_.Texts().empty());
+
+  box_.Answer(win::IDYES);
+  Esegui<CParametriMailBdv>([](CParametriMailBdv& d) {
+    EXPECT_EQ(d.windowTitle(), "Parametri Mail Bolle");
+    Campo(d, CParametriMail::kPorta).SetEditValueLong(465);
+    d.Item<QComboBox>(CParametriMail::kSicurezza)->setCurrentIndex(2);
+    d.OnCancel();
+  });
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  tag_TabSMTP bolle, fatture;
+  ASSERT_TRUE(gCommonRecord.GetRecordSMTPBdv(&bolle));
+  EXPECT_EQ(bolle.Sicurezza(), 2);
+  EXPECT_EQ(bolle.Porta(), 465);
+  ASSERT_TRUE(gCommonRecord.GetRecordSMTPFat(&fatture));
+  EXPECT_EQ(fatture.Sicurezza(), 0);  // the invoice settings stay apart
+  box_.Clear();
+}
+
+TEST_F(ParametriMailTest, PasswordGoesToTheStoreAndPortsOutsideTheRangeAreRefused) {
+  Esegui<CParametriMailFat>([](CParametriMailFat& d) {
+    Campo(d, CParametriMail::kServer).SetEditText("smtp.città.it", 255);
+    d.Item<QLineEdit>(CParametriMail::kPassword)->setText(QString::fromUtf8("segreta è"));
+    Campo(d, CParametriMail::kPorta).SetEditValueLong(70000);
+    d.OnOK();
+    EXPECT_TRUE(d.isVisible());
+    Campo(d, CParametriMail::kPorta).SetEditValueLong(587);
+    d.OnOK();
+  });
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La porta deve essere compresa fra 1 e 65535."});
+  tag_TabSMTP r;
+  ASSERT_TRUE(gCommonRecord.GetRecordSMTPFat(&r));
+  EXPECT_TRUE(r.Password().empty());
+  EXPECT_EQ(SmtpPassword("SMFT"), win::Utf8ToCp1252("segreta è"));
+  EXPECT_EQ(r.Porta(), 587);
+  // Shown again, and unchanged when nothing is touched.
+  Esegui<CParametriMailFat>([](CParametriMailFat& d) {
+    EXPECT_EQ(d.Item<QLineEdit>(CParametriMail::kPassword)->text(), QString::fromUtf8("segreta è"));
+    d.LeggiCampi();
+    EXPECT_FALSE(d.Modificato());
+    d.OnCancel();
+  });
+  box_.Clear();
+}
+
+TEST_F(ParametriMailTest, APrinterNoLongerInstalledKeepsItsName) {
+  tag_TabSMTP r;
+  ASSERT_TRUE(gCommonRecord.GetRecordSMTPFat(&r));
+  r.SetStampantePDF("Vecchia PDF");
+  r.SetPorta(25);
+  ASSERT_TRUE(gCommonRecord.PutRecordSMTPFat(&r));
+  Esegui<CParametriMailFat>([](CParametriMailFat& d) {
+    auto* s = d.Item<QComboBox>(CParametriMail::kStampante);
+    EXPECT_EQ(s->count(), 2);
+    EXPECT_EQ(s->currentText(), "Vecchia PDF");
+    d.LeggiCampi();
+    EXPECT_FALSE(d.Modificato());
+    d.OnCancel();
+  });
+  EXPECT_TRUE(box_.Texts().empty());
+}
+
+}  // namespace
