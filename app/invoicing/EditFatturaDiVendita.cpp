@@ -458,7 +458,18 @@ void CEditFatturaDiVendita::CaricaCliente() {
   m_Testata.SetCliente(m_Anagrafica.Numero());
   OnModificaTestata();
   if (m_nModo == EDIT_INSERIMENTO) {
+    // The number is proposed again in the kind's series; a date typed
+    // before the customer stays.
+    const double data = m_Testata.Data();
     CaricaTestata();
+    if (data != 0 && data != m_Testata.Data()) {
+      m_Testata.SetData(data);
+      m_TestataSalvata.SetData(data);
+      const bool prima = caricando_;
+      caricando_ = true;
+      Campo(kData).SetEditDate(data);
+      caricando_ = prima;
+    }
     OnModificaTestata();
   }
 }

@@ -10,6 +10,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "MessageBox.h"
 #include "MagKey.h"
 #include "ZEFBtFile.h"
 
@@ -50,6 +51,17 @@ int DelDoc(C& c, const tag_TabF1* f1, const tag_FDV* t) {
   else return NonDisponibile();
 }
 
+// A posted invoice is changed only when the user agrees, told that its
+// accounting movement must be deleted (and, after a change, posted again).
+bool ConfermaContabilizzata(const tag_FDV* t, bool cancella) {
+  if (!t || !(t->Flags() & FDV_CONTABILIZZATA)) return true;
+  const char* testo = cancella ? "La fattura è contabilizzata: il suo movimento contabile va cancellato.\nConfermi "
+                                 "la cancellazione?"_cp
+                               : "La fattura è contabilizzata: il suo movimento contabile va cancellato e la fattura "
+                                 "contabilizzata di nuovo.\nConfermi la variazione?"_cp;
+  return win::AfxMessageBox(testo, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) == win::IDYES;
+}
+
 template <class C>
 bool Disponibili(C& c) {
   return requires(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) { c.InsRigaFDV(f1, t, r); };
@@ -63,22 +75,27 @@ bool RegoleDisponibili() {
 }
 
 int InserisciRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga) {
+  if (!ConfermaContabilizzata(testata, false)) return 0;
   CCommonFDV c;
   return Ins(c, f1, testata, riga);
 }
 int ModificaRiga(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova) {
+  if (!ConfermaContabilizzata(testata, false)) return 0;
   CCommonFDV c;
   return Upd(c, f1, testata, vecchia, nuova);
 }
 int CancellaRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga) {
+  if (!ConfermaContabilizzata(testata, false)) return 0;
   CCommonFDV c;
   return Del(c, f1, testata, riga);
 }
 int MemorizzaTestata(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testata, int causaleIVA) {
+  if (!ConfermaContabilizzata(salvata, false)) return 0;
   CCommonFDV c;
   return Rekey(c, f1, salvata, testata, causaleIVA);
 }
 int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata) {
+  if (!ConfermaContabilizzata(testata, true)) return 0;
   CCommonFDV c;
   return DelDoc(c, f1, testata);
 }

@@ -26,6 +26,10 @@ int MemorizzaTestata(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testa
 // last number given.
 int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata);
 
+// A posted invoice ("Contabilizzata") is changed, renumbered or deleted
+// only after the user agrees to delete its accounting movement (and post
+// it again); No writes nothing and answers 0.
+
 // Whether the sales-invoice runner is in the rules.
 bool RegoleDisponibili();
 

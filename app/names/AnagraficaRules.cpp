@@ -12,9 +12,12 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
+#include "Cp1252.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "RecordsMagazzino.h"
+#include "RecordsTabelle.h"
+#include "ZEFMath.h"
 #include "ZEFBtFile.h"
 
 namespace anagrafica {
@@ -310,12 +313,62 @@ int CheckDeleteMastro(int32_t numero) {
 
 // ---- Sub-account ----
 
+// The sub-accounts the parameters name: the VAT and bills accounts of the
+// accounting parameters, the sales and purchase accounts of the invoicing
+// parameters.
+constexpr int kContiC1[] = {48, 56, 134, 178};
+constexpr int kContiF1[] = {94, 122};
+
+// 1 when a parameter record names the account, or cannot be read.
+bool NeiParametri(int32_t numero, bool* c1, bool* f1) {
+  tag_TabC1 p;
+  tag_TabF1 f;
+  *c1 = !gCommonRecord.GetParametriContabilita(&p);
+  *f1 = !gCommonRecord.GetParametriFatturazione(&f);
+  for (int off : kContiC1) *c1 = *c1 || I32(p.bytes, off) == numero;
+  for (int off : kContiF1) *f1 = *f1 || I32(f.bytes, off) == numero;
+  return *c1 || *f1;
+}
+
+// The parameters follow a renumbered account.
+int RinumeraParametri(int32_t nuovo, int32_t vecchio) {
+  tag_TabC1 p;
+  if (!gCommonRecord.GetParametriContabilita(&p)) return 0;
+  bool cambiato = false;
+  for (int off : kContiC1)
+    if (I32(p.bytes, off) == vecchio) SetI32(p.bytes, off, nuovo), cambiato = true;
+  if (cambiato && !gCommonRecord.SetParametriContabilita(&p)) return 0;
+  tag_TabF1 f;
+  if (!gCommonRecord.GetParametriFatturazione(&f)) return 0;
+  cambiato = false;
+  for (int off : kContiF1)
+    if (I32(f.bytes, off) == vecchio) SetI32(f.bytes, off, nuovo), cambiato = true;
+  return !cambiato || gCommonRecord.SetParametriFatturazione(&f);
+}
+
+// A sub-account moved to another ledger takes its totals (the thirteen
+// Dare/Avere slots) from the old ledger to the new one.
+int SpostaTotaliMastro(const tag_RecAna& conto, int32_t da, int32_t a) {
+  constexpr size_t kPrimo = 275, kUltimo = 275 + 16 * 13;
+  for (const auto& [mastro, segno] : {std::pair{da, -1.0}, std::pair{a, 1.0}}) {
+    if (mastro == 0 || mastro == conto.Numero()) continue;
+    tag_RecAna m;
+    if (!gCommonRecord.GetRecordAnagrafica(&m, 0, mastro)) return 0;
+    tag_RecAna vecchio = m;
+    for (size_t off = kPrimo; off < kUltimo; off += 8)
+      m.SetF64(off, gMath.AdjustDouble(m.GetF64(off) + segno * conto.GetF64(off)));
+    if (!gCommonRecord.PutRecordAnagrafica(&m, &vecchio)) return 0;
+  }
+  return 1;
+}
+
 int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio) {
   if (!Rinumera(PB_MCO, 1024, LowestMCO(), {kMcoConto, kMcoContropartita}, nuovo, vecchio, "Update MCO")) return 0;
   if (!Rinumera(PB_CTG, tag_CTG::kSize, Lowest16(), {kCtgVendite, kCtgAcquisti}, nuovo, vecchio, "Update CTG"))
     return 0;
   if (!Rinumera(PB_MAG, RecArt_T::kSize, Lowest32(), {269, 273}, nuovo, vecchio, "Update MAG")) return 0;
-  return Rinumera(PB_DFC, tag_DFC::kSize, Lowest32(), {143, 147, 151}, nuovo, vecchio, "Update DFC");
+  if (!Rinumera(PB_DFC, tag_DFC::kSize, Lowest32(), {143, 147, 151}, nuovo, vecchio, "Update DFC")) return 0;
+  return RinumeraParametri(nuovo, vecchio);
 }
 
 int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old) {
@@ -324,6 +377,7 @@ int SalvaSottoconto(tag_RecAna* rec, const tag_RecAna* old) {
   return InTransaction([&] {
     tag_RecAna o = *old;
     if (!gCommonRecord.PutRecordAnagrafica(rec, &o)) return 0;
+    if (rec->Mastro() != old->Mastro() && !SpostaTotaliMastro(*old, old->Mastro(), rec->Mastro())) return 0;
     if (rec->Numero() != old->Numero()) return AggiornaRiferimentiConto(rec->Numero(), old->Numero());
     return 1;
   });
@@ -342,6 +396,10 @@ int CheckCancellaSottoconto(int32_t numero) {
   if (Riferito(PB_MAG, RecArt_T::kSize, Lowest32(), {269, 273}, numero)) archivi += "Archivio Articoli\n";
   if (Riferito(PB_DFC, tag_DFC::kSize, Lowest32(), {143, 147, 151}, numero))
     archivi += "Archivio Dati Fatturazione\n";
+  bool c1 = false, f1 = false;
+  NeiParametri(numero, &c1, &f1);
+  if (c1) archivi += "Parametri Contabilità\n"_cp;
+  if (f1) archivi += "Parametri Fatturazione\n";
   if (archivi.empty()) return 1;
   win::AfxMessageBox("Sottoconto non cancellabile in quanto presente in\n" + archivi);
   return 0;

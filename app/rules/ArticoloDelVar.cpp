@@ -3,6 +3,8 @@
 // the article is deleted, and a renumbering moves every reference.
 #include <functional>
 #include <initializer_list>
+#include <set>
+#include <tuple>
 
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"
@@ -45,6 +47,15 @@ int ScanFile(int pb, const char* where, Act act) {
   return st == B_END_OF_FILE ? 1 : 0;
 }
 
+// A document line of a deleted article names none of its movements.
+template <typename R>
+void ClearMovimenti(R& r) {
+  r.SetNumeroMMA(0);
+  r.SetRigaMMA(0);
+  r.SetNumeroMMA2(0);
+  r.SetRigaMMA2(0);
+}
+
 int Cancella(int pb, const char* where) { return gBtFile.DeleteRec(FileOf(pb), where) == 0 ? 1 : 0; }
 template <typename R>
 int Riscrivi(int pb, R& rec, const char* where) {
@@ -62,33 +73,60 @@ int InOrdine(std::initializer_list<std::function<int()>> steps) {
 
 // ---- Deletion ----
 
+int CCommonMagazzino::ContaRiferimentiArticolo(int32_t a, int* movimenti, int* documenti) {
+  *movimenti = *documenti = 0;
+  std::set<std::tuple<int, double, int32_t>> visti;
+  const auto conta = [&](int pb) {
+    return [&visti, pb](auto& r) {
+      visti.insert({pb, r.Data(), r.Numero()});
+      return 1;
+    };
+  };
+  if (!ScanArticolo<tag_MMA>(PB_MMA, 1, a, 56, "MMA(Conta)", [movimenti](tag_MMA&) { return ++*movimenti, 1; }) ||
+      !ScanArticolo<tag_DOC>(PB_DOC, 1, a, 22, "DOC(Conta)", conta(PB_DOC)) ||
+      !ScanArticolo<tag_DOF>(PB_DOF, 1, a, 22, "DOF(Conta)", conta(PB_DOF)) ||
+      !ScanArticolo<tag_DBV>(PB_DBV, 1, a, 28, "DBV(Conta)", conta(PB_DBV)) ||
+      !ScanArticolo<tag_DBA>(PB_DBA, 1, a, 28, "DBA(Conta)", conta(PB_DBA)) ||
+      !ScanArticolo<tag_DFV>(PB_DFV, 1, a, 28, "DFV(Conta)", conta(PB_DFV)))
+    return 0;
+  *documenti = static_cast<int>(visti.size());
+  return 1;
+}
+
 int CCommonMagazzino::Del_Art_DOC(int32_t a) {
   return ScanArticolo<tag_DOC>(PB_DOC, 1, a, 22, "DOC(Del_Art)", [](tag_DOC& r) {
     r.SetArticolo(0);
+    r.SetNumeroMMA(0);  // its movements go with the article
+    r.SetRigaMMA(0);
     return gCommonRecord.UpdateRecordDettaglioOrdineCliente(&r);
   });
 }
 int CCommonMagazzino::Del_Art_DOF(int32_t a) {
   return ScanArticolo<tag_DOF>(PB_DOF, 1, a, 22, "DOF(Del_Art)", [](tag_DOF& r) {
     r.SetArticolo(0);
+    r.SetNumeroMMA(0);  // its movements go with the article
+    r.SetRigaMMA(0);
     return gCommonRecord.UpdateRecordDettaglioOrdineFornitore(&r);
   });
 }
 int CCommonMagazzino::Del_Art_DBV(int32_t a) {
   return ScanArticolo<tag_DBV>(PB_DBV, 1, a, 28, "DBV(Del_Art)", [](tag_DBV& r) {
     r.SetArticolo(0);
+    ClearMovimenti(r);
     return gCommonRecord.UpdateRecordDettaglioBollaDiVendita(&r);
   });
 }
 int CCommonMagazzino::Del_Art_DBA(int32_t a) {
   return ScanArticolo<tag_DBA>(PB_DBA, 1, a, 28, "DBA(Del_Art)", [](tag_DBA& r) {
     r.SetArticolo(0);
+    ClearMovimenti(r);
     return gCommonRecord.UpdateRecordDettaglioBollaDiAcquisto(&r);
   });
 }
 int CCommonMagazzino::Del_Art_DFV(int32_t a) {
   return ScanArticolo<tag_DFV>(PB_DFV, 1, a, 28, "DFV(Del_Art)", [](tag_DFV& r) {
     r.SetArticolo(0);
+    ClearMovimenti(r);
     return gCommonRecord.UpdateRecordDettaglioFatturaDiVendita(&r);
   });
 }

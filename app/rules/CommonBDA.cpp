@@ -230,6 +230,7 @@ int RiempiMMA(CCommonBDA& bda, const tag_BDA* t, const tag_DBA* r, const std::st
   m->SetNumeroOrdine(r->NumeroOrdine());
   m->SetRigaOrdine(r->RigaOrdine());
   m->SetQuantita(quantita);
+  m->SetPrezzo(r->Prezzo());
   bda.SetValoreMMADetBDA(r, m);
   return 1;
 }

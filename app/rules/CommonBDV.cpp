@@ -223,6 +223,7 @@ int CCommonBDV::InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* rig
     m->SetNumeroOrdine(riga->NumeroOrdine());
     m->SetRigaOrdine(riga->RigaOrdine());
     m->SetQuantita(quantita);
+    m->SetPrezzo(riga->Prezzo());
     m->SetValore(ValoreUnitario(riga));
     return 1;
   };

@@ -141,8 +141,11 @@ int CCommonFDV::GetNextRigaFDV(tag_FDV* t, int salva) {
       DecodificaNumSerie(t->Numero(), nullptr, serie);
       int32_t n = 0;
       if (!GetNewNumFDV(&n, serie)) return -1;
+      tag_FDV nuova = *t;
+      nuova.SetNumero(CodificaNumSerie(n, serie));
+      if (!CheckNumeroDataFDV(&nuova, nullptr)) return -1;
       if (!SetDataFDV(t->Data(), serie)) return -1;
-      t->SetNumero(CodificaNumSerie(n, serie));
+      t->SetNumero(nuova.Numero());
       if (!gCommonRecord.PutRecordFatturaDiVendita(t)) return -1;
     }
   }
@@ -204,21 +207,44 @@ int CCommonFDV::InsMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, tag_DFV* rig
   if (riga->NumeroBolla() != 0) return TimbraMMABolla(t, riga, 1);
   tag_CMA c;
   if (!CausaleRiga(f1, t, &c)) return 0;
+  // A line against an order releases what the order covered of it with the
+  // order causal; its excess leaves on a row of its own.
+  const double extra = riga->QuantitaExtra();
+  const bool tuttoExtra = std::fabs(riga->Quantita() - extra) < 0.000001;
+  const bool conOrdine = riga->NumeroOrdine() != 0 && !tuttoExtra && !(t->Flags() & FDV_BUONO_CONSEGNA) &&
+                         !IsBlankField(f1->CausaleScaricoVenditaOrdinePtr(), 12);
+  const bool secondo = conOrdine && extra > 0.000001;
+  auto riempi = [&](const tag_CMA& causale, double quantita, tag_MMA* m) {
+    SetCausaleMMA(&causale, m);
+    RiempiMMA(t, riga, m);
+    m->SetDataRegistrazione(t->Data());
+    m->SetDataBolla(riga->DataBolla());
+    m->SetDataOrdine(riga->DataOrdine());
+    m->SetNumeroOrdine(riga->NumeroOrdine());
+    m->SetRigaOrdine(riga->RigaOrdine());
+    m->SetQuantita(quantita);
+    m->SetPrezzo(riga->Prezzo());
+  };
+  tag_CMA primo = c;
+  if (conOrdine) {
+    primo.SetCodice(f1->CausaleScaricoVenditaOrdine());
+    if (!gCommonRecord.GetRecordCausaleMagazzino(&primo)) return 0;
+  }
   tag_MMA m;
-  SetCausaleMMA(&c, &m);
-  RiempiMMA(t, riga, &m);
-  m.SetDataRegistrazione(t->Data());
-  m.SetDataBolla(riga->DataBolla());
-  m.SetDataOrdine(riga->DataOrdine());
-  m.SetNumeroOrdine(riga->NumeroOrdine());
-  m.SetRigaOrdine(riga->RigaOrdine());
-  m.SetQuantita(riga->Quantita());
+  riempi(primo, secondo ? gMath.AdjustDouble(riga->Quantita() - extra) : riga->Quantita(), &m);
   const int ok = InsMMA(&m, 1);
   riga->SetNumeroMMA(m.Numero());
   riga->SetRigaMMA(m.Riga());
   riga->SetNumeroMMA2(0);
   riga->SetRigaMMA2(0);
-  return ok;
+  if (!ok || !secondo) return ok;
+  tag_MMA e;
+  riempi(c, extra, &e);
+  e.SetNumero(m.Numero());
+  if (!InsMMA(&e, 0)) return 0;
+  riga->SetNumeroMMA2(e.Numero());
+  riga->SetRigaMMA2(e.Riga());
+  return 1;
 }
 
 int CCommonFDV::CheckQtaMMADetFDV(const tag_DFV* riga, const tag_MMA* m) {
@@ -240,7 +266,11 @@ int CCommonFDV::UpdMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, const tag_DF
     AzzeraMovimenti(nuova);
     return nuova->Articolo() > 0 ? InsMMADetFDV(f1, t, nuova) : 1;
   }
-  if (vecchia->NumeroMMA() == 0) {
+  // The rows of a direct line against an order follow its delivered
+  // quantities: they are made again.
+  const bool ordine = vecchia->NumeroOrdine() != 0 || nuova->NumeroOrdine() != 0 || vecchia->NumeroMMA2() != 0;
+  if (vecchia->NumeroMMA() == 0 || (ordine && vecchia->NumeroBolla() == 0 && nuova->NumeroBolla() == 0)) {
+    if (vecchia->NumeroMMA() != 0 && !DelMMADetFDV(vecchia)) return 0;
     AzzeraMovimenti(nuova);
     return InsMMADetFDV(f1, t, nuova);
   }
@@ -279,6 +309,7 @@ int CCommonFDV::UpdMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, const tag_DF
     n.SetDataOrdine(nuova->DataOrdine());
     n.SetNumeroOrdine(nuova->NumeroOrdine());
     n.SetRigaOrdine(nuova->RigaOrdine());
+    n.SetPrezzo(nuova->Prezzo());  // a note's keeps the note line's price
   }
   RiempiMMA(t, nuova, &n);
   if (!UpdMMA(&m, &n)) return 0;
@@ -298,13 +329,23 @@ int CCommonFDV::DelMMADetFDV(tag_DFV* riga) {
   // A delivery note's movement stays with the note; only the invoice's
   // mark on it goes.
   if (m.NumeroBolla() != 0) return TimbraMMABolla(nullptr, riga, 0);
+  // With an excess row the first row holds what the order covered.
+  const double primo = riga->NumeroMMA2() != 0 ? riga->Quantita() - riga->QuantitaExtra() : riga->Quantita();
   if (m.NumeroFattura() != riga->Numero() || m.DataFattura() != riga->Data() || m.Articolo() != riga->Articolo() ||
-      std::fabs(m.Quantita() - riga->Quantita()) > 0.000001) {
+      std::fabs(m.Quantita() - primo) > 0.000001) {
     if (AskYesNo("Dettaglio nei movimenti di magazzino non coerente!\nSi vuole procedere comunque con la "
                  "cancellazione?") != win::IDYES)
       return 1;
   }
   if (!DelMMA(&m, 0)) return 0;
+  if (riga->NumeroMMA2() != 0) {
+    tag_MMA e;
+    e.SetNumero(riga->NumeroMMA2());
+    e.SetRiga(riga->RigaMMA2());
+    if (gCommonRecord.CheckRecordMovimentoDiMagazzino(&e) && e.NumeroFattura() == riga->Numero() &&
+        e.DataFattura() == riga->Data() && !DelMMA(&e, 0))
+      return 0;
+  }
   AzzeraMovimenti(riga);
   return 1;
 }

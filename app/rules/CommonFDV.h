@@ -23,6 +23,13 @@ class CCommonFDV : public CCommonDocumenti {
   int SetNumFDV(int32_t numero, const char* serie = nullptr);
   // The greatest number stored on an invoice of the series (0 for none).
   int GetMaxNumUsatoFDV(int32_t* numero, const char* serie = nullptr);
+  // 1 when the invoice's number and date fit its series: no other invoice
+  // of the series holds the number, none with a smaller number is dated
+  // after it, none with a greater one before it (salvata: the invoice's
+  // stored key, left out; may be null). 0 after a message naming the
+  // other invoice or a read error. *massimo (when given) receives the
+  // greatest number of the series on the other invoices.
+  int CheckNumeroDataFDV(const tag_FDV* testata, const tag_FDV* salvata, int32_t* massimo = nullptr);
   double GetDataFDV(const char* serie = nullptr);  // -1.0 on an error
   int SetDataFDV(double data, const char* serie = nullptr);
   // Counter and date records ("NFDV"/"FN" + series, "DFDV"/"FD" +
@@ -108,6 +115,7 @@ class CCommonFDV : public CCommonDocumenti {
   int TimbraMMABolla(const tag_FDV* testata, tag_DFV* riga, int timbra);
   // 0, after the message, for a line with an amount but no rate or exemption.
   int ControllaIVA(const tag_DFV* riga);
+  int RinumeraFDV(const tag_FDV* salvata, const tag_FDV* testata, int32_t massimo);
   int DelScadenze(int pb, const tag_FDV* testata, const char* where);
   int GeneraScadenze(tag_FDV* testata, int fornitore);
 };

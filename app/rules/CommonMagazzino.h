@@ -98,6 +98,9 @@ class CCommonMagazzino : public CCommonDiBa {
   // Deletion (own transaction) and renumbering (caller's transaction) of
   // an article across every file that names it.
   int Del_Art(RecArt_T* articolo);
+  // What a deletion would touch: the article's movements and the documents
+  // (orders, notes, invoices) with a line of it. 0 after a read error.
+  int ContaRiferimentiArticolo(int32_t a, int* movimenti, int* documenti);
   int Var_Art(RecArt_T* nuovo, RecArt_T* vecchio);
   int Del_Art_DOC(int32_t a);
   int Del_Art_DOF(int32_t a);

@@ -2,8 +2,10 @@
 // committed-quantity movements of the lines.
 #include "CommonOCL.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <vector>
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -104,16 +106,20 @@ int CCommonOCL::InsMMADetOCL(const tag_TabF1* f1, const tag_OCL* t, tag_DOC* rig
   mov.SetRigaOrdine(riga->Riga());
   mov.SetCliente(t->Cliente());
   mov.SetValore(riga->Prezzo());
+  mov.SetPrezzo(riga->Prezzo());
   if (riusa) {
     mov.SetNumero(riga->NumeroMMA());
     mov.SetRiga(riga->RigaMMA());
   }
+  // Each element knows the articles above it, so a bill that contains
+  // itself stops at once instead of growing level after level.
   struct Elemento {
     int32_t articolo;
     double quantita;
     int livello;
+    std::vector<int32_t> sopra;
   };
-  std::deque<Elemento> lista{{riga->Articolo(), riga->Quantita(), 0}};
+  std::deque<Elemento> lista{{riga->Articolo(), riga->Quantita(), 0, {}}};
   bool primo = true;
   while (!lista.empty()) {
     const Elemento e = lista.front();
@@ -136,6 +142,7 @@ int CCommonOCL::InsMMADetOCL(const tag_TabF1* f1, const tag_OCL* t, tag_DOC* rig
       riga->SetNumeroMMA(mov.Numero());
       riga->SetRigaMMA(mov.Riga());
       primo = false;
+      mov.SetPrezzo(0);  // the components' rows carry no price of their own
     }
     const int32_t clienteDiBa = link ? t->Cliente() : 0;
     MagKey k;
@@ -145,7 +152,14 @@ int CCommonOCL::InsMMADetOCL(const tag_TabF1* f1, const tag_OCL* t, tag_DOC* rig
     for (; st == 0 && dib.Padre() == e.articolo && dib.Cliente() == clienteDiBa;
          st = gBtFile.GetGreaterRec(FileOf(PB_DIB), &dib, k.b, 0, "DIB (InsMMA (a-)", 1)) {
       const double q = CalcQtaComponente(&dib, e.quantita);
-      if (q != 0) lista.push_back({dib.Componente(), q, e.livello + 1});
+      if (q == 0) continue;
+      if (dib.Componente() == e.articolo || std::find(e.sopra.begin(), e.sopra.end(), dib.Componente()) != e.sopra.end()) {
+        MsgLoopDatiDiBa(dib.Componente());
+        return 0;
+      }
+      std::vector<int32_t> sopra = e.sopra;
+      sopra.push_back(e.articolo);
+      lista.push_back({dib.Componente(), q, e.livello + 1, std::move(sopra)});
     }
     if (st != 0 && st != B_END_OF_FILE) {
       gBtFile.BtError(B_GET_GREATER, st, "DIB (InsMMA (a-)");

@@ -135,6 +135,7 @@ int CCommonOFO::InsMMADetOFO(const tag_TabF1* f1, const tag_OFO* t, tag_DOF* rig
   mov.SetNumeroOrdine(riga->Numero());
   mov.SetRigaOrdine(riga->Riga());
   mov.SetQuantita(riga->Quantita());
+  mov.SetPrezzo(riga->Prezzo());
   mov.SetValore(SetValoreMMADetOFO(t, riga));
   // A stored number is kept only while its row is free.
   int numerazione = 1;

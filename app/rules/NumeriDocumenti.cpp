@@ -10,6 +10,7 @@
 #include "DataFiles.h"
 #include "RecordsTabelle.h"
 #include "ZEFBtFile.h"
+#include "ZEFUtil.h"
 
 namespace {
 
@@ -117,6 +118,36 @@ int CCommonFDV::GetMaxNumUsatoFDV(int32_t* numero, const char* serie) {
   gBtFile.BtError(B_GET_GREATER, st, "FDV (numeri)");
   return 0;
 }
+int CCommonFDV::CheckNumeroDataFDV(const tag_FDV* t, const tag_FDV* salvata, int32_t* massimo) {
+  int32_t numero = 0;
+  char serie[2];
+  DecodificaNumSerie(t->Numero(), &numero, serie);
+  if (massimo) *massimo = 0;
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  tag_FDV f;
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key, 0, "FDV (numeri)", 1);
+  for (; st == 0; st = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, key, 0, "FDV (numeri)", 1)) {
+    if (salvata && f.Data() == salvata->Data() && f.Numero() == salvata->Numero()) continue;
+    int32_t n = 0;
+    char s[2];
+    DecodificaNumSerie(f.Numero(), &n, s);
+    if (s[0] != serie[0] || s[1] != serie[1]) continue;
+    if (massimo && n > *massimo) *massimo = n;
+    const char* testo = nullptr;
+    if (n == numero) testo = "Il numero è già della fattura %s del %s.";
+    else if (n < numero && f.Data() > t->Data()) testo = "La data precede quella della fattura %s del %s, che ha un numero minore.";
+    else if (n > numero && f.Data() < t->Data()) testo = "La data segue quella della fattura %s del %s, che ha un numero maggiore.";
+    if (testo) {
+      ShowError(FormatStr(win::Utf8ToCp1252(testo).c_str(), GetNumSerie(f.Numero()).c_str(),
+                          gUtil.Format10D(f.Data()).c_str()));
+      return 0;
+    }
+  }
+  if (st == B_END_OF_FILE) return 1;
+  gBtFile.BtError(B_GET_GREATER, st, "FDV (numeri)");
+  return 0;
+}
+
 double CCommonFDV::GetDataFDV(const char* serie) { return GetData(DatFDV(serie), "Dat FDV(a)"); }
 int CCommonFDV::SetDataFDV(double data, const char* serie) { return SetData(data, DatFDV(serie), "Dat FDV(b)"); }
 

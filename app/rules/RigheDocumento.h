@@ -14,6 +14,8 @@
 
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "MagKey.h"
 #include "RecordsTabelle.h"
 #include "ZEFMath.h"
@@ -214,5 +216,21 @@ int RiepilogoRighe(CCommonDocumenti& doc, int pb, double data, int32_t numero, c
   }
   if (st == 0 || st == B_END_OF_FILE) return 1;
   gBtFile.BtError(B_GET_GREATER, st, where);
+  return 0;
+}
+
+// A line with an amount needs a VAT rate or exemption, its own or its VAT
+// causal's; otherwise it would stay out of the summary. 0 after the
+// message naming the document (di: "della bolla", "dell'ordine").
+template <typename Riga>
+int ControllaIVARiga(const Riga& r, const char* di) {
+  if (gMath.AdjustDouble(r.Importo()) == 0 || r.AliquotaIVA() != 0 || r.Esenzione() != 0) return 1;
+  tag_CIV civ;
+  if (!IsBlankField(r.CausaleIVAPtr(), 12) && gCommonRecord.CheckRecordCausaleIVA(&civ, r.CausaleIVAPtr()) &&
+      (civ.Aliquota() != 0 || civ.Esenzione() != 0))
+    return 1;
+  ShowError(FormatStr("Dettaglio %s con importo ma senza aliquota IVA né esenzione.\nIndicare l'aliquota o "_cp
+                      "l'esenzione.",
+                      di));
   return 0;
 }

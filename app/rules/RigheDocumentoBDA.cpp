@@ -5,6 +5,7 @@
 
 #include "CommonBDA.h"
 #include "CommonRecord.h"
+#include "RigheDocumento.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MagKey.h"
@@ -56,6 +57,7 @@ int CCommonBDA::InsRigaBDA(const tag_TabF1* f1, tag_BDA* t, tag_DBA* r) {
     r->SetRigaMMA2(0);
     r->SetQuantitaExtra(0);
     CalcImportoRigaBDA(t, r);
+    if (!ControllaIVARiga(*r, "della bolla")) break;
     if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(r)) break;
     if (!AggConsegnatoOFO(nullptr, r, 0)) break;
     if (!InsMMADetBDA(f1, t, r)) break;
@@ -87,6 +89,7 @@ int CCommonBDA::UpdRigaBDA(const tag_TabF1* f1, tag_BDA* t, const tag_DBA* salva
     nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
     nuova->SetRigaMMA2(vecchia->RigaMMA2());
     CalcImportoRigaBDA(t, nuova);
+    if (!ControllaIVARiga(*nuova, "della bolla")) break;
     // The excess of the changed line is known only once the order has
     // been spread again, so the movements follow the delivered quantities.
     tag_DBA scritta = *vecchia;

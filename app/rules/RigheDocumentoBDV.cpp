@@ -2,6 +2,7 @@
 // line, each in one transaction that is rolled back on the first failure.
 #include "CommonBDV.h"
 #include "CommonRecord.h"
+#include "RigheDocumento.h"
 #include "CommonRoutines.h"
 #include "MagKey.h"
 #include "MessageBox.h"
@@ -35,6 +36,7 @@ int CCommonBDV::InsRigaBDV(const tag_TabF1* f1, tag_BDV* t, tag_DBV* r) {
     r->SetRigaMMA2(0);
     r->SetQuantitaExtra(0);
     CalcImportoRigaBDV(t, r);
+    if (!ControllaIVARiga(*r, "della bolla")) break;
     if (!gCommonRecord.PutRecordDettaglioBollaDiVendita(r)) break;
     if (!AggConsegnatoOCL(nullptr, r, 0)) break;
     if (!InsMMADetBDV(f1, t, r, 0)) break;
@@ -65,6 +67,7 @@ int CCommonBDV::UpdRigaBDV(const tag_TabF1* f1, tag_BDV* t, const tag_DBV* salva
     nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
     nuova->SetRigaMMA2(vecchia->RigaMMA2());
     CalcImportoRigaBDV(t, nuova);
+    if (!ControllaIVARiga(*nuova, "della bolla")) break;
     // The excess of the changed line is known only once the order has
     // been spread again, so the movements follow the delivered quantities.
     tag_DBV scritta = *vecchia;

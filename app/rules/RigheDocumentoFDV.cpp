@@ -2,9 +2,12 @@
 // changed header (a new key moves everything that hangs on the invoice)
 // and delete an invoice, each in one transaction that is rolled back on the
 // first failure.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include <algorithm>
 
 #include "CommonBDV.h"
 #include "CommonFDV.h"
@@ -178,10 +181,12 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
     nuova->SetRigaMMA(vecchia->RigaMMA());
     nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
     nuova->SetRigaMMA2(vecchia->RigaMMA2());
-    if (!UpdMMADetFDV(f1, t, vecchia, nuova)) break;
+    // The excess is known once the order has been spread again; the
+    // movements follow it.
     tag_DFV scritta = *vecchia;
     if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(nuova, &scritta)) break;
     if (!AggConsegnatoOCL(vecchia, nuova, 1)) break;
+    if (!UpdMMADetFDV(f1, t, vecchia, nuova)) break;
     if (!Riscrivi(nuova)) break;
     // A line that now names another note takes it and lets the old one go.
     if ((vecchia->DataBolla() != nuova->DataBolla() || vecchia->NumeroBolla() != nuova->NumeroBolla()) &&
@@ -217,14 +222,37 @@ int CCommonFDV::DelRigaFDV(const tag_TabF1*, tag_FDV* t, tag_DFV* r) {
   return 0;
 }
 
+// The counter after a new number: it covers the new number, and steps back
+// to the greatest one still given (massimo, on the other invoices) when
+// the old number was the last.
+int CCommonFDV::RinumeraFDV(const tag_FDV* salvata, const tag_FDV* t, int32_t massimo) {
+  int32_t numero = 0, vecchio = 0, ultimo = 0;
+  char serie[2], serieVecchia[2];
+  DecodificaNumSerie(t->Numero(), &numero, serie);
+  DecodificaNumSerie(salvata->Numero(), &vecchio, serieVecchia);
+  if (!GetLastNumFDV(&ultimo, serie)) return 0;
+  const bool stessaSerie = serie[0] == serieVecchia[0] && serie[1] == serieVecchia[1];
+  int32_t contatore = ultimo;
+  if (numero > ultimo) contatore = numero;
+  else if (stessaSerie && vecchio == ultimo && vecchio != numero) contatore = std::max(numero, massimo);
+  if (contatore != ultimo && !SetNumFDV(contatore, serie)) return 0;
+  if (stessaSerie) return 1;
+  // Moved to another series: the old one gives its last number back.
+  if (!GetLastNumFDV(&ultimo, serieVecchia)) return 0;
+  return vecchio != ultimo || SetNumFDV(vecchio - 1, serieVecchia);
+}
+
 int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* t, int causaleIVA) {
   if (!BeginOwnTransaction(kTransazione)) return 0;
   const tag_FDV testataPrima = *t;
   const bool altraChiave = t->Data() != salvata->Data() || t->Numero() != salvata->Numero();
   int ok = 0;
   do {
+    int32_t massimo = 0;
+    if (altraChiave && !CheckNumeroDataFDV(t, salvata, &massimo)) break;
     tag_FDV vecchia = *salvata;
     if (!gCommonRecord.PutRecordFatturaDiVendita(t, &vecchia)) break;
+    if (altraChiave && !RinumeraFDV(salvata, t, massimo)) break;
 
     // Lines: the new key, the header's VAT causal on request, the amounts
     // under the new header, their movements and the orders they deliver.

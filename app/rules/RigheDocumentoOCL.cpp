@@ -2,6 +2,7 @@
 // each in one transaction that is rolled back on the first failure.
 #include "CommonOCL.h"
 #include "CommonRecord.h"
+#include "RigheDocumento.h"
 #include "CommonRoutines.h"
 #include "MagKey.h"
 #include "ZEFMath.h"
@@ -29,6 +30,7 @@ int CCommonOCL::InsRigaOCL(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
     r->SetNumeroMMA(0);
     r->SetRigaMMA(0);
     CalcImportoRigaOCL(t, r);
+    if (!ControllaIVARiga(*r, "dell'ordine")) break;
     if (!gCommonRecord.PutRecordDettaglioOrdineCliente(r)) break;
     if (!AggImpRecOCL(t)) break;
     if (!InsMMADetOCL(f1, t, r, 0)) break;
@@ -66,6 +68,7 @@ int CCommonOCL::UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL*
     nuova->SetConsegnato(vecchia->Consegnato());
     nuova->SetResiduo(gMath.AdjustDouble(nuova->Quantita() - vecchia->Consegnato()));
     CalcImportoRigaOCL(t, nuova);
+    if (!ControllaIVARiga(*nuova, "dell'ordine")) break;
     if (vecchia->NumeroMMA() != 0 || vecchia->Quantita() != 0) {
       if (!UpdMMADetOCL(f1, salvata, t, vecchia, nuova)) break;
     } else if (!InsMMADetOCL(f1, t, nuova, 0)) {

@@ -5,6 +5,7 @@
 
 #include "CommonOFO.h"
 #include "CommonRecord.h"
+#include "RigheDocumento.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MagKey.h"
@@ -60,6 +61,7 @@ int CCommonOFO::InsRigaOFO(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
     r->SetConsegnato(0);
     r->SetResiduo(r->Quantita());
     CalcImportoRigaOFO(t, r);
+    if (!ControllaIVARiga(*r, "dell'ordine")) break;
     if (!gCommonRecord.PutRecordDettaglioOrdineFornitore(r)) break;
     if (!AggImpRecOFO(t)) break;
     // A movement number the line brings is kept while it is free.
@@ -102,6 +104,7 @@ int CCommonOFO::UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO*
     nuova->SetConsegnato(vecchia->Consegnato());
     nuova->SetResiduo(gMath.AdjustDouble(nuova->Quantita() - vecchia->Consegnato()));
     CalcImportoRigaOFO(t, nuova);
+    if (!ControllaIVARiga(*nuova, "dell'ordine")) break;
     if (vecchia->NumeroMMA() != 0 || vecchia->Quantita() != 0) {
       if (!UpdMMADetOFO(f1, t, vecchia, nuova, salvata)) break;
     } else if (!InsMMADetOFO(f1, t, nuova, 1)) {

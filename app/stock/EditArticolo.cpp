@@ -651,14 +651,31 @@ bool CEditArticolo::Salva() {
 
 void CEditArticolo::OnOK() {
   if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() == win::IDYES) {
-      RecArt_T art;
-      std::memcpy(art.bytes, m_Loaded.data(), 1024);
-      CCommonMagazzino().Del_Art(&art);
-      EndDialog(win::IDOK);
-    } else {
+    if (AskConfirmDelete() != win::IDYES) {
       EndDialog(win::IDCANCEL);
+      return;
     }
+    RecArt_T art;
+    std::memcpy(art.bytes, m_Loaded.data(), 1024);
+    CCommonMagazzino mag;
+    // Stock or movements: say what goes with the article and ask again.
+    int movimenti = 0, documenti = 0;
+    if (!mag.ContaRiferimentiArticolo(art.Numero(), &movimenti, &documenti)) return;
+    const tag_QtaArt qta = art.Qta();
+    const double giacenza = mag.GetGiacenza(&qta);
+    if (movimenti > 0 || giacenza != 0) {
+      const std::string testo = FormatStr(
+          "L'articolo ha giacenza %s, movimenti di magazzino %d, documenti con sue righe %d.\nLa "
+          "cancellazione elimina i movimenti e toglie l'articolo dalle righe dei documenti.\nConfermi la "
+          "cancellazione?",
+          FormatNumberStr(giacenza, 15, 3, FN_SINISTRA).c_str(), movimenti, documenti);
+      if (win::AfxMessageBox(testo, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) != win::IDYES) {
+        EndDialog(win::IDCANCEL);
+        return;
+      }
+    }
+    mag.Del_Art(&art);
+    EndDialog(win::IDOK);
     return;
   }
   Rivaluta();

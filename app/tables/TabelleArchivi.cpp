@@ -85,6 +85,12 @@ std::function<bool(const unsigned char*, SelectionRequest&)> ChooseByCode(Get ge
 
 bool CodeSet(const unsigned char* r, int off, int width) { return tbl::HasText(r, off, width); }
 
+// A delete refused: cosa ("Banca") is named by archivio.
+int NonCancellabile(const char* cosa, const std::string& archivio) {
+  ShowWarning(FormatStr("%s non cancellabile in quanto presente in\n%s", cosa, archivio.c_str()));
+  return 0;
+}
+
 }  // namespace
 
 // ---- Banks ----
@@ -152,7 +158,12 @@ tbl::EditDecl EditBanca() {
               CodeLookup(1123, "Nazione", 3, 179, tbl::Lookup::Nazione, 1133, 1149, 0)};
   d.ops = {tbl::OnBytes<tag_BAN>([](tag_BAN* r) { return gCommonRecord.GetRecordBanca(r); }),
            tbl::OnBytes2<tag_BAN>([](tag_BAN* r, tag_BAN* o) { return gCommonRecord.PutRecordBanca(r, o); }),
-           tbl::OnBytes<tag_BAN>([](tag_BAN* r) { return gCommonRecord.DelRecordBanca(r); })};
+           tbl::OnBytes<tag_BAN>([](tag_BAN* r) {
+             // A code still named by a record stays.
+             if (const std::string uso = BancaInUso(r->Numero()); !uso.empty())
+               return NonCancellabile("Banca", uso);
+             return gCommonRecord.DelRecordBanca(r);
+           })};
   d.keyValid = [](const unsigned char* r) { return tbl::GetI32(r, 0) > 0; };
   return d;
 }
@@ -472,7 +483,12 @@ tbl::EditDecl EditCausaleMagazzino() {
   d.normalize = [](unsigned char* r) { r[52] = 0; };  // the spare byte
   d.ops = {tbl::OnBytes<tag_CMA>([](tag_CMA* r) { return gCommonRecord.GetRecordCausaleMagazzino(r); }),
            tbl::OnBytes2<tag_CMA>([](tag_CMA* r, tag_CMA* o) { return gCommonRecord.PutRecordCausaleMagazzino(r, o); }),
-           tbl::OnBytes<tag_CMA>([](tag_CMA* r) { return gCommonRecord.DelRecordCausaleMagazzino(r); })};
+           tbl::OnBytes<tag_CMA>([](tag_CMA* r) {
+             // A code still named by a record stays.
+             if (const std::string uso = CausaleMagazzinoInUso(r->Codice()); !uso.empty())
+               return NonCancellabile("Causale di magazzino", uso);
+             return gCommonRecord.DelRecordCausaleMagazzino(r);
+           })};
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
   d.policy.deleteReadOnly = false;
   d.policy.escAsksInDelete = true;
@@ -544,7 +560,12 @@ tbl::EditDecl EditCausaleIVA() {
   };
   d.ops = {tbl::OnBytes<tag_CIV>([](tag_CIV* r) { return gCommonRecord.GetRecordCausaleIVA(r); }),
            tbl::OnBytes2<tag_CIV>([](tag_CIV* r, tag_CIV* o) { return gCommonRecord.PutRecordCausaleIVA(r, o); }),
-           tbl::OnBytes<tag_CIV>([](tag_CIV* r) { return gCommonRecord.DelRecordCausaleIVA(r); })};
+           tbl::OnBytes<tag_CIV>([](tag_CIV* r) {
+             // A code still named by a record stays.
+             if (const std::string uso = CausaleIVAInUso(r->Codice()); !uso.empty())
+               return NonCancellabile("Causale IVA", uso);
+             return gCommonRecord.DelRecordCausaleIVA(r);
+           })};
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
   d.policy.deleteReadOnly = false;
   d.policy.askSaveOnOk = true;
@@ -799,7 +820,12 @@ tbl::EditDecl EditTipoPagamento() {
   };
   d.ops = {tbl::OnBytes<tag_PGM>([](tag_PGM* r) { return gCommonRecord.GetRecordTipoPagamento(r); }),
            tbl::OnBytes2<tag_PGM>([](tag_PGM* r, tag_PGM* o) { return gCommonRecord.PutRecordTipoPagamento(r, o); }),
-           tbl::OnBytes<tag_PGM>([](tag_PGM* r) { return gCommonRecord.DelRecordTipoPagamento(r); })};
+           tbl::OnBytes<tag_PGM>([](tag_PGM* r) {
+             // A code still named by a record stays.
+             if (const std::string uso = TipoPagamentoInUso(r->Codice()); !uso.empty())
+               return NonCancellabile("Tipo di pagamento", uso);
+             return gCommonRecord.DelRecordTipoPagamento(r);
+           })};
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 16) && CodeSet(r, 16, 30); };
   d.policy.deleteReadOnly = false;
   d.policy.escAsksInDelete = true;
@@ -847,7 +873,12 @@ tbl::EditDecl EditComune() {
               F(1181, "Codice Belfiore", "Alpha uppercase", 4, Kind::Text, 45, 4)};
   d.ops = {tbl::OnBytes<tag_CMN>([](tag_CMN* r) { return gCommonRecord.GetRecordComune(r); }),
            tbl::OnBytes2<tag_CMN>([](tag_CMN* r, tag_CMN* o) { return gCommonRecord.PutRecordComune(r, o); }),
-           tbl::OnBytes<tag_CMN>([](tag_CMN* r) { return gCommonRecord.DelRecordComune(r); })};
+           tbl::OnBytes<tag_CMN>([](tag_CMN* r) {
+             // A code still named by a record stays.
+             if (const std::string uso = ComuneInUso(r->Comune()); !uso.empty())
+               return NonCancellabile("Comune", uso);
+             return gCommonRecord.DelRecordComune(r);
+           })};
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 38); };
   d.policy.deleteReadOnly = false;
   d.policy.escAsksInDelete = true;

@@ -43,6 +43,14 @@ inline bool Movimento(int32_t numero, int16_t riga, tag_MMA* m) {
   return gBtFile.GetEqualRec(&gPB[PB_MMA], m, key, 0, nullptr, 1) == 0;
 }
 
+// A document line's movement (numero, riga) carries the line's unit price.
+inline void PrezzoMovimento(Problems& out, const std::string& chi, int32_t numero, int16_t riga, double prezzo) {
+  tag_MMA m;
+  if (numero != 0 && Movimento(numero, riga, &m) && Diverso(m.Prezzo(), prezzo, 0.000001))
+    out.push_back(win::Format("%s: il movimento %d/%d ha prezzo %.5f, la riga %.5f", chi.c_str(), numero, riga,
+                              m.Prezzo(), prezzo));
+}
+
 // The deliveries of an (article, order date, order number) group: every
 // document line referring to it, and what of them the order covered (each
 // line's quantity less its excess).

@@ -64,6 +64,8 @@ void CheckBolleVendita(Problems& out, std::map<Gruppo, Consegne>& consegne) {
       if (r.NumeroMMA() != 0 || r.NumeroMMA2() != 0) out.push_back(chi + ": movimenti senza articolo o causale");
       return;
     }
+    checker::PrezzoMovimento(out, chi, r.NumeroMMA(), r.RigaMMA(), r.Prezzo());
+    checker::PrezzoMovimento(out, chi, r.NumeroMMA2(), r.RigaMMA2(), r.Prezzo());
     const double extra = r.QuantitaExtra();
     const bool tuttoExtra = std::fabs(r.Quantita() - extra) < 0.000001;
     const double primo = tuttoExtra ? r.Quantita() : r.Quantita() - extra;
@@ -130,6 +132,7 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, Consegne> consegne) {
     if (movimentiAttesi.count(r.NumeroMMA()))
       out.push_back(win::Format("%s: movimento %d condiviso con un'altra riga", chi.c_str(), r.NumeroMMA()));
     movimentiAttesi[r.NumeroMMA()] = {r.Data(), r.Numero(), r.Riga(), r.Articolo()};
+    checker::PrezzoMovimento(out, chi, r.NumeroMMA(), r.RigaMMA(), r.Prezzo());
     tag_MMA m;
     if (!Movimento(r.NumeroMMA(), r.RigaMMA(), &m) || m.Articolo() != r.Articolo() ||
         Diverso(m.Quantita(), r.Quantita(), 0.00001))

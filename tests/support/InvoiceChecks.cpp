@@ -70,6 +70,8 @@ void CheckFattureVendita(Problems& out) {
   std::map<Chiave, Fattura> fatture;
   std::set<std::pair<int32_t, int16_t>> nominati;
   std::map<Chiave, std::set<Chiave>> fatturate;  // note -> invoices made from it
+  tag_TabF1 f1;
+  const bool scarica = Tabella("F1  ", &f1) && f1.CausaleScaricoVendita().find_first_not_of(' ') != std::string::npos;
   ForEach<tag_DFV>(PB_DFV, [&](const tag_DFV& r) {
     const std::string chi = win::Format("Fattura %d riga %d", r.Numero(), r.Riga());
     if (r.NumeroBolla() != 0) fatturate[{r.DataBolla(), r.NumeroBolla()}].insert({r.Data(), r.Numero()});
@@ -79,7 +81,11 @@ void CheckFattureVendita(Problems& out) {
       if (r.AliquotaIVA() == 0 && r.Esenzione() == 0) out.push_back(chi + ": importo senza aliquota né esenzione");
       f.gruppi[{r.AliquotaIVA(), r.AliquotaIVA() != 0 ? int16_t(0) : r.Esenzione()}] += Cent(r.Importo());
     }
-    if (r.NumeroMMA() == 0) return;
+    if (r.NumeroMMA() == 0) {
+      if (r.Articolo() > 0 && r.NumeroBolla() == 0 && scarica && r.Quantita() != 0)
+        out.push_back(chi + ": riga di articolo senza movimento di magazzino");
+      return;
+    }
     tag_MMA m;
     if (!Movimento(r.NumeroMMA(), r.RigaMMA(), &m)) {
       out.push_back(win::Format("%s: il movimento %d/%d non esiste", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
@@ -91,12 +97,22 @@ void CheckFattureVendita(Problems& out) {
                                   r.RigaMMA(), r.NumeroBolla()));
       return;
     }
+    checker::PrezzoMovimento(out, chi, r.NumeroMMA(), r.RigaMMA(), r.Prezzo());
+    checker::PrezzoMovimento(out, chi, r.NumeroMMA2(), r.RigaMMA2(), r.Prezzo());
     if (!nominati.insert({r.NumeroMMA(), r.RigaMMA()}).second)
       out.push_back(win::Format("%s: movimento %d/%d condiviso", chi.c_str(), r.NumeroMMA(), r.RigaMMA()));
+    // With an excess row the first holds what the order covered.
+    const double primo = r.NumeroMMA2() != 0 ? r.Quantita() - r.QuantitaExtra() : r.Quantita();
     if (r.Articolo() <= 0 || m.NumeroBolla() != 0 || m.Articolo() != r.Articolo() || m.NumeroFattura() != r.Numero() ||
-        m.DataFattura() != r.Data() || m.RigaFattura() != r.Riga() || Diverso(m.Quantita(), r.Quantita(), 0.000001))
+        m.DataFattura() != r.Data() || m.RigaFattura() != r.Riga() || Diverso(m.Quantita(), primo, 0.000001))
       out.push_back(win::Format("%s: il movimento %d/%d non è quello della riga", chi.c_str(), r.NumeroMMA(),
                                 r.RigaMMA()));
+    if (r.NumeroMMA2() == 0) return;
+    nominati.insert({r.NumeroMMA2(), r.RigaMMA2()});
+    if (!Movimento(r.NumeroMMA2(), r.RigaMMA2(), &m) || m.Articolo() != r.Articolo() || m.NumeroFattura() != r.Numero() ||
+        m.DataFattura() != r.Data() || Diverso(m.Quantita(), r.QuantitaExtra(), 0.000001))
+      out.push_back(win::Format("%s: il movimento %d/%d non è l'eccedenza della riga", chi.c_str(), r.NumeroMMA2(),
+                                r.RigaMMA2()));
   });
   ForEach<tag_MMA>(PB_MMA, [&](const tag_MMA& m) {
     if (m.NumeroFattura() != 0 && m.NumeroBolla() == 0 && !nominati.count({m.Numero(), m.Riga()}))

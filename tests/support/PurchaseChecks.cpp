@@ -64,6 +64,8 @@ void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std
     }
     nominati.insert({r.NumeroMMA(), r.RigaMMA()});
     if (r.NumeroMMA2() != 0) nominati.insert({r.NumeroMMA2(), r.RigaMMA2()});
+    checker::PrezzoMovimento(out, chi, r.NumeroMMA(), r.RigaMMA(), r.Prezzo());
+    checker::PrezzoMovimento(out, chi, r.NumeroMMA2(), r.RigaMMA2(), r.Prezzo());
     const bool tuttoExtra = std::fabs(r.Quantita() - extra) < 0.000001;
     const double primo = tuttoExtra ? r.Quantita() : r.Quantita() - extra;
     tag_MMA m;
@@ -126,6 +128,7 @@ void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
     if (!numeri.insert(r.NumeroMMA()).second)
       out.push_back(win::Format("%s: movimento %d condiviso con un'altra riga", chi.c_str(), r.NumeroMMA()));
     nominati.insert({r.NumeroMMA(), r.RigaMMA()});
+    checker::PrezzoMovimento(out, chi, r.NumeroMMA(), r.RigaMMA(), r.Prezzo());
     tag_MMA m;
     if (!Movimento(r.NumeroMMA(), r.RigaMMA(), &m) || m.Articolo() != r.Articolo() || m.DataOrdine() != r.Data() ||
         m.NumeroOrdine() != r.Numero() || m.RigaOrdine() != r.Riga() || Diverso(m.Quantita(), r.Quantita(), 0.00001))

@@ -55,6 +55,7 @@ class EditBolleAcquistoTest : public BolleFixture {
     r.SetArticolo(kArtA);
     r.SetQuantita(5);
     r.SetPrezzo(2.5);
+    r.SetAliquotaIVA(22);
     ASSERT_EQ(bda.InsRigaOFO(&f1, &ofo, &r), 1);
     box_.Clear();
   }
@@ -99,6 +100,7 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
     F(&e, CEditDettaglioBolleAcquisto::kQuantita).SetEditValue(8);
     F(&e, CEditDettaglioBolleAcquisto::kPrezzo).SetEditValue(2.75);
     F(&e, CEditDettaglioBolleAcquisto::kSconto1).SetEditValue(10);
+    F(&e, CEditDettaglioBolleAcquisto::kAliquota).SetEditValue(22);
     box_.Answer(win::IDYES);
     e.OnOK();
     return win::ScriptedModalRunner::kUseDialogResult;

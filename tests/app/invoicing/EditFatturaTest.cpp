@@ -341,6 +341,58 @@ TEST_F(ScenarioFatturaTest, DeletingTheLastInvoiceStepsTheCounterBackAnOlderOneD
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(ScenarioFatturaTest, ADateTypedBeforeTheCustomerStaysAndAPostedInvoiceAsksBeforeAChange) {
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  const double data = dlg.m_Testata.Data() - 3 * 86400.0;
+  CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kData).SetEditDate(data);
+  CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kData).Control()->Change();
+  Cliente(dlg, kCliente);
+  EXPECT_EQ(CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kData).GetEditDate(), data);
+  NuovaRiga(dlg, "Caffè", 1, 10, 22);
+  EXPECT_EQ(dlg.m_Testata.Data(), data);
+  const tag_FDV fattura = dlg.m_Testata;
+  dlg.reject();
+
+  tag_FDV letto;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&letto, data, fattura.Numero()), 1);
+  tag_FDV vecchio = letto;
+  letto.SetFlags(letto.Flags() | FDV_FLAG_CONTABILIZZATA);
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&letto, &vecchio), 1);
+  const std::string variazione =
+      "La fattura è contabilizzata: il suo movimento contabile va cancellato e la fattura contabilizzata di "
+      "nuovo.\nConfermi la variazione?";
+  {
+    CEditFatturaDiVendita mod;
+    tag_FDV rec = letto;
+    Apri(mod, EDIT_MODIFICA, DOCVEN_FATTURA, &rec);
+    Numero(&mod, CEditFatturaDiVendita::kNumero, 5, true);
+    box_.Answer(win::IDNO);
+    EXPECT_EQ(mod.MemorizzaTestata(), 0);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{variazione});
+    EXPECT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&vecchio, data, fattura.Numero()), 1);
+    box_.Clear();
+    box_.Answer(win::IDYES);
+    EXPECT_EQ(mod.MemorizzaTestata(), 1) << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{variazione});
+    mod.reject();
+  }
+  box_.Clear();
+  CEditFatturaDiVendita del;
+  tag_FDV rec;
+  ASSERT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&rec, data, 5), 1);
+  Apri(del, EDIT_CANCELLAZIONE, DOCVEN_FATTURA, &rec);
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDNO);
+  del.OnOK();
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Confermi la cancellazione ?",
+                                                    "La fattura è contabilizzata: il suo movimento contabile va "
+                                                    "cancellato.\nConfermi la cancellazione?"}));
+  EXPECT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&vecchio, data, 5), 1);
+  del.reject();
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(ScenarioFatturaTest, ALineStoreFailingAtAnyWriteLeavesEveryFile) {
   CEditFatturaDiVendita dlg;
   Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);

@@ -97,13 +97,25 @@ class GenerazioneFixture : public StockFixture {
       r.SetQuantita(i + 1);
       r.SetPrezzo(2.5);
       r.SetCausaleMagazzino("VEN");
-      if (conCausale) {
-        r.SetCausaleIVA("22");
-        r.SetAliquotaIVA(22);
-      }
+      r.SetCausaleIVA("22");
+      r.SetAliquotaIVA(22);
       EXPECT_EQ(bdv.InsRigaBDV(&f1, &b, &r), 1) << ::testing::PrintToString(box_.Texts());
+      if (!conCausale) SenzaIVA(b, r);
     }
     return LeggiBolla(b);
+  }
+  // A line left without VAT, as older data may hold it (the runner refuses
+  // it); the note's totals follow.
+  void SenzaIVA(tag_BDV& b, const tag_DBV& r) {
+    tag_DBV l = r, vecchia = r;
+    ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&l), 1);
+    vecchia = l;
+    l.SetCausaleIVA("");
+    l.SetAliquotaIVA(0);
+    ASSERT_EQ(gCommonRecord.PutRecordDettaglioBollaDiVendita(&l, &vecchia), 1);
+    ASSERT_EQ(gBtFile.InitTran(), 1);
+    EXPECT_EQ(bdv.AggImpRecBDV(&b), 1);
+    ASSERT_EQ(gBtFile.EndTran(), 1);
   }
   // A note header stored without any line.
   tag_BDV BollaVuota(double data, int32_t cliente) {

@@ -387,6 +387,14 @@ class Conti : public Names {
     dfc.SetNumeroAnagrafica(120);
     dfc.SetContoVendite(500);
     ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&dfc), 1);
+    tag_TabC1 c1;
+    ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+    c1.SetContoIVAVendite(500);
+    ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
+    tag_TabF1 f1;
+    ASSERT_EQ(gCommonRecord.GetParametriFatturazione(&f1), 1);
+    f1.SetContoAcquisti(500);
+    ASSERT_EQ(gCommonRecord.SetParametriFatturazione(&f1), 1);
   }
   int32_t Mco(int32_t numero, int16_t riga, int off) {
     unsigned char k[KEY_BUFFER_SIZE] = {};
@@ -412,7 +420,7 @@ TEST_F(Conti, RenumberingASubAccountRewritesEveryReferenceOrNothing) {
   btr::CountWrites();
   ASSERT_EQ(op(), 1) << ::testing::PrintToString(box_.Texts());
   const int writes = btr::WritesCounted();
-  EXPECT_EQ(writes, 6);  // the name, two rows, category, article, invoicing data
+  EXPECT_EQ(writes, 8);  // the name, two rows, category, article, invoicing data, both parameters
   EXPECT_FALSE(NameExists(500));
   EXPECT_TRUE(NameExists(501));
   EXPECT_EQ(Mco(1, 1, 7), 501);
@@ -431,6 +439,57 @@ TEST_F(Conti, RenumberingASubAccountRewritesEveryReferenceOrNothing) {
   dfc.SetNumeroAnagrafica(120);
   ASSERT_EQ(gCommonRecord.GetRecordAnaFat(&dfc), 1);
   EXPECT_EQ(dfc.ContoVendite(), 501);
+  tag_TabC1 c1;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+  EXPECT_EQ(c1.ContoIVAVendite(), 501);
+  tag_TabF1 f1;
+  ASSERT_EQ(gCommonRecord.GetParametriFatturazione(&f1), 1);
+  EXPECT_EQ(f1.ContoAcquisti(), 501);
+  for (int w = 1; w <= writes; ++w) {
+    Ripristina(prima);
+    box_.Clear();
+    btr::FailWriteAt(w, B_IO_ERROR);
+    EXPECT_EQ(op(), 0) << "write " << w;
+    btr::CountWrites();
+    ChiudiTuttiIFile();
+    EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << "write " << w;
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  box_.Clear();
+}
+
+TEST_F(Conti, ASubAccountMovedToAnotherLedgerTakesItsTotalsAlong) {
+  Put(Ana(20, ANA_MASTRO, 0, "M20", "Spese Città", ANA_CONTO));
+  tag_RecAna conto, mastro;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&conto, 0, 500), 1);
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&mastro, 0, 10), 1);
+  tag_RecAna vecchio = conto;
+  conto.SetF64(275 + 16 * 3, 100.25);  // March, Dare
+  conto.SetF64(283 + 16 * 12, 40);     // December, Avere
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&conto, &vecchio), 1);
+  vecchio = mastro;
+  mastro.SetF64(275 + 16 * 3, 150.25);
+  mastro.SetF64(283 + 16 * 12, 40);
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&mastro, &vecchio), 1);
+  auto op = [] {
+    tag_RecAna old;
+    if (!gCommonRecord.GetRecordAnagrafica(&old, 0, 500)) return 0;
+    tag_RecAna r = old;
+    r.SetMastro(20);
+    return anagrafica::SalvaSottoconto(&r, &old);
+  };
+  const FileSnapshot prima = Fotografia();
+  btr::CountWrites();
+  ASSERT_EQ(op(), 1) << ::testing::PrintToString(box_.Texts());
+  const int writes = btr::WritesCounted();
+  EXPECT_EQ(writes, 3);  // the account and both ledgers
+  tag_RecAna m10, m20;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&m10, 0, 10), 1);
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&m20, 0, 20), 1);
+  EXPECT_DOUBLE_EQ(m10.GetF64(275 + 16 * 3), 50);
+  EXPECT_DOUBLE_EQ(m10.GetF64(283 + 16 * 12), 0);
+  EXPECT_DOUBLE_EQ(m20.GetF64(275 + 16 * 3), 100.25);
+  EXPECT_DOUBLE_EQ(m20.GetF64(283 + 16 * 12), 40);
   for (int w = 1; w <= writes; ++w) {
     Ripristina(prima);
     box_.Clear();
@@ -449,7 +508,7 @@ TEST_F(Conti, DeleteChecksOfSubAccountsAndLedgers) {
   ASSERT_EQ(box_.Texts().size(), 1u);
   EXPECT_EQ(box_.Texts()[0],
             "Sottoconto non cancellabile in quanto presente in\nArchivio Movimenti Contabili\nArchivio Categorie\n"
-            "Archivio Articoli\nArchivio Dati Fatturazione\n");
+            "Archivio Articoli\nArchivio Dati Fatturazione\nParametri Contabilità\nParametri Fatturazione\n");
   box_.Clear();
   EXPECT_EQ(anagrafica::CheckCancellaSottoconto(77777), 1);
   // A ledger with accounts, also one numbered 1, cannot go; an empty one can.

@@ -222,6 +222,11 @@ TEST_F(AcquistiTest, NotesDeliverTheOrderAndLoadTheExcessApart) {
   EXPECT_DOUBLE_EQ(m1.Valore(), 3);
   EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniFornitori(), 0);
   EXPECT_DOUBLE_EQ(Leggi(4).Qta().Carichi(), 12);
+  // Both movements carry the line's price: the load sets the purchase prices.
+  EXPECT_DOUBLE_EQ(m1.Prezzo(), 3);
+  EXPECT_DOUBLE_EQ(m2.Prezzo(), 3);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().UltimoPrezzoAcquisto(), 3);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().CostoMedioAnnuo(), 3);
   EXPECT_DOUBLE_EQ(b1.TotaleQuantita(), 12);
   EXPECT_DOUBLE_EQ(b1.Imponibile(), 36);
   EXPECT_EQ(Evaso(), 0);

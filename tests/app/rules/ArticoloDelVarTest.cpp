@@ -197,10 +197,42 @@ TEST_F(ArticoloDelVarTest, RenumberingFailingAtAnyWriteChangesNothing) {
   EXPECT_DATA_SOUND();
 }
 
+// Every document line of the article, rewritten by cambia (null: only read).
+template <typename R>
+int RigheArticolo(int pb, int32_t articolo, void (*cambia)(R&)) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  R r;
+  int n = 0;
+  for (int st = gBtFile.GetGreaterEqualRec(&gPB[pb], &r, key, 0, nullptr, 1); st == 0;
+       st = gBtFile.GetGreaterRec(&gPB[pb], &r, key, 0, nullptr, 1)) {
+    if (r.Numero() != articolo) continue;
+    ++n;
+    if (cambia) {
+      cambia(r);
+      EXPECT_EQ(gBtFile.UpdateRec(&gPB[pb], &r, "test"), 0);
+    } else {
+      EXPECT_EQ(r.NumeroMMA(), 0) << pb;
+      EXPECT_EQ(r.RigaMMA(), 0) << pb;
+    }
+  }
+  return n;
+}
+
 TEST_F(ArticoloDelVarTest, DeletionKeepsDocumentLinesAndRemovesTheRest) {
   const auto totals = Conta(0, true);
+  // The lines of 15 name movements, which go with the article.
+  EXPECT_EQ(RigheArticolo<tag_DOC>(PB_DOC, 15, +[](tag_DOC& r) { r.SetNumeroMMA(1); r.SetRigaMMA(1); }), 1);
+  EXPECT_EQ(RigheArticolo<tag_DOF>(PB_DOF, 15, +[](tag_DOF& r) { r.SetNumeroMMA(1); r.SetRigaMMA(1); }), 1);
+  EXPECT_EQ(RigheArticolo<tag_DBV>(PB_DBV, 15, +[](tag_DBV& r) { r.SetNumeroMMA(1); r.SetRigaMMA(1); }), 1);
+  EXPECT_EQ(RigheArticolo<tag_DBA>(PB_DBA, 15, +[](tag_DBA& r) { r.SetNumeroMMA(1); r.SetRigaMMA(1); }), 1);
+  EXPECT_EQ(RigheArticolo<tag_DFV>(PB_DFV, 15, +[](tag_DFV& r) { r.SetNumeroMMA(1); r.SetRigaMMA(1); }), 1);
   RecArt_T a = Leggi(15);
   ASSERT_EQ(mag.Del_Art(&a), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(RigheArticolo<tag_DOC>(PB_DOC, 15, nullptr), 1);
+  EXPECT_EQ(RigheArticolo<tag_DOF>(PB_DOF, 15, nullptr), 1);
+  EXPECT_EQ(RigheArticolo<tag_DBV>(PB_DBV, 15, nullptr), 1);
+  EXPECT_EQ(RigheArticolo<tag_DBA>(PB_DBA, 15, nullptr), 1);
+  EXPECT_EQ(RigheArticolo<tag_DFV>(PB_DFV, 15, nullptr), 1);
   for (const auto& [file, n] : Conta(15)) EXPECT_EQ(n, 0) << file;
   const auto after = Conta(0, true);
   for (const char* file : {"DOC", "DOF", "DBV", "DBA", "DFV"}) {

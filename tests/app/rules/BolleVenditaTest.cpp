@@ -218,7 +218,65 @@ TEST_F(BolleVenditaTest, ABackDatedNoteLeavesTheExcessOfOtherLines) {
   EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 10);
   ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&storedB), 1);
   EXPECT_DOUBLE_EQ(storedB.QuantitaExtra(), 3);
+  // The 2 it took from the order are no longer committed; the excess
+  // leaves on a row of its own.
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 0);
+  EXPECT_EQ(Movimento(r.NumeroMMA(), r.RigaMMA()).Causale(), "EVA");
+  EXPECT_DOUBLE_EQ(Movimento(r.NumeroMMA(), r.RigaMMA()).Quantita(), 2);
+  EXPECT_EQ(Movimento(r.NumeroMMA2(), r.RigaMMA2()).Causale(), "VEN");
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 14);
   EXPECT_TRUE(box_.Texts().empty());
+  EXPECT_DATA_SOUND();
+
+  // Smaller, it stays within the order; deleted, it commits the 2 again.
+  tag_DFV r1 = r;
+  r1.SetQuantita(1);
+  ASSERT_EQ(fdv.UpdRigaFDV(&f1, &f, &r, &r1), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(r1.NumeroMMA2(), 0);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 1);
+  EXPECT_DATA_SOUND();
+  ASSERT_EQ(fdv.DelRigaFDV(&f1, &f, &r1), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 2);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 11);
+  EXPECT_TRUE(box_.Texts().empty());
+  EXPECT_DATA_SOUND();
+}
+
+// A line with an amount needs a rate or exemption, its own or its causal's,
+// on notes and orders as on invoices.
+TEST_F(BolleVenditaTest, LinesWithAnAmountButNoVatAreRefused) {
+  tag_CIV civ;
+  civ.SetCodice("C22");
+  civ.SetAliquota(22);
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+  const std::string bolla = "Dettaglio della bolla con importo ma senza aliquota IVA né esenzione.\nIndicare "
+                            "l'aliquota o l'esenzione.";
+  const std::string ordineTesto = "Dettaglio dell'ordine con importo ma senza aliquota IVA né esenzione.\nIndicare "
+                                  "l'aliquota o l'esenzione.";
+  tag_BDV b = Bolla(D(12, 3, 2024));
+  tag_DBV senza = Riga(2, 1, false);
+  senza.SetAliquotaIVA(0);
+  EXPECT_EQ(bdv.InsRigaBDV(&f1, &b, &senza), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{bolla});
+  box_.Clear();
+  tag_DBV conCausale = senza;
+  conCausale.SetCausaleIVA("C22");
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b, &conCausale), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DOUBLE_EQ(b.Imponibile(), 3);
+  tag_DBV cambiata = conCausale;
+  cambiata.SetCausaleIVA("");
+  EXPECT_EQ(bdv.UpdRigaBDV(&f1, &b, &conCausale, &cambiata), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{bolla});
+  box_.Clear();
+
+  tag_DOC o = RigaOrdine(2, 1);
+  o.SetAliquotaIVA(0);
+  EXPECT_EQ(bdv.InsRigaOCL(&f1, &ordine, &o), 0);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{ordineTesto});
+  box_.Clear();
+  tag_DOC testo = o;
+  testo.SetPrezzo(0);  // no amount, no rate needed
+  EXPECT_EQ(bdv.InsRigaOCL(&f1, &ordine, &testo), 1);
   EXPECT_DATA_SOUND();
 }
 

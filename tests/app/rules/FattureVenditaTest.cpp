@@ -497,7 +497,7 @@ TEST_F(FattureVenditaTest, ANewKeyMovesEverythingAndDeletingTheLastStepsTheCount
   ASSERT_EQ(gCommonRecord.PutRecordBollaDiVendita(&bolla), 1);
 
   const tag_FDV vecchia = Letta(f);
-  f.SetData(D(20, 1, 2024));
+  f.SetData(D(14, 1, 2024));  // still not after invoice 2
   ASSERT_EQ(fdv.MemorizzaTestataFDV(&f1, &vecchia, &f, 0), 1) << ::testing::PrintToString(box_.Texts());
   EXPECT_TRUE(Scadenze(vecchia).empty());
   auto s = Scadenze(f);
@@ -546,6 +546,63 @@ TEST_F(FattureVenditaTest, ANewKeyMovesEverythingAndDeletingTheLastStepsTheCount
   ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, bolla.Data(), bolla.Numero()), 1);
   EXPECT_EQ(letta.NumeroFattura(), 0);
   EXPECT_TRUE(Scadenze(f).empty());
+  EXPECT_TRUE(box_.Texts().empty());
+  EXPECT_DATA_SOUND();
+}
+
+// Within a series numbers follow dates: a new invoice dated before the last
+// one is refused, a renumbered one takes a free number in date order and
+// the counter covers it.
+TEST_F(FattureVenditaTest, NumbersAndDatesKeepTheOrderOfTheSeries) {
+  tag_FDV f = Fattura("  ", D(14, 1, 2024));
+  tag_DFV a = Riga(1, 1, 10, 22);
+  ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &a), 1);
+  tag_FDV prima = Fattura("  ", D(10, 1, 2024));
+  const tag_FDV primaAttesa = prima;
+  tag_DFV b = Riga(2, 1, 10, 22);
+  EXPECT_EQ(fdv.InsRigaFDV(&f1, &prima, &b), 0);
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"La data precede quella della fattura 1 del 14/01/2024, che ha un numero minore."});
+  EXPECT_EQ(prima.Numero(), primaAttesa.Numero());
+  EXPECT_EQ(Contatore("  "), 1);
+  box_.Clear();
+
+  // 1 renumbered to 3: the next invoice takes 4, never 3 again.
+  tag_FDV salvata = Letta(f);
+  f.SetNumero(3);
+  ASSERT_EQ(fdv.MemorizzaTestataFDV(&f1, &salvata, &f, 0), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(Contatore("  "), 3);
+  tag_FDV g = Fattura("  ", D(15, 1, 2024));
+  ASSERT_EQ(fdv.InsRigaFDV(&f1, &g, &b), 1);
+  EXPECT_EQ(g.Numero(), 4);
+
+  const struct {
+    int32_t numero;
+    const char* testo;
+  } rifiuti[] = {
+      {3, "Il numero è già della fattura 3 del 14/01/2024."},
+      {2, "La data segue quella della fattura 3 del 14/01/2024, che ha un numero maggiore."},
+  };
+  for (const auto& c : rifiuti) {
+    box_.Clear();
+    const tag_FDV s = Letta(g);
+    tag_FDV n = s;
+    n.SetNumero(c.numero);
+    EXPECT_EQ(fdv.MemorizzaTestataFDV(&f1, &s, &n, 0), 0) << c.numero;
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.testo});
+  }
+  box_.Clear();
+  // The last one renumbered below: the counter steps back to it.
+  f = Letta(f);
+  salvata = Letta(g);
+  g.SetNumero(5);
+  g.SetData(D(16, 1, 2024));
+  ASSERT_EQ(fdv.MemorizzaTestataFDV(&f1, &salvata, &g, 0), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(Contatore("  "), 5);
+  salvata = g;
+  g.SetNumero(4);
+  ASSERT_EQ(fdv.MemorizzaTestataFDV(&f1, &salvata, &g, 0), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(Contatore("  "), 4);
   EXPECT_TRUE(box_.Texts().empty());
   EXPECT_DATA_SOUND();
 }

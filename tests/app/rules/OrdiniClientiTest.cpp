@@ -193,6 +193,32 @@ TEST_F(OrdiniClientiTest, DeliveredLinesCannotShrinkAndTheOrderClosesWhenAllIsDe
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(OrdiniClientiTest, ABillThatContainsItselfStopsTheLineAtOnce) {
+  Articolo(7);
+  Articolo(8);
+  Distinta(7, 8, 1);
+  Distinta(7, 4, 1);
+  Distinta(8, 7, 2);
+  Distinta(8, 4, 1);
+  tag_OCL t = Testata(D(10, 3, 2024));
+  tag_DOC r = Riga(7, 1, 5, 22);
+  EXPECT_EQ(ocl.InsRigaOCL(&f1, &t, &r), 0);
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Attenzione!\nLa distinta base dell'articolo N.7 contiene se stessa.\nLettura interrotta."});
+  EXPECT_EQ(Impegnato(7) + Impegnato(8) + Impegnato(4), 0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(OrdiniClientiTest, TheLineMovementCarriesTheLinePrice) {
+  tag_OCL t = Testata(D(10, 3, 2024));
+  tag_DOC a = Riga(1, 2, 10, 22);
+  ASSERT_EQ(ocl.InsRigaOCL(&f1, &t, &a), 1);
+  tag_MMA m;
+  ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1, a.NumeroMMA(), a.RigaMMA()), 1);
+  EXPECT_DOUBLE_EQ(m.Prezzo(), 10);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(OrdiniClientiTest, AMovementRemovedByHandAsksBeforeTheLineGoes) {
   tag_OCL t = Testata(D(10, 3, 2024));
   tag_DOC a = Riga(4, 3, 1, 22);

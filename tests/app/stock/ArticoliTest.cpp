@@ -216,11 +216,27 @@ TEST_F(ArticoliTest, RenumberingCarriesEveryFileAlongAndDeleteRemovesAll) {
     EXPECT_EQ(d.windowTitle().toStdString(), "Edit Articolo - Cancellazione");
     EXPECT_TRUE(OkEnabled(d));
     box_.Answer(win::IDYES);
+    box_.Answer(win::IDNO);  // what goes with it is said: No keeps it
     PressOk(d);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   Request(WM_LIST_DELETE);
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
+  const std::vector<std::string> domande{
+      "Confermi la cancellazione ?",
+      "L'articolo ha giacenza 4,000, movimenti di magazzino 1, documenti con sue righe 0.\nLa cancellazione elimina "
+      "i movimenti e toglie l'articolo dalle righe dei documenti.\nConfermi la cancellazione?"};
+  EXPECT_EQ(box_.Texts(), domande);
+  EXPECT_EQ(Leggi(11).Numero(), 11);
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 1u);
+  box_.Clear();
+  runner.Expect([&](QDialog& d) {
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDYES);
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_DELETE);
+  EXPECT_EQ(box_.Texts(), domande);
   RecArt_T nuovo;
   nuovo.SetNumero(11);
   EXPECT_EQ(gCommonRecord.CheckRecordArticolo(&nuovo, 0), 0);

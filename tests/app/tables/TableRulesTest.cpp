@@ -248,6 +248,88 @@ TEST_F(TableRules, CategoryUsedByAnArticleIsNotDeleted) {
   EXPECT_DATA_SOUND();
 }
 
+// A code still named by a record stays, with the archive named; the same
+// code unnamed goes.
+TEST_F(TableRules, CodesStillNamedByARecordAreNotDeleted) {
+  const std::string forli = win::Utf8ToCp1252("Forlì");
+  tag_BAN ban;
+  ban.SetNumero(7);
+  ban.SetDescrizione("Banca di Forli");
+  ASSERT_EQ(gCommonRecord.PutRecordBanca(&ban), 1);
+  tag_CMA cma;
+  cma.SetCodice("VEN");
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleMagazzino(&cma), 1);
+  tag_CIV civ;
+  civ.SetCodice("22");
+  civ.SetAliquota(22);
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+  tag_PGM pgm;
+  pgm.SetCodice("BB 30");
+  pgm.SetDescrizione("Bonifico");
+  ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&pgm), 1);
+  tag_CMN cmn;
+  cmn.SetComune(forli);
+  ASSERT_EQ(gCommonRecord.PutRecordComune(&cmn), 1);
+
+  // Who names them.
+  tag_DFC dfc;
+  dfc.SetNumeroAnagrafica(120);
+  dfc.SetBanca(7);
+  dfc.SetPagamento("BB 30");
+  ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&dfc), 1);
+  tag_TabF1 f1;
+  ASSERT_EQ(gCommonRecord.GetParametriFatturazione(&f1), 1);
+  f1.SetCausaleScaricoVendita("VEN");
+  ASSERT_EQ(gCommonRecord.SetParametriFatturazione(&f1), 1);
+  RecArt_T art;
+  art.SetNumero(1);
+  art.SetCodice("CAFFE");
+  art.SetCausaleIVA("22");
+  ASSERT_EQ(gCommonRecord.PutRecordArticolo(&art), 1);
+  tag_RecAna ana;
+  ana.SetNumero(120);
+  ana.SetCodice("C120");
+  ana.SetCitta(forli);
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&ana), 1);
+
+  struct Caso {
+    const char* classe;
+    unsigned char* record;
+    const char* testo;
+    std::function<bool()> esiste;
+  };
+  const Caso casi[] = {
+      {"CBanche", ban.bytes, "Banca non cancellabile in quanto presente in\nDati Fatturazione",
+       [&] { tag_BAN b = ban; return gCommonRecord.CheckRecordBanca(&b) != 0; }},
+      {"CCausaliDiMagazzino", cma.bytes, "Causale di magazzino non cancellabile in quanto presente in\nParametri Fatturazione",
+       [&] { tag_CMA c = cma; return gCommonRecord.CheckRecordCausaleMagazzino(&c) != 0; }},
+      {"CCausaliIVA", civ.bytes, "Causale IVA non cancellabile in quanto presente in\nArticoli",
+       [&] { tag_CIV c; return gCommonRecord.CheckRecordCausaleIVA(&c, civ.CodicePtr()) != 0; }},
+      {"CTipiPagamento", pgm.bytes, "Tipo di pagamento non cancellabile in quanto presente in\nDati Fatturazione",
+       [&] { tag_PGM p; return gCommonRecord.CheckRecordTipoPagamento(&p, pgm.CodicePtr()) != 0; }},
+      {"CComuni", cmn.bytes, "Comune non cancellabile in quanto presente in\nAnagrafiche",
+       [&] { tag_CMN c = cmn; return gCommonRecord.GetRecordComune(&c) != 0; }},
+  };
+  for (const Caso& c : casi) {
+    box_.Clear();
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDOK);
+    RunEdit(c.classe, EDIT_CANCELLAZIONE, c.record, [&](CRecordEditDlg& e) { PressOk(e); });
+    ASSERT_EQ(box_.shown.size(), 2u) << c.classe << ::testing::PrintToString(box_.Texts());
+    EXPECT_EQ(box_.shown[1].text, c.testo) << ::testing::PrintToString(box_.Texts());
+    EXPECT_TRUE(c.esiste()) << c.classe;
+  }
+  // Unnamed, the bank goes.
+  tag_DFC vecchio = dfc;
+  dfc.SetBanca(0);
+  ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&dfc, &vecchio), 1);
+  box_.Clear();
+  box_.Answer(win::IDYES);
+  RunEdit("CBanche", EDIT_CANCELLAZIONE, ban.bytes, [&](CRecordEditDlg& e) { PressOk(e); });
+  EXPECT_FALSE(casi[0].esiste());
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(TableRules, TextKindsAreBits) {
   unsigned char rec[2048] = {};
   box_.Answer(win::IDYES);
