@@ -67,6 +67,19 @@ struct tag_MovCon : orv::RecordBytes<300> {
   ORV_MOVCON
 };
 
+// One VAT-register row (402 bytes, in memory): the counterpart's data and
+// the movement row. The number is the sales or purchases register number,
+// or the reference number in the receipts register.
+struct tag_RegIVA : orv::RecordBytes<402> {
+  ORV_I32(Numero, 0)
+  ORV_TEXT(Codice, 4, 15)
+  ORV_TEXT(RagioneSociale, 19, 40)
+  ORV_TEXT(PartitaIVA, 59, 11)
+  ORV_TEXT(NumVAT, 70, 16)
+  ORV_TEXT(CodiceFiscale, 86, 16)
+  ORV_BLOCK(Riga, tag_MovCon, 102)
+};
+
 // Accounting movement row (PB_MCO, 1024 bytes; key 0 = number, row).
 struct tag_MCO : orv::RecordBytes<1024> {
   ORV_MOVCON
@@ -84,19 +97,25 @@ constexpr int32_t MCO_RIGHE_FATTURA_EMESSA = 0x20;
 constexpr int32_t MCO_RIGHE_FATTURA_RICEVUTA = 0x40;
 constexpr int32_t MCO_RIGHE_EXTRA = 0x100;
 
-// VAT progressives (PB_PIV, 1024 bytes): monthly pairs of doubles, index =
-// month - 1; the first double of the pairs at 404 counts at 50 %, of those
-// at 596 at 40 %.
+// VAT progressives (PB_PIV, 1024 bytes; key 0 = kind, exemption, rate):
+// for each month (index 0..11) a (taxable, VAT) pair of five blocks.
+// The non-deductible blocks hold the whole amounts of the rows with that
+// percentage; the split-payment taxable is never filled.
 struct tag_PIV : orv::RecordBytes<1024> {
   ORV_I16(TipoIVA, 0)                // 0 sales, 1 purchases, 2 receipts
-  ORV_I16(Chiave2, 2)
-  ORV_DBL(Chiave3, 4)
-  ORV_DBL_N(Valore, 20, 12, 16)
-  ORV_DBL_N(Valore2, 28, 12, 16)
-  ORV_DBL_N(Valore50, 404, 12, 16)
-  ORV_DBL_N(Valore2_50, 412, 12, 16)
-  ORV_DBL_N(Valore40, 596, 12, 16)
-  ORV_DBL_N(Valore2_40, 604, 12, 16)
+  ORV_I16(Esenzione, 2)
+  ORV_DBL(Aliquota, 4)
+  ORV_DBL_N(Imponibile, 12, 12, 16)
+  ORV_DBL_N(Iva, 20, 12, 16)
+  ORV_DBL_N(Imponibile100, 204, 12, 16)
+  ORV_DBL_N(Iva100, 212, 12, 16)
+  ORV_DBL_N(Imponibile50, 396, 12, 16)
+  ORV_DBL_N(Iva50, 404, 12, 16)
+  ORV_DBL_N(Imponibile60, 588, 12, 16)
+  ORV_DBL_N(Iva60, 596, 12, 16)
+  ORV_DBL_N(ImponibileSplit, 780, 12, 16)
+  ORV_DBL_N(IvaSplit, 788, 12, 16)
+  static constexpr size_t kImportiDa = 12, kImportiA = 972;  // every amount
 };
 
 // Accounting causal (PB_CCO, 512 bytes).

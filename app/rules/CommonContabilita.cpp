@@ -239,7 +239,15 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
   const int16_t proposto = prima.Riferimento();
   int16_t rif = proposto;
   int16_t rif2 = 0;
-  const bool secondo = registro != REG_NESSUNO && HasIntegrazione(prima);
+  // A received invoice with any reverse-charge or intra-EU VAT row is also
+  // entered in the sales register, whatever the order of its VAT rows.
+  const tag_MovCon* integrata = nullptr;
+  for (const tag_MovCon& r : righe)
+    if (r.TipoMovimento() == MCO_IVA_ACQUISTI && HasIntegrazione(r)) {
+      integrata = &r;
+      break;
+    }
+  const bool secondo = registro != REG_NESSUNO && integrata != nullptr;
   int ok = 1;
   if (registro != REG_NESSUNO) {
     if (riferimento != RIF_MANTIENI) {
@@ -248,7 +256,7 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
     }
     if (ok && secondo) {
       if (riferimento == RIF_MANTIENI) {
-        rif2 = prima.RiferimentoVendite();
+        rif2 = integrata->RiferimentoVendite();
       } else {
         int status = GetNextRifRegistro(prima.Attivita(), REG_VENDITE, &rif2);
         if (status != 0 && status != B_END_OF_FILE) ok = 0;

@@ -1,12 +1,15 @@
-// VAT progressives of CCommonContabilita: the deductible VAT of one month
-// and kind summed over the progressive records, and the record "CIVA" of
-// the VAT credit carried into each month.
+// VAT progressives of CCommonContabilita: the VAT of one month and kind
+// that the settlement counts, summed over the progressives records, and
+// the record "CIVA" of the VAT credit carried into each month.
+#include <cfloat>
 #include <cstring>
+#include <limits>
 
 #include "Btrieve.h"
 #include "CommonContabilita.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "RegistroIva.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 
@@ -14,17 +17,19 @@ double CCommonContabilita::GetProgressivoIVA(int tipo, int mese) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   const int16_t kind = static_cast<int16_t>(tipo);
   std::memcpy(key, &kind, 2);
+  const int16_t esenzione = std::numeric_limits<int16_t>::min();
+  const double aliquota = -DBL_MAX;
+  std::memcpy(key + 2, &esenzione, 2);
+  std::memcpy(key + 4, &aliquota, 8);
   double totale = 0.0;
-  for (;;) {
+  for (bool primo = true;; primo = false) {
     tag_PIV rec;
-    int status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &rec, key, 0, "ProIVA");
+    int status = primo ? gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &rec, key, 0, "ProIVA")
+                       : gBtFile.GetGreaterRec(&gPB[PB_PIV], &rec, key, 0, "ProIVA");
     if (status != 0 || rec.TipoIVA() != kind) break;
-    // The 50 % and 40 % deductible parts count for half and two fifths,
-    // each rounded up to the amounts step.
-    const double pieno = gMath.AdjustDouble(rec.Valore(mese));
-    const double meta = gMath.ArrotondaEuro(rec.Valore50(mese) / 2, gArrotondamentoImporti, 1);
-    const double quaranta = gMath.ArrotondaEuro(rec.Valore40(mese) / 5 * 2, gArrotondamentoImporti, 1);
-    totale = gMath.AdjustDouble(totale + pieno + meta + quaranta);
+    // Ordinary VAT and the deductible parts of the 50 % and 60 % blocks;
+    // split payment and 100 % don't count.
+    totale = gMath.AdjustDouble(totale + IvaLiquidazione(LeggiBlocchi(rec, mese + 1)));
   }
   return totale;
 }

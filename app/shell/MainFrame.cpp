@@ -27,6 +27,7 @@
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
 #include "BolleMenu.h"
+#include "ComandiIva.h"
 #include "ComandiRiepiloghi.h"
 #include "ComandiScambio.h"
 #include "ParametriFatturazione.h"
@@ -136,6 +137,8 @@ CMainFrame::CMainFrame() {
   for (auto& c : fatture::MenuRiepiloghi()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   // Due dates, bank receipts and the due-date schedules.
   for (auto& c : pagamenti::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
+  // VAT registers, progressives, period closing and credits.
+  for (auto& c : iva::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   // Data exchange: the e-invoices and the mail settings of the documents.
   for (auto& c : scambio::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });

@@ -6,6 +6,7 @@ Problems CheckDataFiles() {
   CheckStock(out);
   CheckDocuments(out);
   CheckAccounting(out);
+  CheckVat(out);
   CheckOrphans(out);
   return out;
 }

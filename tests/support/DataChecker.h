@@ -20,6 +20,9 @@ void CheckDocuments(Problems& out);
 // Part of CheckDocuments: sales invoices, their due dates and counters.
 void CheckFattureVendita(Problems& out);
 void CheckAccounting(Problems& out);
+// VAT progressives: no empty record; every slot with amounts equal to
+// the registers of its month or quarter.
+void CheckVat(Problems& out);
 void CheckOrphans(Problems& out);
 
 // For a test: EXPECT_DATA_SOUND() at the end of every scenario.

@@ -335,8 +335,10 @@ TEST(RecordLayout, EveryFieldLiesAtItsOffsetAndNowhereElse) {
   RECORD(tag_MovCon,
       CHR(SplitPayment, 285));
   RECORD(tag_PIV,
-      I16(TipoIVA, 0), I16(Chiave2, 2), DBL(Chiave3, 4), DBLN(Valore, 20, 12, 16), DBLN(Valore2, 28, 12, 16),
-      DBLN(Valore50, 404, 12, 16), DBLN(Valore40, 596, 12, 16));
+      I16(TipoIVA, 0), I16(Esenzione, 2), DBL(Aliquota, 4), DBLN(Imponibile, 12, 12, 16), DBLN(Iva, 20, 12, 16),
+      DBLN(Imponibile100, 204, 12, 16), DBLN(Iva100, 212, 12, 16), DBLN(Imponibile50, 396, 12, 16),
+      DBLN(Iva50, 404, 12, 16), DBLN(Imponibile60, 588, 12, 16), DBLN(Iva60, 596, 12, 16),
+      DBLN(ImponibileSplit, 780, 12, 16), DBLN(IvaSplit, 788, 12, 16));
   RECORD(tag_CCO,
       TXT(Codice, 0, 12), TXT(Descrizione, 12, 32), CHR(GiornaleContabile, 56), CHR(RegistroIVAAcquisti, 57),
       CHR(RegistroIVAVendite, 58), CHR(RegistroCorrispettivi, 59), TXT(TipoDocumento, 73, 4));

@@ -1,5 +1,5 @@
 // VAT progressives: the deductible VAT of a month summed over the records
-// of one kind with the 50 % and 40 % parts reduced and rounded up, and the
+// of one kind with the 50 % and 60 % blocks reduced and rounded up, and the
 // VAT credit record created on first reading and rewritten.
 #include <gtest/gtest.h>
 
@@ -17,18 +17,18 @@ class ProgressiviIvaTest : public ContabilitaFixture {
                    double quaranta) {
     tag_PIV p;
     p.SetTipoIVA(tipo);
-    p.SetChiave2(esenzione);
-    p.SetChiave3(aliquota);
+    p.SetEsenzione(esenzione);
+    p.SetAliquota(aliquota);
     for (int i = 0; i < 12; ++i) {
       // Every other month holds other amounts that must not be counted.
-      p.SetValore(i, 1000.0 + i);
-      p.SetValore2(i, 77.0);
+      p.SetIva(i, 1000.0 + i);
+      p.SetImponibile(i, 77.0);
     }
-    p.SetValore(mese, pieno);
-    p.SetValore50(mese, meta);
-    p.SetValore2_50(mese, 500.0);
-    p.SetValore40(mese, quaranta);
-    p.SetValore2_40(mese, 500.0);
+    p.SetIva(mese, pieno);
+    p.SetIva50(mese, meta);
+    p.SetImponibile50(mese, 500.0);
+    p.SetIva60(mese, quaranta);
+    p.SetImponibile60(mese, 500.0);
     ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PIV], &p, "test"), 0);
   }
 };
@@ -51,12 +51,12 @@ TEST_F(ProgressiviIvaTest, AYearOfMonthsRoundsEachPartUpOnItsOwn) {
   // parts round up separately.
   tag_PIV p;
   p.SetTipoIVA(2);
-  p.SetChiave3(10.0);
+  p.SetAliquota(10.0);
   double anno = 0;
   for (int i = 0; i < 12; ++i) {
-    p.SetValore(i, 10.0 * (i + 1));
-    p.SetValore50(i, 0.01 * (2 * i + 1));  // half: (2i + 1) / 2 cents, up to i + 1 cents
-    p.SetValore40(i, 0.01 * (i + 1));      // two fifths of i + 1 cents, up
+    p.SetIva(i, 10.0 * (i + 1));
+    p.SetIva50(i, 0.01 * (2 * i + 1));  // half: (2i + 1) / 2 cents, up to i + 1 cents
+    p.SetIva60(i, 0.01 * (i + 1));      // two fifths of i + 1 cents, up
     anno += 10.0 * (i + 1) + 0.01 * (i + 1) + 0.01 * std::ceil((i + 1) * 2 / 5.0);
   }
   ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PIV], &p, "test"), 0);

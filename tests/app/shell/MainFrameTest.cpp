@@ -12,6 +12,7 @@
 
 #include "ComandiFatture.h"
 #include "ComandiPagamenti.h"
+#include "ComandiIva.h"
 #include "ComandiRiepiloghi.h"
 #include "ComandiScambio.h"
 #include "Anagrafiche.h"
@@ -198,6 +199,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   for (const auto& c : fatture::MenuDialogs()) built.insert(c.command);
   for (const auto& c : fatture::MenuRiepiloghi()) built.insert(c.command);
   for (const auto& c : pagamenti::MenuDialogs()) built.insert(c.command);
+  for (const auto& c : iva::MenuDialogs()) built.insert(c.command);
   for (const auto& c : scambio::MenuDialogs()) built.insert(c.command);
   for (const auto& entry : ordini::MenuDialogs()) built.insert(entry.command);
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920, 32885, 32851};

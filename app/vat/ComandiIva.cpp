@@ -1,0 +1,25 @@
+// The menu commands of the VAT dialogs.
+#include "ComandiIva.h"
+
+#include "ChiusuraIVAPeriodo.h"
+#include "ProgressiviIVA.h"
+#include "StampaRegistriIVA.h"
+
+namespace iva {
+
+std::vector<ComandoMenu> MenuDialogs() {
+  auto registro = [](int tipo) {
+    return [tipo](QWidget* parent) {
+      auto d = std::make_unique<CStampaRegistriIVA>(parent);
+      d->m_nTipoRegistro = tipo;
+      return std::unique_ptr<QDialog>(d.release());
+    };
+  };
+  return {{kRegistroVendite, registro(0)},
+          {kRegistroAcquisti, registro(1)},
+          {kRegistroCorrispettivi, registro(2)},
+          {kChiusuraPeriodo, [](QWidget* p) { return std::unique_ptr<QDialog>(new CChiusuraIVAPeriodo(p)); }},
+          {kProgressiviIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CProgressiviIVA(p)); }}};
+}
+
+}  // namespace iva

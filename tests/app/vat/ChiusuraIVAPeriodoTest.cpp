@@ -1,0 +1,121 @@
+// The VAT period closing dialog on real files: a quarter's progressives
+// and the credit its previous closing carried, the debit recomputed from
+// hand-corrected amounts, the annotation read back from PDF, and the
+// credit carried into the next month without touching the other months.
+// The progressives are written directly: no movements stand behind them.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "ChiusuraIVAPeriodo.h"
+#include "ContabilitaFixture.h"
+#include "PdfCheck.h"
+#include "PrinterSystem.h"
+#include "ZEFInput.h"
+
+using namespace contabilita_test;
+using ::testing::PrintToString;
+
+namespace {
+
+class ChiusuraIVAPeriodoTest : public ContabilitaFixture {
+ protected:
+  static void Progressivo(int16_t tipo, int mese, double iva, double aliquota = 22) {
+    tag_PIV p;
+    p.SetTipoIVA(tipo);
+    p.SetAliquota(aliquota);
+    p.SetImponibile(mese - 1, iva * 5);
+    p.SetIva(mese - 1, iva);
+    ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PIV], &p, "test"), 0);
+  }
+  void Crediti(int mese, double credito) {
+    tag_TabCIVA c;
+    ASSERT_EQ(cc.GetRecordCreditiIVA(&c), 1);
+    c.SetCredito(mese - 1, credito);
+    ASSERT_EQ(cc.PutRecordCreditiIVA(&c), 1);
+  }
+  tag_TabCIVA Crediti() {
+    tag_TabCIVA c;
+    EXPECT_EQ(cc.GetRecordCreditiIVA(&c), 1);
+    return c;
+  }
+  static CZEFInput F(CChiusuraIVAPeriodo& d, int id) { return CZEFInput::FromItem(&d, id); }
+};
+
+TEST_F(ChiusuraIVAPeriodoTest, AQuarterWithItsCarriedCreditPrintedAndClosed) {
+  tag_TabC1 c1;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+  c1.SetIVATrimestrale(1);
+  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
+  Progressivo(0, 6, 500);
+  Progressivo(1, 6, 200);
+  Progressivo(2, 6, 50);
+  Crediti(4, 100);  // what the first quarter's closing carried into April
+  Crediti(6, 999);  // not the quarter's credit
+
+  QTemporaryDir spool;
+  win::FakePrinterSystem stampante{spool.path().toStdString()};
+  stampante.printers = {{"Stampante di prova"}};
+  stampante.defaultPrinter = "Stampante di prova";
+  CChiusuraIVAPeriodo d;
+  d.show();
+  F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(5);
+  EXPECT_FALSE(d.CalcolaPeriodo());
+  EXPECT_FALSE(d.GetDlgItem(ID_FILE_PRINT)->isEnabled());
+  F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(2);
+  ASSERT_TRUE(d.CalcolaPeriodo());
+  EXPECT_DOUBLE_EQ(F(d, CChiusuraIVAPeriodo::kVendite).GetEditValue(), 500);
+  EXPECT_DOUBLE_EQ(F(d, CChiusuraIVAPeriodo::kAcquisti).GetEditValue(), 200);
+  EXPECT_DOUBLE_EQ(F(d, CChiusuraIVAPeriodo::kCorrispettivi).GetEditValue(), 50);
+  EXPECT_DOUBLE_EQ(F(d, CChiusuraIVAPeriodo::kCredito).GetEditValue(), 100);
+  EXPECT_DOUBLE_EQ(F(d, CChiusuraIVAPeriodo::kDebito).GetEditValue(), 250);
+  EXPECT_TRUE(d.GetDlgItem(CChiusuraIVAPeriodo::kAggiorna)->isEnabled());
+
+  // A corrected credit turns the debit into a credit.
+  F(d, CChiusuraIVAPeriodo::kCredito).SetEditValue(1234.56);
+  d.CalcolaDebito();
+  EXPECT_DOUBLE_EQ(d.Liquidazione().debito, -884.56);
+  d.OnDirectPrint();
+  ASSERT_EQ(stampante.jobFiles.size(), 1u);
+  const std::string testo = pdfcheck::Text(stampante.jobFiles[0]);
+  EXPECT_NE(testo.find("Annotazione IVA del secondo trimestre"), std::string::npos) << testo;
+  EXPECT_NE(testo.find("Credito precedente:"), std::string::npos);
+  EXPECT_NE(testo.find("1.234,56"), std::string::npos);
+  EXPECT_NE(testo.find("Credito:"), std::string::npos);
+  EXPECT_NE(testo.find("884,56"), std::string::npos);
+
+  // Another workstation stores a credit meanwhile: it stays.
+  Crediti(11, 7);
+  d.OnAggiorna();
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  const tag_TabCIVA c = Crediti();
+  EXPECT_DOUBLE_EQ(c.Credito(6), 884.56);  // carried into July
+  EXPECT_DOUBLE_EQ(c.Credito(10), 7);
+  EXPECT_DOUBLE_EQ(c.Credito(3), 100);
+}
+
+TEST_F(ChiusuraIVAPeriodoTest, MonthlyDebitStoresNoCreditAndDecemberStoresNothing) {
+  Progressivo(0, 3, 300);
+  Progressivo(0, 12, 10, 10);
+  Progressivo(1, 12, 500);
+  Crediti(4, 55);
+  CChiusuraIVAPeriodo d;
+  d.show();
+  F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(3);
+  d.OnAggiorna();
+  EXPECT_DOUBLE_EQ(Crediti().Credito(3), 0);  // a debit carries nothing
+  F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(12);
+  ASSERT_TRUE(d.CalcolaPeriodo());
+  EXPECT_DOUBLE_EQ(d.Liquidazione().debito, -490);
+  const tag_TabCIVA prima = Crediti();
+  d.OnAggiorna();
+  EXPECT_EQ(std::memcmp(Crediti().bytes, prima.bytes, tag_TabCIVA::kSize), 0);
+  F(d, CChiusuraIVAPeriodo::kPeriodo).SetEditValueLong(13);
+  ASSERT_TRUE(d.CalcolaPeriodo());
+  EXPECT_FALSE(d.GetDlgItem(CChiusuraIVAPeriodo::kAggiorna)->isEnabled());
+  EXPECT_DOUBLE_EQ(d.Liquidazione().vendite, 310);
+  EXPECT_DOUBLE_EQ(d.Liquidazione().credito, 0);  // January's only
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The VAT register print dialog on real files: the period checks, the
+// lists, the update of the period collected (not the one in the field),
+// the warning on unknown percentages, and the pages read back from PDF
+// with their numbering, carried totals and summary page.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "ContabilitaFixture.h"
+#include "PdfCheck.h"
+#include "PrinterSystem.h"
+#include "ReportList.h"
+#include "StampaRegistriIVA.h"
+#include "ZEFInput.h"
+
+using namespace contabilita_test;
+using ::testing::PrintToString;
+
+namespace {
+
+struct StampanteDiProva {
+  QTemporaryDir spool;
+  win::FakePrinterSystem printers{spool.path().toStdString()};
+  StampanteDiProva() {
+    printers.printers = {{"Stampante di prova"}};
+    printers.defaultPrinter = "Stampante di prova";
+  }
+};
+
+class StampaRegistriIVATest : public ContabilitaFixture {
+ protected:
+  void Fattura(int16_t tipo, double data, double imp, double iva, double aliquota, double indetraibile = 0) {
+    tag_MovCon t = Modello(tipo, data);
+    tag_CPar l = Linea(tipo == MCO_FATTURA_EMESSA ? kRicavi22 : kCosti, "22", aliquota, imp, iva);
+    l.SetIndetraibile(indetraibile);
+    CCParArray linee = {l, tag_CPar()};
+    CTipIVAArray riepilogo;
+    tag_TotFat totali;
+    totali.SetCliFor(tipo == MCO_FATTURA_EMESSA ? kCliente : kFornitore);
+    cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
+    CMovConArray righe;
+    ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, tipo == MCO_FATTURA_EMESSA ? REG_VENDITE : REG_ACQUISTI,
+                                       RIF_NUOVO_SILENZIO, 0, 0),
+              1)
+        << PrintToString(box_.Texts());
+  }
+  static void Periodo(CStampaRegistriIVA& d, int p) {
+    CZEFInput::FromItem(&d, CStampaRegistriIVA::kPeriodo).SetEditValueLong(p);
+  }
+  static bool Abilitato(CStampaRegistriIVA& d, int id) { return d.GetDlgItem(id)->isEnabled(); }
+  static int RecordProgressivi() {
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    const int16_t k = -1;
+    std::memcpy(key, &k, 2);
+    tag_PIV p;
+    int n = 0;
+    while (gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, nullptr, 1) == 0) ++n;
+    return n;
+  }
+};
+
+TEST_F(StampaRegistriIVATest, PeriodChecksListsAndTheUpdateOfThePeriodCollected) {
+  Fattura(MCO_FATTURA_EMESSA, Data(10, 3, 2024), 1000, 220, 22);
+  Fattura(MCO_FATTURA_EMESSA, Data(10, 4, 2024), 500, 110, 22);
+  CStampaRegistriIVA d;
+  d.m_nTipoRegistro = REGIVA_VENDITE;
+  d.show();
+  EXPECT_EQ(d.windowTitle(), "Stampa registro IVA Vendite");
+  Periodo(d, 14);
+  d.OnElabora();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Indicare un valore tra 1 e 13"});
+  EXPECT_FALSE(Abilitato(d, CStampaRegistriIVA::kAggiorna));
+  box_.Clear();
+
+  Periodo(d, 3);
+  d.OnElabora();
+  ASSERT_EQ(d.Lista()->GetItemCount(), 1);
+  EXPECT_EQ(d.Lista()->GetItemText(0, 3), win::Utf8ToCp1252("Caffè Rossi"));
+  EXPECT_EQ(d.Lista()->GetItemText(0, 7), "       1.220,00");
+  EXPECT_EQ(d.ListaRiepilogo()->GetItemText(0, 4), "         220,00");
+  EXPECT_TRUE(Abilitato(d, CStampaRegistriIVA::kAggiorna));
+  EXPECT_TRUE(Abilitato(d, ID_FILE_PRINT));
+
+  // Another period in the field: March may not be stored, as April or
+  // at all, until it is collected again.
+  Periodo(d, 4);
+  d.OnAggiorna();
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_FALSE(Abilitato(d, CStampaRegistriIVA::kAggiorna));
+  EXPECT_EQ(RecordProgressivi(), 0);
+
+  Periodo(d, 3);
+  d.OnElabora();
+  box_.Answer(win::IDYES);
+  d.OnAggiorna();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi l'aggiornamento dei progressivi IVA ?"});
+  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(0, 2), 220.0);
+  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(0, 3), 0.0);
+  box_.Clear();
+
+  // The year is listed but never stored.
+  Periodo(d, 13);
+  d.OnElabora();
+  EXPECT_EQ(d.Lista()->GetItemCount(), 2);
+  d.OnAggiorna();
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"Non è possibile aggiornare l'elaborazione di un riepilogo annuale."});
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(StampaRegistriIVATest, AnUnknownPercentageIsShownAndTheUpdateRefused) {
+  Fattura(MCO_FATTURA_RICEVUTA, Data(10, 3, 2024), 100, 22, 22, 40);
+  CStampaRegistriIVA d;
+  d.m_nTipoRegistro = REGIVA_ACQUISTI;
+  d.show();
+  Periodo(d, 3);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  const std::string avviso = box_.Texts()[0];
+  EXPECT_NE(avviso.find("Mov. 1/1 - 10/03/2024 - 40.00%"), std::string::npos) << avviso;
+  box_.Clear();
+  d.OnAggiorna();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.Texts()[0], avviso);
+  EXPECT_EQ(RecordProgressivi(), 0);
+}
+
+TEST_F(StampaRegistriIVATest, PagesWithNumberingCarriedTotalsAndTheSummary) {
+  for (int i = 0; i < 76; ++i) Fattura(MCO_FATTURA_EMESSA, Data(1 + i % 28, 5, 2024), 100, 22, 22);
+  Fattura(MCO_FATTURA_RICEVUTA, Data(3, 5, 2024), 100, 22, 22);  // not in the sales register
+  StampanteDiProva stampante;
+  CStampaRegistriIVA d;
+  d.m_nTipoRegistro = REGIVA_VENDITE;
+  d.show();
+  Periodo(d, 5);
+  d.OnElabora();
+  ASSERT_EQ(d.Registro().righe.size(), 76u);
+  d.OnDirectPrint();
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  const std::string pdf = stampante.printers.jobFiles[0];
+  ASSERT_EQ(pdfcheck::Pages(pdf), 3);
+  const std::string p1 = pdfcheck::Text(pdf, 1), p2 = pdfcheck::Text(pdf, 2), p3 = pdfcheck::Text(pdf, 3);
+  EXPECT_NE(p1.find("Registro IVA Vendite"), std::string::npos) << p1;
+  EXPECT_NE(p1.find("Pagina 1 di 3"), std::string::npos) << p1;
+  EXPECT_NE(p1.find("Caffè Rossi"), std::string::npos);
+  EXPECT_NE(p1.find("A riportare:"), std::string::npos);
+  EXPECT_NE(p1.find("7.500,00"), std::string::npos);  // 75 rows carried
+  EXPECT_EQ(p1.find("Riporto:"), std::string::npos);
+  EXPECT_NE(p2.find("Pagina 2 di 3"), std::string::npos);
+  EXPECT_NE(p2.find("Riporto:"), std::string::npos);
+  EXPECT_NE(p2.find("Totale registro:"), std::string::npos);
+  EXPECT_NE(p2.find("9.272,00"), std::string::npos) << p2;  // 76 x 122
+  EXPECT_NE(p3.find("Pagina 3 di 3"), std::string::npos);
+  EXPECT_NE(p3.find("Riepilogo IVA Reverse Charge"), std::string::npos) << p3;
+  EXPECT_NE(p3.find("1.672,00"), std::string::npos);  // 76 x 22
+
+  // Only the summary: one page.
+  d.CheckDlgButton(CStampaRegistriIVA::kSoloRiepilogo, true);
+  d.OnDirectPrint();
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 2u);
+  EXPECT_EQ(pdfcheck::Pages(stampante.printers.jobFiles[1]), 1);
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace

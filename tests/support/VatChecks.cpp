@@ -1,0 +1,139 @@
+// VAT invariants of the data-file checker: no progressives record without
+// any amount, and every month slot of the progressives that holds amounts
+// equal to what the movements of that month (or quarter, for a quarterly
+// firm) give when summed by register, exemption and rate here, apart
+// from the program's collector.
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "Btrieve.h"
+#include "DataChecker.h"
+#include "DataFiles.h"
+#include "Format.h"
+#include "RecordsContabilita.h"
+#include "RecordsTabelle.h"
+#include "ZEFBtFile.h"
+#include "ZEFUtil.h"
+
+using win::Format;
+
+namespace {
+
+constexpr int kImporti = 10;  // (taxable, VAT) of five blocks
+using Importi = std::array<double, kImporti>;
+// (kind, slot, exemption, rate) -> amounts in the record's block order.
+using Somme = std::map<std::tuple<int, int, int16_t, double>, Importi>;
+
+const size_t kOffset[kImporti] = {12, 20, 204, 212, 396, 404, 588, 596, 780, 788};
+
+bool Trimestrale() {
+  tag_TabC1 c1;
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, "C1  ", 4);
+  uint32_t len = tag_TabC1::kSize;
+  if (gPB[PB_TAB].FileName[0] == '\0') return false;
+  return gBtFile.GetEqualTabRec(&gPB[PB_TAB], &c1, &len, key, 0, nullptr, 1) == 0 && c1.IVATrimestrale() != 0;
+}
+
+void SommaRiga(Somme& s, int tipo, const tag_MCO& r, bool trimestrale) {
+  const int16_t t = r.TipoMovimento();
+  const char da = r.DareAvere();
+  bool tiene = false;
+  if (tipo == 0)
+    tiene = r.RiferimentoVendite() != 0 && ((t == MCO_IVA_VENDITE && da == 'D') || (t == MCO_IVA_ACQUISTI && da == 'A'));
+  else if (tipo == 1)
+    tiene = r.RiferimentoAcquisti() != 0 && t == MCO_IVA_ACQUISTI && da == 'A';
+  else
+    tiene = t == MCO_CORRISPETTIVI && da == 'D';
+  if (!tiene) return;
+  const int mese = gUtil.MonthFromDate(r.DataRegistrazione());
+  const int slot = trimestrale ? (mese + 2) / 3 * 3 : mese;
+  const double aliquota = tipo == 2 ? r.AliquotaCausale() : r.AliquotaIVA();
+  Importi& x = s[{tipo, slot, r.Esenzione(), aliquota}];
+  const double T = r.Imponibile(), V = r.ImportoIVA(), p = r.Indetraibile();
+  if (r.Esenzione() != 0) {
+    x[0] += T;
+    return;
+  }
+  int blocco = p == 0 ? 0 : p == 100 ? 2 : p == 50 ? 4 : p == 60 ? 6 : -1;
+  if (blocco < 0) return;
+  x[blocco] += T;
+  if (blocco == 0 && tipo == 0 && r.SplitPayment()) x[9] += V;
+  else x[blocco + 1] += V;
+}
+
+}  // namespace
+
+void CheckVat(Problems& out) {
+  if (gPB[PB_PIV].FileName[0] == '\0' || gPB[PB_MCO].FileName[0] == '\0') return;
+  std::map<std::tuple<int, int16_t, double>, tag_PIV> progressivi;
+  {
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    const int16_t i16 = std::numeric_limits<int16_t>::min();
+    const double d = -DBL_MAX;
+    std::memcpy(key, &i16, 2);
+    std::memcpy(key + 2, &i16, 2);
+    std::memcpy(key + 4, &d, 8);
+    tag_PIV p;
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PIV], &p, key, 0, nullptr, 1);
+    while (status == 0) {
+      progressivi[{p.TipoIVA(), p.Esenzione(), p.Aliquota()}] = p;
+      status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, nullptr, 1);
+    }
+  }
+  if (progressivi.empty()) return;
+
+  // Slots that hold amounts, by kind.
+  std::set<std::pair<int, int>> aggiornati;
+  for (const auto& [k, p] : progressivi) {
+    bool vuoto = true;
+    for (int m = 0; m < 12; ++m)
+      for (size_t off : kOffset)
+        if (p.GetF64(off + 16 * m) != 0.0) {
+          vuoto = false;
+          aggiornati.insert({std::get<0>(k), m + 1});
+        }
+    if (vuoto)
+      out.push_back(Format("progressivi IVA %d/%d/%.2f: record senza importi", std::get<0>(k), std::get<1>(k),
+                           std::get<2>(k)));
+  }
+
+  const bool trimestrale = Trimestrale();
+  Somme somme;
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  const int32_t n = std::numeric_limits<int32_t>::min();
+  const int16_t r16 = std::numeric_limits<int16_t>::min();
+  std::memcpy(key, &n, 4);
+  std::memcpy(key + 4, &r16, 2);
+  tag_MCO m;
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+  while (status == 0) {
+    for (int tipo = 0; tipo < 3; ++tipo) SommaRiga(somme, tipo, m, trimestrale);
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+  }
+
+  for (const auto& [tipo, slot] : aggiornati) {
+    std::set<std::pair<int16_t, double>> chiavi;
+    for (const auto& [k, p] : progressivi)
+      if (std::get<0>(k) == tipo) chiavi.insert({std::get<1>(k), std::get<2>(k)});
+    for (const auto& [k, x] : somme)
+      if (std::get<0>(k) == tipo && std::get<1>(k) == slot) chiavi.insert({std::get<2>(k), std::get<3>(k)});
+    for (const auto& [ese, aliquota] : chiavi) {
+      Importi attesi{};
+      if (auto it = somme.find({tipo, slot, ese, aliquota}); it != somme.end()) attesi = it->second;
+      Importi letti{};
+      if (auto it = progressivi.find({tipo, ese, aliquota}); it != progressivi.end())
+        for (int i = 0; i < kImporti; ++i) letti[i] = it->second.GetF64(kOffset[i] + 16 * (slot - 1));
+      for (int i = 0; i < kImporti; ++i)
+        if (std::fabs(attesi[i] - letti[i]) > 0.005)
+          out.push_back(Format("progressivi IVA %d/%d/%.2f mese %d, importo %d: %.2f, registro %.2f", tipo, ese,
+                               aliquota, slot, i, letti[i], attesi[i]));
+    }
+  }
+}
