@@ -1,0 +1,186 @@
+// The e-invoice extraction dialog.
+#include "EstrazioneFattureXML.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "Choosers.h"
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "EstrazioneXml.h"
+#include "ListMessages.h"
+#include "MessageBox.h"
+#include "RiepiloghiUi.h"
+#include "Settings.h"
+#include "ZEFInput.h"
+
+namespace {
+
+constexpr const char* kProfilo = "SOFTWARE\\ZEF\\OrviaBtrv\\FAT";
+
+std::string LeggiProfilo(const char* nome) {
+  std::unique_ptr<win::SettingsKey> key(win::SettingsKey::Open(kProfilo));
+  std::string v;
+  if (key) key->GetString(nome, &v);
+  return v;
+}
+void ScriviProfilo(const char* nome, const std::string& v) {
+  std::unique_ptr<win::SettingsKey> key(win::SettingsKey::Open(kProfilo));
+  if (key) key->SetString(nome, v);
+}
+
+using riepiloghi::F;
+
+}  // namespace
+
+CEstrazioneFattureXML::CEstrazioneFattureXML(QWidget* parent) : win::CDialog(parent) {
+  setWindowTitle("Estrazione Fatture XML");
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  using riepiloghi::Campo;
+  Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
+  Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
+  Campo(this, g, 1, 0, kDaNumero, "Da Numero", "Integer", 10);
+  Campo(this, g, 1, 2, kANumero, "A Numero", "Integer", 10);
+  Campo(this, g, 2, 0, kNumCliente, "Cliente", "Integer", 7);
+  Campo(this, g, 2, 2, kCodCliente, "", "Alpha uppercase", 15);
+  Campo(this, g, 2, 4, kDesCliente, "", "Alpha", 40).SetNoEdit(true);
+  g->addWidget(riepiloghi::Bottone(this, kCercaCliente, "...", "Cerca cliente"), 2, 6);
+  auto* perCliente = new QCheckBox(QString::fromUtf8("Crea un file per ogni cliente"), this);
+  SetDlgItem(kFilePerCliente, perCliente);
+  g->addWidget(perCliente, 3, 0, 1, 3);
+  Campo(this, g, 4, 0, kTestoRigheVuote, "Testo per righe vuote", "Alpha", 40, 3);
+  Campo(this, g, 5, 0, kCartella, "Cartella XML", "Alpha", 60, 4);
+  g->addWidget(riepiloghi::Bottone(this, kScegliCartella, "...", "Seleziona la cartella"), 5, 6);
+  auto* bottoni = new QHBoxLayout();
+  bottoni->addWidget(riepiloghi::Bottone(this, kElabora, "&Elabora", "Elabora"));
+  bottoni->addWidget(riepiloghi::Bottone(this, kEstrai, "Estrai XML", "Estrazione su file XML in formato Excel"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(riepiloghi::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  outer->addLayout(bottoni);
+  SetDefID(0);
+
+  OnCommandId(kElabora, [this] { OnElabora(); });
+  OnCommandId(kEstrai, [this] { OnEstraiXML(); });
+  OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kScegliCartella, [this] { ScegliCartella(); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch();
+    return 0;
+  });
+  OnEvent(kTestoRigheVuote, win::kEventLostFocus, [this] { OnLostFocusTestoRigheVuote(); });
+  OnEvent(kNumCliente, win::kEventLostFocus, [this] {
+    CZEFInput n = F(this, kNumCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CCommonMaschere().ShowAnagraficaNumero(m_Cliente.Numero(), &n, &c, &d, &m_Cliente);
+  });
+  OnEvent(kCodCliente, win::kEventLostFocus, [this] {
+    CZEFInput n = F(this, kNumCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CCommonMaschere().ShowAnagraficaCodice(m_Cliente.CodicePtr(), &n, &c, &d, &m_Cliente);
+  });
+}
+
+bool CEstrazioneFattureXML::OnInitDialog() {
+  win::CDialog::OnInitDialog();
+  GetDlgItem(kFilePerCliente)->setEnabled(false);
+  F(this, kCartella).SetEditText(LeggiProfilo("Path Folder Fat XML"), 255);
+  F(this, kTestoRigheVuote).SetEditText(LeggiProfilo("Char Code Fat XML"), 40);
+  if (!gCommonRecord.GetParametriFatturazione(&m_ParametriFatturazione)) {
+    EndDialog(win::IDCANCEL);
+    return false;
+  }
+  return true;
+}
+
+void CEstrazioneFattureXML::done(int result) {
+  // A collection in progress stops at its next read; the dialog closes after.
+  m_bInCorso = false;
+  win::CDialog::done(result);
+}
+
+bool CEstrazioneFattureXML::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F1) {
+    const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
+    if (id == kNumCliente || id == kCodCliente) PostMessage(WM_FIELD_SEARCH, 1, 0);
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}
+
+void CEstrazioneFattureXML::BloccaSelezione(bool blocca) {
+  for (int id : {kDaData, kAData, kDaNumero, kANumero, kNumCliente, kCodCliente}) F(this, id).SetNoEdit(blocca);
+  GetDlgItem(kCercaCliente)->setEnabled(!blocca);
+  GetDlgItem(kEstrai)->setEnabled(!blocca);
+}
+
+void CEstrazioneFattureXML::OnElabora() {
+  if (m_bInCorso) {
+    m_bInCorso = false;
+    SetDlgItemText(kElabora, "&Elabora");
+    return;
+  }
+  m_Fatture.clear();
+  FiltroFatture flt;
+  flt.daData = F(this, kDaData).GetEditDate();
+  flt.aData = F(this, kAData).GetEditDate();
+  flt.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
+  flt.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
+  flt.cliente = static_cast<int32_t>(F(this, kNumCliente).GetEditValue());
+  m_bInCorso = true;
+  SetDlgItemText(kElabora, "&Interrompi");
+  BloccaSelezione(true);
+  EsitoRaccolta esito = RaccogliFatture(flt, m_ParametriFatturazione.NoDescrizioneAgg() != 0, [this] {
+    QApplication::processEvents();
+    return m_bInCorso;
+  });
+  m_Fatture = std::move(esito.fatture);
+  m_bInCorso = false;
+  SetDlgItemText(kElabora, "&Elabora");
+  BloccaSelezione(false);
+  if (!isVisible()) return;
+  win::AfxMessageBox("Elaborazione terminata", win::MB_OK);
+}
+
+void CEstrazioneFattureXML::OnEstraiXML() {
+  if (m_bInCorso || m_Fatture.empty()) return;
+  std::string cartella = F(this, kCartella).GetEditText();
+  if (cartella.empty()) cartella = ScegliCartella();
+  if (cartella.empty()) return;
+  const EsitoEstrazione esito = EstraiFatture(m_Fatture, cartella, F(this, kTestoRigheVuote).GetEditText());
+  const std::string rapporto = RapportoEstrazione(esito);
+  if (!esito.scritti.empty())
+    win::AfxMessageBox("Estrazione terminata\n\n" + rapporto,
+                       win::MB_OK | (esito.rifiutate.empty() ? win::MB_ICONINFORMATION : win::MB_ICONEXCLAMATION));
+  else
+    win::AfxMessageBox(rapporto, win::MB_OK | win::MB_ICONEXCLAMATION);
+}
+
+void CEstrazioneFattureXML::OnFieldSearch() {
+  const std::string codice = F(this, kCodCliente).GetEditText();
+  CZEFInput n = F(this, kNumCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+  gCommonTabelle.SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Cliente, &n, &c, &d);
+}
+
+void CEstrazioneFattureXML::OnLostFocusTestoRigheVuote() {
+  ScriviProfilo("Char Code Fat XML", F(this, kTestoRigheVuote).GetEditText());
+}
+
+std::string CEstrazioneFattureXML::ScegliCartella() {
+  win::FolderChooserRequest req;
+  req.owner = this;
+  const std::optional<std::string> scelta = win::FolderChooserService().ChooseFolder(req);
+  if (!scelta || scelta->empty()) return "";
+  // The path is the system's own; the field and the profile hold cp1252.
+  F(this, kCartella).SetEditText(*scelta, 255);
+  ScriviProfilo("Path Folder Fat XML", *scelta);
+  return *scelta;
+}

@@ -1,0 +1,137 @@
+// Writing the e-invoice files of the collected invoices.
+#include "EstrazioneXml.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "Btrieve.h"
+#include "DataFiles.h"
+#include "RecordsTabelle.h"
+#include "ZEFBtFile.h"
+
+#include "CommonDocumenti.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataGlobals.h"
+#include "ExportSink.h"
+#include "FatturaElettronica.h"
+#include "FatturaXml.h"
+#include "Format.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+// Last transmission progressive of the year, tables-file record "PFXM"
+// (8 bytes); it only grows.
+struct tag_TabPFXM : orv::RecordBytes<8> {
+  ORV_TAB_RECORD("PFXM")
+  ORV_I32(Progressivo, 4)
+};
+
+// Reads the record, making it when missing; 0 on a failure (reported).
+int LeggiProgressivo(tag_TabPFXM* rec) {
+  char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, tag_TabPFXM::kCodice, 4);
+  uint32_t len = tag_TabPFXM::kSize;
+  int st = gBtFile.GetEqualTabRec(&gPB[PB_TAB], rec->bytes, &len, key, 0, "Progressivo Invio XML", 1);
+  if (st == B_KEY_VALUE_NOT_FOUND) {
+    rec->Clear();
+    rec->SetCodiceTabella(tag_TabPFXM::kCodice);
+    len = tag_TabPFXM::kSize;
+    st = gBtFile.InsertTabRec(&gPB[PB_TAB], rec->bytes, &len, "Progressivo Invio XML", 0);
+  } else if (st != 0) {
+    gBtFile.BtError(B_GET_EQUAL, st, "Progressivo Invio XML");
+  }
+  return st == 0 ? 1 : 0;
+}
+
+std::string Base36(int v, int cifre) {
+  static const char kCifre[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string s(static_cast<size_t>(cifre), '0');
+  for (int i = cifre - 1; i >= 0; --i, v /= 36) s[static_cast<size_t>(i)] = kCifre[v % 36];
+  return s;
+}
+
+bool Esiste(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::u8path(path), ec) || ec;
+}
+
+// The next progressive whose file does not exist, stored before the file
+// is written, so a number is never given twice; 0 when none is left or the
+// record cannot be written.
+int ProssimoProgressivo(const std::string& cartella, const std::string& piva, std::string* percorso) {
+  tag_TabPFXM rec;
+  if (!LeggiProgressivo(&rec)) return 0;
+  int n = rec.Progressivo() + 1;
+  while (n <= kMaxProgressivoInvio && Esiste(cartella + "/" + NomeFileFattura(piva, gEsercizio, n))) ++n;
+  if (n > kMaxProgressivoInvio) return 0;
+  rec.SetProgressivo(n);
+  uint32_t len = tag_TabPFXM::kSize;
+  if (gBtFile.UpdateTabRec(&gPB[PB_TAB], rec.bytes, &len, "Progressivo Invio XML", 0) != 0) return 0;
+  *percorso = cartella + "/" + NomeFileFattura(piva, gEsercizio, n);
+  return n;
+}
+
+}  // namespace
+
+std::string NomeFileFattura(const std::string& partitaIVA, int esercizio, int progressivo) {
+  return "IT" + fe::TestoAscii(partitaIVA) + "_" + win::Format("%02d", esercizio % 100) + Base36(progressivo, 3) +
+         ".xml";
+}
+
+EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const std::string& cartella,
+                              const std::string& testoRigheVuote) {
+  EsitoEstrazione esito;
+  fe::Contesto ctx = fe::ContestoAzienda();
+  ctx.testoRigheVuote = testoRigheVuote;
+  CCommonDocumenti doc;
+  for (const DatiFatturaXML& d : fatture) {
+    FatturaRifiutata r;
+    r.data = d.fattura.Data();
+    r.numero = doc.GetNumSerie(d.fattura.Numero());
+    fe::FatturaElettronica f;
+    ctx.progressivo = "00000";
+    if (!fe::CostruisciFattura(d, ctx, &f, &r.motivo)) {
+      esito.rifiutate.push_back(r);
+      continue;
+    }
+    std::string percorso;
+    const int n = ProssimoProgressivo(cartella, gPartitaIVAAzienda, &percorso);
+    if (n == 0) {
+      r.motivo = "nessun progressivo di invio disponibile";
+      esito.rifiutate.push_back(r);
+      continue;
+    }
+    f.progressivo = win::Format("%02d", gEsercizio % 100) + Base36(n, 3);
+    const std::string xml = fe::ScriviFatturaXml(f);
+    CExportSink sink;
+    if (xml.empty() || !sink.Open(percorso) || !sink.Write(xml) || !sink.Commit()) {
+      r.motivo = xml.empty() ? "errore nella composizione del file XML" : sink.Error();
+      esito.rifiutate.push_back(r);
+      continue;
+    }
+    esito.scritti.push_back(percorso);
+  }
+  return esito;
+}
+
+std::string RapportoEstrazione(const EsitoEstrazione& esito) {
+  std::string s;
+  if (esito.scritti.empty()) {
+    s = "Nessun file scritto.";
+  } else {
+    s = win::Format("File scritti: %d", static_cast<int>(esito.scritti.size()));
+    for (const std::string& p : esito.scritti) {
+      const auto slash = p.find_last_of('/');
+      s += "\n" + (slash == std::string::npos ? p : p.substr(slash + 1));
+    }
+  }
+  if (!esito.rifiutate.empty()) {
+    s += win::Format("\n\nFatture rifiutate: %d", static_cast<int>(esito.rifiutate.size()));
+    for (const FatturaRifiutata& r : esito.rifiutate)
+      s += "\nFattura " + r.numero + " del " + gUtil.Format10D(r.data) + ": " + r.motivo;
+  }
+  return s;
+}

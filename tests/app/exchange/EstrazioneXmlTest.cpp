@@ -1,0 +1,139 @@
+// Extraction to files: refused invoices reported while the others are
+// written, names never given twice, a failed write leaves no file; the
+// dialog collects, extracts into the chosen folder and reports.
+#include <QDir>
+#include <QPushButton>
+
+#include "Choosers.h"
+#include "EstrazioneFattureXML.h"
+#include "EstrazioneXml.h"
+#include "ExportSink.h"
+#include "FatturaElettronicaFixture.h"
+#include "ModalRunner.h"
+#include "ZEFInput.h"
+
+using namespace fe_test;
+
+namespace {
+
+std::string Contenuto(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class EstrazioneXmlTest : public FatturaElettronicaFixture {
+ protected:
+  void DueFatture() {
+    tag_FDV a = Documento(D(15, 1, 2024), kDitta);
+    Salva(&a, Riga(2, 50, 22));
+    tag_FDV b = Documento(D(16, 1, 2024), kDitta);
+    Salva(&b, Riga(1, 40, 0, "GEN"));  // generic natura: refused
+    tag_FDV c = Documento(D(17, 1, 2024), kPrivato, "RD");
+    Salva(&c, Riga(1, 80, 22));
+  }
+  std::string Cartella() const { return dir_.path().toStdString() + "/xml"; }
+  static std::vector<std::string> Nomi(const std::vector<std::string>& percorsi) {
+    std::vector<std::string> v;
+    for (const std::string& p : percorsi) v.push_back(p.substr(p.find_last_of('/') + 1));
+    return v;
+  }
+};
+
+TEST_F(EstrazioneXmlTest, RefusedInvoicesAreReportedAndTheOthersWrittenUnderNewNames) {
+  DueFatture();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
+  const std::vector<DatiFatturaXML> raccolte = Raccogli();
+  // A file left by another program under the first name is not touched.
+  std::ofstream(Cartella() + "/" + NomeFileFattura("01234560017", gEsercizio, 1)) << "altro";
+  EsitoEstrazione prima = EstraiFatture(raccolte, Cartella(), "");
+  EXPECT_EQ(Nomi(prima.scritti), (std::vector<std::string>{"IT01234560017_24002.xml", "IT01234560017_24003.xml"}));
+  ASSERT_EQ(prima.rifiutate.size(), 1u);
+  EXPECT_EQ(prima.rifiutate[0].numero, "2");
+  EXPECT_EQ(prima.rifiutate[0].motivo, "riga 1: natura IVA N2 non ammessa");
+  EXPECT_EQ(Contenuto(Cartella() + "/" + NomeFileFattura("01234560017", gEsercizio, 1)), "altro");
+  for (const std::string& p : prima.scritti) {
+    EXPECT_EQ(fatturapa::ValidaSchema(p), "") << p;
+    EXPECT_EQ(::testing::PrintToString(fatturapa::ControllaRegole(p)), "{}") << p;
+  }
+  EXPECT_NE(Contenuto(prima.scritti[0]).find("<ProgressivoInvio>24002</ProgressivoInvio>"), std::string::npos);
+  EXPECT_EQ(RapportoEstrazione(prima),
+            "File scritti: 2\nIT01234560017_24002.xml\nIT01234560017_24003.xml\n\nFatture rifiutate: 1\n"
+            "Fattura 2 del 16/01/2024: riga 1: natura IVA N2 non ammessa");
+
+  // A second extraction of the same invoices gives new names.
+  EsitoEstrazione seconda = EstraiFatture(raccolte, Cartella(), "");
+  EXPECT_EQ(Nomi(seconda.scritti), (std::vector<std::string>{"IT01234560017_24004.xml", "IT01234560017_24005.xml"}));
+}
+
+TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberIsNotGivenAgain) {
+  tag_FDV a = Documento(D(15, 1, 2024), kDitta);
+  Salva(&a, Riga(2, 50, 22));
+  const std::vector<DatiFatturaXML> raccolte = Raccogli();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
+  for (int passo = 1; passo <= 5; ++passo) {
+    CExportSink::FailStepForTesting(passo, ENOSPC);
+    EsitoEstrazione e = EstraiFatture(raccolte, Cartella(), "");
+    CExportSink::FailStepForTesting(0, 0);
+    EXPECT_TRUE(e.scritti.empty()) << passo;
+    ASSERT_EQ(e.rifiutate.size(), 1u) << passo;
+    EXPECT_NE(e.rifiutate[0].motivo.find("Impossibile scrivere il file"), std::string::npos) << e.rifiutate[0].motivo;
+    EXPECT_EQ(QDir(QString::fromStdString(Cartella())).entryList(QDir::Files).size(), 0) << passo;
+  }
+  EsitoEstrazione e = EstraiFatture(raccolte, Cartella(), "");
+  EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{"IT01234560017_24006.xml"});
+}
+
+TEST_F(EstrazioneXmlTest, TheDialogCollectsExtractsIntoTheChosenFolderAndReports) {
+  DueFatture();
+  win::ScopedScriptedModalRunner runner;
+  win::ScopedScriptedFolderChooser cartelle;
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
+  cartelle.Answer(Cartella());
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CEstrazioneFattureXML&>(q);
+    EXPECT_EQ(d.windowTitle(), "Estrazione Fatture XML");
+    EXPECT_FALSE(d.GetDlgItem(CEstrazioneFattureXML::kFilePerCliente)->isEnabled());
+    d.OnEstraiXML();  // nothing collected: nothing happens
+    EXPECT_TRUE(box_.Texts().empty());
+    d.OnElabora();
+    EXPECT_EQ(d.Fatture().size(), 3u);
+    EXPECT_TRUE(d.GetDlgItem(CEstrazioneFattureXML::kEstrai)->isEnabled());
+    d.OnEstraiXML();
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  CEstrazioneFattureXML dlg;
+  dlg.DoModal();
+  ASSERT_EQ(box_.Texts().size(), 2u);
+  EXPECT_EQ(box_.Texts()[0], "Elaborazione terminata");
+  EXPECT_EQ(box_.Texts()[1],
+            "Estrazione terminata\n\nFile scritti: 2\nIT01234560017_24001.xml\nIT01234560017_24002.xml\n\n"
+            "Fatture rifiutate: 1\nFattura 2 del 16/01/2024: riga 1: natura IVA N2 non ammessa");
+  EXPECT_EQ(QDir(QString::fromStdString(Cartella())).entryList(QDir::Files).size(), 2);
+  box_.Clear();
+}
+
+TEST_F(EstrazioneXmlTest, NothingWrittenIsNotReportedAsAnExtraction) {
+  tag_FDV b = Documento(D(16, 1, 2024), kDitta);
+  Salva(&b, Riga(1, 40, 0, "GEN"));
+  win::ScopedScriptedModalRunner runner;
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CEstrazioneFattureXML&>(q);
+    CZEFInput::FromItem(&d, CEstrazioneFattureXML::kCartella).SetEditText(Cartella(), 255);
+    d.OnElabora();
+    d.OnEstraiXML();
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
+  CEstrazioneFattureXML dlg;
+  dlg.DoModal();
+  ASSERT_EQ(box_.Texts().size(), 2u);
+  EXPECT_EQ(box_.Texts()[1],
+            "Nessun file scritto.\n\nFatture rifiutate: 1\nFattura 1 del 16/01/2024: riga 1: natura IVA N2 non ammessa");
+  box_.Clear();
+}
+
+}  // namespace
