@@ -28,7 +28,7 @@ class ScadenzeTest : public RiBaFixture {
     Fattura(7, Data(10, 1, 2024), kSocieta, kBancaSocieta, 100, "AB");
     Fattura(8, Data(10, 2, 2024), kPrivato, 0, 200);
     // A supplier due date of the kind outside the table.
-    tag_SFO f;
+    tag_SFO& f = m_sfo;
     f.SetDataScadenza(Data(5, 5, 2024));
     f.SetTipoPagamento(7);
     f.SetCliente(kFornitore);
@@ -46,6 +46,7 @@ class ScadenzeTest : public RiBaFixture {
   }
   static int Righe(CScadenze& d) { return d.m_pList->List().rowCount(); }
   win::ScopedScriptedModalRunner modal_;
+  tag_SFO m_sfo;
 };
 
 TEST_F(ScadenzeTest, CustomerListShowsRowsWithSeriesKindAndName) {
@@ -62,6 +63,9 @@ TEST_F(ScadenzeTest, CustomerListShowsRowsWithSeriesKindAndName) {
   EXPECT_NE(Cella(d, 0, 2).find("61,00"), std::string::npos) << Cella(d, 0, 2);
   EXPECT_EQ(Cella(d, 2, 7), "Mario Rossi");
   EXPECT_FALSE(d.m_pList->List().item(0, 0)->icon().isNull());
+  // No purchase movement stands behind the fixture's supplier due date.
+  d.close();
+  ASSERT_EQ(gCommonRecord.DelRecordScadenzaFornitore(&m_sfo), 1);
   EXPECT_DATA_SOUND();
 }
 
