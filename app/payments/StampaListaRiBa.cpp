@@ -13,7 +13,9 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "CommonAnagrafica.h"
 #include "CommonMaschere.h"
@@ -22,6 +24,8 @@
 #include "CommonTabelle.h"
 #include "DataGlobals.h"
 #include "EditRecordListaRiBa.h"
+#include "ExportSink.h"
+#include "Choosers.h"
 #include "Format.h"
 #include "FormatiImporti.h"
 #include "ListMessages.h"
@@ -57,6 +61,30 @@ std::string Importo(double v) {
   return win::Format("%15.15s", FormatNumberStr(v, 15, gDecimaliTotaliVen, 0).c_str());
 }
 
+std::optional<std::string> ScegliFile(QWidget* owner, bool apri, const std::string& proposto, const char* filtro,
+                                      const char* estensione) {
+  win::FileChooserRequest req;
+  req.open = apri;
+  req.filter = filtro;
+  req.defaultExt = estensione;
+  req.fileName = proposto;
+  req.promptOverwrite = !apri;
+  req.owner = owner;
+  std::optional<std::string> scelto = win::FileChooserService().ChooseFile(req);
+  if (!scelto || scelto->empty()) return std::nullopt;
+  return scelto;
+}
+
+// Writes a whole file through the export sink; false after its message.
+bool Scrivi(const std::string& path, const std::string& dati, CExportSink* sink) {
+  if (!sink->Open(path) || !sink->Write(dati)) {
+    sink->ShowError();
+    sink->Abandon();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, parent) {
@@ -83,6 +111,7 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
     connect(b, &QRadioButton::clicked, this, [this] { OnSelezione(); });
   }
   Campo(this, g, 4, 0, kDataPresentazione, "Data di presentazione", "Date DD MM YYYY", 10);
+  Campo(this, g, 4, 2, kCodiceSIA, "Codice SIA", "Alpha uppercase", 5);
   m_pLista = new CReportList(this);
   m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_pLista->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -105,6 +134,8 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
   auto* bottoni = new QHBoxLayout();
   bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
   bottoni->addWidget(Bottone(this, kAzzera, "A&zzera", "Azzera"));
+  bottoni->addWidget(Bottone(this, kSalva, "Sal&va", "Salva"));
+  bottoni->addWidget(Bottone(this, kFileCBI, "&File CBSTII", "File presentazione RiBa"));
   bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
   bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
   bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
@@ -121,6 +152,8 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
   OnCommandId(kAzzera, [this] { OnAzzera(); });
   OnCommandId(kIncludi, [this] { OnIncludi(); });
   OnCommandId(kEscludi, [this] { OnEscludi(); });
+  OnCommandId(kSalva, [this] { OnSalva(); });
+  OnCommandId(kFileCBI, [this] { OnFileCBSTII(); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
     if (!InElaborazione()) OnFieldSearch();
     return 0;
@@ -163,7 +196,10 @@ bool CStampaListaRiBa::OnInitDialog() {
   F(this, kDataPresentazione).SetEditDate(gUtil.DatNow());
   F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
   F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
-  GetDlgItem(kAzzera)->setEnabled(false);
+  tag_TabSIA sia;
+  if (gCommonRecord.GetRecordCodiceSIA(&sia)) m_strSIALetto = sia.CodiceSIA();
+  F(this, kCodiceSIA).SetEditText(m_strSIALetto, 5);
+  for (int id : {kAzzera, kFileCBI, kSalva}) GetDlgItem(id)->setEnabled(false);
   return true;
 }
 
@@ -250,6 +286,9 @@ void CStampaListaRiBa::AbilitaRighe(bool abilita) {
 
 void CStampaListaRiBa::AbilitaFile(bool abilita) {
   for (int id : kStampe) GetDlgItem(id)->setEnabled(abilita);
+  const bool banca = F(this, kBanca).GetEditValue() != 0;
+  GetDlgItem(kSalva)->setEnabled(abilita && banca);
+  GetDlgItem(kFileCBI)->setEnabled(abilita && banca);
 }
 
 void CStampaListaRiBa::OnIncludi() {
@@ -305,12 +344,11 @@ void CStampaListaRiBa::OnElabora() {
   if (m_pThread) return;
   BloccaSelezione(true);
   if (m_nSelezione == 1) {
-    BloccaSelezione(false);
-    OnSelezione();
+    CaricaListaRiBa();
     return;
   }
   for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
-  GetDlgItem(kAzzera)->setEnabled(false);
+  for (int id : {kAzzera, kSalva, kFileCBI}) GetDlgItem(id)->setEnabled(false);
   AbilitaRighe(false);
   SetDlgItemText(kElabora, "Interrompi");
   m_dTotale = 0;
@@ -376,6 +414,8 @@ void CStampaListaRiBa::OnAzzera() {
   BloccaSelezione(false);
   OnSelezione();
   for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  GetDlgItem(kSalva)->setEnabled(false);
+  GetDlgItem(kFileCBI)->setEnabled(false);
   GetDlgItem(kElabora)->setEnabled(true);
 }
 
@@ -419,6 +459,156 @@ void CStampaListaRiBa::OnCodiceBancaKillFocus() {
   }
   if (codice.compare(0, 15, m_pBanca.Codice()) == 0) return;
   CCommonMaschere().ShowAnagraficaCodice(m_pBanca.CodicePtr(), &n, &c, &d, &m_pBanca);
+}
+
+void CStampaListaRiBa::RileggiBanca(int32_t numero) {
+  m_pBanca.Clear();
+  CZEFInput n = F(this, kBanca), c = F(this, kCodiceBanca), d = F(this, kNomeBanca);
+  n.SetEditValueLong(numero);
+  if (numero != 0) CCommonMaschere().ShowAnagrafica(numero, nullptr, &n, &c, &d, &m_pBanca);
+  else CCommonMaschere().ShowAnagraficaRecord(&m_pBanca, &n, &c, &d);
+}
+
+bool CStampaListaRiBa::ControllaBanca() {
+  if (F(this, kDataPresentazione).GetEditDate() == 0) {
+    win::AfxMessageBox("Manca la data di presentazione", win::MB_ICONERROR);
+    return false;
+  }
+  const int32_t banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
+  for (const auto& r : m_arrRiBa)
+    if (r.ContoBanca() != banca) {
+      win::AfxMessageBox(kBancheDiverse, win::MB_ICONERROR);
+      return false;
+    }
+  return true;
+}
+
+std::string CStampaListaRiBa::FileProposto(const char* prefisso) const {
+  const double data = F(this, kDataPresentazione).GetEditDate();
+  const int32_t banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
+  const std::string cartella = ExportDefaultFolder(gDirEsercizio);
+  return std::string(prefisso) == "LRB" ? NomeFileListaRiBa(cartella, data, banca) : NomeFileCBI(cartella, data, banca);
+}
+
+// ---- list file ----
+
+void CStampaListaRiBa::OnSalva() {
+  if (InElaborazione() || !ControllaBanca()) return;
+  const auto path = ScegliFile(this, false, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
+  if (!path) return;
+  TestataListaRiBa t;
+  t.daData = F(this, kDaData).GetEditDate();
+  t.aData = F(this, kAData).GetEditDate();
+  t.dataPresentazione = F(this, kDataPresentazione).GetEditDate();
+  t.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
+  t.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
+  t.banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
+  // The file goes into place only once its due dates are marked: a failed
+  // marking leaves no list of due dates still to present.
+  CExportSink sink;
+  if (!Scrivi(*path, CodificaListaRiBa(t, m_arrRiBa), &sink)) return;
+  if (!MarcaRiBaPresentate(m_arrRiBa)) {
+    sink.Abandon();
+    ShowError("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto.");
+    return;
+  }
+  if (!sink.Commit()) {
+    sink.ShowError();
+    ShowWarning("Le scadenze sono state marcate come presentate,\nma il file della lista non è stato scritto.");
+  }
+}
+
+void CStampaListaRiBa::CaricaListaRiBa() {
+  GetDlgItem(kElabora)->setEnabled(false);
+  const auto path = ScegliFile(this, true, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
+  auto annulla = [this] {
+    GetDlgItem(kElabora)->setEnabled(true);
+    BloccaSelezione(false);
+    OnSelezione();
+  };
+  if (!path) {
+    annulla();
+    return;
+  }
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) {
+    annulla();
+    ShowFileError(2, *path);
+    return;
+  }
+  const std::string dati((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TestataListaRiBa t;
+  std::vector<tag_TmpRIBA> righe;
+  std::string errore;
+  if (!DecodificaListaRiBa(dati, &t, &righe, &errore)) {
+    annulla();
+    ShowError(errore);
+    return;
+  }
+  F(this, kDaData).SetEditDate(t.daData);
+  F(this, kAData).SetEditDate(t.aData);
+  F(this, kDataPresentazione).SetEditDate(t.dataPresentazione);
+  F(this, kDaNumero).SetEditValueLong(t.daNumero);
+  F(this, kANumero).SetEditValueLong(t.aNumero);
+  // The bank of the file, read again: its code and name follow the number.
+  RileggiBanca(t.banca);
+  m_arrRiBa = righe;
+  m_pLista->DeleteAllItems();
+  for (size_t i = 0; i < m_arrRiBa.size(); ++i) MostraRiga(static_cast<int>(i), m_arrRiBa[i], true);
+  CalcolaTotale();
+  GetDlgItem(kAzzera)->setEnabled(true);
+  AbilitaFile(true);
+  GetDlgItem(kSalva)->setEnabled(true);
+  GetDlgItem(kFileCBI)->setEnabled(true);
+}
+
+// ---- CBI flow ----
+
+bool CStampaListaRiBa::SalvaCodiceSIA(const std::string& sia) {
+  if (sia == m_strSIALetto) return true;
+  tag_TabSIA r;
+  if (!gCommonRecord.GetRecordCodiceSIA(&r)) return false;
+  if (r.CodiceSIA() != m_strSIALetto) {
+    ShowError("Il codice SIA è stato cambiato da un'altra postazione:\nchiudere e riaprire la lista.");
+    return false;
+  }
+  r.SetCodiceSIA(sia);
+  if (!gCommonRecord.PutRecordCodiceSIA(&r)) return false;
+  m_strSIALetto = sia;
+  return true;
+}
+
+void CStampaListaRiBa::OnFileCBSTII() {
+  if (InElaborazione() || !ControllaBanca()) return;
+  const int32_t banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
+  if (m_pBanca.Numero() != banca) RileggiBanca(banca);
+  DatiCreditoreCBI c;
+  c.sia = F(this, kCodiceSIA).GetEditText();
+  c.iban = m_pBanca.IBAN();
+  c.ragioneSociale = gRagioneSocialeAzienda;
+  c.indirizzo = gIndirizzoAzienda;
+  c.comune = gComuneAzienda;
+  c.codiceFiscale = !gPartitaIVAAzienda.empty() ? gPartitaIVAAzienda : gCodiceFiscaleAzienda;
+  c.dataPresentazione = F(this, kDataPresentazione).GetEditDate();
+  c.banca = banca;
+  c.arrotondamento = gArrotondamentoTotaliVen;
+  std::string flusso, errore;
+  const bool ok = ComponiCBI(m_arrRiBa, c, [](int32_t cliente) {
+    tag_RecAna a;
+    if (cliente == 0 || !gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) return std::string();
+    return a.CodiceFiscale();
+  }, &flusso, &errore);
+  if (!ok) {
+    win::AfxMessageBox(errore, win::MB_ICONERROR);
+    return;
+  }
+  if (!SalvaCodiceSIA(c.sia)) return;
+  const auto path =
+      ScegliFile(this, false, FileProposto("CBSTII"), "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
+  if (!path) return;
+  CExportSink sink;
+  if (!Scrivi(*path, flusso, &sink)) return;
+  if (!sink.Commit()) sink.ShowError();
 }
 
 // ---- print ----

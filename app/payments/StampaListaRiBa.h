@@ -47,6 +47,9 @@ class CStampaListaRiBa : public CZEFPrnPreViewDlg {
   void OnIncludi();
   void OnEscludi();
   void EditRecord(int modo);
+  void OnSalva();
+  void CaricaListaRiBa();
+  void OnFileCBSTII();
   void OnFieldSearch();
   void OnBancaKillFocus();
   void OnCodiceBancaKillFocus();
@@ -72,7 +75,11 @@ class CStampaListaRiBa : public CZEFPrnPreViewDlg {
   void AbilitaFile(bool abilita);
   void AggiungiRiga(const tag_TmpRIBA& r);
   void Concludi(const EsitoRaccoltaRiBa& esito);
+  void RileggiBanca(int32_t numero);
+  bool ControllaBanca();
+  bool SalvaCodiceSIA(const std::string& sia);
   int RigaSelezionata() const;
+  std::string FileProposto(const char* prefisso) const;
 
   std::atomic<int> m_bElaborazione{0};
   QThread* m_pThread = nullptr;

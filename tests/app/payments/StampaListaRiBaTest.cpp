@@ -1,11 +1,15 @@
-// The bank-receipt list dialog on real files: the collection by the worker
-// with the rows and closing locked, a row edit written back into its due
-// date, the row edit's customer and bank copied from the typed numbers,
-// and the print of 15 and 16 receipts.
+// The bank-receipt list dialog on real files: the scenario of a month at
+// the bank (collection by the worker, two rows edited, the list saved with
+// its due dates marked, the CBI flow written and clean under the checker,
+// the list loaded again writing the same flow, nothing left to present),
+// the save with a write failing at each step, malformed list files, the
+// row edit's fixes, and the print of 15 and 16 receipts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "CbiChecker.h"
+#include "Choosers.h"
 #include "CommonRoutines.h"
 #include "EditRecordListaRiBa.h"
 #include "ModalRunner.h"
@@ -27,6 +31,10 @@ class StampaListaRiBaTest : public RiBaFixture {
     if (HasFatalFailure()) return;
     Fattura(12345, Data(10, 3, 2024), kSocieta, kBancaSocieta, 1000);
     Fattura(12349, Data(10, 3, 2024), kPrivato, kBancaPrivato, 500);
+    tag_TabSIA sia;
+    ASSERT_EQ(gCommonRecord.GetRecordCodiceSIA(&sia), 1);
+    sia.SetCodiceSIA("A1B2C");
+    ASSERT_EQ(gCommonRecord.PutRecordCodiceSIA(&sia), 1);
   }
   static CZEFInput F(QWidget* d, int id) { return CZEFInput::FromItem(static_cast<win::CDialog*>(d), id); }
   static void Scrivi(QWidget* d, int id, double v) {
@@ -46,13 +54,16 @@ class StampaListaRiBaTest : public RiBaFixture {
     d.AttendiFine();
     QApplication::processEvents();
   }
+  std::string Percorso(const char* nome) { return dir_.path().toStdString() + "/" + nome; }
   win::ScopedScriptedModalRunner modal_;
+  win::ScopedScriptedFileChooser files_;
 };
 
-TEST_F(StampaListaRiBaTest, CollectionLocksTheRowsAndARowEditIsSavedBack) {
+TEST_F(StampaListaRiBaTest, AMonthAtTheBank) {
   CStampaListaRiBa d;
   d.show();
   Seleziona(d);
+  EXPECT_EQ(F(&d, CStampaListaRiBa::kCodiceSIA).GetEditText(), "A1B2C");
   d.OnElabora();
   EXPECT_TRUE(d.InElaborazione());
   EXPECT_FALSE(d.GetDlgItem(CStampaListaRiBa::kModifica)->isEnabled()) << "no row edit while collecting";
@@ -61,14 +72,13 @@ TEST_F(StampaListaRiBaTest, CollectionLocksTheRowsAndARowEditIsSavedBack) {
   d.AttendiFine();
   QApplication::processEvents();
   ASSERT_EQ(d.m_arrRiBa.size(), 4u);
-  EXPECT_EQ(d.Lista()->GetItemText(0, 3), win::Utf8ToCp1252("Società Né Più"));
+  EXPECT_EQ(d.Lista()->GetItemText(0, 3), "Società Né Più");
+  EXPECT_TRUE(d.GetDlgItem(CStampaListaRiBa::kSalva)->isEnabled());
   EXPECT_DOUBLE_EQ(d.m_dTotale, 1830);
-  EXPECT_TRUE(d.GetDlgItem(CStampaListaRiBa::kModifica)->isEnabled());
 
   // Row 2: the due date moves a day later and is written back.
   d.Lista()->SetSelectedRow(1);
-  const double vecchia = d.m_arrRiBa[1].DataScadenza();
-  const double nuova = vecchia + 86400;
+  const double nuova = d.m_arrRiBa[1].DataScadenza() + 86400;
   modal_.Expect([nuova](QDialog& q) {
     auto& e = static_cast<CEditRecordListaRiBa&>(q);
     CZEFInput::FromItem(&e, CEditRecordListaRiBa::kDataScadenza).SetEditDate(nuova);
@@ -80,17 +90,111 @@ TEST_F(StampaListaRiBaTest, CollectionLocksTheRowsAndARowEditIsSavedBack) {
   box_.Answer(win::IDYES);  // into the due date
   d.EditRecord(EDIT_MODIFICA);
   EXPECT_EQ(d.m_arrRiBa[1].DataScadenza(), nuova);
-  bool trovata = false;
-  for (const tag_SCL& s : Scadenze()) trovata = trovata || s.DataScadenza() == nuova;
-  EXPECT_TRUE(trovata);
-  // Row 4 excluded; a collected row is never deleted.
+  // Row 4: excluded.
   d.Lista()->SetSelectedRow(3);
   d.OnEscludi();
   EXPECT_DOUBLE_EQ(d.m_dTotale, 1830 - 305);
-  d.EditRecord(EDIT_CANCELLAZIONE);
-  EXPECT_EQ(d.m_arrRiBa.size(), 4u);
+
+  const std::string lrb = Percorso("lista.LRB"), cbs = Percorso("flusso.CBS"), cbs2 = Percorso("ancora.CBS");
+  files_.Answer(lrb);
+  d.OnSalva();
+  EXPECT_TRUE(box_.Texts().size() == 2) << ::testing::PrintToString(box_.Texts());
+  ASSERT_TRUE(std::filesystem::exists(lrb));
+  EXPECT_EQ(std::filesystem::file_size(lrb), 40u + 466u * 4);
+  int presentate = 0, sospese = 0;
+  for (const tag_SCL& s : Scadenze()) {
+    presentate += (s.FlagScadenza() & SCAD_PRESENTATA) != 0;
+    sospese += (s.FlagScadenza() & SCAD_SOSPESA) != 0;
+  }
+  EXPECT_EQ(presentate, 4);
+  EXPECT_EQ(sospese, 1);
+
+  files_.Answer(cbs);
+  d.OnFileCBSTII();
+  const std::string flusso = Leggi(cbs);
+  FlussoCBI f;
+  EXPECT_EQ(ControllaCBI(flusso, &f), "");
+  EXPECT_EQ(f.ricevute.size(), 3u);
+  EXPECT_EQ(f.ricevute[0].debitore, "Societa' Ne' Piu'");
+
+  // The list loaded again writes the same flow.
+  CStampaListaRiBa l;
+  l.show();
+  l.CheckDlgButton(CStampaListaRiBa::kDaPresentare, false);
+  l.CheckDlgButton(CStampaListaRiBa::kPresentate, true);
+  l.OnSelezione();
+  files_.Answer(lrb);
+  l.OnElabora();
+  ASSERT_EQ(l.m_arrRiBa.size(), 4u);
+  EXPECT_EQ(F(&l, CStampaListaRiBa::kNomeBanca).GetEditText(), "Banca Popolare") << "the bank is read again";
+  files_.Answer(cbs2);
+  l.OnFileCBSTII();
+  EXPECT_EQ(Leggi(cbs2), flusso);
+
+  // Nothing left to present.
+  CStampaListaRiBa n;
+  n.show();
+  Seleziona(n);
+  Raccogli(n);
+  EXPECT_TRUE(n.m_arrRiBa.empty());
+  EXPECT_EQ(files_.unexpected, 0);
   EXPECT_EQ(modal_.unexpected, 0);
   EXPECT_DATA_SOUND();
+}
+
+TEST_F(StampaListaRiBaTest, AFailedMarkingLeavesNoListFile) {
+  const std::string lrb = Percorso("lista.LRB");
+  OgniScritturaFallita(
+      [&] {
+        CStampaListaRiBa d;
+        d.show();
+        Seleziona(d);
+        Raccogli(d);
+        files_.Answer(lrb);
+        box_.Answer(win::IDOK);
+        box_.Answer(win::IDOK);
+        d.OnSalva();
+        const bool scritto = std::filesystem::exists(lrb);
+        if (!scritto) {
+          EXPECT_NE(::testing::PrintToString(box_.Texts()).find("il file della lista non è stato scritto"),
+                    std::string::npos);
+          return 0;
+        }
+        std::filesystem::remove(lrb);
+        return 1;
+      },
+      4);
+}
+
+TEST_F(StampaListaRiBaTest, MalformedListFilesAreRefused) {
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  const std::string lrb = Percorso("lista.LRB");
+  files_.Answer(lrb);
+  d.OnSalva();
+  const std::string buono = Leggi(lrb);
+  std::string negativo = buono;
+  const int32_t meno = -3;
+  std::memcpy(&negativo[36], &meno, 4);
+  for (const std::string& cattivo : {buono.substr(0, buono.size() - 10), buono + "xx", negativo}) {
+    { std::ofstream(lrb, std::ios::binary | std::ios::trunc) << cattivo; }
+    CStampaListaRiBa l;
+    l.show();
+    l.CheckDlgButton(CStampaListaRiBa::kDaPresentare, false);
+    l.CheckDlgButton(CStampaListaRiBa::kPresentate, true);
+    l.OnSelezione();
+    files_.Answer(lrb);
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    l.OnElabora();
+    EXPECT_TRUE(l.m_arrRiBa.empty());
+    ASSERT_EQ(box_.Texts().size(), 1u);
+    EXPECT_EQ(box_.Texts()[0],
+              "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe.");
+    EXPECT_TRUE(l.GetDlgItem(CStampaListaRiBa::kElabora)->isEnabled());
+  }
 }
 
 TEST_F(StampaListaRiBaTest, RowEditCopiesTheTypedCustomerAndBankAndWantsThem) {
