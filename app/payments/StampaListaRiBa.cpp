@@ -21,6 +21,7 @@
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "CommonTabelle.h"
 #include "DataGlobals.h"
 #include "EditRecordListaRiBa.h"
@@ -509,12 +510,12 @@ void CStampaListaRiBa::OnSalva() {
   if (!Scrivi(*path, CodificaListaRiBa(t, m_arrRiBa), &sink)) return;
   if (!MarcaRiBaPresentate(m_arrRiBa)) {
     sink.Abandon();
-    ShowError("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto.");
+    ShowError("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto."_cp);
     return;
   }
   if (!sink.Commit()) {
     sink.ShowError();
-    ShowWarning("Le scadenze sono state marcate come presentate,\nma il file della lista non è stato scritto.");
+    ShowWarning("Le scadenze sono state marcate come presentate,\nma il file della lista non è stato scritto."_cp);
   }
 }
 
@@ -569,7 +570,7 @@ bool CStampaListaRiBa::SalvaCodiceSIA(const std::string& sia) {
   tag_TabSIA r;
   if (!gCommonRecord.GetRecordCodiceSIA(&r)) return false;
   if (r.CodiceSIA() != m_strSIALetto) {
-    ShowError("Il codice SIA è stato cambiato da un'altra postazione:\nchiudere e riaprire la lista.");
+    ShowError("Il codice SIA è stato cambiato da un'altra postazione:\nchiudere e riaprire la lista."_cp);
     return false;
   }
   r.SetCodiceSIA(sia);

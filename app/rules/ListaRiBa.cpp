@@ -8,6 +8,7 @@
 #include <set>
 
 #include "CommonDocumenti.h"
+#include "Cp1252.h"
 #include "CommonRecord.h"
 #include "Format.h"
 #include "MagKey.h"
@@ -155,7 +156,7 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
   if (dati.size() >= kTestataLRB) std::memcpy(&n, dati.data() + 36, 4);
   if (dati.size() < kTestataLRB || n < 0 ||
       dati.size() != kTestataLRB + kRigaLRB * static_cast<uint64_t>(n)) {
-    *errore = "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe.";
+    *errore = "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe."_cp;
     return false;
   }
   std::memcpy(&t->daData, dati.data(), 8);
@@ -174,7 +175,7 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
 }
 
 int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe) {
-  if (!BeginOwnTransaction("Una transazione è già aperta: scadenze non marcate.")) return 0;
+  if (!BeginOwnTransaction("Una transazione è già aperta: scadenze non marcate."_cp)) return 0;
   int ok = 1;
   for (const auto& r : righe) {
     if (!ok) break;
@@ -340,7 +341,7 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
       return false;
     }
     if (cent > 9999999999999LL) {
-      *errore = riga + "l'importo della scadenza è troppo grande.";
+      *errore = riga + "l'importo della scadenza è troppo grande."_cp;
       return false;
     }
     if (!SoloCifre(Campo(r.ABIPtr(), 5), 5) || !SoloCifre(Campo(r.CABPtr(), 5), 5)) {

@@ -131,7 +131,7 @@ TEST_F(ListaRiBaTest, ListFileReadsBackAndRefusesAWrongSize) {
   std::memcpy(&negativo[36], &meno, 4);
   for (const std::string& cattivo : {dati.substr(0, dati.size() - 1), dati + "x", dati.substr(0, 30), negativo}) {
     EXPECT_FALSE(DecodificaListaRiBa(cattivo, &l, &lette, &errore)) << cattivo.size();
-    EXPECT_EQ(errore, "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe.");
+    EXPECT_EQ(errore, "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe."_cp);
   }
   EXPECT_TRUE(DecodificaListaRiBa(dati.substr(0, 36) + std::string(4, '\0'), &l, &lette, &errore));
   EXPECT_TRUE(lette.empty());

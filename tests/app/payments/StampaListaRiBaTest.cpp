@@ -72,7 +72,7 @@ TEST_F(StampaListaRiBaTest, AMonthAtTheBank) {
   d.AttendiFine();
   QApplication::processEvents();
   ASSERT_EQ(d.m_arrRiBa.size(), 4u);
-  EXPECT_EQ(d.Lista()->GetItemText(0, 3), "Società Né Più");
+  EXPECT_EQ(d.Lista()->GetItemText(0, 3), "Società Né Più"_cp);
   EXPECT_TRUE(d.GetDlgItem(CStampaListaRiBa::kSalva)->isEnabled());
   EXPECT_DOUBLE_EQ(d.m_dTotale, 1830);
 
