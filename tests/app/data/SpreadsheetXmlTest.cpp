@@ -274,6 +274,11 @@ TEST_F(SpreadsheetXmlTest, NumbersAtFullPrecisionAndNonFiniteAsEmptyCells) {
   const QString soffice = QStandardPaths::findExecutable("soffice");
   if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: conversion not checked";
   QProcess lo;
+  // Read back as written, whatever the desktop's locale makes of numbers.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
+  env.insert("LC_ALL", "C.UTF-8");
+  lo.setProcessEnvironment(env);
   lo.start(soffice, {"-env:UserInstallation=file://" + Path("profile"), "--headless", "--convert-to",
                      "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", Path("out"), Path("numeri.xml")});
   ASSERT_TRUE(lo.waitForFinished(180000));
