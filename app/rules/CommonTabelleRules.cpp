@@ -93,9 +93,11 @@ std::string CausaleIVAInUso(const std::string& codice) {
   return "";
 }
 
-std::string TipoPagamentoInUso(const std::string& codice) {
-  const std::string c = Testo(codice);
-  const auto usa = [&](const auto& r) { return Testo(r.Pagamento()) == c; };
+// The document headers and invoicing data that name a payment type or a
+// bank: the archive of the first that `usa` accepts, or "".
+namespace {
+template <typename Usa>
+std::string NominatoNelleTestate(const Usa& usa) {
   if (Nominato<tag_FDV>(PB_FDV, usa)) return "Fatture di Vendita";
   if (Nominato<tag_BDV>(PB_BDV, usa)) return "Bolle di Vendita";
   if (Nominato<tag_OCL>(PB_OCL, usa)) return "Ordini Clienti";
@@ -103,6 +105,13 @@ std::string TipoPagamentoInUso(const std::string& codice) {
   if (Nominato<tag_OFO>(PB_OFO, usa)) return "Ordini Fornitori";
   if (Nominato<tag_DFC>(PB_DFC, usa)) return "Dati Fatturazione";
   return "";
+}
+}  // namespace
+
+std::string TipoPagamentoInUso(const std::string& codice) {
+  const std::string c = Testo(codice);
+  const auto usa = [&](const auto& r) { return Testo(r.Pagamento()) == c; };
+  return NominatoNelleTestate(usa);
 }
 
 std::string CausaleMagazzinoInUso(const std::string& codice) {
@@ -130,12 +139,7 @@ std::string CausaleMagazzinoInUso(const std::string& codice) {
 
 std::string BancaInUso(int32_t numero) {
   const auto usa = [&](const auto& r) { return r.Banca() == numero; };
-  if (Nominato<tag_FDV>(PB_FDV, usa)) return "Fatture di Vendita";
-  if (Nominato<tag_BDV>(PB_BDV, usa)) return "Bolle di Vendita";
-  if (Nominato<tag_OCL>(PB_OCL, usa)) return "Ordini Clienti";
-  if (Nominato<tag_BDA>(PB_BDA, usa)) return "Bolle di Acquisto";
-  if (Nominato<tag_OFO>(PB_OFO, usa)) return "Ordini Fornitori";
-  if (Nominato<tag_DFC>(PB_DFC, usa)) return "Dati Fatturazione";
+  if (std::string a = NominatoNelleTestate(usa); !a.empty()) return a;
   if (Nominato<tag_SCL>(PB_SCL, usa)) return "Scadenze Clienti";
   return "";
 }
