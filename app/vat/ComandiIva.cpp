@@ -2,6 +2,7 @@
 #include "ComandiIva.h"
 
 #include "ChiusuraIVAPeriodo.h"
+#include "CreditiIVA.h"
 #include "ProgressiviIVA.h"
 #include "StampaRegistriIVA.h"
 
@@ -19,7 +20,8 @@ std::vector<ComandoMenu> MenuDialogs() {
           {kRegistroAcquisti, registro(1)},
           {kRegistroCorrispettivi, registro(2)},
           {kChiusuraPeriodo, [](QWidget* p) { return std::unique_ptr<QDialog>(new CChiusuraIVAPeriodo(p)); }},
-          {kProgressiviIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CProgressiviIVA(p)); }}};
+          {kProgressiviIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CProgressiviIVA(p)); }},
+          {kCreditiIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CCreditiIVA(p)); }}};
 }
 
 }  // namespace iva

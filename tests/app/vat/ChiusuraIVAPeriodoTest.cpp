@@ -118,4 +118,16 @@ TEST_F(ChiusuraIVAPeriodoTest, MonthlyDebitStoresNoCreditAndDecemberStoresNothin
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
 }
 
+// A year without the credits record: the closing creates it and sets its
+// month in one transaction, so a write failing at any step leaves no
+// record half made.
+TEST_F(ChiusuraIVAPeriodoTest, TheClosingIsOneTransaction) {
+  OgniScritturaFallita([] { return ChiudiPeriodoIVA(MesiPeriodoIVA(3, false), -50.5); }, 2);
+  ASSERT_EQ(ChiudiPeriodoIVA(MesiPeriodoIVA(3, false), -50.5), 1);
+  const tag_TabCIVA c = Crediti();
+  EXPECT_DOUBLE_EQ(c.Credito(3), 50.5);
+  EXPECT_DOUBLE_EQ(c.Credito(2), 0);
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace

@@ -1,0 +1,130 @@
+// The VAT credits dialog.
+#include "CreditiIVA.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonContabilita.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+using namespace win;
+
+namespace {
+
+const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
+                               "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
+
+QPushButton* Bottone(CDialog* dlg, int id, const char* text, const char* tooltip) {
+  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
+  b->setToolTip(QString::fromUtf8(tooltip));
+  dlg->SetDlgItem(id, b);
+  return b;
+}
+
+}  // namespace
+
+CCreditiIVA::CCreditiIVA(QWidget* parent) : CDialog(parent) {
+  setWindowTitle(QStringLiteral("Crediti IVA"));
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  for (int m = 0; m < 12; ++m) {
+    const int riga = m % 6, colonna = 2 * (m / 6);
+    g->addWidget(new QLabel(QString::fromUtf8(kMesi[m]), this), riga, colonna);
+    CZEFInput f = CZEFInput::CreateTyped(this, kCrediti[m], "Real 2", 15, true);
+    // A minus sign is shown and typed as it is, and refused on saving.
+    f.Control()->SetHiphen(true);
+    g->addWidget(f.Control(), riga, colonna + 1);
+    OnEvent(kCrediti[m], kEventChange, [this] { AggiornaStato(); });
+  }
+  outer->addWidget(new QLabel(
+      QString::fromUtf8("Gli importi sono riferiti al credito residuo del mese o del trimestre precedente."), this));
+  outer->addWidget(new QLabel(
+      QString::fromUtf8("Ed esempio l'importo indicato nel mese di febbraio, è il credito rimanente dalla chiusura "
+                        "IVA di gennaio"),
+      this));
+  auto* bottoni = new QHBoxLayout();
+  bottoni->addStretch(1);
+  Bottone(this, IDOK, "&OK", "Conferma")->setEnabled(false);
+  bottoni->addWidget(GetDlgItem(IDOK));
+  bottoni->addWidget(Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
+  outer->addLayout(bottoni);
+}
+
+bool CCreditiIVA::OnInitDialog() {
+  m_bLetto = CCommonContabilita().GetRecordCreditiIVA(&m_Record) != 0;
+  if (!m_bLetto) {
+    // Nothing read (the record layer said why): nothing may be saved over it.
+    m_Record.Clear();
+    for (int id : kCrediti) CZEFInput::FromItem(this, id).SetNoEdit(true);
+    return false;
+  }
+  m_Letto = m_Record;
+  for (int m = 0; m < 12; ++m) CZEFInput::FromItem(this, kCrediti[m]).SetEditValue(m_Record.Credito(m));
+  for (int m = 0; m < 12; ++m) m_Mostrati[m] = CZEFInput::FromItem(this, kCrediti[m]).GetEditValue();
+  m_Record = m_Letto;
+  m_bModificato = false;
+  GetDlgItem(IDOK)->setEnabled(false);
+  return true;
+}
+
+void CCreditiIVA::AggiornaStato() {
+  if (!m_bLetto) return;
+  for (int m = 0; m < 12; ++m) {
+    const double v = CZEFInput::FromItem(this, kCrediti[m]).GetEditValue();
+    // A field still showing what it showed at opening keeps the stored
+    // value (one with more decimals than the field shows is no change).
+    m_Record.SetCredito(m, v == m_Mostrati[m] ? m_Letto.Credito(m) : v);
+  }
+  m_bModificato = std::memcmp(m_Record.bytes, m_Letto.bytes, tag_TabCIVA::kSize) != 0;
+  GetDlgItem(IDOK)->setEnabled(m_bModificato);
+}
+
+bool CCreditiIVA::Salva() {
+  for (int m = 0; m < 12; ++m) {
+    if (m_Record.Credito(m) < 0) {
+      AfxMessageBox(Format("Il credito IVA di %s non può essere negativo."_cp, kMesi[m]),
+                    MB_OK | MB_ICONEXCLAMATION);
+      GotoDlgCtrl(GetDlgItem(kCrediti[m]));
+      return false;
+    }
+  }
+  // Refused when another workstation changed the record since it was read;
+  // the record layer shows why.
+  return gCommonRecord.PutTabellaSeInvariata(&m_Record, m_Letto) == 1;
+}
+
+void CCreditiIVA::Chiudi(int risultato) {
+  const int risposta = AskSaveChanges();
+  if (risposta == IDCANCEL) return;
+  if (risposta == IDNO) {
+    EndDialog(risultato);
+    return;
+  }
+  if (Salva()) EndDialog(IDOK);
+}
+
+void CCreditiIVA::OnOK() {
+  AggiornaStato();
+  if (!m_bModificato) return;
+  Chiudi(IDCANCEL);
+}
+
+void CCreditiIVA::OnCancel() {
+  AggiornaStato();
+  if (!m_bModificato) {
+    EndDialog(IDCANCEL);
+    return;
+  }
+  Chiudi(IDCANCEL);
+}
