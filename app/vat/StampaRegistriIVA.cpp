@@ -27,8 +27,6 @@ using namespace win;
 
 namespace {
 
-const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
-
 std::string Importo(double v, int larghezza = 15) { return FormatNumberStr(v, larghezza, 2, 0); }
 std::string Aliquota(double v) { return v == 0 ? "  " : Format("%2.0lf", v); }
 std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
@@ -78,7 +76,7 @@ std::string Tipo(const tag_TipIVA_T& e) {
 
 }  // namespace
 
-CStampaRegistriIVA::CStampaRegistriIVA(QWidget* parent) : CZEFPrnPreViewDlg(304, parent) {
+CStampaRegistriIVA::CStampaRegistriIVA(QWidget* parent) : CReportFrame(304, parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
@@ -115,16 +113,18 @@ CStampaRegistriIVA::CStampaRegistriIVA(QWidget* parent) : CZEFPrnPreViewDlg(304,
   bottoni->addWidget(Bottone(this, IDCANCEL, "Esci", "Esci dal programma"));
   outer->addLayout(bottoni);
   SetDefID(0);
-  OnCommandId(kElabora, [this] { OnElabora(); });
+  SetElabora(kElabora, "&Elabora", "&Interrompi");
+  SetSelezione({kPeriodo});
+  SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
   OnCommandId(kAggiorna, [this] { OnAggiorna(); });
   // Another period in the field: the collected one may no longer be stored.
   OnEvent(kPeriodo, kEventChange, [this] {
-    if (!m_bElaborazione) GetDlgItem(kAggiorna)->setEnabled(false);
+    if (!InElaborazione()) GetDlgItem(kAggiorna)->setEnabled(false);
   });
 }
 
 bool CStampaRegistriIVA::OnInitDialog() {
-  CZEFPrnPreViewDlg::OnInitDialog();
+  CReportFrame::OnInitDialog();
   static const char* const kTitoli[] = {"Stampa registro IVA Vendite", "Stampa registro IVA Acquisti",
                                         "Stampa registro IVA Corrispettivi"};
   setWindowTitle(QString::fromUtf8(kTitoli[m_nTipoRegistro]));
@@ -165,65 +165,60 @@ bool CStampaRegistriIVA::OnInitDialog() {
   m_bTrimestrale = parametri && m_Parametri.IVATrimestrale() != 0;
   if (parametri && esenzioni && m_bTrimestrale)
     SetDlgItemText(kEtichettaPeriodo, "Trimestre di Stampa (5 per riepilogo annuale)");
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  AbilitaStampe(false);
   GetDlgItem(kAggiorna)->setEnabled(false);
   return true;
 }
 
-void CStampaRegistriIVA::done(int result) {
-  m_bElaborazione = 0;
-  CZEFPrnPreViewDlg::done(result);
-}
-
-void CStampaRegistriIVA::OnElabora() {
-  if (m_bElaborazione) {
-    m_bElaborazione = 0;
-    SetDlgItemText(kElabora, "&Elabora");
-    return;
-  }
+bool CStampaRegistriIVA::PrimaDiElaborare() {
   const int periodo = static_cast<int>(CZEFInput::FromItem(this, kPeriodo).GetEditValue());
   const int massimo = m_bTrimestrale ? 5 : 13;
   if (periodo < 1 || periodo > massimo) {
     AfxMessageBox(Format("Indicare un valore tra 1 e %d", massimo), MB_OK | MB_ICONERROR);
-    return;
+    return false;
   }
+  m_nPeriodo = periodo;
   m_bAnnuale = periodo == massimo;
   m_pLista->DeleteAllItems();
   m_pRiepilogo->DeleteAllItems();
   m_bElaborato = false;
-  m_bElaborazione = 1;
   GetDlgItem(kAggiorna)->setEnabled(false);
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
-  SetDlgItemText(kElabora, "&Interrompi");
+  return true;
+}
+
+void CStampaRegistriIVA::Avvia() {
+  const int periodo = m_nPeriodo;
   const int da = m_bAnnuale ? 1 : m_bTrimestrale ? 3 * periodo - 2 : periodo;
   const int a = m_bAnnuale ? 12 : m_bTrimestrale ? 3 * periodo : periodo;
-  m_Registro.Raccogli(m_nTipoRegistro, da, a, m_bTrimestrale, [this](const tag_MovCon& r) {
-    SetDlgItemText(kAvanzamento, Format("Mov. %ld/%d - %10.10s", static_cast<long>(r.Numero()), r.Riga(),
-                                        gUtil.Format10D(r.DataRegistrazione()).c_str()));
-    PumpMessages();
-    return m_bElaborazione != 0;
+  EseguiQui([&](std::atomic<int>& running) {
+    m_Registro.Raccogli(m_nTipoRegistro, da, a, m_bTrimestrale, [&](const tag_MovCon& r) {
+      SetDlgItemText(kAvanzamento, Format("Mov. %ld/%d - %10.10s", static_cast<long>(r.Numero()), r.Riga(),
+                                          gUtil.Format10D(r.DataRegistrazione()).c_str()));
+      PumpMessages();
+      return running.load() == 1;
+    });
+    return m_Registro.esito == CRegistroIVA::COMPLETO;
   });
+}
+
+void CStampaRegistriIVA::FineElaborazione(bool completa) {
+  // A stopped or failed run shows the rows it kept, without a summary.
   for (const tag_RegIVA& reg : m_Registro.righe) AggiungiRiga(reg);
-  if (m_Registro.esito == CRegistroIVA::COMPLETO) {
-    for (const tag_TipIVA_T& e : m_Registro.riepilogo) {
-      const int row = m_pRiepilogo->InsertItem(m_pRiepilogo->GetItemCount(), Aliquota(e.Aliquota()));
-      m_pRiepilogo->SetItemText(row, 1, Testo(e.CausaleIVAPtr(), 12));
-      m_pRiepilogo->SetItemText(row, 2, Tipo(e));
-      const double p = e.Indetraibile();
-      const int col = p == 0 ? 3 : p == 100 ? 5 : p == 50 ? 7 : p == 60 ? 9 : -1;
-      if (col < 0) continue;
-      m_pRiepilogo->SetItemText(row, col, Importo(e.Imponibile()));
-      m_pRiepilogo->SetItemText(row, col + 1, Importo(e.ImportoIVA()));
-    }
-    m_bElaborato = true;
-    m_nPeriodoElaborato = periodo;
-    GetDlgItem(kAggiorna)->setEnabled(true);
-    if (!m_Registro.righe.empty())
-      for (int id : kStampe) GetDlgItem(id)->setEnabled(true);
-    if (!m_Registro.percentualiErrate.empty()) AvvisaPercentuali();
+  if (!completa) return;
+  for (const tag_TipIVA_T& e : m_Registro.riepilogo) {
+    const int row = m_pRiepilogo->InsertItem(m_pRiepilogo->GetItemCount(), Aliquota(e.Aliquota()));
+    m_pRiepilogo->SetItemText(row, 1, Testo(e.CausaleIVAPtr(), 12));
+    m_pRiepilogo->SetItemText(row, 2, Tipo(e));
+    const double p = e.Indetraibile();
+    const int col = p == 0 ? 3 : p == 100 ? 5 : p == 50 ? 7 : p == 60 ? 9 : -1;
+    if (col < 0) continue;
+    m_pRiepilogo->SetItemText(row, col, Importo(e.Imponibile()));
+    m_pRiepilogo->SetItemText(row, col + 1, Importo(e.ImportoIVA()));
   }
-  SetDlgItemText(kElabora, "&Elabora");
-  m_bElaborazione = 0;
+  m_bElaborato = true;
+  m_nPeriodoElaborato = m_nPeriodo;
+  GetDlgItem(kAggiorna)->setEnabled(true);
+  if (!m_Registro.percentualiErrate.empty()) AvvisaPercentuali();
 }
 
 void CStampaRegistriIVA::AggiungiRiga(const tag_RegIVA& reg) {
@@ -257,6 +252,7 @@ void CStampaRegistriIVA::AvvisaPercentuali() {
 }
 
 void CStampaRegistriIVA::OnAggiorna() {
+  if (InElaborazione()) return;
   // Only the period collected, while the field still shows it.
   const int periodo = static_cast<int>(CZEFInput::FromItem(this, kPeriodo).GetEditValue());
   if (!m_bElaborato || periodo != m_nPeriodoElaborato) {

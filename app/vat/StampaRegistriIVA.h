@@ -3,16 +3,18 @@
 // click stops), lists them with the VAT summary, prints them 75 to a page
 // followed by the summary page (each row page carries the totals of
 // the pages before it), and "A&ggiorna" writes the progressives of
-// the period collected. The scan runs on the UI thread and pumps messages.
+// the period collected. A report dialog on the report frame: the scan runs
+// on the dialog's thread and pumps messages, the period is read-only while
+// it runs, printing follows a complete run with rows.
 #pragma once
 
 #include "RecordsTabelle.h"
 #include "RegistroIva.h"
-#include "ZEFPrnPreViewDlg.h"
+#include "ReportFrame.h"
 
 class CReportList;
 
-class CStampaRegistriIVA : public CZEFPrnPreViewDlg {
+class CStampaRegistriIVA : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kRighePerPagina = 75;
@@ -24,9 +26,7 @@ class CStampaRegistriIVA : public CZEFPrnPreViewDlg {
   bool OnInitDialog() override;
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
-  void done(int result) override;
 
-  void OnElabora();
   void OnAggiorna();
 
   int m_nTipoRegistro = REGIVA_VENDITE;  // set before the dialog runs
@@ -35,8 +35,13 @@ class CStampaRegistriIVA : public CZEFPrnPreViewDlg {
   CReportList* ListaRiepilogo() const { return m_pRiepilogo; }
   int Pagine() const { return m_nPagine; }
 
+ protected:
+  bool PrimaDiElaborare() override;
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return !m_Registro.righe.empty(); }
+
  private:
-  void Elabora();
   void AggiungiRiga(const tag_RegIVA& reg);
   void AvvisaPercentuali();
   void StampaRighe(int pagina);
@@ -51,8 +56,8 @@ class CStampaRegistriIVA : public CZEFPrnPreViewDlg {
   bool m_bTrimestrale = false;
   bool m_bAnnuale = false;
   bool m_bElaborato = false;  // a complete run
+  int m_nPeriodo = 0;          // of the run started last
   int m_nPeriodoElaborato = 0;
-  int m_bElaborazione = 0;
   int m_nPagine = 0;
   int m_nRigheStampa = 0;
   CReportList* m_pLista = nullptr;

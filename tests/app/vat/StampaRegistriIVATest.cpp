@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ContabilitaFixture.h"
 #include "PdfCheck.h"
@@ -12,6 +13,7 @@
 #include "ReportList.h"
 #include "StampaRegistriIVA.h"
 #include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
 
 using namespace contabilita_test;
 using ::testing::PrintToString;
@@ -107,6 +109,50 @@ TEST_F(StampaRegistriIVATest, PeriodChecksListsAndTheUpdateOfThePeriodCollected)
   EXPECT_EQ(box_.Texts(),
             std::vector<std::string>{"Non è possibile aggiornare l'elaborazione di un riepilogo annuale."});
   EXPECT_DATA_SOUND();
+}
+
+// While the collection runs the button stops it and the period is
+// read-only; a stopped run enables nothing, a complete one without rows
+// may update but not print.
+TEST_F(StampaRegistriIVATest, RunningStoppedAndEmptyRuns) {
+  for (int i = 0; i < 3; ++i) Fattura(MCO_FATTURA_EMESSA, Data(5 + i, 3, 2024), 100, 22, 22);
+  CStampaRegistriIVA d;
+  d.m_nTipoRegistro = REGIVA_VENDITE;
+  d.show();
+  Periodo(d, 3);
+  d.OnElabora();
+  ASSERT_TRUE(Abilitato(d, ID_FILE_PRINT));
+  std::string durante;
+  bool solaLettura = false, aggiorna = true, stampa = true;
+  QTimer::singleShot(0, &d, [&] {
+    durante = d.GetDlgItemText(CStampaRegistriIVA::kElabora);
+    solaLettura = CZEFInput::FromItem(&d, CStampaRegistriIVA::kPeriodo).Control()->NoEdit();
+    aggiorna = Abilitato(d, CStampaRegistriIVA::kAggiorna);
+    stampa = Abilitato(d, ID_FILE_PRINT);
+    d.OnElabora();  // "&Interrompi"
+  });
+  d.OnElabora();
+  EXPECT_EQ(durante, "&Interrompi");
+  EXPECT_TRUE(solaLettura);
+  EXPECT_FALSE(aggiorna);
+  EXPECT_FALSE(stampa);
+  EXPECT_FALSE(d.InElaborazione());
+  EXPECT_FALSE(d.Completa());
+  EXPECT_LT(d.Lista()->GetItemCount(), 3);
+  EXPECT_EQ(d.ListaRiepilogo()->GetItemCount(), 0);
+  EXPECT_EQ(d.GetDlgItemText(CStampaRegistriIVA::kElabora), "&Elabora");
+  EXPECT_FALSE(CZEFInput::FromItem(&d, CStampaRegistriIVA::kPeriodo).Control()->NoEdit());
+  EXPECT_FALSE(Abilitato(d, ID_FILE_PRINT));
+  EXPECT_FALSE(Abilitato(d, CStampaRegistriIVA::kAggiorna));
+
+  Periodo(d, 4);
+  d.OnElabora();
+  EXPECT_TRUE(d.Completa());
+  EXPECT_EQ(d.Lista()->GetItemCount(), 0);
+  EXPECT_FALSE(Abilitato(d, ID_FILE_PRINT));
+  EXPECT_FALSE(Abilitato(d, ID_FILE_PRINT_PREVIEW));
+  EXPECT_TRUE(Abilitato(d, CStampaRegistriIVA::kAggiorna));
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
 }
 
 TEST_F(StampaRegistriIVATest, AnUnknownPercentageIsShownAndTheUpdateRefused) {
