@@ -29,13 +29,12 @@ using riepiloghi::Testo;
 
 namespace {
 
-const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
 constexpr int kRiga = 36;
 int Decimali() { return gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2; }
 
 }  // namespace
 
-CRiepilogoProvvigioni::CRiepilogoProvvigioni(QWidget* parent) : CZEFPrnPreViewDlg(324, parent) {
+CRiepilogoProvvigioni::CRiepilogoProvvigioni(QWidget* parent) : CReportFrame(324, parent) {
   setWindowTitle("Riepilogo Provvigioni");
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -74,25 +73,32 @@ CRiepilogoProvvigioni::CRiepilogoProvvigioni(QWidget* parent) : CZEFPrnPreViewDl
   bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
   SetDefID(0);
-  OnCommandId(kElabora, [this] { OnElabora(); });
+  SetElabora(kElabora);
+  SetSelezione({kDaData, kAData, kDaNumero, kANumero, kNumAgente, kCodAgente, kCercaAgente});
+  SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
   OnCommandId(kModifica, [] {});  // no action
   OnCommandId(kCercaAgente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
     OnFieldSearch();
     return 0;
   });
+  // The agent's names are read on this thread: never while the worker runs.
   OnEvent(kNumAgente, win::kEventLostFocus, [this] {
+    if (InElaborazione()) return;
     CZEFInput n = F(this, kNumAgente), c = F(this, kCodAgente), d = F(this, kDesAgente);
     CCommonMaschere().ShowAnagraficaNumero(m_Agente.Numero(), &n, &c, &d, &m_Agente);
   });
   OnEvent(kCodAgente, win::kEventLostFocus, [this] {
+    if (InElaborazione()) return;
     CZEFInput n = F(this, kNumAgente), c = F(this, kCodAgente), d = F(this, kDesAgente);
     CCommonMaschere().ShowAnagraficaCodice(m_Agente.CodicePtr(), &n, &c, &d, &m_Agente);
   });
 }
 
+CRiepilogoProvvigioni::~CRiepilogoProvvigioni() { FermaElaborazione(); }
+
 bool CRiepilogoProvvigioni::OnInitDialog() {
-  CZEFPrnPreViewDlg::OnInitDialog();
+  CReportFrame::OnInitDialog();
   const char* titoli[] = {"NumAge", "Codice",  "Agente", "Data e Num.Fat.", "NumCli", "Codice",
                           "Cliente", "NumArt", "Codice", "Articolo",        "Prezzo", "Provvigioni"};
   const int formati[] = {LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT, LVCFMT_LEFT,
@@ -106,7 +112,7 @@ bool CRiepilogoProvvigioni::OnInitDialog() {
   F(this, kTotaleProvvigioni).SetEditType(docven::FmtTotaliVen());
   F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
   F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  AbilitaStampe(false);
   return true;
 }
 
@@ -115,32 +121,22 @@ bool CRiepilogoProvvigioni::PreTranslateMessage(QWidget* target, QKeyEvent* even
     const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
     if (id == kNumAgente || id == kCodAgente) PostMessage(WM_FIELD_SEARCH, 0, 0);
   }
-  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
+  return CReportFrame::PreTranslateMessage(target, event);
 }
 
 void CRiepilogoProvvigioni::OnFieldSearch() {
+  if (InElaborazione()) return;
   const std::string codice = F(this, kCodAgente).GetEditText();
   CZEFInput n = F(this, kNumAgente), c = F(this, kCodAgente), d = F(this, kDesAgente);
   gCommonTabelle.SelectFornitore(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Agente, &n, &c, &d);
 }
 
-void CRiepilogoProvvigioni::done(int result) {
-  m_bElaborazione = 0;
-  CZEFPrnPreViewDlg::done(result);
+bool CRiepilogoProvvigioni::PrimaDiElaborare() {
+  m_Esito = EsitoRiepilogoProvvigioni();
+  return true;
 }
 
-void CRiepilogoProvvigioni::OnElabora() {
-  if (m_bElaborazione == 1) {
-    m_bElaborazione = 0;
-    return;
-  }
-  SetDlgItemText(kElabora, "Interrompi");
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
-  m_bElaborazione = 1;
-  Elabora();
-}
-
-void CRiepilogoProvvigioni::Elabora() {
+void CRiepilogoProvvigioni::Avvia() {
   SelezioneProvvigioni sel;
   sel.daData = F(this, kDaData).GetEditDate();
   sel.aData = F(this, kAData).GetEditDate();
@@ -148,19 +144,23 @@ void CRiepilogoProvvigioni::Elabora() {
   sel.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
   sel.agente = static_cast<int32_t>(F(this, kNumAgente).GetEditValue());
   m_pWaitBar->Start();
-  std::vector<tag_RiepPro> righe;
-  const bool normale = ElaboraRiepilogoProvvigioni(sel, &m_bElaborazione, PumpMessages, &righe);
+  AvviaLavoro([this, sel](std::atomic<int>& running) {
+    EsitoRiepilogoProvvigioni esito = ElaboraRiepilogoProvvigioni(sel, running);
+    const bool completo = esito.completo;
+    Consegna([this, esito = std::move(esito)] { m_Esito = esito; });
+    return completo;
+  });
+}
+
+void CRiepilogoProvvigioni::FineElaborazione(bool completa) {
   m_pWaitBar->Stop();
   m_pWaitBar->Reset();
-  if (normale) {
-    m_Righe = std::move(righe);
-    OrdinaRigheProvvigioni(&m_Righe);
+  if (completa) {
+    m_Righe = std::move(m_Esito.righe);
     RiempiLista();
-    if (!m_Righe.empty())
-      for (int id : kStampe) GetDlgItem(id)->setEnabled(true);
   }
-  SetDlgItemText(kElabora, "&Elabora");
-  m_bElaborazione = 0;
+  MostraAvvisi(m_Esito.avvisi);
+  m_Esito = EsitoRiepilogoProvvigioni();
 }
 
 void CRiepilogoProvvigioni::RiempiLista() {

@@ -3,20 +3,22 @@
 // its amount after its own discounts, its commission rate and amount as
 // stored when the line was priced; sorted by agent, customer and article,
 // the two grand totals, and a print agent by agent (a new agent starts a
-// page, at most 70 lines a page with the customer headings). The scan runs
-// on the UI thread and pumps messages; "&Elabora" pressed again stops it.
+// page, at most 70 lines a page with the customer headings). A report
+// dialog on the report frame: the scan runs in a worker thread at the
+// lowest priority and hands its result over by a queued call; "&Elabora"
+// pressed again stops it, and the dialog stops and joins it before it
+// closes. A stopped or failed run leaves the previous list as it was.
 #pragma once
 
-#include <map>
 #include <vector>
 
+#include "ReportFrame.h"
 #include "RiepiloghiVendite.h"
-#include "ZEFPrnPreViewDlg.h"
 
 class CReportList;
 class CWaitBar;
 
-class CRiepilogoProvvigioni : public CZEFPrnPreViewDlg {
+class CRiepilogoProvvigioni : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kLimiteRighe = 70;
@@ -26,29 +28,31 @@ class CRiepilogoProvvigioni : public CZEFPrnPreViewDlg {
                        kWaitBar = 1945;
 
   explicit CRiepilogoProvvigioni(QWidget* parent = nullptr);
+  ~CRiepilogoProvvigioni() override;
 
   bool OnInitDialog() override;
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
-  // Closing stops a running scan at its next test.
-  void done(int result) override;
 
-  void OnElabora();
-  void Elabora();
   void RiempiLista();
   void OnFieldSearch();
 
   CReportList* Lista() const { return m_pLista; }
   const std::vector<tag_RiepPro>& Righe() const { return m_Righe; }
   int Pagine() const { return m_nPagine; }
-  bool InElaborazione() const { return m_bElaborazione == 1; }
 
   tag_RecAna m_Agente;
 
+ protected:
+  bool PrimaDiElaborare() override;
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return !m_Righe.empty(); }
+
  private:
   std::vector<tag_RiepPro> m_Righe;
-  int m_bElaborazione = 0;
+  EsitoRiepilogoProvvigioni m_Esito;  // handed over by the worker
   int m_nPagine = 0;
   CReportList* m_pLista = nullptr;
   CWaitBar* m_pWaitBar = nullptr;

@@ -234,45 +234,61 @@ void DatiNomeRiepilogo::Da(const tag_RecAna& a) {
   Copia(Nazione, a.NazionePtr());
 }
 
-bool ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni& sel, const int* inCorso,
-                                 const std::function<void()>& pump, std::vector<tag_RiepPro>* righe) {
-  righe->clear();
+EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni& sel, std::atomic<int>& inCorso) {
+  static const char* const kDove = "Riep.Provv.";
+  EsitoRiepilogoProvvigioni esito;
+  auto nome = [&](int32_t numero, DatiNomeRiepilogo* dati) {
+    tag_RecAna a;
+    MagKey k;
+    k.I32(numero);
+    const int st = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, k.b, 0, nullptr, 1);
+    if (st != 0) {
+      esito.avvisi.push_back({"", B_GET_EQUAL, st, win::Format("Anagrafica: Num. %d", numero)});
+      return false;
+    }
+    dati->Da(a);
+    return true;
+  };
   MagKey k;
   k.F64(sel.daData).I32(sel.daNumero - 1);
   tag_FDV h;
-  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riep.Provv.");
-  while (st == 0 && *inCorso == 1) {
-    if (h.Data() > sel.aData || (h.Data() == sel.aData && sel.aNumero != 0 && h.Numero() > sel.aNumero)) return true;
+  int st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, kDove, 1);
+  while (st == 0 && inCorso.load() == 1) {
+    if (h.Data() > sel.aData || (h.Data() == sel.aData && sel.aNumero != 0 && h.Numero() > sel.aNumero)) {
+      st = B_END_OF_FILE;
+      break;
+    }
     MagKey kr;
     kr.F64(h.Data()).I32(h.Numero()).I16(0);
     tag_DFV r;
-    int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Riep.Provv.");
-    for (; sr == 0 && r.Data() == h.Data() && r.Numero() == h.Numero() && *inCorso == 1;
-         sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "Riep.Provv.")) {
-      if (r.Agente() != 0 && (sel.agente == 0 || sel.agente == r.Agente())) {
-        tag_RiepPro x;
-        x.Agente = r.Agente();
-        x.Cliente = h.Cliente();
-        x.Articolo = r.Articolo();
-        x.Data = r.Data();
-        x.Numero = r.Numero();
-        x.Riga = r.Riga();
-        tag_RecAna a;
-        if (gCommonRecord.GetRecordAnagrafica(&a, 0, h.Cliente())) x.DatiCliente.Da(a);
-        const bool agenteLetto = gCommonRecord.GetRecordAnagrafica(&a, 0, r.Agente()) != 0;
-        if (agenteLetto) x.DatiAgente.Da(a);
-        x.Dettaglio = r;
-        righe->push_back(x);
-        if (!agenteLetto) return false;
-      }
-      if (pump) pump();
+    int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, kDove, 1);
+    for (; sr == 0 && r.Data() == h.Data() && r.Numero() == h.Numero() && inCorso.load() == 1;
+         sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, kDove, 1)) {
+      if (r.Agente() == 0 || (sel.agente != 0 && sel.agente != r.Agente())) continue;
+      tag_RiepPro x;
+      x.Agente = r.Agente();
+      x.Cliente = h.Cliente();
+      x.Articolo = r.Articolo();
+      x.Data = r.Data();
+      x.Numero = r.Numero();
+      x.Riga = r.Riga();
+      nome(h.Cliente(), &x.DatiCliente);
+      const bool agenteLetto = nome(r.Agente(), &x.DatiAgente);
+      x.Dettaglio = r;
+      esito.righe.push_back(x);
+      if (!agenteLetto) return esito;
     }
-    if (sr != 0 && sr != B_END_OF_FILE) return false;
-    if (pump) pump();
-    if (*inCorso != 1) return false;
-    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, "Riep.Provv.");
+    if (sr != 0 && sr != B_END_OF_FILE) {
+      esito.avvisi.push_back({"", B_GET_GREATER, sr, kDove});
+      return esito;
+    }
+    if (inCorso.load() != 1) return esito;
+    st = gBtFile.GetGreaterRec(FileOf(PB_FDV), h.bytes, k.b, 0, kDove, 1);
   }
-  return st == B_END_OF_FILE;
+  if (st != 0 && st != B_END_OF_FILE) esito.avvisi.push_back({"", B_GET_GREATER, st, kDove});
+  esito.completo = st == B_END_OF_FILE;
+  if (esito.completo) OrdinaRigheProvvigioni(&esito.righe);
+  return esito;
 }
 
 void OrdinaRigheProvvigioni(std::vector<tag_RiepPro>* righe) {

@@ -155,11 +155,18 @@ struct SelezioneProvvigioni {
   int32_t agente = 0;                 // 0 = every agent
 };
 
+struct EsitoRiepilogoProvvigioni {
+  bool completo = false;  // the scan reached its end: the rows are sorted
+  std::vector<tag_RiepPro> righe;
+  std::vector<AvvisoRiepilogo> avvisi;  // read errors, to show afterwards
+};
+
 // Reads the lines with an agent of the documents in the range while
-// *inCorso is 1, calling pump after each line and document. Errors are
-// reported by the record layer. true when the scan ended normally.
-bool ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni& sel, const int* inCorso,
-                                 const std::function<void()>& pump, std::vector<tag_RiepPro>* righe);
+// inCorso is 1 (a stop request clears it). A failed header or line read,
+// or an agent that cannot be read, ends it; a customer that cannot be read
+// leaves the row's customer blank. Safe off the UI thread: it shows
+// nothing.
+EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni& sel, std::atomic<int>& inCorso);
 // By agent, customer, article, date and document number.
 void OrdinaRigheProvvigioni(std::vector<tag_RiepPro>* righe);
 // Marks pages and customer headings (a new agent starts a page, at most

@@ -10,6 +10,9 @@
 
 #include "CodiceFiscale.h"
 #include "DataChecker.h"
+#include "DataFiles.h"
+#include "MagKey.h"
+#include "ZEFBtFile.h"
 #include "PdfCheck.h"
 #include "ReportList.h"
 #include "RiepiloghiFixture.h"
@@ -279,6 +282,10 @@ class RiepilogoProvvigioniTest : public RiepiloghiFixture {
     CZEFInput::FromItem(&d, CRiepilogoProvvigioni::kDaNumero).SetEditValueLong(daN);
     CZEFInput::FromItem(&d, CRiepilogoProvvigioni::kANumero).SetEditValueLong(aN);
   }
+  static void Elabora(CRiepilogoProvvigioni& d) {
+    d.OnElabora();
+    d.AttendiFine();
+  }
 };
 
 TEST_F(RiepilogoProvvigioniTest, LinesWithAnAgentSortedRangedAndTotalled) {
@@ -295,7 +302,7 @@ TEST_F(RiepilogoProvvigioniTest, LinesWithAnAgentSortedRangedAndTotalled) {
   CRiepilogoProvvigioni d;
   d.show();
   Periodo(d, D(10, 5, 2024), D(11, 5, 2024));
-  d.OnElabora();
+  Elabora(d);
   ASSERT_EQ(d.Righe().size(), 4u);
   // Agent 401 first: customer 101 (article 1, then 2), then 102.
   CReportList* l = d.Lista();
@@ -311,15 +318,15 @@ TEST_F(RiepilogoProvvigioniTest, LinesWithAnAgentSortedRangedAndTotalled) {
 
   // One agent; an "A Numero" limits only the documents of the to-date.
   CZEFInput::FromItem(&d, CRiepilogoProvvigioni::kNumAgente).SetEditValueLong(kAltroAgente);
-  d.OnElabora();
+  Elabora(d);
   ASSERT_EQ(d.Righe().size(), 1u);
   CZEFInput::FromItem(&d, CRiepilogoProvvigioni::kNumAgente).SetEditValueLong(0);
   Periodo(d, D(10, 5, 2024), D(10, 5, 2024), 0, a.Numero());
-  d.OnElabora();
+  Elabora(d);
   EXPECT_EQ(d.Righe().size(), 1u);
   // An empty to-date selects nothing.
   Periodo(d, D(10, 5, 2024), 0);
-  d.OnElabora();
+  Elabora(d);
   EXPECT_TRUE(d.Righe().empty());
   EXPECT_FALSE(d.GetDlgItem(ID_FILE_PRINT)->isEnabled());
   EXPECT_DATA_SOUND();
@@ -332,7 +339,7 @@ TEST_F(RiepilogoProvvigioniTest, SeventyTwoRowsOfOneCustomerPrintOnTwoPages) {
   CRiepilogoProvvigioni d;
   d.show();
   Periodo(d, D(1, 6, 2024), D(30, 6, 2024));
-  d.OnElabora();
+  Elabora(d);
   ASSERT_EQ(d.Righe().size(), 72u);
   EXPECT_EQ(d.Pagine(), 2);
   EXPECT_EQ(d.Righe()[70].Pagina, 1);
@@ -349,6 +356,38 @@ TEST_F(RiepilogoProvvigioniTest, SeventyTwoRowsOfOneCustomerPrintOnTwoPages) {
   EXPECT_NE(p2.find("Cliente: 101 - CAF"), std::string::npos);
   EXPECT_NE(p2.find("Caffè Rossi"), std::string::npos);
   EXPECT_NE(p2.find("0,50"), std::string::npos);
+  EXPECT_DATA_SOUND();
+}
+
+// The agent cannot be read: the run ends without touching the list of the
+// previous run, prints nothing, and the error is shown from the dialog's
+// thread once the worker has ended.
+TEST_F(RiepilogoProvvigioniTest, AnAgentThatCannotBeReadLeavesThePreviousList) {
+  tag_FDV f = Documento(D(3, 6, 2024), kCliente);
+  Salva(&f, Riga(1, 10, 22, 0, kConto, 1, kAgente, 5));
+  CRiepilogoProvvigioni d;
+  d.show();
+  Periodo(d, D(1, 6, 2024), D(30, 6, 2024));
+  Elabora(d);
+  ASSERT_EQ(d.Lista()->GetItemCount(), 1);
+  ASSERT_TRUE(d.GetDlgItem(ID_FILE_PRINT)->isEnabled());
+
+  tag_RecAna agente;
+  MagKey k;
+  k.I32(kAgente);
+  ASSERT_EQ(gBtFile.GetEqualRec(&gPB[PB_PDC], agente.bytes, k.b, 0, nullptr, 1), 0);
+  ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_PDC]), 0);
+  Salva(&f, Riga(2, 20, 22, 0, kConto, 1, kAgente, 5));
+  Elabora(d);
+  EXPECT_FALSE(d.Completa());
+  EXPECT_EQ(d.Lista()->GetItemCount(), 1);
+  EXPECT_EQ(d.Righe().size(), 1u);
+  EXPECT_FALSE(d.GetDlgItem(ID_FILE_PRINT)->isEnabled());
+  EXPECT_EQ(d.GetDlgItemText(CRiepilogoProvvigioni::kElabora), "&Elabora");
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione 5 - BtGetEqual\nError status 4 - The application "
+                                                   "cannot find the key value\nAnagrafica: Num. 401"});
+  box_.Clear();
+  ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PDC], agente.bytes), 0);
   EXPECT_DATA_SOUND();
 }
 
