@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QAction>
+#include <QMenu>
+#include <cstring>
+#include <map>
 
 #include "ContabilitaFixture.h"
 #include "EditMovimentoContabile.h"
@@ -393,6 +397,59 @@ TEST_F(MovimentiContabiliDlgTest, ListOpensOnTheLastMovementAndNarrows) {
   EXPECT_EQ(l.GetItemText(0, 0), "2/1");
 }
 
+TEST_F(MovimentiContabiliDlgTest, ContextMenuShowsTheRowAndOffersTheRepairToOneFirm) {
+  tag_MovCon t = Modello(0, Data(3, 7, 2024));
+  t.SetCausale("GIRO");
+  tag_MCon p;
+  p.SetContoDare(kCassa);
+  p.SetContoAvere(kRicavi22);
+  p.SetImportoDare(10);
+  p.SetImportoAvere(10);
+  CMovConArray righe;
+  cc.GeneraRigheNormale(&t, {p}, righe);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0), 1);
+  auto voci = [](CMovimentiContabili& d) {
+    std::map<std::string, QAction*> out;
+    for (QAction* a : d.m_pList->List().PopupMenu()->actions())
+      if (!a->isSeparator()) out[a->text().toStdString()] = a;
+    return out;
+  };
+  const std::string nome = gRagioneSocialeAzienda;
+  {
+    CMovimentiContabili dlg;
+    dlg.show();
+    Pump();
+    auto v = voci(dlg);
+    ASSERT_TRUE(v.count("Dettagli Record"));
+    EXPECT_FALSE(v.count("Ripara IVA"));
+    dlg.m_pList->SelectRow(0);
+    Pump();
+    box_.Clear();
+    v["Dettagli Record"]->trigger();
+    ASSERT_EQ(box_.Texts().size(), 1u);
+    EXPECT_EQ(box_.Texts()[0],
+              "Movimento 1 riga 1\nTipo: 0  D/A: D\nConto: 601  Contropartita: 201\n"
+              "Data reg.: 03/07/2024  Data doc.: 03/07/2024\nCausale: GIRO  Causale IVA: -\n"
+              "Documento: -  Descrizione: -\nDare: 10,00  Avere: 10,00\n"
+              "Imponibile: 0,00  IVA: 0,00\nAttività: 1  Riferimento: 0  Rif. emessi: 0  Rif. ricevuti: 0");
+  }
+  gRagioneSocialeAzienda = win::Utf8ToCp1252("Velmorasca Città S.r.l.");
+  {
+    CMovimentiContabili dlg;
+    dlg.show();
+    Pump();
+    auto v = voci(dlg);
+    gRagioneSocialeAzienda = nome;
+    ASSERT_TRUE(v.count("Ripara IVA"));
+    box_.Clear();
+    box_.Answer(win::IDNO);
+    v["Ripara IVA"]->trigger();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi l'operazione ?"});
+  }
+  gRagioneSocialeAzienda = nome;
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(MovimentiContabiliDlgTest, ParametersRefuseAnAccountOfTheWrongKindAndSave) {
   CParametriContabilita d;
   d.show();
@@ -428,6 +485,34 @@ TEST_F(MovimentiContabiliDlgTest, ParametersRefuseAnAccountOfTheWrongKindAndSave
   ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
   EXPECT_EQ(c1.GeneraScadenzeFornitore(), 1);
   EXPECT_EQ(c1.ContoIVAVendite(), kIVAVendite);
+}
+
+TEST_F(MovimentiContabiliDlgTest, ParametersChangedElsewhereSinceTheOpeningAreNotOverwritten) {
+  CParametriContabilita d;
+  d.show();
+  Pump();
+  ASSERT_FALSE(d.SolaLettura());
+  // Another workstation rewrites the record after the dialog read it.
+  tag_TabC1 altrove;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&altrove), 1);
+  altrove.SetUltimaRigaGiornale(70);
+  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&altrove), 1);
+  d.CheckDlgButton(CParametriContabilita::kGeneraScadenze, true);
+  d.RileggiForm();
+  box_.Clear();
+  d.OnOK();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});
+  EXPECT_TRUE(d.isVisible());
+  tag_TabC1 c1;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+  EXPECT_EQ(std::memcmp(c1.bytes, altrove.bytes, sizeof c1.bytes), 0);
+  // Esci, answered Yes, refuses the same way.
+  box_.Clear();
+  box_.Answer(win::IDYES);
+  d.OnCancel();
+  EXPECT_EQ(box_.Texts().back(), win::Cp1252ToUtf8(kMsgTabellaCambiata));
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_DATA_SOUND();
 }
 
 // A new year has no "C1  " yet: when writing the blank one fails the
