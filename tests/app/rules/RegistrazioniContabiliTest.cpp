@@ -63,33 +63,6 @@ class RegistrazioniContabiliTest : public ContabilitaFixture {
     l.SetEsenzione(esenzione);
     return l;
   }
-  static std::vector<tag_SCL> ScadenzeFornitore() {
-    std::vector<tag_SCL> out;
-    unsigned char k[KEY_BUFFER_SIZE] = {};
-    tag_SCL s;
-    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_SFO], &s, k, 2, nullptr, 1);
-    while (status == 0) {
-      out.push_back(s);
-      status = gBtFile.GetGreaterRec(&gPB[PB_SFO], &s, k, 2, nullptr, 1);
-    }
-    return out;
-  }
-  void PagamentoTreRate() {
-    tag_PGM p;
-    p.SetCodice("RB306090");
-    p.SetTipo(PGM_RICEVUTA_BANCARIA);
-    const int giorni[3] = {30, 60, 90};
-    for (int i = 0; i < 3; ++i) {
-      p.SetGiorni(i, static_cast<int16_t>(giorni[i]));
-      p.SetPercImponibile(i, i == 2 ? 34 : 33);
-      p.SetPercIVA(i, i == 2 ? 34 : 33);
-    }
-    ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
-    tag_DFC d;
-    d.SetNumeroAnagrafica(kFornitore);
-    d.SetPagamento("RB306090");
-    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
-  }
 };
 
 TEST_F(RegistrazioniContabiliTest, OrdinaryMovementSavedReopenedChangedAndDeleted) {
