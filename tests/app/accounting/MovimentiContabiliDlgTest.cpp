@@ -410,7 +410,7 @@ TEST_F(MovimentiContabiliDlgTest, ListButtonsOpenTheEditInItsModesAndDeleteAfter
   dlg.m_pList->SelectRow(l.rowCount() - 1);
   Pump();
   auto modo = [&](const char* titolo, int32_t numero, int esito) {
-    runner_.Expect([=](QDialog& d) {
+    runner_.Expect([=, this](QDialog& d) {
       auto& e = dynamic_cast<Frame&>(d);
       EXPECT_EQ(e.windowTitle().toStdString(), titolo);
       EXPECT_EQ(e.m_Movimento.Numero(), numero);
@@ -423,7 +423,7 @@ TEST_F(MovimentiContabiliDlgTest, ListButtonsOpenTheEditInItsModesAndDeleteAfter
   Premi(&dlg, 1066);
   // Delete answered No: nothing goes, the edit still ends with IDOK.
   auto elimina = [&](int risposta) {
-    runner_.Expect([=](QDialog& d) {
+    runner_.Expect([=, this](QDialog& d) {
       auto& e = dynamic_cast<Frame&>(d);
       EXPECT_EQ(e.windowTitle().toStdString(), "Edit Movimento Contabile - Cancellazione");
       EXPECT_EQ(e.GetDlgItemText(Frame::kTestoModo), "Cancellazione del movimento");
