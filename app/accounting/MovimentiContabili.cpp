@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "CommonContabilita.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -18,6 +19,7 @@
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "ListMessages.h"
+#include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "RegistrazioniContabili.h"
 #include "WinTypes.h"
@@ -172,10 +174,24 @@ CMovimentiContabili::CMovimentiContabili(QWidget* parent) : CTableListDlg(contab
     OnSearchConto();
     return 0;
   });
+  OnMessage(kMsgDettagliRecord, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    OnDettagliRecord();
+    return 0;
+  });
+  OnMessage(WM_DIALOG_ACTION, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    RiparaIVA();
+    return 0;
+  });
 }
 
 bool CMovimentiContabili::OnInitDialog() {
   CTableListDlg::OnInitDialog();
+  m_pList->AddMenuItem(0x800 /* separator */, "", 0);
+  m_pList->AddMenuItem(0, "Dettagli Record", kMsgDettagliRecord);
+  if (RiparaIVAOfferta()) {
+    m_pList->AddMenuItem(0x800 /* separator */, "", 0);
+    m_pList->AddMenuItem(0, "Ripara IVA", WM_DIALOG_ACTION);
+  }
   if (auto* r = Item<QAbstractButton>(1725)) r->setChecked(true);
   ApplicaChiave();
   // Opens on the last page: the newest movements.
@@ -284,4 +300,24 @@ void CMovimentiContabili::OnOK() {
 void CMovimentiContabili::OnCancel() {
   SalvaLarghezzeColonne();
   EndDialog(win::IDCANCEL);
+}
+
+bool CMovimentiContabili::RiparaIVAOfferta() { return gRagioneSocialeAzienda.find("Velmorasca") != std::string::npos; }
+
+void CMovimentiContabili::OnDettagliRecord() {
+  if (m_pList->GetCurRow() < 0) return;
+  const unsigned char* corrente = m_pList->GetRowRecord(-1);
+  if (!corrente) return;
+  // The row as stored now.
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  std::memcpy(k, corrente, 6);
+  tag_MCO m;
+  if (gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, "Dett  MCO") != 0) return;
+  if (std::memcmp(m.bytes, corrente, 6) != 0) return;
+  AfxMessageBox(contabilita::DettagliRiga(m), MB_OK | MB_ICONINFORMATION);
+}
+
+void CMovimentiContabili::RiparaIVA() {
+  if (AskConfirmOperation() != win::IDYES) return;
+  contabilita::RiparaIVAMovimenti();
 }

@@ -4,7 +4,8 @@
 // with account), opening on the last page. "Selettivo" narrows the list
 // to one movement, one account or one date. New, modify and delete open
 // the movement edit on the movement of the current row; the column widths
-// live in the profile section "CNT".
+// live in the profile section "CNT". The context menu adds "Dettagli
+// Record" and, for one firm, "Ripara IVA".
 #pragma once
 
 #include <memory>
@@ -35,6 +36,14 @@ class CMovimentiContabili : public CTableListDlg {
   void SalvaLarghezzeColonne();
   void MostraConto(int32_t numero);
   void OnSearchConto();
+  void OnDettagliRecord();
+  void RiparaIVA();
+
+ public:
+  // "Dettagli Record" shows the stored fields of the current row; "Ripara
+  // IVA" is offered to one firm only (its name in the company's).
+  static constexpr unsigned kMsgDettagliRecord = 8025;
+  static bool RiparaIVAOfferta();
 };
 
 namespace contabilita {

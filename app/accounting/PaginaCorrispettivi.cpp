@@ -28,12 +28,7 @@ using namespace win;
 
 namespace {
 
-const struct {
-  const char* titolo;
-  int formato;
-  int larghezza;
-  const char* voce;
-} kColonne[10] = {
+const ColonnaCNT kColonne[10] = {
     {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCC Num"},
     {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCC Codice"},
     {"Conto Dare", LVCFMT_LEFT, 250, "Width Col LC MCC Conto"},
@@ -56,69 +51,28 @@ CEditMovimentoContabileCorrispettivi::CEditMovimentoContabileCorrispettivi(CEdit
     : CPaginaEntrata(frame, parent) {
   auto* top = new QVBoxLayout(this);
   SetDlgItem(kLista, lista_);
-  for (int i = 0; i < 10; ++i)
-    lista_->InsertColumn(i, kColonne[i].titolo, kColonne[i].formato,
-                         LarghezzaColonnaCNT(kColonne[i].voce, kColonne[i].larghezza));
+  CreaColonneCNT(lista_, kColonne, 10);
   top->addWidget(lista_, 1);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
-  auto campo = [&](int id, const char* type, int width, int r, int c, int span = 1) {
-    grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), r, c, 1, span);
-  };
-  auto cerca = [&](int id, int which, int r, int c) {
-    auto* b = new QToolButton(this);
-    b->setText("...");
-    b->setToolTip("Cerca");
-    SetDlgItem(id, b);
-    grid->addWidget(b, r, c);
-    connect(b, &QToolButton::clicked, this, [this, which] { OnFieldSearch(which); });
-  };
   grid->addWidget(new QLabel("Dare", this), 0, 0);
-  campo(kDare, "Integer", 8, 0, 1);
-  campo(kCodDare, "Alpha uppercase", 15, 0, 2);
-  campo(kDesDare, "Alpha", 40, 0, 3, 3);
-  Campo(this, kDesDare).SetNoEdit(true);
-  cerca(kCercaDare, 0, 0, 6);
+  AggiungiConto(grid, 0, Campi(false), kCercaDare, 0, 3, 6);
   grid->addWidget(new QLabel("Avere", this), 1, 0);
-  campo(kAvere, "Integer", 8, 1, 1);
-  campo(kCodAvere, "Alpha uppercase", 15, 1, 2);
-  campo(kDesAvere, "Alpha", 40, 1, 3, 3);
-  Campo(this, kDesAvere).SetNoEdit(true);
-  cerca(kCercaAvere, 1, 1, 6);
-  grid->addWidget(new QLabel("Causale IVA", this), 2, 0);
-  campo(kCausaleIVA, "Alpha uppercase", 12, 2, 1);
-  grid->addWidget(new QLabel("%", this), 2, 2);
-  campo(kAliquota, "Real 2", 6, 2, 3);
-  Campo(this, kAliquota).SetNoEdit(true);
-  grid->addWidget(new QLabel("Esenzione", this), 2, 4);
-  campo(kEsenzione, "Integer", 4, 2, 5);
-  Campo(this, kEsenzione).SetNoEdit(true);
-  cerca(kCercaCausaleIVA, 2, 2, 6);
-  campo(kDesEsenzione, "Alpha", 40, 3, 3, 3);
-  Campo(this, kDesEsenzione).SetNoEdit(true);
+  AggiungiConto(grid, 1, Campi(true), kCercaAvere, 1, 3, 6);
+  AggiungiCausaleIVA(grid, 2, "Causale IVA", 2);
   grid->addWidget(new QLabel("Importo", this), 4, 0);
-  campo(kImporto, "Real 2", 15, 4, 1);
+  AggiungiCampo(grid, kImporto, "Real 2", 15, 4, 1);
   grid->addWidget(new QLabel("Imponibile", this), 4, 2);
-  campo(kImponibile, "Real 2", 15, 4, 3);
+  AggiungiCampo(grid, kImponibile, "Real 2", 15, 4, 3);
   grid->addWidget(new QLabel("Importo IVA", this), 4, 4);
-  campo(kIVA, "Real 2", 15, 4, 5);
+  AggiungiCampo(grid, kIVA, "Real 2", 15, 4, 5);
   grid->addWidget(new QLabel("Documento", this), 5, 0);
-  campo(kDocumento, "Alpha", 15, 5, 1);
+  AggiungiCampo(grid, kDocumento, "Alpha", 15, 5, 1);
   grid->addWidget(new QLabel("Descrizione", this), 5, 2);
-  campo(kDescrizione, "Alpha", 15, 5, 3);
+  AggiungiCampo(grid, kDescrizione, "Alpha", 15, 5, 3);
   auto* bottoni = new QHBoxLayout();
   top->addLayout(bottoni);
-  auto bottone = [&](int id, const char* testo) {
-    auto* b = new QPushButton(testo, this);
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    bottoni->addWidget(b);
-    return b;
-  };
-  bottone(kConferma, "&Conferma")->setEnabled(false);
-  bottone(kMemorizza, "&Memorizza")->setEnabled(false);
-  bottone(kAnnullaRiga, "Annulla &Riga");
-  bottone(kAnnullaTutto, "Annulla &Tutto");
+  AggiungiBottoni(bottoni);
 
   OnEvent(kDare, win::kEventLostFocus, [this] { ContoLasciato(false, false); });
   OnEvent(kCodDare, win::kEventLostFocus, [this] { ContoLasciato(false, true); });
@@ -129,21 +83,13 @@ CEditMovimentoContabileCorrispettivi::CEditMovimentoContabileCorrispettivi(CEdit
     ScorporaIVA();
     ControllaCorrispettivo();
   });
-  OnCommandId(kConferma, [this] { OnConferma(); });
-  OnCommandId(kMemorizza, [this] { OnMemorizza(); });
-  OnCommandId(kAnnullaRiga, [this] { OnAnnullaRiga(); });
-  OnCommandId(kAnnullaTutto, [this] { OnAnnullaTutto(); });
 }
 
-void CEditMovimentoContabileCorrispettivi::InitRighe() {
-  if (lista_->rowCount() > 0) return;
-  tag_MCor r;
-  std::memcpy(r.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), 15);
-  std::memcpy(r.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), 15);
-  righeCor_.assign(1, r);
-  lista_->InsertItem(0, "");
-  VaiARiga(0);
+CPaginaEntrata::CampiConto CEditMovimentoContabileCorrispettivi::Campi(bool avere) {
+  return avere ? CampiConto{kAvere, kCodAvere, kDesAvere} : CampiConto{kDare, kCodDare, kDesDare};
 }
+
+void CEditMovimentoContabileCorrispettivi::InitRighe() { PrimaLinea(righeCor_); }
 
 void CEditMovimentoContabileCorrispettivi::AzzeraMovimento() {
   lista_->DeleteAllItems();
@@ -162,29 +108,14 @@ void CEditMovimentoContabileCorrispettivi::AzzeraMovimento() {
 }
 
 void CEditMovimentoContabileCorrispettivi::ContoLasciato(bool avere, bool perCodice) {
-  tag_RecAna& rec = avere ? contoAvere_ : contoDare_;
-  CZEFInput num = Campo(this, avere ? kAvere : kDare), cod = Campo(this, avere ? kCodAvere : kCodDare),
-            des = Campo(this, avere ? kDesAvere : kDesDare);
-  CCommonMaschere m;
-  const std::string codicePrima = rec.Codice();
-  const int32_t prima = rec.Numero();
-  const int letto = perCodice ? m.ShowAnagraficaCodice(codicePrima.c_str(), &num, &cod, &des, &rec)
-                              : m.ShowAnagraficaNumero(prima, &num, &cod, &des, &rec);
-  if (!letto && static_cast<int32_t>(num.GetEditValue()) != prima) rec.Clear();
+  LeggiConto(perCodice, Campi(avere), avere ? &contoAvere_ : &contoDare_);
   ControllaCorrispettivo();
 }
 
 void CEditMovimentoContabileCorrispettivi::CausaleIVALasciata() {
   const std::string codice = Campo(this, kCausaleIVA).GetEditText();
   if (!codice.empty() && codice == causaleIVA_.Codice()) return;
-  causaleIVA_.Clear();
-  tag_CIV letta;
-  letta.SetCodice(codice);
-  if (!codice.empty() && gCommonRecord.CheckRecordCausaleIVA(&letta)) causaleIVA_ = letta;
-  const bool c = !IsNullField(causaleIVA_.CodicePtr(), 12);
-  Campo(this, kAliquota).SetEditValue(c ? causaleIVA_.Aliquota() : 0.0);
-  Campo(this, kEsenzione).SetEditValueLong(c ? causaleIVA_.Esenzione() : 0);
-  Campo(this, kDesEsenzione).SetEditText(c && causaleIVA_.Esenzione() ? causaleIVA_.Descrizione() : "", 40);
+  CaricaCausaleIVA(codice, &causaleIVA_);
   ScorporaIVA();
   ControllaCorrispettivo();
 }
@@ -202,12 +133,7 @@ void CEditMovimentoContabileCorrispettivi::ControllaCorrispettivo() {
   const double lordo = Campo(this, kImporto).GetEditValue();
   bool ok = contoDare_.Numero() != 0 && contoAvere_.Numero() != 0 && causale && lordo != 0;
   if (causale && causaleIVA_.Aliquota() == 0) ok = ok && causaleIVA_.Esenzione() != 0;
-  if (contoDare_.Numero() != 0 && contoAvere_.Numero() == 0) {
-    if (Campo(this, kDocumento).GetEditText().empty())
-      Campo(this, kDocumento).SetEditText(frame_->m_Movimento.Documento(), 15);
-    if (Campo(this, kDescrizione).GetEditText().empty())
-      Campo(this, kDescrizione).SetEditText(frame_->m_Movimento.Descrizione(), 15);
-  }
+  if (contoDare_.Numero() != 0 && contoAvere_.Numero() == 0) ProponiTestiTestata();
   GetDlgItem(kConferma)->setEnabled(ok);
 }
 
@@ -244,19 +170,8 @@ void CEditMovimentoContabileCorrispettivi::OnConferma() {
                              FormatNumberStr(r.Imponibile(), 15, 2, FN_COMPATTO),
                              FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO), Testo(r.CodiceCausaleIVAPtr(), 12)};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
-  if (lista_->rowCount() == n + 1) {
-    tag_MCor nuova;
-    std::memcpy(nuova.DocumentoPtr(), r.DocumentoPtr(), 15);
-    std::memcpy(nuova.DescrizionePtr(), r.DescrizionePtr(), 15);
-    righeCor_.push_back(nuova);
-    lista_->InsertItem(n + 1, "");
-    VaiARiga(n + 1);
-  }
-  if (frame_->m_nModo == kInserimento) {
-    int32_t ultimo = 0;
-    CCommonContabilita().GetLastKeyMovCon(&ultimo, nullptr);
-    frame_->m_Movimento.SetNumero(ultimo + 1);
-  }
+  AccodaSeUltima(righeCor_, n, r);
+  NumeroProvvisorio();
   Rigenera();
   GotoDlgCtrl(GetDlgItem(kDare));
   GetDlgItem(kMemorizza)->setEnabled(true);
@@ -270,19 +185,8 @@ void CEditMovimentoContabileCorrispettivi::Rigenera() {
 void CEditMovimentoContabileCorrispettivi::MostraRiga() {
   if (corrente_ < 0 || corrente_ >= static_cast<int>(righeCor_.size())) return;
   const tag_MCor r = righeCor_[corrente_];
-  CCommonMaschere m;
-  auto mostra = [&](int32_t numero, int idNum, int idCod, int idDes, tag_RecAna* rec) {
-    rec->Clear();
-    CZEFInput num = Campo(this, idNum), cod = Campo(this, idCod), des = Campo(this, idDes);
-    if (numero == 0 || !m.ShowAnagrafica(numero, nullptr, &num, &cod, &des, rec)) {
-      rec->Clear();
-      num.SetEditValueLong(0);
-      cod.SetEditText("", 15);
-      des.SetEditText("", 40);
-    }
-  };
-  mostra(r.ContoDare(), kDare, kCodDare, kDesDare, &contoDare_);
-  mostra(r.ContoAvere(), kAvere, kCodAvere, kDesAvere, &contoAvere_);
+  MostraConto(r.ContoDare(), Campi(false), &contoDare_);
+  MostraConto(r.ContoAvere(), Campi(true), &contoAvere_);
   Campo(this, kDocumento).SetEditText(r.Documento(), 15);
   Campo(this, kDescrizione).SetEditText(r.Descrizione(), 15);
   if (r.ContoDare() != 0) {
@@ -297,17 +201,12 @@ void CEditMovimentoContabileCorrispettivi::MostraRiga() {
 }
 
 void CEditMovimentoContabileCorrispettivi::OnAnnullaRiga() {
-  if (solaLettura_ || corrente_ >= lista_->rowCount() - 1) return;
-  righeCor_.erase(righeCor_.begin() + corrente_);
-  lista_->DeleteItem(corrente_);
-  VaiARiga(std::min(corrente_, lista_->rowCount() - 1));
-  Rigenera();
+  if (TogliCorrente(righeCor_)) Rigenera();
 }
 
 void CEditMovimentoContabileCorrispettivi::OnAnnullaTutto() {
   if (solaLettura_ || AskConfirmCancel() != win::IDYES) return;
-  corrente_ = 0;
-  while (lista_->rowCount() > 1) OnAnnullaRiga();
+  TogliTutte();
 }
 
 void CEditMovimentoContabileCorrispettivi::OnMemorizza() {
@@ -360,8 +259,8 @@ void CEditMovimentoContabileCorrispettivi::OnFieldSearch(int which) {
   CCommonTabelle t;
   if (which == 0 || which == 1) {
     const bool avere = which == 1;
-    CZEFInput num = Campo(this, avere ? kAvere : kDare), cod = Campo(this, avere ? kCodAvere : kCodDare),
-              des = Campo(this, avere ? kDesAvere : kDesDare);
+    const CampiConto c = Campi(avere);
+    CZEFInput num = Campo(this, c.numero), cod = Campo(this, c.codice), des = Campo(this, c.descrizione);
     const std::string codice = cod.GetEditText();
     tag_RecAna scelto;
     if (t.SelectSottoconto(static_cast<int32_t>(num.GetEditValue()), codice.c_str(), &scelto, &num, &cod, &des) &&

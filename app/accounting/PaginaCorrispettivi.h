@@ -18,20 +18,18 @@ class CEditMovimentoContabileCorrispettivi : public CPaginaEntrata {
   void CaricaMovimento();
   void ScorporaIVA();
   void ControllaCorrispettivo();
-  void OnConferma();
-  void OnMemorizza();
-  void OnAnnullaRiga();
-  void OnAnnullaTutto();
+  void OnConferma() override;
+  void OnMemorizza() override;
+  void OnAnnullaRiga() override;
+  void OnAnnullaTutto() override;
   void OnFieldSearch(int which);
 
   const CMCorArray& Corrispettivi() const { return righeCor_; }
   const CMovConArray& Righe() const { return righe_; }
 
-  static constexpr int kLista = 1128, kDare = 1830, kCodDare = 1841, kDesDare = 1842, kCercaDare = 1843,
-                       kAvere = 1844, kCodAvere = 1846, kDesAvere = 1848, kCercaAvere = 1840, kCausaleIVA = 1082,
-                       kAliquota = 1317, kEsenzione = 1290, kDesEsenzione = 1081, kCercaCausaleIVA = 1666,
-                       kDocumento = 1852, kDescrizione = 1366, kImporto = 1975, kImponibile = 1491, kIVA = 1509,
-                       kConferma = 1839, kMemorizza = 1414, kAnnullaRiga = 1854, kAnnullaTutto = 1855;
+  static constexpr int kDare = 1830, kCodDare = 1841, kDesDare = 1842, kCercaDare = 1843, kAvere = 1844,
+                       kCodAvere = 1846, kDesAvere = 1848, kCercaAvere = 1840, kImporto = 1975, kImponibile = 1491,
+                       kIVA = 1509;
 
  protected:
   void MostraRiga() override;
@@ -40,6 +38,7 @@ class CEditMovimentoContabileCorrispettivi : public CPaginaEntrata {
 
  private:
   void ContoLasciato(bool avere, bool perCodice);
+  static CampiConto Campi(bool avere);
   void CausaleIVALasciata();
   void Rigenera();
   CMCorArray righeCor_;

@@ -30,13 +30,7 @@ using namespace win;
 
 namespace {
 
-struct Colonna {
-  const char* titolo;
-  int formato;
-  int larghezza;
-  const char* voce;
-};
-const Colonna kColonne[10] = {
+const ColonnaCNT kColonne[10] = {
     {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCF Num"},
     {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCF Codice"},
     {"Conto", LVCFMT_LEFT, 250, "Width Col LC MCF Conto"},
@@ -86,60 +80,29 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
-  auto campo = [&](int id, const char* type, int width, int r, int c, int span = 1) {
-    grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), r, c, 1, span);
-  };
-  auto cerca = [&](int id, int which, int r, int c) {
-    auto* b = new QToolButton(this);
-    b->setText("...");
-    b->setToolTip("Cerca");
-    SetDlgItem(id, b);
-    grid->addWidget(b, r, c);
-    connect(b, &QToolButton::clicked, this, [this, which] { OnFieldSearch(which); });
-  };
   auto etichetta = [&](int id, const char* t, int r, int c) {
     auto* l = new QLabel(QString::fromUtf8(t), this);
     if (id) SetDlgItem(id, l);
     grid->addWidget(l, r, c);
   };
   etichetta(kEtichettaCliFor, "CliFor", 0, 0);
-  campo(kCliFor, "Integer", 8, 0, 1);
-  campo(kCodCliFor, "Alpha uppercase", 15, 0, 2);
-  campo(kDesCliFor, "Alpha", 40, 0, 3, 3);
-  Campo(this, kDesCliFor).SetNoEdit(true);
-  cerca(kCercaCliFor, 0, 0, 6);
+  AggiungiConto(grid, 0, {kCliFor, kCodCliFor, kDesCliFor}, kCercaCliFor, 0, 3, 6);
   etichetta(kEtichettaConto, "AcqVen", 1, 0);
-  campo(kConto, "Integer", 8, 1, 1);
-  campo(kCodConto, "Alpha uppercase", 15, 1, 2);
-  campo(kDesConto, "Alpha", 40, 1, 3, 3);
-  Campo(this, kDesConto).SetNoEdit(true);
-  cerca(kCercaConto, 1, 1, 6);
-  etichetta(0, "Codice IVA", 2, 0);
-  campo(kCausaleIVA, "Alpha uppercase", 12, 2, 1);
-  etichetta(0, "%", 2, 2);
-  campo(kAliquota, "Real 2", 6, 2, 3);
-  Campo(this, kAliquota).SetNoEdit(true);
-  etichetta(0, "Esenzione", 2, 4);
-  campo(kEsenzione, "Integer", 4, 2, 5);
-  Campo(this, kEsenzione).SetNoEdit(true);
-  cerca(kCercaCausaleIVA, 2, 2, 6);
-  campo(kDesEsenzione, "Alpha", 40, 3, 3, 3);
-  Campo(this, kDesEsenzione).SetNoEdit(true);
+  AggiungiConto(grid, 1, {kConto, kCodConto, kDesConto}, kCercaConto, 1, 3, 6);
+  AggiungiCausaleIVA(grid, 2, "Codice IVA", 2);
   etichetta(0, "Imponibile", 4, 0);
-  campo(kImponibile, "Real 2", 15, 4, 1);
+  AggiungiCampo(grid, kImponibile, "Real 2", 15, 4, 1);
   etichetta(0, "Importo IVA", 4, 2);
-  campo(kIVA, "Real 2", 15, 4, 3);
+  AggiungiCampo(grid, kIVA, "Real 2", 15, 4, 3);
   etichetta(0, "Totale", 4, 4);
-  campo(kTotale, "Real 2", 15, 4, 5);
+  AggiungiCampo(grid, kTotale, "Real 2", 15, 4, 5);
   etichetta(0, "Documento", 5, 0);
-  campo(kDocumento, "Alpha", 15, 5, 1);
+  AggiungiCampo(grid, kDocumento, "Alpha", 15, 5, 1);
   etichetta(0, "Descrizione", 5, 2);
-  campo(kDescrizione, "Alpha", 15, 5, 3);
+  AggiungiCampo(grid, kDescrizione, "Alpha", 15, 5, 3);
 
   SetDlgItem(kLista, lista_);
-  for (int i = 0; i < 10; ++i)
-    lista_->InsertColumn(i, kColonne[i].titolo, kColonne[i].formato,
-                         LarghezzaColonnaCNT(kColonne[i].voce, kColonne[i].larghezza));
+  CreaColonneCNT(lista_, kColonne, 10);
   top->addWidget(lista_, 1);
   auto* basso = new QHBoxLayout();
   top->addLayout(basso);
@@ -170,17 +133,7 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   }
   auto* bottoni = new QVBoxLayout();
   basso->addLayout(bottoni);
-  auto bottone = [&](int id, const char* testo) {
-    auto* b = new QPushButton(testo, this);
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    bottoni->addWidget(b);
-    return b;
-  };
-  bottone(kConferma, "&Conferma")->setEnabled(false);
-  bottone(kMemorizza, "&Memorizza")->setEnabled(false);
-  bottone(kAnnullaRiga, "Annulla &Riga");
-  bottone(kAnnullaTutto, "Annulla &Tutto");
+  AggiungiBottoni(bottoni);
 
   OnEvent(kCliFor, win::kEventLostFocus, [this] { CliForLasciato(false); });
   OnEvent(kCodCliFor, win::kEventLostFocus, [this] { CliForLasciato(true); });
@@ -194,10 +147,6 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
     ControllaContropartita();
   });
   OnEvent(kTotale, win::kEventLostFocus, [this] { ControllaContropartita(); });
-  OnCommandId(kConferma, [this] { OnConferma(); });
-  OnCommandId(kMemorizza, [this] { OnMemorizza(); });
-  OnCommandId(kAnnullaRiga, [this] { OnAnnullaRiga(); });
-  OnCommandId(kAnnullaTutto, [this] { OnAnnullaTutto(); });
   connect(riepilogoLista_, &QTableWidget::cellDoubleClicked, this, [this] { OnDblClkRiepilogo(); });
 }
 
@@ -212,15 +161,7 @@ bool CEditMovimentoContabileFatture::PA() const {
   return tipo_ == MCO_FATTURA_EMESSA && (cliFor_.Flags() & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) != 0;
 }
 
-void CEditMovimentoContabileFatture::InitRighe() {
-  if (lista_->rowCount() > 0) return;
-  tag_CPar l;
-  std::memcpy(l.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), 15);
-  std::memcpy(l.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), 15);
-  linee_.assign(1, l);
-  lista_->InsertItem(0, "");
-  VaiARiga(0);
-}
+void CEditMovimentoContabileFatture::InitRighe() { PrimaLinea(linee_); }
 
 void CEditMovimentoContabileFatture::AzzeraMovimento() {
   lista_->DeleteAllItems();
@@ -307,13 +248,7 @@ void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
 }
 
 void CEditMovimentoContabileFatture::ContoLasciato(bool perCodice) {
-  CZEFInput num = Campo(this, kConto), cod = Campo(this, kCodConto), des = Campo(this, kDesConto);
-  CCommonMaschere m;
-  const std::string codicePrima = conto_.Codice();
-  const int32_t prima = conto_.Numero();
-  const int letto = perCodice ? m.ShowAnagraficaCodice(codicePrima.c_str(), &num, &cod, &des, &conto_)
-                              : m.ShowAnagraficaNumero(prima, &num, &cod, &des, &conto_);
-  if (!letto && static_cast<int32_t>(num.GetEditValue()) != prima) conto_.Clear();
+  LeggiConto(perCodice, {kConto, kCodConto, kDesConto}, &conto_);
   ControllaContropartita();
 }
 
@@ -322,20 +257,8 @@ void CEditMovimentoContabileFatture::ImpostaPA() {
 }
 
 void CEditMovimentoContabileFatture::LeggiCausaleIVA(const std::string& codice) {
-  causaleIVA_.Clear();
-  tag_CIV letta;
-  letta.SetCodice(codice);
-  if (!codice.empty() && gCommonRecord.CheckRecordCausaleIVA(&letta)) causaleIVA_ = letta;
-  MostraCausaleIVA();
+  CaricaCausaleIVA(codice, &causaleIVA_);
   ImpostaPA();
-}
-
-void CEditMovimentoContabileFatture::MostraCausaleIVA() {
-  const bool c = !IsNullField(causaleIVA_.CodicePtr(), 12);
-  // A causal not found clears rate and exemption.
-  Campo(this, kAliquota).SetEditValue(c ? causaleIVA_.Aliquota() : 0.0);
-  Campo(this, kEsenzione).SetEditValueLong(c ? causaleIVA_.Esenzione() : 0);
-  Campo(this, kDesEsenzione).SetEditText(c && causaleIVA_.Esenzione() ? causaleIVA_.Descrizione() : "", 40);
 }
 
 void CEditMovimentoContabileFatture::CausaleIVALasciata() {
@@ -362,12 +285,7 @@ void CEditMovimentoContabileFatture::ControllaContropartita() {
   bool ok = cliFor_.Numero() != 0 && conto_.Numero() != 0 && causale && imponibile != 0;
   if (aliquota == 0) ok = ok && Campo(this, kEsenzione).GetEditValue() != 0 && iva == 0;
   else ok = ok && iva != 0;
-  if (cliFor_.Numero() != 0 && conto_.Numero() == 0) {
-    if (Campo(this, kDocumento).GetEditText().empty())
-      Campo(this, kDocumento).SetEditText(frame_->m_Movimento.Documento(), 15);
-    if (Campo(this, kDescrizione).GetEditText().empty())
-      Campo(this, kDescrizione).SetEditText(frame_->m_Movimento.Descrizione(), 15);
-  }
+  if (cliFor_.Numero() != 0 && conto_.Numero() == 0) ProponiTestiTestata();
   ImpostaPA();
   GetDlgItem(kConferma)->setEnabled(ok);
 }
@@ -402,19 +320,11 @@ void CEditMovimentoContabileFatture::OnConferma() {
     if (n >= static_cast<int>(linee_.size())) linee_.resize(n + 1);
     linee_[n] = l;
     MostraLinea(n);
-    if (lista_->rowCount() == n + 1) {
-      tag_CPar nuova;
-      std::memcpy(nuova.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), 15);
-      std::memcpy(nuova.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), 15);
-      linee_.push_back(nuova);
-      lista_->InsertItem(n + 1, "");
-      VaiARiga(n + 1);
-    }
-    if (frame_->m_nModo == kInserimento) {
-      int32_t ultimo = 0;
-      CCommonContabilita().GetLastKeyMovCon(&ultimo, nullptr);
-      frame_->m_Movimento.SetNumero(ultimo + 1);
-    }
+    tag_CPar testi;
+    std::memcpy(testi.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), 15);
+    std::memcpy(testi.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), 15);
+    AccodaSeUltima(linee_, n, testi);
+    NumeroProvvisorio();
     corretto_ = false;
   }
   AggiornaTotali(!corretto_);
@@ -454,17 +364,21 @@ void CEditMovimentoContabileFatture::AggiornaRighe() {
 void CEditMovimentoContabileFatture::CorreggiIVA(int n, double iva) {
   if (n < 0 || n >= static_cast<int>(riepilogo_.size())) return;
   riepilogo_[n].SetImportoIVA(gMath.AdjustDouble(iva));
-  double imp = 0, tot = 0;
-  for (const auto& e : riepilogo_) {
-    imp = gMath.AdjustDouble(imp + e.Imponibile());
-    tot = gMath.AdjustDouble(tot + e.ImportoIVA());
-  }
-  totali_.SetImponibile(imp);
-  totali_.SetImportoIVA(tot);
-  totali_.SetTotale(gMath.AdjustDouble(imp + tot));
+  SommaRiepilogo();
   corretto_ = true;
   AggiornaTotali(false);
   GetDlgItem(kMemorizza)->setEnabled(cliFor_.Numero() != 0);
+}
+
+void CEditMovimentoContabileFatture::SommaRiepilogo() {
+  double imp = 0, iva = 0;
+  for (const auto& e : riepilogo_) {
+    imp = gMath.AdjustDouble(imp + e.Imponibile());
+    iva = gMath.AdjustDouble(iva + e.ImportoIVA());
+  }
+  totali_.SetImponibile(imp);
+  totali_.SetImportoIVA(iva);
+  totali_.SetTotale(gMath.AdjustDouble(imp + iva));
 }
 
 void CEditMovimentoContabileFatture::OnDblClkRiepilogo() {
@@ -478,14 +392,7 @@ void CEditMovimentoContabileFatture::OnDblClkRiepilogo() {
 void CEditMovimentoContabileFatture::MostraRiga() {
   if (corrente_ < 0 || corrente_ >= static_cast<int>(linee_.size())) return;
   const tag_CPar l = linee_[corrente_];
-  conto_.Clear();
-  CZEFInput num = Campo(this, kConto), cod = Campo(this, kCodConto), des = Campo(this, kDesConto);
-  if (l.Conto() == 0 || !CCommonMaschere().ShowAnagrafica(l.Conto(), nullptr, &num, &cod, &des, &conto_)) {
-    conto_.Clear();
-    num.SetEditValueLong(0);
-    cod.SetEditText("", 15);
-    des.SetEditText("", 40);
-  }
+  MostraConto(l.Conto(), {kConto, kCodConto, kDesConto}, &conto_);
   Campo(this, kDocumento).SetEditText(l.Documento(), 15);
   Campo(this, kDescrizione).SetEditText(l.Descrizione(), 15);
   Campo(this, kCausaleIVA).SetEditText(l.CodiceCausaleIVA(), 12);
@@ -496,17 +403,12 @@ void CEditMovimentoContabileFatture::MostraRiga() {
 }
 
 void CEditMovimentoContabileFatture::OnAnnullaRiga() {
-  if (solaLettura_ || corrente_ >= lista_->rowCount() - 1) return;
-  linee_.erase(linee_.begin() + corrente_);
-  lista_->DeleteItem(corrente_);
-  VaiARiga(std::min(corrente_, lista_->rowCount() - 1));
-  AggiornaTotali(true);
+  if (TogliCorrente(linee_)) AggiornaTotali(true);
 }
 
 void CEditMovimentoContabileFatture::OnAnnullaTutto() {
   if (solaLettura_ || AskConfirmCancel() != win::IDYES) return;
-  corrente_ = 0;
-  while (lista_->rowCount() > 1) OnAnnullaRiga();
+  TogliTutte();
 }
 
 void CEditMovimentoContabileFatture::OnMemorizza() {
@@ -595,16 +497,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
         e.SetImportoIVA(m.ImportoIVA());
         diverso = true;
       }
-  if (diverso) {
-    double imp = 0, iva = 0;
-    for (const auto& e : riepilogo_) {
-      imp = gMath.AdjustDouble(imp + e.Imponibile());
-      iva = gMath.AdjustDouble(iva + e.ImportoIVA());
-    }
-    totali_.SetImponibile(imp);
-    totali_.SetImportoIVA(iva);
-    totali_.SetTotale(gMath.AdjustDouble(imp + iva));
-  }
+  if (diverso) SommaRiepilogo();
   corretto_ = diverso;
   AggiornaTotali(false);
   VaiARiga(lista_->rowCount() - 1);
@@ -612,14 +505,12 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
   GetDlgItem(kMemorizza)->setEnabled(confermate && cliFor_.Numero() != 0 && frame_->m_nModo == kModifica);
 }
 
-void CEditMovimentoContabileFatture::SalvaLarghezzeColonne() {
-  for (int i = 0; i < 10; ++i) SalvaLarghezzaColonnaCNT(kColonne[i].voce, lista_->columnWidth(i));
-}
+void CEditMovimentoContabileFatture::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, kColonne, 10); }
 
 void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
   CCommonTabelle t;
   if (which == 0) {
-    CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor), des = Campo(this, kDesCliFor);
+    CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor);
     const std::string codice = cod.GetEditText();
     tag_RecAna scelto;
     const int32_t numero = static_cast<int32_t>(num.GetEditValue());

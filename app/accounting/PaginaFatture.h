@@ -23,10 +23,10 @@ class CEditMovimentoContabileFatture : public CPaginaEntrata {
   void ImpostaTipoFattura(int tipo);
   void ControllaContropartita();
   void CalcolaIVA();
-  void OnConferma();
-  void OnMemorizza();
-  void OnAnnullaRiga();
-  void OnAnnullaTutto();
+  void OnConferma() override;
+  void OnMemorizza() override;
+  void OnAnnullaRiga() override;
+  void OnAnnullaTutto() override;
   void OnFieldSearch(int which);
   // A corrected VAT for summary entry n (the double click's popup).
   void CorreggiIVA(int n, double iva);
@@ -39,11 +39,8 @@ class CEditMovimentoContabileFatture : public CPaginaEntrata {
 
   static constexpr int kEtichettaCliFor = 1808, kCliFor = 1809, kCodCliFor = 1800, kDesCliFor = 1811,
                        kCercaCliFor = 1813, kEtichettaConto = 1819, kConto = 1847, kCodConto = 1849,
-                       kDesConto = 1851, kCercaConto = 1845, kDocumento = 1852, kDescrizione = 1366,
-                       kCausaleIVA = 1082, kAliquota = 1317, kEsenzione = 1290, kDesEsenzione = 1081,
-                       kCercaCausaleIVA = 1666, kImponibile = 1491, kIVA = 1509, kTotale = 1635, kLista = 1128,
-                       kRiepilogo = 1753, kTotImponibile = 1499, kTotIVA = 1853, kTotTotale = 1642,
-                       kConferma = 1839, kMemorizza = 1414, kAnnullaRiga = 1854, kAnnullaTutto = 1855;
+                       kDesConto = 1851, kCercaConto = 1845, kImponibile = 1491, kIVA = 1509, kTotale = 1635,
+                       kRiepilogo = 1753, kTotImponibile = 1499, kTotIVA = 1853, kTotTotale = 1642;
 
  protected:
   void MostraRiga() override;
@@ -55,9 +52,10 @@ class CEditMovimentoContabileFatture : public CPaginaEntrata {
   void ContoLasciato(bool perCodice);
   void CausaleIVALasciata();
   void LeggiCausaleIVA(const std::string& codice);
-  void MostraCausaleIVA();
   void ImpostaPA();
   void AggiornaTotali(bool ricalcola);
+  // The totals summed again over the VAT summary as it stands.
+  void SommaRiepilogo();
   void MostraLinea(int n);
   void AccettaCliFor(const tag_RecAna& letto);
   bool PA() const;

@@ -37,22 +37,6 @@ using namespace win;
 
 namespace {
 
-struct Colonna {
-  const char* titolo;
-  int formato;
-  int larghezza;
-  const char* voce;
-};
-
-void CreaColonne(CReportList* l, const Colonna* c, int n) {
-  for (int i = 0; i < n; ++i)
-    l->InsertColumn(i, c[i].titolo, c[i].formato, c[i].voce ? LarghezzaColonnaCNT(c[i].voce, c[i].larghezza) : c[i].larghezza);
-}
-void SalvaColonne(CReportList* l, const Colonna* c, int n) {
-  for (int i = 0; i < n; ++i)
-    if (c[i].voce) SalvaLarghezzaColonnaCNT(c[i].voce, l->columnWidth(i));
-}
-
 CReportList* NuovaLista(QWidget* parent) {
   auto* l = new CReportList(parent);
   l->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -65,7 +49,7 @@ CReportList* NuovaLista(QWidget* parent) {
 std::string Testo(const char* p, int w) { return win::Format("%-.*s", w, std::string(p, strnlen(p, w)).c_str()); }
 std::string Importo(double v, int decimali = 2) { return FormatNumberStr(v, 15, decimali, FN_COMPATTO); }
 
-const Colonna kColonneRighe[17] = {
+const ColonnaCNT kColonneRighe[17] = {
     {"Num.Mov.", LVCFMT_CENTER, 80, "Width Col LC MCE NumMov"},
     {"Data Reg.", LVCFMT_CENTER, 80, "Width Col LC MCE DatReg"},
     {"Data Doc.", LVCFMT_CENTER, 80, "Width Col LC MCE DatDoc"},
@@ -85,7 +69,7 @@ const Colonna kColonneRighe[17] = {
     {"Causale IVA", LVCFMT_LEFT, 100, "Width Col LC MCE CauIVA"},
 };
 
-const Colonna kColonneCoppie[10] = {
+const ColonnaCNT kColonneCoppie[10] = {
     {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCN NumDare"},
     {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCN CodDare"},
     {"Conto Dare", LVCFMT_LEFT, 250, "Width Col LC MCN DesDare"},
@@ -107,6 +91,15 @@ void TotaleCampo(win::CDialog* d, QBoxLayout* l, int id, const char* label) {
 
 }  // namespace
 
+void CreaColonneCNT(CReportList* l, const ColonnaCNT* c, int n) {
+  for (int i = 0; i < n; ++i)
+    l->InsertColumn(i, c[i].titolo, c[i].formato, c[i].voce ? LarghezzaColonnaCNT(c[i].voce, c[i].larghezza) : c[i].larghezza);
+}
+void SalvaColonneCNT(CReportList* l, const ColonnaCNT* c, int n) {
+  for (int i = 0; i < n; ++i)
+    if (c[i].voce) SalvaLarghezzaColonnaCNT(c[i].voce, l->columnWidth(i));
+}
+
 // ---- Rows page ----------------------------------------------------------
 
 CEditMovimentoContabileListMov::CEditMovimentoContabileListMov(CEditMovimentoContabile* frame, QWidget* parent)
@@ -115,7 +108,7 @@ CEditMovimentoContabileListMov::CEditMovimentoContabileListMov(CEditMovimentoCon
   auto* top = new QVBoxLayout(this);
   lista_ = NuovaLista(this);
   SetDlgItem(kLista, lista_);
-  CreaColonne(lista_, kColonneRighe, 17);
+  CreaColonneCNT(lista_, kColonneRighe, 17);
   top->addWidget(lista_, 1);
   auto* tot = new QHBoxLayout();
   top->addLayout(tot);
@@ -168,7 +161,7 @@ void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
   CZEFInput::FromItem(this, kDifferenza).SetEditValue(gMath.AdjustDouble(dare - avere));
 }
 
-void CEditMovimentoContabileListMov::SalvaLarghezzeColonne() { SalvaColonne(lista_, kColonneRighe, 17); }
+void CEditMovimentoContabileListMov::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, kColonneRighe, 17); }
 
 bool CEditMovimentoContabileListMov::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_PageUp)) {
@@ -276,63 +269,159 @@ void CPaginaEntrata::MostraEsito(Esito e) {
   }
 }
 
+void CPaginaEntrata::AggiungiCampo(QGridLayout* g, int id, const char* tipo, int larghezza, int r, int c, int span) {
+  g->addWidget(CZEFInput::CreateTyped(this, id, tipo, larghezza).Control(), r, c, 1, span);
+}
+
+void CPaginaEntrata::AggiungiCerca(QGridLayout* g, int id, int which, int r, int c) {
+  auto* b = new QToolButton(this);
+  b->setText("...");
+  b->setToolTip("Cerca");
+  SetDlgItem(id, b);
+  g->addWidget(b, r, c);
+  connect(b, &QToolButton::clicked, this, [this, which] { Cerca(which); });
+}
+
+void CPaginaEntrata::AggiungiConto(QGridLayout* g, int r, const CampiConto& campi, int cerca, int which,
+                                   int spanDescrizione, int colonnaCerca) {
+  AggiungiCampo(g, campi.numero, "Integer", 8, r, 1);
+  AggiungiCampo(g, campi.codice, "Alpha uppercase", 15, r, 2);
+  AggiungiCampo(g, campi.descrizione, "Alpha", 40, r, 3, spanDescrizione);
+  CZEFInput::FromItem(this, campi.descrizione).SetNoEdit(true);
+  AggiungiCerca(g, cerca, which, r, colonnaCerca);
+}
+
+void CPaginaEntrata::AggiungiCausaleIVA(QGridLayout* g, int r, const char* etichetta, int which) {
+  g->addWidget(new QLabel(etichetta, this), r, 0);
+  AggiungiCampo(g, kCausaleIVA, "Alpha uppercase", 12, r, 1);
+  g->addWidget(new QLabel("%", this), r, 2);
+  AggiungiCampo(g, kAliquota, "Real 2", 6, r, 3);
+  CZEFInput::FromItem(this, kAliquota).SetNoEdit(true);
+  g->addWidget(new QLabel("Esenzione", this), r, 4);
+  AggiungiCampo(g, kEsenzione, "Integer", 4, r, 5);
+  CZEFInput::FromItem(this, kEsenzione).SetNoEdit(true);
+  AggiungiCerca(g, kCercaCausaleIVA, which, r, 6);
+  AggiungiCampo(g, kDesEsenzione, "Alpha", 40, r + 1, 3, 3);
+  CZEFInput::FromItem(this, kDesEsenzione).SetNoEdit(true);
+}
+
+void CPaginaEntrata::AggiungiBottoni(QBoxLayout* l) {
+  const struct {
+    int id;
+    const char* testo;
+  } bottoni[4] = {{kConferma, "&Conferma"}, {kMemorizza, "&Memorizza"}, {kAnnullaRiga, "Annulla &Riga"},
+                  {kAnnullaTutto, "Annulla &Tutto"}};
+  for (const auto& x : bottoni) {
+    auto* b = new QPushButton(x.testo, this);
+    b->setAutoDefault(false);
+    SetDlgItem(x.id, b);
+    l->addWidget(b);
+  }
+  GetDlgItem(kConferma)->setEnabled(false);
+  GetDlgItem(kMemorizza)->setEnabled(false);
+  OnCommandId(kConferma, [this] { OnConferma(); });
+  OnCommandId(kMemorizza, [this] { OnMemorizza(); });
+  OnCommandId(kAnnullaRiga, [this] { OnAnnullaRiga(); });
+  OnCommandId(kAnnullaTutto, [this] { OnAnnullaTutto(); });
+}
+
+void CPaginaEntrata::MostraConto(int32_t numero, const CampiConto& campi, tag_RecAna* rec) {
+  rec->Clear();
+  CZEFInput num = CZEFInput::FromItem(this, campi.numero), cod = CZEFInput::FromItem(this, campi.codice),
+            des = CZEFInput::FromItem(this, campi.descrizione);
+  if (numero == 0 || !CCommonMaschere().ShowAnagrafica(numero, nullptr, &num, &cod, &des, rec)) {
+    rec->Clear();
+    num.SetEditValueLong(0);
+    cod.SetEditText("", 15);
+    des.SetEditText("", 40);
+  }
+}
+
+int CPaginaEntrata::LeggiConto(bool perCodice, const CampiConto& campi, tag_RecAna* rec) {
+  CZEFInput num = CZEFInput::FromItem(this, campi.numero), cod = CZEFInput::FromItem(this, campi.codice),
+            des = CZEFInput::FromItem(this, campi.descrizione);
+  CCommonMaschere m;
+  const std::string codicePrima = rec->Codice();
+  const int32_t prima = rec->Numero();
+  const int letto = perCodice ? m.ShowAnagraficaCodice(codicePrima.c_str(), &num, &cod, &des, rec)
+                              : m.ShowAnagraficaNumero(prima, &num, &cod, &des, rec);
+  if (!letto && static_cast<int32_t>(num.GetEditValue()) != prima) rec->Clear();
+  return letto;
+}
+
+void CPaginaEntrata::CaricaCausaleIVA(const std::string& codice, tag_CIV* causale) {
+  causale->Clear();
+  tag_CIV letta;
+  letta.SetCodice(codice);
+  if (!codice.empty() && gCommonRecord.CheckRecordCausaleIVA(&letta)) *causale = letta;
+  // A causal not found clears rate and exemption.
+  const bool c = !IsNullField(causale->CodicePtr(), 12);
+  CZEFInput::FromItem(this, kAliquota).SetEditValue(c ? causale->Aliquota() : 0.0);
+  CZEFInput::FromItem(this, kEsenzione).SetEditValueLong(c ? causale->Esenzione() : 0);
+  CZEFInput::FromItem(this, kDesEsenzione).SetEditText(c && causale->Esenzione() ? causale->Descrizione() : "", 40);
+}
+
+void CPaginaEntrata::ProponiTestiTestata() {
+  CZEFInput doc = CZEFInput::FromItem(this, kDocumento), des = CZEFInput::FromItem(this, kDescrizione);
+  if (doc.GetEditText().empty()) doc.SetEditText(frame_->m_Movimento.Documento(), 15);
+  if (des.GetEditText().empty()) des.SetEditText(frame_->m_Movimento.Descrizione(), 15);
+}
+
+void CPaginaEntrata::NumeroProvvisorio() {
+  if (frame_->m_nModo != kInserimento) return;
+  int32_t ultimo = 0;
+  CCommonContabilita().GetLastKeyMovCon(&ultimo, nullptr);
+  frame_->m_Movimento.SetNumero(ultimo + 1);
+}
+
+void CPaginaEntrata::TogliTutte() {
+  corrente_ = 0;
+  while (lista_->rowCount() > 1) OnAnnullaRiga();
+}
+
+int CPaginaEntrata::RigheLista() const { return lista_->rowCount(); }
+
+void CPaginaEntrata::NuovaRigaLista(int n) {
+  lista_->InsertItem(n, "");
+  VaiARiga(n);
+}
+
+void CPaginaEntrata::TogliRigaLista() {
+  lista_->DeleteItem(corrente_);
+  VaiARiga(std::min(corrente_, lista_->rowCount() - 1));
+}
+
+const char* CPaginaEntrata::DocumentoTestata() const { return frame_->m_Movimento.DocumentoPtr(); }
+const char* CPaginaEntrata::DescrizioneTestata() const { return frame_->m_Movimento.DescrizionePtr(); }
+
 // ---- Ordinary entry page ------------------------------------------------
 
 CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(CEditMovimentoContabile* frame, QWidget* parent)
     : CPaginaEntrata(frame, parent) {
   auto* top = new QVBoxLayout(this);
   SetDlgItem(kLista, lista_);
-  CreaColonne(lista_, kColonneCoppie, 10);
+  CreaColonneCNT(lista_, kColonneCoppie, 10);
   top->addWidget(lista_, 1);
   auto* avviso = new QLabel(this);
   SetDlgItem(kAvviso, avviso);
   top->addWidget(avviso);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
-  auto campo = [&](int id, const char* type, int width, int r, int c, int span = 1) {
-    grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), r, c, 1, span);
-  };
-  auto cerca = [&](int id, int lato, int r) {
-    auto* b = new QToolButton(this);
-    b->setText("...");
-    b->setToolTip("Cerca");
-    SetDlgItem(id, b);
-    grid->addWidget(b, r, 4);
-    connect(b, &QToolButton::clicked, this, [this, lato] { OnFieldSearch(lato); });
-  };
   grid->addWidget(new QLabel("Dare", this), 0, 0);
-  campo(kDare, "Integer", 8, 0, 1);
-  campo(kCodDare, "Alpha uppercase", 15, 0, 2);
-  campo(kDesDare, "Alpha", 40, 0, 3);
-  CZEFInput::FromItem(this, kDesDare).SetNoEdit(true);
-  cerca(kCercaDare, 0, 0);
+  AggiungiConto(grid, 0, Campi(false), kCercaDare, 0, 1, 4);
   grid->addWidget(new QLabel("Importo Dare", this), 0, 5);
-  campo(kImpDare, "Real 2", 15, 0, 6);
+  AggiungiCampo(grid, kImpDare, "Real 2", 15, 0, 6);
   grid->addWidget(new QLabel("Avere", this), 1, 0);
-  campo(kAvere, "Integer", 8, 1, 1);
-  campo(kCodAvere, "Alpha uppercase", 15, 1, 2);
-  campo(kDesAvere, "Alpha", 40, 1, 3);
-  CZEFInput::FromItem(this, kDesAvere).SetNoEdit(true);
-  cerca(kCercaAvere, 1, 1);
+  AggiungiConto(grid, 1, Campi(true), kCercaAvere, 1, 1, 4);
   grid->addWidget(new QLabel("Importo Avere", this), 1, 5);
-  campo(kImpAvere, "Real 2", 15, 1, 6);
+  AggiungiCampo(grid, kImpAvere, "Real 2", 15, 1, 6);
   grid->addWidget(new QLabel("Documento", this), 2, 0);
-  campo(kDocumento, "Alpha", 15, 2, 1, 2);
+  AggiungiCampo(grid, kDocumento, "Alpha", 15, 2, 1, 2);
   grid->addWidget(new QLabel("Descrizione", this), 2, 3);
-  campo(kDescrizione, "Alpha", 15, 2, 4, 3);
+  AggiungiCampo(grid, kDescrizione, "Alpha", 15, 2, 4, 3);
   auto* bottoni = new QHBoxLayout();
   top->addLayout(bottoni);
-  auto bottone = [&](int id, const char* testo) {
-    auto* b = new QPushButton(testo, this);
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    bottoni->addWidget(b);
-    return b;
-  };
-  bottone(kConferma, "&Conferma")->setEnabled(false);
-  bottone(kMemorizza, "&Memorizza")->setEnabled(false);
-  bottone(kAnnullaRiga, "Annulla &Riga");
-  bottone(kAnnullaTutto, "Annulla &Tutto");
+  AggiungiBottoni(bottoni);
   TotaleCampo(this, bottoni, kTotDare, "Totale Dare");
   TotaleCampo(this, bottoni, kTotAvere, "Totale Avere");
   TotaleCampo(this, bottoni, kDifferenza, "Differenza");
@@ -343,21 +432,13 @@ CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(CEditMovimentoCon
   OnEvent(kCodAvere, win::kEventLostFocus, [this] { ContoLasciato(true, true); });
   for (int id : {kImpDare, kImpAvere, kDocumento, kDescrizione})
     OnEvent(id, win::kEventChange, [this] { ControllaCoppia(); });
-  OnCommandId(kConferma, [this] { OnConferma(); });
-  OnCommandId(kMemorizza, [this] { OnMemorizza(); });
-  OnCommandId(kAnnullaRiga, [this] { OnAnnullaRiga(); });
-  OnCommandId(kAnnullaTutto, [this] { OnAnnullaTutto(); });
 }
 
-void CEditMovimentoContabileNormale::InitRighe() {
-  if (lista_->rowCount() > 0) return;
-  tag_MCon p;
-  std::memcpy(p.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), 15);
-  std::memcpy(p.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), 15);
-  coppie_.assign(1, p);
-  lista_->InsertItem(0, "");
-  VaiARiga(0);
+CPaginaEntrata::CampiConto CEditMovimentoContabileNormale::Campi(bool avere) {
+  return avere ? CampiConto{kAvere, kCodAvere, kDesAvere} : CampiConto{kDare, kCodDare, kDesDare};
 }
+
+void CEditMovimentoContabileNormale::InitRighe() { PrimaLinea(coppie_); }
 
 void CEditMovimentoContabileNormale::AzzeraMovimento() {
   lista_->DeleteAllItems();
@@ -384,20 +465,8 @@ void CEditMovimentoContabileNormale::MostraRiga() { MostraCoppia(corrente_); }
 void CEditMovimentoContabileNormale::MostraCoppia(int n) {
   if (n < 0 || n >= static_cast<int>(coppie_.size())) return;
   const tag_MCon p = coppie_[n];
-  CCommonMaschere m;
-  auto mostra = [&](int32_t numero, int idNum, int idCod, int idDes, tag_RecAna* rec) {
-    rec->Clear();
-    CZEFInput num = CZEFInput::FromItem(this, idNum), cod = CZEFInput::FromItem(this, idCod),
-              des = CZEFInput::FromItem(this, idDes);
-    if (numero == 0 || !m.ShowAnagrafica(numero, nullptr, &num, &cod, &des, rec)) {
-      rec->Clear();
-      num.SetEditValueLong(0);
-      cod.SetEditText("", 15);
-      des.SetEditText("", 40);
-    }
-  };
-  mostra(p.ContoDare(), kDare, kCodDare, kDesDare, &contoDare_);
-  mostra(p.ContoAvere(), kAvere, kCodAvere, kDesAvere, &contoAvere_);
+  MostraConto(p.ContoDare(), Campi(false), &contoDare_);
+  MostraConto(p.ContoAvere(), Campi(true), &contoAvere_);
   CZEFInput::FromItem(this, kDocumento).SetEditText(p.Documento(), 15);
   CZEFInput::FromItem(this, kDescrizione).SetEditText(p.Descrizione(), 15);
   CZEFInput::FromItem(this, kImpDare).SetEditValue(p.ImportoDare());
@@ -407,15 +476,8 @@ void CEditMovimentoContabileNormale::MostraCoppia(int n) {
 
 void CEditMovimentoContabileNormale::ContoLasciato(bool avere, bool perCodice) {
   tag_RecAna& rec = avere ? contoAvere_ : contoDare_;
-  CZEFInput num = CZEFInput::FromItem(this, avere ? kAvere : kDare),
-            cod = CZEFInput::FromItem(this, avere ? kCodAvere : kCodDare),
-            des = CZEFInput::FromItem(this, avere ? kDesAvere : kDesDare);
-  CCommonMaschere m;
   const int32_t prima = rec.Numero();
-  const std::string codicePrima = rec.Codice();
-  const int letto = perCodice ? m.ShowAnagraficaCodice(codicePrima.c_str(), &num, &cod, &des, &rec)
-                              : m.ShowAnagraficaNumero(prima, &num, &cod, &des, &rec);
-  if (!letto && static_cast<int32_t>(num.GetEditValue()) != prima && !perCodice) rec.Clear();
+  const int letto = LeggiConto(perCodice, Campi(avere), &rec);
   ControllaCoppia();
   if (letto && rec.Numero() != prima) GotoDlgCtrl(GetDlgItem(avere ? kImpAvere : kImpDare));
 }
@@ -441,11 +503,7 @@ void CEditMovimentoContabileNormale::ControllaCoppia() {
   // The accounts of the fields, even when not (yet) read.
   p.SetContoDare(static_cast<int32_t>(CZEFInput::FromItem(this, kDare).GetEditValue()));
   p.SetContoAvere(static_cast<int32_t>(CZEFInput::FromItem(this, kAvere).GetEditValue()));
-  if (p.ImportoDare() == 0 && p.ImportoAvere() == 0) {
-    CZEFInput doc = CZEFInput::FromItem(this, kDocumento), des = CZEFInput::FromItem(this, kDescrizione);
-    if (doc.GetEditText().empty()) doc.SetEditText(frame_->m_Movimento.Documento(), 15);
-    if (des.GetEditText().empty()) des.SetEditText(frame_->m_Movimento.Descrizione(), 15);
-  }
+  if (p.ImportoDare() == 0 && p.ImportoAvere() == 0) ProponiTestiTestata();
   const bool letti = p.ContoDare() == contoDare_.Numero() && p.ContoAvere() == contoAvere_.Numero();
   GetDlgItem(kConferma)->setEnabled(letti && CoppiaCoerente(p));
 }
@@ -480,37 +538,22 @@ void CEditMovimentoContabileNormale::OnConferma() {
                                  Testo(p.DocumentoPtr(), 15), Testo(p.DescrizionePtr(), 15),
                                  Importo(p.ImportoDare()), Importo(p.ImportoAvere())};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, testi[c]);
-  if (lista_->rowCount() == n + 1) {
-    tag_MCon nuova;
-    std::memcpy(nuova.DocumentoPtr(), p.DocumentoPtr(), 15);
-    std::memcpy(nuova.DescrizionePtr(), p.DescrizionePtr(), 15);
-    coppie_.push_back(nuova);
-    lista_->InsertItem(n + 1, "");
-    VaiARiga(n + 1);
-  }
-  if (frame_->m_nModo == kInserimento) {
-    int32_t ultimo = 0;
-    CCommonContabilita().GetLastKeyMovCon(&ultimo, nullptr);
-    frame_->m_Movimento.SetNumero(ultimo + 1);
-  }
+  AccodaSeUltima(coppie_, n, p);
+  NumeroProvvisorio();
   Rigenera();
   AggiornaTotali();
   GotoDlgCtrl(GetDlgItem(kDare));
 }
 
 void CEditMovimentoContabileNormale::OnAnnullaRiga() {
-  if (solaLettura_ || corrente_ >= lista_->rowCount() - 1) return;
-  coppie_.erase(coppie_.begin() + corrente_);
-  lista_->DeleteItem(corrente_);
-  VaiARiga(std::min(corrente_, lista_->rowCount() - 1));
+  if (!TogliCorrente(coppie_)) return;
   AggiornaTotali();
   Rigenera();
 }
 
 void CEditMovimentoContabileNormale::OnAnnullaTutto() {
   if (solaLettura_ || AskConfirmDelete() != win::IDYES) return;
-  corrente_ = 0;
-  while (lista_->rowCount() > 1) OnAnnullaRiga();
+  TogliTutte();
 }
 
 void CEditMovimentoContabileNormale::OnMemorizza() {
@@ -572,14 +615,14 @@ int CEditMovimentoContabileNormale::Ricerca(int id) const {
   return -1;
 }
 
-void CEditMovimentoContabileNormale::SalvaLarghezzeColonne() { SalvaColonne(lista_, kColonneCoppie, 10); }
+void CEditMovimentoContabileNormale::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, kColonneCoppie, 10); }
 
 void CEditMovimentoContabileNormale::OnFieldSearch(int lato) {
   const bool avere = lato == 1;
   tag_RecAna& rec = avere ? contoAvere_ : contoDare_;
-  CZEFInput num = CZEFInput::FromItem(this, avere ? kAvere : kDare),
-            cod = CZEFInput::FromItem(this, avere ? kCodAvere : kCodDare),
-            des = CZEFInput::FromItem(this, avere ? kDesAvere : kDesDare);
+  const CampiConto c = Campi(avere);
+  CZEFInput num = CZEFInput::FromItem(this, c.numero), cod = CZEFInput::FromItem(this, c.codice),
+            des = CZEFInput::FromItem(this, c.descrizione);
   const std::string codice = cod.GetEditText();
   tag_RecAna scelto;
   if (CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(num.GetEditValue()), codice.c_str(), &scelto, &num, &cod,

@@ -7,6 +7,8 @@
 // header as it is at the save.
 #pragma once
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "CommonContabilita.h"
@@ -17,6 +19,8 @@
 
 class CEditMovimentoContabile;
 class CReportList;
+class QBoxLayout;
+class QGridLayout;
 
 class CEditMovimentoContabileListMov : public win::CDialog {
   Q_OBJECT
@@ -36,8 +40,21 @@ class CEditMovimentoContabileListMov : public win::CDialog {
   const CMovConArray* righe_ = nullptr;
 };
 
+// A column of an accounting list: heading, alignment, default width and
+// its entry in the profile section "CNT" (null: the width is not kept).
+struct ColonnaCNT {
+  const char* titolo;
+  int formato;
+  int larghezza;
+  const char* voce;
+};
+void CreaColonneCNT(CReportList* lista, const ColonnaCNT* colonne, int n);
+void SalvaColonneCNT(CReportList* lista, const ColonnaCNT* colonne, int n);
+
 // Common frame of the three entry pages: the line list with its current
-// line, Up/Down/Esc/Page Up, and the hand-over of the rows.
+// line, Up/Down/Esc/Page Up, the hand-over of the rows, and what the pages
+// build alike: their fields, account and VAT-causal lookups, the four line
+// buttons and the blank line kept at the end of the list.
 class CPaginaEntrata : public win::CDialog {
   Q_OBJECT
  public:
@@ -50,6 +67,18 @@ class CPaginaEntrata : public win::CDialog {
   // The page shows a movement it cannot save.
   bool SolaLettura() const { return solaLettura_; }
 
+  virtual void OnConferma() = 0;
+  virtual void OnMemorizza() = 0;
+  virtual void OnAnnullaRiga() = 0;
+  virtual void OnAnnullaTutto() = 0;
+
+  // Controls every entry page has.
+  static constexpr int kLista = 1128, kDocumento = 1852, kDescrizione = 1366, kConferma = 1839, kMemorizza = 1414,
+                       kAnnullaRiga = 1854, kAnnullaTutto = 1855;
+  // The VAT causal of the invoice and receipts pages.
+  static constexpr int kCausaleIVA = 1082, kAliquota = 1317, kEsenzione = 1290, kDesEsenzione = 1081,
+                       kCercaCausaleIVA = 1666;
+
  protected:
   virtual void MostraRiga() = 0;
   // F1 in a code field: the lookup of that field (-1 none).
@@ -59,10 +88,79 @@ class CPaginaEntrata : public win::CDialog {
   // The message of a refused or failed save.
   void MostraEsito(contabilita::Esito e);
   void ImpostaSolaLettura(const char* motivo);
+
+  // Form: an input field in the grid; a lookup button running Cerca(which);
+  // an account's number, code, read-only description and lookup on row r;
+  // the VAT causal's code, rate, exemption and lookup on row r, the
+  // exemption's text on the next; the four line buttons.
+  void AggiungiCampo(QGridLayout* g, int id, const char* tipo, int larghezza, int r, int c, int span = 1);
+  void AggiungiCerca(QGridLayout* g, int id, int which, int r, int c);
+  struct CampiConto {
+    int numero, codice, descrizione;
+  };
+  void AggiungiConto(QGridLayout* g, int r, const CampiConto& campi, int cerca, int which, int spanDescrizione,
+                     int colonnaCerca);
+  void AggiungiCausaleIVA(QGridLayout* g, int r, const char* etichetta, int which);
+  void AggiungiBottoni(QBoxLayout* l);
+
+  // Shows account `numero` in its fields and reads it into rec; 0 or an
+  // account not found leaves fields and rec blank.
+  void MostraConto(int32_t numero, const CampiConto& campi, tag_RecAna* rec);
+  // The account typed in the number or code field into rec (cleared when
+  // a changed number names none); 1 when one was read.
+  int LeggiConto(bool perCodice, const CampiConto& campi, tag_RecAna* rec);
+  // The VAT causal of a code into causale (cleared when not found); rate,
+  // exemption and its text shown (cleared with it).
+  void CaricaCausaleIVA(const std::string& codice, tag_CIV* causale);
+  // Empty "Documento" and "Descrizione" fields take the header's texts.
+  void ProponiTestiTestata();
+  // Insert: the number the movement would take, shown until the save.
+  void NumeroProvvisorio();
+  // "Annulla &Tutto" once confirmed: every line but the blank last goes.
+  void TogliTutte();
+
+  // The blank line of an empty page, with the header's texts.
+  template <typename L>
+  void PrimaLinea(std::vector<L>& linee) {
+    if (RigheLista() > 0) return;
+    L l;
+    std::memcpy(l.DocumentoPtr(), DocumentoTestata(), 15);
+    std::memcpy(l.DescrizionePtr(), DescrizioneTestata(), 15);
+    linee.assign(1, l);
+    NuovaRigaLista(0);
+  }
+  // Line n stored: when it is the last, a blank line with the texts of
+  // `testi` follows and becomes the current one.
+  template <typename L>
+  void AccodaSeUltima(std::vector<L>& linee, int n, const L& testi) {
+    if (RigheLista() != n + 1) return;
+    L nuova;
+    std::memcpy(nuova.DocumentoPtr(), testi.DocumentoPtr(), 15);
+    std::memcpy(nuova.DescrizionePtr(), testi.DescrizionePtr(), 15);
+    linee.push_back(nuova);
+    NuovaRigaLista(n + 1);
+  }
+  // The current line removed, never the blank last one: false when
+  // nothing was removed.
+  template <typename L>
+  bool TogliCorrente(std::vector<L>& linee) {
+    if (solaLettura_ || corrente_ >= RigheLista() - 1) return false;
+    linee.erase(linee.begin() + corrente_);
+    TogliRigaLista();
+    return true;
+  }
+
   CEditMovimentoContabile* frame_;
   CReportList* lista_ = nullptr;
   int corrente_ = 0;
   bool solaLettura_ = false;
+
+ private:
+  int RigheLista() const;
+  void NuovaRigaLista(int n);
+  void TogliRigaLista();
+  const char* DocumentoTestata() const;
+  const char* DescrizioneTestata() const;
 };
 
 class CEditMovimentoContabileNormale : public CPaginaEntrata {
@@ -75,21 +173,19 @@ class CEditMovimentoContabileNormale : public CPaginaEntrata {
   void CaricaMovimento();
   void SalvaLarghezzeColonne();
   void ControllaCoppia();
-  void OnConferma();
-  void OnMemorizza();
-  void OnAnnullaRiga();
-  void OnAnnullaTutto();
+  void OnConferma() override;
+  void OnMemorizza() override;
+  void OnAnnullaRiga() override;
+  void OnAnnullaTutto() override;
   void OnFieldSearch(int lato);
   void CopiaTestiTestata();
 
   const CMConArray& Coppie() const { return coppie_; }
   const CMovConArray& Righe() const { return righe_; }
 
-  static constexpr int kLista = 1128, kDare = 1830, kCodDare = 1841, kDesDare = 1842, kCercaDare = 1843,
-                       kAvere = 1844, kCodAvere = 1846, kDesAvere = 1848, kCercaAvere = 1840, kImpDare = 1837,
-                       kImpAvere = 1838, kDocumento = 1852, kDescrizione = 1366, kConferma = 1839,
-                       kMemorizza = 1414, kAnnullaRiga = 1854, kAnnullaTutto = 1855, kTotDare = 1866,
-                       kTotAvere = 1867, kDifferenza = 1868, kAvviso = 1900;
+  static constexpr int kDare = 1830, kCodDare = 1841, kDesDare = 1842, kCercaDare = 1843, kAvere = 1844,
+                       kCodAvere = 1846, kDesAvere = 1848, kCercaAvere = 1840, kImpDare = 1837, kImpAvere = 1838,
+                       kTotDare = 1866, kTotAvere = 1867, kDifferenza = 1868, kAvviso = 1900;
 
  protected:
   void MostraRiga() override;
@@ -98,6 +194,7 @@ class CEditMovimentoContabileNormale : public CPaginaEntrata {
 
  private:
   void ContoLasciato(bool avere, bool perCodice);
+  static CampiConto Campi(bool avere);
   void MostraCoppia(int n);
   void AggiornaTotali();
   void Rigenera();

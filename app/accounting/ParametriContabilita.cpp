@@ -296,9 +296,10 @@ bool CParametriContabilita::PreTranslateMessage(QWidget* target, QKeyEvent* even
 }
 
 bool CParametriContabilita::Salva() {
-  // TODO(frames): the shared conditional rewrite.
+  // Written only while the stored record still equals the one read: a
+  // change made elsewhere since the opening is never overwritten.
   if (!gBtFile.InitTran()) return false;
-  if (!gCommonRecord.SetParametriContabilita(&m_Record)) {
+  if (!gCommonRecord.PutTabellaSeInvariata(&m_Record, m_Letto)) {
     gBtFile.AbortTran();
     return false;
   }

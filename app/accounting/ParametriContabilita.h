@@ -2,7 +2,9 @@
 // ranges, the VAT and effects accounts, the four causals of the automatic
 // postings, the journal's progress and three switches of the accounting
 // parameters "C1  ". OK is enabled while the form differs from the record
-// read; a record that cannot be read is shown read-only and never saved.
+// read; a record that cannot be read is shown read-only and never saved,
+// and the save is refused (the dialog stays open) when the stored record
+// changed since it was read.
 // An account number of the wrong kind (a ledger where a sub-account is
 // asked, or the reverse) is refused and the previous one shown again.
 #pragma once

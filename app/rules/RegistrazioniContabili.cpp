@@ -7,8 +7,10 @@
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "Format.h"
 #include "LetturaMovimenti.h"
 #include "RecordsDocumenti.h"
 #include "ZEFBtFile.h"
@@ -289,6 +291,90 @@ int CancellaMovimento(const tag_MovCon* testata) {
     tag_FDV v = BloccoScadenze(fornitore->Conto(), fornitore->DataDocumento(), fornitore->Riferimento(), nullptr);
     return fdv.DelScadenzeFornitore(&v);
   });
+}
+
+namespace {
+
+// Gives every row of a movement the VAT causal `codice`; the VAT rows'
+// counters leave the old causal and reach the new one.
+int ApplicaCausaleIVAMovimento(const std::vector<tag_MCO>& righe, const char* codice) {
+  tag_CIV causale;
+  if (!gCommonRecord.GetRecordCausaleIVA(&causale, codice)) return 0;
+  CCommonContabilita cc;
+  for (const tag_MCO& vecchia : righe) {
+    tag_MCO nuova = vecchia;
+    tag_MovCon r = nuova.MovCon();
+    cc.SetCausaleIVARiga(&r, &causale);
+    nuova.SetMovCon(r);
+    if (std::memcmp(nuova.bytes, vecchia.bytes, sizeof nuova.bytes) == 0) continue;
+    tag_MCO letta = vecchia;
+    if (!gCommonRecord.PutRecordMovimentoContabile(&nuova, &letta)) return 0;
+    const int16_t tipo = vecchia.TipoMovimento();
+    if (tipo == MCO_IVA_VENDITE || tipo == MCO_IVA_ACQUISTI) {
+      const tag_MovCon prima = vecchia.MovCon();
+      if (!cc.AggProgressiviMovimento(&prima, 0, 0) || !cc.AggProgressiviMovimento(&r, 0, 1)) return 0;
+    }
+  }
+  return 1;
+}
+
+int RiparaIVAMovimento(int32_t numero) {
+  std::vector<tag_MCO> righe;
+  if (!LeggiMovimento(numero, righe, "MCO (AggIVA MCO B)")) return 0;
+  for (const tag_MCO& r : righe) {
+    const bool c7104 = r.Conto() == 7104 || r.Contropartita() == 7104;
+    const bool c7105 = r.Conto() == 7105 || r.Contropartita() == 7105;
+    if (c7104 && !ApplicaCausaleIVAMovimento(righe, "70")) return 0;
+    if (c7105) {
+      // The rows as they are after "70".
+      if (c7104 && !LeggiMovimento(numero, righe, "MCO (AggIVA MCO B)")) return 0;
+      if (!ApplicaCausaleIVAMovimento(righe, "63")) return 0;
+    }
+    if (c7104 || c7105) break;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int RiparaIVAMovimenti() {
+  return InTransazione([] {
+    CScorriMovimenti scorri(0, 2147483647, "MCO (AggIVA MCO)");
+    std::vector<tag_MCO> righe;
+    while (scorri.Avanti(righe)) {
+      bool vendita = false;
+      for (const tag_MCO& r : righe) vendita = vendita || r.TipoMovimento() == MCO_FATTURA_EMESSA;
+      if (vendita && !RiparaIVAMovimento(righe.front().Numero())) return 0;
+    }
+    return scorri.Errore() ? 0 : 1;
+  });
+}
+
+std::string DettagliRiga(const tag_MCO& m) {
+  auto data = [](double d) { return d == 0 ? std::string("-") : gUtil.Format10D(d); };
+  auto testo = [](const std::string& t) { return t.empty() ? std::string("-") : t; };
+  auto importo = [](double v) {
+    std::string t = FormatNumberStr(v, 15, 2, FN_COMPATTO);
+    t.erase(0, t.find_first_not_of(' '));
+    return t.empty() ? std::string("0,00") : t;
+  };
+  const std::string tipo = CCommonContabilita().GetDesTipoMovimento(m.TipoMovimento(), 1);
+  std::string s = win::Format("Movimento %ld riga %d\n", static_cast<long>(m.Numero()), m.Riga());
+  s += win::Format("Tipo: %d%s%s  D/A: %c\n", m.TipoMovimento(), tipo.empty() ? "" : " ", tipo.c_str(),
+                   m.DareAvere() ? m.DareAvere() : ' ');
+  s += win::Format("Conto: %ld  Contropartita: %ld\n", static_cast<long>(m.Conto()),
+                   static_cast<long>(m.Contropartita()));
+  s += "Data reg.: " + data(m.DataRegistrazione()) + "  Data doc.: " + data(m.DataDocumento()) + "\n";
+  s += "Causale: " + testo(m.Causale()) + "  Causale IVA: " + testo(m.CausaleIVA()) + "\n";
+  s += "Documento: " + testo(m.Documento()) + "  Descrizione: " + testo(m.Descrizione()) + "\n";
+  s += "Dare: " + importo(m.ImportoDare()) + "  Avere: " + importo(m.ImportoAvere()) + "\n";
+  s += "Imponibile: " + importo(m.Imponibile()) + "  IVA: " + importo(m.ImportoIVA()) + "\n";
+  s += win::Format("Attività: %d  Riferimento: %d  Rif. emessi: %d  Rif. ricevuti: %d"_cp, m.Attivita(),
+                   m.Riferimento(), m.RiferimentoVendite(), m.RiferimentoAcquisti());
+  if (m.NumeroFattura() != 0)
+    s += "\nFattura: " + win::Format("%ld del ", static_cast<long>(m.NumeroFattura())) + data(m.DataFattura());
+  if (m.ProgressivoPagamento() != 0) s += win::Format("\nPagamento: %d", m.ProgressivoPagamento());
+  return s;
 }
 
 }  // namespace contabilita

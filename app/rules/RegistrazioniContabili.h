@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "CommonContabilita.h"
@@ -88,5 +89,15 @@ int CancellaMovimento(const tag_MovCon* testata);
 // The register reference of a movement header is used by another
 // movement of the same register (sales for type 1, purchases for type 2).
 bool RiferimentoUsatoAltrove(const tag_MovCon& testata);
+
+// "Ripara IVA" of the movement list: in every sales-invoice movement the
+// first row on account 7104 gives the whole movement the VAT causal "70",
+// on 7105 the causal "63" (both on one row: "70", then "63"). Changed rows
+// are rewritten and the VAT rows' counters moved with them; one
+// transaction. 1 on success.
+int RiparaIVAMovimenti();
+
+// The text of "Dettagli Record": the stored fields of one movement row.
+std::string DettagliRiga(const tag_MCO& riga);
 
 }  // namespace contabilita

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QAction>
+#include <QMenu>
+#include <cstring>
+#include <map>
 
 #include "ContabilitaFixture.h"
 #include "EditMovimentoContabile.h"
@@ -121,6 +125,19 @@ class MovimentiContabiliDlgTest : public ContabilitaFixture {
     Numero(p, Normale::kImpDare, impDare);
     Numero(p, Normale::kImpAvere, impAvere);
     Premi(p, Normale::kConferma);
+  }
+  // An ordinary movement of one pair (cash against revenue) on a date.
+  void Giroconto(double data, double importo = 10) {
+    tag_MovCon t = Modello(0, data);
+    t.SetCausale("GIRO");
+    tag_MCon p;
+    p.SetContoDare(kCassa);
+    p.SetContoAvere(kRicavi22);
+    p.SetImportoDare(importo);
+    p.SetImportoAvere(importo);
+    CMovConArray righe;
+    cc.GeneraRigheNormale(&t, {p}, righe);
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0), 1);
   }
   win::ScopedScriptedModalRunner runner_;
 };
@@ -359,18 +376,7 @@ TEST_F(MovimentiContabiliDlgTest, ReceiptsRowsAreKeptApartAndExemptRowsAccepted)
 }
 
 TEST_F(MovimentiContabiliDlgTest, ListOpensOnTheLastMovementAndNarrows) {
-  tag_MovCon t = Modello(0, Data(3, 7, 2024));
-  t.SetCausale("GIRO");
-  tag_MCon p;
-  p.SetContoDare(kCassa);
-  p.SetContoAvere(kRicavi22);
-  p.SetImportoDare(10);
-  p.SetImportoAvere(10);
-  for (int i = 0; i < 3; ++i) {
-    CMovConArray righe;
-    cc.GeneraRigheNormale(&t, {p}, righe);
-    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0), 1);
-  }
+  for (int i = 0; i < 3; ++i) Giroconto(Data(3, 7, 2024));
   CMovimentiContabili dlg;
   dlg.show();
   Pump();
@@ -391,6 +397,147 @@ TEST_F(MovimentiContabiliDlgTest, ListOpensOnTheLastMovementAndNarrows) {
   Pump();
   ASSERT_EQ(l.rowCount(), 2);
   EXPECT_EQ(l.GetItemText(0, 0), "2/1");
+}
+
+TEST_F(MovimentiContabiliDlgTest, ListButtonsOpenTheEditInItsModesAndDeleteAfterTheQuestion) {
+  Giroconto(Data(3, 7, 2024));
+  Giroconto(Data(4, 7, 2024), 20);
+  CMovimentiContabili dlg;
+  dlg.show();
+  Pump();
+  CReportList& l = dlg.m_pList->List();
+  ASSERT_EQ(l.GetItemText(l.rowCount() - 1, 0), "2/2");
+  dlg.m_pList->SelectRow(l.rowCount() - 1);
+  Pump();
+  auto modo = [&](const char* titolo, int32_t numero, int esito) {
+    runner_.Expect([=, this](QDialog& d) {
+      auto& e = dynamic_cast<Frame&>(d);
+      EXPECT_EQ(e.windowTitle().toStdString(), titolo);
+      EXPECT_EQ(e.m_Movimento.Numero(), numero);
+      return esito;
+    });
+  };
+  modo("Edit Movimento Contabile - Inserimento", 0, win::IDCANCEL);
+  Premi(&dlg, 1118);
+  modo("Edit Movimento Contabile - Modifica", 2, win::IDCANCEL);
+  Premi(&dlg, 1066);
+  // Delete answered No: nothing goes, the edit still ends with IDOK.
+  auto elimina = [&](int risposta) {
+    runner_.Expect([=, this](QDialog& d) {
+      auto& e = dynamic_cast<Frame&>(d);
+      EXPECT_EQ(e.windowTitle().toStdString(), "Edit Movimento Contabile - Cancellazione");
+      EXPECT_EQ(e.GetDlgItemText(Frame::kTestoModo), "Cancellazione del movimento");
+      box_.Answer(risposta);
+      e.OnOK();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    box_.Clear();
+    Premi(&dlg, 1075);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
+  };
+  elimina(win::IDNO);
+  EXPECT_EQ(Righe(2).size(), 2u);
+  elimina(win::IDYES);
+  EXPECT_TRUE(Righe(2).empty());
+  Pump();
+  ASSERT_GE(l.rowCount(), 1);
+  EXPECT_EQ(l.GetItemText(l.rowCount() - 1, 0), "1/2");
+  EXPECT_EQ(runner_.unexpected, 0);
+  EXPECT_EQ(runner_.runs.size(), 4u);
+  EXPECT_DOUBLE_EQ(Dare(kCassa, 7), 10.0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(MovimentiContabiliDlgTest, PurchaseInvoiceReopenedWithANewDocumentDateMovesItsDueDates) {
+  PagamentoTreRate();
+  tag_TabC1 c1;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+  c1.SetGeneraScadenzeFornitore(1);
+  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
+  tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, Data(10, 5, 2024));
+  t.SetCausale("FR");
+  t.SetDataDocumento(Data(8, 5, 2024));
+  tag_TotFat totali;
+  totali.SetCliFor(kFornitore);
+  CMovConArray righe;
+  ASSERT_EQ(contabilita::SalvaFattura(contabilita::kInserimento, &t, MCO_FATTURA_RICEVUTA, c1,
+                                      {Linea(kCosti, "22", 22, 1000, 220), tag_CPar()}, nullptr, righe, &totali),
+            contabilita::Esito::Ok);
+  ASSERT_EQ(ScadenzeFornitore().size(), 3u);
+  {
+    Frame f;
+    Apri(f, contabilita::kModifica, 1);
+    Fatture* p = f.PagFatture();
+    ASSERT_EQ(p->Linee().size(), 2u);
+    EXPECT_EQ(CZEFInput::FromItem(p, Fatture::kCliFor).GetEditValue(), kFornitore);
+    CZEFInput::FromItem(&f, Frame::kDataDocumento).SetEditDate(Data(9, 5, 2024));
+    Lascia(&f, Frame::kDataDocumento);
+    box_.Clear();
+    box_.Answer(win::IDYES);
+    Premi(p, Fatture::kMemorizza);
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi l'operazione ?"});
+  }
+  // The due dates of the old document date are gone, the new ones made.
+  const auto scadenze = ScadenzeFornitore();
+  ASSERT_EQ(scadenze.size(), 3u);
+  double imponibile = 0, iva = 0;
+  for (const auto& s : scadenze) {
+    EXPECT_EQ(s.DataFattura(), Data(9, 5, 2024));
+    imponibile += s.Imponibile();
+    iva += s.IVA();
+  }
+  EXPECT_DOUBLE_EQ(imponibile, 1000.0);
+  EXPECT_DOUBLE_EQ(iva, 220.0);
+  for (const auto& r : Righe(1)) {
+    EXPECT_EQ(r.DataDocumento(), Data(9, 5, 2024));
+    EXPECT_EQ(r.Riferimento(), 1);
+  }
+  EXPECT_TRUE(Righe(2).empty());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(MovimentiContabiliDlgTest, ContextMenuShowsTheRowAndOffersTheRepairToOneFirm) {
+  Giroconto(Data(3, 7, 2024));
+  auto voci = [](CMovimentiContabili& d) {
+    std::map<std::string, QAction*> out;
+    for (QAction* a : d.m_pList->List().PopupMenu()->actions())
+      if (!a->isSeparator()) out[a->text().toStdString()] = a;
+    return out;
+  };
+  const std::string nome = gRagioneSocialeAzienda;
+  {
+    CMovimentiContabili dlg;
+    dlg.show();
+    Pump();
+    auto v = voci(dlg);
+    ASSERT_TRUE(v.count("Dettagli Record"));
+    EXPECT_FALSE(v.count("Ripara IVA"));
+    dlg.m_pList->SelectRow(0);
+    Pump();
+    box_.Clear();
+    v["Dettagli Record"]->trigger();
+    ASSERT_EQ(box_.Texts().size(), 1u);
+    EXPECT_EQ(box_.Texts()[0],
+              "Movimento 1 riga 1\nTipo: 0  D/A: D\nConto: 601  Contropartita: 201\n"
+              "Data reg.: 03/07/2024  Data doc.: 03/07/2024\nCausale: GIRO  Causale IVA: -\n"
+              "Documento: -  Descrizione: -\nDare: 10,00  Avere: 10,00\n"
+              "Imponibile: 0,00  IVA: 0,00\nAttività: 1  Riferimento: 0  Rif. emessi: 0  Rif. ricevuti: 0");
+  }
+  gRagioneSocialeAzienda = win::Utf8ToCp1252("Velmorasca Città S.r.l.");
+  {
+    CMovimentiContabili dlg;
+    dlg.show();
+    Pump();
+    auto v = voci(dlg);
+    gRagioneSocialeAzienda = nome;
+    ASSERT_TRUE(v.count("Ripara IVA"));
+    box_.Clear();
+    box_.Answer(win::IDNO);
+    v["Ripara IVA"]->trigger();
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi l'operazione ?"});
+  }
+  gRagioneSocialeAzienda = nome;
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(MovimentiContabiliDlgTest, ParametersRefuseAnAccountOfTheWrongKindAndSave) {
@@ -428,6 +575,34 @@ TEST_F(MovimentiContabiliDlgTest, ParametersRefuseAnAccountOfTheWrongKindAndSave
   ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
   EXPECT_EQ(c1.GeneraScadenzeFornitore(), 1);
   EXPECT_EQ(c1.ContoIVAVendite(), kIVAVendite);
+}
+
+TEST_F(MovimentiContabiliDlgTest, ParametersChangedElsewhereSinceTheOpeningAreNotOverwritten) {
+  CParametriContabilita d;
+  d.show();
+  Pump();
+  ASSERT_FALSE(d.SolaLettura());
+  // Another workstation rewrites the record after the dialog read it.
+  tag_TabC1 altrove;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&altrove), 1);
+  altrove.SetUltimaRigaGiornale(70);
+  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&altrove), 1);
+  d.CheckDlgButton(CParametriContabilita::kGeneraScadenze, true);
+  d.RileggiForm();
+  box_.Clear();
+  d.OnOK();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{win::Cp1252ToUtf8(kMsgTabellaCambiata)});
+  EXPECT_TRUE(d.isVisible());
+  tag_TabC1 c1;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+  EXPECT_EQ(std::memcmp(c1.bytes, altrove.bytes, sizeof c1.bytes), 0);
+  // Esci, answered Yes, refuses the same way.
+  box_.Clear();
+  box_.Answer(win::IDYES);
+  d.OnCancel();
+  EXPECT_EQ(box_.Texts().back(), win::Cp1252ToUtf8(kMsgTabellaCambiata));
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_DATA_SOUND();
 }
 
 // A new year has no "C1  " yet: when writing the blank one fails the

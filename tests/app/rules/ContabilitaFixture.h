@@ -173,6 +173,36 @@ class ContabilitaFixture : public DataFixture {
     box_.Clear();
   }
 
+  // The supplier due dates in key-2 order.
+  static std::vector<tag_SCL> ScadenzeFornitore() {
+    std::vector<tag_SCL> out;
+    unsigned char k[KEY_BUFFER_SIZE] = {};
+    tag_SCL s;
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_SFO], &s, k, 2, nullptr, 1);
+    while (status == 0) {
+      out.push_back(s);
+      status = gBtFile.GetGreaterRec(&gPB[PB_SFO], &s, k, 2, nullptr, 1);
+    }
+    return out;
+  }
+  // The supplier pays in three instalments at 30, 60 and 90 days.
+  void PagamentoTreRate() {
+    tag_PGM p;
+    p.SetCodice("RB306090");
+    p.SetTipo(PGM_RICEVUTA_BANCARIA);
+    const int giorni[3] = {30, 60, 90};
+    for (int i = 0; i < 3; ++i) {
+      p.SetGiorni(i, static_cast<int16_t>(giorni[i]));
+      p.SetPercImponibile(i, i == 2 ? 34 : 33);
+      p.SetPercIVA(i, i == 2 ? 34 : 33);
+    }
+    ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
+    tag_DFC d;
+    d.SetNumeroAnagrafica(kFornitore);
+    d.SetPagamento("RB306090");
+    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
+  }
+
   CCommonContabilita cc;
   tag_TabC1 parametri;
 };

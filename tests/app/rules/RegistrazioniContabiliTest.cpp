@@ -4,6 +4,10 @@
 // each refusal; every write failing in turn leaves every file as it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+#include <utility>
+
 #include "CommonFDV.h"
 #include "ContabilitaFixture.h"
 #include "LetturaMovimenti.h"
@@ -58,33 +62,6 @@ class RegistrazioniContabiliTest : public ContabilitaFixture {
     tag_CPar l = Linea(conto, codice, aliquota, imponibile, CalcolaIVA(imponibile, aliquota));
     l.SetEsenzione(esenzione);
     return l;
-  }
-  static std::vector<tag_SCL> ScadenzeFornitore() {
-    std::vector<tag_SCL> out;
-    unsigned char k[KEY_BUFFER_SIZE] = {};
-    tag_SCL s;
-    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_SFO], &s, k, 2, nullptr, 1);
-    while (status == 0) {
-      out.push_back(s);
-      status = gBtFile.GetGreaterRec(&gPB[PB_SFO], &s, k, 2, nullptr, 1);
-    }
-    return out;
-  }
-  void PagamentoTreRate() {
-    tag_PGM p;
-    p.SetCodice("RB306090");
-    p.SetTipo(PGM_RICEVUTA_BANCARIA);
-    const int giorni[3] = {30, 60, 90};
-    for (int i = 0; i < 3; ++i) {
-      p.SetGiorni(i, static_cast<int16_t>(giorni[i]));
-      p.SetPercImponibile(i, i == 2 ? 34 : 33);
-      p.SetPercIVA(i, i == 2 ? 34 : 33);
-    }
-    ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
-    tag_DFC d;
-    d.SetNumeroAnagrafica(kFornitore);
-    d.SetPagamento("RB306090");
-    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
   }
 };
 
@@ -417,6 +394,46 @@ TEST_F(RegistrazioniContabiliTest, ACreditNoteIsPostedWithTheAmountsOfItsLines) 
   EXPECT_DOUBLE_EQ(Dare(kCliente, 6), -122.0);
   EXPECT_DOUBLE_EQ(Avere(kRicavi22, 6), -100.0);
   EXPECT_DOUBLE_EQ(Avere(kIVAVendite, 6), -22.0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(RegistrazioniContabiliTest, RepairGivesSalesMovementsOnTheTwoAccountsTheirVatCausal) {
+  Conto(7104, kMastroRicavi, ANA_CONTO, 0, "Ricavi esenti Città");
+  Conto(7105, kMastroRicavi, ANA_CONTO, 0, "Ricavi non imponibili");
+  for (auto [codice, esenzione] : {std::pair{"70", int16_t{12}}, std::pair{"63", int16_t{5}}}) {
+    tag_CIV c;
+    c.SetCodice(codice);
+    c.SetDescrizione(win::Utf8ToCp1252("Esente Città"));
+    c.SetEsenzione(esenzione);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c), 1);
+  }
+  auto salva = [&](int16_t tipo, int32_t clifor, int32_t conto) {
+    tag_MovCon t = Testata(tipo, Data(5, 6, 2024));
+    tag_TotFat totali;
+    totali.SetCliFor(clifor);
+    CMovConArray righe;
+    ASSERT_EQ(SalvaFattura(kInserimento, &t, tipo, parametri,
+                           {LineaCausale(kRicavi22, "22", 22, 0, 50), LineaCausale(conto, "22", 22, 0, 100), tag_CPar()},
+                           nullptr, righe, &totali),
+              Esito::Ok);
+  };
+  salva(MCO_FATTURA_EMESSA, kCliente, 7104);
+  salva(MCO_FATTURA_EMESSA, kCliente, 7105);
+  salva(MCO_FATTURA_RICEVUTA, kFornitore, 7104);  // a purchase: left alone
+  const auto acquisto = Righe(3);
+  OgniScritturaFallita([] { return RiparaIVAMovimenti(); }, 4);
+  ASSERT_EQ(RiparaIVAMovimenti(), 1);
+  for (auto [numero, codice, esenzione] : {std::tuple{1, "70", 12}, std::tuple{2, "63", 5}}) {
+    for (const tag_MCO& r : Righe(numero)) {
+      EXPECT_EQ(r.CausaleIVA(), codice) << numero << "/" << r.Riga();
+      EXPECT_EQ(r.Esenzione(), esenzione) << numero << "/" << r.Riga();
+    }
+  }
+  const auto dopo = Righe(3);
+  ASSERT_EQ(dopo.size(), acquisto.size());
+  for (size_t i = 0; i < dopo.size(); ++i)
+    EXPECT_EQ(std::memcmp(dopo[i].bytes, acquisto[i].bytes, sizeof dopo[i].bytes), 0) << i;
+  // The VAT rows' counters moved to the exempt ones.
   EXPECT_DATA_SOUND();
 }
 
