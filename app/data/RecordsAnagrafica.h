@@ -50,6 +50,7 @@ struct tag_RecAna : orv::RecordBytes<1024> {
   ORV_I32(Mastro, 4)
   ORV_I16(Tipo, 8)                   // ANA_MASTRO ... ANA_FORNITORE
   ORV_I16(TipoMastro, 10)            // of a master account: the kind it groups
+  ORV_CHAR(ClasseBilancio, 12)       // of a master account: 'E' or 'P'
   ORV_TEXT(Codice, 13, 15)
   ORV_TEXT(PartitaIVA, 28, 11)
   ORV_TEXT(CodiceFiscale, 39, 16)
@@ -75,6 +76,7 @@ struct tag_RecAna : orv::RecordBytes<1024> {
   ORV_DBL(EsentePrec, 535)
   ORV_DBL(EsenteArt8Prec, 543)
   ORV_TEXT(PartitaIVAEstera, 551, 16)
+  ORV_TEXT(PosizioneBilancio, 567, 7)  // of a master account
   ORV_I16(Tipologia, 574)            // entry of "TCL1"
   ORV_DBL(NonImponibile, 576)
   ORV_DBL(FuoriCampoIVA, 584)

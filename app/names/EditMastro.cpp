@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "AnagraficaRules.h"
+#include "BilanciContabili.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -99,14 +100,14 @@ void CEditMastro::DoDataExchange(win::CDataExchange* pDX) {
   CTableEditDlg::DoDataExchange(pDX);
   tag_RecAna* a = Ana();
   if (pDX->m_bSaveAndValidate) {
-    a->bytes[12] = m_pTipoMastro->currentIndex() == 1 ? 'P' : 'E';
+    a->SetClasseBilancio(m_pTipoMastro->currentIndex() == 1 ? 'P' : 'E');
     a->SetTipoMastro(static_cast<int16_t>(m_pTipoConto->currentIndex() + 1));
     if (m_pSaldi) {
       m_pSaldi->Aggiorna();
       m_pSaldi->ShowSaldi(a);
     }
   } else {
-    m_pTipoMastro->setCurrentIndex(a->bytes[12] == 'P' ? 1 : 0);
+    m_pTipoMastro->setCurrentIndex(ClasseMastro(*a) == 'P' ? 1 : 0);
     const int k = a->TipoMastro() - 1;
     m_pTipoConto->setCurrentIndex(k >= 0 && k < 3 ? k : 0);
   }

@@ -4,6 +4,10 @@
 #include "ChiusuraIVAPeriodo.h"
 #include "CreditiIVA.h"
 #include "ProgressiviIVA.h"
+#include "SituazioneCliFor.h"
+#include "StampaBilanci.h"
+#include "StampaPianoDeiConti.h"
+#include "StampaRendiconti.h"
 #include "StampaRegistriIVA.h"
 
 namespace iva {
@@ -21,7 +25,14 @@ std::vector<ComandoMenu> MenuDialogs() {
           {kRegistroCorrispettivi, registro(2)},
           {kChiusuraPeriodo, [](QWidget* p) { return std::unique_ptr<QDialog>(new CChiusuraIVAPeriodo(p)); }},
           {kProgressiviIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CProgressiviIVA(p)); }},
-          {kCreditiIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CCreditiIVA(p)); }}};
+          {kCreditiIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CCreditiIVA(p)); }},
+          {kSituazioneCliFor, [](QWidget* p) { return std::unique_ptr<QDialog>(new CSituazioneCliFor(p)); }},
+          {kBilancioMastri, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaBilanci(p)); }},
+          {kRendicontoEconomico,
+           [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaRendicontoEconomico(p)); }},
+          {kSituazionePatrimoniale,
+           [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaSituazionePatrimoniale(p)); }},
+          {kPianoDeiConti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaPianoDeiConti(p)); }}};
 }
 
 }  // namespace iva

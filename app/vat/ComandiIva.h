@@ -16,5 +16,7 @@ std::vector<ComandoMenu> MenuDialogs();
 
 constexpr int kRegistroVendite = 32904, kRegistroAcquisti = 32905, kRegistroCorrispettivi = 32914;
 constexpr int kChiusuraPeriodo = 32919, kCreditiIVA = 32981, kProgressiviIVA = 32974;
+constexpr int kSituazioneCliFor = 33028, kBilancioMastri = 32921, kRendicontoEconomico = 32925,
+              kSituazionePatrimoniale = 32924, kPianoDeiConti = 32977;
 
 }  // namespace iva

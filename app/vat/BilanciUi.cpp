@@ -1,0 +1,85 @@
+// Shared pieces of the balance and statement dialogs.
+#include "BilanciUi.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <cmath>
+#include <cstring>
+
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "MessageBox.h"
+#include "ReportList.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+
+namespace bilanci {
+
+CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
+                const char* editType, int width, int span) {
+  if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), dlg), row, col);
+  CZEFInput f = CZEFInput::CreateTyped(dlg, id, editType, width, true);
+  grid->addWidget(f.Control(), row, col + 1, 1, span);
+  return f;
+}
+
+QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip) {
+  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
+  if (tooltip) b->setToolTip(QString::fromUtf8(tooltip));
+  b->setAutoDefault(false);
+  dlg->SetDlgItem(id, b);
+  return b;
+}
+
+CReportList* Lista(win::CDialog* dlg, int id, std::initializer_list<Colonna> colonne) {
+  auto* l = new CReportList(dlg);
+  l->setSelectionBehavior(QAbstractItemView::SelectRows);
+  l->setShowGrid(true);
+  l->setMinimumSize(760, 250);
+  dlg->SetDlgItem(id, l);
+  int c = 0;
+  for (const Colonna& x : colonne) {
+    l->InsertColumn(c, win::Utf8ToCp1252(x.titolo), LVCFMT_CENTER, x.larghezza);
+    l->SetColumnFormat(c++, x.formato);
+  }
+  return l;
+}
+
+std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+
+std::string Importo(double v) { return FormatNumberStr(v, 15, 2, 0); }
+
+std::string ImportoStampa(double v) {
+  std::string s = Importo(v);
+  const size_t i = s.find_first_not_of(' ');
+  return i == std::string::npos ? std::string() : s.substr(i);
+}
+
+const char* NomeMese(int mese) {
+  static const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
+                                        "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
+  return mese >= 1 && mese <= 12 ? kMesi[mese - 1] : "";
+}
+
+void CampiMesi::Mostra(win::CDialog* dlg) const {
+  F(dlg, idDa).SetEditValueLong(da);
+  F(dlg, idA).SetEditValueLong(a);
+  dlg->SetDlgItemText(idNomeDa, NomeMese(da));
+  dlg->SetDlgItemText(idNomeA, NomeMese(a));
+}
+
+void CampiMesi::Esci(win::CDialog* dlg, bool campoDa) {
+  const int id = campoDa ? idDa : idA;
+  int& mese = campoDa ? da : a;
+  const int v = static_cast<int>(std::trunc(F(dlg, id).GetEditValue()));
+  if (gMath.Range(v, 1, 12) != 0) {
+    win::AfxMessageBox("Valore fuori dai limiti (1 - 12)", win::MB_OK | win::MB_ICONEXCLAMATION);
+  } else {
+    mese = v;
+  }
+  if (a < da) a = da;
+  Mostra(dlg);
+}
+
+}  // namespace bilanci

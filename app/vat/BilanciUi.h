@@ -1,0 +1,51 @@
+// What the balance, statement, situation and chart dialogs share: a
+// labelled field and a button in a grid, a list with its columns, the texts
+// of record fields and amounts, the month names, and the rule of the two
+// month fields of a range.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+
+#include "Dialog.h"
+#include "ZEFInput.h"
+
+class QGridLayout;
+class QPushButton;
+class CReportList;
+
+namespace bilanci {
+
+CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
+                const char* editType, int width, int span = 1);
+QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip);
+inline CZEFInput F(const win::CDialog* dlg, int id) { return CZEFInput::FromItem(dlg, id); }
+
+struct Colonna {
+  const char* titolo;  // UTF-8
+  int formato, larghezza;
+};
+// A report list (full-row select, grid lines) as item id, with columns.
+CReportList* Lista(win::CDialog* dlg, int id, std::initializer_list<Colonna> colonne);
+
+// A record text up to its first zero byte.
+std::string Testo(const char* p, size_t n);
+// An amount by FormatNumberStr (width 15, 2 decimals), and without its
+// leading blanks for the page.
+std::string Importo(double v);
+std::string ImportoStampa(double v);
+// "Gennaio" .. "Dicembre" for 1..12.
+const char* NomeMese(int mese);
+
+// The from/to month fields with their name statics. Leaving a field: a
+// value outside 1..12 shows "Valore fuori dai limiti (1 - 12)" and the held
+// month comes back; a to month below the from month becomes the from month.
+struct CampiMesi {
+  int idDa, idA, idNomeDa, idNomeA;
+  int da = 1, a = 12;
+  void Mostra(win::CDialog* dlg) const;
+  void Esci(win::CDialog* dlg, bool campoDa);
+};
+
+}  // namespace bilanci
