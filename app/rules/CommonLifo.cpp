@@ -64,29 +64,36 @@ void CCommonLifo::CalcLifo(tag_LifoCalc* c) {
     c->SetValore(i, 0);
     c->SetValoreUnitario(i, 0);
   }
-  const double q0 = c->Quantita(0);
-  c->SetIncremento(0, gMath.AdjustDouble(q0 < 0 ? 0 : q0));
-  const double v0 = q0 * c->CostoUnitario(0);
-  c->SetValore(0, gMath.AdjustDouble(v0 < 0 ? 0 : v0));
+  // The increases still held, oldest first, each at the cost of its year:
+  // a year whose stock fell takes the decrease off the latest ones first.
+  double quantita[tag_LifoCalc::kStrati] = {};
+  double costo[tag_LifoCalc::kStrati] = {};
+  int n = 0;
+  double tenuto = 0;
   for (int i = 0; i < tag_LifoCalc::kStrati; ++i) {
     if (c->Anno(i) == 0) continue;
     const double q = c->Quantita(i);
-    if (i > 0) {
-      const double inc = q - c->Quantita(i - 1);
-      if (inc > 0) {
-        c->SetIncremento(i, inc);
-        c->SetValore(i, gMath.AdjustDouble(inc * c->CostoUnitario(i) + c->Valore(i - 1)));
-      } else {
-        // A year whose stock fell: valued at the nearest earlier cost.
-        c->SetIncremento(i, q);
-        for (int k = i - 1; k >= 0; --k) {
-          if (c->CostoUnitario(k) == 0) continue;
-          double v = gMath.AdjustDouble(q * c->CostoUnitario(k));
-          c->SetValore(i, v < 0 ? -v : v);
-          break;
-        }
+    const double obiettivo = q > 0 ? q : 0;
+    const double inc = gMath.AdjustDouble(obiettivo - tenuto);
+    if (inc > 0) {
+      quantita[n] = inc;
+      costo[n] = c->CostoUnitario(i);
+      ++n;
+    } else {
+      double giu = -inc;
+      while (giu > 0 && n > 0) {
+        const double preso = std::min(giu, quantita[n - 1]);
+        quantita[n - 1] = gMath.AdjustDouble(quantita[n - 1] - preso);
+        giu = gMath.AdjustDouble(giu - preso);
+        if (quantita[n - 1] <= 0) --n;
       }
     }
+    tenuto = obiettivo;
+    double v = 0;
+    for (int k = 0; k < n; ++k) v += gMath.AdjustDouble(quantita[k] * costo[k]);
+    v = gMath.AdjustDouble(v);
+    c->SetIncremento(i, inc);
+    c->SetValore(i, v < 0 ? 0 : v);
     c->SetTotaleValore(c->Valore(i));
     c->SetTotaleQuantita(gMath.AdjustDouble(q));
     if (q != 0) {

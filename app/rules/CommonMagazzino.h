@@ -83,7 +83,9 @@ class CCommonMagazzino : public CCommonDiBa {
   int AzzeraArtCli(const RecArt_T* articolo);
   void AzzeraProgressiviArticolo(tag_QtaArt* blocco);
 
-  // In-memory recomputations; nothing is written.
+  // In-memory recomputations; nothing is written. Each answers 1 on
+  // success and 0 after a read error; a date of 0 leaves the quantities as
+  // stored (the article's annual purchase price is re-derived), a success.
   int RiagArticoloAData(RecArt_T* articolo, double data, IWaitBar* wait = nullptr);
   int RiagArticoloTraDate(RecArt_T* articolo, double daData, double aData);
   int RiagArtCliAData(tag_ARC* link, double data, IWaitBar* wait = nullptr);

@@ -193,7 +193,7 @@ int CCommonMagazzino::RiagArticoloTraDate(RecArt_T* articolo, double daData, dou
 }
 
 int CCommonMagazzino::RiagArtCliAData(tag_ARC* link, double data, IWaitBar* wait) {
-  if (data == 0) return 0;
+  if (data == 0) return 1;  // no date: as stored
   WaitRun run(wait);
   tag_QtaArt b = link->Qta();
   AzzeraProgressiviArticolo(&b);

@@ -37,7 +37,11 @@ int CReadRecArt::ReadNextRecArt(RecArt_T* articolo) {
   } while (st == 0 && !CheckFilter());
   if (m_pSelezione->LeggiLifo() != 0) {
     m_pLifo->Clear();
-    if (st == 0) gCommonRecord.GetRecordLifo(m_pLifo, m_pArticolo->Numero());
+    // A missing record is read as empty layers; the reports write nothing.
+    if (st == 0 && !gCommonRecord.CheckRecordLifo(m_pLifo, m_pArticolo->Numero())) {
+      m_pLifo->Clear();
+      m_pLifo->SetArticolo(m_pArticolo->Numero());
+    }
   }
   if (articolo) *articolo = *m_pArticolo;
   return st;

@@ -1,6 +1,7 @@
 // CReadRecArt: the walk of the warehouse reports over the articles file, in
 // the order the selection asks, keeping only the articles that pass its
-// ranges and masks; on request it also reads each article's LIFO record.
+// ranges and masks; on request it also reads each article's LIFO record
+// (a missing one is read as empty layers, nothing is written).
 #pragma once
 
 #include <cstdint>

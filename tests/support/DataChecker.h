@@ -4,6 +4,7 @@
 // Each area keeps its invariants in a file of its own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ void CheckAccounting(Problems& out);
 // the registers of its month or quarter.
 void CheckVat(Problems& out);
 void CheckOrphans(Problems& out);
+
+// The stock on hand of an article (cliente 0: all its movements) or of one
+// article/customer link, replayed from the raw movements dated up to finoA.
+double GiacenzaDaMovimenti(int32_t articolo, int32_t cliente, double finoA);
 
 // For a test: EXPECT_DATA_SOUND() at the end of every scenario.
 #define EXPECT_DATA_SOUND() EXPECT_EQ(::testing::PrintToString(CheckDataFiles()), "{}")

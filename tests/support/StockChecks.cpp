@@ -70,3 +70,19 @@ void CheckStock(Problems& out) {
     Confronta(out, win::Format("link %d/%d", l.Articolo(), l.Cliente()), l.Qta(), links[{l.Articolo(), l.Cliente()}]);
   });
 }
+
+double GiacenzaDaMovimenti(int32_t articolo, int32_t cliente, double finoA) {
+  // Loads, unloads, non-valued loads and unloads, initial stock.
+  constexpr double kPeso[] = {1, -1, 1, -1, 1};
+  double g = 0;
+  ForEach<tag_MMA>(PB_MMA, [&](const tag_MMA& m) {
+    if (m.Articolo() != articolo || m.DataRegistrazione() > finoA) return;
+    if (cliente != 0 && m.ClienteCollegato() != cliente) return;
+    for (size_t i = 0; i < 5; ++i) {
+      char segno = m.GetChar(kTotali[i].segno);
+      double q = segno == '+' ? m.Quantita() : segno == '-' ? -m.Quantita() : 0;
+      g += kPeso[i] * q;
+    }
+  });
+  return g;
+}

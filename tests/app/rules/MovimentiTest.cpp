@@ -363,7 +363,8 @@ TEST_F(MovimentiTest, RecomputationsAsOfADate) {
   EXPECT_EQ(a.Qta().Carichi(), 30);
   EXPECT_EQ(a.Qta().Scarichi(), 5);
   tag_ARC l = LeggiLink(1, 100);
-  EXPECT_EQ(mag.RiagArtCliAData(&l, 0), 0);
+  EXPECT_EQ(mag.RiagArtCliAData(&l, 0), 1);  // no date: as stored, a success
+  EXPECT_EQ(std::memcmp(l.bytes, LeggiLink(1, 100).bytes, 256), 0);
   ASSERT_EQ(mag.RiagArtCliAData(&l, 2500), 1);
   EXPECT_EQ(l.Qta().Carichi(), 30);
   EXPECT_EQ(l.Qta().Scarichi(), 0);

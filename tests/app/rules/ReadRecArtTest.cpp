@@ -53,7 +53,7 @@ TEST_F(ReadRecArtTest, OrdersAndFilters) {
   }
 }
 
-TEST_F(ReadRecArtTest, LifoRecordsAreReadAndMadeWhenMissing) {
+TEST_F(ReadRecArtTest, LifoRecordsAreReadAndMissingOnesReadEmpty) {
   tag_LIF lif;
   ASSERT_EQ(gCommonRecord.GetRecordLifo(&lif, 2), 1);
   tag_SelArt sel;
@@ -71,7 +71,7 @@ TEST_F(ReadRecArtTest, LifoRecordsAreReadAndMadeWhenMissing) {
   ASSERT_EQ(reader.ReadNextRecArt(&a), B_END_OF_FILE);
   EXPECT_EQ(reader.GetRecLifo(&out), 0);
   tag_LIF made;
-  EXPECT_EQ(gCommonRecord.CheckRecordLifo(&made, 1), 1);
+  EXPECT_EQ(gCommonRecord.CheckRecordLifo(&made, 1), 0);  // nothing written
   EXPECT_EQ(gCommonRecord.CheckRecordLifo(&made, 3), 0);
 }
 
