@@ -1,5 +1,6 @@
 // The menu commands of data exchange: "Estrazione Fatture XML", "Parametri
-// Mail Fatture" and "Parametri Mail Bolle", each with its dialog's factory.
+// Mail Fatture", "Parametri Mail Bolle" and the text-file imports, each
+// with its dialog's factory.
 #pragma once
 
 #include <functional>
@@ -20,5 +21,6 @@ std::vector<ComandoMenu> MenuDialogs();
 constexpr int kEstrazioneFattureXML = 33056;
 constexpr int kParametriMailFatture = 33060;
 constexpr int kParametriMailBolle = 33062;
+constexpr int kAcquisizioneClienti = 33006;
 
 }  // namespace scambio

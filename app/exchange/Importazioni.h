@@ -1,0 +1,15 @@
+// The text-file imports: each a layout and a merge into the data files
+// (ImportTxt.h). Customers first: the other files refer to them.
+#pragma once
+
+#include <memory>
+
+#include "ImportTxt.h"
+
+namespace importa {
+
+// Customers ("C " + code): the eight master fields merged into the names
+// record, the sales account into the invoicing data of a "Cliente".
+std::unique_ptr<Importazione> ImportazioneClienti();
+
+}  // namespace importa
