@@ -18,6 +18,8 @@ ComandoMenu Importazione(int command, std::unique_ptr<importa::Importazione> (*c
 
 std::vector<ComandoMenu> MenuDialogs() {
   return {Importazione(kAcquisizioneClienti, importa::ImportazioneClienti, "Acquisizione Clienti da File TXT"),
+          Importazione(kAcquisizioneTipiPagamento, importa::ImportazioneTipiPagamento,
+                       "Acquisizione Pagamenti da File TXT"),
           {kEstrazioneFattureXML,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CEstrazioneFattureXML(parent)); }},
           {kParametriMailFatture, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailFat(parent)); }},

@@ -22,5 +22,6 @@ constexpr int kEstrazioneFattureXML = 33056;
 constexpr int kParametriMailFatture = 33060;
 constexpr int kParametriMailBolle = 33062;
 constexpr int kAcquisizioneClienti = 33006;
+constexpr int kAcquisizioneTipiPagamento = 33013;
 
 }  // namespace scambio

@@ -11,5 +11,8 @@ namespace importa {
 // Customers ("C " + code): the eight master fields merged into the names
 // record, the sales account into the invoicing data of a "Cliente".
 std::unique_ptr<Importazione> ImportazioneClienti();
+// Payment types ("%03d" of the number): description, instalment days and
+// percentages, end of month, bank receipt.
+std::unique_ptr<Importazione> ImportazioneTipiPagamento();
 
 }  // namespace importa
