@@ -20,6 +20,7 @@ std::vector<ComandoMenu> MenuDialogs() {
   return {Importazione(kAcquisizioneClienti, importa::ImportazioneClienti, "Acquisizione Clienti da File TXT"),
           Importazione(kAcquisizioneTipiPagamento, importa::ImportazioneTipiPagamento,
                        "Acquisizione Pagamenti da File TXT"),
+          Importazione(kAcquisizioneFatture, importa::ImportazioneFatture, "Acquisizione Fatture da File TXT"),
           {kEstrazioneFattureXML,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CEstrazioneFattureXML(parent)); }},
           {kParametriMailFatture, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailFat(parent)); }},

@@ -23,5 +23,6 @@ constexpr int kParametriMailFatture = 33060;
 constexpr int kParametriMailBolle = 33062;
 constexpr int kAcquisizioneClienti = 33006;
 constexpr int kAcquisizioneTipiPagamento = 33013;
+constexpr int kAcquisizioneFatture = 33004;
 
 }  // namespace scambio

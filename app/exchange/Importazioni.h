@@ -14,5 +14,8 @@ std::unique_ptr<Importazione> ImportazioneClienti();
 // Payment types ("%03d" of the number): description, instalment days and
 // percentages, end of month, bank receipt.
 std::unique_ptr<Importazione> ImportazioneTipiPagamento();
+// Sales documents with their lines: new ones written, changed ones
+// replaced unless posted, paid or with due dates presented or paid.
+std::unique_ptr<Importazione> ImportazioneFatture();
 
 }  // namespace importa

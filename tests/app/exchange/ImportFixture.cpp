@@ -11,7 +11,9 @@
 #include "DataChecker.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsTabelle.h"
+#include "RecordsContabilita.h"
 #include "ZEFBtFile.h"
+#include "ZEFUtil.h"
 
 void ImportFixture::SetUp() {
   DataFixture::SetUp();
@@ -40,6 +42,42 @@ void ImportFixture::SetUp() {
   Put(kMastroClienti, ANA_MASTRO, 0, ANA_CLIENTE, "M90", "Clienti");
   Put(kMastroRicavi, ANA_MASTRO, 0, ANA_CONTO, "M70", "Ricavi");
   Put(kContoVendite, ANA_CONTO, kMastroRicavi, 0, "S7001", "Vendite merci");
+  box_.Clear();
+}
+
+double ImportFixture::D(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
+
+void ImportFixture::Anagrafiche() {
+  for (int32_t n : {1001, 1002}) {
+    tag_RecAna r;
+    r.SetNumero(n);
+    r.SetMastro(kMastroClienti);
+    r.SetTipo(ANA_CLIENTE);
+    r.SetCodice(n == 1001 ? "C 001" : "C 002");
+    r.SetRagioneSociale(n == 1001 ? "Caffè Città S.r.l."_cp : "Bar Sport"_cp);
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1);
+  }
+  for (const char* codice : {"001", "002"}) {
+    tag_PGM p;
+    p.SetCodice(codice);
+    const bool riba = codice[2] == '1';
+    p.SetDescrizione(riba ? "Ri.Ba. 30/60" : "Rimessa diretta");
+    p.SetTipo(riba ? PGM_RICEVUTA_BANCARIA : PGM_RIMESSA_DIRETTA);
+    for (int i = 0; i < (riba ? 2 : 1); ++i) {
+      p.SetGiorni(i, static_cast<int16_t>(30 * (i + 1)));
+      p.SetPercImponibile(i, riba ? 50 : 100);
+      p.SetPercIVA(i, riba ? 50 : 100);
+    }
+    ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
+  }
+  for (auto [codice, aliquota] : {std::pair<const char*, double>{"22", 22}, {"10", 10}, {"4", 5}}) {
+    tag_CIV civ;
+    civ.SetCodice(codice);
+    civ.SetDescrizione(std::string("Iva ") + codice);
+    civ.SetAliquota(aliquota);
+    tag_CIV c = civ;
+    if (!gCommonRecord.CheckRecordCausaleIVA(&c, codice)) ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+  }
   box_.Clear();
 }
 

@@ -27,6 +27,12 @@ class ImportFixture : public DataFixture {
   importa::CImportTxt::Esito Importa(importa::Importazione& imp, const std::string& path,
                                      std::vector<std::string>* rifiuti = nullptr);
 
+  // Customers "C 001" (1001) and "C 002" (1002), payment types "001" (bank
+  // receipt at 30 and 60 days) and "002" (direct remittance), VAT causals
+  // "22" and "10" at their rates and "4" at 5 %.
+  void Anagrafiche();
+  static double D(int g, int m, int a = 2024);
+
   FileSnapshot Fotografia();
   void Ripristina(const FileSnapshot& s);
 
