@@ -21,6 +21,7 @@ std::vector<ComandoMenu> MenuDialogs() {
           Importazione(kAcquisizioneTipiPagamento, importa::ImportazioneTipiPagamento,
                        "Acquisizione Pagamenti da File TXT"),
           Importazione(kAcquisizioneFatture, importa::ImportazioneFatture, "Acquisizione Fatture da File TXT"),
+          Importazione(kAcquisizioneScadenze, importa::ImportazioneScadenze, "Acquisizione Scadenze da File TXT"),
           {kEstrazioneFattureXML,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CEstrazioneFattureXML(parent)); }},
           {kParametriMailFatture, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailFat(parent)); }},

@@ -24,5 +24,6 @@ constexpr int kParametriMailBolle = 33062;
 constexpr int kAcquisizioneClienti = 33006;
 constexpr int kAcquisizioneTipiPagamento = 33013;
 constexpr int kAcquisizioneFatture = 33004;
+constexpr int kAcquisizioneScadenze = 33012;
 
 }  // namespace scambio

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "CommonDocumenti.h"
+#include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
 #include "MagKey.h"
@@ -57,21 +58,37 @@ bool PagamentoContabilizzato(const tag_FDV& h) {
   return si;
 }
 
-std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool ammettiScadenze) {
+bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out) {
+  MagKey k;
+  k.F64(h.Data()).I32(h.Numero()).I32(h.Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
+  tag_SCL s;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", 1);
+  for (; st == 0 && s.DataFattura() == h.Data() && s.NumeroFattura() == h.Numero() && s.Cliente() == h.Cliente();
+       st = gBtFile.GetGreaterRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", 1))
+    out->push_back(s);
+  if (st == 0 || st == B_END_OF_FILE) return true;
+  gBtFile.BtError(B_GET_GREATER, st, "RecSca (a-)");
+  return false;
+}
+
+bool CercaDocumento(const TipoDocumento& t, int32_t numero, double data, tag_FDV* h) {
+  const int32_t n = NumeroDocumento(t, numero);
+  return n != 0 && gCommonRecord.CheckRecordFatturaDiVendita(h, data, n) == 1;
+}
+
+std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool ammettiScadenze,
+                              bool ammettiContabilizzata) {
   const std::string nome = NomeDocumento(h);
-  if (h.Flags() & FDV_CONTABILIZZATA) return nome + " \xE8 gi\xE0 contabilizzata.";
+  if (!ammettiContabilizzata && (h.Flags() & FDV_CONTABILIZZATA)) return nome + " \xE8 gi\xE0 contabilizzata.";
   if (!ammettiPagamenti) {
     int n = 0;
     Pagamenti(h, [&](const tag_PFV&) { ++n; });
     if (n) return nome + " ha dei pagamenti.";
   }
   if (!ammettiScadenze) {
-    MagKey k;
-    k.F64(h.Data()).I32(h.Numero()).I32(h.Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
-    tag_SCL s;
-    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", 1);
-    for (; st == 0 && s.DataFattura() == h.Data() && s.NumeroFattura() == h.Numero() && s.Cliente() == h.Cliente();
-         st = gBtFile.GetGreaterRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", 1))
+    std::vector<tag_SCL> scadenze;
+    if (!ScadenzeDocumento(h, &scadenze)) return nome + ": lettura delle scadenze non riuscita.";
+    for (const tag_SCL& s : scadenze)
       if (s.FlagScadenza() & (SCAD_PAGATA | SCAD_PRESENTATA | SCAD_STAMPATA))
         return nome + " ha delle scadenze gi\xE0 presentate o pagate.";
   }

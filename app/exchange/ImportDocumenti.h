@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "RecordsDocumenti.h"
 
@@ -25,10 +26,16 @@ int32_t NumeroDocumento(const TipoDocumento& t, int32_t numero);
 double Segno(const TipoDocumento& t, double v);
 // "Fattura 12 del 01/02/2024" (the number with its series).
 std::string NomeDocumento(const tag_FDV& h);
-// "" when nothing stops the change; otherwise why: posted to accounting,
-// with payments (unless ammettiPagamenti), with due dates presented or paid
-// (unless ammettiScadenze).
-std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool ammettiScadenze);
+// "" when nothing stops the change; otherwise why: posted to accounting
+// (unless ammettiContabilizzata), with payments (unless ammettiPagamenti),
+// with due dates presented or paid (unless ammettiScadenze).
+std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool ammettiScadenze,
+                              bool ammettiContabilizzata = false);
+// The due dates of the document, in key order; false on a read error.
+bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out);
+// The stored document of a [DOCUMENTO], [NUMERO] and [DATA]; false when
+// there is none.
+bool CercaDocumento(const TipoDocumento& t, int32_t numero, double data, tag_FDV* h);
 // Whether the document has a payment posted to accounting.
 bool PagamentoContabilizzato(const tag_FDV& h);
 

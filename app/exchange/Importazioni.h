@@ -17,5 +17,7 @@ std::unique_ptr<Importazione> ImportazioneTipiPagamento();
 // Sales documents with their lines: new ones written, changed ones
 // replaced unless posted, paid or with due dates presented or paid.
 std::unique_ptr<Importazione> ImportazioneFatture();
+// Customer due dates: those of each document named replaced by the file's.
+std::unique_ptr<Importazione> ImportazioneScadenze();
 
 }  // namespace importa
