@@ -10,6 +10,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "FileChoosers.h"
+#include "Importazioni.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "ReportList.h"
@@ -212,3 +213,22 @@ void CAcquisizioneTXT::OnAcquisizione() {
   });
   SetDlgItemText(kAcquisizione, "&Acquisizione");
 }
+
+// ---- Payments ----
+
+CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(QWidget* parent)
+    : CAcquisizioneTXTPagamenti(std::make_shared<importa::OpzioniPagamenti>(), parent) {}
+
+CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(std::shared_ptr<importa::OpzioniPagamenti> o, QWidget* parent)
+    : CAcquisizioneTXT(importa::ImportazionePagamenti(o), "Acquisizione Pagamenti da File TXT", parent),
+      m_pOpzioni(std::move(o)) {
+  riepiloghi::Campo(this, Opzioni(), 0, 0, kTolleranza, "Minimo per chiusura", "Real 2", 10);
+}
+
+bool CAcquisizioneTXTPagamenti::OnInitDialog() {
+  CAcquisizioneTXT::OnInitDialog();
+  riepiloghi::F(this, kTolleranza).SetEditValue(0.03);
+  return true;
+}
+
+void CAcquisizioneTXTPagamenti::LeggiOpzioni() { m_pOpzioni->tolleranza = riepiloghi::F(this, kTolleranza).GetEditValue(); }

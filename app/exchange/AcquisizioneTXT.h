@@ -62,3 +62,23 @@ class CAcquisizioneTXT : public win::CDialog {
   int m_nPasso = 0;        // button of the running step, 0 when none
   bool m_bAvanti = false;  // cleared to stop the running step
 };
+
+namespace importa {
+struct OpzioniPagamenti;
+}
+
+// The payment import's dialog: the closing tolerance in 2061.
+class CAcquisizioneTXTPagamenti : public CAcquisizioneTXT {
+  Q_OBJECT
+ public:
+  static constexpr int kTolleranza = 2061;
+  explicit CAcquisizioneTXTPagamenti(QWidget* parent = nullptr);
+  bool OnInitDialog() override;
+
+ protected:
+  void LeggiOpzioni() override;
+
+ private:
+  CAcquisizioneTXTPagamenti(std::shared_ptr<importa::OpzioniPagamenti> o, QWidget* parent);
+  std::shared_ptr<importa::OpzioniPagamenti> m_pOpzioni;
+};

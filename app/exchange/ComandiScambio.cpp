@@ -22,6 +22,8 @@ std::vector<ComandoMenu> MenuDialogs() {
                        "Acquisizione Pagamenti da File TXT"),
           Importazione(kAcquisizioneFatture, importa::ImportazioneFatture, "Acquisizione Fatture da File TXT"),
           Importazione(kAcquisizioneScadenze, importa::ImportazioneScadenze, "Acquisizione Scadenze da File TXT"),
+          {kAcquisizionePagamenti,
+           [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAcquisizioneTXTPagamenti(parent)); }},
           {kEstrazioneFattureXML,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CEstrazioneFattureXML(parent)); }},
           {kParametriMailFatture, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailFat(parent)); }},

@@ -25,5 +25,6 @@ constexpr int kAcquisizioneClienti = 33006;
 constexpr int kAcquisizioneTipiPagamento = 33013;
 constexpr int kAcquisizioneFatture = 33004;
 constexpr int kAcquisizioneScadenze = 33012;
+constexpr int kAcquisizionePagamenti = 33015;
 
 }  // namespace scambio

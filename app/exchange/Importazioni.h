@@ -19,5 +19,12 @@ std::unique_ptr<Importazione> ImportazioneTipiPagamento();
 std::unique_ptr<Importazione> ImportazioneFatture();
 // Customer due dates: those of each document named replaced by the file's.
 std::unique_ptr<Importazione> ImportazioneScadenze();
+// Payments of sales documents: those of each document named replaced by
+// the file's, its paid amount recomputed. A payment within the tolerance
+// of what is left to pay becomes exactly that.
+struct OpzioniPagamenti {
+  double tolleranza = 0.03;
+};
+std::unique_ptr<Importazione> ImportazionePagamenti(std::shared_ptr<OpzioniPagamenti> opzioni = nullptr);
 
 }  // namespace importa
