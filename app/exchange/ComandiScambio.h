@@ -1,5 +1,6 @@
 // The menu commands of data exchange: "Estrazione Fatture XML", "Parametri
-// Mail Fatture" and "Parametri Mail Bolle", each with its dialog's factory.
+// Mail Fatture", "Parametri Mail Bolle" and the text-file imports, each
+// with its dialog's factory.
 #pragma once
 
 #include <functional>
@@ -20,5 +21,10 @@ std::vector<ComandoMenu> MenuDialogs();
 constexpr int kEstrazioneFattureXML = 33056;
 constexpr int kParametriMailFatture = 33060;
 constexpr int kParametriMailBolle = 33062;
+constexpr int kAcquisizioneClienti = 33006;
+constexpr int kAcquisizioneTipiPagamento = 33013;
+constexpr int kAcquisizioneFatture = 33004;
+constexpr int kAcquisizioneScadenze = 33012;
+constexpr int kAcquisizionePagamenti = 33015;
 
 }  // namespace scambio

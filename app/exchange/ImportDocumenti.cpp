@@ -1,0 +1,98 @@
+// The sales documents named by the imports.
+#include "ImportDocumenti.h"
+
+#include <cctype>
+#include <limits>
+
+#include "CommonDocumenti.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "DataFiles.h"
+#include "MagKey.h"
+#include "ZEFBtFile.h"
+#include "ZEFUtil.h"
+
+namespace importa {
+
+bool LeggiTipoDocumento(const std::string& testo, TipoDocumento* t) {
+  std::string s;
+  for (char c : testo) s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (s == "FATTURA") *t = {0, "", 0};
+  else if (s == "FATTURA ACCOMPAGNATORIA") *t = {1, "", FDV_ACCOMPAGNATORIA};
+  else if (s == "DOCUMENTO DI CONSEGNA") *t = {2, "BC", FDV_BUONO_CONSEGNA};
+  else if (s == "NOTA DI CREDITO") *t = {3, "NC", FDV_NOTA_CREDITO};
+  else return false;
+  return true;
+}
+
+int32_t NumeroDocumento(const TipoDocumento& t, int32_t numero) {
+  if (!CCommonDocumenti::NumSerieValido(numero)) return 0;
+  return *t.serie ? CCommonDocumenti().CodificaNumSerie(numero, t.serie) : numero;
+}
+
+double Segno(const TipoDocumento& t, double v) { return t.tipo == 3 && v < 0 ? -v : v; }
+
+std::string NomeDocumento(const tag_FDV& h) {
+  return FormatStr("Fattura %s del %s", CCommonDocumenti().GetNumSerie(h.Numero()).c_str(),
+                   gUtil.Format10D(h.Data()).c_str());
+}
+
+namespace {
+// Calls f for every payment of the document; false on a read error.
+template <typename F>
+bool Pagamenti(const tag_FDV& h, F f) {
+  MagKey k;
+  k.F64(h.Data()).I32(h.Numero()).I32(INT32_MIN).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
+  tag_PFV p;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", 1);
+  for (; st == 0 && p.DataFattura() == h.Data() && p.NumeroFattura() == h.Numero();
+       st = gBtFile.GetGreaterRec(FileOf(PB_PFV), &p, k.b, 0, "RecPFV (a-)", 1))
+    f(p);
+  return st == 0 || st == B_END_OF_FILE;
+}
+}  // namespace
+
+bool PagamentoContabilizzato(const tag_FDV& h) {
+  bool si = false;
+  Pagamenti(h, [&](const tag_PFV& p) { si = si || (p.FlagPagamento() & PAG_CONTABILIZZATO); });
+  return si;
+}
+
+bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out) {
+  MagKey k;
+  k.F64(h.Data()).I32(h.Numero()).I32(h.Cliente()).F64(-std::numeric_limits<double>::max()).I16(INT16_MIN);
+  tag_SCL s;
+  int st = gBtFile.GetGreaterEqualRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", 1);
+  for (; st == 0 && s.DataFattura() == h.Data() && s.NumeroFattura() == h.Numero() && s.Cliente() == h.Cliente();
+       st = gBtFile.GetGreaterRec(FileOf(PB_SCL), &s, k.b, 3, "RecSca (a-)", 1))
+    out->push_back(s);
+  if (st == 0 || st == B_END_OF_FILE) return true;
+  gBtFile.BtError(B_GET_GREATER, st, "RecSca (a-)");
+  return false;
+}
+
+bool CercaDocumento(const TipoDocumento& t, int32_t numero, double data, tag_FDV* h) {
+  const int32_t n = NumeroDocumento(t, numero);
+  return n != 0 && gCommonRecord.CheckRecordFatturaDiVendita(h, data, n) == 1;
+}
+
+std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool ammettiScadenze,
+                              bool ammettiContabilizzata) {
+  const std::string nome = NomeDocumento(h);
+  if (!ammettiContabilizzata && (h.Flags() & FDV_CONTABILIZZATA)) return nome + " \xE8 gi\xE0 contabilizzata.";
+  if (!ammettiPagamenti) {
+    int n = 0;
+    Pagamenti(h, [&](const tag_PFV&) { ++n; });
+    if (n) return nome + " ha dei pagamenti.";
+  }
+  if (!ammettiScadenze) {
+    std::vector<tag_SCL> scadenze;
+    if (!ScadenzeDocumento(h, &scadenze)) return nome + ": lettura delle scadenze non riuscita.";
+    for (const tag_SCL& s : scadenze)
+      if (s.FlagScadenza() & (SCAD_PAGATA | SCAD_PRESENTATA | SCAD_STAMPATA))
+        return nome + " ha delle scadenze gi\xE0 presentate o pagate.";
+  }
+  return "";
+}
+
+}  // namespace importa

@@ -1,0 +1,42 @@
+// What the invoice, due-date and payment imports share about the sales
+// documents their lines name: the kind of a [DOCUMENTO] text with its
+// series and header flag, the number under which it is stored, the one
+// sign rule of credit notes, and why a stored document may not be touched.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RecordsDocumenti.h"
+
+namespace importa {
+
+struct TipoDocumento {
+  int tipo = -1;             // 0 invoice, 1 accompanying invoice, 2 delivery voucher, 3 credit note
+  const char* serie = "";    // "BC" vouchers, "NC" credit notes
+  int32_t flag = 0;          // FDV_ACCOMPAGNATORIA, FDV_BUONO_CONSEGNA, FDV_NOTA_CREDITO
+};
+// The kind of a [DOCUMENTO] text (any case); false for an unknown one.
+bool LeggiTipoDocumento(const std::string& testo, TipoDocumento* t);
+// The number with its series as stored (0 when out of 1 .. 99,999).
+int32_t NumeroDocumento(const TipoDocumento& t, int32_t numero);
+// Credit notes are stored with positive amounts: a file may write them
+// either way.
+double Segno(const TipoDocumento& t, double v);
+// "Fattura 12 del 01/02/2024" (the number with its series).
+std::string NomeDocumento(const tag_FDV& h);
+// "" when nothing stops the change; otherwise why: posted to accounting
+// (unless ammettiContabilizzata), with payments (unless ammettiPagamenti),
+// with due dates presented or paid (unless ammettiScadenze).
+std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool ammettiScadenze,
+                              bool ammettiContabilizzata = false);
+// The due dates of the document, in key order; false on a read error.
+bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out);
+// The stored document of a [DOCUMENTO], [NUMERO] and [DATA]; false when
+// there is none.
+bool CercaDocumento(const TipoDocumento& t, int32_t numero, double data, tag_FDV* h);
+// Whether the document has a payment posted to accounting.
+bool PagamentoContabilizzato(const tag_FDV& h);
+
+}  // namespace importa

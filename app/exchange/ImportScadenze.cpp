@@ -1,0 +1,173 @@
+// The due-date import: the due dates of each document the file names are
+// replaced by the file's, each amount split between taxable and VAT in
+// proportion to the document's totals (the rest on the last), for the
+// document's customer and payment kind. A document whose due dates were
+// presented or paid is refused, and so is a file whose amounts do not add
+// up to the document's total.
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "CommonFDV.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "ImportDocumenti.h"
+#include "Importazioni.h"
+#include "MagKey.h"
+#include "RecordsAnagrafica.h"
+#include "RecordsContabilita.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+namespace importa {
+
+namespace {
+
+enum { DOCUMENTO, NUMERO, DATA, CODICECLIENTE, TOTALE, DATASCADENZA, IMPORTO, NRATA };
+
+double Cent(double v) { return gMath.AdjustDouble(std::round(v * 100) / 100); }
+
+class Scadenze : public Importazione {
+ public:
+  std::vector<Tracciato> Tracciati() const override {
+    Tracciato t;
+    t.colonne = {{"DOCUMENTO", Tipo::Testo, 30, true}, {"NUMERO", Tipo::Intero, 0, true},
+                 {"DATA", Tipo::Data, 0, true},        {"CODICECLIENTE", Tipo::Testo, 13},
+                 {"TOTALE", Tipo::Importo},            {"DATASCADENZA", Tipo::Data},
+                 {"IMPORTO", Tipo::Importo},           {"NRATA", Tipo::Intero}};
+    return {t};
+  }
+  bool RighePerChiave() const override { return true; }
+  std::string Chiave(const Riga& r) const override {
+    TipoDocumento t;
+    LeggiTipoDocumento(r.T(DOCUMENTO), &t);
+    return FormatStr("%d\t%d\t%.0f", t.tipo, r.I(NUMERO), r.N(DATA));
+  }
+  void ControllaRiga(const Riga& r, Esame& e) const override {
+    TipoDocumento t;
+    if (!LeggiTipoDocumento(r.T(DOCUMENTO), &t)) e.Rifiuta(r.linea, "DOCUMENTO \"" + r.T(DOCUMENTO) + "\" sconosciuto.");
+    if (!NumeroDocumento(t, r.I(NUMERO))) e.Rifiuta(r.linea, "NUMERO deve essere da 1 a 99999.");
+    if (r.N(DATA) == 0) e.Rifiuta(r.linea, "DATA vuoto.");
+    if (r.N(DATASCADENZA) == 0) e.Rifiuta(r.linea, "DATASCADENZA vuoto.");
+  }
+
+  void Decidi(Unita& u, const std::vector<Riga>& righe, Esame& e) override {
+    std::vector<tag_SCL> nuove;
+    if (!Costruisci(u, righe, e, &nuove)) return;
+    tag_FDV h;
+    const Riga& r0 = righe[u.righe.front()];
+    TipoDocumento t;
+    LeggiTipoDocumento(r0.T(DOCUMENTO), &t);
+    CercaDocumento(t, r0.I(NUMERO), r0.N(DATA), &h);
+    std::vector<tag_SCL> salvate;
+    if (!ScadenzeDocumento(h, &salvate)) {
+      e.Rifiuta(r0.linea, "lettura delle scadenze non riuscita.");
+      return;
+    }
+    bool uguali = salvate.size() == nuove.size();
+    for (size_t i = 0; uguali && i < nuove.size(); ++i) {
+      // In key order: the file's by due date.
+      uguali = std::memcmp(salvate[i].bytes, nuove[i].bytes, tag_SCL::kSize) == 0;
+    }
+    if (uguali) {
+      u.azione = kInvariato;
+      u.nota = "Invariate";
+      return;
+    }
+    const std::string blocco = DocumentoBloccato(h, true, false, true);
+    if (!blocco.empty()) {
+      e.Rifiuta(r0.linea, blocco);
+      return;
+    }
+    u.azione = salvate.empty() ? kNuovo : kModifica;
+    u.nota = FormatStr(salvate.empty() ? "%d scadenze" : "%d scadenze al posto di %d", static_cast<int>(nuove.size()),
+                       static_cast<int>(salvate.size()));
+  }
+
+  bool Scrivi(const Unita& u, const std::vector<Riga>& righe) override {
+    if (u.azione == kInvariato) return true;
+    Esame e;
+    std::vector<tag_SCL> nuove;
+    if (!Costruisci(u, righe, e, &nuove)) return false;
+    const Riga& r0 = righe[u.righe.front()];
+    TipoDocumento t;
+    LeggiTipoDocumento(r0.T(DOCUMENTO), &t);
+    tag_FDV h;
+    if (!CercaDocumento(t, r0.I(NUMERO), r0.N(DATA), &h)) return false;
+    if (!CCommonFDV().DelScadenzeCliente(&h)) return false;
+    for (tag_SCL& s : nuove)
+      if (!gCommonRecord.PutRecordScadenzaCliente(&s)) return false;
+    return true;
+  }
+
+ private:
+  // The due dates the file gives the document, ordered by due date.
+  bool Costruisci(const Unita& u, const std::vector<Riga>& righe, Esame& e, std::vector<tag_SCL>* out) const {
+    const Riga& r0 = righe[u.righe.front()];
+    TipoDocumento t;
+    LeggiTipoDocumento(r0.T(DOCUMENTO), &t);
+    tag_FDV h;
+    if (!CercaDocumento(t, r0.I(NUMERO), r0.N(DATA), &h)) {
+      e.Rifiuta(r0.linea, FormatStr("documento %s %d del %s non trovato.", r0.T(DOCUMENTO).c_str(), r0.I(NUMERO),
+                                    gUtil.Format10D(r0.N(DATA)).c_str()));
+      return false;
+    }
+    tag_RecAna c;
+    if (gCommonRecord.CheckRecordAnagrafica(&c, 0, h.Cliente()) && c.Codice() != "C " + r0.T(CODICECLIENTE))
+      e.Avvisa(r0.linea, "CODICECLIENTE " + r0.T(CODICECLIENTE) + " non \xE8 il cliente del documento (" +
+                             c.Codice() + "): vale quello del documento.");
+    tag_PGM pgm;
+    const int16_t tipo =
+        !h.Pagamento().empty() && gCommonRecord.CheckRecordTipoPagamento(&pgm, h.PagamentoPtr()) ? pgm.Tipo() : 0;
+    std::map<double, size_t> date;  // due date -> line
+    double somma = 0;
+    for (size_t i : u.righe) {
+      const Riga& r = righe[i];
+      const auto [it, nuova] = date.emplace(r.N(DATASCADENZA), i);
+      if (!nuova) {
+        e.Rifiuta(r.linea, FormatStr("scadenza del %s gi\xE0 alla riga %d.", gUtil.Format10D(r.N(DATASCADENZA)).c_str(),
+                                     righe[it->second].linea));
+        return false;
+      }
+      somma = gMath.AdjustDouble(somma + Segno(t, r.N(IMPORTO)));
+    }
+    if (gMath.AdjustDouble(somma - h.Totale()) != 0) {
+      e.Rifiuta(r0.linea, FormatStr("le scadenze di %s sommano %.2f, il documento %.2f.", NomeDocumento(h).c_str(),
+                                    somma, h.Totale()));
+      return false;
+    }
+    out->clear();
+    double imponibile = 0, iva = 0;
+    for (const auto& [data, i] : date) {
+      const double importo = Segno(t, righe[i].N(IMPORTO));
+      tag_SCL s;
+      s.SetDataScadenza(data);
+      s.SetTipoPagamento(tipo);
+      s.SetCliente(h.Cliente());
+      s.SetDataFattura(h.Data());
+      s.SetNumeroFattura(h.Numero());
+      double quota = h.Totale() != 0 ? Cent(importo * h.Imponibile() / h.Totale()) : importo;
+      if (out->size() + 1 == date.size()) quota = gMath.AdjustDouble(h.Imponibile() - imponibile);
+      const double quotaIva = out->size() + 1 == date.size() ? gMath.AdjustDouble(h.IVA() - iva)
+                                                             : gMath.AdjustDouble(importo - quota);
+      imponibile = gMath.AdjustDouble(imponibile + quota);
+      iva = gMath.AdjustDouble(iva + quotaIva);
+      s.SetImponibile(quota);
+      s.SetIVA(quotaIva);
+      s.SetImponibileFattura(h.Imponibile());
+      s.SetIVAFattura(h.IVA());
+      s.SetBanca(h.Banca());
+      s.SetBancaEffetti(h.BancaEffetti());
+      s.SetSpeseIncassoFattura(h.SpeseIncasso());
+      s.SetTotaleFattura(h.Totale());
+      out->push_back(s);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Importazione> ImportazioneScadenze() { return std::make_unique<Scadenze>(); }
+
+}  // namespace importa

@@ -1,0 +1,30 @@
+// The text-file imports: each a layout and a merge into the data files
+// (ImportTxt.h). Customers first: the other files refer to them.
+#pragma once
+
+#include <memory>
+
+#include "ImportTxt.h"
+
+namespace importa {
+
+// Customers ("C " + code): the eight master fields merged into the names
+// record, the sales account into the invoicing data of a "Cliente".
+std::unique_ptr<Importazione> ImportazioneClienti();
+// Payment types ("%03d" of the number): description, instalment days and
+// percentages, end of month, bank receipt.
+std::unique_ptr<Importazione> ImportazioneTipiPagamento();
+// Sales documents with their lines: new ones written, changed ones
+// replaced unless posted, paid or with due dates presented or paid.
+std::unique_ptr<Importazione> ImportazioneFatture();
+// Customer due dates: those of each document named replaced by the file's.
+std::unique_ptr<Importazione> ImportazioneScadenze();
+// Payments of sales documents: those of each document named replaced by
+// the file's, its paid amount recomputed. A payment within the tolerance
+// of what is left to pay becomes exactly that.
+struct OpzioniPagamenti {
+  double tolleranza = 0.03;
+};
+std::unique_ptr<Importazione> ImportazionePagamenti(std::shared_ptr<OpzioniPagamenti> opzioni = nullptr);
+
+}  // namespace importa

@@ -1,0 +1,216 @@
+// The customer import: the merge into existing customers and their
+// invoicing data, a file imported twice, refusals with their lines, all or
+// nothing, and the dialog's steps.
+#include <gtest/gtest.h>
+
+#include "AcquisizioneTXT.h"
+#include "CommonRecord.h"
+#include "Cp1252.h"
+#include "DataChecker.h"
+#include "ImportFixture.h"
+#include "Importazioni.h"
+#include "ModalRunner.h"
+#include "ReportList.h"
+#include "ZEFInput.h"
+
+using importa::CImportTxt;
+
+namespace {
+
+const std::string kTesta =
+    "CODICE\tCODICEFISCALE\tPIVA\tRAGIONESOCIALE\tINDIRIZZO\tCAP\tREGIONE\tCOMUNE\tPROVINCIA\tSTATO\tTELEFONO\t"
+    "CELLULARE\tFAX\tEMAIL\tAGENTE\tTIPO\tECONOMICO\n";
+
+std::string Riga(const std::string& codice, const std::string& nome, const std::string& tipo,
+                 const std::string& conto = "", const std::string& piva = "01234567897",
+                 const std::string& citta = "Forlì") {
+  return codice + "\t" + piva + "\t" + piva + "\t" + nome + "\tVia Roma 1, int. 2\t47121\tEmilia-Romagna\t" + citta +
+         "\tFC\tItalia\t0543 1\t\t\t\t\t" + tipo + "\t" + conto;
+}
+
+class ImportClienti : public ImportFixture {
+ protected:
+  tag_RecAna Cliente(const std::string& codice) {
+    tag_RecAna r;
+    r.SetCodice("C " + codice);
+    EXPECT_EQ(gCommonRecord.CheckRecordAnagrafica(&r, 1), 1) << codice;
+    return r;
+  }
+  static std::unique_ptr<importa::Importazione> Crea() { return importa::ImportazioneClienti(); }
+};
+
+TEST_F(ImportClienti, MergesIntoTheStoredCustomerAndAgainChangesNoByte) {
+  // A customer with list totals, IBAN, split payment and invoicing data.
+  tag_RecAna c;
+  c.SetNumero(1001);
+  c.SetMastro(kMastroClienti);
+  c.SetTipo(ANA_CLIENTE);
+  c.SetCodice("C 001");
+  c.SetRagioneSociale("Vecchio nome");
+  c.SetNazione("IT");
+  c.SetNumeroDocumenti(4);
+  c.SetImportoIVA(220);
+  c.SetImponibile(1000);
+  c.SetIBAN("IT60X0542811101000000123456");
+  c.SetFlags(ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT);
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&c), 1);
+  tag_DFC d;
+  d.SetNumeroAnagrafica(1001);
+  d.SetPagamento("001");
+  d.SetBanca(3);
+  d.SetSconto1(5);
+  ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&d), 1);
+
+  const std::string path =
+      File("clienti.txt",
+           kTesta + Riga("001", "Caffè Città S.r.l.", "Cliente", "701") + "\n" +
+               Riga("002", "Bar Sport €", "INCARICATO", "", "07654321095") + "\n" + Riga("009", "Fornitore", "FORNITORE") + "\n\n" +
+               Riga("003", "Trattoria Caffè", "cliente", "701", "01111111116", "Città di Castello"),
+           true);
+  {
+    auto imp = Crea();
+    CImportTxt f(*imp);
+    ASSERT_TRUE(f.Leggi(path)) << ::testing::PrintToString(f.Rifiuti()) << f.Messaggio();
+    EXPECT_EQ(f.Lette(), 3);  // the supplier's line is not the import's
+    ASSERT_TRUE(f.Controlla()) << ::testing::PrintToString(f.Rifiuti());
+    EXPECT_EQ(f.Conta(importa::kNuovo), 2);
+    EXPECT_EQ(f.Conta(importa::kModifica), 1);
+    EXPECT_EQ(f.NotaRiga(0), "Modifica: codice fiscale, partita IVA, ragione sociale, indirizzo, CAP, comune, "
+                             "provincia, conto vendite");
+    EXPECT_EQ(f.NotaRiga(1), "Nuovo cliente");
+    EXPECT_EQ(f.Acquisisci(), CImportTxt::Esito::Completa) << f.Messaggio();
+    EXPECT_EQ(f.Messaggio(), "Acquisizione terminata.\nNuovi: 2\nModificati: 1\nInvariati: 0");
+    // One acquisition per check.
+    EXPECT_EQ(f.Acquisisci(), CImportTxt::Esito::NonPermessa);
+  }
+  const tag_RecAna r = Cliente("001");
+  EXPECT_EQ(r.Numero(), 1001);
+  EXPECT_EQ(r.RagioneSociale(), "Caffè Città S.r.l."_cp);
+  EXPECT_EQ(r.Citta(), "Forlì"_cp);
+  EXPECT_EQ(r.Indirizzo(), "Via Roma 1, int. 2");
+  EXPECT_EQ(r.PartitaIVA(), "01234567897");
+  EXPECT_EQ(r.Nazione(), "IT");
+  EXPECT_EQ(r.NumeroDocumenti(), 4);
+  EXPECT_DOUBLE_EQ(r.ImportoIVA(), 220);
+  EXPECT_DOUBLE_EQ(r.Imponibile(), 1000);
+  EXPECT_EQ(r.IBAN(), "IT60X0542811101000000123456");
+  EXPECT_EQ(r.Flags(), ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT);
+  tag_DFC dfc;
+  dfc.SetNumeroAnagrafica(1001);
+  ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&dfc), 1);
+  EXPECT_EQ(dfc.ContoVendite(), kContoVendite);
+  EXPECT_EQ(dfc.Pagamento(), "001");
+  EXPECT_EQ(dfc.Banca(), 3);
+  EXPECT_DOUBLE_EQ(dfc.Sconto1(), 5);
+
+  const tag_RecAna agente = Cliente("002"), nuovo = Cliente("003");
+  EXPECT_EQ(agente.Mastro(), kMastroClienti);
+  EXPECT_EQ(agente.Tipo(), ANA_CLIENTE);
+  EXPECT_EQ(agente.RagioneSociale(), "Bar Sport €"_cp);
+  EXPECT_EQ(agente.Numero(), 1000);  // the first free numbers
+  EXPECT_EQ(nuovo.Numero(), 1002);
+  EXPECT_EQ(nuovo.Citta(), "Città di Castello"_cp);
+  dfc.SetNumeroAnagrafica(agente.Numero());
+  EXPECT_EQ(gCommonRecord.CheckRecordAnaFat(&dfc), 0);  // no invoicing data for an agent's line
+  dfc.SetNumeroAnagrafica(nuovo.Numero());
+  ASSERT_EQ(gCommonRecord.CheckRecordAnaFat(&dfc), 1);
+  EXPECT_EQ(dfc.ContoVendite(), kContoVendite);
+  EXPECT_DATA_SOUND();
+
+  ReimportaIdentico(Crea, path);
+  // A file without the sales account wipes none.
+  ReimportaIdentico(Crea, File("senza.txt", kTesta + Riga("001", "Caffè Città S.r.l.", "Cliente")));
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+}
+
+TEST_F(ImportClienti, RefusalsNameTheirLines) {
+  const struct {
+    const char* nome;
+    std::string testo;
+    std::vector<std::string> rifiuti;
+  } casi[] = {
+      {"one code twice", kTesta + Riga("001", "A", "Cliente") + "\n" + Riga("001", "B", "Cliente") + "\n",
+       {"Riga 3: chiave gi\xE0 presente alla riga 2."}},
+      {"a code longer than 13", kTesta + Riga("12345678901234", "A", "Cliente") + "\n",
+       {"Righe rifiutate:\n", "Riga 2: CODICE pi\xF9 lungo di 13 caratteri."}},
+      {"fewer fields, an empty code, a blank name, a bad account",
+       kTesta + "001\tA\n" + Riga("", "A", "Cliente") + "\n" + Riga("004", " ", "Cliente") + "\n" +
+           Riga("005", "A", "Cliente", "7.01") + "\n",
+       {"Righe rifiutate:\n", "Riga 2: 2 campi invece di 17.", "Riga 3: CODICE vuoto.", "Riga 4: RAGIONESOCIALE vuoto.",
+        "Riga 5: ECONOMICO non \xE8 un numero intero: \"7.01\"."}},
+      {"one VAT number twice", kTesta + Riga("001", "A", "Cliente") + "\n" + Riga("002", "B", "Cliente") + "\n",
+       {"Riga 3: partita IVA 01234567897 gi\xE0 alla riga 2."}},
+      {"an account that does not exist", kTesta + Riga("001", "A", "Cliente", "799") + "\n",
+       {"Riga 2: il conto ECONOMICO 799 non esiste."}},
+      {"a header of another count", "CODICE\tPIVA\n", {"Numero di colonne errato."}},
+      {"a header with brackets", "[CODICE]" + kTesta.substr(6),
+       {"Un nome di colonna \xE8 errato. Controllare.\nColonna 1 [CODICE] -> [[CODICE]]\n"}},
+  };
+  for (const auto& c : casi) {
+    auto imp = Crea();
+    std::vector<std::string> rifiuti;
+    EXPECT_EQ(Importa(*imp, File("r.txt", c.testo), &rifiuti), CImportTxt::Esito::NonPermessa) << c.nome;
+    EXPECT_EQ(rifiuti, c.rifiuti) << c.nome;
+  }
+  // Lower-case header names pass; a wrong VAT number and fiscal code only warn.
+  std::string testa = kTesta;
+  for (char& ch : testa) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  auto imp = Crea();
+  CImportTxt f(*imp);
+  ASSERT_TRUE(f.Leggi(File("w.txt", testa + Riga("001", "A", "Cliente", "", "01234567890") + "\n")));
+  ASSERT_TRUE(f.Controlla());
+  EXPECT_EQ(f.Avvisi(), (std::vector<std::string>{"Riga 2: partita IVA 01234567890 non valida.",
+                                                  "Riga 2: codice fiscale 01234567890 non valido."}));
+  EXPECT_TRUE(f.PuoAcquisire());
+}
+
+TEST_F(ImportClienti, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
+  tag_RecAna c;
+  c.SetNumero(1001);
+  c.SetMastro(kMastroClienti);
+  c.SetTipo(ANA_CLIENTE);
+  c.SetCodice("C 001");
+  ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&c), 1);
+  const std::string path = File("clienti.txt", kTesta + Riga("001", "Caffè", "Cliente", "701") + "\n" +
+                                                   Riga("002", "Città", "Cliente", "701", "07654321095") + "\n");
+  EXPECT_GE(OgniScritturaFallita(Crea, path), 3);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ImportClienti, TheDialogStepsThroughReadCheckAndAcquire) {
+  const std::string path = File("clienti.txt", kTesta + Riga("001", "Caffè Città", "Cliente", "701") + "\n");
+  win::ScopedScriptedModalRunner runner;
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CAcquisizioneTXT&>(q);
+    EXPECT_EQ(d.windowTitle(), "Acquisizione Clienti da File TXT");
+    auto Abilitati = [&] {
+      return std::vector<bool>{d.GetDlgItem(CAcquisizioneTXT::kLettura)->isEnabled(),
+                               d.GetDlgItem(CAcquisizioneTXT::kControllo)->isEnabled(),
+                               d.GetDlgItem(CAcquisizioneTXT::kAcquisizione)->isEnabled()};
+    };
+    EXPECT_EQ(Abilitati(), (std::vector<bool>{false, false, false}));
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
+    d.OnFileCambiato();
+    EXPECT_EQ(Abilitati(), (std::vector<bool>{true, false, false}));
+    d.OnLettura();
+    EXPECT_EQ(Abilitati(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(d.GetDlgItemText(CAcquisizioneTXT::kLette), "1");
+    EXPECT_EQ(d.Lista()->GetItemText(0, 5), "Caffè Città"_cp);
+    d.OnControllo();
+    EXPECT_EQ(Abilitati(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(d.Lista()->GetItemText(0, 1), "Nuovo cliente");
+    EXPECT_EQ(d.GetDlgItemText(CAcquisizioneTXT::kNuovi), "1");
+    d.OnAcquisizione();
+    EXPECT_EQ(Abilitati(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(d.GetDlgItemText(CAcquisizioneTXT::kAcquisizione), "&Acquisizione");
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Acquisizione terminata.\nNuovi: 1\nModificati: 0\nInvariati: 0"}));
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+  dlg.DoModal();
+  EXPECT_EQ(Cliente("001").RagioneSociale(), "Caffè Città"_cp);
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace

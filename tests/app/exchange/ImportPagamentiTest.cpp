@@ -1,0 +1,146 @@
+// The payment import: the payments of the documents named replaced and
+// their paid amounts recomputed, other documents' payments kept, the
+// closing tolerance, credit notes, refusals, all or nothing, and the
+// tolerance field of the dialog.
+#include <gtest/gtest.h>
+
+#include "AcquisizioneTXT.h"
+#include "CommonFDV.h"
+#include "CommonRecord.h"
+#include "DataChecker.h"
+#include "ImportFixture.h"
+#include "Importazioni.h"
+#include "ModalRunner.h"
+#include "ZEFInput.h"
+
+using importa::CImportTxt;
+
+namespace {
+
+const std::string kTesta =
+    "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tIMPORTO\tDATACREAZIONE\tDATAPAGAMENTO\tNOTE\tTIPOPAGAMENTO\tSOTTOCONTO\n";
+
+class ImportPagamenti : public ImportFixture {
+ protected:
+  void SetUp() override {
+    ImportFixture::SetUp();
+    Anagrafiche();
+    const std::string fatture =
+        "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tSPESETRASPORTO\tID_PAGAMENTO\tID_BANCA\tSCONTOTOT\tCODPRODOTTO\t"
+        "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n"
+        "Fattura\t5\t1/3/2024\t001\t0\t2\t0\t0\t\tCaffè\t100\t1\t22\t0\t0\t122\tCliente\t701\n"
+        "Fattura\t6\t1/3/2024\t001\t0\t2\t0\t0\t\tCaffè\t200\t1\t22\t0\t0\t244\tCliente\t701\n"
+        "Fattura\t7\t1/3/2024\t002\t0\t2\t0\t0\t\tCaffè\t10\t1\t22\t0\t0\t12.2\tCliente\t701\n"
+        "Nota di credito\t1\t2/3/2024\t002\t0\t2\t0\t0\t\tReso\t50\t-1\t22\t0\t0\t-61\tCliente\t701\n";
+    auto imp = importa::ImportazioneFatture();
+    ASSERT_EQ(Importa(*imp, File("fatture.txt", fatture)), CImportTxt::Esito::Completa);
+    // A payment of invoice 7, which the file does not name, in its period.
+    Pagamento(7, D(10, 3), 5);
+  }
+  static void Pagamento(int32_t numero, double data, double importo, int32_t flag = 0) {
+    tag_FDV h;
+    ASSERT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, D(1, 3), numero), 1);
+    tag_PFV p;
+    p.SetChiave(h.Cliente());
+    p.SetDataFattura(h.Data());
+    p.SetNumeroFattura(numero);
+    p.SetDataPagamento(data);
+    p.SetImporto(importo);
+    p.SetConto(701);
+    p.SetFlagPagamento(flag);
+    ASSERT_EQ(gCommonRecord.PutRecordPagamentoFattura(&p), 1);
+    ASSERT_EQ(CCommonFDV().AggPagatoFDV(&h), 1);
+  }
+  static std::unique_ptr<importa::Importazione> Crea() { return importa::ImportazionePagamenti(); }
+  static double Pagato(double data, int32_t numero) {
+    tag_FDV h;
+    EXPECT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, data, numero), 1);
+    return h.Pagato();
+  }
+};
+
+TEST_F(ImportPagamenti, ThePaymentsOfTheDocumentsNamedAndTheirPaidAmounts) {
+  Pagamento(5, D(3, 3), 50);  // replaced by the file's
+  const std::string path = File("pagamenti.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t121,98\t10/3/2024\t\tSaldo Città\tBonifico\t701\n"
+                                                          "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\tAcconto\t\t701\n"
+                                                          "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\tAcconto 2\t\t701\n"
+                                                          "Nota di credito\t1\t2/3/2024\t002\t-61\t3/3/2024\t\t\t\t701",
+                                 true);
+  {
+    auto imp = Crea();
+    CImportTxt f(*imp);
+    ASSERT_TRUE(f.Leggi(path) && f.Controlla()) << ::testing::PrintToString(f.Rifiuti());
+    EXPECT_EQ(f.NotaRiga(0), "1 pagamenti al posto di 1");
+    EXPECT_EQ(f.NotaRiga(1), "2 pagamenti");
+    EXPECT_EQ(f.Acquisisci(), CImportTxt::Esito::Completa) << f.Messaggio();
+  }
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 122);  // within the tolerance: closed
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 6), 200);  // two payments of one day
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 7), 5);    // not named: kept
+  EXPECT_DOUBLE_EQ(Pagato(D(2, 3), CCommonFDV().CodificaNumSerie(1, "NC")), 61);
+  tag_PFV p;
+  p.SetChiave(1001);
+  p.SetDataFattura(D(1, 3));
+  p.SetNumeroFattura(6);
+  p.SetDataPagamento(D(28, 3));
+  p.SetProgressivo(1);
+  ASSERT_EQ(gCommonRecord.CheckRecordPagamentoFattura(&p), 1);
+  EXPECT_EQ(p.Descrizione(), "Acconto 2");
+  EXPECT_DATA_SOUND();
+  ReimportaIdentico(Crea, path);
+  // Beyond the tolerance the amount stays.
+  auto imp = Crea();
+  ASSERT_EQ(Importa(*imp, File("b.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t121.96\t10/3/2024\t\t\t\t701\n")),
+            CImportTxt::Esito::Completa);
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 121.96);
+}
+
+TEST_F(ImportPagamenti, RefusalsNameTheirLines) {
+  Pagamento(7, D(11, 3), 2, PAG_CONTABILIZZATO);
+  const std::string documenti = "Fattura\t9\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t701\n"
+                                "Fattura\t7\t1/3/2024\t002\t7.2\t12/3/2024\t\t\t\t701\n";
+  const std::string righe = documenti +
+                            "Fattura\t5\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t799\n"
+                            "Fattura\t5\t1/3/2024\t001\t10\t\t\t\t\t701\n";
+  auto imp = Crea();
+  std::vector<std::string> rifiuti;
+  EXPECT_EQ(Importa(*imp, File("r.txt", kTesta + righe), &rifiuti), CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(rifiuti, (std::vector<std::string>{"Righe rifiutate:\n", "Riga 4: il SOTTOCONTO 799 non esiste.",
+                                               "Riga 5: DATACREAZIONE vuoto."}));
+  EXPECT_EQ(Importa(*imp, File("r.txt", kTesta + documenti), &rifiuti),
+            CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(rifiuti, (std::vector<std::string>{
+                         "Riga 2: documento Fattura 9 del 01/03/2024 non trovato.",
+                         "Riga 3: Fattura 7 del 01/03/2024 ha un pagamento gi\xE0 contabilizzato.",
+                     }));
+}
+
+TEST_F(ImportPagamenti, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
+  Pagamento(5, D(3, 3), 50);
+  EXPECT_GE(OgniScritturaFallita(Crea, File("p.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t60\t10/3/2024\t\t\t\t701\n" +
+                                                      "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\t\t\t701\n")),
+            5);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ImportPagamenti, TheDialogTakesTheToleranceFromItsField) {
+  const std::string path = File("p.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t121.9\t10/3/2024\t\t\t\t701\n");
+  win::ScopedScriptedModalRunner runner;
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CAcquisizioneTXTPagamenti&>(q);
+    EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&d, CAcquisizioneTXTPagamenti::kTolleranza).GetEditValue(), 0.03);
+    CZEFInput::FromItem(&d, CAcquisizioneTXTPagamenti::kTolleranza).SetEditValue(0.1);
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
+    d.OnFileCambiato();
+    d.OnLettura();
+    d.OnControllo();
+    d.OnAcquisizione();
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  CAcquisizioneTXTPagamenti dlg;
+  dlg.DoModal();
+  EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 122);
+}
+
+}  // namespace

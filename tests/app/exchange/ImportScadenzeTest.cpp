@@ -1,0 +1,130 @@
+// The due-date import: the due dates of the documents named replaced,
+// amounts split in proportion with the rest on the last, the document's
+// customer and payment kind, refusals, all or nothing.
+#include <gtest/gtest.h>
+
+#include "CommonFDV.h"
+#include "CommonRecord.h"
+#include "DataChecker.h"
+#include "ImportDocumenti.h"
+#include "ImportFixture.h"
+#include "Importazioni.h"
+#include "RecordsContabilita.h"
+
+using importa::CImportTxt;
+
+namespace {
+
+const std::string kTesta = "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tTOTALE\tDATASCADENZA\tIMPORTO\tNRATA\n";
+
+class ImportScadenze : public ImportFixture {
+ protected:
+  void SetUp() override {
+    ImportFixture::SetUp();
+    Anagrafiche();
+    const std::string fatture =
+        "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tSPESETRASPORTO\tID_PAGAMENTO\tID_BANCA\tSCONTOTOT\tCODPRODOTTO\t"
+        "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n"
+        "Fattura\t5\t1/3/2024\t001\t0\t1\t0\t0\t\tCaffè\t100\t1\t22\t0\t0\t122\tCliente\t701\n"
+        "Nota di credito\t1\t2/3/2024\t002\t0\t2\t0\t0\t\tReso\t50\t-1\t22\t0\t0\t-61\tCliente\t701\n";
+    auto imp = importa::ImportazioneFatture();
+    ASSERT_EQ(Importa(*imp, File("fatture.txt", fatture)), CImportTxt::Esito::Completa);
+  }
+  static std::unique_ptr<importa::Importazione> Crea() { return importa::ImportazioneScadenze(); }
+  static std::vector<tag_SCL> Di(double data, int32_t numero) {
+    tag_FDV h;
+    EXPECT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, data, numero), 1);
+    std::vector<tag_SCL> s;
+    importa::ScadenzeDocumento(h, &s);
+    return s;
+  }
+};
+
+TEST_F(ImportScadenze, AmountsSplitInProportionAndAgainNoByteChanges) {
+  // A generated due date of the invoice goes.
+  tag_SCL vecchia;
+  vecchia.SetDataScadenza(D(31, 3));
+  vecchia.SetCliente(1001);
+  vecchia.SetDataFattura(D(1, 3));
+  vecchia.SetNumeroFattura(5);
+  vecchia.SetImponibile(100);
+  vecchia.SetIVA(22);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&vecchia), 1);
+  const std::string path = File("scadenze.txt", kTesta + "Fattura\t5\t1/3/2024\t009\t122\t31/5/2024\t42\t3\n"
+                                                         "Fattura\t5\t1/3/2024\t001\t122\t30/4/2024\t40\t2\n"
+                                                         "FATTURA\t5\t01/03/2024\t001\t122\t31/3/2024\t40,00\t1\n"
+                                                         "Nota di credito\t1\t2/3/2024\t002\t61\t1/4/2024\t-61\t1");
+  {
+    auto imp = Crea();
+    CImportTxt f(*imp);
+    ASSERT_TRUE(f.Leggi(path) && f.Controlla()) << ::testing::PrintToString(f.Rifiuti());
+    EXPECT_EQ(f.NotaRiga(0), "3 scadenze al posto di 1");
+    EXPECT_EQ(f.NotaRiga(3), "1 scadenze");
+    EXPECT_EQ(f.Avvisi(), (std::vector<std::string>{"Riga 2: CODICECLIENTE 009 non \xE8 il cliente del documento (C "
+                                                    "001): vale quello del documento."}));
+    EXPECT_EQ(f.Acquisisci(), CImportTxt::Esito::Completa) << f.Messaggio();
+  }
+  const auto s = Di(D(1, 3), 5);
+  ASSERT_EQ(s.size(), 3u);
+  const double imp[] = {32.79, 32.79, 34.42}, iva[] = {7.21, 7.21, 7.58}, date[] = {D(31, 3), D(30, 4), D(31, 5)};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(s[i].DataScadenza(), date[i]);
+    EXPECT_DOUBLE_EQ(s[i].Imponibile(), imp[i]) << i;
+    EXPECT_DOUBLE_EQ(s[i].IVA(), iva[i]) << i;
+    EXPECT_EQ(s[i].Cliente(), 1001);
+    EXPECT_EQ(s[i].TipoPagamento(), PGM_RICEVUTA_BANCARIA);
+    EXPECT_DOUBLE_EQ(s[i].TotaleFattura(), 122);
+  }
+  const auto nc = Di(D(2, 3), CCommonFDV().CodificaNumSerie(1, "NC"));
+  ASSERT_EQ(nc.size(), 1u);
+  EXPECT_DOUBLE_EQ(nc[0].Imponibile() + nc[0].IVA(), 61);
+  EXPECT_DATA_SOUND();
+  ReimportaIdentico(Crea, path);
+}
+
+TEST_F(ImportScadenze, RefusalsNameTheirLines) {
+  tag_SCL pagata;
+  pagata.SetDataScadenza(D(30, 4));
+  pagata.SetCliente(1002);
+  pagata.SetDataFattura(D(2, 3));
+  pagata.SetNumeroFattura(CCommonFDV().CodificaNumSerie(1, "NC"));
+  pagata.SetImponibile(50);
+  pagata.SetIVA(11);
+  pagata.SetFlagScadenza(SCAD_PAGATA);
+  ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&pagata), 1);
+  const std::string righe = "Fattura\t6\t1/3/2024\t001\t122\t31/5/2024\t122\t1\n"
+                            "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t100\t1\n"
+                            "Nota di credito\t1\t2/3/2024\t002\t61\t31/5/2024\t61\t1\n";
+  auto imp = Crea();
+  std::vector<std::string> rifiuti;
+  EXPECT_EQ(Importa(*imp, File("r.txt", kTesta + righe), &rifiuti), CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(rifiuti, (std::vector<std::string>{
+                         "Riga 2: documento Fattura 6 del 01/03/2024 non trovato.",
+                         "Riga 3: le scadenze di Fattura 5 del 01/03/2024 sommano 100.00, il documento 122.00.",
+                         "Riga 4: Fattura NC 1 del 02/03/2024 ha delle scadenze gi\xE0 presentate o pagate.",
+                     }));
+  EXPECT_EQ(Importa(*imp, File("d.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t1\n" +
+                                            "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n" +
+                                            "Fattura\t5\t1/3/2024\t001\t122\t\t61\t2\n"),
+                    &rifiuti),
+            CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(rifiuti, (std::vector<std::string>{"Righe rifiutate:\n", "Riga 4: DATASCADENZA vuoto."}));
+  EXPECT_EQ(Importa(*imp, File("d.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t1\n" +
+                                            "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n"),
+                    &rifiuti),
+            CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(rifiuti, (std::vector<std::string>{"Riga 3: scadenza del 31/05/2024 gi\xE0 alla riga 2."}));
+}
+
+TEST_F(ImportScadenze, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
+  auto imp = Crea();
+  ASSERT_EQ(Importa(*imp, File("a.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t122\t1\n")),
+            CImportTxt::Esito::Completa);
+  EXPECT_GE(OgniScritturaFallita(Crea, File("b.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t122\t30/4/2024\t61\t1\n" +
+                                                      "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n" +
+                                                      "Nota di credito\t1\t2/3/2024\t002\t61\t1/4/2024\t61\t1\n")),
+            4);
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace
