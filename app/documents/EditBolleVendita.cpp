@@ -560,7 +560,7 @@ void CEditBolleVendita::OnOK() {
   CCommonBDV bdv;
   if (m_nModo == EDIT_CANCELLAZIONE) {
     if (AskConfirmDelete() == win::IDYES) {
-      if (!bdv.CancellaBollaBDV(&m_Testata)) {
+      if (!bdv.CancellaBollaBDV(&m_Testata, m_pParametriFatturazione)) {
         ShowError("Attenzione!\nLa bolla non è stata cancellata."_cp);
         return;
       }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -181,23 +182,50 @@ int CCommonBDA::AggImpRecBDA(tag_BDA* t) {
 
 // ---- Delivered quantities ----
 
-int CCommonBDA::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBA* riga) {
+int CCommonBDA::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBA* riga,
+                                 const tag_TabF1* f1) {
   double ordinato = 0;
   if (!SpargiConsegnatoOFO(articolo, dataOrdine, numeroOrdine, &ordinato)) return 0;
-  if (!riga) return 1;
+  if (articolo <= 0 || numeroOrdine == 0) return 1;
   // What the order already covers of the group's other lines.
   double coperto = 0;
+  std::vector<tag_DBA> bolle;
+  std::vector<RigaGruppo> righe;
   if (!PerRigheGruppo<tag_DBA>(PB_DBA, articolo, dataOrdine, numeroOrdine, "DBA(2)", [&](const tag_DBA& r) {
-        if (!StessaRiga(r, *riga)) coperto = gMath.AdjustDouble(coperto + CopertoDaOrdine(r));
+        const bool stessa = riga && StessaRiga(r, *riga);
+        if (!stessa) coperto = gMath.AdjustDouble(coperto + CopertoDaOrdine(r));
+        righe.push_back({r.Quantita(), r.QuantitaExtra(), stessa});
+        bolle.push_back(r);
       }))
     return 0;
-  riga->SetQuantitaExtra(EccedenzaRiga(riga->Quantita(), ordinato, coperto));
+  if (riga) riga->SetQuantitaExtra(EccedenzaRiga(riga->Quantita(), ordinato, coperto));
+  for (RigaGruppo& g : righe)
+    if (g.fissa) g.extra = riga->QuantitaExtra();
+  // The other lines take what the order leaves them, with their movements.
+  RiassegnaEccedenze(righe, ordinato);
+  tag_TabF1 letti;
+  for (size_t i = 0; i < righe.size(); ++i) {
+    if (righe[i].fissa || righe[i].extra == bolle[i].QuantitaExtra()) continue;
+    if (!f1) {
+      if (!gCommonRecord.GetParametriFatturazione(&letti)) return 0;
+      f1 = &letti;
+    }
+    tag_DBA vecchia = bolle[i], nuova = bolle[i];
+    nuova.SetQuantitaExtra(righe[i].extra);
+    tag_BDA t;
+    t.SetData(nuova.Data());
+    t.SetNumero(nuova.Numero());
+    if (!gCommonRecord.GetRecordBollaDiAcquisto(&t)) return 0;
+    if (!UpdMMADetBDA(f1, &t, &vecchia, &nuova)) return 0;
+    tag_DBA scritta = bolle[i];
+    if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(&nuova, &scritta)) return 0;
+  }
   return 1;
 }
 
-int CCommonBDA::AggConsegnatoOFO(const tag_DBA* vecchia, tag_DBA* nuova, int modo) {
-  return AggConsegnatoRiga(vecchia, nuova, modo, [this](int32_t articolo, double data, int32_t numero, tag_DBA* r) {
-    return ConsegnatoGruppo(articolo, data, numero, r);
+int CCommonBDA::AggConsegnatoOFO(const tag_DBA* vecchia, tag_DBA* nuova, int modo, const tag_TabF1* f1) {
+  return AggConsegnatoRiga(vecchia, nuova, modo, [&](int32_t articolo, double data, int32_t numero, tag_DBA* r) {
+    return ConsegnatoGruppo(articolo, data, numero, r, f1);
   });
 }
 

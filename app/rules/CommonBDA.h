@@ -35,9 +35,15 @@ class CCommonBDA : public CCommonOFO {
   // (article, order) group and of the old version's group, from every
   // purchase-note line of the group; the order headers are recomputed.
   // The new line receives its excess: what is left of its quantity once
-  // the order has covered the other lines of the group, whose own excess
-  // stays as it is.
-  int AggConsegnatoOFO(const tag_DBA* vecchia, tag_DBA* nuova, int modo);
+  // the order has covered the other lines of the group; those then keep
+  // what the order covered of them as far as it still holds it and take
+  // what it has free in key order, their movements following (f1 null:
+  // the stored invoicing parameters).
+  int AggConsegnatoOFO(const tag_DBA* vecchia, tag_DBA* nuova, int modo, const tag_TabF1* f1 = nullptr);
+  // One (article, order) group spread again as AggConsegnatoOFO does; riga
+  // (may be null) is the line receiving its excess.
+  int ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBA* riga,
+                       const tag_TabF1* f1 = nullptr);
 
   // Unit list price and unit value of a line's movement.
   void SetValoreMMADetBDA(const tag_DBA* riga, tag_MMA* mov);
@@ -68,7 +74,4 @@ class CCommonBDA : public CCommonOFO {
   // supplier order and the stock; the counter is left alone.
   int MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_BDA* testata);
   int CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* testata);
-
- private:
-  int ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBA* riga);
 };

@@ -33,15 +33,19 @@ class CCommonBDV : public CCommonOCL {
   // Delivered quantities of the order lines of the line's (article, order)
   // group and of the old version's group: every delivery-note line and
   // every invoice line not made from a note counts; the order headers are
-  // recomputed. The new line receives its own excess.
-  int AggConsegnatoOCL(const tag_DBV* vecchia, tag_DBV* nuova, int modo);
+  // recomputed. The new line receives its own excess; the group's other
+  // lines then take what the order leaves them (f1: the invoicing
+  // parameters of their movements, null to read the stored ones).
+  int AggConsegnatoOCL(const tag_DBV* vecchia, tag_DBV* nuova, int modo, const tag_TabF1* f1 = nullptr);
   // One (article, order) group: every note line and every invoice line not
   // made from a note, in that order, spread over the order's lines; the
   // order header recomputed. The given note or invoice line receives its
   // excess: what is left of its quantity once the order has covered the
-  // group's other lines, whose own excess stays as it is.
+  // group's other lines. Those then keep what the order covered of them as
+  // far as it still holds it, and take what it has free in key order, their
+  // movements following (lines of an invoiced note keep theirs).
   int ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga,
-                       tag_DFV* fattura = nullptr);
+                       tag_DFV* fattura = nullptr, const tag_TabF1* f1 = nullptr);
 
   int InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* testata, tag_DBV* riga, int riusa);
   int UpdMMADetBDV(const tag_TabF1* f1, const tag_BDV* testata, tag_DBV* vecchia, tag_DBV* nuova,
@@ -58,7 +62,7 @@ class CCommonBDV : public CCommonOCL {
   // with it and steps the counter back when the note had the last number.
   // A note linked to an invoice is refused (only its link may change).
   int MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata, tag_BDV* testata);
-  int CancellaBollaBDV(tag_BDV* testata);
+  int CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1 = nullptr);
   int AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* vecchia, tag_BDV* nuova);
   // 1 when the stored note is linked to an invoice (said when avvisa).
   int BollaFatturata(const tag_BDV* testata, int avvisa);

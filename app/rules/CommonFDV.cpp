@@ -367,13 +367,13 @@ int CCommonFDV::DelMMADetFDV(tag_DFV* riga) {
 
 // ---- Delivered quantities ----
 
-int CCommonFDV::AggConsegnatoOCL(const tag_DFV* vecchia, tag_DFV* nuova, int modo) {
+int CCommonFDV::AggConsegnatoOCL(const tag_DFV* vecchia, tag_DFV* nuova, int modo, const tag_TabF1* f1) {
   CCommonBDV bdv;
   // A line made from a note is counted with the note, whose excess it is.
   return AggConsegnatoRiga(
       vecchia, nuova, modo,
-      [&bdv](int32_t articolo, double data, int32_t numero, tag_DFV* r) {
-        return bdv.ConsegnatoGruppo(articolo, data, numero, nullptr, r);
+      [&](int32_t articolo, double data, int32_t numero, tag_DFV* r) {
+        return bdv.ConsegnatoGruppo(articolo, data, numero, nullptr, r, f1);
       },
       nuova->NumeroBolla() == 0);
 }

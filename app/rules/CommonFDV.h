@@ -59,8 +59,10 @@ class CCommonFDV : public CCommonDocumenti {
 
   // Delivered quantities of the customer-order lines the line (and its old
   // version) refers to, counted with the delivery notes; mode 0 insert,
-  // 1 modify, 2 delete. The new line receives its quantity beyond the order.
-  int AggConsegnatoOCL(const tag_DFV* vecchia, tag_DFV* nuova, int modo);
+  // 1 modify, 2 delete. The new line receives its quantity beyond the order,
+  // the group's other lines what the order leaves them (f1 null: the
+  // stored invoicing parameters).
+  int AggConsegnatoOCL(const tag_DFV* vecchia, tag_DFV* nuova, int modo, const tag_TabF1* f1 = nullptr);
 
   // Totals from the lines, collection charges, due dates (unless noScadenze
   // or FDV_NO_SCADENZE) when amounts, payment, customer or bank changed

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
@@ -156,6 +157,43 @@ inline double EccedenzaRiga(double quantita, double ordinato, double coperto) {
   if (quantita <= 0) return 0;
   const double libero = std::max(0.0, gMath.AdjustDouble(ordinato - coperto));
   return gMath.AdjustDouble(quantita - std::min(quantita, libero));
+}
+
+// One line of an order's group as the whole group is spread again: its
+// quantity, its excess, and whether it keeps it (a line already decided).
+struct RigaGruppo {
+  double quantita = 0;
+  double extra = 0;
+  bool fissa = false;
+};
+
+// The excess of every line of a group once the order holds ordinato: each
+// line keeps what the order covered of it while the order still holds it
+// (the last lines in key order give way first); what the order has free
+// then covers the lines beyond it, in key order. The lines' coverage then
+// adds up to the ordered quantity, or to their quantity when less.
+inline void RiassegnaEccedenze(std::vector<RigaGruppo>& righe, double ordinato) {
+  std::vector<double> coperto(righe.size());
+  double totale = 0;
+  for (size_t i = 0; i < righe.size(); ++i) {
+    const RigaGruppo& r = righe[i];
+    coperto[i] = r.quantita <= 0 ? 0 : std::clamp(gMath.AdjustDouble(r.quantita - r.extra), 0.0, r.quantita);
+    totale = gMath.AdjustDouble(totale + coperto[i]);
+  }
+  for (size_t i = righe.size(); i-- > 0 && totale > ordinato;) {
+    if (righe[i].fissa) continue;
+    const double giu = std::min(coperto[i], gMath.AdjustDouble(totale - ordinato));
+    coperto[i] = gMath.AdjustDouble(coperto[i] - giu);
+    totale = gMath.AdjustDouble(totale - giu);
+  }
+  for (size_t i = 0; i < righe.size() && totale < ordinato; ++i) {
+    if (righe[i].fissa || righe[i].quantita <= 0) continue;
+    const double su = std::min(gMath.AdjustDouble(righe[i].quantita - coperto[i]), gMath.AdjustDouble(ordinato - totale));
+    coperto[i] = gMath.AdjustDouble(coperto[i] + su);
+    totale = gMath.AdjustDouble(totale + su);
+  }
+  for (size_t i = 0; i < righe.size(); ++i)
+    if (!righe[i].fissa) righe[i].extra = righe[i].quantita <= 0 ? 0 : gMath.AdjustDouble(righe[i].quantita - coperto[i]);
 }
 
 // Same document line: date, number and line number.

@@ -59,7 +59,7 @@ int CCommonBDA::InsRigaBDA(const tag_TabF1* f1, tag_BDA* t, tag_DBA* r) {
     CalcImportoRigaBDA(t, r);
     if (!ControllaIVARiga(*r, "della bolla")) break;
     if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(r)) break;
-    if (!AggConsegnatoOFO(nullptr, r, 0)) break;
+    if (!AggConsegnatoOFO(nullptr, r, 0, f1)) break;
     if (!InsMMADetBDA(f1, t, r)) break;
     if (!AggiornaCodificaFornitore(t, r)) break;
     if (!Riscrivi(r)) break;
@@ -94,7 +94,7 @@ int CCommonBDA::UpdRigaBDA(const tag_TabF1* f1, tag_BDA* t, const tag_DBA* salva
     // been spread again, so the movements follow the delivered quantities.
     tag_DBA scritta = *vecchia;
     if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(nuova, &scritta)) break;
-    if (!AggConsegnatoOFO(vecchia, nuova, 1)) break;
+    if (!AggConsegnatoOFO(vecchia, nuova, 1, f1)) break;
     if (!UpdMMADetBDA(f1, t, vecchia, nuova)) break;
     if (!AggiornaCodificaFornitore(t, nuova)) break;
     if (!Riscrivi(nuova)) break;
@@ -107,7 +107,7 @@ int CCommonBDA::UpdRigaBDA(const tag_TabF1* f1, tag_BDA* t, const tag_DBA* salva
   return 0;
 }
 
-int CCommonBDA::DelRigaBDA(const tag_TabF1*, tag_BDA* t, tag_DBA* r) {
+int CCommonBDA::DelRigaBDA(const tag_TabF1* f1, tag_BDA* t, tag_DBA* r) {
   if (!BeginOwnTransaction(kTransazioneRiga)) return 0;
   const tag_BDA testataPrima = *t;
   const tag_DBA rigaPrima = *r;
@@ -116,7 +116,7 @@ int CCommonBDA::DelRigaBDA(const tag_TabF1*, tag_BDA* t, tag_DBA* r) {
     if (!DelMMADetBDA(t, r)) break;
     tag_DBA cancella = *r;
     if (!gCommonRecord.DelRecordDettaglioBollaDiAcquisto(&cancella)) break;
-    if (!AggConsegnatoOFO(nullptr, r, 2)) break;
+    if (!AggConsegnatoOFO(nullptr, r, 2, f1)) break;
     if (!AggImpRecBDA(t)) break;
     ok = 1;
   } while (false);
@@ -146,7 +146,7 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
       }
       CalcImportoRigaBDA(t, &dopo);
       tag_DBA scritta = prima;
-      if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(&dopo, &scritta) || !AggConsegnatoOFO(&prima, &dopo, 1) ||
+      if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(&dopo, &scritta) || !AggConsegnatoOFO(&prima, &dopo, 1, f1) ||
           !UpdMMADetBDA(f1, t, &prima, &dopo, salvata) || !Riscrivi(&dopo)) {
         fallita = true;
         break;
@@ -164,7 +164,7 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
   return 0;
 }
 
-int CCommonBDA::CancellaBollaBDA(const tag_TabF1*, tag_BDA* t) {
+int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
   if (!BeginOwnTransaction(kTransazioneBolla)) return 0;
   int ok = 0;
   do {
@@ -176,7 +176,7 @@ int CCommonBDA::CancellaBollaBDA(const tag_TabF1*, tag_BDA* t) {
     for (tag_DBA& r : righe) {
       tag_DBA cancella = r;
       if (!DelMMADetBDA(&h, &r) || !gCommonRecord.DelRecordDettaglioBollaDiAcquisto(&cancella) ||
-          !AggConsegnatoOFO(nullptr, &r, 2)) {
+          !AggConsegnatoOFO(nullptr, &r, 2, f1)) {
         fallita = true;
         break;
       }

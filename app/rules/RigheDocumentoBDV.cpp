@@ -38,7 +38,7 @@ int CCommonBDV::InsRigaBDV(const tag_TabF1* f1, tag_BDV* t, tag_DBV* r) {
     CalcImportoRigaBDV(t, r);
     if (!ControllaIVARiga(*r, "della bolla")) break;
     if (!gCommonRecord.PutRecordDettaglioBollaDiVendita(r)) break;
-    if (!AggConsegnatoOCL(nullptr, r, 0)) break;
+    if (!AggConsegnatoOCL(nullptr, r, 0, f1)) break;
     if (!InsMMADetBDV(f1, t, r, 0)) break;
     if (!Riscrivi(r)) break;
     if (!AggImpRecBDV(t)) break;
@@ -72,7 +72,7 @@ int CCommonBDV::UpdRigaBDV(const tag_TabF1* f1, tag_BDV* t, const tag_DBV* salva
     // been spread again, so the movements follow the delivered quantities.
     tag_DBV scritta = *vecchia;
     if (!gCommonRecord.PutRecordDettaglioBollaDiVendita(nuova, &scritta)) break;
-    if (!AggConsegnatoOCL(vecchia, nuova, 1)) break;
+    if (!AggConsegnatoOCL(vecchia, nuova, 1, f1)) break;
     int codice = 0;
     if (!UpdMMADetBDV(f1, t, vecchia, nuova, &codice)) {
       if (codice != 4 || AskYesNo("Provo a generare il movimento di magazzino mancante?") != win::IDYES) break;
@@ -88,7 +88,7 @@ int CCommonBDV::UpdRigaBDV(const tag_TabF1* f1, tag_BDV* t, const tag_DBV* salva
   return 0;
 }
 
-int CCommonBDV::DelRigaBDV(const tag_TabF1*, tag_BDV* t, tag_DBV* r) {
+int CCommonBDV::DelRigaBDV(const tag_TabF1* f1, tag_BDV* t, tag_DBV* r) {
   if (!BeginOwnTransaction(kTransazione)) return 0;
   const tag_BDV testataPrima = *t;
   const tag_DBV rigaPrima = *r;
@@ -97,7 +97,7 @@ int CCommonBDV::DelRigaBDV(const tag_TabF1*, tag_BDV* t, tag_DBV* r) {
     if (!DelMMADetBDV(r)) break;
     tag_DBV cancella = *r;
     if (!gCommonRecord.DelRecordDettaglioBollaDiVendita(&cancella)) break;
-    if (!AggConsegnatoOCL(nullptr, r, 2)) break;
+    if (!AggConsegnatoOCL(nullptr, r, 2, f1)) break;
     if (!AggImpRecBDV(t)) break;
     ok = 1;
   } while (false);

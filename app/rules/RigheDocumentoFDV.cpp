@@ -143,7 +143,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
       r->SetRigaMMA2(0);
     }
     if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(r)) break;
-    if (!AggConsegnatoOCL(nullptr, r, 0)) break;
+    if (!AggConsegnatoOCL(nullptr, r, 0, f1)) break;
     if (!InsMMADetFDV(f1, t, r)) break;
     if (!Riscrivi(r)) break;
     if (!CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), true)) break;
@@ -185,7 +185,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
     // movements follow it.
     tag_DFV scritta = *vecchia;
     if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(nuova, &scritta)) break;
-    if (!AggConsegnatoOCL(vecchia, nuova, 1)) break;
+    if (!AggConsegnatoOCL(vecchia, nuova, 1, f1)) break;
     if (!UpdMMADetFDV(f1, t, vecchia, nuova)) break;
     if (!Riscrivi(nuova)) break;
     // A line that now names another note takes it and lets the old one go.
@@ -202,7 +202,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
   return 0;
 }
 
-int CCommonFDV::DelRigaFDV(const tag_TabF1*, tag_FDV* t, tag_DFV* r) {
+int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   if (!BeginOwnTransaction(kTransazione)) return 0;
   const tag_FDV testataPrima = *t;
   const tag_DFV rigaPrima = *r;
@@ -211,7 +211,7 @@ int CCommonFDV::DelRigaFDV(const tag_TabF1*, tag_FDV* t, tag_DFV* r) {
     if (!DelMMADetFDV(r)) break;
     tag_DFV cancella = *r;
     if (!gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella)) break;
-    if (!AggConsegnatoOCL(nullptr, r, 2)) break;
+    if (!AggConsegnatoOCL(nullptr, r, 2, f1)) break;
     if (!CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), false)) break;
     if (!AggImpRecFDV(t, nullptr, 0)) break;
     ok = 1;
@@ -279,7 +279,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
       righeOk = UpdMMADetFDV(f1, t, &prima, &r) && gCommonRecord.PutRecordDettaglioFatturaDiVendita(&r, &scritta);
       if (righeOk && r.NumeroOrdine() != 0) {
         const tag_DFV consegna = r;
-        righeOk = AggConsegnatoOCL(&prima, &r, 1) &&
+        righeOk = AggConsegnatoOCL(&prima, &r, 1, f1) &&
                   (std::memcmp(consegna.bytes, r.bytes, tag_DFV::kSize) == 0 || Riscrivi(&r));
       }
       if (!righeOk) break;
@@ -331,7 +331,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
   return 0;
 }
 
-int CCommonFDV::CancellaFDV(const tag_TabF1*, const tag_FDV* testata) {
+int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
   if (!BeginOwnTransaction(kTransazione)) return 0;
   int ok = 0;
   do {
@@ -343,7 +343,7 @@ int CCommonFDV::CancellaFDV(const tag_TabF1*, const tag_FDV* testata) {
     for (tag_DFV r : righe) {
       tag_DFV cancella = r;
       righeOk = DelMMADetFDV(&r) && gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) &&
-                AggConsegnatoOCL(nullptr, &r, 2);
+                AggConsegnatoOCL(nullptr, &r, 2, f1);
       if (!righeOk) break;
     }
     if (!righeOk) break;

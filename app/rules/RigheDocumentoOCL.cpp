@@ -1,5 +1,6 @@
 // The line runner of customer orders: insert, change and delete a line,
 // each in one transaction that is rolled back on the first failure.
+#include "CommonBDV.h"
 #include "CommonOCL.h"
 #include "CommonRecord.h"
 #include "RigheDocumento.h"
@@ -11,6 +12,13 @@
 namespace {
 
 const char* const kTransazione = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
+
+// Notes and invoices already delivered against the order's (article, order)
+// group are spread again over its lines, and their excess follows.
+int Consegne(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero) {
+  CCommonBDV bdv;
+  return bdv.ConsegnatoGruppo(articolo, data, numero, nullptr, nullptr, f1);
+}
 
 }  // namespace
 
@@ -36,6 +44,9 @@ int CCommonOCL::InsRigaOCL(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
     if (!InsMMADetOCL(f1, t, r, 0)) break;
     tag_DOC scritta = *r;
     if (!gCommonRecord.PutRecordDettaglioOrdineCliente(r, &scritta)) break;
+    if (!Consegne(f1, r->Articolo(), r->Data(), r->Numero())) break;
+    if (!gCommonRecord.GetRecordDettaglioOrdineCliente(r)) break;
+    if (!AggImpRecOCL(t)) break;
     ok = 1;
   } while (false);
   if (EndOwnTransaction(ok)) return 1;
@@ -76,6 +87,10 @@ int CCommonOCL::UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL*
     }
     tag_DOC scritta = *vecchia;
     if (!gCommonRecord.PutRecordDettaglioOrdineCliente(nuova, &scritta)) break;
+    if (!Consegne(f1, vecchia->Articolo(), vecchia->Data(), vecchia->Numero())) break;
+    if (nuova->Articolo() != vecchia->Articolo() && !Consegne(f1, nuova->Articolo(), nuova->Data(), nuova->Numero()))
+      break;
+    if (!gCommonRecord.GetRecordDettaglioOrdineCliente(nuova)) break;
     if (!AggImpRecOCL(t)) break;
     ok = 1;
   } while (false);
@@ -85,7 +100,7 @@ int CCommonOCL::UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL*
   return 0;
 }
 
-int CCommonOCL::DelRigaOCL(const tag_TabF1*, tag_OCL* t, tag_DOC* r) {
+int CCommonOCL::DelRigaOCL(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
   if (r->Consegnato() != 0) {
     ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può cancellare."_cp, r->Riga(),
                         FormatNumberStr(r->Consegnato(), 12, 3, FN_SINISTRA).c_str()));
@@ -99,6 +114,7 @@ int CCommonOCL::DelRigaOCL(const tag_TabF1*, tag_OCL* t, tag_DOC* r) {
     if (!DelMMADetOCL(t, r)) break;
     tag_DOC cancella = *r;
     if (!gCommonRecord.DelRecordDettaglioOrdineCliente(&cancella)) break;
+    if (!Consegne(f1, r->Articolo(), r->Data(), r->Numero())) break;
     if (!AggImpRecOCL(t)) break;
     ok = 1;
   } while (false);

@@ -3,6 +3,7 @@
 // transaction that is rolled back on the first failure.
 #include <vector>
 
+#include "CommonBDA.h"
 #include "CommonOFO.h"
 #include "CommonRecord.h"
 #include "RigheDocumento.h"
@@ -29,6 +30,13 @@ int LeggiRighe(const tag_OFO* t, std::vector<tag_DOF>* righe, const char* where)
   if (st == 0 || st == B_END_OF_FILE) return 1;
   gBtFile.BtError(B_GET_GREATER, st, where);
   return 0;
+}
+
+// Notes already delivered against the order's (article, order) group are
+// spread again over its lines, and their excess follows.
+int Consegne(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero) {
+  CCommonBDA bda;
+  return bda.ConsegnatoGruppo(articolo, data, numero, nullptr, f1);
 }
 
 std::string Consegnato(const tag_DOF* r) { return FormatNumberStr(r->Consegnato(), 12, 3, FN_SINISTRA); }
@@ -69,7 +77,7 @@ int CCommonOFO::InsRigaOFO(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
     tag_DOF scritta = *r;
     if (!gCommonRecord.PutRecordDettaglioOrdineFornitore(r, &scritta)) break;
     // Notes may already have delivered the article against this order.
-    if (!SpargiConsegnatoOFO(r->Articolo(), r->Data(), r->Numero())) break;
+    if (!Consegne(f1, r->Articolo(), r->Data(), r->Numero())) break;
     if (!gCommonRecord.GetRecordDettaglioOrdineFornitore(r)) break;
     if (!AggImpRecOFO(t)) break;
     ok = 1;
@@ -113,9 +121,9 @@ int CCommonOFO::UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO*
     tag_DOF scritta = *vecchia;
     if (!gCommonRecord.PutRecordDettaglioOrdineFornitore(nuova, &scritta)) break;
     // A changed quantity or article spreads the deliveries again.
-    if (!SpargiConsegnatoOFO(vecchia->Articolo(), vecchia->Data(), vecchia->Numero())) break;
+    if (!Consegne(f1, vecchia->Articolo(), vecchia->Data(), vecchia->Numero())) break;
     if (nuova->Articolo() != vecchia->Articolo() &&
-        !SpargiConsegnatoOFO(nuova->Articolo(), nuova->Data(), nuova->Numero()))
+        !Consegne(f1, nuova->Articolo(), nuova->Data(), nuova->Numero()))
       break;
     if (!gCommonRecord.GetRecordDettaglioOrdineFornitore(nuova)) break;
     if (!AggImpRecOFO(t)) break;

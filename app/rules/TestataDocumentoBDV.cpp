@@ -65,7 +65,7 @@ int CCommonBDV::AggiornaChiaveDettagliBDV(const tag_TabF1* f1, const tag_BDV* ve
     CalcImportoRigaBDV(nuova, &dopo);
     tag_DBV scritta = prima;
     if (!gCommonRecord.PutRecordDettaglioBollaDiVendita(&dopo, &scritta)) return 0;
-    if ((prima.NumeroOrdine() != 0 || dopo.NumeroOrdine() != 0) && !AggConsegnatoOCL(&prima, &dopo, 1)) return 0;
+    if ((prima.NumeroOrdine() != 0 || dopo.NumeroOrdine() != 0) && !AggConsegnatoOCL(&prima, &dopo, 1, f1)) return 0;
     tag_DBV vecchiaRiga = prima;
     if (!UpdMMADetBDV(f1, nuova, &vecchiaRiga, &dopo)) return 0;
     tag_DBV pos = dopo;
@@ -104,7 +104,7 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
   return 0;
 }
 
-int CCommonBDV::CancellaBollaBDV(tag_BDV* testata) {
+int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
   if (BollaFatturata(testata, 1)) return 0;
   if (!BeginOwnTransaction(kTransazione)) return 0;
   int ok = 0;
@@ -128,7 +128,7 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata) {
         righe = false;
         break;
       }
-      if (!AggConsegnatoOCL(nullptr, &riga, 2)) {
+      if (!AggConsegnatoOCL(nullptr, &riga, 2, f1)) {
         righe = false;
         break;
       }

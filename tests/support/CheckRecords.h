@@ -58,12 +58,14 @@ using Gruppo = std::tuple<int32_t, double, int32_t>;
 struct Consegne {
   double consegnato = 0;
   double coperto = 0;
+  double positivo = 0;  // the lines' positive quantities
 };
 template <typename R>
 void Consegna(std::map<Gruppo, Consegne>& consegne, const R& r) {
   Consegne& c = consegne[{r.Articolo(), r.DataOrdine(), r.NumeroOrdine()}];
   c.consegnato += r.Quantita();
   c.coperto += std::max(0.0, r.Quantita() - r.QuantitaExtra());
+  c.positivo += std::max(0.0, r.Quantita());
 }
 
 // A line into its document's summary d (righe, gruppi: (rate, exemption)

@@ -4,7 +4,8 @@
 // ordered and delivered quantities, the delivered quantity as the FIFO
 // share of every note line and direct invoice line referring to the order,
 // the fully-delivered flag, never more covered (quantity less excess) by
-// notes and direct invoice lines than ordered; the stock movements of
+// notes and direct invoice lines than ordered, nor less than the order
+// can cover (the excess is what the order leaves); the stock movements of
 // order and note lines, exactly the ones each line names and none astray.
 #include <cmath>
 #include <cstring>
@@ -144,6 +145,11 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, Consegne> consegne) {
     if (c.coperto > ordinato[g] + 0.00001)
       out.push_back(win::Format("Ordine cliente %d articolo %d: bolle e fatture scaricano %.5f con l'ordine, ordinati %.5f",
                                 std::get<2>(g), std::get<0>(g), c.coperto, ordinato[g]));
+    else if (c.coperto < std::min(c.positivo, ordinato[g]) - 0.00001)
+      // The excess of a line is what the order leaves it.
+      out.push_back(win::Format("Ordine cliente %d articolo %d: bolle e fatture scaricano %.5f con l'ordine, che ne "
+                                "copre %.5f",
+                                std::get<2>(g), std::get<0>(g), c.coperto, std::min(c.positivo, ordinato[g])));
 
   // Committed-quantity movements point back at their line.
   ForEach<tag_MMA>(PB_MMA, [&](const tag_MMA& m) {

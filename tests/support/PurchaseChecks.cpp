@@ -139,6 +139,10 @@ void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
     if (c.coperto > ordinato[g] + 0.00001)
       out.push_back(win::Format("Ordine fornitore %d articolo %d: le bolle caricano %.5f con l'ordine, ordinati %.5f",
                                 std::get<2>(g), std::get<0>(g), c.coperto, ordinato[g]));
+    else if (c.coperto < std::min(c.positivo, ordinato[g]) - 0.00001)
+      out.push_back(win::Format("Ordine fornitore %d articolo %d: le bolle caricano %.5f con l'ordine, che ne copre "
+                                "%.5f",
+                                std::get<2>(g), std::get<0>(g), c.coperto, std::min(c.positivo, ordinato[g])));
   ForEach<tag_OFO>(PB_OFO, [&](const tag_OFO& h) {
     const std::string chi = win::Format("Ordine fornitore %d", h.Numero());
     const Documento& o = ordini[{h.Data(), h.Numero()}];

@@ -303,16 +303,27 @@ TEST_F(AcquistiTest, ABackDatedNoteLeavesTheExcessOfOtherLines) {
   EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniFornitori(), 0);
   EXPECT_DATA_SOUND();
 
-  // Deleting note A leaves room that the next change of C takes.
-  ASSERT_EQ(bda.DelRigaBDA(&f1, &ba, &a), 1);
+  // Deleting note A frees the order for the lines beyond it, in key order:
+  // C and then B are covered again, their movements following.
+  ExpectAllOrNothing([&] { tag_BDA t = ba; tag_DBA r = a; return bda.DelRigaBDA(&f1, &t, &r); }, true);
+  ASSERT_EQ(bda.DelRigaBDA(&f1, &ba, &a), 1) << Testi();
   EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 9);
+  tag_DBA storedC = c;
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiAcquisto(&storedC), 1);
+  EXPECT_DOUBLE_EQ(storedC.QuantitaExtra(), 0);
+  EXPECT_EQ(Movimento(storedC.NumeroMMA(), storedC.RigaMMA()).Causale(), "ACO");
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiAcquisto(&storedB), 1);
+  EXPECT_DOUBLE_EQ(storedB.QuantitaExtra(), 0);
+  EXPECT_EQ(storedB.NumeroMMA2(), 0);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniFornitori(), 1);
   EXPECT_DATA_SOUND();
-  tag_DBA c6 = c;
+  // C grows to 6: B keeps what the order covered of it.
+  tag_DBA c6 = storedC;
   c6.SetQuantita(6);
-  ASSERT_EQ(bda.UpdRigaBDA(&f1, &bc, &c, &c6), 1) << Testi();
-  EXPECT_DOUBLE_EQ(c6.QuantitaExtra(), 0);
+  ASSERT_EQ(bda.UpdRigaBDA(&f1, &bc, &storedC, &c6), 1) << Testi();
+  EXPECT_DOUBLE_EQ(c6.QuantitaExtra(), 1);
   EXPECT_EQ(Movimento(c6.NumeroMMA(), c6.RigaMMA()).Causale(), "ACO");
-  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniFornitori(), 2);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniFornitori(), 0);
   EXPECT_DATA_SOUND();
 }
 

@@ -186,18 +186,22 @@ TEST_F(BolleVenditaTest, ABackDatedNoteLeavesTheExcessOfOtherLines) {
   EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 0);
   EXPECT_DATA_SOUND();
 
-  // Deleting note A leaves room that the next change of C takes.
-  ASSERT_EQ(bdv.DelRigaBDV(&f1, &ba, &a), 1);
+  // Deleting note A frees the order for the lines beyond it, in key order:
+  // C and then B are covered again, their movements following.
+  ASSERT_EQ(bdv.DelRigaBDV(&f1, &ba, &a), 1) << ::testing::PrintToString(box_.Texts());
   EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 9);
-  tag_DBV c6 = c;
-  c6.SetQuantita(6);
-  ASSERT_EQ(bdv.UpdRigaBDV(&f1, &bc, &c, &c6), 1) << ::testing::PrintToString(box_.Texts());
-  EXPECT_DOUBLE_EQ(c6.QuantitaExtra(), 0);
-  EXPECT_EQ(Movimento(c6.NumeroMMA(), c6.RigaMMA()).Causale(), "EVA");
-  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 2);
+  tag_DBV storedC = c;
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&storedC), 1);
+  EXPECT_DOUBLE_EQ(storedC.QuantitaExtra(), 0);
+  EXPECT_EQ(Movimento(storedC.NumeroMMA(), storedC.RigaMMA()).Causale(), "EVA");
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&storedB), 1);
+  EXPECT_DOUBLE_EQ(storedB.QuantitaExtra(), 0);
+  EXPECT_EQ(storedB.NumeroMMA2(), 0);
+  EXPECT_DOUBLE_EQ(Movimento(storedB.NumeroMMA(), storedB.RigaMMA()).Quantita(), 5);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 1);
   EXPECT_DATA_SOUND();
 
-  // A direct invoice dated before every note takes the 2 the order has
+  // A direct invoice dated before every note takes the 1 the order has
   // left; the rest of it is beyond the order.
   CCommonFDV fdv;
   tag_FDV f;
@@ -214,31 +218,98 @@ TEST_F(BolleVenditaTest, ABackDatedNoteLeavesTheExcessOfOtherLines) {
   r.SetDataOrdine(ordine.Data());
   r.SetNumeroOrdine(ordine.Numero());
   ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &r), 1) << ::testing::PrintToString(box_.Texts());
-  EXPECT_DOUBLE_EQ(r.QuantitaExtra(), 1);
+  EXPECT_DOUBLE_EQ(r.QuantitaExtra(), 2);
   EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 10);
   ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&storedB), 1);
-  EXPECT_DOUBLE_EQ(storedB.QuantitaExtra(), 3);
-  // The 2 it took from the order are no longer committed; the excess
+  EXPECT_DOUBLE_EQ(storedB.QuantitaExtra(), 0);
+  // The 1 it took from the order is no longer committed; the excess
   // leaves on a row of its own.
   EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 0);
   EXPECT_EQ(Movimento(r.NumeroMMA(), r.RigaMMA()).Causale(), "EVA");
-  EXPECT_DOUBLE_EQ(Movimento(r.NumeroMMA(), r.RigaMMA()).Quantita(), 2);
+  EXPECT_DOUBLE_EQ(Movimento(r.NumeroMMA(), r.RigaMMA()).Quantita(), 1);
   EXPECT_EQ(Movimento(r.NumeroMMA2(), r.RigaMMA2()).Causale(), "VEN");
-  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 14);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 12);
   EXPECT_TRUE(box_.Texts().empty());
   EXPECT_DATA_SOUND();
 
-  // Smaller, it stays within the order; deleted, it commits the 2 again.
-  tag_DFV r1 = r;
-  r1.SetQuantita(1);
-  ASSERT_EQ(fdv.UpdRigaFDV(&f1, &f, &r, &r1), 1) << ::testing::PrintToString(box_.Texts());
-  EXPECT_EQ(r1.NumeroMMA2(), 0);
-  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 1);
-  EXPECT_DATA_SOUND();
-  ASSERT_EQ(fdv.DelRigaFDV(&f1, &f, &r1), 1) << ::testing::PrintToString(box_.Texts());
+  // Note B shrinks to 1: the invoice's excess takes the 4 freed.
+  tag_DBV b1 = storedB;
+  b1.SetQuantita(1);
+  ASSERT_EQ(bdv.UpdRigaBDV(&f1, &bb, &storedB, &b1), 1) << ::testing::PrintToString(box_.Texts());
+  tag_DFV storedR = r;
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioFatturaDiVendita(&storedR), 1);
+  EXPECT_DOUBLE_EQ(storedR.QuantitaExtra(), 0);
+  EXPECT_EQ(storedR.NumeroMMA2(), 0);
+  EXPECT_EQ(Movimento(storedR.NumeroMMA(), storedR.RigaMMA()).Causale(), "EVA");
   EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 2);
-  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 11);
+  EXPECT_DATA_SOUND();
+
+  // Deleted, the invoice line commits its 3 again.
+  ASSERT_EQ(fdv.DelRigaFDV(&f1, &f, &storedR), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 5);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), 5);
   EXPECT_TRUE(box_.Texts().empty());
+  EXPECT_DATA_SOUND();
+}
+
+// The shape: order of 4, notes of 3 and 2, the first deleted.
+TEST_F(BolleVenditaTest, DeletingANoteCoversTheOthersExcessAgain) {
+  tag_BDV b1 = Bolla(D(12, 3, 2024)), b2 = Bolla(D(14, 3, 2024));
+  tag_DBV a = Riga(1, 3), b = Riga(1, 2);
+  tag_DOC quattro = LeggiOrdine(2), q4 = quattro;
+  q4.SetQuantita(4);
+  ASSERT_EQ(bdv.UpdRigaOCL(&f1, &ordine, &ordine, &quattro, &q4), 1);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b1, &a), 1);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b2, &b), 1);
+  EXPECT_DOUBLE_EQ(b.QuantitaExtra(), 1);
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().OrdiniClienti(), 0);
+  ExpectAllOrNothing([&] { tag_BDV t = b1; tag_DBV r = a; return bdv.DelRigaBDV(&f1, &t, &r); }, true);
+  ASSERT_EQ(bdv.DelRigaBDV(&f1, &b1, &a), 1);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(2).Residuo(), 2);
+  tag_DBV stored = b;
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&stored), 1);
+  EXPECT_DOUBLE_EQ(stored.QuantitaExtra(), 0);
+  EXPECT_EQ(stored.NumeroMMA2(), 0);
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().OrdiniClienti(), 2);
+  EXPECT_DATA_SOUND();
+  // The checker knows the excess the order leaves: the drifted figure.
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&stored), 1);
+  stored.SetQuantitaExtra(1);
+  ASSERT_EQ(gCommonRecord.UpdateRecordDettaglioBollaDiVendita(&stored), 1);
+  const std::string problemi = ::testing::PrintToString(CheckDataFiles());
+  EXPECT_NE(problemi.find("scaricano 1.00000 con l'ordine, che ne copre 2.00000"), std::string::npos) << problemi;
+}
+
+// An order line raised after an over-delivery takes its share of it, and
+// the note's excess shrinks with its movements.
+TEST_F(BolleVenditaTest, ARaisedOrderLineCoversTheExcessOfItsNotes) {
+  tag_BDV b1 = Bolla(D(12, 3, 2024));
+  tag_DBV a = Riga(4, 13);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b1, &a), 1);
+  EXPECT_DOUBLE_EQ(a.QuantitaExtra(), 3);
+  tag_DOC r1 = LeggiOrdine(1), r12 = r1;
+  r12.SetQuantita(12);
+  ExpectAllOrNothing([&] { tag_OCL t = ordine; tag_DOC n = r12; return bdv.UpdRigaOCL(&f1, &ordine, &t, &r1, &n); },
+                     true);
+  ASSERT_EQ(bdv.UpdRigaOCL(&f1, &ordine, &ordine, &r1, &r12), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DOUBLE_EQ(r12.Consegnato(), 12);
+  EXPECT_DOUBLE_EQ(r12.Residuo(), 0);
+  tag_DBV stored = a;
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&stored), 1);
+  EXPECT_DOUBLE_EQ(stored.QuantitaExtra(), 1);
+  EXPECT_DOUBLE_EQ(Movimento(stored.NumeroMMA(), stored.RigaMMA()).Quantita(), 12);
+  EXPECT_DOUBLE_EQ(Movimento(stored.NumeroMMA2(), stored.RigaMMA2()).Quantita(), 1);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 0);
+  EXPECT_DATA_SOUND();
+
+  // A new line of the article against the same order takes the rest.
+  tag_DOC nuova = RigaOrdine(4, 3);
+  ASSERT_EQ(bdv.InsRigaOCL(&f1, &ordine, &nuova), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DOUBLE_EQ(nuova.Consegnato(), 1);
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&stored), 1);
+  EXPECT_DOUBLE_EQ(stored.QuantitaExtra(), 0);
+  EXPECT_EQ(stored.NumeroMMA2(), 0);
+  EXPECT_DOUBLE_EQ(Leggi(4).Qta().OrdiniClienti(), 2);
   EXPECT_DATA_SOUND();
 }
 
