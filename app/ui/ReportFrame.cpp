@@ -2,14 +2,26 @@
 // complete run, worker threads joined before the dialog closes.
 #include "ReportFrame.h"
 
-#include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include "ZEFInput.h"
 
-CReportFrame::CReportFrame(int templateId, QWidget* parent) : CZEFPrnPreViewDlg(templateId, parent) {}
-CReportFrame::CReportFrame(const char* templateName, QWidget* parent) : CZEFPrnPreViewDlg(templateName, parent) {}
+namespace {
+constexpr int kIntervalloCoda = 10;  // ms between two looks at the worker's queue
+}  // namespace
+
+CReportFrame::CReportFrame(int templateId, QWidget* parent) : CZEFPrnPreViewDlg(templateId, parent) {
+  m_pTimer = new QTimer(this);
+  m_pTimer->setInterval(kIntervalloCoda);
+  connect(m_pTimer, &QTimer::timeout, this, [this] { SvuotaCoda(); });
+}
+CReportFrame::CReportFrame(const char* templateName, QWidget* parent) : CZEFPrnPreViewDlg(templateName, parent) {
+  m_pTimer = new QTimer(this);
+  m_pTimer->setInterval(kIntervalloCoda);
+  connect(m_pTimer, &QTimer::timeout, this, [this] { SvuotaCoda(); });
+}
 
 CReportFrame::~CReportFrame() {
   // The derived dialog is gone: its queued rows are dropped, not applied.
@@ -19,7 +31,8 @@ CReportFrame::~CReportFrame() {
     delete m_pThread;
     m_pThread = nullptr;
   }
-  QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Coda.clear();
 }
 
 void CReportFrame::SetElabora(int id, const char* caption, const char* stopCaption) {
@@ -69,8 +82,9 @@ void CReportFrame::OnElabora() {
 void CReportFrame::AvviaLavoro(Scansione scan, bool normalPriority) {
   m_pThread = QThread::create([this, scan = std::move(scan)] {
     const bool completa = scan(m_nInCorso);
-    QMetaObject::invokeMethod(this, [this, completa] { Termina(completa); }, Qt::QueuedConnection);
+    Consegna([this, completa] { Termina(completa); });
   });
+  m_pTimer->start();
   m_pThread->start(normalPriority ? QThread::NormalPriority : QThread::LowestPriority);
 }
 
@@ -82,10 +96,27 @@ void CReportFrame::EseguiQui(const Scansione& scan) {
 }
 
 void CReportFrame::Consegna(std::function<void()> f) {
-  QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Coda.push_back(std::move(f));
+}
+
+void CReportFrame::SvuotaCoda() {
+  // One at a time: a call that runs an event loop (a message box) lets
+  // the timer go on with the next ones, still in order.
+  for (;;) {
+    std::function<void()> f;
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      if (m_Coda.empty()) return;
+      f = std::move(m_Coda.front());
+      m_Coda.pop_front();
+    }
+    f();
+  }
 }
 
 void CReportFrame::Termina(bool completa) {
+  m_pTimer->stop();
   if (m_pThread) {
     m_pThread->wait();
     delete m_pThread;
@@ -113,7 +144,7 @@ void CReportFrame::AttendiFine() {
   if (!m_pThread) return;
   m_pThread->wait();
   // The rows it queued and the end of the run, in order.
-  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  SvuotaCoda();
 }
 
 void CReportFrame::done(int result) {

@@ -27,19 +27,25 @@
 //   void FineElaborazione(bool completa) override { ... totals ... }
 //
 // The worker touches no widget: rows reach the dialog only through
-// Consegna (a queued call run on the dialog's thread). While a worker runs
+// Consegna, a queue under a mutex that the dialog's thread empties, in
+// order, on a short timer while the worker runs and once more after joining
+// it; the end of the run comes last through the same queue, so everything
+// the worker wrote is seen by the dialog's thread. While a worker runs
 // the dialog's thread uses no data-file descriptor and begins no
 // transaction: handlers that would, test InElaborazione() first.
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "ZEFPrnPreViewDlg.h"
 
 class QThread;
+class QTimer;
 
 class CReportFrame : public CZEFPrnPreViewDlg {
   Q_OBJECT
@@ -88,6 +94,8 @@ class CReportFrame : public CZEFPrnPreViewDlg {
   void EseguiQui(const Scansione& scan);
   // From the worker: f runs on the dialog's thread, in order.
   void Consegna(std::function<void()> f);
+  // On the dialog's thread: runs what the worker handed over so far.
+  void SvuotaCoda();
   // Enables or disables the declared print and export buttons.
   void AbilitaStampe(bool on);
 
@@ -102,6 +110,9 @@ class CReportFrame : public CZEFPrnPreViewDlg {
   std::vector<int> m_Stampe;
   std::atomic<int> m_nInCorso{0};
   QThread* m_pThread = nullptr;
+  QTimer* m_pTimer = nullptr;  // empties the queue while a worker runs
+  std::mutex m_Mutex;
+  std::deque<std::function<void()>> m_Coda;  // handed over by the worker
   bool m_bQui = false;        // a scan on this thread is on the stack
   bool m_bCompleta = false;
   int m_nChiusura = -1;       // a close asked while a scan on this thread ran

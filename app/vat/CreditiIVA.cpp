@@ -104,11 +104,11 @@ bool CCreditiIVA::Salva() {
   return gCommonRecord.PutTabellaSeInvariata(&m_Record, m_Letto) == 1;
 }
 
-void CCreditiIVA::Chiudi(int risultato) {
+void CCreditiIVA::Chiudi() {
   const int risposta = AskSaveChanges();
   if (risposta == IDCANCEL) return;
   if (risposta == IDNO) {
-    EndDialog(risultato);
+    EndDialog(IDCANCEL);
     return;
   }
   if (Salva()) EndDialog(IDOK);
@@ -117,7 +117,7 @@ void CCreditiIVA::Chiudi(int risultato) {
 void CCreditiIVA::OnOK() {
   AggiornaStato();
   if (!m_bModificato) return;
-  Chiudi(IDCANCEL);
+  Chiudi();
 }
 
 void CCreditiIVA::OnCancel() {
@@ -126,5 +126,5 @@ void CCreditiIVA::OnCancel() {
     EndDialog(IDCANCEL);
     return;
   }
-  Chiudi(IDCANCEL);
+  Chiudi();
 }

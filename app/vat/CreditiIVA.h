@@ -31,9 +31,10 @@ class CCreditiIVA : public win::CDialog {
   const tag_TabCIVA& Record() const { return m_Record; }
 
  private:
-  // Asks and saves; false keeps the dialog open.
-  void Chiudi(int risultato);
-  bool Salva();
+  // Asks "Memorizzo le variazioni ?": Yes saves and closes (a refused or
+  // failed save keeps the dialog open), No closes, Cancel goes back.
+  void Chiudi();
+  bool Salva();  // false: nothing written
 
   tag_TabCIVA m_Record;  // edited
   tag_TabCIVA m_Letto;   // as read at opening

@@ -165,8 +165,26 @@ TEST_F(ReportFrameTest, WorkerRowsReachTheDialogThreadAndPrintFollowsACompleteRu
   EXPECT_TRUE(Abilitato(d, ID_FILE_PRINT));
   EXPECT_TRUE(Abilitato(d, ID_FILE_PRINT_PREVIEW));
 
-  // The report of this run: the name with its control byte dropped,
-  // shown and printed.
+  // A second run without rows: print disabled, no report left to show.
+  d.m_nRighe = 0;
+  d.OnElabora();
+  d.AttendiFine();
+  EXPECT_TRUE(d.Completa());
+  EXPECT_FALSE(Abilitato(d, ID_FILE_PRINT));
+  EXPECT_FALSE(Abilitato(d, ID_FILE_PRINT_PREVIEW));
+  EXPECT_EQ(d.m_nFini, 2);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Report())));
+}
+
+// The report of a complete run: the name with its control byte dropped,
+// shown and printed.
+TEST_F(ReportFrameTest, TheReportOfACompleteRunIsShownAndPrinted) {
+  ProvaReport d(Report());
+  d.show();
+  d.m_nRighe = 200;
+  d.OnElabora();
+  d.AttendiFine();
+  ASSERT_TRUE(d.Completa());
   CExplorerPrint view;
   view.m_strFile = Report();
   win::ScopedScriptedModalRunner runner;
@@ -181,16 +199,6 @@ TEST_F(ReportFrameTest, WorkerRowsReachTheDialogThreadAndPrintFollowsACompleteRu
   const std::string text = pdfcheck::Text(dir_.filePath("report.pdf").toStdString());
   EXPECT_NE(text.find("Caffè Rossi"), std::string::npos) << text;
   EXPECT_NE(text.find("N. 200"), std::string::npos);
-
-  // A second run without rows: print disabled, no report left to show.
-  d.m_nRighe = 0;
-  d.OnElabora();
-  d.AttendiFine();
-  EXPECT_TRUE(d.Completa());
-  EXPECT_FALSE(Abilitato(d, ID_FILE_PRINT));
-  EXPECT_FALSE(Abilitato(d, ID_FILE_PRINT_PREVIEW));
-  EXPECT_EQ(d.m_nFini, 2);
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(Report())));
 }
 
 TEST_F(ReportFrameTest, StoppedRunKeepsPrintDisabledAndMarksItsReportPartial) {
