@@ -1,0 +1,92 @@
+// The scans of the accounting prints, free of widgets. The general journal:
+// one line for each Dare/Avere pair of rows of one movement (a movement
+// with an odd number of rows gives its last row a line of its own), sorted
+// by registration date, reference, movement and row and numbered on from
+// the last printed row; it reads silently, so it may run off the UI
+// thread. The account statement: one account's rows of a period, an
+// optional causal filter, the running balance from the first row listed.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RecordsAnagrafica.h"
+#include "RecordsContabilita.h"
+
+namespace contabilita {
+
+// ---- General journal ----
+
+struct RigaGiornale {
+  int32_t riga = 0;        // journal row number, set by OrdinaGiornale
+  std::string causale;     // the causal's description (cp1252, at most 32)
+  int32_t contoDare = 0;   // "Con. D."
+  int32_t contoAvere = 0;  // "Con. A."
+  std::string nomeDare, nomeAvere;  // their names (at most 40)
+  tag_MovCon movimento;    // the pair's first row: reference 0 as 9999, date at its day
+  double dare = 0;         // what the line counts: no Dare on a sales VAT row,
+  double avere = 0;        // no Avere on a purchases VAT row
+};
+
+// A read error met by a silent scan, reported on the dialog's thread.
+struct ErroreLettura {
+  int stato = 0;
+  const char* where = "";
+};
+
+// The lines of the movements registered from `daData` to the end of the
+// day `aData`, in key order, each handed to `riga` when made. true at the
+// natural end; false when stopped (running cleared) or on a read error
+// (`errore` set).
+bool ScansioneGiornale(double daData, double aData, std::atomic<int>& running,
+                       const std::function<void(const RigaGiornale&)>& riga, ErroreLettura* errore);
+
+// Print order and row numbers from ultimaRiga + 1.
+void OrdinaGiornale(std::vector<RigaGiornale>& righe, int32_t ultimaRiga);
+
+// Journal lines a page: 70, or 35 on two print lines; the pages of n lines.
+int RighePerPaginaGiornale(bool dueRighe);
+int PagineGiornale(size_t righe, bool dueRighe);
+
+// ---- Account statement ----
+
+struct RigaEstratto {
+  tag_MovCon movimento;
+  tag_RecAna contropartita;  // zero when the row has none or it is not in the names file
+  tag_CCO causale;           // zero when the row has none or it is not in the causals file
+  double saldo = 0;          // balance after this row
+};
+
+struct SelezioneEstratto {
+  int32_t conto = 0;
+  double daData = 0, aData = 0;
+  std::string causale;  // 12-byte code; empty = every causal
+  bool contoIVA = false;  // the sales or purchases VAT account: its VAT rows are listed
+};
+
+// The rows of the account in key order; `dopoRecord` after every read
+// (messages pumped there). true at the natural end; false when stopped
+// or on a read error (reported).
+bool ScansioneEstratto(const SelezioneEstratto& sel, std::atomic<int>& running, std::vector<RigaEstratto>* righe,
+                       const std::function<void()>& dopoRecord);
+
+struct TotaliEstratto {
+  double dare = 0, avere = 0, saldo = 0;
+};
+// Running balances into the rows; the period totals.
+TotaliEstratto CalcolaSaldi(std::vector<RigaEstratto>& righe);
+
+// Rows a page (two print lines each) and the pages of n rows.
+constexpr int kRighePerPaginaEstratto = 40;
+int PagineEstratto(size_t righe);
+
+// The text of a row's reference: the VAT-register reference alone when
+// it equals the reference, else "reference (register reference)"; the
+// reference alone, compact, when the row has no register reference.
+std::string TestoRiferimento(const tag_MovCon& m);
+
+}  // namespace contabilita

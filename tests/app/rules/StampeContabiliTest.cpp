@@ -1,0 +1,195 @@
+// The scans of the general journal and of the account statement on real
+// data files: journal lines paired only within one movement (an odd row
+// keeps a line of its own), their order and numbering; the statement's
+// rows of one account with the running balance, the VAT rows only for the
+// VAT accounts, the causal filter and a contra account missing from the
+// names file.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "ContabilitaFixture.h"
+#include "RegistrazioniContabili.h"
+#include "StampeContabili.h"
+
+using namespace contabilita_test;
+using namespace contabilita;
+
+namespace {
+
+class StampeContabiliTest : public ContabilitaFixture {
+ protected:
+  void SetUp() override {
+    ContabilitaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (auto [codice, des] : {std::pair{"GIRO", "Giroconto Città"}, std::pair{"FR", "Fattura ricevuta"}}) {
+      tag_CCO c;
+      c.SetCodice(codice);
+      c.SetDescrizione(win::Utf8ToCp1252(des));
+      ASSERT_EQ(gCommonRecord.PutRecordCausaleContabile(&c), 1);
+    }
+  }
+  // A row of a hand-made movement.
+  static tag_MovCon Riga(double data, char da, int32_t conto, int32_t contro, double importo) {
+    tag_MovCon r = Modello(0, data);
+    r.SetCausale("GIRO");
+    r.SetDareAvere(da);
+    r.SetConto(conto);
+    r.SetContropartita(contro);
+    if (da == 'D') r.SetImportoDare(importo);
+    else r.SetImportoAvere(importo);
+    return r;
+  }
+  void Memorizza(CMovConArray righe) {
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0), 1);
+  }
+  void Giroconto(double data, int32_t dare, int32_t avere, double importo) {
+    tag_MovCon t = Modello(0, data);
+    t.SetCausale("GIRO");
+    tag_MCon p;
+    p.SetContoDare(dare);
+    p.SetContoAvere(avere);
+    p.SetImportoDare(importo);
+    p.SetImportoAvere(importo);
+    CMovConArray righe;
+    cc.GeneraRigheNormale(&t, {p}, righe);
+    Memorizza(righe);
+  }
+  void Acquisto(double data) {
+    tag_MovCon t = Modello(MCO_FATTURA_RICEVUTA, data);
+    t.SetCausale("FR");
+    tag_TotFat totali;
+    totali.SetCliFor(kFornitore);
+    CMovConArray righe;
+    ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_RICEVUTA, parametri,
+                           {Linea(kCosti, "22", 22, 100, 22), tag_CPar()}, nullptr, righe, &totali),
+              Esito::Ok);
+  }
+  // Movements 1 (three rows, the first with the contra account
+  // kSenzaMastro), 2 (one pair) and 3 (a purchase invoice, reference 1)
+  // on 5 March; movement 4 on 6 March.
+  void Anno() {
+    const double d = Data(5, 3, 2024);
+    Memorizza({Riga(d, 'D', kCassa, kSenzaMastro, 100), Riga(d, 'A', kRicavi22, kCassa, 60), Riga(d, 'A', kRicavi10, kCassa, 40)});
+    Giroconto(d, kCassa, kRicavi22, 10);
+    Acquisto(d);
+    Giroconto(Data(6, 3, 2024), kCosti, kCassa, 30);
+  }
+  std::vector<RigaGiornale> Giornale(double da, double a, int32_t ultima = 0) {
+    std::vector<RigaGiornale> righe;
+    std::atomic<int> running{1};
+    ErroreLettura errore;
+    EXPECT_TRUE(ScansioneGiornale(da, a, running, [&](const RigaGiornale& r) { righe.push_back(r); }, &errore));
+    EXPECT_EQ(errore.stato, 0);
+    OrdinaGiornale(righe, ultima);
+    return righe;
+  }
+};
+
+TEST_F(StampeContabiliTest, JournalPairsRowsWithinOneMovementAndKeepsAnOddRow) {
+  Anno();
+  const auto righe = Giornale(Data(5, 3, 2024), Data(5, 3, 2024), 120);
+  const auto acquisto = Righe(3);
+  ASSERT_EQ(righe.size(), acquisto.size() / 2 + 3);
+  // The invoice (reference 1) comes before the movements without one.
+  EXPECT_EQ(righe[0].riga, 121);
+  EXPECT_EQ(righe[0].movimento.Numero(), 3);
+  EXPECT_EQ(righe[0].causale, "Fattura ricevuta");
+  const size_t m1 = acquisto.size() / 2;
+  const RigaGiornale &coppia = righe[m1], &sola = righe[m1 + 1], &giro = righe[m1 + 2];
+  EXPECT_EQ(coppia.movimento.Numero(), 1);
+  EXPECT_EQ(coppia.movimento.Riferimento(), 9999);
+  EXPECT_EQ(coppia.causale, win::Utf8ToCp1252("Giroconto Città"));
+  EXPECT_EQ(std::make_pair(coppia.contoDare, coppia.contoAvere), std::make_pair(kCassa, kRicavi22));
+  EXPECT_EQ(coppia.nomeDare, "Cassa");
+  // The odd last row has a line of its own, within its movement.
+  EXPECT_EQ(sola.movimento.Numero(), 1);
+  EXPECT_EQ(sola.movimento.Riga(), 3);
+  EXPECT_EQ(std::make_pair(sola.contoDare, sola.contoAvere), std::make_pair(0, kRicavi10));
+  EXPECT_DOUBLE_EQ(sola.avere, 40.0);
+  // The next movement is paired with itself, not with that row.
+  EXPECT_EQ(giro.movimento.Numero(), 2);
+  EXPECT_EQ(giro.movimento.Riga(), 1);
+  EXPECT_EQ(std::make_pair(giro.contoDare, giro.contoAvere), std::make_pair(kCassa, kRicavi22));
+  EXPECT_EQ(giro.riga, static_cast<int32_t>(120 + righe.size()));
+  // A purchases VAT row counts no Avere.
+  for (const auto& r : righe)
+    if (r.movimento.TipoMovimento() == MCO_IVA_ACQUISTI) {
+      EXPECT_EQ(r.avere, 0.0);
+    }
+  // The range ends with its last day.
+  EXPECT_EQ(Giornale(Data(5, 3, 2024), Data(6, 3, 2024)).size(), righe.size() + 1);
+  EXPECT_TRUE(Giornale(Data(7, 3, 2024), Data(31, 3, 2024)).empty());
+  // A stopped scan is not complete.
+  std::atomic<int> fermo{0};
+  EXPECT_FALSE(ScansioneGiornale(Data(1, 3, 2024), Data(31, 3, 2024), fermo, [](const RigaGiornale&) {}, nullptr));
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(StampeContabiliTest, StatementOfOneAccountWithItsRunningBalance) {
+  Anno();
+  SelezioneEstratto sel;
+  sel.conto = kCassa;
+  sel.daData = Data(1, 1, 2024);
+  sel.aData = Data(31, 12, 2024);
+  auto esegui = [](const SelezioneEstratto& s) {
+    std::vector<RigaEstratto> righe;
+    std::atomic<int> running{1};
+    int letture = 0;
+    EXPECT_TRUE(ScansioneEstratto(s, running, &righe, [&] { ++letture; }));
+    EXPECT_GT(letture, 0);
+    return righe;
+  };
+  EXPECT_DATA_SOUND();
+  // A contra account gone from the names file.
+  tag_RecAna via;
+  via.SetNumero(kSenzaMastro);
+  ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&via), 1);
+  auto righe = esegui(sel);
+  ASSERT_EQ(righe.size(), 3u);
+  const TotaliEstratto t = CalcolaSaldi(righe);
+  EXPECT_DOUBLE_EQ(righe[0].saldo, 100.0);
+  EXPECT_DOUBLE_EQ(righe[1].saldo, 110.0);
+  EXPECT_DOUBLE_EQ(righe[2].saldo, 80.0);
+  EXPECT_DOUBLE_EQ(t.dare, 110.0);
+  EXPECT_DOUBLE_EQ(t.avere, 30.0);
+  // The contra account missing from the names file: blank, and the run went on.
+  EXPECT_EQ(righe[0].movimento.Contropartita(), kSenzaMastro);
+  EXPECT_EQ(righe[0].contropartita.Numero(), 0);
+  EXPECT_EQ(righe[1].contropartita.Numero(), kRicavi22);
+  EXPECT_EQ(righe[0].causale.Codice(), "GIRO");
+  // One day only; the causal filter.
+  sel.aData = Data(5, 3, 2024);
+  EXPECT_EQ(esegui(sel).size(), 2u);
+  sel.causale = std::string("FR") + std::string(10, '\0');
+  EXPECT_TRUE(esegui(sel).empty());
+  // VAT rows only on the VAT accounts.
+  SelezioneEstratto iva = sel;
+  iva.causale.clear();
+  iva.conto = kIVAAcquisti;
+  EXPECT_TRUE(esegui(iva).empty());
+  iva.contoIVA = true;
+  EXPECT_EQ(esegui(iva).size(), 1u);
+}
+
+TEST_F(StampeContabiliTest, PagesAndReferenceTexts) {
+  EXPECT_EQ(PagineGiornale(70, false), 1);
+  EXPECT_EQ(PagineGiornale(71, false), 2);
+  EXPECT_EQ(PagineGiornale(35, true), 1);
+  EXPECT_EQ(PagineGiornale(36, true), 2);
+  EXPECT_EQ(PagineEstratto(40), 1);
+  EXPECT_EQ(PagineEstratto(41), 2);
+  const struct {
+    int16_t rif, vendite, acquisti;
+    const char* testo;
+  } casi[] = {{12, 12, 0, "12"}, {12, 7, 0, "12 (7)"}, {12, 0, 5, "12 (5)"}, {12, 0, 0, " 12"}, {0, 0, 0, ""}};
+  for (const auto& c : casi) {
+    tag_MovCon m;
+    m.SetRiferimento(c.rif);
+    m.SetRiferimentoVendite(c.vendite);
+    m.SetRiferimentoAcquisti(c.acquisti);
+    EXPECT_EQ(TestoRiferimento(m), c.testo) << c.rif << "/" << c.vendite << "/" << c.acquisti;
+  }
+}
+
+}  // namespace
