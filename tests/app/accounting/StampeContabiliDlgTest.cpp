@@ -119,6 +119,33 @@ TEST_F(StampeContabiliDlgTest, JournalOfAMonthNumberedTotalledAndPrintedOnTwoPag
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(StampeContabiliDlgTest, JournalOnTwoLinesHas35LinesAPageWithTheAccountNames) {
+  for (int i = 0; i < 36; ++i) Giroconto(Data(1 + i % 28, 3, 2024), kCassa, kRicavi22, 10);
+  tag_TabC1 c1;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+  c1.SetGiornaleDueRighe(1);
+  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
+  StampanteDiProva stampante;
+  CStampaGiornaleContabile d;
+  d.show();
+  Pump();
+  CZEFInput::FromItem(&d, CStampaGiornaleContabile::kDaData).SetEditDate(Data(1, 3, 2024));
+  CZEFInput::FromItem(&d, CStampaGiornaleContabile::kAData).SetEditDate(Data(31, 3, 2024));
+  d.OnElabora();
+  d.AttendiFine();
+  Pump();
+  ASSERT_EQ(d.Righe().size(), 36u);
+  d.OnDirectPrint();
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  const std::string pdf = stampante.printers.jobFiles[0];
+  ASSERT_EQ(pdfcheck::Pages(pdf), 2);
+  const std::string p1 = pdfcheck::Text(pdf, 1), p2 = pdfcheck::Text(pdf, 2);
+  EXPECT_NE(p1.find("Ricavi 22"), std::string::npos) << p1;
+  EXPECT_NE(p1.find("350,00"), std::string::npos);  // the page total of 35 lines
+  EXPECT_NE(p2.find("Tot. Progressivo"), std::string::npos) << p2;
+  EXPECT_NE(p2.find("360,00"), std::string::npos);
+}
+
 TEST_F(StampeContabiliDlgTest, JournalStoppedOrEmptyListsNothing) {
   Giroconto(Data(5, 3, 2024), kCassa, kRicavi22, 10);
   CStampaGiornaleContabile d;
@@ -195,6 +222,14 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   Pump();
   EXPECT_EQ(d.Lista()->rowCount(), 0);
   EXPECT_FALSE(Attivo(&d, ID_FILE_PRINT));
+
+  // Closing keeps the column widths for the next opening.
+  d.Lista()->setColumnWidth(12, 321);
+  d.OnCancel();
+  E di_nuovo;
+  di_nuovo.show();
+  Pump();
+  EXPECT_EQ(di_nuovo.Lista()->columnWidth(12), 321);
   EXPECT_DATA_SOUND();
 }
 
