@@ -9,10 +9,12 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
+#include "DataGlobals.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
+#include "XmlDocument.h"
 #include "ZEFUtil.h"
 
 namespace contabilita {
@@ -149,6 +151,136 @@ TotaliEstratto CalcolaSaldi(std::vector<RigaEstratto>& righe) {
 
 int PagineEstratto(size_t righe) {
   return static_cast<int>((righe + kRighePerPaginaEstratto - 1) / kRighePerPaginaEstratto);
+}
+
+namespace {
+
+// Upper-case fold of cp1252 letters, the order of the names file's
+// case-insensitive description key.
+unsigned char Piega(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<unsigned char>(c - 32);
+  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<unsigned char>(c - 0x10);
+  if (c == 0xFF) return 0x9F;
+  return c;
+}
+
+int Confronta(const char* a, const char* b, size_t n, bool piega) {
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (piega) {
+      x = Piega(x);
+      y = Piega(y);
+    }
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+// Order of two names records in the print order.
+int ConfrontaConti(int ordine, const tag_RecAna& a, const tag_RecAna& b) {
+  if (ordine == 1) return Confronta(a.CodicePtr(), b.CodicePtr(), 15, false);
+  if (ordine == 2) return Confronta(a.RagioneSocialePtr(), b.RagioneSocialePtr(), 40, true);
+  return a.Numero() < b.Numero() ? -1 : a.Numero() > b.Numero() ? 1 : 0;
+}
+
+bool DelTipo(int tipo, int16_t kind) {
+  switch (tipo) {
+    case 1: return kind == ANA_CONTO;
+    case 2: return kind == ANA_CLIENTE;
+    case 3: return kind == ANA_FORNITORE || kind == 4;  // agents with the suppliers
+    default: return true;
+  }
+}
+
+}  // namespace
+
+bool OrdinaEstremi(int ordine, tag_RecAna* dal, tag_RecAna* al) {
+  if (dal->Numero() == 0 || al->Numero() == 0 || ConfrontaConti(ordine, *al, *dal) >= 0) return false;
+  std::swap(*dal, *al);
+  return true;
+}
+
+bool ScansioneElencoEsteso(const SelezioneElencoEsteso& sel, std::atomic<int>& running,
+                           std::vector<ContoElenco>* conti, const std::function<void()>& dopoRecord) {
+  if (sel.ordine < 0 || sel.ordine > 2) return false;
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  int status = 0;
+  while (status == 0 && running.load()) {
+    tag_RecAna a;
+    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k, static_cast<int8_t>(sel.ordine), "Anagrafica");
+    if (dopoRecord) dopoRecord();
+    if (status != 0) break;
+    if (a.Tipo() == ANA_MASTRO || !DelTipo(sel.tipo, a.Tipo())) continue;
+    if (sel.dal.Numero() != 0 && ConfrontaConti(sel.ordine, a, sel.dal) < 0) continue;
+    if (sel.al.Numero() != 0 && ConfrontaConti(sel.ordine, a, sel.al) > 0) {
+      // Past the end of the range in the key's order.
+      status = B_END_OF_FILE;
+      break;
+    }
+    SelezioneEstratto e;
+    e.conto = a.Numero();
+    e.daData = sel.daData;
+    e.aData = sel.aData;
+    e.causale = sel.causale;
+    e.contoIVA = a.Numero() == sel.contoIVAVendite || a.Numero() == sel.contoIVAAcquisti;
+    ContoElenco c;
+    c.conto = a;
+    if (!ScansioneEstratto(e, running, &c.righe, dopoRecord)) return false;
+    if (c.righe.empty()) continue;
+    c.totali = CalcolaSaldi(c.righe);
+    conti->push_back(std::move(c));
+  }
+  return status == B_END_OF_FILE && running.load() != 0;
+}
+
+int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daData, double aData,
+                             const std::string& path) {
+  CXmlDocument doc;
+  if (BeginReportDocument(doc, "ElencoMovimentiContabili") != S_OK) return 0;
+  auto testo = [](const char* p, size_t n) { return std::string(p, strnlen(p, n)); };
+  auto compatto = [](double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); };
+  bool ok = doc.AddElement(nullptr, "Periodo",
+                           win::Format("Dal %s al %s", gUtil.Format10D(daData).c_str(),
+                                       gUtil.Format10D(aData).c_str()).c_str()) == S_OK;
+  for (const ContoElenco& c : conti) {
+    XmlNode conto = nullptr;
+    ok = ok && doc.AddElement(&conto, "Conto") == S_OK;
+    ok = ok && doc.AddElement(nullptr, "Num", win::Format("%ld", static_cast<long>(c.conto.Numero())).c_str(),
+                              NODE_ELEMENT, conto) == S_OK;
+    ok = ok && doc.AddElement(nullptr, "Cod", testo(c.conto.CodicePtr(), 15).c_str(), NODE_ELEMENT, conto) == S_OK;
+    ok = ok && doc.AddElement(nullptr, "Des", testo(c.conto.RagioneSocialePtr(), 40).c_str(), NODE_ELEMENT, conto) ==
+                   S_OK;
+    for (const RigaEstratto& r : c.righe) {
+      const tag_MovCon& m = r.movimento;
+      XmlNode row = nullptr;
+      ok = ok && doc.AddElement(&row, "Row", nullptr, NODE_ELEMENT, conto) == S_OK;
+      auto figlio = [&](const char* nome, const std::string& t) {
+        ok = ok && doc.AddElement(nullptr, nome, t.c_str(), NODE_ELEMENT, row) == S_OK;
+      };
+      figlio("DatR", gUtil.Format10D(m.DataRegistrazione()));
+      figlio("DatD", gUtil.Format10D(m.DataDocumento()));
+      figlio("NRif", win::Format("%d", m.Riferimento()));
+      figlio("CauC", IsNullField(r.causale.CodicePtr(), 12)
+                         ? std::string(" ")
+                         : win::Format("%-.*s %-.*s", 12, testo(r.causale.CodicePtr(), 12).c_str(), 32,
+                                       testo(r.causale.DescrizionePtr(), 32).c_str()));
+      figlio("DDoc", m.Documento());
+      figlio("DDes", m.Descrizione());
+      if (m.Contropartita() != 0) {
+        figlio("NAna", win::Format("%ld", static_cast<long>(r.contropartita.Numero())));
+        figlio("CAna", testo(r.contropartita.CodicePtr(), 15));
+        figlio("DAna", testo(r.contropartita.RagioneSocialePtr(), 40));
+      }
+      if (m.DareAvere() == 'D') figlio("ImpD", compatto(m.ImportoDare()));
+      if (m.DareAvere() == 'A') figlio("ImpA", compatto(m.ImportoAvere()));
+      figlio("ImpS", FormatNumberStr(r.saldo, 15, 2, 0));
+    }
+    XmlNode totali = nullptr;
+    ok = ok && doc.AddElement(&totali, "Totali", nullptr, NODE_ELEMENT, conto) == S_OK;
+    for (auto [nome, v] : {std::pair{"TotD", c.totali.dare}, {"TotA", c.totali.avere}, {"TotS", c.totali.saldo}})
+      ok = ok && doc.AddElement(nullptr, nome, compatto(v).c_str(), NODE_ELEMENT, totali) == S_OK;
+  }
+  return ok && SaveReportDocument(doc, path) == S_OK ? 1 : 0;
 }
 
 std::string TestoRiferimento(const tag_MovCon& m) {

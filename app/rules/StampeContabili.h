@@ -84,6 +84,40 @@ TotaliEstratto CalcolaSaldi(std::vector<RigaEstratto>& righe);
 constexpr int kRighePerPaginaEstratto = 40;
 int PagineEstratto(size_t righe);
 
+// ---- Extended list: every account of a range, as an XML report ----
+
+struct SelezioneElencoEsteso {
+  int ordine = 0;     // 0 number, 1 code, 2 description
+  int tipo = 0;       // 0 every kind, 1 sub-accounts, 2 customers, 3 suppliers and agents
+  tag_RecAna dal;     // number 0: from the first account of the order
+  tag_RecAna al;      // number 0: no upper bound
+  double daData = 0, aData = 0;
+  std::string causale;  // 12-byte code; empty = every causal
+  int32_t contoIVAVendite = 0, contoIVAAcquisti = 0;
+};
+
+struct ContoElenco {
+  tag_RecAna conto;
+  std::vector<RigaEstratto> righe;
+  TotaliEstratto totali;
+};
+
+// When the end account comes before the start account in the order, the
+// two are swapped: true then. Descriptions compare as the names file's
+// description key orders them (letters without regard to case).
+bool OrdinaEstremi(int ordine, tag_RecAna* dal, tag_RecAna* al);
+
+// The accounts of the range in the order's key, each with its rows of the
+// period (balance restarting at zero) and its totals; accounts without rows
+// are left out. true at the natural end.
+bool ScansioneElencoEsteso(const SelezioneElencoEsteso& sel, std::atomic<int>& running,
+                           std::vector<ContoElenco>* conti, const std::function<void()>& dopoRecord);
+
+// The report "ElencoMovimentiContabili" of the accounts into path, saved
+// for this run only; 1 when saved.
+int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daData, double aData,
+                             const std::string& path);
+
 // The text of a row's reference: the VAT-register reference alone when
 // it equals the reference, else "reference (register reference)"; the
 // reference alone, compact, when the row has no register reference.

@@ -3,6 +3,7 @@
 
 #include "CreaNuovoEsercizio.h"
 #include "ElencoMovimentiContabili.h"
+#include "ElencoMovimentiEsteso.h"
 #include "MovimentiContabili.h"
 #include "ParametriContabilita.h"
 #include "MainFrame.h"
@@ -18,6 +19,7 @@ constexpr int kMovimentiContabili = 32885;
 constexpr int kParametriContabili = 32851;
 constexpr int kGiornaleContabile = 32897;
 constexpr int kElencoMovimentiContabili = 32927;
+constexpr int kElencoMovimentiEsteso = 33021;
 }  // namespace
 
 void RegistraComandiServizi(CMainFrame& frame) {
@@ -40,4 +42,6 @@ void RegistraComandiServizi(CMainFrame& frame) {
   frame.RegisterDialog(kElencoMovimentiContabili, Kind::Wrapped, [](QWidget* parent) {
     return std::unique_ptr<QDialog>(new CElencoMovimentiContabili(parent));
   });
+  frame.RegisterDialog(kElencoMovimentiEsteso, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CCNTElencoMovimenti(parent)); });
 }

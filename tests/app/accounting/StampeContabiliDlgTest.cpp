@@ -2,13 +2,16 @@
 // data files: the journal's lines from its worker, their numbering and
 // totals, its pages read back from PDF; the account list's rows, running
 // balance and print buttons following the last run, the movement opened
-// from a row, and its page read back from PDF.
+// from a row, and its page read back from PDF; the extended list's report
+// shown for its run only.
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include "ContabilitaFixture.h"
 #include "EditMovimentoContabile.h"
 #include "ElencoMovimentiContabili.h"
+#include "ElencoMovimentiEsteso.h"
+#include "ExplorerPrint.h"
 #include "ModalRunner.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
@@ -230,6 +233,41 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   di_nuovo.show();
   Pump();
   EXPECT_EQ(di_nuovo.Lista()->columnWidth(12), 321);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(StampeContabiliDlgTest, ExtendedListShowsTheReportOfItsRunOrSaysThereIsNone) {
+  Giroconto(Data(5, 3, 2024), kCassa, kRicavi22, 100);
+  using X = CCNTElencoMovimenti;
+  X d;
+  d.show();
+  Pump();
+  EXPECT_TRUE(d.IsDlgButtonChecked(X::kNumero));
+  // The ends are put in order as soon as both are chosen.
+  CZEFInput::FromItem(&d, X::kDal).SetEditValue(kCassa);
+  QMetaObject::invokeMethod(d.GetDlgItem(X::kDal), "LostFocus");
+  CZEFInput::FromItem(&d, X::kAl).SetEditValue(kRicavi22);
+  QMetaObject::invokeMethod(d.GetDlgItem(X::kAl), "LostFocus");
+  EXPECT_EQ(d.Dal().Numero(), kRicavi22);
+  EXPECT_EQ(CZEFInput::FromItem(&d, X::kDal).GetEditValue(), kRicavi22);
+  std::remove(d.PercorsoXml().c_str());
+  runner_.Expect([&](QDialog& dlg) {
+    auto& view = dynamic_cast<CExplorerPrint&>(dlg);
+    EXPECT_EQ(view.m_strFile, d.PercorsoXml());
+    EXPECT_NE(view.m_Browser->Html().find("Ricavi 22"), std::string::npos);
+    return win::IDCANCEL;
+  });
+  d.OnElabora();
+  Pump();
+  EXPECT_EQ(runner_.runs.size(), 1u);
+  ASSERT_EQ(d.Conti().size(), 2u);
+  // A period without rows: said, and the earlier report is not shown again.
+  CZEFInput::FromItem(&d, X::kDaData).SetEditDate(Data(1, 6, 2024));
+  box_.Clear();
+  d.OnElabora();
+  Pump();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun movimento"});
+  EXPECT_EQ(runner_.runs.size(), 1u);
   EXPECT_DATA_SOUND();
 }
 

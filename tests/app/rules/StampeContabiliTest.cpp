@@ -3,14 +3,18 @@
 // keeps a line of its own), their order and numbering; the statement's
 // rows of one account with the running balance, the VAT rows only for the
 // VAT accounts, the causal filter and a contra account missing from the
-// names file.
+// names file; the extended list of a range of accounts and its XML
+// report, read back by xmllint and transformed by its shipped stylesheet.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <atomic>
 
 #include "ContabilitaFixture.h"
 #include "RegistrazioniContabili.h"
 #include "StampeContabili.h"
+#include "XmlDocument.h"
 
 using namespace contabilita_test;
 using namespace contabilita;
@@ -190,6 +194,100 @@ TEST_F(StampeContabiliTest, PagesAndReferenceTexts) {
     m.SetRiferimentoAcquisti(c.acquisti);
     EXPECT_EQ(TestoRiferimento(m), c.testo) << c.rif << "/" << c.vendite << "/" << c.acquisti;
   }
+}
+
+// The text of an XPath expression over a file, by xmllint.
+std::string XPath(const std::string& file, const std::string& expr) {
+  QProcess p;
+  p.start("xmllint", {"--xpath", QString::fromStdString(expr), QString::fromStdString(file)});
+  p.waitForFinished();
+  std::string out = p.readAllStandardOutput().toStdString();
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+TEST_F(StampeContabiliTest, ExtendedListOfARangeOfAccountsAndItsReport) {
+  Anno();
+  Conto(650, kMastroCassa, ANA_CONTO, 0, "banca Città");
+  // A description with a control byte and an accented letter.
+  tag_MovCon t = Modello(0, Data(8, 3, 2024));
+  t.SetCausale("GIRO");
+  tag_MCon p;
+  p.SetContoDare(650);
+  p.SetContoAvere(kCassa);
+  p.SetImportoDare(5);
+  p.SetImportoAvere(5);
+  p.SetDescrizione(win::Utf8ToCp1252("Caffè\x01 bar"));
+  CMovConArray righe;
+  cc.GeneraRigheNormale(&t, {p}, righe);
+  Memorizza(righe);
+  auto leggi = [](int32_t numero) {
+    tag_RecAna a;
+    EXPECT_EQ(gCommonRecord.GetRecordAnagrafica(&a, 0, numero), 1);
+    return a;
+  };
+  auto numeri = [](const std::vector<ContoElenco>& conti) {
+    std::vector<int32_t> out;
+    for (const auto& c : conti) out.push_back(c.conto.Numero());
+    return out;
+  };
+  SelezioneElencoEsteso sel;
+  sel.daData = Data(1, 1, 2024);
+  sel.aData = Data(31, 12, 2024);
+  sel.dal = leggi(kCassa);
+  sel.al = leggi(kRicavi22);
+  // The ends come in the order's sequence.
+  EXPECT_TRUE(OrdinaEstremi(0, &sel.dal, &sel.al));
+  EXPECT_EQ(sel.dal.Numero(), kRicavi22);
+  auto esegui = [](const SelezioneElencoEsteso& s) {
+    std::vector<ContoElenco> conti;
+    std::atomic<int> running{1};
+    EXPECT_TRUE(ScansioneElencoEsteso(s, running, &conti, nullptr));
+    return conti;
+  };
+  auto conti = esegui(sel);
+  // The purchases VAT account has only VAT rows: no account element.
+  EXPECT_EQ(numeri(conti), (std::vector<int32_t>{kRicavi22, kRicavi10, kFornitore, kCosti, kCassa}));
+  // The balance restarts with every account.
+  ASSERT_EQ(conti[1].righe.size(), 1u);
+  EXPECT_DOUBLE_EQ(conti[1].righe[0].saldo, -40.0);
+  EXPECT_DOUBLE_EQ(conti[4].totali.saldo, 75.0);  // 100 + 10 - 30 - 5
+  sel.tipo = 3;  // suppliers
+  EXPECT_EQ(numeri(esegui(sel)), (std::vector<int32_t>{kFornitore}));
+  // No end account: no upper bound.
+  sel.tipo = 0;
+  sel.dal = leggi(kFornitore);
+  sel.al.Clear();
+  EXPECT_EQ(numeri(esegui(sel)), (std::vector<int32_t>{kFornitore, kCosti, kCassa, 650}));
+  // Descriptions compare as their case-insensitive key orders them.
+  sel.ordine = 2;
+  sel.dal = leggi(650);
+  sel.al = leggi(kCassa);
+  EXPECT_FALSE(OrdinaEstremi(2, &sel.dal, &sel.al));
+  EXPECT_EQ(numeri(esegui(sel)), (std::vector<int32_t>{650, kCassa}));
+
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("ElencoMovimentiContabili.Xml").toStdString();
+  ASSERT_EQ(ScriviElencoMovimentiXml(conti, sel.daData, sel.aData, file), 1);
+  EXPECT_EQ(XPath(file, "count(/ROOT/Conto)"), "5");
+  EXPECT_EQ(XPath(file, "count(/ROOT/Conto[Num='601']/Row)"), "4");
+  EXPECT_EQ(XPath(file, "string(/ROOT/Conto[Num='601']/Totali/TotS)"), " 75,00");
+  EXPECT_EQ(XPath(file, "string(/ROOT/Conto[Num='202']/Row[1]/ImpS)"), "         -40,00");
+  EXPECT_EQ(XPath(file, "string(/ROOT/Periodo)"), "Dal 01/01/2024 al 31/12/2024");
+  EXPECT_EQ(XPath(file, "string(/ROOT/Conto[Num='601']/Row[4]/DDes)"), "Caffè bar");
+  // The contra account of the first Cassa row.
+  EXPECT_EQ(XPath(file, "string(/ROOT/Conto[Num='601']/Row[1]/DAna)"), "Senza mastro");
+  CXmlDocument xml, xsl;
+  bool ok = false;
+  ASSERT_EQ(xml.Load(file, &ok), S_OK);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(xsl.Load(ReportStylesheetPath("ElencoMovimentiContabili"), &ok), S_OK);
+  ASSERT_TRUE(ok);
+  std::string html;
+  ASSERT_EQ(xml.TransformNode(xsl, &html), S_OK);
+  EXPECT_NE(html.find("Elenco movimenti contabili"), std::string::npos);
+  EXPECT_NE(html.find("75,00"), std::string::npos);
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace
