@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "Btrieve.h"
+#include "CommonContabilita.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
@@ -279,6 +280,84 @@ int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daDat
     ok = ok && doc.AddElement(&totali, "Totali", nullptr, NODE_ELEMENT, conto) == S_OK;
     for (auto [nome, v] : {std::pair{"TotD", c.totali.dare}, {"TotA", c.totali.avere}, {"TotS", c.totali.saldo}})
       ok = ok && doc.AddElement(nullptr, nome, compatto(v).c_str(), NODE_ELEMENT, totali) == S_OK;
+  }
+  return ok && SaveReportDocument(doc, path) == S_OK ? 1 : 0;
+}
+
+bool ScansioneStampaMovimenti(const SelezioneStampaMovimenti& sel, std::atomic<int>& running,
+                              std::vector<MovimentoStampa>* movimenti, const std::function<void()>& dopoMovimento) {
+  CCommonContabilita cc;
+  CScorriMovimenti scorri(sel.daNumero, sel.aNumero, "ElaboraStampaMovimenti");
+  std::vector<tag_MCO> righe;
+  while (running.load() && scorri.Avanti(righe)) {
+    if (dopoMovimento) dopoMovimento();
+    const tag_MCO& prima = righe.front();
+    if (prima.DataRegistrazione() < sel.daData || prima.DataRegistrazione() > sel.aData) continue;
+    // A causal that cannot be read leaves the movement among the others.
+    tag_CCO causale;
+    causale.SetText(0, 12, prima.Causale());
+    if (IsNullField(causale.CodicePtr(), 12) || !gCommonRecord.CheckRecordCausaleContabile(&causale)) causale.Clear();
+    const int tipo = cc.GetTipoMovimento(&causale);
+    const bool scelto = (tipo == MCO_FATTURA_EMESSA && sel.emesse) || (tipo == MCO_FATTURA_RICEVUTA && sel.ricevute) ||
+                        (tipo == MCO_CORRISPETTIVI && sel.corrispettivi) || (tipo == 0 && sel.altri);
+    if (!scelto) continue;
+    MovimentoStampa m;
+    m.numero = prima.Numero();
+    for (const tag_MCO& r : righe) {
+      RigaStampa x;
+      x.riga = r.MovCon();
+      if (!IsNullField(r.CausalePtr(), 12)) {
+        x.causale.SetText(0, 12, r.Causale());
+        if (!gCommonRecord.CheckRecordCausaleContabile(&x.causale)) x.causale.Clear();
+      }
+      if (r.Conto() == 0 || !gCommonRecord.CheckRecordAnagrafica(&x.conto, 0, r.Conto())) x.conto.Clear();
+      m.righe.push_back(x);
+    }
+    movimenti->push_back(std::move(m));
+  }
+  return !scorri.Errore() && running.load() != 0;
+}
+
+int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, double daData, double aData,
+                             bool parziale, const std::string& path) {
+  CXmlDocument doc;
+  if (BeginReportDocument(doc, "StampaMovCon") != S_OK) return 0;
+  if (parziale) MarkReportPartial(doc);
+  auto testo = [](const char* p, size_t n) { return std::string(p, strnlen(p, n)); };
+  auto compatto = [](double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); };
+  bool ok = doc.AddElement(nullptr, "Periodo",
+                           win::Format("Dal %s al %s", gUtil.Format10D(daData).c_str(),
+                                       gUtil.Format10D(aData).c_str()).c_str()) == S_OK;
+  for (const MovimentoStampa& mov : movimenti) {
+    XmlNode nodo = nullptr;
+    ok = ok && doc.AddElement(&nodo, "Movimento") == S_OK;
+    ok = ok && doc.AddElement(nullptr, "NumMov", win::Format("%ld", static_cast<long>(mov.numero)).c_str(),
+                              NODE_ELEMENT, nodo) == S_OK;
+    for (const RigaStampa& x : mov.righe) {
+      const tag_MovCon& r = x.riga;
+      XmlNode row = nullptr;
+      ok = ok && doc.AddElement(&row, "Row", nullptr, NODE_ELEMENT, nodo) == S_OK;
+      auto figlio = [&](const char* nome, const std::string& t) {
+        ok = ok && doc.AddElement(nullptr, nome, t.c_str(), NODE_ELEMENT, row) == S_OK;
+      };
+      figlio("NRow", win::Format("%ld", static_cast<long>(r.Riga())));
+      figlio("DatR", gUtil.Format10D(r.DataRegistrazione()));
+      figlio("DatD", gUtil.Format10D(r.DataDocumento()));
+      figlio("CauC", IsNullField(x.causale.CodicePtr(), 12)
+                         ? std::string(" ")
+                         : win::Format("%-.*s %-.*s", 12, testo(x.causale.CodicePtr(), 12).c_str(), 32,
+                                       testo(x.causale.DescrizionePtr(), 32).c_str()));
+      if (r.DareAvere() == 'D') figlio("ImpD", compatto(r.ImportoDare()));
+      if (r.DareAvere() == 'A') figlio("ImpA", compatto(r.ImportoAvere()));
+      figlio("ImpS", compatto(gMath.AdjustDouble(r.ImportoDare() - r.ImportoAvere())));
+      figlio("DDoc", r.Documento());
+      figlio("DDes", r.Descrizione());
+      if (x.conto.Numero() != 0) {
+        figlio("NAna", win::Format("%ld", static_cast<long>(x.conto.Numero())));
+        figlio("CAna", testo(x.conto.CodicePtr(), 15));
+        figlio("DAna", testo(x.conto.RagioneSocialePtr(), 40));
+      }
+    }
   }
   return ok && SaveReportDocument(doc, path) == S_OK ? 1 : 0;
 }

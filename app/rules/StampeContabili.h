@@ -118,6 +118,37 @@ bool ScansioneElencoEsteso(const SelezioneElencoEsteso& sel, std::atomic<int>& r
 int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daData, double aData,
                              const std::string& path);
 
+// ---- Movement print as XML report ----
+
+struct SelezioneStampaMovimenti {
+  int32_t daNumero = 0, aNumero = 0;
+  double daData = 0, aData = 0;  // the first row's registration date
+  bool emesse = true, ricevute = true, corrispettivi = true, altri = true;
+};
+
+struct RigaStampa {
+  tag_MovCon riga;
+  tag_CCO causale;  // zero when the row has none or it is not in the causals file
+  tag_RecAna conto; // the row's own account; zero when it is not in the names file
+};
+struct MovimentoStampa {
+  int32_t numero = 0;
+  std::vector<RigaStampa> righe;  // every row of the movement, an odd last one too
+};
+
+// The movements of the number range whose first row lies in the date range
+// and whose causal is of a chosen kind (a causal that cannot be read makes
+// the movement one of the other movements); `dopoMovimento` after each
+// movement number. true at the natural end; false when stopped or on a
+// read error (reported), the movements read so far kept.
+bool ScansioneStampaMovimenti(const SelezioneStampaMovimenti& sel, std::atomic<int>& running,
+                              std::vector<MovimentoStampa>* movimenti, const std::function<void()>& dopoMovimento);
+
+// The report "StampaMovCon" with its period into path, for this run only;
+// a partial run's report is marked so. 1 when saved.
+int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, double daData, double aData,
+                             bool parziale, const std::string& path);
+
 // The text of a row's reference: the VAT-register reference alone when
 // it equals the reference, else "reference (register reference)"; the
 // reference alone, compact, when the row has no register reference.

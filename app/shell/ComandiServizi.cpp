@@ -10,6 +10,7 @@
 #include "MenuTable.h"
 #include "NumerazioneFogli.h"
 #include "StampaGiornaleContabile.h"
+#include "StampaMovimentiContabili.h"
 #include "TotaliPDCDlg.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr int kParametriContabili = 32851;
 constexpr int kGiornaleContabile = 32897;
 constexpr int kElencoMovimentiContabili = 32927;
 constexpr int kElencoMovimentiEsteso = 33021;
+constexpr int kStampaMovimentiContabili = 32929;
 }  // namespace
 
 void RegistraComandiServizi(CMainFrame& frame) {
@@ -44,4 +46,7 @@ void RegistraComandiServizi(CMainFrame& frame) {
   });
   frame.RegisterDialog(kElencoMovimentiEsteso, Kind::Wrapped,
                        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CCNTElencoMovimenti(parent)); });
+  frame.RegisterDialog(kStampaMovimentiContabili, Kind::Wrapped, [](QWidget* parent) {
+    return std::unique_ptr<QDialog>(new CStampaMovimentiContabili(parent));
+  });
 }

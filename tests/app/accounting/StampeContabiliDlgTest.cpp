@@ -3,7 +3,7 @@
 // totals, its pages read back from PDF; the account list's rows, running
 // balance and print buttons following the last run, the movement opened
 // from a row, and its page read back from PDF; the extended list's report
-// shown for its run only.
+// shown for its run only; the movement print's list, totals and report.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -17,6 +17,7 @@
 #include "PrinterSystem.h"
 #include "ReportList.h"
 #include "StampaGiornaleContabile.h"
+#include "StampaMovimentiContabili.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
@@ -268,6 +269,43 @@ TEST_F(StampeContabiliDlgTest, ExtendedListShowsTheReportOfItsRunOrSaysThereIsNo
   Pump();
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun movimento"});
   EXPECT_EQ(runner_.runs.size(), 1u);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(StampeContabiliDlgTest, MovementPrintListsTheRowsAndShowsItsReport) {
+  Giroconto(Data(5, 3, 2024), kCassa, kRicavi22, 100);
+  Giroconto(Data(6, 3, 2024), kCosti, kCassa, 30);
+  using S = CStampaMovimentiContabili;
+  S d;
+  d.show();
+  Pump();
+  EXPECT_EQ(CZEFInput::FromItem(&d, S::kDaNumero).GetEditValue(), 1);
+  EXPECT_EQ(CZEFInput::FromItem(&d, S::kANumero).GetEditValue(), 2);
+  EXPECT_FALSE(Attivo(&d, S::kVisualizza));
+  d.OnElabora();
+  Pump();
+  ASSERT_EQ(d.Lista()->rowCount(), 4);
+  EXPECT_EQ(d.Lista()->GetItemText(1, 0), "1/2");
+  EXPECT_EQ(d.Lista()->GetItemText(1, 11), "Ricavi 22");
+  EXPECT_DOUBLE_EQ(Campo(&d, S::kTotDare), 130.0);
+  EXPECT_DOUBLE_EQ(Campo(&d, S::kTotAvere), 130.0);
+  ASSERT_TRUE(Attivo(&d, S::kVisualizza));
+  runner_.Expect([&](QDialog& dlg) {
+    auto& view = dynamic_cast<CExplorerPrint&>(dlg);
+    EXPECT_EQ(view.m_strFile, d.PercorsoXml());
+    EXPECT_NE(view.m_Browser->Html().find("Stampa movimenti"), std::string::npos);
+    EXPECT_EQ(view.m_Browser->Html().find("Dati parziali"), std::string::npos);
+    return win::IDCANCEL;
+  });
+  d.OnCommand(S::kVisualizza);
+  Pump();
+  EXPECT_EQ(runner_.runs.size(), 1u);
+  // No kind chosen: nothing listed, nothing to show.
+  for (int id : {S::kEmesse, S::kRicevute, S::kCorrispettivi, S::kAltri}) d.CheckDlgButton(id, false);
+  d.OnElabora();
+  Pump();
+  EXPECT_EQ(d.Lista()->rowCount(), 0);
+  EXPECT_FALSE(Attivo(&d, S::kVisualizza));
   EXPECT_DATA_SOUND();
 }
 

@@ -4,7 +4,9 @@
 // rows of one account with the running balance, the VAT rows only for the
 // VAT accounts, the causal filter and a contra account missing from the
 // names file; the extended list of a range of accounts and its XML
-// report, read back by xmllint and transformed by its shipped stylesheet.
+// report, read back by xmllint and transformed by its shipped stylesheet;
+// the movement print's movements by kind, every row of an odd movement,
+// and its report with its period.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -288,6 +290,71 @@ TEST_F(StampeContabiliTest, ExtendedListOfARangeOfAccountsAndItsReport) {
   EXPECT_NE(html.find("Elenco movimenti contabili"), std::string::npos);
   EXPECT_NE(html.find("75,00"), std::string::npos);
   EXPECT_DATA_SOUND();
+}
+
+TEST_F(StampeContabiliTest, MovementPrintTakesWholeMovementsOfTheChosenKinds) {
+  Anno();
+  // A movement whose causal is not in the causals file: among the others.
+  tag_MovCon t = Modello(0, Data(6, 3, 2024));
+  t.SetCausale("NOPE");
+  tag_MCon p;
+  p.SetContoDare(kCosti);
+  p.SetContoAvere(kCassa);
+  p.SetImportoDare(1);
+  p.SetImportoAvere(1);
+  CMovConArray righe;
+  cc.GeneraRigheNormale(&t, {p}, righe);
+  Memorizza(righe);
+  tag_CCO fr;
+  fr.SetCodice("FR");
+  ASSERT_EQ(gCommonRecord.CheckRecordCausaleContabile(&fr), 1);
+  fr.SetRegistroIVAAcquisti(1);
+  tag_CCO vecchia = fr;
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleContabile(&fr, &vecchia), 1);
+  SelezioneStampaMovimenti sel;
+  sel.daNumero = 1;
+  sel.aNumero = 5;
+  sel.daData = Data(1, 1, 2024);
+  sel.aData = Data(31, 12, 2024);
+  auto esegui = [](const SelezioneStampaMovimenti& s) {
+    std::vector<MovimentoStampa> m;
+    std::atomic<int> running{1};
+    EXPECT_TRUE(ScansioneStampaMovimenti(s, running, &m, nullptr));
+    return m;
+  };
+  auto numeri = [](const std::vector<MovimentoStampa>& m) {
+    std::vector<int32_t> out;
+    for (const auto& x : m) out.push_back(x.numero);
+    return out;
+  };
+  auto tutti = esegui(sel);
+  EXPECT_EQ(numeri(tutti), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  ASSERT_EQ(tutti[0].righe.size(), 3u);  // the odd row too
+  EXPECT_EQ(tutti[0].righe[2].conto.Numero(), kRicavi10);
+  sel.altri = false;
+  EXPECT_EQ(numeri(esegui(sel)), (std::vector<int32_t>{3}));
+  sel.altri = true;
+  sel.ricevute = false;
+  sel.aData = Data(5, 3, 2024);  // the first row's date decides
+  EXPECT_EQ(numeri(esegui(sel)), (std::vector<int32_t>{1, 2}));
+
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("StampaMovCon.Xml").toStdString();
+  ASSERT_EQ(ScriviStampaMovimentiXml(tutti, Data(1, 1, 2024), Data(31, 12, 2024), true, file), 1);
+  EXPECT_EQ(XPath(file, "count(/ROOT/Movimento)"), "5");
+  EXPECT_EQ(XPath(file, "count(/ROOT/Movimento[NumMov='1']/Row)"), "3");
+  EXPECT_EQ(XPath(file, "string(/ROOT/Movimento[NumMov='1']/Row[3]/ImpA)"), " 40,00");
+  EXPECT_EQ(XPath(file, "string(/ROOT/Periodo)"), "Dal 01/01/2024 al 31/12/2024");
+  EXPECT_EQ(XPath(file, "string(/ROOT/Parziale)"), kReportParziale);
+  CXmlDocument xml, xsl;
+  bool ok = false;
+  ASSERT_EQ(xml.Load(file, &ok), S_OK);
+  ASSERT_EQ(xsl.Load(ReportStylesheetPath("StampaMovCon"), &ok), S_OK);
+  ASSERT_TRUE(ok);
+  std::string html;
+  ASSERT_EQ(xml.TransformNode(xsl, &html), S_OK);
+  EXPECT_NE(html.find("Stampa movimenti"), std::string::npos);
+  EXPECT_NE(html.find("Dal 01/01/2024 al 31/12/2024"), std::string::npos);
 }
 
 }  // namespace
