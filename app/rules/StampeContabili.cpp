@@ -362,6 +362,78 @@ int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, doub
   return ok && SaveReportDocument(doc, path) == S_OK ? 1 : 0;
 }
 
+bool ScansioneControlloFatture(const SelezioneControllo& sel, std::atomic<int>& running,
+                               std::vector<RigaControllo>* righe, const std::function<void()>& dopoMovimento) {
+  CScorriMovimenti scorri(sel.daNumero, sel.aNumero, "ElaboraStampaMovimenti");
+  std::vector<tag_MCO> mov;
+  int32_t fatture = 0;
+  while (running.load() && scorri.Avanti(mov)) {
+    if (dopoMovimento) dopoMovimento();
+    const tag_MCO& prima = mov.front();
+    const double data = gUtil.MakeDate(prima.DataRegistrazione());
+    if (data < sel.daData || data > sel.aData) continue;
+    const int16_t t0 = prima.TipoMovimento();
+    int kind = (t0 == MCO_FATTURA_EMESSA || t0 == MCO_IVA_VENDITE)       ? 1
+               : (t0 == MCO_FATTURA_RICEVUTA || t0 == MCO_IVA_ACQUISTI) ? 2
+                                                                          : 0;
+    if (kind == 0 || (kind == 1 && !sel.emesse) || (kind == 2 && !sel.ricevute)) continue;
+    ++fatture;
+    for (const tag_MCO& r : mov) {
+      const int16_t t = r.TipoMovimento();
+      if (t == MCO_FATTURA_EMESSA || t == MCO_FATTURA_RICEVUTA) kind = t;
+      const char da = r.DareAvere();
+      int32_t tipo = 0;
+      if (t == MCO_FATTURA_EMESSA && da == 'D') tipo = CTR_EMESSA;
+      else if (t == MCO_FATTURA_EMESSA && kind == 1 && da == 'A' && r.Conto() != 0) tipo = CTR_RICAVO;
+      else if (t == MCO_FATTURA_RICEVUTA && da == 'A') tipo = CTR_RICEVUTA;
+      else if (t == MCO_FATTURA_RICEVUTA && kind == 2 && da == 'D' && r.Conto() != 0) tipo = CTR_COSTO;
+      else if (t == MCO_IVA_VENDITE && da == 'D') tipo = CTR_IVA_EMESSA;
+      else if (t == MCO_IVA_ACQUISTI && da == 'A') tipo = CTR_IVA_RICEVUTA;
+      else if (t == MCO_ORDINARIO && ((kind == 2 && da == 'D') || (kind == 1 && da == 'A')) && r.Conto() != 0 &&
+               r.Contropartita() == 0)
+        tipo = kind + 100;
+      if (tipo == 0) continue;
+      RigaControllo x;
+      x.fattura = fatture;
+      x.tipo = tipo;
+      x.riga = r.MovCon();
+      if (r.Conto() == 0 || !gCommonRecord.CheckRecordAnagrafica(&x.conto, 0, r.Conto())) x.conto.Clear();
+      if (!IsBlankField(r.CausaleIVAPtr(), 12)) {
+        x.causale.SetText(0, 12, r.CausaleIVA());
+        if (!gCommonRecord.CheckRecordCausaleIVA(&x.causale)) {
+          x.causale.Clear();
+          x.causale.SetDescrizione("*** ERRORE ***");
+          x.causaleMancante = true;
+        }
+      }
+      righe->push_back(x);
+    }
+  }
+  return !scorri.Errore() && running.load() != 0;
+}
+
+int AltezzaBloccoFattura(int righeContropartita) { return std::max(580, 250 + 68 * righeContropartita + 30); }
+
+std::vector<int32_t> ImpaginaFatture(const std::vector<RigaControllo>& righe) {
+  // Lines of revenue or cost of each invoice.
+  std::vector<int> linee;
+  for (const RigaControllo& r : righe) {
+    if (static_cast<size_t>(r.fattura) > linee.size()) linee.resize(static_cast<size_t>(r.fattura), 0);
+    if (r.tipo == CTR_RICAVO || r.tipo == CTR_COSTO) ++linee[static_cast<size_t>(r.fattura) - 1];
+  }
+  std::vector<int32_t> pagine;
+  int usato = 0;
+  for (size_t i = 0; i < linee.size(); ++i) {
+    const int h = AltezzaBloccoFattura(linee[i]);
+    if (pagine.empty() || usato + h > 2900) {
+      pagine.push_back(static_cast<int32_t>(i + 1));
+      usato = 0;
+    }
+    usato += h;
+  }
+  return pagine;
+}
+
 std::string TestoRiferimento(const tag_MovCon& m) {
   const int16_t reg = m.RiferimentoVendite() != 0 ? m.RiferimentoVendite() : m.RiferimentoAcquisti();
   if (reg != 0)

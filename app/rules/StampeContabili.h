@@ -149,6 +149,38 @@ bool ScansioneStampaMovimenti(const SelezioneStampaMovimenti& sel, std::atomic<i
 int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, double daData, double aData,
                              bool parziale, const std::string& path);
 
+// ---- Invoice check ----
+
+constexpr int32_t CTR_EMESSA = 1, CTR_RICEVUTA = 2, CTR_IVA_EMESSA = 3, CTR_IVA_RICEVUTA = 4, CTR_RICAVO = 101,
+                  CTR_COSTO = 102;
+
+struct RigaControllo {
+  int32_t fattura = 0;  // ordinal of the invoice movement, from 1
+  int32_t tipo = 0;     // CTR_*
+  tag_MovCon riga;
+  tag_RecAna conto;     // the row's account; zero when not in the names file
+  tag_CIV causale;      // the row's VAT causal; zero when it has none
+  bool causaleMancante = false;  // it names one that is not in the VAT-causal file
+};
+
+struct SelezioneControllo {
+  int32_t daNumero = 0, aNumero = 0;
+  double daData = 0, aData = 0;
+  bool emesse = true, ricevute = true;
+};
+
+// The invoice movements of the ranges whose first row is of the chosen
+// invoice kind, with their main, VAT and revenue or cost rows;
+// `dopoMovimento` after each movement number. true at the natural end.
+bool ScansioneControlloFatture(const SelezioneControllo& sel, std::atomic<int>& running,
+                               std::vector<RigaControllo>* righe, const std::function<void()>& dopoMovimento);
+
+// Print layout: an invoice block is 580 high and grows with its revenue or
+// cost lines (68 each from offset 250); blocks go on a page while they fit
+// in its 2900, never split. The first invoice ordinal of each page.
+int AltezzaBloccoFattura(int righeContropartita);
+std::vector<int32_t> ImpaginaFatture(const std::vector<RigaControllo>& righe);
+
 // The text of a row's reference: the VAT-register reference alone when
 // it equals the reference, else "reference (register reference)"; the
 // reference alone, compact, when the row has no register reference.

@@ -9,6 +9,7 @@
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "NumerazioneFogli.h"
+#include "StampaControlloFatture.h"
 #include "StampaGiornaleContabile.h"
 #include "StampaMovimentiContabili.h"
 #include "TotaliPDCDlg.h"
@@ -22,6 +23,7 @@ constexpr int kGiornaleContabile = 32897;
 constexpr int kElencoMovimentiContabili = 32927;
 constexpr int kElencoMovimentiEsteso = 33021;
 constexpr int kStampaMovimentiContabili = 32929;
+constexpr int kStampaControlloFatture = 32931;
 }  // namespace
 
 void RegistraComandiServizi(CMainFrame& frame) {
@@ -49,4 +51,6 @@ void RegistraComandiServizi(CMainFrame& frame) {
   frame.RegisterDialog(kStampaMovimentiContabili, Kind::Wrapped, [](QWidget* parent) {
     return std::unique_ptr<QDialog>(new CStampaMovimentiContabili(parent));
   });
+  frame.RegisterDialog(kStampaControlloFatture, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CStampaControlloFatture(parent)); });
 }

@@ -3,7 +3,8 @@
 // totals, its pages read back from PDF; the account list's rows, running
 // balance and print buttons following the last run, the movement opened
 // from a row, and its page read back from PDF; the extended list's report
-// shown for its run only; the movement print's list, totals and report.
+// shown for its run only; the movement print's list, totals and report;
+// the invoice check's pages.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -16,6 +17,8 @@
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "ReportList.h"
+#include "RegistrazioniContabili.h"
+#include "StampaControlloFatture.h"
 #include "StampaGiornaleContabile.h"
 #include "StampaMovimentiContabili.h"
 #include "ZEFInput.h"
@@ -306,6 +309,46 @@ TEST_F(StampeContabiliDlgTest, MovementPrintListsTheRowsAndShowsItsReport) {
   Pump();
   EXPECT_EQ(d.Lista()->rowCount(), 0);
   EXPECT_FALSE(Attivo(&d, S::kVisualizza));
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(StampeContabiliDlgTest, InvoiceCheckPrintsFiveInvoicesAPageAndMarksAMissingVatCausal) {
+  tag_TabC1 c1;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+  c1.SetContoIVAVendite(kIVAVendite);
+  for (int i = 0; i < 6; ++i) {
+    tag_MovCon t = Modello(MCO_FATTURA_EMESSA, Data(2 + i, 4, 2024));
+    t.SetCausale("GIRO");
+    tag_TotFat totali;
+    totali.SetCliFor(kCliente);
+    CMovConArray righe;
+    ASSERT_EQ(contabilita::SalvaFattura(contabilita::kInserimento, &t, MCO_FATTURA_EMESSA, c1,
+                                        {Linea(kRicavi22, i == 5 ? "XX" : "22", 22, 100, 22), tag_CPar()}, nullptr,
+                                        righe, &totali),
+              contabilita::Esito::Ok);
+  }
+  StampanteDiProva stampante;
+  using C = CStampaControlloFatture;
+  C d;
+  d.show();
+  Pump();
+  d.OnElabora();
+  Pump();
+  ASSERT_EQ(d.Righe().size(), 18u);  // VAT, customer and revenue row of each
+  EXPECT_EQ(d.Lista()->rowCount(), 18);
+  EXPECT_EQ(d.Pagine(), 2);
+  d.OnDirectPrint();
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  const std::string pdf = stampante.printers.jobFiles[0];
+  ASSERT_EQ(pdfcheck::Pages(pdf), 2);
+  const std::string p1 = pdfcheck::Text(pdf, 1), p2 = pdfcheck::Text(pdf, 2);
+  EXPECT_NE(p1.find("Stampa Controllo Fatture - Esercizio 2024"), std::string::npos) << p1;
+  EXPECT_NE(p1.find("Caffè Rossi"), std::string::npos);
+  EXPECT_NE(p1.find("C.Ven.:"), std::string::npos);
+  EXPECT_EQ(p1.find("(Mov:6)"), std::string::npos);
+  EXPECT_NE(p2.find("(Mov:6)"), std::string::npos) << p2;
+  EXPECT_NE(p2.find("*** ERRORE ***"), std::string::npos);
+  EXPECT_NE(p2.find("Pagina 2"), std::string::npos);
   EXPECT_DATA_SOUND();
 }
 

@@ -6,7 +6,8 @@
 // names file; the extended list of a range of accounts and its XML
 // report, read back by xmllint and transformed by its shipped stylesheet;
 // the movement print's movements by kind, every row of an odd movement,
-// and its report with its period.
+// and its report with its period; the invoice check's rows and its pages
+// breaking between invoice blocks.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -355,6 +356,77 @@ TEST_F(StampeContabiliTest, MovementPrintTakesWholeMovementsOfTheChosenKinds) {
   ASSERT_EQ(xml.TransformNode(xsl, &html), S_OK);
   EXPECT_NE(html.find("Stampa movimenti"), std::string::npos);
   EXPECT_NE(html.find("Dal 01/01/2024 al 31/12/2024"), std::string::npos);
+}
+
+TEST_F(StampeContabiliTest, InvoiceCheckRowsAndPagesBreakingBetweenBlocks) {
+  Anno();  // movement 3: a purchase
+  // A sales invoice whose second line names a VAT causal that does not exist.
+  tag_MovCon t = Modello(MCO_FATTURA_EMESSA, Data(7, 3, 2024));
+  t.SetCausale("GIRO");
+  tag_TotFat totali;
+  totali.SetCliFor(kCliente);
+  CMovConArray righe;
+  ASSERT_EQ(SalvaFattura(kInserimento, &t, MCO_FATTURA_EMESSA, parametri,
+                         {Linea(kRicavi22, "22", 22, 100, 22), Linea(kRicavi10, "XX", 10, 50, 5), tag_CPar()}, nullptr,
+                         righe, &totali),
+            Esito::Ok);
+  tag_CIV iva;
+  iva.SetCodice("22");
+  iva.SetDescrizione("Aliquota 22");
+  iva.SetAliquota(22);
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&iva), 1);
+  SelezioneControllo sel;
+  sel.daNumero = 1;
+  sel.aNumero = 5;
+  sel.daData = Data(1, 1, 2024);
+  sel.aData = Data(31, 12, 2024);
+  auto esegui = [](const SelezioneControllo& s) {
+    std::vector<RigaControllo> r;
+    std::atomic<int> running{1};
+    EXPECT_TRUE(ScansioneControlloFatture(s, running, &r, nullptr));
+    return r;
+  };
+  const auto tutte = esegui(sel);
+  std::vector<std::pair<int32_t, int32_t>> tipi;
+  for (const auto& r : tutte) tipi.push_back({r.fattura, r.tipo});
+  // In the rows' order: the VAT rows come first in a stored invoice.
+  EXPECT_EQ(tipi, (std::vector<std::pair<int32_t, int32_t>>{{1, CTR_IVA_RICEVUTA}, {1, CTR_RICEVUTA}, {1, CTR_COSTO},
+                                                           {2, CTR_IVA_EMESSA}, {2, CTR_IVA_EMESSA}, {2, CTR_EMESSA},
+                                                           {2, CTR_RICAVO}, {2, CTR_RICAVO}}));
+  for (const auto& r : tutte) {
+    const bool xx = r.riga.CausaleIVA() == "XX";
+    EXPECT_EQ(r.causaleMancante, xx);
+    if (xx) {
+      EXPECT_EQ(r.causale.Descrizione(), "*** ERRORE ***");
+    }
+  }
+  sel.emesse = false;
+  const auto ricevute = esegui(sel);
+  ASSERT_FALSE(ricevute.empty());
+  EXPECT_EQ(ricevute.back().fattura, 1);
+
+  // Pages: five plain invoices a page; a block with many lines grows and
+  // takes the room of the others, never split.
+  auto fatture = [](std::vector<int> linee) {
+    std::vector<RigaControllo> r;
+    for (size_t i = 0; i < linee.size(); ++i) {
+      RigaControllo m;
+      m.fattura = static_cast<int32_t>(i + 1);
+      m.tipo = CTR_EMESSA;
+      r.push_back(m);
+      for (int k = 0; k < linee[i]; ++k) {
+        m.tipo = CTR_RICAVO;
+        r.push_back(m);
+      }
+    }
+    return r;
+  };
+  EXPECT_EQ(ImpaginaFatture(fatture({1, 1, 1, 1, 1})), (std::vector<int32_t>{1}));
+  EXPECT_EQ(ImpaginaFatture(fatture({1, 1, 1, 1, 1, 1})), (std::vector<int32_t>{1, 6}));
+  EXPECT_EQ(AltezzaBloccoFattura(4), 580);
+  EXPECT_GT(AltezzaBloccoFattura(6), 580);
+  EXPECT_EQ(ImpaginaFatture(fatture({1, 12, 1, 1, 1})), (std::vector<int32_t>{1, 5}));
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace
