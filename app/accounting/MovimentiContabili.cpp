@@ -22,6 +22,7 @@
 #include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "RegistrazioniContabili.h"
+#include "StampeContabili.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
@@ -75,13 +76,6 @@ std::string Nome(int32_t numero, int cosa) {
   return cosa == 1 ? Testo(a.CodicePtr(), 15) : Testo(a.RagioneSocialePtr(), 40);
 }
 
-std::string Riferimento(const tag_MCO& m) {
-  const int16_t reg = m.RiferimentoVendite() != 0 ? m.RiferimentoVendite() : m.RiferimentoAcquisti();
-  if (reg != 0)
-    return reg == m.Riferimento() ? win::Format("%d", reg) : win::Format("%d (%d)", m.Riferimento(), reg);
-  return FormatNumberStrShort(m.Riferimento(), 6, 0, FN_COMPATTO);
-}
-
 std::string Causale(const tag_MCO& m) {
   if (IsNullField(m.CausalePtr(), 12)) return {};
   tag_CCO c;
@@ -106,7 +100,7 @@ tbl::ListDecl ListMovimentiContabili() {
       [](const unsigned char* r) { return Data(tbl::GetDouble(r, 13)); },
       [](const unsigned char* r) { return Data(tbl::GetDouble(r, 21)); },
       [](const unsigned char* r) { return Causale(Riga(r)); },
-      [](const unsigned char* r) { return Riferimento(Riga(r)); },
+      [](const unsigned char* r) { return contabilita::TestoRiferimento(Riga(r).MovCon()); },
       [](const unsigned char* r) { return tbl::ColText(r, 37, 15); },
       [](const unsigned char* r) { return tbl::ColText(r, 52, 15); },
       [](const unsigned char* r) {

@@ -76,3 +76,42 @@ bool CScorriMovimenti::Avanti(std::vector<tag_MCO>& righe) {
   else prossimo_ = numero + 1;
   return true;
 }
+
+CScorriMovimentiPerData::CScorriMovimentiPerData(double da, double fino) : fino_(fino) {
+  std::memcpy(chiave_, &da, 8);
+}
+
+// The next row of the range into riga_: false at its end or on an error.
+bool CScorriMovimentiPerData::Leggi() {
+  if (fine_) return false;
+  const int status = iniziato_ ? gBtFile.GetGreaterRec(&gPB[PB_MCO], &riga_, chiave_, 2, "MCO - GioCo (2)", 1)
+                               : gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &riga_, chiave_, 2, "MCO - GioCo (1)", 1);
+  iniziato_ = true;
+  if (status != 0 || riga_.DataRegistrazione() > fino_) {
+    if (status != 0 && status != B_END_OF_FILE) stato_ = status;
+    fine_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool CScorriMovimentiPerData::Avanti(std::vector<tag_MCO>& righe) {
+  righe.clear();
+  if (!pendente_ && !Leggi()) return false;
+  pendente_ = false;
+  const int32_t numero = riga_.Numero();
+  righe.push_back(riga_);
+  while (Leggi()) {
+    if (riga_.Numero() != numero) {
+      pendente_ = true;
+      break;
+    }
+    righe.push_back(riga_);
+  }
+  // A read error loses the movement it cut short.
+  if (stato_ != 0) {
+    righe.clear();
+    return false;
+  }
+  return true;
+}

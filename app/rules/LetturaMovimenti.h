@@ -1,8 +1,8 @@
 // The movement reader: the rows of one accounting movement, read by key 0
 // from (number, row 0) up to the first row of another number, so rows of
 // two movements are never taken as one. The entry pages load through it;
-// the journal, the account prints and the postings walk whole movements
-// with CScorriMovimenti.
+// the postings walk whole movements with CScorriMovimenti, the journal
+// with CScorriMovimentiPerData.
 #pragma once
 
 #include <cstdint>
@@ -34,4 +34,27 @@ class CScorriMovimenti {
   const char* where_;
   bool fine_ = false;
   bool errore_ = false;
+};
+
+// Walks Mov_Con in registration-date order (key 2) over a range of dates,
+// one movement at a time: the rows of one movement number that follow each
+// other in that order, so rows of two movements are never taken as one.
+// Silent: a read error ends the walk and is kept for the caller to report.
+class CScorriMovimentiPerData {
+ public:
+  // Rows registered from `da` up to `fino` (both instants included).
+  CScorriMovimentiPerData(double da, double fino);
+  bool Avanti(std::vector<tag_MCO>& righe);
+  // 0, or the status of the read that failed.
+  int Stato() const { return stato_; }
+
+ private:
+  bool Leggi();
+  unsigned char chiave_[256] = {};
+  double fino_;
+  bool iniziato_ = false;
+  bool fine_ = false;
+  bool pendente_ = false;
+  tag_MCO riga_;
+  int stato_ = 0;
 };

@@ -2,11 +2,16 @@
 #include "ComandiServizi.h"
 
 #include "CreaNuovoEsercizio.h"
+#include "ElencoMovimentiContabili.h"
+#include "ElencoMovimentiEsteso.h"
 #include "MovimentiContabili.h"
 #include "ParametriContabilita.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "NumerazioneFogli.h"
+#include "StampaControlloFatture.h"
+#include "StampaGiornaleContabile.h"
+#include "StampaMovimentiContabili.h"
 #include "TotaliPDCDlg.h"
 
 namespace {
@@ -14,6 +19,11 @@ constexpr int kAzzeramentoSaldiPDC = 32872;
 constexpr int kRiaggiornamentoImportiPDC = 32920;
 constexpr int kMovimentiContabili = 32885;
 constexpr int kParametriContabili = 32851;
+constexpr int kGiornaleContabile = 32897;
+constexpr int kElencoMovimentiContabili = 32927;
+constexpr int kElencoMovimentiEsteso = 33021;
+constexpr int kStampaMovimentiContabili = 32929;
+constexpr int kStampaControlloFatture = 32931;
 }  // namespace
 
 void RegistraComandiServizi(CMainFrame& frame) {
@@ -31,4 +41,16 @@ void RegistraComandiServizi(CMainFrame& frame) {
                        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CMovimentiContabili(parent)); });
   frame.RegisterDialog(kParametriContabili, Kind::Wrapped,
                        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriContabilita(parent)); });
+  frame.RegisterDialog(kGiornaleContabile, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CStampaGiornaleContabile(parent)); });
+  frame.RegisterDialog(kElencoMovimentiContabili, Kind::Wrapped, [](QWidget* parent) {
+    return std::unique_ptr<QDialog>(new CElencoMovimentiContabili(parent));
+  });
+  frame.RegisterDialog(kElencoMovimentiEsteso, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CCNTElencoMovimenti(parent)); });
+  frame.RegisterDialog(kStampaMovimentiContabili, Kind::Wrapped, [](QWidget* parent) {
+    return std::unique_ptr<QDialog>(new CStampaMovimentiContabili(parent));
+  });
+  frame.RegisterDialog(kStampaControlloFatture, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CStampaControlloFatture(parent)); });
 }

@@ -1,0 +1,381 @@
+// The account movement list and its print.
+#include "ElencoMovimentiContabili.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataGlobals.h"
+#include "EditMovimentoContabile.h"
+#include "Format.h"
+#include "LetturaMovimenti.h"
+#include "ListMessages.h"
+#include "MessageBox.h"
+#include "RegistrazioniContabili.h"
+#include "ReportList.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+using contabilita::RigaEstratto;
+
+namespace {
+
+constexpr int kRiga = 34;
+
+CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
+std::string ImportoStampa(double v) { return FormatNumberStr(v, 15, 2, 0); }
+
+struct Colonna {
+  const char* titolo;
+  int larghezza;
+  const char* voce;
+  int formato;
+};
+const Colonna kColonne[13] = {
+    {"Num.Mov.", 80, "Width Col LC EMC NumMov", LVCFMT_LEFT},
+    {"Data Reg.", 80, "Width Col LC EMC DatReg", LVCFMT_CENTER},
+    {"Data Doc.", 80, "Width Col LC EMC DatDoc", LVCFMT_CENTER},
+    {"Causale", 150, "Width Col LC EMC Causale", LVCFMT_LEFT},
+    {"Rif.", 70, "Width Col LC EMC RifMov", LVCFMT_RIGHT},
+    {"Dare", 100, "Width Col LC EMC Dare", LVCFMT_RIGHT},
+    {"Avere", 100, "Width Col LC EMC Avere", LVCFMT_RIGHT},
+    {"Saldo", 100, "Width Col LC EMC Saldo", LVCFMT_RIGHT},
+    {"Documento", 100, "Width Col LC EMC DocMov", LVCFMT_LEFT},
+    {"Descrizione", 100, "Width Col LC EMC DesMov", LVCFMT_LEFT},
+    {"N.Con.", 50, "Width Col LC EMC NumCPa", LVCFMT_RIGHT},
+    {"Cod.C.", 110, "Width Col LC EMC CodCPa", LVCFMT_LEFT},
+    {"Contropartita", 250, "Width Col LC EMC DesCPa", LVCFMT_LEFT},
+};
+
+QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip) {
+  auto* b = new QPushButton(QString::fromUtf8(testo), d);
+  b->setToolTip(QString::fromUtf8(tip));
+  b->setAutoDefault(false);
+  d->SetDlgItem(id, b);
+  return b;
+}
+
+std::string CausaleTesto(const tag_CCO& c) {
+  return win::Format("%-.*s %-.*s", 12, Testo(c.CodicePtr(), 12).c_str(), 32, Testo(c.DescrizionePtr(), 32).c_str());
+}
+
+}  // namespace
+
+CElencoMovimentiContabili::CElencoMovimentiContabili(QWidget* parent) : CReportFrame(309, parent) {
+  setWindowTitle("Elenco Movimenti Contabili");
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  auto campo = [&](int r, int c, int id, const char* tipo, int larghezza, int span = 1) {
+    CZEFInput f = CZEFInput::CreateTyped(this, id, tipo, larghezza);
+    g->addWidget(f.Control(), r, c, 1, span);
+    return f;
+  };
+  g->addWidget(new QLabel("Data Inizio", this), 0, 0);
+  campo(0, 1, kDaData, "Date DD MM YYYY", 10);
+  g->addWidget(new QLabel("Data Fine", this), 0, 2);
+  campo(0, 3, kAData, "Date DD MM YYYY", 10);
+  g->addWidget(new QLabel("Conto", this), 1, 0);
+  campo(1, 1, kConto, "Integer", 8);
+  campo(1, 2, kCodConto, "Alpha uppercase", 15);
+  campo(1, 3, kDesConto, "Alpha", 40, 2).SetNoEdit(true);
+  g->addWidget(Bottone(this, kCercaConto, "...", "Ricerca conto iniziale"), 1, 5);
+  g->addWidget(new QLabel("Filtro causale", this), 2, 0);
+  campo(2, 1, kCausale, "Alpha uppercase", 12);
+  campo(2, 2, kDesCausale, "Alpha", 32, 2).SetNoEdit(true);
+  g->addWidget(Bottone(this, kCercaCausale, "...", "Ricerca causale contabile"), 2, 5);
+  m_pLista = new CReportList(this);
+  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_pLista->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_pLista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_pLista->setShowGrid(true);
+  m_pLista->setMinimumSize(800, 240);
+  SetDlgItem(kLista, m_pLista);
+  outer->addWidget(m_pLista, 1);
+  auto* tot = new QHBoxLayout();
+  outer->addLayout(tot);
+  for (auto [id, testo] : {std::pair{kTotDare, "Dare"}, {kTotAvere, "Avere"}, {kSaldo, "Saldo"}}) {
+    tot->addWidget(new QLabel(testo, this));
+    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17);
+    f.SetNoEdit(true);
+    tot->addWidget(f.Control());
+  }
+  auto* bottoni = new QHBoxLayout();
+  outer->addLayout(bottoni);
+  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora l' elenco"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  SetDefID(0);
+  SetElabora(kElabora);
+  SetSelezione({kConto, kCodConto, kDaData, kAData, kCercaConto});
+  SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
+  OnCommandId(kCercaConto, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kCercaCausale, [this] { PostMessage(WM_FIELD_SEARCH, 2, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch(static_cast<int>(w));
+    return 1;
+  });
+  OnMessage(WM_LIST_MODIFY, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    ModificaMovimento();
+    return 0;
+  });
+  connect(m_pLista, &QTableWidget::cellDoubleClicked, this, [this] { PostMessage(WM_LIST_MODIFY, 0, 0); });
+  OnEvent(kConto, win::kEventLostFocus, [this] { ContoLasciato(false); });
+  OnEvent(kCodConto, win::kEventLostFocus, [this] { ContoLasciato(true); });
+  OnEvent(kCausale, win::kEventLostFocus, [this] { CausaleLasciata(); });
+  OnEvent(kDaData, win::kEventLostFocus, [this] { DateLasciate(); });
+  OnEvent(kAData, win::kEventLostFocus, [this] { DateLasciate(); });
+}
+
+CElencoMovimentiContabili::~CElencoMovimentiContabili() { FermaElaborazione(); }
+
+bool CElencoMovimentiContabili::OnInitDialog() {
+  CReportFrame::OnInitDialog();
+  if (!gCommonRecord.GetParametriContabilita(&m_Parametri)) {
+    EndDialog(win::IDCANCEL);
+    return false;
+  }
+  for (int i = 0; i < 13; ++i)
+    m_pLista->InsertColumn(i, kColonne[i].titolo, kColonne[i].formato,
+                           LarghezzaColonnaCNT(kColonne[i].voce, kColonne[i].larghezza));
+  m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
+  m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
+  F(this, kDaData).SetEditDate(m_dDa);
+  F(this, kAData).SetEditDate(m_dA);
+  AbilitaStampe(false);
+  return true;
+}
+
+void CElencoMovimentiContabili::SalvaLarghezzeColonne() {
+  for (int i = 0; i < 13; ++i) SalvaLarghezzaColonnaCNT(kColonne[i].voce, m_pLista->columnWidth(i));
+}
+
+void CElencoMovimentiContabili::OnOK() {
+  SalvaLarghezzeColonne();
+  CReportFrame::OnOK();
+}
+
+void CElencoMovimentiContabili::OnCancel() {
+  SalvaLarghezzeColonne();
+  CReportFrame::OnCancel();
+}
+
+bool CElencoMovimentiContabili::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return true;
+    if (event->key() == Qt::Key_F1 && !InElaborazione()) {
+      int id = GetDlgCtrlID(target);
+      if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
+      if (id == kConto || id == kCodConto) PostMessage(WM_FIELD_SEARCH, 0, 0);
+      else if (id == kCausale) PostMessage(WM_FIELD_SEARCH, 2, 0);
+    }
+  }
+  return CReportFrame::PreTranslateMessage(target, event);
+}
+
+void CElencoMovimentiContabili::ContoLasciato(bool perCodice) {
+  CZEFInput n = F(this, kConto), c = F(this, kCodConto), d = F(this, kDesConto);
+  CCommonMaschere m;
+  if (perCodice) m.ShowAnagraficaCodice(m_Conto.CodicePtr(), &n, &c, &d, &m_Conto);
+  else m.ShowAnagraficaNumero(m_Conto.Numero(), &n, &c, &d, &m_Conto);
+  if (static_cast<int32_t>(n.GetEditValue()) == 0) m_Conto.Clear();
+}
+
+void CElencoMovimentiContabili::CausaleLasciata() {
+  CZEFInput c = F(this, kCausale), d = F(this, kDesCausale);
+  const std::string codice = c.GetEditText();
+  if (codice.empty()) {
+    m_Causale.Clear();
+    d.SetEditText("", 32);
+    return;
+  }
+  char typed[12] = {};
+  CopyStrToField(typed, codice, 12);
+  if (std::memcmp(typed, m_Causale.CodicePtr(), 12) == 0) return;
+  std::memcpy(m_Causale.CodicePtr(), typed, 12);
+  // A code not in the causals file stays as the filter typed.
+  CCommonMaschere().ShowCausaleContabile(codice.c_str(), &c, &d, &m_Causale);
+  std::memcpy(m_Causale.CodicePtr(), typed, 12);
+}
+
+void CElencoMovimentiContabili::DateLasciate() {
+  m_dDa = F(this, kDaData).GetEditDate();
+  m_dA = F(this, kAData).GetEditDate();
+  if (m_dA < m_dDa) {
+    m_dA = m_dDa;
+    F(this, kAData).SetEditDate(m_dA);
+  }
+}
+
+void CElencoMovimentiContabili::OnFieldSearch(int which) {
+  if (InElaborazione()) return;
+  if (which == 0) {
+    CZEFInput n = F(this, kConto), c = F(this, kCodConto), d = F(this, kDesConto);
+    const std::string codice = c.GetEditText();
+    CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Conto, &n, &c, &d,
+                                      99);
+  } else if (which == 2) {
+    CZEFInput c = F(this, kCausale), d = F(this, kDesCausale);
+    const std::string codice = c.GetEditText();
+    CCommonTabelle().SelectCausaleContabile(codice.c_str(), &m_Causale, &c, &d);
+  }
+}
+
+void CElencoMovimentiContabili::MostraTotali() {
+  F(this, kTotDare).SetEditValue(m_Totali.dare);
+  F(this, kTotAvere).SetEditValue(m_Totali.avere);
+  F(this, kSaldo).SetEditValue(m_Totali.saldo);
+}
+
+bool CElencoMovimentiContabili::PrimaDiElaborare() {
+  DateLasciate();
+  if (m_Conto.Numero() == 0) {
+    win::AfxMessageBox("Indicare un conto", win::MB_OK | win::MB_ICONEXCLAMATION);
+    return false;
+  }
+  m_Righe.clear();
+  m_pLista->DeleteAllItems();
+  m_Totali = contabilita::TotaliEstratto();
+  MostraTotali();
+  return true;
+}
+
+void CElencoMovimentiContabili::Avvia() {
+  contabilita::SelezioneEstratto sel;
+  sel.conto = m_Conto.Numero();
+  sel.daData = m_dDa;
+  sel.aData = m_dA;
+  if (!IsNullField(m_Causale.CodicePtr(), 12)) sel.causale.assign(m_Causale.CodicePtr(), 12);
+  sel.contoIVA = sel.conto == m_Parametri.ContoIVAVendite() || sel.conto == m_Parametri.ContoIVAAcquisti();
+  EseguiQui([this, sel](std::atomic<int>& running) {
+    return contabilita::ScansioneEstratto(sel, running, &m_Righe, [] { PumpMessages(); });
+  });
+}
+
+void CElencoMovimentiContabili::FineElaborazione(bool completa) {
+  if (!completa) {
+    // A stopped or failed run lists nothing.
+    m_Righe.clear();
+    return;
+  }
+  m_Totali = contabilita::CalcolaSaldi(m_Righe);
+  for (size_t j = 0; j < m_Righe.size(); ++j) {
+    const RigaEstratto& r = m_Righe[j];
+    const tag_MovCon& m = r.movimento;
+    const int i = static_cast<int>(j);
+    m_pLista->InsertItem(i, win::Format("%ld/%d", static_cast<long>(m.Numero()), m.Riga()));
+    m_pLista->SetItemText(i, 1, gUtil.Format10D(m.DataRegistrazione()));
+    m_pLista->SetItemText(i, 2, m.DataDocumento() != 0 ? gUtil.Format10D(m.DataDocumento()) : std::string());
+    if (!IsNullField(r.causale.CodicePtr(), 12)) m_pLista->SetItemText(i, 3, CausaleTesto(r.causale));
+    m_pLista->SetItemText(i, 4, contabilita::TestoRiferimento(m));
+    if (m.DareAvere() == 'D') m_pLista->SetItemText(i, 5, Importo(m.ImportoDare()));
+    if (m.DareAvere() == 'A') m_pLista->SetItemText(i, 6, Importo(m.ImportoAvere()));
+    m_pLista->SetItemText(i, 7, Importo(r.saldo));
+    m_pLista->SetItemText(i, 8, m.Documento());
+    m_pLista->SetItemText(i, 9, m.Descrizione());
+    m_pLista->SetItemText(i, 10, win::Format("%ld", static_cast<long>(r.contropartita.Numero())));
+    m_pLista->SetItemText(i, 11, Testo(r.contropartita.CodicePtr(), 15));
+    m_pLista->SetItemText(i, 12, Testo(r.contropartita.RagioneSocialePtr(), 40));
+    m_pLista->SetItemData(i, m.Numero());
+  }
+  MostraTotali();
+}
+
+void CElencoMovimentiContabili::ModificaMovimento() {
+  if (InElaborazione()) return;
+  const int row = m_pLista->GetSelectedRow();
+  if (row < 0 || static_cast<size_t>(row) >= m_Righe.size()) return;
+  CEditMovimentoContabile edit;
+  edit.m_nModo = contabilita::kModifica;
+  if (!LeggiTestataMovimento(m_Righe[static_cast<size_t>(row)].movimento.Numero(), &edit.m_Movimento, "EleMov MCO"))
+    return;
+  edit.DoModal();
+  OnElabora();
+}
+
+// ---- Print ----
+
+int CElencoMovimentiContabili::OnPreparePrinting(CPrintInfo* pInfo) {
+  m_nPagine = contabilita::PagineEstratto(m_Righe.size());
+  pInfo->SetMinPage(1);
+  pInfo->SetMaxPage(static_cast<unsigned>(std::max(m_nPagine, 1)));
+  pInfo->m_bDirect = m_nPrintMode != 0;
+  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+}
+
+void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+  if (!InitializeDC(pDC, 1) || m_Righe.empty()) return;
+  const int pagina = static_cast<int>(pInfo->m_nCurPage);
+  const std::string titolo =
+      win::Format("Elenco movimenti contabili del conto %ld %-.*s %-.*s - dal %10.10s al %10.10s - Pagina %d di %d",
+                  static_cast<long>(m_Conto.Numero()), 15, Testo(m_Conto.CodicePtr(), 15).c_str(), 40,
+                  Testo(m_Conto.RagioneSocialePtr(), 40).c_str(), gUtil.Format10D(m_dDa).c_str(),
+                  gUtil.Format10D(m_dA).c_str(), pagina, m_nPagine);
+  StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
+                     gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
+  SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+  const int primo = (pagina - 1) * contabilita::kRighePerPaginaEstratto;
+  const int ultimo = std::min(pagina * contabilita::kRighePerPaginaEstratto, static_cast<int>(m_Righe.size()));
+  const int n = std::max(ultimo - primo, 0);
+  auto sinistra = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), 0, 0, 0); };
+  auto centro = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), 0, 1, 0); };
+  auto destra = [this](int x, int y, const std::string& t) { DevOutText(x + 8, y, t.c_str(), 0, 2, 0); };
+  const int celle[][2] = {{100, 450}, {450, 550}, {550, 1450}, {1450, 1650}, {1650, 1850}, {1850, 2050}};
+  for (const auto& c : celle) Cella(c[0], 100, c[1], 168, "", 0);
+  sinistra(110, 100, "Data Reg. Data Doc.");
+  centro(500, 100, "Rif.");
+  centro(700, 100, "Documento");
+  centro(900, 100, "Descrizione");
+  centro(1150, 100, "Causale");
+  destra(1640, 100, "Dare");
+  destra(1840, 100, "Avere");
+  destra(2040, 100, "Saldo");
+  const int corpo[][2] = {{100, 1450}, {1450, 1650}, {1650, 1850}, {1850, 2050}};
+  for (const auto& c : corpo) Cella(c[0], 168, c[1], 168 + 2 * kRiga * n, "", 0);
+  int y = 168;
+  for (int i = primo; i < ultimo; ++i, y += 2 * kRiga) {
+    const RigaEstratto& r = m_Righe[static_cast<size_t>(i)];
+    const tag_MovCon& m = r.movimento;
+    sinistra(110, y, gUtil.Format10D(m.DataRegistrazione()));
+    if (m.DataDocumento() != 0) sinistra(270, y, gUtil.Format10D(m.DataDocumento()));
+    destra(540, y, win::Format("%d", m.Riferimento()));
+    sinistra(560, y, m.Documento());
+    sinistra(760, y, m.Descrizione());
+    if (!IsNullField(r.causale.CodicePtr(), 12)) sinistra(1110, y, CausaleTesto(r.causale));
+    const int y2 = y + kRiga;
+    if (m.Contropartita() != 0) {
+      destra(640, y2, win::Format("%d", m.Contropartita()));
+      DevOutDrawText(650, y2, 900, y2 + kRiga, Testo(r.contropartita.CodicePtr(), 15).c_str(), 0,
+                     DT_LEFT | DT_SINGLELINE, 0);
+      DevOutDrawText(905, y2, 1445, y2 + kRiga, Testo(r.contropartita.RagioneSocialePtr(), 40).c_str(), 0,
+                     DT_LEFT | DT_SINGLELINE, 0);
+    }
+    if (m.DareAvere() == 'D') destra(1645, y2, ImportoStampa(m.ImportoDare()));
+    if (m.DareAvere() == 'A') destra(1845, y2, ImportoStampa(m.ImportoAvere()));
+    destra(2045, y2, ImportoStampa(r.saldo));
+    Linea(100, y2 + kRiga, 2050, y2 + kRiga);
+  }
+  if (pagina == m_nPagine) {
+    for (const auto& c : corpo) Cella(c[0], y, c[1], y + kRiga, "", 0);
+    sinistra(110, y, "Totale del periodo");
+    destra(1645, y, ImportoStampa(m_Totali.dare));
+    destra(1845, y, ImportoStampa(m_Totali.avere));
+    destra(2045, y, ImportoStampa(m_Totali.saldo));
+  }
+}

@@ -1,0 +1,256 @@
+// The extended movement list and its XML report.
+#include "ElencoMovimentiEsteso.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataGlobals.h"
+#include "ExplorerPrint.h"
+#include "ListMessages.h"
+#include "MessageBox.h"
+#include "WaitBar.h"
+#include "WinTypes.h"
+#include "XmlDocument.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+
+QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip) {
+  auto* b = new QPushButton(QString::fromUtf8(testo), d);
+  b->setToolTip(QString::fromUtf8(tip));
+  b->setAutoDefault(false);
+  d->SetDlgItem(id, b);
+  return b;
+}
+
+}  // namespace
+
+CCNTElencoMovimenti::CCNTElencoMovimenti(QWidget* parent) : CReportFrame(365, parent) {
+  setWindowTitle("Elenco Movimenti Contabili");
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  auto campo = [&](int r, int c, int id, const char* tipo, int larghezza, int span = 1) {
+    CZEFInput f = CZEFInput::CreateTyped(this, id, tipo, larghezza);
+    g->addWidget(f.Control(), r, c, 1, span);
+    return f;
+  };
+  g->addWidget(new QLabel("Data Inizio", this), 0, 0);
+  campo(0, 1, kDaData, "Date DD MM YYYY", 10);
+  g->addWidget(new QLabel("Data Fine", this), 0, 2);
+  campo(0, 3, kAData, "Date DD MM YYYY", 10);
+  g->addWidget(new QLabel("Dal conto", this), 1, 0);
+  campo(1, 1, kDal, "Integer", 8);
+  campo(1, 2, kCodDal, "Alpha uppercase", 15);
+  campo(1, 3, kDesDal, "Alpha", 40, 2).SetNoEdit(true);
+  g->addWidget(Bottone(this, kCercaDal, "...", "Ricerca conto iniziale"), 1, 5);
+  g->addWidget(new QLabel("Al conto", this), 2, 0);
+  campo(2, 1, kAl, "Integer", 8);
+  campo(2, 2, kCodAl, "Alpha uppercase", 15);
+  campo(2, 3, kDesAl, "Alpha", 40, 2).SetNoEdit(true);
+  g->addWidget(Bottone(this, kCercaAl, "...", "Ricerca conto finale"), 2, 5);
+  g->addWidget(new QLabel("Filtro causale", this), 3, 0);
+  campo(3, 1, kCausale, "Alpha uppercase", 12);
+  campo(3, 2, kDesCausale, "Alpha", 32, 2).SetNoEdit(true);
+  g->addWidget(Bottone(this, kCercaCausale, "...", "Ricerca causale contabile"), 3, 5);
+  auto gruppo = [&](const char* titolo, std::initializer_list<std::pair<int, const char*>> voci) {
+    auto* box = new QGroupBox(QString::fromUtf8(titolo), this);
+    auto* l = new QHBoxLayout(box);
+    for (const auto& [id, testo] : voci) {
+      auto* r = new QRadioButton(QString::fromUtf8(testo), box);
+      SetDlgItem(id, r);
+      l->addWidget(r);
+    }
+    outer->addWidget(box);
+  };
+  gruppo(" Ordine di stampa", {{kNumero, "Numero"}, {kCodice, "Codice"}, {kDescrizione, "Descrizione"}});
+  gruppo("", {{kTutti, "Tutti"}, {kSottoconti, "Sottoconti"}, {kClienti, "Clienti"}, {kFornitori, "Fornitori"}});
+  m_pAttesa = new CWaitBar(this);
+  m_pAttesa->setMinimumHeight(16);
+  SetDlgItem(kAttesa, m_pAttesa);
+  outer->addWidget(m_pAttesa);
+  auto* bottoni = new QHBoxLayout();
+  outer->addLayout(bottoni);
+  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora l' elenco"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  SetDefID(0);
+  SetElabora(kElabora);
+  SetSelezione({kDaData, kAData, kDal, kCodDal, kAl, kCodAl, kCercaDal, kCercaAl, kCercaCausale});
+  OnCommandId(kCercaDal, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kCercaAl, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
+  OnCommandId(kCercaCausale, [this] { PostMessage(WM_FIELD_SEARCH, 2, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch(static_cast<int>(w));
+    return 1;
+  });
+  for (int id : {kNumero, kCodice, kDescrizione})
+    connect(Item<QRadioButton>(id), &QRadioButton::clicked, this, [this] { OrdinaConti(); });
+  OnEvent(kDal, win::kEventLostFocus, [this] { ContoLasciato(false, false); });
+  OnEvent(kCodDal, win::kEventLostFocus, [this] { ContoLasciato(false, true); });
+  OnEvent(kAl, win::kEventLostFocus, [this] { ContoLasciato(true, false); });
+  OnEvent(kCodAl, win::kEventLostFocus, [this] { ContoLasciato(true, true); });
+  OnEvent(kCausale, win::kEventLostFocus, [this] { CausaleLasciata(); });
+}
+
+CCNTElencoMovimenti::~CCNTElencoMovimenti() { FermaElaborazione(); }
+
+bool CCNTElencoMovimenti::OnInitDialog() {
+  CReportFrame::OnInitDialog();
+  if (!gCommonRecord.GetParametriContabilita(&m_Parametri)) {
+    EndDialog(win::IDCANCEL);
+    return false;
+  }
+  m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
+  m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
+  F(this, kDaData).SetEditDate(m_dDa);
+  F(this, kAData).SetEditDate(m_dA);
+  CheckDlgButton(kNumero, true);
+  CheckDlgButton(kTutti, true);
+  return true;
+}
+
+std::string CCNTElencoMovimenti::PercorsoXml() const { return ReportDataPath("ElencoMovimentiContabili"); }
+
+int CCNTElencoMovimenti::Ordine() const {
+  return IsDlgButtonChecked(kCodice) ? 1 : IsDlgButtonChecked(kDescrizione) ? 2 : 0;
+}
+
+int CCNTElencoMovimenti::Tipo() const {
+  return IsDlgButtonChecked(kSottoconti) ? 1 : IsDlgButtonChecked(kClienti) ? 2 : IsDlgButtonChecked(kFornitori) ? 3 : 0;
+}
+
+bool CCNTElencoMovimenti::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return true;
+    if (event->key() == Qt::Key_F1 && !InElaborazione()) {
+      int id = GetDlgCtrlID(target);
+      if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
+      if (id == kDal || id == kCodDal) PostMessage(WM_FIELD_SEARCH, 0, 0);
+      else if (id == kAl || id == kCodAl) PostMessage(WM_FIELD_SEARCH, 1, 0);
+      else if (id == kCausale) PostMessage(WM_FIELD_SEARCH, 2, 0);
+    }
+  }
+  return CReportFrame::PreTranslateMessage(target, event);
+}
+
+void CCNTElencoMovimenti::MostraConto(bool fine) {
+  const tag_RecAna& a = fine ? m_Al : m_Dal;
+  CZEFInput n = F(this, fine ? kAl : kDal), c = F(this, fine ? kCodAl : kCodDal), d = F(this, fine ? kDesAl : kDesDal);
+  CCommonMaschere().ShowAnagraficaRecord(&a, &n, &c, &d);
+}
+
+void CCNTElencoMovimenti::ContoLasciato(bool fine, bool perCodice) {
+  tag_RecAna& a = fine ? m_Al : m_Dal;
+  CZEFInput n = F(this, fine ? kAl : kDal), c = F(this, fine ? kCodAl : kCodDal), d = F(this, fine ? kDesAl : kDesDal);
+  const int32_t prima = a.Numero();
+  CCommonMaschere m;
+  const int letto = perCodice ? m.ShowAnagraficaCodice(a.CodicePtr(), &n, &c, &d, &a)
+                              : m.ShowAnagraficaNumero(a.Numero(), &n, &c, &d, &a);
+  if (static_cast<int32_t>(n.GetEditValue()) == 0) a.Clear();
+  if (letto && a.Numero() != prima) OrdinaConti();
+}
+
+void CCNTElencoMovimenti::CausaleLasciata() {
+  CZEFInput c = F(this, kCausale), d = F(this, kDesCausale);
+  const std::string codice = c.GetEditText();
+  if (codice.empty()) {
+    m_Causale.Clear();
+    d.SetEditText("", 32);
+    return;
+  }
+  char typed[12] = {};
+  CopyStrToField(typed, codice, 12);
+  if (std::memcmp(typed, m_Causale.CodicePtr(), 12) == 0) return;
+  std::memcpy(m_Causale.CodicePtr(), typed, 12);
+  CCommonMaschere().ShowCausaleContabile(codice.c_str(), &c, &d, &m_Causale);
+  std::memcpy(m_Causale.CodicePtr(), typed, 12);
+}
+
+void CCNTElencoMovimenti::OnFieldSearch(int which) {
+  if (InElaborazione()) return;
+  if (which == 0 || which == 1) {
+    const bool fine = which == 1;
+    tag_RecAna& a = fine ? m_Al : m_Dal;
+    CZEFInput n = F(this, fine ? kAl : kDal), c = F(this, fine ? kCodAl : kCodDal),
+              d = F(this, fine ? kDesAl : kDesDal);
+    const std::string codice = c.GetEditText();
+    CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &a, &n, &c, &d, 99);
+  } else if (which == 2) {
+    CZEFInput c = F(this, kCausale), d = F(this, kDesCausale);
+    const std::string codice = c.GetEditText();
+    CCommonTabelle().SelectCausaleContabile(codice.c_str(), &m_Causale, &c, &d);
+  }
+  OrdinaConti();
+}
+
+void CCNTElencoMovimenti::OrdinaConti() {
+  if (contabilita::OrdinaEstremi(Ordine(), &m_Dal, &m_Al)) {
+    MostraConto(false);
+    MostraConto(true);
+  }
+}
+
+bool CCNTElencoMovimenti::PrimaDiElaborare() {
+  OrdinaConti();
+  m_dDa = F(this, kDaData).GetEditDate();
+  m_dA = F(this, kAData).GetEditDate();
+  if (m_dA < m_dDa) {
+    m_dA = m_dDa;
+    F(this, kAData).SetEditDate(m_dA);
+  }
+  m_Conti.clear();
+  GetDlgItem(win::IDCANCEL)->setEnabled(false);
+  return true;
+}
+
+void CCNTElencoMovimenti::Avvia() {
+  contabilita::SelezioneElencoEsteso sel;
+  sel.ordine = Ordine();
+  sel.tipo = Tipo();
+  sel.dal = m_Dal;
+  sel.al = m_Al;
+  sel.daData = m_dDa;
+  sel.aData = m_dA;
+  if (!IsNullField(m_Causale.CodicePtr(), 12)) sel.causale.assign(m_Causale.CodicePtr(), 12);
+  sel.contoIVAVendite = m_Parametri.ContoIVAVendite();
+  sel.contoIVAAcquisti = m_Parametri.ContoIVAAcquisti();
+  m_pAttesa->Start();
+  EseguiQui([this, sel](std::atomic<int>& running) {
+    return contabilita::ScansioneElencoEsteso(sel, running, &m_Conti, [] { PumpMessages(); });
+  });
+}
+
+void CCNTElencoMovimenti::FineElaborazione(bool completa) {
+  m_pAttesa->Stop();
+  m_pAttesa->Reset();
+  GetDlgItem(win::IDCANCEL)->setEnabled(true);
+  if (!completa) {
+    // A stopped run writes no report.
+    m_Conti.clear();
+    return;
+  }
+  if (m_Conti.empty()) {
+    win::AfxMessageBox("Nessun movimento", win::MB_OK | win::MB_ICONINFORMATION);
+    return;
+  }
+  if (!contabilita::ScriviElencoMovimentiXml(m_Conti, m_dDa, m_dA, PercorsoXml())) return;
+  CExplorerPrint view;
+  view.m_strFile = PercorsoXml();
+  view.DoModal();
+}

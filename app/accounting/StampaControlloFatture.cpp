@@ -1,0 +1,312 @@
+// The invoice-check print.
+#include "StampaControlloFatture.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+#include "CommonContabilita.h"
+#include "CommonRoutines.h"
+#include "DataGlobals.h"
+#include "Format.h"
+#include "ReportList.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+using contabilita::RigaControllo;
+
+namespace {
+
+constexpr int kRiga = 34;
+
+CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
+std::string Importo15(double v) { return win::Format("%15.15s", FormatNumberStr(v, 15, 2, 0).c_str()); }
+
+QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip) {
+  auto* b = new QPushButton(QString::fromUtf8(testo), d);
+  b->setToolTip(QString::fromUtf8(tip));
+  b->setAutoDefault(false);
+  d->SetDlgItem(id, b);
+  return b;
+}
+
+}  // namespace
+
+CStampaControlloFatture::CStampaControlloFatture(QWidget* parent) : CReportFrame(311, parent) {
+  setWindowTitle("Stampa Controllo Fatture");
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  auto campo = [&](int r, int c, int id, const char* label, const char* tipo, int larghezza) {
+    g->addWidget(new QLabel(QString::fromUtf8(label), this), r, c);
+    g->addWidget(CZEFInput::CreateTyped(this, id, tipo, larghezza).Control(), r, c + 1);
+  };
+  campo(0, 0, kDaNumero, "Da movimento", "Integer", 9);
+  campo(0, 2, kANumero, "A movimento", "Integer", 9);
+  campo(1, 0, kDaData, "Da Data", "Date DD MM YYYY", 10);
+  campo(1, 2, kAData, "A Data", "Date DD MM YYYY", 10);
+  auto* emesse = new QCheckBox("&1) Fatture Emesse", this);
+  SetDlgItem(kEmesse, emesse);
+  g->addWidget(emesse, 2, 0, 1, 2);
+  auto* ricevute = new QCheckBox("&2) Fatture Ricevute", this);
+  SetDlgItem(kRicevute, ricevute);
+  g->addWidget(ricevute, 2, 2, 1, 2);
+  m_pLista = new CReportList(this);
+  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_pLista->setShowGrid(true);
+  m_pLista->setMinimumSize(800, 240);
+  SetDlgItem(kLista, m_pLista);
+  outer->addWidget(m_pLista, 1);
+  auto* tot = new QHBoxLayout();
+  outer->addLayout(tot);
+  for (auto [id, testo] : {std::pair{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}}) {
+    tot->addWidget(new QLabel(testo, this));
+    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17);
+    f.SetNoEdit(true);
+    tot->addWidget(f.Control());
+  }
+  auto* bottoni = new QHBoxLayout();
+  outer->addLayout(bottoni);
+  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
+  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  SetElabora(kElabora);
+  SetSelezione({kDaNumero, kANumero, kDaData, kAData});
+  SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
+  OnEvent(kDaData, win::kEventLostFocus, [this] { DateLasciate(); });
+  OnEvent(kAData, win::kEventLostFocus, [this] { DateLasciate(); });
+  OnEvent(kDaNumero, win::kEventLostFocus, [this] { NumeriLasciati(); });
+  OnEvent(kANumero, win::kEventLostFocus, [this] { NumeriLasciati(); });
+}
+
+CStampaControlloFatture::~CStampaControlloFatture() { FermaElaborazione(); }
+
+bool CStampaControlloFatture::OnInitDialog() {
+  CReportFrame::OnInitDialog();
+  const struct {
+    const char* titolo;
+    int larghezza;
+    int formato;
+  } colonne[11] = {{"Num.Mov.", 80, LVCFMT_CENTER},   {"Data Reg.", 80, LVCFMT_CENTER}, {"Data Doc.", 80, LVCFMT_CENTER},
+                   {"Causale", 150, LVCFMT_LEFT},     {"Documento", 100, LVCFMT_LEFT},  {"Descrizione", 100, LVCFMT_LEFT},
+                   {"Dare", 100, LVCFMT_RIGHT},       {"Avere", 100, LVCFMT_RIGHT},     {"N.Con.", 50, LVCFMT_RIGHT},
+                   {"Cod.C.", 110, LVCFMT_LEFT},      {"Descrizione", 250, LVCFMT_LEFT}};
+  for (int i = 0; i < 11; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
+  CheckDlgButton(kEmesse, true);
+  CheckDlgButton(kRicevute, true);
+  m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
+  m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
+  F(this, kDaData).SetEditDate(m_dDa);
+  F(this, kAData).SetEditDate(m_dA);
+  CCommonContabilita cc;
+  m_nPrimo = cc.GetFirstNumMovCon();
+  m_nUltimo = cc.GetLastNumMovCon();
+  F(this, kDaNumero).SetEditValueLong(m_nPrimo);
+  F(this, kANumero).SetEditValueLong(m_nUltimo);
+  AbilitaStampe(false);
+  return true;
+}
+
+bool CStampaControlloFatture::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+    return true;
+  return CReportFrame::PreTranslateMessage(target, event);
+}
+
+void CStampaControlloFatture::DateLasciate() {
+  m_dDa = F(this, kDaData).GetEditDate();
+  m_dA = F(this, kAData).GetEditDate();
+  if (m_dA < m_dDa) {
+    m_dA = m_dDa;
+    F(this, kAData).SetEditDate(m_dA);
+  }
+}
+
+void CStampaControlloFatture::NumeriLasciati() {
+  auto entro = [this](int32_t n) { return std::clamp(n, m_nPrimo, std::max(m_nPrimo, m_nUltimo)); };
+  const int32_t da = entro(static_cast<int32_t>(F(this, kDaNumero).GetEditValue()));
+  int32_t a = entro(static_cast<int32_t>(F(this, kANumero).GetEditValue()));
+  if (a < da) a = da;
+  F(this, kDaNumero).SetEditValueLong(da);
+  F(this, kANumero).SetEditValueLong(a);
+}
+
+bool CStampaControlloFatture::PrimaDiElaborare() {
+  DateLasciate();
+  NumeriLasciati();
+  m_Righe.clear();
+  m_Pagine.clear();
+  m_pLista->DeleteAllItems();
+  for (int id : {kTotDare, kTotAvere, kSaldo}) F(this, id).SetEditValue(0);
+  return true;
+}
+
+void CStampaControlloFatture::Avvia() {
+  contabilita::SelezioneControllo sel;
+  sel.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
+  sel.daData = m_dDa;
+  sel.aData = m_dA;
+  sel.emesse = IsDlgButtonChecked(kEmesse);
+  sel.ricevute = IsDlgButtonChecked(kRicevute);
+  EseguiQui([this, sel](std::atomic<int>& running) {
+    return contabilita::ScansioneControlloFatture(sel, running, &m_Righe, [] { PumpMessages(); });
+  });
+}
+
+void CStampaControlloFatture::FineElaborazione(bool completa) {
+  if (!completa) {
+    m_Righe.clear();
+    return;
+  }
+  double dare = 0, avere = 0;
+  for (size_t j = 0; j < m_Righe.size(); ++j) {
+    const RigaControllo& x = m_Righe[j];
+    const tag_MovCon& r = x.riga;
+    const int i = static_cast<int>(j);
+    m_pLista->InsertItem(i, FormatNumberStrInt(r.Numero(), 7, 0, 0));
+    m_pLista->SetItemText(i, 1, gUtil.Format10D(r.DataRegistrazione()));
+    m_pLista->SetItemText(i, 2, r.DataDocumento() != 0 ? gUtil.Format10D(r.DataDocumento()) : std::string());
+    m_pLista->SetItemText(i, 3, r.Causale());
+    m_pLista->SetItemText(i, 4, r.Documento());
+    m_pLista->SetItemText(i, 5, r.Descrizione());
+    m_pLista->SetItemText(i, 6, Importo(r.ImportoDare()));
+    m_pLista->SetItemText(i, 7, Importo(r.ImportoAvere()));
+    if (x.conto.Numero() != 0) {
+      m_pLista->SetItemText(i, 8, win::Format("%ld", static_cast<long>(x.conto.Numero())));
+      m_pLista->SetItemText(i, 9, Testo(x.conto.CodicePtr(), 15));
+      m_pLista->SetItemText(i, 10, Testo(x.conto.RagioneSocialePtr(), 40));
+    }
+    dare = gMath.AdjustDouble(dare + r.ImportoDare());
+    avere = gMath.AdjustDouble(avere + r.ImportoAvere());
+  }
+  // The totals of the listed rows.
+  F(this, kTotDare).SetEditValue(dare);
+  F(this, kTotAvere).SetEditValue(avere);
+  F(this, kSaldo).SetEditValue(gMath.AdjustDouble(dare - avere));
+  m_Pagine = contabilita::ImpaginaFatture(m_Righe);
+}
+
+// ---- Print ----
+
+int CStampaControlloFatture::OnPreparePrinting(CPrintInfo* pInfo) {
+  m_Pagine = contabilita::ImpaginaFatture(m_Righe);
+  pInfo->SetMinPage(1);
+  pInfo->SetMaxPage(static_cast<unsigned>(std::max<size_t>(m_Pagine.size(), 1)));
+  pInfo->m_bDirect = m_nPrintMode != 0;
+  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+}
+
+void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+  const int pagina = static_cast<int>(pInfo->m_nCurPage);
+  if (!InitializeDC(pDC, 1) || m_Righe.empty() || pagina < 1 || pagina > static_cast<int>(m_Pagine.size())) return;
+  const int32_t prima = m_Pagine[static_cast<size_t>(pagina - 1)];
+  const int32_t dopo = pagina < static_cast<int>(m_Pagine.size()) ? m_Pagine[static_cast<size_t>(pagina)] : INT32_MAX;
+  const std::string titolo = win::Format("Stampa Controllo Fatture - Esercizio %d in data %10.10s - Pagina %d",
+                                         gEsercizio, gUtil.Format10D(gUtil.DatNow()).c_str(), pagina);
+  StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
+                     gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
+  SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+  auto sinistra = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), 0, 0, 0); };
+  auto destra = [this](int x, int y, const std::string& t) { DevOutText(x + 8, y, t.c_str(), 0, 2, 0); };
+  int top = 0, fattura = 0, linea = 0;
+  const tag_CIV* corrente = nullptr;
+  std::vector<int> linee;  // revenue or cost lines of each invoice, for the block heights
+  for (const RigaControllo& x : m_Righe) {
+    if (static_cast<size_t>(x.fattura) > linee.size()) linee.resize(static_cast<size_t>(x.fattura), 0);
+    if (x.tipo == contabilita::CTR_RICAVO || x.tipo == contabilita::CTR_COSTO) ++linee[static_cast<size_t>(x.fattura) - 1];
+  }
+  for (const RigaControllo& x : m_Righe) {
+    if (x.fattura < prima || x.fattura >= dopo) continue;
+    if (x.fattura != fattura) {
+      if (fattura != 0) top += contabilita::AltezzaBloccoFattura(linee[static_cast<size_t>(fattura) - 1]);
+      fattura = x.fattura;
+      linea = 0;
+      corrente = nullptr;
+    }
+    const tag_MovCon& r = x.riga;
+    const int altezza = contabilita::AltezzaBloccoFattura(linee[static_cast<size_t>(fattura) - 1]);
+    switch (x.tipo) {
+      case contabilita::CTR_EMESSA:
+      case contabilita::CTR_RICEVUTA: {
+        int y = top + 100;
+        sinistra(100, y, "Data Reg:");
+        sinistra(230, y, gUtil.Format10D(r.DataRegistrazione()));
+        sinistra(400, y, "Data Doc:");
+        if (r.DataDocumento() != 0) sinistra(530, y, gUtil.Format10D(r.DataDocumento()));
+        if (r.RiferimentoVendite() != 0) {
+          sinistra(700, y, "Rif. F.E:");
+          sinistra(830, y, win::Format("%d", r.RiferimentoVendite()));
+        }
+        if (r.RiferimentoAcquisti() != 0) {
+          sinistra(1000, y, "Rif. F.R:");
+          sinistra(1130, y, win::Format("%d", r.RiferimentoAcquisti()));
+        }
+        destra(2000, y, win::Format("(Mov:%ld)", static_cast<long>(r.Numero())));
+        y = top + 140;
+        sinistra(100, y, win::Format("Documento: %-.*s", 15, r.Documento().c_str()));
+        sinistra(500, y, win::Format("Descrizione: %-.*s", 15, r.Descrizione().c_str()));
+        sinistra(900, y, win::Format("Causale: %-.*s", 12, r.Causale().c_str()));
+        y = top + 180;
+        sinistra(100, y, x.tipo == contabilita::CTR_EMESSA ? "Cliente :" : "Fornitore:");
+        destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
+        sinistra(400, y, Testo(x.conto.CodicePtr(), 15));
+        sinistra(600, y, Testo(x.conto.RagioneSocialePtr(), 40));
+        destra(1600, y, Importo15(r.Imponibile()));
+        destra(1800, y, Importo15(r.ImportoIVA()));
+        destra(2000, y, Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
+        y = top + 220;
+        sinistra(400, y, win::Format("P.I.%-.*s", 11, Testo(x.conto.PartitaIVAPtr(), 11).c_str()));
+        sinistra(600, y, win::Format("C.F.%-.*s", 16, Testo(x.conto.CodiceFiscalePtr(), 16).c_str()));
+        break;
+      }
+      case contabilita::CTR_IVA_EMESSA:
+      case contabilita::CTR_IVA_RICEVUTA:
+        Cella(90, top + 90, 2050, top + altezza + 50, "", 0);
+        if (!IsNullField(x.causale.CodicePtr(), 12) || x.causaleMancante) corrente = &x.causale;
+        break;
+      case contabilita::CTR_RICAVO:
+      case contabilita::CTR_COSTO: {
+        int y = top + 250 + 2 * kRiga * linea++;
+        sinistra(100, y, x.tipo == contabilita::CTR_RICAVO ? "C.Ven.:" : "C.Acq.:");
+        destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
+        sinistra(400, y, Testo(x.conto.CodicePtr(), 15));
+        sinistra(600, y, Testo(x.conto.RagioneSocialePtr(), 40));
+        destra(1600, y, Importo15(r.Imponibile()));
+        destra(1800, y, Importo15(r.ImportoIVA()));
+        destra(2000, y, Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
+        y += kRiga;
+        const bool propria = !IsBlankField(r.CausaleIVAPtr(), 12);
+        const tag_CIV* c = propria ? &x.causale : corrente;
+        if (!c) break;
+        const std::string codice = propria ? r.CausaleIVA() : Testo(c->CodicePtr(), 12);
+        sinistra(100, y, win::Format("Causale IVA:  %-.*s  -  %-.*s", 12, codice.c_str(), 32,
+                                     Testo(c->DescrizionePtr(), 32).c_str()));
+        const bool trovata = propria ? !x.causaleMancante : true;
+        if (trovata) {
+          if (r.Intracomunitari()) sinistra(600, y, "Intracomunitari");
+          if (r.PrestazioniIntra()) sinistra(600, y, "Prestazioni Intracomunitarie");
+          if (r.Rottamazione()) sinistra(600, y, "Rottamazione");
+          if (r.ReverseCharge()) sinistra(600, y, "Reverse Charge");
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}

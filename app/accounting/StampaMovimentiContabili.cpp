@@ -1,0 +1,229 @@
+// The movement print as XML report.
+#include "StampaMovimentiContabili.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+#include "CommonContabilita.h"
+#include "CommonRoutines.h"
+#include "DataGlobals.h"
+#include "ExplorerPrint.h"
+#include "Format.h"
+#include "ReportList.h"
+#include "WinTypes.h"
+#include "XmlDocument.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
+
+QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip) {
+  auto* b = new QPushButton(QString::fromUtf8(testo), d);
+  b->setToolTip(QString::fromUtf8(tip));
+  b->setAutoDefault(false);
+  d->SetDlgItem(id, b);
+  return b;
+}
+
+}  // namespace
+
+CStampaMovimentiContabili::CStampaMovimentiContabili(QWidget* parent) : CReportFrame(310, parent) {
+  setWindowTitle("Stampa Movimenti Contabili");
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  auto campo = [&](int r, int c, int id, const char* label, const char* tipo, int larghezza) {
+    g->addWidget(new QLabel(QString::fromUtf8(label), this), r, c);
+    g->addWidget(CZEFInput::CreateTyped(this, id, tipo, larghezza).Control(), r, c + 1);
+  };
+  campo(0, 0, kDaNumero, "Da movimento", "Integer", 9);
+  campo(0, 2, kANumero, "A movimento", "Integer", 9);
+  campo(1, 0, kDaData, "Da Data", "Date DD MM YYYY", 10);
+  campo(1, 2, kAData, "A Data", "Date DD MM YYYY", 10);
+  int c = 0;
+  for (auto [id, testo] : {std::pair{kEmesse, "Fatture Emesse"}, {kRicevute, "Fatture Ricevute"},
+                           {kCorrispettivi, "Corrispettivi"}, {kAltri, "Altri movimenti"}}) {
+    auto* b = new QCheckBox(QString::fromUtf8(testo), this);
+    SetDlgItem(id, b);
+    g->addWidget(b, 2, c++);
+  }
+  g->addWidget(new QLabel("Lettura", this), 3, 0);
+  m_pLettura = new QProgressBar(this);
+  SetDlgItem(kLettura, m_pLettura);
+  g->addWidget(m_pLettura, 3, 1, 1, 3);
+  m_pLista = new CReportList(this);
+  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_pLista->setShowGrid(true);
+  m_pLista->setMinimumSize(800, 240);
+  SetDlgItem(kLista, m_pLista);
+  outer->addWidget(m_pLista, 1);
+  auto* tot = new QHBoxLayout();
+  outer->addLayout(tot);
+  for (auto [id, testo] : {std::pair{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}}) {
+    tot->addWidget(new QLabel(testo, this));
+    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17);
+    f.SetNoEdit(true);
+    tot->addWidget(f.Control());
+  }
+  auto* bottoni = new QHBoxLayout();
+  outer->addLayout(bottoni);
+  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora la stampa"));
+  bottoni->addWidget(Bottone(this, kVisualizza, "Visualizza", "Visualizza l'elenco movimenti"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  SetElabora(kElabora);
+  SetSelezione({kDaNumero, kANumero, kDaData, kAData, kEmesse, kRicevute, kCorrispettivi, kAltri});
+  OnCommandId(kVisualizza, [this] { OnVisualizza(); });
+  OnEvent(kDaData, win::kEventLostFocus, [this] { DateLasciate(); });
+  OnEvent(kAData, win::kEventLostFocus, [this] { DateLasciate(); });
+  OnEvent(kDaNumero, win::kEventLostFocus, [this] { NumeriLasciati(); });
+  OnEvent(kANumero, win::kEventLostFocus, [this] { NumeriLasciati(); });
+}
+
+CStampaMovimentiContabili::~CStampaMovimentiContabili() { FermaElaborazione(); }
+
+bool CStampaMovimentiContabili::OnInitDialog() {
+  CReportFrame::OnInitDialog();
+  const struct {
+    const char* titolo;
+    int larghezza;
+    int formato;
+  } colonne[12] = {{"Num.Mov.", 80, LVCFMT_LEFT},   {"Data Reg.", 80, LVCFMT_CENTER}, {"Data Doc.", 80, LVCFMT_CENTER},
+                   {"Causale", 150, LVCFMT_LEFT},   {"Dare", 100, LVCFMT_RIGHT},      {"Avere", 100, LVCFMT_RIGHT},
+                   {"Saldo", 100, LVCFMT_RIGHT},    {"Documento", 100, LVCFMT_LEFT},  {"Descrizione", 100, LVCFMT_LEFT},
+                   {"N.Con.", 50, LVCFMT_RIGHT},    {"Cod.C.", 110, LVCFMT_LEFT},     {"Contropartita", 250, LVCFMT_LEFT}};
+  for (int i = 0; i < 12; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
+  for (int id : {kEmesse, kRicevute, kCorrispettivi, kAltri}) CheckDlgButton(id, true);
+  m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
+  m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
+  F(this, kDaData).SetEditDate(m_dDa);
+  F(this, kAData).SetEditDate(m_dA);
+  CCommonContabilita cc;
+  m_nPrimo = cc.GetFirstNumMovCon();
+  m_nUltimo = cc.GetLastNumMovCon();
+  F(this, kDaNumero).SetEditValueLong(m_nPrimo);
+  F(this, kANumero).SetEditValueLong(m_nUltimo);
+  m_pLettura->setValue(0);
+  GetDlgItem(kVisualizza)->setEnabled(false);
+  return true;
+}
+
+std::string CStampaMovimentiContabili::PercorsoXml() const { return ReportDataPath("StampaMovCon"); }
+
+bool CStampaMovimentiContabili::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  // Enter stays with the focused control: it neither starts nor closes.
+  if (event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+    return true;
+  return CReportFrame::PreTranslateMessage(target, event);
+}
+
+void CStampaMovimentiContabili::DateLasciate() {
+  m_dDa = F(this, kDaData).GetEditDate();
+  m_dA = F(this, kAData).GetEditDate();
+  if (m_dA < m_dDa) {
+    m_dA = m_dDa;
+    F(this, kAData).SetEditDate(m_dA);
+  }
+}
+
+void CStampaMovimentiContabili::NumeriLasciati() {
+  auto entro = [this](int32_t n) { return std::clamp(n, m_nPrimo, std::max(m_nPrimo, m_nUltimo)); };
+  const int32_t da = entro(static_cast<int32_t>(F(this, kDaNumero).GetEditValue()));
+  int32_t a = entro(static_cast<int32_t>(F(this, kANumero).GetEditValue()));
+  if (a < da) a = da;
+  F(this, kDaNumero).SetEditValueLong(da);
+  F(this, kANumero).SetEditValueLong(a);
+}
+
+void CStampaMovimentiContabili::MostraTotali() {
+  F(this, kTotDare).SetEditValue(m_dDare);
+  F(this, kTotAvere).SetEditValue(m_dAvere);
+  F(this, kSaldo).SetEditValue(gMath.AdjustDouble(m_dDare - m_dAvere));
+}
+
+bool CStampaMovimentiContabili::PrimaDiElaborare() {
+  DateLasciate();
+  NumeriLasciati();
+  m_Movimenti.clear();
+  m_pLista->DeleteAllItems();
+  m_dDare = m_dAvere = 0;
+  MostraTotali();
+  return true;
+}
+
+void CStampaMovimentiContabili::Avvia() {
+  contabilita::SelezioneStampaMovimenti sel;
+  sel.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
+  sel.daData = m_dDa;
+  sel.aData = m_dA;
+  sel.emesse = IsDlgButtonChecked(kEmesse);
+  sel.ricevute = IsDlgButtonChecked(kRicevute);
+  sel.corrispettivi = IsDlgButtonChecked(kCorrispettivi);
+  sel.altri = IsDlgButtonChecked(kAltri);
+  m_pLettura->setRange(sel.daNumero, std::max(sel.daNumero, sel.aNumero));
+  m_pLettura->setValue(sel.daNumero);
+  EseguiQui([this, sel](std::atomic<int>& running) {
+    return contabilita::ScansioneStampaMovimenti(sel, running, &m_Movimenti, [this] {
+      if (!m_Movimenti.empty()) m_pLettura->setValue(m_Movimenti.back().numero);
+      PumpMessages();
+    });
+  });
+}
+
+void CStampaMovimentiContabili::FineElaborazione(bool completa) {
+  int i = 0;
+  for (const contabilita::MovimentoStampa& mov : m_Movimenti) {
+    for (const contabilita::RigaStampa& x : mov.righe) {
+      const tag_MovCon& r = x.riga;
+      m_pLista->InsertItem(i, win::Format("%ld/%d", static_cast<long>(r.Numero()), r.Riga()));
+      m_pLista->SetItemText(i, 1, gUtil.Format10D(r.DataRegistrazione()));
+      m_pLista->SetItemText(i, 2, gUtil.Format10D(r.DataDocumento()));
+      if (!IsNullField(x.causale.CodicePtr(), 12))
+        m_pLista->SetItemText(i, 3, win::Format("%-.*s %-.*s", 12, Testo(x.causale.CodicePtr(), 12).c_str(), 32,
+                                                Testo(x.causale.DescrizionePtr(), 32).c_str()));
+      if (r.DareAvere() == 'D') {
+        m_pLista->SetItemText(i, 4, Importo(r.ImportoDare()));
+        m_dDare = gMath.AdjustDouble(m_dDare + r.ImportoDare());
+      }
+      if (r.DareAvere() == 'A') {
+        m_pLista->SetItemText(i, 5, Importo(r.ImportoAvere()));
+        m_dAvere = gMath.AdjustDouble(m_dAvere + r.ImportoAvere());
+      }
+      m_pLista->SetItemText(i, 6, Importo(gMath.AdjustDouble(r.ImportoDare() - r.ImportoAvere())));
+      m_pLista->SetItemText(i, 7, r.Documento());
+      m_pLista->SetItemText(i, 8, r.Descrizione());
+      if (x.conto.Numero() != 0) {
+        m_pLista->SetItemText(i, 9, win::Format("%ld", static_cast<long>(x.conto.Numero())));
+        m_pLista->SetItemText(i, 10, Testo(x.conto.CodicePtr(), 15));
+        m_pLista->SetItemText(i, 11, Testo(x.conto.RagioneSocialePtr(), 40));
+      }
+      ++i;
+    }
+  }
+  MostraTotali();
+  // The report of this run only: a stopped run's is marked partial.
+  const bool salvato = contabilita::ScriviStampaMovimentiXml(m_Movimenti, m_dDa, m_dA, !completa, PercorsoXml()) != 0;
+  GetDlgItem(kVisualizza)->setEnabled(salvato && i > 0);
+}
+
+void CStampaMovimentiContabili::OnVisualizza() {
+  if (InElaborazione()) return;
+  CExplorerPrint view;
+  view.m_strFile = PercorsoXml();
+  view.DoModal();
+}
