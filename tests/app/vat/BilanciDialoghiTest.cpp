@@ -8,12 +8,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "BilanciContabili.h"
 #include "Choosers.h"
 #include "ContabilitaFixture.h"
+#include "ExportSink.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "ReportList.h"
@@ -287,6 +290,16 @@ TEST_F(BilanciDialoghiTest, StatementsListPrintAndExportTheirResult) {
     EXPECT_EQ(linee[2], "201 - C00201 - Ricavi 22,0,1000,-1000") << linee[2];
     EXPECT_EQ(linee[3], " ,0,1000,-1000");
   }
+
+  // A write that fails leaves no file, says so and reports no success.
+  box_.Clear();
+  const std::string fallito = dir.path().toStdString() + "/fallito.xml";
+  CExportSink::FailStepForTesting(2, ENOSPC);
+  EXPECT_EQ(e.EsportaExcel(fallito), 0);
+  CExportSink::FailStepForTesting(0, 0);
+  EXPECT_FALSE(std::filesystem::exists(fallito));
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_TRUE(Contiene(box_.Texts()[0], "Impossibile scrivere il file")) << box_.Texts()[0];
 
   // A ledger without its class is in the income statement, with a warning.
   Classe(kMastroCosti, 0);
