@@ -312,6 +312,33 @@ TEST_F(BilanciDialoghiTest, StatementsListPrintAndExportTheirResult) {
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(BilanciDialoghiTest, EightyOneStatementRowsPrintTheResultOnlyUnderTheLastRow) {
+  // The costs ledger: its heading, 79 accounts and its total row.
+  std::vector<std::tuple<int32_t, int32_t, double>> coppie = {{kCosti, kCassa, 1}};
+  for (int i = 2; i <= 79; ++i) {
+    Conto(1000 + i, kMastroCosti, ANA_CONTO, 0, win::Format("Spesa %d", i).c_str());
+    coppie.emplace_back(1000 + i, kCassa, 1);
+  }
+  Movimento(Data(15, 3, 2024), coppie);
+  CStampaRendicontoEconomico e;
+  e.show();
+  Valore(e, CStampaRendiconto::kAMese, 12);
+  e.m_Mesi.Esci(&e, false);
+  e.OnElabora();
+  ASSERT_EQ(e.Esito().righe.size(), 81u);
+  StampanteDiProva s;
+  e.OnDirectPrint();
+  const std::string pdf = Pdf(s);
+  ASSERT_EQ(pdfcheck::Pages(pdf), 2);
+  const std::string p1 = pdfcheck::Text(pdf, 1), p2 = pdfcheck::Text(pdf, 2);
+  EXPECT_FALSE(Contiene(p1, "Perdita")) << p1;
+  EXPECT_TRUE(Contiene(p2, "Pagina 2")) << p2;
+  const auto totale = pdfcheck::WordBox(pdf, 2, "79,00"), risultato = pdfcheck::WordBox(pdf, 2, "Perdita");
+  ASSERT_TRUE(totale.found && risultato.found) << p2;
+  EXPECT_GT(risultato.yMin, totale.yMin);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(BilanciDialoghiTest, SituationByKindWithSortPrintAndExport) {
   Conto(102, kMastroClienti, ANA_CLIENTE, 0, "Bar Città");
   Fattura(Data(10, 1, 2024), 1000, 220);
