@@ -236,45 +236,45 @@ bool ElaboraSituazione(const SelezioneSituazione& sel, std::atomic<int>& running
   const int16_t tipo = sel.tipo == 0 ? ANA_CLIENTE : ANA_FORNITORE;
   CCommonContabilita contabilita;
   int errore = 0;
+  auto nome = [&](const tag_RecAna& a) {
+    if (a.Tipo() != tipo) return false;
+    tag_RecAna copia = a;
+    // The current- and previous-year blocks take the rows by the year
+    // of their document date: both are summed here.
+    copia.SetNumeroDocumenti(0);
+    copia.SetNumeroDocumentiPrec(0);
+    for (size_t off : {485u, 493u, 501u, 509u, 519u, 527u, 535u, 543u, 576u, 584u, 592u, 600u})
+      copia.SetF64(off, 0.0);
+    Chiave k = Chiave().Metti<int32_t>(a.Numero()).Metti<double>(sel.daData);
+    tag_MCO m;
+    int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 1, "Situazione Clienti/Fornitori (MCO)");
+    while (st == 0 && running.load() == 1 && m.Conto() == a.Numero() && m.DataRegistrazione() <= sel.aData) {
+      const tag_MovCon r = m.MovCon();
+      contabilita.AggProgressiviConto(&copia, nullptr, &r, 1);
+      st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 1, "Situazione Clienti/Fornitori (MCO)");
+    }
+    if (st != 0 && st != B_END_OF_FILE) {
+      errore = st;
+      return false;
+    }
+    tag_SitClFo s;
+    s.Imponibile = gMath.AdjustDouble(copia.Imponibile() + copia.ImponibilePrec());
+    s.IVA = gMath.AdjustDouble(copia.ImportoIVA() + copia.ImportoIVAPrec());
+    s.Esente = gMath.AdjustDouble(copia.NonImponibile() + copia.Esente() + copia.EsenteArt8() +
+                                  copia.NonImponibilePrec() + copia.EsentePrec() + copia.EsenteArt8Prec());
+    if (s.Imponibile == 0 && s.IVA == 0 && s.Esente == 0) return true;
+    s.Numero = a.Numero();
+    Copia(s.Codice, a.CodicePtr());
+    Copia(s.Nome, a.RagioneSocialePtr());
+    Copia(s.PartitaIVA, a.PartitaIVAPtr());
+    Copia(s.CodiceFiscale, a.CodiceFiscalePtr());
+    s.ImpEse = gMath.AdjustDouble(s.Imponibile + s.Esente);
+    s.Totale = gMath.AdjustDouble(s.Imponibile + s.IVA + s.Esente);
+    riga(s);
+    return true;
+  };
   // Names of the kind in name order (kind, description, number).
-  const int status =
-      Scorri(Chiave().Metti<int16_t>(tipo), 5, "Situazione Clienti/Fornitori", running, avanti, [&](const tag_RecAna& a) {
-        if (a.Tipo() != tipo) return false;
-        tag_RecAna copia = a;
-        // The current- and previous-year blocks take the rows by the year
-        // of their document date: both are summed here.
-        copia.SetNumeroDocumenti(0);
-        copia.SetNumeroDocumentiPrec(0);
-        for (size_t off : {485u, 493u, 501u, 509u, 519u, 527u, 535u, 543u, 576u, 584u, 592u, 600u})
-          copia.SetF64(off, 0.0);
-        Chiave k = Chiave().Metti<int32_t>(a.Numero()).Metti<double>(sel.daData);
-        tag_MCO m;
-        int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 1, "Situazione Clienti/Fornitori (MCO)");
-        while (st == 0 && running.load() == 1 && m.Conto() == a.Numero() && m.DataRegistrazione() <= sel.aData) {
-          const tag_MovCon r = m.MovCon();
-          contabilita.AggProgressiviConto(&copia, nullptr, &r, 1);
-          st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 1, "Situazione Clienti/Fornitori (MCO)");
-        }
-        if (st != 0 && st != B_END_OF_FILE) {
-          errore = st;
-          return false;
-        }
-        tag_SitClFo s;
-        s.Imponibile = gMath.AdjustDouble(copia.Imponibile() + copia.ImponibilePrec());
-        s.IVA = gMath.AdjustDouble(copia.ImportoIVA() + copia.ImportoIVAPrec());
-        s.Esente = gMath.AdjustDouble(copia.NonImponibile() + copia.Esente() + copia.EsenteArt8() +
-                                      copia.NonImponibilePrec() + copia.EsentePrec() + copia.EsenteArt8Prec());
-        if (s.Imponibile == 0 && s.IVA == 0 && s.Esente == 0) return true;
-        s.Numero = a.Numero();
-        Copia(s.Codice, a.CodicePtr());
-        Copia(s.Nome, a.RagioneSocialePtr());
-        Copia(s.PartitaIVA, a.PartitaIVAPtr());
-        Copia(s.CodiceFiscale, a.CodiceFiscalePtr());
-        s.ImpEse = gMath.AdjustDouble(s.Imponibile + s.Esente);
-        s.Totale = gMath.AdjustDouble(s.Imponibile + s.IVA + s.Esente);
-        riga(s);
-        return true;
-      });
+  const int status = Scorri(Chiave().Metti<int16_t>(tipo), 5, "Situazione Clienti/Fornitori", running, avanti, nome);
   return errore == 0 && Fine(status) && running.load() == 1;
 }
 

@@ -126,9 +126,11 @@ void CStampaBilanci::AccettaMastro(int trovato, const tag_RecAna& letto) {
                        win::MB_OK | win::MB_ICONEXCLAMATION);
     trovato = 0;
   }
+  // A found ledger is held; emptied fields clear it; anything else shows
+  // the held ledger again.
+  const bool vuoti = n.GetEditValue() == 0 && c.GetEditText().find_first_not_of(' ') == std::string::npos;
   if (trovato) m_Mastro = letto;
-  else if (F(this, kMastro).GetEditValue() == 0 && Testo(F(this, kCodice).GetEditText().c_str(), 15).find_first_not_of(' ') == std::string::npos)
-    m_Mastro.Clear();
+  else if (vuoti) m_Mastro.Clear();
   CCommonMaschere().ShowAnagraficaRecord(&m_Mastro, &n, &c, &d);
 }
 
@@ -178,7 +180,8 @@ void CStampaBilanci::Avvia() {
 
 void CStampaBilanci::FineElaborazione(bool) {
   for (const tag_BilMas& b : m_Esito.righe) {
-    const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), b.Intestazione ? "" : win::Format("%ld", static_cast<long>(b.Numero)));
+    const std::string numero = b.Intestazione ? "" : win::Format("%ld", static_cast<long>(b.Numero));
+    const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), numero);
     m_pLista->SetItemText(row, 1, Testo(b.Codice, 15));
     m_pLista->SetItemText(row, 2, Testo(b.Descrizione, 40));
     if (b.Intestazione) continue;
@@ -258,7 +261,8 @@ void CStampaBilanci::OnFileXml() {
   std::string path;
   if (!ChooseSpreadsheetFile(this, "BilMas", &path, m_strFileXml)) return;
   m_strFileXml = path;
-  if (EsportaExcel(path)) win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK | win::MB_ICONINFORMATION);
+  if (EsportaExcel(path))
+    win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK | win::MB_ICONINFORMATION);
 }
 
 int CStampaBilanci::EsportaExcel(const std::string& path) {

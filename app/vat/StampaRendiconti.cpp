@@ -142,7 +142,9 @@ void CStampaRendiconto::Avvia() {
   sel.daMese = m_Mesi.da;
   sel.aMese = m_Mesi.a;
   sel.saldiNulli = IsDlgButtonChecked(kSaldiNulli);
-  EseguiQui([&](std::atomic<int>& running) { return ElaboraRendiconto(sel, running, m_Esito, [] { PumpMessages(); }); });
+  EseguiQui([&](std::atomic<int>& running) {
+    return ElaboraRendiconto(sel, running, m_Esito, [] { PumpMessages(); });
+  });
 }
 
 void CStampaRendiconto::FineElaborazione(bool completa) {
@@ -244,7 +246,8 @@ void CStampaRendiconto::OnFileXml() {
   std::string path;
   if (!ChooseSpreadsheetFile(this, m_Testi.file, &path, m_strFileXml)) return;
   m_strFileXml = path;
-  if (EsportaExcel(path)) win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK | win::MB_ICONINFORMATION);
+  if (EsportaExcel(path))
+    win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK | win::MB_ICONINFORMATION);
 }
 
 int CStampaRendiconto::EsportaExcel(const std::string& path) {

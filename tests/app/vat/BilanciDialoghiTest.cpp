@@ -8,12 +8,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "BilanciContabili.h"
 #include "Choosers.h"
 #include "ContabilitaFixture.h"
+#include "ExportSink.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "ReportList.h"
@@ -44,24 +47,31 @@ std::string LeggiFile(const std::string& path) {
   return s.str();
 }
 
-// The first sheet as CSV (UTF-8, raw values) by LibreOffice; empty when it
-// is not installed.
-std::string ComeCsv(const std::string& xml, const QTemporaryDir& dir) {
+// The first sheet of each file as CSV (UTF-8, raw values), converted by one
+// run of LibreOffice; empty texts when it is not installed.
+std::vector<std::string> ComeCsv(const std::vector<std::string>& xml, const QTemporaryDir& dir) {
+  std::vector<std::string> out(xml.size());
   const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty()) return "";
+  if (soffice.isEmpty()) return out;
   QProcess lo;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
   env.insert("LC_ALL", "C.UTF-8");
   lo.setProcessEnvironment(env);
-  lo.start(soffice, {"-env:UserInstallation=file://" + dir.path() + "/profilo", "--headless", "--convert-to",
-                     "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false", "--outdir",
-                     dir.path() + "/csv", QString::fromStdString(xml)});
+  QStringList args = {"-env:UserInstallation=file://" + dir.path() + "/profilo", "--headless", "--convert-to",
+                      "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false", "--outdir",
+                      dir.path() + "/csv"};
+  for (const std::string& x : xml) args << QString::fromStdString(x);
+  lo.start(soffice, args);
   lo.waitForFinished(180000);
-  std::string base = xml.substr(xml.find_last_of('/') + 1);
-  base = base.substr(0, base.find_last_of('.'));
-  return LeggiFile(dir.path().toStdString() + "/csv/" + base + ".csv");
+  for (size_t i = 0; i < xml.size(); ++i) {
+    std::string base = xml[i].substr(xml[i].find_last_of('/') + 1);
+    base = base.substr(0, base.find_last_of('.'));
+    out[i] = LeggiFile(dir.path().toStdString() + "/csv/" + base + ".csv");
+  }
+  return out;
 }
+std::string ComeCsv(const std::string& xml, const QTemporaryDir& dir) { return ComeCsv(std::vector{xml}, dir)[0]; }
 
 std::vector<std::string> Linee(const std::string& testo) {
   std::vector<std::string> out;
@@ -281,6 +291,16 @@ TEST_F(BilanciDialoghiTest, StatementsListPrintAndExportTheirResult) {
     EXPECT_EQ(linee[3], " ,0,1000,-1000");
   }
 
+  // A write that fails leaves no file, says so and reports no success.
+  box_.Clear();
+  const std::string fallito = dir.path().toStdString() + "/fallito.xml";
+  CExportSink::FailStepForTesting(2, ENOSPC);
+  EXPECT_EQ(e.EsportaExcel(fallito), 0);
+  CExportSink::FailStepForTesting(0, 0);
+  EXPECT_FALSE(std::filesystem::exists(fallito));
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_TRUE(Contiene(box_.Texts()[0], "Impossibile scrivere il file")) << box_.Texts()[0];
+
   // A ledger without its class is in the income statement, with a warning.
   Classe(kMastroCosti, 0);
   box_.Clear();
@@ -289,6 +309,33 @@ TEST_F(BilanciDialoghiTest, StatementsListPrintAndExportTheirResult) {
                               "Attenzione: questi mastri non hanno il tipo mastro e sono considerati Economici:\n"
                               "500 C00500 Costi\nIndicare il tipo mastro nell'archivio anagrafica."});
   EXPECT_EQ(e.Lista()->GetItemCount(), 8);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(BilanciDialoghiTest, EightyOneStatementRowsPrintTheResultOnlyUnderTheLastRow) {
+  // The costs ledger: its heading, 79 accounts and its total row.
+  std::vector<std::tuple<int32_t, int32_t, double>> coppie = {{kCosti, kCassa, 1}};
+  for (int i = 2; i <= 79; ++i) {
+    Conto(1000 + i, kMastroCosti, ANA_CONTO, 0, win::Format("Spesa %d", i).c_str());
+    coppie.emplace_back(1000 + i, kCassa, 1);
+  }
+  Movimento(Data(15, 3, 2024), coppie);
+  CStampaRendicontoEconomico e;
+  e.show();
+  Valore(e, CStampaRendiconto::kAMese, 12);
+  e.m_Mesi.Esci(&e, false);
+  e.OnElabora();
+  ASSERT_EQ(e.Esito().righe.size(), 81u);
+  StampanteDiProva s;
+  e.OnDirectPrint();
+  const std::string pdf = Pdf(s);
+  ASSERT_EQ(pdfcheck::Pages(pdf), 2);
+  const std::string p1 = pdfcheck::Text(pdf, 1), p2 = pdfcheck::Text(pdf, 2);
+  EXPECT_FALSE(Contiene(p1, "Perdita")) << p1;
+  EXPECT_TRUE(Contiene(p2, "Pagina 2")) << p2;
+  const auto totale = pdfcheck::WordBox(pdf, 2, "79,00"), risultato = pdfcheck::WordBox(pdf, 2, "Perdita");
+  ASSERT_TRUE(totale.found && risultato.found) << p2;
+  EXPECT_GT(risultato.yMin, totale.yMin);
   EXPECT_DATA_SOUND();
 }
 
@@ -340,6 +387,189 @@ TEST_F(BilanciDialoghiTest, SituationByKindWithSortPrintAndExport) {
   d.OnElabora();
   EXPECT_EQ(d.windowTitle(), "Situazione Fornitori");
   EXPECT_EQ(d.Lista()->GetItemCount(), 0);
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace
+
+namespace {
+
+class PianoDeiContiTest : public BilanciDialoghiTest {
+ protected:
+  void SetUp() override {
+    BilanciDialoghiTest::SetUp();
+    if (HasFatalFailure()) return;
+    tag_RecAna cassa = Leggi(kMastroCassa);
+    tag_RecAna vecchio = cassa;
+    cassa.SetCodice("A-CASSA");
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&cassa, &vecchio), 1);
+    Classe(kMastroCosti, 0);  // no class: "Economico", as in its edit
+    tag_RecAna cliente = Leggi(kCliente);
+    vecchio = cliente;
+    cliente.SetPartitaIVA("01234560017");
+    cliente.SetIndirizzo(win::Utf8ToCp1252("Via Città 1"));
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&cliente, &vecchio), 1);
+    Conto(102, kMastroClienti, ANA_CLIENTE, 0, "Bar Roma");
+    tag_RecAna bar = Leggi(102);
+    vecchio = bar;
+    bar.SetPartitaIVA("12345678901");
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&bar, &vecchio), 1);
+  }
+  // Notes, invoicing data with shipping type 3, two branches and the
+  // shipping table for the first customer; nothing for the second.
+  void DatiCliente() {
+    tag_TabTSPD t;
+    ASSERT_EQ(gCommonRecord.GetRecordSpedizioni(&t), 1);
+    t.SetNome(2, win::Utf8ToCp1252("Corriere Città"));
+    ASSERT_EQ(gCommonRecord.PutRecordSpedizioni(&t), 1);
+    tag_NPC n;
+    n.SetNumeroAnagrafica(kCliente);
+    n.SetNominativo(0, "Mario Rossi");
+    n.SetNote(win::Utf8ToCp1252("Consegna al bar €"));
+    ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&n), 1);
+    tag_DFC f;
+    f.SetNumeroAnagrafica(kCliente);
+    f.SetSpedizione(3);
+    f.SetScontoCassa(2);
+    f.SetSconto1(10);
+    f.SetSconto2(5);
+    f.SetTipoRaggruppamento(4);
+    ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&f), 1);
+    for (int i = 1; i <= 2; ++i) {
+      tag_FIL fil;
+      fil.SetNumeroAnagrafica(kCliente);
+      fil.SetNumeroFiliale(i);
+      fil.SetDescrizione(win::Format("Filiale %s %d", win::Utf8ToCp1252("Città").c_str(), i));
+      fil.SetFatturaSuDestinazione(i == 1 ? 'S' : 'N');
+      ASSERT_EQ(gCommonRecord.PutRecordFiliale(&fil), 1);
+    }
+  }
+  static std::string Stampa(CStampaPianoDeiConti& d, int selezione, int ordine) {
+    static const int kSel[] = {CStampaPianoDeiConti::kSottoconti, CStampaPianoDeiConti::kClienti,
+                               CStampaPianoDeiConti::kFornitori};
+    static const int kOrd[] = {CStampaPianoDeiConti::kNumero, CStampaPianoDeiConti::kCodice,
+                               CStampaPianoDeiConti::kDescrizione};
+    for (int i = 0; i < 3; ++i) {
+      d.CheckDlgButton(kSel[i], i == selezione);
+      d.CheckDlgButton(kOrd[i], i == ordine);
+    }
+    StampanteDiProva s;
+    d.OnDirectPrint();
+    return pdfcheck::Text(Pdf(s));
+  }
+  // True when the texts appear in this order.
+  static bool InOrdine(const std::string& testo, std::initializer_list<const char*> parti) {
+    size_t da = 0;
+    for (const char* p : parti) {
+      da = testo.find(p, da);
+      if (da == std::string::npos) return false;
+    }
+    return true;
+  }
+};
+
+TEST_F(PianoDeiContiTest, PrintedInItsThreeOrdersAndSelections) {
+  CStampaPianoDeiConti d;
+  d.show();
+  const std::string numero = Stampa(d, 0, 0);
+  EXPECT_TRUE(Contiene(numero, "Elenco dei Sottoconti - Stampato il")) << numero;
+  EXPECT_TRUE(InOrdine(numero, {"Clienti Città", "Ricavi", "Ricavi 22", "Erario IVA", "Costi", "Cassa"})) << numero;
+  EXPECT_FALSE(Contiene(numero, "Caffè Rossi")) << numero;  // a customer ledger without its customers
+  // pdftotext reads the page column by column.
+  EXPECT_TRUE(InOrdine(numero, {"Tipo Mastro", "Patrimoniale", "Economico", "Patrimoniale", "Patrimoniale",
+                                "Economico", "Patrimoniale", "Numero"}))
+      << numero;
+  EXPECT_TRUE(InOrdine(Stampa(d, 0, 1), {"A-CASSA", "Clienti Città", "Ricavi"}));
+  const std::string descrizione = Stampa(d, 0, 2);
+  EXPECT_TRUE(InOrdine(descrizione, {"Cassa", "Clienti Città", "Costi", "Erario IVA", "IVA acquisti", "IVA vendite",
+                                     "Fornitori", "Ricavi", "Ricavi 10", "Ricavi 22"}))
+      << descrizione;
+
+  const std::string clienti = Stampa(d, 1, 0);
+  EXPECT_TRUE(Contiene(clienti, "Elenco dei Clienti - Stampato il")) << clienti;
+  EXPECT_TRUE(InOrdine(clienti, {"Clienti Città", "Caffè Rossi", "Via Città 1", "Bar Roma"})) << clienti;
+  EXPECT_TRUE(InOrdine(clienti, {"101", "01234560017", "102", "** 12345678901"})) << clienti;
+  EXPECT_FALSE(Contiene(clienti, "** 01234560017")) << clienti;
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(PianoDeiContiTest, SpreadsheetsReadOnlyAndOpenedByLibreOffice) {
+  DatiCliente();
+  CStampaPianoDeiConti d;
+  d.show();
+  d.CheckDlgButton(CStampaPianoDeiConti::kSottoconti, false);
+  d.CheckDlgButton(CStampaPianoDeiConti::kClienti, true);
+  QTemporaryDir dir;
+  const std::string base = dir.path().toStdString();
+  win::ScopedScriptedFileChooser chooser;
+  chooser.Answer(base + "/clienti.xml");
+  chooser.Answer(base + "/scambio.xml");
+  chooser.Answer(base + "/conti.xml");
+
+  // The second customer has no notes, invoicing data or branches and the
+  // zone, transport and customer-type tables are missing: nothing is written.
+  const FileSnapshot prima = Fotografia();
+  d.OnFileXml();
+  ASSERT_EQ(chooser.asked.size(), 1u);
+  EXPECT_EQ(chooser.asked[0].fileName, "Clienti");
+  d.CheckDlgButton(CStampaPianoDeiConti::kScambio, true);
+  d.OnFileXml();
+  d.CheckDlgButton(CStampaPianoDeiConti::kScambio, false);
+  d.CheckDlgButton(CStampaPianoDeiConti::kClienti, false);
+  d.CheckDlgButton(CStampaPianoDeiConti::kSottoconti, true);
+  d.OnFileXml();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>(3, "Operazione terminata con successo."));
+  EXPECT_EQ(prima.Diff(Fotografia()), "");
+
+  const std::string xml = LeggiFile(base + "/clienti.xml");
+  size_t spaziatori4 = 0, spaziatori7 = 0;
+  for (size_t i = 0; (i = xml.find("ss:Height=\"4\"", i)) != std::string::npos; ++i) ++spaziatori4;
+  for (size_t i = 0; (i = xml.find("ss:Height=\"7\"", i)) != std::string::npos; ++i) ++spaziatori7;
+  EXPECT_EQ(spaziatori4, 2u);  // one before each branch
+  EXPECT_EQ(spaziatori7, 2u);  // one after each customer
+
+  if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::vector<std::string> csv =
+      ComeCsv({base + "/clienti.xml", base + "/scambio.xml", base + "/conti.xml"}, dir);
+  const std::vector<std::string> clienti = Linee(csv[0]);
+  ASSERT_EQ(clienti.size(), 3u + 12u + 3u);  // the last spacer row holds nothing
+  EXPECT_TRUE(Contiene(clienti[0], "Codice,Denominazione,P.IVA,Nominativi,Telefono,e-mail,Fax,Dati di fatturazione"))
+      << clienti[0];
+  EXPECT_TRUE(Contiene(clienti[3], "C00101,Caffè Rossi ,01234560017,Mario Rossi")) << clienti[3];
+  EXPECT_TRUE(Contiene(clienti[3], "Sc.Cassa%:2  ")) << clienti[3];
+  EXPECT_TRUE(Contiene(clienti[3], "Sc%:10+5  ")) << clienti[3];
+  EXPECT_TRUE(Contiene(clienti[3], "Ragg. bolle: Mensile  Spedizione: Corriere Città")) << clienti[3];
+  EXPECT_TRUE(Contiene(clienti[4], "Consegna al bar €")) << clienti[4];
+  EXPECT_TRUE(Contiene(clienti[7], "Filiale 1,Filiale Città 1")) << clienti[7];
+  EXPECT_TRUE(Contiene(clienti[15], "C00102,Bar Roma ,12345678901")) << clienti[15];
+
+  const std::vector<std::string> scambio = Linee(csv[1]);
+  ASSERT_EQ(scambio.size(), 3u);
+  auto celle = [](const std::string& riga) {
+    std::vector<std::string> out;
+    std::istringstream in(riga);
+    for (std::string c; std::getline(in, c, ',');) out.push_back(c);
+    return out;
+  };
+  const std::vector<std::string> intestazione = celle(scambio[0]), caffe = celle(scambio[1]), bar = celle(scambio[2]);
+  ASSERT_GE(intestazione.size(), 92u);
+  EXPECT_EQ(intestazione[91], "Fil.5 Num. Raggr.");
+  ASSERT_GE(caffe.size(), 59u);
+  EXPECT_EQ(caffe[0], "C00101");
+  EXPECT_EQ(caffe[22], "2.00");
+  EXPECT_EQ(caffe[26], "Corriere Città");
+  EXPECT_EQ(caffe[30], "4 - Mensile");
+  EXPECT_EQ(caffe[40], "Filiale Città 1 ");
+  EXPECT_EQ(caffe[46], "S");
+  EXPECT_EQ(caffe[57], "N");
+  ASSERT_GE(bar.size(), 31u);
+  EXPECT_EQ(bar[30], "0 - Senza Raggruppamento");
+
+  const std::vector<std::string> conti = Linee(csv[2]);
+  ASSERT_GE(conti.size(), 3u);
+  EXPECT_EQ(conti[0], "RIFCON,TIPO,DESC");
+  EXPECT_EQ(conti[1], "C00100,Patrimoniale,Clienti Città");
+  EXPECT_EQ(conti[3], "C00201,,Ricavi 22");
   EXPECT_DATA_SOUND();
 }
 
