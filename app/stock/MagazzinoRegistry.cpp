@@ -10,6 +10,8 @@
 #include "DataGlobals.h"
 #include "Magazzino.h"
 #include "Settings.h"
+#include "StatisticheMagazzinoDlg.h"
+#include "ValorizzazioneMagazzino.h"
 #include "WinTypes.h"
 #include "ZEFPrnPreViewDlg.h"
 
@@ -76,6 +78,22 @@ std::vector<MenuDialog> MenuDialogs() {
       {kCmdArchivioMovimenti, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeMovimenti(p); }},
       {kCmdElencoMovimenti,
        [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CElencoMovimentiDiMagazzino>(p); }},
+      {kCmdValorizzazioneMagazzino,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CValorizzazioneMagazzino>(p); }},
+      {kCmdValorizzazioneLIFO,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CValorizzazioneLIFO>(p); }},
+      {kCmdValorizzazioneCategorie,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CValorizzazioneCategorie>(p); }},
+      {kCmdIndiceDiRotazione,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CIndiceDiRotazione>(p); }},
+      {kCmdVenditePerCategorie,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CVenditePerCategorie>(p); }},
+      {kCmdArticoliPerCausali,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CArticoliPerCausali>(p); }},
+      {kCmdConfrontoEsercizioPrecedente,
+       [](QWidget* p) -> std::unique_ptr<QDialog> {
+         return std::make_unique<CConfrontoArticoliEsercizioPrecedente>(p);
+       }},
   };
 }
 
