@@ -33,6 +33,7 @@ constexpr int kCmdIndiceDiRotazione = 32990;
 constexpr int kCmdVenditePerCategorie = 33032;
 constexpr int kCmdArticoliPerCausali = 33036;
 constexpr int kCmdConfrontoEsercizioPrecedente = 32964;
+constexpr int kCmdListinoArticoli = 32948;
 
 // Menu entries: command and the factory of its dialog.
 struct MenuDialog {

@@ -6,6 +6,7 @@
 #include "ArchivioArticoli.h"
 #include "DistintaBase.h"
 #include "ElencoMovimenti.h"
+#include "ListinoArticoliDlg.h"
 #include "CommonRecord.h"
 #include "DataGlobals.h"
 #include "Magazzino.h"
@@ -84,6 +85,8 @@ std::vector<MenuDialog> MenuDialogs() {
        [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CValorizzazioneLIFO>(p); }},
       {kCmdValorizzazioneCategorie,
        [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CValorizzazioneCategorie>(p); }},
+      {kCmdListinoArticoli,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CListinoArticoli>(p); }},
       {kCmdIndiceDiRotazione,
        [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CIndiceDiRotazione>(p); }},
       {kCmdVenditePerCategorie,

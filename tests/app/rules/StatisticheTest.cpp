@@ -1,11 +1,12 @@
 // The warehouse statistics on the small warehouse of the stock reports:
 // rotation index, sales by category, articles by causal, comparison with
-// the previous year. The data files stay byte-identical.
+// the previous year, the price list. The data files stay byte-identical.
 #include "StatisticheMagazzino.h"
 
 #include <filesystem>
 
 #include "DataFiles.h"
+#include "ListinoArticoli.h"
 #include "RecordsDocumenti.h"
 #include "ReportMagazzinoFixture.h"
 
@@ -189,6 +190,56 @@ TEST_F(StatisticheTest, ComparisonWithThePreviousYearWalksInKeyOrder) {
   b.SetPrezzoVendita(1.000002);
   z.SetQta(b);
   EXPECT_FALSE(ArticoliUguali(x, z));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatisticheTest, PriceList) {
+  EXPECT_DOUBLE_EQ(PrezzoIvato(10, 22, 0.01), 12.2);
+  EXPECT_DOUBLE_EQ(PrezzoIvato(10.03, 22, 0.05), 12.25);
+  EXPECT_DOUBLE_EQ(PrezzoIvato(10, 22, 0), 12.2);
+  tag_CIV civ;
+  civ.SetCodice("22");
+  civ.SetAliquota(22);
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+  RecArt_T a = Leggi(1), vecchio = a;
+  a.SetCausaleIVA("22");
+  tag_QtaArt b = a.Qta();
+  b.SetPrezzoVendita(10);
+  a.SetQta(b);
+  ASSERT_EQ(gCommonRecord.PutRecordArticolo(&a, &vecchio), 1);
+  tag_CAC cac;
+  cac.SetArticolo(2);
+  cac.SetCliente(100);
+  cac.SetCodice("ORZ-C100");
+  cac.SetPrezzo(4.5);
+  ASSERT_EQ(gCommonRecord.PutRecordCodificaArticoloCliente(&cac), 1);
+  gArrotondamentoPrezziVen = 0.01;
+  SenzaScritture([&] {
+    tag_SelArt sel;
+    std::vector<tag_TmpLIAR> righe;
+    std::atomic<int> running{1};
+    ASSERT_TRUE(ListinoArticoli(sel, false, righe, running));
+    ASSERT_EQ(righe.size(), 4u);
+    EXPECT_EQ(righe[0].aliquota, 22);
+    EXPECT_DOUBLE_EQ(righe[0].prezzoIva, 12.2);
+    EXPECT_EQ(righe[1].aliquota, 0);  // no VAT causal
+    // The customer's code and price; a blank customer description keeps the article's.
+    sel.SetCliente(100);
+    ASSERT_TRUE(ListinoArticoli(sel, true, righe, running));
+    ASSERT_EQ(righe.size(), 1u);
+    EXPECT_EQ(righe[0].codice, "ORZ-C100");
+    EXPECT_EQ(righe[0].descrizione, "Orzo");
+    EXPECT_EQ(righe[0].prezzo, 4.5);
+    // Only the coded articles without a customer: none.
+    sel.SetCliente(0);
+    ASSERT_TRUE(ListinoArticoli(sel, true, righe, running));
+    EXPECT_TRUE(righe.empty());
+  });
+  gArrotondamentoPrezziVen = 0;
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // the pages read back from PDF, the spreadsheet export; the data files stay
 // byte-identical.
 #include <QAbstractButton>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <array>
 #include <fstream>
 #include <sstream>
 
+#include "ListinoArticoliDlg.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "ReportList.h"
@@ -44,16 +47,17 @@ class ReportMagazzinoTest : public ReportMagazzinoFixture {
  protected:
   void SetUp() override {
     ReportMagazzinoFixture::SetUp();
-    salvati_ = {gDecimaliPrezziAcq, gDecimaliTotaliAcq, gDecimaliTotaliVen};
-    gDecimaliPrezziAcq = gDecimaliTotaliAcq = gDecimaliTotaliVen = 2;
+    salvati_ = {gDecimaliPrezziAcq, gDecimaliTotaliAcq, gDecimaliTotaliVen, gDecimaliPrezziVen};
+    gDecimaliPrezziAcq = gDecimaliTotaliAcq = gDecimaliTotaliVen = gDecimaliPrezziVen = 2;
   }
   void TearDown() override {
     gDecimaliPrezziAcq = salvati_[0];
     gDecimaliTotaliAcq = salvati_[1];
     gDecimaliTotaliVen = salvati_[2];
+    gDecimaliPrezziVen = salvati_[3];
     ReportMagazzinoFixture::TearDown();
   }
-  std::array<int, 3> salvati_{};
+  std::array<int, 4> salvati_{};
   std::string Pdf(CZEFPrnPreViewDlg& d, StampanteDiProva& s, int* pagine) {
     const size_t prima = s.printers.jobFiles.size();
     d.OnDirectPrint();
@@ -285,6 +289,58 @@ TEST_F(ReportMagazzinoTest, ComparisonListsPairsAndPrints) {
     EXPECT_NE(t.find("Caffè in grani"), std::string::npos) << t;
   });
   EXPECT_TRUE(box_.shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportMagazzinoTest, PriceListPrintsAndExportsNumbersLibreOfficeReads) {
+  RecArt_T a = Leggi(1), vecchio = a;
+  tag_QtaArt b = a.Qta();
+  b.SetPrezzoVendita(12.5);
+  a.SetQta(b);
+  ASSERT_EQ(gCommonRecord.PutRecordArticolo(&a, &vecchio), 1);
+  StampanteDiProva stampante;
+  QTemporaryDir dir;
+  const std::string xml = dir.path().toStdString() + "/Articoli.xml";
+  SenzaScritture([&] {
+    CListinoArticoli d;
+    d.show();
+    EXPECT_EQ(d.windowTitle().toStdString(), "Listino Articoli");
+    d.OnElabora();
+    ASSERT_TRUE(d.Completa());
+    ASSERT_EQ(d.Lista()->GetItemCount(), 4);
+    EXPECT_EQ(d.Lista()->GetItemText(0, 0), Cp("1 - Caffè               "));
+    EXPECT_EQ(d.Lista()->GetItemText(0, 6), " 12,50");
+    int pagine = 0;
+    const std::string t = Pdf(d, stampante, &pagine);
+    EXPECT_EQ(pagine, 1);
+    EXPECT_NE(t.find("Listino Articoli - Stampato il"), std::string::npos) << t;
+    EXPECT_NE(t.find("Caffè in grani"), std::string::npos) << t;
+    EXPECT_NE(t.find("12,50"), std::string::npos) << t;
+    ASSERT_EQ(d.EsportaXml(xml), 1);
+  });
+  const QString soffice = QStandardPaths::findExecutable("soffice");
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: conversion not checked";
+  // Under the Italian locale the cells are numbers shown with a decimal comma.
+  QProcess lo;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
+  env.insert("LC_ALL", "it_IT.UTF-8");
+  env.insert("LANG", "it_IT.UTF-8");
+  lo.setProcessEnvironment(env);
+  lo.start(soffice, {"-env:UserInstallation=file://" + dir.path() + "/profilo", "--headless", "--convert-to",
+                     "csv:Text - txt - csv (StarCalc):59,34,76", "--outdir", dir.path() + "/csv",
+                     QString::fromStdString(xml)});
+  ASSERT_TRUE(lo.waitForFinished(180000));
+  const std::string csv = LeggiFile(dir.path().toStdString() + "/csv/Articoli.csv");
+  ASSERT_FALSE(csv.empty()) << lo.readAllStandardError().toStdString();
+  // Article 1: 250 loaded, 90 unloaded, sold at 12,5, annual price 2,8.
+  EXPECT_NE(csv.find("1;CAF;;;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(";250;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(";12,5;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(";2,8;"), std::string::npos) << csv;
 }
 
 }  // namespace
