@@ -1,6 +1,8 @@
 // The article price list.
 #include "ListinoArticoli.h"
 
+#include <filesystem>
+
 #include "Btrieve.h"
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"
@@ -20,6 +22,13 @@ std::string Campo(const char* p, size_t width) {
 }
 
 }  // namespace
+
+std::string ImmagineArticolo(const std::string& cartella, int32_t articolo) {
+  std::string base = cartella;
+  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+  const std::string foto = base + std::to_string(articolo) + ".jpg";
+  return std::filesystem::exists(foto) ? foto : base + "0.jpg";
+}
 
 double PrezzoIvato(double prezzo, double aliquota, double step) {
   return gMath.Arrotondamento(gMath.Percento(prezzo, aliquota) + prezzo, step, 0);
@@ -53,6 +62,7 @@ bool ListinoArticoli(const tag_SelArt& selezione, bool soloCodificati, std::vect
       if (!IsBlankField(cac.CodicePtr(), 20)) r.codice = Campo(cac.CodicePtr(), 20);
       if (!IsBlankField(cac.DescrizionePtr(), 40)) r.descrizione = Campo(cac.DescrizionePtr(), 40);
       if (cac.Prezzo() != 0) r.prezzo = cac.Prezzo();
+      if (!IsBlankField(cac.DesAggPtr(), 120)) r.desAgg = Campo(cac.DesAggPtr(), 120);
     }
     tag_CIV civ;
     if (!IsBlankField(a.CausaleIVAPtr(), 12) &&

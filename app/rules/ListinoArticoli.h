@@ -16,7 +16,7 @@ struct tag_SelArt;
 struct tag_TmpLIAR {
   int pagina = 0;
   int16_t categoria = 0;
-  std::string desAgg;  // the article's additional description
+  std::string desAgg;  // additional description: the customer's (120) when not blank
   int32_t articolo = 0;
   std::string codice, barcode, descrizione, um;
   double prezzo = 0;
@@ -31,6 +31,10 @@ struct tag_TmpLIAR {
 // category with "by category".
 bool ListinoArticoli(const tag_SelArt& sel, bool soloCodificati, std::vector<tag_TmpLIAR>& righe,
                      std::atomic<int>& running, const std::function<void(const tag_TmpLIAR&)>& onRiga = {});
+
+// The picture of an article: folder/number.jpg, else folder/0.jpg; the
+// folder and the name are joined with one separator.
+std::string ImmagineArticolo(const std::string& cartella, int32_t articolo);
 
 // Price + rate %, rounded to the nearest multiple of step (0: unchanged).
 double PrezzoIvato(double prezzo, double aliquota, double step);

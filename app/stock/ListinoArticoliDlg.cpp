@@ -5,11 +5,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstring>
 
 #include "CommonRecord.h"
+#include "Cp1252.h"
+#include "ExplorerPrint.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "FileChoosers.h"
@@ -20,7 +23,9 @@
 #include "SelezioneArticoli.h"
 #include "SpreadsheetXml.h"
 #include "WinTypes.h"
+#include "XmlDocument.h"
 #include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
 using namespace win;
@@ -281,4 +286,111 @@ int CListinoArticoli::EsportaXml(const std::string& path) {
   const int chiusura = x.Close();
   if (st != 0 || chiusura != 0) x.ShowError();
   return st == 0 && chiusura == 0 ? 1 : 0;
+}
+
+// ---- Price list with pictures ----
+
+CListinoArticoliImmagini::CListinoArticoliImmagini(QWidget* parent) : CReportFrame(586, parent) {
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  m_pSelezione = new CSelezioneArticoli(this, g, 0, {true, false}, nullptr);
+  auto* opzioni = new QHBoxLayout();
+  outer->addLayout(opzioni);
+  for (auto [id, text] : {std::pair{kSoloCodificati, "&Solo gli articoli codificati al Cliente"},
+                          {kStampaPrezzo, "Stampa il prezzo"}}) {
+    auto* c = new QCheckBox(QString::fromUtf8(text), this);
+    SetDlgItem(id, c);
+    opzioni->addWidget(c);
+  }
+  auto* cartella = new QHBoxLayout();
+  outer->addLayout(cartella);
+  cartella->addWidget(new QLabel(QStringLiteral("Cartella delle immagini"), this));
+  cartella->addWidget(CZEFInput::CreateTyped(this, kCartella, "Alpha", 60, true).Control(), 1);
+  cartella->addWidget(Bottone(this, kCercaCartella, "...", "Seleziona la cartella"));
+  auto* b = new QHBoxLayout();
+  b->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
+  b->addStretch(1);
+  b->addWidget(Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
+  outer->addLayout(b);
+  SetDefID(0);
+  SetElabora(kElabora);
+  SetSelezione(m_pSelezione->Items());
+  OnCommandId(kCercaCartella, [this] { OnCercaCartella(); });
+}
+
+CListinoArticoliImmagini::~CListinoArticoliImmagini() {
+  FermaElaborazione();
+  delete m_pSelezione;
+}
+
+bool CListinoArticoliImmagini::OnInitDialog() {
+  CReportFrame::OnInitDialog();
+  setWindowTitle(QStringLiteral("Listino Articoli con Immagini"));
+  m_pSelezione->Inizializza();
+  return true;
+}
+
+bool CListinoArticoliImmagini::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return true;
+    if (event->key() == Qt::Key_F1 && !InElaborazione()) {
+      int id = GetDlgCtrlID(target);
+      if (id < 0 && target) id = GetDlgCtrlID(target->parentWidget());
+      if (id == kCartella) OnCercaCartella();
+      else m_pSelezione->TastoF1(target);
+    }
+  }
+  return CReportFrame::PreTranslateMessage(target, event);
+}
+
+void CListinoArticoliImmagini::OnCercaCartella() {
+  if (InElaborazione()) return;
+  std::string path;
+  if (ChooseFolder(this, path, "Cartella delle immagini") != 1) return;
+  if (!path.empty() && path.back() != '/') path += '/';
+  CZEFInput::FromItem(this, kCartella).SetEditText(win::Utf8ToCp1252(path), 60);
+}
+
+bool CListinoArticoliImmagini::PrimaDiElaborare() {
+  m_Righe.clear();
+  return true;
+}
+
+void CListinoArticoliImmagini::Avvia() {
+  tag_SelArt sel;
+  m_pSelezione->Leggi(&sel);
+  const bool solo = IsDlgButtonChecked(kSoloCodificati);
+  EseguiQui([&](std::atomic<int>& running) { return ListinoArticoli(sel, solo, m_Righe, running); });
+}
+
+void CListinoArticoliImmagini::FineElaborazione(bool completa) {
+  if (!completa || m_Righe.empty() || !ScriviXml() || !m_bVista) return;
+  CExplorerPrint view(this);
+  view.m_strFile = PercorsoXml();
+  view.DoModal();
+}
+
+std::string CListinoArticoliImmagini::PercorsoXml() { return ReportDataPath("ListinoArticoliImmagini"); }
+
+bool CListinoArticoliImmagini::ScriviXml() {
+  CXmlDocument doc;
+  if (BeginReportDocument(doc, "ListinoArticoliImmagini") != S_OK) return false;
+  if (IsDlgButtonChecked(kStampaPrezzo) && doc.AddElement(nullptr, "Prezzo", "1") != S_OK) return false;
+  const std::string cartella = win::Cp1252ToUtf8(CZEFInput::FromItem(this, kCartella).GetEditText());
+  XmlNode pagina = nullptr;
+  for (size_t i = 0; i < m_Righe.size(); ++i) {
+    const tag_TmpLIAR& r = m_Righe[i];
+    if (i % 8 == 0 && doc.AddElement(&pagina, "Pagina") != S_OK) return false;
+    XmlNode riga = nullptr;
+    if (doc.AddElement(&riga, "Riga", nullptr, NODE_ELEMENT, pagina) != S_OK) return false;
+    doc.AddElement(nullptr, "Num", Format("%ld", static_cast<long>(r.articolo)).c_str(), NODE_ELEMENT, riga);
+    doc.AddElement(nullptr, "Cod", r.codice.c_str(), NODE_ELEMENT, riga);
+    doc.AddElement(nullptr, "Art", r.descrizione.c_str(), NODE_ELEMENT, riga);
+    doc.AddElement(nullptr, "Agg", r.desAgg.c_str(), NODE_ELEMENT, riga);
+    doc.AddElement(nullptr, "Pre", Prezzo(r.prezzo).c_str(), NODE_ELEMENT, riga);
+    doc.AddElement(nullptr, "Img", win::Utf8ToCp1252(ImmagineArticolo(cartella, r.articolo)).c_str(), NODE_ELEMENT,
+                   riga);
+  }
+  return SaveReportDocument(doc, PercorsoXml()) == S_OK;
 }

@@ -1,8 +1,11 @@
 // CListinoArticoli, "Listino Articoli": the price list of a selection of
 // articles (optionally with a customer's own codes and prices), on the
 // report frame: listed, printed 85 rows to a page and exported with the
-// articles' stock figures to a spreadsheet. Nothing is written to the data
-// files.
+// articles' stock figures to a spreadsheet. CListinoArticoliImmagini,
+// "Listino Articoli con Immagini": the same rows with each article's
+// picture, written as the XML report "ListinoArticoliImmagini" (eight
+// articles to a page) and shown in the report view. Nothing is written to
+// the data files.
 #pragma once
 
 #include <string>
@@ -53,4 +56,34 @@ class CListinoArticoli : public CReportFrame {
   std::vector<tag_TmpLIAR> m_Righe;
   tag_SelArt m_Elaborata;
   int m_nPagine = 0;
+};
+
+class CListinoArticoliImmagini : public CReportFrame {
+  Q_OBJECT
+ public:
+  static constexpr int kElabora = 2086, kSoloCodificati = 1241, kStampaPrezzo = 2047, kCartella = 1720,
+                       kCercaCartella = 1722;
+
+  explicit CListinoArticoliImmagini(QWidget* parent = nullptr);
+  ~CListinoArticoliImmagini() override;
+  bool OnInitDialog() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+
+  void OnCercaCartella();
+  // Writes the report of the rows; true when saved.
+  bool ScriviXml();
+  static std::string PercorsoXml();
+  const std::vector<tag_TmpLIAR>& Righe() const { return m_Righe; }
+  // The report view opens after a complete run (off in tests).
+  bool m_bVista = true;
+
+ protected:
+  bool PrimaDiElaborare() override;
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return !m_Righe.empty(); }
+
+ private:
+  CSelezioneArticoli* m_pSelezione = nullptr;
+  std::vector<tag_TmpLIAR> m_Righe;
 };

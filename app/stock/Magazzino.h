@@ -34,6 +34,7 @@ constexpr int kCmdVenditePerCategorie = 33032;
 constexpr int kCmdArticoliPerCausali = 33036;
 constexpr int kCmdConfrontoEsercizioPrecedente = 32964;
 constexpr int kCmdListinoArticoli = 32948;
+constexpr int kCmdListinoArticoliImmagini = 33034;
 
 // Menu entries: command and the factory of its dialog.
 struct MenuDialog {

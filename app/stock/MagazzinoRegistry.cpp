@@ -87,6 +87,8 @@ std::vector<MenuDialog> MenuDialogs() {
        [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CValorizzazioneCategorie>(p); }},
       {kCmdListinoArticoli,
        [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CListinoArticoli>(p); }},
+      {kCmdListinoArticoliImmagini,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CListinoArticoliImmagini>(p); }},
       {kCmdIndiceDiRotazione,
        [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CIndiceDiRotazione>(p); }},
       {kCmdVenditePerCategorie,

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "SelezioneArticoli.h"
 #include "StatisticheMagazzinoDlg.h"
 #include "ValorizzazioneMagazzino.h"
+#include "XmlDocument.h"
 #include "ZEFInput.h"
 
 namespace {
@@ -341,6 +343,49 @@ TEST_F(ReportMagazzinoTest, PriceListPrintsAndExportsNumbersLibreOfficeReads) {
   EXPECT_NE(csv.find(";250;"), std::string::npos) << csv;
   EXPECT_NE(csv.find(";12,5;"), std::string::npos) << csv;
   EXPECT_NE(csv.find(";2,8;"), std::string::npos) << csv;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportMagazzinoTest, PriceListWithPicturesEightArticlesAPage) {
+  for (int n = 5; n <= 9; ++n) Articolo(n, "F" + std::to_string(n), "Foto", 1);
+  QTemporaryDir dir;
+  const std::string foto = dir.path().toStdString() + "/Foto Città";
+  std::filesystem::create_directories(foto);
+  std::ofstream(foto + "/1.jpg") << "jpg";
+  SenzaScritture([&] {
+    CListinoArticoliImmagini d;
+    d.m_bVista = false;
+    d.show();
+    EXPECT_EQ(d.windowTitle().toStdString(), "Listino Articoli con Immagini");
+    In(d, CListinoArticoliImmagini::kCartella).SetEditText(Cp(foto), 60);  // no final separator
+    d.CheckDlgButton(CListinoArticoliImmagini::kStampaPrezzo, true);
+    d.OnElabora();
+    ASSERT_TRUE(d.Completa());
+    ASSERT_EQ(d.Righe().size(), 9u);
+    CXmlDocument xml, xsl;
+    bool ok = false;
+    ASSERT_EQ(xml.Load(CListinoArticoliImmagini::PercorsoXml(), &ok), S_OK);
+    ASSERT_TRUE(ok);
+    std::string testo;
+    ASSERT_EQ(xml.GetXml(&testo), S_OK);
+    size_t pagine = 0;
+    for (size_t p = testo.find("<Pagina>"); p != std::string::npos; p = testo.find("<Pagina>", p + 1)) ++pagine;
+    EXPECT_EQ(pagine, 2u);
+    EXPECT_NE(testo.find("<Prezzo>1</Prezzo>"), std::string::npos);
+    EXPECT_NE(testo.find("Foto Citt"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("/1.jpg</Img>"), std::string::npos) << testo;  // its own picture
+    EXPECT_NE(testo.find("/0.jpg</Img>"), std::string::npos) << testo;  // the others' stand-in
+    EXPECT_EQ(testo.find("Citt\xC3\xA0" "1.jpg"), std::string::npos);
+    ASSERT_EQ(xsl.Load(ReportStylesheetPath("ListinoArticoliImmagini"), &ok), S_OK);
+    std::string html;
+    ASSERT_EQ(xml.TransformNode(xsl, &html), S_OK);
+    EXPECT_NE(html.find("Immagine"), std::string::npos);
+    EXPECT_NE(html.find("Caff"), std::string::npos);
+  });
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace
