@@ -25,6 +25,16 @@ constexpr int kCmdCodificaArticoli = 32883;
 constexpr int kCmdArchivioMovimenti = 32880;
 constexpr int kCmdElencoMovimenti = 32951;
 constexpr int kCmdDistintaBase = 32800;
+// The warehouse reports.
+constexpr int kCmdValorizzazioneMagazzino = 32972;
+constexpr int kCmdValorizzazioneLIFO = 32960;
+constexpr int kCmdValorizzazioneCategorie = 32949;
+constexpr int kCmdIndiceDiRotazione = 32990;
+constexpr int kCmdVenditePerCategorie = 33032;
+constexpr int kCmdArticoliPerCausali = 33036;
+constexpr int kCmdConfrontoEsercizioPrecedente = 32964;
+constexpr int kCmdListinoArticoli = 32948;
+constexpr int kCmdListinoArticoliImmagini = 33034;
 
 // Menu entries: command and the factory of its dialog.
 struct MenuDialog {

@@ -6,10 +6,13 @@
 #include "ArchivioArticoli.h"
 #include "DistintaBase.h"
 #include "ElencoMovimenti.h"
+#include "ListinoArticoliDlg.h"
 #include "CommonRecord.h"
 #include "DataGlobals.h"
 #include "Magazzino.h"
 #include "Settings.h"
+#include "StatisticheMagazzinoDlg.h"
+#include "ValorizzazioneMagazzino.h"
 #include "WinTypes.h"
 #include "ZEFPrnPreViewDlg.h"
 
@@ -76,6 +79,26 @@ std::vector<MenuDialog> MenuDialogs() {
       {kCmdArchivioMovimenti, [](QWidget* p) -> std::unique_ptr<QDialog> { return MakeMovimenti(p); }},
       {kCmdElencoMovimenti,
        [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CElencoMovimentiDiMagazzino>(p); }},
+      {kCmdValorizzazioneMagazzino,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CValorizzazioneMagazzino>(p); }},
+      {kCmdValorizzazioneLIFO,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CValorizzazioneLIFO>(p); }},
+      {kCmdValorizzazioneCategorie,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CValorizzazioneCategorie>(p); }},
+      {kCmdListinoArticoli,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CListinoArticoli>(p); }},
+      {kCmdListinoArticoliImmagini,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CListinoArticoliImmagini>(p); }},
+      {kCmdIndiceDiRotazione,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CIndiceDiRotazione>(p); }},
+      {kCmdVenditePerCategorie,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CVenditePerCategorie>(p); }},
+      {kCmdArticoliPerCausali,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CArticoliPerCausali>(p); }},
+      {kCmdConfrontoEsercizioPrecedente,
+       [](QWidget* p) -> std::unique_ptr<QDialog> {
+         return std::make_unique<CConfrontoArticoliEsercizioPrecedente>(p);
+       }},
   };
 }
 

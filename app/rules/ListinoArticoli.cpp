@@ -1,0 +1,77 @@
+// The article price list.
+#include "ListinoArticoli.h"
+
+#include <filesystem>
+
+#include "Btrieve.h"
+#include "CommonMagazzino.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "DataGlobals.h"
+#include "ReadRecArt.h"
+#include "RecordsContabilita.h"
+#include "ValorizzazioniMagazzino.h"
+#include "ZEFMath.h"
+
+namespace {
+
+std::string Campo(const char* p, size_t width) {
+  size_t n = 0;
+  while (n < width && p[n] != '\0') ++n;
+  return std::string(p, n);
+}
+
+}  // namespace
+
+std::string ImmagineArticolo(const std::string& cartella, int32_t articolo) {
+  std::string base = cartella;
+  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+  const std::string foto = base + std::to_string(articolo) + ".jpg";
+  return std::filesystem::exists(foto) ? foto : base + "0.jpg";
+}
+
+double PrezzoIvato(double prezzo, double aliquota, double step) {
+  return gMath.Arrotondamento(gMath.Percento(prezzo, aliquota) + prezzo, step, 0);
+}
+
+bool ListinoArticoli(const tag_SelArt& selezione, bool soloCodificati, std::vector<tag_TmpLIAR>& righe,
+                     std::atomic<int>& running, const std::function<void(const tag_TmpLIAR&)>& onRiga) {
+  righe.clear();
+  CReadRecArt reader;
+  tag_SelArt sel = selezione;
+  sel.SetLeggiLifo(0);
+  reader.SetFilter(&sel);
+  const int32_t cliente = sel.Cliente();
+  RecArt_T a;
+  int st = 0;
+  while (running.load() && (st = reader.ReadNextRecArt(&a)) == 0) {
+    PumpMessages();
+    tag_CAC cac;
+    const bool codificato = cliente != 0 && gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, a.Numero(), cliente);
+    if (soloCodificati && !codificato) continue;
+    tag_TmpLIAR r;
+    r.categoria = a.Categoria();
+    r.articolo = a.Numero();
+    r.codice = Campo(a.CodicePtr(), 20);
+    r.descrizione = Campo(a.DescrizionePtr(), 40);
+    r.desAgg = Campo(a.DesAggPtr(), 120);
+    r.barcode = Campo(a.BarCodePtr(), 13);
+    r.um = Campo(a.UMPtr(), 2);
+    r.prezzo = a.Qta().PrezzoVendita();
+    if (codificato) {
+      if (!IsBlankField(cac.CodicePtr(), 20)) r.codice = Campo(cac.CodicePtr(), 20);
+      if (!IsBlankField(cac.DescrizionePtr(), 40)) r.descrizione = Campo(cac.DescrizionePtr(), 40);
+      if (cac.Prezzo() != 0) r.prezzo = cac.Prezzo();
+      if (!IsBlankField(cac.DesAggPtr(), 120)) r.desAgg = Campo(cac.DesAggPtr(), 120);
+    }
+    tag_CIV civ;
+    if (!IsBlankField(a.CausaleIVAPtr(), 12) &&
+        gCommonRecord.CheckRecordCausaleIVA(&civ, Campo(a.CausaleIVAPtr(), 12).c_str()))
+      r.aliquota = civ.Aliquota();
+    r.prezzoIva = PrezzoIvato(r.prezzo, r.aliquota, gArrotondamentoPrezziVen);
+    righe.push_back(r);
+    if (onRiga) onRiga(righe.back());
+  }
+  Impagina(righe, sel.PerCategoria() != 0);
+  return st == B_END_OF_FILE && running.load();
+}
