@@ -1,18 +1,22 @@
 // The dialog of the text-file imports.
 #include "AcquisizioneTXT.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "CommonMaschere.h"
 #include "CommonRoutines.h"
+#include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "FileChoosers.h"
 #include "Importazioni.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "RecordsMagazzino.h"
 #include "ReportList.h"
 #include "RiepiloghiUi.h"
 #include "ZEFInput.h"
@@ -232,3 +236,39 @@ bool CAcquisizioneTXTPagamenti::OnInitDialog() {
 }
 
 void CAcquisizioneTXTPagamenti::LeggiOpzioni() { m_pOpzioni->tolleranza = riepiloghi::F(this, kTolleranza).GetEditValue(); }
+
+// ---- Articles ----
+
+CAcquisizioneArticoli::CAcquisizioneArticoli(QWidget* parent)
+    : CAcquisizioneArticoli(std::make_shared<importa::OpzioniArticoli>(), parent) {}
+
+CAcquisizioneArticoli::CAcquisizioneArticoli(std::shared_ptr<importa::OpzioniArticoli> o, QWidget* parent)
+    : CAcquisizioneTXT(importa::ImportazioneArticoli(o), "Acquisizione Articoli", parent), m_pOpzioni(std::move(o)) {
+  QGridLayout* g = Opzioni();
+  auto* box = new QCheckBox(QString::fromUtf8("Inserimento Rimanenze"), this);
+  SetDlgItem(kRimanenze, box);
+  g->addWidget(box, 0, 0, 1, 2);
+  riepiloghi::Campo(this, g, 1, 0, kCausale, "Causale", "Alpha uppercase", 12);
+  riepiloghi::Campo(this, g, 1, 2, kDesCausale, "", "Alpha", 32).SetNoEdit(true);
+  g->addWidget(riepiloghi::Bottone(this, kCercaCausale, "...", "Cerca causale"), 1, 4);
+  riepiloghi::Campo(this, g, 2, 0, kData, "Data di registrazione", "Date DD MM YYYY", 10);
+  OnCommandId(kCercaCausale, [this] { OnCercaCausale(); });
+  OnEvent(kCausale, win::kEventLostFocus, [this] {
+    CZEFInput c = riepiloghi::F(this, kCausale), d = riepiloghi::F(this, kDesCausale);
+    const std::string codice = c.GetEditText();
+    CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), &c, &d);
+  });
+}
+
+void CAcquisizioneArticoli::OnCercaCausale() {
+  CZEFInput c = riepiloghi::F(this, kCausale), d = riepiloghi::F(this, kDesCausale);
+  const std::string codice = c.GetEditText();
+  tag_CMA cma;
+  gCommonTabelle.SelectCausaleMagazzino(codice.c_str(), &cma, &c, &d);
+}
+
+void CAcquisizioneArticoli::LeggiOpzioni() {
+  m_pOpzioni->rimanenze = IsDlgButtonChecked(kRimanenze);
+  m_pOpzioni->causale = riepiloghi::F(this, kCausale).GetEditText();
+  m_pOpzioni->data = riepiloghi::F(this, kData).GetEditDate();
+}
