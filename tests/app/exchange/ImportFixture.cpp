@@ -70,7 +70,7 @@ void ImportFixture::Anagrafiche() {
     }
     ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
   }
-  for (auto [codice, aliquota] : {std::pair<const char*, double>{"22", 22}, {"10", 10}, {"4", 5}}) {
+  for (auto [codice, aliquota] : {std::pair<const char*, double>{"22", 22}, {"10", 10}, {"4", 5}, {"0", 0}}) {
     tag_CIV civ;
     civ.SetCodice(codice);
     civ.SetDescrizione(std::string("Iva ") + codice);
