@@ -2,6 +2,7 @@
 #include "AcquisizioneTXT.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,8 +74,24 @@ CAcquisizioneTXT::CAcquisizioneTXT(std::unique_ptr<importa::Importazione> imp, c
 
 CAcquisizioneTXT::~CAcquisizioneTXT() = default;
 
+namespace {
+// The field holds cp1252 text; the file system its own bytes.
+std::string PercorsoDiSistema(const std::string& cp1252) {
+  return QFile::encodeName(win::Cp1252ToQString(cp1252)).toStdString();
+}
+std::string PercorsoNelCampo(const std::string& sistema) {
+  return win::QStringToCp1252(QFile::decodeName(QByteArray::fromStdString(sistema)));
+}
+}  // namespace
+
 bool CAcquisizioneTXT::OnInitDialog() {
   win::CDialog::OnInitDialog();
+  std::string messaggio;
+  if (!m_pImp->Apri(&messaggio)) {
+    if (!messaggio.empty()) ShowError(messaggio);
+    EndDialog(win::IDCANCEL);
+    return false;
+  }
   Abilita(false, false, false);
   Contatori();
   return true;
@@ -90,9 +107,9 @@ void CAcquisizioneTXT::OnCancel() {
 }
 
 void CAcquisizioneTXT::OnCercaFile() {
-  std::string path = riepiloghi::F(this, kFile).GetEditText();
+  std::string path = PercorsoDiSistema(riepiloghi::F(this, kFile).GetEditText());
   if (ChooseTxtFile(path) != win::IDOK) return;
-  riepiloghi::F(this, kFile).SetEditText(path, 255);
+  riepiloghi::F(this, kFile).SetEditText(PercorsoNelCampo(path), 255);
   OnFileCambiato();
 }
 
@@ -155,7 +172,8 @@ void CAcquisizioneTXT::OnLettura() {
   Avvia(kLettura, [this] {
     m_pLista->DeleteAllItems();
     while (m_pLista->GetColumnCount() > 0) m_pLista->removeColumn(0);
-    const bool ok = m_Frame.Leggi(riepiloghi::F(this, kFile).GetEditText(), [this] {
+    const std::string path = riepiloghi::F(this, kFile).GetEditText();
+    const bool ok = m_Frame.Leggi(PercorsoDiSistema(path), [this] {
       PumpMessages();
       return m_bAvanti;
     });
@@ -172,8 +190,10 @@ void CAcquisizioneTXT::OnLettura() {
     }
     Contatori();
     Abilita(true, ok, false);
-    if (!ok && !m_Frame.Rifiuti().empty())
-      MostraRifiuti(m_Frame.Messaggio().empty() ? "" : "Righe rifiutate:");
+    if (m_Frame.CausaFile())
+      ShowFileError(m_Frame.CausaFile(), path);
+    else if (!ok && !m_Frame.Rifiuti().empty())
+      MostraRifiuti("Righe rifiutate:");
     else if (!ok)
       ShowErrorBox(m_Frame.Messaggio());
   });

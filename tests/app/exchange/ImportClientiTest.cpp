@@ -178,7 +178,8 @@ TEST_F(ImportClienti, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
 }
 
 TEST_F(ImportClienti, TheDialogStepsThroughReadCheckAndAcquire) {
-  const std::string path = File("clienti.txt", kTesta + Riga("001", "Caffè Città", "Cliente", "701") + "\n");
+  // A folder name with an accent: the field holds cp1252, the file system UTF-8.
+  const std::string path = File("clienti Città.txt", kTesta + Riga("001", "Caffè Città", "Cliente", "701") + "\n");
   win::ScopedScriptedModalRunner runner;
   runner.Expect([&](QDialog& q) {
     auto& d = dynamic_cast<CAcquisizioneTXT&>(q);
@@ -189,7 +190,7 @@ TEST_F(ImportClienti, TheDialogStepsThroughReadCheckAndAcquire) {
                                d.GetDlgItem(CAcquisizioneTXT::kAcquisizione)->isEnabled()};
     };
     EXPECT_EQ(Abilitati(), (std::vector<bool>{false, false, false}));
-    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(win::Utf8ToCp1252(path), 255);
     d.OnFileCambiato();
     EXPECT_EQ(Abilitati(), (std::vector<bool>{true, false, false}));
     d.OnLettura();
@@ -211,6 +212,37 @@ TEST_F(ImportClienti, TheDialogStepsThroughReadCheckAndAcquire) {
   dlg.DoModal();
   EXPECT_EQ(Cliente("001").RagioneSociale(), "Caffè Città"_cp);
   EXPECT_DATA_SOUND();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportClienti, WithoutTheCustomersLedgerTheDialogClosesAndAMissingFileIsNamed) {
+  win::ScopedScriptedModalRunner runner;
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CAcquisizioneTXT&>(q);
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(dir_.path().toStdString() + "/manca.txt", 255);
+    d.OnFileCambiato();
+    d.OnLettura();
+    EXPECT_FALSE(d.GetDlgItem(CAcquisizioneTXT::kControllo)->isEnabled());
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  {
+    CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+    dlg.DoModal();
+  }
+  ASSERT_EQ(box_.Texts().size(), 1u);
+  EXPECT_NE(box_.Texts()[0].find("manca.txt"), std::string::npos) << box_.Texts()[0];
+  box_.Clear();
+  // The ledger gone, the dialog closes at once.
+  tag_RecAna m;
+  m.SetNumero(kMastroClienti);
+  ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&m), 1);
+  CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+  EXPECT_EQ(dlg.DoModal(), win::IDCANCEL);
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Numero del Mastro Clienti non trovato.\nControllare!"}));
 }
 
 }  // namespace
