@@ -235,7 +235,6 @@ void CAcquisizioneTXT::OnAcquisizione() {
     else if (!m_Frame.Messaggio().empty())
       ShowError(m_Frame.Messaggio());
   });
-  SetDlgItemText(kAcquisizione, "&Acquisizione");
 }
 
 // ---- Payments ----

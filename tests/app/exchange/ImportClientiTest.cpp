@@ -3,6 +3,8 @@
 // nothing, and the dialog's steps.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "AcquisizioneTXT.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
@@ -243,6 +245,40 @@ TEST_F(ImportClienti, WithoutTheCustomersLedgerTheDialogClosesAndAMissingFileIsN
   CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
   EXPECT_EQ(dlg.DoModal(), win::IDCANCEL);
   EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Numero del Mastro Clienti non trovato.\nControllare!"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportClienti, EsciDuringTheAcquisitionStopsItAndNothingIsWritten) {
+  const std::string path = File("c.txt", kTesta + Riga("001", "Caffè", "Cliente", "701") + "\n" +
+                                             Riga("002", "Città", "Cliente", "701", "07654321095") + "\n");
+  const FileSnapshot prima = Fotografia();
+  win::ScopedScriptedModalRunner runner;
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CAcquisizioneTXT&>(q);
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
+    d.OnFileCambiato();
+    d.OnLettura();
+    d.OnControllo();
+    // "Esci" while the first customer is being written.
+    QTimer::singleShot(0, &d, [&d] {
+      EXPECT_EQ(d.GetDlgItemText(CAcquisizioneTXT::kAcquisizione), "&Interrompi");
+      d.OnCancel();
+    });
+    d.OnAcquisizione();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.GetDlgItemText(CAcquisizioneTXT::kAcquisizione), "&Acquisizione");
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Acquisizione interrotta.\nNessuna modifica è stata registrata."}));
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+  dlg.DoModal();
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
 }
 
 }  // namespace
