@@ -21,8 +21,10 @@ namespace importa {
 
 namespace {
 
-enum { A_NUMERO, A_CODICE, A_BARCODE, A_CATEGORIA, A_DESCRIZIONE, A_UM, A_CODICEIVA, A_QUANTITA, A_PREZZO };
-enum { B_DESCRIZIONE, B_MARCA, B_UM, B_QUANTITA, B_PREZZO };
+// Columns of layout A and of layout B.
+constexpr size_t A_NUMERO = 0, A_CODICE = 1, A_BARCODE = 2, A_CATEGORIA = 3, A_DESCRIZIONE = 4, A_UM = 5,
+                 A_CODICEIVA = 6, A_QUANTITA = 7, A_PREZZO = 8;
+constexpr size_t B_DESCRIZIONE = 0, B_MARCA = 1, B_UM = 2, B_QUANTITA = 3, B_PREZZO = 4;
 const char* const kRimanenze = "Rimanenze iniziali";
 
 class Articoli : public Importazione {

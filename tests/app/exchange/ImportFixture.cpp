@@ -37,7 +37,9 @@ void ImportFixture::SetUp() {
     r.SetCodice(codice);
     r.SetRagioneSociale(nome);
     tag_RecAna c = r;
-    if (!gCommonRecord.CheckRecordAnagrafica(&c, 0, n)) ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1);
+    if (!gCommonRecord.CheckRecordAnagrafica(&c, 0, n)) {
+      ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1);
+    }
   };
   Put(kMastroClienti, ANA_MASTRO, 0, ANA_CLIENTE, "M90", "Clienti");
   Put(kMastroRicavi, ANA_MASTRO, 0, ANA_CONTO, "M70", "Ricavi");
@@ -76,7 +78,9 @@ void ImportFixture::Anagrafiche() {
     civ.SetDescrizione(std::string("Iva ") + codice);
     civ.SetAliquota(aliquota);
     tag_CIV c = civ;
-    if (!gCommonRecord.CheckRecordCausaleIVA(&c, codice)) ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+    if (!gCommonRecord.CheckRecordCausaleIVA(&c, codice)) {
+      ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+    }
   }
   box_.Clear();
 }
