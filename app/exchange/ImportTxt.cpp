@@ -291,13 +291,21 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
       m_Righe.clear();
       return false;
     }
-    ++m_nLette;
     if (l.campi.size() != col.size()) {
+      ++m_nLette;
       m_Esame.Rifiuta(l.numero, FormatStr("%d campi invece di %d.", static_cast<int>(l.campi.size()), static_cast<int>(col.size())));
       continue;
     }
+    // A line that is not the import's (by its texts) is skipped, whatever
+    // its other columns hold.
     Riga r;
     r.linea = l.numero;
+    for (const std::string& campo : l.campi) r.testi.emplace_back(Spoglia(campo));
+    r.numeri.assign(col.size(), 0);
+    if (!m_Imp.Prendi(r)) continue;
+    ++m_nLette;
+    r.testi.clear();
+    r.numeri.clear();
     bool ok = true;
     for (size_t c = 0; c < col.size() && ok; ++c) {
       std::string testo(Spoglia(l.campi[c]));
@@ -311,10 +319,6 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
       r.numeri.push_back(v);
     }
     if (!ok) continue;
-    if (!m_Imp.Prendi(r)) {
-      --m_nLette;
-      continue;
-    }
     const size_t prima = m_Esame.rifiuti.size();
     m_Imp.ControllaRiga(r, m_Esame);
     if (m_Esame.rifiuti.size() == prima) m_Righe.push_back(std::move(r));

@@ -167,3 +167,36 @@ TEST_F(ImportArticoli, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImportArticoli, TheDialogTakesTheInitialStockOptionsFromItsFields) {
+  const std::string path = File("a.txt", kTestaA + "0\tCAF01\t\t1\tCaffè\tKG\t\t5\t3,50\t\n");
+  win::ScopedScriptedModalRunner runner;
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CAcquisizioneArticoli&>(q);
+    EXPECT_EQ(d.windowTitle(), "Acquisizione Articoli");
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
+    d.OnFileCambiato();
+    d.OnLettura();
+    // Ticked without date and causal: the check says what is missing.
+    d.CheckDlgButton(CAcquisizioneArticoli::kRimanenze, true);
+    d.OnControllo();
+    EXPECT_FALSE(d.GetDlgItem(CAcquisizioneTXT::kAcquisizione)->isEnabled());
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Il file non può essere acquisito:\nManca la data di registrazione\n"
+                                                      "per i movimenti.\nManca la causale per i movimenti."}));
+    box_.Clear();
+    CZEFInput::FromItem(&d, CAcquisizioneArticoli::kCausale).SetEditText("INI", 12);
+    CZEFInput::FromItem(&d, CAcquisizioneArticoli::kData).SetEditDate(D(2, 1));
+    d.OnControllo();
+    d.OnAcquisizione();
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  CAcquisizioneArticoli dlg;
+  dlg.DoModal();
+  EXPECT_DOUBLE_EQ(Articolo("CAF01").Qta().RimanenzeIniziali(), 5);
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace

@@ -66,14 +66,14 @@ TEST_F(ImportClienti, MergesIntoTheStoredCustomerAndAgainChangesNoByte) {
   const std::string path =
       File("clienti.txt",
            kTesta + Riga("001", "Caffè Città S.r.l.", "Cliente", "701") + "\n" +
-               Riga("002", "Bar Sport €", "INCARICATO", "", "07654321095") + "\n" + Riga("009", "Fornitore", "FORNITORE") + "\n\n" +
+               Riga("002", "Bar Sport €", "INCARICATO", "", "07654321095") + "\n" + Riga("009", "Fornitore", "FORNITORE", "7.01") + "\n\n" +
                Riga("003", "Trattoria Caffè", "cliente", "701", "01111111116", "Città di Castello"),
            true);
   {
     auto imp = Crea();
     CImportTxt f(*imp);
     ASSERT_TRUE(f.Leggi(path)) << ::testing::PrintToString(f.Rifiuti()) << f.Messaggio();
-    EXPECT_EQ(f.Lette(), 3);  // the supplier's line is not the import's
+    EXPECT_EQ(f.Lette(), 3);  // the supplier's line is not the import's, whatever it holds
     ASSERT_TRUE(f.Controlla()) << ::testing::PrintToString(f.Rifiuti());
     EXPECT_EQ(f.Conta(importa::kNuovo), 2);
     EXPECT_EQ(f.Conta(importa::kModifica), 1);
