@@ -1,18 +1,23 @@
 // The dialog of the text-file imports.
 #include "AcquisizioneTXT.h"
 
+#include <QCheckBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "CommonMaschere.h"
 #include "CommonRoutines.h"
+#include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "FileChoosers.h"
 #include "Importazioni.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "RecordsMagazzino.h"
 #include "ReportList.h"
 #include "RiepiloghiUi.h"
 #include "ZEFInput.h"
@@ -69,8 +74,24 @@ CAcquisizioneTXT::CAcquisizioneTXT(std::unique_ptr<importa::Importazione> imp, c
 
 CAcquisizioneTXT::~CAcquisizioneTXT() = default;
 
+namespace {
+// The field holds cp1252 text; the file system its own bytes.
+std::string PercorsoDiSistema(const std::string& cp1252) {
+  return QFile::encodeName(win::Cp1252ToQString(cp1252)).toStdString();
+}
+std::string PercorsoNelCampo(const std::string& sistema) {
+  return win::QStringToCp1252(QFile::decodeName(QByteArray::fromStdString(sistema)));
+}
+}  // namespace
+
 bool CAcquisizioneTXT::OnInitDialog() {
   win::CDialog::OnInitDialog();
+  std::string messaggio;
+  if (!m_pImp->Apri(&messaggio)) {
+    if (!messaggio.empty()) ShowError(messaggio);
+    EndDialog(win::IDCANCEL);
+    return false;
+  }
   Abilita(false, false, false);
   Contatori();
   return true;
@@ -86,9 +107,9 @@ void CAcquisizioneTXT::OnCancel() {
 }
 
 void CAcquisizioneTXT::OnCercaFile() {
-  std::string path = riepiloghi::F(this, kFile).GetEditText();
+  std::string path = PercorsoDiSistema(riepiloghi::F(this, kFile).GetEditText());
   if (ChooseTxtFile(path) != win::IDOK) return;
-  riepiloghi::F(this, kFile).SetEditText(path, 255);
+  riepiloghi::F(this, kFile).SetEditText(PercorsoNelCampo(path), 255);
   OnFileCambiato();
 }
 
@@ -151,7 +172,8 @@ void CAcquisizioneTXT::OnLettura() {
   Avvia(kLettura, [this] {
     m_pLista->DeleteAllItems();
     while (m_pLista->GetColumnCount() > 0) m_pLista->removeColumn(0);
-    const bool ok = m_Frame.Leggi(riepiloghi::F(this, kFile).GetEditText(), [this] {
+    const std::string path = riepiloghi::F(this, kFile).GetEditText();
+    const bool ok = m_Frame.Leggi(PercorsoDiSistema(path), [this] {
       PumpMessages();
       return m_bAvanti;
     });
@@ -168,8 +190,10 @@ void CAcquisizioneTXT::OnLettura() {
     }
     Contatori();
     Abilita(true, ok, false);
-    if (!ok && !m_Frame.Rifiuti().empty())
-      MostraRifiuti(m_Frame.Messaggio().empty() ? "" : "Righe rifiutate:");
+    if (m_Frame.CausaFile())
+      ShowFileError(m_Frame.CausaFile(), path);
+    else if (!ok && !m_Frame.Rifiuti().empty())
+      MostraRifiuti("Righe rifiutate:");
     else if (!ok)
       ShowErrorBox(m_Frame.Messaggio());
   });
@@ -211,7 +235,6 @@ void CAcquisizioneTXT::OnAcquisizione() {
     else if (!m_Frame.Messaggio().empty())
       ShowError(m_Frame.Messaggio());
   });
-  SetDlgItemText(kAcquisizione, "&Acquisizione");
 }
 
 // ---- Payments ----
@@ -232,3 +255,39 @@ bool CAcquisizioneTXTPagamenti::OnInitDialog() {
 }
 
 void CAcquisizioneTXTPagamenti::LeggiOpzioni() { m_pOpzioni->tolleranza = riepiloghi::F(this, kTolleranza).GetEditValue(); }
+
+// ---- Articles ----
+
+CAcquisizioneArticoli::CAcquisizioneArticoli(QWidget* parent)
+    : CAcquisizioneArticoli(std::make_shared<importa::OpzioniArticoli>(), parent) {}
+
+CAcquisizioneArticoli::CAcquisizioneArticoli(std::shared_ptr<importa::OpzioniArticoli> o, QWidget* parent)
+    : CAcquisizioneTXT(importa::ImportazioneArticoli(o), "Acquisizione Articoli", parent), m_pOpzioni(std::move(o)) {
+  QGridLayout* g = Opzioni();
+  auto* box = new QCheckBox(QString::fromUtf8("Inserimento Rimanenze"), this);
+  SetDlgItem(kRimanenze, box);
+  g->addWidget(box, 0, 0, 1, 2);
+  riepiloghi::Campo(this, g, 1, 0, kCausale, "Causale", "Alpha uppercase", 12);
+  riepiloghi::Campo(this, g, 1, 2, kDesCausale, "", "Alpha", 32).SetNoEdit(true);
+  g->addWidget(riepiloghi::Bottone(this, kCercaCausale, "...", "Cerca causale"), 1, 4);
+  riepiloghi::Campo(this, g, 2, 0, kData, "Data di registrazione", "Date DD MM YYYY", 10);
+  OnCommandId(kCercaCausale, [this] { OnCercaCausale(); });
+  OnEvent(kCausale, win::kEventLostFocus, [this] {
+    CZEFInput c = riepiloghi::F(this, kCausale), d = riepiloghi::F(this, kDesCausale);
+    const std::string codice = c.GetEditText();
+    CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), &c, &d);
+  });
+}
+
+void CAcquisizioneArticoli::OnCercaCausale() {
+  CZEFInput c = riepiloghi::F(this, kCausale), d = riepiloghi::F(this, kDesCausale);
+  const std::string codice = c.GetEditText();
+  tag_CMA cma;
+  gCommonTabelle.SelectCausaleMagazzino(codice.c_str(), &cma, &c, &d);
+}
+
+void CAcquisizioneArticoli::LeggiOpzioni() {
+  m_pOpzioni->rimanenze = IsDlgButtonChecked(kRimanenze);
+  m_pOpzioni->causale = riepiloghi::F(this, kCausale).GetEditText();
+  m_pOpzioni->data = riepiloghi::F(this, kData).GetEditDate();
+}

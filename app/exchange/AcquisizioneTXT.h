@@ -82,3 +82,24 @@ class CAcquisizioneTXTPagamenti : public CAcquisizioneTXT {
   CAcquisizioneTXTPagamenti(std::shared_ptr<importa::OpzioniPagamenti> o, QWidget* parent);
   std::shared_ptr<importa::OpzioniPagamenti> m_pOpzioni;
 };
+
+namespace importa {
+struct OpzioniArticoli;
+}
+
+// The article import's dialog: "Inserimento Rimanenze" with the causal
+// and the registration date of the initial-stock movements.
+class CAcquisizioneArticoli : public CAcquisizioneTXT {
+  Q_OBJECT
+ public:
+  static constexpr int kRimanenze = 2100, kCausale = 1064, kDesCausale = 1640, kCercaCausale = 2048, kData = 1363;
+  explicit CAcquisizioneArticoli(QWidget* parent = nullptr);
+  void OnCercaCausale();
+
+ protected:
+  void LeggiOpzioni() override;
+
+ private:
+  CAcquisizioneArticoli(std::shared_ptr<importa::OpzioniArticoli> o, QWidget* parent);
+  std::shared_ptr<importa::OpzioniArticoli> m_pOpzioni;
+};

@@ -24,6 +24,8 @@ std::vector<ComandoMenu> MenuDialogs() {
           Importazione(kAcquisizioneScadenze, importa::ImportazioneScadenze, "Acquisizione Scadenze da File TXT"),
           {kAcquisizionePagamenti,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAcquisizioneTXTPagamenti(parent)); }},
+          {kAcquisizioneArticoli,
+           [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAcquisizioneArticoli(parent)); }},
           {kEstrazioneFattureXML,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CEstrazioneFattureXML(parent)); }},
           {kParametriMailFatture, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailFat(parent)); }},

@@ -26,5 +26,6 @@ constexpr int kAcquisizioneTipiPagamento = 33013;
 constexpr int kAcquisizioneFatture = 33004;
 constexpr int kAcquisizioneScadenze = 33012;
 constexpr int kAcquisizionePagamenti = 33015;
+constexpr int kAcquisizioneArticoli = 33042;
 
 }  // namespace scambio

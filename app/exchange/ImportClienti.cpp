@@ -45,17 +45,20 @@ class Clienti : public Importazione {
   void ControllaRiga(const Riga& r, Esame& e) const override {
     if (r.T(RAGIONESOCIALE).empty()) e.Rifiuta(r.linea, "RAGIONESOCIALE vuoto.");
   }
+  bool Apri(std::string* messaggio) override {
+    if (!gCommonRecord.GetParametriContabilita(&m_C1)) return false;
+    m_nMastro = CCommonAnagrafica().SrcMastroClienti(m_C1.MastriA(), nullptr);
+    if (m_nMastro == 0) *messaggio = "Numero del Mastro Clienti non trovato.\nControllare!";
+    return m_nMastro > 0;
+  }
   bool Prepara(Esame& e) override {
     m_nUltimo = 0;
     m_PartiteIVA.clear();
-    if (!gCommonRecord.GetParametriContabilita(&m_C1)) return false;
-    const int32_t mastro = CCommonAnagrafica().SrcMastroClienti(m_C1.MastriA(), nullptr);
-    if (mastro < 0) return false;
-    if (mastro == 0) {
-      e.rifiuti.push_back("Numero del Mastro Clienti non trovato.\nControllare!");
+    std::string messaggio;
+    if (!Apri(&messaggio)) {
+      if (!messaggio.empty()) e.rifiuti.push_back(messaggio);
       return false;
     }
-    m_nMastro = mastro;
     return true;
   }
 

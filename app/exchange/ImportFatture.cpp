@@ -275,6 +275,8 @@ class Fatture : public Importazione {
         else if (gMath.AdjustDouble(civ.Aliquota() - r.N(IVA)) != 0)
           e.Rifiuta(r.linea, FormatStr("la causale IVA %s ha l'aliquota %.2f, non %.2f.", causale.c_str(),
                                        civ.Aliquota(), r.N(IVA)));
+        else if (civ.Aliquota() == 0 && civ.Esenzione() == 0)
+          e.Rifiuta(r.linea, "la causale IVA " + causale + " non ha n\xE9 aliquota n\xE9 esenzione.");
         l.SetCausaleIVA(causale);
         l.SetAliquotaIVA(civ.Aliquota());
         l.SetEsenzione(civ.Esenzione());

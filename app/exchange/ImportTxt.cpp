@@ -13,6 +13,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MagKey.h"
+#include "TxtReader.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
@@ -48,6 +49,41 @@ bool Utf8Valido(const std::string& b) {
     i += n;
   }
   return true;
+}
+
+// One field by its column's type: the text (cut to its width) and the
+// value; the refusal, "" when none.
+std::string LeggiCampo(const Colonna& c, std::string* testo, double* v) {
+  const char* nome = c.nome.c_str();
+  *v = 0;
+  switch (c.tipo) {
+    case Tipo::Testo:
+      if (c.larghezza > 0 && static_cast<int>(testo->size()) > c.larghezza) {
+        if (c.chiave) return FormatStr("%s pi\xF9 lungo di %d caratteri.", nome, c.larghezza);
+        testo->resize(c.larghezza);
+      }
+      break;
+    case Tipo::Intero: {
+      int32_t i = 0;
+      if (!LeggiIntero(*testo, &i)) return FormatStr("%s non \xE8 un numero intero: \"%s\".", nome, testo->c_str());
+      *v = i;
+      break;
+    }
+    case Tipo::Importo:
+      if (!LeggiImporto(*testo, v)) return FormatStr("%s non \xE8 un importo: \"%s\".", nome, testo->c_str());
+      break;
+    case Tipo::Data:
+      if (!LeggiData(*testo, v)) return FormatStr("%s non \xE8 una data (g/m/aaaa): \"%s\".", nome, testo->c_str());
+      break;
+    case Tipo::Flag: {
+      bool b = false;
+      if (!LeggiFlag(*testo, &b)) return FormatStr("%s non \xE8 True o False: \"%s\".", nome, testo->c_str());
+      *v = b ? 1 : 0;
+      break;
+    }
+  }
+  if (c.chiave && testo->empty()) return FormatStr("%s vuoto.", nome);
+  return "";
 }
 
 }  // namespace
@@ -203,9 +239,12 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
   m_Esame = Esame();
   m_strMessaggio.clear();
   m_nLette = 0;
+  m_nCausaFile = 0;
   m_bControllato = false;
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
+    m_nCausaFile = errno ? FileCauseFromErrno(errno) : 1;
     m_strMessaggio = "Impossibile aprire il file " + path;
     return false;
   }
@@ -252,63 +291,34 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
       m_Righe.clear();
       return false;
     }
-    ++m_nLette;
     if (l.campi.size() != col.size()) {
+      ++m_nLette;
       m_Esame.Rifiuta(l.numero, FormatStr("%d campi invece di %d.", static_cast<int>(l.campi.size()), static_cast<int>(col.size())));
       continue;
     }
+    // A line that is not the import's (by its texts) is skipped, whatever
+    // its other columns hold.
     Riga r;
     r.linea = l.numero;
+    for (const std::string& campo : l.campi) r.testi.emplace_back(Spoglia(campo));
+    r.numeri.assign(col.size(), 0);
+    if (!m_Imp.Prendi(r)) continue;
+    ++m_nLette;
+    r.testi.clear();
+    r.numeri.clear();
     bool ok = true;
-    for (size_t c = 0; c < col.size(); ++c) {
+    for (size_t c = 0; c < col.size() && ok; ++c) {
       std::string testo(Spoglia(l.campi[c]));
       double v = 0;
-      const char* errore = nullptr;
-      switch (col[c].tipo) {
-        case Tipo::Testo:
-          if (col[c].larghezza > 0 && static_cast<int>(testo.size()) > col[c].larghezza) {
-            if (col[c].chiave)
-              errore = "%s pi\xF9 lungo di %d caratteri.";
-            else
-              testo.resize(col[c].larghezza);
-          }
-          break;
-        case Tipo::Intero: {
-          int32_t i = 0;
-          if (!LeggiIntero(testo, &i)) errore = "%s non \xE8 un numero intero: \"%s\".";
-          v = i;
-          break;
-        }
-        case Tipo::Importo:
-          if (!LeggiImporto(testo, &v)) errore = "%s non \xE8 un importo: \"%s\".";
-          break;
-        case Tipo::Data:
-          if (!LeggiData(testo, &v)) errore = "%s non \xE8 una data (g/m/aaaa): \"%s\".";
-          break;
-        case Tipo::Flag: {
-          bool b = false;
-          if (!LeggiFlag(testo, &b)) errore = "%s non \xE8 True o False: \"%s\".";
-          v = b ? 1 : 0;
-          break;
-        }
-      }
-      if (!errore && col[c].chiave && testo.empty()) errore = "%s vuoto.";
-      if (errore) {
-        if (std::string(errore).find("%d") != std::string::npos)
-          m_Esame.Rifiuta(l.numero, FormatStr(errore, col[c].nome.c_str(), col[c].larghezza));
-        else
-          m_Esame.Rifiuta(l.numero, FormatStr(errore, col[c].nome.c_str(), testo.c_str()));
+      const std::string errore = LeggiCampo(col[c], &testo, &v);
+      if (!errore.empty()) {
+        m_Esame.Rifiuta(l.numero, errore);
         ok = false;
-        break;
       }
       r.testi.push_back(testo);
       r.numeri.push_back(v);
     }
     if (!ok) continue;
-    if (!m_Imp.Prendi(r)) {
-      --m_nLette;
-      continue;
-    }
     const size_t prima = m_Esame.rifiuti.size();
     m_Imp.ControllaRiga(r, m_Esame);
     if (m_Esame.rifiuti.size() == prima) m_Righe.push_back(std::move(r));

@@ -97,6 +97,8 @@ struct Esame {
 class Importazione {
  public:
   virtual ~Importazione() = default;
+  // When the dialog opens: false closes it (with the message, when given).
+  virtual bool Apri(std::string* /*messaggio*/) { return true; }
   // One layout, or several told apart by the header's column count.
   virtual std::vector<Tracciato> Tracciati() const = 0;
   // Lines that do not concern the import (skipped, not counted).
@@ -147,6 +149,8 @@ class CImportTxt {
   const std::vector<Riga>& Righe() const { return m_Righe; }
   const std::vector<Unita>& Unita_() const { return m_Unita; }
   const std::string& Messaggio() const { return m_strMessaggio; }
+  // The cause of a file that could not be opened (0 when it was).
+  int CausaFile() const { return m_nCausaFile; }
   const std::vector<std::string>& Rifiuti() const { return m_Esame.rifiuti; }
   const std::vector<std::string>& Avvisi() const { return m_Esame.avvisi; }
   // The action of the unit of row i (-1 when not checked).
@@ -163,6 +167,7 @@ class CImportTxt {
   Esame m_Esame;
   std::string m_strMessaggio;
   int m_nLette = 0;
+  int m_nCausaFile = 0;
   bool m_bControllato = false;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ImportTxt.h"
 
@@ -26,5 +27,14 @@ struct OpzioniPagamenti {
   double tolleranza = 0.03;
 };
 std::unique_ptr<Importazione> ImportazionePagamenti(std::shared_ptr<OpzioniPagamenti> opzioni = nullptr);
+// Articles, layout A (10 columns) or B (6): merged into the stored article
+// of the code; a new one may get its initial stock with the causal and
+// date given.
+struct OpzioniArticoli {
+  bool rimanenze = false;
+  std::string causale;
+  double data = 0;
+};
+std::unique_ptr<Importazione> ImportazioneArticoli(std::shared_ptr<OpzioniArticoli> opzioni = nullptr);
 
 }  // namespace importa

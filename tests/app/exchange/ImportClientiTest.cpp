@@ -3,6 +3,8 @@
 // nothing, and the dialog's steps.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "AcquisizioneTXT.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
@@ -64,14 +66,14 @@ TEST_F(ImportClienti, MergesIntoTheStoredCustomerAndAgainChangesNoByte) {
   const std::string path =
       File("clienti.txt",
            kTesta + Riga("001", "Caffè Città S.r.l.", "Cliente", "701") + "\n" +
-               Riga("002", "Bar Sport €", "INCARICATO", "", "07654321095") + "\n" + Riga("009", "Fornitore", "FORNITORE") + "\n\n" +
+               Riga("002", "Bar Sport €", "INCARICATO", "", "07654321095") + "\n" + Riga("009", "Fornitore", "FORNITORE", "7.01") + "\n\n" +
                Riga("003", "Trattoria Caffè", "cliente", "701", "01111111116", "Città di Castello"),
            true);
   {
     auto imp = Crea();
     CImportTxt f(*imp);
     ASSERT_TRUE(f.Leggi(path)) << ::testing::PrintToString(f.Rifiuti()) << f.Messaggio();
-    EXPECT_EQ(f.Lette(), 3);  // the supplier's line is not the import's
+    EXPECT_EQ(f.Lette(), 3);  // the supplier's line is not the import's, whatever it holds
     ASSERT_TRUE(f.Controlla()) << ::testing::PrintToString(f.Rifiuti());
     EXPECT_EQ(f.Conta(importa::kNuovo), 2);
     EXPECT_EQ(f.Conta(importa::kModifica), 1);
@@ -178,7 +180,8 @@ TEST_F(ImportClienti, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
 }
 
 TEST_F(ImportClienti, TheDialogStepsThroughReadCheckAndAcquire) {
-  const std::string path = File("clienti.txt", kTesta + Riga("001", "Caffè Città", "Cliente", "701") + "\n");
+  // A folder name with an accent: the field holds cp1252, the file system UTF-8.
+  const std::string path = File("clienti Città.txt", kTesta + Riga("001", "Caffè Città", "Cliente", "701") + "\n");
   win::ScopedScriptedModalRunner runner;
   runner.Expect([&](QDialog& q) {
     auto& d = dynamic_cast<CAcquisizioneTXT&>(q);
@@ -189,7 +192,7 @@ TEST_F(ImportClienti, TheDialogStepsThroughReadCheckAndAcquire) {
                                d.GetDlgItem(CAcquisizioneTXT::kAcquisizione)->isEnabled()};
     };
     EXPECT_EQ(Abilitati(), (std::vector<bool>{false, false, false}));
-    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(win::Utf8ToCp1252(path), 255);
     d.OnFileCambiato();
     EXPECT_EQ(Abilitati(), (std::vector<bool>{true, false, false}));
     d.OnLettura();
@@ -211,6 +214,71 @@ TEST_F(ImportClienti, TheDialogStepsThroughReadCheckAndAcquire) {
   dlg.DoModal();
   EXPECT_EQ(Cliente("001").RagioneSociale(), "Caffè Città"_cp);
   EXPECT_DATA_SOUND();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportClienti, WithoutTheCustomersLedgerTheDialogClosesAndAMissingFileIsNamed) {
+  win::ScopedScriptedModalRunner runner;
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CAcquisizioneTXT&>(q);
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(dir_.path().toStdString() + "/manca.txt", 255);
+    d.OnFileCambiato();
+    d.OnLettura();
+    EXPECT_FALSE(d.GetDlgItem(CAcquisizioneTXT::kControllo)->isEnabled());
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  {
+    CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+    dlg.DoModal();
+  }
+  ASSERT_EQ(box_.Texts().size(), 1u);
+  EXPECT_NE(box_.Texts()[0].find("manca.txt"), std::string::npos) << box_.Texts()[0];
+  box_.Clear();
+  // The ledger gone, the dialog closes at once.
+  tag_RecAna m;
+  m.SetNumero(kMastroClienti);
+  ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&m), 1);
+  CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+  EXPECT_EQ(dlg.DoModal(), win::IDCANCEL);
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Numero del Mastro Clienti non trovato.\nControllare!"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportClienti, EsciDuringTheAcquisitionStopsItAndNothingIsWritten) {
+  const std::string path = File("c.txt", kTesta + Riga("001", "Caffè", "Cliente", "701") + "\n" +
+                                             Riga("002", "Città", "Cliente", "701", "07654321095") + "\n");
+  const FileSnapshot prima = Fotografia();
+  win::ScopedScriptedModalRunner runner;
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CAcquisizioneTXT&>(q);
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
+    d.OnFileCambiato();
+    d.OnLettura();
+    d.OnControllo();
+    // "Esci" while the first customer is being written.
+    QTimer::singleShot(0, &d, [&d] {
+      EXPECT_EQ(d.GetDlgItemText(CAcquisizioneTXT::kAcquisizione), "&Interrompi");
+      d.OnCancel();
+    });
+    d.OnAcquisizione();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.GetDlgItemText(CAcquisizioneTXT::kAcquisizione), "&Acquisizione");
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Acquisizione interrotta.\nNessuna modifica è stata registrata."}));
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+  dlg.DoModal();
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
 }
 
 }  // namespace

@@ -169,9 +169,10 @@ TEST_F(ImportFatture, RefusalsNameTheirLines) {
         "Riga 3: NUMERO deve essere da 1 a 99999."}},
       {"header columns that differ within a document, a VAT column without its causal",
        Riga("Fattura", 9, "1/3/2024", "001", "1", "1", "22") + Riga("Fattura", 9, "1/3/2024", "002", "1", "1", "21") +
-           Riga("Fattura", 9, "1/3/2024", "001", "1", "1", "4"),
+           Riga("Fattura", 9, "1/3/2024", "001", "1", "1", "4") + Riga("Fattura", 9, "1/3/2024", "001", "1", "1", "0"),
        {"Riga 3: CODICECLIENTE diverso dalla riga 2 dello stesso documento.", "Riga 3: causale IVA 21 inesistente.",
-        "Riga 4: la causale IVA 4 ha l'aliquota 5.00, non 4.00."}},
+        "Riga 4: la causale IVA 4 ha l'aliquota 5.00, non 4.00.",
+        "Riga 5: la causale IVA 0 non ha n\xE9 aliquota n\xE9 esenzione."}},
       {"an unknown customer and payment type, one number on two dates",
        Riga("Fattura", 9, "1/3/2024", "009", "1", "1", "22", "x", "0", "7") +
            Riga("Fattura", 10, "1/3/2024", "001", "1", "1", "22") + Riga("Fattura", 10, "2/3/2024", "001", "1", "1", "22"),

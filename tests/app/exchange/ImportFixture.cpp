@@ -37,7 +37,9 @@ void ImportFixture::SetUp() {
     r.SetCodice(codice);
     r.SetRagioneSociale(nome);
     tag_RecAna c = r;
-    if (!gCommonRecord.CheckRecordAnagrafica(&c, 0, n)) ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1);
+    if (!gCommonRecord.CheckRecordAnagrafica(&c, 0, n)) {
+      ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1);
+    }
   };
   Put(kMastroClienti, ANA_MASTRO, 0, ANA_CLIENTE, "M90", "Clienti");
   Put(kMastroRicavi, ANA_MASTRO, 0, ANA_CONTO, "M70", "Ricavi");
@@ -70,13 +72,15 @@ void ImportFixture::Anagrafiche() {
     }
     ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
   }
-  for (auto [codice, aliquota] : {std::pair<const char*, double>{"22", 22}, {"10", 10}, {"4", 5}}) {
+  for (auto [codice, aliquota] : {std::pair<const char*, double>{"22", 22}, {"10", 10}, {"4", 5}, {"0", 0}}) {
     tag_CIV civ;
     civ.SetCodice(codice);
     civ.SetDescrizione(std::string("Iva ") + codice);
     civ.SetAliquota(aliquota);
     tag_CIV c = civ;
-    if (!gCommonRecord.CheckRecordCausaleIVA(&c, codice)) ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+    if (!gCommonRecord.CheckRecordCausaleIVA(&c, codice)) {
+      ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+    }
   }
   box_.Clear();
 }

@@ -29,7 +29,8 @@ class ImportFixture : public DataFixture {
 
   // Customers "C 001" (1001) and "C 002" (1002), payment types "001" (bank
   // receipt at 30 and 60 days) and "002" (direct remittance), VAT causals
-  // "22" and "10" at their rates and "4" at 5 %.
+  // "22" and "10" at their rates, "4" at 5 % and "0" without rate or
+  // exemption.
   void Anagrafiche();
   static double D(int g, int m, int a = 2024);
 

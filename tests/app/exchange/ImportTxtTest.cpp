@@ -59,31 +59,38 @@ TEST(ImportTxtParsers, AmountsDatesIntegersFlags) {
   for (const auto& c : importi) {
     double v = -1;
     EXPECT_EQ(LeggiImporto(c.testo, &v), c.ok) << c.testo;
-    if (c.ok) EXPECT_DOUBLE_EQ(v, c.valore) << c.testo;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.valore) << c.testo;
+    }
   }
   const struct {
     const char* testo;
     bool ok;
     int g, m, a;
   } date[] = {{"1/2/2024", true, 1, 2, 2024}, {"29/02/2024", true, 29, 2, 2024}, {"", true, 0, 0, 0},
-              {"29/2/2023", false}, {"31/4/2024", false}, {"1-2-2024", false}, {"1/2/24", false},
-              {"0/1/2024", false}, {"1/13/2024", false}, {"a/1/2024", false}};
+              {"29/2/2023", false, 0, 0, 0}, {"31/4/2024", false, 0, 0, 0}, {"1-2-2024", false, 0, 0, 0},
+              {"1/2/24", false, 0, 0, 0},    {"0/1/2024", false, 0, 0, 0},  {"1/13/2024", false, 0, 0, 0},
+              {"a/1/2024", false, 0, 0, 0}};
   for (const auto& c : date) {
     double v = -1;
     EXPECT_EQ(LeggiData(c.testo, &v), c.ok) << c.testo;
-    if (c.ok && c.a) EXPECT_EQ(v, gUtil.SecondsFromYMD(c.a, c.m, c.g)) << c.testo;
-    if (c.ok && !c.a) EXPECT_EQ(v, 0) << c.testo;
+    const double attesa = c.ok && c.a ? gUtil.SecondsFromYMD(c.a, c.m, c.g) : 0;
+    if (c.ok) {
+      EXPECT_EQ(v, attesa) << c.testo;
+    }
   }
   const struct {
     const char* testo;
     bool ok;
     int32_t valore;
-  } interi[] = {{"12", true, 12}, {"-3", true, -3}, {"", true, 0}, {"1.5", false}, {"12a", false},
-                {"99999999999", false}};
+  } interi[] = {{"12", true, 12}, {"-3", true, -3}, {"", true, 0}, {"1.5", false, 0}, {"12a", false, 0},
+                {"99999999999", false, 0}};
   for (const auto& c : interi) {
     int32_t v = -1;
     EXPECT_EQ(LeggiIntero(c.testo, &v), c.ok) << c.testo;
-    if (c.ok) EXPECT_EQ(v, c.valore) << c.testo;
+    if (c.ok) {
+      EXPECT_EQ(v, c.valore) << c.testo;
+    }
   }
   const struct {
     const char* testo;
