@@ -1,6 +1,7 @@
 // The menu commands of due dates and bank receipts.
 #include "ComandiPagamenti.h"
 
+#include "ElencoPagamenti.h"
 #include "ResiduoPagamentiPerZona.h"
 #include "ScadenzarioDlg.h"
 #include "Scadenze.h"
@@ -9,7 +10,8 @@
 namespace pagamenti {
 
 std::vector<ComandoMenu> MenuDialogs() {
-  return {{kResiduoPagamentiPerZona,
+  return {{kElencoPagamenti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CElencoPagamenti(p)); }},
+          {kResiduoPagamentiPerZona,
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CResiduoPagamentiPerZona(p)); }},
           {kScadenzeClienti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeClienti(p)); }},
           {kScadenzeFornitori, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeFornitori(p)); }},

@@ -24,5 +24,6 @@ constexpr int kStampaScadenzario = 32940;
 constexpr int kScadenzarioClienti = 32942;
 constexpr int kScadenzarioFornitori = 32944;
 constexpr int kResiduoPagamentiPerZona = 32992;
+constexpr int kElencoPagamenti = 32987;
 
 }  // namespace pagamenti

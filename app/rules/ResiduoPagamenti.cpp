@@ -10,6 +10,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
+#include "DataGlobals.h"
 #include "DataFiles.h"
 #include "Format.h"
 #include "RecordsAnagrafica.h"
@@ -185,6 +186,91 @@ int ScriviResiduoXml(const std::vector<RigaResiduo>& righe, const std::string& p
   if (cliente) totali(cliente, "CliFat", "CliVer", "CliDaP", cli);
   if (zona) totali(zona, "ZonFat", "ZonVer", "ZonDaP", zon);
   totali(nullptr, "TotFat", "TotVer", "TotDaP", tot);
+  return ok && SaveReportDocument(doc, path) == S_OK ? 1 : 0;
+}
+
+bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running, std::vector<RigaPagamento>* righe,
+                        const std::function<void()>& dopoRecord) {
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  std::memcpy(k, &sel.daData, 8);
+  int status = 0;
+  while (running.load()) {
+    tag_FDV t;
+    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k, 0, "Elenco Pagamenti");
+    if (dopoRecord) dopoRecord();
+    if (status != 0) break;
+    if ((sel.daData != 0 && sel.daData > t.Data()) || (sel.aData != 0 && sel.aData < t.Data()) ||
+        (sel.daNumero != 0 && t.Numero() < sel.daNumero) || (sel.aNumero != 0 && t.Numero() > sel.aNumero) ||
+        (sel.cliente != 0 && sel.cliente != t.Cliente()))
+      continue;
+    RigaPagamento r;
+    r.dataFattura = t.Data();
+    r.numeroFattura = t.Numero();
+    r.cliente = t.Cliente();
+    r.totaleFattura = gMath.AdjustDouble(t.Totale());
+    tag_RecAna a;
+    if (gCommonRecord.CheckRecordAnagrafica(&a, 0, t.Cliente())) {
+      r.codice = Testo(a.CodicePtr(), 15);
+      r.nome = Testo(a.RagioneSocialePtr(), 40);
+    }
+    unsigned char kp[KEY_BUFFER_SIZE] = {};
+    const double data = t.Data();
+    const int32_t numero = t.Numero();
+    std::memcpy(kp, &data, 8);
+    std::memcpy(kp + 8, &numero, 4);
+    int sp = 0;
+    while (running.load()) {
+      tag_PFV p;
+      sp = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, kp, 0, "Elenco Pagamenti");
+      if (dopoRecord) dopoRecord();
+      if (sp != 0 || p.DataFattura() != data || p.NumeroFattura() != numero) break;
+      r.dataPagamento = p.DataPagamento();
+      r.descrizione = Testo(p.DescrizionePtr(), 40);
+      r.importo = p.Importo();
+      righe->push_back(r);
+      // Later payments show only their own data.
+      r.dataFattura = 0;
+      r.numeroFattura = 0;
+      r.cliente = 0;
+      r.totaleFattura = 0;
+      r.codice.clear();
+      r.nome.clear();
+    }
+    if (sp != 0 && sp != B_END_OF_FILE) return false;
+  }
+  return status == B_END_OF_FILE && running.load() != 0;
+}
+
+std::vector<std::string> TestiPagamento(const RigaPagamento& r) {
+  auto importo = [](double v) { return FormatNumberStr(v, 15, gDecimaliTotaliVen, 0); };
+  std::vector<std::string> t(8);
+  if (r.numeroFattura != 0) {
+    t[0] = win::Format("%-10.10s  %s", gUtil.Format10D(r.dataFattura).c_str(),
+                       CCommonDocumenti().GetNumSerie(r.numeroFattura).c_str());
+    t[1] = win::Format("%ld", static_cast<long>(r.cliente));
+    t[2] = r.codice;
+    t[3] = r.nome;
+    t[4] = importo(r.totaleFattura);
+  }
+  t[5] = importo(r.importo);
+  t[6] = gUtil.Format10D(r.dataPagamento);
+  t[7] = r.descrizione;
+  return t;
+}
+
+int ScriviElencoPagamentiXml(const std::vector<RigaPagamento>& righe, bool parziale, const std::string& path) {
+  CXmlDocument doc;
+  if (BeginReportDocument(doc, "ElencoPagamenti") != S_OK) return 0;
+  if (parziale) MarkReportPartial(doc);
+  static const char* const kNomi[8] = {"DtNFat", "CliFat", "CodCli", "DesCli", "ImpFat", "ImpPag", "DatPag", "DesPag"};
+  bool ok = true;
+  for (const RigaPagamento& r : righe) {
+    XmlNode e = nullptr;
+    ok = ok && doc.AddElement(&e, "ElePag") == S_OK;
+    const std::vector<std::string> t = TestiPagamento(r);
+    for (int i = r.numeroFattura != 0 ? 0 : 5; i < 8; ++i)
+      ok = ok && doc.AddElement(nullptr, kNomi[i], t[static_cast<size_t>(i)].c_str(), NODE_ELEMENT, e) == S_OK;
+  }
   return ok && SaveReportDocument(doc, path) == S_OK ? 1 : 0;
 }
 

@@ -2,17 +2,21 @@
 // their payments grouped by zone number and customer number (a customer
 // without code keeps a group of its own), the totals at each level, no invoicing-data
 // record created; the report read back by xmllint and transformed by its
-// shipped stylesheet; the dialog shows the report of its own run only.
+// shipped stylesheet; the dialog shows the report of its own run only. The
+// payment list: one row per payment, the invoice's fields on its first.
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "CommonDocumenti.h"
+#include "DataGlobals.h"
+#include "ElencoPagamenti.h"
 #include "ContabilitaFixture.h"
 #include "ExplorerPrint.h"
 #include "ModalRunner.h"
 #include "RecordsDocumenti.h"
 #include "ResiduoPagamenti.h"
+#include "ReportList.h"
 #include "ResiduoPagamentiPerZona.h"
 #include "XmlDocument.h"
 #include "ZEFInput.h"
@@ -35,6 +39,7 @@ class ResiduoPagamentiTest : public ContabilitaFixture {
   void SetUp() override {
     ContabilitaFixture::SetUp();
     if (HasFatalFailure()) return;
+    gDecimaliTotaliVen = 2;
     tag_TabZONE zone;
     ASSERT_EQ(gCommonRecord.GetRecordZoneGeografiche(&zone), 1);
     zone.SetNome(0, win::Utf8ToCp1252("Nord Città"));
@@ -160,6 +165,56 @@ TEST_F(ResiduoPagamentiTest, TheDialogShowsTheReportItSaved) {
   EXPECT_EQ(runner_.runs.size(), 1u);
   EXPECT_EQ(d.Righe().size(), 4u);
   EXPECT_EQ(d.GetDlgItemText(CResiduoPagamentiPerZona::kElabora), "&Elabora");
+}
+
+TEST_F(ResiduoPagamentiTest, PaymentListHasOneRowAPaymentAndItsReport) {
+  Anno();
+  Pagamento(1, Data(10, 2, 2024), 110, Data(2, 3, 2024), 20, 2);
+  Pagamento(1, Data(10, 2, 2024), 110, Data(3, 3, 2024), 0, 3);
+  std::vector<pagamenti::RigaPagamento> righe;
+  std::atomic<int> running{1};
+  ASSERT_TRUE(pagamenti::ScansionePagamenti({}, running, &righe, nullptr));
+  ASSERT_EQ(righe.size(), 3u);  // invoices without payments give nothing
+  EXPECT_NE(righe[0].numeroFattura, 0);
+  EXPECT_EQ(righe[1].numeroFattura, 0);
+  const auto t0 = pagamenti::TestiPagamento(righe[0]), t2 = pagamenti::TestiPagamento(righe[2]);
+  EXPECT_EQ(t0[0].substr(0, 12), "10/02/2024  ");
+  EXPECT_EQ(t0[3], "Bar Sport");
+  EXPECT_EQ(t2[0], "");
+  EXPECT_EQ(t2[5], std::string(15, ' '));  // a zero payment
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("ElencoPagamenti.Xml").toStdString();
+  ASSERT_EQ(pagamenti::ScriviElencoPagamentiXml(righe, false, file), 1);
+  EXPECT_EQ(XPath(file, "count(/ROOT/ElePag)"), "3");
+  EXPECT_EQ(XPath(file, "count(/ROOT/ElePag/DtNFat)"), "1");
+  EXPECT_EQ(XPath(file, "string(/ROOT/ElePag[2]/ImpPag)"), "          20,00");
+  EXPECT_EQ(XPath(file, "string(/ROOT/ElePag[1]/DesPag)"), "Acconto Città");
+  // One customer: only its invoices.
+  righe.clear();
+  pagamenti::SelezionePagamenti sel;
+  sel.cliente = 111;
+  ASSERT_TRUE(pagamenti::ScansionePagamenti(sel, running, &righe, nullptr));
+  EXPECT_TRUE(righe.empty());
+
+  CElencoPagamenti d;
+  d.show();
+  QApplication::processEvents();
+  CZEFInput::FromItem(&d, CElencoPagamenti::kDaData).SetEditDate(Data(1, 2, 2024));
+  CZEFInput::FromItem(&d, CElencoPagamenti::kAData).SetEditDate(Data(29, 2, 2024));
+  d.OnElabora();
+  QApplication::processEvents();
+  EXPECT_EQ(d.Lista()->rowCount(), 3);
+  EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&d, CElencoPagamenti::kTotale).GetEditValue(), 70.0);
+  ASSERT_TRUE(d.GetDlgItem(CElencoPagamenti::kStampa)->isEnabled());
+  runner_.Expect([&](QDialog& dlg) {
+    auto& view = dynamic_cast<CExplorerPrint&>(dlg);
+    EXPECT_EQ(view.m_strFile, d.PercorsoXml());
+    EXPECT_NE(view.m_Browser->Html().find("Bar Sport"), std::string::npos);
+    return win::IDCANCEL;
+  });
+  d.OnStampa();
+  EXPECT_EQ(runner_.runs.size(), 1u);
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace
