@@ -22,6 +22,7 @@
 #include "MessageBox.h"
 #include "RegistrazioniContabili.h"
 #include "ReportList.h"
+#include "StampeUi.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -60,14 +61,6 @@ const Colonna kColonne[13] = {
     {"Contropartita", 250, "Width Col LC EMC DesCPa", LVCFMT_LEFT},
 };
 
-QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip) {
-  auto* b = new QPushButton(QString::fromUtf8(testo), d);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setAutoDefault(false);
-  d->SetDlgItem(id, b);
-  return b;
-}
-
 std::string CausaleTesto(const tag_CCO& c) {
   return win::Format("%-.*s %-.*s", 12, Testo(c.CodicePtr(), 12).c_str(), 32, Testo(c.DescrizionePtr(), 32).c_str());
 }
@@ -92,35 +85,19 @@ CElencoMovimentiContabili::CElencoMovimentiContabili(QWidget* parent) : CReportF
   campo(1, 1, kConto, "Integer", 8);
   campo(1, 2, kCodConto, "Alpha uppercase", 15);
   campo(1, 3, kDesConto, "Alpha", 40, 2).SetNoEdit(true);
-  g->addWidget(Bottone(this, kCercaConto, "...", "Ricerca conto iniziale"), 1, 5);
+  g->addWidget(stampe::Bottone(this, kCercaConto, "...", "Ricerca conto iniziale"), 1, 5);
   g->addWidget(new QLabel("Filtro causale", this), 2, 0);
   campo(2, 1, kCausale, "Alpha uppercase", 12);
   campo(2, 2, kDesCausale, "Alpha", 32, 2).SetNoEdit(true);
-  g->addWidget(Bottone(this, kCercaCausale, "...", "Ricerca causale contabile"), 2, 5);
-  m_pLista = new CReportList(this);
-  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pLista->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_pLista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_pLista->setShowGrid(true);
-  m_pLista->setMinimumSize(800, 240);
-  SetDlgItem(kLista, m_pLista);
+  g->addWidget(stampe::Bottone(this, kCercaCausale, "...", "Ricerca causale contabile"), 2, 5);
+  m_pLista = stampe::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* tot = new QHBoxLayout();
   outer->addLayout(tot);
-  for (auto [id, testo] : {std::pair{kTotDare, "Dare"}, {kTotAvere, "Avere"}, {kSaldo, "Saldo"}}) {
-    tot->addWidget(new QLabel(testo, this));
-    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17);
-    f.SetNoEdit(true);
-    tot->addWidget(f.Control());
-  }
+  stampe::Totali(this, tot, {{kTotDare, "Dare"}, {kTotAvere, "Avere"}, {kSaldo, "Saldo"}});
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora l' elenco"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  stampe::Bottoni(this, bottoni, kElabora, "Elabora l' elenco", true);
   SetDefID(0);
   SetElabora(kElabora);
   SetSelezione({kConto, kCodConto, kDaData, kAData, kCercaConto});
@@ -177,8 +154,8 @@ void CElencoMovimentiContabili::OnCancel() {
 }
 
 bool CElencoMovimentiContabili::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (stampe::Invio(event)) return true;
   if (event->type() == QEvent::KeyPress) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return true;
     if (event->key() == Qt::Key_F1 && !InElaborazione()) {
       int id = GetDlgCtrlID(target);
       if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
@@ -197,31 +174,9 @@ void CElencoMovimentiContabili::ContoLasciato(bool perCodice) {
   if (static_cast<int32_t>(n.GetEditValue()) == 0) m_Conto.Clear();
 }
 
-void CElencoMovimentiContabili::CausaleLasciata() {
-  CZEFInput c = F(this, kCausale), d = F(this, kDesCausale);
-  const std::string codice = c.GetEditText();
-  if (codice.empty()) {
-    m_Causale.Clear();
-    d.SetEditText("", 32);
-    return;
-  }
-  char typed[12] = {};
-  CopyStrToField(typed, codice, 12);
-  if (std::memcmp(typed, m_Causale.CodicePtr(), 12) == 0) return;
-  std::memcpy(m_Causale.CodicePtr(), typed, 12);
-  // A code not in the causals file stays as the filter typed.
-  CCommonMaschere().ShowCausaleContabile(codice.c_str(), &c, &d, &m_Causale);
-  std::memcpy(m_Causale.CodicePtr(), typed, 12);
-}
+void CElencoMovimentiContabili::CausaleLasciata() { stampe::CausaleFiltro(this, kCausale, kDesCausale, &m_Causale); }
 
-void CElencoMovimentiContabili::DateLasciate() {
-  m_dDa = F(this, kDaData).GetEditDate();
-  m_dA = F(this, kAData).GetEditDate();
-  if (m_dA < m_dDa) {
-    m_dA = m_dDa;
-    F(this, kAData).SetEditDate(m_dA);
-  }
-}
+void CElencoMovimentiContabili::DateLasciate() { stampe::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
 
 void CElencoMovimentiContabili::OnFieldSearch(int which) {
   if (InElaborazione()) return;

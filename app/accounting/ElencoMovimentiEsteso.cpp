@@ -19,6 +19,7 @@
 #include "ExplorerPrint.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "StampeUi.h"
 #include "WaitBar.h"
 #include "WinTypes.h"
 #include "XmlDocument.h"
@@ -29,14 +30,6 @@
 namespace {
 
 CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-
-QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip) {
-  auto* b = new QPushButton(QString::fromUtf8(testo), d);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setAutoDefault(false);
-  d->SetDlgItem(id, b);
-  return b;
-}
 
 }  // namespace
 
@@ -58,16 +51,16 @@ CCNTElencoMovimenti::CCNTElencoMovimenti(QWidget* parent) : CReportFrame(365, pa
   campo(1, 1, kDal, "Integer", 8);
   campo(1, 2, kCodDal, "Alpha uppercase", 15);
   campo(1, 3, kDesDal, "Alpha", 40, 2).SetNoEdit(true);
-  g->addWidget(Bottone(this, kCercaDal, "...", "Ricerca conto iniziale"), 1, 5);
+  g->addWidget(stampe::Bottone(this, kCercaDal, "...", "Ricerca conto iniziale"), 1, 5);
   g->addWidget(new QLabel("Al conto", this), 2, 0);
   campo(2, 1, kAl, "Integer", 8);
   campo(2, 2, kCodAl, "Alpha uppercase", 15);
   campo(2, 3, kDesAl, "Alpha", 40, 2).SetNoEdit(true);
-  g->addWidget(Bottone(this, kCercaAl, "...", "Ricerca conto finale"), 2, 5);
+  g->addWidget(stampe::Bottone(this, kCercaAl, "...", "Ricerca conto finale"), 2, 5);
   g->addWidget(new QLabel("Filtro causale", this), 3, 0);
   campo(3, 1, kCausale, "Alpha uppercase", 12);
   campo(3, 2, kDesCausale, "Alpha", 32, 2).SetNoEdit(true);
-  g->addWidget(Bottone(this, kCercaCausale, "...", "Ricerca causale contabile"), 3, 5);
+  g->addWidget(stampe::Bottone(this, kCercaCausale, "...", "Ricerca causale contabile"), 3, 5);
   auto gruppo = [&](const char* titolo, std::initializer_list<std::pair<int, const char*>> voci) {
     auto* box = new QGroupBox(QString::fromUtf8(titolo), this);
     auto* l = new QHBoxLayout(box);
@@ -86,9 +79,7 @@ CCNTElencoMovimenti::CCNTElencoMovimenti(QWidget* parent) : CReportFrame(365, pa
   outer->addWidget(m_pAttesa);
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora l' elenco"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  stampe::Bottoni(this, bottoni, kElabora, "Elabora l' elenco", false);
   SetDefID(0);
   SetElabora(kElabora);
   SetSelezione({kDaData, kAData, kDal, kCodDal, kAl, kCodAl, kCercaDal, kCercaAl, kCercaCausale});
@@ -136,8 +127,8 @@ int CCNTElencoMovimenti::Tipo() const {
 }
 
 bool CCNTElencoMovimenti::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (stampe::Invio(event)) return true;
   if (event->type() == QEvent::KeyPress) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return true;
     if (event->key() == Qt::Key_F1 && !InElaborazione()) {
       int id = GetDlgCtrlID(target);
       if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
@@ -166,21 +157,7 @@ void CCNTElencoMovimenti::ContoLasciato(bool fine, bool perCodice) {
   if (letto && a.Numero() != prima) OrdinaConti();
 }
 
-void CCNTElencoMovimenti::CausaleLasciata() {
-  CZEFInput c = F(this, kCausale), d = F(this, kDesCausale);
-  const std::string codice = c.GetEditText();
-  if (codice.empty()) {
-    m_Causale.Clear();
-    d.SetEditText("", 32);
-    return;
-  }
-  char typed[12] = {};
-  CopyStrToField(typed, codice, 12);
-  if (std::memcmp(typed, m_Causale.CodicePtr(), 12) == 0) return;
-  std::memcpy(m_Causale.CodicePtr(), typed, 12);
-  CCommonMaschere().ShowCausaleContabile(codice.c_str(), &c, &d, &m_Causale);
-  std::memcpy(m_Causale.CodicePtr(), typed, 12);
-}
+void CCNTElencoMovimenti::CausaleLasciata() { stampe::CausaleFiltro(this, kCausale, kDesCausale, &m_Causale); }
 
 void CCNTElencoMovimenti::OnFieldSearch(int which) {
   if (InElaborazione()) return;
@@ -208,12 +185,7 @@ void CCNTElencoMovimenti::OrdinaConti() {
 
 bool CCNTElencoMovimenti::PrimaDiElaborare() {
   OrdinaConti();
-  m_dDa = F(this, kDaData).GetEditDate();
-  m_dA = F(this, kAData).GetEditDate();
-  if (m_dA < m_dDa) {
-    m_dA = m_dDa;
-    F(this, kAData).SetEditDate(m_dA);
-  }
+  stampe::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA);
   m_Conti.clear();
   GetDlgItem(win::IDCANCEL)->setEnabled(false);
   return true;

@@ -16,6 +16,7 @@
 #include "DataGlobals.h"
 #include "Format.h"
 #include "ReportList.h"
+#include "StampeUi.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -32,14 +33,6 @@ CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); 
 std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 std::string Importo15(double v) { return win::Format("%15.15s", FormatNumberStr(v, 15, 2, 0).c_str()); }
-
-QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip) {
-  auto* b = new QPushButton(QString::fromUtf8(testo), d);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setAutoDefault(false);
-  d->SetDlgItem(id, b);
-  return b;
-}
 
 }  // namespace
 
@@ -62,28 +55,14 @@ CStampaControlloFatture::CStampaControlloFatture(QWidget* parent) : CReportFrame
   auto* ricevute = new QCheckBox("&2) Fatture Ricevute", this);
   SetDlgItem(kRicevute, ricevute);
   g->addWidget(ricevute, 2, 2, 1, 2);
-  m_pLista = new CReportList(this);
-  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pLista->setShowGrid(true);
-  m_pLista->setMinimumSize(800, 240);
-  SetDlgItem(kLista, m_pLista);
+  m_pLista = stampe::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* tot = new QHBoxLayout();
   outer->addLayout(tot);
-  for (auto [id, testo] : {std::pair{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}}) {
-    tot->addWidget(new QLabel(testo, this));
-    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17);
-    f.SetNoEdit(true);
-    tot->addWidget(f.Control());
-  }
+  stampe::Totali(this, tot, {{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}});
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  stampe::Bottoni(this, bottoni, kElabora, "Elabora", true);
   SetElabora(kElabora);
   SetSelezione({kDaNumero, kANumero, kDaData, kAData});
   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
@@ -122,28 +101,13 @@ bool CStampaControlloFatture::OnInitDialog() {
 }
 
 bool CStampaControlloFatture::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
-    return true;
+  if (stampe::Invio(event)) return true;
   return CReportFrame::PreTranslateMessage(target, event);
 }
 
-void CStampaControlloFatture::DateLasciate() {
-  m_dDa = F(this, kDaData).GetEditDate();
-  m_dA = F(this, kAData).GetEditDate();
-  if (m_dA < m_dDa) {
-    m_dA = m_dDa;
-    F(this, kAData).SetEditDate(m_dA);
-  }
-}
+void CStampaControlloFatture::DateLasciate() { stampe::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
 
-void CStampaControlloFatture::NumeriLasciati() {
-  auto entro = [this](int32_t n) { return std::clamp(n, m_nPrimo, std::max(m_nPrimo, m_nUltimo)); };
-  const int32_t da = entro(static_cast<int32_t>(F(this, kDaNumero).GetEditValue()));
-  int32_t a = entro(static_cast<int32_t>(F(this, kANumero).GetEditValue()));
-  if (a < da) a = da;
-  F(this, kDaNumero).SetEditValueLong(da);
-  F(this, kANumero).SetEditValueLong(a);
-}
+void CStampaControlloFatture::NumeriLasciati() { stampe::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo); }
 
 bool CStampaControlloFatture::PrimaDiElaborare() {
   DateLasciate();

@@ -13,6 +13,7 @@
 #include "DataGlobals.h"
 #include "Format.h"
 #include "ReportList.h"
+#include "StampeUi.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "Btrieve.h"
@@ -31,14 +32,6 @@ CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); 
 std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 std::string Data(double d) { return d == 0 ? std::string() : gUtil.Format10D(d); }
 std::string Numero(long v, const char* fmt = "%ld") { return v == 0 ? std::string() : win::Format(fmt, v); }
-
-QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip) {
-  auto* b = new QPushButton(QString::fromUtf8(testo), d);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setAutoDefault(false);
-  d->SetDlgItem(id, b);
-  return b;
-}
 
 }  // namespace
 
@@ -59,11 +52,7 @@ CStampaGiornaleContabile::CStampaGiornaleContabile(QWidget* parent) : CReportFra
   g->addWidget(new QLabel("Progressivi:", this), 2, 0);
   campo(2, 1, kProgDare, "Dare", "Real 2", 17);
   campo(2, 3, kProgAvere, "Avere", "Real 2", 17);
-  m_pLista = new CReportList(this);
-  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pLista->setShowGrid(true);
-  m_pLista->setMinimumSize(800, 240);
-  SetDlgItem(kLista, m_pLista);
+  m_pLista = stampe::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* tot = new QGridLayout();
   outer->addLayout(tot);
@@ -82,13 +71,8 @@ CStampaGiornaleContabile::CStampaGiornaleContabile(QWidget* parent) : CReportFra
   }
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora il giornale"));
-  bottoni->addWidget(Bottone(this, kAzzera, "A&zzera", "Azzera l'elaborazione"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  stampe::Bottoni(this, bottoni, kElabora, "Elabora il giornale", true);
+  bottoni->insertWidget(1, stampe::Bottone(this, kAzzera, "A&zzera", "Azzera l'elaborazione"));
   SetDefID(0);
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   SetSelezione({kDaData, kAData, kUltimaRiga, kProgDare, kProgAvere});

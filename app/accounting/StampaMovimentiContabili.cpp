@@ -18,6 +18,7 @@
 #include "ExplorerPrint.h"
 #include "Format.h"
 #include "ReportList.h"
+#include "StampeUi.h"
 #include "WinTypes.h"
 #include "XmlDocument.h"
 #include "ZEFInput.h"
@@ -30,14 +31,6 @@ namespace {
 CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
-
-QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip) {
-  auto* b = new QPushButton(QString::fromUtf8(testo), d);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setAutoDefault(false);
-  d->SetDlgItem(id, b);
-  return b;
-}
 
 }  // namespace
 
@@ -65,26 +58,15 @@ CStampaMovimentiContabili::CStampaMovimentiContabili(QWidget* parent) : CReportF
   m_pLettura = new QProgressBar(this);
   SetDlgItem(kLettura, m_pLettura);
   g->addWidget(m_pLettura, 3, 1, 1, 3);
-  m_pLista = new CReportList(this);
-  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pLista->setShowGrid(true);
-  m_pLista->setMinimumSize(800, 240);
-  SetDlgItem(kLista, m_pLista);
+  m_pLista = stampe::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* tot = new QHBoxLayout();
   outer->addLayout(tot);
-  for (auto [id, testo] : {std::pair{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}}) {
-    tot->addWidget(new QLabel(testo, this));
-    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17);
-    f.SetNoEdit(true);
-    tot->addWidget(f.Control());
-  }
+  stampe::Totali(this, tot, {{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}});
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora la stampa"));
-  bottoni->addWidget(Bottone(this, kVisualizza, "Visualizza", "Visualizza l'elenco movimenti"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  stampe::Bottoni(this, bottoni, kElabora, "Elabora la stampa", false);
+  bottoni->insertWidget(1, stampe::Bottone(this, kVisualizza, "Visualizza", "Visualizza l'elenco movimenti"));
   SetElabora(kElabora);
   SetSelezione({kDaNumero, kANumero, kDaData, kAData, kEmesse, kRicevute, kCorrispettivi, kAltri});
   OnCommandId(kVisualizza, [this] { OnVisualizza(); });
@@ -126,28 +108,13 @@ std::string CStampaMovimentiContabili::PercorsoXml() const { return ReportDataPa
 
 bool CStampaMovimentiContabili::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   // Enter stays with the focused control: it neither starts nor closes.
-  if (event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
-    return true;
+  if (stampe::Invio(event)) return true;
   return CReportFrame::PreTranslateMessage(target, event);
 }
 
-void CStampaMovimentiContabili::DateLasciate() {
-  m_dDa = F(this, kDaData).GetEditDate();
-  m_dA = F(this, kAData).GetEditDate();
-  if (m_dA < m_dDa) {
-    m_dA = m_dDa;
-    F(this, kAData).SetEditDate(m_dA);
-  }
-}
+void CStampaMovimentiContabili::DateLasciate() { stampe::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
 
-void CStampaMovimentiContabili::NumeriLasciati() {
-  auto entro = [this](int32_t n) { return std::clamp(n, m_nPrimo, std::max(m_nPrimo, m_nUltimo)); };
-  const int32_t da = entro(static_cast<int32_t>(F(this, kDaNumero).GetEditValue()));
-  int32_t a = entro(static_cast<int32_t>(F(this, kANumero).GetEditValue()));
-  if (a < da) a = da;
-  F(this, kDaNumero).SetEditValueLong(da);
-  F(this, kANumero).SetEditValueLong(a);
-}
+void CStampaMovimentiContabili::NumeriLasciati() { stampe::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo); }
 
 void CStampaMovimentiContabili::MostraTotali() {
   F(this, kTotDare).SetEditValue(m_dDare);

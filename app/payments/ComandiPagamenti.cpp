@@ -1,6 +1,8 @@
 // The menu commands of due dates and bank receipts.
 #include "ComandiPagamenti.h"
 
+#include "ElencoPagamenti.h"
+#include "ResiduoPagamentiPerZona.h"
 #include "ScadenzarioDlg.h"
 #include "Scadenze.h"
 #include "StampaListaRiBa.h"
@@ -8,7 +10,10 @@
 namespace pagamenti {
 
 std::vector<ComandoMenu> MenuDialogs() {
-  return {{kScadenzeClienti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeClienti(p)); }},
+  return {{kElencoPagamenti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CElencoPagamenti(p)); }},
+          {kResiduoPagamentiPerZona,
+           [](QWidget* p) { return std::unique_ptr<QDialog>(new CResiduoPagamentiPerZona(p)); }},
+          {kScadenzeClienti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeClienti(p)); }},
           {kScadenzeFornitori, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeFornitori(p)); }},
           {kListaRiBa, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaListaRiBa(p)); }},
           {kStampaScadenzario, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaScadenzario(p)); }},

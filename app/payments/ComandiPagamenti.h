@@ -23,5 +23,7 @@ constexpr int kListaRiBa = 32893;
 constexpr int kStampaScadenzario = 32940;
 constexpr int kScadenzarioClienti = 32942;
 constexpr int kScadenzarioFornitori = 32944;
+constexpr int kResiduoPagamentiPerZona = 32992;
+constexpr int kElencoPagamenti = 32987;
 
 }  // namespace pagamenti

@@ -168,6 +168,13 @@ TEST_F(StampeContabiliDlgTest, JournalStoppedOrEmptyListsNothing) {
   EXPECT_TRUE(Attivo(&d, G::kElabora));
   EXPECT_FALSE(Attivo(&d, ID_FILE_PRINT));
   EXPECT_EQ(d.GetDlgItemText(G::kElabora), "&Elabora");
+  // Closing while the worker runs stops it and waits for it.
+  CZEFInput::FromItem(&d, G::kDaData).SetEditDate(Data(1, 1, 2024));
+  CZEFInput::FromItem(&d, G::kAData).SetEditDate(Data(31, 12, 2024));
+  d.OnElabora();
+  d.reject();
+  EXPECT_FALSE(d.InElaborazione());
+  EXPECT_FALSE(d.isVisible());
 }
 
 TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndPrints) {

@@ -1,0 +1,100 @@
+// Building blocks of the accounting report dialogs.
+#include "StampeUi.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <cstring>
+
+#include "CommonMaschere.h"
+#include "CommonRoutines.h"
+#include "RecordsContabilita.h"
+
+#include "ReportList.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFPrnPreViewDlg.h"
+
+namespace stampe {
+
+QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip) {
+  auto* b = new QPushButton(QString::fromUtf8(testo), d);
+  b->setToolTip(QString::fromUtf8(tip));
+  b->setAutoDefault(false);
+  d->SetDlgItem(id, b);
+  return b;
+}
+
+CReportList* Lista(win::CDialog* d, int id) {
+  auto* l = new CReportList(d);
+  l->setSelectionBehavior(QAbstractItemView::SelectRows);
+  l->setSelectionMode(QAbstractItemView::SingleSelection);
+  l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  l->setShowGrid(true);
+  l->setMinimumSize(800, 240);
+  d->SetDlgItem(id, l);
+  return l;
+}
+
+void Totali(win::CDialog* d, QBoxLayout* l, std::initializer_list<std::pair<int, const char*>> campi) {
+  for (const auto& [id, testo] : campi) {
+    l->addWidget(new QLabel(QString::fromUtf8(testo), d));
+    CZEFInput f = CZEFInput::CreateTyped(d, id, "Real 2", 17);
+    f.SetNoEdit(true);
+    l->addWidget(f.Control());
+  }
+}
+
+void Bottoni(win::CDialog* d, QBoxLayout* l, int elabora, const char* tipElabora, bool stampe) {
+  l->addWidget(Bottone(d, elabora, "&Elabora", tipElabora));
+  if (stampe) {
+    l->addWidget(Bottone(d, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
+    l->addWidget(Bottone(d, ID_FILE_PRINT, "&Stampa", "Stampa"));
+    l->addWidget(Bottone(d, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
+  }
+  l->addStretch(1);
+  l->addWidget(Bottone(d, win::IDCANCEL, "Esci", "Esci dal programma"));
+}
+
+void DateInOrdine(win::CDialog* d, int idDa, int idA, double* da, double* a) {
+  *da = CZEFInput::FromItem(d, idDa).GetEditDate();
+  *a = CZEFInput::FromItem(d, idA).GetEditDate();
+  if (*a < *da) {
+    *a = *da;
+    CZEFInput::FromItem(d, idA).SetEditDate(*a);
+  }
+}
+
+void NumeriEntro(win::CDialog* d, int idDa, int idA, int32_t primo, int32_t ultimo) {
+  auto entro = [&](int32_t n) { return std::clamp(n, primo, std::max(primo, ultimo)); };
+  CZEFInput fDa = CZEFInput::FromItem(d, idDa), fA = CZEFInput::FromItem(d, idA);
+  const int32_t da = entro(static_cast<int32_t>(fDa.GetEditValue()));
+  const int32_t a = std::max(da, entro(static_cast<int32_t>(fA.GetEditValue())));
+  fDa.SetEditValueLong(da);
+  fA.SetEditValueLong(a);
+}
+
+void CausaleFiltro(win::CDialog* d, int idCodice, int idDescrizione, tag_CCO* causale) {
+  CZEFInput c = CZEFInput::FromItem(d, idCodice), des = CZEFInput::FromItem(d, idDescrizione);
+  const std::string codice = c.GetEditText();
+  if (codice.empty()) {
+    causale->Clear();
+    des.SetEditText("", 32);
+    return;
+  }
+  char typed[12] = {};
+  CopyStrToField(typed, codice, 12);
+  if (std::memcmp(typed, causale->CodicePtr(), 12) == 0) return;
+  std::memcpy(causale->CodicePtr(), typed, 12);
+  CCommonMaschere().ShowCausaleContabile(codice.c_str(), &c, &des, causale);
+  std::memcpy(causale->CodicePtr(), typed, 12);
+}
+
+bool Invio(const QKeyEvent* event) {
+  return event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+}
+
+}  // namespace stampe

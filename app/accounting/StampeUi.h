@@ -1,0 +1,39 @@
+// What the accounting report dialogs build alike: their buttons, the list,
+// the row of totals, and the date and movement-number ranges kept in order.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "Dialog.h"
+
+class CReportList;
+class QBoxLayout;
+class QKeyEvent;
+class QPushButton;
+struct tag_CCO;
+
+namespace stampe {
+
+// A push button as item id with its tooltip (UTF-8); never the default.
+QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip);
+// The report list as item id: full rows, grid lines.
+CReportList* Lista(win::CDialog* d, int id);
+// Labels and read-only amount fields in a row.
+void Totali(win::CDialog* d, QBoxLayout* l, std::initializer_list<std::pair<int, const char*>> campi);
+// "&Elabora" (tooltip given), the three print buttons when asked, "Esci".
+void Bottoni(win::CDialog* d, QBoxLayout* l, int elabora, const char* tipElabora, bool stampe);
+// Dates of a range from their fields; an end before the start becomes the
+// start and is shown.
+void DateInOrdine(win::CDialog* d, int idDa, int idA, double* da, double* a);
+// Movement numbers brought within the file's first and last; an end below
+// the start becomes the start.
+void NumeriEntro(win::CDialog* d, int idDa, int idA, int32_t primo, int32_t ultimo);
+// The causal filter field left: an empty code clears the filter; a code
+// not in the causals file stays the filter as typed.
+void CausaleFiltro(win::CDialog* d, int idCodice, int idDescrizione, tag_CCO* causale);
+// Enter, which these dialogs leave to the focused field.
+bool Invio(const QKeyEvent* event);
+
+}  // namespace stampe

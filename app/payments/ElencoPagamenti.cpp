@@ -1,0 +1,168 @@
+// The payment list of issued invoices.
+#include "ElencoPagamenti.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "CommonMaschere.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataGlobals.h"
+#include "ExplorerPrint.h"
+#include "ListMessages.h"
+#include "ReportList.h"
+#include "WaitBar.h"
+#include "WinTypes.h"
+#include "XmlDocument.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+namespace {
+CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+}  // namespace
+
+CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) {
+  setWindowTitle("Elenco Pagamenti Fatture Emesse");
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  auto campo = [&](int r, int c, int id, const char* label, const char* tipo, int larghezza) {
+    if (label) g->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
+    CZEFInput f = CZEFInput::CreateTyped(this, id, tipo, larghezza);
+    g->addWidget(f.Control(), r, c);
+    return f;
+  };
+  campo(0, 1, kDaData, "Da data", "Date DD MM YYYY", 10);
+  campo(0, 3, kAData, "A Data", "Date DD MM YYYY", 10);
+  campo(1, 1, kDaNumero, "Da Numero", "Integer", 10);
+  campo(1, 3, kANumero, "A Numero", "Integer", 10);
+  campo(2, 1, kCliente, "Cliente", "Integer", 8);
+  campo(2, 2, kCodCliente, nullptr, "Alpha uppercase", 15);
+  campo(2, 3, kDesCliente, nullptr, "Alpha", 40).SetNoEdit(true);
+  auto bottone = [this](int id, const char* testo, const char* tip) {
+    auto* b = new QPushButton(QString::fromUtf8(testo), this);
+    b->setToolTip(QString::fromUtf8(tip));
+    b->setAutoDefault(false);
+    SetDlgItem(id, b);
+    return b;
+  };
+  g->addWidget(bottone(kCercaCliente, "...", "Cerca cliente"), 2, 4);
+  m_pLista = new CReportList(this);
+  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_pLista->setShowGrid(true);
+  m_pLista->setMinimumSize(800, 240);
+  SetDlgItem(kLista, m_pLista);
+  outer->addWidget(m_pLista, 1);
+  m_pAttesa = new CWaitBar(this);
+  m_pAttesa->setMinimumHeight(16);
+  SetDlgItem(kAttesa, m_pAttesa);
+  outer->addWidget(m_pAttesa);
+  auto* bottoni = new QHBoxLayout();
+  outer->addLayout(bottoni);
+  bottoni->addWidget(new QLabel("Totale", this));
+  CZEFInput totale = CZEFInput::CreateTyped(this, kTotale, "Real 2", 17);
+  totale.SetNoEdit(true);
+  bottoni->addWidget(totale.Control());
+  bottoni->addWidget(bottone(kElabora, "&Elabora", "Elabora"));
+  bottoni->addWidget(bottone(kStampa, "Stampa", "Stampa"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(bottone(win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  SetElabora(kElabora);
+  SetSelezione({kDaData, kAData, kDaNumero, kANumero, kCliente, kCodCliente, kCercaCliente});
+  OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kStampa, [this] { OnStampa(); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    const std::string codice = c.GetEditText();
+    CCommonTabelle().SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Cliente, &n, &c, &d);
+    return 1;
+  });
+  OnEvent(kCliente, win::kEventLostFocus, [this] {
+    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CCommonMaschere().ShowAnagraficaNumero(m_Cliente.Numero(), &n, &c, &d, &m_Cliente);
+  });
+  OnEvent(kCodCliente, win::kEventLostFocus, [this] {
+    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CCommonMaschere().ShowAnagraficaCodice(m_Cliente.CodicePtr(), &n, &c, &d, &m_Cliente);
+  });
+}
+
+CElencoPagamenti::~CElencoPagamenti() { FermaElaborazione(); }
+
+bool CElencoPagamenti::OnInitDialog() {
+  CReportFrame::OnInitDialog();
+  const struct {
+    const char* titolo;
+    int larghezza;
+    int formato;
+  } colonne[8] = {{"Data e Num.Fat.", 150, LVCFMT_CENTER}, {"Num.Cli", 50, LVCFMT_RIGHT},
+                  {"Codice", 110, LVCFMT_LEFT},           {"Cliente", 250, LVCFMT_LEFT},
+                  {"Importo", 100, LVCFMT_RIGHT},         {"Pagato", 100, LVCFMT_RIGHT},
+                  {"Data Pag.", 80, LVCFMT_CENTER},       {"Descrizione", 150, LVCFMT_LEFT}};
+  for (int i = 0; i < 8; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
+  if (!gFmtTotaliVen.empty()) F(this, kTotale).SetEditType(gFmtTotaliVen);
+  F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
+  F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
+  GetDlgItem(kStampa)->setEnabled(false);
+  return true;
+}
+
+bool CElencoPagamenti::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return true;
+    if (event->key() == Qt::Key_F1) {
+      int id = GetDlgCtrlID(target);
+      if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
+      if (id == kCliente || id == kCodCliente) PostMessage(WM_FIELD_SEARCH, 1, 0);
+    }
+  }
+  return CReportFrame::PreTranslateMessage(target, event);
+}
+
+std::string CElencoPagamenti::PercorsoXml() const { return ReportDataPath("ElencoPagamenti"); }
+
+void CElencoPagamenti::Avvia() {
+  m_Righe.clear();
+  m_pLista->DeleteAllItems();
+  F(this, kTotale).SetEditValue(0);
+  pagamenti::SelezionePagamenti sel;
+  sel.daData = F(this, kDaData).GetEditDate();
+  sel.aData = F(this, kAData).GetEditDate();
+  sel.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
+  sel.cliente = static_cast<int32_t>(F(this, kCliente).GetEditValue());
+  m_pAttesa->Start();
+  EseguiQui([this, sel](std::atomic<int>& running) {
+    return pagamenti::ScansionePagamenti(sel, running, &m_Righe, [] { PumpMessages(); });
+  });
+}
+
+void CElencoPagamenti::FineElaborazione(bool completa) {
+  m_pAttesa->Stop();
+  m_pAttesa->Reset();
+  double totale = 0;
+  for (size_t j = 0; j < m_Righe.size(); ++j) {
+    const std::vector<std::string> t = pagamenti::TestiPagamento(m_Righe[j]);
+    const int i = static_cast<int>(j);
+    m_pLista->InsertItem(i, t[0]);
+    for (int c = 1; c < 8; ++c) m_pLista->SetItemText(i, c, t[static_cast<size_t>(c)]);
+    totale = gMath.AdjustDouble(totale + m_Righe[j].importo);
+  }
+  F(this, kTotale).SetEditValue(totale);
+  // The report of this run only; a stopped run's is marked partial.
+  const bool salvato = pagamenti::ScriviElencoPagamentiXml(m_Righe, !completa, PercorsoXml()) != 0;
+  GetDlgItem(kStampa)->setEnabled(salvato && !m_Righe.empty());
+}
+
+void CElencoPagamenti::OnStampa() {
+  if (InElaborazione()) return;
+  CExplorerPrint view;
+  view.m_strFile = PercorsoXml();
+  view.DoModal();
+}

@@ -1,0 +1,117 @@
+// The residual payments by zone.
+#include "ResiduoPagamentiPerZona.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "ExplorerPrint.h"
+#include "ListMessages.h"
+#include "RecordsTabelle.h"
+#include "WaitBar.h"
+#include "WinTypes.h"
+#include "XmlDocument.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+namespace {
+CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+}  // namespace
+
+CResiduoPagamentiPerZona::CResiduoPagamentiPerZona(QWidget* parent) : CReportFrame(348, parent) {
+  setWindowTitle("Residuo Pagamenti per Zona");
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  auto campo = [&](int r, int c, int id, const char* tipo, int larghezza) {
+    CZEFInput f = CZEFInput::CreateTyped(this, id, tipo, larghezza);
+    g->addWidget(f.Control(), r, c);
+    return f;
+  };
+  g->addWidget(new QLabel("Dalle fatture del", this), 0, 0);
+  campo(0, 1, kDaData, "Date DD MM YYYY", 10);
+  g->addWidget(new QLabel("Alle fatture del", this), 0, 2);
+  campo(0, 3, kAData, "Date DD MM YYYY", 10);
+  g->addWidget(new QLabel("Cliente", this), 1, 0);
+  campo(1, 1, kCliente, "Integer", 8);
+  campo(1, 2, kCodCliente, "Alpha uppercase", 15);
+  campo(1, 3, kDesCliente, "Alpha", 40).SetNoEdit(true);
+  auto bottone = [this](int id, const char* testo, const char* tip) {
+    auto* b = new QPushButton(QString::fromUtf8(testo), this);
+    b->setToolTip(QString::fromUtf8(tip));
+    b->setAutoDefault(false);
+    SetDlgItem(id, b);
+    return b;
+  };
+  g->addWidget(bottone(kCercaCliente, "...", "Cerca"), 1, 4);
+  m_pAttesa = new CWaitBar(this);
+  m_pAttesa->setMinimumHeight(16);
+  SetDlgItem(kAttesa, m_pAttesa);
+  outer->addWidget(m_pAttesa);
+  auto* bottoni = new QHBoxLayout();
+  outer->addLayout(bottoni);
+  bottoni->addWidget(bottone(kElabora, "&Elabora", "Elabora"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(bottone(win::IDCANCEL, "Esci", "Esci dal programma"));
+  SetElabora(kElabora, "&Elabora", "&Interrompi");
+  SetSelezione({kDaData, kAData, kCliente, kCodCliente, kCercaCliente});
+  OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    const std::string codice = c.GetEditText();
+    CCommonTabelle().SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Cliente, &n, &c, &d);
+    return 1;
+  });
+  OnEvent(kCliente, win::kEventLostFocus, [this] {
+    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CCommonMaschere().ShowAnagraficaNumero(m_Cliente.Numero(), &n, &c, &d, &m_Cliente);
+    if (static_cast<int32_t>(n.GetEditValue()) == 0) m_Cliente.Clear();
+  });
+  OnEvent(kCodCliente, win::kEventLostFocus, [this] {
+    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CCommonMaschere().ShowAnagraficaCodice(m_Cliente.CodicePtr(), &n, &c, &d, &m_Cliente);
+  });
+}
+
+CResiduoPagamentiPerZona::~CResiduoPagamentiPerZona() { FermaElaborazione(); }
+
+bool CResiduoPagamentiPerZona::OnInitDialog() {
+  CReportFrame::OnInitDialog();
+  tag_TabZONE zone;
+  if (!gCommonRecord.GetRecordZoneGeografiche(&zone)) {
+    EndDialog(win::IDCANCEL);
+    return false;
+  }
+  return true;
+}
+
+std::string CResiduoPagamentiPerZona::PercorsoXml() const { return ReportDataPath("ResiduoPagamentiPerZona"); }
+
+void CResiduoPagamentiPerZona::Avvia() {
+  m_Righe.clear();
+  pagamenti::SelezioneResiduo sel;
+  sel.daData = F(this, kDaData).GetEditDate();
+  sel.aData = F(this, kAData).GetEditDate();
+  sel.cliente = m_Cliente.Numero();
+  m_pAttesa->Start();
+  EseguiQui([this, sel](std::atomic<int>& running) {
+    return pagamenti::ScansioneResiduo(sel, running, &m_Righe, [] { PumpMessages(); });
+  });
+}
+
+void CResiduoPagamentiPerZona::FineElaborazione(bool completa) {
+  m_pAttesa->Stop();
+  m_pAttesa->Reset();
+  if (!completa) return;
+  // Shown only when this run's report was saved.
+  if (!pagamenti::ScriviResiduoXml(m_Righe, PercorsoXml())) return;
+  CExplorerPrint view;
+  view.m_strFile = PercorsoXml();
+  view.DoModal();
+}

@@ -1,0 +1,277 @@
+// The residual payments by zone.
+#include "ResiduoPagamenti.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include "Btrieve.h"
+#include "CommonDocumenti.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataGlobals.h"
+#include "DataFiles.h"
+#include "Format.h"
+#include "RecordsAnagrafica.h"
+#include "RecordsDocumenti.h"
+#include "XmlDocument.h"
+#include "ZEFBtFile.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+namespace pagamenti {
+
+namespace {
+
+std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+
+struct Cliente {
+  int32_t zona = 0;
+  std::string nomeZona;
+  int32_t numero = 0;
+  std::string codice, nome;
+};
+
+Cliente DaAnagrafica(const tag_RecAna& a) {
+  Cliente c;
+  c.numero = a.Numero();
+  c.codice = Testo(a.CodicePtr(), 15);
+  c.nome = Testo(a.RagioneSocialePtr(), 40);
+  // The invoicing data as stored: none is created for a report.
+  tag_DFC d;
+  d.SetNumeroAnagrafica(a.Numero());
+  if (gCommonRecord.CheckRecordAnaFat(&d)) c.zona = d.Zona();
+  if (c.zona == 0) {
+    c.nomeZona = "* Non Definita *";
+  } else {
+    char nome[21] = {};
+    CCommonTabelle().CheckZonaGeografica(c.zona, nome, 1);
+    c.nomeZona = Testo(nome, 20);
+  }
+  return c;
+}
+
+}  // namespace
+
+bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, std::vector<RigaResiduo>* righe,
+                      const std::function<void()>& dopoRecord) {
+  std::vector<Cliente> clienti;
+  if (sel.cliente != 0) {
+    tag_RecAna a;
+    if (!gCommonRecord.GetRecordAnagrafica(&a, 0, sel.cliente)) return false;
+    clienti.push_back(DaAnagrafica(a));
+  } else {
+    // Names key 5: kind, name, number.
+    unsigned char k[KEY_BUFFER_SIZE] = {};
+    const int16_t tipo = ANA_CLIENTE;
+    std::memcpy(k, &tipo, 2);
+    int status = 0;
+    while (running.load()) {
+      tag_RecAna a;
+      status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k, 5, nullptr);
+      if (dopoRecord) dopoRecord();
+      if (status != 0 || a.Tipo() != ANA_CLIENTE) break;
+      clienti.push_back(DaAnagrafica(a));
+    }
+    if (status != 0 && status != B_END_OF_FILE) return false;
+    std::stable_sort(clienti.begin(), clienti.end(), [](const Cliente& x, const Cliente& y) {
+      return std::tie(x.nomeZona, x.zona, x.nome, x.numero) < std::tie(y.nomeZona, y.zona, y.nome, y.numero);
+    });
+  }
+  const double fine = sel.aData != 0 ? sel.aData : 999999999999.0;
+  for (const Cliente& c : clienti) {
+    if (!running.load()) return false;
+    // Invoices by key 1: customer, date, number.
+    unsigned char k[KEY_BUFFER_SIZE] = {};
+    std::memcpy(k, &c.numero, 4);
+    std::memcpy(k + 4, &sel.daData, 8);
+    int status = 0;
+    while (running.load()) {
+      tag_FDV t;
+      status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k, 1, nullptr);
+      if (dopoRecord) dopoRecord();
+      if (status != 0 || t.Cliente() != c.numero || t.Data() > fine) break;
+      const double totale = gMath.AdjustDouble(t.Totale()), pagato = gMath.AdjustDouble(t.Pagato());
+      if (!(totale > pagato + 0.0001)) continue;
+      RigaResiduo r;
+      r.zona = c.zona;
+      r.nomeZona = c.nomeZona;
+      r.cliente = c.numero;
+      r.codice = c.codice;
+      r.nome = c.nome;
+      r.dataFattura = t.Data();
+      r.numeroFattura = t.Numero();
+      r.importoFattura = t.Totale();
+      righe->push_back(r);
+      // Its payments by key 0: invoice date, number, customer, payment date.
+      unsigned char kp[KEY_BUFFER_SIZE] = {};
+      const double data = t.Data();
+      const int32_t numero = t.Numero();
+      std::memcpy(kp, &data, 8);
+      std::memcpy(kp + 8, &numero, 4);
+      int sp = 0;
+      while (running.load()) {
+        tag_PFV p;
+        sp = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, kp, 0, nullptr);
+        if (dopoRecord) dopoRecord();
+        if (sp != 0 || p.DataFattura() != data || p.NumeroFattura() != numero) break;
+        RigaResiduo x = r;
+        x.importoFattura = 0;
+        x.dataPagamento = p.DataPagamento();
+        x.descrizione = Testo(p.DescrizionePtr(), 40);
+        x.importoPagamento = p.Importo();
+        righe->push_back(x);
+      }
+      if (sp != 0 && sp != B_END_OF_FILE) return false;
+    }
+    if (status != 0 && status != B_END_OF_FILE) return false;
+  }
+  return running.load() != 0;
+}
+
+int ScriviResiduoXml(const std::vector<RigaResiduo>& righe, const std::string& path) {
+  CXmlDocument doc;
+  if (BeginReportDocument(doc, "ResiduoPagamentiPerZona") != S_OK) return 0;
+  auto importo = [](double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); };
+  bool ok = true;
+  struct Somme {
+    double fat = 0, ver = 0;
+  } cli, zon, tot;
+  auto totali = [&](XmlNode nodo, const char* f, const char* v, const char* d, Somme& s) {
+    ok = ok && doc.AddElement(nullptr, f, importo(s.fat).c_str(), NODE_ELEMENT, nodo) == S_OK;
+    ok = ok && doc.AddElement(nullptr, v, importo(s.ver).c_str(), NODE_ELEMENT, nodo) == S_OK;
+    ok = ok && doc.AddElement(nullptr, d, importo(gMath.AdjustDouble(s.fat - s.ver)).c_str(), NODE_ELEMENT, nodo) ==
+                   S_OK;
+    s = Somme();
+  };
+  XmlNode zona = nullptr, cliente = nullptr;
+  int32_t zonaCorrente = -1, clienteCorrente = 0;
+  CCommonDocumenti documenti;
+  for (const RigaResiduo& r : righe) {
+    // Groups by zone number and customer number; the first row opens both.
+    if (!zona || r.zona != zonaCorrente) {
+      if (cliente) totali(cliente, "CliFat", "CliVer", "CliDaP", cli);
+      if (zona) totali(zona, "ZonFat", "ZonVer", "ZonDaP", zon);
+      ok = ok && doc.AddElement(&zona, "Zona") == S_OK;
+      ok = ok && doc.AddElement(nullptr, "NomeZona", r.nomeZona.substr(0, 20).c_str(), NODE_ELEMENT, zona) == S_OK;
+      zonaCorrente = r.zona;
+      cliente = nullptr;
+    }
+    if (!cliente || r.cliente != clienteCorrente) {
+      if (cliente) totali(cliente, "CliFat", "CliVer", "CliDaP", cli);
+      ok = ok && doc.AddElement(&cliente, "Cliente", nullptr, NODE_ELEMENT, zona) == S_OK;
+      ok = ok && doc.AddElement(nullptr, "NumCli", win::Format("%ld", static_cast<long>(r.cliente)).c_str(),
+                                NODE_ELEMENT, cliente) == S_OK;
+      ok = ok && doc.AddElement(nullptr, "CodCli", r.codice.c_str(), NODE_ELEMENT, cliente) == S_OK;
+      ok = ok && doc.AddElement(nullptr, "DesCli", r.nome.c_str(), NODE_ELEMENT, cliente) == S_OK;
+      clienteCorrente = r.cliente;
+    }
+    XmlNode e = nullptr;
+    ok = ok && doc.AddElement(&e, "Element", nullptr, NODE_ELEMENT, cliente) == S_OK;
+    const std::string datVer = r.dataPagamento != 0 ? gUtil.Format10D(r.dataPagamento) : std::string(10, ' ');
+    const std::pair<const char*, std::string> figli[] = {{"DatFat", gUtil.Format10D(r.dataFattura)},
+                                                         {"NumFat", documenti.GetNumSerie(r.numeroFattura)},
+                                                         {"DatVer", datVer},
+                                                         {"DesPag", r.descrizione},
+                                                         {"ImpFat", importo(r.importoFattura)},
+                                                         {"ImpVer", importo(r.importoPagamento)}};
+    for (const auto& [nome, testo] : figli)
+      ok = ok && doc.AddElement(nullptr, nome, testo.c_str(), NODE_ELEMENT, e) == S_OK;
+    for (Somme* s : {&cli, &zon, &tot}) {
+      s->fat = gMath.AdjustDouble(s->fat + r.importoFattura);
+      s->ver = gMath.AdjustDouble(s->ver + r.importoPagamento);
+    }
+  }
+  if (cliente) totali(cliente, "CliFat", "CliVer", "CliDaP", cli);
+  if (zona) totali(zona, "ZonFat", "ZonVer", "ZonDaP", zon);
+  totali(nullptr, "TotFat", "TotVer", "TotDaP", tot);
+  return ok && SaveReportDocument(doc, path) == S_OK ? 1 : 0;
+}
+
+bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running, std::vector<RigaPagamento>* righe,
+                        const std::function<void()>& dopoRecord) {
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  std::memcpy(k, &sel.daData, 8);
+  int status = 0;
+  while (running.load()) {
+    tag_FDV t;
+    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k, 0, "Elenco Pagamenti");
+    if (dopoRecord) dopoRecord();
+    if (status != 0) break;
+    if ((sel.daData != 0 && sel.daData > t.Data()) || (sel.aData != 0 && sel.aData < t.Data()) ||
+        (sel.daNumero != 0 && t.Numero() < sel.daNumero) || (sel.aNumero != 0 && t.Numero() > sel.aNumero) ||
+        (sel.cliente != 0 && sel.cliente != t.Cliente()))
+      continue;
+    RigaPagamento r;
+    r.dataFattura = t.Data();
+    r.numeroFattura = t.Numero();
+    r.cliente = t.Cliente();
+    r.totaleFattura = gMath.AdjustDouble(t.Totale());
+    tag_RecAna a;
+    if (gCommonRecord.CheckRecordAnagrafica(&a, 0, t.Cliente())) {
+      r.codice = Testo(a.CodicePtr(), 15);
+      r.nome = Testo(a.RagioneSocialePtr(), 40);
+    }
+    unsigned char kp[KEY_BUFFER_SIZE] = {};
+    const double data = t.Data();
+    const int32_t numero = t.Numero();
+    std::memcpy(kp, &data, 8);
+    std::memcpy(kp + 8, &numero, 4);
+    int sp = 0;
+    while (running.load()) {
+      tag_PFV p;
+      sp = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, kp, 0, "Elenco Pagamenti");
+      if (dopoRecord) dopoRecord();
+      if (sp != 0 || p.DataFattura() != data || p.NumeroFattura() != numero) break;
+      r.dataPagamento = p.DataPagamento();
+      r.descrizione = Testo(p.DescrizionePtr(), 40);
+      r.importo = p.Importo();
+      righe->push_back(r);
+      // Later payments show only their own data.
+      r.dataFattura = 0;
+      r.numeroFattura = 0;
+      r.cliente = 0;
+      r.totaleFattura = 0;
+      r.codice.clear();
+      r.nome.clear();
+    }
+    if (sp != 0 && sp != B_END_OF_FILE) return false;
+  }
+  return status == B_END_OF_FILE && running.load() != 0;
+}
+
+std::vector<std::string> TestiPagamento(const RigaPagamento& r) {
+  auto importo = [](double v) { return FormatNumberStr(v, 15, gDecimaliTotaliVen, 0); };
+  std::vector<std::string> t(8);
+  if (r.numeroFattura != 0) {
+    t[0] = win::Format("%-10.10s  %s", gUtil.Format10D(r.dataFattura).c_str(),
+                       CCommonDocumenti().GetNumSerie(r.numeroFattura).c_str());
+    t[1] = win::Format("%ld", static_cast<long>(r.cliente));
+    t[2] = r.codice;
+    t[3] = r.nome;
+    t[4] = importo(r.totaleFattura);
+  }
+  t[5] = importo(r.importo);
+  t[6] = gUtil.Format10D(r.dataPagamento);
+  t[7] = r.descrizione;
+  return t;
+}
+
+int ScriviElencoPagamentiXml(const std::vector<RigaPagamento>& righe, bool parziale, const std::string& path) {
+  CXmlDocument doc;
+  if (BeginReportDocument(doc, "ElencoPagamenti") != S_OK) return 0;
+  if (parziale) MarkReportPartial(doc);
+  static const char* const kNomi[8] = {"DtNFat", "CliFat", "CodCli", "DesCli", "ImpFat", "ImpPag", "DatPag", "DesPag"};
+  bool ok = true;
+  for (const RigaPagamento& r : righe) {
+    XmlNode e = nullptr;
+    ok = ok && doc.AddElement(&e, "ElePag") == S_OK;
+    const std::vector<std::string> t = TestiPagamento(r);
+    for (int i = r.numeroFattura != 0 ? 0 : 5; i < 8; ++i)
+      ok = ok && doc.AddElement(nullptr, kNomi[i], t[static_cast<size_t>(i)].c_str(), NODE_ELEMENT, e) == S_OK;
+  }
+  return ok && SaveReportDocument(doc, path) == S_OK ? 1 : 0;
+}
+
+}  // namespace pagamenti

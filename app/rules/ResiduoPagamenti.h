@@ -1,0 +1,81 @@
+// The residual payments of issued invoices by zone, free of widgets: for
+// one customer or every customer, the invoices of a date range not yet
+// fully paid with the payments received on each, grouped by the customer's
+// zone and by customer (by their numbers: customers with equal or empty
+// codes stay apart), with customer, zone and grand totals, written as the
+// XML report "ResiduoPagamentiPerZona"; and the list of every payment of
+// the issued invoices of a selection, as the XML report "ElencoPagamenti".
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pagamenti {
+
+struct RigaResiduo {
+  int32_t zona = 0;
+  std::string nomeZona;  // cp1252, "* Non Definita *" for zone 0
+  int32_t cliente = 0;
+  std::string codice, nome;
+  double dataFattura = 0;
+  int32_t numeroFattura = 0;
+  double importoFattura = 0;  // on the invoice's own row, 0 on its payments
+  double dataPagamento = 0;   // 0 on the invoice's own row
+  std::string descrizione;
+  double importoPagamento = 0;
+};
+
+struct SelezioneResiduo {
+  double daData = 0;
+  double aData = 0;     // 0: no upper bound
+  int32_t cliente = 0;  // 0: every customer
+};
+
+// The rows in report order: customers by zone name and name (one chosen
+// customer alone), each open invoice followed by its payments. No
+// invoicing-data record is created. `dopoRecord` after every record.
+// true at the natural end.
+bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, std::vector<RigaResiduo>* righe,
+                      const std::function<void()>& dopoRecord);
+
+// The report into path for this run only; 1 when saved.
+int ScriviResiduoXml(const std::vector<RigaResiduo>& righe, const std::string& path);
+
+// One payment of the list; the invoice's fields only on its first payment
+// (invoice number 0 on the others).
+struct RigaPagamento {
+  double dataFattura = 0;
+  int32_t numeroFattura = 0;
+  int32_t cliente = 0;
+  double totaleFattura = 0;
+  std::string codice, nome;
+  double dataPagamento = 0;
+  std::string descrizione;
+  double importo = 0;
+};
+
+struct SelezionePagamenti {
+  double daData = 0, aData = 0;        // 0: no bound
+  int32_t daNumero = 0, aNumero = 0;   // 0: no bound
+  int32_t cliente = 0;                 // 0: every customer
+};
+
+// The payments of the selected invoices in invoice key order; an invoice
+// without payments gives nothing. true at the natural end; false when
+// stopped or on a read error (reported), the rows so far kept.
+bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running, std::vector<RigaPagamento>* righe,
+                        const std::function<void()>& dopoRecord);
+
+// The texts of a row's columns, as in the list and the report: date and
+// number, customer number, code, name, invoice total (the first four empty
+// on later payments), payment, payment date, description.
+std::vector<std::string> TestiPagamento(const RigaPagamento& r);
+
+// The report into path for this run only; a stopped run's is marked
+// partial. 1 when saved.
+int ScriviElencoPagamentiXml(const std::vector<RigaPagamento>& righe, bool parziale, const std::string& path);
+
+}  // namespace pagamenti
