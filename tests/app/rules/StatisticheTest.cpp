@@ -5,9 +5,7 @@
 
 #include <filesystem>
 
-#include "CommonFDV.h"
 #include "DataFiles.h"
-#include "FixtureRecords.h"
 #include "ListinoArticoli.h"
 #include "RecordsDocumenti.h"
 #include "ReportMagazzinoFixture.h"
@@ -73,41 +71,11 @@ TEST_F(StatisticheTest, RotationByCategoryHasNoPageForACategoryWithoutRows) {
 TEST_F(StatisticheTest, SalesByCategory) {
   Articolo(7, "NOC", "Senza categoria", 0);
   Articolo(8, "MAN", "Categoria mancante", 9);
-  // Invoices of one line each, made by the invoicing rules.
-  AggiungiAnagrafiche({101});
-  tag_PGM p;
-  p.SetCodice("BB 30");
-  p.SetTipo(PGM_BONIFICO);
-  p.SetGiorni(0, 30);
-  p.SetPercImponibile(0, 100);
-  p.SetPercIVA(0, 100);
-  ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
-  gArrotondamentoImporti = 0.01;
-  tag_TabF1 f1;
-  f1.SetCausaleScaricoVendita("VEN");
-  CCommonFDV fdv;
-  auto riga = [&](int32_t articolo, double data, double importo) {
-    tag_FDV f;
-    f.SetData(data);
-    int32_t n = 0;
-    ASSERT_EQ(fdv.GetNextNumFDV(&n, "  "), 1);
-    f.SetNumero(n);
-    f.SetCliente(101);
-    f.SetPagamento("BB 30");
-    f.SetFlagsAnaFat(1);
-    tag_DFV r;
-    r.SetArticolo(articolo);
-    r.SetQuantita(1);
-    r.SetPrezzo(importo);
-    r.SetAliquotaIVA(22);
-    r.SetColli(1);
-    ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &r), 1) << ::testing::PrintToString(box_.Texts());
-  };
-  riga(1, D(2025, 1, 1), 100);    // first day
-  riga(7, D(2025, 6, 1), 7);      // no category: total only
-  riga(8, D(2025, 6, 1), 20);     // its own row though its category is missing
-  riga(2, D(2025, 12, 31), 50);   // last day
-  riga(4, D(2026, 1, 1), 30);     // after the period
+  Fattura(1, D(2025, 1, 1), 100);    // first day
+  Fattura(7, D(2025, 6, 1), 7);      // no category: total only
+  Fattura(8, D(2025, 6, 1), 20);     // its own row though its category is missing
+  Fattura(2, D(2025, 12, 31), 50);   // last day
+  Fattura(4, D(2026, 1, 1), 30);     // after the period
   SenzaScritture([&] {
     std::vector<tag_VenCat> righe;
     std::atomic<int> running{1};
