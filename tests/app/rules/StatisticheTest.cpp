@@ -62,6 +62,7 @@ TEST_F(StatisticheTest, RotationByCategoryHasNoPageForACategoryWithoutRows) {
   EXPECT_EQ(righe[2].totEsistenzaCategoria, 115);  // 70 + 40 + 5
   EXPECT_EQ(righe[2].totScarichiCategoria, 90);    // article 1 counted once
   EXPECT_EQ(e.scarichi, 90);
+  EXPECT_DATA_SOUND();
   // A failed recomputation ends the run incomplete.
   ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_MMA]), 0);
   EXPECT_FALSE(IndiceDiRotazione(sel, 0, righe, running).completa);
@@ -181,6 +182,7 @@ TEST_F(StatisticheTest, ComparisonWithThePreviousYearWalksInKeyOrder) {
   b.SetPrezzoVendita(1.000002);
   z.SetQta(b);
   EXPECT_FALSE(ArticoliUguali(x, z));
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace
