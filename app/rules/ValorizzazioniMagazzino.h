@@ -57,8 +57,8 @@ using OnRigaValo = std::function<void(const tag_PrnValo&)>;
 // Valuation by article. From the selection: ranges, masks, order, by
 // category, the basis (0 annual purchase price, 1 last purchase price,
 // 2 last sale price), include zero stock, and the date: when it differs
-// from oggi the articles and links are recomputed as of it (0 = as
-// stored). A failed recomputation ends the scan (not complete) before the
+// from oggi the articles and links are recomputed as of it (0: quantities
+// as stored, the annual purchase price re-derived). A failed recomputation ends the scan (not complete) before the
 // article is valued. Rows are paged and the category totals set at the end.
 bool ValorizzaMagazzino(const tag_SelArt& sel, double oggi, std::vector<tag_PrnValo>& righe,
                         std::atomic<int>& running, const OnRigaValo& onRiga = {});
@@ -83,8 +83,8 @@ struct tag_ArrayValo {
   double vendita = 0;  // own stock and links' stock at their sale prices
 };
 
-// Valuation of the whole articles file by category at a date (as stored
-// when it equals oggi or is 0): one row per category with articles, in
+// Valuation of the whole articles file by category at a date (quantities
+// as stored when it equals oggi or is 0): one row per category with articles, in
 // category order. A failed recomputation ends the scan (not complete).
 bool ValorizzaCategorie(double data, double oggi, std::vector<tag_ArrayValo>& righe, std::atomic<int>& running,
                         const std::function<void(size_t riga)>& onRiga = {});

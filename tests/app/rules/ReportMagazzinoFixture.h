@@ -7,7 +7,9 @@
 
 #include <vector>
 
+#include "CommonFDV.h"
 #include "FileSnapshot.h"
+#include "FixtureRecords.h"
 #include "RecordsAnagrafica.h"
 #include "StockFixture.h"
 #include "ZEFUtil.h"
@@ -17,6 +19,7 @@ class ReportMagazzinoFixture : public StockFixture {
   void SetUp() override {
     StockFixture::SetUp();
     esercizio_ = gEsercizio;
+    importi_ = gArrotondamentoImporti;
     gEsercizio = 2025;
     Categoria(1, "Caffè");
     Categoria(2, "Tè € Città");
@@ -46,6 +49,7 @@ class ReportMagazzinoFixture : public StockFixture {
   }
   void TearDown() override {
     gEsercizio = esercizio_;
+    gArrotondamentoImporti = importi_;
     StockFixture::TearDown();
   }
   static double D(int y, int m, int d) { return gUtil.SecondsFromYMD(y, m, d); }
@@ -70,6 +74,40 @@ class ReportMagazzinoFixture : public StockFixture {
     }
     ASSERT_EQ(gCommonRecord.PutRecordLifo(&l), 1);
   }
+  // A sales invoice to customer 101 of one line of the article at 22 %,
+  // made by the invoicing rules (its stock movement included).
+  void Fattura(int32_t articolo, double data, double importo) {
+    if (!fatture_) {
+      fatture_ = true;
+      AggiungiAnagrafiche({101});
+      tag_PGM p;
+      p.SetCodice("BB 30");
+      p.SetTipo(PGM_BONIFICO);
+      p.SetGiorni(0, 30);
+      p.SetPercImponibile(0, 100);
+      p.SetPercIVA(0, 100);
+      ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
+      gArrotondamentoImporti = 0.01;
+    }
+    tag_TabF1 f1;
+    f1.SetCausaleScaricoVendita("VEN");
+    CCommonFDV fdv;
+    tag_FDV f;
+    f.SetData(data);
+    int32_t n = 0;
+    ASSERT_EQ(fdv.GetNextNumFDV(&n, "  "), 1);
+    f.SetNumero(n);
+    f.SetCliente(101);
+    f.SetPagamento("BB 30");
+    f.SetFlagsAnaFat(1);
+    tag_DFV r;
+    r.SetArticolo(articolo);
+    r.SetQuantita(1);
+    r.SetPrezzo(importo);
+    r.SetAliquotaIVA(22);
+    r.SetColli(1);
+    ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &r), 1) << ::testing::PrintToString(box_.Texts());
+  }
   // Runs f with the files closed around it and expects them unchanged.
   template <class F>
   void SenzaScritture(F f) {
@@ -84,5 +122,7 @@ class ReportMagazzinoFixture : public StockFixture {
     gEsercizio = 2025;
   }
   int esercizio_ = 0;
+  double importi_ = 0;
+  bool fatture_ = false;
 };
 

@@ -62,6 +62,7 @@ TEST_F(StatisticheTest, RotationByCategoryHasNoPageForACategoryWithoutRows) {
   EXPECT_EQ(righe[2].totEsistenzaCategoria, 115);  // 70 + 40 + 5
   EXPECT_EQ(righe[2].totScarichiCategoria, 90);    // article 1 counted once
   EXPECT_EQ(e.scarichi, 90);
+  EXPECT_DATA_SOUND();
   // A failed recomputation ends the run incomplete.
   ASSERT_EQ(gBtFile.CloseFile(&gPB[PB_MMA]), 0);
   EXPECT_FALSE(IndiceDiRotazione(sel, 0, righe, running).completa);
@@ -71,21 +72,11 @@ TEST_F(StatisticheTest, RotationByCategoryHasNoPageForACategoryWithoutRows) {
 TEST_F(StatisticheTest, SalesByCategory) {
   Articolo(7, "NOC", "Senza categoria", 0);
   Articolo(8, "MAN", "Categoria mancante", 9);
-  auto riga = [&](int32_t articolo, double data, int32_t numero, double importo) {
-    tag_DFV r;
-    r.SetData(data);
-    r.SetNumero(numero);
-    r.SetRiga(1);
-    r.SetArticolo(articolo);
-    r.SetImportoScontato(importo);
-    r.SetImporto(importo * 2);  // after the invoice's discounts: not this report's amount
-    ASSERT_EQ(gCommonRecord.PutRecordDettaglioFatturaDiVendita(&r), 1);
-  };
-  riga(1, D(2025, 1, 1), 1, 100);    // first day
-  riga(2, D(2025, 12, 31), 2, 50);   // last day
-  riga(4, D(2026, 1, 1), 3, 30);     // after the period
-  riga(7, D(2025, 6, 1), 4, 7);      // no category: total only
-  riga(8, D(2025, 6, 1), 5, 20);     // its own row though its category is missing
+  Fattura(1, D(2025, 1, 1), 100);    // first day
+  Fattura(7, D(2025, 6, 1), 7);      // no category: total only
+  Fattura(8, D(2025, 6, 1), 20);     // its own row though its category is missing
+  Fattura(2, D(2025, 12, 31), 50);   // last day
+  Fattura(4, D(2026, 1, 1), 30);     // after the period
   SenzaScritture([&] {
     std::vector<tag_VenCat> righe;
     std::atomic<int> running{1};
@@ -102,6 +93,7 @@ TEST_F(StatisticheTest, SalesByCategory) {
     EXPECT_EQ(righe[2].importo, 20);
     EXPECT_EQ(e.totale, 177);
   });
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(StatisticheTest, ArticlesByCausal) {
@@ -190,6 +182,7 @@ TEST_F(StatisticheTest, ComparisonWithThePreviousYearWalksInKeyOrder) {
   b.SetPrezzoVendita(1.000002);
   z.SetQta(b);
   EXPECT_FALSE(ArticoliUguali(x, z));
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace

@@ -213,13 +213,7 @@ TEST_F(ReportMagazzinoTest, RotationIndexShowsNoIndexForNoStock) {
 }
 
 TEST_F(ReportMagazzinoTest, SalesByCategoryPrintsOnlyAfterARun) {
-  tag_DFV r;
-  r.SetData(D(2025, 5, 2));
-  r.SetNumero(1);
-  r.SetRiga(1);
-  r.SetArticolo(1);
-  r.SetImportoScontato(123.45);
-  ASSERT_EQ(gCommonRecord.PutRecordDettaglioFatturaDiVendita(&r), 1);
+  Fattura(1, D(2025, 5, 2), 123.45);
   StampanteDiProva stampante;
   SenzaScritture([&] {
     CVenditePerCategorie d;
@@ -239,6 +233,7 @@ TEST_F(ReportMagazzinoTest, SalesByCategoryPrintsOnlyAfterARun) {
     EXPECT_NE(t.find("Tè € Città"), std::string::npos) << t;
     EXPECT_NE(t.find("123,45"), std::string::npos) << t;
   });
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(ReportMagazzinoTest, ArticlesByCausalWriteTheWorkbook) {
