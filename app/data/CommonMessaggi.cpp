@@ -14,19 +14,19 @@ std::string U(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 }  // namespace
 
 namespace {
-constexpr const char* kOFO =
+const char* const kOFO =
     "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Fornitore, è diverso da quello "_cp
     "trovato.\nOrdine %d del %10.10s, riga di dettaglio %d.\n";
-constexpr const char* kOCL =
+const char* const kOCL =
     "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nell'Ordine Cliente, è diverso da quello "_cp
     "trovato.\nOrdine %d del %10.10s, riga di dettaglio %d.\n";
-constexpr const char* kBDA =
+const char* const kBDA =
     "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Bolla di Acquisto, è diverso da quello "_cp
     "trovato.\nBolla %d del %10.10s, riga di dettaglio %d.\n";
-constexpr const char* kBDV =
+const char* const kBDV =
     "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Bolla di Vendita, è diverso da quello "_cp
     "trovato.\nBolla %d del %10.10s, riga di dettaglio %d.\n";
-constexpr const char* kFDV =
+const char* const kFDV =
     "Attenzione! Il Numero/Riga del movimento di magazzino\ncercato nella Fattura di Vendita, è diverso da quello "_cp
     "trovato.\nFattura %d del %10.10s, riga di dettaglio %d.\n";
 }  // namespace

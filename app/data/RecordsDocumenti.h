@@ -106,6 +106,7 @@ struct tag_BDV : orv::RecordBytes<1024> {
   ORV_DBL(DataOrdineCliente, 786)
   ORV_TEXT(RifOrdineCliente, 794, 12)
   ORV_I16(NumeroRaggruppamento, 870)
+  ORV_DBL(DataEmail, 872)            // mail date, 0 = not mailed; the rest of the tail is reserved
 };
 
 // Purchase delivery-note header (PB_BDA, 1026 bytes).

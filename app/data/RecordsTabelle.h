@@ -119,6 +119,7 @@ struct tag_TabF1 : orv::RecordBytes<1026> {
   ORV_CHAR(RiBaNonPagate, 192)
   ORV_CHAR(NoDescrizioneAgg, 193)
   ORV_CHAR(EmailAppunti, 194)
+  ORV_CHAR(RigheComponentiBolle, 195)       // 'N': the note print shows no component rows
 };
 
 // Mail settings "SMFT" (invoices) and "SMBV" (delivery notes), 3578 bytes.

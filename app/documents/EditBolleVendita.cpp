@@ -27,6 +27,7 @@
 #include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "SelectionDialogs.h"
+#include "EditFatturaDiVenditaPagine.h"
 #include "StampaBollaDiVendita.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
@@ -35,8 +36,9 @@
 using bolle::F;
 
 namespace {
-// The reserved tail of the header, cleared on every change.
-constexpr size_t kInizioRiservato = 872;
+// The reserved tail of the header, after the mail date, cleared on every
+// change.
+constexpr size_t kInizioRiservato = 880;
 constexpr int kNomiTutti = 99;
 constexpr size_t kDatiFatturazione = 139;  // the header's invoicing-data block
 }  // namespace
@@ -119,6 +121,8 @@ CEditBolleVendita::CEditBolleVendita(QWidget* parent) : win::CDialog(parent) {
   m_pTab->AddTab(m_pDettagli, "Dettagli");
   m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
   m_pTab->AddTab(m_pTrasporto, "Dati Trasporto");
+  m_pStorico = new CEditFatturaDiVenditaStorico(m_pTab);
+  m_pTab->AddTab(m_pStorico, "Storico");
 
   for (int id : {kData, kNumero, kDataOrdine, kNumeroOrdine, kDataOrdineCliente, kRifOrdineCliente, kCausale,
                  kCausaleMagazzino})
@@ -230,6 +234,8 @@ bool CEditBolleVendita::OnInitDialog() {
   MostraDatiFatturazione();
   m_pTrasporto->m_pDatiTrasporto = reinterpret_cast<tag_DatiTrasporto*>(m_Testata.TrasportoPtr());
   m_pTrasporto->ShowDatiTrasporto();
+  m_pStorico->m_nCliente = m_Testata.Cliente();
+  m_pStorico->RefreshStorico();
   MostraTotali(m_Testata, false);
   m_pDettagli->m_pParametriFatturazione = m_pParametriFatturazione;
   m_pDettagli->m_pModo = &m_nModo;
@@ -453,7 +459,8 @@ void CEditBolleVendita::OnSelezionaFiliale() {
     tag_FIL f;
     f.SetNumeroAnagrafica(m_Anagrafica.Numero());
     f.SetNumeroFiliale(filiale);
-    gCommonRecord.GetRecordFiliale(&f);
+    // The branch's grouping number keeps its notes apart in the invoicing.
+    if (gCommonRecord.GetRecordFiliale(&f)) m_pNumeroRaggruppamento->setValue(f.Raggruppamento());
   }
   OnModificaTestata();
 }

@@ -16,6 +16,7 @@
 
 class CDettagliBollaVendita;
 class CEditBolleDatiTrasporto;
+class CEditFatturaDiVenditaStorico;
 class CXTabCtrl;
 class CEditAnaDatiFatturazione;
 class QComboBox;
@@ -68,6 +69,7 @@ class CEditBolleVendita : public win::CDialog {
   CDettagliBollaVendita* m_pDettagli = nullptr;
   CEditAnaDatiFatturazione* m_pDatiFatturazione = nullptr;
   CEditBolleDatiTrasporto* m_pTrasporto = nullptr;
+  CEditFatturaDiVenditaStorico* m_pStorico = nullptr;  // the customer's invoices
   CXTabCtrl* m_pTab = nullptr;
 
   // Item numbers.

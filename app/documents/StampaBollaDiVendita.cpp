@@ -291,7 +291,8 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
       numeroPrec = r.NumeroOrdine();
     }
     AggiungiRiga(r, true);
-    if (r.Articolo() > 0) diba.ReadMatPriArt(r.Articolo(), h.Cliente(), r.Quantita(), componenti);
+    if (r.Articolo() > 0 && m_ParametriFatturazione.RigheComponentiBolle() != 'N')
+      diba.ReadMatPriArt(r.Articolo(), h.Cliente(), r.Quantita(), componenti);
     if (m_ParametriFatturazione.NoDescrizioneAgg() == 0 && !IsBlankField(r.DesAggPtr(), 180)) {
       if (r.DesAggPtr()[0] == '@') {
         CaricaTesto(r.DesAggPtr() + 1);
@@ -501,6 +502,17 @@ void CStampaBollaDiVendita::OnEMail() {
   m_bSendMail = 1;
   m_nCopies = 1;
   OnDirectPrint();
+  // The mail date only when the mail went out, into the stored note and
+  // the caller's copy.
+  if (!m_bAborted && m_bMailSent) {
+    m_Testata.SetDataEmail(gUtil.DatNow());
+    if (m_pTestata) m_pTestata->SetDataEmail(m_Testata.DataEmail());
+    tag_BDV h;
+    if (gCommonRecord.GetRecordBollaDiVendita(&h, m_Testata.Data(), m_Testata.Numero())) {
+      h.SetDataEmail(m_Testata.DataEmail());
+      gCommonRecord.UpdateRecordBollaDiVendita(&h);
+    }
+  }
   m_bSendMail = 0;
   m_nCopies = m_pCopie->value();
 }

@@ -146,7 +146,11 @@ CParametriFatturazione::CParametriFatturazione(QWidget* parent) : win::CDialog(p
   grid->addWidget(new QLabel("Raggruppamento standard", this), row, 0);
   raggruppamento_ = new QComboBox(this);
   SetDlgItem(kRaggruppamento, raggruppamento_);
-  grid->addWidget(raggruppamento_, row++, 1, 1, 3);
+  grid->addWidget(raggruppamento_, row, 1, 1, 3);
+  auto* componenti = new QCheckBox("Stampa le righe dei componenti nelle bolle", this);
+  SetDlgItem(kComponentiBolle, componenti);
+  connect(componenti, &QCheckBox::clicked, this, [this] { OnModifica(); });
+  grid->addWidget(componenti, row++, 4, 1, 2);
   auto* ok = new QPushButton("OK", this);
   ok->setToolTip("Conferma");
   ok->setEnabled(false);
@@ -191,6 +195,7 @@ bool CParametriFatturazione::OnInitDialog() {
     const bool on = kOpzioni[i].word ? f.GetI16(kOpzioni[i].offset) == 1 : f.GetChar(kOpzioni[i].offset) == 1;
     CheckDlgButton(kOpzione + i, on);
   }
+  CheckDlgButton(kComponentiBolle, f.RigheComponentiBolle() != 'N');
   for (int i = 0; i < 4; ++i) {
     const int n = static_cast<unsigned char>(f.GetChar(186 + i));
     m_nCopie[i] = n == 0 ? 1 : n;
@@ -244,6 +249,9 @@ void CParametriFatturazione::OnModifica() {
     else f.SetChar(kOpzioni[i].offset, on ? 1 : 0);
   }
   f.SetRaggruppamento(static_cast<int16_t>(std::max(0, raggruppamento_->currentIndex())));
+  // Any byte but 'N' prints the component rows: a ticked box keeps it.
+  if (!IsDlgButtonChecked(kComponentiBolle)) f.SetRigheComponentiBolle('N');
+  else if (f.RigheComponentiBolle() == 'N') f.SetRigheComponentiBolle('S');
   for (int i = 0; i < 4; ++i) f.SetChar(186 + i, static_cast<char>(m_nCopie[i]));
   for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
     m_Valori.numeri[c] = static_cast<int32_t>(CZEFInput::FromItem(this, kNumero + c).GetEditValue());

@@ -48,6 +48,7 @@ class CParametriFatturazione : public win::CDialog {
   static constexpr int kOpzione = 1240;
   static constexpr int kCopie = 1250;
   static constexpr int kRaggruppamento = 1260;
+  static constexpr int kComponentiBolle = 1262;
 
  private:
   void MostraCausale(int i);

@@ -91,7 +91,10 @@ struct Cp1252Literal {
 
 // "Città"_cp: the cp1252 bytes of a UTF-8 literal, zero-terminated, with
 // static storage. The one way a non-ASCII literal enters a char text.
+// Inline, not constexpr: the conversion is done at compile time by the
+// literal's constructor all the same, and clang 14 crashes on the
+// constexpr form compared with a std::string.
 template <win::detail::Cp1252Literal L>
-constexpr const char* operator""_cp() {
+inline const char* operator""_cp() {
   return L.bytes;
 }

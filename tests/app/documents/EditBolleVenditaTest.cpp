@@ -5,7 +5,9 @@
 // open, and the list's print without a row.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QSpinBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -17,6 +19,7 @@
 #include "EditAnaDatiFatturazione.h"
 #include "EditBolleVendita.h"
 #include "EditDettaglioBolleVendita.h"
+#include "EditFatturaDiVenditaPagine.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
 #include "WinTypes.h"
@@ -107,6 +110,76 @@ TEST_F(EditBolleVenditaTest, TheFirstLineStoresTheNoteWithTheCountersNumber) {
   ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, edit->m_Testata.Data(), 42), 1);
   EXPECT_EQ(letta.RifOrdineCliente(), Cp("Città 5"));
   EXPECT_DATA_SOUND();
+}
+
+// A chosen branch brings its grouping number, so the invoicing keeps its
+// notes apart from the customer's other ones.
+TEST_F(EditBolleVenditaTest, AChosenBranchBringsItsGroupingNumber) {
+  tag_FIL fil;
+  fil.SetNumeroAnagrafica(kCliente);
+  fil.SetNumeroFiliale(2);
+  fil.SetDescrizione(Cp("Magazzino di Forlì"));
+  fil.SetFatturaSuDestinazione('S');
+  fil.SetRaggruppamento(3);
+  ASSERT_EQ(gCommonRecord.PutRecordFiliale(&fil), 1);
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+  edit->OnLostFocusCliente();
+  auto* filiali = edit->Item<QComboBox>(CEditBolleVendita::kFiliale);
+  const int indice = filiali->findData(2);
+  ASSERT_GE(indice, 0);
+  filiali->setCurrentIndex(indice);
+  edit->OnSelezionaFiliale();
+  EXPECT_EQ(edit->Item<QSpinBox>(CEditBolleVendita::kNumeroRaggruppamento)->value(), 3);
+  RigaDaTastiera(runner, kArtA, 1);
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.unexpected, 0);
+  tag_BDV letta;
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, edit->m_Testata.Data(), edit->m_Testata.Numero()), 1);
+  EXPECT_EQ(letta.Filiale(), 2);
+  EXPECT_EQ(letta.NumeroRaggruppamento(), 3);
+  EXPECT_DATA_SOUND();
+
+  // The mail date in the header's tail outlives a header change.
+  edit.reset();
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, letta.Data(), letta.Numero()), 1);
+  letta.SetDataEmail(D(20, 3, 2024));
+  ASSERT_EQ(gCommonRecord.UpdateRecordBollaDiVendita(&letta), 1);
+  tag_BDV chiave = letta;
+  auto modifica = Apri(EDIT_MODIFICA, &chiave);
+  F(modifica.get(), CEditBolleVendita::kRifOrdineCliente).SetEditText(Cp("Città 7"), 12);
+  modifica->OnModificaTestata();
+  ASSERT_TRUE(modifica->MemorizzaTestata());
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, letta.Data(), letta.Numero()), 1);
+  EXPECT_EQ(letta.RifOrdineCliente(), Cp("Città 7"));
+  EXPECT_DOUBLE_EQ(letta.DataEmail(), D(20, 3, 2024));
+}
+
+// The "Storico" page lists the invoices of the note's customer only.
+TEST_F(EditBolleVenditaTest, TheHistoryPageListsTheCustomersInvoices) {
+  for (int32_t cliente : {kCliente, kCliente + 1}) {
+    tag_FDV f;
+    f.SetData(D(5, 3, 2024));
+    f.SetNumero(cliente == kCliente ? 7 : 8);
+    f.SetCliente(cliente);
+    f.SetTotale(122);
+    f.SetPagato(22);
+    ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&f), 1);
+  }
+  tag_BDV b = Bolla(D(12, 3, 2024));
+  tag_DBV r = Riga(kArtA, 1);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b, &r), 1);
+  tag_BDV chiave = b;
+  auto edit = Apri(EDIT_MODIFICA, &chiave);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(edit->m_pTab->GetItemCount(), 4);
+  CMyListCtrl* lista = edit->m_pStorico->List();
+  ASSERT_EQ(lista->GetItemCount(), 1);
+  EXPECT_EQ(lista->GetItemText(0, 0), "05/03/2024");
+  EXPECT_NE(lista->GetItemText(0, 1).find("7"), std::string::npos);
+  EXPECT_NE(lista->GetItemText(0, 4).find("100,00"), std::string::npos) << lista->GetItemText(0, 4);
 }
 
 TEST_F(EditBolleVenditaTest, InvoicingDataChangedOnItsPageIsStoredAndShownOnReopen) {

@@ -135,6 +135,36 @@ TEST_F(StampaBollaTest, ATwoPageNoteContinuesAndEndsWithTotalsAndTransport) {
   EXPECT_DATA_SOUND();
 }
 
+// Components the customer owns are listed under the note's rows unless
+// the invoicing parameters switch the component rows off.
+TEST_F(StampaBollaTest, ComponentRowsFollowTheirSwitch) {
+  tag_DIB dib;
+  dib.SetPadre(kArtA);
+  dib.SetComponente(kArtB);
+  dib.SetQuantita(2);
+  dib.SetFlags(1);
+  ASSERT_EQ(gCommonRecord.PutRecordDistintaBase(&dib), 1);
+  tag_BDV b = Bolla(D(15, 3, 2024));
+  tag_DBV r = Riga(kArtA, 3, false);
+  r.SetCausaleMagazzino("");
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b, &r), 1);
+  std::vector<std::string> jobs = Stampa(b, 1);
+  ASSERT_EQ(jobs.size(), 1u);
+  std::string testo = pdfcheck::Text(jobs[0], 1);
+  EXPECT_HAS(testo, "Comprensivi di:");
+  EXPECT_HAS(testo, "Tazzina € Città");
+
+  tag_TabF1 parametri;
+  ASSERT_EQ(gCommonRecord.GetParametriFatturazione(&parametri), 1);
+  parametri.SetRigheComponentiBolle('N');
+  ASSERT_EQ(gCommonRecord.SetParametriFatturazione(&parametri), 1);
+  jobs = Stampa(b, 1);
+  ASSERT_EQ(jobs.size(), 1u);
+  testo = pdfcheck::Text(jobs[0], 1);
+  EXPECT_HASNT(testo, "Comprensivi di:");
+  EXPECT_HAS(testo, "Caffè € Città");
+}
+
 TEST_F(StampaBollaTest, CopiesAndThePrePrintedForm) {
   tag_BDV b = Nota(2);
   EXPECT_EQ(Stampa(b, 2).size(), 2u);
@@ -233,6 +263,14 @@ TEST_F(StampaBollaTest, TheMailCarriesTheNoteAsAPdfWithItsNumberInTheSubject) {
   EXPECT_HAS(ricevuto, "Subject: Documento DDT 123 del 16/03/2024");
   EXPECT_HAS(ricevuto, "DDT_123.pdf");
   EXPECT_EQ(LeggiFile(serverDir + "/envelope.txt"), "ditta@example.com\ncliente@example.com\n");
+  // The mail date goes into the stored note and the caller's copy.
+  tag_BDV letta;
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, n123.Data(), 123), 1);
+  EXPECT_NE(letta.DataEmail(), 0);
+  EXPECT_EQ(n123.DataEmail(), letta.DataEmail());
+  letta.SetDataEmail(0);
+  ASSERT_EQ(gCommonRecord.UpdateRecordBollaDiVendita(&letta), 1);
+  n123.SetDataEmail(0);
 
   // A refused login: nothing went, and the dialog says so.
   ASSERT_EQ(StoreSmtpPassword(TAB_SMTP_BOLLE, "sbagliata"), 1);
@@ -244,6 +282,9 @@ TEST_F(StampaBollaTest, TheMailCarriesTheNoteAsAPdfWithItsNumberInTheSubject) {
   rifiutato->OnEMail();
   EXPECT_EQ(rifiutato->m_bMailSent, 0);
   EXPECT_FALSE(box_.Texts().empty());
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, n123.Data(), 123), 1);
+  EXPECT_EQ(letta.DataEmail(), 0);
+  EXPECT_EQ(n123.DataEmail(), 0);
   box_.Clear();
 }
 

@@ -80,6 +80,7 @@ TEST_F(ParametriFatturazioneDlgTest, ChangingBackDisablesOkAndSavingWritesRecord
     EXPECT_EQ(Campo(d, Dlg::kCausale + 7).GetEditText(), "");
     EXPECT_EQ(d.Item<QComboBox>(Dlg::kRaggruppamento)->currentIndex(), 4);
     EXPECT_TRUE(d.IsDlgButtonChecked(Dlg::kOpzione + 4));
+    EXPECT_TRUE(d.IsDlgButtonChecked(Dlg::kComponentiBolle));  // byte 0: rows printed
     EXPECT_EQ(d.Item<QSpinBox>(Dlg::kCopie + 2)->value(), 2);
 
     // The vanished causal is a change already; typing it back makes none.
@@ -100,6 +101,7 @@ TEST_F(ParametriFatturazioneDlgTest, ChangingBackDisablesOkAndSavingWritesRecord
     Campo(d, Dlg::kData + CNT_BOLLE_VENDITA).SetEditDate(data);
     d.Item<QSpinBox>(Dlg::kCopie + 3)->setValue(3);
     d.Item<QCheckBox>(Dlg::kOpzione)->click();
+    d.Item<QCheckBox>(Dlg::kComponentiBolle)->click();
     d.OnOK();
   });
   EXPECT_EQ(result, win::IDOK);
@@ -113,6 +115,7 @@ TEST_F(ParametriFatturazioneDlgTest, ChangingBackDisablesOkAndSavingWritesRecord
   EXPECT_EQ(f.BollePrestampate(), 1);
   EXPECT_EQ(f.CausaleScaricoVendita(), "SCAVEN");
   EXPECT_EQ(f.GetChar(900), 'z');
+  EXPECT_EQ(f.RigheComponentiBolle(), 'N');
   EXPECT_EQ(std::memcmp(gParametriFatturazione.bytes, f.bytes, tag_TabF1::kSize), 0);
   box_.Clear();
 }
