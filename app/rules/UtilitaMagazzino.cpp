@@ -16,8 +16,8 @@ namespace {
 
 // A code as its 12 stored bytes, zero-padded.
 std::string Codice12(const std::string& codice) {
-  std::string c = codice.substr(0, 12);
-  c.resize(12, '\0');
+  std::string c(12, '\0');
+  CopyStrToField(c.data(), codice, 12);
   return c;
 }
 

@@ -15,6 +15,8 @@
 #include "RecordsDocumenti.h"
 #include "StockTestSupport.h"
 #include "UtilitaMagazzino.h"
+#include "UtilitaMagazzinoDlg.h"
+#include "ZEFUtil.h"
 
 using namespace stocktest;
 
@@ -189,6 +191,93 @@ TEST_F(UtilitaMagazzinoTest, GruppoDiMovimentiConScritturaFallita) {
     std::vector<MovimentoGruppo> primo{gruppo[0]};
     CancellaGruppoMMA(primo, n, r);
   });
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(UtilitaMagazzinoTest, DialogoCambioCausaleIVA) {
+  ConIVA(1, "22");
+  ConIVA(2, "10");
+  ConIVA(3, "22");
+  CCambiaCausaleIVAArticoli d;
+  d.show();
+  EXPECT_EQ(d.windowTitle().toStdString(), "Cambio causale IVA negli articoli");
+  // Both causals are read by the code typed, must exist and differ.
+  struct Caso {
+    const char *attuale, *nuova, *messaggio;
+  };
+  for (const Caso& c : {Caso{"", "10", "Indicare la causale IVA attuale."},
+                        Caso{"22", "", "Indicare la nuova causale IVA."},
+                        Caso{"99", "10", "Causale IVA attuale inesistente: 99"},
+                        Caso{"22", "99", "Causale IVA nuova inesistente: 99"},
+                        Caso{"22", "22", "La causale IVA nuova è uguale a quella attuale."},
+                        Caso{"4", "10", "Causale IVA attuale inesistente: 4"}}) {
+    box_.Clear();
+    In(d, CCambiaCausaleIVAArticoli::kAttuale).SetEditText(c.attuale, 12);
+    In(d, CCambiaCausaleIVAArticoli::kNuova).SetEditText(c.nuova, 12);
+    d.OnElabora();
+    ASSERT_EQ(box_.shown.size(), 1u) << c.messaggio;
+    EXPECT_EQ(box_.shown[0].text, c.messaggio);
+  }
+  EXPECT_EQ(ContaArticoliCausaleIVA("22"), 2);
+  // The count is confirmed; No changes nothing.
+  box_.Clear();
+  In(d, CCambiaCausaleIVAArticoli::kAttuale).SetEditText("22", 12);
+  In(d, CCambiaCausaleIVAArticoli::kNuova).SetEditText("10", 12);
+  box_.Answer(win::IDNO);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, "La causale IVA 22 sarà sostituita da 10 in 2 articoli.\n\nConfermi ?");
+  EXPECT_EQ(ContaArticoliCausaleIVA("22"), 2);
+  box_.Clear();
+  box_.Answer(win::IDYES);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 2u);
+  EXPECT_EQ(box_.shown[1].text, "L'elaborazione è terminata correttamente.\nArticoli modificati: 2");
+  EXPECT_EQ(ContaArticoliCausaleIVA("10"), 3);
+  EXPECT_EQ(Leggi(2).CausaleIVA(), "10");
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(UtilitaMagazzinoTest, DialogoCancellaGruppoMostraPrimaCosaVa) {
+  Articolo(1, "CAF1", "Caff\xC3\xA8");
+  Articolo(2, "CAF2", "Caff\xC3\xA8 2");
+  const double oggi = gUtil.DatNow();
+  const tag_MMA a = Movimento("CAR", 1, 10, oggi);
+  const tag_MMA b = Movimento("CAR", 2, 5, oggi);
+  DaBolla(b);
+  const tag_MMA c = Movimento("SCA", 2, 3, oggi);
+  CCancellaGruppoMovMag d;
+  d.show();
+  EXPECT_EQ(d.windowTitle().toStdString(), "Cancella un gruppo di movimenti di magazzino");
+  In(d, CCancellaGruppoMovMag::kDalNumero).SetEditValue(a.Numero());
+  In(d, CCancellaGruppoMovMag::kAlNumero).SetEditValue(c.Numero());
+  // A causal typed and then emptied filters nothing.
+  Type(d, CCancellaGruppoMovMag::kCausale, "SCA", 12);
+  In(d, CCancellaGruppoMovMag::kCausale).SetEditText("", 12);
+  const std::string riepilogo = "Movimenti da cancellare: 2\nRighe: 2\nArticoli interessati: 2\n\n"
+                                "Movimenti generati da documenti, non cancellati:\n  " +
+                                std::to_string(b.Numero()) + " (bolla n. 7)";
+  // Cancelling the summary deletes nothing.
+  box_.Answer(win::IDCANCEL);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, riepilogo);
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 3u);
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDYES);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 4u);
+  EXPECT_EQ(box_.shown[1].text, "Confermi la cancellazione ?");
+  EXPECT_EQ(box_.shown[2].text.substr(0, 78),
+            "Attenzione!\nQuesta operazione cancella definitivamente il gruppo di movimenti\n");
+  EXPECT_EQ(box_.shown[3].text, "L'elaborazione è terminata correttamente.\nMovimenti cancellati: 2");
+  const auto restano = Tutti<tag_MMA>(PB_MMA);
+  ASSERT_EQ(restano.size(), 1u);
+  EXPECT_EQ(restano[0].Numero(), b.Numero());
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().Carichi(), 0);
+  EXPECT_DOUBLE_EQ(Leggi(2).Qta().Scarichi(), 0);
   EXPECT_DATA_SOUND();
 }
 
