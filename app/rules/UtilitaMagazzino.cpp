@@ -101,7 +101,6 @@ bool LeggiGruppoMMA(const SelGruppoMMA& sel, std::vector<MovimentoGruppo>& movim
     const double d = m.DataRegistrazione();
     if (d >= sel.daData && d <= sel.aData && (!perCausale || std::memcmp(m.CausalePtr(), causale.data(), 12) == 0))
       qualifica = true;
-    PumpMessages();
     if (!running.load()) return false;
   }
   chiudi();

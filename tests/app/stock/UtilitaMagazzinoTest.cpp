@@ -281,4 +281,28 @@ TEST_F(UtilitaMagazzinoTest, DialogoCancellaGruppoMostraPrimaCosaVa) {
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(UtilitaMagazzinoTest, DialogoCancellaGruppoConScritturaFallita) {
+  Articolo(1, "CAF1", "Caff\xC3\xA8");
+  const double oggi = gUtil.DatNow();
+  const tag_MMA a = Movimento("CAR", 1, 10, oggi);
+  Movimento("SCA", 1, 3, oggi);
+  CCancellaGruppoMovMag d;
+  d.show();
+  In(d, CCancellaGruppoMovMag::kDalNumero).SetEditValue(a.Numero());
+  In(d, CCancellaGruppoMovMag::kAlNumero).SetEditValue(a.Numero() + 1);
+  box_.Answer(win::IDOK);
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDYES);
+  btr::FailWriteAt(1, B_IO_ERROR);
+  d.OnElabora();
+  btr::CountWrites();
+  ASSERT_FALSE(box_.shown.empty());
+  EXPECT_EQ(box_.shown.back().text,
+            "Attenzione!!\nL'elaborazione non è terminata correttamente.\nMovimenti cancellati: 0");
+  EXPECT_EQ(box_.shown.back().type & 0xF0u, win::MB_ICONSTOP);
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 2u);
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().Carichi(), 10);
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace
