@@ -35,6 +35,9 @@ constexpr int kCmdArticoliPerCausali = 33036;
 constexpr int kCmdConfrontoEsercizioPrecedente = 32964;
 constexpr int kCmdListinoArticoli = 32948;
 constexpr int kCmdListinoArticoliImmagini = 33034;
+// The stock utilities.
+constexpr int kCmdCambiaCausaleIVA = 33040;
+constexpr int kCmdCancellaGruppoMovimenti = 33038;
 
 // Menu entries: command and the factory of its dialog.
 struct MenuDialog {

@@ -12,6 +12,7 @@
 #include "Magazzino.h"
 #include "Settings.h"
 #include "StatisticheMagazzinoDlg.h"
+#include "UtilitaMagazzinoDlg.h"
 #include "ValorizzazioneMagazzino.h"
 #include "WinTypes.h"
 #include "ZEFPrnPreViewDlg.h"
@@ -99,6 +100,10 @@ std::vector<MenuDialog> MenuDialogs() {
        [](QWidget* p) -> std::unique_ptr<QDialog> {
          return std::make_unique<CConfrontoArticoliEsercizioPrecedente>(p);
        }},
+      {kCmdCambiaCausaleIVA,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CCambiaCausaleIVAArticoli>(p); }},
+      {kCmdCancellaGruppoMovimenti,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CCancellaGruppoMovMag>(p); }},
   };
 }
 

@@ -1,0 +1,308 @@
+// The stock utilities on real files: the VAT causal replaced in every
+// article in one transaction, and a group of stock movements deleted with
+// the document-made ones kept and listed. A write failing at each step
+// leaves every file byte-identical.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "BtrTesting.h"
+#include "CommonMagazzino.h"
+#include "DataChecker.h"
+#include "FileSnapshot.h"
+#include "RecordsDocumenti.h"
+#include "StockTestSupport.h"
+#include "UtilitaMagazzino.h"
+#include "UtilitaMagazzinoDlg.h"
+#include "ZEFUtil.h"
+
+using namespace stocktest;
+
+namespace {
+
+class UtilitaMagazzinoTest : public DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    Tabelle();
+    tag_CIV civ;
+    civ.SetCodice("10");
+    civ.SetAliquota(10);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ, nullptr), 1);
+  }
+  RecArt_T ConIVA(int32_t numero, const char* iva) {
+    RecArt_T a = Articolo(numero, "CAF" + std::to_string(numero), "Caff\xC3\xA8 " + std::to_string(numero));
+    a.SetCausaleIVA(iva);
+    EXPECT_EQ(gCommonRecord.UpdateRecordArticolo(&a), 1);
+    return a;
+  }
+  tag_MMA Movimento(const char* causale, int32_t articolo, double quantita, double data) {
+    tag_CMA c;
+    c.SetCodice(causale);
+    EXPECT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
+    tag_MMA m;
+    mag_.SetCausaleMMA(&c, &m);
+    m.SetArticolo(articolo);
+    m.SetQuantita(quantita);
+    m.SetDataRegistrazione(data);
+    EXPECT_EQ(gBtFile.InitTran(), 1);
+    EXPECT_EQ(mag_.InsMMA(&m, 1), 1);
+    EXPECT_EQ(gBtFile.CloseTran(0), 0);
+    return m;
+  }
+  // Delivery note 7 of customer 7, its line 1 made by movement m.
+  void DaBolla(tag_MMA m) {
+    tag_RecAna cli;
+    cli.SetNumero(7);
+    cli.SetTipo(ANA_CLIENTE);
+    cli.SetCodice("CLI7");
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&cli, nullptr), 1);
+    tag_BDV bolla;
+    bolla.SetData(m.DataRegistrazione());
+    bolla.SetNumero(7);
+    bolla.SetCliente(7);
+    ASSERT_EQ(gCommonRecord.PutRecordBollaDiVendita(&bolla, nullptr), 1);
+    tag_DBV l;
+    l.SetData(m.DataRegistrazione());
+    l.SetNumero(7);
+    l.SetRiga(1);
+    l.SetArticolo(m.Articolo());
+    l.SetQuantita(m.Quantita());
+    l.SetCausaleMagazzino(m.Causale());
+    l.SetNumeroMMA(m.Numero());
+    l.SetRigaMMA(m.Riga());
+    ASSERT_EQ(gCommonRecord.PutRecordDettaglioBollaDiVendita(&l, nullptr), 1);
+    ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1), 1);
+    m.SetCliente(7);
+    m.SetDataBolla(m.DataRegistrazione());
+    m.SetNumeroBolla(7);
+    m.SetRigaBolla(1);
+    ASSERT_EQ(gCommonRecord.UpdateRecordMovimentoDiMagazzino(&m), 1);
+  }
+  // Runs the operation once per write with that write failing, from the
+  // same files each time: every file stays byte-identical.
+  void OgniScrittura(const std::function<void()>& operazione) {
+    ChiudiTuttiIFile();
+    const FileSnapshot before = FileSnapshot::Of(Root());
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    btr::CountWrites();
+    operazione();
+    const int writes = btr::WritesCounted();
+    EXPECT_GE(writes, 1);
+    ChiudiTuttiIFile();
+    for (int n = 1; n <= writes; ++n) {
+      for (const auto& [name, bytes] : before.files) {
+        std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
+        out << bytes;
+      }
+      ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+      btr::FailWriteAt(n, B_IO_ERROR);
+      operazione();
+      btr::CountWrites();
+      ChiudiTuttiIFile();
+      EXPECT_EQ(before.Diff(FileSnapshot::Of(Root())), "") << "write " << n;
+    }
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  CCommonMagazzino mag_;
+};
+
+TEST_F(UtilitaMagazzinoTest, CambiaCausaleIVAInTuttiGliArticoli) {
+  ConIVA(1, "22");
+  ConIVA(2, "10");
+  ConIVA(3, "22");
+  EXPECT_EQ(ContaArticoliCausaleIVA("22"), 2);
+  std::atomic<int> running{1};
+  EXPECT_EQ(CambiaCausaleIVAArticoli("22", "10", running), 2);
+  EXPECT_EQ(Leggi(1).CausaleIVA(), "10");
+  EXPECT_EQ(Leggi(3).CausaleIVA(), "10");
+  EXPECT_EQ(ContaArticoliCausaleIVA("22"), 0);
+  EXPECT_EQ(ContaArticoliCausaleIVA("10"), 3);
+  // Interrupted: the whole run is rolled back.
+  running = 0;
+  EXPECT_EQ(CambiaCausaleIVAArticoli("10", "22", running), -1);
+  EXPECT_EQ(ContaArticoliCausaleIVA("10"), 3);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(UtilitaMagazzinoTest, CambioCausaleIVAConScritturaFallita) {
+  ConIVA(1, "22");
+  ConIVA(2, "22");
+  ConIVA(3, "22");
+  OgniScrittura([] {
+    std::atomic<int> running{1};
+    CambiaCausaleIVAArticoli("22", "10", running);
+  });
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(UtilitaMagazzinoTest, GruppoDiMovimentiTieneQuelliDaDocumento) {
+  Articolo(1, "CAF1", "Caff\xC3\xA8");
+  const double g1 = 46000, g2 = 46001, g3 = 46002;
+  const tag_MMA a = Movimento("CAR", 1, 10, g1);
+  const tag_MMA b = Movimento("CAR", 1, 5, g2);
+  DaBolla(b);
+  const tag_MMA c = Movimento("SCA", 1, 3, g2);
+  const tag_MMA d = Movimento("CAR", 1, 4, g3);
+  std::atomic<int> running{1};
+  std::vector<MovimentoGruppo> gruppo;
+  // Both ends of the number and the date ranges are included.
+  ASSERT_TRUE(LeggiGruppoMMA({a.Numero(), c.Numero(), g1, g2, ""}, gruppo, running));
+  ASSERT_EQ(gruppo.size(), 3u);
+  EXPECT_EQ(gruppo[1].numero, b.Numero());
+  EXPECT_EQ(gruppo[1].documento, "bolla n. 7");
+  // The causal filter.
+  std::vector<MovimentoGruppo> scarichi;
+  ASSERT_TRUE(LeggiGruppoMMA({a.Numero(), d.Numero(), g1, g3, "SCA"}, scarichi, running));
+  ASSERT_EQ(scarichi.size(), 1u);
+  EXPECT_EQ(scarichi[0].numero, c.Numero());
+  // Numbers left at 0 reach nothing.
+  std::vector<MovimentoGruppo> vuoto;
+  ASSERT_TRUE(LeggiGruppoMMA({0, 0, g1, g3, ""}, vuoto, running));
+  EXPECT_TRUE(vuoto.empty());
+
+  int cancellati = 0;
+  ASSERT_TRUE(CancellaGruppoMMA(gruppo, cancellati, running));
+  EXPECT_EQ(cancellati, 2);
+  const auto restano = Tutti<tag_MMA>(PB_MMA);
+  ASSERT_EQ(restano.size(), 2u);
+  EXPECT_EQ(restano[0].Numero(), b.Numero());
+  EXPECT_EQ(restano[1].Numero(), d.Numero());
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().Carichi(), 9);
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().Scarichi(), 0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(UtilitaMagazzinoTest, GruppoDiMovimentiConScritturaFallita) {
+  Articolo(1, "CAF1", "Caff\xC3\xA8");
+  Movimento("CAR", 1, 10, 46000);
+  Movimento("SCA", 1, 3, 46000);
+  std::vector<MovimentoGruppo> gruppo;
+  std::atomic<int> running{1};
+  ASSERT_TRUE(LeggiGruppoMMA({1, 99, 46000, 46000, ""}, gruppo, running));
+  ASSERT_EQ(gruppo.size(), 2u);
+  // One movement per transaction: the failing one leaves the files as the
+  // run found them when it is the first; here each run has one movement.
+  OgniScrittura([&] {
+    std::atomic<int> r{1};
+    int n = 0;
+    std::vector<MovimentoGruppo> primo{gruppo[0]};
+    CancellaGruppoMMA(primo, n, r);
+  });
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(UtilitaMagazzinoTest, DialogoCambioCausaleIVA) {
+  ConIVA(1, "22");
+  ConIVA(2, "10");
+  ConIVA(3, "22");
+  CCambiaCausaleIVAArticoli d;
+  d.show();
+  EXPECT_EQ(d.windowTitle().toStdString(), "Cambio causale IVA negli articoli");
+  // Both causals are read by the code typed, must exist and differ.
+  struct Caso {
+    const char *attuale, *nuova, *messaggio;
+  };
+  for (const Caso& c : {Caso{"", "10", "Indicare la causale IVA attuale."},
+                        Caso{"22", "", "Indicare la nuova causale IVA."},
+                        Caso{"99", "10", "Causale IVA attuale inesistente: 99"},
+                        Caso{"22", "99", "Causale IVA nuova inesistente: 99"},
+                        Caso{"22", "22", "La causale IVA nuova è uguale a quella attuale."},
+                        Caso{"4", "10", "Causale IVA attuale inesistente: 4"}}) {
+    box_.Clear();
+    In(d, CCambiaCausaleIVAArticoli::kAttuale).SetEditText(c.attuale, 12);
+    In(d, CCambiaCausaleIVAArticoli::kNuova).SetEditText(c.nuova, 12);
+    d.OnElabora();
+    ASSERT_EQ(box_.shown.size(), 1u) << c.messaggio;
+    EXPECT_EQ(box_.shown[0].text, c.messaggio);
+  }
+  EXPECT_EQ(ContaArticoliCausaleIVA("22"), 2);
+  // The count is confirmed; No changes nothing.
+  box_.Clear();
+  In(d, CCambiaCausaleIVAArticoli::kAttuale).SetEditText("22", 12);
+  In(d, CCambiaCausaleIVAArticoli::kNuova).SetEditText("10", 12);
+  box_.Answer(win::IDNO);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, "La causale IVA 22 sarà sostituita da 10 in 2 articoli.\n\nConfermi ?");
+  EXPECT_EQ(ContaArticoliCausaleIVA("22"), 2);
+  box_.Clear();
+  box_.Answer(win::IDYES);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 2u);
+  EXPECT_EQ(box_.shown[1].text, "L'elaborazione è terminata correttamente.\nArticoli modificati: 2");
+  EXPECT_EQ(ContaArticoliCausaleIVA("10"), 3);
+  EXPECT_EQ(Leggi(2).CausaleIVA(), "10");
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(UtilitaMagazzinoTest, DialogoCancellaGruppoMostraPrimaCosaVa) {
+  Articolo(1, "CAF1", "Caff\xC3\xA8");
+  Articolo(2, "CAF2", "Caff\xC3\xA8 2");
+  const double oggi = gUtil.DatNow();
+  const tag_MMA a = Movimento("CAR", 1, 10, oggi);
+  const tag_MMA b = Movimento("CAR", 2, 5, oggi);
+  DaBolla(b);
+  const tag_MMA c = Movimento("SCA", 2, 3, oggi);
+  CCancellaGruppoMovMag d;
+  d.show();
+  EXPECT_EQ(d.windowTitle().toStdString(), "Cancella un gruppo di movimenti di magazzino");
+  In(d, CCancellaGruppoMovMag::kDalNumero).SetEditValue(a.Numero());
+  In(d, CCancellaGruppoMovMag::kAlNumero).SetEditValue(c.Numero());
+  // A causal typed and then emptied filters nothing.
+  Type(d, CCancellaGruppoMovMag::kCausale, "SCA", 12);
+  In(d, CCancellaGruppoMovMag::kCausale).SetEditText("", 12);
+  const std::string riepilogo = "Movimenti da cancellare: 2\nRighe: 2\nArticoli interessati: 2\n\n"
+                                "Movimenti generati da documenti, non cancellati:\n  " +
+                                std::to_string(b.Numero()) + " (bolla n. 7)";
+  // Cancelling the summary deletes nothing.
+  box_.Answer(win::IDCANCEL);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, riepilogo);
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 3u);
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDYES);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 4u);
+  EXPECT_EQ(box_.shown[1].text, "Confermi la cancellazione ?");
+  EXPECT_EQ(box_.shown[2].text.substr(0, 78),
+            "Attenzione!\nQuesta operazione cancella definitivamente il gruppo di movimenti\n");
+  EXPECT_EQ(box_.shown[3].text, "L'elaborazione è terminata correttamente.\nMovimenti cancellati: 2");
+  const auto restano = Tutti<tag_MMA>(PB_MMA);
+  ASSERT_EQ(restano.size(), 1u);
+  EXPECT_EQ(restano[0].Numero(), b.Numero());
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().Carichi(), 0);
+  EXPECT_DOUBLE_EQ(Leggi(2).Qta().Scarichi(), 0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(UtilitaMagazzinoTest, DialogoCancellaGruppoConScritturaFallita) {
+  Articolo(1, "CAF1", "Caff\xC3\xA8");
+  const double oggi = gUtil.DatNow();
+  const tag_MMA a = Movimento("CAR", 1, 10, oggi);
+  Movimento("SCA", 1, 3, oggi);
+  CCancellaGruppoMovMag d;
+  d.show();
+  In(d, CCancellaGruppoMovMag::kDalNumero).SetEditValue(a.Numero());
+  In(d, CCancellaGruppoMovMag::kAlNumero).SetEditValue(a.Numero() + 1);
+  box_.Answer(win::IDOK);
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDYES);
+  btr::FailWriteAt(1, B_IO_ERROR);
+  d.OnElabora();
+  btr::CountWrites();
+  ASSERT_FALSE(box_.shown.empty());
+  EXPECT_EQ(box_.shown.back().text,
+            "Attenzione!!\nL'elaborazione non è terminata correttamente.\nMovimenti cancellati: 0");
+  EXPECT_EQ(box_.shown.back().type & 0xF0u, win::MB_ICONSTOP);
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 2u);
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().Carichi(), 10);
+  EXPECT_DATA_SOUND();
+}
+
+}  // namespace
