@@ -307,8 +307,9 @@ int CProspettoMerceConsegnata::ScriviFileXML(const std::string& path) {
   if (prezzi) larghezze.insert(larghezze.end(), {100, 100});
   for (double w : larghezze)
     if (st == 0) st = x.AddColumn(w);
+  const char* const quantita = "Quantità"_cp;
   std::vector<std::string> titoli = {"Cod.Causale", "Causale di trasporto", "Num. Articolo", "Codice Articolo",
-                                     "Articolo", "Quantità"_cp};
+                                     "Articolo", quantita};
   if (prezzi) titoli.insert(titoli.end(), {"Pr.Medio", "Valore"});
   if (st == 0) st = x.BeginRow();
   for (const std::string& t : titoli)
