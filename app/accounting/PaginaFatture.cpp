@@ -36,7 +36,7 @@ struct Colonna {
   int larghezza;
   const char* voce;
 };
-const Colonna kColonne[10] = {
+const Colonna kColonnePaginaFatture[10] = {
     {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCF Num"},
     {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCF Codice"},
     {"Conto", LVCFMT_LEFT, 250, "Width Col LC MCF Conto"},
@@ -49,9 +49,9 @@ const Colonna kColonne[10] = {
     {"Descrizione", LVCFMT_LEFT, 100, "Width Col LC MCF Descrizione"},
 };
 
-std::string Testo(const char* p, int w) { return std::string(p, strnlen(p, w)); }
+std::string TestoPaginaFatture(const char* p, int w) { return std::string(p, strnlen(p, w)); }
 std::string Importo(double v, int flags = 0) { return FormatNumberStr(v, 15, 2, flags); }
-CZEFInput Campo(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+CZEFInput CampoPaginaFatture(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 // The VAT popup: "Indica l'importo IVA corretto: ".
 class CEditImportoIVA : public win::CDialog {
@@ -69,11 +69,11 @@ class CEditImportoIVA : public win::CDialog {
     g->addWidget(esci, 1, 1);
   }
   bool OnInitDialog() override {
-    Campo(this, 1509).SetEditValue(m_dImportoIVA);
+    CampoPaginaFatture(this, 1509).SetEditValue(m_dImportoIVA);
     return true;
   }
   void OnOK() override {
-    m_dImportoIVA = Campo(this, 1509).GetEditValue();
+    m_dImportoIVA = CampoPaginaFatture(this, 1509).GetEditValue();
     EndDialog(win::IDOK);
   }
   double m_dImportoIVA = 0;
@@ -106,25 +106,25 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   campo(kCliFor, "Integer", 8, 0, 1);
   campo(kCodCliFor, "Alpha uppercase", 15, 0, 2);
   campo(kDesCliFor, "Alpha", 40, 0, 3, 3);
-  Campo(this, kDesCliFor).SetNoEdit(true);
+  CampoPaginaFatture(this, kDesCliFor).SetNoEdit(true);
   cerca(kCercaCliFor, 0, 0, 6);
   etichetta(kEtichettaConto, "AcqVen", 1, 0);
   campo(kConto, "Integer", 8, 1, 1);
   campo(kCodConto, "Alpha uppercase", 15, 1, 2);
   campo(kDesConto, "Alpha", 40, 1, 3, 3);
-  Campo(this, kDesConto).SetNoEdit(true);
+  CampoPaginaFatture(this, kDesConto).SetNoEdit(true);
   cerca(kCercaConto, 1, 1, 6);
   etichetta(0, "Codice IVA", 2, 0);
   campo(kCausaleIVA, "Alpha uppercase", 12, 2, 1);
   etichetta(0, "%", 2, 2);
   campo(kAliquota, "Real 2", 6, 2, 3);
-  Campo(this, kAliquota).SetNoEdit(true);
+  CampoPaginaFatture(this, kAliquota).SetNoEdit(true);
   etichetta(0, "Esenzione", 2, 4);
   campo(kEsenzione, "Integer", 4, 2, 5);
-  Campo(this, kEsenzione).SetNoEdit(true);
+  CampoPaginaFatture(this, kEsenzione).SetNoEdit(true);
   cerca(kCercaCausaleIVA, 2, 2, 6);
   campo(kDesEsenzione, "Alpha", 40, 3, 3, 3);
-  Campo(this, kDesEsenzione).SetNoEdit(true);
+  CampoPaginaFatture(this, kDesEsenzione).SetNoEdit(true);
   etichetta(0, "Imponibile", 4, 0);
   campo(kImponibile, "Real 2", 15, 4, 1);
   etichetta(0, "Importo IVA", 4, 2);
@@ -138,8 +138,8 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
 
   SetDlgItem(kLista, lista_);
   for (int i = 0; i < 10; ++i)
-    lista_->InsertColumn(i, kColonne[i].titolo, kColonne[i].formato,
-                         LarghezzaColonnaCNT(kColonne[i].voce, kColonne[i].larghezza));
+    lista_->InsertColumn(i, kColonnePaginaFatture[i].titolo, kColonnePaginaFatture[i].formato,
+                         LarghezzaColonnaCNT(kColonnePaginaFatture[i].voce, kColonnePaginaFatture[i].larghezza));
   top->addWidget(lista_, 1);
   auto* basso = new QHBoxLayout();
   top->addLayout(basso);
@@ -189,8 +189,8 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   OnEvent(kCausaleIVA, win::kEventLostFocus, [this] { CausaleIVALasciata(); });
   OnEvent(kImponibile, win::kEventLostFocus, [this] { CalcolaIVA(); });
   OnEvent(kIVA, win::kEventLostFocus, [this] {
-    Campo(this, kTotale).SetEditValue(
-        gMath.AdjustDouble(Campo(this, kImponibile).GetEditValue() + Campo(this, kIVA).GetEditValue()));
+    CampoPaginaFatture(this, kTotale).SetEditValue(
+        gMath.AdjustDouble(CampoPaginaFatture(this, kImponibile).GetEditValue() + CampoPaginaFatture(this, kIVA).GetEditValue()));
     ControllaContropartita();
   });
   OnEvent(kTotale, win::kEventLostFocus, [this] { ControllaContropartita(); });
@@ -232,11 +232,11 @@ void CEditMovimentoContabileFatture::AzzeraMovimento() {
   causaleIVA_.Clear();
   totali_.Clear();
   corretto_ = false;
-  for (int id : {kCliFor, kConto, kAliquota, kEsenzione, kImponibile, kIVA, kTotale}) Campo(this, id).SetEditValue(0);
+  for (int id : {kCliFor, kConto, kAliquota, kEsenzione, kImponibile, kIVA, kTotale}) CampoPaginaFatture(this, id).SetEditValue(0);
   for (int id : {kCodCliFor, kDesCliFor, kCodConto, kDesConto, kDocumento, kDescrizione, kCausaleIVA, kDesEsenzione})
-    Campo(this, id).SetEditText("", 40);
+    CampoPaginaFatture(this, id).SetEditText("", 40);
   riepilogoLista_->DeleteAllItems();
-  for (int id : {kTotImponibile, kTotIVA, kTotTotale}) Campo(this, id).SetEditValue(0);
+  for (int id : {kTotImponibile, kTotIVA, kTotTotale}) CampoPaginaFatture(this, id).SetEditValue(0);
   GetDlgItem(kConferma)->setEnabled(false);
   GetDlgItem(kMemorizza)->setEnabled(false);
   frame_->m_Movimento.SetRiferimento(0);
@@ -246,7 +246,7 @@ void CEditMovimentoContabileFatture::AzzeraMovimento() {
 
 void CEditMovimentoContabileFatture::AccettaCliFor(const tag_RecAna& letto) {
   const int16_t atteso = tipo_ == MCO_FATTURA_EMESSA ? ANA_CLIENTE : ANA_FORNITORE;
-  CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor), des = Campo(this, kDesCliFor);
+  CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor), des = CampoPaginaFatture(this, kDesCliFor);
   if (letto.Tipo() != atteso) {
     AfxMessageBox(win::Format(atteso == ANA_CLIENTE ? "Il numero %ld non è un cliente."_cp
                                                     : "Il numero %ld non è un fornitore."_cp,
@@ -272,7 +272,7 @@ void CEditMovimentoContabileFatture::AccettaCliFor(const tag_RecAna& letto) {
 }
 
 void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
-  CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor);
+  CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor);
   tag_RecAna letto;
   bool trovato;
   if (perCodice) {
@@ -288,7 +288,7 @@ void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
       cliFor_.Clear();
       totali_.SetCliFor(0);
       cod.SetEditText("", 15);
-      Campo(this, kDesCliFor).SetEditText("", 40);
+      CampoPaginaFatture(this, kDesCliFor).SetEditText("", 40);
       GetDlgItem(kConferma)->setEnabled(false);
       GetDlgItem(kMemorizza)->setEnabled(false);
       return;
@@ -298,7 +298,7 @@ void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
   if (!trovato) {
     cliFor_.Clear();
     totali_.SetCliFor(0);
-    Campo(this, kDesCliFor).SetEditText("", 40);
+    CampoPaginaFatture(this, kDesCliFor).SetEditText("", 40);
     GetDlgItem(kConferma)->setEnabled(false);
     GetDlgItem(kMemorizza)->setEnabled(false);
     return;
@@ -307,7 +307,7 @@ void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
 }
 
 void CEditMovimentoContabileFatture::ContoLasciato(bool perCodice) {
-  CZEFInput num = Campo(this, kConto), cod = Campo(this, kCodConto), des = Campo(this, kDesConto);
+  CZEFInput num = CampoPaginaFatture(this, kConto), cod = CampoPaginaFatture(this, kCodConto), des = CampoPaginaFatture(this, kDesConto);
   CCommonMaschere m;
   const std::string codicePrima = conto_.Codice();
   const int32_t prima = conto_.Numero();
@@ -333,40 +333,40 @@ void CEditMovimentoContabileFatture::LeggiCausaleIVA(const std::string& codice) 
 void CEditMovimentoContabileFatture::MostraCausaleIVA() {
   const bool c = !IsNullField(causaleIVA_.CodicePtr(), 12);
   // A causal not found clears rate and exemption.
-  Campo(this, kAliquota).SetEditValue(c ? causaleIVA_.Aliquota() : 0.0);
-  Campo(this, kEsenzione).SetEditValueLong(c ? causaleIVA_.Esenzione() : 0);
-  Campo(this, kDesEsenzione).SetEditText(c && causaleIVA_.Esenzione() ? causaleIVA_.Descrizione() : "", 40);
+  CampoPaginaFatture(this, kAliquota).SetEditValue(c ? causaleIVA_.Aliquota() : 0.0);
+  CampoPaginaFatture(this, kEsenzione).SetEditValueLong(c ? causaleIVA_.Esenzione() : 0);
+  CampoPaginaFatture(this, kDesEsenzione).SetEditText(c && causaleIVA_.Esenzione() ? causaleIVA_.Descrizione() : "", 40);
 }
 
 void CEditMovimentoContabileFatture::CausaleIVALasciata() {
-  const std::string codice = Campo(this, kCausaleIVA).GetEditText();
+  const std::string codice = CampoPaginaFatture(this, kCausaleIVA).GetEditText();
   if (!codice.empty() && codice == causaleIVA_.Codice()) return;
   LeggiCausaleIVA(codice);
   CalcolaIVA();
 }
 
 void CEditMovimentoContabileFatture::CalcolaIVA() {
-  const double imponibile = Campo(this, kImponibile).GetEditValue();
-  const double iva = contabilita::CalcolaIVA(imponibile, Campo(this, kAliquota).GetEditValue());
-  Campo(this, kIVA).SetEditValue(iva);
-  Campo(this, kTotale).SetEditValue(gMath.AdjustDouble(imponibile + iva));
+  const double imponibile = CampoPaginaFatture(this, kImponibile).GetEditValue();
+  const double iva = contabilita::CalcolaIVA(imponibile, CampoPaginaFatture(this, kAliquota).GetEditValue());
+  CampoPaginaFatture(this, kIVA).SetEditValue(iva);
+  CampoPaginaFatture(this, kTotale).SetEditValue(gMath.AdjustDouble(imponibile + iva));
   ControllaContropartita();
   AggiornaTotali(true);
 }
 
 void CEditMovimentoContabileFatture::ControllaContropartita() {
   if (solaLettura_) return;
-  const double imponibile = Campo(this, kImponibile).GetEditValue(), iva = Campo(this, kIVA).GetEditValue();
-  const double aliquota = Campo(this, kAliquota).GetEditValue();
+  const double imponibile = CampoPaginaFatture(this, kImponibile).GetEditValue(), iva = CampoPaginaFatture(this, kIVA).GetEditValue();
+  const double aliquota = CampoPaginaFatture(this, kAliquota).GetEditValue();
   const bool causale = !IsNullField(causaleIVA_.CodicePtr(), 12);
   bool ok = cliFor_.Numero() != 0 && conto_.Numero() != 0 && causale && imponibile != 0;
-  if (aliquota == 0) ok = ok && Campo(this, kEsenzione).GetEditValue() != 0 && iva == 0;
+  if (aliquota == 0) ok = ok && CampoPaginaFatture(this, kEsenzione).GetEditValue() != 0 && iva == 0;
   else ok = ok && iva != 0;
   if (cliFor_.Numero() != 0 && conto_.Numero() == 0) {
-    if (Campo(this, kDocumento).GetEditText().empty())
-      Campo(this, kDocumento).SetEditText(frame_->m_Movimento.Documento(), 15);
-    if (Campo(this, kDescrizione).GetEditText().empty())
-      Campo(this, kDescrizione).SetEditText(frame_->m_Movimento.Descrizione(), 15);
+    if (CampoPaginaFatture(this, kDocumento).GetEditText().empty())
+      CampoPaginaFatture(this, kDocumento).SetEditText(frame_->m_Movimento.Documento(), 15);
+    if (CampoPaginaFatture(this, kDescrizione).GetEditText().empty())
+      CampoPaginaFatture(this, kDescrizione).SetEditText(frame_->m_Movimento.Descrizione(), 15);
   }
   ImpostaPA();
   GetDlgItem(kConferma)->setEnabled(ok);
@@ -374,27 +374,27 @@ void CEditMovimentoContabileFatture::ControllaContropartita() {
 
 void CEditMovimentoContabileFatture::MostraLinea(int n) {
   const tag_CPar& l = linee_[n];
-  const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())), Testo(l.CodicePtr(), 15),
-                             Testo(l.DescrizioneContoPtr(), 40), Importo(l.Imponibile()),
-                             Testo(l.CodiceCausaleIVAPtr(), 12), FormatNumberStr(l.Aliquota(), 2, 0, 0),
-                             Importo(l.ImportoIVA()), Importo(l.Totale()), Testo(l.DocumentoPtr(), 15),
-                             Testo(l.DescrizionePtr(), 15)};
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())), TestoPaginaFatture(l.CodicePtr(), 15),
+                             TestoPaginaFatture(l.DescrizioneContoPtr(), 40), Importo(l.Imponibile()),
+                             TestoPaginaFatture(l.CodiceCausaleIVAPtr(), 12), FormatNumberStr(l.Aliquota(), 2, 0, 0),
+                             Importo(l.ImportoIVA()), Importo(l.Totale()), TestoPaginaFatture(l.DocumentoPtr(), 15),
+                             TestoPaginaFatture(l.DescrizionePtr(), 15)};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
 }
 
 void CEditMovimentoContabileFatture::OnConferma() {
   if (solaLettura_) return;
-  if (conto_.Numero() != 0 && Campo(this, kImponibile).GetEditValue() != 0 &&
+  if (conto_.Numero() != 0 && CampoPaginaFatture(this, kImponibile).GetEditValue() != 0 &&
       !IsNullField(causaleIVA_.CodicePtr(), 12) && cliFor_.Numero() != 0) {
     tag_CPar l;
     l.SetConto(conto_.Numero());
-    l.SetImponibile(gMath.AdjustDouble(Campo(this, kImponibile).GetEditValue()));
-    l.SetImportoIVA(gMath.AdjustDouble(Campo(this, kIVA).GetEditValue()));
-    l.SetTotale(gMath.AdjustDouble(Campo(this, kTotale).GetEditValue()));
+    l.SetImponibile(gMath.AdjustDouble(CampoPaginaFatture(this, kImponibile).GetEditValue()));
+    l.SetImportoIVA(gMath.AdjustDouble(CampoPaginaFatture(this, kIVA).GetEditValue()));
+    l.SetTotale(gMath.AdjustDouble(CampoPaginaFatture(this, kTotale).GetEditValue()));
     std::memcpy(l.CodicePtr(), conto_.CodicePtr(), 15);
     std::memcpy(l.DescrizioneContoPtr(), conto_.RagioneSocialePtr(), 40);
-    CopyStrToField(l.DocumentoPtr(), Campo(this, kDocumento).GetEditText(), 15);
-    CopyStrToField(l.DescrizionePtr(), Campo(this, kDescrizione).GetEditText(), 15);
+    CopyStrToField(l.DocumentoPtr(), CampoPaginaFatture(this, kDocumento).GetEditText(), 15);
+    CopyStrToField(l.DescrizionePtr(), CampoPaginaFatture(this, kDescrizione).GetEditText(), 15);
     ImpostaPA();
     l.SetCausaleIVA(causaleIVA_);
     totali_.SetCliFor(cliFor_.Numero());
@@ -433,14 +433,14 @@ void CEditMovimentoContabileFatture::AggiornaTotali(bool ricalcola) {
   for (size_t i = 0; i < riepilogo_.size(); ++i) {
     const tag_TipIVA_T& e = riepilogo_[i];
     const int r = static_cast<int>(i);
-    riepilogoLista_->InsertItem(r, Testo(e.CausaleIVAPtr(), 12));
+    riepilogoLista_->InsertItem(r, TestoPaginaFatture(e.CausaleIVAPtr(), 12));
     riepilogoLista_->SetItemText(r, 1, Importo(e.Imponibile(), FN_COMPATTO));
     riepilogoLista_->SetItemText(r, 2, Importo(e.ImportoIVA(), FN_COMPATTO));
     riepilogoLista_->SetItemText(r, 3, Importo(gMath.AdjustDouble(e.Imponibile() + e.ImportoIVA()), FN_COMPATTO));
   }
-  Campo(this, kTotImponibile).SetEditValue(totali_.Imponibile());
-  Campo(this, kTotIVA).SetEditValue(totali_.ImportoIVA());
-  Campo(this, kTotTotale).SetEditValue(totali_.Totale());
+  CampoPaginaFatture(this, kTotImponibile).SetEditValue(totali_.Imponibile());
+  CampoPaginaFatture(this, kTotIVA).SetEditValue(totali_.ImportoIVA());
+  CampoPaginaFatture(this, kTotTotale).SetEditValue(totali_.Totale());
   AggiornaRighe();
 }
 
@@ -479,20 +479,20 @@ void CEditMovimentoContabileFatture::MostraRiga() {
   if (corrente_ < 0 || corrente_ >= static_cast<int>(linee_.size())) return;
   const tag_CPar l = linee_[corrente_];
   conto_.Clear();
-  CZEFInput num = Campo(this, kConto), cod = Campo(this, kCodConto), des = Campo(this, kDesConto);
+  CZEFInput num = CampoPaginaFatture(this, kConto), cod = CampoPaginaFatture(this, kCodConto), des = CampoPaginaFatture(this, kDesConto);
   if (l.Conto() == 0 || !CCommonMaschere().ShowAnagrafica(l.Conto(), nullptr, &num, &cod, &des, &conto_)) {
     conto_.Clear();
     num.SetEditValueLong(0);
     cod.SetEditText("", 15);
     des.SetEditText("", 40);
   }
-  Campo(this, kDocumento).SetEditText(l.Documento(), 15);
-  Campo(this, kDescrizione).SetEditText(l.Descrizione(), 15);
-  Campo(this, kCausaleIVA).SetEditText(l.CodiceCausaleIVA(), 12);
+  CampoPaginaFatture(this, kDocumento).SetEditText(l.Documento(), 15);
+  CampoPaginaFatture(this, kDescrizione).SetEditText(l.Descrizione(), 15);
+  CampoPaginaFatture(this, kCausaleIVA).SetEditText(l.CodiceCausaleIVA(), 12);
   LeggiCausaleIVA(l.CodiceCausaleIVA());
-  Campo(this, kImponibile).SetEditValue(l.Imponibile());
-  Campo(this, kIVA).SetEditValue(l.ImportoIVA());
-  Campo(this, kTotale).SetEditValue(l.Totale());
+  CampoPaginaFatture(this, kImponibile).SetEditValue(l.Imponibile());
+  CampoPaginaFatture(this, kIVA).SetEditValue(l.ImportoIVA());
+  CampoPaginaFatture(this, kTotale).SetEditValue(l.Totale());
 }
 
 void CEditMovimentoContabileFatture::OnAnnullaRiga() {
@@ -539,7 +539,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
       tag_RecAna a;
       if (gCommonRecord.CheckRecordAnagrafica(&a, 0, r.Conto())) {
         cliFor_ = a;
-        CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor), des = Campo(this, kDesCliFor);
+        CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor), des = CampoPaginaFatture(this, kDesCliFor);
         CCommonMaschere().ShowAnagraficaRecord(&cliFor_, &num, &cod, &des);
         totali_.SetCliFor(a.Numero());
       }
@@ -550,7 +550,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
   for (const tag_MCO& r : lette) {
     const int16_t t = r.TipoMovimento();
     if (t == MCO_IVA_VENDITE || t == MCO_IVA_ACQUISTI) {
-      ultimoCodice = Testo(r.CausaleIVAPtr(), 12);
+      ultimoCodice = TestoPaginaFatture(r.CausaleIVAPtr(), 12);
       if ((t == MCO_IVA_VENDITE) == (r.DareAvere() == 'D')) {
         tag_TipIVA_T e;
         std::memcpy(e.CausaleIVAPtr(), r.CausaleIVAPtr(), 12);
@@ -564,7 +564,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
                       (t == MCO_ORDINARIO && r.Conto() != 0 && r.Contropartita() == 0 &&
                        r.DareAvere() == (vendite ? 'A' : 'D'));
     if (!riga) continue;
-    const std::string codice = t == MCO_ORDINARIO ? Testo(r.CausaleIVAPtr(), 12) : ultimoCodice;
+    const std::string codice = t == MCO_ORDINARIO ? TestoPaginaFatture(r.CausaleIVAPtr(), 12) : ultimoCodice;
     tag_RecAna conto;
     gCommonRecord.CheckRecordAnagrafica(&conto, 0, r.Conto());
     conto_ = conto;
@@ -613,13 +613,13 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
 }
 
 void CEditMovimentoContabileFatture::SalvaLarghezzeColonne() {
-  for (int i = 0; i < 10; ++i) SalvaLarghezzaColonnaCNT(kColonne[i].voce, lista_->columnWidth(i));
+  for (int i = 0; i < 10; ++i) SalvaLarghezzaColonnaCNT(kColonnePaginaFatture[i].voce, lista_->columnWidth(i));
 }
 
 void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
   CCommonTabelle t;
   if (which == 0) {
-    CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor), des = Campo(this, kDesCliFor);
+    CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor), des = CampoPaginaFatture(this, kDesCliFor);
     const std::string codice = cod.GetEditText();
     tag_RecAna scelto;
     const int32_t numero = static_cast<int32_t>(num.GetEditValue());
@@ -627,7 +627,7 @@ void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
                                                : t.SelectFornitore(numero, codice.c_str(), &scelto);
     if (ok && scelto.Numero() != 0) AccettaCliFor(scelto);
   } else if (which == 1) {
-    CZEFInput num = Campo(this, kConto), cod = Campo(this, kCodConto), des = Campo(this, kDesConto);
+    CZEFInput num = CampoPaginaFatture(this, kConto), cod = CampoPaginaFatture(this, kCodConto), des = CampoPaginaFatture(this, kDesConto);
     const std::string codice = cod.GetEditText();
     tag_RecAna scelto;
     if (t.SelectSottoconto(static_cast<int32_t>(num.GetEditValue()), codice.c_str(), &scelto, &num, &cod, &des) &&
@@ -636,9 +636,9 @@ void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
     ControllaContropartita();
   } else if (which == 2) {
     tag_CIV scelta;
-    scelta.SetCodice(Campo(this, kCausaleIVA).GetEditText());
+    scelta.SetCodice(CampoPaginaFatture(this, kCausaleIVA).GetEditText());
     if (t.SelectCausaleIVA(&scelta)) {
-      Campo(this, kCausaleIVA).SetEditText(scelta.Codice(), 12);
+      CampoPaginaFatture(this, kCausaleIVA).SetEditText(scelta.Codice(), 12);
       LeggiCausaleIVA(scelta.Codice());
       CalcolaIVA();
     }

@@ -15,7 +15,7 @@ namespace {
 const char* const kTransazioneRiga = "La riga della bolla non è stata registrata:\nè già aperta una transazione."_cp;
 const char* const kTransazioneBolla = "La bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
-int Riscrivi(tag_DBA* r) {
+int RiscriviRigheDocumentoBDA(tag_DBA* r) {
   tag_DBA vecchia = *r;
   return gCommonRecord.PutRecordDettaglioBollaDiAcquisto(r, &vecchia);
 }
@@ -62,7 +62,7 @@ int CCommonBDA::InsRigaBDA(const tag_TabF1* f1, tag_BDA* t, tag_DBA* r) {
     if (!AggConsegnatoOFO(nullptr, r, 0)) break;
     if (!InsMMADetBDA(f1, t, r)) break;
     if (!AggiornaCodificaFornitore(t, r)) break;
-    if (!Riscrivi(r)) break;
+    if (!RiscriviRigheDocumentoBDA(r)) break;
     if (!AggImpRecBDA(t)) break;
     ok = 1;
   } while (false);
@@ -97,7 +97,7 @@ int CCommonBDA::UpdRigaBDA(const tag_TabF1* f1, tag_BDA* t, const tag_DBA* salva
     if (!AggConsegnatoOFO(vecchia, nuova, 1)) break;
     if (!UpdMMADetBDA(f1, t, vecchia, nuova)) break;
     if (!AggiornaCodificaFornitore(t, nuova)) break;
-    if (!Riscrivi(nuova)) break;
+    if (!RiscriviRigheDocumentoBDA(nuova)) break;
     if (!AggImpRecBDA(t)) break;
     ok = 1;
   } while (false);
@@ -147,7 +147,7 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
       CalcImportoRigaBDA(t, &dopo);
       tag_DBA scritta = prima;
       if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(&dopo, &scritta) || !AggConsegnatoOFO(&prima, &dopo, 1) ||
-          !UpdMMADetBDA(f1, t, &prima, &dopo, salvata) || !Riscrivi(&dopo)) {
+          !UpdMMADetBDA(f1, t, &prima, &dopo, salvata) || !RiscriviRigheDocumentoBDA(&dopo)) {
         fallita = true;
         break;
       }

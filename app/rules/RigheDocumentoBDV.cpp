@@ -10,9 +10,9 @@
 
 namespace {
 
-const char* const kTransazione = "La riga della bolla non è stata registrata:\nè già aperta una transazione."_cp;
+const char* const kTransazioneRigheDocumentoBDV = "La riga della bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
-int Riscrivi(tag_DBV* r) {
+int RiscriviRigheDocumentoBDV(tag_DBV* r) {
   tag_DBV vecchia = *r;
   return gCommonRecord.PutRecordDettaglioBollaDiVendita(r, &vecchia);
 }
@@ -20,7 +20,7 @@ int Riscrivi(tag_DBV* r) {
 }  // namespace
 
 int CCommonBDV::InsRigaBDV(const tag_TabF1* f1, tag_BDV* t, tag_DBV* r) {
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheDocumentoBDV)) return 0;
   const tag_BDV testataPrima = *t;
   const tag_DBV rigaPrima = *r;
   int ok = 0;
@@ -40,7 +40,7 @@ int CCommonBDV::InsRigaBDV(const tag_TabF1* f1, tag_BDV* t, tag_DBV* r) {
     if (!gCommonRecord.PutRecordDettaglioBollaDiVendita(r)) break;
     if (!AggConsegnatoOCL(nullptr, r, 0)) break;
     if (!InsMMADetBDV(f1, t, r, 0)) break;
-    if (!Riscrivi(r)) break;
+    if (!RiscriviRigheDocumentoBDV(r)) break;
     if (!AggImpRecBDV(t)) break;
     ok = 1;
   } while (false);
@@ -54,7 +54,7 @@ int CCommonBDV::UpdRigaBDV(const tag_TabF1* f1, tag_BDV* t, const tag_DBV* salva
   // The caller's old line stays as it was stored.
   tag_DBV copia = *salvata;
   tag_DBV* vecchia = &copia;
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheDocumentoBDV)) return 0;
   const tag_BDV testataPrima = *t;
   const tag_DBV rigaPrima = *nuova;
   int ok = 0;
@@ -78,7 +78,7 @@ int CCommonBDV::UpdRigaBDV(const tag_TabF1* f1, tag_BDV* t, const tag_DBV* salva
       if (codice != 4 || AskYesNo("Provo a generare il movimento di magazzino mancante?") != win::IDYES) break;
       if (!InsMMADetBDV(f1, t, nuova, 1)) break;
     }
-    if (!Riscrivi(nuova)) break;
+    if (!RiscriviRigheDocumentoBDV(nuova)) break;
     if (!AggImpRecBDV(t)) break;
     ok = 1;
   } while (false);
@@ -89,7 +89,7 @@ int CCommonBDV::UpdRigaBDV(const tag_TabF1* f1, tag_BDV* t, const tag_DBV* salva
 }
 
 int CCommonBDV::DelRigaBDV(const tag_TabF1*, tag_BDV* t, tag_DBV* r) {
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheDocumentoBDV)) return 0;
   const tag_BDV testataPrima = *t;
   const tag_DBV rigaPrima = *r;
   int ok = 0;

@@ -20,9 +20,9 @@
 
 namespace {
 
-const char* const kTransazione = "La fattura non è stata registrata:\nè già aperta una transazione."_cp;
+const char* const kTransazioneRigheDocumentoFDV = "La fattura non è stata registrata:\nè già aperta una transazione."_cp;
 
-int Riscrivi(tag_DFV* r) {
+int RiscriviRigheDocumentoFDV(tag_DFV* r) {
   tag_DFV vecchia = *r;
   return gCommonRecord.PutRecordDettaglioFatturaDiVendita(r, &vecchia);
 }
@@ -123,7 +123,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
     *r = rigaPrima;
     return 0;
   }
-  if (!BeginOwnTransaction(kTransazione)) {
+  if (!BeginOwnTransaction(kTransazioneRigheDocumentoFDV)) {
     *r = rigaPrima;
     return 0;
   }
@@ -145,7 +145,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
     if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(r)) break;
     if (!AggConsegnatoOCL(nullptr, r, 0)) break;
     if (!InsMMADetFDV(f1, t, r)) break;
-    if (!Riscrivi(r)) break;
+    if (!RiscriviRigheDocumentoFDV(r)) break;
     if (!CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), true)) break;
     if (!AggImpRecFDV(t, nullptr, 0)) break;
     ok = 1;
@@ -171,7 +171,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
     *nuova = rigaPrima;
     return 0;
   }
-  if (!BeginOwnTransaction(kTransazione)) {
+  if (!BeginOwnTransaction(kTransazioneRigheDocumentoFDV)) {
     *nuova = rigaPrima;
     return 0;
   }
@@ -187,7 +187,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
     if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(nuova, &scritta)) break;
     if (!AggConsegnatoOCL(vecchia, nuova, 1)) break;
     if (!UpdMMADetFDV(f1, t, vecchia, nuova)) break;
-    if (!Riscrivi(nuova)) break;
+    if (!RiscriviRigheDocumentoFDV(nuova)) break;
     // A line that now names another note takes it and lets the old one go.
     if ((vecchia->DataBolla() != nuova->DataBolla() || vecchia->NumeroBolla() != nuova->NumeroBolla()) &&
         (!CollegaBolla(t, nuova->DataBolla(), nuova->NumeroBolla(), true) ||
@@ -203,7 +203,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 }
 
 int CCommonFDV::DelRigaFDV(const tag_TabF1*, tag_FDV* t, tag_DFV* r) {
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheDocumentoFDV)) return 0;
   const tag_FDV testataPrima = *t;
   const tag_DFV rigaPrima = *r;
   int ok = 0;
@@ -243,7 +243,7 @@ int CCommonFDV::RinumeraFDV(const tag_FDV* salvata, const tag_FDV* t, int32_t ma
 }
 
 int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* t, int causaleIVA) {
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheDocumentoFDV)) return 0;
   const tag_FDV testataPrima = *t;
   const bool altraChiave = t->Data() != salvata->Data() || t->Numero() != salvata->Numero();
   int ok = 0;
@@ -280,7 +280,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
       if (righeOk && r.NumeroOrdine() != 0) {
         const tag_DFV consegna = r;
         righeOk = AggConsegnatoOCL(&prima, &r, 1) &&
-                  (std::memcmp(consegna.bytes, r.bytes, tag_DFV::kSize) == 0 || Riscrivi(&r));
+                  (std::memcmp(consegna.bytes, r.bytes, tag_DFV::kSize) == 0 || RiscriviRigheDocumentoFDV(&r));
       }
       if (!righeOk) break;
     }
@@ -332,7 +332,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
 }
 
 int CCommonFDV::CancellaFDV(const tag_TabF1*, const tag_FDV* testata) {
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheDocumentoFDV)) return 0;
   int ok = 0;
   do {
     tag_FDV h;

@@ -27,13 +27,13 @@ using namespace win;
 
 namespace {
 
-const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+const int kStampeStampaRegistriIVA[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
 
-std::string Importo(double v, int larghezza = 15) { return FormatNumberStr(v, larghezza, 2, 0); }
+std::string ImportoStampaRegistriIVA(double v, int larghezza = 15) { return FormatNumberStr(v, larghezza, 2, 0); }
 std::string Aliquota(double v) { return v == 0 ? "  " : Format("%2.0lf", v); }
 std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
-QPushButton* Bottone(CDialog* dlg, int id, const char* text, const char* tooltip) {
+QPushButton* BottoneStampaRegistriIVA(CDialog* dlg, int id, const char* text, const char* tooltip) {
   auto* b = new QPushButton(QString::fromUtf8(text), dlg);
   b->setToolTip(QString::fromUtf8(tooltip));
   b->setAutoDefault(false);
@@ -106,13 +106,13 @@ CStampaRegistriIVA::CStampaRegistriIVA(QWidget* parent) : CZEFPrnPreViewDlg(304,
   SetDlgItem(kRiepilogo, m_pRiepilogo);
   outer->addWidget(m_pRiepilogo, 1);
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora il registro"));
-  bottoni->addWidget(Bottone(this, kAggiorna, "A&ggiorna", "Memorizza i dati dell'elaborazione negli archivi"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
+  bottoni->addWidget(BottoneStampaRegistriIVA(this, kElabora, "&Elabora", "Elabora il registro"));
+  bottoni->addWidget(BottoneStampaRegistriIVA(this, kAggiorna, "A&ggiorna", "Memorizza i dati dell'elaborazione negli archivi"));
+  bottoni->addWidget(BottoneStampaRegistriIVA(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
+  bottoni->addWidget(BottoneStampaRegistriIVA(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
+  bottoni->addWidget(BottoneStampaRegistriIVA(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
   bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, IDCANCEL, "Esci", "Esci dal programma"));
+  bottoni->addWidget(BottoneStampaRegistriIVA(this, IDCANCEL, "Esci", "Esci dal programma"));
   outer->addLayout(bottoni);
   SetDefID(0);
   OnCommandId(kElabora, [this] { OnElabora(); });
@@ -165,7 +165,7 @@ bool CStampaRegistriIVA::OnInitDialog() {
   m_bTrimestrale = parametri && m_Parametri.IVATrimestrale() != 0;
   if (parametri && esenzioni && m_bTrimestrale)
     SetDlgItemText(kEtichettaPeriodo, "Trimestre di Stampa (5 per riepilogo annuale)");
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  for (int id : kStampeStampaRegistriIVA) GetDlgItem(id)->setEnabled(false);
   GetDlgItem(kAggiorna)->setEnabled(false);
   return true;
 }
@@ -193,7 +193,7 @@ void CStampaRegistriIVA::OnElabora() {
   m_bElaborato = false;
   m_bElaborazione = 1;
   GetDlgItem(kAggiorna)->setEnabled(false);
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  for (int id : kStampeStampaRegistriIVA) GetDlgItem(id)->setEnabled(false);
   SetDlgItemText(kElabora, "&Interrompi");
   const int da = m_bAnnuale ? 1 : m_bTrimestrale ? 3 * periodo - 2 : periodo;
   const int a = m_bAnnuale ? 12 : m_bTrimestrale ? 3 * periodo : periodo;
@@ -212,14 +212,14 @@ void CStampaRegistriIVA::OnElabora() {
       const double p = e.Indetraibile();
       const int col = p == 0 ? 3 : p == 100 ? 5 : p == 50 ? 7 : p == 60 ? 9 : -1;
       if (col < 0) continue;
-      m_pRiepilogo->SetItemText(row, col, Importo(e.Imponibile()));
-      m_pRiepilogo->SetItemText(row, col + 1, Importo(e.ImportoIVA()));
+      m_pRiepilogo->SetItemText(row, col, ImportoStampaRegistriIVA(e.Imponibile()));
+      m_pRiepilogo->SetItemText(row, col + 1, ImportoStampaRegistriIVA(e.ImportoIVA()));
     }
     m_bElaborato = true;
     m_nPeriodoElaborato = periodo;
     GetDlgItem(kAggiorna)->setEnabled(true);
     if (!m_Registro.righe.empty())
-      for (int id : kStampe) GetDlgItem(id)->setEnabled(true);
+      for (int id : kStampeStampaRegistriIVA) GetDlgItem(id)->setEnabled(true);
     if (!m_Registro.percentualiErrate.empty()) AvvisaPercentuali();
   }
   SetDlgItemText(kElabora, "&Elabora");
@@ -233,9 +233,9 @@ void CStampaRegistriIVA::AggiungiRiga(const tag_RegIVA& reg) {
   m_pLista->SetItemText(row, 2, r.Documento());
   m_pLista->SetItemText(row, 3, reg.RagioneSociale());
   m_pLista->SetItemText(row, 4, Identificativo(reg));
-  m_pLista->SetItemText(row, 5, Importo(r.Imponibile()));
-  m_pLista->SetItemText(row, 6, Importo(r.ImportoIVA()));
-  m_pLista->SetItemText(row, 7, Importo(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
+  m_pLista->SetItemText(row, 5, ImportoStampaRegistriIVA(r.Imponibile()));
+  m_pLista->SetItemText(row, 6, ImportoStampaRegistriIVA(r.ImportoIVA()));
+  m_pLista->SetItemText(row, 7, ImportoStampaRegistriIVA(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
   m_pLista->SetItemText(row, 8, Aliquota(m_Registro.Aliquota(r)));
   m_pLista->SetItemText(row, 9, r.Esenzione() == 0 ? "  " : Format("%2d", r.Esenzione()));
   m_pLista->SetItemText(row, 10, Testo(r.CausaleIVAPtr(), 12));
@@ -290,9 +290,9 @@ void CStampaRegistriIVA::StampaRiporto(int y, const char* titolo, int righe) {
     iva = gMath.AdjustDouble(iva + r.ImportoIVA());
   }
   DevOutText(1200, y, titolo, 0, 0, 0);
-  DevOutText(1635, y, Importo(imponibile).c_str(), 0, 2, 0);
-  DevOutText(1825, y, Importo(iva, 13).c_str(), 0, 2, 0);
-  DevOutText(2025, y, Importo(gMath.AdjustDouble(imponibile + iva)).c_str(), 0, 2, 0);
+  DevOutText(1635, y, ImportoStampaRegistriIVA(imponibile).c_str(), 0, 2, 0);
+  DevOutText(1825, y, ImportoStampaRegistriIVA(iva, 13).c_str(), 0, 2, 0);
+  DevOutText(2025, y, ImportoStampaRegistriIVA(gMath.AdjustDouble(imponibile + iva)).c_str(), 0, 2, 0);
 }
 
 int CStampaRegistriIVA::OnPreparePrinting(CPrintInfo* pInfo) {
@@ -355,14 +355,14 @@ void CStampaRegistriIVA::StampaRighe(int pagina) {
     testo(460, 695, r.Documento(), sx);
     testo(710, 1195, reg.RagioneSociale(), sx);
     testo(1210, 1455, Identificativo(reg), sx);
-    testo(1470, 1635, Importo(r.Imponibile()), dx);
+    testo(1470, 1635, ImportoStampaRegistriIVA(r.Imponibile()), dx);
     if (r.Esenzione() == 0) {
       testo(1650, 1880, Format("%2.0lf", m_Registro.Aliquota(r)), sx);
-      testo(1690, 1825, Importo(r.ImportoIVA(), 13), dx);
+      testo(1690, 1825, ImportoStampaRegistriIVA(r.ImportoIVA(), 13), dx);
     } else {
       testo(1650, 1825, NomeEsenzione(m_Esenzioni, r.Esenzione()), sx);
     }
-    testo(1840, 2025, Importo(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())), dx);
+    testo(1840, 2025, ImportoStampaRegistriIVA(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())), dx);
     const int s = Segno(r, m_Registro.Split(r));
     if (s >= 0) testo(2040, 2085, kSegniCarta[s], sx);
   }
@@ -382,9 +382,9 @@ void CStampaRegistriIVA::StampaRigaRiepilogo(int y, const char* titolo, double i
   Cella(1600, y, 1900, y + h, "", 0);
   DevOutText(210, y, titolo, 0, 0, 0);
   DevOutText(1010, y, "Imponibile", 0, 0, 0);
-  DevOutText(1590, y, Importo(imponibile).c_str(), 0, 2, 0);
+  DevOutText(1590, y, ImportoStampaRegistriIVA(imponibile).c_str(), 0, 2, 0);
   DevOutText(1610, y, "IVA", 0, 0, 0);
-  DevOutText(1890, y, Importo(iva).c_str(), 0, 2, 0);
+  DevOutText(1890, y, ImportoStampaRegistriIVA(iva).c_str(), 0, 2, 0);
 }
 
 void CStampaRegistriIVA::StampaRiepilogo() {
@@ -399,7 +399,7 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     Cella(x1, y, x2, y + h, "", 0);
     DevOutDrawText(x1 + 10, y, x2 - 10, y + h, text, 0, DT_CENTER | DT_SINGLELINE, 0);
   };
-  auto importo = [this](int x2, int y, double v) { DevOutText(x2, y, Importo(v).c_str(), 0, 2, 0); };
+  auto importo = [this](int x2, int y, double v) { DevOutText(x2, y, ImportoStampaRegistriIVA(v).c_str(), 0, 2, 0); };
   int y = 0;
   if (!aliquote.empty()) {
     y = 600;
