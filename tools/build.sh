@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the project in ./build (Ninja, ccache when present).
 # With target names it builds only those (and what they need); without,
-# everything: the program, the tests and the benchmarks.
+# everything: the program, the tests and the benchmarks. Precompiled
+# headers, unity batches and debug-info level: cmake/BuildSpeed.cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ ! -f build/build.ninja ]; then

@@ -41,7 +41,7 @@ const ColonnaCNT kColonne[10] = {
     {"Causale IVA", LVCFMT_LEFT, 100, "Width Col LC MCC Descrizione"},
 };
 
-std::string Testo(const char* p, int w) { return std::string(p, strnlen(p, w)); }
+std::string TestoPaginaCorrispettivi(const char* p, int w) { return std::string(p, strnlen(p, w)); }
 CZEFInput Campo(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 }  // namespace
@@ -163,12 +163,12 @@ void CEditMovimentoContabileCorrispettivi::OnConferma() {
   const int n = corrente_;
   if (n >= static_cast<int>(righeCor_.size())) righeCor_.resize(n + 1);
   righeCor_[n] = r;
-  const std::string t[10] = {win::Format("%ld", static_cast<long>(r.ContoDare())), Testo(r.CodiceDarePtr(), 15),
-                             Testo(r.DescrizioneDarePtr(), 40), win::Format("%ld", static_cast<long>(r.ContoAvere())),
-                             Testo(r.CodiceAverePtr(), 15), Testo(r.DescrizioneAverePtr(), 40),
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(r.ContoDare())), TestoPaginaCorrispettivi(r.CodiceDarePtr(), 15),
+                             TestoPaginaCorrispettivi(r.DescrizioneDarePtr(), 40), win::Format("%ld", static_cast<long>(r.ContoAvere())),
+                             TestoPaginaCorrispettivi(r.CodiceAverePtr(), 15), TestoPaginaCorrispettivi(r.DescrizioneAverePtr(), 40),
                              FormatNumberStr(r.Totale(), 15, 2, FN_COMPATTO),
                              FormatNumberStr(r.Imponibile(), 15, 2, FN_COMPATTO),
-                             FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO), Testo(r.CodiceCausaleIVAPtr(), 12)};
+                             FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO), TestoPaginaCorrispettivi(r.CodiceCausaleIVAPtr(), 12)};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
   AccodaSeUltima(righeCor_, n, r);
   NumeroProvvisorio();

@@ -25,7 +25,7 @@ std::atomic<int> gFailAt{0};
 std::atomic<int> gFailErrno{0};
 std::atomic<unsigned> gSerial{0};
 
-std::string FolderOf(const std::string& path) {
+std::string FolderOfExportSink(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
@@ -81,7 +81,7 @@ bool CExportSink::Open(const std::string& path) {
   m_bCommitted = false;
   if (path.empty() || NameOf(path).empty()) return Fail(ENOENT);
   if (!Step()) return false;
-  const std::string base = FolderOf(path) + "/." + NameOf(path) + ".";
+  const std::string base = FolderOfExportSink(path) + "/." + NameOf(path) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temp = base + std::to_string(getpid()) + "-" + std::to_string(++gSerial) + ".tmp";
     // The mode follows the umask, as a file created directly would.
@@ -142,7 +142,7 @@ bool CExportSink::Commit() {
   m_strTemp.clear();
   m_bCommitted = true;
   // The new name itself made durable.
-  const int dir = ::open(FolderOf(m_strPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(FolderOfExportSink(m_strPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

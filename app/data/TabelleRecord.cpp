@@ -23,7 +23,7 @@ struct TabKey {
 };
 
 void* Pos() { return gPB[PB_TAB].PosBlock; }
-int Ok(int status) { return status == 0 ? 1 : 0; }
+int OkTabelleRecord(int status) { return status == 0 ? 1 : 0; }
 
 int Raw(uint16_t op, void* data, uint32_t size, const char* code, int key) {
   TabKey k(code);
@@ -46,17 +46,17 @@ int ReadA(unsigned char* rec, uint32_t size, const char* code, const char* where
     std::memcpy(rec, whole.data(), size);
     status = Raw(B_UPDATE, rec, size, code, -1);
     if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
-    return Ok(status);
+    return OkTabelleRecord(status);
   }
   if (status == B_KEY_VALUE_NOT_FOUND) {
     std::memset(rec, 0, size);
     std::memcpy(rec, code, 4);
     status = Raw(B_INSERT, rec, size, code, -1);
     if (status != 0) gBtFile.BtError(B_INSERT, status, where);
-    return Ok(status);
+    return OkTabelleRecord(status);
   }
   if (status != 0) gBtFile.BtError(B_GET_EQUAL, status, where);
-  return Ok(status);
+  return OkTabelleRecord(status);
 }
 
 int RewriteA(unsigned char* rec, uint32_t size, const char* code, const char* where) {
@@ -69,7 +69,7 @@ int RewriteA(unsigned char* rec, uint32_t size, const char* code, const char* wh
   std::memcpy(rec, code, 4);
   status = Raw(B_UPDATE, rec, size, code, -1);
   if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
-  return Ok(status);
+  return OkTabelleRecord(status);
 }
 
 int ReadB(unsigned char* rec, uint32_t size, const char* code, const char* where) {
@@ -79,10 +79,10 @@ int ReadB(unsigned char* rec, uint32_t size, const char* code, const char* where
     std::memcpy(rec, code, 4);
     status = Raw(B_INSERT, rec, size, code, 0);
     if (status != 0) gBtFile.BtError(B_INSERT, status, where);
-    return Ok(status);
+    return OkTabelleRecord(status);
   }
   if (status != 0) gBtFile.BtError(B_GET_EQUAL, status, where);
-  return Ok(status);
+  return OkTabelleRecord(status);
 }
 
 // The rewrite of schemes B and C: the member's own read into a zeroed
@@ -95,7 +95,7 @@ int RewriteB(R* rec, const char* code, const char* where, Reader read) {
   std::memcpy(rec->bytes, code, 4);
   int status = Raw(B_UPDATE, rec->bytes, R::kSize, code, -1);
   if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
-  return Ok(status);
+  return OkTabelleRecord(status);
 }
 
 int ReadC(unsigned char* rec, uint32_t size, const char* code, const char* readWhere, const char* insertWhere) {
@@ -108,7 +108,7 @@ int ReadC(unsigned char* rec, uint32_t size, const char* code, const char* readW
     len = size;
     status = gBtFile.InsertTabRec(&gPB[PB_TAB], rec, &len, insertWhere, 0);
   }
-  return Ok(status);
+  return OkTabelleRecord(status);
 }
 
 template <typename R, typename Reader>
@@ -117,7 +117,7 @@ int RewriteC(R* rec, const char* code, const char* where, Reader read) {
   if (!read(&scratch)) return 0;
   std::memcpy(rec->bytes, code, 4);
   uint32_t len = R::kSize;
-  return Ok(gBtFile.UpdateTabRec(&gPB[PB_TAB], rec->bytes, &len, where, 0));
+  return OkTabelleRecord(gBtFile.UpdateTabRec(&gPB[PB_TAB], rec->bytes, &len, where, 0));
 }
 
 const char* const kProvince[][2] = {
@@ -227,7 +227,7 @@ int RewriteIfUnchanged(unsigned char* rec, const unsigned char* loaded, uint32_t
     return 0;
   }
   if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
-  return Ok(status);
+  return OkTabelleRecord(status);
 }
 }  // namespace
 
@@ -285,7 +285,7 @@ int CCommonRecord::GetRecordProvince(tag_TabPROV* rec) {
     SortTableEntries(rec->bytes + 4, tag_TabPROV::kEntries, tag_TabPROV::kEntryWidth);
     status = Raw(B_INSERT, rec->bytes, tag_TabPROV::kSize, "PROV", 0);
     if (status != 0) gBtFile.BtError(B_INSERT, status, where);
-    return Ok(status);
+    return OkTabelleRecord(status);
   }
   if (status != 0) {
     gBtFile.BtError(B_GET_EQUAL, status, where);

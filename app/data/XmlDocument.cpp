@@ -28,7 +28,7 @@ namespace {
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 // A cp1252 text as UTF-8 for the document, without the control bytes XML
 // cannot hold (a saved report with one is unreadable).
-std::string U(const char* cp1252) {
+std::string UXmlDocument(const char* cp1252) {
   if (!cp1252) return std::string();
   std::string clean;
   for (const char* p = cp1252; *p; ++p) {
@@ -59,7 +59,7 @@ HRESULT CXmlDocument::CreateInstance(const char* server) {
 
 HRESULT CXmlDocument::AddProcessingInstruction(const char* target, const char* data) {
   if (!m_pDoc || !target || !*target) return E_FAIL;
-  const std::string d = U(data);
+  const std::string d = UXmlDocument(data);
   if (std::strcmp(target, "xml") == 0) {
     std::smatch m;
     static const std::regex kEncoding("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']");
@@ -82,7 +82,7 @@ HRESULT CXmlDocument::AddProcessingInstruction(const char* target, const char* d
 
 HRESULT CXmlDocument::CreateRoot(const char* name) {
   if (!m_pDoc || m_pRoot || !name || !*name) return E_FAIL;
-  xmlNodePtr root = xmlNewDocNode(m_pDoc, nullptr, X(U(name)), nullptr);
+  xmlNodePtr root = xmlNewDocNode(m_pDoc, nullptr, X(UXmlDocument(name)), nullptr);
   if (!root) return E_FAIL;
   xmlAddChild(reinterpret_cast<xmlNodePtr>(m_pDoc), root);
   m_pRoot = root;
@@ -92,11 +92,11 @@ HRESULT CXmlDocument::CreateRoot(const char* name) {
 HRESULT CXmlDocument::AddElement(XmlNode* newNode, const char* name, const char* text, int nodeType, XmlNode parent) {
   if (newNode) *newNode = nullptr;
   if (!m_pDoc || !m_pRoot || nodeType != NODE_ELEMENT || !name || !*name) return E_FAIL;
-  const std::string n = U(name);
+  const std::string n = UXmlDocument(name);
   if (xmlValidateName(X(n), 0) != 0) return E_FAIL;
   xmlNodePtr node = xmlNewDocNode(m_pDoc, nullptr, X(n), nullptr);
   if (!node) return E_FAIL;
-  if (text) xmlNodeAddContent(node, X(U(text)));  // escaped on output
+  if (text) xmlNodeAddContent(node, X(UXmlDocument(text)));  // escaped on output
   xmlAddChild(parent ? parent : m_pRoot, node);
   if (newNode) *newNode = node;
   return S_OK;
@@ -104,9 +104,9 @@ HRESULT CXmlDocument::AddElement(XmlNode* newNode, const char* name, const char*
 
 HRESULT CXmlDocument::SetAttribute(const char* name, const char* value, XmlNode element) {
   if (!element || !name || !*name || element->type != XML_ELEMENT_NODE) return E_FAIL;
-  const std::string n = U(name);
+  const std::string n = UXmlDocument(name);
   if (xmlValidateName(X(n), 0) != 0) return E_FAIL;
-  return xmlSetProp(element, X(n), X(U(value))) ? S_OK : E_FAIL;
+  return xmlSetProp(element, X(n), X(UXmlDocument(value))) ? S_OK : E_FAIL;
 }
 
 HRESULT CXmlDocument::Adopt(_xmlDoc* doc, bool* success) {

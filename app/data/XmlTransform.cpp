@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+constexpr int kParseOptionsXmlTransform = XML_PARSE_NONET | XML_PARSE_NOCDATA;
 
 // True when the path lies inside the stylesheets' folder.
 bool InsideStylesheets(const std::string& path) {
@@ -105,7 +105,7 @@ bool TransformDocument(_xmlDoc* data, _xmlDoc* stylesheetDoc, std::string* resul
 bool TransformReportFile(const std::string& path, std::string* html, std::string* error, std::string* partial) {
   Messages messages;
   if (partial) partial->clear();
-  xmlDocPtr data = xmlReadFile(path.c_str(), nullptr, kParseOptions);
+  xmlDocPtr data = xmlReadFile(path.c_str(), nullptr, kParseOptionsXmlTransform);
   if (!data) {
     if (error) *error = "File non leggibile: " + path + "\n" + messages.text;
     return false;
@@ -134,7 +134,7 @@ bool TransformReportFile(const std::string& path, std::string* html, std::string
   } else if (!InsideStylesheets(href)) {
     if (error) *error = "Foglio di stile non consentito: " + href;
   } else {
-    xmlDocPtr style = xmlReadFile(href.c_str(), nullptr, kParseOptions);
+    xmlDocPtr style = xmlReadFile(href.c_str(), nullptr, kParseOptionsXmlTransform);
     if (!style) {
       if (error) *error = "Foglio di stile non leggibile: " + href + "\n" + messages.text;
     } else {

@@ -29,7 +29,7 @@
 using bolle::F;
 
 namespace {
-constexpr double kDataMassima = 999999999999.0;
+constexpr double kDataMassimaBolleVendita = 999999999999.0;
 }
 
 CBolleVendita::CBolleVendita(QWidget* parent) : CRecordListDlg(parent) {
@@ -179,10 +179,10 @@ void CBolleVendita::OnCambiaFiltro() {
   MagKey primo, ultimo;
   if (m_nChiave == 0) {
     primo.F64(0).I32(0);
-    ultimo.F64(kDataMassima).I32(INT32_MAX);
+    ultimo.F64(kDataMassimaBolleVendita).I32(INT32_MAX);
   } else {
     primo.I32(0).F64(0).I32(0);
-    ultimo.I32(INT32_MAX).F64(kDataMassima).I32(INT32_MAX);
+    ultimo.I32(INT32_MAX).F64(kDataMassimaBolleVendita).I32(INT32_MAX);
   }
   std::memcpy(m_pList->m_FirstKey, primo.b, primo.len);
   std::memcpy(m_pList->m_LastKey, ultimo.b, ultimo.len);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const ColonnaDettaglio kColonne[11] = {
+const ColonnaDettaglio kColonneDettagliBollaVendita[11] = {
     {"N.Art.", LVCFMT_CENTER, "Width Col LC DBV NumArt", 50},
     {"Barcode", LVCFMT_LEFT, "Width Col LC DBV CodBar", 70},
     {"Cod.Art.", LVCFMT_LEFT, "Width Col LC DBV CodArt", 110},
@@ -25,7 +25,7 @@ const ColonnaDettaglio kColonne[11] = {
 
 }  // namespace
 
-CDettagliBollaVendita::CDettagliBollaVendita(QWidget* parent) : CDettagliBolla(parent, kColonne, 11, PB_DBV) {}
+CDettagliBollaVendita::CDettagliBollaVendita(QWidget* parent) : CDettagliBolla(parent, kColonneDettagliBollaVendita, 11, PB_DBV) {}
 
 bool CDettagliBollaVendita::Chiave(double* data, int32_t* numero) const {
   if (!m_pTestata) return false;

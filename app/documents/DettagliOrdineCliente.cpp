@@ -26,7 +26,7 @@ struct Colonna {
   const char* voce;  // profile entry of its width
   int larghezza;
 };
-constexpr Colonna kColonne[14] = {
+constexpr Colonna kColonneDettagliOrdineCliente[14] = {
     {"N.Art.", "NumArt", 50},      {"Barcode", "CodBar", 70},   {"Cod.Art.", "CodArt", 110},
     {"Articolo", "DesArt", 250},   {"U.M.", "UniMis", 40},      {"Ordinato", "QuaOrd", 100},
     {"Consegnato", "QuaCon", 100}, {"Residuo", "QuaRes", 100},  {"Consegna", "DatCon", 80},
@@ -37,7 +37,7 @@ constexpr Colonna kColonne[14] = {
 std::unique_ptr<win::SettingsKey> ProfiloFAT() {
   return std::unique_ptr<win::SettingsKey>(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\FAT"));
 }
-std::string Voce(int c) { return std::string("Width Col LC DOC ") + kColonne[c].voce; }
+std::string Voce(int c) { return std::string("Width Col LC DOC ") + kColonneDettagliOrdineCliente[c].voce; }
 
 QIcon Immagine(bool desAgg) {
   QPixmap p(16, 16);
@@ -66,9 +66,9 @@ bool CDettagliOrdineCliente::OnInitDialog() {
   m_pList->SetImageList({Immagine(false), Immagine(true)});
   auto profilo = ProfiloFAT();
   for (int c = 0; c < 14; ++c) {
-    uint32_t w = static_cast<uint32_t>(kColonne[c].larghezza);
+    uint32_t w = static_cast<uint32_t>(kColonneDettagliOrdineCliente[c].larghezza);
     if (profilo) profilo->GetDword(Voce(c), &w);
-    m_pList->InsertColumn(c, kColonne[c].titolo, LVCFMT_CENTER, static_cast<int>(w));
+    m_pList->InsertColumn(c, kColonneDettagliOrdineCliente[c].titolo, LVCFMT_CENTER, static_cast<int>(w));
   }
   for (int c : {1, 2, 3}) m_pList->SetColumnFormat(c, LVCFMT_LEFT);
   for (int c : {5, 6, 7}) m_pList->SetColumnFormat(c, LVCFMT_RIGHT);

@@ -20,10 +20,10 @@ namespace {
 constexpr struct {
   const char* titolo;
   int larghezza;
-} kColonne[8] = {{"N.Art.", 70},  {"Barcode", 70},  {"Cod.Art.", 150},   {"Articolo", 300},
+} kColonneDettagliOrdineFornitore[8] = {{"N.Art.", 70},  {"Barcode", 70},  {"Cod.Art.", 150},   {"Articolo", 300},
                  {"U.M.", 50},    {"Ordinato", 100}, {"Consegnato", 100}, {"Residuo", 100}};
 
-QIcon Immagine(bool desAgg) {
+QIcon ImmagineDettagliOrdineFornitore(bool desAgg) {
   QPixmap p(16, 16);
   p.fill(Qt::transparent);
   QPainter g(&p);
@@ -46,8 +46,8 @@ CDettagliOrdineFornitore::CDettagliOrdineFornitore(QWidget* parent) : CRecordLis
 
 bool CDettagliOrdineFornitore::OnInitDialog() {
   m_pList->CreateList(0, 1, 0);
-  m_pList->SetImageList({Immagine(false), Immagine(true)});
-  for (int c = 0; c < 8; ++c) m_pList->InsertColumn(c, kColonne[c].titolo, LVCFMT_CENTER, kColonne[c].larghezza);
+  m_pList->SetImageList({ImmagineDettagliOrdineFornitore(false), ImmagineDettagliOrdineFornitore(true)});
+  for (int c = 0; c < 8; ++c) m_pList->InsertColumn(c, kColonneDettagliOrdineFornitore[c].titolo, LVCFMT_CENTER, kColonneDettagliOrdineFornitore[c].larghezza);
   for (int c : {1, 2, 3}) m_pList->SetColumnFormat(c, LVCFMT_LEFT);
   for (int c : {5, 6, 7}) m_pList->SetColumnFormat(c, LVCFMT_RIGHT);
   m_pList->m_pFile = &gPB[PB_DOF];

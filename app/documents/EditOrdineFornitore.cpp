@@ -33,9 +33,9 @@
 
 namespace {
 
-constexpr int kBlocco = 133;  // invoicing-data block
-constexpr int kCoda = 389;    // after the block the header keeps zeros
-bool Diversi(const tag_OFO& a, const tag_OFO& b) { return std::memcmp(a.bytes, b.bytes, tag_OFO::kSize) != 0; }
+constexpr int kBloccoEditOrdineFornitore = 133;  // invoicing-data block
+constexpr int kCodaEditOrdineFornitore = 389;    // after the block the header keeps zeros
+bool DiversiEditOrdineFornitore(const tag_OFO& a, const tag_OFO& b) { return std::memcmp(a.bytes, b.bytes, tag_OFO::kSize) != 0; }
 
 }  // namespace
 
@@ -122,7 +122,7 @@ bool CEditOrdineFornitore::OnInitDialog() {
   m_pDettagli = new CDettagliOrdineFornitore(m_pTab);
   m_pDettagli->m_pParametriFatturazione = m_pParametriFatturazione;
   m_pTab->AddTab(m_pDettagli, "Dettagli");
-  m_pDatiFatturazione = CreaDatiFatturazioneOrdine(m_pTab, kDatiFattOFO, m_Testata.bytes + kBlocco,
+  m_pDatiFatturazione = CreaDatiFatturazioneOrdine(m_pTab, kDatiFattOFO, m_Testata.bytes + kBloccoEditOrdineFornitore,
                                                    [this] { OnModificaTestata(); }, [this] { return m_Testata.Fornitore(); });
   m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
   m_pDettagli->OnInitDialog();
@@ -159,7 +159,7 @@ bool CEditOrdineFornitore::OnInitDialog() {
     CZEFInput::FromItem(this, kData).SetEditDate(m_Testata.Data());
     CZEFInput::FromItem(this, kNumero).SetEditValueLong(numero);
   }
-  AggiornaDatiFatturazioneOrdine(m_pDatiFatturazione, m_Testata.bytes + kBlocco, &m_Spedizioni, &m_Condizioni, &m_Zone);
+  AggiornaDatiFatturazioneOrdine(m_pDatiFatturazione, m_Testata.bytes + kBloccoEditOrdineFornitore, &m_Spedizioni, &m_Condizioni, &m_Zone);
   m_bMostra = false;
   m_pDettagli->m_pTestata = &m_Testata;
   m_pDettagli->m_pTestataSalvata = &m_TestataSalvata;
@@ -197,8 +197,8 @@ void CEditOrdineFornitore::OnModificaTestata() {
   m_Testata.SetFornitore(static_cast<int32_t>(CZEFInput::FromItem(this, kFornitore).GetEditValue()));
   m_Testata.SetFiliale(m_pFiliale->currentIndex() >= 0 ? m_pFiliale->currentData().toInt() : 0);
   LeggiDatiFatturazioneOrdine(m_pDatiFatturazione);
-  std::memset(m_Testata.bytes + kCoda, 0, tag_OFO::kSize - kCoda);
-  AggiornaAccesso(m_Testata.Fornitore() == 0, Diversi(m_Testata, m_TestataSalvata));
+  std::memset(m_Testata.bytes + kCodaEditOrdineFornitore, 0, tag_OFO::kSize - kCodaEditOrdineFornitore);
+  AggiornaAccesso(m_Testata.Fornitore() == 0, DiversiEditOrdineFornitore(m_Testata, m_TestataSalvata));
 }
 
 void CEditOrdineFornitore::OnLostFocusData() {
@@ -239,9 +239,9 @@ void CEditOrdineFornitore::CaricaFornitore() {
   m_bMostra = true;
   tag_DFC dfc;
   dfc.SetI32(0, m_Anagrafica.Numero());
-  if (gCommonRecord.GetRecordAnaFat(&dfc)) std::memcpy(m_Testata.bytes + kBlocco, dfc.bytes, tag_DFC::kSize);
+  if (gCommonRecord.GetRecordAnaFat(&dfc)) std::memcpy(m_Testata.bytes + kBloccoEditOrdineFornitore, dfc.bytes, tag_DFC::kSize);
   m_Testata.SetFornitore(m_Anagrafica.Numero());
-  AggiornaDatiFatturazioneOrdine(m_pDatiFatturazione, m_Testata.bytes + kBlocco, &m_Spedizioni, &m_Condizioni, &m_Zone);
+  AggiornaDatiFatturazioneOrdine(m_pDatiFatturazione, m_Testata.bytes + kBloccoEditOrdineFornitore, &m_Spedizioni, &m_Condizioni, &m_Zone);
   CCommonCombo().FillComboFiliali(m_Anagrafica.Numero(), m_pFiliale, -1);
   m_bMostra = false;
 }

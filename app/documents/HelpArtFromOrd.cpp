@@ -16,20 +16,23 @@
 #include "MagKey.h"
 #include "RecordsDocumenti.h"
 #include "ReportList.h"
+#include "RiepiloghiUi.h"
 #include "SelectionDialogs.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
+using riepiloghi::Testo;
+
 namespace {
 
-struct Colonna {
+struct ColonnaHelpArtFromOrd {
   const char* titolo;
   int larghezza;
   int formato;
 };
-constexpr Colonna kColonne[] = {
+constexpr ColonnaHelpArtFromOrd kColonneHelpArtFromOrd[] = {
     {"Dat.Ord", 80, LVCFMT_CENTER},   {"Num.Ord", 70, LVCFMT_CENTER},  {"Num.Art", 50, LVCFMT_RIGHT},
     {"Cod.Art", 110, LVCFMT_LEFT},    {"Articolo", 250, LVCFMT_LEFT},  {"Ordinato", 100, LVCFMT_RIGHT},
     {"Residuo", 100, LVCFMT_RIGHT},   {"Consegna", 80, LVCFMT_CENTER},
@@ -41,7 +44,6 @@ struct RigaOrdine : orv::RecordBytes<1024> {
 };
 
 std::string Quantita(double q) { return FormatStr("%15.15s ", FormatNumberStr(q, 15, 3, 0).c_str()); }
-std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
 }  // namespace
 
@@ -76,8 +78,8 @@ void CHelpArtFromOrd::PostCommandOk() {
 }
 
 bool CHelpArtFromOrd::OnInitDialog() {
-  for (int c = 0; c < static_cast<int>(std::size(kColonne)); ++c)
-    m_pLista->InsertColumn(c, kColonne[c].titolo, kColonne[c].formato, kColonne[c].larghezza);
+  for (int c = 0; c < static_cast<int>(std::size(kColonneHelpArtFromOrd)); ++c)
+    m_pLista->InsertColumn(c, kColonneHelpArtFromOrd[c].titolo, kColonneHelpArtFromOrd[c].formato, kColonneHelpArtFromOrd[c].larghezza);
   CaricaOrdini();
   return true;
 }

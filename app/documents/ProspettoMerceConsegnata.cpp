@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "BolleUi.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -26,7 +27,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using riepiloghi::F;
+using bolle::F;
 using riepiloghi::Testo;
 
 namespace {

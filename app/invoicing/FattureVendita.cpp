@@ -39,15 +39,15 @@
 namespace {
 
 constexpr unsigned kDialogAction = 8024;  // WM_DIALOG_ACTION
-constexpr double kDataMax = 999999999999.0;
+constexpr double kDataMaxFattureVendita = 999999999999.0;
 
-struct Colonna {
+struct ColonnaFattureVendita {
   const char* titolo;
   int formato;
   const char* voce;
   int larghezza;
 };
-const Colonna kColonne[13] = {
+const ColonnaFattureVendita kColonneFattureVendita[13] = {
     {"", LVCFMT_CENTER, nullptr, 20},
     {"", LVCFMT_CENTER, nullptr, 20},
     {"", LVCFMT_CENTER, nullptr, 20},
@@ -65,7 +65,7 @@ const Colonna kColonne[13] = {
 
 // Row icons: the four kinds, printed / not printed, posted / not posted,
 // mailed / to be mailed.
-enum Icona { kIcoFattura, kIcoAccompagnatoria, kIcoBuono, kIcoNota, kIcoStampata, kIcoNonStampata,
+enum IconaFattureVendita { kIcoFattura, kIcoAccompagnatoria, kIcoBuono, kIcoNota, kIcoStampata, kIcoNonStampata,
              kIcoContabilizzata, kIcoNonContabilizzata, kIcoInviata, kIcoDaInviare };
 
 QIcon Disegna(const char* lettera, const QColor& colore) {
@@ -91,7 +91,7 @@ QList<QIcon> Icone() {
           Disegna("@", QColor(210, 150, 40))};
 }
 
-std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
+std::string ImportoFattureVendita(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 
 }  // namespace
 
@@ -225,7 +225,7 @@ bool CFattureVendita::OnInitDialog() {
   icone_ = Icone();
   m_pList->SetImageList(icone_);
   for (int i = 0; i < 13; ++i) {
-    const Colonna& c = kColonne[i];
+    const ColonnaFattureVendita& c = kColonneFattureVendita[i];
     const int w = c.voce ? docven::LarghezzaColonna(c.voce, c.larghezza) : c.larghezza;
     m_pList->InsertColumn(i, c.titolo, LVCFMT_CENTER, w);
     m_pList->SetColumnFormat(i, c.formato);
@@ -278,11 +278,11 @@ void CFattureVendita::OnCambiaFiltro(int precedente) {
   MagKey primo, ultimo;
   if (ordine == 0) {
     primo.F64(0).I32(0);
-    ultimo.F64(kDataMax).I32(INT32_MAX);
+    ultimo.F64(kDataMaxFattureVendita).I32(INT32_MAX);
   } else {
     const bool selettivo = IsDlgButtonChecked(kSelettivo);
     primo.I32(selettivo ? ClienteDigitato() : 0).F64(0).I32(0);
-    ultimo.I32(selettivo ? ClienteDigitato() : INT32_MAX).F64(kDataMax).I32(INT32_MAX);
+    ultimo.I32(selettivo ? ClienteDigitato() : INT32_MAX).F64(kDataMaxFattureVendita).I32(INT32_MAX);
   }
   std::memcpy(m_pList->m_FirstKey, primo.b, sizeof m_pList->m_FirstKey);
   std::memcpy(m_pList->m_LastKey, ultimo.b, sizeof m_pList->m_LastKey);
@@ -348,11 +348,11 @@ void CFattureVendita::FormatRow(int row, const unsigned char* record) {
   m_pList->SetItemText(n, 6, FormatStr("%ld", static_cast<long>(cli.Numero())));
   m_pList->SetItemText(n, 7, FormatStr("%-.*s", 15, cli.CodicePtr()));
   m_pList->SetItemText(n, 8, FormatStr("%-.*s", 40, cli.RagioneSocialePtr()));
-  m_pList->SetItemText(n, 9, Importo(t.Totale()));
+  m_pList->SetItemText(n, 9, ImportoFattureVendita(t.Totale()));
   const double daPagare = gMath.AdjustDouble(t.Totale() - t.Pagato());
-  m_pList->SetItemText(n, 10, daPagare != 0 ? Importo(daPagare) : "");
-  m_pList->SetItemText(n, 11, Importo(t.Imponibile()));
-  m_pList->SetItemText(n, 12, Importo(t.IVA()));
+  m_pList->SetItemText(n, 10, daPagare != 0 ? ImportoFattureVendita(daPagare) : "");
+  m_pList->SetItemText(n, 11, ImportoFattureVendita(t.Imponibile()));
+  m_pList->SetItemText(n, 12, ImportoFattureVendita(t.IVA()));
 }
 
 void CFattureVendita::SetSearchFields(const unsigned char* record) {
@@ -476,7 +476,7 @@ void CFattureVendita::OnCancel() {
 }
 
 void CFattureVendita::SalvaLarghezzeColonne() {
-  for (int i = 4; i < 13; ++i) docven::SalvaLarghezzaColonna(kColonne[i].voce, m_pList->List().columnWidth(i));
+  for (int i = 4; i < 13; ++i) docven::SalvaLarghezzaColonna(kColonneFattureVendita[i].voce, m_pList->List().columnWidth(i));
 }
 
 void CFattureVendita::StampaFattura() {

@@ -36,7 +36,7 @@ namespace {
 constexpr int kIconaAttiva = 0, kIconaDisattivata = 1;
 
 // The two row icons: a green dot for an active row, a red cross otherwise.
-QIcon Icona(bool attiva) {
+QIcon IconaGenerazioneFattureDaBolle(bool attiva) {
   QPixmap p(12, 12);
   p.fill(Qt::transparent);
   QPainter g(&p);
@@ -195,7 +195,7 @@ bool CGenerazioneFattureDaBolle::OnInitDialog() {
   }
   m_pLista->CreateList(1, 0, 0);
   m_pLista->List().setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  m_pLista->SetImageList({Icona(true), Icona(false)});
+  m_pLista->SetImageList({IconaGenerazioneFattureDaBolle(true), IconaGenerazioneFattureDaBolle(false)});
   const struct {
     const char* titolo;
     int larghezza, formato;
@@ -325,7 +325,7 @@ void CGenerazioneFattureDaBolle::RigaLista(int row, const unsigned char* record)
 }
 
 void CGenerazioneFattureDaBolle::IconaRiga(int row, int disattivata) {
-  if (auto* it = m_pLista->List().item(row, 0)) it->setIcon(Icona(disattivata == 0));
+  if (auto* it = m_pLista->List().item(row, 0)) it->setIcon(IconaGenerazioneFattureDaBolle(disattivata == 0));
 }
 
 void CGenerazioneFattureDaBolle::CambiaStatoRiga() {

@@ -27,7 +27,7 @@
 #include "ZEFUtil.h"
 
 namespace {
-const char* const kTrasporti[3] = {"Destinatario", "Mittente", "Vettore"};
+const char* const kTrasportiStampaFatturaAccompagnatoria[3] = {"Destinatario", "Mittente", "Vettore"};
 tag_DatiTrasporto* Blocco(tag_FDV& t) { return reinterpret_cast<tag_DatiTrasporto*>(t.TrasportoPtr()); }
 }  // namespace
 
@@ -149,10 +149,10 @@ bool CStampaFatturaAccompagnatoria::OnInitDialog() {
   const tag_DatiTrasporto& t = *Blocco(m_Testata);
   {
     QSignalBlocker b(trasporto_);
-    for (const char* x : kTrasporti) trasporto_->addItem(x);
+    for (const char* x : kTrasportiStampaFatturaAccompagnatoria) trasporto_->addItem(x);
     int scelto = 0;
     for (int i = 0; i < 3; ++i)
-      if (QString::fromUtf8(kTrasporti[i]).compare(QString::fromStdString(win::Cp1252ToUtf8(t.TrasportoACura())),
+      if (QString::fromUtf8(kTrasportiStampaFatturaAccompagnatoria[i]).compare(QString::fromStdString(win::Cp1252ToUtf8(t.TrasportoACura())),
                                                     Qt::CaseInsensitive) == 0)
         scelto = i;
     trasporto_->setCurrentIndex(scelto);

@@ -34,7 +34,7 @@ bool IStartsWith(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && IEquals(text.substr(0, prefix.size()), prefix);
 }
 
-std::string Trim(const std::string& s) {
+std::string TrimCommonPrintRead(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
@@ -68,7 +68,7 @@ bool SullaPagina(std::initializer_list<int32_t> values) {
 // Key and value of a line, split at its first "=".
 void KeyValue(const std::string& line, std::string* key, std::string* value) {
   size_t eq = line.find('=');
-  *key = Trim(line.substr(0, eq));
+  *key = TrimCommonPrintRead(line.substr(0, eq));
   *value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
 
@@ -349,14 +349,14 @@ int CCommonPrint::GetFontWeight(const std::string& text) {
     int weight;
   } kPesi[] = {{"FW_THIN", 100},  {"FW_EXTRALIGHT", 200}, {"FW_LIGHT", 300},     {"FW_NORMAL", 400}, {"FW_MEDIUM", 500},
                {"FW_SEMIBOLD", 600}, {"FW_BOLD", 700},    {"FW_EXTRABOLD", 800}, {"FW_HEAVY", 900}};
-  const std::string t = Trim(text);
+  const std::string t = TrimCommonPrintRead(text);
   for (const auto& p : kPesi)
     if (IEquals(t, p.name)) return p.weight;
   return 0;
 }
 
 int CCommonPrint::GetAllineamento(const std::string& text) {
-  const std::string t = Trim(text);
+  const std::string t = TrimCommonPrintRead(text);
   if (IEquals(t, "DT_CENTER")) return 1;
   if (IEquals(t, "DT_RIGHT")) return 2;
   if (IEquals(t, "DT_WORDBREAK")) return 16;
@@ -377,7 +377,7 @@ void CCommonPrint::CopyQuoted(char* dest, const std::string& text, size_t width)
 void CCommonPrint::ParseParametri(const std::string& line, tag_LayPar* params) {
   std::string key, value;
   KeyValue(line, &key, &value);
-  const int32_t n = Numero(Trim(value));
+  const int32_t n = Numero(TrimCommonPrintRead(value));
   if (IEquals(key, "NumeroDettagli")) params->NumeroDettagli = n;
   else if (IEquals(key, "OrigineX")) params->OrigineX = n;
   else if (IEquals(key, "OrigineY")) params->OrigineY = n;
@@ -417,7 +417,7 @@ void CCommonPrint::ParseTesto(const std::string& line, tag_LayPrn* out) {
   out->nAltezza = Numero(NextToken(value, &pos));
   out->nPeso = GetFontWeight(NextToken(value, &pos));
   out->nInclinazione = Numero(NextToken(value, &pos));
-  if (Trim(std::string(out->szFont, strnlen(out->szFont, sizeof out->szFont))).empty())
+  if (TrimCommonPrintRead(std::string(out->szFont, strnlen(out->szFont, sizeof out->szFont))).empty())
     CopyText(out->szFont, sizeof out->szFont, "Arial Narrow");
   if (out->nPeso == 0) out->nPeso = 400;
 }
@@ -474,7 +474,7 @@ void CCommonPrint::ParseDettagli(const std::string& line, tag_LayPar* params, st
   std::string key, value;
   KeyValue(line, &key, &value);
   if (IEquals(key, "PosYInit")) {
-    const int32_t y = Numero(Trim(value));
+    const int32_t y = Numero(TrimCommonPrintRead(value));
     if (SullaPagina({y})) params->Dettagli.nPosYInit = y;
     return;
   }
@@ -530,7 +530,7 @@ void CCommonPrint::ParseBlocco(const std::string& line, tag_LayPar* params, int 
     std::memcpy(b.szTesto, c.szTesto, sizeof b.szTesto);
     b.nAllineamento = c.nAllineamento;
   } else if (IEquals(key, "PosXInit") || IEquals(key, "PosYInit")) {
-    const int32_t n = Numero(Trim(value));
+    const int32_t n = Numero(TrimCommonPrintRead(value));
     if (SullaPagina({n})) (IEquals(key, "PosXInit") ? b.nPosXInit : b.nPosYInit) = n;
   }
 }

@@ -33,17 +33,17 @@ constexpr int kOffNote = 4, kOffSpedizione = 59, kOffCondizione = 61, kOffSconto
               kOffSconto3 = 79, kOffScontoCassa = 87, kOffPagamento = 107, kOffBanca = 123,
               kOffRaggruppamento = 127, kOffZona = 133, kOffFlags = 155, kOffCausaleIVA = 159, kOffValuta = 187;
 
-CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+CZEFInput InEditAnaDatiFatturazione(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 void SetChars(const win::CDialog* d, int id, const unsigned char* p, int width) {
-  CZEFInput f = In(d, id);
+  CZEFInput f = InEditAnaDatiFatturazione(d, id);
   orv::FieldSetChars(&f, reinterpret_cast<const char*>(p), static_cast<size_t>(width));
 }
 void GetChars(const win::CDialog* d, int id, unsigned char* p, int width) {
-  CZEFInput f = In(d, id);
+  CZEFInput f = InEditAnaDatiFatturazione(d, id);
   CopyStrToField(reinterpret_cast<char*>(p), orv::FieldGetText(&f), width);
 }
-void Clear(const win::CDialog* d, int id) { In(d, id).SetEditText("", 40); }
+void Clear(const win::CDialog* d, int id) { InEditAnaDatiFatturazione(d, id).SetEditText("", 40); }
 
 // The 20-character entry n (1..99) of a names table, or nothing.
 template <typename T>
@@ -166,15 +166,15 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   if (b == nullptr) return;
   m_bShowing = true;
   SetChars(this, kNote, b + kOffNote, 55);
-  In(this, kSconto1).SetEditValue(tbl::GetDouble(b, kOffSconto1));
-  In(this, kSconto2).SetEditValue(tbl::GetDouble(b, kOffSconto2));
-  In(this, kSconto3).SetEditValue(tbl::GetDouble(b, kOffSconto3));
-  In(this, kScontoCassa).SetEditValue(tbl::GetDouble(b, kOffScontoCassa));
+  InEditAnaDatiFatturazione(this, kSconto1).SetEditValue(tbl::GetDouble(b, kOffSconto1));
+  InEditAnaDatiFatturazione(this, kSconto2).SetEditValue(tbl::GetDouble(b, kOffSconto2));
+  InEditAnaDatiFatturazione(this, kSconto3).SetEditValue(tbl::GetDouble(b, kOffSconto3));
+  InEditAnaDatiFatturazione(this, kScontoCassa).SetEditValue(tbl::GetDouble(b, kOffScontoCassa));
   const int spedizione = tbl::GetI16(b, kOffSpedizione), condizione = tbl::GetI16(b, kOffCondizione),
             zona = tbl::GetI16(b, kOffZona);
-  In(this, kSpedizione).SetEditValueLong(spedizione);
-  In(this, kCondizione).SetEditValueLong(condizione);
-  In(this, kZona).SetEditValueLong(zona);
+  InEditAnaDatiFatturazione(this, kSpedizione).SetEditValueLong(spedizione);
+  InEditAnaDatiFatturazione(this, kCondizione).SetEditValueLong(condizione);
+  InEditAnaDatiFatturazione(this, kZona).SetEditValueLong(zona);
   m_nUltimaCondizione = condizione;
   m_nUltimaSpedizione = spedizione;
   m_nUltimaZona = zona;
@@ -183,19 +183,19 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   CheckDlgButton(kBolli, (flags & DFC_BOLLI) != 0);
   CheckDlgButton(kPrezziInBolla, (flags & DFC_PREZZI_IN_BOLLA) != 0);
   CCommonMaschere maschere;
-  CZEFInput pag = In(this, kPagamento), desPag = In(this, kDesPagamento);
+  CZEFInput pag = InEditAnaDatiFatturazione(this, kPagamento), desPag = InEditAnaDatiFatturazione(this, kDesPagamento);
   char codice[17] = {};
   std::memcpy(codice, b + kOffPagamento, 16);
   maschere.ShowTipoPagamento(codice, &pag, &desPag);
   for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) Clear(this, id);
-  In(this, kBanca).SetEditValueLong(0);
+  InEditAnaDatiFatturazione(this, kBanca).SetEditValueLong(0);
   if (const int32_t banca = tbl::GetI32(b, kOffBanca); banca != 0) {
-    CZEFInput n = In(this, kBanca), abi = In(this, kABI), cab = In(this, kCAB), nome = In(this, kNomeBanca);
+    CZEFInput n = InEditAnaDatiFatturazione(this, kBanca), abi = InEditAnaDatiFatturazione(this, kABI), cab = InEditAnaDatiFatturazione(this, kCAB), nome = InEditAnaDatiFatturazione(this, kNomeBanca);
     maschere.ShowBanca(banca, nullptr, nullptr, &n, &abi, &cab, &nome, nullptr);
   }
   SetChars(this, kCausaleIVA, b + kOffCausaleIVA, 12);
   Clear(this, kDesCausaleIVA);
-  CZEFInput ns = In(this, kNomeSpedizione), nc = In(this, kNomeCondizione), nz = In(this, kNomeZona);
+  CZEFInput ns = InEditAnaDatiFatturazione(this, kNomeSpedizione), nc = InEditAnaDatiFatturazione(this, kNomeCondizione), nz = InEditAnaDatiFatturazione(this, kNomeZona);
   orv::FieldSetText(&ns, NomeTabella(spedizioni, spedizione), 20);
   orv::FieldSetText(&nc, NomeTabella(condizioni, condizione), 20);
   orv::FieldSetText(&nz, NomeTabella(zone, zona), 20);
@@ -208,14 +208,14 @@ void CEditAnaDatiFattPag1::GetDati(unsigned char* b) {
   GetChars(this, kNote, b + kOffNote, 55);
   GetChars(this, kPagamento, b + kOffPagamento, 16);
   GetChars(this, kCausaleIVA, b + kOffCausaleIVA, 12);
-  tbl::SetDouble(b, kOffSconto1, In(this, kSconto1).GetEditValue());
-  tbl::SetDouble(b, kOffSconto2, In(this, kSconto2).GetEditValue());
-  tbl::SetDouble(b, kOffSconto3, In(this, kSconto3).GetEditValue());
-  tbl::SetDouble(b, kOffScontoCassa, In(this, kScontoCassa).GetEditValue());
-  tbl::SetI16(b, kOffSpedizione, static_cast<int16_t>(In(this, kSpedizione).GetEditValue()));
-  tbl::SetI16(b, kOffCondizione, static_cast<int16_t>(In(this, kCondizione).GetEditValue()));
-  tbl::SetI16(b, kOffZona, static_cast<int16_t>(In(this, kZona).GetEditValue()));
-  tbl::SetI32(b, kOffBanca, static_cast<int32_t>(In(this, kBanca).GetEditValue()));
+  tbl::SetDouble(b, kOffSconto1, InEditAnaDatiFatturazione(this, kSconto1).GetEditValue());
+  tbl::SetDouble(b, kOffSconto2, InEditAnaDatiFatturazione(this, kSconto2).GetEditValue());
+  tbl::SetDouble(b, kOffSconto3, InEditAnaDatiFatturazione(this, kSconto3).GetEditValue());
+  tbl::SetDouble(b, kOffScontoCassa, InEditAnaDatiFatturazione(this, kScontoCassa).GetEditValue());
+  tbl::SetI16(b, kOffSpedizione, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kSpedizione).GetEditValue()));
+  tbl::SetI16(b, kOffCondizione, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kCondizione).GetEditValue()));
+  tbl::SetI16(b, kOffZona, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kZona).GetEditValue()));
+  tbl::SetI32(b, kOffBanca, static_cast<int32_t>(InEditAnaDatiFatturazione(this, kBanca).GetEditValue()));
   if (m_pRaggruppamento->currentIndex() >= 0)
     tbl::SetI16(b, kOffRaggruppamento, static_cast<int16_t>(m_pRaggruppamento->currentIndex()));
   int32_t flags = tbl::GetI32(b, kOffFlags);
@@ -236,47 +236,47 @@ void CEditAnaDatiFattPag1::OnModificaDati() {
 }
 
 void CEditAnaDatiFattPag1::CheckSpedizione() {
-  const int n = static_cast<int>(In(this, kSpedizione).GetEditValue());
+  const int n = static_cast<int>(InEditAnaDatiFatturazione(this, kSpedizione).GetEditValue());
   if (n != m_nUltimaSpedizione) {
     char nome[21] = {};
     CCommonTabelle tab;
     if (tab.CheckSpedizione(n, nome, 1)) {
-      CZEFInput f = In(this, kNomeSpedizione);
+      CZEFInput f = InEditAnaDatiFatturazione(this, kNomeSpedizione);
       orv::FieldSetChars(&f, nome, 20);
       m_nUltimaSpedizione = n;
     } else {
-      In(this, kSpedizione).SetEditValueLong(m_nUltimaSpedizione);  // the last valid number stays
+      InEditAnaDatiFatturazione(this, kSpedizione).SetEditValueLong(m_nUltimaSpedizione);  // the last valid number stays
     }
   }
   OnModificaDati();
 }
 
 void CEditAnaDatiFattPag1::CheckZona() {
-  const int n = static_cast<int>(In(this, kZona).GetEditValue());
+  const int n = static_cast<int>(InEditAnaDatiFatturazione(this, kZona).GetEditValue());
   if (n != m_nUltimaZona) {
     char nome[21] = {};
     CCommonTabelle tab;
     if (tab.CheckZonaGeografica(n, nome, 1)) {
-      CZEFInput f = In(this, kNomeZona);
+      CZEFInput f = InEditAnaDatiFatturazione(this, kNomeZona);
       orv::FieldSetChars(&f, nome, 20);
       m_nUltimaZona = n;
     } else {
-      In(this, kZona).SetEditValueLong(m_nUltimaZona);
+      InEditAnaDatiFatturazione(this, kZona).SetEditValueLong(m_nUltimaZona);
     }
   }
   OnModificaDati();
 }
 
 void CEditAnaDatiFattPag1::CheckCondizione() {
-  const int n = static_cast<int>(In(this, kCondizione).GetEditValue());
+  const int n = static_cast<int>(InEditAnaDatiFatturazione(this, kCondizione).GetEditValue());
   char nome[21] = {};
   CCommonTabelle tab;
   if (tab.CheckCondizioneTrasporto(n, nome, 1)) {
-    CZEFInput f = In(this, kNomeCondizione);
+    CZEFInput f = InEditAnaDatiFatturazione(this, kNomeCondizione);
     orv::FieldSetChars(&f, nome, 20);
     m_nUltimaCondizione = n;
   } else {
-    In(this, kCondizione).SetEditValueLong(m_nUltimaCondizione);
+    InEditAnaDatiFatturazione(this, kCondizione).SetEditValueLong(m_nUltimaCondizione);
   }
   OnModificaDati();
 }
@@ -286,47 +286,47 @@ void CEditAnaDatiFattPag1::OnFieldSearch(int index) {
   char nome[21] = {};
   switch (index) {
     case 0: {
-      int n = static_cast<int>(In(this, kSpedizione).GetEditValue());
+      int n = static_cast<int>(InEditAnaDatiFatturazione(this, kSpedizione).GetEditValue());
       if (tab.SelectSpedizione(&n, nome)) {
-        In(this, kSpedizione).SetEditValueLong(n);
-        CZEFInput f = In(this, kNomeSpedizione);
+        InEditAnaDatiFatturazione(this, kSpedizione).SetEditValueLong(n);
+        CZEFInput f = InEditAnaDatiFatturazione(this, kNomeSpedizione);
         orv::FieldSetChars(&f, nome, 20);
         m_nUltimaSpedizione = n;
       }
       break;
     }
     case 1: {
-      int n = static_cast<int>(In(this, kCondizione).GetEditValue());
+      int n = static_cast<int>(InEditAnaDatiFatturazione(this, kCondizione).GetEditValue());
       if (tab.SelectCondizioneTrasporto(&n, nome)) {
-        In(this, kCondizione).SetEditValueLong(n);
-        CZEFInput f = In(this, kNomeCondizione);
+        InEditAnaDatiFatturazione(this, kCondizione).SetEditValueLong(n);
+        CZEFInput f = InEditAnaDatiFatturazione(this, kNomeCondizione);
         orv::FieldSetChars(&f, nome, 20);
         m_nUltimaCondizione = n;
       }
       break;
     }
     case 3: {
-      CZEFInput cod = In(this, kPagamento), des = In(this, kDesPagamento);
+      CZEFInput cod = InEditAnaDatiFatturazione(this, kPagamento), des = InEditAnaDatiFatturazione(this, kDesPagamento);
       tab.SelectTipoPagamento(orv::FieldGetText(&cod).c_str(), nullptr, &cod, &des);
       break;
     }
     case 4: {
-      CZEFInput cod = In(this, kCausaleIVA), des = In(this, kDesCausaleIVA);
+      CZEFInput cod = InEditAnaDatiFatturazione(this, kCausaleIVA), des = InEditAnaDatiFatturazione(this, kDesCausaleIVA);
       tab.SelectCausaleIVA(nullptr, &cod, &des);
       break;
     }
     case 5: {
-      CZEFInput n = In(this, kBanca), abi = In(this, kABI), cab = In(this, kCAB), nome5 = In(this, kNomeBanca),
-                ag = In(this, kAgenzia);
+      CZEFInput n = InEditAnaDatiFatturazione(this, kBanca), abi = InEditAnaDatiFatturazione(this, kABI), cab = InEditAnaDatiFatturazione(this, kCAB), nome5 = InEditAnaDatiFatturazione(this, kNomeBanca),
+                ag = InEditAnaDatiFatturazione(this, kAgenzia);
       tab.SelectBanca(static_cast<int32_t>(n.GetEditValue()), orv::FieldGetText(&abi).c_str(),
                       orv::FieldGetText(&cab).c_str(), nullptr, &n, &abi, &cab, &nome5, &ag);
       break;
     }
     case 6: {
-      int n = static_cast<int>(In(this, kZona).GetEditValue());
+      int n = static_cast<int>(InEditAnaDatiFatturazione(this, kZona).GetEditValue());
       if (tab.SelectZonaGeografica(&n, nome)) {
-        In(this, kZona).SetEditValueLong(n);
-        CZEFInput f = In(this, kNomeZona);
+        InEditAnaDatiFatturazione(this, kZona).SetEditValueLong(n);
+        CZEFInput f = InEditAnaDatiFatturazione(this, kNomeZona);
         orv::FieldSetChars(&f, nome, 20);
         m_nUltimaZona = n;
       }
@@ -425,22 +425,22 @@ void CEditAnaDatiFattPag2::SetDati(const unsigned char* b) {
   m_bShowing = true;
   CCommonMaschere maschere;
   for (const Riga& riga : kRighe) {
-    CZEFInput n = In(this, riga.numero), c = In(this, riga.codice), d = In(this, riga.nome);
+    CZEFInput n = InEditAnaDatiFatturazione(this, riga.numero), c = InEditAnaDatiFatturazione(this, riga.codice), d = InEditAnaDatiFatturazione(this, riga.nome);
     maschere.ShowAnagrafica(tbl::GetI32(b, riga.offset), nullptr, &n, &c, &d);
   }
   const int valuta = tbl::GetI16(b, kOffValuta);
-  In(this, kValuta).SetEditValueLong(valuta);
+  InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(valuta);
   m_nUltimaValuta = valuta;
   Clear(this, kNomeValuta);
   Clear(this, kSimbolo);
-  In(this, kCambio).SetEditValue(0);
+  InEditAnaDatiFatturazione(this, kCambio).SetEditValue(0);
   if (valuta > 0) {
     unsigned char voce[27] = {};
     CCommonTabelle tab;
     if (tab.CheckValuta(valuta, voce, 1)) {
       SetChars(this, kNomeValuta, voce, 16);
       SetChars(this, kSimbolo, voce + 16, 3);
-      In(this, kCambio).SetEditValue(tbl::GetDouble(voce, 19));
+      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(tbl::GetDouble(voce, 19));
     }
   }
   m_bShowing = false;
@@ -450,8 +450,8 @@ void CEditAnaDatiFattPag2::SalvaDati() {
   if (m_pOwner == nullptr || !m_pOwner->Valid()) return;
   unsigned char* b = m_pOwner->blocco;
   for (const Riga& riga : kRighe)
-    tbl::SetI32(b, riga.offset, static_cast<int32_t>(In(this, riga.numero).GetEditValue()));
-  tbl::SetI16(b, kOffValuta, static_cast<int16_t>(In(this, kValuta).GetEditValue()));
+    tbl::SetI32(b, riga.offset, static_cast<int32_t>(InEditAnaDatiFatturazione(this, riga.numero).GetEditValue()));
+  tbl::SetI16(b, kOffValuta, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue()));
 }
 
 void CEditAnaDatiFattPag2::OnModificaDati() {
@@ -461,17 +461,17 @@ void CEditAnaDatiFattPag2::OnModificaDati() {
 }
 
 void CEditAnaDatiFattPag2::CheckValuta() {
-  const int n = static_cast<int>(In(this, kValuta).GetEditValue());
+  const int n = static_cast<int>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue());
   unsigned char voce[27] = {};
   CCommonTabelle tab;
   m_bShowing = true;
   if (tab.CheckValuta(n, voce, 1)) {
     SetChars(this, kNomeValuta, voce, 16);
     SetChars(this, kSimbolo, voce + 16, 3);
-    In(this, kCambio).SetEditValue(n > 0 ? tbl::GetDouble(voce, 19) : 0.0);
+    InEditAnaDatiFatturazione(this, kCambio).SetEditValue(n > 0 ? tbl::GetDouble(voce, 19) : 0.0);
     m_nUltimaValuta = n;
   } else {
-    In(this, kValuta).SetEditValueLong(m_nUltimaValuta);  // the last valid number stays
+    InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(m_nUltimaValuta);  // the last valid number stays
   }
   m_bShowing = false;
   OnModificaDati();
@@ -481,21 +481,21 @@ void CEditAnaDatiFattPag2::OnFieldSearch(int index) {
   CCommonTabelle tab;
   if (index >= 0 && index < 6) {
     const Riga& riga = kRighe[index];
-    CZEFInput n = In(this, riga.numero), c = In(this, riga.codice), d = In(this, riga.nome);
+    CZEFInput n = InEditAnaDatiFatturazione(this, riga.numero), c = InEditAnaDatiFatturazione(this, riga.codice), d = InEditAnaDatiFatturazione(this, riga.nome);
     const int32_t numero = static_cast<int32_t>(n.GetEditValue());
     const std::string codice = orv::FieldGetText(&c);
     if (riga.fornitore) tab.SelectFornitore(numero, codice.c_str(), nullptr, &n, &c, &d);
     else tab.SelectSottoconto(numero, codice.c_str(), nullptr, &n, &c, &d);
   } else if (index == 6) {
-    int n = static_cast<int>(In(this, kValuta).GetEditValue());
+    int n = static_cast<int>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue());
     unsigned char voce[27] = {};
     if (tab.SelectValuta(&n, voce)) {
       m_bShowing = true;
       m_nUltimaValuta = n;
-      In(this, kValuta).SetEditValueLong(n);
+      InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(n);
       SetChars(this, kNomeValuta, voce, 16);
       SetChars(this, kSimbolo, voce + 16, 3);
-      In(this, kCambio).SetEditValue(tbl::GetDouble(voce, 19));
+      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(tbl::GetDouble(voce, 19));
       m_bShowing = false;
     }
   } else {

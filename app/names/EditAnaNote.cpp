@@ -15,13 +15,13 @@
 #include "ZEFInputCtrl.h"
 
 namespace {
-CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-void SetChars(const win::CDialog* d, int id, const char* p, int width) {
-  CZEFInput f = In(d, id);
+CZEFInput InEditAnaNote(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+void SetCharsEditAnaNote(const win::CDialog* d, int id, const char* p, int width) {
+  CZEFInput f = InEditAnaNote(d, id);
   orv::FieldSetChars(&f, p, static_cast<size_t>(width));
 }
-void GetChars(const win::CDialog* d, int id, char* p, int width) {
-  CZEFInput f = In(d, id);
+void GetCharsEditAnaNote(const win::CDialog* d, int id, char* p, int width) {
+  CZEFInput f = InEditAnaNote(d, id);
   CopyStrToField(p, orv::FieldGetText(&f), width);
 }
 }  // namespace
@@ -72,14 +72,14 @@ void CEditAnaNote::SetNote(const tag_NPC* r) {
   if (r == nullptr) return;
   m_bShowing = true;
   for (int i = 0; i < 3; ++i) {
-    SetChars(this, kNominativo[i], r->NominativoPtr(i), 64);
-    SetChars(this, kTelefono[i], r->TelefonoPtr(i), 32);
-    SetChars(this, kEmail[i], r->EmailPtr(i), 256);
+    SetCharsEditAnaNote(this, kNominativo[i], r->NominativoPtr(i), 64);
+    SetCharsEditAnaNote(this, kTelefono[i], r->TelefonoPtr(i), 32);
+    SetCharsEditAnaNote(this, kEmail[i], r->EmailPtr(i), 256);
   }
-  SetChars(this, kFax, r->FaxPtr(), 32);
-  SetChars(this, kEmailFatture, r->EmailFatturePtr(), 256);
-  SetChars(this, kPEC, r->PECDestinatarioPtr(), 256);
-  SetChars(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), 7);
+  SetCharsEditAnaNote(this, kFax, r->FaxPtr(), 32);
+  SetCharsEditAnaNote(this, kEmailFatture, r->EmailFatturePtr(), 256);
+  SetCharsEditAnaNote(this, kPEC, r->PECDestinatarioPtr(), 256);
+  SetCharsEditAnaNote(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), 7);
   const char* note = r->NotePtr();
   m_pNoteEdit->setPlainText(QString::fromStdString(win::Cp1252ToUtf8(note, strnlen(note, kMaxNote))));
   m_bShowing = false;
@@ -89,14 +89,14 @@ void CEditAnaNote::GetNote() {
   if ((m_nTipoAnagrafica != 2 && m_nTipoAnagrafica != 3) || m_pNote == nullptr) return;
   tag_NPC* r = m_pNote;
   for (int i = 0; i < 3; ++i) {
-    GetChars(this, kNominativo[i], r->NominativoPtr(i), 64);
-    GetChars(this, kTelefono[i], r->TelefonoPtr(i), 32);
-    GetChars(this, kEmail[i], r->EmailPtr(i), 256);
+    GetCharsEditAnaNote(this, kNominativo[i], r->NominativoPtr(i), 64);
+    GetCharsEditAnaNote(this, kTelefono[i], r->TelefonoPtr(i), 32);
+    GetCharsEditAnaNote(this, kEmail[i], r->EmailPtr(i), 256);
   }
-  GetChars(this, kFax, r->FaxPtr(), 32);
-  GetChars(this, kEmailFatture, r->EmailFatturePtr(), 256);
-  GetChars(this, kPEC, r->PECDestinatarioPtr(), 256);
-  GetChars(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), 7);
+  GetCharsEditAnaNote(this, kFax, r->FaxPtr(), 32);
+  GetCharsEditAnaNote(this, kEmailFatture, r->EmailFatturePtr(), 256);
+  GetCharsEditAnaNote(this, kPEC, r->PECDestinatarioPtr(), 256);
+  GetCharsEditAnaNote(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), 7);
   CopyStrToField(r->NotePtr(), win::Utf8ToCp1252(m_pNoteEdit->toPlainText().toStdString()), kMaxNote);
 }
 

@@ -28,13 +28,13 @@ const char* const kRigheDestra[7] = {"Imponibile",     "Importo IVA",     "Esent
 constexpr int kOffDestra[6][2] = {{485, 519}, {493, 527}, {501, 535}, {509, 543}, {576, 592}, {584, 600}};
 constexpr int kOffDocumenti[2] = {483, 517};
 
-CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+CZEFInput InEditAnaSaldi(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 // A field shows an amount with two decimals: what it holds is written back
 // only when it differs from what the record's value shows as, so a value
 // read back unchanged keeps every decimal.
 double ReadAmount(const win::CDialog* d, int id, double stored) {
-  const double shown = In(d, id).GetEditValue();
+  const double shown = InEditAnaSaldi(d, id).GetEditValue();
   return std::fabs(std::round(stored * 100.0) / 100.0 - shown) < 0.004 ? stored : shown;
 }
 
@@ -90,16 +90,16 @@ void CEditAnaSaldi::ShowSaldi(const tag_RecAna* rec) {
   for (int m = 0; m < 12; ++m) {
     totDare = gMath.AdjustDouble(totDare + rec->Dare(m));
     totAvere = gMath.AdjustDouble(totAvere + rec->Avere(m));
-    In(this, kDare[m]).SetEditValue(rec->Dare(m));
-    In(this, kAvere[m]).SetEditValue(rec->Avere(m));
-    In(this, kSaldo[m]).SetEditValue(rec->Dare(m) - rec->Avere(m));
+    InEditAnaSaldi(this, kDare[m]).SetEditValue(rec->Dare(m));
+    InEditAnaSaldi(this, kAvere[m]).SetEditValue(rec->Avere(m));
+    InEditAnaSaldi(this, kSaldo[m]).SetEditValue(rec->Dare(m) - rec->Avere(m));
   }
-  In(this, kTotDare).SetEditValue(totDare);
-  In(this, kTotAvere).SetEditValue(totAvere);
-  In(this, kTotSaldo).SetEditValue(totDare - totAvere);
+  InEditAnaSaldi(this, kTotDare).SetEditValue(totDare);
+  InEditAnaSaldi(this, kTotAvere).SetEditValue(totAvere);
+  InEditAnaSaldi(this, kTotSaldo).SetEditValue(totDare - totAvere);
   for (int r = 0; r < 6; ++r)
-    for (int c = 0; c < 2; ++c) In(this, kDestra[r][c]).SetEditValue(tbl::GetDouble(rec->bytes, kOffDestra[r][c]));
-  for (int c = 0; c < 2; ++c) In(this, kDestra[6][c]).SetEditValueLong(tbl::GetI16(rec->bytes, kOffDocumenti[c]));
+    for (int c = 0; c < 2; ++c) InEditAnaSaldi(this, kDestra[r][c]).SetEditValue(tbl::GetDouble(rec->bytes, kOffDestra[r][c]));
+  for (int c = 0; c < 2; ++c) InEditAnaSaldi(this, kDestra[6][c]).SetEditValueLong(tbl::GetI16(rec->bytes, kOffDocumenti[c]));
   m_bShowing = false;
   m_bShown = true;
 }
@@ -116,7 +116,7 @@ void CEditAnaSaldi::GetSaldi(tag_RecAna* rec) {
       tbl::SetDouble(rec->bytes, off, ReadAmount(this, kDestra[r][c], tbl::GetDouble(rec->bytes, off)));
     }
   for (int c = 0; c < 2; ++c)
-    tbl::SetI16(rec->bytes, kOffDocumenti[c], static_cast<int16_t>(In(this, kDestra[6][c]).GetEditValue()));
+    tbl::SetI16(rec->bytes, kOffDocumenti[c], static_cast<int16_t>(InEditAnaSaldi(this, kDestra[6][c]).GetEditValue()));
 }
 
 void CEditAnaSaldi::Aggiorna() {

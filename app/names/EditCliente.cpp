@@ -79,12 +79,12 @@ tbl::EditDecl EditCliFor(bool cliente) {
 }  // namespace names
 
 namespace {
-CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+CZEFInput InEditCliente(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 }  // namespace
 
 CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
     : CTableEditDlg(names::EditCliFor(cliente), parent), m_bCliente(cliente) {
-  In(this, kCodiceMastro).SetNoEdit(false);
+  InEditCliente(this, kCodiceMastro).SetNoEdit(false);
   auto button = [this](int id, const char* tip, int row, int col) {
     auto* b = new QPushButton("...", this);
     b->setToolTip(QString::fromUtf8(tip));
@@ -171,7 +171,7 @@ bool CEditCliFor::OnInitDialog() {
     }
     m_pSaldi->ShowSaldi(Ana());
   } else {
-    In(this, kNumero).SetReadOnly(true);  // the number of a saved name stays
+    InEditCliente(this, kNumero).SetReadOnly(true);  // the number of a saved name stays
     const tag_RecAna* a = Ana();
     m_Mastro.Clear();
     m_Mastro.SetMastro(a->Mastro());
@@ -183,7 +183,7 @@ bool CEditCliFor::OnInitDialog() {
       char nome[21] = {};
       CCommonTabelle tab;
       tab.CheckTipologiaCliente(a->Tipologia(), nome, 0);
-      CZEFInput f = In(this, kNomeTipologia);
+      CZEFInput f = InEditCliente(this, kNomeTipologia);
       orv::FieldSetChars(&f, nome, 20);
     }
     m_Note.SetNumeroAnagrafica(a->Numero());
@@ -287,7 +287,7 @@ void CEditCliFor::OnOK() {
 
 void CEditCliFor::SetFieldsReadOnly() {
   CTableEditDlg::SetFieldsReadOnly();
-  In(this, kCodiceMastro).SetReadOnly(true);
+  InEditCliente(this, kCodiceMastro).SetReadOnly(true);
   for (int id : {kCercaMastro, kCercaComune, kCercaTipologia})
     if (QWidget* w = GetDlgItem(id)) w->setEnabled(false);
 }
@@ -298,10 +298,10 @@ void CEditCliFor::ProponiNumero() {
   tag_TabC1 c1;
   gCommonRecord.GetParametriContabilita(&c1);
   const int32_t da = m_bCliente ? c1.ClientiDa() : c1.FornitoriDa();
-  const int32_t n = anagrafica::ProponiNumero(static_cast<int32_t>(In(this, kNumero).GetEditValue()), da);
+  const int32_t n = anagrafica::ProponiNumero(static_cast<int32_t>(InEditCliente(this, kNumero).GetEditValue()), da);
   if (n < 0) return;
   Ana()->SetNumero(n);
-  In(this, kNumero).SetEditValueLong(n);
+  InEditCliente(this, kNumero).SetEditValueLong(n);
 }
 
 void CEditCliFor::ProponiMastroCodice() {
@@ -310,9 +310,9 @@ void CEditCliFor::ProponiMastroCodice() {
   tag_RecAna ledger;
   if (anagrafica::CercaMastro(Kind(), c1.MastriA(), &ledger) == 0) return;
   ShowMastro(ledger);
-  if (!IsNullField(Ana()->CodicePtr(), 15) || !In(this, kCodice).GetEditText().empty()) return;
+  if (!IsNullField(Ana()->CodicePtr(), 15) || !InEditCliente(this, kCodice).GetEditText().empty()) return;
   const std::string code = anagrafica::ProponiCodice(ledger.Numero(), Ana()->Numero());
-  CZEFInput f = In(this, kCodice);
+  CZEFInput f = InEditCliente(this, kCodice);
   orv::FieldSetText(&f, code, 15);
   UpdateData(true);
 }
@@ -322,7 +322,7 @@ void CEditCliFor::ProponiMastroCodice() {
 void CEditCliFor::ShowMastro(const tag_RecAna& r) {
   m_Mastro = r;
   Ana()->SetMastro(r.Numero());
-  CZEFInput n = In(this, kMastro), c = In(this, kCodiceMastro), d = In(this, kDesMastro);
+  CZEFInput n = InEditCliente(this, kMastro), c = InEditCliente(this, kCodiceMastro), d = InEditCliente(this, kDesMastro);
   CCommonMaschere().ShowAnagraficaRecord(&r, &n, &c, &d);
 }
 
@@ -333,7 +333,7 @@ void CEditCliFor::VerificaMastro(const tag_RecAna& r) {
     ShowErrorBox(m_bCliente ? "Selezionare un mastro \n del tipo Mastro Clienti !"
                             : "Selezionare un mastro \n del tipo Mastro Fornitori !");
     tag_RecAna previous = m_Mastro;
-    CZEFInput n = In(this, kMastro), c = In(this, kCodiceMastro), d = In(this, kDesMastro);
+    CZEFInput n = InEditCliente(this, kMastro), c = InEditCliente(this, kCodiceMastro), d = InEditCliente(this, kDesMastro);
     CCommonMaschere().ShowAnagraficaRecord(&previous, &n, &c, &d);
     Ana()->SetMastro(previous.Numero());
   }
@@ -341,12 +341,12 @@ void CEditCliFor::VerificaMastro(const tag_RecAna& r) {
 }
 
 void CEditCliFor::CheckNumero() {
-  const int32_t v = static_cast<int32_t>(In(this, kNumero).GetEditValue());
+  const int32_t v = static_cast<int32_t>(InEditCliente(this, kNumero).GetEditValue());
   const int32_t loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data())->Numero();
   tag_RecAna found;
   if (v != 0 && v != loaded && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
     CCommonMessaggi().MsgNumeroAnagraficaEsistente(&found);
-    In(this, kNumero).SetEditValueLong(loaded);
+    InEditCliente(this, kNumero).SetEditValueLong(loaded);
     if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
   }
   ControllaModifiche();
@@ -360,7 +360,7 @@ void CEditCliFor::CheckCodice() {
   if (!IsNullField(found.CodicePtr(), 15) && std::memcmp(found.CodicePtr(), loaded->CodicePtr(), 15) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
     CCommonMessaggi().MsgCodiceAnagraficaEsistente(&found);
-    CZEFInput f = In(this, kCodice);
+    CZEFInput f = InEditCliente(this, kCodice);
     orv::FieldSetChars(&f, loaded->CodicePtr(), 15);
     if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
   }
@@ -379,7 +379,7 @@ void CEditCliFor::CheckPartitaIVA() {
   if (!IsNullField(piva, 11) && std::memcmp(piva, loaded->PartitaIVAPtr(), 11) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 9) && found.Numero() != Ana()->Numero()) {
     CCommonMessaggi().MsgPartitaIVAEsistente(&found);
-    CZEFInput f = In(this, kPartitaIVA);
+    CZEFInput f = InEditCliente(this, kPartitaIVA);
     orv::FieldSetChars(&f, loaded->PartitaIVAPtr(), 11);
     if (QWidget* w = GetDlgItem(kPartitaIVA)) w->setFocus();
   }
@@ -394,7 +394,7 @@ void CEditCliFor::CheckCodiceFiscale() {
 }
 
 void CEditCliFor::CheckMastroNumero() {
-  const int32_t v = static_cast<int32_t>(In(this, kMastro).GetEditValue());
+  const int32_t v = static_cast<int32_t>(InEditCliente(this, kMastro).GetEditValue());
   if (v == 0) {
     tag_RecAna none;
     ShowMastro(none);
@@ -408,7 +408,7 @@ void CEditCliFor::CheckMastroNumero() {
 }
 
 void CEditCliFor::CheckMastroCodice() {
-  CZEFInput f = In(this, kCodiceMastro);
+  CZEFInput f = InEditCliente(this, kCodiceMastro);
   const std::string code = orv::FieldGetText(&f);
   if (code.empty() || std::string(m_Mastro.CodicePtr(), strnlen(m_Mastro.CodicePtr(), 15)) == code) return;
   tag_RecAna r;
@@ -417,11 +417,11 @@ void CEditCliFor::CheckMastroCodice() {
 }
 
 void CEditCliFor::CheckTipologia() {
-  const int t = static_cast<int>(In(this, kTipologia).GetEditValue());
+  const int t = static_cast<int>(InEditCliente(this, kTipologia).GetEditValue());
   char nome[21] = {};
   if (t != 0) CCommonTabelle().CheckTipologiaCliente(t, nome, 0);
-  In(this, kTipologia).SetEditValueLong(t);
-  CZEFInput f = In(this, kNomeTipologia);
+  InEditCliente(this, kTipologia).SetEditValueLong(t);
+  CZEFInput f = InEditCliente(this, kNomeTipologia);
   orv::FieldSetChars(&f, nome, 20);
   ControllaModifiche();
 }
@@ -429,7 +429,7 @@ void CEditCliFor::CheckTipologia() {
 // ---- Lookups ----
 
 void CEditCliFor::CercaMastro() {
-  CZEFInput n = In(this, kMastro), c = In(this, kCodiceMastro), d = In(this, kDesMastro);
+  CZEFInput n = InEditCliente(this, kMastro), c = InEditCliente(this, kCodiceMastro), d = InEditCliente(this, kDesMastro);
   tag_RecAna r;
   const int32_t numero = static_cast<int32_t>(n.GetEditValue());
   const std::string code = orv::FieldGetText(&c);
@@ -449,8 +449,8 @@ void CEditCliFor::CercaTipologia() {
   int pos = Ana()->Tipologia() - 1;
   char nome[21] = {};
   if (CCommonTabelle().SelectTipologiaCliente(&pos, nome)) {
-    In(this, kTipologia).SetEditValueLong(pos + 1);
-    CZEFInput f = In(this, kNomeTipologia);
+    InEditCliente(this, kTipologia).SetEditValueLong(pos + 1);
+    CZEFInput f = InEditCliente(this, kNomeTipologia);
     orv::FieldSetChars(&f, nome, 20);
   }
   ControllaModifiche();

@@ -48,7 +48,7 @@ tbl::EditDecl EditMastro() {
 }  // namespace names
 
 namespace {
-CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+CZEFInput InEditMastro(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 std::string U(const char* p, int w) { return std::string(p, strnlen(p, static_cast<size_t>(w))); }
 }  // namespace
 
@@ -141,7 +141,7 @@ void CEditMastro::SetFieldsReadOnly() {
 }
 
 void CEditMastro::CheckNumero() {
-  const int32_t v = static_cast<int32_t>(In(this, kNumero).GetEditValue());
+  const int32_t v = static_cast<int32_t>(InEditMastro(this, kNumero).GetEditValue());
   const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
   tag_RecAna found;
   if (v != 0 && v != loaded->Numero() && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
@@ -149,7 +149,7 @@ void CEditMastro::CheckNumero() {
                                    found.Numero(), U(found.CodicePtr(), 15).c_str(),
                                    U(found.RagioneSocialePtr(), 40).c_str()),
                        win::MB_OK | win::MB_ICONEXCLAMATION);
-    In(this, kNumero).SetEditValueLong(loaded->Numero());
+    InEditMastro(this, kNumero).SetEditValueLong(loaded->Numero());
     if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
   }
   ControllaModifiche();
@@ -167,7 +167,7 @@ void CEditMastro::CheckCodice() {
                     U(Ana()->CodicePtr(), 15).c_str(), found.Numero(), U(found.CodicePtr(), 15).c_str(),
                     U(found.RagioneSocialePtr(), 40).c_str()),
         win::MB_OK | win::MB_ICONEXCLAMATION);
-    CZEFInput f = In(this, kCodice);
+    CZEFInput f = InEditMastro(this, kCodice);
     orv::FieldSetChars(&f, loaded->CodicePtr(), 15);
     if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
   }

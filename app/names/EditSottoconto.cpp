@@ -50,7 +50,7 @@ tbl::EditDecl EditSottoconto() {
 }  // namespace names
 
 namespace {
-CZEFInput In(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+CZEFInput InEditSottoconto(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 }  // namespace
 
 CEditSottoconto::CEditSottoconto(QWidget* parent) : CTableEditDlg(names::EditSottoconto(), parent) {
@@ -83,7 +83,7 @@ bool CEditSottoconto::OnInitDialog() {
   if (m_nModo != EDIT_INSERIMENTO && Ana()->Mastro() != 0) {
     tag_RecAna ledger;
     if (gCommonRecord.GetRecordAnagrafica(&ledger, 0, Ana()->Mastro())) m_Mastro = ledger;
-    CZEFInput d = In(this, kDesMastro);
+    CZEFInput d = InEditSottoconto(this, kDesMastro);
     orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), 40);
   }
   m_pSaldi->ShowSaldi(Ana());
@@ -133,14 +133,14 @@ void CEditSottoconto::SetFieldsReadOnly() {
 }
 
 void CEditSottoconto::CheckNumero() {
-  const int32_t v = static_cast<int32_t>(In(this, kNumero).GetEditValue());
+  const int32_t v = static_cast<int32_t>(InEditSottoconto(this, kNumero).GetEditValue());
   const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
   tag_RecAna found;
   if (v != loaded->Numero() && v != 0 && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
     const std::string descr(found.RagioneSocialePtr(), strnlen(found.RagioneSocialePtr(), 40));
     ShowErrorBox(win::Format("Attenzione! Il numero %ld è occupato\ndal conto %-.*s."_cp, static_cast<long>(v),
                              static_cast<int>(descr.size()), descr.c_str()));
-    In(this, kNumero).SetEditValueLong(loaded->Numero());
+    InEditSottoconto(this, kNumero).SetEditValueLong(loaded->Numero());
   }
   ControllaModifiche();
 }
@@ -148,23 +148,23 @@ void CEditSottoconto::CheckNumero() {
 bool CEditSottoconto::AcceptMastro(const tag_RecAna& r) {
   if (r.Tipo() != ANA_MASTRO || r.TipoMastro() != ANA_CONTO) {
     ShowErrorBox("Selezionare un mastro \n del tipo Mastro Sottoconti !");
-    In(this, kMastro).SetEditValueLong(m_Mastro.Numero());
-    CZEFInput d = In(this, kDesMastro);
+    InEditSottoconto(this, kMastro).SetEditValueLong(m_Mastro.Numero());
+    CZEFInput d = InEditSottoconto(this, kDesMastro);
     orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), 40);
     return false;
   }
   m_Mastro = r;
-  In(this, kMastro).SetEditValueLong(r.Numero());
-  CZEFInput d = In(this, kDesMastro);
+  InEditSottoconto(this, kMastro).SetEditValueLong(r.Numero());
+  CZEFInput d = InEditSottoconto(this, kDesMastro);
   orv::FieldSetChars(&d, r.RagioneSocialePtr(), 40);
   return true;
 }
 
 void CEditSottoconto::CheckMastro() {
-  const int32_t v = static_cast<int32_t>(In(this, kMastro).GetEditValue());
+  const int32_t v = static_cast<int32_t>(InEditSottoconto(this, kMastro).GetEditValue());
   if (v == 0) {
     m_Mastro.Clear();
-    In(this, kDesMastro).SetEditText("", 40);
+    InEditSottoconto(this, kDesMastro).SetEditText("", 40);
   } else if (v != m_Mastro.Numero()) {
     tag_RecAna r;
     if (!gCommonRecord.CheckRecordAnagrafica(&r, 0, v)) r.Clear();
@@ -174,7 +174,7 @@ void CEditSottoconto::CheckMastro() {
 }
 
 void CEditSottoconto::CercaMastro() {
-  CZEFInput n = In(this, kMastro);
+  CZEFInput n = InEditSottoconto(this, kMastro);
   tag_RecAna r;
   if (CCommonTabelle().SelectMastro(static_cast<int32_t>(n.GetEditValue()), nullptr, &r) && r.Numero() != 0)
     AcceptMastro(r);

@@ -43,10 +43,10 @@ using pagamenti::F;
 
 namespace {
 
-const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+const int kStampeStampaListaRiBa[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
 const char* const kBancheDiverse = "Incongruenza delle banche nelle scadenze\ncon la banca selezionata per la stampa";
 
-QIcon Icona(bool disabilitata) {
+QIcon IconaStampaListaRiBa(bool disabilitata) {
   QPixmap p(12, 12);
   p.fill(Qt::transparent);
   QPainter g(&p);
@@ -241,7 +241,7 @@ void CStampaListaRiBa::MostraRiga(int i, const tag_TmpRIBA& r, bool inserisci) {
   m_pLista->SetItemText(i, 0,
                         win::Format("%-10.10s  %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12,
                                     Testo(r.NumeroFatturaTestoPtr(), 12).c_str()));
-  if (QTableWidgetItem* it = m_pLista->item(i, 0)) it->setIcon(Icona(r.Disabilitata() != 0));
+  if (QTableWidgetItem* it = m_pLista->item(i, 0)) it->setIcon(IconaStampaListaRiBa(r.Disabilitata() != 0));
   m_pLista->SetItemText(i, 1, win::Format("%ld", static_cast<long>(r.Cliente())));
   m_pLista->SetItemText(i, 2, Testo(r.CodiceClientePtr(), 15));
   m_pLista->SetItemText(i, 3, Testo(r.RagioneSocialePtr(), 40));
@@ -286,7 +286,7 @@ void CStampaListaRiBa::AbilitaRighe(bool abilita) {
 }
 
 void CStampaListaRiBa::AbilitaFile(bool abilita) {
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(abilita);
+  for (int id : kStampeStampaListaRiBa) GetDlgItem(id)->setEnabled(abilita);
   const bool banca = F(this, kBanca).GetEditValue() != 0;
   GetDlgItem(kSalva)->setEnabled(abilita && banca);
   GetDlgItem(kFileCBI)->setEnabled(abilita && banca);
@@ -348,7 +348,7 @@ void CStampaListaRiBa::OnElabora() {
     CaricaListaRiBa();
     return;
   }
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  for (int id : kStampeStampaListaRiBa) GetDlgItem(id)->setEnabled(false);
   for (int id : {kAzzera, kSalva, kFileCBI}) GetDlgItem(id)->setEnabled(false);
   AbilitaRighe(false);
   SetDlgItemText(kElabora, "Interrompi");
@@ -414,7 +414,7 @@ void CStampaListaRiBa::OnAzzera() {
   F(this, kTotale).SetEditValue(0);
   BloccaSelezione(false);
   OnSelezione();
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  for (int id : kStampeStampaListaRiBa) GetDlgItem(id)->setEnabled(false);
   GetDlgItem(kSalva)->setEnabled(false);
   GetDlgItem(kFileCBI)->setEnabled(false);
   GetDlgItem(kElabora)->setEnabled(true);

@@ -21,7 +21,7 @@
 
 namespace {
 
-bool StessoCodice(const std::string& a, const std::string& b) {
+bool StessoCodiceCommonBDV(const std::string& a, const std::string& b) {
   auto trim = [](std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
     return s;
@@ -36,7 +36,7 @@ double ValoreUnitario(const tag_DBV* r) {
 }
 
 // Quantity of the line's first movement: all of it when it is all excess.
-double QuantitaPrimo(const tag_DBV* r) {
+double QuantitaPrimoCommonBDV(const tag_DBV* r) {
   const double extra = r->QuantitaExtra();
   return std::fabs(r->Quantita() - extra) < 0.000001 ? r->Quantita() : gMath.AdjustDouble(r->Quantita() - extra);
 }
@@ -242,7 +242,7 @@ int32_t CCommonBDV::GetNumMovBDV(const tag_DBV* riga) {
 }
 
 int CCommonBDV::MovimentoDellaRiga(const tag_DBV* r, const tag_MMA* m, int secondo) {
-  const double attesa = secondo ? r->QuantitaExtra() : QuantitaPrimo(r);
+  const double attesa = secondo ? r->QuantitaExtra() : QuantitaPrimoCommonBDV(r);
   return m->NumeroBolla() == r->Numero() && m->DataBolla() == r->Data() && m->Articolo() == r->Articolo() &&
          std::fabs(m->Quantita() - attesa) <= 0.000001;
 }
@@ -258,10 +258,10 @@ int CCommonBDV::InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* rig
   const std::string vendita = f1->CausaleScaricoVendita(), conOrdine = f1->CausaleScaricoVenditaOrdine();
   std::string codice = riga->CausaleMagazzino();
   const bool ordine = riga->NumeroOrdine() != 0 && GetRigaOrdineBDV(riga);
-  if (StessoCodice(codice, vendita) || StessoCodice(codice, conOrdine)) codice = ordine ? conOrdine : vendita;
+  if (StessoCodiceCommonBDV(codice, vendita) || StessoCodiceCommonBDV(codice, conOrdine)) codice = ordine ? conOrdine : vendita;
   const double extra = riga->QuantitaExtra();
   const bool tuttoExtra = std::fabs(riga->Quantita() - extra) < 0.000001;
-  if (tuttoExtra && StessoCodice(codice, conOrdine)) codice = vendita;
+  if (tuttoExtra && StessoCodiceCommonBDV(codice, conOrdine)) codice = vendita;
 
   auto riempi = [&](tag_MMA* m, const std::string& causale, double quantita) {
     tag_CMA c;
@@ -287,7 +287,7 @@ int CCommonBDV::InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* rig
   };
 
   tag_MMA m;
-  if (!riempi(&m, codice, tuttoExtra ? riga->Quantita() : QuantitaPrimo(riga))) return 0;
+  if (!riempi(&m, codice, tuttoExtra ? riga->Quantita() : QuantitaPrimoCommonBDV(riga))) return 0;
   const int32_t numero = riusa && riga->NumeroMMA() != 0 ? riga->NumeroMMA() : GetNumMovBDV(riga);
   m.SetNumero(numero);
   if (!InsMMA(&m, numero != 0 ? 0 : 1)) return 0;

@@ -26,7 +26,7 @@ constexpr int kKeyRiferimentiAcquisti = 4;
 constexpr int kMaxTentativiMOC = 200;  // further attempts to read the last key
 
 // A key buffer filled field by field.
-struct KeyBuf {
+struct KeyBufCommonContabilita {
   unsigned char b[KEY_BUFFER_SIZE] = {};
   template <typename T>
   void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
@@ -93,7 +93,7 @@ int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale) {
 // ---- References and numbers ----
 
 int CCommonContabilita::GetNextRifRegistro(int16_t registro, int tipo, int16_t* riferimento) {
-  KeyBuf k;
+  KeyBufCommonContabilita k;
   k.Put<int16_t>(0, registro);
   k.Put<int16_t>(2, 32767);
   k.Put<double>(4, 999999999999.0);
@@ -132,10 +132,10 @@ int CCommonContabilita::GetNextRiferimento(tag_MovCon* riga, int) {
 
 int CCommonContabilita::GetLastKeyMovCon(int32_t* numero, int16_t* riga) {
   // A busy file is read again quietly; only the last failure is reported.
-  KeyBuf k;
+  KeyBufCommonContabilita k;
   int status = 0;
   for (int tentativo = 0; tentativo <= kMaxTentativiMOC; ++tentativo) {
-    k = KeyBuf();
+    k = KeyBufCommonContabilita();
     status = gBtFile.GetLastKey(MCO(), k.b, 0, "MOC", 1);
     if (status == 0 || status == B_END_OF_FILE) break;
   }
@@ -149,7 +149,7 @@ int CCommonContabilita::GetLastKeyMovCon(int32_t* numero, int16_t* riga) {
 }
 
 int32_t CCommonContabilita::GetNumMovCon(int ultimo) {
-  KeyBuf k;
+  KeyBufCommonContabilita k;
   int status;
   if (ultimo) {
     k.Put<int32_t>(0, 2147483647);
@@ -330,7 +330,7 @@ namespace {
 // missing invoice is reported and does not stop the deletion.
 int RilasciaFattura(const tag_MovCon& riga) {
   tag_FDV fdv;
-  KeyBuf k;
+  KeyBufCommonContabilita k;
   k.Put<double>(0, riga.DataFattura());
   k.Put<int32_t>(8, riga.NumeroFattura());
   int status = gBtFile.GetEqualRec(&gPB[PB_FDV], &fdv, k.b, 0, nullptr, 1);
@@ -356,7 +356,7 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
   if (chiedi && AskConfirmDelete() != IDYES) return 0;
   if (transazione && !gBtFile.InitTran()) return 0;
   const int32_t numero = riga->Numero();
-  KeyBuf k;
+  KeyBufCommonContabilita k;
   k.Put<int32_t>(0, numero);
   k.Put<int16_t>(4, 0);
   // The VAT rows come first: the invoice link is looked for on every row

@@ -69,7 +69,7 @@ int ScriviTab(R* rec, const char* where) {
   return st;
 }
 
-double ValoreUnitario(const tag_DFV* r) {
+double ValoreUnitarioCommonFDV(const tag_DFV* r) {
   const double q = gMath.AdjustDouble(r->Quantita());
   return q == 0 ? 0 : gMath.AdjustDouble(r->Importo() / q);
 }
@@ -82,7 +82,7 @@ void AzzeraMovimenti(tag_DFV* r) {
 }
 
 // Rewrites the stored header at its key.
-int Riscrivi(tag_FDV* h) {
+int RiscriviCommonFDV(tag_FDV* h) {
   tag_FDV pos = *h;
   return gCommonRecord.PutRecordFatturaDiVendita(h, &pos) ? 1 : 0;
 }
@@ -172,7 +172,7 @@ void CCommonFDV::RiempiMMA(const tag_FDV* t, const tag_DFV* riga, tag_MMA* m) {
   m->SetDataFattura(t->Data());
   m->SetNumeroFattura(t->Numero());
   m->SetRigaFattura(riga->Riga());
-  m->SetValore(ValoreUnitario(riga));
+  m->SetValore(ValoreUnitarioCommonFDV(riga));
 }
 
 int CCommonFDV::TimbraMMABolla(const tag_FDV* t, tag_DFV* riga, int timbra) {
@@ -412,7 +412,7 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
     if (!esito) return 0;
     h.SetSpeseIncasso(spese);
     h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
-    if (!Riscrivi(&h)) return 0;
+    if (!RiscriviCommonFDV(&h)) return 0;
     // The due dates follow amounts, payment, bank, customer and key.
     const bool altraChiave =
         prima.Data() != h.Data() || prima.Numero() != h.Numero() || prima.Cliente() != h.Cliente();
@@ -433,7 +433,7 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
       if (!DelScadenzeCliente(&h) || !GeneraScadenzeCliente(&h)) return 0;
     }
   }
-  if (!Riscrivi(&h)) return 0;
+  if (!RiscriviCommonFDV(&h)) return 0;
   if (!AggPagatoFDV(&h)) return 0;
   *t = h;
   return 1;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kSlot = 0;
 constexpr double kGiorno = 86400.0;
-const char* const kTransazione = "Le fatture non sono state generate:\nè già aperta una transazione."_cp;
+const char* const kTransazioneGenerazioneFatture = "Le fatture non sono state generate:\nè già aperta una transazione."_cp;
 const char* const kAnnullata =
     "Attenzione!\nLa generazione delle fatture non è stata completata:\nnessuna fattura è stata registrata, "
     "bolle, movimenti e contatori sono rimasti invariati."_cp;
@@ -138,7 +138,7 @@ int CCommonGenFat::GeneraProspetto(const tag_SelGenFat& sel, double oggi, Totali
   CCommonTmpFile tmp;
   if (!tmp.CreateGenFatDaBol(kSlot)) return 0;
   // The rows are committed once, not one by one.
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneGenerazioneFatture)) return 0;
   const int ok = Prospetto(sel, oggi, totali, avanzamento);
   return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
 }
@@ -255,7 +255,7 @@ int CCommonGenFat::CambiaStatoRiga(tag_GenFatDaBol* riga, TotaliGenFat* totali) 
 
 int CCommonGenFat::ImpostaStatoTutte(int attiva, TotaliGenFat* totali) {
   const TotaliGenFat prima = *totali;
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneGenerazioneFatture)) return 0;
   const int ok = StatoTutte(attiva, totali);
   if (gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok) return 1;
   *totali = prima;
@@ -577,7 +577,7 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
   if (fatture) *fatture = 0;
   BusyScope busy;
   const long totale = NumeroRighe();
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneGenerazioneFatture)) return 0;
   int ok = 1, scritte = 0;
   long fatte = 0;
   InCorso f;

@@ -15,7 +15,7 @@
 namespace {
 
 // A series is blank when both characters are blanks, tabs or zero bytes.
-std::string Codice(const char* prefix, const char* serie) {
+std::string CodiceNumeriDocumenti(const char* prefix, const char* serie) {
   if (!serie) return std::string();
   const auto vuoto = [](char c) { return c == ' ' || c == '\t' || c == '\0'; };
   if (vuoto(serie[0]) && (serie[0] == '\0' || vuoto(serie[1]))) return std::string();
@@ -41,7 +41,7 @@ int Leggi(Rec* rec, const std::string& code, const char* where) {
 }
 
 template <typename Rec>
-int Riscrivi(Rec* rec, const char* where) {
+int RiscriviNumeriDocumenti(Rec* rec, const char* where) {
   uint32_t len = Rec::kSize;
   return gBtFile.UpdateTabRec(&gPB[PB_TAB], rec->bytes, &len, where) == 0;
 }
@@ -57,7 +57,7 @@ int SetNum(int32_t numero, const std::string& code, const char* where) {
   tag_TabNum rec;
   if (!Leggi(&rec, code, where)) return 0;
   rec.SetNumero(numero);
-  return Riscrivi(&rec, where);
+  return RiscriviNumeriDocumenti(&rec, where);
 }
 
 double GetData(const std::string& code, const char* where) {
@@ -70,15 +70,15 @@ int SetData(double data, const std::string& code, const char* where) {
   tag_TabDat rec;
   if (!Leggi(&rec, code, where)) return 0;
   rec.SetData(data);
-  return Riscrivi(&rec, where);
+  return RiscriviNumeriDocumenti(&rec, where);
 }
 
 std::string NumFDV(const char* serie) {
-  std::string c = Codice("FN", serie);
+  std::string c = CodiceNumeriDocumenti("FN", serie);
   return c.empty() ? "NFDV" : c;
 }
 std::string DatFDV(const char* serie) {
-  std::string c = Codice("FD", serie);
+  std::string c = CodiceNumeriDocumenti("FD", serie);
   return c.empty() ? "DFDV" : c;
 }
 
@@ -104,7 +104,7 @@ int CCommonFDV::SetNumFDV(int32_t numero, const char* serie) {
 int CCommonFDV::GetMaxNumUsatoFDV(int32_t* numero, const char* serie) {
   *numero = 0;
   char cercata[2] = {' ', ' '};
-  if (!Codice("", serie).empty()) std::memcpy(cercata, serie, 2);
+  if (!CodiceNumeriDocumenti("", serie).empty()) std::memcpy(cercata, serie, 2);
   unsigned char key[KEY_BUFFER_SIZE] = {};
   tag_FDV f;
   int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key, 0, "FDV (numeri)", 1);

@@ -24,7 +24,7 @@ using namespace win;
 
 namespace {
 
-double Somma(double a, double b) { return gMath.AdjustDouble(a + b); }
+double SommaRegistroIva(double a, double b) { return gMath.AdjustDouble(a + b); }
 
 // Lowest values of the key segments, so that a Get Greater Equal starts
 // at the first key.
@@ -80,8 +80,8 @@ double IvaDetraibile(double importo, double percentuale) {
 
 double IvaLiquidazione(const BlocchiIVA& b) {
   double t = gMath.AdjustDouble(b.iva);
-  t = Somma(t, IvaDetraibile(b.iva50, 50));
-  return Somma(t, IvaDetraibile(b.iva60, 60));
+  t = SommaRegistroIva(t, IvaDetraibile(b.iva50, 50));
+  return SommaRegistroIva(t, IvaDetraibile(b.iva60, 60));
 }
 
 bool PercentualeIndetraibileValida(double p) { return p == 0.0 || p == 50.0 || p == 60.0 || p == 100.0; }
@@ -127,28 +127,28 @@ void CRegistroIVA::Accumula(const tag_RegIVA& reg) {
   BlocchiIVA& b = progressivi[slot][{r.Esenzione(), Aliquota(r)}];
   TotaliRegistroIVA& t = totali;
   if (esente) {
-    b.imponibile = Somma(b.imponibile, T);
-    t.esente = Somma(t.esente, T);
+    b.imponibile = SommaRegistroIva(b.imponibile, T);
+    t.esente = SommaRegistroIva(t.esente, T);
     return;
   }
   if (p == 0.0) {
-    b.imponibile = Somma(b.imponibile, T);
-    if (Split(r)) b.ivaSplit = Somma(b.ivaSplit, V);
-    else b.iva = Somma(b.iva, V);
+    b.imponibile = SommaRegistroIva(b.imponibile, T);
+    if (Split(r)) b.ivaSplit = SommaRegistroIva(b.ivaSplit, V);
+    else b.iva = SommaRegistroIva(b.iva, V);
   } else if (p == 100.0) {
-    b.imponibile100 = Somma(b.imponibile100, T);
-    b.iva100 = Somma(b.iva100, V);
+    b.imponibile100 = SommaRegistroIva(b.imponibile100, T);
+    b.iva100 = SommaRegistroIva(b.iva100, V);
   } else if (p == 50.0) {
-    b.imponibile50 = Somma(b.imponibile50, T);
-    b.iva50 = Somma(b.iva50, V);
+    b.imponibile50 = SommaRegistroIva(b.imponibile50, T);
+    b.iva50 = SommaRegistroIva(b.iva50, V);
   } else {
-    b.imponibile60 = Somma(b.imponibile60, T);
-    b.iva60 = Somma(b.iva60, V);
+    b.imponibile60 = SommaRegistroIva(b.imponibile60, T);
+    b.iva60 = SommaRegistroIva(b.iva60, V);
   }
   auto coppia = [&](bool flag, double& ti, double& tv) {
     if (!flag) return;
-    ti = Somma(ti, T);
-    tv = Somma(tv, V);
+    ti = SommaRegistroIva(ti, T);
+    tv = SommaRegistroIva(tv, V);
   };
   coppia(r.Rottamazione(), t.imponibileRottamazione, t.ivaRottamazione);
   coppia(r.Intracomunitari(), t.imponibileIntra, t.ivaIntra);
@@ -170,8 +170,8 @@ void CRegistroIVA::Riepiloga() {
         break;
       }
     if (e) {
-      e->SetImportoIVA(Somma(e->ImportoIVA(), r.ImportoIVA()));
-      e->SetImponibile(Somma(e->Imponibile(), r.Imponibile()));
+      e->SetImportoIVA(SommaRegistroIva(e->ImportoIVA(), r.ImportoIVA()));
+      e->SetImponibile(SommaRegistroIva(e->Imponibile(), r.Imponibile()));
       continue;
     }
     tag_TipIVA_T n;
@@ -195,15 +195,15 @@ void CRegistroIVA::Riepiloga() {
     for (const auto& [k, b] : chiavi) {
       const double di50 = IvaDetraibile(b.imponibile50, 50), dv50 = IvaDetraibile(b.iva50, 50);
       const double di60 = IvaDetraibile(b.imponibile60, 60), dv60 = IvaDetraibile(b.iva60, 60);
-      t.imponibile = Somma(t.imponibile, Somma(b.imponibile, Somma(di50, di60)));
-      t.iva = Somma(t.iva, Somma(Somma(b.iva, b.ivaSplit), Somma(dv50, dv60)));
-      t.imponibile100 = Somma(t.imponibile100, b.imponibile100);
-      t.iva100 = Somma(t.iva100, b.iva100);
-      t.imponibile50 = Somma(t.imponibile50, b.imponibile50 - di50);
-      t.iva50 = Somma(t.iva50, b.iva50 - dv50);
-      t.imponibile60 = Somma(t.imponibile60, b.imponibile60 - di60);
-      t.iva60 = Somma(t.iva60, b.iva60 - dv60);
-      t.ivaLiquidazione = Somma(t.ivaLiquidazione, IvaLiquidazione(b));
+      t.imponibile = SommaRegistroIva(t.imponibile, SommaRegistroIva(b.imponibile, SommaRegistroIva(di50, di60)));
+      t.iva = SommaRegistroIva(t.iva, SommaRegistroIva(SommaRegistroIva(b.iva, b.ivaSplit), SommaRegistroIva(dv50, dv60)));
+      t.imponibile100 = SommaRegistroIva(t.imponibile100, b.imponibile100);
+      t.iva100 = SommaRegistroIva(t.iva100, b.iva100);
+      t.imponibile50 = SommaRegistroIva(t.imponibile50, b.imponibile50 - di50);
+      t.iva50 = SommaRegistroIva(t.iva50, b.iva50 - dv50);
+      t.imponibile60 = SommaRegistroIva(t.imponibile60, b.imponibile60 - di60);
+      t.iva60 = SommaRegistroIva(t.iva60, b.iva60 - dv60);
+      t.ivaLiquidazione = SommaRegistroIva(t.ivaLiquidazione, IvaLiquidazione(b));
     }
 }
 

@@ -25,7 +25,7 @@ void Copia(char (&campo)[N], const char* testo) {
 }
 
 // The code of a fixed-width identifier field as a terminated text.
-std::string Campo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+std::string CampoRiepiloghiVendite(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
 }  // namespace
 
@@ -66,8 +66,8 @@ void RiepilogoIVAGenerale::Aggiungi(const tag_RiepIVA& documento) {
 bool AmmessoDallaRegola(const tag_RecAna& cliente, const SelezioneRiepilogoFatture& sel) {
   if (sel.regola == REGOLA_TUTTI) return true;
   CCodiceFiscale cf;
-  const std::string codice = Campo(cliente.CodiceFiscalePtr(), 16);
-  const std::string piva = Campo(cliente.PartitaIVAPtr(), 11);
+  const std::string codice = CampoRiepiloghiVendite(cliente.CodiceFiscalePtr(), 16);
+  const std::string piva = CampoRiepiloghiVendite(cliente.PartitaIVAPtr(), 11);
   const bool cfMancante = IsBlankField(cliente.CodiceFiscalePtr(), 16) != 0;
   const bool pivaMancante = IsBlankField(cliente.PartitaIVAPtr(), 11) != 0;
   const int esitoCF = cfMancante ? 0 : cf.Check(codice.c_str());

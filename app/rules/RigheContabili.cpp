@@ -30,7 +30,7 @@ tag_MovCon Riga(const tag_MovCon& base, int16_t tipo, char da, int32_t conto, in
   return r;
 }
 
-bool HasIntegrazione(const tag_CPar& l) {
+bool HasIntegrazioneRigheContabili(const tag_CPar& l) {
   return l.Intracomunitari() || l.Rottamazione() || l.PrestazioniIntra() || l.ReverseCharge();
 }
 
@@ -204,7 +204,7 @@ int CCommonContabilita::GeneraRigheContropartite(const tag_MovCon* modello, cons
       righe.push_back(Riga(b, MCO_ORDINARIO, 'D', l.Conto(), ivaAcquisti, x, x, kExtra));
       righe.push_back(Riga(b, MCO_ORDINARIO, 'A', ivaAcquisti, l.Conto(), x, x, kExtra));
     }
-    if (HasIntegrazione(l)) {
+    if (HasIntegrazioneRigheContabili(l)) {
       righe.push_back(Riga(b, MCO_ORDINARIO, 'D', c, l.Conto(), l.ImportoIVA(), l.ImportoIVA(), kExtra));
       righe.push_back(Riga(b, MCO_ORDINARIO, 'A', ivaAcquisti, c, l.ImportoIVA(), l.ImportoIVA(), kExtra));
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kTransazione = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
+const char* const kTransazioneRigheDocumentoOCL = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
 
 // Notes and invoices already delivered against the order's (article, order)
 // group are spread again over its lines, and their excess follows.
@@ -23,7 +23,7 @@ int Consegne(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero)
 }  // namespace
 
 int CCommonOCL::InsRigaOCL(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheDocumentoOCL)) return 0;
   const tag_OCL testataPrima = *t;
   const tag_DOC rigaPrima = *r;
   int ok = 0;
@@ -68,7 +68,7 @@ int CCommonOCL::UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL*
                         vecchia->Riga(), FormatNumberStr(vecchia->Consegnato(), 12, 3, FN_SINISTRA).c_str()));
     return 0;
   }
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheDocumentoOCL)) return 0;
   const tag_OCL testataPrima = *t;
   const tag_DOC rigaPrima = *nuova;
   int ok = 0;
@@ -106,7 +106,7 @@ int CCommonOCL::DelRigaOCL(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
                         FormatNumberStr(r->Consegnato(), 12, 3, FN_SINISTRA).c_str()));
     return 0;
   }
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheDocumentoOCL)) return 0;
   const tag_OCL testataPrima = *t;
   const tag_DOC rigaPrima = *r;
   int ok = 0;

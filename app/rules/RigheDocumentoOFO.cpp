@@ -15,11 +15,11 @@
 
 namespace {
 
-const char* const kTransazioneRiga = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
+const char* const kTransazioneRigaRigheDocumentoOFO = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
 const char* const kTransazioneOrdine = "L'ordine non è stato registrato:\nè già aperta una transazione."_cp;
 
 // The lines of an order, read before any of them is rewritten.
-int LeggiRighe(const tag_OFO* t, std::vector<tag_DOF>* righe, const char* where) {
+int LeggiRigheRigheDocumentoOFO(const tag_OFO* t, std::vector<tag_DOF>* righe, const char* where) {
   MagKey k;
   k.F64(t->Data()).I32(t->Numero()).I16(INT16_MIN);
   tag_DOF r;
@@ -42,7 +42,7 @@ int Consegne(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero)
 std::string Consegnato(const tag_DOF* r) { return FormatNumberStr(r->Consegnato(), 12, 3, FN_SINISTRA); }
 
 // 1 when no line of the order has been delivered, else the message.
-int NienteConsegnato(const tag_OFO* t, const std::vector<tag_DOF>& righe, const char* azione) {
+int NienteConsegnatoRigheDocumentoOFO(const tag_OFO* t, const std::vector<tag_DOF>& righe, const char* azione) {
   for (const tag_DOF& r : righe)
     if (r.Consegnato() != 0) {
       ShowError(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s"_cp,
@@ -56,7 +56,7 @@ int NienteConsegnato(const tag_OFO* t, const std::vector<tag_DOF>& righe, const 
 }  // namespace
 
 int CCommonOFO::InsRigaOFO(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
-  if (!BeginOwnTransaction(kTransazioneRiga)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigaRigheDocumentoOFO)) return 0;
   const tag_OFO testataPrima = *t;
   const tag_DOF rigaPrima = *r;
   int ok = 0;
@@ -101,7 +101,7 @@ int CCommonOFO::UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO*
                         vecchia->Riga(), Consegnato(vecchia).c_str()));
     return 0;
   }
-  if (!BeginOwnTransaction(kTransazioneRiga)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigaRigheDocumentoOFO)) return 0;
   const tag_OFO testataPrima = *t;
   const tag_DOF rigaPrima = *nuova;
   int ok = 0;
@@ -141,7 +141,7 @@ int CCommonOFO::DelRigaOFO(const tag_TabF1*, tag_OFO* t, tag_DOF* r) {
                         Consegnato(r).c_str()));
     return 0;
   }
-  if (!BeginOwnTransaction(kTransazioneRiga)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigaRigheDocumentoOFO)) return 0;
   const tag_OFO testataPrima = *t;
   const tag_DOF rigaPrima = *r;
   int ok = 0;
@@ -160,10 +160,10 @@ int CCommonOFO::DelRigaOFO(const tag_TabF1*, tag_OFO* t, tag_DOF* r) {
 
 int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_OFO* t) {
   std::vector<tag_DOF> righe;
-  if (!LeggiRighe(salvata, &righe, "Agg.Det.OFO (DOF)")) return 0;
+  if (!LeggiRigheRigheDocumentoOFO(salvata, &righe, "Agg.Det.OFO (DOF)")) return 0;
   // The notes that delivered the order refer to it by its key.
   if ((t->Data() != salvata->Data() || t->Numero() != salvata->Numero()) &&
-      !NienteConsegnato(salvata, righe, "Non se ne possono cambiare la data e il numero."))
+      !NienteConsegnatoRigheDocumentoOFO(salvata, righe, "Non se ne possono cambiare la data e il numero."))
     return 0;
   if (!BeginOwnTransaction(kTransazioneOrdine)) return 0;
   const tag_OFO testataPrima = *t;
@@ -201,8 +201,8 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
 
 int CCommonOFO::CancellaOrdineOFO(const tag_TabF1*, tag_OFO* t) {
   std::vector<tag_DOF> righe;
-  if (!LeggiRighe(t, &righe, "DOF (DelOrd)")) return 0;
-  if (!NienteConsegnato(t, righe, "Non si può cancellare."_cp)) return 0;
+  if (!LeggiRigheRigheDocumentoOFO(t, &righe, "DOF (DelOrd)")) return 0;
+  if (!NienteConsegnatoRigheDocumentoOFO(t, righe, "Non si può cancellare."_cp)) return 0;
   if (!BeginOwnTransaction(kTransazioneOrdine)) return 0;
   int ok = 0;
   do {

@@ -16,7 +16,7 @@ constexpr const char* kWhere = "Scadenzario";
 // Adds an amount into its kind's slot (a kind outside the slots counts in
 // the total only) and recomputes the total.
 template <typename R>
-void Somma(R* r, int tipo, double importo) {
+void SommaScadenzari(R* r, int tipo, double importo) {
   if (tipo >= 0 && tipo < kTipiScadenza) r->Importi[tipo] = gMath.AdjustDouble(r->Importi[tipo] + importo);
   r->Totale = gMath.AdjustDouble(r->Totale + importo);
 }
@@ -82,8 +82,8 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
         righe->push_back(n);
         r = &righe->back();
       }
-      Somma(r, s.TipoPagamento(), importo);
-      Somma(&accumulo, s.TipoPagamento(), importo);
+      SommaScadenzari(r, s.TipoPagamento(), importo);
+      SommaScadenzari(&accumulo, s.TipoPagamento(), importo);
     }
     st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, kWhere, 1);
   }
@@ -148,7 +148,7 @@ EsitoScadenzario ElaboraStampaScadenzario(double dal, double al, bool clienti, b
         r = &righe->back();
       }
       const double importo = s.Imponibile() + s.IVA();
-      Somma(r, s.TipoPagamento(), lato ? -importo : importo);
+      SommaScadenzari(r, s.TipoPagamento(), lato ? -importo : importo);
       st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, kWhere, 1);
     }
     if (st == B_END_OF_FILE) return true;

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kTransazione = "La bolla non è stata registrata:\nè già aperta una transazione."_cp;
+const char* const kTransazioneTestataDocumentoBDV = "La bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
 // The invoice link of a header (date and number) is the one thing an
 // invoiced note may still change.
@@ -89,7 +89,7 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
     BollaFatturata(salvata, 1);
     return 0;
   }
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneTestataDocumentoBDV)) return 0;
   const tag_BDV prima = *testata;
   int ok = 0;
   do {
@@ -106,7 +106,7 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
 
 int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
   if (BollaFatturata(testata, 1)) return 0;
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneTestataDocumentoBDV)) return 0;
   int ok = 0;
   do {
     tag_BDV h;

@@ -34,7 +34,7 @@ constexpr int kNumArt = 1337, kCodArt = 1339, kBarArt = 1696, kDesArt = 1341, kB
               kCodCli = 1345, kDesCli = 1346, kBtnCli = 1445, kSelettivo = 1728, kDesAggArt = 1702,
               kPrezzoArt = 1699;
 
-const char* const kLarghezze[] = {"Width Col CAC LC NumCli", "Width Col CAC LC CodCli", "Width Col CAC LC DesCli",
+const char* const kLarghezzeCodificaArticoliClienti[] = {"Width Col CAC LC NumCli", "Width Col CAC LC CodCli", "Width Col CAC LC DesCli",
                                   "Width Col CAC LC NumArt", "Width Col CAC LC CodArt", "Width Col CAC LC BarCod",
                                   "Width Col CAC LC DesArt", "Width Col CAC LC Prezzo", "Width Col CAC LC Sconti",
                                   "Width Col CAC LC Aumento"};
@@ -117,7 +117,7 @@ class CCodificaArticoliClienti : public CTableListDlg {
   void SalvaLarghezze() {
     auto& list = m_pList->List();
     for (int c = 0; c < 10 && c < list.columnCount(); ++c)
-      magazzino::ProfiloSetInt(kLarghezze[c], list.columnWidth(c));
+      magazzino::ProfiloSetInt(kLarghezzeCodificaArticoliClienti[c], list.columnWidth(c));
   }
 };
 
@@ -263,7 +263,7 @@ tbl::ListDecl ListCodificaArticoli() {
   d.caption = "Codifica Articoli per Clienti";
   d.file = PB_CAC;
   d.recordLength = 536;
-  auto w = [](int i, int def) { return ProfiloInt(kLarghezze[i], def); };
+  auto w = [](int i, int def) { return ProfiloInt(kLarghezzeCodificaArticoliClienti[i], def); };
   d.columns = {
       {"Num.Cli.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return tbl::ColI32(r, 4); }},
       {"Cod.Cli.", LVCFMT_LEFT, w(1, 110),

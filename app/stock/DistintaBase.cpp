@@ -39,14 +39,14 @@
 namespace {
 
 // The dialog.
-constexpr int kNumero = 1047, kCodice = 1050, kDescrizione = 1362, kBtnArticolo = 1713, kCliente = 1333,
-              kAlbero = 1693, kPrAcquisto = 1943, kPrVendita = 1944, kPrCalcolato = 1946;
+constexpr int kNumeroDistintaBase = 1047, kCodiceDistintaBase = 1050, kDescrizione = 1362, kBtnArticolo = 1713, kCliente = 1333,
+              kAlbero = 1693, kPrAcquistoDistintaBase = 1943, kPrVendita = 1944, kPrCalcolato = 1946;
 // The component edit.
 constexpr int kEArt = 1337, kECodArt = 1339, kEDesArt = 1341, kECli = 1343, kECodCli = 1345, kEDesCli = 1346,
               kEComp = 1352, kECodComp = 1351, kEDesComp = 1353, kEBtnComp = 1354, kEQta = 1347, kERapporto = 1348,
               kEImballo = 1349, kEProprieta = 1340;
 
-const char* const kLarghezze[] = {"Width DisBas NumArt", "Width DisBas CodArt", "Width DisBas DesArt",
+const char* const kLarghezzeDistintaBase[] = {"Width DisBas NumArt", "Width DisBas CodArt", "Width DisBas DesArt",
                                   "Width DisBas UniMis", "Width DisBas Quanti", "Width DisBas Prezzo"};
 
 std::string Testo(const char* p, size_t w) {
@@ -81,8 +81,8 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     return f;
   };
   top->addWidget(new QLabel("Articolo", this), 0, 0);
-  field(kNumero, "Integer", 7, 0, 1);
-  field(kCodice, "Alpha uppercase", 20, 0, 2);
+  field(kNumeroDistintaBase, "Integer", 7, 0, 1);
+  field(kCodiceDistintaBase, "Alpha uppercase", 20, 0, 2);
   field(kDescrizione, "Alpha", 50, 0, 3).SetNoEdit(true);
   auto* cerca = new QPushButton("...", this);
   cerca->setToolTip("Cerca articolo");
@@ -106,7 +106,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   outer->addLayout(middle, 1);
 
   auto* bottom = new QHBoxLayout();
-  for (auto [id, label] : {std::pair{kPrAcquisto, "Pr.Acquisto"}, {kPrVendita, "Pr.Vendita"},
+  for (auto [id, label] : {std::pair{kPrAcquistoDistintaBase, "Pr.Acquisto"}, {kPrVendita, "Pr.Vendita"},
                            {kPrCalcolato, "Pr.Acquisto Calcolato"}}) {
     bottom->addWidget(new QLabel(label, this));
     CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 3", 15);
@@ -131,7 +131,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   using win::WPARAM;
   OnMessage(WM_LIST_BUILDKEY, [this](WPARAM, LPARAM) -> win::LRESULT {
     std::memset(m_pList->m_KeyBuffer, 0, sizeof m_pList->m_KeyBuffer);
-    const int32_t articolo = static_cast<int32_t>(F(kNumero)->GetEditValue()), cliente = Cliente(), uno = 1;
+    const int32_t articolo = static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()), cliente = Cliente(), uno = 1;
     std::memcpy(m_pList->m_KeyBuffer, &articolo, 4);
     std::memcpy(m_pList->m_KeyBuffer + 4, &cliente, 4);
     std::memcpy(m_pList->m_KeyBuffer + 8, &uno, 4);
@@ -158,7 +158,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   OnMessage(WM_LIST_CHECKRANGE, [this](WPARAM, LPARAM) -> win::LRESULT {
     tag_DIB riga;
     std::memcpy(riga.bytes, m_pList->m_pRecordBuffer, 512);
-    return riga.Padre() != static_cast<int32_t>(F(kNumero)->GetEditValue()) || riga.Cliente() != Cliente() ? 9 : 0;
+    return riga.Padre() != static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()) || riga.Cliente() != Cliente() ? 9 : 0;
   });
   OnMessage(WM_LIST_SKIPROW, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });
   OnMessage(WM_LIST_ROWCHANGED, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });
@@ -175,11 +175,11 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     return 0;
   });
   OnMessage(WM_FIELD_SEARCH, [this](WPARAM, LPARAM l) -> win::LRESULT {
-    const std::string codice = F(kCodice)->GetEditText();
+    const std::string codice = F(kCodiceDistintaBase)->GetEditText();
     const bool perCodice = l == 1 && !codice.empty();
     RecArt_T a;
-    if (CCommonTabelle().SelectArticolo(perCodice ? 0 : static_cast<int32_t>(F(kNumero)->GetEditValue()), nullptr,
-                                        perCodice ? codice.c_str() : nullptr, &a, nullptr, F(kNumero), F(kCodice),
+    if (CCommonTabelle().SelectArticolo(perCodice ? 0 : static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()), nullptr,
+                                        perCodice ? codice.c_str() : nullptr, &a, nullptr, F(kNumeroDistintaBase), F(kCodiceDistintaBase),
                                         F(kDescrizione))) {
       m_Articolo = a;
       CaricaArticolo(true);
@@ -188,12 +188,12 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     return 0;
   });
   OnCommandId(kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
-  OnEvent(kNumero, win::kEventLostFocus, [this] { ArticoloDigitato(); });
+  OnEvent(kNumeroDistintaBase, win::kEventLostFocus, [this] { ArticoloDigitato(); });
   connect(m_pCliente, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { CambiaCliente(i); });
 }
 
 bool CDistintaBase::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (PostF1Lookup(this, target, event, {{kNumero, 0, 0}, {kCodice, 0, 1}})) return true;
+  if (PostF1Lookup(this, target, event, {{kNumeroDistintaBase, 0, 0}, {kCodiceDistintaBase, 0, 1}})) return true;
   return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
 }
 
@@ -215,7 +215,7 @@ bool CDistintaBase::OnInitDialog() {
   const int align[] = {LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT, LVCFMT_RIGHT};
   const int width[] = {50, 110, 250, 40, 100, 100};
   for (int c = 0; c < 6; ++c) {
-    m_pList->InsertColumn(c, heads[c], align[c], magazzino::ProfiloInt(kLarghezze[c], width[c]));
+    m_pList->InsertColumn(c, heads[c], align[c], magazzino::ProfiloInt(kLarghezzeDistintaBase[c], width[c]));
     m_pList->SetColumnFormat(c, align[c]);
   }
   m_pList->m_pFile = &gPB[PB_DIB];
@@ -226,12 +226,12 @@ bool CDistintaBase::OnInitDialog() {
   for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
     if (QWidget* b = GetDlgItem(id)) b->setEnabled(false);
   PosizionaLista();
-  if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
+  if (QWidget* w = GetDlgItem(kNumeroDistintaBase)) w->setFocus();
   return true;
 }
 
 void CDistintaBase::PosizionaLista() {
-  const int32_t articolo = static_cast<int32_t>(F(kNumero)->GetEditValue()), cliente = Cliente(), ultimo = 999999;
+  const int32_t articolo = static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()), cliente = Cliente(), ultimo = 999999;
   std::memset(m_pList->m_FirstKey, 0, sizeof m_pList->m_FirstKey);
   std::memset(m_pList->m_LastKey, 0, sizeof m_pList->m_LastKey);
   for (unsigned char* k : {m_pList->m_FirstKey, m_pList->m_LastKey}) {
@@ -243,17 +243,17 @@ void CDistintaBase::PosizionaLista() {
 }
 
 void CDistintaBase::ArticoloDigitato() {
-  const int32_t numero = static_cast<int32_t>(F(kNumero)->GetEditValue());
+  const int32_t numero = static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue());
   if (numero == 0 || numero == m_Articolo.Numero()) return;
   RecArt_T a;
   a.SetNumero(numero);
   if (gCommonRecord.GetRecordArticolo(&a, 0)) {
     m_Articolo = a;
-    F(kCodice)->SetEditText(magazzino::Testo(a.CodicePtr(), 20), 20);
+    F(kCodiceDistintaBase)->SetEditText(magazzino::Testo(a.CodicePtr(), 20), 20);
     F(kDescrizione)->SetEditText(magazzino::Testo(a.DescrizionePtr(), 40), 50);
     CaricaArticolo(true);
   } else {
-    F(kNumero)->SetEditValueLong(m_Articolo.Numero());
+    F(kNumeroDistintaBase)->SetEditValueLong(m_Articolo.Numero());
   }
 }
 
@@ -281,7 +281,7 @@ void CDistintaBase::CaricaArticolo(bool nuovo) {
     mp.SetNumero(m.Articolo);
     if (gCommonRecord.GetRecordArticolo(&mp, 0)) m_dCostoCalcolato += m.Quantita * mp.Qta().UltimoPrezzoAcquisto();
   }
-  F(kPrAcquisto)->SetEditValue(m_Articolo.Qta().UltimoPrezzoAcquisto());
+  F(kPrAcquistoDistintaBase)->SetEditValue(m_Articolo.Qta().UltimoPrezzoAcquisto());
   F(kPrVendita)->SetEditValue(m_Articolo.Qta().PrezzoVendita());
   F(kPrCalcolato)->SetEditValue(m_dCostoCalcolato);
   if (m_Righe.size() >= 2)
@@ -291,12 +291,12 @@ void CDistintaBase::CaricaArticolo(bool nuovo) {
 }
 
 void CDistintaBase::ApriEdit(int mode) {
-  if (F(kNumero)->GetEditValue() == 0) return;
+  if (F(kNumeroDistintaBase)->GetEditValue() == 0) return;
   CEditDistintaBase edit;
   edit.m_nModo = mode;
   tag_DIB riga;
   if (mode == EDIT_INSERIMENTO) {
-    riga.SetPadre(static_cast<int32_t>(F(kNumero)->GetEditValue()));
+    riga.SetPadre(static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()));
     riga.SetCliente(Cliente());
   } else {
     if (m_pList->GetCurRow() < 0) return;
@@ -314,7 +314,7 @@ void CDistintaBase::ApriEdit(int mode) {
 
 void CDistintaBase::SalvaLarghezze() {
   auto& list = m_pList->List();
-  for (int c = 0; c < 6 && c < list.columnCount(); ++c) magazzino::ProfiloSetInt(kLarghezze[c], list.columnWidth(c));
+  for (int c = 0; c < 6 && c < list.columnCount(); ++c) magazzino::ProfiloSetInt(kLarghezzeDistintaBase[c], list.columnWidth(c));
 }
 
 void CDistintaBase::OnCancel() {

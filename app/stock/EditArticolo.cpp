@@ -37,8 +37,8 @@
 namespace {
 
 // Article fields.
-constexpr int kNumero = 1337, kCodice = 1339, kBarCode = 1036, kArticolo = 1341, kUM = 1071, kCategoria = 1024,
-              kDesCategoria = 1211, kSettore = 1027, kDesSettore = 1237, kDesAgg = 1175, kCliente = 1690,
+constexpr int kNumeroEditArticolo = 1337, kCodiceEditArticolo = 1339, kBarCode = 1036, kArticoloEditArticolo = 1341, kUM = 1071, kCategoriaEditArticolo = 1024,
+              kDesCategoriaEditArticolo = 1211, kSettore = 1027, kDesSettore = 1237, kDesAgg = 1175, kClienteEditArticolo = 1690,
               kCausaleIva = 1082, kAliquota = 1317, kEsenzione = 1290, kDesCausaleIva = 1081, kContoAcq = 1286,
               kCodContoAcq = 1093, kDesContoAcq = 1207, kContoVen = 1284, kCodContoVen = 1111, kDesContoVen = 1226;
 constexpr int kBtnCategoria = 1664, kBtnCausaleIva = 1666, kBtnSettore = 1668, kBtnNumero = 1674,
@@ -112,22 +112,22 @@ void CEditArticolo::BuildLayout() {
     field(id, type, width, col, span).SetNoEdit(true);
   };
   label("Numero", 0);
-  field(kNumero, "Integer", 7, 1);
+  field(kNumeroEditArticolo, "Integer", 7, 1);
   button(kBtnNumero, "Cerca numero", 2);
   label("Codice", 3);
-  field(kCodice, "Alpha uppercase", 20, 4);
+  field(kCodiceEditArticolo, "Alpha uppercase", 20, 4);
   label("BarCode", 5);
   field(kBarCode, "Alpha Digit", 13, 6);
   ++row;
   label("Articolo", 0);
-  field(kArticolo, "Alpha", 40, 1, 4);
+  field(kArticoloEditArticolo, "Alpha", 40, 1, 4);
   label("U.M.", 5);
   field(kUM, "Alpha", 2, 6);
   ++row;
   label("Categoria", 0);
-  field(kCategoria, "Integer", 3, 1);
+  field(kCategoriaEditArticolo, "Integer", 3, 1);
   button(kBtnCategoria, "Cerca categoria", 2);
-  display(kDesCategoria, "Alpha", 20, 3, 2);
+  display(kDesCategoriaEditArticolo, "Alpha", 20, 3, 2);
   label("Settore", 5);
   field(kSettore, "Integer", 3, 6);
   button(kBtnSettore, "Cerca settore di produzione", 7);
@@ -158,7 +158,7 @@ void CEditArticolo::BuildLayout() {
   ++row;
   label("Cliente", 0);
   m_pCliente = new QComboBox(this);
-  SetDlgItem(kCliente, m_pCliente);
+  SetDlgItem(kClienteEditArticolo, m_pCliente);
   grid->addWidget(m_pCliente, row, 1, 1, 8);
 
   // The four pages.
@@ -225,7 +225,7 @@ void CEditArticolo::BuildLayout() {
   outer->addLayout(buttons);
 
   // Events.
-  for (int id : {kNumero, kCodice, kBarCode, kArticolo, kUM, kCategoria, kCausaleIva, kDesAgg, kSettore})
+  for (int id : {kNumeroEditArticolo, kCodiceEditArticolo, kBarCode, kArticoloEditArticolo, kUM, kCategoriaEditArticolo, kCausaleIva, kDesAgg, kSettore})
     OnEvent(id, win::kEventChange, [this] { Rivaluta(); });
   for (const CampoBlocco& c : kQuantita) OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
   for (const CampoBlocco& c : kPrezzi) OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
@@ -234,7 +234,7 @@ void CEditArticolo::BuildLayout() {
       OnEvent(id, win::kEventChange, [this] { Rivaluta(); });
       OnEvent(id, win::kEventLostFocus, [this] { ValutaLifo(); });
     }
-  for (int id : {kNumero, kCodice, kBarCode})
+  for (int id : {kNumeroEditArticolo, kCodiceEditArticolo, kBarCode})
     OnEvent(id, win::kEventLostFocus, [this, id] { ControllaUnicita(id); });
   OnEvent(kCausaleIva, win::kEventLostFocus, [this] {
     if (CZEFInput::FromItem(this, kCausaleIva).GetEditText().empty()) return;
@@ -297,14 +297,14 @@ int CEditArticolo::ClienteMostrato() const {
 
 void CEditArticolo::DoDataExchange(win::CDataExchange* pDX) {
   unsigned char* r = m_Record.data();
-  DDX_ZEFInputLong(pDX, kNumero, r);
-  DDX_ZEFInputChars(pDX, kCodice, reinterpret_cast<char*>(r + 4), 20);
+  DDX_ZEFInputLong(pDX, kNumeroEditArticolo, r);
+  DDX_ZEFInputChars(pDX, kCodiceEditArticolo, reinterpret_cast<char*>(r + 4), 20);
   DDX_ZEFInputChars(pDX, kBarCode, reinterpret_cast<char*>(r + 24), 13);
-  DDX_ZEFInputChars(pDX, kArticolo, reinterpret_cast<char*>(r + 39), 40);
+  DDX_ZEFInputChars(pDX, kArticoloEditArticolo, reinterpret_cast<char*>(r + 39), 40);
   DDX_ZEFInputChars(pDX, kUM, reinterpret_cast<char*>(r + 79), 2);
   DDX_ZEFInputChars(pDX, kCausaleIva, reinterpret_cast<char*>(r + 81), 12);
   DDX_ZEFInputChars(pDX, kDesAgg, reinterpret_cast<char*>(r + 285), 120);
-  DDX_ZEFInputShort(pDX, kCategoria, r + 37);
+  DDX_ZEFInputShort(pDX, kCategoriaEditArticolo, r + 37);
   DDX_ZEFInputShort(pDX, kSettore, r + 409);
   DDX_ZEFInputLong(pDX, kContoVen, r + 269);
   DDX_ZEFInputLong(pDX, kContoAcq, r + 273);
@@ -404,7 +404,7 @@ void CEditArticolo::MostraLookups() {
   }
   tag_CTG ctg;
   if (a.Categoria() != 0 && gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()))
-    F(kDesCategoria)->SetEditText(magazzino::Testo(ctg.DescrizionePtr(), 20), 20);
+    F(kDesCategoriaEditArticolo)->SetEditText(magazzino::Testo(ctg.DescrizionePtr(), 20), 20);
   char nome[31] = {};
   if (a.Settore() != 0 && CCommonTabelle().CheckSettore(a.Settore(), nome, nullptr, 1))
     F(kDesSettore)->SetEditText(magazzino::Testo(nome, 30), 30);
@@ -415,7 +415,7 @@ void CEditArticolo::MostraLookups() {
 void CEditArticolo::SetFieldsReadOnly() {
   m_pTab->setEnabled(false);
   m_pCliente->setEnabled(false);
-  for (int id : {kNumero, kCodice, kBarCode, kArticolo, kUM, kCategoria, kSettore, kDesAgg, kCausaleIva, kContoAcq,
+  for (int id : {kNumeroEditArticolo, kCodiceEditArticolo, kBarCode, kArticoloEditArticolo, kUM, kCategoriaEditArticolo, kSettore, kDesAgg, kCausaleIva, kContoAcq,
                  kCodContoAcq, kContoVen, kCodContoVen})
     F(id)->SetReadOnly(true);
   for (int id : {kBtnCategoria, kBtnCausaleIva, kBtnSettore, kBtnNumero, kBtnContoAcq, kBtnContoVen})
@@ -451,12 +451,12 @@ void CEditArticolo::ControllaUnicita(int id) {
   const unsigned char* l = m_Loaded.data();
   int found = 0;
   CCommonMessaggi msg;
-  if (id == kNumero) {
+  if (id == kNumeroEditArticolo) {
     const int32_t n = tbl::GetI32(r, 0);
     if (n == 0 || n == tbl::GetI32(l, 0)) return;
     cerca.SetNumero(n);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 0)) != 0) msg.MsgNumeroArticoloEsistente(&cerca);
-  } else if (id == kCodice) {
+  } else if (id == kCodiceEditArticolo) {
     if (Blank(r + 4, 20) || std::memcmp(r + 4, l + 4, 20) == 0) return;
     std::memcpy(cerca.CodicePtr(), r + 4, 20);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 1)) != 0) msg.MsgCodiceArticoloEsistente(&cerca);
@@ -481,11 +481,11 @@ void CEditArticolo::PrimoNumeroLibero() {
       ++n;
       continue;
     }
-    if (st == 4) F(kNumero)->SetEditValueLong(n);
+    if (st == 4) F(kNumeroEditArticolo)->SetEditValueLong(n);
     else gBtFile.BtError(55, st, "Search NUM");
     break;
   }
-  if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
+  if (QWidget* w = GetDlgItem(kNumeroEditArticolo)) w->setFocus();
 }
 
 void CEditArticolo::Lookup(int which) {
@@ -496,7 +496,7 @@ void CEditArticolo::Lookup(int which) {
     case 0: {
       tag_CTG ctg;
       ctg.SetNumero(tbl::GetI16(r, 37));
-      if (!t.SelectCategoria(&ctg, F(kCategoria), F(kDesCategoria))) return;
+      if (!t.SelectCategoria(&ctg, F(kCategoriaEditArticolo), F(kDesCategoriaEditArticolo))) return;
       break;
     }
     case 1:
@@ -701,7 +701,7 @@ void CEditArticolo::OnOK() {
 
 bool CEditArticolo::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   PostF1Lookup(this, target, event,
-               {{kCategoria, 0}, {kCausaleIva, 1}, {kSettore, 2}, {kNumero, 9}, {kContoAcq, 3}, {kCodContoAcq, 3},
+               {{kCategoriaEditArticolo, 0}, {kCausaleIva, 1}, {kSettore, 2}, {kNumeroEditArticolo, 9}, {kContoAcq, 3}, {kCodContoAcq, 3},
                 {kContoVen, 4}, {kCodContoVen, 4}});
   return CRecordEditDlg::PreTranslateMessage(target, event);
 }

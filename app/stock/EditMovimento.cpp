@@ -37,8 +37,8 @@
 namespace {
 
 constexpr int kDataReg = 1363, kNumRiga = 1358, kCausale = 1064, kDesCausale = 1640, kBtnCausale = 1575,
-              kNumArt = 1337, kCodArt = 1339, kDesArt = 1341, kBtnArticolo = 1713, kCliente = 1320, kNumCF = 1381,
-              kCodCF = 1383, kDesCF = 1385, kDescrizione = 1366, kQuantita = 1084, kPrezzo = 1090;
+              kNumArtEditMovimento = 1337, kCodArtEditMovimento = 1339, kDesArtEditMovimento = 1341, kBtnArticoloEditMovimento = 1713, kClienteEditMovimento = 1320, kNumCF = 1381,
+              kCodCF = 1383, kDesCF = 1385, kDescrizioneEditMovimento = 1366, kQuantitaEditMovimento = 1084, kPrezzo = 1090;
 // Page "Documenti": date, number, line and quantity of each document.
 constexpr int kOrdData = 1607, kOrdNum = 1557, kOrdRiga = 1550, kOrdQta = 1457;
 constexpr int kBolData = 1547, kBolNum = 1577, kBolRiga = 1579, kBolQta = 1584;
@@ -141,14 +141,14 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   field(grid, kDesCausale, "Alpha", 32, row, 3, 3).SetNoEdit(true);
   ++row;
   label(grid, "Articolo", row, 0);
-  field(grid, kNumArt, "Integer", 7, row, 1);
-  button(kBtnArticolo, "Cerca articolo", row, 2);
-  field(grid, kCodArt, "Alpha uppercase", 20, row, 3);
-  field(grid, kDesArt, "Alpha", 40, row, 4, 2).SetNoEdit(true);
+  field(grid, kNumArtEditMovimento, "Integer", 7, row, 1);
+  button(kBtnArticoloEditMovimento, "Cerca articolo", row, 2);
+  field(grid, kCodArtEditMovimento, "Alpha uppercase", 20, row, 3);
+  field(grid, kDesArtEditMovimento, "Alpha", 40, row, 4, 2).SetNoEdit(true);
   ++row;
   label(grid, "Cliente", row, 0);
   m_pCliente = new QComboBox(this);
-  SetDlgItem(kCliente, m_pCliente);
+  SetDlgItem(kClienteEditMovimento, m_pCliente);
   grid->addWidget(m_pCliente, row, 1, 1, 5);
   ++row;
   label(grid, "Cli./For.", row, 0);
@@ -157,10 +157,10 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   field(grid, kDesCF, "Alpha", 40, row, 4, 2).SetNoEdit(true);
   ++row;
   label(grid, "Descrizione", row, 0);
-  field(grid, kDescrizione, "Alpha", 40, row, 1, 5);
+  field(grid, kDescrizioneEditMovimento, "Alpha", 40, row, 1, 5);
   ++row;
   label(grid, "Quantità", row, 0);
-  CZEFInput q = field(grid, kQuantita, "Real 3", 15, row, 1);
+  CZEFInput q = field(grid, kQuantitaEditMovimento, "Real 3", 15, row, 1);
   label(grid, "Prezzo", row, 2);
   field(grid, kPrezzo, magazzino::FmtPrezziAcq(), 15, row, 3);
 
@@ -221,14 +221,14 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   buttons->addWidget(esci);
   outer->addLayout(buttons);
 
-  for (int id : {kDataReg, kCausale, kNumArt, kCodArt, kNumCF, kDescrizione, kQuantita, kPrezzo, kDataRap, kTurno,
+  for (int id : {kDataReg, kCausale, kNumArtEditMovimento, kCodArtEditMovimento, kNumCF, kDescrizioneEditMovimento, kQuantitaEditMovimento, kPrezzo, kDataRap, kTurno,
                  kCapoturno, kMacchina})
     OnEvent(id, win::kEventChange, [this] { LeggiCampi(); });
   for (int id : kDocumentFields) OnEvent(id, win::kEventChange, [this] { LeggiCampi(); });
   OnEvent(kCausale, win::kEventLostFocus, [this] { LasciaCausale(); });
-  OnEvent(kNumArt, win::kEventLostFocus, [this] { LasciaArticolo(false); });
-  OnEvent(kCodArt, win::kEventLostFocus, [this] { LasciaArticolo(true); });
-  OnCommandId(kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnEvent(kNumArtEditMovimento, win::kEventLostFocus, [this] { LasciaArticolo(false); });
+  OnEvent(kCodArtEditMovimento, win::kEventLostFocus, [this] { LasciaArticolo(true); });
+  OnCommandId(kBtnArticoloEditMovimento, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnCommandId(kBtnCausale, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
     if (w == 0) CercaArticolo(static_cast<int>(l));
@@ -284,9 +284,9 @@ void CEditMovimentoDiMagazzino::OnRecordLoaded() {
   MostraQuantitaDocumenti();
   // A movement made by a document keeps its article and references.
   if (DaDocumento(m) && m_nModo == EDIT_MODIFICA) {
-    for (int id : {kNumArt, kCodArt}) F(id)->SetReadOnly(true);
+    for (int id : {kNumArtEditMovimento, kCodArtEditMovimento}) F(id)->SetReadOnly(true);
     for (int id : kDocumentFields) F(id)->SetReadOnly(true);
-    if (QWidget* b = GetDlgItem(kBtnArticolo)) b->setEnabled(false);
+    if (QWidget* b = GetDlgItem(kBtnArticoloEditMovimento)) b->setEnabled(false);
   }
 }
 
@@ -295,10 +295,10 @@ void CEditMovimentoDiMagazzino::SetFieldsReadOnly() {}
 void CEditMovimentoDiMagazzino::DoDataExchange(win::CDataExchange* pDX) {
   unsigned char* r = m_Record.data();
   DDX_ZEFInputDate(pDX, kDataReg, r + 6);
-  DDX_ZEFInputLong(pDX, kNumArt, r + 56);
+  DDX_ZEFInputLong(pDX, kNumArtEditMovimento, r + 56);
   DDX_ZEFInputLong(pDX, kNumCF, r + 60);
-  DDX_ZEFInputChars(pDX, kDescrizione, reinterpret_cast<char*>(r + 117), 40);
-  DDX_ZEFInputDouble(pDX, kQuantita, r + 157);
+  DDX_ZEFInputChars(pDX, kDescrizioneEditMovimento, reinterpret_cast<char*>(r + 117), 40);
+  DDX_ZEFInputDouble(pDX, kQuantitaEditMovimento, r + 157);
   DDX_ZEFInputDouble(pDX, kPrezzo, r + 165);
   DDX_ZEFInputDate(pDX, kDataRap, r + 173);
   DDX_ZEFInputShort(pDX, kTurno, r + 181);
@@ -374,7 +374,7 @@ bool CEditMovimentoDiMagazzino::MostraArticolo(int32_t numero, const char* codic
   }
   if (!found) return false;
   m_Articolo = a;
-  CCommonMaschere().ShowArticoloRecord(&a, F(kNumArt), F(kCodArt), nullptr, F(kDesArt));
+  CCommonMaschere().ShowArticoloRecord(&a, F(kNumArtEditMovimento), F(kCodArtEditMovimento), nullptr, F(kDesArtEditMovimento));
   return true;
 }
 
@@ -410,7 +410,7 @@ void CEditMovimentoDiMagazzino::LasciaCausale() {
 void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
   UpdateData(true);
   if (perCodice) {
-    const std::string codice = F(kCodArt)->GetEditText();
+    const std::string codice = F(kCodArtEditMovimento)->GetEditText();
     char campo[20] = {};
     CopyStrToField(campo, codice, 20);
     if (codice.empty() || std::memcmp(campo, m_Articolo.CodicePtr(), 20) == 0) return;
@@ -420,7 +420,7 @@ void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
     if (numero == 0 || numero == m_Articolo.Numero()) return;
     if (!MostraArticolo(numero, nullptr) && !MostraArticolo(tbl::GetI32(m_Loaded.data(), 56), nullptr)) {
       m_Articolo.Clear();
-      F(kNumArt)->SetEditValueLong(0);
+      F(kNumArtEditMovimento)->SetEditValueLong(0);
     }
   }
   RiempiClienti(0);
@@ -429,13 +429,13 @@ void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
 
 void CEditMovimentoDiMagazzino::CercaArticolo(int perCodice) {
   UpdateData(true);
-  const std::string codice = F(kCodArt)->GetEditText();
+  const std::string codice = F(kCodArtEditMovimento)->GetEditText();
   const bool daCodice = perCodice && !codice.empty();
   m_Articolo.Clear();
   RecArt_T scelto;
   if (CCommonTabelle().SelectArticolo(daCodice ? 0 : tbl::GetI32(m_Record.data(), 56), nullptr,
-                                      daCodice ? codice.c_str() : nullptr, &scelto, nullptr, F(kNumArt), F(kCodArt),
-                                      F(kDesArt))) {
+                                      daCodice ? codice.c_str() : nullptr, &scelto, nullptr, F(kNumArtEditMovimento), F(kCodArtEditMovimento),
+                                      F(kDesArtEditMovimento))) {
     m_Articolo = scelto;
     RiempiClienti(0);
     ProponiPrezzo();
@@ -674,7 +674,7 @@ void CEditMovimentoDiMagazzino::OnOK() {
 }
 
 bool CEditMovimentoDiMagazzino::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  PostF1Lookup(this, target, event, {{kNumArt, 0, 0}, {kDesArt, 0, 0}, {kCodArt, 0, 1}, {kCausale, 1, 0}});
+  PostF1Lookup(this, target, event, {{kNumArtEditMovimento, 0, 0}, {kDesArtEditMovimento, 0, 0}, {kCodArtEditMovimento, 0, 1}, {kCausale, 1, 0}});
   return CRecordEditDlg::PreTranslateMessage(target, event);
 }
 

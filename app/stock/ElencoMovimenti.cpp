@@ -29,15 +29,15 @@
 
 namespace {
 
-constexpr int kDalMov = 1880, kAlMov = 1891, kDaData = 1481, kAData = 1486, kCausale = 1064, kDesCausale = 1640,
-              kBtnCausale = 1575, kCapoturno = 1369, kNumCF = 1381, kCodCF = 1383, kDesCF = 1385, kBtnCF = 1387,
-              kNumArt = 1337, kCodArt = 1339, kDesArt = 1341, kBtnArt = 1713, kCliente = 1320, kElabora = 2086,
+constexpr int kDalMov = 1880, kAlMov = 1891, kDaData = 1481, kAData = 1486, kCausaleElencoMovimenti = 1064, kDesCausaleElencoMovimenti = 1640,
+              kBtnCausaleElencoMovimenti = 1575, kCapoturnoElencoMovimenti = 1369, kNumCFElencoMovimenti = 1381, kCodCFElencoMovimenti = 1383, kDesCFElencoMovimenti = 1385, kBtnCF = 1387,
+              kNumArtElencoMovimenti = 1337, kCodArtElencoMovimenti = 1339, kDesArtElencoMovimenti = 1341, kBtnArtElencoMovimenti = 1713, kClienteElencoMovimenti = 1320, kElabora = 2086,
               kTotale = 1628;
 constexpr double kDataMassima = 999999999999.0;
 constexpr double kGiorno = 86400;
 const int kPrint[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
 
-std::string Testo(const char* p, size_t w) {
+std::string TestoElencoMovimenti(const char* p, size_t w) {
   std::string s(p, w);
   s.resize(std::strlen(s.c_str()));
   return s;
@@ -73,24 +73,24 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
   label("A Data", 1, 2);
   field(kAData, "Date DD MM YYYY", 10, 1, 3);
   label("Causale", 2, 0);
-  field(kCausale, "Alpha", 12, 2, 1);
-  button(kBtnCausale, "Cerca causale di magazzino", 2, 2);
-  field(kDesCausale, "Alpha", 32, 2, 3, true);
+  field(kCausaleElencoMovimenti, "Alpha", 12, 2, 1);
+  button(kBtnCausaleElencoMovimenti, "Cerca causale di magazzino", 2, 2);
+  field(kDesCausaleElencoMovimenti, "Alpha", 32, 2, 3, true);
   label("Capoturno", 3, 0);
-  field(kCapoturno, "Alpha", 20, 3, 1);
+  field(kCapoturnoElencoMovimenti, "Alpha", 20, 3, 1);
   label("Cli./For.", 4, 0);
-  field(kNumCF, "Integer", 7, 4, 1);
+  field(kNumCFElencoMovimenti, "Integer", 7, 4, 1);
   button(kBtnCF, "Cerca anagrafica", 4, 2);
-  field(kCodCF, "Alpha uppercase", 15, 4, 3);
-  field(kDesCF, "Alpha", 40, 4, 4, true);
+  field(kCodCFElencoMovimenti, "Alpha uppercase", 15, 4, 3);
+  field(kDesCFElencoMovimenti, "Alpha", 40, 4, 4, true);
   label("Articolo", 5, 0);
-  field(kNumArt, "Integer", 7, 5, 1);
-  button(kBtnArt, "Cerca articolo", 5, 2);
-  field(kCodArt, "Alpha uppercase", 20, 5, 3);
-  field(kDesArt, "Alpha", 40, 5, 4, true);
+  field(kNumArtElencoMovimenti, "Integer", 7, 5, 1);
+  button(kBtnArtElencoMovimenti, "Cerca articolo", 5, 2);
+  field(kCodArtElencoMovimenti, "Alpha uppercase", 20, 5, 3);
+  field(kDesArtElencoMovimenti, "Alpha", 40, 5, 4, true);
   label("Cliente", 6, 0);
   m_pCliente = new QComboBox(this);
-  SetDlgItem(kCliente, m_pCliente);
+  SetDlgItem(kClienteElencoMovimenti, m_pCliente);
   g->addWidget(m_pCliente, 6, 1, 1, 4);
 
   m_pList = new CReportList(this);
@@ -117,8 +117,8 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
   outer->addLayout(bottom);
 
   OnCommandId(kElabora, [this] { OnElabora(); });
-  OnCommandId(kBtnArt, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
-  OnCommandId(kBtnCausale, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
+  OnCommandId(kBtnArtElencoMovimenti, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kBtnCausaleElencoMovimenti, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
   OnCommandId(kBtnCF, [this] { PostMessage(WM_FIELD_SEARCH, 2, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
     Cerca(static_cast<int>(w), static_cast<int>(l));
@@ -139,9 +139,9 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
   OnEvent(kAlMov, win::kEventLostFocus, [ordina] { ordina(kDalMov, kAlMov, false); });
   OnEvent(kDaData, win::kEventLostFocus, [ordinaDate] { ordinaDate(true); });
   OnEvent(kAData, win::kEventLostFocus, [ordinaDate] { ordinaDate(false); });
-  OnEvent(kNumArt, win::kEventLostFocus, [this] { LasciaArticolo(); });
-  OnEvent(kCodArt, win::kEventLostFocus, [this] { LasciaArticolo(); });
-  OnEvent(kCausale, win::kEventLostFocus, [this] { LasciaCausale(); });
+  OnEvent(kNumArtElencoMovimenti, win::kEventLostFocus, [this] { LasciaArticolo(); });
+  OnEvent(kCodArtElencoMovimenti, win::kEventLostFocus, [this] { LasciaArticolo(); });
+  OnEvent(kCausaleElencoMovimenti, win::kEventLostFocus, [this] { LasciaCausale(); });
 }
 
 CZEFInput* CElencoMovimentiDiMagazzino::F(int id) {
@@ -171,8 +171,8 @@ bool CElencoMovimentiDiMagazzino::OnInitDialog() {
 }
 
 void CElencoMovimentiDiMagazzino::LasciaArticolo() {
-  const int32_t n = static_cast<int32_t>(F(kNumArt)->GetEditValue());
-  const std::string codice = F(kCodArt)->GetEditText();
+  const int32_t n = static_cast<int32_t>(F(kNumArtElencoMovimenti)->GetEditValue());
+  const std::string codice = F(kCodArtElencoMovimenti)->GetEditText();
   RecArt_T a;
   bool found = false;
   if (n != 0 && n != m_Articolo.Numero()) {
@@ -189,45 +189,45 @@ void CElencoMovimentiDiMagazzino::LasciaArticolo() {
   }
   if (!found) return;
   m_Articolo = a;
-  CCommonMaschere().ShowArticoloRecord(&a, F(kNumArt), F(kCodArt), nullptr, F(kDesArt));
+  CCommonMaschere().ShowArticoloRecord(&a, F(kNumArtElencoMovimenti), F(kCodArtElencoMovimenti), nullptr, F(kDesArtElencoMovimenti));
   CCommonCombo().FillComboArtCli(m_pCliente, a.Numero(), 0);
 }
 
 void CElencoMovimentiDiMagazzino::LasciaCausale() {
-  const std::string codice = F(kCausale)->GetEditText();
+  const std::string codice = F(kCausaleElencoMovimenti)->GetEditText();
   if (codice.empty()) {
-    F(kDesCausale)->SetEditText("", 32);
+    F(kDesCausaleElencoMovimenti)->SetEditText("", 32);
     return;
   }
-  CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), F(kCausale), F(kDesCausale));
+  CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), F(kCausaleElencoMovimenti), F(kDesCausaleElencoMovimenti));
 }
 
 void CElencoMovimentiDiMagazzino::Cerca(int which, int perCodice) {
   CCommonTabelle t;
   if (which == 0) {
-    const std::string codice = F(kCodArt)->GetEditText();
+    const std::string codice = F(kCodArtElencoMovimenti)->GetEditText();
     const bool daCodice = perCodice && !codice.empty();
     RecArt_T a;
-    if (t.SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(kNumArt)->GetEditValue()), nullptr,
-                         daCodice ? codice.c_str() : nullptr, &a, nullptr, F(kNumArt), F(kCodArt), F(kDesArt))) {
+    if (t.SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(kNumArtElencoMovimenti)->GetEditValue()), nullptr,
+                         daCodice ? codice.c_str() : nullptr, &a, nullptr, F(kNumArtElencoMovimenti), F(kCodArtElencoMovimenti), F(kDesArtElencoMovimenti))) {
       m_Articolo = a;
       CCommonCombo().FillComboArtCli(m_pCliente, a.Numero(), 0);
     }
   } else if (which == 1) {
-    const std::string codice = F(kCausale)->GetEditText();
-    t.SelectCausaleMagazzino(codice.c_str(), nullptr, F(kCausale), F(kDesCausale));
+    const std::string codice = F(kCausaleElencoMovimenti)->GetEditText();
+    t.SelectCausaleMagazzino(codice.c_str(), nullptr, F(kCausaleElencoMovimenti), F(kDesCausaleElencoMovimenti));
   } else if (which == 2) {
-    const std::string codice = F(kCodCF)->GetEditText();
+    const std::string codice = F(kCodCFElencoMovimenti)->GetEditText();
     // Customers and suppliers alike.
-    t.SelectAnagrafica(static_cast<int32_t>(F(kNumCF)->GetEditValue()), perCodice ? codice.c_str() : nullptr,
-                       nullptr, F(kNumCF), F(kCodCF), F(kDesCF), -1);
+    t.SelectAnagrafica(static_cast<int32_t>(F(kNumCFElencoMovimenti)->GetEditValue()), perCodice ? codice.c_str() : nullptr,
+                       nullptr, F(kNumCFElencoMovimenti), F(kCodCFElencoMovimenti), F(kDesCFElencoMovimenti), -1);
   }
 }
 
 void CElencoMovimentiDiMagazzino::Blocca(bool running) {
-  for (int id : {kDalMov, kAlMov, kDaData, kAData, kCausale, kCapoturno, kNumCF, kCodCF, kNumArt, kCodArt})
+  for (int id : {kDalMov, kAlMov, kDaData, kAData, kCausaleElencoMovimenti, kCapoturnoElencoMovimenti, kNumCFElencoMovimenti, kCodCFElencoMovimenti, kNumArtElencoMovimenti, kCodArtElencoMovimenti})
     F(id)->SetReadOnly(running);
-  for (int id : {kBtnCausale, kBtnCF, kBtnArt})
+  for (int id : {kBtnCausaleElencoMovimenti, kBtnCF, kBtnArtElencoMovimenti})
     if (QWidget* w = GetDlgItem(id)) w->setEnabled(!running);
   m_pCliente->setEnabled(!running && m_pCliente->count() > 1);
   if (auto* b = Item<QPushButton>(kElabora)) b->setText(running ? "Interrompi" : "&Elabora");
@@ -256,13 +256,13 @@ void CElencoMovimentiDiMagazzino::Elabora() {
   const int32_t daMov = static_cast<int32_t>(F(kDalMov)->GetEditValue());
   int32_t aMov = static_cast<int32_t>(F(kAlMov)->GetEditValue());
   if (aMov == 0) aMov = 2147483647;
-  const int32_t articolo = static_cast<int32_t>(F(kNumArt)->GetEditValue());
-  const int32_t cf = static_cast<int32_t>(F(kNumCF)->GetEditValue());
+  const int32_t articolo = static_cast<int32_t>(F(kNumArtElencoMovimenti)->GetEditValue());
+  const int32_t cf = static_cast<int32_t>(F(kNumCFElencoMovimenti)->GetEditValue());
   const int ci = m_pCliente->currentIndex();
   const int32_t cliente = ci > 0 ? m_pCliente->itemData(ci).toInt() : 0;
   char causale[12] = {}, capoturno[20] = {};
-  CopyStrToField(causale, F(kCausale)->GetEditText(), 12);
-  CopyStrToField(capoturno, F(kCapoturno)->GetEditText(), 20);
+  CopyStrToField(causale, F(kCausaleElencoMovimenti)->GetEditText(), 12);
+  CopyStrToField(capoturno, F(kCapoturnoElencoMovimenti)->GetEditText(), 20);
   const bool conCausale = !IsBlankField(causale, 12), conCapoturno = !IsBlankField(capoturno, 20);
   m_dTotale = 0;
   F(kTotale)->SetEditValue(0);
@@ -396,8 +396,8 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       }
       const tag_TabCMA& c = m_Causali[static_cast<size_t>(i)];
       if (i % 2 == 1) DrawFillRect(x, y + 2, x + 1000, y + 36, RGB(235, 235, 235));
-      DevOutDrawText(x + 50, y, x + 250, y + h, Testo(c.Codice, 12).c_str(), 0, DT_LEFT, 0);
-      DevOutDrawText(x + 270, y, x + 700, y + h, Testo(c.Descrizione, 32).c_str(), 0, DT_LEFT, 0);
+      DevOutDrawText(x + 50, y, x + 250, y + h, TestoElencoMovimenti(c.Codice, 12).c_str(), 0, DT_LEFT, 0);
+      DevOutDrawText(x + 270, y, x + 700, y + h, TestoElencoMovimenti(c.Descrizione, 32).c_str(), 0, DT_LEFT, 0);
       DevOutText(x + 950, y, FormatNumberStr(c.Quantita, 15, 3, FN_COMPATTO).c_str(), 0, 2, 0);
       y += h;
     }
@@ -426,9 +426,9 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     }
     DevOutText(175, y, m.DataRegistrazione() ? gUtil.Format10D(m.DataRegistrazione()).c_str() : "", 0, 1, 0);
     DevOutText(395, y, win::Format("%d/%-d", m.Numero(), m.Riga()).c_str(), 0, 2, 0);
-    DevOutDrawText(410, y, 590, y + h, Testo(m.CausalePtr(), 12).c_str(), 0, DT_LEFT, 0);
+    DevOutDrawText(410, y, 590, y + h, TestoElencoMovimenti(m.CausalePtr(), 12).c_str(), 0, DT_LEFT, 0);
     DevOutText(695, y, win::Format("%d", m.Articolo()).c_str(), 0, 2, 0);
-    DevOutText(710, y, Testo(art.DescrizionePtr(), 40).c_str(), 0, 0, 0);
+    DevOutText(710, y, TestoElencoMovimenti(art.DescrizionePtr(), 40).c_str(), 0, 0, 0);
     DevOutText(1700, y, FormatNumberStr(m.Quantita(), 15, 3, FN_COMPATTO).c_str(), 0, 2, 0);
     DevOutText(2000, y, FormatNumberStr(m.Prezzo(), 15, dec, FN_COMPATTO).c_str(), 0, 2, 0);
   }

@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr int kNumArt = 1337, kCodArt = 1339, kDesArt = 1341, kBtnArticolo = 1713, kNumMov = 1358, kRiga = 1350,
-              kDataReg = 1363, kDataRap = 1365, kSelettivo = 1728;
-constexpr double kDataMassima = 999999999999.0;
+constexpr int kNumArtMovimentiDiMagazzino = 1337, kCodArtMovimentiDiMagazzino = 1339, kDesArtMovimentiDiMagazzino = 1341, kBtnArticoloMovimentiDiMagazzino = 1713, kNumMov = 1358, kRiga = 1350,
+              kDataRegMovimentiDiMagazzino = 1363, kDataRapMovimentiDiMagazzino = 1365, kSelettivoMovimentiDiMagazzino = 1728;
+constexpr double kDataMassimaMovimentiDiMagazzino = 999999999999.0;
 
 // The article of a row, read once per number while the list lives; a
 // missing article leaves its columns blank without a message.
@@ -86,15 +86,15 @@ tbl::ListDecl ListMovimenti() {
        }},
       {"Causale", LVCFMT_LEFT, 70, [](const unsigned char* r) { return magazzino::Col(r, 64, 12); }},
       {"Data Rap.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Data(r, 173); }}};
-  d.search = {{kNumArt, "Articolo", "Integer", 7, tbl::Kind::Int32, 56, 4},
+  d.search = {{kNumArtMovimentiDiMagazzino, "Articolo", "Integer", 7, tbl::Kind::Int32, 56, 4},
               {kNumMov, "Movimento", "Integer", 7, tbl::Kind::Int32, 0, 4},
               {kRiga, "Riga", "Integer", 4, tbl::Kind::Int16, 4, 2},
-              {kDataReg, "Data Reg.", "Date DD MM YYYY", 10, tbl::Kind::Date, 6, 8},
-              {kDataRap, "Data Rap.", "Date DD MM YYYY", 10, tbl::Kind::Date, 173, 8}};
+              {kDataRegMovimentiDiMagazzino, "Data Reg.", "Date DD MM YYYY", 10, tbl::Kind::Date, 6, 8},
+              {kDataRapMovimentiDiMagazzino, "Data Rap.", "Date DD MM YYYY", 10, tbl::Kind::Date, 173, 8}};
   d.keys = {{"&1 Movimento", 1725, {kNumMov, kRiga}},
-            {"&2 Articolo", 1372, {kNumArt}},
-            {"&3 Data Reg.", 1708, {kDataReg}},
-            {"&4 Data Rap.", 1158, {kDataRap}}};
+            {"&2 Articolo", 1372, {kNumArtMovimentiDiMagazzino}},
+            {"&3 Data Reg.", 1708, {kDataRegMovimentiDiMagazzino}},
+            {"&4 Data Rap.", 1158, {kDataRapMovimentiDiMagazzino}}};
   d.edit = [] { return MakeEditMovimento(); };
   d.reloadFromSaved = false;
   d.start = [](const SelectionRequest& r, unsigned char* s) {
@@ -117,36 +117,36 @@ std::unique_ptr<CTableListDlg> MakeMovimenti(QWidget* parent) { return std::make
 CMovimentiDiMagazzino::CMovimentiDiMagazzino(QWidget* parent) : CTableListDlg(magazzino::ListMovimenti(), parent) {
   auto* grid = new QGridLayout();
   grid->addWidget(new QLabel("Cod.Art.", this), 0, 0);
-  CZEFInput cod = CZEFInput::CreateTyped(this, kCodArt, "Alpha uppercase", 20);
+  CZEFInput cod = CZEFInput::CreateTyped(this, kCodArtMovimentiDiMagazzino, "Alpha uppercase", 20);
   tbl::FitWidth(cod.Control(), 20);
   grid->addWidget(cod.Control(), 0, 1);
-  CZEFInput des = CZEFInput::CreateTyped(this, kDesArt, "Alpha", 50);
+  CZEFInput des = CZEFInput::CreateTyped(this, kDesArtMovimentiDiMagazzino, "Alpha", 50);
   des.SetNoEdit(true);
   tbl::FitWidth(des.Control(), 40);
   grid->addWidget(des.Control(), 0, 2);
   auto* cerca = new QPushButton("...", this);
   cerca->setToolTip("Cerca");
   cerca->setAutoDefault(false);
-  SetDlgItem(kBtnArticolo, cerca);
+  SetDlgItem(kBtnArticoloMovimentiDiMagazzino, cerca);
   grid->addWidget(cerca, 0, 3);
   auto* selettivo = new QCheckBox("Selettivo", this);
-  SetDlgItem(kSelettivo, selettivo);
+  SetDlgItem(kSelettivoMovimentiDiMagazzino, selettivo);
   grid->addWidget(selettivo, 0, 4);
   static_cast<QVBoxLayout*>(layout())->insertLayout(1, grid);
   connect(selettivo, &QCheckBox::clicked, this, [this] { ApplicaChiave(); });
-  OnCommandId(kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kBtnArticoloMovimentiDiMagazzino, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
     if (w == 0) CercaArticolo(static_cast<int>(l));
     return 0;
   });
-  OnEvent(kCodArt, win::kEventLostFocus, [this] {
+  OnEvent(kCodArtMovimentiDiMagazzino, win::kEventLostFocus, [this] {
     // A code typed by hand looks the article up.
-    const std::string codice = CZEFInput::FromItem(this, kCodArt).GetEditText();
+    const std::string codice = CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).GetEditText();
     if (codice.empty()) return;
     RecArt_T a;
     CopyStrToField(a.CodicePtr(), codice, 20);
     if (gCommonRecord.CheckRecordArticolo(&a, 1)) {
-      CZEFInput::FromItem(this, kNumArt).SetEditValueLong(a.Numero());
+      CZEFInput::FromItem(this, kNumArtMovimentiDiMagazzino).SetEditValueLong(a.Numero());
       MostraArticolo(a.Numero());
     }
   });
@@ -164,16 +164,16 @@ bool CMovimentiDiMagazzino::OnInitDialog() {
   return true;
 }
 
-bool CMovimentiDiMagazzino::Selettivo() const { return m_nChiave > 0 && IsDlgButtonChecked(kSelettivo); }
+bool CMovimentiDiMagazzino::Selettivo() const { return m_nChiave > 0 && IsDlgButtonChecked(kSelettivoMovimentiDiMagazzino); }
 
 void CMovimentiDiMagazzino::ApplicaChiave() {
   const int vecchia = m_nChiave;
   CTableListDlg::ApplicaChiave();
   if (m_nChiave != vecchia) {
-    CZEFInput::FromItem(this, kCodArt).SetReadOnly(m_nChiave != 1);
-    if (QWidget* w = GetDlgItem(kCodArt)) w->setEnabled(m_nChiave == 1);
-    if (QWidget* w = GetDlgItem(kBtnArticolo)) w->setEnabled(m_nChiave == 1 || m_nChiave == 2);
-    auto* selettivo = Item<QCheckBox>(kSelettivo);
+    CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).SetReadOnly(m_nChiave != 1);
+    if (QWidget* w = GetDlgItem(kCodArtMovimentiDiMagazzino)) w->setEnabled(m_nChiave == 1);
+    if (QWidget* w = GetDlgItem(kBtnArticoloMovimentiDiMagazzino)) w->setEnabled(m_nChiave == 1 || m_nChiave == 2);
+    auto* selettivo = Item<QCheckBox>(kSelettivoMovimentiDiMagazzino);
     if (m_nChiave == 0) selettivo->setChecked(false);
     selettivo->setEnabled(m_nChiave != 0);
   }
@@ -187,7 +187,7 @@ void CMovimentiDiMagazzino::ApplicaChiave() {
     std::memcpy(m_pList->m_LastKey, s + off, len);
   } else if (m_nChiave == 1 || m_nChiave == 2 || m_nChiave == 3) {
     // Open dates end at the largest date the program writes.
-    const double massima = kDataMassima;
+    const double massima = kDataMassimaMovimentiDiMagazzino;
     if (m_nChiave == 1) std::memcpy(m_pList->m_LastKey + 4, &massima, 8);
     else std::memcpy(m_pList->m_LastKey, &massima, 8);
   }
@@ -230,17 +230,17 @@ void CMovimentiDiMagazzino::MostraArticolo(int32_t numero) {
   a.SetNumero(numero);
   const bool trovato = numero != 0 && gCommonRecord.CheckRecordArticolo(&a, 0) != 0;
   if (!trovato) a.Clear();
-  CZEFInput::FromItem(this, kCodArt).SetEditText(trovato ? magazzino::Testo(a.CodicePtr(), 20) : "", 20);
-  CZEFInput::FromItem(this, kDesArt).SetEditText(trovato ? magazzino::Testo(a.DescrizionePtr(), 40) : "", 50);
+  CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).SetEditText(trovato ? magazzino::Testo(a.CodicePtr(), 20) : "", 20);
+  CZEFInput::FromItem(this, kDesArtMovimentiDiMagazzino).SetEditText(trovato ? magazzino::Testo(a.DescrizionePtr(), 40) : "", 50);
 }
 
 void CMovimentiDiMagazzino::CercaArticolo(int perCodice) {
   UpdateData(true);
-  const std::string codice = CZEFInput::FromItem(this, kCodArt).GetEditText();
+  const std::string codice = CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).GetEditText();
   RecArt_T a;
   const int32_t numero = perCodice && !codice.empty() ? 0 : tbl::GetI32(SearchRecord(), 56);
-  CZEFInput num = CZEFInput::FromItem(this, kNumArt), cod = CZEFInput::FromItem(this, kCodArt),
-            des = CZEFInput::FromItem(this, kDesArt);
+  CZEFInput num = CZEFInput::FromItem(this, kNumArtMovimentiDiMagazzino), cod = CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino),
+            des = CZEFInput::FromItem(this, kDesArtMovimentiDiMagazzino);
   CCommonTabelle().SelectArticolo(numero, nullptr, perCodice ? codice.c_str() : nullptr, &a, nullptr, &num, &cod,
                                   &des);
 }

@@ -29,7 +29,7 @@
 
 namespace {
 // A fixed-width text field of a record, up to its first zero byte.
-std::string Testo(const void* field, size_t width) {
+std::string TestoTabelleArchivi(const void* field, size_t width) {
   const char* p = static_cast<const char*>(field);
   return std::string(p, strnlen(p, width));
 }
@@ -65,7 +65,7 @@ tbl::Column Text(const char* heading, int align, int width, int off, int size) {
 
 // The caller's input field, when given: a text or a number.
 void FillText(CZEFInput* field, const unsigned char* p, int width) {
-  if (field) field->SetEditText(Testo(p, width), static_cast<int16_t>(width));
+  if (field) field->SetEditText(TestoTabelleArchivi(p, width), static_cast<int16_t>(width));
 }
 void FillNumber(CZEFInput* field, int value) {
   if (field) field->SetEditValueLong(value);
@@ -312,8 +312,8 @@ class CEditCategoria : public CTableEditDlg {
   void ShowAccount(int32_t numero, int codeId, int descrId) {
     tag_RecAna ana;
     const bool found = numero != 0 && gCommonRecord.CheckRecordAnagrafica(&ana, 0, numero);
-    CZEFInput::FromItem(this, codeId).SetEditText(found ? Testo(ana.CodicePtr(), 15) : "", 15);
-    CZEFInput::FromItem(this, descrId).SetEditText(found ? Testo(ana.RagioneSocialePtr(), 40) : "", 40);
+    CZEFInput::FromItem(this, codeId).SetEditText(found ? TestoTabelleArchivi(ana.CodicePtr(), 15) : "", 15);
+    CZEFInput::FromItem(this, descrId).SetEditText(found ? TestoTabelleArchivi(ana.RagioneSocialePtr(), 40) : "", 40);
   }
   void ScegliColore(int first) {
     UpdateData(true);
@@ -657,7 +657,7 @@ class CEditCausaleIVA : public CTableEditDlg {
     std::string name;
     tag_TabESE1 t;
     if (n > 0 && n <= tag_TabESE1::kEntries && gCommonRecord.GetRecordEsenzioni(&t))
-      name = Testo(t.NomePtr(n - 1), 20);
+      name = TestoTabelleArchivi(t.NomePtr(n - 1), 20);
     CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(name, 20);
   }
   void CercaEsenzione() {
@@ -670,7 +670,7 @@ class CEditCausaleIVA : public CTableEditDlg {
     r.text = name;
     if (RunSelectionDialog("CEsenzioni", r) == win::IDOK) {
       CZEFInput::FromItem(this, kEsenzione).SetEditValueLong(pos + 1);
-      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(Testo(name, 20), 20);
+      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(TestoTabelleArchivi(name, 20), 20);
     }
     ControllaModifiche();
   }

@@ -28,20 +28,20 @@ namespace {
 
 // Key descriptors in the file's status area: 16 bytes per segment after
 // the 16-byte file descriptor.
-constexpr int kSpecStart = 16;
-constexpr int kSpecSize = 16;
-constexpr int kMaxSpecs = (BT_STATAREA_SIZE - kSpecStart) / kSpecSize;
+constexpr int kSpecStartTableListDlg = 16;
+constexpr int kSpecSizeTableListDlg = 16;
+constexpr int kMaxSpecsTableListDlg = (BT_STATAREA_SIZE - kSpecStartTableListDlg) / kSpecSizeTableListDlg;
 constexpr uint16_t kSegmentedFlag = 0x10;
 constexpr uint16_t kExtTypeFlag = 0x100;
 
-uint16_t SpecWord(const tag_BTRVFilePrm* f, int spec, int offset) {
+uint16_t SpecWordTableListDlg(const tag_BTRVFilePrm* f, int spec, int offset) {
   uint16_t v;
-  std::memcpy(&v, f->StatBuf + kSpecStart + kSpecSize * spec + offset, 2);
+  std::memcpy(&v, f->StatBuf + kSpecStartTableListDlg + kSpecSizeTableListDlg * spec + offset, 2);
   return v;
 }
 
-constexpr int kBtnNuovo = 1118, kBtnModifica = 1066, kBtnElimina = 1075, kBtnCerca = 1608, kBtnTesto = 1611;
-constexpr int kListWidth = 680;
+constexpr int kBtnNuovo = 1118, kBtnModificaTableListDlg = 1066, kBtnEliminaTableListDlg = 1075, kBtnCerca = 1608, kBtnTesto = 1611;
+constexpr int kListWidthTableListDlg = 680;
 
 }  // namespace
 
@@ -50,8 +50,8 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
   setWindowTitle(QString::fromStdString(m_Decl.caption));
   auto* outer = new QVBoxLayout(this);
   const int rowHeight = 19;
-  m_pList->resize(kListWidth, m_Decl.listHeightRows * rowHeight + 30);
-  m_pList->setMinimumSize(kListWidth, m_Decl.listHeightRows * rowHeight + 30);
+  m_pList->resize(kListWidthTableListDlg, m_Decl.listHeightRows * rowHeight + 30);
+  m_pList->setMinimumSize(kListWidthTableListDlg, m_Decl.listHeightRows * rowHeight + 30);
   outer->addWidget(m_pList, 1);
 
   auto* bottom = new QHBoxLayout();
@@ -106,8 +106,8 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
   std::vector<Btn> buttons;
   // Lists with their own edit buttons have none of the dialog's.
   if (!m_Decl.listButtons)
-    buttons = {Btn{kBtnNuovo, "&Nuovo", "Aggiunge un record"}, Btn{kBtnModifica, "&Modifica", "Modifica un record"},
-               Btn{kBtnElimina, "&Elimina", "Cancella un record"}};
+    buttons = {Btn{kBtnNuovo, "&Nuovo", "Aggiunge un record"}, Btn{kBtnModificaTableListDlg, "&Modifica", "Modifica un record"},
+               Btn{kBtnEliminaTableListDlg, "&Elimina", "Cancella un record"}};
   buttons.push_back(Btn{win::IDOK, "&OK", "Conferma"});
   buttons.push_back(Btn{win::IDCANCEL, "Esci", "Esci dal programma"});
   for (const Btn& b : buttons) {
@@ -118,8 +118,8 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
     bottom->addWidget(p);
   }
   OnCommandId(kBtnNuovo, [this] { OnEditRequest(WM_LIST_NEW, 0); });
-  OnCommandId(kBtnModifica, [this] { OnEditRequest(WM_LIST_MODIFY, 1); });
-  OnCommandId(kBtnElimina, [this] { OnEditRequest(WM_LIST_DELETE, 0); });
+  OnCommandId(kBtnModificaTableListDlg, [this] { OnEditRequest(WM_LIST_MODIFY, 1); });
+  OnCommandId(kBtnEliminaTableListDlg, [this] { OnEditRequest(WM_LIST_DELETE, 0); });
   outer->addLayout(bottom);
 }
 
@@ -128,14 +128,14 @@ std::vector<CTableListDlg::Segment> CTableListDlg::KeySegments(int key) const {
   const tag_BTRVFilePrm* f = m_pList->m_pFile;
   if (f == nullptr) return out;
   int spec = 0;
-  for (int k = 0; k < key && spec < kMaxSpecs; ++k) {
-    while (spec < kMaxSpecs && (SpecWord(f, spec, 4) & kSegmentedFlag) != 0) ++spec;
+  for (int k = 0; k < key && spec < kMaxSpecsTableListDlg; ++k) {
+    while (spec < kMaxSpecsTableListDlg && (SpecWordTableListDlg(f, spec, 4) & kSegmentedFlag) != 0) ++spec;
     ++spec;
   }
-  for (; spec < kMaxSpecs; ++spec) {
-    const uint16_t flags = SpecWord(f, spec, 4);
-    const int type = (flags & kExtTypeFlag) ? f->StatBuf[kSpecStart + kSpecSize * spec + 10] : KT_STRING;
-    out.push_back({SpecWord(f, spec, 0) - 1, SpecWord(f, spec, 2), type});
+  for (; spec < kMaxSpecsTableListDlg; ++spec) {
+    const uint16_t flags = SpecWordTableListDlg(f, spec, 4);
+    const int type = (flags & kExtTypeFlag) ? f->StatBuf[kSpecStartTableListDlg + kSpecSizeTableListDlg * spec + 10] : KT_STRING;
+    out.push_back({SpecWordTableListDlg(f, spec, 0) - 1, SpecWordTableListDlg(f, spec, 2), type});
     if ((flags & kSegmentedFlag) == 0) break;
   }
   return out;
@@ -146,7 +146,7 @@ bool CTableListDlg::OnInitDialog() {
   m_pList->List().setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   int used = 0;
   for (const tbl::Column& c : m_Decl.columns) used += c.width > 0 ? c.width : 0;
-  const int client = m_pList->List().viewport()->width() > 100 ? m_pList->List().viewport()->width() : kListWidth - 40;
+  const int client = m_pList->List().viewport()->width() > 100 ? m_pList->List().viewport()->width() : kListWidthTableListDlg - 40;
   int n = 0;
   for (const tbl::Column& c : m_Decl.columns) {
     const int width = c.width > 0 ? c.width : std::max(80, client + c.width);

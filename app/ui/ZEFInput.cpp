@@ -24,7 +24,7 @@ constexpr double kNoDate = 1.0;
 // 1 January 1970 as an automation DATE.
 constexpr double kDate1970 = 25569.0;
 
-std::string TrimRight(std::string s) {
+std::string TrimRightZEFInput(std::string s) {
   size_t end = s.find_last_not_of(' ');
   s.erase(end == std::string::npos ? 0 : end + 1);
   return s;
@@ -44,7 +44,7 @@ bool WholeInRange(win::CDataExchange* pDX, const CZEFInput& field, double low, d
   return true;
 }
 
-CZEFInput Field(win::CDataExchange* pDX, int nIDC) { return CZEFInput(pDX->PrepareCtrl(nIDC)); }
+CZEFInput FieldZEFInput(win::CDataExchange* pDX, int nIDC) { return CZEFInput(pDX->PrepareCtrl(nIDC)); }
 
 }  // namespace
 
@@ -143,19 +143,19 @@ void CZEFInput::SetEditType(const std::string& editType) {
 // ---- Data exchange -----------------------------------------------------
 
 void DDX_ZEFInputText(win::CDataExchange* pDX, int nIDC, std::string& value) {
-  CZEFInput field = Field(pDX, nIDC);
+  CZEFInput field = FieldZEFInput(pDX, nIDC);
   if (pDX->m_bSaveAndValidate) {
-    value = TrimRight(field.GetEditText());
+    value = TrimRightZEFInput(field.GetEditText());
   } else {
     field.SetEditText(value, static_cast<int16_t>(value.size()));
   }
 }
 
 void DDX_ZEFInputChars(win::CDataExchange* pDX, int nIDC, char* buffer, int width) {
-  CZEFInput field = Field(pDX, nIDC);
+  CZEFInput field = FieldZEFInput(pDX, nIDC);
   if (width <= 0) return;
   if (pDX->m_bSaveAndValidate) {
-    const std::string bytes = TrimRight(field.GetEditText());
+    const std::string bytes = TrimRightZEFInput(field.GetEditText());
     const size_t n = std::min(bytes.size(), static_cast<size_t>(width));
     std::memset(buffer, 0, static_cast<size_t>(width));
     std::memcpy(buffer, bytes.data(), n);
@@ -165,7 +165,7 @@ void DDX_ZEFInputChars(win::CDataExchange* pDX, int nIDC, char* buffer, int widt
 }
 
 void DDX_ZEFInputDouble(win::CDataExchange* pDX, int nIDC, double& value) {
-  CZEFInput field = Field(pDX, nIDC);
+  CZEFInput field = FieldZEFInput(pDX, nIDC);
   if (pDX->m_bSaveAndValidate) value = field.GetEditValue();
   else field.SetEditValue(value);
 }
@@ -180,7 +180,7 @@ void DDX_ZEFInputDouble(win::CDataExchange* pDX, int nIDC, void* p) {
 namespace {
 template <typename T>
 void WholeExchange(win::CDataExchange* pDX, int nIDC, T& value) {
-  CZEFInput field = Field(pDX, nIDC);
+  CZEFInput field = FieldZEFInput(pDX, nIDC);
   if (pDX->m_bSaveAndValidate) {
     double v;
     WholeInRange(pDX, field, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), &v);
@@ -206,7 +206,7 @@ void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, int16_t& value) { Whol
 void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, void* field) { WholeExchangeAt<int16_t>(pDX, nIDC, field); }
 
 void DDX_ZEFInputDate(win::CDataExchange* pDX, int nIDC, double& value) {
-  CZEFInput field = Field(pDX, nIDC);
+  CZEFInput field = FieldZEFInput(pDX, nIDC);
   if (pDX->m_bSaveAndValidate) value = field.GetEditDate();
   else field.SetEditDate(value);
 }
@@ -218,7 +218,7 @@ void DDX_ZEFInputDate(win::CDataExchange* pDX, int nIDC, void* p) {
   if (pDX->m_bSaveAndValidate) std::memcpy(p, &v, sizeof v);
 }
 
-void DDX_ZEFInputNoEdit(win::CDataExchange* pDX, int nIDC, bool noEdit) { Field(pDX, nIDC).SetNoEdit(noEdit); }
+void DDX_ZEFInputNoEdit(win::CDataExchange* pDX, int nIDC, bool noEdit) { FieldZEFInput(pDX, nIDC).SetNoEdit(noEdit); }
 
 void DDX_EnableCtrl(win::CDataExchange* pDX, int nIDC, bool enable) {
   if (QWidget* w = pDX->m_pDlgWnd->GetDlgItem(nIDC)) w->setEnabled(enable);

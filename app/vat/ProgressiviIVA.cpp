@@ -30,7 +30,7 @@ using namespace win;
 namespace {
 
 const char* const kRegistri[] = {"IVA Vendite", "IVA Acquisti", "IVA Corrispettivi"};
-const char* const kMesi[] = {"Totali", "Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
+const char* const kMesiProgressiviIVA[] = {"Totali", "Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                              "Luglio", "Agosto",  "Settembre", "Ottobre", "Novembre", "Dicembre"};
 const char* const kColonne[] = {"%IVA o esenzione", "Imponibile",    "Importo IVA",   "Imp.IVA P.Amm.",
                                 "Esente",           "Imp. ind. 100%", "IVA ind. 100%", "Imp. ind. 50%",
@@ -79,7 +79,7 @@ CProgressiviIVA::CProgressiviIVA(QWidget* parent) : CDialog(parent) {
         l->SetColumnFormat(c, c == 0 ? LVCFMT_CENTER : LVCFMT_RIGHT);
       }
       m_Liste[t][m] = l;
-      mesi->addTab(l, QString::fromUtf8(kMesi[m]));
+      mesi->addTab(l, QString::fromUtf8(kMesiProgressiviIVA[m]));
     }
     m_pTab->addTab(mesi, QString::fromUtf8(kRegistri[t]));
   }
@@ -155,7 +155,7 @@ bool CProgressiviIVA::ScriviXml() {
       if (righe.empty()) continue;
       XmlNode iva = nullptr;
       if (doc.AddElement(&iva, "IVA") != S_OK) return false;
-      doc.SetAttribute("Des", Format("%s: %s", kRegistri[t], kMesi[m]).c_str(), iva);
+      doc.SetAttribute("Des", Format("%s: %s", kRegistri[t], kMesiProgressiviIVA[m]).c_str(), iva);
       for (const RigaProgressivi& r : righe) {
         XmlNode row = nullptr;
         if (doc.AddElement(&row, "Row", nullptr, NODE_ELEMENT, iva) != S_OK) return false;

@@ -183,16 +183,16 @@ void CZEFUtil::Sillaba(char* text, std::vector<std::string>* lines, int width, i
   // One column stays free for the hyphen, so a line needs two.
   const size_t w = width < 2 ? 2 : static_cast<size_t>(width);
   std::string line;
-  auto emit = [&](const std::string& l) { lines->push_back(AlignLine(l, w, code)); };
+  auto emitLine = [&](const std::string& l) { lines->push_back(AlignLine(l, w, code)); };
   auto add = [&](std::string piece, bool blank) {
     if (!line.empty() && line.size() + piece.size() > w - 1) {
       if (line.back() != ' ') line += '-';
-      emit(line);
+      emitLine(line);
       line.clear();
     }
     // A piece wider than a line is cut, each cut marked with a hyphen.
     while (line.empty() && piece.size() > w - 1) {
-      emit(piece.substr(0, w - 1) + "-");
+      emitLine(piece.substr(0, w - 1) + "-");
       piece.erase(0, w - 1);
     }
     line += piece;
@@ -242,10 +242,10 @@ void CZEFUtil::Sillaba(char* text, std::vector<std::string>* lines, int width, i
       start = stop + 1;
     }
     if (!line.empty()) {
-      emit(line);
+      emitLine(line);
       line.clear();
     }
     i = end + 1;
-    for (; i < s.size() && s[i] == '|'; ++i) emit(std::string());
+    for (; i < s.size() && s[i] == '|'; ++i) emitLine(std::string());
   }
 }

@@ -48,15 +48,15 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kPosMagic = 0x42565250;  // marks a position block we filled
 
-struct Handle {
+struct HandleBtrieve {
   Store* f = nullptr;
   int64_t cur = 0;  // current record, 0 = none
   uint32_t serial = 0;
 };
 
-struct Engine {
+struct EngineBtrieve {
   std::mutex mu;
-  std::vector<std::unique_ptr<Handle>> handles;
+  std::vector<std::unique_ptr<HandleBtrieve>> handles;
   std::vector<std::unique_ptr<Store>> files;
   uint32_t nextSerial = 1;
   bool tx = false;
@@ -66,16 +66,16 @@ struct Engine {
 // Set in a forked child, so its first call drops what the parent had open.
 std::atomic<bool> gForked{false};
 
-Engine& E() {
-  static Engine* e = [] {
+EngineBtrieve& EBtrieve() {
+  static EngineBtrieve* e = [] {
     pthread_atfork(nullptr, nullptr, [] { gForked.store(true, std::memory_order_relaxed); });
-    return new Engine;
+    return new EngineBtrieve;
   }();
   return *e;
 }
 
 // Position block layout: magic, handle slot, serial (the slot's owner).
-void PutPos(void* pb, uint32_t slot, uint32_t serial) {
+void PutPosBtrieve(void* pb, uint32_t slot, uint32_t serial) {
   std::memset(pb, 0, POS_BLOCK_SIZE);
   auto* p = static_cast<uint8_t*>(pb);
   std::memcpy(p, &kPosMagic, 4);
@@ -83,14 +83,14 @@ void PutPos(void* pb, uint32_t slot, uint32_t serial) {
   std::memcpy(p + 8, &serial, 4);
 }
 
-Handle* GetPos(void* pb, uint32_t* slotOut = nullptr) {
+HandleBtrieve* GetPosBtrieve(void* pb, uint32_t* slotOut = nullptr) {
   if (!pb) return nullptr;
   auto* p = static_cast<uint8_t*>(pb);
   uint32_t magic, slot, serial;
   std::memcpy(&magic, p, 4);
   std::memcpy(&slot, p + 4, 4);
   std::memcpy(&serial, p + 8, 4);
-  Engine& e = E();
+  EngineBtrieve& e = EBtrieve();
   if (magic != kPosMagic || slot >= e.handles.size() || !e.handles[slot] || e.handles[slot]->serial != serial)
     return nullptr;
   if (slotOut) *slotOut = slot;
@@ -113,7 +113,7 @@ std::string Absolute(const std::string& name) {
 
 // Drops the store (and its SQLite connection); the caller closes the lock.
 void CloseStore(Store* f) {
-  Engine& e = E();
+  EngineBtrieve& e = EBtrieve();
   auto it = std::find_if(e.files.begin(), e.files.end(), [f](const auto& p) { return p.get() == f; });
   if (it != e.files.end()) e.files.erase(it);
 }
@@ -286,8 +286,8 @@ int16_t LockFile(const std::string& path, int& fd, bool& readOnly) {
   return B_NO_ERROR;
 }
 
-Store* FindOpen(dev_t dev, ino_t ino) {
-  for (auto& f : E().files)
+Store* FindOpenBtrieve(dev_t dev, ino_t ino) {
+  for (auto& f : EBtrieve().files)
     if (f->dev == dev && f->ino == ino) return f.get();
   return nullptr;
 }
@@ -300,8 +300,8 @@ int16_t DoOpen(void* pb, const void* keyBuffer) {
   struct stat st;
   if (::stat(name.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
   if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
-  Engine& e = E();
-  Store* f = FindOpen(st.st_dev, st.st_ino);
+  EngineBtrieve& e = EBtrieve();
+  Store* f = FindOpenBtrieve(st.st_dev, st.st_ino);
   if (!f) {
     auto s = std::make_unique<Store>();
     s->dev = st.st_dev;
@@ -328,16 +328,16 @@ int16_t DoOpen(void* pb, const void* keyBuffer) {
   uint32_t slot = 0;
   while (slot < e.handles.size() && e.handles[slot]) ++slot;
   if (slot == e.handles.size()) e.handles.emplace_back();
-  e.handles[slot] = std::make_unique<Handle>();
+  e.handles[slot] = std::make_unique<HandleBtrieve>();
   e.handles[slot]->f = f;
   e.handles[slot]->serial = e.nextSerial++;
-  PutPos(pb, slot, e.handles[slot]->serial);
+  PutPosBtrieve(pb, slot, e.handles[slot]->serial);
   return B_NO_ERROR;
 }
 
 void ReleaseStore(Store* f) {
   if (--f->refs > 0) return;
-  if (E().tx && f->txWritten) return;  // kept until End or Abort
+  if (EBtrieve().tx && f->txWritten) return;  // kept until End or Abort
   // Connection first, then the lock descriptor.
   int fd = f->lockFd;
   f->lockFd = -1;
@@ -347,10 +347,10 @@ void ReleaseStore(Store* f) {
 
 int16_t DoClose(void* pb) {
   uint32_t slot;
-  Handle* h = GetPos(pb, &slot);
+  HandleBtrieve* h = GetPosBtrieve(pb, &slot);
   if (!h) return B_FILE_NOT_OPEN;
   Store* f = h->f;
-  E().handles[slot].reset();
+  EBtrieve().handles[slot].reset();
   std::memset(pb, 0, POS_BLOCK_SIZE);
   ReleaseStore(f);
   return B_NO_ERROR;
@@ -368,7 +368,7 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
   if (::stat(name.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
     if (keyNumber == -1) return B_FILE_EXISTS;
-    if (FindOpen(st.st_dev, st.st_ino)) return B_FILE_LOCKED;
+    if (FindOpenBtrieve(st.st_dev, st.st_ino)) return B_FILE_LOCKED;
     int fd;
     bool ro;
     status = LockFile(name, fd, ro);
@@ -439,18 +439,18 @@ bool ReadRow(Store& f, int64_t id, int16_t& status) {
 }
 
 void RememberBefore(Store& f, int64_t id) {
-  if (!E().tx || id > f.txStartMax || f.txBefore.count(id)) return;
+  if (!EBtrieve().tx || id > f.txStartMax || f.txBefore.count(id)) return;
   f.txBefore.emplace(id, std::string(f.recBuf.begin(), f.recBuf.end()));
 }
 
-int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
+int16_t DoInsertBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   if (!data || !len) return B_INVALID_OPERATION;
   Store& f = *h.f;
   int n;
   int16_t status = StoredLength(f, *len, n);
   if (status != B_NO_ERROR) return status;
   const auto* rec = static_cast<const uint8_t*>(data);
-  Engine& e = E();
+  EngineBtrieve& e = EBtrieve();
   status = f.BeginWrite(e.tx);
   if (status != B_NO_ERROR) return status;
   if (e.tx && std::find(e.txFiles.begin(), e.txFiles.end(), &f) == e.txFiles.end()) e.txFiles.push_back(&f);
@@ -473,14 +473,14 @@ int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   return B_NO_ERROR;
 }
 
-int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
+int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   if (!data || !len) return B_INVALID_OPERATION;
   Store& f = *h.f;
   if (h.cur == 0) return B_INVALID_POSITIONING;
   int n;
   int16_t status = StoredLength(f, *len, n);
   if (status != B_NO_ERROR) return status;
-  Engine& e = E();
+  EngineBtrieve& e = EBtrieve();
   status = f.BeginWrite(e.tx);
   if (status != B_NO_ERROR) return status;
   if (e.tx && std::find(e.txFiles.begin(), e.txFiles.end(), &f) == e.txFiles.end()) e.txFiles.push_back(&f);
@@ -511,10 +511,10 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
   return B_NO_ERROR;
 }
 
-int16_t DoDelete(Handle& h) {
+int16_t DoDeleteBtrieve(HandleBtrieve& h) {
   Store& f = *h.f;
   if (h.cur == 0) return B_INVALID_POSITIONING;
-  Engine& e = E();
+  EngineBtrieve& e = EBtrieve();
   int16_t status = f.BeginWrite(e.tx);
   if (status != B_NO_ERROR) return status;
   if (e.tx && std::find(e.txFiles.begin(), e.txFiles.end(), &f) == e.txFiles.end()) e.txFiles.push_back(&f);
@@ -543,7 +543,7 @@ int16_t DoDelete(Handle& h) {
 }
 
 // Hands a found row to the caller: record (unless key-only), key, position.
-int16_t Deliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
+int16_t DeliverBtrieve(HandleBtrieve& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
   Store& f = *h.f;
   int64_t id = sqlite3_column_int64(st, 0);
   const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 1));
@@ -572,12 +572,12 @@ int16_t Deliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, ui
 // Steps a bound key statement once: delivers the record found, or loses
 // the position and answers notFound (the engine's status of a database
 // failure). The statement is reset either way.
-int16_t StepAndDeliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len,
+int16_t StepAndDeliver(HandleBtrieve& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len,
                        void* keyBuffer, int16_t notFound) {
   int rc = sqlite3_step(st);
   int16_t result;
   if (rc == SQLITE_ROW) {
-    result = Deliver(h, k, st, keyOnly, data, len, keyBuffer);
+    result = DeliverBtrieve(h, k, st, keyOnly, data, len, keyBuffer);
   } else {
     h.cur = 0;
     result = rc == SQLITE_DONE ? notFound : StatusOf(rc);
@@ -586,7 +586,7 @@ int16_t StepAndDeliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* d
   return result;
 }
 
-int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
+int16_t DoGetBtrieve(HandleBtrieve& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
   Store& f = *h.f;
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
   if (!keyOnly && (!data || !len)) return B_INVALID_OPERATION;
@@ -667,7 +667,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     }
     int rc;
     sqlite3_stmt* st = f.ScanStep(k, backward, f.scratch, rc);
-    if (st) return Deliver(h, k, st, keyOnly, data, len, keyBuffer);
+    if (st) return DeliverBtrieve(h, k, st, keyOnly, data, len, keyBuffer);
     h.cur = 0;
     return rc == SQLITE_DONE ? B_END_OF_FILE : StatusOf(rc);
   }
@@ -681,11 +681,11 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
                         which == Store::K_EQ ? B_KEY_VALUE_NOT_FOUND : B_END_OF_FILE);
 }
 
-int16_t DoStat(Handle& h, void* data, uint32_t* len) { return StatArea(h.f->def, h.f->counts, data, len); }
+int16_t DoStatBtrieve(HandleBtrieve& h, void* data, uint32_t* len) { return StatArea(h.f->def, h.f->counts, data, len); }
 
 // Percentages are hundredths of a percent of the key's entries: rank r of
 // n entries is r * 10000 / (n - 1); 10000 is the last entry.
-int16_t DoFindPercentage(Handle& h, void* data, uint32_t* len, const void* keyBuffer, int8_t keyNumber) {
+int16_t DoFindPercentageBtrieve(HandleBtrieve& h, void* data, uint32_t* len, const void* keyBuffer, int8_t keyNumber) {
   Store& f = *h.f;
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
   if (!data || !len || !keyBuffer) return B_INVALID_OPERATION;
@@ -703,7 +703,7 @@ int16_t DoFindPercentage(Handle& h, void* data, uint32_t* len, const void* keyBu
   return B_NO_ERROR;
 }
 
-int16_t DoGetByPercentage(Handle& h, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
+int16_t DoGetByPercentageBtrieve(HandleBtrieve& h, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
   Store& f = *h.f;
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
   if (!data || !len || *len < 2) return B_INVALID_OPERATION;
@@ -722,7 +722,7 @@ int16_t DoGetByPercentage(Handle& h, void* data, uint32_t* len, void* keyBuffer,
     h.cur = 0;
     return status;
   }
-  status = Deliver(h, keyNumber, st, false, data, len, keyBuffer);
+  status = DeliverBtrieve(h, keyNumber, st, false, data, len, keyBuffer);
   sqlite3_reset(st);
   return status;
 }
@@ -730,7 +730,7 @@ int16_t DoGetByPercentage(Handle& h, void* data, uint32_t* len, void* keyBuffer,
 // ---- transactions ----
 
 void FinishTransaction() {
-  Engine& e = E();
+  EngineBtrieve& e = EBtrieve();
   std::vector<Store*> files = e.txFiles;
   e.tx = false;
   e.txFiles.clear();
@@ -745,7 +745,7 @@ void FinishTransaction() {
 }
 
 int16_t DoAbort() {
-  Engine& e = E();
+  EngineBtrieve& e = EBtrieve();
   if (!e.tx) return B_NO_TRANSACTION;
   int16_t status = B_NO_ERROR;
   for (Store* f : e.txFiles) {
@@ -772,7 +772,7 @@ bool UndoCommit(std::vector<Store*>& files, size_t committed) {
 }
 
 int16_t DoEnd() {
-  Engine& e = E();
+  EngineBtrieve& e = EBtrieve();
   if (!e.tx) return B_NO_TRANSACTION;
   std::vector<Store*>& files = e.txFiles;
   for (Store* f : files) {
@@ -850,7 +850,7 @@ int16_t DoEnd() {
 }
 
 int16_t DoReset() {
-  Engine& e = E();
+  EngineBtrieve& e = EBtrieve();
   if (e.tx) DoAbort();
   e.handles.clear();
   while (!e.files.empty()) {
@@ -865,7 +865,7 @@ int16_t DoReset() {
 // connections are abandoned and the child's copies of the lock descriptors
 // closed (the parent keeps its lock).
 void ForgetParentFiles() {
-  Engine& e = E();
+  EngineBtrieve& e = EBtrieve();
   for (auto& h : e.handles) h.release();
   for (auto& f : e.files) {
     if (f->lockFd >= 0) ::close(f->lockFd);
@@ -923,14 +923,14 @@ int16_t StatArea(const Definition& d, const std::vector<int64_t>& counts, void* 
 void SetCommitHook(CommitHook hook) { gCommitHook = hook; }
 
 void FailWriteAt(int n, int16_t status) {
-  std::lock_guard<std::mutex> lock(E().mu);
+  std::lock_guard<std::mutex> lock(EBtrieve().mu);
   gFailWriteAt = n;
   gFailWriteStatus = status;
   gWrites = 0;
 }
 
 int WritesCounted() {
-  std::lock_guard<std::mutex> lock(E().mu);
+  std::lock_guard<std::mutex> lock(EBtrieve().mu);
   return gWrites;
 }
 
@@ -939,7 +939,7 @@ int WritesCounted() {
 int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
                 uint8_t /*keyLength*/, int8_t keyNumber) {
   using namespace btr;
-  Engine& e = E();
+  EngineBtrieve& e = EBtrieve();
   std::lock_guard<std::mutex> lock(e.mu);
   if (gForked.load(std::memory_order_relaxed)) {
     gForked.store(false, std::memory_order_relaxed);
@@ -986,20 +986,20 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
       if (int16_t planned = PlannedFailure(); planned != B_NO_ERROR) return planned;
     return pg::Record(base, keyOnly, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
   }
-  Handle* h = GetPos(positionBlock);
+  HandleBtrieve* h = GetPosBtrieve(positionBlock);
   switch (base) {
     case B_INSERT:
     case B_UPDATE:
     case B_DELETE:
       if (!h) return B_FILE_NOT_OPEN;
       if (int16_t planned = PlannedFailure(); planned != B_NO_ERROR) return planned;
-      if (base == B_INSERT) return DoInsert(*h, dataBuffer, dataLength);
-      return base == B_UPDATE ? DoUpdate(*h, dataBuffer, dataLength) : DoDelete(*h);
-    case B_STAT: return h ? DoStat(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
+      if (base == B_INSERT) return DoInsertBtrieve(*h, dataBuffer, dataLength);
+      return base == B_UPDATE ? DoUpdateBtrieve(*h, dataBuffer, dataLength) : DoDeleteBtrieve(*h);
+    case B_STAT: return h ? DoStatBtrieve(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
     case B_GET_BY_PERCENTAGE:
-      return h ? DoGetByPercentage(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
+      return h ? DoGetByPercentageBtrieve(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
     case B_FIND_PERCENTAGE:
-      return h ? DoFindPercentage(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
+      return h ? DoFindPercentageBtrieve(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
     case B_GET_EQUAL:
     case B_GET_NEXT:
     case B_GET_PREVIOUS:
@@ -1009,7 +1009,7 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
     case B_GET_LT_OR_EQ:
     case B_GET_FIRST:
     case B_GET_LAST:
-      return h ? DoGet(*h, base, keyOnly, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
+      return h ? DoGetBtrieve(*h, base, keyOnly, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
     default:
       return B_INVALID_OPERATION;
   }

@@ -34,7 +34,7 @@ bool Differ(double a, double b) { return std::fabs(a - b) > 0.005; }
 // Every record of a file in key-0 order, read silently from a key filled
 // with the lowest values of its segments.
 template <typename R, typename Fn>
-void ForEach(int pb, const unsigned char* lowest, size_t len, Fn fn) {
+void ForEachFromKey(int pb, const unsigned char* lowest, size_t len, Fn fn) {
   if (gPB[pb].FileName[0] == '\0') return;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, lowest, len);
@@ -46,7 +46,7 @@ void ForEach(int pb, const unsigned char* lowest, size_t len, Fn fn) {
   }
 }
 
-struct Movimento {
+struct MovimentoContabile {
   int righe = 0;
   bool numerate = true;
   double dare = 0, avere = 0;
@@ -58,11 +58,11 @@ void CheckMovimenti(Problems& out) {
   const int16_t r = std::numeric_limits<int16_t>::min();
   std::memcpy(lowest, &n, 4);
   std::memcpy(lowest + 4, &r, 2);
-  std::map<int32_t, Movimento> movimenti;
+  std::map<int32_t, MovimentoContabile> movimenti;
   // (register, kind, reference) -> movements that carry it.
   std::map<std::tuple<int16_t, int, int16_t>, std::set<int32_t>> riferimenti;
-  ForEach<tag_MCO>(PB_MCO, lowest, 6, [&](const tag_MCO& m) {
-    Movimento& mv = movimenti[m.Numero()];
+  ForEachFromKey<tag_MCO>(PB_MCO, lowest, 6, [&](const tag_MCO& m) {
+    MovimentoContabile& mv = movimenti[m.Numero()];
     ++mv.righe;
     if (m.Riga() != mv.righe) mv.numerate = false;
     const int16_t tipo = m.TipoMovimento();
@@ -87,7 +87,7 @@ void CheckMastri(Problems& out) {
   const int32_t n = std::numeric_limits<int32_t>::min();
   std::memcpy(lowest, &n, 4);
   std::map<int32_t, tag_RecAna> nomi;
-  ForEach<tag_RecAna>(PB_PDC, lowest, 4, [&](const tag_RecAna& a) { nomi[a.Numero()] = a; });
+  ForEachFromKey<tag_RecAna>(PB_PDC, lowest, 4, [&](const tag_RecAna& a) { nomi[a.Numero()] = a; });
   // Slot m of a names record: Dare at 275 + 16 m, Avere at 283 + 16 m.
   std::map<int32_t, std::array<double, 26>> somme;
   for (const auto& [numero, a] : nomi) {
@@ -126,9 +126,9 @@ void CheckProgressivi(Problems& out) {
   std::memcpy(lowest, &n, 4);
   std::memcpy(lowest + 4, &r, 2);
   std::map<int32_t, tag_RecAna> nomi;
-  ForEach<tag_RecAna>(PB_PDC, lowest, 4, [&](const tag_RecAna& a) { nomi[a.Numero()] = a; });
+  ForEachFromKey<tag_RecAna>(PB_PDC, lowest, 4, [&](const tag_RecAna& a) { nomi[a.Numero()] = a; });
   std::map<int32_t, Attesi> attesi;
-  ForEach<tag_MCO>(PB_MCO, lowest, 6, [&](const tag_MCO& m) {
+  ForEachFromKey<tag_MCO>(PB_MCO, lowest, 6, [&](const tag_MCO& m) {
     if (m.Conto() == 0) return;
     const int16_t tipo = m.TipoMovimento();
     const double data = m.DataRegistrazione();
@@ -203,7 +203,7 @@ void CheckScadenzeFornitori(Problems& out) {
   const int16_t r = std::numeric_limits<int16_t>::min();
   std::memcpy(lowest, &n, 4);
   std::memcpy(lowest + 4, &r, 2);
-  ForEach<tag_MCO>(PB_MCO, lowest, 6, [&](const tag_MCO& m) {
+  ForEachFromKey<tag_MCO>(PB_MCO, lowest, 6, [&](const tag_MCO& m) {
     if (m.TipoMovimento() != MCO_FATTURA_RICEVUTA || m.DareAvere() != 'A' || m.Conto() == 0) return;
     acquisti[{m.Conto(), m.DataDocumento(), m.Riferimento()}] = {m.Numero(), m.Imponibile(), m.ImportoIVA()};
   });
@@ -217,7 +217,7 @@ void CheckScadenzeFornitori(Problems& out) {
   std::memcpy(k + 10, &n, 4);
   std::memcpy(k + 14, &minimo, 8);
   std::memcpy(k + 22, &n, 4);
-  ForEach<tag_SCL>(PB_SFO, k, 26, [&](const tag_SCL& s) {
+  ForEachFromKey<tag_SCL>(PB_SFO, k, 26, [&](const tag_SCL& s) {
     const Chiave c{s.Cliente(), s.DataFattura(), s.NumeroFattura()};
     if (!acquisti.count(c)) {
       out.push_back(Format("scadenza fornitore %d del %s n. %d: nessun movimento di acquisto", s.Cliente(),

@@ -33,7 +33,7 @@ using checker::Movimento;
 
 namespace {
 
-using Chiave = std::pair<double, int32_t>;  // date, number
+using ChiaveInvoiceChecks = std::pair<double, int32_t>;  // date, number
 
 struct Fattura {
   std::map<std::pair<double, int16_t>, double> gruppi;  // (rate, exemption) -> taxable
@@ -67,9 +67,9 @@ double Pagato(int16_t tipo, double totale, const std::vector<double>& importi) {
 }  // namespace
 
 void CheckFattureVendita(Problems& out) {
-  std::map<Chiave, Fattura> fatture;
+  std::map<ChiaveInvoiceChecks, Fattura> fatture;
   std::set<std::pair<int32_t, int16_t>> nominati;
-  std::map<Chiave, std::set<Chiave>> fatturate;  // note -> invoices made from it
+  std::map<ChiaveInvoiceChecks, std::set<ChiaveInvoiceChecks>> fatturate;  // note -> invoices made from it
   tag_TabF1 f1;
   const bool scarica = Tabella("F1  ", &f1) && f1.CausaleScaricoVendita().find_first_not_of(' ') != std::string::npos;
   ForEach<tag_DFV>(PB_DFV, [&](const tag_DFV& r) {
@@ -145,11 +145,11 @@ void CheckFattureVendita(Problems& out) {
     v.first += s.Imponibile();
     v.second += s.IVA();
   });
-  std::map<Chiave, std::vector<double>> pagamenti;
+  std::map<ChiaveInvoiceChecks, std::vector<double>> pagamenti;
   ForEach<tag_PFV>(PB_PFV, [&](const tag_PFV& p) { pagamenti[{p.DataFattura(), p.NumeroFattura()}].push_back(p.Importo()); });
 
   std::map<std::string, int32_t> ultimi;  // series -> greatest number given
-  std::set<Chiave> testate;
+  std::set<ChiaveInvoiceChecks> testate;
   ForEach<tag_FDV>(PB_FDV, [&](const tag_FDV& h) {
     const std::string chi = win::Format("Fattura %d del %.0f", h.Numero(), h.Data());
     testate.insert({h.Data(), h.Numero()});
@@ -203,7 +203,7 @@ void CheckFattureVendita(Problems& out) {
     if (b.NumeroFattura() != 0 && !testate.count({b.DataFattura(), b.NumeroFattura()}))
       out.push_back(win::Format("Bolla %d: fatturata dalla fattura %d, che non esiste", b.Numero(), b.NumeroFattura()));
     auto it = fatturate.find({b.Data(), b.Numero()});
-    if (it != fatturate.end() && (it->second.size() != 1 || *it->second.begin() != Chiave{b.DataFattura(), b.NumeroFattura()}))
+    if (it != fatturate.end() && (it->second.size() != 1 || *it->second.begin() != ChiaveInvoiceChecks{b.DataFattura(), b.NumeroFattura()}))
       out.push_back(win::Format("Bolla %d: righe nella fattura %d, collegata alla fattura %d", b.Numero(),
                                 it->second.begin()->second, b.NumeroFattura()));
   });

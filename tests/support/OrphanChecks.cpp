@@ -24,7 +24,7 @@ namespace {
 
 // Every record of an open file by key 0, from the first.
 template <typename R, typename Fn>
-void ForEach(int pb, Fn fn) {
+void ForEachOpen(int pb, Fn fn) {
   if (gPB[pb].FileName[0] == '\0') return;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   R rec;
@@ -42,7 +42,7 @@ using Documento = std::pair<double, int32_t>;  // date, number
 template <typename H>
 std::set<Documento> Testate(int pb) {
   std::set<Documento> out;
-  ForEach<H>(pb, [&](const H& h) { out.insert({h.Data(), h.Numero()}); });
+  ForEachOpen<H>(pb, [&](const H& h) { out.insert({h.Data(), h.Numero()}); });
   return out;
 }
 
@@ -54,7 +54,7 @@ struct Archivi {
 
 template <typename L>
 void Righe(Problems& out, const Archivi& a, int pb, const std::set<Documento>& testate, const char* cosa) {
-  ForEach<L>(pb, [&](const L& r) {
+  ForEachOpen<L>(pb, [&](const L& r) {
     if (!testate.count({r.Data(), r.Numero()}))
       out.push_back(Format("%s %d riga %d: senza testata", cosa, r.Numero(), r.Riga()));
     if (!a.Articolo(r.Articolo()))
@@ -64,7 +64,7 @@ void Righe(Problems& out, const Archivi& a, int pb, const std::set<Documento>& t
 
 template <typename H>
 void Intestatari(Problems& out, const Archivi& a, int pb, const char* cosa, int32_t (H::*chi)() const) {
-  ForEach<H>(pb, [&](const H& h) {
+  ForEachOpen<H>(pb, [&](const H& h) {
     if (!a.Anagrafica((h.*chi)()))
       out.push_back(Format("%s %d: l'anagrafica %d non esiste", cosa, h.Numero(), (h.*chi)()));
   });
@@ -74,8 +74,8 @@ void Intestatari(Problems& out, const Archivi& a, int pb, const char* cosa, int3
 
 void CheckOrphans(Problems& out) {
   Archivi a;
-  ForEach<tag_RecAna>(PB_PDC, [&](const tag_RecAna& r) { a.anagrafiche.insert(r.Numero()); });
-  ForEach<RecArt_T>(PB_MAG, [&](const RecArt_T& r) { a.articoli.insert(r.Numero()); });
+  ForEachOpen<tag_RecAna>(PB_PDC, [&](const tag_RecAna& r) { a.anagrafiche.insert(r.Numero()); });
+  ForEachOpen<RecArt_T>(PB_MAG, [&](const RecArt_T& r) { a.articoli.insert(r.Numero()); });
 
   Righe<tag_DOC>(out, a, PB_DOC, Testate<tag_OCL>(PB_OCL), "Ordine cliente");
   Righe<tag_DOF>(out, a, PB_DOF, Testate<tag_OFO>(PB_OFO), "Ordine fornitore");
@@ -90,31 +90,31 @@ void CheckOrphans(Problems& out) {
   Intestatari<tag_BDA>(out, a, PB_BDA, "Bolla di acquisto", &tag_BDA::Fornitore);
   Intestatari<tag_FDV>(out, a, PB_FDV, "Fattura", &tag_FDV::Cliente);
 
-  ForEach<tag_PFV>(PB_PFV, [&](const tag_PFV& p) {
+  ForEachOpen<tag_PFV>(PB_PFV, [&](const tag_PFV& p) {
     if (!fatture.count({p.DataFattura(), p.NumeroFattura()}))
       out.push_back(Format("Pagamento %d della fattura %d: la fattura non esiste", p.Progressivo(), p.NumeroFattura()));
   });
-  ForEach<tag_DIB>(PB_DIB, [&](const tag_DIB& d) {
+  ForEachOpen<tag_DIB>(PB_DIB, [&](const tag_DIB& d) {
     if (!a.Articolo(d.Padre()) || !a.Articolo(d.Componente()) || !a.Anagrafica(d.Cliente()))
       out.push_back(Format("Distinta %d, componente %d, cliente %d: un riferimento non esiste", d.Padre(),
                            d.Componente(), d.Cliente()));
   });
-  ForEach<tag_LIF>(PB_LIF, [&](const tag_LIF& l) {
+  ForEachOpen<tag_LIF>(PB_LIF, [&](const tag_LIF& l) {
     if (!a.Articolo(l.Articolo())) out.push_back(Format("Strati LIFO: l'articolo %d non esiste", l.Articolo()));
   });
-  ForEach<tag_ARC>(PB_ARC, [&](const tag_ARC& c) {
+  ForEachOpen<tag_ARC>(PB_ARC, [&](const tag_ARC& c) {
     if (!a.Articolo(c.Articolo()) || !a.Anagrafica(c.Cliente()))
       out.push_back(Format("Collegamento articolo %d cliente %d: un riferimento non esiste", c.Articolo(), c.Cliente()));
   });
-  ForEach<tag_CAC>(PB_CAC, [&](const tag_CAC& c) {
+  ForEachOpen<tag_CAC>(PB_CAC, [&](const tag_CAC& c) {
     if (!a.Articolo(c.Articolo()) || !a.Anagrafica(c.Cliente()))
       out.push_back(Format("Codice articolo %d cliente %d: un riferimento non esiste", c.Articolo(), c.Cliente()));
   });
-  ForEach<tag_FIL>(PB_FIL, [&](const tag_FIL& f) {
+  ForEachOpen<tag_FIL>(PB_FIL, [&](const tag_FIL& f) {
     if (!a.Anagrafica(f.NumeroAnagrafica()) || f.NumeroAnagrafica() == 0)
       out.push_back(Format("Filiale %d: l'anagrafica %d non esiste", f.NumeroFiliale(), f.NumeroAnagrafica()));
   });
-  ForEach<tag_MCO>(PB_MCO, [&](const tag_MCO& r) {
+  ForEachOpen<tag_MCO>(PB_MCO, [&](const tag_MCO& r) {
     if (!a.Anagrafica(r.Conto()) || !a.Anagrafica(r.Contropartita()))
       out.push_back(Format("Movimento contabile %d riga %d: il conto %d o la contropartita %d non esiste", r.Numero(),
                            r.Riga(), r.Conto(), r.Contropartita()));

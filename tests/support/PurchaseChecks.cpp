@@ -36,19 +36,19 @@ using checker::Totali;
 
 namespace {
 
-using Chiave = std::pair<double, int32_t>;  // date, number
+using ChiavePurchaseChecks = std::pair<double, int32_t>;  // date, number
 
-struct Documento {
+struct DocumentoPurchaseChecks {
   std::map<std::pair<double, int16_t>, double> gruppi;  // (rate, exemption) -> taxable
   double quantita = 0, residuo = 0;
   bool righe = false;
 };
 
 void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std::set<std::pair<int32_t, int16_t>>& nominati) {
-  std::map<Chiave, Documento> bolle;
+  std::map<ChiavePurchaseChecks, DocumentoPurchaseChecks> bolle;
   ForEach<tag_DBA>(PB_DBA, [&](const tag_DBA& r) {
     const std::string chi = win::Format("Bolla di acquisto %d riga %d", r.Numero(), r.Riga());
-    Documento& d = bolle[{r.Data(), r.Numero()}];
+    DocumentoPurchaseChecks& d = bolle[{r.Data(), r.Numero()}];
     Aggiungi(d, r);
     if (r.Quantita() != 0) d.quantita += r.Quantita();
     const double extra = r.QuantitaExtra();
@@ -87,7 +87,7 @@ void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std
     const std::string chi = win::Format("Bolla di acquisto %d", h.Numero());
     if (h.Numero() > 0 && h.Numero() < 100000 && !numeri.emplace(h.Numero(), h.Data()).second)
       out.push_back(chi + ": numero già dato a un'altra bolla");
-    const Documento& d = bolle[{h.Data(), h.Numero()}];
+    const DocumentoPurchaseChecks& d = bolle[{h.Data(), h.Numero()}];
     Totali(out, chi, d.gruppi, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
     if (Diverso(h.TotaleQuantita(), d.quantita, 0.00001))
       out.push_back(win::Format("%s: quantità totale %.5f, le righe danno %.5f", chi.c_str(), h.TotaleQuantita(),
@@ -97,12 +97,12 @@ void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std
 
 void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
                           std::set<std::pair<int32_t, int16_t>>& nominati) {
-  std::map<Chiave, Documento> ordini;
+  std::map<ChiavePurchaseChecks, DocumentoPurchaseChecks> ordini;
   std::map<Gruppo, double> ordinato;
   std::set<int32_t> numeri;
   ForEach<tag_DOF>(PB_DOF, [&](const tag_DOF& r) {
     const std::string chi = win::Format("Ordine fornitore %d riga %d", r.Numero(), r.Riga());
-    Documento& o = ordini[{r.Data(), r.Numero()}];
+    DocumentoPurchaseChecks& o = ordini[{r.Data(), r.Numero()}];
     Aggiungi(o, r);
     o.residuo += r.Residuo();
     // Lines come in order of line number: the deliveries fill them in turn.
@@ -145,7 +145,7 @@ void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
                                 std::get<2>(g), std::get<0>(g), c.coperto, std::min(c.positivo, ordinato[g])));
   ForEach<tag_OFO>(PB_OFO, [&](const tag_OFO& h) {
     const std::string chi = win::Format("Ordine fornitore %d", h.Numero());
-    const Documento& o = ordini[{h.Data(), h.Numero()}];
+    const DocumentoPurchaseChecks& o = ordini[{h.Data(), h.Numero()}];
     if (!o.righe && h.Imponibile() == 0) return;
     Totali(out, chi, o.gruppi, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
     const bool evaso = std::fabs(o.residuo) < 0.000001;

@@ -28,7 +28,7 @@ namespace {
 constexpr int kImporti = 10;  // (taxable, VAT) of five blocks
 using Importi = std::array<double, kImporti>;
 // (kind, slot, exemption, rate) -> amounts in the record's block order.
-using Somme = std::map<std::tuple<int, int, int16_t, double>, Importi>;
+using SommeVatChecks = std::map<std::tuple<int, int, int16_t, double>, Importi>;
 
 const size_t kOffset[kImporti] = {12, 20, 204, 212, 396, 404, 588, 596, 780, 788};
 
@@ -41,7 +41,7 @@ bool Trimestrale() {
   return gBtFile.GetEqualTabRec(&gPB[PB_TAB], &c1, &len, key, 0, nullptr, 1) == 0 && c1.IVATrimestrale() != 0;
 }
 
-void SommaRiga(Somme& s, int tipo, const tag_MCO& r, bool trimestrale) {
+void SommaRiga(SommeVatChecks& s, int tipo, const tag_MCO& r, bool trimestrale) {
   const int16_t t = r.TipoMovimento();
   const char da = r.DareAvere();
   bool tiene = false;
@@ -105,7 +105,7 @@ void CheckVat(Problems& out) {
   }
 
   const bool trimestrale = Trimestrale();
-  Somme somme;
+  SommeVatChecks somme;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   const int32_t n = std::numeric_limits<int32_t>::min();
   const int16_t r16 = std::numeric_limits<int16_t>::min();

@@ -10,15 +10,15 @@
 namespace win {
 
 namespace {
-IProcessRunner* gService = nullptr;
+IProcessRunner* gServiceProcess = nullptr;
 QtProcessRunner& DefaultRunner() {
   static QtProcessRunner runner;
   return runner;
 }
 }  // namespace
 
-IProcessRunner& ProcessService() { return gService ? *gService : DefaultRunner(); }
-void SetProcessService(IProcessRunner* service) { gService = service; }
+IProcessRunner& ProcessService() { return gServiceProcess ? *gServiceProcess : DefaultRunner(); }
+void SetProcessService(IProcessRunner* service) { gServiceProcess = service; }
 
 std::string FindProgram(const std::string& name) {
   // Only absolute folders of PATH: "." or any relative entry would run a

@@ -472,3 +472,7 @@ TEST_F(CommonRecordTest, SearchesAndOwnMessages) {
 }
 
 }  // namespace
+
+#undef CR
+#undef FAMILY
+#undef NOCHECK

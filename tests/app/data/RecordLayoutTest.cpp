@@ -525,3 +525,17 @@ TEST(RecordLayout, TextFieldsAreZeroPaddedAndReadUpToTheFirstZero) {
 }
 
 }  // namespace
+
+#undef I16
+#undef I32
+#undef DBL
+#undef CHR
+#undef TXT
+#undef ELEM
+#undef I16N
+#undef I32N
+#undef DBLN
+#undef TXTN
+#undef CHRN
+#undef RECORD
+#undef BLK

@@ -18,8 +18,8 @@
 
 namespace {
 
-using Edit = CEditOrdineFornitore;
-using Riga = CEditDettaglioOrdineFornitore;
+using EditEditOrdineFornitoreTest = CEditOrdineFornitore;
+using RigaEditOrdineFornitoreTest = CEditDettaglioOrdineFornitore;
 
 class EditOrdineFornitoreTest : public OrdiniFixture {
  protected:
@@ -30,29 +30,29 @@ class EditOrdineFornitoreTest : public OrdiniFixture {
 TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
   Link(3, kCliente);
   tag_OFO buffer;
-  Edit edit;
+  EditEditOrdineFornitoreTest edit;
   box_.Answer(win::IDYES);
   box_.Answer(win::IDYES);
   edit.m_nModo = EDIT_INSERIMENTO;
   edit.m_pRecord = &buffer;
   edit.m_pParametriFatturazione = &f1;
   runner.Expect([&](QDialog& q) -> int {
-    auto& e = static_cast<Edit&>(q);
+    auto& e = static_cast<EditEditOrdineFornitoreTest&>(q);
     EXPECT_EQ(q.windowTitle().toStdString(), "Edit Ordine Fornitore - Inserimento");
-    F(e, Edit::kFornitore).SetEditValueLong(kFornitore);
+    F(e, EditEditOrdineFornitoreTest::kFornitore).SetEditValueLong(kFornitore);
     e.OnLostFocusFornitore(false);
-    EXPECT_EQ(F(e, Edit::kNomeFornitore).GetEditText(), "Torrefazione Città S.p.A."_cp);
+    EXPECT_EQ(F(e, EditEditOrdineFornitoreTest::kNomeFornitore).GetEditText(), "Torrefazione Città S.p.A."_cp);
     EXPECT_TRUE(e.Tab()->IsTabEnabled(0));
     runner.Expect([&](QDialog& l) -> int {
-      auto& r = static_cast<Riga&>(l);
-      F(l, Riga::kArticolo).SetEditValueLong(3);
+      auto& r = static_cast<RigaEditOrdineFornitoreTest&>(l);
+      F(l, RigaEditOrdineFornitoreTest::kArticolo).SetEditValueLong(3);
       r.OnLostFocusArticolo();
       EXPECT_EQ(r.Clienti()->count(), 2);  // the empty entry and the linked customer
       EXPECT_NE(r.Clienti()->itemText(1).indexOf(QString::fromUtf8("Caffè Rossi")), -1);
       r.Clienti()->setCurrentIndex(1);
       r.OnSelChangeCliente();
-      F(l, Riga::kQuantita).SetEditValue(12);
-      F(l, Riga::kPrezzo).SetEditValue(4);
+      F(l, RigaEditOrdineFornitoreTest::kQuantita).SetEditValue(12);
+      F(l, RigaEditOrdineFornitoreTest::kPrezzo).SetEditValue(4);
       r.OnModificaDettaglio();
       box_.Answer(win::IDYES);
       Premi(l, win::IDOK);
@@ -68,7 +68,7 @@ TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
     EXPECT_EQ(gCommonRecord.GetRecordDettaglioOrdineFornitore(&riga), 1);
     EXPECT_EQ(riga.ClienteCollegato(), kCliente);
     EXPECT_EQ(riga.Descrizione(), "Cialda €"_cp);
-    EXPECT_NEAR(F(e, Edit::kTotale).GetEditValue(), 58.56, 1e-9);
+    EXPECT_NEAR(F(e, EditEditOrdineFornitoreTest::kTotale).GetEditValue(), 58.56, 1e-9);
     Premi(e, win::IDCANCEL);
     return win::ScriptedModalRunner::kUseDialogResult;
   });

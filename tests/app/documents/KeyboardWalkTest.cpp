@@ -35,6 +35,7 @@
 #include "StampaBollaDiVendita.h"
 #include "ZEFInput.h"
 
+#undef EXPECT_HAS
 #define EXPECT_HAS(text, part) EXPECT_NE((text).find(part), std::string::npos) << "missing: " << (part)
 
 namespace {

@@ -22,7 +22,9 @@
 #include "StampaOrdine.h"
 #include "WinTypes.h"
 
+#undef EXPECT_HAS
 #define EXPECT_HAS(text, s) EXPECT_NE((text).find(s), std::string::npos) << "missing: " << (s)
+#undef EXPECT_HASNT
 #define EXPECT_HASNT(text, s) EXPECT_EQ((text).find(s), std::string::npos) << "present: " << (s)
 
 namespace {

@@ -16,6 +16,7 @@
 #include "PrinterSystem.h"
 #include "StampaOrdine.h"
 
+#undef EXPECT_HAS
 #define EXPECT_HAS(text, part) EXPECT_NE((text).find(part), std::string::npos) << (part)
 
 namespace {

@@ -42,7 +42,7 @@ namespace {
 
 std::string Cp(const char* s) { return win::Utf8ToCp1252(s); }
 
-void Pump() {
+void PumpFattureVenditaTest() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
@@ -155,7 +155,7 @@ class FattureTest : public ContabilitaFixture {
 class ListaFattureTest : public FattureTest {
  protected:
   std::vector<std::vector<std::string>> Righe(CFattureVendita& dlg) {
-    Pump();
+    PumpFattureVenditaTest();
     std::vector<std::vector<std::string>> out;
     auto& list = dlg.m_pList->List();
     for (int r = 0; r < dlg.m_pList->GetItemCount(); ++r) {

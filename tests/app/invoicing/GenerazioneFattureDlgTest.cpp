@@ -21,7 +21,7 @@ namespace {
 
 using namespace genfat_test;
 
-void Pump() {
+void PumpGenerazioneFattureDlgTest() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
@@ -66,7 +66,7 @@ TEST_F(GenerazioneDlgTest, ProspectReportAndGenerationFromTheDialog) {
     EXPECT_EQ(Data(dlg, CGenerazioneFattureDaBolle::kSettDa), "18/03/2024");
     EXPECT_FALSE(dlg.GetDlgItem(CGenerazioneFattureDaBolle::kGeneraFatture)->isEnabled());
     Premi(dlg, CGenerazioneFattureDaBolle::kProspetto);
-    Pump();
+    PumpGenerazioneFattureDlgTest();
     EXPECT_FALSE(dlg.GetDlgItem(CGenerazioneFattureDaBolle::kProspetto)->isEnabled());
     EXPECT_TRUE(dlg.GetDlgItem(CGenerazioneFattureDaBolle::kGeneraFatture)->isEnabled());
     CMyListCtrl* lista = dlg.Lista();
@@ -82,7 +82,7 @@ TEST_F(GenerazioneDlgTest, ProspectReportAndGenerationFromTheDialog) {
     EXPECT_GE(riga, 0);
     lista->SelectRow(riga);
     win::SendMessage(&dlg, WM_LIST_DELETE, 0, 0);
-    Pump();
+    PumpGenerazioneFattureDlgTest();
     EXPECT_NEAR(dlg.Totali().Totale, tutto - fuori.Totale(), 1e-6);
     EXPECT_EQ(lista->GetItemText(riga, 0).substr(0, 10), "26/03/2024");
 
@@ -143,7 +143,7 @@ TEST_F(GenerazioneDlgTest, ARefusedConfirmationClosesAndWritesNothing) {
   dlg.m_Selezione.DataRiferimento = D(26, 3);
   runner.Expect([&](QDialog&) {
     Premi(dlg, CGenerazioneFattureDaBolle::kProspetto);
-    Pump();
+    PumpGenerazioneFattureDlgTest();
     // Leaving with rows asks first; No stays.
     box_.Answer(win::IDNO);
     Premi(dlg, win::IDCANCEL);

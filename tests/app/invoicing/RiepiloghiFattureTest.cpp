@@ -37,7 +37,7 @@ class RiepiloghiFattureTest : public RiepiloghiFixture {
     Salva(&nc, Riga(-1, 20, 22));
     tag_FDV bc = Documento(D(22, 1, 2024), kClienteSenza, "BC", FDV_BUONO_CONSEGNA);
     Salva(&bc, Riga(1, 10, 4));
-    tag_FDV feb = Documento(D(2, 2, 2024), kCliente);
+    tag_FDV feb = Documento(D(2, 2, 2024), riepiloghi_test::kCliente);
     Salva(&feb, Riga(2, 25, 22));
   }
   static void Periodo(CRiepilogoFatture& d, double da, double a) {
@@ -137,7 +137,7 @@ TEST_F(RiepiloghiFattureTest, IdentifierRulesAndCustomerFilters) {
   Documenti();
   SelezioneRiepilogoFatture sel;
   tag_RecAna piva, cf, senza, errato;
-  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&piva, 0, kCliente), 1);
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&piva, 0, riepiloghi_test::kCliente), 1);
   ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&cf, 0, kClienteCF), 1);
   ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&senza, 0, kClienteSenza), 1);
   errato = piva;
@@ -171,7 +171,7 @@ TEST_F(RiepiloghiFattureTest, IdentifierRulesAndCustomerFilters) {
   CRiepilogoFatture d;
   d.show();
   Periodo(d, D(1, 1, 2024), 0);
-  CZEFInput::FromItem(&d, CRiepilogoFatture::kNumCliente).SetEditValueLong(kCliente);
+  CZEFInput::FromItem(&d, CRiepilogoFatture::kNumCliente).SetEditValueLong(riepiloghi_test::kCliente);
   Elabora(d);
   ASSERT_EQ(d.Righe().size(), 4u);  // January's three groups and February's
   EXPECT_EQ(d.Righe()[3].Data, D(2, 2, 2024));
@@ -216,7 +216,7 @@ TEST_F(RiepiloghiFattureTest, AStoppedRunKeepsItsRowsWithoutTablesAndCloseJoinsT
 TEST_F(RiepiloghiFattureTest, PrintPagesAndExportReadByLibreOffice) {
   // 40 invoices of two rates: 80 document rows, two pages of them.
   for (int i = 0; i < 40; ++i) {
-    tag_FDV f = Documento(D(1 + i / 2, 4, 2024), i % 2 ? kCliente : kClienteCF);
+    tag_FDV f = Documento(D(1 + i / 2, 4, 2024), i % 2 ? riepiloghi_test::kCliente : kClienteCF);
     Salva(&f, Riga(1, 10, 22));
     Salva(&f, Riga(1, 5, 0, 1, 0));
   }
@@ -293,10 +293,10 @@ TEST_F(RiepilogoProvvigioniTest, LinesWithAnAgentSortedRangedAndTotalled) {
   a.SetSconto1(10);  // header discount: the commission base stays the line amount
   Salva(&a, Riga(2, 50, 22, 0, kConto, 2, kAgente, 5));
   Salva(&a, Riga(1, 30, 22, 0, kConto, 0, 0, 0));  // no agent: never listed
-  tag_FDV b = Documento(D(10, 5, 2024), kCliente);
+  tag_FDV b = Documento(D(10, 5, 2024), riepiloghi_test::kCliente);
   Salva(&b, Riga(1, 200, 22, 0, kConto, 1, kAltroAgente, 3));
   Salva(&b, Riga(1, 80, 22, 0, kConto, 1, kAgente, 5));
-  tag_FDV c = Documento(D(11, 5, 2024), kCliente);
+  tag_FDV c = Documento(D(11, 5, 2024), riepiloghi_test::kCliente);
   Salva(&c, Riga(1, 40, 22, 0, kConto, 2, kAgente, 10));
 
   CRiepilogoProvvigioni d;
@@ -333,7 +333,7 @@ TEST_F(RiepilogoProvvigioniTest, LinesWithAnAgentSortedRangedAndTotalled) {
 }
 
 TEST_F(RiepilogoProvvigioniTest, SeventyTwoRowsOfOneCustomerPrintOnTwoPages) {
-  tag_FDV f = Documento(D(3, 6, 2024), kCliente);
+  tag_FDV f = Documento(D(3, 6, 2024), riepiloghi_test::kCliente);
   for (int i = 0; i < 72; ++i) Salva(&f, Riga(1, 10, 22, 0, kConto, 1, kAgente, 5));
   StampanteDiProva stampante;
   CRiepilogoProvvigioni d;

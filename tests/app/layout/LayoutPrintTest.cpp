@@ -446,7 +446,9 @@ class LayoutPrintTest : public DataFixture {
 
 bool Ha(const std::string& text, const char* utf8) { return text.find(utf8) != std::string::npos; }
 
+#undef EXPECT_HAS
 #define EXPECT_HAS(text, s) EXPECT_TRUE(Ha(text, s)) << "manca \"" << (s) << "\" in:\n" << (text)
+#undef EXPECT_HASNT
 #define EXPECT_HASNT(text, s) EXPECT_FALSE(Ha(text, s)) << "non deve esserci \"" << (s) << "\" in:\n" << (text)
 
 // What every invoice print shows on both pages and on the last one.

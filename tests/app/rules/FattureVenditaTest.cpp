@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kCliente = 101, kAltroCliente = 102;
+constexpr int32_t kClienteFattureVenditaTest = 101, kAltroCliente = 102;
 
 double D(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
 
@@ -26,7 +26,7 @@ class FattureVenditaTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
-    AggiungiAnagrafiche({kCliente, kAltroCliente});
+    AggiungiAnagrafiche({kClienteFattureVenditaTest, kAltroCliente});
     if (HasFatalFailure()) return;
     gArrotondamentoImporti = 0.01;
     gArrotondamentoPrezziVen = 0.0001;
@@ -69,7 +69,7 @@ class FattureVenditaTest : public StockFixture {
     int32_t n = 0;
     EXPECT_EQ(fdv.GetNextNumFDV(&n, serie), 1);
     f.SetNumero(fdv.CodificaNumSerie(n, serie));
-    f.SetCliente(kCliente);
+    f.SetCliente(kClienteFattureVenditaTest);
     f.SetPagamento(pagamento);
     f.SetFlagsAnaFat(1);
     f.SetBanca(7);
@@ -191,7 +191,7 @@ TEST_F(FattureVenditaTest, InvoiceOfANewSeriesWithRatesDiscountsDueDatesAndPayme
   f.SetCliente(kAltroCliente);
   f.SetBanca(8);
   ASSERT_EQ(fdv.MemorizzaTestataFDV(&f1, &salvata, &f, 0), 1) << ::testing::PrintToString(box_.Texts());
-  EXPECT_TRUE(Scadenze(f, kCliente).empty());
+  EXPECT_TRUE(Scadenze(f, kClienteFattureVenditaTest).empty());
   s = Scadenze(f);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[1].Banca(), 8);
@@ -335,7 +335,7 @@ TEST_F(FattureVenditaTest, OrdersAreDeliveredByNotesAndInvoicesTogether) {
   CCommonBDV bdv;
   tag_OCL ordine;
   ordine.SetData(D(10, 1, 2024));
-  ordine.SetCliente(kCliente);
+  ordine.SetCliente(kClienteFattureVenditaTest);
   tag_DOC d;
   d.SetArticolo(4);
   d.SetQuantita(10);
@@ -355,7 +355,7 @@ TEST_F(FattureVenditaTest, OrdersAreDeliveredByNotesAndInvoicesTogether) {
 
   tag_BDV bolla;
   bolla.SetData(D(12, 1, 2024));
-  bolla.SetCliente(kCliente);
+  bolla.SetCliente(kClienteFattureVenditaTest);
   tag_DBV n;
   n.SetArticolo(4);
   n.SetQuantita(6);
@@ -422,7 +422,7 @@ TEST_F(FattureVenditaTest, ANoteTakenIntoAnInvoiceIsLinkedToItInTheSameTransacti
   CCommonBDV bdv;
   tag_BDV bolla;
   bolla.SetData(D(12, 1, 2024));
-  bolla.SetCliente(kCliente);
+  bolla.SetCliente(kClienteFattureVenditaTest);
   tag_DBV n;
   n.SetArticolo(4);
   n.SetDescrizione(win::Utf8ToCp1252("Caffè € Città"));
@@ -491,7 +491,7 @@ TEST_F(FattureVenditaTest, ANewKeyMovesEverythingAndDeletingTheLastStepsTheCount
   tag_BDV bolla;
   bolla.SetData(D(12, 1, 2024));
   bolla.SetNumero(1);
-  bolla.SetCliente(kCliente);
+  bolla.SetCliente(kClienteFattureVenditaTest);
   bolla.SetDataFattura(f.Data());
   bolla.SetNumeroFattura(f.Numero());
   ASSERT_EQ(gCommonRecord.PutRecordBollaDiVendita(&bolla), 1);
@@ -670,7 +670,7 @@ TEST_F(FattureVenditaTest, EveryOperationIsAllOrNothing) {
   CCommonBDV bdv;
   tag_OCL ordine;
   ordine.SetData(D(10, 1, 2024));
-  ordine.SetCliente(kCliente);
+  ordine.SetCliente(kClienteFattureVenditaTest);
   tag_DOC d;
   d.SetArticolo(4);
   d.SetQuantita(10);

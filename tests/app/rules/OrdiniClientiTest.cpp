@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr int32_t kCliente = 101;
+constexpr int32_t kClienteOrdiniClientiTest = 101;
 
 class OrdiniClientiTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
-    AggiungiAnagrafiche({kCliente});
+    AggiungiAnagrafiche({kClienteOrdiniClientiTest});
     if (HasFatalFailure()) return;
     gArrotondamentoImporti = 0.01;
     f1.SetCausaleCaricoOrdineCliente("OCL");
@@ -36,7 +36,7 @@ class OrdiniClientiTest : public StockFixture {
   static tag_OCL Testata(double data) {
     tag_OCL t;
     t.SetData(data);
-    t.SetCliente(kCliente);
+    t.SetCliente(kClienteOrdiniClientiTest);
     return t;
   }
   static tag_DOC Riga(int32_t articolo, double quantita, double prezzo, double aliquota) {
@@ -159,7 +159,7 @@ TEST_F(OrdiniClientiTest, DeliveredLinesCannotShrinkAndTheOrderClosesWhenAllIsDe
   f1.SetCausaleScaricoVenditaOrdine("EVA");
   tag_BDV bolla;
   bolla.SetData(D(12, 3, 2024));
-  bolla.SetCliente(kCliente);
+  bolla.SetCliente(kClienteOrdiniClientiTest);
   tag_DBV consegna;
   consegna.SetArticolo(4);
   consegna.SetQuantita(6);

@@ -77,8 +77,8 @@ void Fill(CRecordEditDlg& dlg, const DataTable& t, int i) {
   }
 }
 
-bool OkEnabled(QDialog& d) { return static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK)->isEnabled(); }
-void PressOk(QDialog& d) { static_cast<QPushButton*>(static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK))->click(); }
+bool OkEnabledTableContractTest(QDialog& d) { return static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK)->isEnabled(); }
+void PressOkTableContractTest(QDialog& d) { static_cast<QPushButton*>(static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK))->click(); }
 
 // Every byte a declared field binds.
 std::vector<bool> Declared(const DataTable& t) {
@@ -123,13 +123,13 @@ class TableContract : public DataFixture, public ::testing::WithParamInterface<s
     const tbl::EditDecl decl = T().edit();
     runner.Expect([&, i](QDialog& d) {
       EXPECT_EQ(d.windowTitle().toStdString(), decl.caption + " - Inserimento");
-      EXPECT_FALSE(OkEnabled(d));
+      EXPECT_FALSE(OkEnabledTableContractTest(d));
       auto& e = static_cast<CRecordEditDlg&>(d);
       Fill(e, T(), i);
       e.ControllaModifiche();
-      EXPECT_TRUE(OkEnabled(d)) << T().className;
+      EXPECT_TRUE(OkEnabledTableContractTest(d)) << T().className;
       if (decl.policy.askSaveOnOk) box_.Answer(win::IDYES);
-      PressOk(d);
+      PressOkTableContractTest(d);
       return win::ScriptedModalRunner::kUseDialogResult;
     });
     Request(WM_LIST_NEW, 0);
@@ -184,19 +184,19 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
   runner.Expect([&](QDialog& d) {
     EXPECT_EQ(d.windowTitle().toStdString(), decl.caption + " - Modifica");
     auto& e = static_cast<CRecordEditDlg&>(d);
-    EXPECT_FALSE(OkEnabled(d));
+    EXPECT_FALSE(OkEnabledTableContractTest(d));
     CZEFInput in = CZEFInput::FromItem(&e, last->id);
     const std::string before = in.GetEditText();
     in.SetEditText("Perché", static_cast<int16_t>(last->size));
     e.ControllaModifiche();
-    EXPECT_TRUE(OkEnabled(d));
+    EXPECT_TRUE(OkEnabledTableContractTest(d));
     in.SetEditText(before, static_cast<int16_t>(last->size));
     e.ControllaModifiche();
-    EXPECT_FALSE(OkEnabled(d));
+    EXPECT_FALSE(OkEnabledTableContractTest(d));
     in.SetEditText("Perché"_cp, static_cast<int16_t>(last->size));
     e.ControllaModifiche();
     if (decl.policy.askSaveOnOk) box_.Answer(win::IDYES);
-    PressOk(d);
+    PressOkTableContractTest(d);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   Request(WM_LIST_MODIFY, 1);
@@ -211,9 +211,9 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
   box_.Clear();
   runner.Expect([&](QDialog& d) {
     EXPECT_EQ(d.windowTitle().toStdString(), decl.caption + " - Cancellazione");
-    EXPECT_TRUE(OkEnabled(d));
+    EXPECT_TRUE(OkEnabledTableContractTest(d));
     box_.Answer(win::IDYES);
-    PressOk(d);
+    PressOkTableContractTest(d);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   Request(WM_LIST_DELETE, 0);
@@ -234,7 +234,7 @@ TEST_P(TableContract, EscOnARecordWithoutKeyAsksNothingAndStoresNothing) {
     if (key.kind == Kind::Text) CZEFInput::FromItem(&e, key.id).SetEditText("", static_cast<int16_t>(key.size));
     else CZEFInput::FromItem(&e, key.id).SetEditValueLong(0);
     e.ControllaModifiche();
-    EXPECT_FALSE(OkEnabled(d)) << T().className;
+    EXPECT_FALSE(OkEnabledTableContractTest(d)) << T().className;
     QTest::keyClick(&d, Qt::Key_Escape);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
@@ -285,7 +285,7 @@ TEST_P(TableContract, PagesToEitherEndAndPicksInSelectionMode) {
     auto& picker = dynamic_cast<CTableListDlg&>(d);
     QApplication::processEvents();
     EXPECT_GE(picker.m_pList->GetCurRow(), 0);
-    PressOk(d);
+    PressOkTableContractTest(d);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   SelectionRequest request;
@@ -295,9 +295,9 @@ TEST_P(TableContract, PagesToEitherEndAndPicksInSelectionMode) {
   EXPECT_DATA_SOUND();
 }
 
-std::string NameOf(const ::testing::TestParamInfo<size_t>& info) { return tabelle::DataTables()[info.param].className; }
+std::string NameOfTableContractTest(const ::testing::TestParamInfo<size_t>& info) { return tabelle::DataTables()[info.param].className; }
 
 INSTANTIATE_TEST_SUITE_P(EveryDataTable, TableContract,
-                         ::testing::Range<size_t>(0, tabelle::DataTables().size()), NameOf);
+                         ::testing::Range<size_t>(0, tabelle::DataTables().size()), NameOfTableContractTest);
 
 }  // namespace

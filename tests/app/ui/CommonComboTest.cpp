@@ -22,7 +22,7 @@ using namespace win;
 
 namespace {
 
-std::string W(const char* utf8) { return Utf8ToCp1252(utf8); }
+std::string WCommonComboTest(const char* utf8) { return Utf8ToCp1252(utf8); }
 
 class CommonComboTest : public DataFixture {
  protected:
@@ -56,7 +56,7 @@ TEST_F(CommonComboTest, FixedCombos) {
 TEST_F(CommonComboTest, NotesBranchesAndLinkedCustomers) {
   tag_NPC npc;
   npc.SetNumeroAnagrafica(501);
-  npc.SetNote(W("Consegnare solo al mattino, citofonare alla portineria della Città vecchia; "
+  npc.SetNote(WCommonComboTest("Consegnare solo al mattino, citofonare alla portineria della Città vecchia; "
                 "pagamento alla consegna con assegno circolare intestato alla società."));
   ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&npc), 1);
   int32_t numero = 501;
@@ -74,7 +74,7 @@ TEST_F(CommonComboTest, NotesBranchesAndLinkedCustomers) {
     tag_FIL fil;
     fil.SetNumeroAnagrafica(501);
     fil.SetNumeroFiliale(n);
-    fil.SetDescrizione(W("Magazzino Città"));
+    fil.SetDescrizione(WCommonComboTest("Magazzino Città"));
     fil.SetCitta("Milano");
     fil.SetIndirizzo("Via Roma 1");
     ASSERT_EQ(gCommonRecord.PutRecordFiliale(&fil), 1);
@@ -92,7 +92,7 @@ TEST_F(CommonComboTest, NotesBranchesAndLinkedCustomers) {
   tag_RecAna ana;
   ana.SetNumero(501);
   ana.SetCodice("ROSSI");
-  ana.SetRagioneSociale(W("Rossi Caffè"));
+  ana.SetRagioneSociale(WCommonComboTest("Rossi Caffè"));
   ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&ana), 1);
   tag_ARC arc;
   arc.SetArticolo(12);
@@ -110,9 +110,9 @@ TEST_F(CommonComboTest, NotesBranchesAndLinkedCustomers) {
   EXPECT_FALSE(combo.isEnabled());
 }
 
-struct Fake {
-  Fake(SelectionDialog run) { RegisterSelectionDialog("CHelpArtFromOrdCli", std::move(run)); }
-  ~Fake() { RegisterSelectionDialog("CHelpArtFromOrdCli", nullptr); }
+struct FakeCommonComboTest {
+  FakeCommonComboTest(SelectionDialog run) { RegisterSelectionDialog("CHelpArtFromOrdCli", std::move(run)); }
+  ~FakeCommonComboTest() { RegisterSelectionDialog("CHelpArtFromOrdCli", nullptr); }
 };
 
 TEST_F(CommonComboTest, OrderLinePick) {
@@ -124,7 +124,7 @@ TEST_F(CommonComboTest, OrderLinePick) {
   QPlainTextEdit desAgg;
   tag_RecAna ag;
   ag.SetNumero(31);
-  ag.SetRagioneSociale(W("Agente Città"));
+  ag.SetRagioneSociale(WCommonComboTest("Agente Città"));
   ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&ag), 1);
 
   tag_ArtFromOrdCli b;
@@ -143,13 +143,13 @@ TEST_F(CommonComboTest, OrderLinePick) {
   EXPECT_EQ(beep.beeps.size(), 1u);
 
   bool samePayment = false;
-  Fake fake([&](SelectionRequest& r) {
+  FakeCommonComboTest fake([&](SelectionRequest& r) {
     EXPECT_EQ(static_cast<const SelArtFromOrdCli*>(r.selection)->cliente, 501);
     auto* riga = static_cast<tag_DOC*>(r.record);
     riga->SetArticolo(12);
     riga->SetCodiceArticolo("ART-12");
     riga->SetResiduo(7.5);
-    riga->SetDesAgg(W("Tostatura media – Caffè"));
+    riga->SetDesAgg(WCommonComboTest("Tostatura media – Caffè"));
     riga->SetAgente(31);
     static_cast<tag_OCL*>(r.record2)->SetPagamento(samePayment ? "RB30" : "RD");
     return IDOK;

@@ -25,7 +25,7 @@ namespace {
 // A record of 1024 bytes with fields at fixed offsets.
 constexpr size_t kRecordSize = 1024;
 constexpr size_t kCodice = 0;      // int32
-constexpr size_t kNome = 4;        // 40 cp1252 bytes
+constexpr size_t kNomeCampo = 4;        // 40 cp1252 bytes
 constexpr size_t kSigla = 44;      // 5 bytes
 constexpr size_t kImporto = 49;    // double, odd offset
 constexpr size_t kData = 57;       // double date-time value
@@ -34,7 +34,7 @@ constexpr size_t kVia = 67;        // 20 bytes, shown in a 10-character field
 
 enum { IDC_CODICE = 1001, IDC_NOME, IDC_SIGLA, IDC_IMPORTO, IDC_DATA, IDC_PEZZI, IDC_VIA, IDC_BUTTON };
 
-zef::FieldSettings Settings(const char* type, const char* width, bool formatted, bool hiphen = false) {
+zef::FieldSettings SettingsZEFInputDDXTest(const char* type, const char* width, bool formatted, bool hiphen = false) {
   zef::FieldSettings s;
   s.editType = type;
   s.width = width;
@@ -53,13 +53,13 @@ DialogTemplate RecordTemplate() {
   t.cx = 200;
   t.cy = 150;
   t.items = {
-      field(IDC_CODICE, 5, Settings("Integer", "10", true)),
-      field(IDC_NOME, 20, Settings("Alpha", "40", false)),
-      field(IDC_SIGLA, 35, Settings("Alpha uppercase", "5", false)),
-      field(IDC_IMPORTO, 50, Settings("Real 2", "15", true, true)),
-      field(IDC_DATA, 65, Settings("Date DD MM YYYY", "10", true)),
-      field(IDC_PEZZI, 80, Settings("Integer", "6", false, true)),
-      field(IDC_VIA, 95, Settings("Alpha", "10", false)),
+      field(IDC_CODICE, 5, SettingsZEFInputDDXTest("Integer", "10", true)),
+      field(IDC_NOME, 20, SettingsZEFInputDDXTest("Alpha", "40", false)),
+      field(IDC_SIGLA, 35, SettingsZEFInputDDXTest("Alpha uppercase", "5", false)),
+      field(IDC_IMPORTO, 50, SettingsZEFInputDDXTest("Real 2", "15", true, true)),
+      field(IDC_DATA, 65, SettingsZEFInputDDXTest("Date DD MM YYYY", "10", true)),
+      field(IDC_PEZZI, 80, SettingsZEFInputDDXTest("Integer", "6", false, true)),
+      field(IDC_VIA, 95, SettingsZEFInputDDXTest("Alpha", "10", false)),
       {IDC_BUTTON, "BUTTON", "Cerca", 170, 5, 25, 12, WS_VISIBLE | WS_TABSTOP, {}, {}},
   };
   return t;
@@ -70,7 +70,7 @@ class RecordDialog : public CDialog {
   RecordDialog() { CreateFromTemplate(RecordTemplate()); }
   void DoDataExchange(CDataExchange* pDX) override {
     DDX_ZEFInputLong(pDX, IDC_CODICE, record + kCodice);
-    DDX_ZEFInputChars(pDX, IDC_NOME, reinterpret_cast<char*>(record + kNome), 40);
+    DDX_ZEFInputChars(pDX, IDC_NOME, reinterpret_cast<char*>(record + kNomeCampo), 40);
     DDX_ZEFInputChars(pDX, IDC_SIGLA, reinterpret_cast<char*>(record + kSigla), 5);
     DDX_ZEFInputDouble(pDX, IDC_IMPORTO, record + kImporto);
     DDX_ZEFInputDate(pDX, IDC_DATA, record + kData);
@@ -84,7 +84,7 @@ class RecordDialog : public CDialog {
 };
 
 template <typename T>
-void Put(unsigned char* r, size_t at, T v) { std::memcpy(r + at, &v, sizeof v); }
+void PutZEFInputDDXTest(unsigned char* r, size_t at, T v) { std::memcpy(r + at, &v, sizeof v); }
 template <typename T>
 T Get(const unsigned char* r, size_t at) {
   T v;
@@ -93,12 +93,12 @@ T Get(const unsigned char* r, size_t at) {
 }
 
 void Fill(unsigned char* r) {
-  Put<int32_t>(r, kCodice, 1234567);
-  std::memcpy(r + kNome, "Caff\xE8 Societ\xE0 s.n.c. \x80 1", 24);  // è, à, €
+  PutZEFInputDDXTest<int32_t>(r, kCodice, 1234567);
+  std::memcpy(r + kNomeCampo, "Caff\xE8 Societ\xE0 s.n.c. \x80 1", 24);  // è, à, €
   std::memcpy(r + kSigla, "ABCDE", 5);                              // fills it: no terminator
-  Put<double>(r, kImporto, -1234.5);
-  Put<double>(r, kData, gUtil.SecondsFromYMD(1965, 3, 15));
-  Put<int16_t>(r, kPezzi, -42);
+  PutZEFInputDDXTest<double>(r, kImporto, -1234.5);
+  PutZEFInputDDXTest<double>(r, kData, gUtil.SecondsFromYMD(1965, 3, 15));
+  PutZEFInputDDXTest<int16_t>(r, kPezzi, -42);
   std::memcpy(r + kVia, "Lungotevere Marzio 12", 20);
   r[kRecordSize - 1] = 0x5A;  // bytes outside the fields stay as they are
 }
@@ -132,7 +132,7 @@ TEST(ZEFInputDDX, RecordMovesBothWays) {
   In(dlg, IDC_IMPORTO).SetEditValue(0.1 + 0.2);
   In(dlg, IDC_DATA).SetEditDate(gUtil.SecondsFromYMD(2024, 2, 29));
   ASSERT_TRUE(dlg.UpdateData(true));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + kNome), 40),
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + kNomeCampo), 40),
             std::string("Città di Forlì €"_cp) + std::string(24, '\0'));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + kSigla), 5), std::string("AB\0\0\0", 5));
   EXPECT_DOUBLE_EQ(Get<double>(dlg.record, kImporto), 0.3);
@@ -219,7 +219,7 @@ TEST(ZEFInputDDX, AmountNoFieldCanShowIsMarkedAndSavedUnchanged) {
   for (double stored : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
     RecordDialog dlg;
     Fill(dlg.record);
-    Put<double>(dlg.record, kImporto, stored);
+    PutZEFInputDDXTest<double>(dlg.record, kImporto, stored);
     ASSERT_TRUE(dlg.UpdateData(false));
     const std::string shown = In(dlg, IDC_IMPORTO).GetEditText();
     EXPECT_FALSE(shown.empty());

@@ -28,7 +28,7 @@ using win::kBeepDefault;
 
 namespace {
 
-FieldSettings Field(const char* type, const char* width, bool formatted = false, bool hiphen = false,
+FieldSettings FieldZEFInputCtrlTest(const char* type, const char* width, bool formatted = false, bool hiphen = false,
                     bool noEdit = false) {
   FieldSettings s;
   s.editType = type;
@@ -90,22 +90,22 @@ TEST(ZEFInputCtrl, TypedKeysPerEditType) {
     std::vector<unsigned> beeps;
     int changes;
   } cases[] = {
-      {Field("Real 2", "15", true), "1234,5", "1.234,5", "1.234,50", 1234.5, {}, 6},
-      {Field("Real 2", "15", true), "1,257", "1,25", "1,25", 1.25, {kBeepDefault}, 4},
-      {Field("Real 2", "15", true), "1234,5\b\b", "1.234", "1.234,00", 1234, {}, 8},
-      {Field("Integer", "10", true, true), "-1234", "-1.234", "-1.234", -1234, {}, 5},
-      {Field("Integer", "10"), "5-<7\r", "57", "57", 57, {}, 2},
-      {Field("Integer padded", "4"), "42135", "4213", "4213", 4213, {kBeepCriticalStop}, 4},
-      {Field("Integer", "10"), "123\x7f", "12", "12", 12, {}, 4},
-      {Field("Date DD MM YYYY", "10", true), "251220249", "25/12/2024", "25/12/2024", 25122024, {kBeepDefault}, 8},
-      {Field("Time HH MM", "5", true), "0930", "09:30", "09:30", 930, {}, 3},
-      {Field("Alpha uppercase", "10"), "abc\r", "ABC", "ABC", 0, {}, 3},
-      {Field("Alpha A...Z /", "10"), "a-b/1", "AB/1", "AB/1", 0, {}, 4},
-      {Field("Alpha", "3"), "abcd", "abc", "abc", 0, {kBeepDefault}, 3},
+      {FieldZEFInputCtrlTest("Real 2", "15", true), "1234,5", "1.234,5", "1.234,50", 1234.5, {}, 6},
+      {FieldZEFInputCtrlTest("Real 2", "15", true), "1,257", "1,25", "1,25", 1.25, {kBeepDefault}, 4},
+      {FieldZEFInputCtrlTest("Real 2", "15", true), "1234,5\b\b", "1.234", "1.234,00", 1234, {}, 8},
+      {FieldZEFInputCtrlTest("Integer", "10", true, true), "-1234", "-1.234", "-1.234", -1234, {}, 5},
+      {FieldZEFInputCtrlTest("Integer", "10"), "5-<7\r", "57", "57", 57, {}, 2},
+      {FieldZEFInputCtrlTest("Integer padded", "4"), "42135", "4213", "4213", 4213, {kBeepCriticalStop}, 4},
+      {FieldZEFInputCtrlTest("Integer", "10"), "123\x7f", "12", "12", 12, {}, 4},
+      {FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true), "251220249", "25/12/2024", "25/12/2024", 25122024, {kBeepDefault}, 8},
+      {FieldZEFInputCtrlTest("Time HH MM", "5", true), "0930", "09:30", "09:30", 930, {}, 3},
+      {FieldZEFInputCtrlTest("Alpha uppercase", "10"), "abc\r", "ABC", "ABC", 0, {}, 3},
+      {FieldZEFInputCtrlTest("Alpha A...Z /", "10"), "a-b/1", "AB/1", "AB/1", 0, {}, 4},
+      {FieldZEFInputCtrlTest("Alpha", "3"), "abcd", "abc", "abc", 0, {kBeepDefault}, 3},
   };
   for (const auto& c : cases) {
     win::ScopedRecordingBeep beep;
-    Form form({c.field, Field("Alpha", "10")});
+    Form form({c.field, FieldZEFInputCtrlTest("Alpha", "10")});
     form.Focus(1);
     int changes = 0, lost = 0, set = 0;
     QObject::connect(form[0], &CZEFInputCtrl::Change, [&] { ++changes; });
@@ -129,7 +129,7 @@ TEST(ZEFInputCtrl, TypedKeysPerEditType) {
 
 TEST(ZEFInputCtrl, RefusedDateKeepsTheFocusAndTheOldDate) {
   win::ScopedRecordingBeep beep;
-  Form form({Field("Date DD MM YYYY", "10", true), Field("Alpha", "10")});
+  Form form({FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true), FieldZEFInputCtrlTest("Alpha", "10")});
   form.Focus(1);
   form[0]->SetEditDMY(1, 3, 2023);
   int lost = 0;
@@ -152,8 +152,8 @@ TEST(ZEFInputCtrl, RefusedDateKeepsTheFocusAndTheOldDate) {
 }
 
 TEST(ZEFInputCtrl, ReadOnlyFieldsPassTheFocusOnInTabOrder) {
-  Form form({Field("Alpha", "10"), Field("Alpha", "10", false, false, true), Field("Alpha", "10"),
-             Field("Integer", "5", false, false, true)});
+  Form form({FieldZEFInputCtrlTest("Alpha", "10"), FieldZEFInputCtrlTest("Alpha", "10", false, false, true), FieldZEFInputCtrlTest("Alpha", "10"),
+             FieldZEFInputCtrlTest("Integer", "5", false, false, true)});
   int readOnlySetFocus = 0;
   QObject::connect(form[1], &CZEFInputCtrl::SetFocus, [&] { ++readOnlySetFocus; });
   form.Focus(0);
@@ -179,7 +179,7 @@ TEST(ZEFInputCtrl, ReadOnlyFieldsPassTheFocusOnInTabOrder) {
 
 TEST(ZEFInputCtrl, ReadOnlyFieldWithoutOtherTabStopKeepsTheFocus) {
   win::CDialog dialog;
-  auto* only = new CZEFInputCtrl(&dialog, Field("Alpha", "10", false, false, true));
+  auto* only = new CZEFInputCtrl(&dialog, FieldZEFInputCtrlTest("Alpha", "10", false, false, true));
   dialog.show();
   QApplication::setActiveWindow(&dialog);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -188,7 +188,7 @@ TEST(ZEFInputCtrl, ReadOnlyFieldWithoutOtherTabStopKeepsTheFocus) {
 }
 
 TEST(ZEFInputCtrl, ColoursFollowFocusAndEnable) {
-  Form form({Field("Alpha", "10"), Field("Alpha", "10")});
+  Form form({FieldZEFInputCtrlTest("Alpha", "10"), FieldZEFInputCtrlTest("Alpha", "10")});
   form.Focus(0);
   auto base = [](QWidget* w) { return w->palette().color(QPalette::Base); };
   EXPECT_EQ(base(form[0]), QColor(208, 255, 0));
@@ -207,7 +207,7 @@ TEST(ZEFInputCtrl, ColoursFollowFocusAndEnable) {
 
 TEST(ZEFInputCtrl, DispatchByNumber) {
   win::ScopedScriptedMessageBox box;
-  CZEFInputCtrl f(nullptr, Field("Real 2", "15", true));
+  CZEFInputCtrl f(nullptr, FieldZEFInputCtrlTest("Real 2", "15", true));
   int changes = 0;
   QObject::connect(&f, &CZEFInputCtrl::Change, [&] { ++changes; });
   QVariant r;
@@ -236,7 +236,7 @@ TEST(ZEFInputCtrl, DispatchByNumber) {
   EXPECT_EQ(f.text(), "25/12/2024");
   EXPECT_EQ(changes, 0);  // no Set method fires Change
 
-  CZEFInputCtrl text(nullptr, Field("Alpha", "10"));
+  CZEFInputCtrl text(nullptr, FieldZEFInputCtrlTest("Alpha", "10"));
   EXPECT_TRUE(text.Invoke(DISPID_SETEDITVALUE, {5}));
   EXPECT_EQ(box.Texts(), std::vector<std::string>{"SetEditValue non permessa su campi alfanumerici\n\nUsare SetEditText"});
   box.Clear();
@@ -244,7 +244,7 @@ TEST(ZEFInputCtrl, DispatchByNumber) {
 
 TEST(ZEFInputCtrl, EdgesReadOnlyAndEnabled) {
   win::ScopedRecordingBeep beep;
-  CZEFInputCtrl f(nullptr, Field("Alpha", "10"));
+  CZEFInputCtrl f(nullptr, FieldZEFInputCtrlTest("Alpha", "10"));
   std::vector<int> reported;
   QObject::connect(&f, &CZEFInputCtrl::OnChanged, [&](int id) { reported.push_back(id); });
   ASSERT_TRUE(f.StaticEdge());
@@ -268,7 +268,7 @@ TEST(ZEFInputCtrl, EdgesReadOnlyAndEnabled) {
 
   // The NoEdit property written while disabled is kept and applies once
   // the field is enabled again.
-  CZEFInputCtrl g(nullptr, Field("Alpha", "10"));
+  CZEFInputCtrl g(nullptr, FieldZEFInputCtrlTest("Alpha", "10"));
   g.SetProperty(DISPID_ENABLED, false);
   g.SetProperty(DISPID_NOEDIT, true);
   EXPECT_TRUE(g.NoEdit());
@@ -286,7 +286,7 @@ TEST(ZEFInputCtrl, EdgesReadOnlyAndEnabled) {
 
 TEST(ZEFInputCtrl, PasteGoesThroughTheChecks) {
   win::ScopedRecordingBeep beep;
-  Form form({Field("Real 2", "15", true), Field("Date DD MM YYYY", "10", true)});
+  Form form({FieldZEFInputCtrlTest("Real 2", "15", true), FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true)});
   form.Focus(0);
   QApplication::clipboard()->setText("1.234,56");
   QTest::keyClick(form[0], Qt::Key_V, Qt::ControlModifier);
@@ -301,7 +301,7 @@ TEST(ZEFInputCtrl, PasteGoesThroughTheChecks) {
 }
 
 TEST(ZEFInputCtrl, FieldsFromTemplateData) {
-  FieldSettings s = Field("Real 2", "15", true, true, false);
+  FieldSettings s = FieldZEFInputCtrlTest("Real 2", "15", true, true, false);
   s.font = FontSettings();
   win::DialogTemplate t;
   t.caption = "Prova";
@@ -337,7 +337,7 @@ TEST(ZEFInputCtrl, FieldsFromTemplateData) {
 TEST(ZEFInputCtrl, PropertyPageEditsTheField) {
   win::ScopedScriptedModalRunner runner;
   win::ScopedRecordingBeep beep;
-  CZEFInputCtrl field(nullptr, Field("Alpha", "12"));
+  CZEFInputCtrl field(nullptr, FieldZEFInputCtrlTest("Alpha", "12"));
   runner.Expect([&](QDialog& d) {
     auto& page = static_cast<CZEFInputPropPage&>(d);
     EXPECT_EQ(page.windowTitle(), "General");
@@ -385,14 +385,14 @@ TEST(ZEFInputCtrl, PropertyPageEditsTheField) {
 TEST(ZEFInputCtrl, AboutBoxByNumber) {
   win::ScopedScriptedModalRunner runner;
   runner.Answer(win::IDOK);
-  CZEFInputCtrl f(nullptr, Field("Alpha", "10"));
+  CZEFInputCtrl f(nullptr, FieldZEFInputCtrlTest("Alpha", "10"));
   EXPECT_TRUE(f.Invoke(DISPID_ABOUTBOX, {}));
   ASSERT_EQ(runner.runs.size(), 1u);
   EXPECT_EQ(runner.runs[0].caption, "About ZEFInput Control");
 }
 
 TEST(ZEFInputCtrl, AltLetterBelongsToTheDialogNeverToTheText) {
-  Form form({Field("Alpha", "10"), Field("Integer", "5")});
+  Form form({FieldZEFInputCtrlTest("Alpha", "10"), FieldZEFInputCtrlTest("Integer", "5")});
   auto* cerca = new QPushButton("&Cerca", &form.dialog);
   cerca->show();
   int clicks = 0;
@@ -412,7 +412,7 @@ TEST(ZEFInputCtrl, AltLetterBelongsToTheDialogNeverToTheText) {
 
 TEST(ZEFInputCtrl, RefusedKeyThenAValueReplacesTheShownOne) {
   win::ScopedRecordingBeep beep;
-  Form form({Field("Real 6", "11", true), Field("Alpha", "10")});
+  Form form({FieldZEFInputCtrlTest("Real 6", "11", true), FieldZEFInputCtrlTest("Alpha", "10")});
   form[0]->SetEditValue(0.01);
   form.Focus(0);
   Type(form[0], "a5");  // a letter first: refused, the value typed next is taken
@@ -424,7 +424,7 @@ TEST(ZEFInputCtrl, RefusedKeyThenAValueReplacesTheShownOne) {
 }
 
 TEST(ZEFInputCtrl, FieldsTheFocusLeftShowNoSelection) {
-  Form form({Field("Alpha", "10"), Field("Real 2", "10", true), Field("Alpha", "10")});
+  Form form({FieldZEFInputCtrlTest("Alpha", "10"), FieldZEFInputCtrlTest("Real 2", "10", true), FieldZEFInputCtrlTest("Alpha", "10")});
   form[0]->SetEditText("Caffè", 0);
   form[1]->SetEditValue(12.5);
   form.Focus(2);
@@ -442,7 +442,7 @@ TEST(ZEFInputCtrl, FieldIsAsWideAsItsCharacters) {
   auto* grid = new QGridLayout(&box);
   std::vector<CZEFInputCtrl*> fields;
   for (const char* width : {"2", "5", "40", "256"}) {
-    fields.push_back(new CZEFInputCtrl(&box, Field("Alpha", width)));
+    fields.push_back(new CZEFInputCtrl(&box, FieldZEFInputCtrlTest("Alpha", width)));
     grid->addWidget(fields.back(), static_cast<int>(fields.size()), 0);
   }
   box.resize(3000, 200);

@@ -10,13 +10,13 @@
 
 namespace {
 
-CZEFUtil u;
+CZEFUtil textUtil;
 
 std::vector<std::string> Lines(std::string text, int width, int code, int hyphenate) {
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back('\0');
   std::vector<std::string> lines;
-  u.Sillaba(buffer.data(), &lines, width, code, hyphenate);
+  textUtil.Sillaba(buffer.data(), &lines, width, code, hyphenate);
   return lines;
 }
 
@@ -30,12 +30,12 @@ TEST(ZEFUtilText, WidthBoundedIntegers) {
       {"99999999999", 11, INT_MAX}, {"-99999999999", 12, INT_MIN}, {"1.234", 5, 1},
       {longField.c_str(), 150, 123}, {nullptr, 3, 0}};
   for (const auto& c : cases) {
-    EXPECT_EQ(u.AtoI_l(c.text, c.length), c.expected) << (c.text ? c.text : "null") << " / " << c.length;
-    EXPECT_EQ(u.AtoL_l(c.text, c.length), c.expected) << (c.text ? c.text : "null") << " / " << c.length;
+    EXPECT_EQ(textUtil.AtoI_l(c.text, c.length), c.expected) << (c.text ? c.text : "null") << " / " << c.length;
+    EXPECT_EQ(textUtil.AtoL_l(c.text, c.length), c.expected) << (c.text ? c.text : "null") << " / " << c.length;
   }
   // A full field is not terminated: only its own width is read.
   const char record[8] = {'0', '0', '1', '2', '3', '4', '5', '6'};
-  EXPECT_EQ(u.AtoL_l(record, 4), 12);
+  EXPECT_EQ(textUtil.AtoL_l(record, 4), 12);
 }
 
 TEST(ZEFUtilText, WidthBoundedDecimals) {
@@ -44,20 +44,20 @@ TEST(ZEFUtilText, WidthBoundedDecimals) {
       {"12,50", 5, 12.5},    {"1.234,56", 8, 1.234}, {"  -3,5", 6, -3.5}, {"12,5", 2, 12},
       {"abc", 3, 0},         {"1e3", 3, 1000},       {"0,005", 5, 0.005}, {",5", 2, 0.5},
       {longField.c_str(), 124, 0.25}, {"7,5", 0, 0}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(u.AtoF_l(c.text, c.length), c.expected) << c.text << " / " << c.length;
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(textUtil.AtoF_l(c.text, c.length), c.expected) << c.text << " / " << c.length;
   const char text[] = "3,75";
-  u.AtoF_l(text, 4);
+  textUtil.AtoF_l(text, 4);
   EXPECT_STREQ(text, "3,75");  // the caller's text is not changed
 }
 
 TEST(ZEFUtilText, RemoveTrailingBlanks) {
   char a[7] = {'a', 'b', ' ', '\t', '\0', ' ', 'x'};
-  u.RemoveTrailingBlanks(a, 6);
+  textUtil.RemoveTrailingBlanks(a, 6);
   EXPECT_EQ(std::string(a, 7), std::string("ab\0\0\0\0x", 7));
   char b[] = " a  ";
-  EXPECT_STREQ(u.RemoveTrailingBlanks(b), " a");
+  EXPECT_STREQ(textUtil.RemoveTrailingBlanks(b), " a");
   char c[] = "   ";
-  EXPECT_STREQ(u.RemoveTrailingBlanks(c), "");
+  EXPECT_STREQ(textUtil.RemoveTrailingBlanks(c), "");
 }
 
 TEST(ZEFUtilText, CenterAndPack) {
@@ -67,7 +67,7 @@ TEST(ZEFUtilText, CenterAndPack) {
   for (const auto& c : cases) {
     char buffer[16];
     std::memset(buffer, '#', sizeof buffer);
-    u.CenterString(c.text, buffer, c.length, c.width);
+    textUtil.CenterString(c.text, buffer, c.length, c.width);
     EXPECT_EQ(std::string(buffer, c.width), c.expected) << c.text;
     EXPECT_EQ(buffer[c.width], '#');  // no terminator
   }
@@ -75,7 +75,7 @@ TEST(ZEFUtilText, CenterAndPack) {
       {"  a   b  ", " a b "}, {std::string("a\0\0b", 4), " a b "}, {"     ", ""}, {"ab", " ab "}, {"", ""}};
   for (const auto& p : packs) {
     char buffer[32];
-    EXPECT_STREQ(u.PackBlank(p.text.data(), buffer, static_cast<int>(p.text.size())), p.expected) << p.text;
+    EXPECT_STREQ(textUtil.PackBlank(p.text.data(), buffer, static_cast<int>(p.text.size())), p.expected) << p.text;
   }
 }
 
@@ -92,7 +92,7 @@ TEST(ZEFUtilText, AlignStr) {
     char buffer[32];
     std::memset(buffer, '#', sizeof buffer);
     std::memcpy(buffer, c.text, std::strlen(c.text) + 1);
-    u.AlignStr(buffer, c.width, c.code);
+    textUtil.AlignStr(buffer, c.width, c.code);
     if (c.code >= 0 && c.code <= 2) {
       EXPECT_EQ(std::string(buffer, c.width), c.expected) << c.text << " code " << c.code;
     } else {
@@ -105,11 +105,11 @@ TEST(ZEFUtilText, VowelsAndSyllableTest) {
   struct Vowel { char c; int expected; } vowels[] = {
       {'a', 1}, {'E', 1}, {'u', 1}, {'\xE0', 1}, {'\xE8', 1}, {'\xE9', 1}, {'\xF9', 1}, {'\xFA', 1},
       {'\0', 1}, {'b', 0}, {'y', 0}, {'\xC8', 0}, {' ', 0}};
-  for (const auto& v : vowels) EXPECT_EQ(u.Vocal(v.c), v.expected) << int(static_cast<unsigned char>(v.c));
+  for (const auto& v : vowels) EXPECT_EQ(textUtil.Vocal(v.c), v.expected) << int(static_cast<unsigned char>(v.c));
   struct Syllable { const char* p; int expected; } syllables[] = {
       {"aio", 1}, {"att", 1}, {"ant", 1}, {"aNT", 1}, {"amb", 1}, {"arc", 1}, {"ata", 0}, {"abr", 0},
       {"aTt", 0}, {"ta", 0}, {"a", 1}};
-  for (const auto& s : syllables) EXPECT_EQ(u.ByConVoc(s.p), s.expected) << s.p;
+  for (const auto& s : syllables) EXPECT_EQ(textUtil.ByConVoc(s.p), s.expected) << s.p;
 }
 
 TEST(ZEFUtilText, SillabaBreaksItalianWords) {
@@ -132,7 +132,7 @@ TEST(ZEFUtilText, SillabaBreaksItalianWords) {
 
   char text[] = "uno\r\ndue";
   std::vector<std::string> lines;
-  u.Sillaba(text, &lines, 10, 0, 0);
+  textUtil.Sillaba(text, &lines, 10, 0, 0);
   EXPECT_STREQ(text, "uno |due");  // CR and LF are rewritten in the caller's text
 }
 

@@ -20,7 +20,7 @@ using namespace bt;
 
 namespace {
 
-int16_t Tx(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
+int16_t TxServerTest(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
 
 // Account record of 32 bytes: number int32 at 1 (key 0), balance int64 at
 // 5, number of transfers applied int32 at 13.
@@ -62,7 +62,7 @@ class ServerTest : public ::testing::Test {
     dir.Init(Backend::Server);
     if (!dir.skip.empty()) PGTEST_SKIP(dir.skip);
   }
-  void TearDown() override { Tx(B_RESET); }
+  void TearDown() override { TxServerTest(B_RESET); }
   // Creates name with accounts 1..n holding 100 each; left open in f.
   void Make(File& f, int n) {
     Def d = AccountDef();
@@ -117,7 +117,7 @@ TEST_F(ServerTest, TransactionMeetingAConflictIsRolledBackWhole) {
   Make(a, 2);
   Make(b, 2);
   std::vector<uint8_t> rec;
-  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   ASSERT_EQ(Read(a, 1, rec), B_NO_ERROR);
   ASSERT_EQ(a.Update(Account(1, 0)), B_NO_ERROR);
   ASSERT_EQ(a.Insert(Account(9, 9)), B_NO_ERROR);
@@ -132,15 +132,15 @@ TEST_F(ServerTest, TransactionMeetingAConflictIsRolledBackWhole) {
   EXPECT_EQ(b.Update(Account(1, 200)), B_CONFLICT);
   // Everything after it is refused with the same status, End too.
   EXPECT_EQ(b.Insert(Account(7, 7)), B_CONFLICT);
-  EXPECT_EQ(Tx(B_END_TRAN), B_CONFLICT);
-  EXPECT_EQ(Tx(B_END_TRAN), B_NO_TRANSACTION);
+  EXPECT_EQ(TxServerTest(B_END_TRAN), B_CONFLICT);
+  EXPECT_EQ(TxServerTest(B_END_TRAN), B_NO_TRANSACTION);
   ASSERT_EQ(Read(a, 1, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 100);
   EXPECT_EQ(Read(a, 9, rec), B_KEY_VALUE_NOT_FOUND);
   ASSERT_EQ(Read(b, 1, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 101);
   // Abort of a doomed transaction answers 0; the next one works.
-  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   ASSERT_TRUE(Succeeded(Spawn([&] {
     File g(other);
     std::vector<uint8_t> r;
@@ -148,11 +148,11 @@ TEST_F(ServerTest, TransactionMeetingAConflictIsRolledBackWhole) {
     return g.Update(Account(1, 102)) == B_NO_ERROR ? 0 : 2;
   })));
   EXPECT_EQ(b.Update(Account(1, 300)), B_CONFLICT);
-  EXPECT_EQ(Tx(B_ABORT_TRAN), B_NO_ERROR);
-  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  EXPECT_EQ(TxServerTest(B_ABORT_TRAN), B_NO_ERROR);
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   ASSERT_EQ(Read(b, 1, rec), B_NO_ERROR);
   ASSERT_EQ(b.Update(Account(1, 5)), B_NO_ERROR);
-  ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
 }
 
 TEST_F(ServerTest, FourProcessesTransferingAtOnceLoseNothing) {
@@ -163,7 +163,7 @@ TEST_F(ServerTest, FourProcessesTransferingAtOnceLoseNothing) {
     Make(f, kAccounts);
     names.push_back(f.name);
   }
-  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+  ASSERT_EQ(TxServerTest(B_RESET), B_NO_ERROR);
   std::vector<pid_t> writers;
   for (int w = 0; w < kWriters; ++w)
     writers.push_back(Spawn([&, w] {
@@ -181,15 +181,15 @@ TEST_F(ServerTest, FourProcessesTransferingAtOnceLoseNothing) {
         if (&from == &to && a == b) continue;
         const int64_t amount = int64_t(1 + rng() % 20);
         std::vector<uint8_t> ra, rb;
-        int16_t st = Tx(B_BEGIN_TRAN + B_CONCURRENT);
+        int16_t st = TxServerTest(B_BEGIN_TRAN + B_CONCURRENT);
         if (!st) st = Read(from, a, ra);
         if (!st) st = from.Update(Account(a, Balance(ra) - amount, Get32(ra.data() + 12) + 1));
         if (!st) st = Read(to, b, rb);
         if (!st) st = to.Update(Account(b, Balance(rb) + amount, Get32(rb.data() + 12) + 1));
         if (st) {
-          Tx(B_ABORT_TRAN);
+          TxServerTest(B_ABORT_TRAN);
         } else {
-          st = Tx(B_END_TRAN);
+          st = TxServerTest(B_END_TRAN);
         }
         if (st == B_NO_ERROR) {
           ++done;
@@ -234,12 +234,12 @@ TEST_F(ServerTest, SessionEndedBetweenCallsIsOpenedAgainAndATransactionOnItRolls
     return g.Create(d) == B_FILE_LOCKED ? 0 : 1;
   })));
 
-  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(2, 50)), B_NO_ERROR);
   ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
   EXPECT_EQ(f.Insert(Account(3, 3)), B_SERVER_UNREACHABLE);
-  EXPECT_EQ(Tx(B_END_TRAN), B_SERVER_UNREACHABLE);
+  EXPECT_EQ(TxServerTest(B_END_TRAN), B_SERVER_UNREACHABLE);
   ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 100) << "the write before the loss is rolled back too";
   EXPECT_EQ(Read(f, 3, rec), B_KEY_VALUE_NOT_FOUND);

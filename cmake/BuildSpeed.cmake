@@ -1,0 +1,165 @@
+# Build cost: precompiled headers and unity batches for every target, set in
+# one place. orv_speed_up_targets() runs at the end of the top CMakeLists and
+# walks every target, so a new source file or target needs nothing here.
+#
+# Precompiled headers: three shared sets, each built once by a small owner
+# target and reused by every target of the same kind (compile options agree):
+#   orv_pch_core    - libraries on Qt Core only (std and Qt Core headers)
+#   orv_pch_widgets - libraries and programs on Qt Widgets
+#   orv_pch_tests   - GoogleTest executables (the widgets set and gtest)
+# A target on no Qt gets none.
+#
+# Unity batches: the sources of each library and executable are compiled
+# ORV_UNITY_BATCH at a time in one unit, so names at file scope (anonymous
+# namespaces, statics) must differ between the files of a target. A file
+# that cannot be merged gets the source property SKIP_UNITY_BUILD_INCLUSION.
+option(ORV_PCH "Precompiled headers shared by the targets" ON)
+option(ORV_UNITY "Compile the sources of each target in batches" ON)
+set(ORV_UNITY_BATCH 8 CACHE STRING "Sources merged in one unity unit")
+
+# Debug information: line tables only (-g1), enough for readable crashes and
+# backtraces; full variable tracking costs about a third of a clean build and
+# is asked for with -DORV_FULL_DEBUG_INFO=ON where it pays.
+option(ORV_FULL_DEBUG_INFO "Full debug information in RelWithDebInfo builds" OFF)
+if(NOT ORV_FULL_DEBUG_INFO)
+  foreach(lang C CXX)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${lang}_FLAGS_RELWITHDEBINFO
+           "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+  endforeach()
+endif()
+
+# ccache caches units on a precompiled header only with these sloppiness
+# settings (the header's defines and times are checked by the compiler).
+if(ORV_PCH AND CCACHE_PROGRAM)
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CCACHE_PROGRAM})
+  endforeach()
+endif()
+
+set(ORV_PCH_STD_HEADERS
+  <algorithm> <cstdint> <cstring> <cstdio> <cstdlib> <filesystem> <functional>
+  <map> <memory> <string> <vector>)
+set(ORV_PCH_CORE_HEADERS
+  ${ORV_PCH_STD_HEADERS}
+  <QByteArray> <QDate> <QDir> <QFile> <QList> <QString> <QStringList> <QVariant>)
+set(ORV_PCH_WIDGETS_HEADERS
+  ${ORV_PCH_CORE_HEADERS}
+  <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QHBoxLayout>
+  <QKeyEvent> <QLabel> <QLineEdit> <QPushButton> <QVBoxLayout> <QWidget>)
+set(ORV_PCH_TESTS_HEADERS
+  ${ORV_PCH_WIDGETS_HEADERS} <QTemporaryDir> <gtest/gtest.h>)
+
+# The owners: an empty source compiled with the set, nothing else.
+function(_orv_pch_owner name kind)
+  set(src ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+  if(kind STREQUAL "EXECUTABLE")
+    file(CONFIGURE OUTPUT ${src} CONTENT "int main() { return 0; }\n")
+    add_executable(${name} EXCLUDE_FROM_ALL ${src})
+  else()
+    file(CONFIGURE OUTPUT ${src} CONTENT "// precompiled headers only\n")
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${src})
+  endif()
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()
+
+# Every library, module and executable target of a folder and below.
+function(_orv_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _orv_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The libraries a target links, direct and through the project's own
+# targets (imported ones are leaves).
+function(_orv_link_closure target out)
+  set(seen)
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(NOT TARGET ${t} OR t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(imported ${t} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type ${t} TYPE)
+    set(libs)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${t} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND libs ${direct})
+      endif()
+    endif()
+    get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+    if(iface)
+      list(APPEND libs ${iface})
+    endif()
+    foreach(l IN LISTS libs)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+      if(TARGET ${l})
+        list(APPEND todo ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(orv_speed_up_targets)
+  _orv_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  if(ORV_UNITY)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+        set_target_properties(${t} PROPERTIES UNITY_BUILD ON
+          UNITY_BUILD_BATCH_SIZE ${ORV_UNITY_BATCH})
+      endif()
+    endforeach()
+  endif()
+  if(NOT ORV_PCH)
+    return()
+  endif()
+  _orv_pch_owner(orv_pch_core STATIC Qt6::Core)
+  _orv_pch_owner(orv_pch_widgets STATIC Qt6::Widgets)
+  _orv_pch_owner(orv_pch_tests EXECUTABLE Qt6::Widgets GTest::gtest)
+  target_precompile_headers(orv_pch_core PRIVATE ${ORV_PCH_CORE_HEADERS})
+  target_precompile_headers(orv_pch_widgets PRIVATE ${ORV_PCH_WIDGETS_HEADERS})
+  target_precompile_headers(orv_pch_tests PRIVATE ${ORV_PCH_TESTS_HEADERS})
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    _orv_link_closure(${t} closure)
+    # Objects of executables are -fPIE unless Qt's -fPIC follows, so only
+    # targets on Qt share a set with the libraries.
+    if("GTest::gtest" IN_LIST closure AND "Qt6::Widgets" IN_LIST closure
+       AND type STREQUAL "EXECUTABLE")
+      set(owner orv_pch_tests)
+    elseif("GTest::gtest" IN_LIST closure OR "GTest::gtest_main" IN_LIST closure)
+      continue()
+    elseif("Qt6::Widgets" IN_LIST closure)
+      set(owner orv_pch_widgets)
+    elseif("Qt6::Core" IN_LIST closure AND NOT type STREQUAL "EXECUTABLE")
+      set(owner orv_pch_core)
+    else()
+      continue()
+    endif()
+    target_precompile_headers(${t} REUSE_FROM ${owner})
+    # Loading the header costs more than the few lines of moc output.
+    get_target_property(automoc ${t} AUTOMOC)
+    get_target_property(bindir ${t} BINARY_DIR)
+    if(automoc)
+      set_source_files_properties(${bindir}/${t}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${t} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
