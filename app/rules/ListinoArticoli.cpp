@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string Campo(const char* p, size_t width) {
+std::string CampoListino(const char* p, size_t width) {
   size_t n = 0;
   while (n < width && p[n] != '\0') ++n;
   return std::string(p, n);
@@ -52,21 +52,21 @@ bool ListinoArticoli(const tag_SelArt& selezione, bool soloCodificati, std::vect
     tag_TmpLIAR r;
     r.categoria = a.Categoria();
     r.articolo = a.Numero();
-    r.codice = Campo(a.CodicePtr(), 20);
-    r.descrizione = Campo(a.DescrizionePtr(), 40);
-    r.desAgg = Campo(a.DesAggPtr(), 120);
-    r.barcode = Campo(a.BarCodePtr(), 13);
-    r.um = Campo(a.UMPtr(), 2);
+    r.codice = CampoListino(a.CodicePtr(), 20);
+    r.descrizione = CampoListino(a.DescrizionePtr(), 40);
+    r.desAgg = CampoListino(a.DesAggPtr(), 120);
+    r.barcode = CampoListino(a.BarCodePtr(), 13);
+    r.um = CampoListino(a.UMPtr(), 2);
     r.prezzo = a.Qta().PrezzoVendita();
     if (codificato) {
-      if (!IsBlankField(cac.CodicePtr(), 20)) r.codice = Campo(cac.CodicePtr(), 20);
-      if (!IsBlankField(cac.DescrizionePtr(), 40)) r.descrizione = Campo(cac.DescrizionePtr(), 40);
+      if (!IsBlankField(cac.CodicePtr(), 20)) r.codice = CampoListino(cac.CodicePtr(), 20);
+      if (!IsBlankField(cac.DescrizionePtr(), 40)) r.descrizione = CampoListino(cac.DescrizionePtr(), 40);
       if (cac.Prezzo() != 0) r.prezzo = cac.Prezzo();
-      if (!IsBlankField(cac.DesAggPtr(), 120)) r.desAgg = Campo(cac.DesAggPtr(), 120);
+      if (!IsBlankField(cac.DesAggPtr(), 120)) r.desAgg = CampoListino(cac.DesAggPtr(), 120);
     }
     tag_CIV civ;
     if (!IsBlankField(a.CausaleIVAPtr(), 12) &&
-        gCommonRecord.CheckRecordCausaleIVA(&civ, Campo(a.CausaleIVAPtr(), 12).c_str()))
+        gCommonRecord.CheckRecordCausaleIVA(&civ, CampoListino(a.CausaleIVAPtr(), 12).c_str()))
       r.aliquota = civ.Aliquota();
     r.prezzoIva = PrezzoIvato(r.prezzo, r.aliquota, gArrotondamentoPrezziVen);
     righe.push_back(r);

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kTransazione = "La riga della bolla non è stata registrata:\nè già aperta una transazione."_cp;
+const char* const kTransazioneRigheBDV = "La riga della bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
 int Riscrivi(tag_DBV* r) {
   tag_DBV vecchia = *r;
@@ -20,7 +20,7 @@ int Riscrivi(tag_DBV* r) {
 }  // namespace
 
 int CCommonBDV::InsRigaBDV(const tag_TabF1* f1, tag_BDV* t, tag_DBV* r) {
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheBDV)) return 0;
   const tag_BDV testataPrima = *t;
   const tag_DBV rigaPrima = *r;
   int ok = 0;
@@ -54,7 +54,7 @@ int CCommonBDV::UpdRigaBDV(const tag_TabF1* f1, tag_BDV* t, const tag_DBV* salva
   // The caller's old line stays as it was stored.
   tag_DBV copia = *salvata;
   tag_DBV* vecchia = &copia;
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheBDV)) return 0;
   const tag_BDV testataPrima = *t;
   const tag_DBV rigaPrima = *nuova;
   int ok = 0;
@@ -89,7 +89,7 @@ int CCommonBDV::UpdRigaBDV(const tag_TabF1* f1, tag_BDV* t, const tag_DBV* salva
 }
 
 int CCommonBDV::DelRigaBDV(const tag_TabF1* f1, tag_BDV* t, tag_DBV* r) {
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheBDV)) return 0;
   const tag_BDV testataPrima = *t;
   const tag_DBV rigaPrima = *r;
   int ok = 0;

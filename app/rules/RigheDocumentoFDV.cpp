@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const kTransazione = "La fattura non è stata registrata:\nè già aperta una transazione."_cp;
+const char* const kTransazioneRigheFDV = "La fattura non è stata registrata:\nè già aperta una transazione."_cp;
 
 int Riscrivi(tag_DFV* r) {
   tag_DFV vecchia = *r;
@@ -123,7 +123,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
     *r = rigaPrima;
     return 0;
   }
-  if (!BeginOwnTransaction(kTransazione)) {
+  if (!BeginOwnTransaction(kTransazioneRigheFDV)) {
     *r = rigaPrima;
     return 0;
   }
@@ -171,7 +171,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
     *nuova = rigaPrima;
     return 0;
   }
-  if (!BeginOwnTransaction(kTransazione)) {
+  if (!BeginOwnTransaction(kTransazioneRigheFDV)) {
     *nuova = rigaPrima;
     return 0;
   }
@@ -203,7 +203,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 }
 
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheFDV)) return 0;
   const tag_FDV testataPrima = *t;
   const tag_DFV rigaPrima = *r;
   int ok = 0;
@@ -243,7 +243,7 @@ int CCommonFDV::RinumeraFDV(const tag_FDV* salvata, const tag_FDV* t, int32_t ma
 }
 
 int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* t, int causaleIVA) {
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheFDV)) return 0;
   const tag_FDV testataPrima = *t;
   const bool altraChiave = t->Data() != salvata->Data() || t->Numero() != salvata->Numero();
   int ok = 0;
@@ -332,7 +332,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
 }
 
 int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  if (!BeginOwnTransaction(kTransazioneRigheFDV)) return 0;
   int ok = 0;
   do {
     tag_FDV h;

@@ -34,7 +34,7 @@ int LeggiRigheRigheDocumentoOFO(const tag_OFO* t, std::vector<tag_DOF>* righe, c
 
 // Notes already delivered against the order's (article, order) group are
 // spread again over its lines, and their excess follows.
-int Consegne(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero) {
+int ConsegneRigheOFO(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero) {
   CCommonBDA bda;
   return bda.ConsegnatoGruppo(articolo, data, numero, nullptr, f1);
 }
@@ -77,7 +77,7 @@ int CCommonOFO::InsRigaOFO(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
     tag_DOF scritta = *r;
     if (!gCommonRecord.PutRecordDettaglioOrdineFornitore(r, &scritta)) break;
     // Notes may already have delivered the article against this order.
-    if (!Consegne(f1, r->Articolo(), r->Data(), r->Numero())) break;
+    if (!ConsegneRigheOFO(f1, r->Articolo(), r->Data(), r->Numero())) break;
     if (!gCommonRecord.GetRecordDettaglioOrdineFornitore(r)) break;
     if (!AggImpRecOFO(t)) break;
     ok = 1;
@@ -121,9 +121,9 @@ int CCommonOFO::UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO*
     tag_DOF scritta = *vecchia;
     if (!gCommonRecord.PutRecordDettaglioOrdineFornitore(nuova, &scritta)) break;
     // A changed quantity or article spreads the deliveries again.
-    if (!Consegne(f1, vecchia->Articolo(), vecchia->Data(), vecchia->Numero())) break;
+    if (!ConsegneRigheOFO(f1, vecchia->Articolo(), vecchia->Data(), vecchia->Numero())) break;
     if (nuova->Articolo() != vecchia->Articolo() &&
-        !Consegne(f1, nuova->Articolo(), nuova->Data(), nuova->Numero()))
+        !ConsegneRigheOFO(f1, nuova->Articolo(), nuova->Data(), nuova->Numero()))
       break;
     if (!gCommonRecord.GetRecordDettaglioOrdineFornitore(nuova)) break;
     if (!AggImpRecOFO(t)) break;
