@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -31,13 +32,7 @@ std::string Importo(double v, int larghezza = 15) { return FormatNumberStr(v, la
 std::string Aliquota(double v) { return v == 0 ? "  " : Format("%2.0lf", v); }
 std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
-QPushButton* Bottone(CDialog* dlg, int id, const char* text, const char* tooltip) {
-  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-  b->setToolTip(QString::fromUtf8(tooltip));
-  b->setAutoDefault(false);
-  dlg->SetDlgItem(id, b);
-  return b;
-}
+using griglia::Bottone;
 
 // The counterpart's identifier: VAT number, else fiscal code, else the
 // further identifier, the first one not all zero bytes.
