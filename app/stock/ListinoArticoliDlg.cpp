@@ -65,11 +65,7 @@ CListinoArticoli::CListinoArticoli(QWidget* parent) : CReportFrame(321, parent) 
   SetDlgItem(kSoloCodificati, solo);
   outer->addWidget(solo);
   OnCommandId(kSoloCodificati, [this] { VerificaSelezione(); });
-  m_pLista = new CReportList(this);
-  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pLista->setShowGrid(true);
-  m_pLista->setMinimumSize(900, 250);
-  SetDlgItem(kLista, m_pLista);
+  m_pLista = griglia::ListaReport(this, kLista, 900, 250);
   outer->addWidget(m_pLista, 1);
   auto* b = new QHBoxLayout();
   b->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));

@@ -36,14 +36,7 @@ constexpr int kRiga = 32;
 
 using griglia::Bottone;
 
-CReportList* NuovaLista(CDialog* dlg, int id) {
-  auto* l = new CReportList(dlg);
-  l->setSelectionBehavior(QAbstractItemView::SelectRows);
-  l->setShowGrid(true);
-  l->setMinimumSize(900, 250);
-  dlg->SetDlgItem(id, l);
-  return l;
-}
+CReportList* NuovaLista(CDialog* dlg, int id) { return griglia::ListaReport(dlg, id, 900, 250); }
 
 // "Diretta", "&Stampa", "&Anteprima", then "Esci" at the right.
 void BottoniStampa(CDialog* dlg, QHBoxLayout* b) {

@@ -36,14 +36,7 @@ constexpr int kRighePerPagina = 85;
 
 using griglia::Bottone;
 
-CReportList* NuovaLista(CDialog* dlg, int id) {
-  auto* l = new CReportList(dlg);
-  l->setSelectionBehavior(QAbstractItemView::SelectRows);
-  l->setShowGrid(true);
-  l->setMinimumSize(900, 250);
-  dlg->SetDlgItem(id, l);
-  return l;
-}
+CReportList* NuovaLista(CDialog* dlg, int id) { return griglia::ListaReport(dlg, id, 900, 250); }
 
 int DecAcq() { return gDecimaliPrezziAcq; }
 std::string Num(double v, int dec) { return FormatNumberStr(v, 15, dec, 4); }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ReportList.h"
 #include "ZEFInputCtrl.h"
 
 namespace griglia {
@@ -23,6 +24,15 @@ QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* to
   b->setAutoDefault(false);
   dlg->SetDlgItem(id, b);
   return b;
+}
+
+CReportList* ListaReport(win::CDialog* dlg, int id, int width, int height) {
+  auto* l = new CReportList(dlg);
+  l->setSelectionBehavior(QAbstractItemView::SelectRows);
+  l->setShowGrid(true);
+  l->setMinimumSize(width, height);
+  dlg->SetDlgItem(id, l);
+  return l;
 }
 
 }  // namespace griglia

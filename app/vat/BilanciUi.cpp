@@ -13,11 +13,7 @@
 namespace bilanci {
 
 CReportList* Lista(win::CDialog* dlg, int id, std::initializer_list<Colonna> colonne) {
-  auto* l = new CReportList(dlg);
-  l->setSelectionBehavior(QAbstractItemView::SelectRows);
-  l->setShowGrid(true);
-  l->setMinimumSize(760, 250);
-  dlg->SetDlgItem(id, l);
+  auto* l = griglia::ListaReport(dlg, id, 760, 250);
   int c = 0;
   for (const Colonna& x : colonne) {
     l->InsertColumn(c, win::Utf8ToCp1252(x.titolo), LVCFMT_CENTER, x.larghezza);

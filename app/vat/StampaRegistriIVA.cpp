@@ -86,11 +86,7 @@ CStampaRegistriIVA::CStampaRegistriIVA(QWidget* parent) : CReportFrame(304, pare
   auto* solo = new QCheckBox(QStringLiteral("Stampa solo il riepilogo"), this);
   SetDlgItem(kSoloRiepilogo, solo);
   g->addWidget(solo, 0, 3);
-  m_pLista = new CReportList(this);
-  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pLista->setShowGrid(true);
-  m_pLista->setMinimumSize(900, 250);
-  SetDlgItem(kLista, m_pLista);
+  m_pLista = griglia::ListaReport(this, kLista, 900, 250);
   outer->addWidget(m_pLista, 2);
   m_pRiepilogo = new CReportList(this);
   m_pRiepilogo->setSelectionBehavior(QAbstractItemView::SelectRows);
