@@ -18,14 +18,6 @@ CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, 
   return f;
 }
 
-QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip) {
-  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-  if (tooltip) b->setToolTip(QString::fromUtf8(tooltip));
-  b->setAutoDefault(false);
-  dlg->SetDlgItem(id, b);
-  return b;
-}
-
 std::string TipoTotali() { return "Real " + std::to_string(gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2); }
 std::string TipoPrezzi() { return "Real " + std::to_string(gDecimaliPrezziVen > 0 ? gDecimaliPrezziVen : 2); }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "CampiGriglia.h"
 #include "Dialog.h"
 #include "ZEFInput.h"
 
@@ -16,8 +17,7 @@ namespace bolle {
 // A label and an input field (item id) in a grid cell pair.
 CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
                 const char* editType, int width, int span = 1);
-// A push button registered as item id, with its tooltip; never the default.
-QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip);
+using griglia::Bottone;
 
 // "Real n" of the totals and prices.
 std::string TipoTotali();

@@ -61,11 +61,7 @@ CProspettoMerceConsegnata::CProspettoMerceConsegnata(QWidget* parent) : CZEFPrnP
   Campo(this, g, 3, 0, kCategoria, "Categoria", "Integer", 4);
   Campo(this, g, 3, 2, kDesCategoria, "", "Alpha", 20).SetNoEdit(true);
   g->addWidget(Bottone(this, kCercaCategoria, "...", "Cerca categoria"), 3, 4);
-  m_pLista = new CReportList(this);
-  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pLista->setShowGrid(true);
-  m_pLista->setMinimumSize(900, 300);
-  SetDlgItem(kLista, m_pLista);
+  m_pLista = griglia::ListaReport(this, kLista, 900, 300);
   outer->addWidget(m_pLista, 1);
   m_pWaitBar = new CWaitBar(this);
   m_pWaitBar->setMinimumHeight(12);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
@@ -19,7 +20,6 @@
 #include "MessageBox.h"
 #include "RecordsMagazzino.h"
 #include "ReportList.h"
-#include "RiepiloghiUi.h"
 #include "ZEFInput.h"
 
 namespace {
@@ -32,8 +32,8 @@ CAcquisizioneTXT::CAcquisizioneTXT(std::unique_ptr<importa::Importazione> imp, c
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  riepiloghi::Campo(this, g, 0, 0, kFile, "File", "Alpha", 60, 3);
-  g->addWidget(riepiloghi::Bottone(this, kCercaFile, "...", "Apre il file"), 0, 4);
+  griglia::Campo(this, g, 0, 0, kFile, "File", "Alpha", 60, 3);
+  g->addWidget(griglia::Bottone(this, kCercaFile, "...", "Apre il file"), 0, 4);
   m_pOpzioni = new QGridLayout();
   outer->addLayout(m_pOpzioni);
   m_pLista = new CReportList(this);
@@ -53,11 +53,11 @@ CAcquisizioneTXT::CAcquisizioneTXT(std::unique_ptr<importa::Importazione> imp, c
   conta->addStretch(1);
   outer->addLayout(conta);
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(riepiloghi::Bottone(this, kLettura, "&Lettura", "Legge il file"));
-  bottoni->addWidget(riepiloghi::Bottone(this, kControllo, "&Controllo", "Controlla il file"));
-  bottoni->addWidget(riepiloghi::Bottone(this, kAcquisizione, "&Acquisizione", "Acquisisci il file"));
+  bottoni->addWidget(griglia::Bottone(this, kLettura, "&Lettura", "Legge il file"));
+  bottoni->addWidget(griglia::Bottone(this, kControllo, "&Controllo", "Controlla il file"));
+  bottoni->addWidget(griglia::Bottone(this, kAcquisizione, "&Acquisizione", "Acquisisci il file"));
   bottoni->addStretch(1);
-  bottoni->addWidget(riepiloghi::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  bottoni->addWidget(griglia::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
   outer->addLayout(bottoni);
   SetDefID(0);
 
@@ -107,15 +107,15 @@ void CAcquisizioneTXT::OnCancel() {
 }
 
 void CAcquisizioneTXT::OnCercaFile() {
-  std::string path = PercorsoDiSistema(riepiloghi::F(this, kFile).GetEditText());
+  std::string path = PercorsoDiSistema(griglia::F(this, kFile).GetEditText());
   if (ChooseTxtFile(path) != win::IDOK) return;
-  riepiloghi::F(this, kFile).SetEditText(PercorsoNelCampo(path), 255);
+  griglia::F(this, kFile).SetEditText(PercorsoNelCampo(path), 255);
   OnFileCambiato();
 }
 
 void CAcquisizioneTXT::OnFileCambiato() {
   if (m_nPasso) return;
-  const std::string path = riepiloghi::F(this, kFile).GetEditText();
+  const std::string path = griglia::F(this, kFile).GetEditText();
   if (QString::fromStdString(path).compare(QString::fromStdString(m_strUltimoFile), Qt::CaseInsensitive) == 0 &&
       IsInitialized() && !path.empty() == GetDlgItem(kLettura)->isEnabled())
     return;
@@ -172,7 +172,7 @@ void CAcquisizioneTXT::OnLettura() {
   Avvia(kLettura, [this] {
     m_pLista->DeleteAllItems();
     while (m_pLista->GetColumnCount() > 0) m_pLista->removeColumn(0);
-    const std::string path = riepiloghi::F(this, kFile).GetEditText();
+    const std::string path = griglia::F(this, kFile).GetEditText();
     const bool ok = m_Frame.Leggi(PercorsoDiSistema(path), [this] {
       PumpMessages();
       return m_bAvanti;
@@ -245,16 +245,16 @@ CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(QWidget* parent)
 CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(std::shared_ptr<importa::OpzioniPagamenti> o, QWidget* parent)
     : CAcquisizioneTXT(importa::ImportazionePagamenti(o), "Acquisizione Pagamenti da File TXT", parent),
       m_pOpzioni(std::move(o)) {
-  riepiloghi::Campo(this, Opzioni(), 0, 0, kTolleranza, "Minimo per chiusura", "Real 2", 10);
+  griglia::Campo(this, Opzioni(), 0, 0, kTolleranza, "Minimo per chiusura", "Real 2", 10);
 }
 
 bool CAcquisizioneTXTPagamenti::OnInitDialog() {
   CAcquisizioneTXT::OnInitDialog();
-  riepiloghi::F(this, kTolleranza).SetEditValue(0.03);
+  griglia::F(this, kTolleranza).SetEditValue(0.03);
   return true;
 }
 
-void CAcquisizioneTXTPagamenti::LeggiOpzioni() { m_pOpzioni->tolleranza = riepiloghi::F(this, kTolleranza).GetEditValue(); }
+void CAcquisizioneTXTPagamenti::LeggiOpzioni() { m_pOpzioni->tolleranza = griglia::F(this, kTolleranza).GetEditValue(); }
 
 // ---- Articles ----
 
@@ -267,20 +267,20 @@ CAcquisizioneArticoli::CAcquisizioneArticoli(std::shared_ptr<importa::OpzioniArt
   auto* box = new QCheckBox(QString::fromUtf8("Inserimento Rimanenze"), this);
   SetDlgItem(kRimanenze, box);
   g->addWidget(box, 0, 0, 1, 2);
-  riepiloghi::Campo(this, g, 1, 0, kCausale, "Causale", "Alpha uppercase", 12);
-  riepiloghi::Campo(this, g, 1, 2, kDesCausale, "", "Alpha", 32).SetNoEdit(true);
-  g->addWidget(riepiloghi::Bottone(this, kCercaCausale, "...", "Cerca causale"), 1, 4);
-  riepiloghi::Campo(this, g, 2, 0, kData, "Data di registrazione", "Date DD MM YYYY", 10);
+  griglia::Campo(this, g, 1, 0, kCausale, "Causale", "Alpha uppercase", 12);
+  griglia::Campo(this, g, 1, 2, kDesCausale, "", "Alpha", 32).SetNoEdit(true);
+  g->addWidget(griglia::Bottone(this, kCercaCausale, "...", "Cerca causale"), 1, 4);
+  griglia::Campo(this, g, 2, 0, kData, "Data di registrazione", "Date DD MM YYYY", 10);
   OnCommandId(kCercaCausale, [this] { OnCercaCausale(); });
   OnEvent(kCausale, win::kEventLostFocus, [this] {
-    CZEFInput c = riepiloghi::F(this, kCausale), d = riepiloghi::F(this, kDesCausale);
+    CZEFInput c = griglia::F(this, kCausale), d = griglia::F(this, kDesCausale);
     const std::string codice = c.GetEditText();
     CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), &c, &d);
   });
 }
 
 void CAcquisizioneArticoli::OnCercaCausale() {
-  CZEFInput c = riepiloghi::F(this, kCausale), d = riepiloghi::F(this, kDesCausale);
+  CZEFInput c = griglia::F(this, kCausale), d = griglia::F(this, kDesCausale);
   const std::string codice = c.GetEditText();
   tag_CMA cma;
   gCommonTabelle.SelectCausaleMagazzino(codice.c_str(), &cma, &c, &d);
@@ -288,6 +288,6 @@ void CAcquisizioneArticoli::OnCercaCausale() {
 
 void CAcquisizioneArticoli::LeggiOpzioni() {
   m_pOpzioni->rimanenze = IsDlgButtonChecked(kRimanenze);
-  m_pOpzioni->causale = riepiloghi::F(this, kCausale).GetEditText();
-  m_pOpzioni->data = riepiloghi::F(this, kData).GetEditDate();
+  m_pOpzioni->causale = griglia::F(this, kCausale).GetEditText();
+  m_pOpzioni->data = griglia::F(this, kData).GetEditDate();
 }

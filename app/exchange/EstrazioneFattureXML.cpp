@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "CampiGriglia.h"
 #include "Choosers.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -20,7 +21,6 @@
 #include "EstrazioneXml.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
-#include "RiepiloghiUi.h"
 #include "Settings.h"
 #include "ZEFInput.h"
 
@@ -39,7 +39,7 @@ void ScriviProfilo(const char* nome, const std::string& v) {
   if (key) key->SetString(nome, v);
 }
 
-using riepiloghi::F;
+using griglia::F;
 
 }  // namespace
 
@@ -48,7 +48,7 @@ CEstrazioneFattureXML::CEstrazioneFattureXML(QWidget* parent) : win::CDialog(par
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  using riepiloghi::Campo;
+  using griglia::Campo;
   Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
   Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
   Campo(this, g, 1, 0, kDaNumero, "Da Numero", "Integer", 10);
@@ -56,18 +56,18 @@ CEstrazioneFattureXML::CEstrazioneFattureXML(QWidget* parent) : win::CDialog(par
   Campo(this, g, 2, 0, kNumCliente, "Cliente", "Integer", 7);
   Campo(this, g, 2, 2, kCodCliente, "", "Alpha uppercase", 15);
   Campo(this, g, 2, 4, kDesCliente, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(riepiloghi::Bottone(this, kCercaCliente, "...", "Cerca cliente"), 2, 6);
+  g->addWidget(griglia::Bottone(this, kCercaCliente, "...", "Cerca cliente"), 2, 6);
   auto* perCliente = new QCheckBox(QString::fromUtf8("Crea un file per ogni cliente"), this);
   SetDlgItem(kFilePerCliente, perCliente);
   g->addWidget(perCliente, 3, 0, 1, 3);
   Campo(this, g, 4, 0, kTestoRigheVuote, "Testo per righe vuote", "Alpha", 40, 3);
   Campo(this, g, 5, 0, kCartella, "Cartella XML", "Alpha", 60, 4);
-  g->addWidget(riepiloghi::Bottone(this, kScegliCartella, "...", "Seleziona la cartella"), 5, 6);
+  g->addWidget(griglia::Bottone(this, kScegliCartella, "...", "Seleziona la cartella"), 5, 6);
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(riepiloghi::Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(riepiloghi::Bottone(this, kEstrai, "Estrai XML", "Estrazione su file XML in formato Excel"));
+  bottoni->addWidget(griglia::Bottone(this, kElabora, "&Elabora", "Elabora"));
+  bottoni->addWidget(griglia::Bottone(this, kEstrai, "Estrai XML", "Estrazione su file XML in formato Excel"));
   bottoni->addStretch(1);
-  bottoni->addWidget(riepiloghi::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  bottoni->addWidget(griglia::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
   SetDefID(0);
 

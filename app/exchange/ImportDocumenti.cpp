@@ -8,6 +8,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
+#include "ImportTxt.h"
 #include "MagKey.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
@@ -93,6 +94,21 @@ std::string DocumentoBloccato(const tag_FDV& h, bool ammettiPagamenti, bool amme
         return nome + " ha delle scadenze gi\xE0 presentate o pagate.";
   }
   return "";
+}
+
+std::string ChiaveDocumento(const Riga& r) {
+  TipoDocumento t;
+  LeggiTipoDocumento(r.T(0), &t);
+  return FormatStr("%d\t%d\t%.0f", t.tipo, r.I(1), r.N(2));
+}
+
+bool ControllaDocumento(const Riga& r, Esame& e) {
+  TipoDocumento t;
+  if (!LeggiTipoDocumento(r.T(0), &t)) e.Rifiuta(r.linea, "DOCUMENTO \"" + r.T(0) + "\" sconosciuto.");
+  if (!NumeroDocumento(t, r.I(1))) e.Rifiuta(r.linea, "NUMERO deve essere da 1 a 99999.");
+  if (r.N(2) != 0) return true;
+  e.Rifiuta(r.linea, "DATA vuoto.");
+  return false;
 }
 
 }  // namespace importa

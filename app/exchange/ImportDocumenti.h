@@ -12,6 +12,9 @@
 
 namespace importa {
 
+struct Riga;
+struct Esame;
+
 struct TipoDocumento {
   int tipo = -1;             // 0 invoice, 1 accompanying invoice, 2 delivery voucher, 3 credit note
   const char* serie = "";    // "BC" vouchers, "NC" credit notes
@@ -38,5 +41,11 @@ bool ScadenzeDocumento(const tag_FDV& h, std::vector<tag_SCL>* out);
 bool CercaDocumento(const TipoDocumento& t, int32_t numero, double data, tag_FDV* h);
 // Whether the document has a payment posted to accounting.
 bool PagamentoContabilizzato(const tag_FDV& h);
+
+// Lines whose first columns are [DOCUMENTO], [NUMERO] and [DATA]: the key
+// that groups a document's lines, and the refusal of an unknown kind, a
+// number out of range and an empty date (false on an empty date).
+std::string ChiaveDocumento(const Riga& r);
+bool ControllaDocumento(const Riga& r, Esame& e);
 
 }  // namespace importa

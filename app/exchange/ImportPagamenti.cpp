@@ -52,16 +52,9 @@ class Pagamenti : public Importazione {
     return {t};
   }
   bool RighePerChiave() const override { return true; }
-  std::string Chiave(const Riga& r) const override {
-    TipoDocumento t;
-    LeggiTipoDocumento(r.T(DOCUMENTO), &t);
-    return FormatStr("%d\t%d\t%.0f", t.tipo, r.I(NUMERO), r.N(DATA));
-  }
+  std::string Chiave(const Riga& r) const override { return ChiaveDocumento(r); }
   void ControllaRiga(const Riga& r, Esame& e) const override {
-    TipoDocumento t;
-    if (!LeggiTipoDocumento(r.T(DOCUMENTO), &t)) e.Rifiuta(r.linea, "DOCUMENTO \"" + r.T(DOCUMENTO) + "\" sconosciuto.");
-    if (!NumeroDocumento(t, r.I(NUMERO))) e.Rifiuta(r.linea, "NUMERO deve essere da 1 a 99999.");
-    if (r.N(DATA) == 0) e.Rifiuta(r.linea, "DATA vuoto.");
+    ControllaDocumento(r, e);
     if (r.N(DATACREAZIONE) == 0) e.Rifiuta(r.linea, "DATACREAZIONE vuoto.");
     tag_RecAna conto;
     if (!gCommonRecord.CheckRecordAnagrafica(&conto, 0, r.I(SOTTOCONTO)) || conto.Tipo() != ANA_CONTO || r.I(SOTTOCONTO) <= 0)

@@ -10,19 +10,19 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "Choosers.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MessageBox.h"
 #include "PrinterSystem.h"
-#include "RiepiloghiUi.h"
 #include "SmtpSecret.h"
 #include "ZEFInput.h"
 
 namespace {
 
-using riepiloghi::F;
+using griglia::F;
 
 struct CampoTesto {
   int id;
@@ -51,7 +51,7 @@ CParametriMail::CParametriMail(const char* caption, const char* codice, const ch
   outer->addLayout(g);
   int riga = 0;
   auto campo = [&](const CampoTesto& c) {
-    riepiloghi::Campo(this, g, riga++, 0, c.id, c.etichetta, "Alpha", 50, 3);
+    griglia::Campo(this, g, riga++, 0, c.id, c.etichetta, "Alpha", 50, 3);
     OnEvent(c.id, win::kEventChange, [this] { LeggiCampi(); });
   };
   campo(kCampi[0]);
@@ -59,7 +59,7 @@ CParametriMail::CParametriMail(const char* caption, const char* codice, const ch
   auto* sicurezza = new QComboBox(this);
   SetDlgItem(kSicurezza, sicurezza);
   g->addWidget(sicurezza, riga++, 1);
-  riepiloghi::Campo(this, g, riga++, 0, kPorta, "Porta", "Integer", 6);
+  griglia::Campo(this, g, riga++, 0, kPorta, "Porta", "Integer", 6);
   OnEvent(kPorta, win::kEventChange, [this] { LeggiCampi(); });
   campo(kCampi[1]);
   g->addWidget(new QLabel("Password", this), riga, 0);
@@ -77,11 +77,11 @@ CParametriMail::CParametriMail(const char* caption, const char* codice, const ch
   SetDlgItem(kStampante, stampante);
   g->addWidget(stampante, riga++, 1, 1, 3);
   campo(kCampi[std::size(kCampi) - 1]);
-  g->addWidget(riepiloghi::Bottone(this, kScegliCartella, "...", "Path PDF"), riga - 1, 4);
+  g->addWidget(griglia::Bottone(this, kScegliCartella, "...", "Path PDF"), riga - 1, 4);
   auto* bottoni = new QHBoxLayout();
   bottoni->addStretch(1);
-  bottoni->addWidget(riepiloghi::Bottone(this, win::IDOK, "OK", "Conferma"));
-  bottoni->addWidget(riepiloghi::Bottone(this, win::IDCANCEL, "&Esci", "Annulla l'operazione"));
+  bottoni->addWidget(griglia::Bottone(this, win::IDOK, "OK", "Conferma"));
+  bottoni->addWidget(griglia::Bottone(this, win::IDCANCEL, "&Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
   SetDefID(win::IDOK);
   OnCommandId(kScegliCartella, [this] { OnScegliCartellaPdf(); });

@@ -8,21 +8,15 @@
 #include <cstdint>
 #include <string>
 
-#include "Dialog.h"
-#include "ZEFInput.h"
+#include "CampiGriglia.h"
 
-class QGridLayout;
-class QPushButton;
 class CSpreadsheetXml;
 
 namespace riepiloghi {
 
-// A label (UTF-8, may be empty) and an input field (item id) in a grid.
-CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
-                const char* editType, int width, int span = 1);
-// A push button as item id with its tooltip (UTF-8); never the default.
-QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip);
-inline CZEFInput F(const win::CDialog* dlg, int id) { return CZEFInput::FromItem(dlg, id); }
+using griglia::Bottone;
+using griglia::Campo;
+using griglia::F;
 
 // A record text up to its first zero byte.
 std::string Testo(const char* p, size_t n);

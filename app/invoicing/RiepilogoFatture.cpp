@@ -86,11 +86,7 @@ CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CReportFrame(278, parent
 
   auto lista = [&](int id, const char* titolo) {
     outer->addWidget(new QLabel(QString::fromUtf8(titolo), this));
-    auto* l = new CReportList(this);
-    l->setSelectionBehavior(QAbstractItemView::SelectRows);
-    l->setShowGrid(true);
-    l->setMinimumSize(800, 120);
-    SetDlgItem(id, l);
+    auto* l = griglia::ListaReport(this, id, 800, 120);
     outer->addWidget(l, 1);
     return l;
   };

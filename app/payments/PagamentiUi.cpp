@@ -1,30 +1,9 @@
 // Shared pieces of the due-date dialogs.
 #include "PagamentiUi.h"
 
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <cstring>
 
-#include "ZEFInputCtrl.h"
-
 namespace pagamenti {
-
-CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
-                const char* editType, int width, int span) {
-  if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), dlg), row, col);
-  CZEFInput f = CZEFInput::CreateTyped(dlg, id, editType, width, true);
-  grid->addWidget(f.Control(), row, col + 1, 1, span);
-  return f;
-}
-
-QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip) {
-  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-  if (tooltip) b->setToolTip(QString::fromUtf8(tooltip));
-  b->setAutoDefault(false);
-  dlg->SetDlgItem(id, b);
-  return b;
-}
 
 std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 

@@ -93,11 +93,7 @@ std::string Mese(double data) {
 }
 
 CReportList* NuovaLista(win::CDialog* d, int id, QVBoxLayout* outer) {
-  auto* l = new CReportList(d);
-  l->setSelectionBehavior(QAbstractItemView::SelectRows);
-  l->setShowGrid(true);
-  l->setMinimumSize(900, 300);
-  d->SetDlgItem(id, l);
+  auto* l = griglia::ListaReport(d, id, 900, 300);
   outer->addWidget(l, 1);
   return l;
 }

@@ -113,12 +113,8 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
   }
   Campo(this, g, 4, 0, kDataPresentazione, "Data di presentazione", "Date DD MM YYYY", 10);
   Campo(this, g, 4, 2, kCodiceSIA, "Codice SIA", "Alpha uppercase", 5);
-  m_pLista = new CReportList(this);
-  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_pLista = griglia::ListaReport(this, kLista, 900, 250);
   m_pLista->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_pLista->setShowGrid(true);
-  m_pLista->setMinimumSize(900, 250);
-  SetDlgItem(kLista, m_pLista);
   outer->addWidget(m_pLista, 1);
   auto* righe = new QHBoxLayout();
   righe->addWidget(Bottone(this, kIncludi, "+", "Include la riga"));

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
 #include "ExplorerPrint.h"
@@ -49,13 +50,7 @@ const Colonna kColonne[] = {{"Categoria", LVCFMT_LEFT, 150, "Width LisArt CatMag
                             {"% IVA", LVCFMT_RIGHT, 40, "Width LisArt PerIVA"},
                             {"Prezzo(+IVA)", LVCFMT_RIGHT, 100, "Width LisArt Valore"}};
 
-QPushButton* Bottone(CDialog* dlg, int id, const char* text, const char* tooltip) {
-  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-  b->setToolTip(QString::fromUtf8(tooltip));
-  b->setAutoDefault(false);
-  dlg->SetDlgItem(id, b);
-  return b;
-}
+using griglia::Bottone;
 
 std::string Prezzo(double v) { return FormatNumberStr(v, 15, gDecimaliPrezziVen, 4); }
 
@@ -70,11 +65,7 @@ CListinoArticoli::CListinoArticoli(QWidget* parent) : CReportFrame(321, parent) 
   SetDlgItem(kSoloCodificati, solo);
   outer->addWidget(solo);
   OnCommandId(kSoloCodificati, [this] { VerificaSelezione(); });
-  m_pLista = new CReportList(this);
-  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pLista->setShowGrid(true);
-  m_pLista->setMinimumSize(900, 250);
-  SetDlgItem(kLista, m_pLista);
+  m_pLista = griglia::ListaReport(this, kLista, 900, 250);
   outer->addWidget(m_pLista, 1);
   auto* b = new QHBoxLayout();
   b->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "FileChoosers.h"
@@ -33,22 +34,9 @@ namespace {
 constexpr int kRiga = 32;
 constexpr int kRighePerPagina = 85;
 
-QPushButton* Bottone(CDialog* dlg, int id, const char* text, const char* tooltip) {
-  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-  b->setToolTip(QString::fromUtf8(tooltip));
-  b->setAutoDefault(false);
-  dlg->SetDlgItem(id, b);
-  return b;
-}
+using griglia::Bottone;
 
-CReportList* NuovaLista(CDialog* dlg, int id) {
-  auto* l = new CReportList(dlg);
-  l->setSelectionBehavior(QAbstractItemView::SelectRows);
-  l->setShowGrid(true);
-  l->setMinimumSize(900, 250);
-  dlg->SetDlgItem(id, l);
-  return l;
-}
+CReportList* NuovaLista(CDialog* dlg, int id) { return griglia::ListaReport(dlg, id, 900, 250); }
 
 int DecAcq() { return gDecimaliPrezziAcq; }
 std::string Num(double v, int dec) { return FormatNumberStr(v, 15, dec, 4); }

@@ -1,9 +1,6 @@
 // Shared pieces of the balance and statement dialogs.
 #include "BilanciUi.h"
 
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <cmath>
 #include <cstring>
 
@@ -11,33 +8,12 @@
 #include "Cp1252.h"
 #include "MessageBox.h"
 #include "ReportList.h"
-#include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
 
 namespace bilanci {
 
-CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
-                const char* editType, int width, int span) {
-  if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), dlg), row, col);
-  CZEFInput f = CZEFInput::CreateTyped(dlg, id, editType, width, true);
-  grid->addWidget(f.Control(), row, col + 1, 1, span);
-  return f;
-}
-
-QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip) {
-  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-  if (tooltip) b->setToolTip(QString::fromUtf8(tooltip));
-  b->setAutoDefault(false);
-  dlg->SetDlgItem(id, b);
-  return b;
-}
-
 CReportList* Lista(win::CDialog* dlg, int id, std::initializer_list<Colonna> colonne) {
-  auto* l = new CReportList(dlg);
-  l->setSelectionBehavior(QAbstractItemView::SelectRows);
-  l->setShowGrid(true);
-  l->setMinimumSize(760, 250);
-  dlg->SetDlgItem(id, l);
+  auto* l = griglia::ListaReport(dlg, id, 760, 250);
   int c = 0;
   for (const Colonna& x : colonne) {
     l->InsertColumn(c, win::Utf8ToCp1252(x.titolo), LVCFMT_CENTER, x.larghezza);

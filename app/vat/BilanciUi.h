@@ -8,19 +8,15 @@
 #include <initializer_list>
 #include <string>
 
-#include "Dialog.h"
-#include "ZEFInput.h"
+#include "CampiGriglia.h"
 
-class QGridLayout;
-class QPushButton;
 class CReportList;
 
 namespace bilanci {
 
-CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
-                const char* editType, int width, int span = 1);
-QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip);
-inline CZEFInput F(const win::CDialog* dlg, int id) { return CZEFInput::FromItem(dlg, id); }
+using griglia::Bottone;
+using griglia::Campo;
+using griglia::F;
 
 struct Colonna {
   const char* titolo;  // UTF-8

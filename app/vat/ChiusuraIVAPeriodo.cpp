@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "CampiGriglia.h"
 #include "CommonContabilita.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -30,13 +31,7 @@ const char* const kMesi[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Mag
                              "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
 const char* const kTrimestri[] = {"primo", "secondo", "terzo", "quarto"};
 
-QPushButton* Bottone(CDialog* dlg, int id, const char* text, const char* tooltip) {
-  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-  b->setToolTip(QString::fromUtf8(tooltip));
-  b->setAutoDefault(false);
-  dlg->SetDlgItem(id, b);
-  return b;
-}
+using griglia::Bottone;
 
 CZEFInput Campo(CDialog* dlg, QGridLayout* g, int row, int id, const char* label, const char* tipo, int width) {
   auto* l = new QLabel(QString::fromUtf8(label), dlg);

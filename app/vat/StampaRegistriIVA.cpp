@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -31,13 +32,7 @@ std::string Importo(double v, int larghezza = 15) { return FormatNumberStr(v, la
 std::string Aliquota(double v) { return v == 0 ? "  " : Format("%2.0lf", v); }
 std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
-QPushButton* Bottone(CDialog* dlg, int id, const char* text, const char* tooltip) {
-  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-  b->setToolTip(QString::fromUtf8(tooltip));
-  b->setAutoDefault(false);
-  dlg->SetDlgItem(id, b);
-  return b;
-}
+using griglia::Bottone;
 
 // The counterpart's identifier: VAT number, else fiscal code, else the
 // further identifier, the first one not all zero bytes.
@@ -91,11 +86,7 @@ CStampaRegistriIVA::CStampaRegistriIVA(QWidget* parent) : CReportFrame(304, pare
   auto* solo = new QCheckBox(QStringLiteral("Stampa solo il riepilogo"), this);
   SetDlgItem(kSoloRiepilogo, solo);
   g->addWidget(solo, 0, 3);
-  m_pLista = new CReportList(this);
-  m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_pLista->setShowGrid(true);
-  m_pLista->setMinimumSize(900, 250);
-  SetDlgItem(kLista, m_pLista);
+  m_pLista = griglia::ListaReport(this, kLista, 900, 250);
   outer->addWidget(m_pLista, 2);
   m_pRiepilogo = new CReportList(this);
   m_pRiepilogo->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -23,6 +23,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "GenerazioneFatture.h"
+#include "../BenchAzienda.h"
 #include "MessageBox.h"
 #include "SmtpSecret.h"
 #include "ZEFBtFile.h"
@@ -36,19 +37,14 @@ constexpr int kBolle = 2000;
 constexpr int kRighe = 5;
 constexpr int kClienti = 200;
 
-win::ScriptedMessageBox gBox;
 std::string gDir, gRoot, gCopia;
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  for (const auto& t : gBox.Texts()) std::fprintf(stderr, "  %s\n", t.c_str());
-  std::exit(1);
-}
+using bench::Fail;
 
 double Giorno(int g, int m) { return gUtil.SecondsFromYMD(2024, m, g); }
 
 void Apri() {
-  if (ApriTuttiIFile({"", gRoot, "ALFA", "2024"}, 0) != 1) Fail("files not opened");
+  bench::ApriAzienda(gRoot);
   gArrotondamentoImporti = 0.01;
 }
 
@@ -66,21 +62,10 @@ void Prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  win::SetMessageBoxService(&gBox);
-  const char* env = std::getenv("ORV_BENCH_DIR");
-  std::string base = env ? env : fs::temp_directory_path().string();
-  std::string tmpl = base + "/orvinvoicing-XXXXXX";
-  gDir = mkdtemp(tmpl.data());
-  std::atexit([] {
-    ChiudiTuttiIFile();
-    std::error_code ec;
-    fs::remove_all(gDir, ec);
-  });
-  SetSecretStoreFolder(gDir + "/secrets");
+  gDir = bench::CreaAzienda("orvinvoicing");
   gRoot = gDir + "/dati";
   gCopia = gDir + "/copia";
   gDirTemp = gDir + "/";
-  if (CreaAziendaEsercizio(gRoot, "ALFA", "2024") != 1) Fail("company not created");
   Apri();
   if (gBtFile.InitTran() != 1) Fail("no transaction");
   tag_PGM p;

@@ -16,6 +16,7 @@
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"
 #include "DataFiles.h"
+#include "../BenchAzienda.h"
 #include "MessageBox.h"
 #include "SmtpSecret.h"
 #include "ZEFBtFile.h"
@@ -27,33 +28,14 @@ constexpr int kArticoli = 10000;
 constexpr int32_t kArticoloRiag = 1;
 constexpr int32_t kCliente = 100;
 
-win::ScriptedMessageBox gBox;
-
-void Fail(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  for (const auto& t : gBox.Texts()) std::fprintf(stderr, "  %s\n", t.c_str());
-  std::exit(1);
-}
+using bench::Fail;
 
 // The company, made once, with its files open.
 void Prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  win::SetMessageBoxService(&gBox);
-  const char* env = std::getenv("ORV_BENCH_DIR");
-  std::string base = env ? env : std::filesystem::temp_directory_path().string();
-  std::string tmpl = base + "/orvrules-XXXXXX";
-  static std::string dir = mkdtemp(tmpl.data());
-  std::atexit([] {
-    ChiudiTuttiIFile();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  });
-  SetSecretStoreFolder(dir + "/secrets");
-  std::string root = dir + "/dati";
-  if (CreaAziendaEsercizio(root, "ALFA", "2024") != 1) Fail("company not created");
-  if (ApriTuttiIFile({"", root, "ALFA", "2024"}, 0) != 1) Fail("files not opened");
+  bench::ApriAzienda(bench::CreaAzienda("orvrules") + "/dati");
 
   if (gBtFile.InitTran() != 1) Fail("no transaction");
   for (int32_t n = 1; n <= kArticoli; ++n) {

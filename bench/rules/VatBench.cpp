@@ -15,6 +15,7 @@
 #include "CommonRecord.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "../BenchAzienda.h"
 #include "MessageBox.h"
 #include "RegistroIva.h"
 #include "SmtpSecret.h"
@@ -26,32 +27,13 @@ namespace {
 constexpr int kFatture = 10000;
 constexpr int kClienti = 100;
 
-win::ScriptedMessageBox gBox;
-
-void Fail(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  for (const auto& t : gBox.Texts()) std::fprintf(stderr, "  %s\n", t.c_str());
-  std::exit(1);
-}
+using bench::Fail;
 
 void Prepare() {
   static bool done = false;
   if (done) return;
   done = true;
-  win::SetMessageBoxService(&gBox);
-  const char* env = std::getenv("ORV_BENCH_DIR");
-  std::string base = env ? env : std::filesystem::temp_directory_path().string();
-  std::string tmpl = base + "/orvvat-XXXXXX";
-  static std::string dir = mkdtemp(tmpl.data());
-  std::atexit([] {
-    ChiudiTuttiIFile();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  });
-  SetSecretStoreFolder(dir + "/secrets");
-  std::string root = dir + "/dati";
-  if (CreaAziendaEsercizio(root, "ALFA", "2024") != 1) Fail("company not created");
-  if (ApriTuttiIFile({"", root, "ALFA", "2024"}, 0) != 1) Fail("files not opened");
+  bench::ApriAzienda(bench::CreaAzienda("orvvat") + "/dati");
   gArrotondamentoImporti = 0.01;
 
   if (gBtFile.InitTran() != 1) Fail("no transaction");

@@ -21,6 +21,7 @@
 #include "DataFiles.h"
 #include "ListMessages.h"
 #include "Magazzino.h"
+#include "../BenchAzienda.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "SmtpSecret.h"
@@ -29,31 +30,13 @@
 namespace {
 
 constexpr int kArticoli = 100000;
-win::ScriptedMessageBox gBox;
 std::unique_ptr<CTableListDlg> gDlg;
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  for (const auto& t : gBox.Texts()) std::fprintf(stderr, "  %s\n", t.c_str());
-  std::exit(1);
-}
+using bench::Fail;
+using bench::gBox;
 
 void Prepare() {
-  win::SetMessageBoxService(&gBox);
-  const char* env = std::getenv("ORV_BENCH_DIR");
-  std::string base = env ? env : std::filesystem::temp_directory_path().string();
-  std::string tmpl = base + "/orvstock-XXXXXX";
-  static std::string dir = mkdtemp(tmpl.data());
-  std::atexit([] {
-    gDlg.reset();
-    ChiudiTuttiIFile();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  });
-  SetSecretStoreFolder(dir + "/secrets");
-  std::string root = dir + "/dati";
-  if (CreaAziendaEsercizio(root, "ALFA", "2024") != 1) Fail("company not created");
-  if (ApriTuttiIFile({"", root, "ALFA", "2024"}, 0) != 1) Fail("files not opened");
+  bench::ApriAzienda(bench::CreaAzienda("orvstock", [] { gDlg.reset(); }) + "/dati");
   if (gBtFile.InitTran() != 1) Fail("no transaction");
   for (int16_t c = 1; c <= 20; ++c) {
     tag_CTG ctg;

@@ -1,0 +1,26 @@
+// The items of the dialogs that lay themselves out in a grid: a labelled
+// input field, a push button with its tooltip, an item as an input field,
+// a report list.
+#pragma once
+
+#include "Dialog.h"
+#include "ZEFInput.h"
+
+class CReportList;
+class QGridLayout;
+class QPushButton;
+
+namespace griglia {
+
+// A label (UTF-8, may be empty) and an input field (item id) in a grid.
+CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
+                const char* editType, int width, int span = 1);
+// A push button as item id with its tooltip (UTF-8, may be null); never the
+// default.
+QPushButton* Bottone(win::CDialog* dlg, int id, const char* text, const char* tooltip);
+// A report list as item id: whole rows selected, grid lines, at least
+// width x height.
+CReportList* ListaReport(win::CDialog* dlg, int id, int width, int height);
+inline CZEFInput F(const win::CDialog* dlg, int id) { return CZEFInput::FromItem(dlg, id); }
+
+}  // namespace griglia
