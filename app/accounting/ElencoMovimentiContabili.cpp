@@ -36,7 +36,7 @@ constexpr int kRiga = 34;
 
 CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
-std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
+std::string ImportoElencoMovimentiContabili(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 std::string ImportoStampa(double v) { return FormatNumberStr(v, 15, 2, 0); }
 
 struct Colonna {
@@ -239,9 +239,9 @@ void CElencoMovimentiContabili::FineElaborazione(bool completa) {
     m_pLista->SetItemText(i, 2, m.DataDocumento() != 0 ? gUtil.Format10D(m.DataDocumento()) : std::string());
     if (!IsNullField(r.causale.CodicePtr(), 12)) m_pLista->SetItemText(i, 3, CausaleTesto(r.causale));
     m_pLista->SetItemText(i, 4, contabilita::TestoRiferimento(m));
-    if (m.DareAvere() == 'D') m_pLista->SetItemText(i, 5, Importo(m.ImportoDare()));
-    if (m.DareAvere() == 'A') m_pLista->SetItemText(i, 6, Importo(m.ImportoAvere()));
-    m_pLista->SetItemText(i, 7, Importo(r.saldo));
+    if (m.DareAvere() == 'D') m_pLista->SetItemText(i, 5, ImportoElencoMovimentiContabili(m.ImportoDare()));
+    if (m.DareAvere() == 'A') m_pLista->SetItemText(i, 6, ImportoElencoMovimentiContabili(m.ImportoAvere()));
+    m_pLista->SetItemText(i, 7, ImportoElencoMovimentiContabili(r.saldo));
     m_pLista->SetItemText(i, 8, m.Documento());
     m_pLista->SetItemText(i, 9, m.Descrizione());
     m_pLista->SetItemText(i, 10, win::Format("%ld", static_cast<long>(r.contropartita.Numero())));

@@ -29,7 +29,7 @@
 
 namespace {
 
-CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+CZEFInput FElencoMovimentiEsteso(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 }  // namespace
 
@@ -109,8 +109,8 @@ bool CCNTElencoMovimenti::OnInitDialog() {
   }
   m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
   m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
-  F(this, kDaData).SetEditDate(m_dDa);
-  F(this, kAData).SetEditDate(m_dA);
+  FElencoMovimentiEsteso(this, kDaData).SetEditDate(m_dDa);
+  FElencoMovimentiEsteso(this, kAData).SetEditDate(m_dA);
   CheckDlgButton(kNumero, true);
   CheckDlgButton(kTutti, true);
   return true;
@@ -142,13 +142,13 @@ bool CCNTElencoMovimenti::PreTranslateMessage(QWidget* target, QKeyEvent* event)
 
 void CCNTElencoMovimenti::MostraConto(bool fine) {
   const tag_RecAna& a = fine ? m_Al : m_Dal;
-  CZEFInput n = F(this, fine ? kAl : kDal), c = F(this, fine ? kCodAl : kCodDal), d = F(this, fine ? kDesAl : kDesDal);
+  CZEFInput n = FElencoMovimentiEsteso(this, fine ? kAl : kDal), c = FElencoMovimentiEsteso(this, fine ? kCodAl : kCodDal), d = FElencoMovimentiEsteso(this, fine ? kDesAl : kDesDal);
   CCommonMaschere().ShowAnagraficaRecord(&a, &n, &c, &d);
 }
 
 void CCNTElencoMovimenti::ContoLasciato(bool fine, bool perCodice) {
   tag_RecAna& a = fine ? m_Al : m_Dal;
-  CZEFInput n = F(this, fine ? kAl : kDal), c = F(this, fine ? kCodAl : kCodDal), d = F(this, fine ? kDesAl : kDesDal);
+  CZEFInput n = FElencoMovimentiEsteso(this, fine ? kAl : kDal), c = FElencoMovimentiEsteso(this, fine ? kCodAl : kCodDal), d = FElencoMovimentiEsteso(this, fine ? kDesAl : kDesDal);
   const int32_t prima = a.Numero();
   CCommonMaschere m;
   const int letto = perCodice ? m.ShowAnagraficaCodice(a.CodicePtr(), &n, &c, &d, &a)
@@ -164,12 +164,12 @@ void CCNTElencoMovimenti::OnFieldSearch(int which) {
   if (which == 0 || which == 1) {
     const bool fine = which == 1;
     tag_RecAna& a = fine ? m_Al : m_Dal;
-    CZEFInput n = F(this, fine ? kAl : kDal), c = F(this, fine ? kCodAl : kCodDal),
-              d = F(this, fine ? kDesAl : kDesDal);
+    CZEFInput n = FElencoMovimentiEsteso(this, fine ? kAl : kDal), c = FElencoMovimentiEsteso(this, fine ? kCodAl : kCodDal),
+              d = FElencoMovimentiEsteso(this, fine ? kDesAl : kDesDal);
     const std::string codice = c.GetEditText();
     CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &a, &n, &c, &d, 99);
   } else if (which == 2) {
-    CZEFInput c = F(this, kCausale), d = F(this, kDesCausale);
+    CZEFInput c = FElencoMovimentiEsteso(this, kCausale), d = FElencoMovimentiEsteso(this, kDesCausale);
     const std::string codice = c.GetEditText();
     CCommonTabelle().SelectCausaleContabile(codice.c_str(), &m_Causale, &c, &d);
   }

@@ -28,7 +28,7 @@ using namespace win;
 
 namespace {
 
-const ColonnaCNT kColonne[10] = {
+const ColonnaCNT kColonnePaginaCorrispettivi[10] = {
     {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCC Num"},
     {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCC Codice"},
     {"Conto Dare", LVCFMT_LEFT, 250, "Width Col LC MCC Conto"},
@@ -51,7 +51,7 @@ CEditMovimentoContabileCorrispettivi::CEditMovimentoContabileCorrispettivi(CEdit
     : CPaginaEntrata(frame, parent) {
   auto* top = new QVBoxLayout(this);
   SetDlgItem(kLista, lista_);
-  CreaColonneCNT(lista_, kColonne, 10);
+  CreaColonneCNT(lista_, kColonnePaginaCorrispettivi, 10);
   top->addWidget(lista_, 1);
   auto* grid = new QGridLayout();
   top->addLayout(grid);

@@ -30,28 +30,28 @@ using namespace win;
 
 namespace {
 
-const ColonnaCNT kColonne[10] = {
+const ColonnaCNT kColonnePaginaFatture[10] = {
     {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCF Num"},
     {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCF Codice"},
     {"Conto", LVCFMT_LEFT, 250, "Width Col LC MCF Conto"},
     {"Imponibile", LVCFMT_RIGHT, 100, "Width Col LC MCF Imponibile"},
     {"Causale IVA", LVCFMT_LEFT, 70, "Width Col LC MCF CausaleIVA"},
     {"%IVA", LVCFMT_RIGHT, 50, "Width Col LC MCF IVA"},
-    {"Importo IVA", LVCFMT_RIGHT, 100, "Width Col LC MCF ImportoIVA"},
+    {"ImportoPaginaFatture IVA", LVCFMT_RIGHT, 100, "Width Col LC MCF ImportoIVA"},
     {"Totale", LVCFMT_RIGHT, 100, "Width Col LC MCF Totale"},
     {"Documento", LVCFMT_LEFT, 100, "Width Col LC MCF Documento"},
     {"Descrizione", LVCFMT_LEFT, 100, "Width Col LC MCF Descrizione"},
 };
 
-std::string Testo(const char* p, int w) { return std::string(p, strnlen(p, w)); }
-std::string Importo(double v, int flags = 0) { return FormatNumberStr(v, 15, 2, flags); }
-CZEFInput Campo(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+std::string TestoPaginaFatture(const char* p, int w) { return std::string(p, strnlen(p, w)); }
+std::string ImportoPaginaFatture(double v, int flags = 0) { return FormatNumberStr(v, 15, 2, flags); }
+CZEFInput CampoPaginaFatture(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 // The VAT popup: "Indica l'importo IVA corretto: ".
 class CEditImportoIVA : public win::CDialog {
  public:
   explicit CEditImportoIVA(QWidget* parent) : win::CDialog(parent) {
-    setWindowTitle("Importo IVA");
+    setWindowTitle("ImportoPaginaFatture IVA");
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel("Indica l'importo IVA corretto: ", this), 0, 0);
     g->addWidget(CZEFInput::CreateTyped(this, 1509, "Real 2", 15).Control(), 0, 1);
@@ -63,11 +63,11 @@ class CEditImportoIVA : public win::CDialog {
     g->addWidget(esci, 1, 1);
   }
   bool OnInitDialog() override {
-    Campo(this, 1509).SetEditValue(m_dImportoIVA);
+    CampoPaginaFatture(this, 1509).SetEditValue(m_dImportoIVA);
     return true;
   }
   void OnOK() override {
-    m_dImportoIVA = Campo(this, 1509).GetEditValue();
+    m_dImportoIVA = CampoPaginaFatture(this, 1509).GetEditValue();
     EndDialog(win::IDOK);
   }
   double m_dImportoIVA = 0;
@@ -92,7 +92,7 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   AggiungiCausaleIVA(grid, 2, "Codice IVA", 2);
   etichetta(0, "Imponibile", 4, 0);
   AggiungiCampo(grid, kImponibile, "Real 2", 15, 4, 1);
-  etichetta(0, "Importo IVA", 4, 2);
+  etichetta(0, "ImportoPaginaFatture IVA", 4, 2);
   AggiungiCampo(grid, kIVA, "Real 2", 15, 4, 3);
   etichetta(0, "Totale", 4, 4);
   AggiungiCampo(grid, kTotale, "Real 2", 15, 4, 5);
@@ -102,7 +102,7 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   AggiungiCampo(grid, kDescrizione, "Alpha", 15, 5, 3);
 
   SetDlgItem(kLista, lista_);
-  CreaColonneCNT(lista_, kColonne, 10);
+  CreaColonneCNT(lista_, kColonnePaginaFatture, 10);
   top->addWidget(lista_, 1);
   auto* basso = new QHBoxLayout();
   top->addLayout(basso);
@@ -113,7 +113,7 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   SetDlgItem(kRiepilogo, riepilogoLista_);
   riepilogoLista_->InsertColumn(0, "Causale IVA", LVCFMT_LEFT, 70);
   riepilogoLista_->InsertColumn(1, "Imponibile", LVCFMT_RIGHT, 100);
-  riepilogoLista_->InsertColumn(2, "Importo IVA", LVCFMT_RIGHT, 100);
+  riepilogoLista_->InsertColumn(2, "ImportoPaginaFatture IVA", LVCFMT_RIGHT, 100);
   riepilogoLista_->InsertColumn(3, "Totale", LVCFMT_RIGHT, 100);
   auto* colRiep = new QVBoxLayout();
   colRiep->addWidget(riepilogoLista_);
@@ -124,7 +124,7 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   const struct {
     int id;
     const char* t;
-  } totali[3] = {{kTotImponibile, "Tot. Imponibile"}, {kTotIVA, "Totale IVA"}, {kTotTotale, "Importo Totale"}};
+  } totali[3] = {{kTotImponibile, "Tot. Imponibile"}, {kTotIVA, "Totale IVA"}, {kTotTotale, "ImportoPaginaFatture Totale"}};
   for (int i = 0; i < 3; ++i) {
     tot->addWidget(new QLabel(totali[i].t, this), i, 0);
     CZEFInput f = CZEFInput::CreateTyped(this, totali[i].id, "Real 2", 15);
@@ -142,8 +142,8 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   OnEvent(kCausaleIVA, win::kEventLostFocus, [this] { CausaleIVALasciata(); });
   OnEvent(kImponibile, win::kEventLostFocus, [this] { CalcolaIVA(); });
   OnEvent(kIVA, win::kEventLostFocus, [this] {
-    Campo(this, kTotale).SetEditValue(
-        gMath.AdjustDouble(Campo(this, kImponibile).GetEditValue() + Campo(this, kIVA).GetEditValue()));
+    CampoPaginaFatture(this, kTotale).SetEditValue(
+        gMath.AdjustDouble(CampoPaginaFatture(this, kImponibile).GetEditValue() + CampoPaginaFatture(this, kIVA).GetEditValue()));
     ControllaContropartita();
   });
   OnEvent(kTotale, win::kEventLostFocus, [this] { ControllaContropartita(); });
@@ -173,11 +173,11 @@ void CEditMovimentoContabileFatture::AzzeraMovimento() {
   causaleIVA_.Clear();
   totali_.Clear();
   corretto_ = false;
-  for (int id : {kCliFor, kConto, kAliquota, kEsenzione, kImponibile, kIVA, kTotale}) Campo(this, id).SetEditValue(0);
+  for (int id : {kCliFor, kConto, kAliquota, kEsenzione, kImponibile, kIVA, kTotale}) CampoPaginaFatture(this, id).SetEditValue(0);
   for (int id : {kCodCliFor, kDesCliFor, kCodConto, kDesConto, kDocumento, kDescrizione, kCausaleIVA, kDesEsenzione})
-    Campo(this, id).SetEditText("", 40);
+    CampoPaginaFatture(this, id).SetEditText("", 40);
   riepilogoLista_->DeleteAllItems();
-  for (int id : {kTotImponibile, kTotIVA, kTotTotale}) Campo(this, id).SetEditValue(0);
+  for (int id : {kTotImponibile, kTotIVA, kTotTotale}) CampoPaginaFatture(this, id).SetEditValue(0);
   GetDlgItem(kConferma)->setEnabled(false);
   GetDlgItem(kMemorizza)->setEnabled(false);
   frame_->m_Movimento.SetRiferimento(0);
@@ -187,7 +187,7 @@ void CEditMovimentoContabileFatture::AzzeraMovimento() {
 
 void CEditMovimentoContabileFatture::AccettaCliFor(const tag_RecAna& letto) {
   const int16_t atteso = tipo_ == MCO_FATTURA_EMESSA ? ANA_CLIENTE : ANA_FORNITORE;
-  CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor), des = Campo(this, kDesCliFor);
+  CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor), des = CampoPaginaFatture(this, kDesCliFor);
   if (letto.Tipo() != atteso) {
     AfxMessageBox(win::Format(atteso == ANA_CLIENTE ? "Il numero %ld non è un cliente."_cp
                                                     : "Il numero %ld non è un fornitore."_cp,
@@ -213,7 +213,7 @@ void CEditMovimentoContabileFatture::AccettaCliFor(const tag_RecAna& letto) {
 }
 
 void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
-  CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor);
+  CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor);
   tag_RecAna letto;
   bool trovato;
   if (perCodice) {
@@ -229,7 +229,7 @@ void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
       cliFor_.Clear();
       totali_.SetCliFor(0);
       cod.SetEditText("", 15);
-      Campo(this, kDesCliFor).SetEditText("", 40);
+      CampoPaginaFatture(this, kDesCliFor).SetEditText("", 40);
       GetDlgItem(kConferma)->setEnabled(false);
       GetDlgItem(kMemorizza)->setEnabled(false);
       return;
@@ -239,7 +239,7 @@ void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
   if (!trovato) {
     cliFor_.Clear();
     totali_.SetCliFor(0);
-    Campo(this, kDesCliFor).SetEditText("", 40);
+    CampoPaginaFatture(this, kDesCliFor).SetEditText("", 40);
     GetDlgItem(kConferma)->setEnabled(false);
     GetDlgItem(kMemorizza)->setEnabled(false);
     return;
@@ -262,28 +262,28 @@ void CEditMovimentoContabileFatture::LeggiCausaleIVA(const std::string& codice) 
 }
 
 void CEditMovimentoContabileFatture::CausaleIVALasciata() {
-  const std::string codice = Campo(this, kCausaleIVA).GetEditText();
+  const std::string codice = CampoPaginaFatture(this, kCausaleIVA).GetEditText();
   if (!codice.empty() && codice == causaleIVA_.Codice()) return;
   LeggiCausaleIVA(codice);
   CalcolaIVA();
 }
 
 void CEditMovimentoContabileFatture::CalcolaIVA() {
-  const double imponibile = Campo(this, kImponibile).GetEditValue();
-  const double iva = contabilita::CalcolaIVA(imponibile, Campo(this, kAliquota).GetEditValue());
-  Campo(this, kIVA).SetEditValue(iva);
-  Campo(this, kTotale).SetEditValue(gMath.AdjustDouble(imponibile + iva));
+  const double imponibile = CampoPaginaFatture(this, kImponibile).GetEditValue();
+  const double iva = contabilita::CalcolaIVA(imponibile, CampoPaginaFatture(this, kAliquota).GetEditValue());
+  CampoPaginaFatture(this, kIVA).SetEditValue(iva);
+  CampoPaginaFatture(this, kTotale).SetEditValue(gMath.AdjustDouble(imponibile + iva));
   ControllaContropartita();
   AggiornaTotali(true);
 }
 
 void CEditMovimentoContabileFatture::ControllaContropartita() {
   if (solaLettura_) return;
-  const double imponibile = Campo(this, kImponibile).GetEditValue(), iva = Campo(this, kIVA).GetEditValue();
-  const double aliquota = Campo(this, kAliquota).GetEditValue();
+  const double imponibile = CampoPaginaFatture(this, kImponibile).GetEditValue(), iva = CampoPaginaFatture(this, kIVA).GetEditValue();
+  const double aliquota = CampoPaginaFatture(this, kAliquota).GetEditValue();
   const bool causale = !IsNullField(causaleIVA_.CodicePtr(), 12);
   bool ok = cliFor_.Numero() != 0 && conto_.Numero() != 0 && causale && imponibile != 0;
-  if (aliquota == 0) ok = ok && Campo(this, kEsenzione).GetEditValue() != 0 && iva == 0;
+  if (aliquota == 0) ok = ok && CampoPaginaFatture(this, kEsenzione).GetEditValue() != 0 && iva == 0;
   else ok = ok && iva != 0;
   if (cliFor_.Numero() != 0 && conto_.Numero() == 0) ProponiTestiTestata();
   ImpostaPA();
@@ -292,27 +292,27 @@ void CEditMovimentoContabileFatture::ControllaContropartita() {
 
 void CEditMovimentoContabileFatture::MostraLinea(int n) {
   const tag_CPar& l = linee_[n];
-  const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())), Testo(l.CodicePtr(), 15),
-                             Testo(l.DescrizioneContoPtr(), 40), Importo(l.Imponibile()),
-                             Testo(l.CodiceCausaleIVAPtr(), 12), FormatNumberStr(l.Aliquota(), 2, 0, 0),
-                             Importo(l.ImportoIVA()), Importo(l.Totale()), Testo(l.DocumentoPtr(), 15),
-                             Testo(l.DescrizionePtr(), 15)};
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())), TestoPaginaFatture(l.CodicePtr(), 15),
+                             TestoPaginaFatture(l.DescrizioneContoPtr(), 40), ImportoPaginaFatture(l.Imponibile()),
+                             TestoPaginaFatture(l.CodiceCausaleIVAPtr(), 12), FormatNumberStr(l.Aliquota(), 2, 0, 0),
+                             ImportoPaginaFatture(l.ImportoIVA()), ImportoPaginaFatture(l.Totale()), TestoPaginaFatture(l.DocumentoPtr(), 15),
+                             TestoPaginaFatture(l.DescrizionePtr(), 15)};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
 }
 
 void CEditMovimentoContabileFatture::OnConferma() {
   if (solaLettura_) return;
-  if (conto_.Numero() != 0 && Campo(this, kImponibile).GetEditValue() != 0 &&
+  if (conto_.Numero() != 0 && CampoPaginaFatture(this, kImponibile).GetEditValue() != 0 &&
       !IsNullField(causaleIVA_.CodicePtr(), 12) && cliFor_.Numero() != 0) {
     tag_CPar l;
     l.SetConto(conto_.Numero());
-    l.SetImponibile(gMath.AdjustDouble(Campo(this, kImponibile).GetEditValue()));
-    l.SetImportoIVA(gMath.AdjustDouble(Campo(this, kIVA).GetEditValue()));
-    l.SetTotale(gMath.AdjustDouble(Campo(this, kTotale).GetEditValue()));
+    l.SetImponibile(gMath.AdjustDouble(CampoPaginaFatture(this, kImponibile).GetEditValue()));
+    l.SetImportoIVA(gMath.AdjustDouble(CampoPaginaFatture(this, kIVA).GetEditValue()));
+    l.SetTotale(gMath.AdjustDouble(CampoPaginaFatture(this, kTotale).GetEditValue()));
     std::memcpy(l.CodicePtr(), conto_.CodicePtr(), 15);
     std::memcpy(l.DescrizioneContoPtr(), conto_.RagioneSocialePtr(), 40);
-    CopyStrToField(l.DocumentoPtr(), Campo(this, kDocumento).GetEditText(), 15);
-    CopyStrToField(l.DescrizionePtr(), Campo(this, kDescrizione).GetEditText(), 15);
+    CopyStrToField(l.DocumentoPtr(), CampoPaginaFatture(this, kDocumento).GetEditText(), 15);
+    CopyStrToField(l.DescrizionePtr(), CampoPaginaFatture(this, kDescrizione).GetEditText(), 15);
     ImpostaPA();
     l.SetCausaleIVA(causaleIVA_);
     totali_.SetCliFor(cliFor_.Numero());
@@ -343,14 +343,14 @@ void CEditMovimentoContabileFatture::AggiornaTotali(bool ricalcola) {
   for (size_t i = 0; i < riepilogo_.size(); ++i) {
     const tag_TipIVA_T& e = riepilogo_[i];
     const int r = static_cast<int>(i);
-    riepilogoLista_->InsertItem(r, Testo(e.CausaleIVAPtr(), 12));
-    riepilogoLista_->SetItemText(r, 1, Importo(e.Imponibile(), FN_COMPATTO));
-    riepilogoLista_->SetItemText(r, 2, Importo(e.ImportoIVA(), FN_COMPATTO));
-    riepilogoLista_->SetItemText(r, 3, Importo(gMath.AdjustDouble(e.Imponibile() + e.ImportoIVA()), FN_COMPATTO));
+    riepilogoLista_->InsertItem(r, TestoPaginaFatture(e.CausaleIVAPtr(), 12));
+    riepilogoLista_->SetItemText(r, 1, ImportoPaginaFatture(e.Imponibile(), FN_COMPATTO));
+    riepilogoLista_->SetItemText(r, 2, ImportoPaginaFatture(e.ImportoIVA(), FN_COMPATTO));
+    riepilogoLista_->SetItemText(r, 3, ImportoPaginaFatture(gMath.AdjustDouble(e.Imponibile() + e.ImportoIVA()), FN_COMPATTO));
   }
-  Campo(this, kTotImponibile).SetEditValue(totali_.Imponibile());
-  Campo(this, kTotIVA).SetEditValue(totali_.ImportoIVA());
-  Campo(this, kTotTotale).SetEditValue(totali_.Totale());
+  CampoPaginaFatture(this, kTotImponibile).SetEditValue(totali_.Imponibile());
+  CampoPaginaFatture(this, kTotIVA).SetEditValue(totali_.ImportoIVA());
+  CampoPaginaFatture(this, kTotTotale).SetEditValue(totali_.Totale());
   AggiornaRighe();
 }
 
@@ -393,13 +393,13 @@ void CEditMovimentoContabileFatture::MostraRiga() {
   if (corrente_ < 0 || corrente_ >= static_cast<int>(linee_.size())) return;
   const tag_CPar l = linee_[corrente_];
   MostraConto(l.Conto(), {kConto, kCodConto, kDesConto}, &conto_);
-  Campo(this, kDocumento).SetEditText(l.Documento(), 15);
-  Campo(this, kDescrizione).SetEditText(l.Descrizione(), 15);
-  Campo(this, kCausaleIVA).SetEditText(l.CodiceCausaleIVA(), 12);
+  CampoPaginaFatture(this, kDocumento).SetEditText(l.Documento(), 15);
+  CampoPaginaFatture(this, kDescrizione).SetEditText(l.Descrizione(), 15);
+  CampoPaginaFatture(this, kCausaleIVA).SetEditText(l.CodiceCausaleIVA(), 12);
   LeggiCausaleIVA(l.CodiceCausaleIVA());
-  Campo(this, kImponibile).SetEditValue(l.Imponibile());
-  Campo(this, kIVA).SetEditValue(l.ImportoIVA());
-  Campo(this, kTotale).SetEditValue(l.Totale());
+  CampoPaginaFatture(this, kImponibile).SetEditValue(l.Imponibile());
+  CampoPaginaFatture(this, kIVA).SetEditValue(l.ImportoIVA());
+  CampoPaginaFatture(this, kTotale).SetEditValue(l.Totale());
 }
 
 void CEditMovimentoContabileFatture::OnAnnullaRiga() {
@@ -441,7 +441,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
       tag_RecAna a;
       if (gCommonRecord.CheckRecordAnagrafica(&a, 0, r.Conto())) {
         cliFor_ = a;
-        CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor), des = Campo(this, kDesCliFor);
+        CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor), des = CampoPaginaFatture(this, kDesCliFor);
         CCommonMaschere().ShowAnagraficaRecord(&cliFor_, &num, &cod, &des);
         totali_.SetCliFor(a.Numero());
       }
@@ -452,7 +452,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
   for (const tag_MCO& r : lette) {
     const int16_t t = r.TipoMovimento();
     if (t == MCO_IVA_VENDITE || t == MCO_IVA_ACQUISTI) {
-      ultimoCodice = Testo(r.CausaleIVAPtr(), 12);
+      ultimoCodice = TestoPaginaFatture(r.CausaleIVAPtr(), 12);
       if ((t == MCO_IVA_VENDITE) == (r.DareAvere() == 'D')) {
         tag_TipIVA_T e;
         std::memcpy(e.CausaleIVAPtr(), r.CausaleIVAPtr(), 12);
@@ -466,7 +466,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
                       (t == MCO_ORDINARIO && r.Conto() != 0 && r.Contropartita() == 0 &&
                        r.DareAvere() == (vendite ? 'A' : 'D'));
     if (!riga) continue;
-    const std::string codice = t == MCO_ORDINARIO ? Testo(r.CausaleIVAPtr(), 12) : ultimoCodice;
+    const std::string codice = t == MCO_ORDINARIO ? TestoPaginaFatture(r.CausaleIVAPtr(), 12) : ultimoCodice;
     tag_RecAna conto;
     gCommonRecord.CheckRecordAnagrafica(&conto, 0, r.Conto());
     conto_ = conto;
@@ -505,12 +505,12 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
   GetDlgItem(kMemorizza)->setEnabled(confermate && cliFor_.Numero() != 0 && frame_->m_nModo == kModifica);
 }
 
-void CEditMovimentoContabileFatture::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, kColonne, 10); }
+void CEditMovimentoContabileFatture::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, kColonnePaginaFatture, 10); }
 
 void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
   CCommonTabelle t;
   if (which == 0) {
-    CZEFInput num = Campo(this, kCliFor), cod = Campo(this, kCodCliFor);
+    CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor);
     const std::string codice = cod.GetEditText();
     tag_RecAna scelto;
     const int32_t numero = static_cast<int32_t>(num.GetEditValue());
@@ -518,7 +518,7 @@ void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
                                                : t.SelectFornitore(numero, codice.c_str(), &scelto);
     if (ok && scelto.Numero() != 0) AccettaCliFor(scelto);
   } else if (which == 1) {
-    CZEFInput num = Campo(this, kConto), cod = Campo(this, kCodConto), des = Campo(this, kDesConto);
+    CZEFInput num = CampoPaginaFatture(this, kConto), cod = CampoPaginaFatture(this, kCodConto), des = CampoPaginaFatture(this, kDesConto);
     const std::string codice = cod.GetEditText();
     tag_RecAna scelto;
     if (t.SelectSottoconto(static_cast<int32_t>(num.GetEditValue()), codice.c_str(), &scelto, &num, &cod, &des) &&
@@ -527,9 +527,9 @@ void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
     ControllaContropartita();
   } else if (which == 2) {
     tag_CIV scelta;
-    scelta.SetCodice(Campo(this, kCausaleIVA).GetEditText());
+    scelta.SetCodice(CampoPaginaFatture(this, kCausaleIVA).GetEditText());
     if (t.SelectCausaleIVA(&scelta)) {
-      Campo(this, kCausaleIVA).SetEditText(scelta.Codice(), 12);
+      CampoPaginaFatture(this, kCausaleIVA).SetEditText(scelta.Codice(), 12);
       LeggiCausaleIVA(scelta.Codice());
       CalcolaIVA();
     }

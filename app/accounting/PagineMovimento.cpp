@@ -46,8 +46,8 @@ CReportList* NuovaLista(QWidget* parent) {
   return l;
 }
 
-std::string Testo(const char* p, int w) { return win::Format("%-.*s", w, std::string(p, strnlen(p, w)).c_str()); }
-std::string Importo(double v, int decimali = 2) { return FormatNumberStr(v, 15, decimali, FN_COMPATTO); }
+std::string TestoPagineMovimento(const char* p, int w) { return win::Format("%-.*s", w, std::string(p, strnlen(p, w)).c_str()); }
+std::string ImportoPagineMovimento(double v, int decimali = 2) { return FormatNumberStr(v, 15, decimali, FN_COMPATTO); }
 
 const ColonnaCNT kColonneRighe[17] = {
     {"Num.Mov.", LVCFMT_CENTER, 80, "Width Col LC MCE NumMov"},
@@ -133,24 +133,24 @@ void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
       lista_->SetItemText(n, 1, gUtil.Format10D(r.DataRegistrazione()));
       lista_->SetItemText(n, 2, gUtil.Format10D(r.DataDocumento()));
       lista_->SetItemText(n, 3, win::Format("%d", r.Riferimento()));
-      lista_->SetItemText(n, 4, Testo(r.DocumentoPtr(), 15));
-      lista_->SetItemText(n, 5, Testo(r.DescrizionePtr(), 15));
+      lista_->SetItemText(n, 4, TestoPagineMovimento(r.DocumentoPtr(), 15));
+      lista_->SetItemText(n, 5, TestoPagineMovimento(r.DescrizionePtr(), 15));
       lista_->SetItemText(n, 6, std::string(1, r.DareAvere()));
       lista_->SetItemText(n, 7, win::Format("%ld", static_cast<long>(r.Conto())));
-      lista_->SetItemText(n, 8, Testo(conto.CodicePtr(), 15));
-      lista_->SetItemText(n, 9, Testo(conto.RagioneSocialePtr(), 40));
+      lista_->SetItemText(n, 8, TestoPagineMovimento(conto.CodicePtr(), 15));
+      lista_->SetItemText(n, 9, TestoPagineMovimento(conto.RagioneSocialePtr(), 40));
       lista_->SetItemText(n, 10, cc.GetDesTipoMovimento(r.TipoMovimento(), 0));
       const double d = r.DareAvere() == 'D' && r.TipoMovimento() != MCO_IVA_VENDITE ? r.ImportoDare() : 0.0;
       const double a = r.DareAvere() == 'A' && r.TipoMovimento() != MCO_IVA_ACQUISTI ? r.ImportoAvere() : 0.0;
-      if (r.DareAvere() == 'D') lista_->SetItemText(n, 11, Importo(r.ImportoDare(), gDecimaliTotaliVen));
-      if (r.DareAvere() == 'A') lista_->SetItemText(n, 12, Importo(r.ImportoAvere(), gDecimaliTotaliVen));
+      if (r.DareAvere() == 'D') lista_->SetItemText(n, 11, ImportoPagineMovimento(r.ImportoDare(), gDecimaliTotaliVen));
+      if (r.DareAvere() == 'A') lista_->SetItemText(n, 12, ImportoPagineMovimento(r.ImportoAvere(), gDecimaliTotaliVen));
       if (r.Contropartita() != 0) {
         gCommonRecord.CheckRecordAnagrafica(&contro, 0, r.Contropartita());
         lista_->SetItemText(n, 13, win::Format("%ld", static_cast<long>(r.Contropartita())));
-        lista_->SetItemText(n, 14, Testo(contro.CodicePtr(), 15));
-        lista_->SetItemText(n, 15, Testo(contro.RagioneSocialePtr(), 40));
+        lista_->SetItemText(n, 14, TestoPagineMovimento(contro.CodicePtr(), 15));
+        lista_->SetItemText(n, 15, TestoPagineMovimento(contro.RagioneSocialePtr(), 40));
       }
-      lista_->SetItemText(n, 16, Testo(r.CausaleIVAPtr(), 12));
+      lista_->SetItemText(n, 16, TestoPagineMovimento(r.CausaleIVAPtr(), 12));
       dare += d;
       avere += a;
       ++n;
@@ -409,11 +409,11 @@ CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(CEditMovimentoCon
   top->addLayout(grid);
   grid->addWidget(new QLabel("Dare", this), 0, 0);
   AggiungiConto(grid, 0, Campi(false), kCercaDare, 0, 1, 4);
-  grid->addWidget(new QLabel("Importo Dare", this), 0, 5);
+  grid->addWidget(new QLabel("ImportoPagineMovimento Dare", this), 0, 5);
   AggiungiCampo(grid, kImpDare, "Real 2", 15, 0, 6);
   grid->addWidget(new QLabel("Avere", this), 1, 0);
   AggiungiConto(grid, 1, Campi(true), kCercaAvere, 1, 1, 4);
-  grid->addWidget(new QLabel("Importo Avere", this), 1, 5);
+  grid->addWidget(new QLabel("ImportoPagineMovimento Avere", this), 1, 5);
   AggiungiCampo(grid, kImpAvere, "Real 2", 15, 1, 6);
   grid->addWidget(new QLabel("Documento", this), 2, 0);
   AggiungiCampo(grid, kDocumento, "Alpha", 15, 2, 1, 2);
@@ -532,11 +532,11 @@ void CEditMovimentoContabileNormale::OnConferma() {
   const int n = corrente_;
   if (n >= static_cast<int>(coppie_.size())) coppie_.resize(n + 1);
   coppie_[n] = p;
-  const std::string testi[10] = {win::Format("%ld", static_cast<long>(p.ContoDare())), Testo(p.CodiceDarePtr(), 15),
-                                 Testo(p.DescrizioneDarePtr(), 40), win::Format("%ld", static_cast<long>(p.ContoAvere())),
-                                 Testo(p.CodiceAverePtr(), 15), Testo(p.DescrizioneAverePtr(), 40),
-                                 Testo(p.DocumentoPtr(), 15), Testo(p.DescrizionePtr(), 15),
-                                 Importo(p.ImportoDare()), Importo(p.ImportoAvere())};
+  const std::string testi[10] = {win::Format("%ld", static_cast<long>(p.ContoDare())), TestoPagineMovimento(p.CodiceDarePtr(), 15),
+                                 TestoPagineMovimento(p.DescrizioneDarePtr(), 40), win::Format("%ld", static_cast<long>(p.ContoAvere())),
+                                 TestoPagineMovimento(p.CodiceAverePtr(), 15), TestoPagineMovimento(p.DescrizioneAverePtr(), 40),
+                                 TestoPagineMovimento(p.DocumentoPtr(), 15), TestoPagineMovimento(p.DescrizionePtr(), 15),
+                                 ImportoPagineMovimento(p.ImportoDare()), ImportoPagineMovimento(p.ImportoAvere())};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, testi[c]);
   AccodaSeUltima(coppie_, n, p);
   NumeroProvvisorio();

@@ -26,10 +26,10 @@ using contabilita::RigaGiornale;
 
 namespace {
 
-constexpr int kRiga = 34;
+constexpr int kRigaStampaGiornaleContabile = 34;
 
-CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
+CZEFInput FStampaGiornaleContabile(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+std::string ImportoStampaGiornaleContabile(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 std::string Data(double d) { return d == 0 ? std::string() : gUtil.Format10D(d); }
 std::string Numero(long v, const char* fmt = "%ld") { return v == 0 ? std::string() : win::Format(fmt, v); }
 
@@ -93,8 +93,8 @@ bool CStampaGiornaleContabile::OnInitDialog() {
                    {"Con.D", 50, LVCFMT_RIGHT},      {"Con.A", 50, LVCFMT_RIGHT},      {"Dare", 100, LVCFMT_RIGHT},
                    {"Avere", 100, LVCFMT_RIGHT}};
   for (int i = 0; i < 10; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
-  F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
-  F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
+  FStampaGiornaleContabile(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
+  FStampaGiornaleContabile(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
   if (!gCommonRecord.GetParametriContabilita(&m_Parametri)) m_Parametri.Clear();
   AbilitaStampe(false);
   GetDlgItem(kAzzera)->setEnabled(false);
@@ -103,8 +103,8 @@ bool CStampaGiornaleContabile::OnInitDialog() {
 
 void CStampaGiornaleContabile::AzzeraTotali() {
   m_Totali = Totali();
-  m_Totali.progDare = F(this, kProgDare).GetEditValue();
-  m_Totali.progAvere = F(this, kProgAvere).GetEditValue();
+  m_Totali.progDare = FStampaGiornaleContabile(this, kProgDare).GetEditValue();
+  m_Totali.progAvere = FStampaGiornaleContabile(this, kProgAvere).GetEditValue();
 }
 
 bool CStampaGiornaleContabile::PrimaDiElaborare() {
@@ -119,7 +119,7 @@ bool CStampaGiornaleContabile::PrimaDiElaborare() {
 
 void CStampaGiornaleContabile::Avvia() {
   // The fields are read here, never on the worker.
-  const double da = F(this, kDaData).GetEditDate(), a = F(this, kAData).GetEditDate();
+  const double da = FStampaGiornaleContabile(this, kDaData).GetEditDate(), a = FStampaGiornaleContabile(this, kAData).GetEditDate();
   AvviaLavoro(
       [this, da, a](std::atomic<int>& running) {
         contabilita::ErroreLettura errore;
@@ -146,7 +146,7 @@ void CStampaGiornaleContabile::FineElaborazione(bool completa) {
     OnAzzera();
     return;
   }
-  contabilita::OrdinaGiornale(m_Righe, static_cast<int32_t>(F(this, kUltimaRiga).GetEditValue()));
+  contabilita::OrdinaGiornale(m_Righe, static_cast<int32_t>(FStampaGiornaleContabile(this, kUltimaRiga).GetEditValue()));
   AzzeraTotali();
   for (size_t i = 0; i < m_Righe.size(); ++i) {
     const RigaGiornale& r = m_Righe[i];
@@ -158,7 +158,7 @@ void CStampaGiornaleContabile::FineElaborazione(bool completa) {
   }
   ShowTotali();
   // Elaborated: the selection stays as it was run until "A&zzera".
-  for (int id : {kDaData, kAData, kUltimaRiga, kProgDare, kProgAvere}) F(this, id).SetNoEdit(true);
+  for (int id : {kDaData, kAData, kUltimaRiga, kProgDare, kProgAvere}) FStampaGiornaleContabile(this, id).SetNoEdit(true);
   GetDlgItem(kElabora)->setEnabled(false);
   GetDlgItem(kAzzera)->setEnabled(true);
 }
@@ -173,17 +173,17 @@ void CStampaGiornaleContabile::AddRigaLista(int i, const RigaGiornale& r) {
   m_pLista->SetItemText(i, 5, m.Documento());
   m_pLista->SetItemText(i, 6, Numero(r.contoDare));
   m_pLista->SetItemText(i, 7, Numero(r.contoAvere));
-  m_pLista->SetItemText(i, 8, Importo(r.dare));
-  m_pLista->SetItemText(i, 9, Importo(r.avere));
+  m_pLista->SetItemText(i, 8, ImportoStampaGiornaleContabile(r.dare));
+  m_pLista->SetItemText(i, 9, ImportoStampaGiornaleContabile(r.avere));
 }
 
 void CStampaGiornaleContabile::ShowTotali() {
-  F(this, kTotDare).SetEditValue(m_Totali.dare);
-  F(this, kTotAvere).SetEditValue(m_Totali.avere);
-  F(this, kDiff).SetEditValue(gMath.AdjustDouble(m_Totali.dare - m_Totali.avere));
-  F(this, kTotProgDare).SetEditValue(m_Totali.progDare);
-  F(this, kTotProgAvere).SetEditValue(m_Totali.progAvere);
-  F(this, kDiffProg).SetEditValue(gMath.AdjustDouble(m_Totali.progDare - m_Totali.progAvere));
+  FStampaGiornaleContabile(this, kTotDare).SetEditValue(m_Totali.dare);
+  FStampaGiornaleContabile(this, kTotAvere).SetEditValue(m_Totali.avere);
+  FStampaGiornaleContabile(this, kDiff).SetEditValue(gMath.AdjustDouble(m_Totali.dare - m_Totali.avere));
+  FStampaGiornaleContabile(this, kTotProgDare).SetEditValue(m_Totali.progDare);
+  FStampaGiornaleContabile(this, kTotProgAvere).SetEditValue(m_Totali.progAvere);
+  FStampaGiornaleContabile(this, kDiffProg).SetEditValue(gMath.AdjustDouble(m_Totali.progDare - m_Totali.progAvere));
 }
 
 void CStampaGiornaleContabile::OnAzzera() {
@@ -192,7 +192,7 @@ void CStampaGiornaleContabile::OnAzzera() {
   m_pLista->DeleteAllItems();
   m_Totali = Totali();
   ShowTotali();
-  for (int id : {kDaData, kAData, kUltimaRiga, kProgDare, kProgAvere}) F(this, id).SetNoEdit(false);
+  for (int id : {kDaData, kAData, kUltimaRiga, kProgDare, kProgAvere}) FStampaGiornaleContabile(this, id).SetNoEdit(false);
   AbilitaStampe(false);
   GetDlgItem(kElabora)->setEnabled(true);
   GetDlgItem(kAzzera)->setEnabled(false);
@@ -216,7 +216,7 @@ void CStampaGiornaleContabile::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
-  SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+  SetpDCFont(kRigaStampaGiornaleContabile, 0, "Arial Narrow", 0);
   const int perPagina = contabilita::RighePerPaginaGiornale(dueRighe);
   const int primo = (pagina - 1) * perPagina;
   const int ultimo = std::min(pagina * perPagina, static_cast<int>(m_Righe.size()));
@@ -224,25 +224,25 @@ void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
   auto centro = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), 0, 1, 0); };
   auto destra = [this](int x, int y, const std::string& t) { DevOutText(x + 8, y, t.c_str(), 0, 2, 0); };
   auto taglia = [this](int x1, int x2, int y, const std::string& t) {
-    DevOutDrawText(x1, y, x2, y + kRiga, t.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+    DevOutDrawText(x1, y, x2, y + kRigaStampaGiornaleContabile, t.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
   };
   double pagDare = 0, pagAvere = 0;
-  const int alto = dueRighe ? 2 * kRiga : kRiga;
+  const int alto = dueRighe ? 2 * kRigaStampaGiornaleContabile : kRigaStampaGiornaleContabile;
   const int testa = 100 + alto;  // body top
   std::vector<std::pair<int, int>> celle;
   if (!dueRighe) {
     celle = {{100, 1200}, {1200, 1400}, {1600, 1800}, {1800, 2000}};
     const std::pair<int, const char*> titoli[] = {{150, "Riga"},     {275, "Data Reg."},  {425, "Data Doc."},
                                                   {650, "Causale"},  {850, "Rif."},       {1100, "Documento"},
-                                                  {1250, "Con. D."}, {1350, "Con. A."},   {1700, "Importo Dare"},
-                                                  {1900, "Importo Avere"}};
+                                                  {1250, "Con. D."}, {1350, "Con. A."},   {1700, "ImportoStampaGiornaleContabile Dare"},
+                                                  {1900, "ImportoStampaGiornaleContabile Avere"}};
     for (const auto& [x, t] : titoli) centro(x, 100, t);
   } else {
     celle = {{100, 1600}, {1600, 1800}, {1800, 2000}};
     const std::pair<int, const char*> prima[] = {
-        {150, "Riga"}, {275, "Data Reg."}, {425, "Causale"}, {850, "Con. D."}, {1700, "Importo Dare"}};
+        {150, "Riga"}, {275, "Data Reg."}, {425, "Causale"}, {850, "Con. D."}, {1700, "ImportoStampaGiornaleContabile Dare"}};
     const std::pair<int, const char*> seconda[] = {
-        {275, "Data Doc."}, {425, "Rif."}, {510, "Documento"}, {850, "Con. A."}, {1900, "Importo Avere"}};
+        {275, "Data Doc."}, {425, "Rif."}, {510, "Documento"}, {850, "Con. A."}, {1900, "ImportoStampaGiornaleContabile Avere"}};
     for (const auto& [x, t] : prima) centro(x, 100, t);
     for (const auto& [x, t] : seconda) centro(x, 134, t);
   }
@@ -263,8 +263,8 @@ void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
       taglia(910, 1190, y, m.Documento());
       destra(1290, y, Numero(r.contoDare, "%6ld"));
       destra(1390, y, Numero(r.contoAvere, "%6ld"));
-      destra(1790, y, Importo(r.dare));
-      destra(1990, y, Importo(r.avere));
+      destra(1790, y, ImportoStampaGiornaleContabile(r.dare));
+      destra(1990, y, ImportoStampaGiornaleContabile(r.avere));
     } else {
       Cella(100, y, 2000, y + alto, "", 0);
       destra(190, y, Numero(r.riga));
@@ -272,26 +272,26 @@ void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
       taglia(400, 800, y, r.causale);
       destra(1000, y, Numero(r.contoDare, "%8ld"));
       taglia(1010, 1600, y, r.nomeDare);
-      destra(1790, y, Importo(r.dare));
-      centro(275, y + kRiga, Data(m.DataDocumento()));
-      destra(425, y + kRiga, Numero(m.Riferimento(), "%5ld"));
-      taglia(450, 990, y + kRiga, win::Format("%-.15s %-.15s", m.Documento().c_str(), m.Descrizione().c_str()));
-      destra(1000, y + kRiga, Numero(r.contoAvere, "%8ld"));
-      taglia(1010, 1600, y + kRiga, r.nomeAvere);
-      destra(1990, y + kRiga, Importo(r.avere));
+      destra(1790, y, ImportoStampaGiornaleContabile(r.dare));
+      centro(275, y + kRigaStampaGiornaleContabile, Data(m.DataDocumento()));
+      destra(425, y + kRigaStampaGiornaleContabile, Numero(m.Riferimento(), "%5ld"));
+      taglia(450, 990, y + kRigaStampaGiornaleContabile, win::Format("%-.15s %-.15s", m.Documento().c_str(), m.Descrizione().c_str()));
+      destra(1000, y + kRigaStampaGiornaleContabile, Numero(r.contoAvere, "%8ld"));
+      taglia(1010, 1600, y + kRigaStampaGiornaleContabile, r.nomeAvere);
+      destra(1990, y + kRigaStampaGiornaleContabile, ImportoStampaGiornaleContabile(r.avere));
     }
     pagDare = gMath.AdjustDouble(pagDare + r.dare);
     pagAvere = gMath.AdjustDouble(pagAvere + r.avere);
   }
   auto totale = [&](const char* testo, double dare, double avere) {
     const int xl = 1200, xa = dueRighe ? 1600 : 1400, xb = dueRighe ? 1800 : 1700;
-    Cella(xl, y, xa, y + kRiga, "", 0);
-    Cella(xa, y, xb, y + kRiga, "", 0);
-    Cella(xb, y, 2000, y + kRiga, "", 0);
+    Cella(xl, y, xa, y + kRigaStampaGiornaleContabile, "", 0);
+    Cella(xa, y, xb, y + kRigaStampaGiornaleContabile, "", 0);
+    Cella(xb, y, 2000, y + kRigaStampaGiornaleContabile, "", 0);
     DevOutText(1205, y, testo, 0, 0, 0);
-    destra(xb - 10, y, Importo(dare));
-    destra(1990, y, Importo(avere));
-    y += kRiga;
+    destra(xb - 10, y, ImportoStampaGiornaleContabile(dare));
+    destra(1990, y, ImportoStampaGiornaleContabile(avere));
+    y += kRigaStampaGiornaleContabile;
   };
   totale("Tot. Pagina", pagDare, pagAvere);
   if (ultimo >= static_cast<int>(m_Righe.size())) {

@@ -28,9 +28,9 @@
 
 namespace {
 
-CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
-std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
+CZEFInput FStampaMovimentiContabili(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+std::string TestoStampaMovimentiContabili(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+std::string ImportoStampaMovimentiContabili(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 
 }  // namespace
 
@@ -92,13 +92,13 @@ bool CStampaMovimentiContabili::OnInitDialog() {
   for (int id : {kEmesse, kRicevute, kCorrispettivi, kAltri}) CheckDlgButton(id, true);
   m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
   m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
-  F(this, kDaData).SetEditDate(m_dDa);
-  F(this, kAData).SetEditDate(m_dA);
+  FStampaMovimentiContabili(this, kDaData).SetEditDate(m_dDa);
+  FStampaMovimentiContabili(this, kAData).SetEditDate(m_dA);
   CCommonContabilita cc;
   m_nPrimo = cc.GetFirstNumMovCon();
   m_nUltimo = cc.GetLastNumMovCon();
-  F(this, kDaNumero).SetEditValueLong(m_nPrimo);
-  F(this, kANumero).SetEditValueLong(m_nUltimo);
+  FStampaMovimentiContabili(this, kDaNumero).SetEditValueLong(m_nPrimo);
+  FStampaMovimentiContabili(this, kANumero).SetEditValueLong(m_nUltimo);
   m_pLettura->setValue(0);
   GetDlgItem(kVisualizza)->setEnabled(false);
   return true;
@@ -117,9 +117,9 @@ void CStampaMovimentiContabili::DateLasciate() { stampe::DateInOrdine(this, kDaD
 void CStampaMovimentiContabili::NumeriLasciati() { stampe::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo); }
 
 void CStampaMovimentiContabili::MostraTotali() {
-  F(this, kTotDare).SetEditValue(m_dDare);
-  F(this, kTotAvere).SetEditValue(m_dAvere);
-  F(this, kSaldo).SetEditValue(gMath.AdjustDouble(m_dDare - m_dAvere));
+  FStampaMovimentiContabili(this, kTotDare).SetEditValue(m_dDare);
+  FStampaMovimentiContabili(this, kTotAvere).SetEditValue(m_dAvere);
+  FStampaMovimentiContabili(this, kSaldo).SetEditValue(gMath.AdjustDouble(m_dDare - m_dAvere));
 }
 
 bool CStampaMovimentiContabili::PrimaDiElaborare() {
@@ -134,8 +134,8 @@ bool CStampaMovimentiContabili::PrimaDiElaborare() {
 
 void CStampaMovimentiContabili::Avvia() {
   contabilita::SelezioneStampaMovimenti sel;
-  sel.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
-  sel.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
+  sel.daNumero = static_cast<int32_t>(FStampaMovimentiContabili(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(FStampaMovimentiContabili(this, kANumero).GetEditValue());
   sel.daData = m_dDa;
   sel.aData = m_dA;
   sel.emesse = IsDlgButtonChecked(kEmesse);
@@ -161,23 +161,23 @@ void CStampaMovimentiContabili::FineElaborazione(bool completa) {
       m_pLista->SetItemText(i, 1, gUtil.Format10D(r.DataRegistrazione()));
       m_pLista->SetItemText(i, 2, gUtil.Format10D(r.DataDocumento()));
       if (!IsNullField(x.causale.CodicePtr(), 12))
-        m_pLista->SetItemText(i, 3, win::Format("%-.*s %-.*s", 12, Testo(x.causale.CodicePtr(), 12).c_str(), 32,
-                                                Testo(x.causale.DescrizionePtr(), 32).c_str()));
+        m_pLista->SetItemText(i, 3, win::Format("%-.*s %-.*s", 12, TestoStampaMovimentiContabili(x.causale.CodicePtr(), 12).c_str(), 32,
+                                                TestoStampaMovimentiContabili(x.causale.DescrizionePtr(), 32).c_str()));
       if (r.DareAvere() == 'D') {
-        m_pLista->SetItemText(i, 4, Importo(r.ImportoDare()));
+        m_pLista->SetItemText(i, 4, ImportoStampaMovimentiContabili(r.ImportoDare()));
         m_dDare = gMath.AdjustDouble(m_dDare + r.ImportoDare());
       }
       if (r.DareAvere() == 'A') {
-        m_pLista->SetItemText(i, 5, Importo(r.ImportoAvere()));
+        m_pLista->SetItemText(i, 5, ImportoStampaMovimentiContabili(r.ImportoAvere()));
         m_dAvere = gMath.AdjustDouble(m_dAvere + r.ImportoAvere());
       }
-      m_pLista->SetItemText(i, 6, Importo(gMath.AdjustDouble(r.ImportoDare() - r.ImportoAvere())));
+      m_pLista->SetItemText(i, 6, ImportoStampaMovimentiContabili(gMath.AdjustDouble(r.ImportoDare() - r.ImportoAvere())));
       m_pLista->SetItemText(i, 7, r.Documento());
       m_pLista->SetItemText(i, 8, r.Descrizione());
       if (x.conto.Numero() != 0) {
         m_pLista->SetItemText(i, 9, win::Format("%ld", static_cast<long>(x.conto.Numero())));
-        m_pLista->SetItemText(i, 10, Testo(x.conto.CodicePtr(), 15));
-        m_pLista->SetItemText(i, 11, Testo(x.conto.RagioneSocialePtr(), 40));
+        m_pLista->SetItemText(i, 10, TestoStampaMovimentiContabili(x.conto.CodicePtr(), 15));
+        m_pLista->SetItemText(i, 11, TestoStampaMovimentiContabili(x.conto.RagioneSocialePtr(), 40));
       }
       ++i;
     }

@@ -38,8 +38,8 @@ using bolle::F;
 namespace {
 // The reserved tail of the header, after the mail date, cleared on every
 // change.
-constexpr size_t kInizioRiservato = 880;
-constexpr int kNomiTutti = 99;
+constexpr size_t kInizioRiservatoEditBolleVendita = 880;
+constexpr int kNomiTuttiEditBolleVendita = 99;
 constexpr size_t kDatiFatturazione = 139;  // the header's invoicing-data block
 }  // namespace
 
@@ -291,7 +291,7 @@ void CEditBolleVendita::LeggiCampi() {
 void CEditBolleVendita::OnModificaTestata() {
   if (m_bInAggiornamento || m_nModo == EDIT_CANCELLAZIONE) return;
   LeggiCampi();
-  std::memset(m_Testata.bytes + kInizioRiservato, 0, tag_BDV::kSize - kInizioRiservato);
+  std::memset(m_Testata.bytes + kInizioRiservatoEditBolleVendita, 0, tag_BDV::kSize - kInizioRiservatoEditBolleVendita);
   m_pTrasporto->StoreDatiTrasporto();
   m_pDatiFatturazione->GetDatiFatturazione();
   const bool uguale = std::memcmp(m_Testata.bytes, m_TestataSalvata.bytes, tag_BDV::kSize) == 0;
@@ -312,7 +312,7 @@ void CEditBolleVendita::OnFieldSearch(int campo) {
   CZEFInput n = F(this, kCliente), c = F(this, kCodiceCliente), d = F(this, kNomeCliente);
   bool preso = false;
   if (campo == 0) {
-    const int tipo = m_Causale.TipoRicerca() == 0 ? ANA_CLIENTE : m_Causale.TipoRicerca() == 1 ? ANA_FORNITORE : kNomiTutti;
+    const int tipo = m_Causale.TipoRicerca() == 0 ? ANA_CLIENTE : m_Causale.TipoRicerca() == 1 ? ANA_FORNITORE : kNomiTuttiEditBolleVendita;
     tag_RecAna scelto;
     char codice[16] = {};
     CopyStrToField(codice, c.GetEditText(), 15);

@@ -29,8 +29,8 @@ using riepiloghi::Testo;
 
 namespace {
 
-constexpr int kRiga = 36;
-int Decimali() { return gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2; }
+constexpr int kRigaRiepilogoProvvigioni = 36;
+int DecimaliRiepilogoProvvigioni() { return gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2; }
 
 }  // namespace
 
@@ -162,7 +162,7 @@ void CRiepilogoProvvigioni::FineElaborazione(bool completa) {
 void CRiepilogoProvvigioni::RiempiLista() {
   m_pLista->DeleteAllItems();
   m_nPagine = ImpaginaProvvigioni(&m_Righe, kLimiteRighe);
-  const int dec = Decimali();
+  const int dec = DecimaliRiepilogoProvvigioni();
   double fatture = 0, provvigioni = 0;
   for (const tag_RiepPro& x : m_Righe) {
     const tag_DFV& r = x.Dettaglio;
@@ -195,14 +195,14 @@ int CRiepilogoProvvigioni::OnPreparePrinting(CPrintInfo* pInfo) {
 void CRiepilogoProvvigioni::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1)) return;
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
-  const int dec = Decimali();
+  const int dec = DecimaliRiepilogoProvvigioni();
   auto destra = [this](int x2, int y, const std::string& t) {
-    DevOutDrawText(x2 - 500, y, x2, y + kRiga, t.c_str(), 0, DT_RIGHT | DT_SINGLELINE, 0);
+    DevOutDrawText(x2 - 500, y, x2, y + kRigaRiepilogoProvvigioni, t.c_str(), 0, DT_RIGHT | DT_SINGLELINE, 0);
   };
   auto sinistra = [this](int x1, int x2, int y, const std::string& t, int peso = 0) {
-    SetpDCFont(kRiga, peso, "Arial Narrow", 0);
-    DevOutDrawText(x1, y, x2, y + kRiga, t.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
-    if (peso) SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+    SetpDCFont(kRigaRiepilogoProvvigioni, peso, "Arial Narrow", 0);
+    DevOutDrawText(x1, y, x2, y + kRigaRiepilogoProvvigioni, t.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+    if (peso) SetpDCFont(kRigaRiepilogoProvvigioni, 0, "Arial Narrow", 0);
   };
   int y = 100;
   for (const tag_RiepPro& x : m_Righe) {
@@ -214,27 +214,27 @@ void CRiepilogoProvvigioni::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
           gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine);
       StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                          gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
-      SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+      SetpDCFont(kRigaRiepilogoProvvigioni, 0, "Arial Narrow", 0);
       y = 100;
       sinistra(100, 2000, y,
                win::Format("Agente: %ld - %-.*s - %-.*s", static_cast<long>(x.Agente), 15, x.DatiAgente.Codice, 40,
                            x.DatiAgente.Descrizione),
                700);
-      y += kRiga;
-      Cella(50, y, 2050, y + kRiga, "", 0);
+      y += kRigaRiepilogoProvvigioni;
+      Cella(50, y, 2050, y + kRigaRiepilogoProvvigioni, "", 0);
       sinistra(55, 590, y, "Data e Num.Fattura");
       sinistra(600, 1200, y, "Articolo");
       destra(1700, y, "Importo");
       destra(1850, y, "%");
       destra(2000, y, "Provvigione");
-      y += kRiga;
+      y += kRigaRiepilogoProvvigioni;
     }
     if (x.NuovoCliente) {
       sinistra(100, 2000, y,
                win::Format("Cliente: %ld - %-.*s - %-.*s", static_cast<long>(x.Cliente), 15, x.DatiCliente.Codice, 40,
                            x.DatiCliente.Descrizione),
                700);
-      y += kRiga;
+      y += kRigaRiepilogoProvvigioni;
     }
     const tag_DFV& r = x.Dettaglio;
     int32_t numero = 0;
@@ -248,6 +248,6 @@ void CRiepilogoProvvigioni::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     destra(1700, y, ImportoStampa(r.ImportoScontato(), dec));
     destra(1850, y, win::Format("%2.0lf", r.PercProvvigione()));
     destra(2000, y, ImportoStampa(r.Provvigione(), dec));
-    y += kRiga;
+    y += kRigaRiepilogoProvvigioni;
   }
 }

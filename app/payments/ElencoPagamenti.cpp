@@ -24,7 +24,7 @@
 #include "ZEFUtil.h"
 
 namespace {
-CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+CZEFInput FElencoPagamenti(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 }  // namespace
 
 CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) {
@@ -78,17 +78,17 @@ CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) 
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnCommandId(kStampa, [this] { OnStampa(); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
-    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CZEFInput n = FElencoPagamenti(this, kCliente), c = FElencoPagamenti(this, kCodCliente), d = FElencoPagamenti(this, kDesCliente);
     const std::string codice = c.GetEditText();
     CCommonTabelle().SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Cliente, &n, &c, &d);
     return 1;
   });
   OnEvent(kCliente, win::kEventLostFocus, [this] {
-    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CZEFInput n = FElencoPagamenti(this, kCliente), c = FElencoPagamenti(this, kCodCliente), d = FElencoPagamenti(this, kDesCliente);
     CCommonMaschere().ShowAnagraficaNumero(m_Cliente.Numero(), &n, &c, &d, &m_Cliente);
   });
   OnEvent(kCodCliente, win::kEventLostFocus, [this] {
-    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CZEFInput n = FElencoPagamenti(this, kCliente), c = FElencoPagamenti(this, kCodCliente), d = FElencoPagamenti(this, kDesCliente);
     CCommonMaschere().ShowAnagraficaCodice(m_Cliente.CodicePtr(), &n, &c, &d, &m_Cliente);
   });
 }
@@ -106,9 +106,9 @@ bool CElencoPagamenti::OnInitDialog() {
                   {"Importo", 100, LVCFMT_RIGHT},         {"Pagato", 100, LVCFMT_RIGHT},
                   {"Data Pag.", 80, LVCFMT_CENTER},       {"Descrizione", 150, LVCFMT_LEFT}};
   for (int i = 0; i < 8; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
-  if (!gFmtTotaliVen.empty()) F(this, kTotale).SetEditType(gFmtTotaliVen);
-  F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
-  F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
+  if (!gFmtTotaliVen.empty()) FElencoPagamenti(this, kTotale).SetEditType(gFmtTotaliVen);
+  FElencoPagamenti(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
+  FElencoPagamenti(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
   GetDlgItem(kStampa)->setEnabled(false);
   return true;
 }
@@ -130,13 +130,13 @@ std::string CElencoPagamenti::PercorsoXml() const { return ReportDataPath("Elenc
 void CElencoPagamenti::Avvia() {
   m_Righe.clear();
   m_pLista->DeleteAllItems();
-  F(this, kTotale).SetEditValue(0);
+  FElencoPagamenti(this, kTotale).SetEditValue(0);
   pagamenti::SelezionePagamenti sel;
-  sel.daData = F(this, kDaData).GetEditDate();
-  sel.aData = F(this, kAData).GetEditDate();
-  sel.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
-  sel.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
-  sel.cliente = static_cast<int32_t>(F(this, kCliente).GetEditValue());
+  sel.daData = FElencoPagamenti(this, kDaData).GetEditDate();
+  sel.aData = FElencoPagamenti(this, kAData).GetEditDate();
+  sel.daNumero = static_cast<int32_t>(FElencoPagamenti(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(FElencoPagamenti(this, kANumero).GetEditValue());
+  sel.cliente = static_cast<int32_t>(FElencoPagamenti(this, kCliente).GetEditValue());
   m_pAttesa->Start();
   EseguiQui([this, sel](std::atomic<int>& running) {
     return pagamenti::ScansionePagamenti(sel, running, &m_Righe, [] { PumpMessages(); });
@@ -154,7 +154,7 @@ void CElencoPagamenti::FineElaborazione(bool completa) {
     for (int c = 1; c < 8; ++c) m_pLista->SetItemText(i, c, t[static_cast<size_t>(c)]);
     totale = gMath.AdjustDouble(totale + m_Righe[j].importo);
   }
-  F(this, kTotale).SetEditValue(totale);
+  FElencoPagamenti(this, kTotale).SetEditValue(totale);
   // The report of this run only; a stopped run's is marked partial.
   const bool salvato = pagamenti::ScriviElencoPagamentiXml(m_Righe, !completa, PercorsoXml()) != 0;
   GetDlgItem(kStampa)->setEnabled(salvato && !m_Righe.empty());

@@ -21,7 +21,7 @@
 #include "ZEFInputCtrl.h"
 
 namespace {
-CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+CZEFInput FResiduoPagamentiPerZona(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 }  // namespace
 
 CResiduoPagamentiPerZona::CResiduoPagamentiPerZona(QWidget* parent) : CReportFrame(348, parent) {
@@ -63,18 +63,18 @@ CResiduoPagamentiPerZona::CResiduoPagamentiPerZona(QWidget* parent) : CReportFra
   SetSelezione({kDaData, kAData, kCliente, kCodCliente, kCercaCliente});
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
-    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CZEFInput n = FResiduoPagamentiPerZona(this, kCliente), c = FResiduoPagamentiPerZona(this, kCodCliente), d = FResiduoPagamentiPerZona(this, kDesCliente);
     const std::string codice = c.GetEditText();
     CCommonTabelle().SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Cliente, &n, &c, &d);
     return 1;
   });
   OnEvent(kCliente, win::kEventLostFocus, [this] {
-    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CZEFInput n = FResiduoPagamentiPerZona(this, kCliente), c = FResiduoPagamentiPerZona(this, kCodCliente), d = FResiduoPagamentiPerZona(this, kDesCliente);
     CCommonMaschere().ShowAnagraficaNumero(m_Cliente.Numero(), &n, &c, &d, &m_Cliente);
     if (static_cast<int32_t>(n.GetEditValue()) == 0) m_Cliente.Clear();
   });
   OnEvent(kCodCliente, win::kEventLostFocus, [this] {
-    CZEFInput n = F(this, kCliente), c = F(this, kCodCliente), d = F(this, kDesCliente);
+    CZEFInput n = FResiduoPagamentiPerZona(this, kCliente), c = FResiduoPagamentiPerZona(this, kCodCliente), d = FResiduoPagamentiPerZona(this, kDesCliente);
     CCommonMaschere().ShowAnagraficaCodice(m_Cliente.CodicePtr(), &n, &c, &d, &m_Cliente);
   });
 }
@@ -96,8 +96,8 @@ std::string CResiduoPagamentiPerZona::PercorsoXml() const { return ReportDataPat
 void CResiduoPagamentiPerZona::Avvia() {
   m_Righe.clear();
   pagamenti::SelezioneResiduo sel;
-  sel.daData = F(this, kDaData).GetEditDate();
-  sel.aData = F(this, kAData).GetEditDate();
+  sel.daData = FResiduoPagamentiPerZona(this, kDaData).GetEditDate();
+  sel.aData = FResiduoPagamentiPerZona(this, kAData).GetEditDate();
   sel.cliente = m_Cliente.Numero();
   m_pAttesa->Start();
   EseguiQui([this, sel](std::atomic<int>& running) {

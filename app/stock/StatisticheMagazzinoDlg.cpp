@@ -32,7 +32,7 @@ using namespace win;
 
 namespace {
 
-constexpr int kRiga = 32;
+constexpr int kRigaStatisticheMagazzinoDlg = 32;
 
 using griglia::Bottone;
 
@@ -174,7 +174,7 @@ void CIndiceDiRotazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int dec = gDecimaliPrezziAcq;
   auto destra = [this](int x, int y, const std::string& t) { DevOutText(x - 8, y, t.c_str(), 0, 2, 0); };
   auto box = [this](int x1, int x2, int y, const std::string& t, unsigned al = DT_LEFT) {
-    DevOutDrawText(x1, y, x2, y + kRiga, t.c_str(), 0, al | DT_SINGLELINE, 0);
+    DevOutDrawText(x1, y, x2, y + kRigaStatisticheMagazzinoDlg, t.c_str(), 0, al | DT_SINGLELINE, 0);
   };
   bool testa = false;
   int y = 132, n = 0;
@@ -184,7 +184,7 @@ void CIndiceDiRotazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       testa = true;
       magazzino::Intestazione(this, Format("Indice di rotazione - Stampato il %10.10s - Pagina %d di %d",
                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
-      SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+      SetpDCFont(kRigaStatisticheMagazzinoDlg, 0, "Arial Narrow", 0);
       if (m_Elaborata.Cliente() != 0)
         DevOutText(100, 68, Format("Cliente %-.*s", 40, m_pSelezione->Cliente().RagioneSocialePtr()).c_str(), 0, 0, 0);
       Cella(100, 100, 2000, 132, "", 0);
@@ -206,13 +206,13 @@ void CIndiceDiRotazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     destra(1700, y, Num(r.scarichi, 3));
     destra(1850, y, Num(r.esistenza, 3));
     destra(2000, y, Indice(r.scarichi, r.esistenza, 2));
-    y += kRiga;
+    y += kRigaStatisticheMagazzinoDlg;
     if (r.fineGruppo) {
       if (r.totEsistenzaCategoria != 0 || r.totScarichiCategoria != 0) {
         Linea(100, y, 2000, y);
         DevOutText(150, y, "Totale Categoria", 0, 0, 0);
         destra(2000, y, Indice(r.totScarichiCategoria, r.totEsistenzaCategoria, dec));
-        y += kRiga;
+        y += kRigaStatisticheMagazzinoDlg;
       }
       if (pagina == m_nPagine) {
         Linea(100, y, 2000, y);
@@ -307,18 +307,18 @@ void CVenditePerCategorie::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   magazzino::Intestazione(this, Format("Vendite per Categorie dal %10.10s al %10.10s - Stampato il %10.10s - Pagina %d di %d",
                                        gUtil.Format10D(m_dDal).c_str(), gUtil.Format10D(m_dAl).c_str(),
                                        gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
-  SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+  SetpDCFont(kRigaStatisticheMagazzinoDlg, 0, "Arial Narrow", 0);
   Cella(100, 100, 2000, 132, "", 0);
   DevOutText(150, 100, "Cat.", 0, 1, 0);
   DevOutText(310, 100, "Descrizione", 0, 0, 0);
   DevOutText(1995, 100, "Importo", 0, 2, 0);
   int y = 132;
   const size_t inizio = static_cast<size_t>(pagina - 1) * kRighePerPagina;
-  for (size_t i = inizio; i < m_Righe.size() && i < inizio + kRighePerPagina; ++i, y += kRiga) {
+  for (size_t i = inizio; i < m_Righe.size() && i < inizio + kRighePerPagina; ++i, y += kRigaStatisticheMagazzinoDlg) {
     const tag_VenCat& r = m_Righe[i];
     if ((i - inizio) % 2 == 1) DrawFillRect(100, y + 2, 2000, y + 34, RGB(235, 235, 235));
     DevOutText(187, y, Format("%d", r.categoria).c_str(), 0, 2, 0);
-    DevOutDrawText(310, y, 1400, y + kRiga, r.descrizione.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+    DevOutDrawText(310, y, 1400, y + kRigaStatisticheMagazzinoDlg, r.descrizione.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
     DevOutText(1992, y, Num(r.importo, 2).c_str(), 0, 2, 0);
   }
   if (pagina == m_nPagine) {
@@ -578,7 +578,7 @@ void CConfrontoArticoliEsercizioPrecedente::OnPrint(CDC* pDC, CPrintInfo* pInfo)
       testa = true;
       magazzino::Intestazione(this, Format("Confronto Articoli Esercizio Precedente - Stampato il %10.10s - Pagina %d di %d",
                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
-      SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+      SetpDCFont(kRigaStatisticheMagazzinoDlg, 0, "Arial Narrow", 0);
       Cella(100, 100, 2000, 132, "", 0);
       DevOutText(150, 100, "Ese.", 0, 1, 0);
       DevOutText(250, 100, "Numero", 0, 1, 0);
@@ -594,14 +594,14 @@ void CConfrontoArticoliEsercizioPrecedente::OnPrint(CDC* pDC, CPrintInfo* pInfo)
       if (n++ % 2 == 1) DrawFillRect(100, y + 2, 2000, y + 34, RGB(235, 235, 235));
       DevOutText(187, y, Format("%d", gEsercizio - anno).c_str(), 0, 2, 0);
       DevOutText(287, y, Format("%ld", static_cast<long>(c.articolo)).c_str(), 0, 2, 0);
-      DevOutDrawText(310, y, 590, y + kRiga, Format("%-.*s", 20, a.CodicePtr()).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
-      DevOutDrawText(600, y, 900, y + kRiga, Format("%-.*s", 13, a.BarCodePtr()).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
-      DevOutDrawText(810, y, 1500, y + kRiga, Format("%-.*s", 40, a.DescrizionePtr()).c_str(), 0,
+      DevOutDrawText(310, y, 590, y + kRigaStatisticheMagazzinoDlg, Format("%-.*s", 20, a.CodicePtr()).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+      DevOutDrawText(600, y, 900, y + kRigaStatisticheMagazzinoDlg, Format("%-.*s", 13, a.BarCodePtr()).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+      DevOutDrawText(810, y, 1500, y + kRigaStatisticheMagazzinoDlg, Format("%-.*s", 40, a.DescrizionePtr()).c_str(), 0,
                      DT_LEFT | DT_SINGLELINE, 0);
-      DevOutDrawText(1510, y, 1550, y + kRiga, Format("%-.*s", 2, a.UMPtr()).c_str(), 0, DT_CENTER | DT_SINGLELINE, 0);
+      DevOutDrawText(1510, y, 1550, y + kRigaStatisticheMagazzinoDlg, Format("%-.*s", 2, a.UMPtr()).c_str(), 0, DT_CENTER | DT_SINGLELINE, 0);
       DevOutText(1742, y, FormatNumberStr(a.Qta().PrezzoVendita(), 15, gDecimaliPrezziVen, 4).c_str(), 0, 2, 0);
       DevOutText(1820, y, Format("%-.*s", 12, a.CausaleIVAPtr()).c_str(), 0, 0, 0);
-      y += kRiga;
+      y += kRigaStatisticheMagazzinoDlg;
     }
     Linea(100, y, 2000, y);
   }

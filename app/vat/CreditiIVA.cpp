@@ -21,10 +21,10 @@ using namespace win;
 
 namespace {
 
-const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
+const char* const kMesiCreditiIVA[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                                "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
 
-QPushButton* Bottone(CDialog* dlg, int id, const char* text, const char* tooltip) {
+QPushButton* BottoneCreditiIVA(CDialog* dlg, int id, const char* text, const char* tooltip) {
   auto* b = new QPushButton(QString::fromUtf8(text), dlg);
   b->setToolTip(QString::fromUtf8(tooltip));
   dlg->SetDlgItem(id, b);
@@ -40,7 +40,7 @@ CCreditiIVA::CCreditiIVA(QWidget* parent) : CDialog(parent) {
   outer->addLayout(g);
   for (int m = 0; m < 12; ++m) {
     const int riga = m % 6, colonna = 2 * (m / 6);
-    g->addWidget(new QLabel(QString::fromUtf8(kMesi[m]), this), riga, colonna);
+    g->addWidget(new QLabel(QString::fromUtf8(kMesiCreditiIVA[m]), this), riga, colonna);
     CZEFInput f = CZEFInput::CreateTyped(this, kCrediti[m], "Real 2", 15, true);
     // A minus sign is shown and typed as it is, and refused on saving.
     f.Control()->SetHiphen(true);
@@ -55,9 +55,9 @@ CCreditiIVA::CCreditiIVA(QWidget* parent) : CDialog(parent) {
       this));
   auto* bottoni = new QHBoxLayout();
   bottoni->addStretch(1);
-  Bottone(this, IDOK, "&OK", "Conferma")->setEnabled(false);
+  BottoneCreditiIVA(this, IDOK, "&OK", "Conferma")->setEnabled(false);
   bottoni->addWidget(GetDlgItem(IDOK));
-  bottoni->addWidget(Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
+  bottoni->addWidget(BottoneCreditiIVA(this, IDCANCEL, "Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
 }
 
@@ -93,7 +93,7 @@ void CCreditiIVA::AggiornaStato() {
 bool CCreditiIVA::Salva() {
   for (int m = 0; m < 12; ++m) {
     if (m_Record.Credito(m) < 0) {
-      AfxMessageBox(Format("Il credito IVA di %s non può essere negativo."_cp, kMesi[m]),
+      AfxMessageBox(Format("Il credito IVA di %s non può essere negativo."_cp, kMesiCreditiIVA[m]),
                     MB_OK | MB_ICONEXCLAMATION);
       GotoDlgCtrl(GetDlgItem(kCrediti[m]));
       return false;

@@ -32,23 +32,23 @@ namespace {
 const char* const kRegistri[] = {"IVA Vendite", "IVA Acquisti", "IVA Corrispettivi"};
 const char* const kMesiProgressiviIVA[] = {"Totali", "Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                              "Luglio", "Agosto",  "Settembre", "Ottobre", "Novembre", "Dicembre"};
-const char* const kColonne[] = {"%IVA o esenzione", "Imponibile",    "Importo IVA",   "Imp.IVA P.Amm.",
+const char* const kColonne[] = {"%IVA o esenzione", "Imponibile",    "ImportoProgressiviIVA IVA",   "Imp.IVA P.Amm.",
                                 "Esente",           "Imp. ind. 100%", "IVA ind. 100%", "Imp. ind. 50%",
                                 "IVA ind. 50%",     "Imp. ind. 60%", "IVA ind. 60%"};
 
-std::string Importo(double v) { return FormatNumberStr(v, 15, 2, 0); }
+std::string ImportoProgressiviIVA(double v) { return FormatNumberStr(v, 15, 2, 0); }
 
 RigaProgressivi Riga(const tag_PIV& p, const BlocchiIVA& b, const tag_TabESE1& esenzioni) {
   RigaProgressivi r;
   if (p.Esenzione() != 0) {
     r.descrizione = Format("%2d %-20.20s", p.Esenzione(), NomeEsenzione(esenzioni, p.Esenzione()).c_str());
-    r.importi[0] = r.importi[3] = Importo(b.imponibile);
+    r.importi[0] = r.importi[3] = ImportoProgressiviIVA(b.imponibile);
     return r;
   }
   r.descrizione = Format(" Percentuale IVA  %3.0lf  ", p.Aliquota());
   const double v[] = {b.imponibile, b.iva,           b.ivaSplit,     0,           b.imponibile100,
                       b.iva100,     b.imponibile50, b.iva50,        b.imponibile60, b.iva60};
-  for (int i = 0; i < 10; ++i) r.importi[i] = i == 3 ? std::string() : Importo(v[i]);
+  for (int i = 0; i < 10; ++i) r.importi[i] = i == 3 ? std::string() : ImportoProgressiviIVA(v[i]);
   return r;
 }
 

@@ -28,9 +28,9 @@ using namespace win;
 
 namespace {
 
-std::string Importo(double v, int larghezza = 15) { return FormatNumberStr(v, larghezza, 2, 0); }
+std::string ImportoStampaRegistriIVA(double v, int larghezza = 15) { return FormatNumberStr(v, larghezza, 2, 0); }
 std::string Aliquota(double v) { return v == 0 ? "  " : Format("%2.0lf", v); }
-std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+std::string TestoStampaRegistriIVA(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
 using griglia::Bottone;
 
@@ -126,7 +126,7 @@ bool CStampaRegistriIVA::OnInitDialog() {
   const Colonna righe[] = {{"N.Rif", 50, LVCFMT_CENTER},           {"Data Reg.", 80, LVCFMT_CENTER},
                            {"Documento", 100, LVCFMT_LEFT},        {"Ragione sociale", 250, LVCFMT_LEFT},
                            {"P.IVA/Cod.Fis.", 130, LVCFMT_LEFT},   {"Imponibile", 100, LVCFMT_RIGHT},
-                           {"Importo IVA", 100, LVCFMT_RIGHT},     {"TOTALE", 100, LVCFMT_RIGHT},
+                           {"ImportoStampaRegistriIVA IVA", 100, LVCFMT_RIGHT},     {"TOTALE", 100, LVCFMT_RIGHT},
                            {"%Iva", 40, LVCFMT_CENTER},            {"Ese", 40, LVCFMT_CENTER},
                            {"Causale IVA", 100, LVCFMT_LEFT},      {"Esenzione", 100, LVCFMT_LEFT},
                            {"*", 150, LVCFMT_LEFT}};
@@ -134,7 +134,7 @@ bool CStampaRegistriIVA::OnInitDialog() {
                                {"Causale IVA", 100, LVCFMT_LEFT},
                                {"Tipo", 50, LVCFMT_LEFT},
                                {"Imponibile", 100, LVCFMT_RIGHT},
-                               {"Importo IVA", 100, LVCFMT_RIGHT},
+                               {"ImportoStampaRegistriIVA IVA", 100, LVCFMT_RIGHT},
                                {"Imp. ind. 100%", 100, LVCFMT_RIGHT},
                                {"IVA ind. 100%", 100, LVCFMT_RIGHT},
                                {"Imp. ind. 50%", 100, LVCFMT_RIGHT},
@@ -198,13 +198,13 @@ void CStampaRegistriIVA::FineElaborazione(bool completa) {
   if (!completa) return;
   for (const tag_TipIVA_T& e : m_Registro.riepilogo) {
     const int row = m_pRiepilogo->InsertItem(m_pRiepilogo->GetItemCount(), Aliquota(e.Aliquota()));
-    m_pRiepilogo->SetItemText(row, 1, Testo(e.CausaleIVAPtr(), 12));
+    m_pRiepilogo->SetItemText(row, 1, TestoStampaRegistriIVA(e.CausaleIVAPtr(), 12));
     m_pRiepilogo->SetItemText(row, 2, Tipo(e));
     const double p = e.Indetraibile();
     const int col = p == 0 ? 3 : p == 100 ? 5 : p == 50 ? 7 : p == 60 ? 9 : -1;
     if (col < 0) continue;
-    m_pRiepilogo->SetItemText(row, col, Importo(e.Imponibile()));
-    m_pRiepilogo->SetItemText(row, col + 1, Importo(e.ImportoIVA()));
+    m_pRiepilogo->SetItemText(row, col, ImportoStampaRegistriIVA(e.Imponibile()));
+    m_pRiepilogo->SetItemText(row, col + 1, ImportoStampaRegistriIVA(e.ImportoIVA()));
   }
   m_bElaborato = true;
   m_nPeriodoElaborato = m_nPeriodo;
@@ -219,12 +219,12 @@ void CStampaRegistriIVA::AggiungiRiga(const tag_RegIVA& reg) {
   m_pLista->SetItemText(row, 2, r.Documento());
   m_pLista->SetItemText(row, 3, reg.RagioneSociale());
   m_pLista->SetItemText(row, 4, Identificativo(reg));
-  m_pLista->SetItemText(row, 5, Importo(r.Imponibile()));
-  m_pLista->SetItemText(row, 6, Importo(r.ImportoIVA()));
-  m_pLista->SetItemText(row, 7, Importo(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
+  m_pLista->SetItemText(row, 5, ImportoStampaRegistriIVA(r.Imponibile()));
+  m_pLista->SetItemText(row, 6, ImportoStampaRegistriIVA(r.ImportoIVA()));
+  m_pLista->SetItemText(row, 7, ImportoStampaRegistriIVA(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
   m_pLista->SetItemText(row, 8, Aliquota(m_Registro.Aliquota(r)));
   m_pLista->SetItemText(row, 9, r.Esenzione() == 0 ? "  " : Format("%2d", r.Esenzione()));
-  m_pLista->SetItemText(row, 10, Testo(r.CausaleIVAPtr(), 12));
+  m_pLista->SetItemText(row, 10, TestoStampaRegistriIVA(r.CausaleIVAPtr(), 12));
   if (r.Esenzione() != 0) m_pLista->SetItemText(row, 11, NomeEsenzione(m_Esenzioni, r.Esenzione()));
   const int s = Segno(r, m_Registro.Split(r));
   if (s >= 0) m_pLista->SetItemText(row, 12, kSegniLista[s]);
@@ -277,9 +277,9 @@ void CStampaRegistriIVA::StampaRiporto(int y, const char* titolo, int righe) {
     iva = gMath.AdjustDouble(iva + r.ImportoIVA());
   }
   DevOutText(1200, y, titolo, 0, 0, 0);
-  DevOutText(1635, y, Importo(imponibile).c_str(), 0, 2, 0);
-  DevOutText(1825, y, Importo(iva, 13).c_str(), 0, 2, 0);
-  DevOutText(2025, y, Importo(gMath.AdjustDouble(imponibile + iva)).c_str(), 0, 2, 0);
+  DevOutText(1635, y, ImportoStampaRegistriIVA(imponibile).c_str(), 0, 2, 0);
+  DevOutText(1825, y, ImportoStampaRegistriIVA(iva, 13).c_str(), 0, 2, 0);
+  DevOutText(2025, y, ImportoStampaRegistriIVA(gMath.AdjustDouble(imponibile + iva)).c_str(), 0, 2, 0);
 }
 
 int CStampaRegistriIVA::OnPreparePrinting(CPrintInfo* pInfo) {
@@ -342,14 +342,14 @@ void CStampaRegistriIVA::StampaRighe(int pagina) {
     testo(460, 695, r.Documento(), sx);
     testo(710, 1195, reg.RagioneSociale(), sx);
     testo(1210, 1455, Identificativo(reg), sx);
-    testo(1470, 1635, Importo(r.Imponibile()), dx);
+    testo(1470, 1635, ImportoStampaRegistriIVA(r.Imponibile()), dx);
     if (r.Esenzione() == 0) {
       testo(1650, 1880, Format("%2.0lf", m_Registro.Aliquota(r)), sx);
-      testo(1690, 1825, Importo(r.ImportoIVA(), 13), dx);
+      testo(1690, 1825, ImportoStampaRegistriIVA(r.ImportoIVA(), 13), dx);
     } else {
       testo(1650, 1825, NomeEsenzione(m_Esenzioni, r.Esenzione()), sx);
     }
-    testo(1840, 2025, Importo(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())), dx);
+    testo(1840, 2025, ImportoStampaRegistriIVA(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())), dx);
     const int s = Segno(r, m_Registro.Split(r));
     if (s >= 0) testo(2040, 2085, kSegniCarta[s], sx);
   }
@@ -369,9 +369,9 @@ void CStampaRegistriIVA::StampaRigaRiepilogo(int y, const char* titolo, double i
   Cella(1600, y, 1900, y + h, "", 0);
   DevOutText(210, y, titolo, 0, 0, 0);
   DevOutText(1010, y, "Imponibile", 0, 0, 0);
-  DevOutText(1590, y, Importo(imponibile).c_str(), 0, 2, 0);
+  DevOutText(1590, y, ImportoStampaRegistriIVA(imponibile).c_str(), 0, 2, 0);
   DevOutText(1610, y, "IVA", 0, 0, 0);
-  DevOutText(1890, y, Importo(iva).c_str(), 0, 2, 0);
+  DevOutText(1890, y, ImportoStampaRegistriIVA(iva).c_str(), 0, 2, 0);
 }
 
 void CStampaRegistriIVA::StampaRiepilogo() {
@@ -386,14 +386,14 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     Cella(x1, y, x2, y + h, "", 0);
     DevOutDrawText(x1 + 10, y, x2 - 10, y + h, text, 0, DT_CENTER | DT_SINGLELINE, 0);
   };
-  auto importo = [this](int x2, int y, double v) { DevOutText(x2, y, Importo(v).c_str(), 0, 2, 0); };
+  auto importo = [this](int x2, int y, double v) { DevOutText(x2, y, ImportoStampaRegistriIVA(v).c_str(), 0, 2, 0); };
   int y = 0;
   if (!aliquote.empty()) {
     y = 600;
     titolo(750, y, 1350, "T O T A L I");
     y += h;
     titolo(750, y, 950, "Imponibile");
-    titolo(950, y, 1150, "Importo IVA");
+    titolo(950, y, 1150, "ImportoStampaRegistriIVA IVA");
     titolo(1150, y, 1350, "Esente");
     y += h;
     Cella(750, y, 950, y + h, "", 0);
@@ -411,7 +411,7 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     for (int b = 0; b < 3; ++b) {
       const int x0 = sub[3 * b], x1 = sub[3 * b + 1], x2 = sub[3 * b + 2];
       titolo(x0, y + h, x1, "Imponibile");
-      titolo(x1, y + h, x2, "Importo IVA%");
+      titolo(x1, y + h, x2, "ImportoStampaRegistriIVA IVA%");
       Cella(x0, y + 2 * h, x1, y + 3 * h, "", 0);
       Cella(x1, y + 2 * h, x2, y + 3 * h, "", 0);
       importo(x1 - 10, y + 2 * h, valori[2 * b]);
@@ -448,7 +448,7 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     for (int i = 0; i + 1 < 12; ++i) Cella(colonne[i], y, colonne[i + 1], y + h * n, "", 0);
     for (const tag_TipIVA_T* e : aliquote) {
       DevOutDrawText(110, y, 190, y + h, Format("%2.0lf", e->Aliquota()).c_str(), 0, DT_CENTER | DT_SINGLELINE, 0);
-      DevOutDrawText(210, y, 390, y + h, Testo(e->CausaleIVAPtr(), 12).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+      DevOutDrawText(210, y, 390, y + h, TestoStampaRegistriIVA(e->CausaleIVAPtr(), 12).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
       const std::string tipo = Tipo(*e);
       if (!tipo.empty()) DevOutDrawText(410, y, 490, y + h, tipo.c_str(), 0, DT_CENTER | DT_SINGLELINE, 0);
       const double p = e->Indetraibile();
@@ -465,7 +465,7 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     titolo(150, y, 1950, "S u d d i v i s i o n e   p e r   a l i q u o t e   I V A");
     y += h;
     const int bordi[] = {150, 500, 750, 1100, 1350, 1700, 1950};
-    for (int i = 0; i < 6; ++i) titolo(bordi[i], y, bordi[i + 1], i % 2 ? "Importo" : "Tipo di esenzione");
+    for (int i = 0; i < 6; ++i) titolo(bordi[i], y, bordi[i + 1], i % 2 ? "ImportoStampaRegistriIVA" : "Tipo di esenzione");
     y += h;
     const int m = static_cast<int>(esenti.size());
     const int righe = (m + 2) / 3;

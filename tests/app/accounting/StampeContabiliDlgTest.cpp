@@ -28,7 +28,7 @@ using namespace contabilita_test;
 
 namespace {
 
-void Pump() {
+void PumpStampeContabiliDlgTest() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
@@ -75,7 +75,7 @@ TEST_F(StampeContabiliDlgTest, JournalOfAMonthNumberedTotalledAndPrintedOnTwoPag
   StampanteDiProva stampante;
   CStampaGiornaleContabile d;
   d.show();
-  Pump();
+  PumpStampeContabiliDlgTest();
   using G = CStampaGiornaleContabile;
   EXPECT_FALSE(Attivo(&d, ID_FILE_PRINT));
   CZEFInput::FromItem(&d, G::kDaData).SetEditDate(Data(1, 3, 2024));
@@ -85,7 +85,7 @@ TEST_F(StampeContabiliDlgTest, JournalOfAMonthNumberedTotalledAndPrintedOnTwoPag
   Valore(&d, G::kProgAvere, 900);
   d.OnElabora();
   d.AttendiFine();
-  Pump();
+  PumpStampeContabiliDlgTest();
   ASSERT_EQ(d.Righe().size(), 71u);
   EXPECT_EQ(d.Lista()->rowCount(), 71);
   EXPECT_EQ(d.Lista()->GetItemText(0, 0), "121");
@@ -135,12 +135,12 @@ TEST_F(StampeContabiliDlgTest, JournalOnTwoLinesHas35LinesAPageWithTheAccountNam
   StampanteDiProva stampante;
   CStampaGiornaleContabile d;
   d.show();
-  Pump();
+  PumpStampeContabiliDlgTest();
   CZEFInput::FromItem(&d, CStampaGiornaleContabile::kDaData).SetEditDate(Data(1, 3, 2024));
   CZEFInput::FromItem(&d, CStampaGiornaleContabile::kAData).SetEditDate(Data(31, 3, 2024));
   d.OnElabora();
   d.AttendiFine();
-  Pump();
+  PumpStampeContabiliDlgTest();
   ASSERT_EQ(d.Righe().size(), 36u);
   d.OnDirectPrint();
   ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
@@ -157,13 +157,13 @@ TEST_F(StampeContabiliDlgTest, JournalStoppedOrEmptyListsNothing) {
   Giroconto(Data(5, 3, 2024), kCassa, kRicavi22, 10);
   CStampaGiornaleContabile d;
   d.show();
-  Pump();
+  PumpStampeContabiliDlgTest();
   using G = CStampaGiornaleContabile;
   CZEFInput::FromItem(&d, G::kDaData).SetEditDate(Data(1, 5, 2024));
   CZEFInput::FromItem(&d, G::kAData).SetEditDate(Data(31, 5, 2024));
   d.OnElabora();
   d.AttendiFine();
-  Pump();
+  PumpStampeContabiliDlgTest();
   EXPECT_TRUE(d.Righe().empty());
   EXPECT_TRUE(Attivo(&d, G::kElabora));
   EXPECT_FALSE(Attivo(&d, ID_FILE_PRINT));
@@ -185,7 +185,7 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   using E = CElencoMovimentiContabili;
   E d;
   d.show();
-  Pump();
+  PumpStampeContabiliDlgTest();
   EXPECT_EQ(CZEFInput::FromItem(&d, E::kDaData).GetEditDate(), Data(1, 1, 2024));
   EXPECT_EQ(CZEFInput::FromItem(&d, E::kAData).GetEditDate(), Data(31, 12, 2024));
   box_.Clear();
@@ -195,7 +195,7 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   QMetaObject::invokeMethod(d.GetDlgItem(E::kConto), "LostFocus");
   EXPECT_EQ(CZEFInput::FromItem(&d, E::kDesConto).GetEditText(), "Cassa");
   d.OnElabora();
-  Pump();
+  PumpStampeContabiliDlgTest();
   ASSERT_EQ(d.Lista()->rowCount(), 3);
   EXPECT_EQ(d.Lista()->GetItemText(0, 0), "1/1");
   EXPECT_EQ(d.Lista()->GetItemText(0, 7), " 100,00");
@@ -214,7 +214,7 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   });
   d.Lista()->SetSelectedRow(1);
   d.ModificaMovimento();
-  Pump();
+  PumpStampeContabiliDlgTest();
   EXPECT_EQ(runner_.runs.size(), 1u);
   EXPECT_EQ(d.Lista()->rowCount(), 3);
 
@@ -233,7 +233,7 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   CZEFInput::FromItem(&d, E::kConto).SetEditValue(kSenzaMastro);
   QMetaObject::invokeMethod(d.GetDlgItem(E::kConto), "LostFocus");
   d.OnElabora();
-  Pump();
+  PumpStampeContabiliDlgTest();
   EXPECT_EQ(d.Lista()->rowCount(), 0);
   EXPECT_FALSE(Attivo(&d, ID_FILE_PRINT));
 
@@ -242,7 +242,7 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   d.OnCancel();
   E di_nuovo;
   di_nuovo.show();
-  Pump();
+  PumpStampeContabiliDlgTest();
   EXPECT_EQ(di_nuovo.Lista()->columnWidth(12), 321);
   EXPECT_DATA_SOUND();
 }
@@ -252,7 +252,7 @@ TEST_F(StampeContabiliDlgTest, ExtendedListShowsTheReportOfItsRunOrSaysThereIsNo
   using X = CCNTElencoMovimenti;
   X d;
   d.show();
-  Pump();
+  PumpStampeContabiliDlgTest();
   EXPECT_TRUE(d.IsDlgButtonChecked(X::kNumero));
   // The ends are put in order as soon as both are chosen.
   CZEFInput::FromItem(&d, X::kDal).SetEditValue(kCassa);
@@ -269,14 +269,14 @@ TEST_F(StampeContabiliDlgTest, ExtendedListShowsTheReportOfItsRunOrSaysThereIsNo
     return win::IDCANCEL;
   });
   d.OnElabora();
-  Pump();
+  PumpStampeContabiliDlgTest();
   EXPECT_EQ(runner_.runs.size(), 1u);
   ASSERT_EQ(d.Conti().size(), 2u);
   // A period without rows: said, and the earlier report is not shown again.
   CZEFInput::FromItem(&d, X::kDaData).SetEditDate(Data(1, 6, 2024));
   box_.Clear();
   d.OnElabora();
-  Pump();
+  PumpStampeContabiliDlgTest();
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun movimento"});
   EXPECT_EQ(runner_.runs.size(), 1u);
   EXPECT_DATA_SOUND();
@@ -288,12 +288,12 @@ TEST_F(StampeContabiliDlgTest, MovementPrintListsTheRowsAndShowsItsReport) {
   using S = CStampaMovimentiContabili;
   S d;
   d.show();
-  Pump();
+  PumpStampeContabiliDlgTest();
   EXPECT_EQ(CZEFInput::FromItem(&d, S::kDaNumero).GetEditValue(), 1);
   EXPECT_EQ(CZEFInput::FromItem(&d, S::kANumero).GetEditValue(), 2);
   EXPECT_FALSE(Attivo(&d, S::kVisualizza));
   d.OnElabora();
-  Pump();
+  PumpStampeContabiliDlgTest();
   ASSERT_EQ(d.Lista()->rowCount(), 4);
   EXPECT_EQ(d.Lista()->GetItemText(1, 0), "1/2");
   EXPECT_EQ(d.Lista()->GetItemText(1, 11), "Ricavi 22");
@@ -308,12 +308,12 @@ TEST_F(StampeContabiliDlgTest, MovementPrintListsTheRowsAndShowsItsReport) {
     return win::IDCANCEL;
   });
   d.OnCommand(S::kVisualizza);
-  Pump();
+  PumpStampeContabiliDlgTest();
   EXPECT_EQ(runner_.runs.size(), 1u);
   // No kind chosen: nothing listed, nothing to show.
   for (int id : {S::kEmesse, S::kRicevute, S::kCorrispettivi, S::kAltri}) d.CheckDlgButton(id, false);
   d.OnElabora();
-  Pump();
+  PumpStampeContabiliDlgTest();
   EXPECT_EQ(d.Lista()->rowCount(), 0);
   EXPECT_FALSE(Attivo(&d, S::kVisualizza));
   EXPECT_DATA_SOUND();
@@ -338,9 +338,9 @@ TEST_F(StampeContabiliDlgTest, InvoiceCheckPrintsFiveInvoicesAPageAndMarksAMissi
   using C = CStampaControlloFatture;
   C d;
   d.show();
-  Pump();
+  PumpStampeContabiliDlgTest();
   d.OnElabora();
-  Pump();
+  PumpStampeContabiliDlgTest();
   ASSERT_EQ(d.Righe().size(), 18u);  // VAT, customer and revenue row of each
   EXPECT_EQ(d.Lista()->rowCount(), 18);
   EXPECT_EQ(d.Pagine(), 2);

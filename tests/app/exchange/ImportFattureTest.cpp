@@ -16,7 +16,7 @@ using importa::CImportTxt;
 
 namespace {
 
-const std::string kTesta =
+const std::string kTestaImportFattureTest =
     "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tSPESETRASPORTO\tID_PAGAMENTO\tID_BANCA\tSCONTOTOT\tCODPRODOTTO\t"
     "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n";
 
@@ -57,7 +57,7 @@ class ImportFatture : public ImportFixture {
     return n;
   }
   const std::string kFile =
-      kTesta + Riga("Fattura", 7, "1/3/2024", "001", "1.234,56", "2", "22", "Caffè in grani 1,5 kg", "10,00") +
+      kTestaImportFattureTest + Riga("Fattura", 7, "1/3/2024", "001", "1.234,56", "2", "22", "Caffè in grani 1,5 kg", "10,00") +
       Riga("FATTURA", 7, "1/3/2024", "001", "3.5", "4", "10", "Zucchero €", "10,00") +
       Riga("Nota di credito", 2, "05/03/2024", "002", "-10", "-3", "22", "Reso Città", "0", "2") +
       Riga("documento di consegna", 7, "1/3/2024", "002", "5", "1", "22", "Buono", "0", "2").substr(0) +
@@ -114,7 +114,7 @@ TEST_F(ImportFatture, AChangedDocumentIsReplacedKeepingWhatTheFileDoesNotCarry) 
   tag_FDV h = Fattura(D(1, 3), 7), pos = h;
   h.SetIDDocumento("ORD-Città"_cp);
   ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&h, &pos), 1);
-  const std::string nuovo = kTesta + Riga("Fattura", 7, "1/3/2024", "001", "100", "1", "22", "Caffè", "0", "2");
+  const std::string nuovo = kTestaImportFattureTest + Riga("Fattura", 7, "1/3/2024", "001", "100", "1", "22", "Caffè", "0", "2");
   CImportTxt f(*imp);
   ASSERT_TRUE(f.Leggi(File("b.txt", nuovo)) && f.Controlla()) << ::testing::PrintToString(f.Rifiuti());
   EXPECT_EQ(f.NotaRiga(0), "Sostituito: 1 righe");
@@ -181,7 +181,7 @@ TEST_F(ImportFatture, RefusalsNameTheirLines) {
   };
   for (const auto& c : casi) {
     std::vector<std::string> rifiuti;
-    EXPECT_EQ(Importa(*imp, File("r.txt", kTesta + c.righe), &rifiuti), CImportTxt::Esito::NonPermessa) << c.nome;
+    EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportFattureTest + c.righe), &rifiuti), CImportTxt::Esito::NonPermessa) << c.nome;
     EXPECT_EQ(rifiuti, c.rifiuti) << c.nome;
   }
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
@@ -189,9 +189,9 @@ TEST_F(ImportFatture, RefusalsNameTheirLines) {
 
 TEST_F(ImportFatture, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
   auto imp = Crea();
-  ASSERT_EQ(Importa(*imp, File("a.txt", Riga("Fattura", 7, "1/3/2024", "001", "1", "1", "22").insert(0, kTesta))),
+  ASSERT_EQ(Importa(*imp, File("a.txt", Riga("Fattura", 7, "1/3/2024", "001", "1", "1", "22").insert(0, kTestaImportFattureTest))),
             CImportTxt::Esito::Completa);
-  const std::string path = File("b.txt", kTesta + Riga("Fattura", 7, "1/3/2024", "001", "2", "1", "22") +
+  const std::string path = File("b.txt", kTestaImportFattureTest + Riga("Fattura", 7, "1/3/2024", "001", "2", "1", "22") +
                                              Riga("Nota di credito", 3, "2/3/2024", "002", "5", "1", "22", "x", "1"));
   EXPECT_GE(OgniScritturaFallita(Crea, path), 6);
   EXPECT_DATA_SOUND();

@@ -17,7 +17,7 @@ using importa::CImportTxt;
 
 namespace {
 
-const std::string kTesta =
+const std::string kTestaImportPagamentiTest =
     "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tIMPORTO\tDATACREAZIONE\tDATAPAGAMENTO\tNOTE\tTIPOPAGAMENTO\tSOTTOCONTO\n";
 
 class ImportPagamenti : public ImportFixture {
@@ -61,7 +61,7 @@ class ImportPagamenti : public ImportFixture {
 
 TEST_F(ImportPagamenti, ThePaymentsOfTheDocumentsNamedAndTheirPaidAmounts) {
   Pagamento(5, D(3, 3), 50);  // replaced by the file's
-  const std::string path = File("pagamenti.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t121,98\t10/3/2024\t\tSaldo Città\tBonifico\t701\n"
+  const std::string path = File("pagamenti.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121,98\t10/3/2024\t\tSaldo Città\tBonifico\t701\n"
                                                           "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\tAcconto\t\t701\n"
                                                           "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\tAcconto 2\t\t701\n"
                                                           "Nota di credito\t1\t2/3/2024\t002\t-61\t3/3/2024\t\t\t\t701",
@@ -90,7 +90,7 @@ TEST_F(ImportPagamenti, ThePaymentsOfTheDocumentsNamedAndTheirPaidAmounts) {
   ReimportaIdentico(Crea, path);
   // Beyond the tolerance the amount stays.
   auto imp = Crea();
-  ASSERT_EQ(Importa(*imp, File("b.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t121.96\t10/3/2024\t\t\t\t701\n")),
+  ASSERT_EQ(Importa(*imp, File("b.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121.96\t10/3/2024\t\t\t\t701\n")),
             CImportTxt::Esito::Completa);
   EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 121.96);
 }
@@ -104,10 +104,10 @@ TEST_F(ImportPagamenti, RefusalsNameTheirLines) {
                             "Fattura\t5\t1/3/2024\t001\t10\t\t\t\t\t701\n";
   auto imp = Crea();
   std::vector<std::string> rifiuti;
-  EXPECT_EQ(Importa(*imp, File("r.txt", kTesta + righe), &rifiuti), CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportPagamentiTest + righe), &rifiuti), CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{"Righe rifiutate:\n", "Riga 4: il SOTTOCONTO 799 non esiste.",
                                                "Riga 5: DATACREAZIONE vuoto."}));
-  EXPECT_EQ(Importa(*imp, File("r.txt", kTesta + documenti), &rifiuti),
+  EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportPagamentiTest + documenti), &rifiuti),
             CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{
                          "Riga 2: documento Fattura 9 del 01/03/2024 non trovato.",
@@ -117,14 +117,14 @@ TEST_F(ImportPagamenti, RefusalsNameTheirLines) {
 
 TEST_F(ImportPagamenti, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
   Pagamento(5, D(3, 3), 50);
-  EXPECT_GE(OgniScritturaFallita(Crea, File("p.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t60\t10/3/2024\t\t\t\t701\n" +
+  EXPECT_GE(OgniScritturaFallita(Crea, File("p.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t60\t10/3/2024\t\t\t\t701\n" +
                                                       "Fattura\t6\t1/3/2024\t001\t100\t28/3/2024\t\t\t\t701\n")),
             5);
   EXPECT_DATA_SOUND();
 }
 
 TEST_F(ImportPagamenti, TheDialogTakesTheToleranceFromItsField) {
-  const std::string path = File("p.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t121.9\t10/3/2024\t\t\t\t701\n");
+  const std::string path = File("p.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121.9\t10/3/2024\t\t\t\t701\n");
   win::ScopedScriptedModalRunner runner;
   runner.Expect([&](QDialog& q) {
     auto& d = dynamic_cast<CAcquisizioneTXTPagamenti&>(q);

@@ -15,7 +15,7 @@ using importa::CImportTxt;
 
 namespace {
 
-const std::string kTesta = "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tTOTALE\tDATASCADENZA\tIMPORTO\tNRATA\n";
+const std::string kTestaImportScadenzeTest = "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tTOTALE\tDATASCADENZA\tIMPORTO\tNRATA\n";
 
 class ImportScadenze : public ImportFixture {
  protected:
@@ -50,7 +50,7 @@ TEST_F(ImportScadenze, AmountsSplitInProportionAndAgainNoByteChanges) {
   vecchia.SetImponibile(100);
   vecchia.SetIVA(22);
   ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&vecchia), 1);
-  const std::string path = File("scadenze.txt", kTesta + "Fattura\t5\t1/3/2024\t009\t122\t31/5/2024\t42\t3\n"
+  const std::string path = File("scadenze.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t009\t122\t31/5/2024\t42\t3\n"
                                                          "Fattura\t5\t1/3/2024\t001\t122\t30/4/2024\t40\t2\n"
                                                          "FATTURA\t5\t01/03/2024\t001\t122\t31/3/2024\t40,00\t1\n"
                                                          "Nota di credito\t1\t2/3/2024\t002\t61\t1/4/2024\t-61\t1");
@@ -97,19 +97,19 @@ TEST_F(ImportScadenze, RefusalsNameTheirLines) {
                             "Nota di credito\t1\t2/3/2024\t002\t61\t31/5/2024\t61\t1\n";
   auto imp = Crea();
   std::vector<std::string> rifiuti;
-  EXPECT_EQ(Importa(*imp, File("r.txt", kTesta + righe), &rifiuti), CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportScadenzeTest + righe), &rifiuti), CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{
                          "Riga 2: documento Fattura 6 del 01/03/2024 non trovato.",
                          "Riga 3: le scadenze di Fattura 5 del 01/03/2024 sommano 100.00, il documento 122.00.",
                          "Riga 4: Fattura NC 1 del 02/03/2024 ha delle scadenze gi\xE0 presentate o pagate.",
                      }));
-  EXPECT_EQ(Importa(*imp, File("d.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t1\n" +
+  EXPECT_EQ(Importa(*imp, File("d.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t1\n" +
                                             "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n" +
                                             "Fattura\t5\t1/3/2024\t001\t122\t\t61\t2\n"),
                     &rifiuti),
             CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{"Righe rifiutate:\n", "Riga 4: DATASCADENZA vuoto."}));
-  EXPECT_EQ(Importa(*imp, File("d.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t1\n" +
+  EXPECT_EQ(Importa(*imp, File("d.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t1\n" +
                                             "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n"),
                     &rifiuti),
             CImportTxt::Esito::NonPermessa);
@@ -118,9 +118,9 @@ TEST_F(ImportScadenze, RefusalsNameTheirLines) {
 
 TEST_F(ImportScadenze, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
   auto imp = Crea();
-  ASSERT_EQ(Importa(*imp, File("a.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t122\t1\n")),
+  ASSERT_EQ(Importa(*imp, File("a.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t122\t1\n")),
             CImportTxt::Esito::Completa);
-  EXPECT_GE(OgniScritturaFallita(Crea, File("b.txt", kTesta + "Fattura\t5\t1/3/2024\t001\t122\t30/4/2024\t61\t1\n" +
+  EXPECT_GE(OgniScritturaFallita(Crea, File("b.txt", kTestaImportScadenzeTest + "Fattura\t5\t1/3/2024\t001\t122\t30/4/2024\t61\t1\n" +
                                                       "Fattura\t5\t1/3/2024\t001\t122\t31/5/2024\t61\t2\n" +
                                                       "Nota di credito\t1\t2/3/2024\t002\t61\t1/4/2024\t61\t1\n")),
             4);

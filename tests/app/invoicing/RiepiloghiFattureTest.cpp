@@ -363,7 +363,7 @@ TEST_F(RiepilogoProvvigioniTest, SeventyTwoRowsOfOneCustomerPrintOnTwoPages) {
 // previous run, prints nothing, and the error is shown from the dialog's
 // thread once the worker has ended.
 TEST_F(RiepilogoProvvigioniTest, AnAgentThatCannotBeReadLeavesThePreviousList) {
-  tag_FDV f = Documento(D(3, 6, 2024), kCliente);
+  tag_FDV f = Documento(D(3, 6, 2024), riepiloghi_test::kCliente);
   Salva(&f, Riga(1, 10, 22, 0, kConto, 1, kAgente, 5));
   CRiepilogoProvvigioni d;
   d.show();

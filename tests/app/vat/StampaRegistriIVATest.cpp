@@ -20,10 +20,10 @@ using ::testing::PrintToString;
 
 namespace {
 
-struct StampanteDiProva {
+struct StampanteDiProvaStampaRegistriIVATest {
   QTemporaryDir spool;
   win::FakePrinterSystem printers{spool.path().toStdString()};
-  StampanteDiProva() {
+  StampanteDiProvaStampaRegistriIVATest() {
     printers.printers = {{"Stampante di prova"}};
     printers.defaultPrinter = "Stampante di prova";
   }
@@ -175,7 +175,7 @@ TEST_F(StampaRegistriIVATest, AnUnknownPercentageIsShownAndTheUpdateRefused) {
 TEST_F(StampaRegistriIVATest, PagesWithNumberingCarriedTotalsAndTheSummary) {
   for (int i = 0; i < 76; ++i) Fattura(MCO_FATTURA_EMESSA, Data(1 + i % 28, 5, 2024), 100, 22, 22);
   Fattura(MCO_FATTURA_RICEVUTA, Data(3, 5, 2024), 100, 22, 22);  // not in the sales register
-  StampanteDiProva stampante;
+  StampanteDiProvaStampaRegistriIVATest stampante;
   CStampaRegistriIVA d;
   d.m_nTipoRegistro = REGIVA_VENDITE;
   d.show();
