@@ -37,7 +37,7 @@ const ColonnaCNT kColonnePaginaFatture[10] = {
     {"Imponibile", LVCFMT_RIGHT, 100, "Width Col LC MCF Imponibile"},
     {"Causale IVA", LVCFMT_LEFT, 70, "Width Col LC MCF CausaleIVA"},
     {"%IVA", LVCFMT_RIGHT, 50, "Width Col LC MCF IVA"},
-    {"ImportoPaginaFatture IVA", LVCFMT_RIGHT, 100, "Width Col LC MCF ImportoIVA"},
+    {"Importo IVA", LVCFMT_RIGHT, 100, "Width Col LC MCF ImportoIVA"},
     {"Totale", LVCFMT_RIGHT, 100, "Width Col LC MCF Totale"},
     {"Documento", LVCFMT_LEFT, 100, "Width Col LC MCF Documento"},
     {"Descrizione", LVCFMT_LEFT, 100, "Width Col LC MCF Descrizione"},
@@ -51,7 +51,7 @@ CZEFInput CampoPaginaFatture(const win::CDialog* d, int id) { return CZEFInput::
 class CEditImportoIVA : public win::CDialog {
  public:
   explicit CEditImportoIVA(QWidget* parent) : win::CDialog(parent) {
-    setWindowTitle("ImportoPaginaFatture IVA");
+    setWindowTitle("Importo IVA");
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel("Indica l'importo IVA corretto: ", this), 0, 0);
     g->addWidget(CZEFInput::CreateTyped(this, 1509, "Real 2", 15).Control(), 0, 1);
@@ -92,7 +92,7 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   AggiungiCausaleIVA(grid, 2, "Codice IVA", 2);
   etichetta(0, "Imponibile", 4, 0);
   AggiungiCampo(grid, kImponibile, "Real 2", 15, 4, 1);
-  etichetta(0, "ImportoPaginaFatture IVA", 4, 2);
+  etichetta(0, "Importo IVA", 4, 2);
   AggiungiCampo(grid, kIVA, "Real 2", 15, 4, 3);
   etichetta(0, "Totale", 4, 4);
   AggiungiCampo(grid, kTotale, "Real 2", 15, 4, 5);
@@ -113,7 +113,7 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   SetDlgItem(kRiepilogo, riepilogoLista_);
   riepilogoLista_->InsertColumn(0, "Causale IVA", LVCFMT_LEFT, 70);
   riepilogoLista_->InsertColumn(1, "Imponibile", LVCFMT_RIGHT, 100);
-  riepilogoLista_->InsertColumn(2, "ImportoPaginaFatture IVA", LVCFMT_RIGHT, 100);
+  riepilogoLista_->InsertColumn(2, "Importo IVA", LVCFMT_RIGHT, 100);
   riepilogoLista_->InsertColumn(3, "Totale", LVCFMT_RIGHT, 100);
   auto* colRiep = new QVBoxLayout();
   colRiep->addWidget(riepilogoLista_);
@@ -124,7 +124,7 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   const struct {
     int id;
     const char* t;
-  } totali[3] = {{kTotImponibile, "Tot. Imponibile"}, {kTotIVA, "Totale IVA"}, {kTotTotale, "ImportoPaginaFatture Totale"}};
+  } totali[3] = {{kTotImponibile, "Tot. Imponibile"}, {kTotIVA, "Totale IVA"}, {kTotTotale, "Importo Totale"}};
   for (int i = 0; i < 3; ++i) {
     tot->addWidget(new QLabel(totali[i].t, this), i, 0);
     CZEFInput f = CZEFInput::CreateTyped(this, totali[i].id, "Real 2", 15);

@@ -409,11 +409,11 @@ CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(CEditMovimentoCon
   top->addLayout(grid);
   grid->addWidget(new QLabel("Dare", this), 0, 0);
   AggiungiConto(grid, 0, Campi(false), kCercaDare, 0, 1, 4);
-  grid->addWidget(new QLabel("ImportoPagineMovimento Dare", this), 0, 5);
+  grid->addWidget(new QLabel("Importo Dare", this), 0, 5);
   AggiungiCampo(grid, kImpDare, "Real 2", 15, 0, 6);
   grid->addWidget(new QLabel("Avere", this), 1, 0);
   AggiungiConto(grid, 1, Campi(true), kCercaAvere, 1, 1, 4);
-  grid->addWidget(new QLabel("ImportoPagineMovimento Avere", this), 1, 5);
+  grid->addWidget(new QLabel("Importo Avere", this), 1, 5);
   AggiungiCampo(grid, kImpAvere, "Real 2", 15, 1, 6);
   grid->addWidget(new QLabel("Documento", this), 2, 0);
   AggiungiCampo(grid, kDocumento, "Alpha", 15, 2, 1, 2);

@@ -27,10 +27,10 @@ using contabilita::RigaControllo;
 
 namespace {
 
-constexpr int kRiga = 34;
+constexpr int kRigaStampaControlloFatture = 34;
 
-CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+CZEFInput FStampaControlloFatture(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+std::string TestoStampaControlloFatture(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 std::string Importo15(double v) { return win::Format("%15.15s", FormatNumberStr(v, 15, 2, 0).c_str()); }
 
@@ -89,13 +89,13 @@ bool CStampaControlloFatture::OnInitDialog() {
   CheckDlgButton(kRicevute, true);
   m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
   m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
-  F(this, kDaData).SetEditDate(m_dDa);
-  F(this, kAData).SetEditDate(m_dA);
+  FStampaControlloFatture(this, kDaData).SetEditDate(m_dDa);
+  FStampaControlloFatture(this, kAData).SetEditDate(m_dA);
   CCommonContabilita cc;
   m_nPrimo = cc.GetFirstNumMovCon();
   m_nUltimo = cc.GetLastNumMovCon();
-  F(this, kDaNumero).SetEditValueLong(m_nPrimo);
-  F(this, kANumero).SetEditValueLong(m_nUltimo);
+  FStampaControlloFatture(this, kDaNumero).SetEditValueLong(m_nPrimo);
+  FStampaControlloFatture(this, kANumero).SetEditValueLong(m_nUltimo);
   AbilitaStampe(false);
   return true;
 }
@@ -115,14 +115,14 @@ bool CStampaControlloFatture::PrimaDiElaborare() {
   m_Righe.clear();
   m_Pagine.clear();
   m_pLista->DeleteAllItems();
-  for (int id : {kTotDare, kTotAvere, kSaldo}) F(this, id).SetEditValue(0);
+  for (int id : {kTotDare, kTotAvere, kSaldo}) FStampaControlloFatture(this, id).SetEditValue(0);
   return true;
 }
 
 void CStampaControlloFatture::Avvia() {
   contabilita::SelezioneControllo sel;
-  sel.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
-  sel.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
+  sel.daNumero = static_cast<int32_t>(FStampaControlloFatture(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(FStampaControlloFatture(this, kANumero).GetEditValue());
   sel.daData = m_dDa;
   sel.aData = m_dA;
   sel.emesse = IsDlgButtonChecked(kEmesse);
@@ -152,16 +152,16 @@ void CStampaControlloFatture::FineElaborazione(bool completa) {
     m_pLista->SetItemText(i, 7, Importo(r.ImportoAvere()));
     if (x.conto.Numero() != 0) {
       m_pLista->SetItemText(i, 8, win::Format("%ld", static_cast<long>(x.conto.Numero())));
-      m_pLista->SetItemText(i, 9, Testo(x.conto.CodicePtr(), 15));
-      m_pLista->SetItemText(i, 10, Testo(x.conto.RagioneSocialePtr(), 40));
+      m_pLista->SetItemText(i, 9, TestoStampaControlloFatture(x.conto.CodicePtr(), 15));
+      m_pLista->SetItemText(i, 10, TestoStampaControlloFatture(x.conto.RagioneSocialePtr(), 40));
     }
     dare = gMath.AdjustDouble(dare + r.ImportoDare());
     avere = gMath.AdjustDouble(avere + r.ImportoAvere());
   }
   // The totals of the listed rows.
-  F(this, kTotDare).SetEditValue(dare);
-  F(this, kTotAvere).SetEditValue(avere);
-  F(this, kSaldo).SetEditValue(gMath.AdjustDouble(dare - avere));
+  FStampaControlloFatture(this, kTotDare).SetEditValue(dare);
+  FStampaControlloFatture(this, kTotAvere).SetEditValue(avere);
+  FStampaControlloFatture(this, kSaldo).SetEditValue(gMath.AdjustDouble(dare - avere));
   m_Pagine = contabilita::ImpaginaFatture(m_Righe);
 }
 
@@ -184,7 +184,7 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                                          gEsercizio, gUtil.Format10D(gUtil.DatNow()).c_str(), pagina);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
-  SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+  SetpDCFont(kRigaStampaControlloFatture, 0, "Arial Narrow", 0);
   auto sinistra = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), 0, 0, 0); };
   auto destra = [this](int x, int y, const std::string& t) { DevOutText(x + 8, y, t.c_str(), 0, 2, 0); };
   int top = 0, fattura = 0, linea = 0;
@@ -228,14 +228,14 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         y = top + 180;
         sinistra(100, y, x.tipo == contabilita::CTR_EMESSA ? "Cliente :" : "Fornitore:");
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
-        sinistra(400, y, Testo(x.conto.CodicePtr(), 15));
-        sinistra(600, y, Testo(x.conto.RagioneSocialePtr(), 40));
+        sinistra(400, y, TestoStampaControlloFatture(x.conto.CodicePtr(), 15));
+        sinistra(600, y, TestoStampaControlloFatture(x.conto.RagioneSocialePtr(), 40));
         destra(1600, y, Importo15(r.Imponibile()));
         destra(1800, y, Importo15(r.ImportoIVA()));
         destra(2000, y, Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
         y = top + 220;
-        sinistra(400, y, win::Format("P.I.%-.*s", 11, Testo(x.conto.PartitaIVAPtr(), 11).c_str()));
-        sinistra(600, y, win::Format("C.F.%-.*s", 16, Testo(x.conto.CodiceFiscalePtr(), 16).c_str()));
+        sinistra(400, y, win::Format("P.I.%-.*s", 11, TestoStampaControlloFatture(x.conto.PartitaIVAPtr(), 11).c_str()));
+        sinistra(600, y, win::Format("C.F.%-.*s", 16, TestoStampaControlloFatture(x.conto.CodiceFiscalePtr(), 16).c_str()));
         break;
       }
       case contabilita::CTR_IVA_EMESSA:
@@ -245,21 +245,21 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         break;
       case contabilita::CTR_RICAVO:
       case contabilita::CTR_COSTO: {
-        int y = top + 250 + 2 * kRiga * linea++;
+        int y = top + 250 + 2 * kRigaStampaControlloFatture * linea++;
         sinistra(100, y, x.tipo == contabilita::CTR_RICAVO ? "C.Ven.:" : "C.Acq.:");
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
-        sinistra(400, y, Testo(x.conto.CodicePtr(), 15));
-        sinistra(600, y, Testo(x.conto.RagioneSocialePtr(), 40));
+        sinistra(400, y, TestoStampaControlloFatture(x.conto.CodicePtr(), 15));
+        sinistra(600, y, TestoStampaControlloFatture(x.conto.RagioneSocialePtr(), 40));
         destra(1600, y, Importo15(r.Imponibile()));
         destra(1800, y, Importo15(r.ImportoIVA()));
         destra(2000, y, Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
-        y += kRiga;
+        y += kRigaStampaControlloFatture;
         const bool propria = !IsBlankField(r.CausaleIVAPtr(), 12);
         const tag_CIV* c = propria ? &x.causale : corrente;
         if (!c) break;
-        const std::string codice = propria ? r.CausaleIVA() : Testo(c->CodicePtr(), 12);
+        const std::string codice = propria ? r.CausaleIVA() : TestoStampaControlloFatture(c->CodicePtr(), 12);
         sinistra(100, y, win::Format("Causale IVA:  %-.*s  -  %-.*s", 12, codice.c_str(), 32,
-                                     Testo(c->DescrizionePtr(), 32).c_str()));
+                                     TestoStampaControlloFatture(c->DescrizionePtr(), 32).c_str()));
         const bool trovata = propria ? !x.causaleMancante : true;
         if (trovata) {
           if (r.Intracomunitari()) sinistra(600, y, "Intracomunitari");

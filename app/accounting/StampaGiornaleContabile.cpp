@@ -30,7 +30,7 @@ constexpr int kRigaStampaGiornaleContabile = 34;
 
 CZEFInput FStampaGiornaleContabile(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 std::string ImportoStampaGiornaleContabile(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
-std::string Data(double d) { return d == 0 ? std::string() : gUtil.Format10D(d); }
+std::string DataStampaGiornaleContabile(double d) { return d == 0 ? std::string() : gUtil.Format10D(d); }
 std::string Numero(long v, const char* fmt = "%ld") { return v == 0 ? std::string() : win::Format(fmt, v); }
 
 }  // namespace
@@ -166,8 +166,8 @@ void CStampaGiornaleContabile::FineElaborazione(bool completa) {
 void CStampaGiornaleContabile::AddRigaLista(int i, const RigaGiornale& r) {
   const tag_MovCon& m = r.movimento;
   m_pLista->InsertItem(i, win::Format("%d", r.riga));
-  m_pLista->SetItemText(i, 1, Data(m.DataRegistrazione()));
-  m_pLista->SetItemText(i, 2, Data(m.DataDocumento()));
+  m_pLista->SetItemText(i, 1, DataStampaGiornaleContabile(m.DataRegistrazione()));
+  m_pLista->SetItemText(i, 2, DataStampaGiornaleContabile(m.DataDocumento()));
   m_pLista->SetItemText(i, 3, r.causale);
   m_pLista->SetItemText(i, 4, win::Format("%d", m.Riferimento()));
   m_pLista->SetItemText(i, 5, m.Documento());
@@ -234,15 +234,15 @@ void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
     celle = {{100, 1200}, {1200, 1400}, {1600, 1800}, {1800, 2000}};
     const std::pair<int, const char*> titoli[] = {{150, "Riga"},     {275, "Data Reg."},  {425, "Data Doc."},
                                                   {650, "Causale"},  {850, "Rif."},       {1100, "Documento"},
-                                                  {1250, "Con. D."}, {1350, "Con. A."},   {1700, "ImportoStampaGiornaleContabile Dare"},
-                                                  {1900, "ImportoStampaGiornaleContabile Avere"}};
+                                                  {1250, "Con. D."}, {1350, "Con. A."},   {1700, "Importo Dare"},
+                                                  {1900, "Importo Avere"}};
     for (const auto& [x, t] : titoli) centro(x, 100, t);
   } else {
     celle = {{100, 1600}, {1600, 1800}, {1800, 2000}};
     const std::pair<int, const char*> prima[] = {
-        {150, "Riga"}, {275, "Data Reg."}, {425, "Causale"}, {850, "Con. D."}, {1700, "ImportoStampaGiornaleContabile Dare"}};
+        {150, "Riga"}, {275, "Data Reg."}, {425, "Causale"}, {850, "Con. D."}, {1700, "Importo Dare"}};
     const std::pair<int, const char*> seconda[] = {
-        {275, "Data Doc."}, {425, "Rif."}, {510, "Documento"}, {850, "Con. A."}, {1900, "ImportoStampaGiornaleContabile Avere"}};
+        {275, "Data Doc."}, {425, "Rif."}, {510, "Documento"}, {850, "Con. A."}, {1900, "Importo Avere"}};
     for (const auto& [x, t] : prima) centro(x, 100, t);
     for (const auto& [x, t] : seconda) centro(x, 134, t);
   }
@@ -256,8 +256,8 @@ void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
     const tag_MovCon& m = r.movimento;
     if (!dueRighe) {
       destra(190, y, Numero(r.riga, "%6ld"));
-      centro(275, y, Data(m.DataRegistrazione()));
-      centro(425, y, Data(m.DataDocumento()));
+      centro(275, y, DataStampaGiornaleContabile(m.DataRegistrazione()));
+      centro(425, y, DataStampaGiornaleContabile(m.DataDocumento()));
       taglia(510, 790, y, r.causale);
       destra(890, y, Numero(m.Riferimento(), "%6ld"));
       taglia(910, 1190, y, m.Documento());
@@ -268,12 +268,12 @@ void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
     } else {
       Cella(100, y, 2000, y + alto, "", 0);
       destra(190, y, Numero(r.riga));
-      centro(275, y, Data(m.DataRegistrazione()));
+      centro(275, y, DataStampaGiornaleContabile(m.DataRegistrazione()));
       taglia(400, 800, y, r.causale);
       destra(1000, y, Numero(r.contoDare, "%8ld"));
       taglia(1010, 1600, y, r.nomeDare);
       destra(1790, y, ImportoStampaGiornaleContabile(r.dare));
-      centro(275, y + kRigaStampaGiornaleContabile, Data(m.DataDocumento()));
+      centro(275, y + kRigaStampaGiornaleContabile, DataStampaGiornaleContabile(m.DataDocumento()));
       destra(425, y + kRigaStampaGiornaleContabile, Numero(m.Riferimento(), "%5ld"));
       taglia(450, 990, y + kRigaStampaGiornaleContabile, win::Format("%-.15s %-.15s", m.Documento().c_str(), m.Descrizione().c_str()));
       destra(1000, y + kRigaStampaGiornaleContabile, Numero(r.contoAvere, "%8ld"));

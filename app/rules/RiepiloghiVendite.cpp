@@ -20,7 +20,7 @@
 namespace {
 
 template <size_t N>
-void Copia(char (&campo)[N], const char* testo) {
+void CopiaRiepiloghi(char (&campo)[N], const char* testo) {
   std::memcpy(campo, testo, N);
 }
 
@@ -109,9 +109,9 @@ void CopiaNome(tag_RiepVen* riga, int32_t conto) {
   MagKey k;
   k.I32(conto);
   if (gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, k.b, 0, nullptr, 1) != 0) return;
-  Copia(riga->Codice, a.CodicePtr());
-  Copia(riga->Descrizione, a.RagioneSocialePtr());
-  Copia(riga->DesAgg, a.DesAggPtr());
+  CopiaRiepiloghi(riga->Codice, a.CodicePtr());
+  CopiaRiepiloghi(riga->Descrizione, a.RagioneSocialePtr());
+  CopiaRiepiloghi(riga->DesAgg, a.DesAggPtr());
 }
 
 }  // namespace
@@ -182,18 +182,18 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
           x.Data = h.Data();
           x.Numero = h.Numero();
           x.Cliente = h.Cliente();
-          Copia(x.Codice, cliente.CodicePtr());
-          Copia(x.Descrizione, cliente.RagioneSocialePtr());
-          Copia(x.DesAgg, cliente.DesAggPtr());
-          Copia(x.Citta, cliente.CittaPtr());
-          Copia(x.Provincia, cliente.ProvinciaPtr());
+          CopiaRiepiloghi(x.Codice, cliente.CodicePtr());
+          CopiaRiepiloghi(x.Descrizione, cliente.RagioneSocialePtr());
+          CopiaRiepiloghi(x.DesAgg, cliente.DesAggPtr());
+          CopiaRiepiloghi(x.Citta, cliente.CittaPtr());
+          CopiaRiepiloghi(x.Provincia, cliente.ProvinciaPtr());
         }
         x.Imponibile = g.dImponibile;
         x.Aliquota = g.dAliquota;
         x.Esenzione = g.nEsenzione;
         if (g.dAliquota == 0) {
           if (g.nEsenzione >= 1 && g.nEsenzione <= tag_TabESE1::kEntries)
-            Copia(x.DesEsenzione, sel.esenzioni.NomePtr(g.nEsenzione - 1));
+            CopiaRiepiloghi(x.DesEsenzione, sel.esenzioni.NomePtr(g.nEsenzione - 1));
         } else {
           x.IVA = g.dIVA;
         }
@@ -222,16 +222,16 @@ EsitoRiepilogoFatture ElaboraRiepilogoFatture(const SelezioneRiepilogoFatture& s
 // ---- Commission summary ----
 
 void DatiNomeRiepilogo::Da(const tag_RecAna& a) {
-  Copia(Codice, a.CodicePtr());
-  Copia(Descrizione, a.RagioneSocialePtr());
-  Copia(DesAgg, a.DesAggPtr());
-  Copia(PartitaIVA, a.PartitaIVAPtr());
-  Copia(CodiceFiscale, a.CodiceFiscalePtr());
-  Copia(Indirizzo, a.IndirizzoPtr());
-  Copia(CAP, a.CAPPtr());
-  Copia(Citta, a.CittaPtr());
-  Copia(Provincia, a.ProvinciaPtr());
-  Copia(Nazione, a.NazionePtr());
+  CopiaRiepiloghi(Codice, a.CodicePtr());
+  CopiaRiepiloghi(Descrizione, a.RagioneSocialePtr());
+  CopiaRiepiloghi(DesAgg, a.DesAggPtr());
+  CopiaRiepiloghi(PartitaIVA, a.PartitaIVAPtr());
+  CopiaRiepiloghi(CodiceFiscale, a.CodiceFiscalePtr());
+  CopiaRiepiloghi(Indirizzo, a.IndirizzoPtr());
+  CopiaRiepiloghi(CAP, a.CAPPtr());
+  CopiaRiepiloghi(Citta, a.CittaPtr());
+  CopiaRiepiloghi(Provincia, a.ProvinciaPtr());
+  CopiaRiepiloghi(Nazione, a.NazionePtr());
 }
 
 EsitoRiepilogoProvvigioni ElaboraRiepilogoProvvigioni(const SelezioneProvvigioni& sel, std::atomic<int>& inCorso) {
@@ -338,10 +338,10 @@ void AggiungiMerceConsegnata(std::vector<tag_ProVen>* righe, int32_t cliente, in
     tag_ProVen x;
     x.Cliente = cliente;
     x.Causale = causale < 0 ? 0 : causale;
-    if (causale >= 0 && desCausale) Copia(x.DesCausale, desCausale);
+    if (causale >= 0 && desCausale) CopiaRiepiloghi(x.DesCausale, desCausale);
     x.Articolo = articolo.Numero();
-    Copia(x.Codice, articolo.CodicePtr());
-    Copia(x.Descrizione, articolo.DescrizionePtr());
+    CopiaRiepiloghi(x.Codice, articolo.CodicePtr());
+    CopiaRiepiloghi(x.Descrizione, articolo.DescrizionePtr());
     righe->push_back(x);
     it = righe->end() - 1;
   }

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string Campo(const char* p, size_t width) {
+std::string CampoStatistiche(const char* p, size_t width) {
   size_t n = 0;
   while (n < width && p[n] != '\0') ++n;
   return std::string(p, n);
@@ -28,7 +28,7 @@ std::string Campo(const char* p, size_t width) {
 
 std::string Categoria20(int32_t numero) {
   tag_CTG ctg;
-  return gCommonRecord.CheckRecordCategoria(&ctg, numero) ? Campo(ctg.DescrizionePtr(), 20) : std::string(20, '.');
+  return gCommonRecord.CheckRecordCategoria(&ctg, numero) ? CampoStatistiche(ctg.DescrizionePtr(), 20) : std::string(20, '.');
 }
 
 }  // namespace
@@ -81,11 +81,11 @@ EsitoRotazione IndiceDiRotazione(const tag_SelArt& selezione, double oggi, std::
       tag_PrnIRot r;
       r.categoria = a.Categoria();
       r.articolo = a.Numero();
-      r.codice = Campo(a.CodicePtr(), 20);
-      r.barcode = Campo(a.BarCodePtr(), 13);
-      r.um = Campo(a.UMPtr(), 2);
+      r.codice = CampoStatistiche(a.CodicePtr(), 20);
+      r.barcode = CampoStatistiche(a.BarCodePtr(), 13);
+      r.um = CampoStatistiche(a.UMPtr(), 2);
       r.descrizione = cliente ? win::Format("Collegamento Cliente %5ld", static_cast<long>(cliente)).substr(0, 40)
-                              : Campo(a.DescrizionePtr(), 40);
+                              : CampoStatistiche(a.DescrizionePtr(), 40);
       r.cliente = cliente;
       r.esistenza = esistenza;
       r.scarichi = scarichi;
@@ -188,11 +188,11 @@ bool ArticoliPerCausali(const tag_SelArt& selezione, const FiltroMovimenti& f, c
     r.articolo = a.Numero();
     r.categoria = a.Categoria();
     r.cliente = c;
-    r.codice = Campo(a.CodicePtr(), 20);
-    r.descrizione = Campo(a.DescrizionePtr(), 40);
+    r.codice = CampoStatistiche(a.CodicePtr(), 20);
+    r.descrizione = CampoStatistiche(a.DescrizionePtr(), 40);
     if (c != 0) {
       tag_RecAna ana;
-      if (gCommonRecord.CheckRecordAnagrafica(&ana, 0, c)) r.nomeCliente = Campo(ana.RagioneSocialePtr(), 40);
+      if (gCommonRecord.CheckRecordAnagrafica(&ana, 0, c)) r.nomeCliente = CampoStatistiche(ana.RagioneSocialePtr(), 40);
     }
     for (const auto& k : causali) {
       ElementoCausale e;

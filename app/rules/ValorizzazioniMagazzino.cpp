@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string Campo(const char* p, size_t width) {
+std::string CampoValorizzazioni(const char* p, size_t width) {
   size_t n = 0;
   while (n < width && p[n] != '\0') ++n;
   return std::string(p, n);
@@ -51,10 +51,10 @@ bool LeggiLinks(int32_t articolo, double data, double oggi, std::vector<tag_ARC>
 void RigaArticolo(tag_PrnValo& r, const RecArt_T& a) {
   r.categoria = a.Categoria();
   r.articolo = a.Numero();
-  r.codice = Campo(a.CodicePtr(), 20);
-  r.barcode = Campo(a.BarCodePtr(), 13);
-  r.descrizione = Campo(a.DescrizionePtr(), 40);
-  r.um = Campo(a.UMPtr(), 2);
+  r.codice = CampoValorizzazioni(a.CodicePtr(), 20);
+  r.barcode = CampoValorizzazioni(a.BarCodePtr(), 13);
+  r.descrizione = CampoValorizzazioni(a.DescrizionePtr(), 40);
+  r.um = CampoValorizzazioni(a.UMPtr(), 2);
 }
 
 // Category totals on the rows that end a category (by category only).
@@ -109,7 +109,7 @@ bool ValorizzaMagazzino(const tag_SelArt& selezione, double oggi, std::vector<ta
       categoriaLetta = a.Categoria();
       tag_CTG ctg;
       desCategoria = categoriaLetta > 0 && gCommonRecord.CheckRecordCategoria(&ctg, categoriaLetta)
-                         ? Campo(ctg.DescrizionePtr(), 20)
+                         ? CampoValorizzazioni(ctg.DescrizionePtr(), 20)
                          : std::string();
     }
     if (zero || propria + qLinks != 0) {
@@ -132,7 +132,7 @@ bool ValorizzaMagazzino(const tag_SelArt& selezione, double oggi, std::vector<ta
       r.barcode.clear();
       char des[48];
       std::snprintf(des, sizeof des, "Collegamento Cliente %5ld", static_cast<long>(l.Cliente()));
-      r.descrizione = Campo(des, 40);
+      r.descrizione = CampoValorizzazioni(des, 40);
       r.cliente = l.Cliente();
       r.quantita = q;
       r.valoreUnitario = Prezzo(lb, base);
@@ -228,7 +228,7 @@ bool ValorizzaCategorie(double data, double oggi, std::vector<tag_ArrayValo>& ri
       tag_ArrayValo r;
       r.categoria = a.Categoria();
       tag_CTG ctg;
-      r.descrizione = gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()) ? Campo(ctg.DescrizionePtr(), 20)
+      r.descrizione = gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()) ? CampoValorizzazioni(ctg.DescrizionePtr(), 20)
                                                                                : std::string(20, '.');
       righe.push_back(r);
     }

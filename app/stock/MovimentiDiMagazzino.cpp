@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kNumArtMovimentiDiMagazzino = 1337, kCodArtMovimentiDiMagazzino = 1339, kDesArtMovimentiDiMagazzino = 1341, kBtnArticoloMovimentiDiMagazzino = 1713, kNumMov = 1358, kRiga = 1350,
+constexpr int kNumArtMovimentiDiMagazzino = 1337, kCodArtMovimentiDiMagazzino = 1339, kDesArtMovimentiDiMagazzino = 1341, kBtnArticoloMovimentiDiMagazzino = 1713, kNumMov = 1358, kRigaMovimentiDiMagazzino = 1350,
               kDataRegMovimentiDiMagazzino = 1363, kDataRapMovimentiDiMagazzino = 1365, kSelettivoMovimentiDiMagazzino = 1728;
 constexpr double kDataMassimaMovimentiDiMagazzino = 999999999999.0;
 
@@ -88,10 +88,10 @@ tbl::ListDecl ListMovimenti() {
       {"Data Rap.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Data(r, 173); }}};
   d.search = {{kNumArtMovimentiDiMagazzino, "Articolo", "Integer", 7, tbl::Kind::Int32, 56, 4},
               {kNumMov, "Movimento", "Integer", 7, tbl::Kind::Int32, 0, 4},
-              {kRiga, "Riga", "Integer", 4, tbl::Kind::Int16, 4, 2},
+              {kRigaMovimentiDiMagazzino, "Riga", "Integer", 4, tbl::Kind::Int16, 4, 2},
               {kDataRegMovimentiDiMagazzino, "Data Reg.", "Date DD MM YYYY", 10, tbl::Kind::Date, 6, 8},
               {kDataRapMovimentiDiMagazzino, "Data Rap.", "Date DD MM YYYY", 10, tbl::Kind::Date, 173, 8}};
-  d.keys = {{"&1 Movimento", 1725, {kNumMov, kRiga}},
+  d.keys = {{"&1 Movimento", 1725, {kNumMov, kRigaMovimentiDiMagazzino}},
             {"&2 Articolo", 1372, {kNumArtMovimentiDiMagazzino}},
             {"&3 Data Reg.", 1708, {kDataRegMovimentiDiMagazzino}},
             {"&4 Data Rap.", 1158, {kDataRapMovimentiDiMagazzino}}};

@@ -110,7 +110,7 @@ bool CStampaValorizzazione::OnInitDialog() {
     const char* titolo;
     int larghezza, formato;
   };
-  const Colonna colonne[] = {{"Categoria", 150, LVCFMT_LEFT},      {"NumValorizzazioneMagazzino.", 50, LVCFMT_LEFT},
+  const Colonna colonne[] = {{"Categoria", 150, LVCFMT_LEFT},      {"Num.", 50, LVCFMT_LEFT},
                              {"Codice", 110, LVCFMT_LEFT},         {"Descrizione", 250, LVCFMT_LEFT},
                              {"BarCode", 110, LVCFMT_LEFT},        {"U.M.", 40, LVCFMT_CENTER},
                              {"Esistenza", 100, LVCFMT_RIGHT},     {"Valore unitario", 100, LVCFMT_RIGHT},
@@ -413,7 +413,7 @@ CValorizzazioneCategorie::CValorizzazioneCategorie(QWidget* parent) : CReportFra
 
 bool CValorizzazioneCategorie::OnInitDialog() {
   CReportFrame::OnInitDialog();
-  m_pLista->InsertColumn(0, "NumValorizzazioneMagazzino.", LVCFMT_RIGHT, 50);
+  m_pLista->InsertColumn(0, "Num.", LVCFMT_RIGHT, 50);
   m_pLista->InsertColumn(1, "Categoria", LVCFMT_LEFT, 200);
   m_pLista->InsertColumn(2, "Pr.Acq.Annuo", LVCFMT_RIGHT, 100);
   m_pLista->InsertColumn(3, "Pr.Acq.Medio", LVCFMT_RIGHT, 100);

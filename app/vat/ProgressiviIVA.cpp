@@ -32,7 +32,7 @@ namespace {
 const char* const kRegistri[] = {"IVA Vendite", "IVA Acquisti", "IVA Corrispettivi"};
 const char* const kMesiProgressiviIVA[] = {"Totali", "Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                              "Luglio", "Agosto",  "Settembre", "Ottobre", "Novembre", "Dicembre"};
-const char* const kColonne[] = {"%IVA o esenzione", "Imponibile",    "ImportoProgressiviIVA IVA",   "Imp.IVA P.Amm.",
+const char* const kColonne[] = {"%IVA o esenzione", "Imponibile",    "Importo IVA",   "Imp.IVA P.Amm.",
                                 "Esente",           "Imp. ind. 100%", "IVA ind. 100%", "Imp. ind. 50%",
                                 "IVA ind. 50%",     "Imp. ind. 60%", "IVA ind. 60%"};
 

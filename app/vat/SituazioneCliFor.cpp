@@ -69,13 +69,13 @@ CSituazioneCliFor::CSituazioneCliFor(QWidget* parent) : CReportFrame(567, parent
                              {"Codice", LVCFMT_LEFT, 110},
                              {"Denominazione", LVCFMT_LEFT, 250},
                              {"Imponibile", LVCFMT_RIGHT, 100},
-                             {"ImportoSituazioneCliFor IVA", LVCFMT_RIGHT, 100},
+                             {"Importo IVA", LVCFMT_RIGHT, 100},
                              {"Esente", LVCFMT_RIGHT, 100},
                              {"Imp+Ese", LVCFMT_RIGHT, 100},
                              {"Totale", LVCFMT_RIGHT, 100}});
   outer->addWidget(m_pLista, 1);
   auto* tot = new QHBoxLayout();
-  for (auto [id, text] : {std::pair{kImponibile, "Imponibile"}, {kIVA, "ImportoSituazioneCliFor IVA"}, {kEsente, "ImportoSituazioneCliFor Esente"},
+  for (auto [id, text] : {std::pair{kImponibile, "Imponibile"}, {kIVA, "Importo IVA"}, {kEsente, "Importo Esente"},
                           {kTotale, "Totale"}}) {
     tot->addWidget(new QLabel(QString::fromUtf8(text), this));
     CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17, true);
@@ -217,7 +217,7 @@ void CSituazioneCliFor::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   DevOutText(200, 100, "Codice", 0, 0, 0);
   DevOutText(500, 100, "Denominazione", 0, 0, 0);
   const int xs[] = {1400, 1550, 1700, 1850, 2000};
-  const char* const titoli[] = {"Imponibile", "ImportoSituazioneCliFor IVA", "Esente", "Imp+Ese", "Totale"};
+  const char* const titoli[] = {"Imponibile", "Importo IVA", "Esente", "Imp+Ese", "Totale"};
   for (int i = 0; i < 5; ++i) DevOutText(xs[i], 100, titoli[i], 0, 2, 0);
   auto importi = [&](int y, std::initializer_list<double> v) {
     int i = 0;

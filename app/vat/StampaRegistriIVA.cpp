@@ -126,7 +126,7 @@ bool CStampaRegistriIVA::OnInitDialog() {
   const Colonna righe[] = {{"N.Rif", 50, LVCFMT_CENTER},           {"Data Reg.", 80, LVCFMT_CENTER},
                            {"Documento", 100, LVCFMT_LEFT},        {"Ragione sociale", 250, LVCFMT_LEFT},
                            {"P.IVA/Cod.Fis.", 130, LVCFMT_LEFT},   {"Imponibile", 100, LVCFMT_RIGHT},
-                           {"ImportoStampaRegistriIVA IVA", 100, LVCFMT_RIGHT},     {"TOTALE", 100, LVCFMT_RIGHT},
+                           {"Importo IVA", 100, LVCFMT_RIGHT},     {"TOTALE", 100, LVCFMT_RIGHT},
                            {"%Iva", 40, LVCFMT_CENTER},            {"Ese", 40, LVCFMT_CENTER},
                            {"Causale IVA", 100, LVCFMT_LEFT},      {"Esenzione", 100, LVCFMT_LEFT},
                            {"*", 150, LVCFMT_LEFT}};
@@ -134,7 +134,7 @@ bool CStampaRegistriIVA::OnInitDialog() {
                                {"Causale IVA", 100, LVCFMT_LEFT},
                                {"Tipo", 50, LVCFMT_LEFT},
                                {"Imponibile", 100, LVCFMT_RIGHT},
-                               {"ImportoStampaRegistriIVA IVA", 100, LVCFMT_RIGHT},
+                               {"Importo IVA", 100, LVCFMT_RIGHT},
                                {"Imp. ind. 100%", 100, LVCFMT_RIGHT},
                                {"IVA ind. 100%", 100, LVCFMT_RIGHT},
                                {"Imp. ind. 50%", 100, LVCFMT_RIGHT},
@@ -393,7 +393,7 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     titolo(750, y, 1350, "T O T A L I");
     y += h;
     titolo(750, y, 950, "Imponibile");
-    titolo(950, y, 1150, "ImportoStampaRegistriIVA IVA");
+    titolo(950, y, 1150, "Importo IVA");
     titolo(1150, y, 1350, "Esente");
     y += h;
     Cella(750, y, 950, y + h, "", 0);
@@ -411,7 +411,7 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     for (int b = 0; b < 3; ++b) {
       const int x0 = sub[3 * b], x1 = sub[3 * b + 1], x2 = sub[3 * b + 2];
       titolo(x0, y + h, x1, "Imponibile");
-      titolo(x1, y + h, x2, "ImportoStampaRegistriIVA IVA%");
+      titolo(x1, y + h, x2, "Importo IVA%");
       Cella(x0, y + 2 * h, x1, y + 3 * h, "", 0);
       Cella(x1, y + 2 * h, x2, y + 3 * h, "", 0);
       importo(x1 - 10, y + 2 * h, valori[2 * b]);
@@ -465,7 +465,7 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     titolo(150, y, 1950, "S u d d i v i s i o n e   p e r   a l i q u o t e   I V A");
     y += h;
     const int bordi[] = {150, 500, 750, 1100, 1350, 1700, 1950};
-    for (int i = 0; i < 6; ++i) titolo(bordi[i], y, bordi[i + 1], i % 2 ? "ImportoStampaRegistriIVA" : "Tipo di esenzione");
+    for (int i = 0; i < 6; ++i) titolo(bordi[i], y, bordi[i + 1], i % 2 ? "Importo" : "Tipo di esenzione");
     y += h;
     const int m = static_cast<int>(esenti.size());
     const int righe = (m + 2) / 3;

@@ -13,7 +13,7 @@ using importa::CImportTxt;
 
 namespace {
 
-const std::string kTesta = "ID\tDESCRIZIONE\tGIORNI\tBINTERVALLO\tINTERVALLO\tN_RATE\tBFINEMESE\tBRIBA\tBCONTRASSEGNO\n";
+const std::string kTestaImportTipiPagamentoTest = "ID\tDESCRIZIONE\tGIORNI\tBINTERVALLO\tINTERVALLO\tN_RATE\tBFINEMESE\tBRIBA\tBCONTRASSEGNO\n";
 
 class ImportTipiPagamento : public ImportFixture {
  protected:
@@ -47,7 +47,7 @@ TEST_F(ImportTipiPagamento, InstalmentsAndAMergeThatKeepsTheEInvoiceMethod) {
   p.SetI16(124, 5);  // e-invoice payment method
   ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
   const std::string path = File("pagamenti.txt",
-                                kTesta + "1\tBonifico 30 gg fine mese\t30\tFalse\t\t1\tTrue\tFalse\tFalse\n" +
+                                kTestaImportTipiPagamentoTest + "1\tBonifico 30 gg fine mese\t30\tFalse\t\t1\tTrue\tFalse\tFalse\n" +
                                     "2\tRi.Ba. 30/60/90 Caffè\t0\ttrue\t30, 60,90\t3\tFALSE\tTrue\tFalse\n" +
                                     "3\tRimessa diretta\t30\tFalse\t\t4\tFalse\tFalse\tFalse");
   {
@@ -79,7 +79,7 @@ TEST_F(ImportTipiPagamento, InstalmentsAndAMergeThatKeepsTheEInvoiceMethod) {
   // Only the bank-receipt flag changed: written.
   auto imp = Crea();
   CImportTxt f(*imp);
-  ASSERT_TRUE(f.Leggi(File("riba.txt", kTesta + "3\tRimessa diretta\t30\tFalse\t\t4\tFalse\tTrue\tFalse\n")));
+  ASSERT_TRUE(f.Leggi(File("riba.txt", kTestaImportTipiPagamentoTest + "3\tRimessa diretta\t30\tFalse\t\t4\tFalse\tTrue\tFalse\n")));
   ASSERT_TRUE(f.Controlla());
   EXPECT_EQ(f.NotaRiga(0), "Modifica: ricevuta bancaria");
   EXPECT_EQ(f.Acquisisci(), CImportTxt::Esito::Completa);
@@ -98,7 +98,7 @@ TEST_F(ImportTipiPagamento, RefusalsNameTheirLines) {
                             "8\tA\t500\tFalse\t\t3\tFalse\tFalse\tFalse\n";
   auto imp = Crea();
   std::vector<std::string> rifiuti;
-  EXPECT_EQ(Importa(*imp, File("r.txt", kTesta + righe), &rifiuti), CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(Importa(*imp, File("r.txt", kTestaImportTipiPagamentoTest + righe), &rifiuti), CImportTxt::Esito::NonPermessa);
   EXPECT_EQ(rifiuti, (std::vector<std::string>{
                          "Righe rifiutate:\n",
                          "Riga 2: N_RATE 0: le rate vanno da 1 a 12.",
@@ -112,7 +112,7 @@ TEST_F(ImportTipiPagamento, RefusalsNameTheirLines) {
                          "Riga 10: i giorni delle rate vanno da 0 a 999.",
                      }));
   // "1" and "001" are one payment type.
-  EXPECT_EQ(Importa(*imp, File("d.txt", kTesta + "1\tA\t30\tFalse\t\t1\tFalse\tFalse\tFalse\n" +
+  EXPECT_EQ(Importa(*imp, File("d.txt", kTestaImportTipiPagamentoTest + "1\tA\t30\tFalse\t\t1\tFalse\tFalse\tFalse\n" +
                                             "001\tB\t30\tFalse\t\t1\tFalse\tFalse\tFalse\n"),
                     &rifiuti),
             CImportTxt::Esito::NonPermessa);
@@ -124,7 +124,7 @@ TEST_F(ImportTipiPagamento, AWriteFailingAtEachStepOrAnInterruptionChangesNothin
   p.SetCodice("001");
   p.SetDescrizione("Vecchio");
   ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&p), 1);
-  EXPECT_EQ(OgniScritturaFallita(Crea, File("p.txt", kTesta + "1\tA\t30\tFalse\t\t2\tFalse\tFalse\tFalse\n" +
+  EXPECT_EQ(OgniScritturaFallita(Crea, File("p.txt", kTestaImportTipiPagamentoTest + "1\tA\t30\tFalse\t\t2\tFalse\tFalse\tFalse\n" +
                                                         "2\tB\t30\tFalse\t\t1\tFalse\tTrue\tFalse\n")),
             2);
   EXPECT_DATA_SOUND();
