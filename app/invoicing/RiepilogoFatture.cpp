@@ -110,7 +110,7 @@ CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CReportFrame(278, parent
   bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
   bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
   bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  bottoni->addWidget(Bottone(this, kEstrazione, "Estrazione XML", "Estrazione su file XML in formato Excee"));
+  bottoni->addWidget(Bottone(this, kEstrazione, "Estrazione XML", "Estrazione su file XML in formato Excel"));
   bottoni->addWidget(Bottone(this, kModifica, "&Modifica", "Modifica un record"));
   bottoni->addStretch(1);
   bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
