@@ -268,10 +268,7 @@ void CElencoMovimentiContabili::ModificaMovimento() {
 
 int CElencoMovimentiContabili::OnPreparePrinting(CPrintInfo* pInfo) {
   m_nPagine = contabilita::PagineEstratto(m_Righe.size());
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(std::max(m_nPagine, 1)));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return PreparaPagine(pInfo, m_nPagine);
 }
 
 void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {

@@ -169,10 +169,7 @@ void CStampaControlloFatture::FineElaborazione(bool completa) {
 
 int CStampaControlloFatture::OnPreparePrinting(CPrintInfo* pInfo) {
   m_Pagine = contabilita::ImpaginaFatture(m_Righe);
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(std::max<size_t>(m_Pagine.size(), 1)));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return PreparaPagine(pInfo, static_cast<int>(m_Pagine.size()));
 }
 
 void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {

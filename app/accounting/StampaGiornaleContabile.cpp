@@ -202,10 +202,7 @@ void CStampaGiornaleContabile::OnAzzera() {
 
 int CStampaGiornaleContabile::OnPreparePrinting(CPrintInfo* pInfo) {
   m_nPagine = contabilita::PagineGiornale(m_Righe.size(), m_Parametri.GiornaleDueRighe() != 0);
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(std::max(m_nPagine, 1)));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return PreparaPagine(pInfo, m_nPagine);
 }
 
 void CStampaGiornaleContabile::OnPrint(CDC* pDC, CPrintInfo* pInfo) {

@@ -166,10 +166,7 @@ void CListinoArticoli::Avvia() {
 void CListinoArticoli::FineElaborazione(bool) { m_nPagine = m_Righe.empty() ? 0 : m_Righe.back().pagina; }
 
 int CListinoArticoli::OnPreparePrinting(CPrintInfo* pInfo) {
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine > 0 ? m_nPagine : 1));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return PreparaPagine(pInfo, m_nPagine);
 }
 
 void CListinoArticoli::OnPrint(CDC* pDC, CPrintInfo* pInfo) {

@@ -162,10 +162,7 @@ void CIndiceDiRotazione::FineElaborazione(bool) {
 }
 
 int CIndiceDiRotazione::OnPreparePrinting(CPrintInfo* pInfo) {
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine > 0 ? m_nPagine : 1));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return PreparaPagine(pInfo, m_nPagine);
 }
 
 void CIndiceDiRotazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
@@ -294,10 +291,7 @@ void CVenditePerCategorie::Avvia() {
 int CVenditePerCategorie::OnPreparePrinting(CPrintInfo* pInfo) {
   const int n = static_cast<int>(m_Righe.size());
   m_nPagine = n > 0 ? (n + kRighePerPagina - 1) / kRighePerPagina : 1;
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return PreparaPagine(pInfo, m_nPagine);
 }
 
 void CVenditePerCategorie::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
@@ -560,10 +554,7 @@ void CConfrontoArticoliEsercizioPrecedente::FineElaborazione(bool) {
 }
 
 int CConfrontoArticoliEsercizioPrecedente::OnPreparePrinting(CPrintInfo* pInfo) {
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(m_Righe.empty() ? 1 : m_Righe.back().pagina));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return PreparaPagine(pInfo, m_Righe.empty() ? 1 : m_Righe.back().pagina);
 }
 
 void CConfrontoArticoliEsercizioPrecedente::OnPrint(CDC* pDC, CPrintInfo* pInfo) {

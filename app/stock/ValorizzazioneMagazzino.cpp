@@ -178,10 +178,7 @@ void CStampaValorizzazione::FineElaborazione(bool) {
 }
 
 int CStampaValorizzazione::OnPreparePrinting(CPrintInfo* pInfo) {
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine > 0 ? m_nPagine : 1));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return PreparaPagine(pInfo, m_nPagine);
 }
 
 void CStampaValorizzazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
@@ -471,10 +468,7 @@ void CValorizzazioneCategorie::FineElaborazione(bool) { MostraTotali(); }
 int CValorizzazioneCategorie::OnPreparePrinting(CPrintInfo* pInfo) {
   const int n = static_cast<int>(m_Righe.size());
   m_nPagine = (n + kRighePerPagina - 1) / kRighePerPagina;
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine > 0 ? m_nPagine : 1));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return PreparaPagine(pInfo, m_nPagine);
 }
 
 void CValorizzazioneCategorie::OnPrint(CDC* pDC, CPrintInfo* pInfo) {

@@ -157,3 +157,10 @@ void CReportFrame::done(int result) {
   FermaElaborazione();
   CZEFPrnPreViewDlg::done(result);
 }
+
+int CReportFrame::PreparaPagine(CPrintInfo* pInfo, int pagine) {
+  pInfo->SetMinPage(1);
+  pInfo->SetMaxPage(static_cast<unsigned>(pagine > 0 ? pagine : 1));
+  pInfo->m_bDirect = m_nPrintMode != 0;
+  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+}

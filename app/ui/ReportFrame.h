@@ -98,6 +98,9 @@ class CReportFrame : public CZEFPrnPreViewDlg {
   void SvuotaCoda();
   // Enables or disables the declared print and export buttons.
   void AbilitaStampe(bool on);
+  // Print setup of a report of the given pages (at least one), printed
+  // directly or previewed as the print mode says.
+  int PreparaPagine(CPrintInfo* pInfo, int pagine);
 
  private:
   void Termina(bool completa);

@@ -195,10 +195,7 @@ void CSituazioneCliFor::OnOrdina(int colonna) {
 int CSituazioneCliFor::OnPreparePrinting(CPrintInfo* pInfo) {
   const int n = static_cast<int>(m_Righe.size());
   m_nPagine = (n + kRighePerPagina - 1) / kRighePerPagina;
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return PreparaPagine(pInfo, m_nPagine);
 }
 
 void CSituazioneCliFor::OnPrint(CDC* pDC, CPrintInfo* pInfo) {

@@ -203,10 +203,7 @@ std::string CStampaBilanci::Titolo() const {
 int CStampaBilanci::OnPreparePrinting(CPrintInfo* pInfo) {
   const int n = static_cast<int>(m_Esito.righe.size());
   m_nPagine = (n + kRighePerPagina - 1) / kRighePerPagina;
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return PreparaPagine(pInfo, m_nPagine);
 }
 
 void CStampaBilanci::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
