@@ -1,5 +1,6 @@
-// The menu commands of the invoicing summaries: "&Riepilogo Fatture" and
-// "Riepilogo Pro&vvigioni", each with its dialog's factory.
+// The menu commands of the invoicing summaries: "&Riepilogo Fatture",
+// "Riepilogo Pro&vvigioni" and "Riepilogo &Pagamenti", each with its
+// dialog's factory.
 #pragma once
 
 #include "ComandiFatture.h"
@@ -10,5 +11,6 @@ std::vector<ComandoMenu> MenuRiepiloghi();
 
 constexpr int kRiepilogoFatture = 32887;
 constexpr int kRiepilogoProvvigioni = 32955;
+constexpr int kRiepilogoPagamenti = 32889;
 
 }  // namespace fatture

@@ -15,6 +15,7 @@
 #include "Format.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
+#include "RecordsTabelle.h"
 #include "XmlDocument.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -272,6 +273,86 @@ int ScriviElencoPagamentiXml(const std::vector<RigaPagamento>& righe, bool parzi
       ok = ok && doc.AddElement(nullptr, kNomi[i], t[static_cast<size_t>(i)].c_str(), NODE_ELEMENT, e) == S_OK;
   }
   return ok && SaveReportDocument(doc, path) == S_OK ? 1 : 0;
+}
+
+void ImportiRiepilogoPagamento(RigaRiepilogoPagamento* r, double totale, double pagato) {
+  r->totale = gMath.AdjustDouble(totale);
+  r->pagato = gMath.AdjustDouble(pagato);
+  r->daPagare = gMath.AdjustDouble(totale - pagato);
+}
+
+bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::atomic<int>& running,
+                                 std::vector<RigaRiepilogoPagamento>* righe,
+                                 const std::function<void()>& dopoRecord) {
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  std::memcpy(k, &sel.daData, 8);
+  int status = 0;
+  while (running.load()) {
+    tag_FDV t;
+    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k, 0, "Riepilogo Pagamenti");
+    if (dopoRecord) dopoRecord();
+    if (status != 0) break;
+    const double residuo = gMath.AdjustDouble(t.Totale() - t.Pagato());
+    if ((sel.daData != 0 && sel.daData > t.Data()) || (sel.aData != 0 && sel.aData < t.Data()) ||
+        (sel.daNumero != 0 && t.Numero() < sel.daNumero) || (sel.aNumero != 0 && t.Numero() > sel.aNumero) ||
+        (sel.cliente != 0 && sel.cliente != t.Cliente()) || (sel.stato == STATO_DA_PAGARE && residuo <= 0) ||
+        (sel.stato == STATO_PAGATE && residuo > 0.00001))
+      continue;
+    RigaRiepilogoPagamento r;
+    ImportiRiepilogoPagamento(&r, t.Totale(), t.Pagato());
+    r.dataFattura = t.Data();
+    r.numeroFattura = t.Numero();
+    r.cliente = t.Cliente();
+    tag_RecAna a;
+    if (gCommonRecord.GetRecordAnagrafica(&a, 0, t.Cliente())) {
+      r.codice = Testo(a.CodicePtr(), 15);
+      r.nome = Testo(a.RagioneSocialePtr(), 40);
+      // The invoicing data as stored: none is created for a report.
+      tag_DFC d;
+      d.SetNumeroAnagrafica(t.Cliente());
+      if (gCommonRecord.CheckRecordAnaFat(&d) && d.Zona() > 0) {
+        r.zona = d.Zona();
+        // The zone table holds zones 1-99; another number has no name.
+        if (sel.zone && r.zona <= tag_TabZONE::kEntries) r.nomeZona = Testo(sel.zone->NomePtr(r.zona - 1), 20);
+      }
+    }
+    righe->push_back(r);
+  }
+  if (status != 0 && status != B_END_OF_FILE) return false;
+  return running.load() != 0;
+}
+
+int IconaDaPagare(double totale, double pagato) {
+  int k = 9;
+  double soglia = 0;
+  while (k > 0 && !(pagato < soglia)) {
+    soglia += totale / 9;
+    --k;
+  }
+  return k;
+}
+
+void OrdinaPerZona(std::vector<RigaRiepilogoPagamento>* righe) {
+  std::stable_sort(righe->begin(), righe->end(), [](const RigaRiepilogoPagamento& x, const RigaRiepilogoPagamento& y) {
+    return std::tie(x.zona, x.cliente, x.dataFattura, x.numeroFattura) <
+           std::tie(y.zona, y.cliente, y.dataFattura, y.numeroFattura);
+  });
+}
+
+int ImpaginaRiepilogoPagamenti(std::vector<RigaRiepilogoPagamento>* righe) {
+  int pagina = 1, riga = 0;
+  for (RigaRiepilogoPagamento& r : *righe) {
+    if (riga == kRigheRiepilogoPagamenti) {
+      ++pagina;
+      riga = 0;
+    }
+    r.pagina = pagina;
+    r.ultima = false;
+    ++riga;
+  }
+  if (righe->empty()) return 0;
+  righe->back().ultima = true;
+  return pagina;
 }
 
 }  // namespace pagamenti

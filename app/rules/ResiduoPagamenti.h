@@ -4,7 +4,9 @@
 // zone and by customer (by their numbers: customers with equal or empty
 // codes stay apart), with customer, zone and grand totals, written as the
 // XML report "ResiduoPagamentiPerZona"; and the list of every payment of
-// the issued invoices of a selection, as the XML report "ElencoPagamenti".
+// the issued invoices of a selection, as the XML report "ElencoPagamenti";
+// and the payment summary: one row per invoice with its total, paid and
+// still to pay, paged 70 rows a page.
 #pragma once
 
 #include <atomic>
@@ -12,6 +14,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+struct tag_TabZONE;
 
 namespace pagamenti {
 
@@ -77,5 +81,48 @@ std::vector<std::string> TestiPagamento(const RigaPagamento& r);
 // The report into path for this run only; a stopped run's is marked
 // partial. 1 when saved.
 int ScriviElencoPagamentiXml(const std::vector<RigaPagamento>& righe, bool parziale, const std::string& path);
+
+// One invoice of the payment summary.
+struct RigaRiepilogoPagamento {
+  int32_t zona = 0;
+  std::string nomeZona;  // cp1252; empty without a zone or outside 1-99
+  double dataFattura = 0;
+  int32_t numeroFattura = 0;
+  int32_t cliente = 0;
+  int pagina = 0;  // 1-based printed page
+  double totale = 0, pagato = 0, daPagare = 0;
+  std::string codice, nome;  // cp1252
+  bool ultima = false;       // the last row of a run
+};
+
+enum StatoPagamento { STATO_TUTTE = 0, STATO_DA_PAGARE = 1, STATO_PAGATE = 2 };
+
+struct SelezioneRiepilogoPagamenti {
+  double daData = 0, aData = 0;       // 0: no bound
+  int32_t daNumero = 0, aNumero = 0;  // 0: no bound
+  int32_t cliente = 0;                // 0: every customer
+  int stato = STATO_TUTTE;
+  const tag_TabZONE* zone = nullptr;  // the zone names, read once by the caller
+};
+
+constexpr int kRigheRiepilogoPagamenti = 70;
+
+// The invoices of the selection in key order (date, number); no
+// invoicing-data record is created. A record error is reported with
+// "Riepilogo Pagamenti" and ends the scan with the rows so far. true at the
+// natural end. The rows are not paged.
+bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::atomic<int>& running,
+                                 std::vector<RigaRiepilogoPagamento>* righe,
+                                 const std::function<void()>& dopoRecord);
+// The amounts of an invoice from its stored total and paid amount.
+void ImportiRiepilogoPagamento(RigaRiepilogoPagamento* r, double totale, double pagato);
+// The bar icon of a row, 0 (paid) to 9: one step per ninth of the total
+// still unpaid; 9 when the paid amount is negative.
+int IconaDaPagare(double totale, double pagato);
+// Rows by zone, customer, invoice date and number.
+void OrdinaPerZona(std::vector<RigaRiepilogoPagamento>* righe);
+// Pages of 70 rows in array order and the last-row mark; the page count
+// (0 without rows).
+int ImpaginaRiepilogoPagamenti(std::vector<RigaRiepilogoPagamento>* righe);
 
 }  // namespace pagamenti
