@@ -140,6 +140,10 @@ class UtilitaMagazzinoTest : public DataFixture {
       verifica(n);
       ChiudiTuttiIFile();
     }
+    for (const auto& [name, bytes] : before.files) {
+      std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   }
   double Giacenza(int32_t n) {
@@ -592,6 +596,187 @@ TEST_F(UtilitaMagazzinoTest, IncongruenzeStampateSuDuePagine) {
   const auto descrizione = pdfcheck::WordBox(pdf, 1, "Descrizione");
   ASSERT_TRUE(codice.found && descrizione.found);
   EXPECT_LT(codice.xMax, descrizione.xMin);
+  EXPECT_DATA_SOUND();
+}
+
+// ---- Initial stock from the previous year ----
+
+class RimanenzeInizialiTest : public UtilitaMagazzinoTest {
+ protected:
+  void SetUp() override {
+    UtilitaMagazzinoTest::SetUp();
+    tag_CMA c;
+    c.SetCodice("RIN");
+    c.SetDescrizione("Rimanenze iniziali");
+    c.SetSegnoRimanenzeIniziali('+');
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleMagazzino(&c, nullptr), 1);
+  }
+  std::filesystem::path CartellaAnno(int anno) const { return std::filesystem::path(gDirAzienda) / std::to_string(anno); }
+  // The year 2023 beside the open 2024: a copy of it, filled by riempi.
+  void AnnoPrecedente(const std::function<void()>& riempi) {
+    const std::filesystem::path corrente = gDirEsercizio, precedente = CartellaAnno(2023);
+    ChiudiTuttiIFile();
+    std::filesystem::copy(corrente, precedente, std::filesystem::copy_options::recursive);
+    ASSERT_EQ(ApriTuttiIFile(Source("2023"), 1), 1);
+    riempi();
+    ChiudiTuttiIFile();
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  // 2023: article 1 with 7 in stock at an annual price, 2 with none, 3 under
+  // another code, 5 only there, 7 with an initial stock and only a last
+  // purchase price. 2024: articles 1, 2, 3 (recoded), 4 (new) and 7.
+  void DueAnni() {
+    AnnoPrecedente([&] {
+      Articolo(1, "CAF1", "Caff\xC3\xA8 1");
+      tag_CMA c;
+      c.SetCodice("CAR");
+      ASSERT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
+      tag_MMA m;
+      mag_.SetCausaleMMA(&c, &m);
+      m.SetArticolo(1);
+      m.SetQuantita(10);
+      m.SetPrezzo(2.5);
+      m.SetDataRegistrazione(gUtil.SecondsFromYMD(2023, 3, 1));
+      ASSERT_EQ(gBtFile.InitTran(), 1);
+      ASSERT_EQ(mag_.InsMMA(&m, 1), 1);
+      ASSERT_EQ(gBtFile.CloseTran(0), 0);
+      Movimento("SCA", 1, 3, gUtil.SecondsFromYMD(2023, 4, 1));
+      Articolo(2, "CAF2", "Caff\xC3\xA8 2");
+      Movimento("CAR", 2, 4, gUtil.SecondsFromYMD(2023, 3, 1));
+      Movimento("SCA", 2, 4, gUtil.SecondsFromYMD(2023, 4, 1));
+      Articolo(3, "CAF3", "Caff\xC3\xA8 3");
+      Movimento("CAR", 3, 5, gUtil.SecondsFromYMD(2023, 3, 1));
+      Articolo(5, "CAF5", "Caff\xC3\xA8 5");
+      Movimento("CAR", 5, 5, gUtil.SecondsFromYMD(2023, 3, 1));
+      RecArt_T a = Articolo(7, "CAF7", "Caff\xC3\xA8 7");
+      tag_QtaArt q = a.Qta();
+      q.SetRimanenzeIniziali(4);
+      q.SetUltimoPrezzoAcquisto(3.5);
+      a.SetQta(q);
+      ASSERT_EQ(gCommonRecord.UpdateRecordArticolo(&a), 1);
+    });
+    Articolo(1, "CAF1", "Caff\xC3\xA8 1");
+    Articolo(2, "CAF2", "Caff\xC3\xA8 2");
+    Articolo(3, "ALTRO3", "Caff\xC3\xA8 3");
+    Articolo(4, "CAF4", "Caff\xC3\xA8 4");
+    Articolo(7, "CAF7", "Caff\xC3\xA8 7");
+  }
+  std::vector<tag_MMA> Di(int32_t articolo) {
+    std::vector<tag_MMA> out;
+    for (const tag_MMA& m : Tutti<tag_MMA>(PB_MMA))
+      if (m.Articolo() == articolo) out.push_back(m);
+    return out;
+  }
+};
+
+TEST_F(RimanenzeInizialiTest, DueVolteCaricaUnaVolta) {
+  DueAnni();
+  CAggiornamentoRimanenzeIniziali d;
+  d.show();
+  EXPECT_EQ(d.windowTitle().toStdString(), "Aggiornamento Rimanenze Iniziali");
+  EXPECT_EQ(d.GetDlgItemText(CAggiornamentoRimanenzeIniziali::kTitolo),
+            "Aggiornamento delle rimanenze iniziali dall'esercizio 2023");
+  EXPECT_EQ(In(d, CAggiornamentoRimanenzeIniziali::kData).GetEditDate(), gUtil.SecondsFromYMD(2024, 1, 1));
+  // An unloading causal is refused.
+  In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("SCA", 12);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, "La causale SCA non aumenta la giacenza:\nscegliere una causale di carico.");
+  EXPECT_TRUE(Tutti<tag_MMA>(PB_MMA).empty());
+
+  const std::string saltati =
+      "\n  senza giacenza nell'esercizio 2023: 1\n  assenti nell'esercizio 2023: 1"
+      "\n  con codice diverso nell'esercizio 2023 (non aggiornati): 1\n    3  ALTRO3  (CAF3)";
+  box_.Clear();
+  In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("RIN", 12);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, "L'elaborazione è terminata correttamente.\n"
+                                "Movimenti di rimanenza iniziale scritti: 2\nArticoli saltati: 3" +
+                                    saltati +
+                                    "\n\nLe giacenze presso i clienti dell'esercizio precedente sono diventate\n"
+                                    "giacenze proprie.");
+  EXPECT_EQ(box_.shown[0].type & 0xF0u, win::MB_ICONINFORMATION);
+  ASSERT_EQ(Di(1).size(), 1u);
+  const tag_MMA m = Di(1)[0];
+  EXPECT_EQ(m.Descrizione(), "Rimanenze iniziali");
+  EXPECT_EQ(m.Causale(), "RIN");
+  EXPECT_EQ(m.DataRegistrazione(), gUtil.SecondsFromYMD(2024, 1, 1));
+  EXPECT_DOUBLE_EQ(m.Quantita(), 7);
+  EXPECT_DOUBLE_EQ(m.Prezzo(), 2.5);
+  ASSERT_EQ(Di(7).size(), 1u);
+  EXPECT_DOUBLE_EQ(Di(7)[0].Quantita(), 4);
+  EXPECT_DOUBLE_EQ(Di(7)[0].Prezzo(), 3.5);
+  for (int32_t n : {2, 3, 4}) EXPECT_TRUE(Di(n).empty()) << n;
+  EXPECT_DOUBLE_EQ(Giacenza(1), 7);
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().RimanenzeIniziali(), 7);
+
+  // Again: nothing written, the articles already loaded said.
+  box_.Clear();
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, "L'elaborazione è terminata correttamente.\n"
+                                "Movimenti di rimanenza iniziale scritti: 0\nArticoli saltati: 5"
+                                "\n  con le rimanenze iniziali già caricate: 2" +
+                                    saltati);
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 2u);
+  for (int32_t n : {1, 7}) EXPECT_DOUBLE_EQ(Giacenza(n), GiacenzaDaMovimenti(n, 0, 1e12)) << n;
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(RimanenzeInizialiTest, AnnoPrecedenteMancanteNonCreato) {
+  Articolo(1, "CAF1", "Caff\xC3\xA8 1");
+  CAggiornamentoRimanenzeIniziali d;
+  d.show();
+  In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("RIN", 12);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text.rfind("L'archivio degli articoli dell'esercizio 2023 non esiste:\n", 0), 0u);
+  EXPECT_NE(box_.shown[0].text.find("Nessuna rimanenza iniziale è stata aggiornata."), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(CartellaAnno(2023)));
+  EXPECT_TRUE(Tutti<tag_MMA>(PB_MMA).empty());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(RimanenzeInizialiTest, ScritturaFallitaLasciaLArticoloComEra) {
+  DueAnni();
+  tag_CMA c;
+  c.SetCodice("RIN");
+  ASSERT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
+  std::map<int32_t, RecArt_T> prima;
+  for (int32_t n : {1, 7}) prima[n] = Leggi(n);
+  EsitoRimanenze e;
+  OgniScritturaPerArticolo([&] { e = AggiornaRimanenzeIniziali(c, gUtil.SecondsFromYMD(2024, 1, 1), [](const RecArt_T&) {}); },
+                           [&](int n) {
+                             ASSERT_FALSE(e.completa) << n;
+                             ASSERT_TRUE(e.fallito == 1 || e.fallito == 7) << n;
+                             EXPECT_TRUE(Di(e.fallito).empty()) << n;
+                             const RecArt_T r = Leggi(e.fallito);
+                             EXPECT_EQ(std::memcmp(r.bytes, prima[e.fallito].bytes, sizeof r.bytes), 0) << n;
+                             EXPECT_EQ(static_cast<int>(Tutti<tag_MMA>(PB_MMA).size()), e.scritti) << n;
+                             EXPECT_EQ(::testing::PrintToString(CheckDataFiles()), "{}") << n;
+                           });
+  // The dialog says the run did not finish and which article stayed.
+  box_.Clear();
+  CAggiornamentoRimanenzeIniziali d;
+  d.show();
+  In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("RIN", 12);
+  btr::FailWriteAt(1, B_IO_ERROR);
+  d.OnElabora();
+  btr::CountWrites();
+  ASSERT_FALSE(box_.shown.empty());
+  EXPECT_EQ(box_.shown.back().text.rfind(
+                "Attenzione!!\nL'elaborazione non è terminata correttamente.\nL'articolo 1 - Caffè 1 non è stato "
+                "aggiornato ed è rimasto com'era.\nMovimenti di rimanenza iniziale scritti: 0\n",
+                0),
+            0u)
+      << box_.shown.back().text;
+  EXPECT_EQ(box_.shown.back().type & 0xF0u, win::MB_ICONSTOP);
+  // Run again: the rest is written, nothing twice.
+  box_.Clear();
+  d.OnElabora();
+  EXPECT_EQ(Di(1).size(), 1u);
+  EXPECT_EQ(Di(7).size(), 1u);
   EXPECT_DATA_SOUND();
 }
 
