@@ -239,16 +239,16 @@ EsitoCorrezioni GeneraCorrezioni(const std::vector<tag_IncMag>& righe, const tag
 
 namespace {
 
-// An initial-stock movement of the causal is already among the article's.
-int RimanenzaGiaCaricata(int32_t articolo, const tag_CMA& causale) {
+// An initial-stock movement is already among the article's: 1, 0 when
+// none, -1 after a read error.
+int RimanenzaGiaCaricata(int32_t articolo) {
   MagKey key;
   key.I32(articolo).F64(0).I32(0).I16(0);
   tag_MMA m;
   int st;
   while ((st = gBtFile.GetGreaterRec(FileOf(PB_MMA), &m, key.b, 1, "Rimanenze iniziali (MMA)")) == 0 &&
          m.Articolo() == articolo)
-    if (std::memcmp(m.CausalePtr(), causale.CodicePtr(), 12) == 0 && m.Descrizione() == "Rimanenze iniziali")
-      return 1;
+    if (m.Descrizione() == "Rimanenze iniziali") return 1;
   return st == 0 || st == B_END_OF_FILE ? 0 : -1;
 }
 
@@ -293,7 +293,7 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
         e.codiceDiverso.push_back(FormatStr("%d  %s  (%s)", a.Numero(), a.Codice().c_str(), p.Codice().c_str()));
       } else if (giacenza == 0) {
         ++e.senzaGiacenza;
-      } else if (const int gia = RimanenzaGiaCaricata(a.Numero(), causale); gia != 0) {
+      } else if (const int gia = RimanenzaGiaCaricata(a.Numero()); gia != 0) {
         if (gia < 0) st = 1;
         else ++e.giaCaricati;
       } else {

@@ -111,7 +111,7 @@ struct EsitoRimanenze {
   int scritti = 0;          // initial-stock movements written
   int senzaGiacenza = 0;    // closing stock 0 in the previous year
   int assenti = 0;          // not among the previous year's articles
-  int giaCaricati = 0;      // an initial-stock movement of the causal is there
+  int giaCaricati = 0;      // an initial-stock movement is there already
   std::vector<std::string> codiceDiverso;  // "number  code  (previous code)", not written
   int32_t fallito = 0;      // the article in progress when the run failed
   std::string descrizione;  // its description (cp1252)
@@ -119,8 +119,8 @@ struct EsitoRimanenze {
 
 // For every current article with the same number and code in the previous
 // year, one movement "Rimanenze iniziali" of its closing stock, each
-// article in a transaction of its own. An article that already has an
-// initial-stock movement of the causal is skipped, so a second run writes
-// nothing. avanzamento gets each article read.
+// article in a transaction of its own. An article that already has a
+// movement "Rimanenze iniziali" is skipped, whatever its causal, so a
+// second run writes nothing. avanzamento gets each article read.
 EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
                                          const std::function<void(const RecArt_T&)>& avanzamento);

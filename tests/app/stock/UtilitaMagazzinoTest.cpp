@@ -545,8 +545,10 @@ TEST_F(UtilitaMagazzinoTest, IncongruenzeCorretteDaMovimenti) {
   box_.Clear();
   d.OnGeneraMovimenti();
   EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), movimenti + 2);
+  d.CheckDlgButton(CStampaIncongruenze::kPrezzi, false);
   d.OnElabora();
-  for (const tag_IncMag& r : d.Righe()) EXPECT_EQ(r.giacenza, 0) << r.numero;
+  EXPECT_TRUE(d.Completa());
+  EXPECT_TRUE(d.Righe().empty());
   EXPECT_DATA_SOUND();
 }
 
@@ -719,6 +721,12 @@ TEST_F(RimanenzeInizialiTest, DueVolteCaricaUnaVolta) {
                                 "Movimenti di rimanenza iniziale scritti: 0\nArticoli saltati: 5"
                                 "\n  con le rimanenze iniziali già caricate: 2" +
                                     saltati);
+  // Nor with another loading causal.
+  box_.Clear();
+  In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("CAR", 12);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_NE(box_.shown[0].text.find("scritti: 0\n"), std::string::npos);
   EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 2u);
   for (int32_t n : {1, 7}) EXPECT_DOUBLE_EQ(Giacenza(n), GiacenzaDaMovimenti(n, 0, 1e12)) << n;
   EXPECT_DATA_SOUND();
