@@ -390,6 +390,21 @@ TEST_F(UtilitaMagazzinoTest, RiaggiornamentoRicostruisceGliArticoli) {
   for (int32_t n = 1; n <= 3; ++n)
     EXPECT_DOUBLE_EQ(Giacenza(n), GiacenzaDaMovimenti(n, 0, 1e12)) << n;
   EXPECT_DOUBLE_EQ(Leggi(3).Qta().Carichi(), 0);
+  // Stopped after the first article: that one stays rebuilt.
+  struct UnoSolo : AvanzamentoDiProva {
+    bool Continua() override { return false; }
+  } uno;
+  RecArt_T a = Leggi(2);
+  TotaliSbagliati(a, 99);
+  a = Leggi(1);
+  TotaliSbagliati(a, 99);
+  const EsitoRiaggiornamento e = RiaggiornaArticoli(uno);
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.riaggiornati, 1);
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().Carichi(), 10);
+  EXPECT_DOUBLE_EQ(Leggi(2).Qta().Carichi(), 99);
+  AvanzamentoDiProva tutti;
+  EXPECT_EQ(RiaggiornaArticoli(tutti).status, B_END_OF_FILE);
   EXPECT_DATA_SOUND();
 }
 
@@ -569,6 +584,23 @@ TEST_F(UtilitaMagazzinoTest, CorrezioniConScritturaFallita) {
   OgniScrittura([&] { e = GeneraCorrezioni(righe, c, 46001); });
   EXPECT_FALSE(e.ok);
   EXPECT_EQ(e.scritti, 0);
+  // The dialog says nothing was written and keeps its rows.
+  CStampaIncongruenze d;
+  d.show();
+  d.CheckDlgButton(CStampaIncongruenze::kPrezzi, false);
+  d.OnElabora();
+  ASSERT_EQ(d.Righe().size(), 2u);
+  In(d, CStampaIncongruenze::kCausale).SetEditText("CAR", 12);
+  box_.Clear();
+  btr::FailWriteAt(2, B_IO_ERROR);
+  d.OnGeneraMovimenti();
+  btr::CountWrites();
+  ASSERT_FALSE(box_.shown.empty());
+  EXPECT_EQ(box_.shown.back().text, "Attenzione!!\nI movimenti di correzione non sono stati generati:\n"
+                                    "nessun movimento è stato scritto.\nInserimento non riuscito per l'articolo 1.");
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 2u);
+  EXPECT_EQ(d.Righe().size(), 2u);
+  EXPECT_TRUE(d.GetDlgItem(CStampaIncongruenze::kGenera)->isEnabled());
   EXPECT_DATA_SOUND();
 }
 
