@@ -463,8 +463,6 @@ void CStampaIncongruenze::Avvia() {
   });
 }
 
-void CStampaIncongruenze::FineElaborazione(bool) {}
-
 void CStampaIncongruenze::OnGeneraMovimenti() {
   if (InElaborazione()) return;
   const double data = CZEFInput::FromItem(this, kDataMovimento).GetEditDate();
@@ -556,6 +554,7 @@ CAggiornamentoRimanenzeIniziali::CAggiornamentoRimanenzeIniziali(QWidget* parent
   bottoni->addStretch(1);
   bottoni->addWidget(Pulsante(this, IDCANCEL, "Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
+  // The run cannot be interrupted: the button keeps its caption.
   SetElabora(kElabora, "&Elabora", "&Elabora");
   SetSelezione({kCausale, kCercaCausale, kData, IDCANCEL});
   CollegaCausale(this, kCausale, kDesCausale, kCercaCausale);

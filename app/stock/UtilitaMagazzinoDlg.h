@@ -98,7 +98,6 @@ class CStampaIncongruenze : public CReportFrame {
  protected:
   bool PrimaDiElaborare() override;
   void Avvia() override;
-  void FineElaborazione(bool completa) override;
   bool HaRighe() const override { return !m_Righe.empty(); }
 
  private:
