@@ -1,14 +1,19 @@
-// The VAT-causal change in articles and the group deletion of stock
-// movements.
+// The VAT-causal change in articles, the group deletion of stock
+// movements, the article re-update, the stock inconsistencies with their
+// correcting movements and the initial stock update.
 #include "UtilitaMagazzino.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "CommonMagazzino.h"
+#include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
+#include "StatisticheMagazzino.h"
+#include "TotaliPDC.h"
+#include "ZEFMath.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
@@ -122,4 +127,199 @@ bool CancellaGruppoMMA(const std::vector<MovimentoGruppo>& movimenti, int& cance
     PumpMessages();
   }
   return true;
+}
+
+// ---- Article re-update ----
+
+EsitoRiaggiornamento RiaggiornaArticoli(IAvanzamentoTotali& avanzamento) {
+  EsitoRiaggiornamento e;
+  CCommonMagazzino mag;
+  avanzamento.Inizio(gBtFile.GetRecordCount(FileOf(PB_MAG), 0));
+  MagKey key;
+  key.I32(0);
+  RecArt_T a;
+  bool continua = true;
+  while (e.status == 0 && continua) {
+    e.status = gBtFile.GetGreaterRec(FileOf(PB_MAG), &a, key.b, 0, "Riaggiornamento articoli");
+    if (e.status != 0) break;
+    ++e.letti;
+    avanzamento.Record(e.letti, FormatStr("%5ld - %-.40s", static_cast<long>(a.Numero()), a.Descrizione().c_str()));
+    if (mag.RiagArticolo(&a)) {
+      ++e.riaggiornati;
+    } else {
+      e.status = 1;
+      e.fallito = a.Numero();
+      e.descrizione = a.Descrizione();
+    }
+    continua = avanzamento.Continua();
+  }
+  return e;
+}
+
+// ---- Stock inconsistencies ----
+
+int ScansioneIncongruenze(const SelIncongruenze& sel, const std::function<void(const tag_IncMag&)>& riga,
+                          std::atomic<int>& running) {
+  CCommonMagazzino mag;
+  const double data = sel.data == gUtil.MakeDate(gUtil.DatNow()) ? 0 : sel.data;
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  RecArt_T a;
+  int st = 0;
+  while (st == 0 && running.load()) {
+    st = gBtFile.GetGreaterRec(FileOf(PB_MAG), &a, key, 5, "Gt-Mag");
+    if (st == 0) {
+      st = mag.RiagArticoloAData(&a, data) ? 0 : 1;
+      const tag_QtaArt q = a.Qta();
+      tag_IncMag r;
+      bool segnalato = false;
+      if (sel.quantita) {
+        const double g = gMath.AdjustDouble(mag.GetGiacenza(&q));
+        if (g < 0) {
+          r.giacenza = g;
+          segnalato = true;
+        }
+      }
+      if (sel.prezzi && q.Carichi() > 0) {
+        r.mancaUltimo = gMath.AdjustDouble(q.UltimoPrezzoAcquisto()) <= 0;
+        r.mancaMedio = gMath.AdjustDouble(q.CostoMedioAnnuo()) <= 0;
+        segnalato = segnalato || r.mancaUltimo || r.mancaMedio;
+      }
+      if (segnalato) {
+        r.numero = a.Numero();
+        r.codice = a.Codice();
+        r.barcode = a.BarCode();
+        r.descrizione = a.Descrizione();
+        riga(r);
+      }
+    }
+    PumpMessages();
+  }
+  return st;
+}
+
+bool CausaleCaricaGiacenza(const tag_CMA& causale) {
+  tag_MMA m;
+  CCommonMagazzino mag;
+  mag.SetCausaleMMA(&causale, &m);
+  m.SetQuantita(1);
+  tag_QtaArt q;
+  mag.AggProgressiviArticolo(&q, &m, +1, 0);
+  return mag.GetGiacenza(&q) > 0;
+}
+
+EsitoCorrezioni GeneraCorrezioni(const std::vector<tag_IncMag>& righe, const tag_CMA& causale, double data) {
+  EsitoCorrezioni e;
+  if (!gBtFile.InitTran()) return e;
+  CCommonMagazzino mag;
+  bool ok = true;
+  for (const tag_IncMag& r : righe) {
+    if (r.giacenza >= 0) {
+      ++e.soloPrezzi;
+      continue;
+    }
+    tag_MMA m;
+    mag.SetCausaleMMA(&causale, &m);
+    m.SetDataRegistrazione(data);
+    m.SetArticolo(r.numero);
+    m.SetDescrizione("Correzione quantit\xE0");
+    m.SetQuantita(r.giacenza * -1.0);
+    if (!mag.InsMMA(&m, 1)) {
+      ok = false;
+      e.fallito = r.numero;
+      break;
+    }
+    ++e.scritti;
+  }
+  e.ok = gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+  if (!e.ok) e.scritti = 0;
+  return e;
+}
+
+// ---- Initial stock from the previous year ----
+
+namespace {
+
+// An initial-stock movement is already among the article's: 1, 0 when
+// none, -1 after a read error.
+int RimanenzaGiaCaricata(int32_t articolo) {
+  MagKey key;
+  key.I32(articolo).F64(0).I32(0).I16(0);
+  tag_MMA m;
+  int st;
+  while ((st = gBtFile.GetGreaterRec(FileOf(PB_MMA), &m, key.b, 1, "Rimanenze iniziali (MMA)")) == 0 &&
+         m.Articolo() == articolo)
+    if (m.Descrizione() == "Rimanenze iniziali") return 1;
+  return st == 0 || st == B_END_OF_FILE ? 0 : -1;
+}
+
+}  // namespace
+
+EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
+                                         const std::function<void(const RecArt_T&)>& avanzamento) {
+  EsitoRimanenze e;
+  if (ApriArticoliEsercizioPrecedente() != 0) {
+    ChiudiArticoliEsercizioPrecedente();
+    return e;
+  }
+  e.aperto = true;
+  CCommonMagazzino mag;
+  MagKey key;
+  key.I32(0);
+  int st = 0;
+  while (st == 0) {
+    if (!gBtFile.InitTran()) {
+      st = 1;
+      break;
+    }
+    RecArt_T a;
+    int nuovi = 0;
+    st = gBtFile.GetGreaterRec(FileOf(PB_MAG), &a, key.b, 0, nullptr);
+    if (st == 0) {
+      avanzamento(a);
+      e.fallito = a.Numero();
+      e.descrizione = a.Descrizione();
+      MagKey kp;
+      kp.I32(a.Numero());
+      RecArt_T p;
+      const int sp = gBtFile.GetEqualRec(FileOf(PB_MAG_PREC), &p, kp.b, 0, nullptr, 1);
+      const tag_QtaArt q = p.Qta();
+      const double giacenza = gMath.AdjustDouble(mag.GetGiacenza(&q));
+      if (sp == B_KEY_VALUE_NOT_FOUND) {
+        ++e.assenti;
+      } else if (sp != 0) {
+        gBtFile.BtError(B_GET_EQUAL, sp, "Anagrafica articoli esercizio precedente");
+        st = sp;
+      } else if (std::memcmp(a.CodicePtr(), p.CodicePtr(), 20) != 0) {
+        e.codiceDiverso.push_back(FormatStr("%d  %s  (%s)", a.Numero(), a.Codice().c_str(), p.Codice().c_str()));
+      } else if (giacenza == 0) {
+        ++e.senzaGiacenza;
+      } else if (const int gia = RimanenzaGiaCaricata(a.Numero()); gia != 0) {
+        if (gia < 0) st = 1;
+        else ++e.giaCaricati;
+      } else {
+        tag_MMA m;
+        mag.SetCausaleMMA(&causale, &m);
+        m.SetDataRegistrazione(data);
+        m.SetArticolo(a.Numero());
+        m.SetDescrizione("Rimanenze iniziali");
+        m.SetQuantita(giacenza);
+        m.SetPrezzo(q.CostoMedioAnnuo() != 0 ? q.CostoMedioAnnuo()
+                    : q.CostoMedio() != 0    ? q.CostoMedio()
+                                             : q.UltimoPrezzoAcquisto());
+        if (mag.InsMMA(&m, 1)) nuovi = 1;
+        else st = 1;
+      }
+    }
+    // At the end of the file the transaction holds nothing: rolled back.
+    if (gBtFile.CloseTran(st == 0 ? 0 : 1) != 0 && st == 0) st = 1;
+    if (st == 0) {
+      e.scritti += nuovi;
+      e.fallito = 0;
+      e.descrizione.clear();
+    }
+    PumpMessages();
+  }
+  e.completa = st == B_END_OF_FILE;
+  ChiudiArticoliEsercizioPrecedente();
+  return e;
 }

@@ -38,6 +38,9 @@ constexpr int kCmdListinoArticoliImmagini = 33034;
 // The stock utilities.
 constexpr int kCmdCambiaCausaleIVA = 33040;
 constexpr int kCmdCancellaGruppoMovimenti = 33038;
+constexpr int kCmdRiaggiornamentoArticoli = 32965;
+constexpr int kCmdStampaIncongruenze = 32957;
+constexpr int kCmdRimanenzeIniziali = 33011;
 
 // Menu entries: command and the factory of its dialog.
 struct MenuDialog {

@@ -104,6 +104,12 @@ std::vector<MenuDialog> MenuDialogs() {
        [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CCambiaCausaleIVAArticoli>(p); }},
       {kCmdCancellaGruppoMovimenti,
        [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CCancellaGruppoMovMag>(p); }},
+      {kCmdRiaggiornamentoArticoli,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CRiaggiornaArticoli>(p); }},
+      {kCmdStampaIncongruenze,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CStampaIncongruenze>(p); }},
+      {kCmdRimanenzeIniziali,
+       [](QWidget* p) -> std::unique_ptr<QDialog> { return std::make_unique<CAggiornamentoRimanenzeIniziali>(p); }},
   };
 }
 

@@ -1,17 +1,28 @@
 // The stock utilities on real files: the VAT causal replaced in every
-// article in one transaction, and a group of stock movements deleted with
-// the document-made ones kept and listed. A write failing at each step
-// leaves every file byte-identical.
+// article in one transaction, a group of stock movements deleted with the
+// document-made ones kept and listed, the articles rebuilt from their
+// movements, the inconsistencies corrected by movements, the initial stock
+// taken from the previous year. A write failing at each step leaves every
+// file byte-identical, or, where each article commits alone, the article
+// in progress unchanged.
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "BtrTesting.h"
 #include "CommonMagazzino.h"
 #include "DataChecker.h"
 #include "FileSnapshot.h"
+#include "PdfCheck.h"
+#include "PrinterSystem.h"
+#include "ReportList.h"
+#include "TotaliPDC.h"
 #include "RecordsDocumenti.h"
 #include "StockTestSupport.h"
 #include "UtilitaMagazzino.h"
@@ -105,6 +116,39 @@ class UtilitaMagazzinoTest : public DataFixture {
       EXPECT_EQ(before.Diff(FileSnapshot::Of(Root())), "") << "write " << n;
     }
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  // As above for a run that commits article by article: after each failed
+  // write, verifica(n) looks at the files (open) the run left.
+  void OgniScritturaPerArticolo(const std::function<void()>& operazione, const std::function<void(int)>& verifica) {
+    ChiudiTuttiIFile();
+    const FileSnapshot before = FileSnapshot::Of(Root());
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    btr::CountWrites();
+    operazione();
+    const int writes = btr::WritesCounted();
+    EXPECT_GE(writes, 1);
+    ChiudiTuttiIFile();
+    for (int n = 1; n <= writes; ++n) {
+      for (const auto& [name, bytes] : before.files) {
+        std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
+        out << bytes;
+      }
+      ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+      btr::FailWriteAt(n, B_IO_ERROR);
+      operazione();
+      btr::CountWrites();
+      verifica(n);
+      ChiudiTuttiIFile();
+    }
+    for (const auto& [name, bytes] : before.files) {
+      std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  double Giacenza(int32_t n) {
+    const tag_QtaArt q = Leggi(n).Qta();
+    return mag_.GetGiacenza(&q);
   }
   CCommonMagazzino mag_;
 };
@@ -302,6 +346,477 @@ TEST_F(UtilitaMagazzinoTest, DialogoCancellaGruppoConScritturaFallita) {
   EXPECT_EQ(box_.shown.back().type & 0xF0u, win::MB_ICONSTOP);
   EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 2u);
   EXPECT_DOUBLE_EQ(Leggi(1).Qta().Carichi(), 10);
+  EXPECT_DATA_SOUND();
+}
+
+// ---- Article re-update ----
+
+struct AvanzamentoDiProva : IAvanzamentoTotali {
+  void Inizio(long) override {}
+  void Record(long, const std::string&) override {}
+  bool Continua() override { return true; }
+};
+
+// Articles 1..3 with movements, their stored totals made wrong.
+void TotaliSbagliati(RecArt_T& a, double carichi) {
+  tag_QtaArt q = a.Qta();
+  q.SetCarichi(carichi);
+  q.SetScarichi(0);
+  a.SetQta(q);
+  EXPECT_EQ(gCommonRecord.UpdateRecordArticolo(&a), 1);
+}
+
+TEST_F(UtilitaMagazzinoTest, RiaggiornamentoRicostruisceGliArticoli) {
+  for (int32_t n = 1; n <= 3; ++n) Articolo(n, "CAF" + std::to_string(n), "Caff\xC3\xA8 " + std::to_string(n));
+  Movimento("CAR", 1, 10, 46000);
+  Movimento("SCA", 1, 4, 46001);
+  Movimento("CAR", 2, 7, 46000);
+  for (int32_t n : {1, 3}) {
+    RecArt_T a = Leggi(n);
+    TotaliSbagliati(a, 99);
+  }
+  CRiaggiornaArticoli d;
+  d.show();
+  EXPECT_EQ(d.windowTitle().toStdString(), "Riaggiornamento articoli");
+  EXPECT_EQ(d.Messaggio()->text().toStdString(),
+            "Verranno riaggiornati i dati degli articoli in base ai movimenti di magazzino");
+  d.Procedi()->click();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, "L'elaborazione è terminata correttamente.\nArticoli riaggiornati: 3");
+  EXPECT_EQ(d.Letti()->text().toStdString(), "3");
+  EXPECT_EQ(d.RecordCorrente()->text().toStdString(), "    3 - Caffè 3");
+  EXPECT_EQ(d.Barra()->value(), 3);
+  EXPECT_EQ(d.Procedi()->text().toStdString(), "Procedi");
+  for (int32_t n = 1; n <= 3; ++n)
+    EXPECT_DOUBLE_EQ(Giacenza(n), GiacenzaDaMovimenti(n, 0, 1e12)) << n;
+  EXPECT_DOUBLE_EQ(Leggi(3).Qta().Carichi(), 0);
+  // Stopped after the first article: that one stays rebuilt.
+  struct UnoSolo : AvanzamentoDiProva {
+    bool Continua() override { return false; }
+  } uno;
+  RecArt_T a = Leggi(2);
+  TotaliSbagliati(a, 99);
+  a = Leggi(1);
+  TotaliSbagliati(a, 99);
+  const EsitoRiaggiornamento e = RiaggiornaArticoli(uno);
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.riaggiornati, 1);
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().Carichi(), 10);
+  EXPECT_DOUBLE_EQ(Leggi(2).Qta().Carichi(), 99);
+  AvanzamentoDiProva tutti;
+  EXPECT_EQ(RiaggiornaArticoli(tutti).status, B_END_OF_FILE);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(UtilitaMagazzinoTest, RiaggiornamentoConScritturaFallita) {
+  for (int32_t n = 1; n <= 3; ++n) Articolo(n, "CAF" + std::to_string(n), "Caff\xC3\xA8 " + std::to_string(n));
+  Movimento("CAR", 1, 10, 46000);
+  Movimento("CAR", 2, 5, 46000);
+  Movimento("CAR", 3, 2, 46000);
+  std::map<int32_t, RecArt_T> prima;
+  for (int32_t n = 1; n <= 3; ++n) {
+    RecArt_T a = Leggi(n);
+    TotaliSbagliati(a, 50 + n);
+    prima[n] = Leggi(n);
+  }
+  EsitoRiaggiornamento e;
+  OgniScritturaPerArticolo(
+      [&] {
+        AvanzamentoDiProva av;
+        e = RiaggiornaArticoli(av);
+      },
+      [&](int n) {
+        // The article in progress and the later ones as they were, the
+        // earlier ones rebuilt.
+        ASSERT_NE(e.status, B_END_OF_FILE) << n;
+        ASSERT_NE(e.fallito, 0) << n;
+        EXPECT_EQ(e.riaggiornati, e.fallito - 1) << n;
+        for (int32_t a = 1; a <= 3; ++a) {
+          const RecArt_T r = Leggi(a);
+          if (a < e.fallito) EXPECT_DOUBLE_EQ(r.Qta().Carichi(), GiacenzaDaMovimenti(a, 0, 1e12)) << n;
+          else EXPECT_EQ(std::memcmp(r.bytes, prima[a].bytes, sizeof r.bytes), 0) << "write " << n << " article " << a;
+        }
+      });
+  // The dialog says the run did not finish and which article stayed.
+  box_.Clear();
+  CRiaggiornaArticoli d;
+  d.show();
+  btr::FailWriteAt(1, B_IO_ERROR);
+  d.Procedi()->click();
+  btr::CountWrites();
+  ASSERT_FALSE(box_.shown.empty());
+  EXPECT_EQ(box_.shown.back().text, "Attenzione!!\nL'elaborazione non è terminata correttamente.\n"
+                                    "Articoli riaggiornati: 0\nL'articolo 1 - Caffè 1 non è stato riaggiornato ed è "
+                                    "rimasto com'era.");
+  EXPECT_EQ(box_.shown.back().type & 0xF0u, win::MB_ICONSTOP);
+  // A second run finishes the job.
+  box_.Clear();
+  d.Procedi()->click();
+  EXPECT_EQ(box_.shown.back().text, "L'elaborazione è terminata correttamente.\nArticoli riaggiornati: 3");
+  EXPECT_DATA_SOUND();
+}
+
+// ---- Stock inconsistencies ----
+
+struct StampanteUtilita {
+  QTemporaryDir spool;
+  win::FakePrinterSystem printers{spool.path().toStdString()};
+  StampanteUtilita() {
+    printers.printers = {{"Stampante di prova"}};
+    printers.defaultPrinter = "Stampante di prova";
+  }
+};
+
+TEST_F(UtilitaMagazzinoTest, IncongruenzeCorretteDaMovimenti) {
+  const double oggi = gUtil.MakeDate(gUtil.DatNow());
+  Articolo(1, "CAF1", "Caff\xC3\xA8 Citt\xC3\xA0");
+  Articolo(2, "CAF2", "Caff\xC3\xA8 senza prezzo");
+  Articolo(3, "CAF3", "Caff\xC3\xA8 giusto");
+  Articolo(4, "CAF4", "Caff\xC3\xA8 in rosso");
+  {
+    tag_MMA m = Movimento("CAR", 1, 5, oggi - 2 * 86400);
+    Movimento("SCA", 1, 8, oggi - 86400);
+    Movimento("CAR", 2, 4, oggi - 86400);
+    tag_CMA c;
+    c.SetCodice("CAR");
+    ASSERT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
+    tag_MMA p;
+    mag_.SetCausaleMMA(&c, &p);
+    p.SetArticolo(3);
+    p.SetQuantita(2);
+    p.SetPrezzo(1.5);
+    p.SetDataRegistrazione(oggi - 86400);
+    ASSERT_EQ(gBtFile.InitTran(), 1);
+    ASSERT_EQ(mag_.InsMMA(&p, 1), 1);
+    ASSERT_EQ(gBtFile.CloseTran(0), 0);
+    Movimento("SCA", 4, 2.5, oggi);
+  }
+  CStampaIncongruenze d;
+  d.show();
+  EXPECT_EQ(d.windowTitle().toStdString(), "Stampa incongruenze");
+  EXPECT_TRUE(d.IsDlgButtonChecked(CStampaIncongruenze::kQuantita));
+  EXPECT_FALSE(d.GetDlgItem(CStampaIncongruenze::kGenera)->isEnabled());
+  d.OnElabora();
+  ASSERT_TRUE(d.Completa());
+  ASSERT_EQ(d.Righe().size(), 3u);
+  CReportList* l = d.Lista();
+  EXPECT_EQ(l->GetItemText(0, 2), "Caff\xE8 Citt\xE0");
+  EXPECT_EQ(l->GetItemText(0, 3), FormatNumberStr(-3, 15, 5, 4));
+  EXPECT_EQ(l->GetItemText(1, 0), "2");
+  EXPECT_EQ(l->GetItemText(1, 3), "");
+  EXPECT_EQ(l->GetItemText(1, 4), "*****");
+  EXPECT_EQ(l->GetItemText(1, 5), "*****");
+  // Article 1 was loaded at 0 too: both prices missing beside its stock.
+  EXPECT_EQ(l->GetItemText(0, 4), "*****");
+  EXPECT_EQ(l->GetItemText(2, 0), "4");
+  EXPECT_TRUE(d.GetDlgItem(CStampaIncongruenze::kGenera)->isEnabled());
+  // A reference date before the last unload: article 4 is not yet short.
+  In(d, CStampaIncongruenze::kData).SetEditDate(oggi - 86400);
+  d.OnElabora();
+  EXPECT_EQ(d.Righe().size(), 2u);
+  In(d, CStampaIncongruenze::kData).SetEditDate(oggi);
+  d.OnElabora();
+  ASSERT_EQ(d.Righe().size(), 3u);
+
+  // Missing date and causal: both said, nothing written.
+  const size_t movimenti = Tutti<tag_MMA>(PB_MMA).size();
+  box_.Clear();
+  In(d, CStampaIncongruenze::kDataMovimento).SetEditDate(0);
+  d.OnGeneraMovimenti();
+  ASSERT_EQ(box_.shown.size(), 2u);
+  EXPECT_EQ(box_.shown[0].text, "Manca la data di registrazione\nper i movimenti.");
+  EXPECT_EQ(box_.shown[1].text, "Manca la causale per i movimenti.");
+  // Read again by code: a missing causal and an unloading one are refused.
+  In(d, CStampaIncongruenze::kDataMovimento).SetEditDate(oggi);
+  for (auto [codice, testo] : {std::pair{"XYZ", "Causale di magazzino inesistente: XYZ"},
+                               {"SCA", "La causale SCA non aumenta la giacenza:\nscegliere una causale di carico."}}) {
+    box_.Clear();
+    In(d, CStampaIncongruenze::kCausale).SetEditText(codice, 12);
+    d.OnGeneraMovimenti();
+    ASSERT_FALSE(box_.shown.empty());
+    EXPECT_EQ(box_.shown.back().text, testo);
+  }
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), movimenti);
+
+  box_.Clear();
+  In(d, CStampaIncongruenze::kCausale).SetEditText("CAR", 12);
+  d.OnGeneraMovimenti();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text,
+            "Movimenti di correzione generati: 2\nArticoli senza movimento (solo prezzi mancanti): 1");
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), movimenti + 2);
+  EXPECT_TRUE(d.Righe().empty());
+  EXPECT_EQ(d.Lista()->GetItemCount(), 0);
+  EXPECT_FALSE(d.GetDlgItem(CStampaIncongruenze::kGenera)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItem(ID_FILE_PRINT)->isEnabled());
+  for (int32_t n : {1, 4}) {
+    EXPECT_DOUBLE_EQ(Giacenza(n), 0) << n;
+    EXPECT_DOUBLE_EQ(GiacenzaDaMovimenti(n, 0, 1e12), 0) << n;
+  }
+  const auto tutti = Tutti<tag_MMA>(PB_MMA);
+  EXPECT_EQ(tutti.back().Descrizione(), "Correzione quantit\xE0");
+  EXPECT_EQ(tutti.back().Causale(), "CAR");
+  // A second press writes nothing; a second scan lists no negative stock.
+  box_.Clear();
+  d.OnGeneraMovimenti();
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), movimenti + 2);
+  d.CheckDlgButton(CStampaIncongruenze::kPrezzi, false);
+  d.OnElabora();
+  EXPECT_TRUE(d.Completa());
+  EXPECT_TRUE(d.Righe().empty());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(UtilitaMagazzinoTest, CorrezioniConScritturaFallita) {
+  for (int32_t n = 1; n <= 2; ++n) {
+    Articolo(n, "CAF" + std::to_string(n), "Caff\xC3\xA8");
+    Movimento("SCA", n, 3, 46000);
+  }
+  std::vector<tag_IncMag> righe;
+  std::atomic<int> running{1};
+  ASSERT_EQ(ScansioneIncongruenze({46000, true, false}, [&](const tag_IncMag& r) { righe.push_back(r); }, running),
+            B_END_OF_FILE);
+  ASSERT_EQ(righe.size(), 2u);
+  tag_CMA c;
+  c.SetCodice("CAR");
+  ASSERT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
+  EsitoCorrezioni e;
+  OgniScrittura([&] { e = GeneraCorrezioni(righe, c, 46001); });
+  EXPECT_FALSE(e.ok);
+  EXPECT_EQ(e.scritti, 0);
+  // The dialog says nothing was written and keeps its rows.
+  CStampaIncongruenze d;
+  d.show();
+  d.CheckDlgButton(CStampaIncongruenze::kPrezzi, false);
+  d.OnElabora();
+  ASSERT_EQ(d.Righe().size(), 2u);
+  In(d, CStampaIncongruenze::kCausale).SetEditText("CAR", 12);
+  box_.Clear();
+  btr::FailWriteAt(2, B_IO_ERROR);
+  d.OnGeneraMovimenti();
+  btr::CountWrites();
+  ASSERT_FALSE(box_.shown.empty());
+  EXPECT_EQ(box_.shown.back().text, "Attenzione!!\nI movimenti di correzione non sono stati generati:\n"
+                                    "nessun movimento è stato scritto.\nInserimento non riuscito per l'articolo 1.");
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 2u);
+  EXPECT_EQ(d.Righe().size(), 2u);
+  EXPECT_TRUE(d.GetDlgItem(CStampaIncongruenze::kGenera)->isEnabled());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(UtilitaMagazzinoTest, IncongruenzeStampateSuDuePagine) {
+  StampanteUtilita stampante;
+  for (int32_t n = 1; n <= 81; ++n) {
+    Articolo(n, "CODICE" + std::to_string(n), "Descrizione Caff\xC3\xA8 " + std::to_string(n));
+    Movimento("SCA", n, 1, 46000);
+  }
+  CStampaIncongruenze d;
+  d.show();
+  d.CheckDlgButton(CStampaIncongruenze::kPrezzi, false);
+  d.OnElabora();
+  ASSERT_EQ(d.Righe().size(), 81u);
+  d.OnDirectPrint();
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  const std::string pdf = stampante.printers.jobFiles.back();
+  ASSERT_EQ(pdfcheck::Pages(pdf), 2);
+  EXPECT_EQ(d.Pagine(), 2);
+  const std::string p1 = pdfcheck::Text(pdf, 1), p2 = pdfcheck::Text(pdf, 2);
+  EXPECT_NE(p1.find("Stampa Incongruenze di magazzino. Data di riferimento"), std::string::npos) << p1;
+  EXPECT_NE(p1.find("Pagina 1 di 2"), std::string::npos);
+  EXPECT_NE(p2.find("Pagina 2 di 2"), std::string::npos);
+  EXPECT_NE(p1.find("Quantità"), std::string::npos);
+  // Code and description in boxes of their own.
+  const auto codice = pdfcheck::WordBox(pdf, 1, "CODICE1");
+  const auto descrizione = pdfcheck::WordBox(pdf, 1, "Descrizione");
+  ASSERT_TRUE(codice.found && descrizione.found);
+  EXPECT_LT(codice.xMax, descrizione.xMin);
+  EXPECT_DATA_SOUND();
+}
+
+// ---- Initial stock from the previous year ----
+
+class RimanenzeInizialiTest : public UtilitaMagazzinoTest {
+ protected:
+  void SetUp() override {
+    UtilitaMagazzinoTest::SetUp();
+    tag_CMA c;
+    c.SetCodice("RIN");
+    c.SetDescrizione("Rimanenze iniziali");
+    c.SetSegnoRimanenzeIniziali('+');
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleMagazzino(&c, nullptr), 1);
+  }
+  std::filesystem::path CartellaAnno(int anno) const { return std::filesystem::path(gDirAzienda) / std::to_string(anno); }
+  // The year 2023 beside the open 2024: a copy of it, filled by riempi.
+  void AnnoPrecedente(const std::function<void()>& riempi) {
+    const std::filesystem::path corrente = gDirEsercizio, precedente = CartellaAnno(2023);
+    ChiudiTuttiIFile();
+    std::filesystem::copy(corrente, precedente, std::filesystem::copy_options::recursive);
+    ASSERT_EQ(ApriTuttiIFile(Source("2023"), 1), 1);
+    riempi();
+    ChiudiTuttiIFile();
+    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  }
+  // 2023: article 1 with 7 in stock at an annual price, 2 with none, 3 under
+  // another code, 5 only there, 7 with an initial stock and only a last
+  // purchase price. 2024: articles 1, 2, 3 (recoded), 4 (new) and 7.
+  void DueAnni() {
+    AnnoPrecedente([&] {
+      Articolo(1, "CAF1", "Caff\xC3\xA8 1");
+      tag_CMA c;
+      c.SetCodice("CAR");
+      ASSERT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
+      tag_MMA m;
+      mag_.SetCausaleMMA(&c, &m);
+      m.SetArticolo(1);
+      m.SetQuantita(10);
+      m.SetPrezzo(2.5);
+      m.SetDataRegistrazione(gUtil.SecondsFromYMD(2023, 3, 1));
+      ASSERT_EQ(gBtFile.InitTran(), 1);
+      ASSERT_EQ(mag_.InsMMA(&m, 1), 1);
+      ASSERT_EQ(gBtFile.CloseTran(0), 0);
+      Movimento("SCA", 1, 3, gUtil.SecondsFromYMD(2023, 4, 1));
+      Articolo(2, "CAF2", "Caff\xC3\xA8 2");
+      Movimento("CAR", 2, 4, gUtil.SecondsFromYMD(2023, 3, 1));
+      Movimento("SCA", 2, 4, gUtil.SecondsFromYMD(2023, 4, 1));
+      Articolo(3, "CAF3", "Caff\xC3\xA8 3");
+      Movimento("CAR", 3, 5, gUtil.SecondsFromYMD(2023, 3, 1));
+      Articolo(5, "CAF5", "Caff\xC3\xA8 5");
+      Movimento("CAR", 5, 5, gUtil.SecondsFromYMD(2023, 3, 1));
+      RecArt_T a = Articolo(7, "CAF7", "Caff\xC3\xA8 7");
+      tag_QtaArt q = a.Qta();
+      q.SetRimanenzeIniziali(4);
+      q.SetUltimoPrezzoAcquisto(3.5);
+      a.SetQta(q);
+      ASSERT_EQ(gCommonRecord.UpdateRecordArticolo(&a), 1);
+    });
+    Articolo(1, "CAF1", "Caff\xC3\xA8 1");
+    Articolo(2, "CAF2", "Caff\xC3\xA8 2");
+    Articolo(3, "ALTRO3", "Caff\xC3\xA8 3");
+    Articolo(4, "CAF4", "Caff\xC3\xA8 4");
+    Articolo(7, "CAF7", "Caff\xC3\xA8 7");
+  }
+  std::vector<tag_MMA> Di(int32_t articolo) {
+    std::vector<tag_MMA> out;
+    for (const tag_MMA& m : Tutti<tag_MMA>(PB_MMA))
+      if (m.Articolo() == articolo) out.push_back(m);
+    return out;
+  }
+};
+
+TEST_F(RimanenzeInizialiTest, DueVolteCaricaUnaVolta) {
+  DueAnni();
+  CAggiornamentoRimanenzeIniziali d;
+  d.show();
+  EXPECT_EQ(d.windowTitle().toStdString(), "Aggiornamento Rimanenze Iniziali");
+  EXPECT_EQ(d.GetDlgItemText(CAggiornamentoRimanenzeIniziali::kTitolo),
+            "Aggiornamento delle rimanenze iniziali dall'esercizio 2023");
+  EXPECT_EQ(In(d, CAggiornamentoRimanenzeIniziali::kData).GetEditDate(), gUtil.SecondsFromYMD(2024, 1, 1));
+  // An unloading causal is refused.
+  In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("SCA", 12);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, "La causale SCA non aumenta la giacenza:\nscegliere una causale di carico.");
+  EXPECT_TRUE(Tutti<tag_MMA>(PB_MMA).empty());
+
+  const std::string saltati =
+      "\n  senza giacenza nell'esercizio 2023: 1\n  assenti nell'esercizio 2023: 1"
+      "\n  con codice diverso nell'esercizio 2023 (non aggiornati): 1\n    3  ALTRO3  (CAF3)";
+  box_.Clear();
+  In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("RIN", 12);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, "L'elaborazione è terminata correttamente.\n"
+                                "Movimenti di rimanenza iniziale scritti: 2\nArticoli saltati: 3" +
+                                    saltati +
+                                    "\n\nLe giacenze presso i clienti dell'esercizio precedente sono diventate\n"
+                                    "giacenze proprie.");
+  EXPECT_EQ(box_.shown[0].type & 0xF0u, win::MB_ICONINFORMATION);
+  ASSERT_EQ(Di(1).size(), 1u);
+  const tag_MMA m = Di(1)[0];
+  EXPECT_EQ(m.Descrizione(), "Rimanenze iniziali");
+  EXPECT_EQ(m.Causale(), "RIN");
+  EXPECT_EQ(m.DataRegistrazione(), gUtil.SecondsFromYMD(2024, 1, 1));
+  EXPECT_DOUBLE_EQ(m.Quantita(), 7);
+  EXPECT_DOUBLE_EQ(m.Prezzo(), 2.5);
+  ASSERT_EQ(Di(7).size(), 1u);
+  EXPECT_DOUBLE_EQ(Di(7)[0].Quantita(), 4);
+  EXPECT_DOUBLE_EQ(Di(7)[0].Prezzo(), 3.5);
+  for (int32_t n : {2, 3, 4}) EXPECT_TRUE(Di(n).empty()) << n;
+  EXPECT_DOUBLE_EQ(Giacenza(1), 7);
+  EXPECT_DOUBLE_EQ(Leggi(1).Qta().RimanenzeIniziali(), 7);
+
+  // Again: nothing written, the articles already loaded said.
+  box_.Clear();
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text, "L'elaborazione è terminata correttamente.\n"
+                                "Movimenti di rimanenza iniziale scritti: 0\nArticoli saltati: 5"
+                                "\n  con le rimanenze iniziali già caricate: 2" +
+                                    saltati);
+  // Nor with another loading causal.
+  box_.Clear();
+  In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("CAR", 12);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_NE(box_.shown[0].text.find("scritti: 0\n"), std::string::npos);
+  EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 2u);
+  for (int32_t n : {1, 7}) EXPECT_DOUBLE_EQ(Giacenza(n), GiacenzaDaMovimenti(n, 0, 1e12)) << n;
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(RimanenzeInizialiTest, AnnoPrecedenteMancanteNonCreato) {
+  Articolo(1, "CAF1", "Caff\xC3\xA8 1");
+  CAggiornamentoRimanenzeIniziali d;
+  d.show();
+  In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("RIN", 12);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text.rfind("L'archivio degli articoli dell'esercizio 2023 non esiste:\n", 0), 0u);
+  EXPECT_NE(box_.shown[0].text.find("Nessuna rimanenza iniziale è stata aggiornata."), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(CartellaAnno(2023)));
+  EXPECT_TRUE(Tutti<tag_MMA>(PB_MMA).empty());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(RimanenzeInizialiTest, ScritturaFallitaLasciaLArticoloComEra) {
+  DueAnni();
+  tag_CMA c;
+  c.SetCodice("RIN");
+  ASSERT_EQ(gCommonRecord.GetRecordCausaleMagazzino(&c), 1);
+  std::map<int32_t, RecArt_T> prima;
+  for (int32_t n : {1, 7}) prima[n] = Leggi(n);
+  EsitoRimanenze e;
+  OgniScritturaPerArticolo([&] { e = AggiornaRimanenzeIniziali(c, gUtil.SecondsFromYMD(2024, 1, 1), [](const RecArt_T&) {}); },
+                           [&](int n) {
+                             ASSERT_FALSE(e.completa) << n;
+                             ASSERT_TRUE(e.fallito == 1 || e.fallito == 7) << n;
+                             EXPECT_TRUE(Di(e.fallito).empty()) << n;
+                             const RecArt_T r = Leggi(e.fallito);
+                             EXPECT_EQ(std::memcmp(r.bytes, prima[e.fallito].bytes, sizeof r.bytes), 0) << n;
+                             EXPECT_EQ(static_cast<int>(Tutti<tag_MMA>(PB_MMA).size()), e.scritti) << n;
+                             EXPECT_EQ(::testing::PrintToString(CheckDataFiles()), "{}") << n;
+                           });
+  // The dialog says the run did not finish and which article stayed.
+  box_.Clear();
+  CAggiornamentoRimanenzeIniziali d;
+  d.show();
+  In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("RIN", 12);
+  btr::FailWriteAt(1, B_IO_ERROR);
+  d.OnElabora();
+  btr::CountWrites();
+  ASSERT_FALSE(box_.shown.empty());
+  EXPECT_EQ(box_.shown.back().text.rfind(
+                "Attenzione!!\nL'elaborazione non è terminata correttamente.\nL'articolo 1 - Caffè 1 non è stato "
+                "aggiornato ed è rimasto com'era.\nMovimenti di rimanenza iniziale scritti: 0\n",
+                0),
+            0u)
+      << box_.shown.back().text;
+  EXPECT_EQ(box_.shown.back().type & 0xF0u, win::MB_ICONSTOP);
+  // Run again: the rest is written, nothing twice.
+  box_.Clear();
+  d.OnElabora();
+  EXPECT_EQ(Di(1).size(), 1u);
+  EXPECT_EQ(Di(7).size(), 1u);
   EXPECT_DATA_SOUND();
 }
 
