@@ -6,27 +6,27 @@
 
 namespace {
 
-constexpr size_t kDati = 1797;
+constexpr size_t kDatiECF = 1797;
 
-std::string Pezzo(const std::string& r, size_t pos, size_t len) { return r.substr(pos - 1, len); }
-bool Cifre(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
-bool Bianco(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-std::string Taglia(const std::string& s) {
+std::string PezzoECF(const std::string& r, size_t pos, size_t len) { return r.substr(pos - 1, len); }
+bool CifreECF(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+bool BiancoECF(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+std::string TagliaECF(const std::string& s) {
   const size_t e = s.find_last_not_of(' ');
   return e == std::string::npos ? "" : s.substr(0, e + 1);
 }
-bool Maiuscolo(const std::string& s) {
+bool MaiuscoloECF(const std::string& s) {
   for (unsigned char c : s)
     if (c < 0x20 || c > 0x7E || (c >= 'a' && c <= 'z')) return false;
   return true;
 }
 
 // A 16-character amount: blanks, then digits, no sign.
-bool ImportoValido(const std::string& v, int64_t* out) {
+bool ImportoValidoECF(const std::string& v, int64_t* out) {
   const size_t p = v.find_first_not_of(' ');
   if (p == std::string::npos) return false;
   const std::string d = v.substr(p);
-  if (!Cifre(d)) return false;
+  if (!CifreECF(d)) return false;
   *out = std::stoll(d);
   return true;
 }
@@ -43,15 +43,15 @@ std::string ControllaECF(const std::string& bytes, FileECF* letto) {
   std::vector<std::string> rec;
   for (size_t i = 0; i < bytes.size(); i += 1800) {
     const std::string r = bytes.substr(i, 1800);
-    if (r.compare(kDati, 3, "A\r\n") != 0) err << "record " << rec.size() << ": fine record errata\n";
-    for (size_t k = 0; k < kDati; ++k) {
+    if (r.compare(kDatiECF, 3, "A\r\n") != 0) err << "record " << rec.size() << ": fine record errata\n";
+    for (size_t k = 0; k < kDatiECF; ++k) {
       const unsigned char c = static_cast<unsigned char>(r[k]);
       if (c < 0x20 || c > 0x7E) {
         err << "record " << rec.size() << ": byte non stampabile alla posizione " << k + 1 << "\n";
         break;
       }
     }
-    rec.push_back(r.substr(0, kDati));
+    rec.push_back(r.substr(0, kDatiECF));
     f.tipiRecord.push_back(r.substr(0, 1));
   }
   // Order: 0, 1*, 2*, 3, 9.
@@ -71,31 +71,31 @@ std::string ControllaECF(const std::string& bytes, FileECF* letto) {
   const std::string& h = rec.front();
   f.testa = h;
   if (rec.back().substr(1) != h.substr(1)) err << "testa e coda diverse\n";
-  if (Pezzo(h, 2, 7) != "ECF0038") err << "tipo fornitura errato: " << Pezzo(h, 2, 7) << "\n";
-  if (!Maiuscolo(h)) err << "testa non in maiuscolo\n";
-  const std::string cf = Taglia(Pezzo(h, 9, 16));
-  if (!(cf.size() == 16 || (cf.size() == 11 && Cifre(cf)))) err << "codice fiscale del contribuente errato\n";
-  const std::string piva = Pezzo(h, 25, 11);
-  if (!Bianco(piva) && !Cifre(piva)) err << "partita IVA del contribuente errata\n";
-  const bool fisica = !Bianco(Pezzo(h, 36, 102)), giuridica = !Bianco(Pezzo(h, 138, 112));
+  if (PezzoECF(h, 2, 7) != "ECF0038") err << "tipo fornitura errato: " << PezzoECF(h, 2, 7) << "\n";
+  if (!MaiuscoloECF(h)) err << "testa non in maiuscolo\n";
+  const std::string cf = TagliaECF(PezzoECF(h, 9, 16));
+  if (!(cf.size() == 16 || (cf.size() == 11 && CifreECF(cf)))) err << "codice fiscale del contribuente errato\n";
+  const std::string piva = PezzoECF(h, 25, 11);
+  if (!BiancoECF(piva) && !CifreECF(piva)) err << "partita IVA del contribuente errata\n";
+  const bool fisica = !BiancoECF(PezzoECF(h, 36, 102)), giuridica = !BiancoECF(PezzoECF(h, 138, 112));
   if (fisica == giuridica) err << "dati anagrafici del contribuente assenti o doppi\n";
   if (fisica) {
-    const std::string s = Pezzo(h, 87, 1);
+    const std::string s = PezzoECF(h, 87, 1);
     if (s != "M" && s != "F") err << "sesso errato\n";
-    if (!Cifre(Pezzo(h, 88, 8))) err << "data di nascita errata\n";
-    if (Bianco(Pezzo(h, 36, 26))) err << "cognome mancante\n";
+    if (!CifreECF(PezzoECF(h, 88, 8))) err << "data di nascita errata\n";
+    if (BiancoECF(PezzoECF(h, 36, 26))) err << "cognome mancante\n";
   }
-  if (giuridica && Bianco(Pezzo(h, 138, 70))) err << "denominazione mancante\n";
-  if (!Bianco(Pezzo(h, 250, 16))) err << "filler 250-265 non bianco\n";
-  if (!Cifre(Pezzo(h, 266, 4))) err << "anno errato\n";
-  if (Pezzo(h, 270, 8) != "00000000") err << "posizioni 270-277 non zero\n";
-  if (!Cifre(Pezzo(h, 294, 5))) err << "numero CAF errato\n";
-  const std::string tf = Pezzo(h, 299, 1);
+  if (giuridica && BiancoECF(PezzoECF(h, 138, 70))) err << "denominazione mancante\n";
+  if (!BiancoECF(PezzoECF(h, 250, 16))) err << "filler 250-265 non bianco\n";
+  if (!CifreECF(PezzoECF(h, 266, 4))) err << "anno errato\n";
+  if (PezzoECF(h, 270, 8) != "00000000") err << "posizioni 270-277 non zero\n";
+  if (!CifreECF(PezzoECF(h, 294, 5))) err << "numero CAF errato\n";
+  const std::string tf = PezzoECF(h, 299, 1);
   if (tf != "1" && tf != "2") err << "tipo fornitore errato\n";
-  const std::string impegno = Pezzo(h, 300, 8);
-  if (tf == "2" && (!Cifre(impegno) || Bianco(Pezzo(h, 278, 16)))) err << "dati dell'intermediario mancanti\n";
-  if (!Bianco(impegno) && !Cifre(impegno)) err << "data impegno errata\n";
-  if (!Bianco(Pezzo(h, 308, 1490))) err << "filler finale della testa non bianco\n";
+  const std::string impegno = PezzoECF(h, 300, 8);
+  if (tf == "2" && (!CifreECF(impegno) || BiancoECF(PezzoECF(h, 278, 16)))) err << "dati dell'intermediario mancanti\n";
+  if (!BiancoECF(impegno) && !CifreECF(impegno)) err << "data impegno errata\n";
+  if (!BiancoECF(PezzoECF(h, 308, 1490))) err << "filler finale della testa non bianco\n";
 
   // Detail elements.
   const std::set<std::string> codiciC = {"CL001001", "CL002001", "CL003001", "CL004001",
@@ -107,12 +107,12 @@ std::string ControllaECF(const std::string& bytes, FileECF* letto) {
     const std::string& r = rec[i];
     const char tipo = r[0];
     const std::set<std::string>& validi = tipo == '1' ? codiciC : codiciF;
-    if (!Bianco(Pezzo(r, 1682, 116))) err << "record " << i << ": filler finale non bianco\n";
+    if (!BiancoECF(PezzoECF(r, 1682, 116))) err << "record " << i << ": filler finale non bianco\n";
     bool fine = false;
     for (size_t k = 0; k < 70; ++k) {
-      const std::string codice = Pezzo(r, 2 + 24 * k, 8), valore = Pezzo(r, 10 + 24 * k, 16);
-      if (Bianco(codice)) {
-        if (!Bianco(valore)) err << "record " << i << " elemento " << k << ": valore senza codice\n";
+      const std::string codice = PezzoECF(r, 2 + 24 * k, 8), valore = PezzoECF(r, 10 + 24 * k, 16);
+      if (BiancoECF(codice)) {
+        if (!BiancoECF(valore)) err << "record " << i << " elemento " << k << ": valore senza codice\n";
         fine = true;
         continue;
       }
@@ -124,7 +124,7 @@ std::string ControllaECF(const std::string& bytes, FileECF* letto) {
       const std::string campo = codice.substr(2, 3);
       if (campo == "001") {
         long& atteso = tipo == '1' ? attesoC : attesoF;
-        if (!Bianco(valore.substr(0, 10)) || !Cifre(valore.substr(10)) || std::stol(valore.substr(10)) != ++atteso)
+        if (!BiancoECF(valore.substr(0, 10)) || !CifreECF(valore.substr(10)) || std::stol(valore.substr(10)) != ++atteso)
           err << "record " << i << ": progressivo errato '" << valore << "'\n";
         NomeECF n;
         n.tipo = tipo;
@@ -141,16 +141,16 @@ std::string ControllaECF(const std::string& bytes, FileECF* letto) {
           (campo == "003" && !n.partitaIVA.empty()))
         err << "record " << i << ": elemento " << codice << " ripetuto\n";
       if (campo == "002") {
-        n.codiceFiscale = Taglia(valore);
-        if (!Maiuscolo(valore) || n.codiceFiscale.empty() || n.codiceFiscale.find(' ') != std::string::npos)
+        n.codiceFiscale = TagliaECF(valore);
+        if (!MaiuscoloECF(valore) || n.codiceFiscale.empty() || n.codiceFiscale.find(' ') != std::string::npos)
           err << "record " << i << ": codice fiscale errato '" << valore << "'\n";
       } else if (campo == "003") {
-        n.partitaIVA = Taglia(valore);
-        if (!Cifre(valore.substr(0, 11)) || !Bianco(valore.substr(11)))
+        n.partitaIVA = TagliaECF(valore);
+        if (!CifreECF(valore.substr(0, 11)) || !BiancoECF(valore.substr(11)))
           err << "record " << i << ": partita IVA errata '" << valore << "'\n";
       } else {
         int64_t v = 0;
-        if (!ImportoValido(valore, &v))
+        if (!ImportoValidoECF(valore, &v))
           err << "record " << i << ": importo errato '" << valore << "'\n";
         else
           n.importi[codice] = v;
@@ -163,11 +163,11 @@ std::string ControllaECF(const std::string& bytes, FileECF* letto) {
   // Totals.
   const std::string& t = rec[rec.size() - 2];
   f.totali = t;
-  if (!Cifre(Pezzo(t, 2, 456))) err << "record 3: campi non numerici\n";
-  if (!Bianco(Pezzo(t, 458, 1340))) err << "record 3: filler non bianco\n";
+  if (!CifreECF(PezzoECF(t, 2, 456))) err << "record 3: campi non numerici\n";
+  if (!BiancoECF(PezzoECF(t, 458, 1340))) err << "record 3: filler non bianco\n";
   if (err.str().empty()) {
-    if (std::stol(Pezzo(t, 2, 8)) != attesoC) err << "record 3: numero clienti errato\n";
-    if (std::stol(Pezzo(t, 10, 8)) != attesoF) err << "record 3: numero fornitori errato\n";
+    if (std::stol(PezzoECF(t, 2, 8)) != attesoC) err << "record 3: numero clienti errato\n";
+    if (std::stol(PezzoECF(t, 10, 8)) != attesoF) err << "record 3: numero fornitori errato\n";
     auto somma = [&](const char* codice) {
       int64_t s = 0;
       for (const NomeECF& n : f.nomi) {
@@ -180,8 +180,8 @@ std::string ControllaECF(const std::string& bytes, FileECF* letto) {
                                                     {78, "CL006001"},  {218, "FR004001"}, {238, "FR004002"},
                                                     {258, "FR005001"}, {278, "FR006001"}, {298, "FR007001"}};
     for (auto [pos, codice] : campi)
-      if (std::stoll(Pezzo(t, pos, 20)) != somma(codice)) err << "record 3: totale " << codice << " errato\n";
-    if (Pezzo(t, 98, 120) != std::string(120, '0') || Pezzo(t, 318, 140) != std::string(140, '0'))
+      if (std::stoll(PezzoECF(t, pos, 20)) != somma(codice)) err << "record 3: totale " << codice << " errato\n";
+    if (PezzoECF(t, 98, 120) != std::string(120, '0') || PezzoECF(t, 318, 140) != std::string(140, '0'))
       err << "record 3: campi non usati diversi da zero\n";
   }
   if (letto) *letto = f;

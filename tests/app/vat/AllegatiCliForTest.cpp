@@ -24,6 +24,8 @@
 #include "ContabilitaFixture.h"
 #include "CsvReader.h"
 #include "DataFiles.h"
+#include "DatiContribuenteAllegati.h"
+#include "ModalRunner.h"
 #include "ZEFOrvFile.h"
 #include "ElenchiCliForChecker.h"
 #include "ExportSink.h"
@@ -37,7 +39,7 @@ using ::testing::PrintToString;
 
 namespace {
 
-using S = CStampaAllegatiCliFor;
+using DlgAllegati = CStampaAllegatiCliFor;
 
 std::string LeggiAllegati(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -46,7 +48,7 @@ std::string LeggiAllegati(const std::string& path) {
   return s.str();
 }
 
-struct Importi {
+struct ImportiAllegati {
   int16_t doc;
   double imp, iva, es1, es2, nonImp;
 };
@@ -64,8 +66,8 @@ class AllegatiTest : public ContabilitaFixture {
     Nome(2005, ANA_CLIENTE, "Zero Srl", "09876543217", "", {0, 0, 0, 0, 0, 0});
     Nome(3001, ANA_FORNITORE, "Fornitore €uro", "02468135799", "02468135799", {2, 500.5, 110.2, 0, 0, 0});
   }
-  void Nome(int32_t n, int16_t tipo, const char* nome, const char* piva, const char* cf, Importi a,
-            const char* estera = "", Importi prec = {}) {
+  void Nome(int32_t n, int16_t tipo, const char* nome, const char* piva, const char* cf, ImportiAllegati a,
+            const char* estera = "", ImportiAllegati prec = {}) {
     tag_RecAna r;
     r.SetNumero(n);
     r.SetMastro(tipo == ANA_CLIENTE ? kMastroClienti : kMastroFornitori);
@@ -79,7 +81,7 @@ class AllegatiTest : public ContabilitaFixture {
     Blocchi(r, a, prec);
     ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1) << n;
   }
-  static void Blocchi(tag_RecAna& r, Importi a, Importi p) {
+  static void Blocchi(tag_RecAna& r, ImportiAllegati a, ImportiAllegati p) {
     r.SetNumeroDocumenti(a.doc);
     r.SetImponibile(a.imp);
     r.SetImportoIVA(a.iva);
@@ -107,7 +109,7 @@ class AllegatiTest : public ContabilitaFixture {
     std::memset(&gPB[PB_PDC_SUCC], 0, sizeof gPB[PB_PDC_SUCC]);
   }
   static tag_RecAna Successivo(int32_t n, int16_t tipo, const char* nome, const char* piva, const char* cf,
-                               Importi prec) {
+                               ImportiAllegati prec) {
     tag_RecAna r;
     r.SetNumero(n);
     r.SetTipo(tipo);
@@ -392,26 +394,37 @@ TEST_F(AllegatiTest, DialogListsPrintsAndExportsOnlyAfterACompleteRun) {
   AnnoSuccessivo({Successivo(2999, ANA_CLIENTE, "Nuovo Cliente", "09876543217", "", {1, 20, 4.4, 0, 0, 0})});
   win::ScopedScriptedFileChooser file;
   win::ScopedRecordingBeep beep;
-  S d;
+  DlgAllegati d;
   d.show();
   EXPECT_EQ(d.windowTitle().toStdString(), "Stampa Allegati Clienti/Fornitori");
-  EXPECT_EQ(d.GetDlgItemText(S::kContribuente), "Contrib. e &intermed.");
+  EXPECT_EQ(d.GetDlgItemText(DlgAllegati::kContribuente), "Contrib. e &intermed.");
+  {
+    // The button opens the taxpayer data; its result is ignored.
+    win::ScopedScriptedModalRunner runner;
+    bool aperto = false;
+    runner.Expect([&](QDialog& x) {
+      aperto = dynamic_cast<CDatiContribuenteAllegati*>(&x) != nullptr;
+      return win::IDCANCEL;
+    });
+    d.OnCommand(DlgAllegati::kContribuente);
+    EXPECT_TRUE(aperto);
+  }
   // Clearing both kinds ticks "Clienti" again.
-  d.CheckDlgButton(S::kFornitori, false);
-  d.CheckDlgButton(S::kClienti, false);
+  d.CheckDlgButton(DlgAllegati::kFornitori, false);
+  d.CheckDlgButton(DlgAllegati::kClienti, false);
   d.OnClientiFornitori();
-  EXPECT_TRUE(d.IsDlgButtonChecked(S::kClienti));
+  EXPECT_TRUE(d.IsDlgButtonChecked(DlgAllegati::kClienti));
   EXPECT_EQ(d.m_nSelezione, 1);
-  d.CheckDlgButton(S::kFornitori, true);
+  d.CheckDlgButton(DlgAllegati::kFornitori, true);
   d.OnClientiFornitori();
   EXPECT_EQ(d.m_nSelezione, 3);
-  EXPECT_FALSE(d.GetDlgItem(S::kEstrazione)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItem(DlgAllegati::kEstrazione)->isEnabled());
 
   d.OnElabora();
   ASSERT_TRUE(d.Completa());
   CReportList* l = d.Lista();
   ASSERT_EQ(l->GetItemCount(), 5);
-  EXPECT_TRUE(d.GetDlgItem(S::kEstrazione)->isEnabled());
+  EXPECT_TRUE(d.GetDlgItem(DlgAllegati::kEstrazione)->isEnabled());
   EXPECT_TRUE(d.GetDlgItem(win::ID_FILE_PRINT)->isEnabled());
   const int rossi = 4, caffe = 1, nuovo = 3, bianchi = 0;
   EXPECT_EQ(l->GetItemText(rossi, 0), "C");
@@ -477,9 +490,9 @@ TEST_F(AllegatiTest, DialogListsPrintsAndExportsOnlyAfterACompleteRun) {
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(Percorso("elenchi.ecf")));
   box_.Clear();
-  EXPECT_EQ(S::TipoDaPercorso("a.XML"), S::kExcel);
-  EXPECT_EQ(S::TipoDaPercorso("a.txt"), S::kTxt);
-  EXPECT_EQ(S::TipoDaPercorso("a"), S::kTelematico);
+  EXPECT_EQ(DlgAllegati::TipoDaPercorso("a.XML"), DlgAllegati::kExcel);
+  EXPECT_EQ(DlgAllegati::TipoDaPercorso("a.txt"), DlgAllegati::kTxt);
+  EXPECT_EQ(DlgAllegati::TipoDaPercorso("a"), DlgAllegati::kTelematico);
 
   // A stopped run: nothing listed, printed or exported.
   QTimer::singleShot(0, &d, [&d] { d.OnElabora(); });
@@ -487,9 +500,9 @@ TEST_F(AllegatiTest, DialogListsPrintsAndExportsOnlyAfterACompleteRun) {
   EXPECT_FALSE(d.Completa());
   EXPECT_TRUE(d.Righe().empty());
   EXPECT_EQ(l->GetItemCount(), 0);
-  EXPECT_FALSE(d.GetDlgItem(S::kEstrazione)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItem(DlgAllegati::kEstrazione)->isEnabled());
   EXPECT_FALSE(d.GetDlgItem(win::ID_FILE_PRINT)->isEnabled());
-  EXPECT_FALSE(d.Estrai(Percorso("parziale.txt"), S::kTxt));
+  EXPECT_FALSE(d.Estrai(Percorso("parziale.txt"), DlgAllegati::kTxt));
   EXPECT_FALSE(std::filesystem::exists(Percorso("parziale.txt")));
   d.OnCancel();
   EXPECT_FALSE(d.isVisible());

@@ -6,6 +6,7 @@
 // keeps the dialog open and the files as they were.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <functional>
 
 #include "BtrTesting.h"
@@ -23,30 +24,28 @@ using ::testing::PrintToString;
 
 namespace {
 
-using D = CDatiContribuenteAllegati;
-constexpr const char* kCFPersona = "RSSMRA80A01H501U";
-constexpr const char* kPIVA = "12345678903";
+using DlgDCIA = CDatiContribuenteAllegati;
+constexpr const char* kCFPersonaDCIA = "RSSMRA80A01H501U";
+constexpr const char* kPIVADCIA = "12345678903";
 
 class DatiContribuenteTest : public ContabilitaFixture {
  protected:
-  int Esegui(const std::function<void(D&)>& script) {
+  int Esegui(const std::function<void(DlgDCIA&)>& script) {
     win::ScopedScriptedModalRunner runner;
     runner.Expect([script](QDialog& d) {
-      script(dynamic_cast<D&>(d));
+      script(dynamic_cast<DlgDCIA&>(d));
       return win::ScriptedModalRunner::kUseDialogResult;
     });
-    D dlg;
+    DlgDCIA dlg;
     return dlg.DoModal();
   }
-  static void Scrivi(D& d, int id, const char* utf8) {
+  static void Scrivi(DlgDCIA& d, int id, const char* utf8) {
     CZEFInput::FromItem(&d, id).SetEditText(win::Utf8ToCp1252(utf8), 80);
     d.OnChange();
   }
-  static void Scegli(D& d, int id) {
-    d.CheckDlgButton(id, true);
-    d.OnChange();
-  }
-  static bool Abilitato(D& d, int id) { return d.GetDlgItem(id)->isEnabled(); }
+  // A click, as the user makes it (routed to the change handler).
+  static void Scegli(DlgDCIA& d, int id) { d.Item<QAbstractButton>(id)->click(); }
+  static bool Abilitato(DlgDCIA& d, int id) { return d.GetDlgItem(id)->isEnabled(); }
   static bool RecordPresente() {
     unsigned char key[KEY_BUFFER_SIZE] = {};
     std::memcpy(key, "DCIA", 4);
@@ -59,54 +58,54 @@ class DatiContribuenteTest : public ContabilitaFixture {
     EXPECT_EQ(gCommonRecord.GetRecordDatiContribuente(&r), 1);
     return r;
   }
-  static void Validi(D& d) {
-    Scrivi(d, D::kCodiceFiscale, "01234567897");
-    Scrivi(d, D::kPartitaIVA, "01234567897");
-    Scrivi(d, D::kDenominazione, "Caffè Città S.r.l.");
+  static void Validi(DlgDCIA& d) {
+    Scrivi(d, DlgDCIA::kCodiceFiscale, "01234567897");
+    Scrivi(d, DlgDCIA::kPartitaIVA, "01234567897");
+    Scrivi(d, DlgDCIA::kDenominazione, "Caffè Città S.r.l.");
   }
 };
 
 TEST_F(DatiContribuenteTest, FirstUseShowsABlankLegalPersonAndSavesBothBlocks) {
-  ASSERT_TRUE(IsValidPartitaIVA(kPIVA));
-  ASSERT_TRUE(IsValidCodiceFiscale(kCFPersona));
+  ASSERT_TRUE(IsValidPartitaIVA(kPIVADCIA));
+  ASSERT_TRUE(IsValidCodiceFiscale(kCFPersonaDCIA));
   EXPECT_FALSE(RecordPresente());
-  int result = Esegui([](D& d) {
+  int result = Esegui([](DlgDCIA& d) {
     EXPECT_EQ(d.windowTitle().toStdString(), "Dati del contribuente e intermediario per elenchi");
     EXPECT_TRUE(RecordPresente());
-    EXPECT_TRUE(d.IsDlgButtonChecked(D::kPersonaGiuridica));
-    EXPECT_TRUE(d.IsDlgButtonChecked(D::kMaschio));
-    EXPECT_TRUE(d.IsDlgButtonChecked(D::kFornituraContribuente));
-    for (int id : {D::kCognome, D::kNome, D::kMaschio, D::kFemmina, D::kDataNascita, D::kLuogoNascita,
-                   D::kProvinciaNascita})
+    EXPECT_TRUE(d.IsDlgButtonChecked(DlgDCIA::kPersonaGiuridica));
+    EXPECT_TRUE(d.IsDlgButtonChecked(DlgDCIA::kMaschio));
+    EXPECT_TRUE(d.IsDlgButtonChecked(DlgDCIA::kFornituraContribuente));
+    for (int id : {DlgDCIA::kCognome, DlgDCIA::kNome, DlgDCIA::kMaschio, DlgDCIA::kFemmina, DlgDCIA::kDataNascita, DlgDCIA::kLuogoNascita,
+                   DlgDCIA::kProvinciaNascita})
       EXPECT_FALSE(Abilitato(d, id)) << id;
-    for (int id : {D::kDenominazione, D::kComuneSede, D::kProvinciaSede, D::kCFIntermediario,
-                   D::kFornituraIntermediario})
+    for (int id : {DlgDCIA::kDenominazione, DlgDCIA::kComuneSede, DlgDCIA::kProvinciaSede, DlgDCIA::kCFIntermediario,
+                   DlgDCIA::kFornituraIntermediario})
       EXPECT_TRUE(Abilitato(d, id)) << id;
     EXPECT_FALSE(Abilitato(d, win::IDOK));
     // There and back without typing: no change.
-    Scegli(d, D::kPersonaFisica);
-    EXPECT_TRUE(Abilitato(d, D::kCognome));
-    EXPECT_FALSE(Abilitato(d, D::kDenominazione));
+    Scegli(d, DlgDCIA::kPersonaFisica);
+    EXPECT_TRUE(Abilitato(d, DlgDCIA::kCognome));
+    EXPECT_FALSE(Abilitato(d, DlgDCIA::kDenominazione));
     EXPECT_TRUE(Abilitato(d, win::IDOK));
-    Scegli(d, D::kPersonaGiuridica);
+    Scegli(d, DlgDCIA::kPersonaGiuridica);
     EXPECT_FALSE(Abilitato(d, win::IDOK));
 
     // The natural-person block typed, then the legal person chosen: both kept.
-    Scegli(d, D::kPersonaFisica);
-    Scrivi(d, D::kCognome, "Rossi");
-    Scrivi(d, D::kNome, "Mario");
-    Scegli(d, D::kFemmina);
-    Scrivi(d, D::kDataNascita, "01011980");
-    Scrivi(d, D::kLuogoNascita, "Città di Castello");
-    Scrivi(d, D::kProvinciaNascita, "PG");
-    Scegli(d, D::kPersonaGiuridica);
+    Scegli(d, DlgDCIA::kPersonaFisica);
+    Scrivi(d, DlgDCIA::kCognome, "Rossi");
+    Scrivi(d, DlgDCIA::kNome, "Mario");
+    Scegli(d, DlgDCIA::kFemmina);
+    Scrivi(d, DlgDCIA::kDataNascita, "01011980");
+    Scrivi(d, DlgDCIA::kLuogoNascita, "Città di Castello");
+    Scrivi(d, DlgDCIA::kProvinciaNascita, "PG");
+    Scegli(d, DlgDCIA::kPersonaGiuridica);
     Validi(d);
-    Scrivi(d, D::kComuneSede, "Forlì");
-    Scrivi(d, D::kProvinciaSede, "FC");
-    Scrivi(d, D::kCFIntermediario, kCFPersona);
-    Scrivi(d, D::kNumeroAlboCAF, "00123");
-    Scegli(d, D::kFornituraIntermediario);
-    Scrivi(d, D::kDataImpegno, "29022024");
+    Scrivi(d, DlgDCIA::kComuneSede, "Forlì");
+    Scrivi(d, DlgDCIA::kProvinciaSede, "FC");
+    Scrivi(d, DlgDCIA::kCFIntermediario, kCFPersonaDCIA);
+    Scrivi(d, DlgDCIA::kNumeroAlboCAF, "00123");
+    Scegli(d, DlgDCIA::kFornituraIntermediario);
+    Scrivi(d, DlgDCIA::kDataImpegno, "29022024");
     d.OnOK();
   });
   EXPECT_EQ(result, win::IDOK);
@@ -120,7 +119,7 @@ TEST_F(DatiContribuenteTest, FirstUseShowsABlankLegalPersonAndSavesBothBlocks) {
   EXPECT_EQ(r.LuogoNascita(), win::Utf8ToCp1252("Città di Castello"));
   EXPECT_EQ(r.Denominazione(), win::Utf8ToCp1252("Caffè Città S.r.l."));
   EXPECT_EQ(r.ComuneSede(), win::Utf8ToCp1252("Forlì"));
-  EXPECT_EQ(r.CodiceFiscaleIntermediario(), kCFPersona);
+  EXPECT_EQ(r.CodiceFiscaleIntermediario(), kCFPersonaDCIA);
   EXPECT_EQ(r.NumeroAlboCAF(), "00123");
   EXPECT_EQ(r.TipoFornitura(), 1);
   EXPECT_EQ(r.DataImpegno(), "29022024");
@@ -128,9 +127,9 @@ TEST_F(DatiContribuenteTest, FirstUseShowsABlankLegalPersonAndSavesBothBlocks) {
   for (size_t i = 301; i < 518; ++i) EXPECT_EQ(r.bytes[i], 0) << i;
 
   // Esci writes nothing and asks nothing.
-  result = Esegui([](D& d) {
-    EXPECT_EQ(CZEFInput::FromItem(&d, D::kComuneSede).GetEditText(), win::Utf8ToCp1252("Forlì"));
-    Scrivi(d, D::kComuneSede, "Roma");
+  result = Esegui([](DlgDCIA& d) {
+    EXPECT_EQ(CZEFInput::FromItem(&d, DlgDCIA::kComuneSede).GetEditText(), win::Utf8ToCp1252("Forlì"));
+    Scrivi(d, DlgDCIA::kComuneSede, "Roma");
     d.OnCancel();
   });
   EXPECT_EQ(result, win::IDCANCEL);
@@ -151,9 +150,9 @@ TEST_F(DatiContribuenteTest, ChecksOfTheTelematicData) {
   const std::vector<Caso> casi = {
       {[](tag_TabDCIA& r) { r.SetCodiceFiscale(""); }, {"Codice fiscale del contribuente mancante."}},
       {[](tag_TabDCIA& r) { r.SetCodiceFiscale("RSSMRA80A01H501X"); }, {"Codice fiscale del contribuente non valido."}},
-      {[](tag_TabDCIA& r) { r.SetCodiceFiscale(kCFPersona); }, {}},
+      {[](tag_TabDCIA& r) { r.SetCodiceFiscale(kCFPersonaDCIA); }, {}},
       {[](tag_TabDCIA& r) { r.SetPartitaIVA("12345678901"); }, {"Partita IVA del contribuente non valida."}},
-      {[](tag_TabDCIA& r) { r.SetPartitaIVA(kPIVA); }, {}},
+      {[](tag_TabDCIA& r) { r.SetPartitaIVA(kPIVADCIA); }, {}},
       {[](tag_TabDCIA& r) { r.SetTipoContribuente(1); }, {"Data di nascita mancante o non valida (GGMMAAAA)."}},
       {[](tag_TabDCIA& r) { r.SetTipoContribuente(1); r.SetDataNascita("01/01/80"); },
        {"Data di nascita mancante o non valida (GGMMAAAA)."}},
@@ -166,7 +165,7 @@ TEST_F(DatiContribuenteTest, ChecksOfTheTelematicData) {
       {[](tag_TabDCIA& r) { r.SetNumeroAlboCAF("01234"); }, {}},
       {[](tag_TabDCIA& r) { r.SetTipoFornitura(1); },
        {"Data impegno mancante o non valida (GGMMAAAA).", "Codice fiscale dell'intermediario mancante."}},
-      {[](tag_TabDCIA& r) { r.SetTipoFornitura(1); r.SetDataImpegno("15012024"); r.SetCodiceFiscaleIntermediario(kCFPersona); },
+      {[](tag_TabDCIA& r) { r.SetTipoFornitura(1); r.SetDataImpegno("15012024"); r.SetCodiceFiscaleIntermediario(kCFPersonaDCIA); },
        {}},
       {[](tag_TabDCIA& r) { r.SetCodiceFiscaleIntermediario("ABC"); }, {"Codice fiscale dell'intermediario non valido."}},
   };
@@ -184,10 +183,10 @@ TEST_F(DatiContribuenteTest, InvalidDataAreWarnedAboutAndSavedOnlyWhenConfirmed)
       "Con questi dati i file telematici non possono essere creati:\n"
       "- Codice fiscale del contribuente non valido.\n"
       "- Data di nascita mancante o non valida (GGMMAAAA).\n\nMemorizzo comunque i dati ?";
-  int result = Esegui([&](D& d) {
-    Scegli(d, D::kPersonaFisica);
-    Scrivi(d, D::kCodiceFiscale, "RSSMRA80A01H501X");
-    Scrivi(d, D::kDataNascita, "01/01/80");
+  int result = Esegui([&](DlgDCIA& d) {
+    Scegli(d, DlgDCIA::kPersonaFisica);
+    Scrivi(d, DlgDCIA::kCodiceFiscale, "RSSMRA80A01H501X");
+    Scrivi(d, DlgDCIA::kDataNascita, "01/01/80");
     d.OnOK();  // the script's default answer is No: back to the dialog
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(Letto().TipoContribuente());
@@ -209,7 +208,7 @@ TEST_F(DatiContribuenteTest, InvalidDataAreWarnedAboutAndSavedOnlyWhenConfirmed)
 // stays open; a failed write at any step keeps the dialog and the files.
 TEST_F(DatiContribuenteTest, ChangedMeanwhileOrFailedWriteKeepsTheDialogOpen) {
   Letto();
-  int result = Esegui([this](D& d) {
+  int result = Esegui([this](DlgDCIA& d) {
     tag_TabDCIA altro = Letto();
     altro.SetDenominazione("Altra postazione");
     ASSERT_EQ(gCommonRecord.PutRecordDatiContribuente(&altro), 1);
@@ -225,7 +224,7 @@ TEST_F(DatiContribuenteTest, ChangedMeanwhileOrFailedWriteKeepsTheDialogOpen) {
 
   const FileSnapshot prima = Fotografia();
   btr::CountWrites();
-  result = Esegui([](D& d) {
+  result = Esegui([](DlgDCIA& d) {
     Validi(d);
     d.OnOK();
   });
@@ -235,7 +234,7 @@ TEST_F(DatiContribuenteTest, ChangedMeanwhileOrFailedWriteKeepsTheDialogOpen) {
   for (int n = 1; n <= scritture; ++n) {
     Ripristina(prima);
     box_.Clear();
-    result = Esegui([&](D& d) {
+    result = Esegui([&](DlgDCIA& d) {
       Validi(d);
       btr::FailWriteAt(n, B_IO_ERROR);
       d.OnOK();
