@@ -519,6 +519,10 @@ TEST_F(AllegatiTest, SpreadsheetOpensInLibreOffice) {
   ASSERT_TRUE(EsportaExcelAllegati(Raccogli(), azienda, Percorso("elenco.xml"), &errore)) << errore;
   const std::string xml = LeggiAllegati(Percorso("elenco.xml"));
   EXPECT_NE(xml.find("Elenco Clienti e Fornitori"), std::string::npos);
+  QProcess lint;
+  lint.start("xmllint", {"--noout", QString::fromStdString(Percorso("elenco.xml"))});
+  ASSERT_TRUE(lint.waitForFinished(60000));
+  EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
   const QString soffice = QStandardPaths::findExecutable("soffice");
   if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
   QProcess lo;

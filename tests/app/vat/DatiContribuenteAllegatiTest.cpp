@@ -69,7 +69,22 @@ TEST_F(DatiContribuenteTest, FirstUseShowsABlankLegalPersonAndSavesBothBlocks) {
   ASSERT_TRUE(IsValidPartitaIVA(kPIVADCIA));
   ASSERT_TRUE(IsValidCodiceFiscale(kCFPersonaDCIA));
   EXPECT_FALSE(RecordPresente());
+  // The blank record cannot be inserted: nothing can be typed or saved.
+  btr::FailWriteAt(1, B_IO_ERROR);
   int result = Esegui([](DlgDCIA& d) {
+    btr::CountWrites();
+    EXPECT_TRUE(d.SolaLettura());
+    EXPECT_TRUE(CZEFInput::FromItem(&d, DlgDCIA::kCodiceFiscale).Control()->NoEdit());
+    Scegli(d, DlgDCIA::kPersonaFisica);
+    EXPECT_FALSE(Abilitato(d, win::IDOK));
+    d.OnOK();
+  });
+  EXPECT_EQ(btr::WritesCounted(), 0);
+  EXPECT_EQ(box_.shown.size(), 1u) << PrintToString(box_.Texts());  // the record layer's error only
+  EXPECT_FALSE(RecordPresente());
+  box_.Clear();
+
+  result = Esegui([](DlgDCIA& d) {
     EXPECT_EQ(d.windowTitle().toStdString(), "Dati del contribuente e intermediario per elenchi");
     EXPECT_TRUE(RecordPresente());
     EXPECT_TRUE(d.IsDlgButtonChecked(DlgDCIA::kPersonaGiuridica));
