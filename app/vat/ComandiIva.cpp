@@ -5,6 +5,7 @@
 #include "CreditiIVA.h"
 #include "ProgressiviIVA.h"
 #include "SituazioneCliFor.h"
+#include "StampaAllegatiCliFor.h"
 #include "StampaBilanci.h"
 #include "StampaPianoDeiConti.h"
 #include "StampaRendiconti.h"
@@ -32,7 +33,8 @@ std::vector<ComandoMenu> MenuDialogs() {
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaRendicontoEconomico(p)); }},
           {kSituazionePatrimoniale,
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaSituazionePatrimoniale(p)); }},
-          {kPianoDeiConti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaPianoDeiConti(p)); }}};
+          {kPianoDeiConti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaPianoDeiConti(p)); }},
+          {kAllegatiCliFor, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaAllegatiCliFor(p)); }}};
 }
 
 }  // namespace iva

@@ -1,0 +1,552 @@
+// The customer/supplier lists on a fixture year: the collection with the
+// next year's names file (opened only when it exists), the selection and
+// the filter; the TAB text, the CSV read back by the RFC 4180 reader, the
+// spreadsheet opened by LibreOffice and the telematic file read back by
+// the independent checker of its layout, with every refusal; the dialog's
+// list, colours, context menu, print and the exports refused after a
+// stopped run.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "AllegatiCliFor.h"
+#include "Beep.h"
+#include "Btrieve.h"
+#include "Choosers.h"
+#include "ContabilitaFixture.h"
+#include "CsvReader.h"
+#include "DataFiles.h"
+#include "DatiContribuenteAllegati.h"
+#include "ModalRunner.h"
+#include "ZEFOrvFile.h"
+#include "ElenchiCliForChecker.h"
+#include "ExportSink.h"
+#include "PdfCheck.h"
+#include "PrinterSystem.h"
+#include "ReportList.h"
+#include "StampaAllegatiCliFor.h"
+
+using namespace contabilita_test;
+using ::testing::PrintToString;
+
+namespace {
+
+using DlgAllegati = CStampaAllegatiCliFor;
+
+std::string LeggiAllegati(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct ImportiAllegati {
+  int16_t doc;
+  double imp, iva, es1, es2, nonImp;
+};
+
+class AllegatiTest : public ContabilitaFixture {
+ protected:
+  void SetUp() override {
+    ContabilitaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // Names of the year (the fixture's customer and supplier have no totals).
+    Nome(2001, ANA_CLIENTE, "Rossi; Bianchi & C.", "12345678903", "12345678903", {3, 1000.50, 220.11, 10, 5, 30});
+    Nome(2002, ANA_CLIENTE, "Caffè Città", "01234567897", "", {1, 100.49, 22, 0, 0, 0});
+    Nome(2003, ANA_CLIENTE, "Bianchi Mario", "", "RSSMRA80A01H501U", {1, 50, 11, 0, 0, 0});
+    Nome(2004, ANA_CLIENTE, "Estero GmbH", "", "", {1, 70, 0, 0, 0, 0}, "DE123456789");
+    Nome(2005, ANA_CLIENTE, "Zero Srl", "09876543217", "", {0, 0, 0, 0, 0, 0});
+    Nome(3001, ANA_FORNITORE, "Fornitore €uro", "02468135799", "02468135799", {2, 500.5, 110.2, 0, 0, 0});
+  }
+  void Nome(int32_t n, int16_t tipo, const char* nome, const char* piva, const char* cf, ImportiAllegati a,
+            const char* estera = "", ImportiAllegati prec = {}) {
+    tag_RecAna r;
+    r.SetNumero(n);
+    r.SetMastro(tipo == ANA_CLIENTE ? kMastroClienti : kMastroFornitori);
+    r.SetTipo(tipo);
+    r.SetCodice(win::Format("N%05d", n));
+    r.SetRagioneSociale(win::Utf8ToCp1252(nome));
+    r.SetPartitaIVA(piva);
+    r.SetCodiceFiscale(cf);
+    r.SetPartitaIVAEstera(estera);
+    r.SetCitta(win::Utf8ToCp1252("Città"));
+    Blocchi(r, a, prec);
+    ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1) << n;
+  }
+  static void Blocchi(tag_RecAna& r, ImportiAllegati a, ImportiAllegati p) {
+    r.SetNumeroDocumenti(a.doc);
+    r.SetImponibile(a.imp);
+    r.SetImportoIVA(a.iva);
+    r.SetEsente(a.es1);
+    r.SetEsenteArt8(a.es2);
+    r.SetNonImponibile(a.nonImp);
+    r.SetNumeroDocumentiPrec(p.doc);
+    r.SetImponibilePrec(p.imp);
+    r.SetImportoIVAPrec(p.iva);
+    r.SetEsentePrec(p.es1);
+    r.SetEsenteArt8Prec(p.es2);
+    r.SetNonImponibilePrec(p.nonImp);
+  }
+  std::string CartellaSuccessiva() const { return gDirAzienda + "/" + std::to_string(gEsercizio + 1); }
+  // The next year's names file with the given records.
+  void AnnoSuccessivo(const std::vector<tag_RecAna>& nomi) {
+    std::filesystem::create_directories(CartellaSuccessiva());
+    tag_BTRVFilePrm* prm = &gPB[PB_PDC_SUCC];
+    const std::string path = DataFilePath(CartellaSuccessiva(), "Ana_PDC");
+    std::memset(prm, 0, sizeof *prm);
+    std::memcpy(prm->FileName, path.data(), path.size());
+    ASSERT_EQ(gOrvFile.CreateDBOrvFile(prm, PB_PDC, -100), 0);
+    for (tag_RecAna r : nomi) ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PDC_SUCC], &r, nullptr, 1), 0);
+    gBtFile.CloseFile(&gPB[PB_PDC_SUCC], 1);
+    std::memset(&gPB[PB_PDC_SUCC], 0, sizeof gPB[PB_PDC_SUCC]);
+  }
+  static tag_RecAna Successivo(int32_t n, int16_t tipo, const char* nome, const char* piva, const char* cf,
+                               ImportiAllegati prec) {
+    tag_RecAna r;
+    r.SetNumero(n);
+    r.SetTipo(tipo);
+    r.SetCodice(win::Format("S%05d", n));
+    r.SetRagioneSociale(win::Utf8ToCp1252(nome));
+    r.SetPartitaIVA(piva);
+    r.SetCodiceFiscale(cf);
+    Blocchi(r, {3, 9, 9, 9, 9, 9}, prec);  // this year's block of that file is never read
+    return r;
+  }
+  static std::vector<RigaAllegati> Raccogli(SelezioneAllegati sel = {}) {
+    std::vector<RigaAllegati> righe;
+    std::atomic<int> running{1};
+    EXPECT_TRUE(RaccogliAllegati(sel, righe, running, nullptr));
+    return righe;
+  }
+  static std::vector<int32_t> Numeri(const std::vector<RigaAllegati>& r) {
+    std::vector<int32_t> out;
+    for (const auto& x : r) out.push_back(x.ana.Numero());
+    return out;
+  }
+  static tag_TabDCIA Contribuente() {
+    tag_TabDCIA d;
+    d.SetCodiceFiscale("01234567897");
+    d.SetPartitaIVA("01234567897");
+    d.SetDenominazione(win::Utf8ToCp1252("Caffè Città S.r.l."));
+    d.SetComuneSede(win::Utf8ToCp1252("Forlì"));
+    d.SetProvinciaSede("fc");
+    return d;
+  }
+  std::string Percorso(const char* nome) const { return dir_.path().toStdString() + "/" + nome; }
+  void TearDown() override {
+    CExportSink::FailStepForTesting(0, 0);
+    ContabilitaFixture::TearDown();
+  }
+};
+
+TEST_F(AllegatiTest, CollectsNamesWithTotalsMergesTheNextYearAndSortsByName) {
+  // Without a next year's file: nothing is created and nothing asked.
+  std::vector<RigaAllegati> r = Raccogli();
+  EXPECT_EQ(Numeri(r), (std::vector<int32_t>{2003, 2002, 3001, 2001}));
+  EXPECT_FALSE(std::filesystem::exists(CartellaSuccessiva()));
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+
+  AnnoSuccessivo({Successivo(2002, ANA_CLIENTE, "Caffè Città", "01234567897", "01234567897", {2, 40, 8.8, 1, 1, 2}),
+                  Successivo(2001, ANA_CLIENTE, "Rossi", "", "99999999999", {1, 10, 2.2, 0, 0, 0}),
+                  Successivo(2999, ANA_CLIENTE, "Nuovo Cliente", "09876543217", "", {1, 20, 4.4, 0, 0, 0}),
+                  Successivo(2998, ANA_CLIENTE, "Senza Prec", "01357924685", "", {})});
+  r = Raccogli();
+  ASSERT_EQ(Numeri(r), (std::vector<int32_t>{2003, 2002, 3001, 2999, 2001}));
+  const tag_RecAna& caffe = r[1].ana;
+  EXPECT_EQ(caffe.ImponibilePrec(), 40);
+  EXPECT_EQ(caffe.NumeroDocumentiPrec(), 2);
+  EXPECT_EQ(caffe.Imponibile(), 100.49);
+  EXPECT_EQ(caffe.CodiceFiscale(), "01234567897");  // the empty one filled
+  EXPECT_EQ(r[4].ana.CodiceFiscale(), "12345678903");  // a filled one stays
+  EXPECT_EQ(r[4].ana.PartitaIVA(), "12345678903");
+  EXPECT_FALSE(r[1].soloSuccessivo);
+  EXPECT_TRUE(r[3].soloSuccessivo);
+  EXPECT_EQ(r[3].ana.Imponibile(), 0);  // only in the next year: empty year block
+  EXPECT_EQ(r[3].ana.NumeroDocumenti(), 0);
+  EXPECT_EQ(r[3].ana.ImponibilePrec(), 20);
+  EXPECT_EQ(r[0].ana.ImponibilePrec(), 0);  // this year's copy had its previous block cleared
+
+  // Selection and filter.
+  EXPECT_EQ(Numeri(Raccogli({1, true})), (std::vector<int32_t>{2003, 2002, 2999, 2001}));
+  EXPECT_EQ(Numeri(Raccogli({2, true})), (std::vector<int32_t>{3001}));
+  EXPECT_EQ(Numeri(Raccogli({3, false})), (std::vector<int32_t>{2002, 3001, 2999, 2001}));
+
+  // A stopped run is not complete.
+  std::vector<RigaAllegati> righe;
+  std::atomic<int> running{1};
+  int letti = 0;
+  EXPECT_FALSE(RaccogliAllegati({}, righe, running, [&] {
+    if (++letti == 3) running = 0;
+  }));
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(AllegatiTest, TextAndCsvExports) {
+  const std::vector<RigaAllegati> r = Raccogli();
+  std::string errore;
+  ASSERT_TRUE(EsportaTxtAllegati(r, Percorso("elenco.txt"), &errore)) << errore;
+  const std::string txt = LeggiAllegati(Percorso("elenco.txt"));
+  std::istringstream in(txt);
+  std::vector<std::string> linee;
+  for (std::string l; std::getline(in, l);) linee.push_back(l);
+  ASSERT_EQ(linee.size(), 5u);
+  EXPECT_EQ(linee[0],
+            "Cli/For\tNum.\tCodice\tDescrizione\tP.IVA\tC.Fis.\tN.Doc.\tImponibile\tImporto IVA\tNonImponibile\t"
+            "Esente\tAP)N.Doc.\tAP)Imponibile\tAP)Importo IVA\tAP)Non Imponibile\tAP)Esente");
+  EXPECT_EQ(linee[4],
+            "C\t2001\tN02001\tRossi; Bianchi & C.\t12345678903\t12345678903\t3\t 1000,50\t 220,11\t 30,00\t 15,00\t0\t "
+            "\t \t \t ");
+  EXPECT_EQ(linee[2].substr(0, 26), "C\t2002\tN02002\t" + win::Utf8ToCp1252("Caffè Città") + "\t");
+  EXPECT_EQ(txt.find('\r'), std::string::npos);
+
+  ASSERT_TRUE(EsportaCsvAllegati(r, Percorso("elenco.csv"), &errore)) << errore;
+  const auto righe = ReadCsv(LeggiAllegati(Percorso("elenco.csv")), ';', &errore);
+  ASSERT_EQ(errore, "");
+  ASSERT_EQ(righe.size(), 4u);
+  // Every field followed by ';': the last field read is empty.
+  EXPECT_EQ(righe[3], (std::vector<std::string>{"12345678903", "12345678903", "Rossi; Bianchi & C.", "1001", "220",
+                                                "30", "15", "0", "0", "0", "0", "0", "0", "0", ""}));
+  EXPECT_EQ(righe[1][2], win::Utf8ToCp1252("Caffè Città"));
+  EXPECT_EQ(righe[1][3], "100");  // 100,49 rounded down
+  // A supplier has taxable + VAT too.
+  EXPECT_EQ(righe[2], (std::vector<std::string>{"02468135799", "02468135799", win::Utf8ToCp1252("Fornitore €uro"),
+                                                "501", "110", "611", "0", "0", "0", "0", "0", "0", "0", "0", "0", ""}));
+
+  // A file that cannot be created: reported, nothing left.
+  EXPECT_FALSE(EsportaCsvAllegati(r, Percorso("manca/elenco.csv"), &errore));
+  EXPECT_NE(errore.find("Impossibile scrivere il file"), std::string::npos) << errore;
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(AllegatiTest, TelematicFileReadBackByTheLayoutChecker) {
+  // The next year's file gives one name a previous-year block.
+  AnnoSuccessivo({Successivo(2002, ANA_CLIENTE, "Caffè Città", "01234567897", "", {2, 40.5, 8.8, 1, 1, 2})});
+  const std::vector<RigaAllegati> r = Raccogli({3, false});
+  std::string errore;
+  ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), &errore)) << errore;
+  const std::string bytes = LeggiAllegati(Percorso("ecf"));
+  FileECF f;
+  ASSERT_EQ(ControllaECF(bytes, &f), "");
+  EXPECT_EQ(f.tipiRecord, (std::vector<std::string>{"0", "1", "2", "3", "9"}));
+  EXPECT_EQ(f.testa.substr(0, 35), "0ECF003801234567897     01234567897");
+  EXPECT_EQ(f.testa.substr(137, 20), "CAFFE' CITTA' S.R.L.");  // in capitals
+  EXPECT_EQ(f.testa.substr(207, 7), "FORLI' ");
+  EXPECT_EQ(f.testa.substr(247, 2), "FC");
+  EXPECT_EQ(f.testa.substr(35, 102), std::string(102, ' '));
+  EXPECT_EQ(f.testa.substr(265, 4), "2024");
+  EXPECT_EQ(f.testa.substr(293, 6), "000001");  // no CAF number, supply by the taxpayer
+  ASSERT_EQ(f.nomi.size(), 3u);  // customers first, in list order
+  // Caffè Città: 100,49 + 40,5 = 140,99 rounded to 141 (not truncated).
+  EXPECT_EQ(f.nomi[0].partitaIVA, "01234567897");
+  EXPECT_EQ(f.nomi[0].codiceFiscale, "");
+  EXPECT_EQ(f.nomi[0].importi, (std::map<std::string, int64_t>{
+                                   {"CL004001", 141}, {"CL004002", 31}, {"CL005001", 2}, {"CL006001", 2}}));
+  EXPECT_EQ(f.nomi[1].importi.at("CL004001"), 1001);  // 1000,50: half away from zero
+  EXPECT_EQ(f.nomi[1].codiceFiscale, "12345678903");
+  EXPECT_EQ(f.nomi[2].tipo, '2');
+  EXPECT_EQ(f.nomi[2].importi,
+            (std::map<std::string, int64_t>{{"FR004001", 501}, {"FR004002", 110}, {"FR005001", 611}}));
+  EXPECT_EQ(f.totali.substr(1, 16), "0000000200000001");
+
+  // A natural person, filed by an intermediary.
+  tag_TabDCIA p = Contribuente();
+  p.SetTipoContribuente(1);
+  p.SetCodiceFiscale("RSSMRA80A01H501U");
+  p.SetCognome("Rossi");
+  p.SetNome(win::Utf8ToCp1252("Niccolò"));
+  p.SetSesso(1);
+  p.SetDataNascita("01011980");
+  p.SetLuogoNascita("Roma");
+  p.SetProvinciaNascita("rm");
+  p.SetTipoFornitura(1);
+  p.SetCodiceFiscaleIntermediario("RSSMRA80A01H501U");
+  p.SetDataImpegno("15012025");
+  p.SetNumeroAlboCAF("123");
+  ASSERT_TRUE(EsportaTelematicoAllegati(r, p, 2024, Percorso("ecf2"), &errore)) << errore;
+  ASSERT_EQ(ControllaECF(LeggiAllegati(Percorso("ecf2")), &f), "");
+  EXPECT_EQ(f.testa.substr(35, 40), "ROSSI                     NICCOLO'      ");
+  EXPECT_EQ(f.testa.substr(86, 9), "F01011980");
+  EXPECT_EQ(f.testa.substr(135, 2), "RM");
+  EXPECT_EQ(f.testa.substr(137, 112), std::string(112, ' '));
+  EXPECT_EQ(f.testa.substr(293, 14), "00123215012025");
+
+  // Customers only: no supplier record, supplier totals zero.
+  ASSERT_TRUE(EsportaTelematicoAllegati(Raccogli({1, false}), Contribuente(), 2024, Percorso("ecf3"), &errore));
+  ASSERT_EQ(ControllaECF(LeggiAllegati(Percorso("ecf3")), &f), "");
+  EXPECT_EQ(f.tipiRecord, (std::vector<std::string>{"0", "1", "3", "9"}));
+  EXPECT_EQ(f.totali.substr(9, 8), "00000000");
+  EXPECT_EQ(f.totali.substr(217, 100), std::string(100, '0'));
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(AllegatiTest, TwentyThreeCustomersFillThreeRecordsOfElements) {
+  std::vector<RigaAllegati> r;
+  for (int i = 0; i < 23; ++i) {
+    RigaAllegati x;
+    x.ana.SetNumero(5000 + i);
+    x.ana.SetTipo(ANA_CLIENTE);
+    x.ana.SetPartitaIVA("12345678903");
+    x.ana.SetCodiceFiscale("RSSMRA80A01H501U");
+    Blocchi(x.ana, {1, 10.4, 2, 3, 0, 4}, {});
+    r.push_back(x);
+  }
+  RigaAllegati zero;  // all amounts round to 0: still listed and counted
+  zero.ana.SetTipo(ANA_CLIENTE);
+  zero.ana.SetPartitaIVA("12345678903");
+  Blocchi(zero.ana, {1, 0.4, 0.2, 0, 0, 0}, {});
+  std::string errore;
+  ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), &errore)) << errore;
+  FileECF f;
+  const std::string bytes = LeggiAllegati(Percorso("ecf"));
+  ASSERT_EQ(ControllaECF(bytes, &f), "");
+  EXPECT_EQ(f.tipiRecord, (std::vector<std::string>{"0", "1", "1", "1", "3", "9"}));
+  EXPECT_EQ(bytes.substr(3 * 1800 + 1 + 21 * 24, 24), std::string(24, ' '));  // 21 elements in the last
+  EXPECT_NE(bytes.substr(3 * 1800 + 1 + 20 * 24, 8), std::string(8, ' '));
+  EXPECT_EQ(f.totali.substr(17, 20), "00000000000000000230");
+
+  r.push_back(zero);
+  ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), &errore)) << errore;
+  ASSERT_EQ(ControllaECF(LeggiAllegati(Percorso("ecf")), &f), "");
+  ASSERT_EQ(f.nomi.size(), 24u);
+  EXPECT_TRUE(f.nomi.back().importi.empty());
+  EXPECT_EQ(f.totali.substr(1, 8), "00000024");
+}
+
+// Every refusal lists its rows and leaves no file; a failing write at any
+// step leaves the file that was there.
+TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
+  const std::vector<RigaAllegati> buone = Raccogli({3, false});
+  struct Caso {
+    std::function<void(std::vector<RigaAllegati>&, tag_TabDCIA&)> cambia;
+    std::string righe;
+  };
+  const std::vector<Caso> casi = {
+      {[](auto& r, auto&) { r[0].ana.SetImponibile(-100); },
+       "- Cliente 2002 Caffè Città: importo imponibile negativo (-100)."},
+      {[](auto& r, auto&) { r[1].ana.SetImportoIVA(-0.6); },
+       "- Fornitore 3001 Fornitore €uro: importo imposta negativo (-1)."},
+      {[](auto& r, auto&) { r[2].ana.SetImponibile(1e16); },
+       "- Cliente 2001 Rossi; Bianchi & C.: importo imponibile troppo grande per il campo."},
+      {[](auto& r, auto&) { r[2].ana.SetPartitaIVA(""); },
+       "- Cliente 2001 Rossi; Bianchi & C.: partita IVA mancante o non di 11 cifre."},
+      {[](auto&, auto& d) { d.SetCodiceFiscale(""); },
+       "- Dati del contribuente: Codice fiscale del contribuente mancante."},
+      {[](auto&, auto& d) { d.SetTipoFornitura(1); d.SetCodiceFiscaleIntermediario("RSSMRA80A01H501U"); },
+       "- Dati del contribuente: Data impegno mancante o non valida (GGMMAAAA)."},
+  };
+  for (size_t i = 0; i < casi.size(); ++i) {
+    std::vector<RigaAllegati> r = buone;
+    tag_TabDCIA d = Contribuente();
+    casi[i].cambia(r, d);
+    std::string errore;
+    EXPECT_FALSE(EsportaTelematicoAllegati(r, d, 2024, Percorso("rifiutato"), &errore)) << i;
+    EXPECT_EQ(win::Cp1252ToUtf8(errore), "Il file telematico non è stato creato:\n" + casi[i].righe) << i;
+    EXPECT_FALSE(std::filesystem::exists(Percorso("rifiutato"))) << i;
+  }
+  // Totals too wide for their 20 digits.
+  std::vector<RigaAllegati> grandi;
+  for (int i = 0; i < 10200; ++i) {
+    RigaAllegati x = buone[0];
+    x.ana.SetImponibile(9.9e15);
+    grandi.push_back(x);
+  }
+  std::string errore;
+  EXPECT_FALSE(EsportaTelematicoAllegati(grandi, Contribuente(), 2024, Percorso("rifiutato"), &errore));
+  EXPECT_NE(win::Cp1252ToUtf8(errore).find("Un totale dei clienti è troppo grande per il campo."), std::string::npos);
+
+  // A failing step of the write (open, each write, sync, close, rename)
+  // keeps the previous file; once no step fails the file is in place.
+  { std::ofstream(Percorso("ecf"), std::ios::binary) << "prima"; }
+  int passo = 1;
+  for (;; ++passo) {
+    CExportSink::FailStepForTesting(passo, ENOSPC);
+    const bool ok = EsportaTelematicoAllegati(buone, Contribuente(), 2024, Percorso("ecf"), &errore);
+    if (ok) break;
+    EXPECT_NE(errore.find("Impossibile scrivere il file"), std::string::npos) << errore;
+    EXPECT_EQ(LeggiAllegati(Percorso("ecf")), "prima") << passo;
+    ASSERT_LT(passo, 20);
+  }
+  EXPECT_GE(passo, 5);
+  CExportSink::FailStepForTesting(0, 0);
+  EXPECT_EQ(ControllaECF(LeggiAllegati(Percorso("ecf"))), "");
+}
+
+
+struct StampanteAllegati {
+  QTemporaryDir spool;
+  win::FakePrinterSystem printers{spool.path().toStdString()};
+  StampanteAllegati() {
+    printers.printers = {{"Stampante di prova"}};
+    printers.defaultPrinter = "Stampante di prova";
+  }
+};
+
+TEST_F(AllegatiTest, DialogListsPrintsAndExportsOnlyAfterACompleteRun) {
+  AnnoSuccessivo({Successivo(2999, ANA_CLIENTE, "Nuovo Cliente", "09876543217", "", {1, 20, 4.4, 0, 0, 0})});
+  win::ScopedScriptedFileChooser file;
+  win::ScopedRecordingBeep beep;
+  DlgAllegati d;
+  d.show();
+  EXPECT_EQ(d.windowTitle().toStdString(), "Stampa Allegati Clienti/Fornitori");
+  EXPECT_EQ(d.GetDlgItemText(DlgAllegati::kContribuente), "Contrib. e &intermed.");
+  {
+    // The button opens the taxpayer data; its result is ignored.
+    win::ScopedScriptedModalRunner runner;
+    bool aperto = false;
+    runner.Expect([&](QDialog& x) {
+      aperto = dynamic_cast<CDatiContribuenteAllegati*>(&x) != nullptr;
+      return win::IDCANCEL;
+    });
+    d.OnCommand(DlgAllegati::kContribuente);
+    EXPECT_TRUE(aperto);
+  }
+  // Clearing both kinds ticks "Clienti" again.
+  d.CheckDlgButton(DlgAllegati::kFornitori, false);
+  d.CheckDlgButton(DlgAllegati::kClienti, false);
+  d.OnClientiFornitori();
+  EXPECT_TRUE(d.IsDlgButtonChecked(DlgAllegati::kClienti));
+  EXPECT_EQ(d.m_nSelezione, 1);
+  d.CheckDlgButton(DlgAllegati::kFornitori, true);
+  d.OnClientiFornitori();
+  EXPECT_EQ(d.m_nSelezione, 3);
+  EXPECT_FALSE(d.GetDlgItem(DlgAllegati::kEstrazione)->isEnabled());
+
+  d.OnElabora();
+  ASSERT_TRUE(d.Completa());
+  CReportList* l = d.Lista();
+  ASSERT_EQ(l->GetItemCount(), 5);
+  EXPECT_TRUE(d.GetDlgItem(DlgAllegati::kEstrazione)->isEnabled());
+  EXPECT_TRUE(d.GetDlgItem(win::ID_FILE_PRINT)->isEnabled());
+  const int rossi = 4, caffe = 1, nuovo = 3, bianchi = 0;
+  EXPECT_EQ(l->GetItemText(rossi, 0), "C");
+  EXPECT_EQ(l->GetItemText(rossi, 3), "Rossi; Bianchi & C.");
+  EXPECT_EQ(l->GetItemText(rossi, 7), " 1.000,50");
+  EXPECT_EQ(l->GetItemText(rossi, 9), " 15,00");
+  EXPECT_EQ(l->GetItemText(rossi, 12), " ");
+  EXPECT_EQ(l->GetItemText(caffe, 3), win::Utf8ToCp1252("Caffè Città"));
+  EXPECT_EQ(l->GetItemText(2, 0), "F");
+  EXPECT_EQ(l->GetItemText(nuovo, 12), " 20,00");
+  // Red lines: no VAT number, or an empty fiscal code.
+  EXPECT_EQ(l->item(bianchi, 3)->background().color(), QColor(255, 0, 0));
+  EXPECT_EQ(l->item(caffe, 3)->background().color(), QColor(255, 0, 0));
+  EXPECT_EQ(l->item(rossi, 3)->background().style(), Qt::NoBrush);
+
+  // A row of the next year's file only: neither item of the menu.
+  std::unique_ptr<QMenu> m(d.MenuContestuale(nuovo));
+  ASSERT_EQ(m->actions().size(), 2);
+  EXPECT_EQ(m->actions()[0]->text().toStdString(), "Copia Partita IVA in Codice Fiscale");
+  EXPECT_EQ(m->actions()[1]->text().toStdString(), "Modifica record anagrafica");
+  EXPECT_FALSE(m->actions()[0]->isEnabled());
+  EXPECT_FALSE(m->actions()[1]->isEnabled());
+  d.OnModificaAnagrafica(nuovo);
+  d.OnCopiaPartitaIVA(nuovo);
+  EXPECT_EQ(beep.beeps.size(), 2u);
+  m.reset(d.MenuContestuale(caffe));
+  EXPECT_TRUE(m->actions()[0]->isEnabled());
+  EXPECT_TRUE(m->actions()[1]->isEnabled());
+  // The VAT number copied into the empty fiscal code, after asking.
+  box_.Answer(win::IDYES);
+  d.OnCopiaPartitaIVA(caffe);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi l'operazione ?"});
+  box_.Clear();
+  EXPECT_EQ(Leggi(2002).CodiceFiscale(), "01234567897");
+  EXPECT_EQ(l->GetItemText(caffe, 5), "01234567897");
+  EXPECT_EQ(l->item(caffe, 3)->background().style(), Qt::NoBrush);
+
+  // Print.
+  StampanteAllegati stampante;
+  d.OnDirectPrint();
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  const std::string testo = pdfcheck::Text(stampante.printers.jobFiles.back());
+  EXPECT_NE(testo.find("Allegato Clienti e Fornitori - Stampato il"), std::string::npos) << testo;
+  EXPECT_NE(testo.find("Pagina 1 di 1"), std::string::npos) << testo;
+  EXPECT_NE(testo.find("Rossi; Bianchi & C."), std::string::npos) << testo;
+  EXPECT_NE(testo.find("Caffè Città"), std::string::npos) << testo;
+  EXPECT_NE(testo.find("1.001"), std::string::npos) << testo;  // no decimals
+  EXPECT_EQ(testo.find("1.000,50"), std::string::npos) << testo;
+
+  // Exports: the kind from the extension; "File estratto" only when in place.
+  file.Answer(Percorso("elenco.csv"));
+  d.OnEstrazione();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"File estratto: " + Percorso("elenco.csv")});
+  box_.Clear();
+  std::string errore;
+  EXPECT_EQ(ReadCsv(LeggiAllegati(Percorso("elenco.csv")), ';', &errore).size(), 5u);
+  // The telematic file with blank taxpayer data: refused, nothing written.
+  file.Answer(Percorso("elenchi.ecf"));
+  d.OnEstrazione();
+  ASSERT_EQ(box_.Texts().size(), 1u);
+  EXPECT_EQ(box_.Texts()[0].substr(0, 40), "Il file telematico non è stato creato:\n");
+  EXPECT_NE(box_.Texts()[0].find("- Cliente 2003 Bianchi Mario: partita IVA mancante o non di 11 cifre."),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Percorso("elenchi.ecf")));
+  box_.Clear();
+  EXPECT_EQ(DlgAllegati::TipoDaPercorso("a.XML"), DlgAllegati::kExcel);
+  EXPECT_EQ(DlgAllegati::TipoDaPercorso("a.txt"), DlgAllegati::kTxt);
+  EXPECT_EQ(DlgAllegati::TipoDaPercorso("a"), DlgAllegati::kTelematico);
+
+  // A stopped run: nothing listed, printed or exported.
+  QTimer::singleShot(0, &d, [&d] { d.OnElabora(); });
+  d.OnElabora();
+  EXPECT_FALSE(d.Completa());
+  EXPECT_TRUE(d.Righe().empty());
+  EXPECT_EQ(l->GetItemCount(), 0);
+  EXPECT_FALSE(d.GetDlgItem(DlgAllegati::kEstrazione)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItem(win::ID_FILE_PRINT)->isEnabled());
+  EXPECT_FALSE(d.Estrai(Percorso("parziale.txt"), DlgAllegati::kTxt));
+  EXPECT_FALSE(std::filesystem::exists(Percorso("parziale.txt")));
+  d.OnCancel();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// The spreadsheet model opened by LibreOffice.
+TEST_F(AllegatiTest, SpreadsheetOpensInLibreOffice) {
+  tag_TabD1 azienda;
+  azienda.SetPartitaIVA("01234567897");
+  azienda.SetText(326, 16, "01234567897");
+  std::string errore;
+  ASSERT_TRUE(EsportaExcelAllegati(Raccogli(), azienda, Percorso("elenco.xml"), &errore)) << errore;
+  const std::string xml = LeggiAllegati(Percorso("elenco.xml"));
+  EXPECT_NE(xml.find("Elenco Clienti e Fornitori"), std::string::npos);
+  QProcess lint;
+  lint.start("xmllint", {"--noout", QString::fromStdString(Percorso("elenco.xml"))});
+  ASSERT_TRUE(lint.waitForFinished(60000));
+  EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+  const QString soffice = QStandardPaths::findExecutable("soffice");
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  QProcess lo;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
+  env.insert("LC_ALL", "C.UTF-8");
+  lo.setProcessEnvironment(env);
+  lo.start(soffice, {"-env:UserInstallation=file://" + dir_.path() + "/profilo", "--headless", "--convert-to",
+                     "csv:Text - txt - csv (StarCalc):59,34,76,1,,1033,false,false,false", "--outdir",
+                     dir_.path() + "/csv", QString::fromStdString(Percorso("elenco.xml"))});
+  lo.waitForFinished(180000);
+  std::string csv = LeggiAllegati(dir_.path().toStdString() + "/csv/elenco.csv");
+  if (csv.find('\r') == std::string::npos)  // line ends as the converter writes them
+    for (size_t i = csv.find('\n'); i != std::string::npos; i = csv.find('\n', i + 2)) csv.insert(i, "\r");
+  const auto righe = ReadCsv(csv, ';', &errore);
+  ASSERT_EQ(errore, "") << csv;
+  ASSERT_EQ(righe.size(), 5u);
+  EXPECT_EQ(righe[0][0], "Partita IVA Ditta");
+  EXPECT_EQ(righe[0].size(), 22u);
+  EXPECT_EQ(righe[4][5], "Rossi; Bianchi & C.");
+  EXPECT_EQ(righe[4][0], "01234567897");
+  EXPECT_EQ(righe[4][10], "1000.5");
+  EXPECT_EQ(righe[4][12], "1220.61");
+  EXPECT_EQ(righe[2][5], "Caffè Città");
+}
+
+}  // namespace
