@@ -3,8 +3,10 @@
 
 #include "ChiusuraIVAPeriodo.h"
 #include "CreditiIVA.h"
+#include "EstrazioneFatture.h"
 #include "ProgressiviIVA.h"
 #include "SituazioneCliFor.h"
+#include "Spesometro.h"
 #include "StampaBilanci.h"
 #include "StampaPianoDeiConti.h"
 #include "StampaRendiconti.h"
@@ -20,6 +22,13 @@ std::vector<ComandoMenu> MenuDialogs() {
       return std::unique_ptr<QDialog>(d.release());
     };
   };
+  auto estrazione = [](int tipo) {
+    return [tipo](QWidget* parent) {
+      auto d = std::make_unique<CEstrazioneFatture>(parent);
+      d->m_nTipo = tipo;
+      return std::unique_ptr<QDialog>(d.release());
+    };
+  };
   return {{kRegistroVendite, registro(0)},
           {kRegistroAcquisti, registro(1)},
           {kRegistroCorrispettivi, registro(2)},
@@ -32,7 +41,10 @@ std::vector<ComandoMenu> MenuDialogs() {
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaRendicontoEconomico(p)); }},
           {kSituazionePatrimoniale,
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaSituazionePatrimoniale(p)); }},
-          {kPianoDeiConti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaPianoDeiConti(p)); }}};
+          {kPianoDeiConti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaPianoDeiConti(p)); }},
+          {kEstrazioneFattureAttive, estrazione(0)},
+          {kEstrazioneFatturePassive, estrazione(1)},
+          {kSpesometro, [](QWidget* p) { return std::unique_ptr<QDialog>(new CSpesometro(p)); }}};
 }
 
 }  // namespace iva

@@ -18,5 +18,6 @@ constexpr int kRegistroVendite = 32904, kRegistroAcquisti = 32905, kRegistroCorr
 constexpr int kChiusuraPeriodo = 32919, kCreditiIVA = 32981, kProgressiviIVA = 32974;
 constexpr int kSituazioneCliFor = 33028, kBilancioMastri = 32921, kRendicontoEconomico = 32925,
               kSituazionePatrimoniale = 32924, kPianoDeiConti = 32977;
+constexpr int kEstrazioneFattureAttive = 33053, kEstrazioneFatturePassive = 33054, kSpesometro = 33044;
 
 }  // namespace iva
