@@ -1,0 +1,174 @@
+// The taxpayer and intermediary data dialog.
+#include "DatiContribuenteAllegati.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CampiGriglia.h"
+#include "CommonRecord.h"
+#include "Cp1252.h"
+#include "DatiContribuente.h"
+#include "MessageBox.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+
+using namespace win;
+
+namespace {
+
+constexpr const char* kDoveDCIA = "Dati contrib./intermer.allegati";
+
+struct CampoDCIA {
+  int id;
+  size_t offset, width;
+};
+// The 13 input fields with their place in the record.
+const CampoDCIA kCampiDCIA[] = {
+    {CDatiContribuenteAllegati::kCodiceFiscale, 8, 16},     {CDatiContribuenteAllegati::kPartitaIVA, 24, 11},
+    {CDatiContribuenteAllegati::kCognome, 35, 26},          {CDatiContribuenteAllegati::kNome, 61, 25},
+    {CDatiContribuenteAllegati::kDataNascita, 90, 8},       {CDatiContribuenteAllegati::kLuogoNascita, 98, 40},
+    {CDatiContribuenteAllegati::kProvinciaNascita, 138, 2}, {CDatiContribuenteAllegati::kDenominazione, 140, 70},
+    {CDatiContribuenteAllegati::kComuneSede, 210, 40},      {CDatiContribuenteAllegati::kProvinciaSede, 250, 2},
+    {CDatiContribuenteAllegati::kCFIntermediario, 268, 16}, {CDatiContribuenteAllegati::kNumeroAlboCAF, 284, 5},
+    {CDatiContribuenteAllegati::kDataImpegno, 293, 8},
+};
+
+int IdDelProblemaDCIA(ProblemaDatiContribuente::Campo c) {
+  switch (c) {
+    case ProblemaDatiContribuente::kCodiceFiscale: return CDatiContribuenteAllegati::kCodiceFiscale;
+    case ProblemaDatiContribuente::kPartitaIVA: return CDatiContribuenteAllegati::kPartitaIVA;
+    case ProblemaDatiContribuente::kDataNascita: return CDatiContribuenteAllegati::kDataNascita;
+    case ProblemaDatiContribuente::kDataImpegno: return CDatiContribuenteAllegati::kDataImpegno;
+    case ProblemaDatiContribuente::kNumeroAlboCAF: return CDatiContribuenteAllegati::kNumeroAlboCAF;
+    default: return CDatiContribuenteAllegati::kCFIntermediario;
+  }
+}
+
+QRadioButton* RadioDCIA(CDialog* dlg, QButtonGroup* gruppo, int id, const char* testo) {
+  auto* r = new QRadioButton(QString::fromUtf8(testo), dlg);
+  dlg->SetDlgItem(id, r);
+  gruppo->addButton(r);
+  return r;
+}
+
+}  // namespace
+
+CDatiContribuenteAllegati::CDatiContribuenteAllegati(QWidget* parent) : CDialog(parent) {
+  setWindowTitle(QStringLiteral("Dati del contribuente e intermediario per elenchi"));
+  auto* outer = new QVBoxLayout(this);
+
+  auto* contribuente = new QGroupBox(QStringLiteral("Contribuente"), this);
+  auto* g = new QGridLayout(contribuente);
+  auto* tipo = new QButtonGroup(this);
+  g->addWidget(RadioDCIA(this, tipo, kPersonaGiuridica, "Persona giuridica"), 0, 0, 1, 2);
+  g->addWidget(RadioDCIA(this, tipo, kPersonaFisica, "Persona Fisica"), 0, 2, 1, 2);
+  griglia::Campo(this, g, 1, 0, kCodiceFiscale, "Codice Fiscale", "Alpha", 16);
+  griglia::Campo(this, g, 1, 2, kPartitaIVA, "Partita IVA", "Alpha", 11);
+  griglia::Campo(this, g, 2, 0, kCognome, "Cognome", "Alpha", 26);
+  griglia::Campo(this, g, 2, 2, kNome, "Nome", "Alpha", 25);
+  auto* sesso = new QButtonGroup(this);
+  g->addWidget(RadioDCIA(this, sesso, kMaschio, "M"), 3, 1);
+  g->addWidget(RadioDCIA(this, sesso, kFemmina, "F"), 3, 2);
+  griglia::Campo(this, g, 4, 0, kDataNascita, "Data di nascita (GGMMAAAA)", "Alpha", 8);
+  griglia::Campo(this, g, 5, 0, kLuogoNascita, "Luogo di nascita", "Alpha", 40);
+  griglia::Campo(this, g, 5, 2, kProvinciaNascita, "Provincia", "Alpha", 2);
+  griglia::Campo(this, g, 6, 0, kDenominazione, "Denominazione", "Alpha", 70, 3);
+  griglia::Campo(this, g, 7, 0, kComuneSede, "Comune sede legale", "Alpha", 40);
+  griglia::Campo(this, g, 7, 2, kProvinciaSede, "Provincia", "Alpha", 2);
+  outer->addWidget(contribuente);
+
+  auto* intermediario = new QGroupBox(QStringLiteral("Intermediario"), this);
+  auto* gi = new QGridLayout(intermediario);
+  griglia::Campo(this, gi, 0, 0, kCFIntermediario, "Codice Fiscale", "Alpha", 16);
+  griglia::Campo(this, gi, 0, 2, kNumeroAlboCAF, "Num.Albo CAF", "Alpha", 5);
+  auto* fornitura = new QButtonGroup(this);
+  gi->addWidget(RadioDCIA(this, fornitura, kFornituraContribuente, "Comunicazione predisposta dal contribuente"), 1,
+                0, 1, 4);
+  gi->addWidget(
+      RadioDCIA(this, fornitura, kFornituraIntermediario, "Comunicazione predisposta dall'intermediario"), 2, 0, 1, 4);
+  griglia::Campo(this, gi, 3, 0, kDataImpegno, "Data Impegno (GGMMAAAA)", "Alpha", 8);
+  outer->addWidget(intermediario);
+
+  auto* bottoni = new QHBoxLayout();
+  bottoni->addStretch(1);
+  bottoni->addWidget(griglia::Bottone(this, IDOK, "&OK", "Conferma"));
+  bottoni->addWidget(griglia::Bottone(this, IDCANCEL, "Esci", "Esci dal programma"));
+  outer->addLayout(bottoni);
+
+  for (const CampoDCIA& c : kCampiDCIA) OnEvent(c.id, kEventChange, [this] { OnChange(); });
+  for (int id : {kPersonaGiuridica, kPersonaFisica, kMaschio, kFemmina, kFornituraContribuente,
+                 kFornituraIntermediario})
+    OnCommandId(id, [this] { OnChange(); });
+}
+
+void CDatiContribuenteAllegati::DoDataExchange(CDataExchange* pDX) {
+  for (const CampoDCIA& c : kCampiDCIA)
+    DDX_ZEFInputChars(pDX, c.id, m_Record.CharsAt(c.offset), static_cast<int>(c.width));
+  if (pDX->m_bSaveAndValidate) {
+    m_Record.SetTipoContribuente(IsDlgButtonChecked(kPersonaFisica) ? 1 : 0);
+    m_Record.SetSesso(IsDlgButtonChecked(kFemmina) ? 1 : 0);
+    m_Record.SetTipoFornitura(IsDlgButtonChecked(kFornituraIntermediario) ? 1 : 0);
+  } else {
+    CheckDlgButton(m_Record.TipoContribuente() != 0 ? kPersonaFisica : kPersonaGiuridica, true);
+    CheckDlgButton(m_Record.Sesso() != 0 ? kFemmina : kMaschio, true);
+    CheckDlgButton(m_Record.TipoFornitura() != 0 ? kFornituraIntermediario : kFornituraContribuente, true);
+  }
+}
+
+bool CDatiContribuenteAllegati::OnInitDialog() {
+  GetDlgItem(IDOK)->setEnabled(false);
+  m_Record.Clear();
+  m_bLetto = gCommonRecord.GetRecordDatiContribuente(&m_Record) == 1;
+  if (!m_bLetto) {
+    // Nothing read (the record layer said why): nothing may be saved over it.
+    m_Record.Clear();
+    for (const CampoDCIA& c : kCampiDCIA) griglia::F(this, c.id).SetNoEdit(true);
+  }
+  m_Letto = m_Record;
+  m_bCaricamento = true;
+  UpdateData(false);
+  m_bCaricamento = false;
+  OnChange();
+  return true;
+}
+
+void CDatiContribuenteAllegati::OnChange() {
+  if (m_bCaricamento || !IsInitialized()) return;
+  if (m_bLetto) UpdateData(true);
+  const bool fisica = m_Record.TipoContribuente() != 0;
+  for (int id : {kDenominazione, kComuneSede, kProvinciaSede}) GetDlgItem(id)->setEnabled(!fisica);
+  for (int id : {kCognome, kNome, kMaschio, kFemmina, kDataNascita, kLuogoNascita, kProvinciaNascita})
+    GetDlgItem(id)->setEnabled(fisica);
+  m_bModificato = m_bLetto && std::memcmp(m_Record.bytes, m_Letto.bytes, tag_TabDCIA::kSize) != 0;
+  GetDlgItem(IDOK)->setEnabled(m_bModificato);
+}
+
+void CDatiContribuenteAllegati::OnOK() {
+  OnChange();
+  if (!m_bModificato) {
+    EndDialog(IDOK);
+    return;
+  }
+  const std::vector<ProblemaDatiContribuente> problemi = ControllaDatiContribuente(m_Record);
+  if (!problemi.empty()) {
+    const std::string testo = "Con questi dati i file telematici non possono essere creati:\n" +
+                              TestoProblemiContribuente(problemi) + "\n\nMemorizzo comunque i dati ?";
+    if (AfxMessageBox(testo, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+      GotoDlgCtrl(GetDlgItem(IdDelProblemaDCIA(problemi.front().campo)));
+      return;
+    }
+  }
+  // Refused when another workstation changed the record since it was read,
+  // and failed writes: the record layer says why; the dialog stays open.
+  if (gCommonRecord.PutTabellaSeInvariata(m_Record.bytes, m_Letto.bytes, tag_TabDCIA::kSize, tag_TabDCIA::kCodice,
+                                          kDoveDCIA) != 1)
+    return;
+  EndDialog(IDOK);
+}
