@@ -11,6 +11,7 @@
 #include "CommonRoutines.h"
 #include "CsvWriter.h"
 #include "DataFiles.h"
+#include "DatiContribuente.h"
 #include "DataGlobals.h"
 #include "ExportSink.h"
 #include "FixedRecordWriter.h"
@@ -57,18 +58,6 @@ RigaSpesometro Riga(const tag_MovCon& r, const tag_RecAna& a, bool letto) {
   x.ivaNonEsposta = r.Esenzione() != 0;
   x.senzaAnagrafica = !letto;
   return x;
-}
-
-bool DataValida(const std::string& ggmmaaaa) {
-  if (ggmmaaaa.size() != 8) return false;
-  for (char c : ggmmaaaa)
-    if (c < '0' || c > '9') return false;
-  const int g = std::stoi(ggmmaaaa.substr(0, 2)), m = std::stoi(ggmmaaaa.substr(2, 2)),
-            a = std::stoi(ggmmaaaa.substr(4, 4));
-  if (a < 1900 || a > 2099 || m < 1 || m > 12 || g < 1) return false;
-  static const int kGiorni[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (g > kGiorni[m - 1]) return false;
-  return !(m == 2 && g == 29 && !(a % 4 == 0 && (a % 100 != 0 || a % 400 == 0)));
 }
 
 std::string TestoDCIA(const char* p, size_t n) { return CampoSpesometro(p, n); }
@@ -264,24 +253,7 @@ bool ScriviQuadro(CExportSink& sink, int quadro, const Quadri& q) {
 
 std::vector<std::string> ControllaTelematico(const tag_TabDCIA& d, const std::vector<RigaSpesometro>& righe) {
   std::vector<std::string> out;
-  const std::string cf = TestoDCIA(d.CodiceFiscalePtr(), 16), piva = TestoDCIA(d.PartitaIVAPtr(), 11);
-  if (Vuoto(cf) || !IsValidCodiceFiscaleOrPartitaIVA(cf.c_str()))
-    out.push_back("Contribuente: codice fiscale non valido");
-  if (!Vuoto(piva) && !IsValidPartitaIVA(piva.c_str())) out.push_back("Contribuente: partita IVA non valida");
-  if (d.TipoContribuente() != 0 && !DataValida(TestoDCIA(d.DataNascitaPtr(), 8)))
-    out.push_back("Contribuente: data di nascita non valida (GGMMAAAA)");
-  const std::string cfi = TestoDCIA(d.CodiceFiscaleIntermediarioPtr(), 16);
-  if (!Vuoto(cfi) && !IsValidCodiceFiscaleOrPartitaIVA(cfi.c_str()))
-    out.push_back("Intermediario: codice fiscale non valido");
-  const std::string caf = TestoDCIA(d.NumeroAlboCAFPtr(), 5);
-  for (char c : caf)
-    if (c < '0' || c > '9') {
-      out.push_back("Intermediario: numero albo CAF non valido");
-      break;
-    }
-  const std::string impegno = TestoDCIA(d.DataImpegnoPtr(), 8);
-  if ((d.TipoFornitura() != 0 || !impegno.empty()) && !DataValida(impegno))
-    out.push_back("Intermediario: data impegno non valida (GGMMAAAA)");
+  for (const ProblemaDatiContribuente& p : ControllaDatiContribuente(d)) out.push_back(p.testo);
   for (const RigaSpesometro& r : righe) {
     std::vector<std::string> motivi;
     if (r.senzaAnagrafica) motivi.push_back("anagrafica mancante");

@@ -85,8 +85,8 @@ std::vector<std::string> FileQuadri(const std::string& path);
 bool ScriviQuadro(CExportSink& sink, int quadro, const Quadri& q);
 
 // What keeps the telematic file from being written: the filer's data
-// that fail their checks, then the rows that cannot be written; empty when
-// it may be written.
+// that fail the taxpayer-data checks, then the rows that cannot be
+// written; empty when it may be written.
 std::vector<std::string> ControllaTelematico(const tag_TabDCIA& dcia, const std::vector<RigaSpesometro>& righe);
 // The records into an open sink; false when a record was refused or the
 // sink failed (the caller abandons the sink). Only after an empty

@@ -16,6 +16,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "DatiContribuenteAllegati.h"
 #include "ExportSink.h"
 #include "FileChoosers.h"
 #include "Format.h"
@@ -171,6 +172,8 @@ void CSpesometro::FineElaborazione(bool) {
 
 void CSpesometro::OnContribuente() {
   if (InElaborazione()) return;
+  CDatiContribuenteAllegati dlg(this);
+  dlg.DoModal();
 }
 
 bool CSpesometro::RifiutaSenzaAnagrafica() const {

@@ -18,6 +18,7 @@
 #include "ExportSink.h"
 #include "FiscaleFixture.h"
 #include "FixedRecordCheck.h"
+#include "ModalRunner.h"
 #include "ReportList.h"
 #include "Spesometro.h"
 #include "SpesometroQuadri.h"
@@ -184,6 +185,13 @@ TEST_F(SpesometroTest, DialogListsAndWritesTheThreeCsvFilesAndTheSpreadsheet) {
   EXPECT_EQ(d.GetDlgItemText(CSpesometro::kContribuente), "Contrib. e &intermed.");
   EXPECT_TRUE(d.IsDlgButtonChecked(CSpesometro::kEscludi));
   EXPECT_FALSE(d.GetDlgItem(CSpesometro::kEstrazione)->isEnabled());
+  {
+    win::ScopedScriptedModalRunner runner;
+    runner.Answer(win::IDCANCEL);
+    d.OnContribuente();
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_EQ(runner.runs[0].className, "CDatiContribuenteAllegati");
+  }
   Avvia(d);
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   ASSERT_EQ(d.Lista()->GetItemCount(), 7);
@@ -337,20 +345,20 @@ TEST_F(SpesometroTest, TelematicFileRefusedForWhatItsLayoutCannotCarry) {
   };
   const Caso casi[] = {
       {"codice fiscale", [](tag_TabDCIA& d) { d.SetCodiceFiscale("01234567890"); },
-       "Contribuente: codice fiscale non valido"},
-      {"codice fiscale vuoto", [](tag_TabDCIA& d) { d.SetCodiceFiscale(""); }, "Contribuente: codice fiscale non valido"},
-      {"partita IVA", [](tag_TabDCIA& d) { d.SetPartitaIVA("0123456789X"); }, "Contribuente: partita IVA non valida"},
+       "Codice fiscale del contribuente non valido."},
+      {"codice fiscale vuoto", [](tag_TabDCIA& d) { d.SetCodiceFiscale(""); }, "Codice fiscale del contribuente mancante."},
+      {"partita IVA", [](tag_TabDCIA& d) { d.SetPartitaIVA("0123456789X"); }, "Partita IVA del contribuente non valida."},
       {"data di nascita",
        [](tag_TabDCIA& d) {
          d.SetTipoContribuente(1);
          d.SetDataNascita("31/12/70");
        },
-       "Contribuente: data di nascita non valida (GGMMAAAA)"},
-      {"CAF", [](tag_TabDCIA& d) { d.SetNumeroAlboCAF("12a"); }, "Intermediario: numero albo CAF non valido"},
+       "Data di nascita mancante o non valida (GGMMAAAA)."},
+      {"CAF", [](tag_TabDCIA& d) { d.SetNumeroAlboCAF("12a"); }, "Numero albo CAF non valido: sono ammesse solo cifre."},
       {"data impegno", [](tag_TabDCIA& d) { d.SetDataImpegno("30022025"); },
-       "Intermediario: data impegno non valida (GGMMAAAA)"},
+       "Data impegno mancante o non valida (GGMMAAAA)."},
       {"intermediario", [](tag_TabDCIA& d) { d.SetCodiceFiscaleIntermediario("RSSMRA80A01H501X"); },
-       "Intermediario: codice fiscale non valido"},
+       "Codice fiscale dell'intermediario non valido."},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.nome);
