@@ -82,6 +82,16 @@ std::string FoglioComeCsv(const std::string& xml, const QTemporaryDir& dir) {
   return LeggiSpesometro(dir.path().toStdString() + "/csv/" + base + ".csv");
 }
 
+// A run stopped as soon as it starts, through the stop request of the
+// start button.
+class SpesometroFermato : public CSpesometro {
+ protected:
+  void Avvia() override {
+    OnElabora();
+    CSpesometro::Avvia();
+  }
+};
+
 class SpesometroTest : public FiscaleFixture {
  protected:
   void SetUp() override {
@@ -317,6 +327,19 @@ TEST_F(SpesometroTest, TelematicFileReadBackByTheChecker) {
   EXPECT_EQ(g.Field(0, 186, 20), "LUCIA               ");
   EXPECT_EQ(g.Field(0, 206, 9), "F10121985");
   EXPECT_EQ(g.Field(5, 215, 42), "TORINO" + std::string(34, ' ') + "TO");
+
+  // Every step of the write failing: the file in place stays as it was.
+  const std::string prima = LeggiSpesometro(path);
+  for (int passo = 1; passo <= 5; ++passo) {
+    SCOPED_TRACE(passo);
+    box_.Clear();
+    CExportSink::FailStepForTesting(passo, ENOSPC);
+    EXPECT_EQ(d.EsportaTelematico(path), 0);
+    CExportSink::FailStepForTesting(0, 0);
+    ASSERT_EQ(box_.Texts().size(), 1u);
+    EXPECT_EQ(box_.Texts()[0].rfind("Impossibile scrivere il file", 0), 0u) << box_.Texts()[0];
+    EXPECT_EQ(LeggiSpesometro(path), prima);
+  }
   box_.Clear();
   EXPECT_DATA_SOUND();
 }
@@ -423,23 +446,20 @@ TEST_F(SpesometroTest, NoExportWithRowsLackingTheirNamesNorAfterAStoppedRun) {
   ASSERT_EQ(gBtFile.GetEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1), 0);
   ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_MCO], nullptr, 1), 0);
 
-  // Many invoices, so that the stop comes before the end.
-  for (int i = 0; i < 200; ++i)
-    Fattura(kSocieta, Data(1, 5, 2024), win::Format("M%d", i).c_str(), {Riga(kRicavi22, "22", 100, 22)});
-  CSpesometro d;
+  // The stop request comes as the worker starts.
+  SpesometroFermato d;
   d.show();
   d.OnElabora();
-  d.OnElabora();  // the stop request
   d.AttendiFine();
   EXPECT_FALSE(d.InElaborazione());
+  EXPECT_FALSE(d.Completa());
   EXPECT_EQ(d.GetDlgItemText(CSpesometro::kElabora), "&Elabora");
-  if (!d.Completa()) {
-    EXPECT_FALSE(d.GetDlgItem(CSpesometro::kEstrazione)->isEnabled());
-    QTemporaryDir dir;
-    EXPECT_EQ(d.EsportaTelematico(dir.path().toStdString() + "/s.dat"), 0);
-    EXPECT_EQ(d.EsportaCSV(dir.path().toStdString() + "/s.csv"), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path().toStdString()));
-  }
+  EXPECT_FALSE(d.GetDlgItem(CSpesometro::kEstrazione)->isEnabled());
+  QTemporaryDir dir;
+  EXPECT_EQ(d.EsportaTelematico(dir.path().toStdString() + "/s.dat"), 0);
+  EXPECT_EQ(d.EsportaCSV(dir.path().toStdString() + "/s.csv"), 0);
+  EXPECT_EQ(d.EsportaExcel(dir.path().toStdString() + "/s.xml"), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path().toStdString()));
   EXPECT_TRUE(box_.Texts().empty());
   EXPECT_DATA_SOUND();
 }
