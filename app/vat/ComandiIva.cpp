@@ -3,9 +3,11 @@
 
 #include "ChiusuraIVAPeriodo.h"
 #include "CreditiIVA.h"
+#include "EstrazioneFatture.h"
 #include "ProgressiviIVA.h"
 #include "SituazioneCliFor.h"
 #include "StampaAllegatiCliFor.h"
+#include "Spesometro.h"
 #include "StampaBilanci.h"
 #include "StampaPianoDeiConti.h"
 #include "StampaRendiconti.h"
@@ -18,6 +20,13 @@ std::vector<ComandoMenu> MenuDialogs() {
     return [tipo](QWidget* parent) {
       auto d = std::make_unique<CStampaRegistriIVA>(parent);
       d->m_nTipoRegistro = tipo;
+      return std::unique_ptr<QDialog>(d.release());
+    };
+  };
+  auto estrazione = [](int tipo) {
+    return [tipo](QWidget* parent) {
+      auto d = std::make_unique<CEstrazioneFatture>(parent);
+      d->m_nTipo = tipo;
       return std::unique_ptr<QDialog>(d.release());
     };
   };
@@ -34,7 +43,10 @@ std::vector<ComandoMenu> MenuDialogs() {
           {kSituazionePatrimoniale,
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaSituazionePatrimoniale(p)); }},
           {kPianoDeiConti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaPianoDeiConti(p)); }},
-          {kAllegatiCliFor, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaAllegatiCliFor(p)); }}};
+          {kAllegatiCliFor, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaAllegatiCliFor(p)); }},
+          {kEstrazioneFattureAttive, estrazione(0)},
+          {kEstrazioneFatturePassive, estrazione(1)},
+          {kSpesometro, [](QWidget* p) { return std::unique_ptr<QDialog>(new CSpesometro(p)); }}};
 }
 
 }  // namespace iva

@@ -19,5 +19,6 @@ constexpr int kChiusuraPeriodo = 32919, kCreditiIVA = 32981, kProgressiviIVA = 3
 constexpr int kSituazioneCliFor = 33028, kBilancioMastri = 32921, kRendicontoEconomico = 32925,
               kSituazionePatrimoniale = 32924, kPianoDeiConti = 32977;
 constexpr int kAllegatiCliFor = 32976;
+constexpr int kEstrazioneFattureAttive = 33053, kEstrazioneFatturePassive = 33054, kSpesometro = 33044;
 
 }  // namespace iva

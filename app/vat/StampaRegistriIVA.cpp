@@ -18,6 +18,7 @@
 #include "Format.h"
 #include "MessageBox.h"
 #include "ReportList.h"
+#include "RigheRegistroIVA.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -33,29 +34,9 @@ std::string Aliquota(double v) { return v == 0 ? "  " : Format("%2.0lf", v); }
 std::string TestoStampaRegistriIVA(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
 using griglia::Bottone;
+using registro_iva::Identificativo;
+using registro_iva::Segno;
 
-// The counterpart's identifier: VAT number, else fiscal code, else the
-// further identifier, the first one not all zero bytes.
-std::string Identificativo(const tag_RegIVA& r) {
-  if (!IsNullField(r.PartitaIVAPtr(), tag_RegIVA::kPartitaIVAWidth)) return r.PartitaIVA();
-  if (!IsNullField(r.CodiceFiscalePtr(), tag_RegIVA::kCodiceFiscaleWidth)) return r.CodiceFiscale();
-  return r.NumVAT();
-}
-
-// The last applicable mark of a row, in the list and on paper.
-int Segno(const tag_MovCon& r, bool split) {
-  int s = -1;
-  if (r.Esenzione() != 0) s = 0;
-  if (r.Indetraibile() != 0) s = 1;
-  if (r.Intracomunitari()) s = 2;
-  if (r.Rottamazione()) s = 3;
-  if (r.PrestazioniIntra()) s = 4;
-  if (r.ReverseCharge()) s = 5;
-  if (split) s = 6;
-  return s;
-}
-const char* const kSegniLista[] = {"Esenzione",       "Indetraibile",    "Intracomunitari", "Rottamazione",
-                                   "Prestaz.Intrac.", "Reverse Charge.", "Pubb. Amm."};
 const char* const kSegniCarta[] = {"*A", "*B", "*C", "*D", "*E", "*F", "*P"};
 
 // The type label of a summary entry: the last set of its flags.
@@ -123,13 +104,6 @@ bool CStampaRegistriIVA::OnInitDialog() {
     const char* titolo;
     int larghezza, formato;
   };
-  const Colonna righe[] = {{"N.Rif", 50, LVCFMT_CENTER},           {"Data Reg.", 80, LVCFMT_CENTER},
-                           {"Documento", 100, LVCFMT_LEFT},        {"Ragione sociale", 250, LVCFMT_LEFT},
-                           {"P.IVA/Cod.Fis.", 130, LVCFMT_LEFT},   {"Imponibile", 100, LVCFMT_RIGHT},
-                           {"Importo IVA", 100, LVCFMT_RIGHT},     {"TOTALE", 100, LVCFMT_RIGHT},
-                           {"%Iva", 40, LVCFMT_CENTER},            {"Ese", 40, LVCFMT_CENTER},
-                           {"Causale IVA", 100, LVCFMT_LEFT},      {"Esenzione", 100, LVCFMT_LEFT},
-                           {"*", 150, LVCFMT_LEFT}};
   const Colonna riepilogo[] = {{"%", 40, LVCFMT_CENTER},
                                {"Causale IVA", 100, LVCFMT_LEFT},
                                {"Tipo", 50, LVCFMT_LEFT},
@@ -141,12 +115,8 @@ bool CStampaRegistriIVA::OnInitDialog() {
                                {"IVA ind. 50%", 100, LVCFMT_RIGHT},
                                {"Imp. ind. 60%", 100, LVCFMT_RIGHT},
                                {"IVA ind. 60%", 100, LVCFMT_RIGHT}};
+  registro_iva::Colonne(m_pLista);
   int c = 0;
-  for (const Colonna& x : righe) {
-    m_pLista->InsertColumn(c, x.titolo, LVCFMT_CENTER, x.larghezza);
-    m_pLista->SetColumnFormat(c++, x.formato);
-  }
-  c = 0;
   for (const Colonna& x : riepilogo) {
     m_pRiepilogo->InsertColumn(c, x.titolo, LVCFMT_CENTER, x.larghezza);
     m_pRiepilogo->SetColumnFormat(c++, x.formato);
@@ -214,20 +184,7 @@ void CStampaRegistriIVA::FineElaborazione(bool completa) {
 
 void CStampaRegistriIVA::AggiungiRiga(const tag_RegIVA& reg) {
   const tag_MovCon r = reg.Riga();
-  const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), Format("%5d", reg.Numero()));
-  m_pLista->SetItemText(row, 1, gUtil.Format10D(r.DataRegistrazione()));
-  m_pLista->SetItemText(row, 2, r.Documento());
-  m_pLista->SetItemText(row, 3, reg.RagioneSociale());
-  m_pLista->SetItemText(row, 4, Identificativo(reg));
-  m_pLista->SetItemText(row, 5, ImportoStampaRegistriIVA(r.Imponibile()));
-  m_pLista->SetItemText(row, 6, ImportoStampaRegistriIVA(r.ImportoIVA()));
-  m_pLista->SetItemText(row, 7, ImportoStampaRegistriIVA(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
-  m_pLista->SetItemText(row, 8, Aliquota(m_Registro.Aliquota(r)));
-  m_pLista->SetItemText(row, 9, r.Esenzione() == 0 ? "  " : Format("%2d", r.Esenzione()));
-  m_pLista->SetItemText(row, 10, TestoStampaRegistriIVA(r.CausaleIVAPtr(), 12));
-  if (r.Esenzione() != 0) m_pLista->SetItemText(row, 11, NomeEsenzione(m_Esenzioni, r.Esenzione()));
-  const int s = Segno(r, m_Registro.Split(r));
-  if (s >= 0) m_pLista->SetItemText(row, 12, kSegniLista[s]);
+  registro_iva::AggiungiRiga(m_pLista, reg, m_Registro.Aliquota(r), m_Registro.Split(r), m_Esenzioni);
 }
 
 void CStampaRegistriIVA::AvvisaPercentuali() {
