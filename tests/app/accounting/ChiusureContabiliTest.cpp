@@ -513,3 +513,40 @@ TEST_F(ChiusureTest, TheVatCausalsAreCopiedAgainKeepingTheOtherBytesOfTheRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChiusureTest, TheCheckerSeesAStaleClosingAndAClosingFileThatDiffers) {
+  Anno();
+  std::atomic<int> running{1};
+  const auto e = chiusure::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  ASSERT_EQ(e.status, 0);
+  EXPECT_DATA_SOUND();
+  // A row of the closing file changed.
+  {
+    tag_BTRVFilePrm f{};
+    const std::string path = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
+    std::memcpy(f.FileName, path.c_str(), path.size() + 1);
+    ASSERT_EQ(gBtFile.OpenFile(&f, 0, nullptr, 1), 0);
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    tag_MovCon r;
+    ASSERT_EQ(gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, 1), 0);
+    r.SetImportoDare(r.ImportoDare() + 1);
+    ASSERT_EQ(gBtFile.UpdateRec(&f, &r, nullptr, 1), 0);
+    gBtFile.CloseFile(&f, 1);
+    const auto problemi = CheckDataFiles();
+    EXPECT_EQ(problemi,
+              (Problems{win::Format("closing file row %d: not the balance-sheet row of the closing %d", r.Riga(),
+                                    e.movimento),
+                        win::Format("closing %d: row %d missing from the closing file", e.movimento, r.Riga())}));
+  }
+  // A movement posted after the closing leaves balances open.
+  Posta(Ordinario(Data(31, 12, 2024), kCassa, kRicavi22, 5));
+  const auto problemi = CheckDataFiles();
+  EXPECT_NE(std::find(problemi.begin(), problemi.end(),
+                      win::Format("account %d: balance 5.00 after the closing %d", kCassa, e.movimento)),
+            problemi.end())
+      << PrintToString(problemi);
+}
+
+}  // namespace
