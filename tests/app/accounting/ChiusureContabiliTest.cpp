@@ -550,3 +550,39 @@ TEST_F(ChiusureTest, TheCheckerSeesAStaleClosingAndAClosingFileThatDiffers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Row by row, without a transaction: a failing rewrite stops the run with
+// its message; the rows before it are realigned, the others untouched.
+TEST_F(ChiusureTest, AFailingRewriteStopsTheVatCausalRealignmentAtThatRow) {
+  Anno();
+  tag_CIV c;
+  c.SetCodice("22");
+  ASSERT_EQ(gCommonRecord.GetRecordCausaleIVA(&c), 1);
+  tag_CIV vecchia = c;
+  c.SetAliquota(23);
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c, &vecchia), 1);
+  const FileSnapshot prima = Fotografia();
+  for (int n : {1, 2}) {
+    Ripristina(prima);
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    box_.Answer(win::IDOK);
+    CRiallineaCauIVAInMovCon dlg;
+    dlg.show();
+    btr::FailWriteAt(n, B_IO_ERROR);
+    dlg.Procedi()->click();
+    btr::CountWrites();
+    EXPECT_EQ(box_.Texts().back(), "L'elaborazione non è stata portata a termine correttamente.") << n;
+    int nuove = 0;
+    for (int32_t m : Movimenti())
+      for (const tag_MCO& r : Righe(m)) nuove += r.CausaleIVA() == "22" && r.AliquotaCausale() == 23;
+    EXPECT_EQ(nuove, n - 1) << n;
+    EXPECT_DATA_SOUND();
+  }
+  ChiudiTuttiIFile();
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "CommonDocumenti.h"
+#include "BtrTesting.h"
 #include "ContabilitaFixture.h"
 #include "DataGlobals.h"
 #include "RecordsDocumenti.h"
@@ -102,6 +103,22 @@ TEST_F(RiallineaPagamentiTest, AStopKeepsTheInvoicesDoneAndAnEmptyFileEndsAtOnce
   EXPECT_EQ(dlg.Letti()->text(), "1");
   EXPECT_EQ(Pagato(1, Data(10, 2, 2024)), 122);
   EXPECT_EQ(Pagato(2, Data(11, 2, 2024)), 0);
+  EXPECT_EQ(dlg.Procedi()->text(), "Procedi");
+}
+
+TEST_F(RiallineaPagamentiTest, AFailingRewriteEndsTheRunWithoutTheClosingMessage) {
+  TreFatture();
+  CRiallineaPagamentiFDV dlg;
+  dlg.show();
+  for (int i = 0; i < 4; ++i) box_.Answer(win::IDOK);
+  btr::FailWriteAt(2, B_IO_ERROR);
+  dlg.Procedi()->click();
+  btr::CountWrites();
+  for (const std::string& t : box_.Texts()) EXPECT_NE(t, "Operazione terminata con successo.");
+  EXPECT_EQ(dlg.Letti()->text(), "2");
+  EXPECT_EQ(Pagato(1, Data(10, 2, 2024)), 122);
+  EXPECT_EQ(Pagato(2, Data(11, 2, 2024)), 0);
+  EXPECT_EQ(Pagato(3, Data(12, 2, 2024)), 99);
   EXPECT_EQ(dlg.Procedi()->text(), "Procedi");
 }
 
