@@ -122,4 +122,18 @@ TEST_F(RiallineaPagamentiTest, AFailingRewriteEndsTheRunWithoutTheClosingMessage
   EXPECT_EQ(dlg.Procedi()->text(), "Procedi");
 }
 
+TEST_F(RiallineaPagamentiTest, ClosingTheDialogDuringARunStopsItAndClosesAfterTheInvoiceInHand) {
+  TreFatture();
+  CRiallineaPagamentiFDV dlg;
+  dlg.show();
+  QTimer::singleShot(0, &dlg, [&dlg] { dlg.reject(); });
+  dlg.Procedi()->click();
+  EXPECT_TRUE(box_.Texts().empty()) << PrintToString(box_.Texts());
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), win::IDCANCEL);
+  EXPECT_EQ(dlg.Letti()->text(), "1");
+  EXPECT_EQ(Pagato(1, Data(10, 2, 2024)), 122);
+  EXPECT_EQ(Pagato(2, Data(11, 2, 2024)), 0);
+}
+
 }  // namespace
