@@ -98,7 +98,8 @@ class ChiusureTest : public ContabilitaFixture {
     return righe;
   }
   // A year: ordinary entries, an issued invoice at two rates with a
-  // split-payment line, a received invoice, a receipt and a collection.
+  // split-payment line, a received invoice, a day's receipts, a collection
+  // and a payment.
   void Anno() {
     Posta(Ordinario(Data(10, 1, 2024), kCassa, kRicavi22, 1234.56));
     Posta(Ordinario(Data(20, 2, 2024), kCosti, kCassa, 99.99));
@@ -108,6 +109,20 @@ class ChiusureTest : public ContabilitaFixture {
     Posta(Fattura(MCO_FATTURA_EMESSA, Data(5, 3, 2024), kCliente, vendita), REG_VENDITE);
     Posta(Fattura(MCO_FATTURA_RICEVUTA, Data(6, 3, 2024), kFornitore, {Linea(kCosti, "22", 22, 300, 66)}),
           REG_ACQUISTI);
+    tag_MovCon t = Modello(MCO_CORRISPETTIVI, Data(15, 4, 2024));
+    tag_MCor cor;
+    cor.SetContoDare(kCassa);
+    cor.SetContoAvere(kRicavi22);
+    cor.SetContoIVA(kIVAVendite);
+    cor.SetDocumento(win::Utf8ToCp1252("€ incasso"));
+    cor.SetTotale(122);
+    cor.SetImponibile(100);
+    cor.SetImportoIVA(22);
+    cor.SetCodiceCausaleIVA("22");
+    cor.SetAliquota(22);
+    CMovConArray corrispettivi;
+    cc.GeneraRigheCorrispettivi(&t, {cor, tag_MCor()}, corrispettivi);
+    Posta(corrispettivi);
     Posta(Ordinario(Data(30, 4, 2024), kCassa, kCliente, 600));
     Posta(Ordinario(Data(31, 5, 2024), kFornitore, kCassa, 366.01));
   }
@@ -292,9 +307,9 @@ TEST_F(ChiusureTest, TheYearClosesAndTheNextOpensWithEveryBalanceCarried) {
   qobject_cast<QPushButton*>(elabora)->click();
   ASSERT_EQ(chiusura.Esito().status, 0) << PrintToString(box_.Texts());
   const int32_t movimento = chiusura.Esito().movimento;
-  EXPECT_EQ(movimento, 7);
+  EXPECT_EQ(movimento, 8);
   EXPECT_EQ(box_.Texts().back(),
-            win::Format("L'elaborazione è terminata correttamente.\nMovimento di chiusura n. 7: %d righe, %d per "
+            win::Format("L'elaborazione è terminata correttamente.\nMovimento di chiusura n. 8: %d righe, %d per "
                         "l'apertura del nuovo esercizio.",
                         chiusura.Esito().righe, chiusura.Esito().righePatrimoniali));
 
@@ -335,10 +350,10 @@ TEST_F(ChiusureTest, TheYearClosesAndTheNextOpensWithEveryBalanceCarried) {
   box_.Clear();
   box_.Answer(win::IDOK);
   qobject_cast<QPushButton*>(elabora)->click();
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La chiusura contabile è già stata eseguita con il movimento n. 7.\n"
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La chiusura contabile è già stata eseguita con il movimento n. 8.\n"
                                                    "Per ripeterla cancellare prima quel movimento."});
   EXPECT_EQ(RigheChiusura("2024").size(), file.size());
-  EXPECT_EQ(Movimenti().back(), 7);
+  EXPECT_EQ(Movimenti().back(), 8);
 
   // The next year opens every balance-sheet account with its balance.
   NuovoAnno();
