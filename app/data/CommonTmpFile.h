@@ -5,6 +5,8 @@
 // which the opening of the next fiscal year reads from the year folder.
 #pragma once
 
+#include <string>
+
 #include "ZEFBtFile.h"
 
 constexpr int PB_TMP_SIZE = 16;
@@ -22,6 +24,12 @@ class CCommonTmpFile {
   int CreateChiusuraContabile(int slot);
   // The closing file of the fiscal year before the open one: 1 when open.
   int OpenChiusuraContabilePrec(int slot);
+  // A new closing file beside the open year's one, which the closing
+  // renames onto it once its movement is committed: 1 when created.
+  int CreateChiusuraContabileNuova(int slot);
+  // Paths of the closing file of a year folder, and of the new one.
+  static std::string PathChiusuraContabile(const std::string& cartellaEsercizio);
+  static std::string PathChiusuraContabileNuova(const std::string& cartellaEsercizio);
 
   // The definitions, as written to the engine.
   static void MakeFileDefGenFatDaBol(tag_FileDefinition* def);

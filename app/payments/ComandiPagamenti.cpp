@@ -3,6 +3,7 @@
 
 #include "ElencoPagamenti.h"
 #include "ResiduoPagamentiPerZona.h"
+#include "RiallineaPagamentiFDV.h"
 #include "ScadenzarioDlg.h"
 #include "Scadenze.h"
 #include "StampaListaRiBa.h"
@@ -15,6 +16,8 @@ std::vector<ComandoMenu> MenuDialogs() {
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CResiduoPagamentiPerZona(p)); }},
           {kScadenzeClienti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeClienti(p)); }},
           {kScadenzeFornitori, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeFornitori(p)); }},
+          {kRiallineamentoPagamenti,
+           [](QWidget* p) { return std::unique_ptr<QDialog>(new CRiallineaPagamentiFDV(p)); }},
           {kListaRiBa, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaListaRiBa(p)); }},
           {kStampaScadenzario, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaScadenzario(p)); }},
           {kScadenzarioClienti,

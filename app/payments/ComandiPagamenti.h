@@ -25,5 +25,6 @@ constexpr int kScadenzarioClienti = 32942;
 constexpr int kScadenzarioFornitori = 32944;
 constexpr int kResiduoPagamentiPerZona = 32992;
 constexpr int kElencoPagamenti = 32987;
+constexpr int kRiallineamentoPagamenti = 32891;
 
 }  // namespace pagamenti

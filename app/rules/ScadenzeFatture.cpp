@@ -152,10 +152,12 @@ int CCommonFDV::AggPagatoFDV(tag_FDV* t) {
     for (double a : importi) p = gMath.AdjustDouble(p + a);
     copia.SetPagato(p);
   } else {
+    // A blank payment type is no bank receipt: the payments are summed.
     tag_PGM pgm;
     const char* codice = copia.PagamentoPtr();
-    if (!IsBlankField(codice, 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, codice))
-      copia.SetPagato(CalcPagato(pgm.Tipo(), copia.Totale(), importi.data(), importi.size()));
+    int tipo = 0;
+    if (!IsBlankField(codice, 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, codice)) tipo = pgm.Tipo();
+    copia.SetPagato(CalcPagato(tipo, copia.Totale(), importi.data(), importi.size()));
   }
   const int ok = gCommonRecord.UpdateRecordFatturaDiVendita(&copia);
   t->SetPagato(copia.Pagato());

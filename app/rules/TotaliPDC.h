@@ -6,20 +6,11 @@
 
 #include <string>
 
-// What a pass reports while it runs; the dialog of the totals implements it.
-class IAvanzamentoTotali {
- public:
-  // A pass begins over this many records.
-  virtual void Inizio(long totale) = 0;
-  // One record read: the count so far and its line ("%5ld - %-.40s" of a
-  // name, "%5ld/%-d" of a movement row).
-  virtual void Record(long letti, const std::string& testo) = 0;
-  // After every record: pumps messages and answers whether to go on.
-  virtual bool Continua() = 0;
+#include "Avanzamento.h"
 
- protected:
-  ~IAvanzamentoTotali() = default;
-};
+// The passes report through the batch progress interface; a names line
+// reads "%5ld - %-.40s", a movement row "%5ld/%-d".
+using IAvanzamentoTotali = IAvanzamento;
 
 // Clears the totals of every names record. Returns the status of the pass:
 // 9 when it reached the end of the file, 0 when stopped, 1 when an update

@@ -1,6 +1,7 @@
 // Registration of the services commands in the main frame.
 #include "ComandiServizi.h"
 
+#include "ChiusureContabiliDlg.h"
 #include "CreaNuovoEsercizio.h"
 #include "ElencoMovimentiContabili.h"
 #include "ElencoMovimentiEsteso.h"
@@ -24,6 +25,10 @@ constexpr int kElencoMovimentiContabili = 32927;
 constexpr int kElencoMovimentiEsteso = 33021;
 constexpr int kStampaMovimentiContabili = 32929;
 constexpr int kStampaControlloFatture = 32931;
+constexpr int kChiusuraContabile = 32968;
+constexpr int kAperturaContabile = 32970;
+constexpr int kCancellaGruppoMovCon = 33002;
+constexpr int kRiallineaCauIVAInMovCon = 33017;
 }  // namespace
 
 void RegistraComandiServizi(CMainFrame& frame) {
@@ -53,4 +58,13 @@ void RegistraComandiServizi(CMainFrame& frame) {
   });
   frame.RegisterDialog(kStampaControlloFatture, Kind::Wrapped,
                        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CStampaControlloFatture(parent)); });
+  frame.RegisterDialog(kChiusuraContabile, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CChiusuraContabile(parent)); });
+  frame.RegisterDialog(kAperturaContabile, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAperturaContabile(parent)); });
+  frame.RegisterDialog(kCancellaGruppoMovCon, Kind::Wrapped,
+                       [](QWidget* parent) { return std::unique_ptr<QDialog>(new CCancellaGruppoMovCon(parent)); });
+  frame.RegisterDialog(kRiallineaCauIVAInMovCon, Kind::Wrapped, [](QWidget* parent) {
+    return std::unique_ptr<QDialog>(new CRiallineaCauIVAInMovCon(parent));
+  });
 }

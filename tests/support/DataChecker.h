@@ -21,6 +21,8 @@ void CheckDocuments(Problems& out);
 // Part of CheckDocuments: sales invoices, their due dates and counters.
 void CheckFattureVendita(Problems& out);
 void CheckAccounting(Problems& out);
+// Part of CheckAccounting: the balances after a closing and its file.
+void CheckChiusura(Problems& out);
 // VAT progressives: no empty record; every slot with amounts equal to
 // the registers of its month or quarter.
 void CheckVat(Problems& out);

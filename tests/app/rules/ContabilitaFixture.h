@@ -141,12 +141,12 @@ class ContabilitaFixture : public DataFixture {
       std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
       out << bytes;
     }
-    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
   }
   FileSnapshot Fotografia() {
     ChiudiTuttiIFile();
     FileSnapshot s = FileSnapshot::Of(Root());
-    EXPECT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    EXPECT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
     return s;
   }
 
@@ -168,7 +168,7 @@ class ContabilitaFixture : public DataFixture {
       btr::CountWrites();
       ChiudiTuttiIFile();
       EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "") << "scrittura " << n;
-      ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+      ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
     }
     box_.Clear();
   }
@@ -205,6 +205,7 @@ class ContabilitaFixture : public DataFixture {
 
   CCommonContabilita cc;
   tag_TabC1 parametri;
+  std::string anno_ = "2024";  // the fiscal year the snapshots reopen
 };
 
 }  // namespace contabilita_test

@@ -1,0 +1,413 @@
+// The group delete, the year-end closing and the accounting opening.
+#include "ChiusureContabiliDlg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+#include "Btrieve.h"
+#include "CommonMaschere.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "Format.h"
+#include "ListMessages.h"
+#include "MessageBox.h"
+#include "TastoF1.h"
+#include "WinTypes.h"
+#include "ZEFBtFile.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+QPushButton* PulsanteChiusure(win::CDialog* d, int id, const char* testo, const char* tip) {
+  auto* b = new QPushButton(QString::fromUtf8(testo), d);
+  b->setToolTip(QString::fromUtf8(tip));
+  b->setAutoDefault(false);
+  d->SetDlgItem(id, b);
+  return b;
+}
+
+QWidget* CampoChiusure(win::CDialog* d, int id, const char* tipo, int larghezza, bool soloLettura = false) {
+  CZEFInput f = CZEFInput::CreateTyped(d, id, tipo, larghezza);
+  if (soloLettura) f.SetNoEdit(true);
+  return f.Control();
+}
+
+CZEFInput FChiusure(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+
+// The causal code typed, without its trailing blanks, in its 12 bytes.
+void CodiceCausaleChiusure(const win::CDialog* d, int id, char out[12]) {
+  std::memset(out, 0, 12);
+  std::string s = FChiusure(d, id).GetEditText();
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::memcpy(out, s.data(), std::min<size_t>(s.size(), 12));
+}
+
+const char* NonTerminataChiusure() {
+  return "Attenzione!!\nL'elaborazione non è terminata correttamente.\nI movimenti non saranno memorizzati."_cp;
+}
+
+}  // namespace
+
+// ---- Group delete ----
+
+CCancellaGruppoMovCon::CCancellaGruppoMovCon(QWidget* parent) : CReportFrame(354, parent) {
+  setWindowTitle("Cancella un gruppo di movimenti contabili");
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  g->addWidget(new QLabel("&Seleziona tutti", this), 0, 0, 1, 5);
+  auto riga = [&](int r, const char* etichetta, int da, int a, const char* tipo, int larghezza) {
+    g->addWidget(new QLabel(QString::fromUtf8(etichetta), this), r, 0);
+    g->addWidget(new QLabel("Dal", this), r, 1);
+    g->addWidget(CampoChiusure(this, da, tipo, larghezza), r, 2);
+    g->addWidget(new QLabel("Al", this), r, 3);
+    g->addWidget(CampoChiusure(this, a, tipo, larghezza), r, 4);
+  };
+  riga(1, "Numero di movimento", kDalNumero, kAlNumero, "Integer", 9);
+  riga(2, "Data di Registrazione", kDalRegistrazione, kAlRegistrazione, "Date DD MM YYYY", 10);
+  riga(3, "Data del Documento", kDalDocumento, kAlDocumento, "Date DD MM YYYY", 10);
+  auto* causale = new QHBoxLayout();
+  causale->addWidget(new QLabel("Causale", this));
+  causale->addWidget(CampoChiusure(this, kCausale, "Alpha uppercase", 12));
+  causale->addWidget(PulsanteChiusure(this, kCercaCausale, "...", "Cerca causale contabile"));
+  causale->addWidget(CampoChiusure(this, kDesCausale, "Alpha", 32, true));
+  outer->addLayout(causale);
+  m_pBarra = new QProgressBar(this);
+  SetDlgItem(kBarra, m_pBarra);
+  outer->addWidget(m_pBarra);
+  auto* bottoni = new QHBoxLayout();
+  bottoni->addWidget(PulsanteChiusure(this, kElabora, "&Elabora", "Elabora"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(PulsanteChiusure(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  outer->addLayout(bottoni);
+  SetElabora(kElabora, "&Elabora", "&Interrompi");
+  SetSelezione({kDalNumero, kAlNumero, kDalRegistrazione, kAlRegistrazione, kDalDocumento, kAlDocumento, kCausale,
+                kCercaCausale});
+  OnCommandId(kCercaCausale, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    if (w == 0 && !InElaborazione()) {
+      CZEFInput codice = FChiusure(this, kCausale), des = FChiusure(this, kDesCausale);
+      tag_CCO c;
+      if (CCommonTabelle().SelectCausaleContabile(codice.GetEditText().c_str(), &c, &codice, &des))
+        std::memcpy(m_Causale.CodicePtr(), c.CodicePtr(), 12);
+    }
+    return 1;
+  });
+  OnEvent(kCausale, win::kEventLostFocus, [this] { CausaleLasciata(); });
+}
+
+CCancellaGruppoMovCon::~CCancellaGruppoMovCon() { FermaElaborazione(); }
+
+bool CCancellaGruppoMovCon::OnInitDialog() {
+  CReportFrame::OnInitDialog();
+  FChiusure(this, kDalNumero).SetEditValueLong(0);
+  FChiusure(this, kAlNumero).SetEditValueLong(0);
+  for (int id : {kDalRegistrazione, kAlRegistrazione, kDalDocumento, kAlDocumento})
+    FChiusure(this, id).SetEditDate(gUtil.DatNow());
+  m_pBarra->setValue(0);
+  return true;
+}
+
+bool CCancellaGruppoMovCon::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  PostF1Lookup(this, target, event, {{kCausale, 0, 0}});
+  return CReportFrame::PreTranslateMessage(target, event);
+}
+
+void CCancellaGruppoMovCon::CausaleLasciata() {
+  char typed[12];
+  CodiceCausaleChiusure(this, kCausale, typed);
+  if (IsNullField(typed, 12) || std::memcmp(typed, m_Causale.CodicePtr(), 12) == 0) return;
+  std::memcpy(m_Causale.CodicePtr(), typed, 12);
+  CZEFInput codice = FChiusure(this, kCausale), des = FChiusure(this, kDesCausale);
+  tag_CCO c;
+  CCommonMaschere().ShowCausaleContabile(typed, &codice, &des, &c);
+}
+
+bool CCancellaGruppoMovCon::PrimaDiElaborare() {
+  m_Sel = chiusure::SelGruppoMovCon();
+  m_Sel.daNumero = static_cast<int32_t>(FChiusure(this, kDalNumero).GetEditValue());
+  m_Sel.aNumero = static_cast<int32_t>(FChiusure(this, kAlNumero).GetEditValue());
+  m_Sel.daRegistrazione = FChiusure(this, kDalRegistrazione).GetEditDate();
+  m_Sel.aRegistrazione = FChiusure(this, kAlRegistrazione).GetEditDate();
+  m_Sel.daDocumento = FChiusure(this, kDalDocumento).GetEditDate();
+  m_Sel.aDocumento = FChiusure(this, kAlDocumento).GetEditDate();
+  // The filter is the code the field holds now: an emptied field is none.
+  CodiceCausaleChiusure(this, kCausale, m_Sel.causale);
+  m_nStatus = 0;
+  m_nCancellati = 0;
+  if (AskConfirmDelete() != win::IDYES) return false;
+  return win::AfxMessageBox("Attenzione!\nQuesta operazione cancella definitivamente il gruppo di movimenti\n"
+                            "contabili e non sarà possibile annullare l'operazione.\n"_cp
+                            "Si consiglia di procedere solo se si ha una copia valida degli archivi.\n\n"
+                            "Confermi la cancellazione del gruppo di movimenti selezionati ?",
+                            win::MB_YESNO | win::MB_ICONEXCLAMATION) == win::IDYES;
+}
+
+void CCancellaGruppoMovCon::Avvia() {
+  m_pBarra->setRange(m_Sel.daNumero, std::max(m_Sel.daNumero, m_Sel.aNumero));
+  m_pBarra->setValue(m_Sel.daNumero);
+  EseguiQui([this](std::atomic<int>& running) {
+    m_nStatus = chiusure::CancellaGruppoMovCon(m_Sel, running, [this](int32_t numero) {
+      if (numero >= m_pBarra->minimum() && numero <= m_pBarra->maximum()) m_pBarra->setValue(numero);
+      PumpMessages();
+    }, &m_nCancellati);
+    return m_nStatus == B_END_OF_FILE;
+  });
+}
+
+void CCancellaGruppoMovCon::FineElaborazione(bool completa) {
+  const std::string conta = win::Format("Movimenti cancellati: %d", m_nCancellati);
+  if (completa)
+    win::AfxMessageBox("L'elaborazione è terminata correttamente.\n"_cp + conta, win::MB_ICONINFORMATION);
+  else if (m_nStatus == 0)
+    win::AfxMessageBox("Elaborazione interrotta.\n" + conta, win::MB_ICONINFORMATION);
+  else
+    win::AfxMessageBox("Attenzione!!\nL'elaborazione non è terminata correttamente.\n"_cp
+                       "Nessun movimento è stato cancellato.",
+                       win::MB_ICONERROR);
+}
+
+// ---- Closing and opening ----
+
+CDlgChiusuraApertura::CDlgChiusuraApertura(int templateId, bool apertura, QWidget* parent)
+    : CReportFrame(templateId, parent), m_bApertura(apertura) {
+  setWindowTitle(apertura ? "Apertura contabile" : "Chiusura contabile");
+  auto* outer = new QVBoxLayout(this);
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  auto conto = [&](int r, const char* etichetta, int numero, int codice, int des, int cerca, const char* tip) {
+    g->addWidget(new QLabel(QString::fromUtf8(etichetta), this), r, 0);
+    g->addWidget(CampoChiusure(this, numero, "Integer", 9), r, 1);
+    g->addWidget(CampoChiusure(this, codice, "Alpha uppercase", 15), r, 2);
+    g->addWidget(PulsanteChiusure(this, cerca, "...", tip), r, 3);
+    g->addWidget(CampoChiusure(this, des, "Alpha", 40, true), r, 4);
+  };
+  conto(0, "Contropartita Patrimoniali", kNumeroP, kCodiceP, kDesP, kCercaP,
+        "Cerca contropartita conti patrimoniali");
+  if (!apertura)
+    conto(1, "Contropartita Economici", kNumeroE, kCodiceE, kDesE, kCercaE, "Cerca contropartita conti economici");
+  g->addWidget(new QLabel("Causale", this), 2, 0);
+  g->addWidget(CampoChiusure(this, kCausale, "Alpha uppercase", 12), 2, 1);
+  g->addWidget(PulsanteChiusure(this, kCercaCausale, "...", "Cerca causale contabile"), 2, 3);
+  g->addWidget(CampoChiusure(this, kDesCausale, "Alpha", 32, true), 2, 4);
+  g->addWidget(new QLabel("Data di Registrazione", this), 3, 0);
+  g->addWidget(CampoChiusure(this, kDataRegistrazione, "Date DD MM YYYY", 10), 3, 1);
+  g->addWidget(new QLabel("Data Documento", this), 4, 0);
+  g->addWidget(CampoChiusure(this, kDataDocumento, "Date DD MM YYYY", 10), 4, 1);
+  m_pConto = new QLabel(this);
+  SetDlgItem(kConto, m_pConto);
+  outer->addWidget(m_pConto);
+  m_pAvviso = new QLabel(this);
+  m_pAvviso->setWordWrap(true);
+  SetDlgItem(kAvviso, m_pAvviso);
+  outer->addWidget(m_pAvviso);
+  auto* bottoni = new QHBoxLayout();
+  bottoni->addWidget(PulsanteChiusure(this, kElabora, "&Elabora", "Elabora"));
+  bottoni->addStretch(1);
+  bottoni->addWidget(PulsanteChiusure(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  outer->addLayout(bottoni);
+  SetElabora(kElabora, "&Elabora", "&Interrompi");
+  if (apertura)
+    SetSelezione({kNumeroP, kCodiceP, kCausale, kDataRegistrazione, kDataDocumento, kCercaP, kCercaCausale});
+  else
+    SetSelezione({kNumeroP, kCodiceP, kNumeroE, kCodiceE, kCausale, kDataRegistrazione, kDataDocumento, kCercaP,
+                  kCercaE, kCercaCausale});
+
+  OnCommandId(kCercaP, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  if (!apertura) OnCommandId(kCercaE, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
+  OnCommandId(kCercaCausale, [this] { PostMessage(WM_FIELD_SEARCH, 2, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    if (InElaborazione()) return 1;
+    if (w == 0 || (w == 1 && !m_bApertura)) {
+      const int n = w == 0 ? kNumeroP : kNumeroE, c = w == 0 ? kCodiceP : kCodiceE, d = w == 0 ? kDesP : kDesE;
+      CZEFInput numero = FChiusure(this, n), codice = FChiusure(this, c), des = FChiusure(this, d);
+      tag_RecAna a;
+      CCommonTabelle().SelectSottoconto(static_cast<int32_t>(numero.GetEditValue()), codice.GetEditText().c_str(),
+                                        &a, &numero, &codice, &des);
+    } else if (w == 2) {
+      CZEFInput codice = FChiusure(this, kCausale), des = FChiusure(this, kDesCausale);
+      if (CCommonTabelle().SelectCausaleContabile(codice.GetEditText().c_str(), &m_Par.causale, &codice, &des))
+        CheckCausale();
+    }
+    Verifica();
+    return 1;
+  });
+  auto contoLasciato = [this](int n, int c, int d) {
+    CZEFInput numero = FChiusure(this, n), codice = FChiusure(this, c), des = FChiusure(this, d);
+    CCommonMaschere().ShowAnagraficaNumero(0, &numero, &codice, &des);
+    Verifica();
+  };
+  OnEvent(kNumeroP, win::kEventLostFocus, [=] { contoLasciato(kNumeroP, kCodiceP, kDesP); });
+  OnEvent(kCodiceP, win::kEventLostFocus, [=] { contoLasciato(kNumeroP, kCodiceP, kDesP); });
+  if (!apertura) {
+    OnEvent(kNumeroE, win::kEventLostFocus, [=] { contoLasciato(kNumeroE, kCodiceE, kDesE); });
+    OnEvent(kCodiceE, win::kEventLostFocus, [=] { contoLasciato(kNumeroE, kCodiceE, kDesE); });
+  }
+  OnEvent(kCausale, win::kEventLostFocus, [this] { CausaleLasciata(); });
+  OnEvent(kDataRegistrazione, win::kEventLostFocus, [this] { DataRegistrazioneLasciata(); });
+  OnEvent(kDataDocumento, win::kEventLostFocus, [this] { DataDocumentoLasciata(); });
+}
+
+CDlgChiusuraApertura::~CDlgChiusuraApertura() { FermaElaborazione(); }
+
+bool CDlgChiusuraApertura::OnInitDialog() {
+  CReportFrame::OnInitDialog();
+  setWindowTitle(m_bApertura ? "Apertura contabile" : "Chiusura contabile");
+  Verifica();
+  return true;
+}
+
+bool CDlgChiusuraApertura::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (m_bApertura)
+    PostF1Lookup(this, target, event, {{kNumeroP, 0, 0}, {kCausale, 2, 0}});
+  else
+    PostF1Lookup(this, target, event, {{kNumeroP, 0, 0}, {kNumeroE, 1, 0}, {kCausale, 2, 0}});
+  return CReportFrame::PreTranslateMessage(target, event);
+}
+
+void CDlgChiusuraApertura::CheckCausale() {
+  const tag_CCO& c = m_Par.causale;
+  if (c.RegistroIVAAcquisti() || c.RegistroIVAVendite() || c.RegistroCorrispettivi() || c.QuintoFlag())
+    win::AfxMessageBox("La causale selezionata non è adatta.\nControllare."_cp, win::MB_ICONEXCLAMATION);
+}
+
+void CDlgChiusuraApertura::CausaleLasciata() {
+  char typed[12];
+  CodiceCausaleChiusure(this, kCausale, typed);
+  if (!IsNullField(typed, 12) && std::memcmp(typed, m_Par.causale.CodicePtr(), 12) != 0) {
+    CZEFInput codice = FChiusure(this, kCausale), des = FChiusure(this, kDesCausale);
+    m_Par.causale.Clear();
+    std::memcpy(m_Par.causale.CodicePtr(), typed, 12);
+    if (CCommonMaschere().ShowCausaleContabile(typed, &codice, &des, &m_Par.causale)) CheckCausale();
+    std::memcpy(m_Par.causale.CodicePtr(), typed, 12);
+  }
+  Verifica();
+}
+
+void CDlgChiusuraApertura::DataRegistrazioneLasciata() {
+  const double reg = FChiusure(this, kDataRegistrazione).GetEditDate();
+  const double doc = FChiusure(this, kDataDocumento).GetEditDate();
+  if (doc != 0 && reg != 0 && reg < doc) FChiusure(this, kDataDocumento).SetEditDate(reg);
+  Verifica();
+}
+
+void CDlgChiusuraApertura::DataDocumentoLasciata() {
+  const double reg = FChiusure(this, kDataRegistrazione).GetEditDate();
+  const double doc = FChiusure(this, kDataDocumento).GetEditDate();
+  if (reg != 0 && reg < doc) FChiusure(this, kDataRegistrazione).SetEditDate(doc);
+  Verifica();
+}
+
+void CDlgChiusuraApertura::LeggiCampi() {
+  m_Par.contoPatrimoniale = static_cast<int32_t>(FChiusure(this, kNumeroP).GetEditValue());
+  m_Par.contoEconomico = m_bApertura ? 0 : static_cast<int32_t>(FChiusure(this, kNumeroE).GetEditValue());
+  // The causal is the one the field names now, as read from its file.
+  char typed[12];
+  CodiceCausaleChiusure(this, kCausale, typed);
+  if (std::memcmp(typed, m_Par.causale.CodicePtr(), 12) != 0 || IsNullField(m_Par.causale.DescrizionePtr(), 32)) {
+    m_Par.causale.Clear();
+    std::memcpy(m_Par.causale.CodicePtr(), typed, 12);
+    tag_CCO letta = m_Par.causale;
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    std::memcpy(key, typed, 12);
+    if (gBtFile.GetEqualRec(&gPB[PB_CCO], &letta, key, 0, nullptr, 1) == 0) m_Par.causale = letta;
+  }
+  m_Par.dataRegistrazione = FChiusure(this, kDataRegistrazione).GetEditDate();
+  m_Par.dataDocumento = FChiusure(this, kDataDocumento).GetEditDate();
+}
+
+bool CDlgChiusuraApertura::Verifica() {
+  if (InElaborazione()) return false;
+  LeggiCampi();
+  const std::vector<std::string> mancano = chiusure::ControllaParametri(m_Par, m_bApertura);
+  std::string testo;
+  for (const std::string& riga : mancano) testo += (testo.empty() ? "" : "\n") + riga;
+  m_pAvviso->setText(win::Cp1252ToQString(testo.data(), testo.size()));
+  if (QWidget* b = GetDlgItem(kElabora)) b->setEnabled(mancano.empty());
+  return mancano.empty();
+}
+
+std::string CDlgChiusuraApertura::Avviso() const { return m_pAvviso->text().toStdString(); }
+
+bool CDlgChiusuraApertura::PrimaDiElaborare() {
+  m_Esito = chiusure::EsitoChiusura();
+  if (!Verifica()) return false;
+  if (const int32_t n = chiusure::MovimentoGiaEseguito(m_Par.causale, m_bApertura)) {
+    win::AfxMessageBox(m_bApertura ? win::Format("L'apertura contabile è già stata eseguita con il movimento n. %d.\n"_cp
+                                                 "Per ripeterla cancellare prima quel movimento.",
+                                                 n)
+                                   : win::Format("La chiusura contabile è già stata eseguita con il movimento n. %d.\n"_cp
+                                                 "Per ripeterla cancellare prima quel movimento.",
+                                                 n),
+                       win::MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+void CDlgChiusuraApertura::Avvia() {
+  EseguiQui([this](std::atomic<int>& running) {
+    auto passo = [this](const std::string& testo) {
+      if (!testo.empty()) m_pConto->setText(win::Cp1252ToQString(testo.data(), testo.size()));
+      PumpMessages();
+    };
+    m_Esito = m_bApertura ? chiusure::EseguiApertura(m_Par, running, passo)
+                          : chiusure::EseguiChiusura(m_Par, running, passo);
+    return m_Esito.status == 0 && !m_Esito.interrotta;
+  });
+}
+
+void CDlgChiusuraApertura::FineElaborazione(bool completa) {
+  const chiusure::EsitoChiusura& e = m_Esito;
+  const int anno = gEsercizio - 1;
+  if (completa) {
+    if (m_bApertura)
+      win::AfxMessageBox(win::Format("L'apertura contabile è terminata correttamente.\n"_cp
+                                     "Movimento n. %d: %d righe.",
+                                     e.movimento, e.righe),
+                         win::MB_ICONINFORMATION);
+    else
+      win::AfxMessageBox(win::Format("L'elaborazione è terminata correttamente.\n"_cp
+                                     "Movimento di chiusura n. %d: %d righe, %d per l'apertura del nuovo esercizio.",
+                                     e.movimento, e.righe, e.righePatrimoniali),
+                         win::MB_ICONINFORMATION);
+  } else if (e.interrotta) {
+    win::AfxMessageBox("Elaborazione interrotta.\nNessun movimento è stato memorizzato."_cp, win::MB_ICONEXCLAMATION);
+  } else if (e.status == -2) {
+    win::AfxMessageBox("Attenzione!!\nL'elaborazione non è stata eseguita per un errore in apertura di transazione."_cp,
+                       win::MB_ICONERROR);
+  } else if (!m_bApertura && e.status == 4) {
+    win::AfxMessageBox("Nessun conto ha un saldo da chiudere.\nNessun movimento è stato memorizzato."_cp,
+                       win::MB_ICONEXCLAMATION);
+  } else if (!m_bApertura && e.status == 5) {
+    win::AfxMessageBox(win::Format("Attenzione!!\nIl movimento di chiusura n. %d è stato memorizzato, ma il file "_cp
+                                   "CNT_CHCO non è stato sostituito:\nle righe per l'apertura sono nel file "
+                                   "CNT_CHCO.new.",
+                                   e.movimento),
+                       win::MB_ICONERROR);
+  } else if (m_bApertura && e.status == 1) {
+    win::AfxMessageBox(win::Format("Il file della chiusura contabile dell'esercizio %d non esiste.\n"
+                                   "Eseguire prima la chiusura contabile di quell'esercizio.",
+                                   anno),
+                       win::MB_ICONEXCLAMATION);
+  } else if (m_bApertura && e.status == 2) {
+    win::AfxMessageBox(win::Format("Il file della chiusura contabile dell'esercizio %d non contiene righe "
+                                   "patrimoniali.\nNessun movimento è stato memorizzato."_cp,
+                                   anno),
+                       win::MB_ICONEXCLAMATION);
+  } else {
+    win::AfxMessageBox(NonTerminataChiusure(), win::MB_ICONERROR);
+  }
+  Verifica();
+}

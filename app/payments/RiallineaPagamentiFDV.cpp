@@ -1,0 +1,24 @@
+// The realignment of the paid amounts of the sales invoices.
+#include "RiallineaPagamentiFDV.h"
+
+#include <QLabel>
+
+#include "DataFiles.h"
+#include "MessageBox.h"
+#include "Riallineamenti.h"
+#include "ZEFBtFile.h"
+
+CRiallineaPagamentiFDV::CRiallineaPagamentiFDV(QWidget* parent) : CDlgAvanzamento(parent) {}
+
+bool CRiallineaPagamentiFDV::OnInitDialog() {
+  CDlgAvanzamento::OnInitDialog();
+  setWindowTitle("Riallineamento Pagamenti su Fatture di Vendita");
+  Messaggio()->setText("Verranno riallineati i dati dei pagamenti sulle fatture di vendita");
+  Inizio(gBtFile.GetRecordCount(&gPB[PB_FDV], 0));
+  return true;
+}
+
+void CRiallineaPagamentiFDV::Elabora() {
+  const int status = EseguiPasso([this] { return RiallineaPagamentiFDV(*this); });
+  if (status == 9) win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK);
+}

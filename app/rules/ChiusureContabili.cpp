@@ -1,0 +1,334 @@
+// Group delete, year-end closing and opening of the accounting movements.
+#include "ChiusureContabili.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Btrieve.h"
+#include "CommonContabilita.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTmpFile.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "DataRoot.h"
+#include "Format.h"
+#include "RecordsAnagrafica.h"
+#include "ZEFBtFile.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+namespace chiusure {
+
+namespace {
+
+constexpr int kSlotChiusuraPrec = 0;   // the previous year's closing file, read
+constexpr int kSlotChiusuraNuova = 1;  // the new closing file, written
+constexpr const char* kDesChiusura = "Chiusura";
+constexpr const char* kDesApertura = "Apertura";
+
+struct ChiaveMovConChiusure {
+  unsigned char b[KEY_BUFFER_SIZE] = {};
+  int32_t Numero() const {
+    int32_t n;
+    std::memcpy(&n, b, 4);
+    return n;
+  }
+  void Metti(int32_t numero, int16_t riga) {
+    std::memcpy(b, &numero, 4);
+    std::memcpy(b + 4, &riga, 2);
+  }
+};
+
+bool LeggiContoChiusure(int32_t numero, tag_RecAna* a) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, &numero, 4);
+  return gBtFile.GetEqualRec(&gPB[PB_PDC], a, key, 0, nullptr, 1) == 0;
+}
+
+bool LeggiCausaleChiusure(const char* codice, tag_CCO* c) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, codice, 12);
+  return gBtFile.GetEqualRec(&gPB[PB_CCO], c, key, 0, nullptr, 1) == 0;
+}
+
+std::string CodiceChiusure(const char* p) { return std::string(p, strnlen(p, 12)); }
+
+// The balance of an account over the twelve months of the year, each
+// total rounded to five decimals, and the sum rounded again.
+double SaldoConto(const tag_RecAna& a) {
+  double saldo = 0;
+  for (int m = 0; m < 12; ++m) saldo += gMath.AdjustDouble(a.Dare(m)) - gMath.AdjustDouble(a.Avere(m));
+  return gMath.AdjustDouble(saldo);
+}
+
+void ControllaConto(std::vector<std::string>& out, const char* etichetta, int32_t numero) {
+  tag_RecAna a;
+  if (numero <= 0)
+    out.push_back(win::Format("%s: manca il conto.", etichetta));
+  else if (!LeggiContoChiusure(numero, &a))
+    out.push_back(win::Format("%s: il conto %d non esiste.", etichetta, numero));
+  else if (a.Tipo() == ANA_MASTRO)
+    out.push_back(win::Format("%s: il conto %d \xE8 un mastro, non un sottoconto.", etichetta, numero));
+}
+
+// The row a closing or opening stores, with the causal's code and flags.
+void MettiCausale(tag_MovCon& r, const tag_CCO& c) {
+  std::memcpy(r.CausalePtr(), c.CodicePtr(), 12);
+  std::memcpy(r.FlagsCausalePtr(), c.FlagsCausalePtr(), 5);
+}
+
+}  // namespace
+
+int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
+                         const std::function<void(int32_t numero)>& passo, int* cancellati) {
+  *cancellati = 0;
+  if (!gBtFile.InitTran()) return -1;
+  CCommonContabilita cc;
+  const bool ogniCausale = IsNullField(sel.causale, 12) != 0;
+  ChiaveMovConChiusure k;
+  k.Metti(sel.daNumero, 0);
+  int status = 0;
+  int fatti = 0;
+  do {
+    passo(k.Numero());
+    tag_MCO rec;
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &rec, k.b, 0, "CCancellaGruppoMovCon");
+    if (status != 0) break;
+    if (rec.Numero() > sel.aNumero) {
+      status = B_END_OF_FILE;
+      break;
+    }
+    const double reg = rec.DataRegistrazione(), doc = rec.DataDocumento();
+    const bool scelta = reg >= sel.daRegistrazione && reg <= sel.aRegistrazione && doc >= sel.daDocumento &&
+                        doc <= sel.aDocumento && (ogniCausale || std::memcmp(rec.CausalePtr(), sel.causale, 12) == 0);
+    if (scelta) {
+      const tag_MovCon riga = rec.MovCon();
+      if (!cc.CancellaMovimentoContabile(&riga, 0, 0, 0)) {
+        status = 1;
+        break;
+      }
+      ++fatti;
+      passo(rec.Numero());
+    }
+  } while (status == 0 && running.load());
+  if (status == 0 || status == B_END_OF_FILE) {
+    if (gBtFile.CloseTran(0) != 0) return -1;
+    *cancellati = fatti;
+  } else {
+    gBtFile.AbortTran();
+  }
+  return status;
+}
+
+std::vector<std::string> ControllaParametri(const ParametriChiusura& p, bool apertura) {
+  std::vector<std::string> out;
+  ControllaConto(out, "Contropartita Patrimoniali", p.contoPatrimoniale);
+  if (!apertura) {
+    ControllaConto(out, "Contropartita Economici", p.contoEconomico);
+    if (p.contoEconomico > 0 && p.contoEconomico == p.contoPatrimoniale)
+      out.push_back("Le due contropartite devono essere conti diversi.");
+  }
+  tag_CCO c;
+  if (IsNullField(p.causale.CodicePtr(), 12))
+    out.push_back("Causale: manca il codice.");
+  else if (!LeggiCausaleChiusure(p.causale.CodicePtr(), &c))
+    out.push_back(win::Format("Causale: la causale %s non esiste.", CodiceChiusure(p.causale.CodicePtr()).c_str()));
+  else if (c.RegistroIVAAcquisti() || c.RegistroIVAVendite() || c.RegistroCorrispettivi() || c.QuintoFlag())
+    out.push_back(win::Format("Causale: la causale %s \xE8 di un registro IVA.",
+                              CodiceChiusure(p.causale.CodicePtr()).c_str()));
+  const double inizio = gUtil.SecondsFromYMD(gEsercizio, 1, 1), fine = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
+  if (p.dataRegistrazione <= 0)
+    out.push_back("Data di Registrazione: manca.");
+  else if (p.dataRegistrazione < inizio || p.dataRegistrazione > fine)
+    out.push_back(win::Format("Data di Registrazione: fuori dall'esercizio %d.", gEsercizio));
+  if (p.dataDocumento <= 0)
+    out.push_back("Data Documento: manca.");
+  else if (p.dataRegistrazione > 0 && p.dataDocumento > p.dataRegistrazione)
+    out.push_back("Data Documento: successiva alla data di registrazione.");
+  return out;
+}
+
+int32_t MovimentoGiaEseguito(const tag_CCO& causale, bool apertura) {
+  tag_MovCon modello;
+  modello.SetDescrizione(apertura ? kDesApertura : kDesChiusura);
+  ChiaveMovConChiusure k;
+  tag_MCO rec;
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &rec, k.b, 0, nullptr, 1);
+  while (status == 0) {
+    if (std::memcmp(rec.DescrizionePtr(), modello.DescrizionePtr(), tag_MovCon::kDescrizioneWidth) == 0 &&
+        std::memcmp(rec.CausalePtr(), causale.CodicePtr(), 12) == 0)
+      return rec.Numero();
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &rec, k.b, 0, nullptr, 1);
+  }
+  return 0;
+}
+
+EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo) {
+  EsitoChiusura e;
+  CCommonTmpFile tmp;
+  const std::string finale = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
+  const std::string nuovo = CCommonTmpFile::PathChiusuraContabileNuova(gDirEsercizio);
+  if (!tmp.CreateChiusuraContabileNuova(kSlotChiusuraNuova)) {
+    e.status = -1;
+    return e;
+  }
+  tag_BTRVFilePrm* file = &gPBTmp[kSlotChiusuraNuova];
+  auto scarta = [&] {
+    gBtFile.CloseFile(file, 1);
+    dataroot::Remove(nuovo);
+  };
+  if (!gBtFile.InitTran()) {
+    scarta();
+    e.status = -2;
+    return e;
+  }
+  CMovConArray righe;
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  int status = 0;
+  do {
+    tag_RecAna a;
+    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, key, 0, "GetGreater PDC");
+    if (status != 0) break;
+    passo(win::Format("%d - %-.*s - %-.*s", a.Numero(), 15, a.Codice().c_str(), 40, a.RagioneSociale().c_str()));
+    if (a.Tipo() == ANA_MASTRO) continue;
+    tag_RecAna mastro;
+    if (!gCommonRecord.GetRecordAnagrafica(&mastro, 0, a.Mastro())) {
+      status = 1;
+      break;
+    }
+    const double saldo = SaldoConto(a);
+    if (gMath.Differenza(saldo, 0.0, 1e-4) == 0) continue;
+    const bool patrimoniale = mastro.ClasseBilancio() == 'P';
+    const int32_t contro = patrimoniale ? p.contoPatrimoniale : p.contoEconomico;
+    tag_MovCon r;
+    r.SetDataRegistrazione(p.dataRegistrazione);
+    r.SetDataDocumento(p.dataDocumento);
+    r.SetDescrizione(kDesChiusura);
+    const double importo = gMath.AdjustDouble(std::fabs(saldo));
+    r.SetImportoDare(importo);
+    r.SetImportoAvere(importo);
+    r.SetFlags(patrimoniale ? MCO_RIGHE_EXTRA : 0);
+    MettiCausale(r, p.causale);
+    tag_MovCon c = r;
+    r.SetConto(a.Numero());
+    r.SetContropartita(contro);
+    r.SetDareAvere(saldo > 0 ? 'A' : 'D');
+    c.SetConto(contro);
+    c.SetContropartita(a.Numero());
+    c.SetDareAvere(saldo > 0 ? 'D' : 'A');
+    righe.push_back(r);
+    righe.push_back(c);
+  } while (status == 0 && running.load());
+
+  if (status == 0) {
+    e.interrotta = true;
+  } else if (status == B_END_OF_FILE) {
+    status = righe.empty() ? 4 : 0;
+    for (size_t i = 0; status == 0 && i < righe.size(); ++i) {
+      const tag_MovCon& r = righe[i];
+      if (r.Conto() != p.contoPatrimoniale && r.Contropartita() != p.contoPatrimoniale) continue;
+      tag_MovCon t = r;
+      if (t.Conto() == p.contoPatrimoniale) t.SetConto(-1);
+      if (t.Contropartita() == p.contoPatrimoniale) t.SetContropartita(-1);
+      t.SetNumero(0);
+      t.SetRiga(static_cast<int16_t>(i + 1));
+      status = gBtFile.InsertRec(file, &t, "Insert Mov Tm0 File CNT_CHCO.BIL");
+      if (status == 0) ++e.righePatrimoniali;
+    }
+    CCommonContabilita cc;
+    if (status == 0 && !cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) status = -1;
+    if (status == 0 && !cc.GetLastKeyMovCon(&e.movimento, nullptr)) status = -1;
+  }
+  if (status == 0 && !e.interrotta) {
+    if (gBtFile.CloseTran(0) != 0) {
+      scarta();
+      e.status = -1;
+      return e;
+    }
+    gBtFile.CloseFile(file, 1);
+    e.righe = static_cast<int>(righe.size());
+    // Committed: only now the new closing file takes the old one's place.
+    if (dataroot::Rename(nuovo, finale, true) != dataroot::Result::Ok) e.status = 5;
+    return e;
+  }
+  gBtFile.AbortTran();
+  scarta();
+  e.righePatrimoniali = 0;
+  e.movimento = 0;
+  e.status = e.interrotta ? 0 : status;
+  return e;
+}
+
+EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo) {
+  EsitoChiusura e;
+  const std::string precedente =
+      CCommonTmpFile::PathChiusuraContabile(dataroot::Join(gDirAzienda, std::to_string(gEsercizio - 1)));
+  if (!dataroot::Exists(precedente)) {
+    e.status = 1;
+    return e;
+  }
+  CCommonTmpFile tmp;
+  if (!tmp.OpenChiusuraContabilePrec(kSlotChiusuraPrec)) {
+    e.status = -1;
+    return e;
+  }
+  tag_BTRVFilePrm* file = &gPBTmp[kSlotChiusuraPrec];
+  tag_RecAna contro;
+  if (!LeggiContoChiusure(p.contoPatrimoniale, &contro)) {
+    gBtFile.CloseFile(file, 1);
+    e.status = 3;
+    return e;
+  }
+  if (!gBtFile.InitTran()) {
+    gBtFile.CloseFile(file, 1);
+    e.status = -2;
+    return e;
+  }
+  CMovConArray righe;
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  int status = 0;
+  do {
+    tag_MovCon r;
+    status = gBtFile.GetGreaterRec(file, &r, key, 0, "GetGreater ChCo");
+    if (status != 0) break;
+    if (!(r.Flags() & MCO_RIGHE_EXTRA)) continue;
+    if (r.Conto() == -1) r.SetConto(p.contoPatrimoniale);
+    if (r.Contropartita() == -1) r.SetContropartita(p.contoPatrimoniale);
+    tag_RecAna a;
+    if (LeggiContoChiusure(r.Conto(), &a))
+      passo(win::Format("%d - %-.*s - %-.*s", a.Numero(), 15, a.Codice().c_str(), 40, a.RagioneSociale().c_str()));
+    r.SetDareAvere(r.DareAvere() == 'A' ? 'D' : 'A');
+    r.SetDataRegistrazione(p.dataRegistrazione);
+    r.SetDataDocumento(p.dataDocumento);
+    std::memset(r.DescrizionePtr(), 0, tag_MovCon::kDescrizioneWidth);
+    r.SetDescrizione(kDesApertura);
+    MettiCausale(r, p.causale);
+    righe.push_back(r);
+  } while (status == 0 && running.load());
+
+  CCommonContabilita cc;
+  if (status == 0) {
+    e.interrotta = true;
+  } else if (status == B_END_OF_FILE) {
+    status = righe.empty() ? 2 : 0;
+    if (status == 0 && !cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) status = -1;
+    if (status == 0 && !cc.GetLastKeyMovCon(&e.movimento, nullptr)) status = -1;
+  }
+  if (status == 0 && !e.interrotta) {
+    if (gBtFile.CloseTran(0) != 0) status = -1;
+  } else {
+    gBtFile.AbortTran();
+  }
+  gBtFile.CloseFile(file, 1);
+  if (status != 0 || e.interrotta) {
+    e.movimento = 0;
+    e.status = e.interrotta ? 0 : status;
+    return e;
+  }
+  e.righe = static_cast<int>(righe.size());
+  return e;
+}
+
+}  // namespace chiusure

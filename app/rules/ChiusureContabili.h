@@ -1,0 +1,77 @@
+// The year-end runs over the accounting movements: the group delete of
+// movements, the closing of the fiscal year (one movement that brings every
+// balance to zero, the balance-sheet rows kept in the year's closing file)
+// and the opening of the next year from that file. Widget-free: each run
+// takes the running flag and a callback after every record, and works in
+// one transaction committed only when the scan reached its end (the group
+// delete also keeps what a stop left deleted).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RecordsContabilita.h"
+
+namespace chiusure {
+
+// Called after every record: the line to show (cp1252; empty when none).
+using Passo = std::function<void(const std::string& testo)>;
+
+// ---- Group delete ----
+
+struct SelGruppoMovCon {
+  int32_t daNumero = 0, aNumero = 0;
+  double daRegistrazione = 0, aRegistrazione = 0;
+  double daDocumento = 0, aDocumento = 0;
+  char causale[12] = {};  // all zero bytes: any causal
+};
+
+// Deletes every movement of the selection whole, in one transaction:
+// committed at the end of the range or the file and after a stop, rolled
+// back on an error. passo gets the number of the movement in hand.
+// Answers the engine status of the scan (9 end, 0 stopped, other error)
+// and counts the movements deleted (0 when rolled back).
+int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
+                         const std::function<void(int32_t numero)>& passo, int* cancellati);
+
+// ---- Closing and opening ----
+
+struct ParametriChiusura {
+  int32_t contoPatrimoniale = 0;  // "Contropartita Patrimoniali"
+  int32_t contoEconomico = 0;     // "Contropartita Economici" (closing only)
+  tag_CCO causale;                // as read from the causals file
+  double dataRegistrazione = 0, dataDocumento = 0;
+};
+
+// What stops a run before it starts, one line each (cp1252); empty when
+// it may start. apertura: the opening's fields (no income contra-account).
+std::vector<std::string> ControllaParametri(const ParametriChiusura& p, bool apertura);
+
+// The number of a movement of the open year made by an earlier closing
+// ("Chiusura") or opening ("Apertura") with the causal given; 0 when none.
+int32_t MovimentoGiaEseguito(const tag_CCO& causale, bool apertura);
+
+struct EsitoChiusura {
+  int status = 0;            // 0 stored; see the messages of the dialogs
+  bool interrotta = false;   // stopped before the end: nothing stored
+  int32_t movimento = 0;     // number of the movement stored
+  int righe = 0;             // rows of the movement
+  int righePatrimoniali = 0; // rows written to the closing file
+};
+
+// The closing: the balance of every account over the twelve months is
+// brought to zero against the two contra-accounts. The
+// closing file is written beside the year's one and replaces it only once
+// the movement is committed; a run that stores nothing leaves it as it was.
+EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo);
+
+// The opening: the balance-sheet rows of the previous year's closing file,
+// reversed, with the contra-account put back, as one movement.
+// status: 0 stored, 1 the closing file is missing, 2 it holds no
+// balance-sheet row, 3 the contra-account is missing, other an error.
+EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo);
+
+}  // namespace chiusure

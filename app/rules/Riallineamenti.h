@@ -1,0 +1,21 @@
+// The two realignments run record by record, without a spanning
+// transaction: the paid amount of every sales invoice recomputed from its
+// payments, and the VAT-causal data of every movement row copied again
+// from its VAT causal. A stopped or failed run leaves the records before
+// the stop realigned; running again completes the work.
+#pragma once
+
+#include "Avanzamento.h"
+
+// Every sales-invoice header, in date and number order, gets its paid
+// amount recomputed (CCommonFDV::AggPagatoFDV). The line of an invoice is
+// "%10.10s %ld" (date, number). 9 when the end of the file was reached,
+// 0 when stopped, otherwise the status of the failure.
+int RiallineaPagamentiFDV(IAvanzamento& avanzamento);
+
+// Every movement row naming a VAT causal gets the causal's rate, exemption,
+// group, flags and percentages; its other bytes (the split-payment and
+// out-of-scope flags, the amounts) stay. The line is the count. 9 at the
+// end of the file, 0 when stopped, -1 when a causal is missing or a row
+// cannot be rewritten.
+int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento);

@@ -1,0 +1,603 @@
+// The year-end runs on real data files: the group delete of movements, the
+// closing of a year with ordinary, sales, purchase and receipts movements
+// and the opening of the next year from its closing file, through their
+// dialogs; a write failing at each step leaves every file as it was (the
+// previous closing file too); a second closing or opening is refused. The
+// VAT causals copied again into the movement rows.
+#include <QLabel>
+#include <QTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+#include "ChiusureContabili.h"
+#include "ChiusureContabiliDlg.h"
+#include "CommonTmpFile.h"
+#include "ContabilitaFixture.h"
+#include "DataGlobals.h"
+#include "DataRoot.h"
+#include "TotaliPDC.h"
+#include "TotaliPDCDlg.h"
+#include "ZEFInput.h"
+
+using namespace contabilita_test;
+using ::testing::PrintToString;
+
+namespace {
+
+constexpr int32_t kMastroChiusura = 800, kStatoFinale = 801, kContoEconomico = 802, kStatoIniziale = 803;
+
+class ChiusureTest : public ContabilitaFixture {
+ protected:
+  void SetUp() override {
+    ContabilitaFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (int32_t m : {kMastroClienti, kMastroIVA, kMastroFornitori, kMastroCassa}) Classe(m, 'P');
+    for (int32_t m : {kMastroRicavi, kMastroCosti}) Classe(m, 'E');
+    Conto(kMastroChiusura, 0, ANA_MASTRO, ANA_CONTO, "Chiusura e apertura");
+    Classe(kMastroChiusura, 'P');
+    Conto(kStatoFinale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale finale");
+    Conto(kContoEconomico, kMastroChiusura, ANA_CONTO, 0, "Conto economico");
+    Conto(kStatoIniziale, kMastroChiusura, ANA_CONTO, 0, "Stato patrimoniale iniziale");
+    // The closing scans every account: one without a ledger would stop it.
+    tag_RecAna senza = Leggi(kSenzaMastro);
+    ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&senza), 1);
+    Causale("CHI", "Chiusura conti", 0);
+    Causale("APE", "Apertura conti", 0);
+    Causale("FTV", "Fattura di vendita", 1);
+    CausaleIVA("22", 22);
+    CausaleIVA("10", 10);
+    CausaleIVA("22SP", 22);
+  }
+  static void Classe(int32_t mastro, char classe) {
+    tag_RecAna a = Leggi(mastro);
+    a.SetClasseBilancio(classe);
+    ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&a), 1);
+  }
+  static void Causale(const char* codice, const char* descrizione, char vendite) {
+    tag_CCO c;
+    c.SetCodice(codice);
+    c.SetDescrizione(descrizione);
+    c.SetGiornaleContabile(1);
+    c.SetRegistroIVAVendite(vendite);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleContabile(&c), 1);
+  }
+  static void CausaleIVA(const char* codice, double aliquota) {
+    tag_CIV c;
+    c.SetCodice(codice);
+    c.SetDescrizione(win::Utf8ToCp1252("IVA Città"));
+    c.SetAliquota(aliquota);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c), 1);
+  }
+  void Posta(CMovConArray righe, int registro = REG_NESSUNO) {
+    ASSERT_EQ(cc.PutMovimentoContabile(righe, registro, RIF_NUOVO_SILENZIO, 0, 0), 1) << PrintToString(box_.Texts());
+  }
+  CMovConArray Ordinario(double data, int32_t dare, int32_t avere, double importo, const char* causale = "") {
+    tag_MovCon t = Modello(MCO_ORDINARIO, data);
+    t.SetCausale(causale);
+    tag_MCon p;
+    p.SetContoDare(dare);
+    p.SetContoAvere(avere);
+    p.SetDocumento("Giroconto");
+    p.SetImportoDare(importo);
+    p.SetImportoAvere(importo);
+    CMovConArray righe;
+    cc.GeneraRigheNormale(&t, {p, tag_MCon()}, righe);
+    return righe;
+  }
+  CMovConArray Fattura(int16_t tipo, double data, int32_t clifor, CCParArray linee) {
+    tag_MovCon t = Modello(tipo, data);
+    cc.GetNextRiferimento(&t);
+    CTipIVAArray riepilogo;
+    tag_TotFat totali;
+    totali.SetCliFor(clifor);
+    cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
+    CMovConArray righe;
+    EXPECT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, riepilogo, righe, &totali), 1);
+    return righe;
+  }
+  // A year: ordinary entries, an issued invoice at two rates with a
+  // split-payment line, a received invoice, a day's receipts, a collection
+  // and a payment.
+  void Anno() {
+    Posta(Ordinario(Data(10, 1, 2024), kCassa, kRicavi22, 1234.56));
+    Posta(Ordinario(Data(20, 2, 2024), kCosti, kCassa, 99.99));
+    CCParArray vendita = {Linea(kRicavi22, "22", 22, 1000, 220), Linea(kRicavi10, "10", 10, 500, 50),
+                          Linea(kRicaviPA, "22SP", 22, 200, 44), tag_CPar()};
+    vendita[2].SetSplitPayment(1);
+    Posta(Fattura(MCO_FATTURA_EMESSA, Data(5, 3, 2024), kCliente, vendita), REG_VENDITE);
+    Posta(Fattura(MCO_FATTURA_RICEVUTA, Data(6, 3, 2024), kFornitore, {Linea(kCosti, "22", 22, 300, 66)}),
+          REG_ACQUISTI);
+    tag_MovCon t = Modello(MCO_CORRISPETTIVI, Data(15, 4, 2024));
+    tag_MCor cor;
+    cor.SetContoDare(kCassa);
+    cor.SetContoAvere(kRicavi22);
+    cor.SetContoIVA(kIVAVendite);
+    cor.SetDocumento(win::Utf8ToCp1252("€ incasso"));
+    cor.SetTotale(122);
+    cor.SetImponibile(100);
+    cor.SetImportoIVA(22);
+    cor.SetCodiceCausaleIVA("22");
+    cor.SetAliquota(22);
+    CMovConArray corrispettivi;
+    cc.GeneraRigheCorrispettivi(&t, {cor, tag_MCor()}, corrispettivi);
+    Posta(corrispettivi);
+    Posta(Ordinario(Data(30, 4, 2024), kCassa, kCliente, 600));
+    Posta(Ordinario(Data(31, 5, 2024), kFornitore, kCassa, 366.01));
+  }
+  static double Saldo(int32_t numero) {
+    const tag_RecAna a = Leggi(numero);
+    double s = 0;
+    for (int m = 0; m < 12; ++m) s += a.Dare(m) - a.Avere(m);
+    return std::round(s * 100) / 100;
+  }
+  static std::vector<int32_t> Sottoconti() {
+    std::vector<int32_t> out;
+    for (const auto& [n, a] : TuttiINomi())
+      if (a.Tipo() != ANA_MASTRO) out.push_back(n);
+    return out;
+  }
+  static std::vector<int32_t> Movimenti() {
+    std::vector<int32_t> out;
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    tag_MCO m;
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+    while (status == 0) {
+      if (out.empty() || out.back() != m.Numero()) out.push_back(m.Numero());
+      status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+    }
+    return out;
+  }
+  // The rows of a closing file, in key order.
+  static std::vector<tag_MovCon> RigheChiusura(const std::string& anno) {
+    std::vector<tag_MovCon> out;
+    tag_BTRVFilePrm f{};
+    const std::string path = CCommonTmpFile::PathChiusuraContabile(dataroot::Join(gDirAzienda, anno));
+    std::memcpy(f.FileName, path.c_str(), path.size() + 1);
+    if (gBtFile.OpenFile(&f, 0, nullptr, 1) != 0) return out;
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    tag_MovCon r;
+    int status = gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, 1);
+    while (status == 0) {
+      out.push_back(r);
+      status = gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, 1);
+    }
+    gBtFile.CloseFile(&f, 1);
+    return out;
+  }
+  static chiusure::ParametriChiusura Parametri(bool apertura, double data) {
+    chiusure::ParametriChiusura p;
+    p.contoPatrimoniale = apertura ? kStatoIniziale : kStatoFinale;
+    p.contoEconomico = apertura ? 0 : kContoEconomico;
+    p.causale.SetCodice(apertura ? "APE" : "CHI");
+    EXPECT_EQ(gCommonRecord.GetRecordCausaleContabile(&p.causale), 1);
+    p.dataRegistrazione = p.dataDocumento = data;
+    return p;
+  }
+  static void Riempi(CDlgChiusuraApertura& dlg, bool apertura, double data) {
+    using D = CDlgChiusuraApertura;
+    CZEFInput::FromItem(&dlg, D::kNumeroP).SetEditValueLong(apertura ? kStatoIniziale : kStatoFinale);
+    if (!apertura) CZEFInput::FromItem(&dlg, D::kNumeroE).SetEditValueLong(kContoEconomico);
+    CZEFInput::FromItem(&dlg, D::kCausale).SetEditText(apertura ? "APE" : "CHI", 12);
+    CZEFInput::FromItem(&dlg, D::kDataRegistrazione).SetEditDate(data);
+    CZEFInput::FromItem(&dlg, D::kDataDocumento).SetEditDate(data);
+  }
+  // Copies the year to the next, empties its movements and totals and
+  // opens it, as the creation of a new fiscal year does.
+  void NuovoAnno() {
+    ChiudiTuttiIFile();
+    std::filesystem::copy(std::filesystem::path(Root()) / "ALFA" / "2024", std::filesystem::path(Root()) / "ALFA" / "2025",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(std::filesystem::path(Root()) / "ALFA" / "2025" / "CNT_CHCO");
+    ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1) << PrintToString(box_.Texts());
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    tag_MCO m;
+    while (gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1) == 0) {
+      ASSERT_EQ(gBtFile.DeleteRec(&gPB[PB_MCO], nullptr, 1), 0);
+      std::memset(key, 0, sizeof key);
+    }
+    struct Muto : IAvanzamento {
+      void Inizio(long) override {}
+      void Record(long, const std::string&) override {}
+      bool Continua() override { return true; }
+    } muto;
+    ASSERT_EQ(AzzeraTotaliPDC(muto), 9);
+  }
+};
+
+// ---- Group delete ----
+
+TEST_F(ChiusureTest, GroupDeleteTakesTheMovementsOfTheSelectionWholeWithTheirTotals) {
+  Posta(Ordinario(Data(10, 1, 2024), kCassa, kRicavi22, 100, "GIR"));  // 1: outside the dates
+  Posta(Ordinario(Data(10, 2, 2024), kCassa, kRicavi22, 200, "GIR"));  // 2: deleted
+  Posta(Ordinario(Data(11, 2, 2024), kCassa, kRicavi10, 300, "ALT"));  // 3: other causal
+  Posta(Ordinario(Data(12, 2, 2024), kCosti, kCassa, 400, "GIR"));     // 4: deleted
+  Posta(Ordinario(Data(13, 2, 2024), kCosti, kCassa, 500, "GIR"));     // 5: past the numbers
+
+  CCancellaGruppoMovCon dlg;
+  dlg.show();
+  EXPECT_EQ(dlg.windowTitle(), "Cancella un gruppo di movimenti contabili");
+  using D = CCancellaGruppoMovCon;
+  EXPECT_EQ(CZEFInput::FromItem(&dlg, D::kAlNumero).GetEditValue(), 0.0);
+  CZEFInput::FromItem(&dlg, D::kDalNumero).SetEditValueLong(1);
+  CZEFInput::FromItem(&dlg, D::kAlNumero).SetEditValueLong(4);
+  for (int id : {D::kDalRegistrazione, D::kDalDocumento}) CZEFInput::FromItem(&dlg, id).SetEditDate(Data(1, 2, 2024));
+  for (int id : {D::kAlRegistrazione, D::kAlDocumento}) CZEFInput::FromItem(&dlg, id).SetEditDate(Data(29, 2, 2024));
+  CZEFInput::FromItem(&dlg, D::kCausale).SetEditText("GIR", 12);
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDOK);
+  qobject_cast<QPushButton*>(dlg.GetDlgItem(D::kElabora))->click();
+  ASSERT_EQ(box_.Texts().size(), 3u) << PrintToString(box_.Texts());
+  EXPECT_EQ(box_.Texts()[1].substr(0, 60), "Attenzione!\nQuesta operazione cancella definitivamente il gr");
+  EXPECT_EQ(box_.Texts()[2], "L'elaborazione è terminata correttamente.\nMovimenti cancellati: 2");
+  EXPECT_EQ(Movimenti(), (std::vector<int32_t>{1, 3, 5}));
+  EXPECT_EQ(Saldo(kCassa), 100 + 300 - 500);
+  EXPECT_EQ(qobject_cast<QPushButton*>(dlg.GetDlgItem(D::kElabora))->text(), "&Elabora");
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ChiusureTest, GroupDeleteWithNoLastNumberOrAStopKeepsWhatItShould) {
+  for (int g = 1; g <= 3; ++g) Posta(Ordinario(Data(g, 3, 2024), kCassa, kRicavi22, 10.0 * g));
+  chiusure::SelGruppoMovCon sel;
+  sel.daRegistrazione = sel.daDocumento = Data(1, 1, 2024);
+  sel.aRegistrazione = sel.aDocumento = Data(31, 12, 2024);
+  std::atomic<int> running{1};
+  int cancellati = -1;
+  // "Al" 0, the default, deletes nothing.
+  EXPECT_EQ(chiusure::CancellaGruppoMovCon(sel, running, [](int32_t) {}, &cancellati), B_END_OF_FILE);
+  EXPECT_EQ(cancellati, 0);
+  EXPECT_EQ(Movimenti().size(), 3u);
+  // A stop after the first deletion keeps it.
+  sel.aNumero = 3;
+  int chiamate = 0;
+  EXPECT_EQ(chiusure::CancellaGruppoMovCon(sel, running, [&](int32_t) { if (++chiamate == 2) running = 0; },
+                                           &cancellati),
+            0);
+  EXPECT_EQ(cancellati, 1);
+  EXPECT_EQ(Movimenti(), (std::vector<int32_t>{2, 3}));
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ChiusureTest, GroupDeleteFailingAtAnyWriteLeavesEveryFile) {
+  for (int g = 1; g <= 3; ++g) Posta(Ordinario(Data(g, 3, 2024), kCassa, kRicavi22, 10.0 * g));
+  chiusure::SelGruppoMovCon sel;
+  sel.daNumero = 1;
+  sel.aNumero = 3;
+  sel.daRegistrazione = sel.daDocumento = Data(1, 1, 2024);
+  sel.aRegistrazione = sel.aDocumento = Data(31, 12, 2024);
+  OgniScritturaFallita(
+      [&] {
+        std::atomic<int> running{1};
+        int n = 0;
+        const int st = chiusure::CancellaGruppoMovCon(sel, running, [](int32_t) {}, &n);
+        return st == B_END_OF_FILE && n == 3 ? 1 : 0;
+      },
+      6);
+  EXPECT_DATA_SOUND();
+}
+
+// ---- Closing and opening ----
+
+TEST_F(ChiusureTest, TheYearClosesAndTheNextOpensWithEveryBalanceCarried) {
+  Anno();
+  std::map<int32_t, double> saldi;
+  for (int32_t n : Sottoconti()) saldi[n] = Saldo(n);
+  ASSERT_EQ(saldi[kCliente], 1000 + 220 + 500 + 50 + 200 + 44 - 600 - 44);
+
+  CChiusuraContabile chiusura;
+  chiusura.show();
+  EXPECT_EQ(chiusura.windowTitle(), "Chiusura contabile");
+  // Nothing filled: "Elabora" is off and the missing fields are named.
+  QWidget* elabora = chiusura.GetDlgItem(CDlgChiusuraApertura::kElabora);
+  EXPECT_FALSE(elabora->isEnabled());
+  EXPECT_NE(chiusura.Avviso().find("Contropartita Patrimoniali: manca il conto."), std::string::npos);
+  EXPECT_NE(chiusura.Avviso().find("Causale: manca il codice."), std::string::npos);
+  // A causal of a VAT register and a date of another year are refused too.
+  Riempi(chiusura, false, Data(31, 12, 2023));
+  CZEFInput::FromItem(&chiusura, CDlgChiusuraApertura::kCausale).SetEditText("FTV", 12);
+  EXPECT_FALSE(chiusura.Verifica());
+  EXPECT_EQ(chiusura.Avviso(),
+            "Causale: la causale FTV è di un registro IVA.\nData di Registrazione: fuori dall'esercizio 2024.");
+  Riempi(chiusura, false, Data(31, 12, 2024));
+  EXPECT_TRUE(chiusura.Verifica());
+  EXPECT_TRUE(elabora->isEnabled());
+  box_.Answer(win::IDOK);
+  qobject_cast<QPushButton*>(elabora)->click();
+  ASSERT_EQ(chiusura.Esito().status, 0) << PrintToString(box_.Texts());
+  const int32_t movimento = chiusura.Esito().movimento;
+  EXPECT_EQ(movimento, 8);
+  EXPECT_EQ(box_.Texts().back(),
+            win::Format("L'elaborazione è terminata correttamente.\nMovimento di chiusura n. 8: %d righe, %d per "
+                        "l'apertura del nuovo esercizio.",
+                        chiusura.Esito().righe, chiusura.Esito().righePatrimoniali));
+
+  // Every account balances to zero but the two contra-accounts.
+  double patrimoniale = 0, economico = 0;
+  for (const auto& [n, s] : saldi) {
+    if (n == kStatoFinale || n == kContoEconomico) continue;
+    EXPECT_EQ(Saldo(n), 0.0) << n;
+    const char classe = Leggi(Leggi(n).Mastro()).ClasseBilancio();
+    (classe == 'P' ? patrimoniale : economico) += s;
+  }
+  EXPECT_NEAR(Saldo(kStatoFinale), patrimoniale, 0.005);
+  EXPECT_NEAR(Saldo(kContoEconomico), economico, 0.005);
+  // The customer's rows: 'A' against the contra-account and back.
+  const auto righe = Righe(movimento);
+  const auto cliente = std::find_if(righe.begin(), righe.end(), [](const tag_MCO& r) { return r.Conto() == kCliente; });
+  ASSERT_NE(cliente, righe.end());
+  EXPECT_EQ(cliente->DareAvere(), 'A');
+  EXPECT_EQ(cliente->Contropartita(), kStatoFinale);
+  EXPECT_EQ(cliente->Flags(), MCO_RIGHE_EXTRA);
+  EXPECT_EQ(cliente->Descrizione(), "Chiusura");
+  EXPECT_EQ(std::next(cliente)->Conto(), kStatoFinale);
+  EXPECT_EQ(std::next(cliente)->DareAvere(), 'D');
+  // The closing file: the balance-sheet rows, the contra-account as -1,
+  // numbered by their place in the movement.
+  const auto file = RigheChiusura("2024");
+  ASSERT_EQ(static_cast<int>(file.size()), chiusura.Esito().righePatrimoniali);
+  for (const tag_MovCon& r : file) {
+    EXPECT_TRUE(r.Conto() == -1 || r.Contropartita() == -1);
+    EXPECT_EQ(r.Flags(), MCO_RIGHE_EXTRA);
+    const tag_MCO& m = righe.at(r.Riga() - 1);
+    EXPECT_EQ(r.Conto() == -1 ? kStatoFinale : r.Conto(), m.Conto());
+    EXPECT_EQ(r.DareAvere(), m.DareAvere());
+  }
+  EXPECT_DATA_SOUND();
+
+  // A second closing is refused and keeps the closing file.
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  qobject_cast<QPushButton*>(elabora)->click();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La chiusura contabile è già stata eseguita con il movimento n. 8.\n"
+                                                   "Per ripeterla cancellare prima quel movimento."});
+  EXPECT_EQ(RigheChiusura("2024").size(), file.size());
+  EXPECT_EQ(Movimenti().back(), 8);
+
+  // The next year opens every balance-sheet account with its balance.
+  NuovoAnno();
+  if (HasFatalFailure()) return;
+  CAperturaContabile apertura;
+  apertura.show();
+  EXPECT_EQ(apertura.windowTitle(), "Apertura contabile");
+  Riempi(apertura, true, Data(1, 1, 2025));
+  ASSERT_TRUE(apertura.Verifica()) << apertura.Avviso();
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  qobject_cast<QPushButton*>(apertura.GetDlgItem(CDlgChiusuraApertura::kElabora))->click();
+  ASSERT_EQ(apertura.Esito().status, 0) << PrintToString(box_.Texts());
+  EXPECT_EQ(box_.Texts().back(), win::Format("L'apertura contabile è terminata correttamente.\nMovimento n. 1: %zu righe.",
+                                             file.size()));
+  for (const auto& [n, s] : saldi) {
+    if (n == kStatoFinale || n == kContoEconomico || n == kStatoIniziale) continue;
+    const char classe = Leggi(Leggi(n).Mastro()).ClasseBilancio();
+    EXPECT_NEAR(Saldo(n), classe == 'P' ? s : 0.0, 0.005) << n;
+  }
+  EXPECT_NEAR(Saldo(kStatoIniziale), -patrimoniale, 0.005);
+  for (const tag_MCO& r : Righe(1)) {
+    EXPECT_EQ(r.Descrizione(), "Apertura");
+    EXPECT_EQ(r.Causale(), "APE");
+    EXPECT_EQ(r.DataRegistrazione(), Data(1, 1, 2025));
+  }
+  EXPECT_DATA_SOUND();
+  // A second opening is refused.
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  qobject_cast<QPushButton*>(apertura.GetDlgItem(CDlgChiusuraApertura::kElabora))->click();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'apertura contabile è già stata eseguita con il movimento n. 1.\n"
+                                                   "Per ripeterla cancellare prima quel movimento."});
+  EXPECT_EQ(Movimenti(), std::vector<int32_t>{1});
+}
+
+TEST_F(ChiusureTest, AClosingFailingAtAnyWriteLeavesEveryFileAndThePreviousClosingFile) {
+  Anno();
+  std::atomic<int> running{1};
+  // A first closing, its movement then deleted: the closing file stays.
+  const auto prima = chiusure::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  ASSERT_EQ(prima.status, 0);
+  tag_MovCon riga = Righe(prima.movimento).front().MovCon();
+  ASSERT_EQ(cc.DelMovimentoContabile(&riga, 1, 0, 0), 1);
+  const size_t righeFile = RigheChiusura("2024").size();
+  ASSERT_GT(righeFile, 0u);
+  Posta(Ordinario(Data(1, 12, 2024), kCassa, kRicavi22, 1)); // the new closing differs
+  OgniScritturaFallita(
+      [&] {
+        const auto e = chiusure::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+        return e.status == 0 ? 1 : 0;
+      },
+      10);
+  EXPECT_EQ(RigheChiusura("2024").size(), righeFile);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ChiusureTest, AnInterruptedOrStoppedClosingStoresNothing) {
+  Anno();
+  const FileSnapshot prima = Fotografia();
+  CChiusuraContabile dlg;
+  dlg.show();
+  Riempi(dlg, false, Data(31, 12, 2024));
+  ASSERT_TRUE(dlg.Verifica());
+  auto* elabora = qobject_cast<QPushButton*>(dlg.GetDlgItem(CDlgChiusuraApertura::kElabora));
+  // "Interrompi" pressed as soon as the scan lets messages through.
+  QTimer::singleShot(0, &dlg, [elabora] { elabora->click(); });
+  box_.Answer(win::IDOK);
+  elabora->click();
+  EXPECT_TRUE(dlg.Esito().interrotta);
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Elaborazione interrotta.\nNessun movimento è stato memorizzato."});
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+  // An account without a ledger stops the closing: nothing stored.
+  Conto(kSenzaMastro, 0, ANA_CONTO, 0, "Senza mastro");
+  const auto movimenti = Movimenti();
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  box_.Answer(win::IDOK);
+  elabora->click();
+  EXPECT_EQ(dlg.Esito().status, 1);
+  EXPECT_EQ(box_.Texts().back(),
+            "Attenzione!!\nL'elaborazione non è terminata correttamente.\nI movimenti non saranno memorizzati.");
+  EXPECT_EQ(Movimenti(), movimenti);
+  EXPECT_TRUE(RigheChiusura("2024").empty());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Root()) / "ALFA" / "2024" / "CNT_CHCO.new"));
+}
+
+TEST_F(ChiusureTest, AnOpeningSaysWhenThereIsNoClosingAndFailsWhole) {
+  Anno();
+  NuovoAnno();
+  if (HasFatalFailure()) return;
+  CAperturaContabile dlg;
+  dlg.show();
+  Riempi(dlg, true, Data(2, 1, 2025));
+  ASSERT_TRUE(dlg.Verifica()) << dlg.Avviso();
+  box_.Answer(win::IDOK);
+  qobject_cast<QPushButton*>(dlg.GetDlgItem(CDlgChiusuraApertura::kElabora))->click();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il file della chiusura contabile dell'esercizio 2024 non esiste.\n"
+                                                   "Eseguire prima la chiusura contabile di quell'esercizio."});
+  EXPECT_TRUE(Movimenti().empty());
+
+  // Back on 2024: close it; then a failing write anywhere in the opening.
+  ChiudiTuttiIFile();
+  ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
+  std::atomic<int> running{1};
+  ASSERT_EQ(chiusure::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {}).status, 0);
+  ChiudiTuttiIFile();
+  anno_ = "2025";
+  ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
+  OgniScritturaFallita(
+      [&] {
+        const auto e = chiusure::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, [](const std::string&) {});
+        return e.status == 0 ? 1 : 0;
+      },
+      6);
+  EXPECT_TRUE(Movimenti().empty());
+  EXPECT_DATA_SOUND();
+}
+
+// ---- VAT causals of the movements ----
+
+TEST_F(ChiusureTest, TheVatCausalsAreCopiedAgainKeepingTheOtherBytesOfTheRows) {
+  Anno();
+  tag_CIV c;
+  c.SetCodice("22");
+  ASSERT_EQ(gCommonRecord.GetRecordCausaleIVA(&c), 1);
+  c.SetAliquota(23);
+  c.SetIndetraibile(40);
+  c.SetGruppo(7);
+  c.SetFuoriCampoIVA(1);
+  tag_CIV vecchia = c;
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c, &vecchia), 1);
+  std::map<std::pair<int32_t, int16_t>, tag_MCO> prima;
+  for (int32_t n : Movimenti())
+    for (const tag_MCO& r : Righe(n)) prima[{n, r.Riga()}] = r;
+
+  CRiallineaCauIVAInMovCon dlg;
+  dlg.show();
+  EXPECT_EQ(dlg.windowTitle(), "Riallinea causali IVA in MCO");
+  EXPECT_EQ(dlg.Messaggio()->text(), "Verranno riallineati i dati delle causali IVA nei movimenti contabili.");
+  dlg.Procedi()->click();
+  EXPECT_TRUE(box_.Texts().empty()) << PrintToString(box_.Texts());
+  EXPECT_EQ(dlg.Letti()->text().toInt(), static_cast<int>(prima.size()));
+  EXPECT_EQ(dlg.Procedi()->text(), "Procedi");
+  int cambiate = 0;
+  for (const auto& [k, vecchia] : prima) {
+    const tag_MCO nuova = Righe(k.first).at(k.second - 1);
+    tag_MCO attesa = vecchia;
+    if (vecchia.CausaleIVA() == "22") {
+      ++cambiate;
+      attesa.SetAliquotaCausale(23);
+      attesa.SetIndetraibile(40);
+      attesa.SetGruppo(7);
+    }
+    EXPECT_EQ(std::memcmp(nuova.data(), attesa.data(), 300), 0) << k.first << "/" << k.second;
+  }
+  EXPECT_GE(cambiate, 3);
+  EXPECT_DATA_SOUND();
+
+  // A row naming a causal no longer there stops the run.
+  tag_CIV sp;
+  sp.SetCodice("22SP");
+  ASSERT_EQ(gCommonRecord.GetRecordCausaleIVA(&sp), 1);
+  ASSERT_EQ(gCommonRecord.DelRecordCausaleIVA(&sp), 1);
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  box_.Answer(win::IDOK);
+  dlg.Procedi()->click();
+  EXPECT_EQ(box_.Texts().back(), "L'elaborazione non è stata portata a termine correttamente.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChiusureTest, TheCheckerSeesAStaleClosingAndAClosingFileThatDiffers) {
+  Anno();
+  std::atomic<int> running{1};
+  const auto e = chiusure::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  ASSERT_EQ(e.status, 0);
+  EXPECT_DATA_SOUND();
+  // A row of the closing file changed.
+  {
+    tag_BTRVFilePrm f{};
+    const std::string path = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
+    std::memcpy(f.FileName, path.c_str(), path.size() + 1);
+    ASSERT_EQ(gBtFile.OpenFile(&f, 0, nullptr, 1), 0);
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    tag_MovCon r;
+    ASSERT_EQ(gBtFile.GetGreaterRec(&f, &r, key, 0, nullptr, 1), 0);
+    r.SetImportoDare(r.ImportoDare() + 1);
+    ASSERT_EQ(gBtFile.UpdateRec(&f, &r, nullptr, 1), 0);
+    gBtFile.CloseFile(&f, 1);
+    const auto problemi = CheckDataFiles();
+    EXPECT_EQ(problemi,
+              (Problems{win::Format("closing file row %d: not the balance-sheet row of the closing %d", r.Riga(),
+                                    e.movimento),
+                        win::Format("closing %d: row %d missing from the closing file", e.movimento, r.Riga())}));
+  }
+  // A movement posted after the closing leaves balances open.
+  Posta(Ordinario(Data(31, 12, 2024), kCassa, kRicavi22, 5));
+  const auto problemi = CheckDataFiles();
+  EXPECT_NE(std::find(problemi.begin(), problemi.end(),
+                      win::Format("account %d: balance 5.00 after the closing %d", kCassa, e.movimento)),
+            problemi.end())
+      << PrintToString(problemi);
+}
+
+}  // namespace
+
+namespace {
+
+// Row by row, without a transaction: a failing rewrite stops the run with
+// its message; the rows before it are realigned, the others untouched.
+TEST_F(ChiusureTest, AFailingRewriteStopsTheVatCausalRealignmentAtThatRow) {
+  Anno();
+  tag_CIV c;
+  c.SetCodice("22");
+  ASSERT_EQ(gCommonRecord.GetRecordCausaleIVA(&c), 1);
+  tag_CIV vecchia = c;
+  c.SetAliquota(23);
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c, &vecchia), 1);
+  const FileSnapshot prima = Fotografia();
+  for (int n : {1, 2}) {
+    Ripristina(prima);
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    box_.Answer(win::IDOK);
+    CRiallineaCauIVAInMovCon dlg;
+    dlg.show();
+    btr::FailWriteAt(n, B_IO_ERROR);
+    dlg.Procedi()->click();
+    btr::CountWrites();
+    EXPECT_EQ(box_.Texts().back(), "L'elaborazione non è stata portata a termine correttamente.") << n;
+    int nuove = 0;
+    for (int32_t m : Movimenti())
+      for (const tag_MCO& r : Righe(m)) nuove += r.CausaleIVA() == "22" && r.AliquotaCausale() == 23;
+    EXPECT_EQ(nuove, n - 1) << n;
+    EXPECT_DATA_SOUND();
+  }
+  ChiudiTuttiIFile();
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
+}  // namespace
