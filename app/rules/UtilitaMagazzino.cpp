@@ -131,7 +131,7 @@ bool CancellaGruppoMMA(const std::vector<MovimentoGruppo>& movimenti, int& cance
 
 // ---- Article re-update ----
 
-EsitoRiaggiornamento RiaggiornaArticoli(IAvanzamentoTotali& avanzamento) {
+EsitoRiaggiornamento RiaggiornaArticoli(IAvanzamento& avanzamento) {
   EsitoRiaggiornamento e;
   CCommonMagazzino mag;
   avanzamento.Inizio(gBtFile.GetRecordCount(FileOf(PB_MAG), 0));

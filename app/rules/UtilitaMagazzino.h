@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class IAvanzamentoTotali;
+class IAvanzamento;
 struct RecArt_T;
 struct tag_CMA;
 
@@ -66,7 +66,7 @@ struct EsitoRiaggiornamento {
 // Rebuilds every article from its movements in number order, each in a
 // transaction of its own; stops at the first failure or when the
 // progress says not to go on.
-EsitoRiaggiornamento RiaggiornaArticoli(IAvanzamentoTotali& avanzamento);
+EsitoRiaggiornamento RiaggiornaArticoli(IAvanzamento& avanzamento);
 
 // ---- Stock inconsistencies ----
 

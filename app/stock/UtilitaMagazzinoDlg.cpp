@@ -291,10 +291,10 @@ void CCancellaGruppoMovMag::FineElaborazione(bool completa) {
 
 // ---- Article re-update ----
 
-CRiaggiornaArticoli::CRiaggiornaArticoli(QWidget* parent) : CDlgTotaliPDC(parent) {}
+CRiaggiornaArticoli::CRiaggiornaArticoli(QWidget* parent) : CDlgAvanzamento(parent) {}
 
 bool CRiaggiornaArticoli::OnInitDialog() {
-  CDlgTotaliPDC::OnInitDialog();
+  CDlgAvanzamento::OnInitDialog();
   setWindowTitle(QStringLiteral("Riaggiornamento articoli"));
   Messaggio()->setText(QStringLiteral("Verranno riaggiornati i dati degli articoli in base ai movimenti di magazzino"));
   Messaggio()->setAlignment(Qt::AlignCenter);
@@ -302,10 +302,10 @@ bool CRiaggiornaArticoli::OnInitDialog() {
 }
 
 void CRiaggiornaArticoli::Elabora() {
-  m_bRunning = 1;
-  Procedi()->setText(QStringLiteral("Interrompi"));
-  m_Esito = RiaggiornaArticoli(*this);
-  m_bRunning = 0;
+  EseguiPasso([this] {
+    m_Esito = RiaggiornaArticoli(*this);
+    return m_Esito.status;
+  });
   const std::string conta = FormatStr("Articoli riaggiornati: %d", m_Esito.riaggiornati);
   if (m_Esito.status == B_END_OF_FILE) {
     AfxMessageBox("L'elaborazione \xE8 terminata correttamente.\n" + conta, MB_ICONINFORMATION);
@@ -318,7 +318,6 @@ void CRiaggiornaArticoli::Elabora() {
       testo += "\nElaborazione interrotta.";
     AfxMessageBox(testo, MB_ICONSTOP);
   }
-  Procedi()->setText(QStringLiteral("Procedi"));
 }
 
 // ---- Stock inconsistencies ----

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ReportFrame.h"
-#include "TotaliPDCDlg.h"
+#include "DlgAvanzamento.h"
 #include "UtilitaMagazzino.h"
 
 class CReportList;
@@ -62,7 +62,7 @@ class CCancellaGruppoMovMag : public CReportFrame {
   bool m_bEsito = false;
 };
 
-class CRiaggiornaArticoli : public CDlgTotaliPDC {
+class CRiaggiornaArticoli : public CDlgAvanzamento {
   Q_OBJECT
  public:
   explicit CRiaggiornaArticoli(QWidget* parent = nullptr);

@@ -22,7 +22,7 @@
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
 #include "ReportList.h"
-#include "TotaliPDC.h"
+#include "Avanzamento.h"
 #include "RecordsDocumenti.h"
 #include "StockTestSupport.h"
 #include "UtilitaMagazzino.h"
@@ -351,7 +351,7 @@ TEST_F(UtilitaMagazzinoTest, DialogoCancellaGruppoConScritturaFallita) {
 
 // ---- Article re-update ----
 
-struct AvanzamentoDiProva : IAvanzamentoTotali {
+struct AvanzamentoDiProva : IAvanzamento {
   void Inizio(long) override {}
   void Record(long, const std::string&) override {}
   bool Continua() override { return true; }
