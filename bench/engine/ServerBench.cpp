@@ -120,6 +120,15 @@ const Files& Prepared() {
     x.a = Make("A.Btr");
     x.b = Make("B.Btr");
     x.ok = !x.a.empty() && !x.b.empty();
+    // The writes of the filling on disk before any measure (a superuser's
+    // statement: elsewhere it is refused, and nothing is lost).
+    if (x.ok) {
+      std::string root, rel;
+      dataroot::pg::Split(Root(), root, rel);
+      dataroot::Result why;
+      auto c = dataroot::pg::Connect(root, why);
+      if (c) dataroot::pg::Res(PQexec(c.get(), "CHECKPOINT"));
+    }
     return x;
   }();
   return f;
@@ -368,6 +377,7 @@ BENCHMARK(BM_Libpq_FourWriterTransfers)->Unit(benchmark::kMillisecond)->UseRealT
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter;
+  Prepared();  // the files made before the first measure, not inside it
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios({{"BM_Engine_ListPage", "BM_Libpq_ListPage", 2.0},
                         {"BM_Engine_GetEqual", "BM_Libpq_GetEqual", 1.2},
