@@ -146,7 +146,18 @@ int16_t Doom(Conn& c, int16_t status) {
 // B_SERVER_UNREACHABLE. A session lost in the middle of a statement is not
 // retried (the server may have done it): that call answers
 // B_SERVER_UNREACHABLE and the next one opens a new session.
+// Counts the notices of writes the session has received so far (read with
+// any answer of the server, or by Alive), freeing them.
+void Heard(Conn& c) {
+  while (PGnotify* n = PQnotifies(c.c.get())) {
+    for (auto& f : E().files)
+      if (f->conn == &c && f->table == n->relname) ++f->changes;
+    PQfreemem(n);
+  }
+}
+
 int16_t Ready(Conn& c) {
+  Heard(c);
   if (!dataroot::pg::Alive(c.c.get())) {
     if (c.begun) return Doom(c, B_SERVER_UNREACHABLE);
     PQreset(c.c.get());
@@ -319,11 +330,7 @@ void Notices(Conn& c) {
   pollfd p{PQsocket(pc), POLLIN, 0};
   if (PQstatus(pc) == CONNECTION_OK && ::poll(&p, 1, 0) > 0) PQconsumeInput(pc);
   const bool up = PQstatus(pc) == CONNECTION_OK;
-  while (PGnotify* n = PQnotifies(pc)) {
-    for (auto& f : E().files)
-      if (f->conn == &c && f->table == n->relname) ++f->changes;
-    PQfreemem(n);
-  }
+  Heard(c);
   if (!up)
     for (auto& f : E().files)
       if (f->conn == &c) ++f->changes;
