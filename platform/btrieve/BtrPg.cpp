@@ -21,6 +21,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -58,6 +59,7 @@ struct Conn {
   std::unordered_set<std::string> prepared;
   bool begun = false;  // a server transaction is open on it
   bool relock = false; // a new session: the open files' shared locks are to be taken again
+  std::chrono::steady_clock::time_point looked{};  // its socket last looked at for notices
 };
 
 struct File {
@@ -147,18 +149,22 @@ int16_t Doom(Conn& c, int16_t status) {
 // retried (the server may have done it): that call answers
 // B_SERVER_UNREACHABLE and the next one opens a new session.
 // Counts the notices of writes the session has received so far (read with
-// any answer of the server, or by Alive), freeing them.
+// any answer of the server, or by Alive), freeing them. Its own writes
+// were counted when made.
 void Heard(Conn& c) {
+  const int self = PQbackendPID(c.c.get());
   while (PGnotify* n = PQnotifies(c.c.get())) {
     for (auto& f : E().files)
-      if (f->conn == &c && f->table == n->relname) ++f->changes;
+      if (n->be_pid != self && f->conn == &c && f->table == n->relname) ++f->changes;
     PQfreemem(n);
   }
 }
 
-int16_t Ready(Conn& c) {
+// probe false: a session known to be up is taken as up, without looking at
+// its socket (for a read that is made again when it finds the session lost).
+int16_t Ready(Conn& c, bool probe = true) {
   Heard(c);
-  if (!dataroot::pg::Alive(c.c.get())) {
+  if (probe ? !dataroot::pg::Alive(c.c.get()) : PQstatus(c.c.get()) != CONNECTION_OK) {
     if (c.begun) return Doom(c, B_SERVER_UNREACHABLE);
     PQreset(c.c.get());
     c.prepared.clear();
@@ -206,9 +212,9 @@ int16_t ConnFor(const std::string& root, Conn*& out) {
 }
 
 // Inside the engine's transaction every statement runs in the server's.
-int16_t Enter(Conn& c) {
+int16_t Enter(Conn& c, bool probe = true) {
   Engine& e = E();
-  if (int16_t status = Ready(c); status != B_NO_ERROR) return status;
+  if (int16_t status = Ready(c, probe); status != B_NO_ERROR) return status;
   if (!e.tx || c.begun || e.doomed != B_NO_ERROR) return B_NO_ERROR;
   Res r(PQexec(c.c.get(), "BEGIN"));
   if (!dataroot::pg::Ok(r.get())) return Failure(c, r.get());
@@ -229,28 +235,38 @@ struct Params {
   }
 };
 
-Res Run(File& f, const std::string& name, const std::string& sql, const Params& p, int16_t& status) {
+// A read outside a transaction (read set) goes without a look at the
+// session first: one the server ended since is found by the read itself,
+// opened again, and the read made once more (it changed nothing).
+Res Run(File& f, const std::string& name, const std::string& sql, const Params& p, int16_t& status,
+        bool read = false) {
   Conn& c = *f.conn;
-  status = Enter(c);
-  if (status != B_NO_ERROR) return nullptr;
+  const bool again = read && !E().tx;
   const std::string full = f.table + "_" + name;
-  if (!c.prepared.count(full)) {
-    Res r(PQprepare(c.c.get(), full.c_str(), sql.c_str(), int(p.v.size()), nullptr));
+  for (int attempt = 0;; ++attempt) {
+    status = Enter(c, !again || attempt > 0);
+    if (status != B_NO_ERROR) return nullptr;
+    const bool lost = again && attempt == 0;  // a lost session may be tried once more
+    if (!c.prepared.count(full)) {
+      Res r(PQprepare(c.c.get(), full.c_str(), sql.c_str(), int(p.v.size()), nullptr));
+      if (!dataroot::pg::Ok(r.get())) {
+        if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
+        status = Failure(c, r.get());
+        if (c.begun) Doom(c, status);
+        return nullptr;
+      }
+      c.prepared.insert(full);
+    }
+    Res r(PQexecPrepared(c.c.get(), full.c_str(), int(p.v.size()), p.v.data(), p.len.data(), p.fmt.data(), 1));
     if (!dataroot::pg::Ok(r.get())) {
+      if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
       status = Failure(c, r.get());
       if (c.begun) Doom(c, status);
       return nullptr;
     }
-    c.prepared.insert(full);
+    status = B_NO_ERROR;
+    return r;
   }
-  Res r(PQexecPrepared(c.c.get(), full.c_str(), int(p.v.size()), p.v.data(), p.len.data(), p.fmt.data(), 1));
-  if (!dataroot::pg::Ok(r.get())) {
-    status = Failure(c, r.get());
-    if (c.begun) Doom(c, status);
-    return nullptr;
-  }
-  status = B_NO_ERROR;
-  return r;
 }
 
 std::string K(int k) { return "k" + std::to_string(k); }
@@ -279,6 +295,8 @@ Handle* GetPos(void* pb, uint32_t* slotOut = nullptr) {
   return e.handles[slot].get();
 }
 
+Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int16_t& status);
+
 void Release(File* f) {
   if (--f->refs > 0) return;
   Engine& e = E();
@@ -288,6 +306,8 @@ void Release(File* f) {
   p.Add(&id);
   int16_t st;
   Run(*f, "unlock", "SELECT pg_advisory_unlock_shared($1::bigint)", p, st);
+  // Nothing more to hear of a file no longer open here.
+  if (f->listening) Plain(*f->conn, ("UNLISTEN " + f->table).c_str(), {}, st);
   auto it = std::find_if(e.files.begin(), e.files.end(), [f](const auto& x) { return x.get() == f; });
   if (it != e.files.end()) e.files.erase(it);
 }
@@ -334,6 +354,16 @@ void Notices(Conn& c) {
   if (!up)
     for (auto& f : E().files)
       if (f->conn == &c) ++f->changes;
+}
+
+// Notices before a read from a page: what the session holds already every
+// time, its socket at most once a millisecond (a look is a system call,
+// dearer than the read itself).
+void Look(Conn& c) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - c.looked < std::chrono::milliseconds(1)) return Heard(c);
+  c.looked = now;
+  Notices(c);
 }
 
 // A write here: pages of the file read before are stale.
@@ -484,8 +514,6 @@ int16_t DoDelete(Handle& h) {
 
 const char* kRow = "SELECT id, ver, rec FROM ";
 
-Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int16_t& status);
-
 // A Next or Previous served by the handle's page: its status, or -1 when
 // the page cannot tell (none, of another key, stale, or at its edge with
 // more records possibly beyond; more is then set).
@@ -495,7 +523,7 @@ int16_t FromPage(Handle& h, int k, bool next, bool keyOnly, void* data, uint32_t
   more = false;
   if (E().tx || pg.rows.empty() || pg.key != k) return -1;
   File& f = *h.f;
-  Notices(*f.conn);
+  Look(*f.conn);
   if (pg.stamp != f.changes || pg.at >= pg.rows.size() || pg.rows[pg.at].id != h.cur) {
     pg.rows.clear();
     return -1;
@@ -560,7 +588,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   // A single record: Get Equal, and every read inside a transaction.
   if (op == B_GET_EQUAL || E().tx) {
     Res r = Run(f, name + std::to_string(k), from + " WHERE " + where + (op == B_GET_EQUAL ? "" : order + " LIMIT 1"),
-                p, status);
+                p, status, true);
     if (!r) {
       h.cur = 0;
       h.page.rows.clear();
@@ -593,7 +621,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   const std::string count = Int64Param(limit);
   p.Add(&count);
   Res r = Run(f, name + "p" + std::to_string(k),
-              from + " WHERE " + where + order + " LIMIT $" + std::to_string(keyed ? 2 : 1), p, status);
+              from + " WHERE " + where + order + " LIMIT $" + std::to_string(keyed ? 2 : 1), p, status, true);
   if (!r) {
     h.cur = 0;
     return status;

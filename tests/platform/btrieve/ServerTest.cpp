@@ -368,6 +368,18 @@ TEST_F(ServerTest, KeyOrderedReadsAnswerAsSingleReadsAfterWritesHereAndElsewhere
   EXPECT_EQ(WalkServerTest(f, B_GET_GREATER, 32, B_GET_NEXT, 0), "33:3 ");
   ASSERT_EQ(TxServerTest(B_ABORT_TRAN), B_NO_ERROR);
   EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 30, B_GET_NEXT, 2), "30:300 32:320 34:340 ");
+
+  // A session the server ended meanwhile: single reads and pages go on on
+  // a new one.
+  ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
+  ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
+  ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(Get32(rec.data()), 38);
+  ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
+  ASSERT_EQ(Read(f, 40, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 400);
+  ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
+  EXPECT_EQ(WalkServerTest(f, B_GET_LESS_THAN, 50, B_GET_PREVIOUS, 2), "48:480 46:460 44:440 ");
 }
 
 }  // namespace
