@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A private PostgreSQL server for the tests: a fresh cluster in a temporary
-# folder, reached only through a unix socket in that folder, with a
-# database "orvtest" and a user "orv" trusted on that socket; no system
-# service is touched. Run as root, the server runs as the system user
-# "postgres" (the server refuses root).
+# folder with a database "orvtest" and a user "orv", reached over TLS on a
+# free port of 127.0.0.1 (a self-signed certificate made here, server.crt
+# in the folder, for 127.0.0.1 and localhost; connections without TLS are
+# refused) and, for its own administration, through a unix socket in that
+# folder; no system service is touched. Run as root, the server runs as
+# the system user "postgres" (the server refuses root).
 #   pg-test-server.sh start STATE   starts it; STATE receives the data-root
 #                                   address, or the word "absent" when the
 #                                   server programs are not installed (a failure under CI=true)
@@ -11,7 +13,6 @@
 set -euo pipefail
 cmd=${1:?start or stop}
 state=${2:?state file}
-port=54329
 
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
 as=()
@@ -34,12 +35,33 @@ case "$cmd" in
     if [ ${#as[@]} -gt 0 ]; then chown postgres "$dir"; fi
     "${as[@]}" "$bindir/initdb" -D "$dir/data" -U orv -A trust -E UTF8 --locale=C -N >"$dir/initdb.log" 2>&1 ||
       { cat "$dir/initdb.log" >&2; exit 1; }
-    "${as[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-k $dir -p $port -c listen_addresses= -c fsync=off -c synchronous_commit=off -c max_connections=100" \
-      start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 7 \
+      -subj /CN=127.0.0.1 -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" \
+      -keyout "$dir/server.key" -out "$dir/server.crt" >"$dir/openssl.log" 2>&1 ||
+      { cat "$dir/openssl.log" >&2; exit 1; }
+    chmod 0600 "$dir/server.key"
+    if [ ${#as[@]} -gt 0 ]; then chown postgres "$dir/server.key" "$dir/server.crt"; fi
+    cat > "$dir/pg_hba.conf" <<'HBA'
+local    all  all                trust
+hostssl  all  orv  127.0.0.1/32  trust
+HBA
+    chmod 0644 "$dir/pg_hba.conf"
+    # Test runs of several work trees share the machine: a free port is
+    # found by trying.
+    started=
+    for try in $(seq 1 20); do
+      port=$((20000 + RANDOM % 30000))
+      opts="-k $dir -p $port -c listen_addresses=127.0.0.1 -c ssl=on -c ssl_cert_file=$dir/server.crt"
+      opts+=" -c ssl_key_file=$dir/server.key -c hba_file=$dir/pg_hba.conf"
+      opts+=" -c fsync=off -c synchronous_commit=off -c max_connections=100"
+      if "${as[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$opts" start >/dev/null 2>&1; then
+        started=1
+        break
+      fi
+    done
+    [ -n "$started" ] || { cat "$dir/server.log" >&2; exit 1; }
     "${as[@]}" "$bindir/createdb" -h "$dir" -p "$port" -U orv orvtest
-    enc=${dir//\//%2F}
-    echo "postgresql://orv@$enc:$port/orvtest" > "$state.tmp"
+    echo "postgresql://orv@127.0.0.1:$port/orvtest" > "$state.tmp"
     echo "$dir" > "$state.dir"
     mv "$state.tmp" "$state"
     ;;

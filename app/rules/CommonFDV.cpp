@@ -117,10 +117,28 @@ int CCommonFDV::PutDatFDV(tag_TabDat* rec) {
   return st;
 }
 
+namespace {
+const char* const kFattureEsauriteCommonFDV = "Numerazione delle fatture esaurita: il numero non può superare 99999."_cp;
+}  // namespace
+
 int CCommonFDV::GetNewNumFDV(int32_t* numero, const char* serie) {
   return NuovoNumero(
       numero, [&](tag_TabNum* n) { return GetNumFDV(n, serie); }, [this](tag_TabNum* n) { return PutNumFDV(n); },
-      "Numerazione delle fatture esaurita: il numero non può superare 99999."_cp);
+      kFattureEsauriteCommonFDV);
+}
+
+int CCommonFDV::NextNumFDV(tag_TabNum* rec, int32_t* numero) {
+  return NuovoNumero(
+      numero,
+      [rec](tag_TabNum* n) {
+        *n = *rec;
+        return 0;
+      },
+      [rec](tag_TabNum* n) {
+        *rec = *n;
+        return 0;
+      },
+      kFattureEsauriteCommonFDV);
 }
 
 int CCommonFDV::GetLastNumFDV(int32_t* numero, const char* serie) {

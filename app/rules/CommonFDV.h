@@ -42,6 +42,10 @@ class CCommonFDV : public CCommonDocumenti {
   // The next number of the series, taken and written; numbers beyond
   // 99,999 are refused.
   int GetNewNumFDV(int32_t* numero, const char* serie = nullptr);
+  // The next number of a counter record already read (GetNumFDV), taken
+  // in the record only: for runs that write it once at the end
+  // (PutNumFDV). 0 after the message when the numbering is exhausted.
+  static int NextNumFDV(tag_TabNum* rec, int32_t* numero);
   int GetLastNumFDV(int32_t* numero, const char* serie = nullptr);
 
   // Next line number (1 ..), -1 on failure. With salva 1 a header not yet

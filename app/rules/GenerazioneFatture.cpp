@@ -457,9 +457,15 @@ int CCommonGenFat::AccumulaCONAI(const tag_DFV* riga, int32_t cliente, std::vect
 int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
   tag_FDV& t = f->testata;
   const char* serie = f->riga.NotaCredito() ? "NC" : f->riga.PubblicaAmm() ? "PA" : nullptr;
-  if (!SetDataFDV(t.Data(), serie)) return 0;
+  Serie& s = serie_[serie ? serie : ""];
+  if (!s.datata || s.data != t.Data()) {
+    if (!SetDataFDV(t.Data(), serie)) return 0;
+    if (!s.datata && GetNumFDV(&s.contatore, serie) != 0) return 0;
+    s.datata = true;
+    s.data = t.Data();
+  }
   int32_t n = 0;
-  if (!GetNewNumFDV(&n, serie)) return 0;
+  if (!NextNumFDV(&s.contatore, &n)) return 0;
   const int32_t numero = serie ? CodificaNumSerie(n, serie) : n;
   if (numero == 0) return 0;
   t.SetNumero(numero);
@@ -483,11 +489,11 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
         ShowError(FormatStr("Data %8.8s - %s", gUtil.Format8D(d.DataBolla()).c_str(), GetNumSerie(d.NumeroBolla()).c_str()));
         return 0;
       }
+      // The check left the file on the note: rewritten there.
       if (b.DataFattura() != t.Data() || b.NumeroFattura() != t.Numero()) {
-        tag_BDV prima = b;
         b.SetDataFattura(t.Data());
         b.SetNumeroFattura(t.Numero());
-        if (!gCommonRecord.PutRecordBollaDiVendita(&b, &prima)) return 0;
+        if (!gCommonRecord.UpdateRecordBollaDiVendita(&b)) return 0;
       }
       bollaData = d.DataBolla();
       bollaNumero = d.NumeroBolla();
@@ -498,11 +504,10 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
       m.SetNumero(d.NumeroMMA());
       m.SetRiga(d.RigaMMA());
       if (gCommonRecord.CheckRecordMovimentoDiMagazzino(&m)) {
-        tag_MMA prima = m;
         m.SetDataFattura(t.Data());
         m.SetNumeroFattura(t.Numero());
         m.SetRigaFattura(rigaFattura);
-        if (!gCommonRecord.PutRecordMovimentoDiMagazzino(&m, &prima)) return 0;
+        if (!gCommonRecord.UpdateRecordMovimentoDiMagazzino(&m)) return 0;
       } else {
         ShowWarning(FormatStr("Attenzione!\nManca il movimento di magazzino %ld/%d per l'articolo %ld\n della bolla %s "
                               "del %8.8s nella riga di dettaglio %d",
@@ -520,11 +525,10 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
       e.SetNumero(d.NumeroMMA2());
       e.SetRiga(d.RigaMMA2());
       if (gCommonRecord.CheckRecordMovimentoDiMagazzino(&e)) {
-        tag_MMA prima = e;
         e.SetDataFattura(t.Data());
         e.SetNumeroFattura(t.Numero());
         e.SetRigaFattura(rigaFattura);
-        if (!gCommonRecord.PutRecordMovimentoDiMagazzino(&e, &prima)) return 0;
+        if (!gCommonRecord.UpdateRecordMovimentoDiMagazzino(&e)) return 0;
       } else {
         d.SetNumeroMMA2(0);
         d.SetRigaMMA2(0);
@@ -552,8 +556,10 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
   }
   // Due dates need the payment type: a missing one stops the run naming
   // the customer and the note, not only the record layer's status.
+  // A code found once is not looked up again in the same run.
+  const std::string pagamento(t.PagamentoPtr(), 16);
   tag_PGM pgm;
-  if (!(t.Flags() & FDV_NO_SCADENZE) &&
+  if (!(t.Flags() & FDV_NO_SCADENZE) && pagamenti_.count(pagamento) == 0 &&
       (IsBlankField(t.PagamentoPtr(), 16) || !gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))) {
     tag_RecAna cliente;
     const std::string nome =
@@ -568,6 +574,7 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
                               codice.c_str(), numero, nome.c_str(), bolla.c_str(), data.c_str()));
     return 0;
   }
+  pagamenti_.insert(pagamento);
   return AggImpRecFDV(&t, nullptr, 0);
 }
 
@@ -577,6 +584,8 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
   if (fatture) *fatture = 0;
   BusyScope busy;
   const long totale = NumeroRighe();
+  pagamenti_.clear();
+  serie_.clear();
   if (!BeginOwnTransaction(kTransazioneGenerazioneFatture)) return 0;
   int ok = 1, scritte = 0;
   long fatte = 0;
@@ -608,6 +617,9 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
     ok = 0;
   }
   if (ok) ok = chiudi();
+  // The counters taken, written once.
+  for (auto& [codice, s] : serie_)
+    if (ok && PutNumFDV(&s.contatore) != 0) ok = 0;
   const int esito = gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
   if (!esito) {
     ShowError(kAnnullata);

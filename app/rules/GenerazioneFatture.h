@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "CommonFDV.h"
@@ -114,4 +117,13 @@ class CCommonGenFat : public CCommonFDV {
   int AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int report);
   int ScriviFattura(const tag_TabF1* f1, InCorso* f);
   int AccumulaCONAI(const tag_DFV* riga, int32_t cliente, std::vector<Conai>* conai);
+  // What a generation reads once: the payment types found, and per series
+  // ("", "NC", "PA") its counter (written back at the end) and the date set.
+  struct Serie {
+    tag_TabNum contatore;
+    bool datata = false;
+    double data = 0;
+  };
+  std::set<std::string> pagamenti_;
+  std::map<std::string, Serie> serie_;
 };

@@ -2,7 +2,9 @@
 // work done directly with libpq on the same tables: Get Equal, a two-file
 // transaction (read and update a record in each), a page of a list (20
 // records from a key on), and transfers between records of three files by
-// four processes at once. Run: bench_engine_server [--benchmark_filter=...];
+// four processes at once; after the run, each engine figure's ratio to the
+// libpq one (targets: a list page at most 2x, Get Equal at most 1.2x).
+// Run: bench_engine_server [--benchmark_filter=...];
 // ORV_BENCH_PG names a data-root address of the server to use, otherwise a
 // private server is started in a temporary folder (tools/pg-test-server.sh).
 #include <benchmark/benchmark.h>
@@ -20,6 +22,7 @@
 #include "DataRoot.h"
 #include "PgServer.h"
 #include "PgTestServer.h"
+#include "../RatioReporter.h"
 
 namespace {
 
@@ -99,7 +102,11 @@ std::string Make(const std::string& name) {
   dataroot::Result why;
   auto c = dataroot::pg::Connect(root, why);
   auto r = dataroot::pg::Exec(c.get(), "SELECT id FROM orv_entry WHERE path = $1", {rel});
-  return dataroot::pg::TableName(dataroot::pg::Int64(r.get(), 0, 0));
+  const std::string table = dataroot::pg::TableName(dataroot::pg::Int64(r.get(), 0, 0));
+  // Settled before measuring, so that whichever side runs first finds the
+  // same table: statistics made, every row's commit state recorded.
+  dataroot::pg::Res v(PQexec(c.get(), ("VACUUM ANALYZE " + table).c_str()));
+  return table;
 }
 
 struct Files {
@@ -113,6 +120,15 @@ const Files& Prepared() {
     x.a = Make("A.Btr");
     x.b = Make("B.Btr");
     x.ok = !x.a.empty() && !x.b.empty();
+    // The writes of the filling on disk before any measure (a superuser's
+    // statement: elsewhere it is refused, and nothing is lost).
+    if (x.ok) {
+      std::string root, rel;
+      dataroot::pg::Split(Root(), root, rel);
+      dataroot::Result why;
+      auto c = dataroot::pg::Connect(root, why);
+      if (c) dataroot::pg::Res(PQexec(c.get(), "CHECKPOINT"));
+    }
     return x;
   }();
   return f;
@@ -358,4 +374,15 @@ BENCHMARK(BM_Libpq_FourWriterTransfers)->Unit(benchmark::kMillisecond)->UseRealT
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bench::RatioReporter reporter;
+  Prepared();  // the files made before the first measure, not inside it
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios({{"BM_Engine_ListPage", "BM_Libpq_ListPage", 2.0},
+                        {"BM_Engine_GetEqual", "BM_Libpq_GetEqual", 1.2},
+                        {"BM_Engine_TwoFileTransaction", "BM_Libpq_TwoFileTransaction", 0},
+                        {"BM_Engine_FourWriterTransfers", "BM_Libpq_FourWriterTransfers", 0}});
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,6 +6,8 @@
 // BM_FattureDirette the same 2,000 invoices of five lines written through
 // the invoice rules (numbers, header, lines, totals and due dates) in one
 // transaction. Each iteration starts from a copy of the prepared data.
+// After the run, the generation's ratio to the direct invoices (target at
+// most 1.5x).
 // Run: bench_invoicing [--benchmark_filter=...] (ORV_BENCH_DIR chooses
 // the folder).
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@
 #include "DataGlobals.h"
 #include "GenerazioneFatture.h"
 #include "../BenchAzienda.h"
+#include "../RatioReporter.h"
 #include "MessageBox.h"
 #include "SmtpSecret.h"
 #include "ZEFBtFile.h"
@@ -224,7 +227,9 @@ BENCHMARK(BM_FattureDirette)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios({{"BM_GeneraFatture", "BM_FattureDirette", 1.5}});
   benchmark::Shutdown();
   return 0;
 }

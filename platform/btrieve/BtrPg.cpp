@@ -7,9 +7,21 @@
 // elsewhere in between answers B_CONFLICT instead of being overwritten.
 // The engine's transaction is one transaction of the server per data root;
 // a server-side failure inside it rolls it back whole at once.
+//
+// Key-ordered reads outside a transaction (first, last, greater, less and
+// so on, next, previous) read a page of consecutive records along the key
+// in one statement and serve the following Next and Previous from it while
+// the file has not changed since: every write here counts as a change, and
+// every write of any workstation notifies the sessions listening on the
+// file's table, which count it as one as soon as the notice arrives. A
+// session opened again has missed notices: its pages are dropped. Get
+// Equal and every read inside a transaction read single records.
 #include "BtrPg.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -47,6 +59,7 @@ struct Conn {
   std::unordered_set<std::string> prepared;
   bool begun = false;  // a server transaction is open on it
   bool relock = false; // a new session: the open files' shared locks are to be taken again
+  std::chrono::steady_clock::time_point looked{};  // its socket last looked at for notices
 };
 
 struct File {
@@ -58,6 +71,27 @@ struct File {
   int refs = 0;
   std::vector<std::string> enc;  // scratch: encoded keys
   bool held = true;              // its shared lock is held by the session
+  uint64_t changes = 0;          // writes seen since open: here, or notified
+  bool listening = false;        // the session hears of other writes to it
+};
+
+constexpr uint32_t kFirstPage = 20;  // records of a page read by a positioning Get
+constexpr uint32_t kMorePage = 100;  // of one read by a Next or Previous past a page
+
+struct Row {
+  int64_t id = 0, ver = 0;
+  std::string rec;
+};
+
+// Consecutive records along one key, as a single read would find them
+// while stamp equals the file's change count.
+struct Page {
+  int key = -1;
+  uint64_t stamp = 0;
+  std::vector<Row> rows;  // ascending along the key
+  size_t at = 0;          // the row of the current record
+  bool low = false;       // no record before the first row
+  bool high = false;      // none after the last
 };
 
 struct Handle {
@@ -67,6 +101,7 @@ struct Handle {
   int64_t ver = 0;   // its version when read or written here
   bool gone = false; // deleted through another position block of this process
   std::string rec;   // its bytes, at least the key part
+  Page page;         // empty when the current record came from elsewhere
 };
 
 struct Engine {
@@ -113,11 +148,32 @@ int16_t Doom(Conn& c, int16_t status) {
 // B_SERVER_UNREACHABLE. A session lost in the middle of a statement is not
 // retried (the server may have done it): that call answers
 // B_SERVER_UNREACHABLE and the next one opens a new session.
-int16_t Ready(Conn& c) {
-  if (!dataroot::pg::Alive(c.c.get())) {
+// Counts the notices of writes the session has received so far (read with
+// any answer of the server, or by Alive), freeing them. Its own writes
+// were counted when made.
+void Heard(Conn& c) {
+  const int self = PQbackendPID(c.c.get());
+  while (PGnotify* n = PQnotifies(c.c.get())) {
+    for (auto& f : E().files)
+      if (n->be_pid != self && f->conn == &c && f->table == n->relname) ++f->changes;
+    PQfreemem(n);
+  }
+}
+
+// probe false: a session known to be up is taken as up, without looking at
+// its socket (for a read that is made again when it finds the session lost).
+int16_t Ready(Conn& c, bool probe = true) {
+  Heard(c);
+  if (probe ? !dataroot::pg::Alive(c.c.get()) : PQstatus(c.c.get()) != CONNECTION_OK) {
     if (c.begun) return Doom(c, B_SERVER_UNREACHABLE);
     PQreset(c.c.get());
     c.prepared.clear();
+    // Notices sent meanwhile are lost: pages read before are stale.
+    for (auto& f : E().files)
+      if (f->conn == &c) {
+        ++f->changes;
+        f->listening = false;
+      }
     if (PQstatus(c.c.get()) != CONNECTION_OK) return B_SERVER_UNREACHABLE;
     c.relock = true;
     for (auto& f : E().files)
@@ -156,9 +212,9 @@ int16_t ConnFor(const std::string& root, Conn*& out) {
 }
 
 // Inside the engine's transaction every statement runs in the server's.
-int16_t Enter(Conn& c) {
+int16_t Enter(Conn& c, bool probe = true) {
   Engine& e = E();
-  if (int16_t status = Ready(c); status != B_NO_ERROR) return status;
+  if (int16_t status = Ready(c, probe); status != B_NO_ERROR) return status;
   if (!e.tx || c.begun || e.doomed != B_NO_ERROR) return B_NO_ERROR;
   Res r(PQexec(c.c.get(), "BEGIN"));
   if (!dataroot::pg::Ok(r.get())) return Failure(c, r.get());
@@ -179,28 +235,38 @@ struct Params {
   }
 };
 
-Res Run(File& f, const std::string& name, const std::string& sql, const Params& p, int16_t& status) {
+// A read outside a transaction (read set) goes without a look at the
+// session first: one the server ended since is found by the read itself,
+// opened again, and the read made once more (it changed nothing).
+Res Run(File& f, const std::string& name, const std::string& sql, const Params& p, int16_t& status,
+        bool read = false) {
   Conn& c = *f.conn;
-  status = Enter(c);
-  if (status != B_NO_ERROR) return nullptr;
+  const bool again = read && !E().tx;
   const std::string full = f.table + "_" + name;
-  if (!c.prepared.count(full)) {
-    Res r(PQprepare(c.c.get(), full.c_str(), sql.c_str(), int(p.v.size()), nullptr));
+  for (int attempt = 0;; ++attempt) {
+    status = Enter(c, !again || attempt > 0);
+    if (status != B_NO_ERROR) return nullptr;
+    const bool lost = again && attempt == 0;  // a lost session may be tried once more
+    if (!c.prepared.count(full)) {
+      Res r(PQprepare(c.c.get(), full.c_str(), sql.c_str(), int(p.v.size()), nullptr));
+      if (!dataroot::pg::Ok(r.get())) {
+        if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
+        status = Failure(c, r.get());
+        if (c.begun) Doom(c, status);
+        return nullptr;
+      }
+      c.prepared.insert(full);
+    }
+    Res r(PQexecPrepared(c.c.get(), full.c_str(), int(p.v.size()), p.v.data(), p.len.data(), p.fmt.data(), 1));
     if (!dataroot::pg::Ok(r.get())) {
+      if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
       status = Failure(c, r.get());
       if (c.begun) Doom(c, status);
       return nullptr;
     }
-    c.prepared.insert(full);
+    status = B_NO_ERROR;
+    return r;
   }
-  Res r(PQexecPrepared(c.c.get(), full.c_str(), int(p.v.size()), p.v.data(), p.len.data(), p.fmt.data(), 1));
-  if (!dataroot::pg::Ok(r.get())) {
-    status = Failure(c, r.get());
-    if (c.begun) Doom(c, status);
-    return nullptr;
-  }
-  status = B_NO_ERROR;
-  return r;
 }
 
 std::string K(int k) { return "k" + std::to_string(k); }
@@ -229,6 +295,8 @@ Handle* GetPos(void* pb, uint32_t* slotOut = nullptr) {
   return e.handles[slot].get();
 }
 
+Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int16_t& status);
+
 void Release(File* f) {
   if (--f->refs > 0) return;
   Engine& e = E();
@@ -238,19 +306,21 @@ void Release(File* f) {
   p.Add(&id);
   int16_t st;
   Run(*f, "unlock", "SELECT pg_advisory_unlock_shared($1::bigint)", p, st);
+  // Nothing more to hear of a file no longer open here.
+  if (f->listening) Plain(*f->conn, ("UNLISTEN " + f->table).c_str(), {}, st);
   auto it = std::find_if(e.files.begin(), e.files.end(), [f](const auto& x) { return x.get() == f; });
   if (it != e.files.end()) e.files.erase(it);
 }
 
 // ---- records ----
 
-// Fills the handle from a row (id, ver, rec) and hands it to the caller.
-int16_t Deliver(Handle& h, int k, const PGresult* r, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
+// Fills the handle from a record and hands it to the caller.
+int16_t Deliver(Handle& h, int k, const Row& row, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
   File& f = *h.f;
-  h.cur = Int64(r, 0, 0);
-  h.ver = Int64(r, 0, 1);
+  h.cur = row.id;
+  h.ver = row.ver;
   h.gone = false;
-  h.rec = Bytes(r, 0, 2);
+  h.rec = row.rec;
   const std::string& rec = h.rec;
   if (keyBuffer) {
     std::string padded = rec;
@@ -266,6 +336,38 @@ int16_t Deliver(Handle& h, int k, const PGresult* r, bool keyOnly, void* data, u
   return shorter ? B_DATA_BUFFER_TOO_SHORT : B_NO_ERROR;
 }
 
+Row RowOf(const PGresult* r, int i) { return {Int64(r, i, 0), Int64(r, i, 1), Bytes(r, i, 2)}; }
+
+int16_t Deliver(Handle& h, int k, const PGresult* r, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
+  h.page.rows.clear();
+  return Deliver(h, k, RowOf(r, 0), keyOnly, data, len, keyBuffer);
+}
+
+// Counts the writes other sessions notified since the last look, without
+// waiting; a session found ended counts as a change of all its files.
+void Notices(Conn& c) {
+  PGconn* pc = c.c.get();
+  pollfd p{PQsocket(pc), POLLIN, 0};
+  if (PQstatus(pc) == CONNECTION_OK && ::poll(&p, 1, 0) > 0) PQconsumeInput(pc);
+  const bool up = PQstatus(pc) == CONNECTION_OK;
+  Heard(c);
+  if (!up)
+    for (auto& f : E().files)
+      if (f->conn == &c) ++f->changes;
+}
+
+// Notices before a read from a page: what the session holds already every
+// time, its socket at most once a millisecond (a look is a system call,
+// dearer than the read itself).
+void Look(Conn& c) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - c.looked < std::chrono::milliseconds(1)) return Heard(c);
+  c.looked = now;
+  Notices(c);
+}
+
+// A write here: pages of the file read before are stale.
+void Changed(File& f) { ++f.changes; }
 // Encodes every key of rec into f.enc; a null entry where it is left out.
 std::vector<const std::string*> EncodeAll(File& f, const uint8_t* rec) {
   std::vector<const std::string*> out;
@@ -284,6 +386,10 @@ std::string KeyColumns(const File& f, const char* sep, const char* each, int fir
   }
   return s;
 }
+
+// The call in a write statement that tells the sessions listening on the
+// file that it changed (when the write commits).
+std::string Notify(const File& f) { return "pg_notify('" + f.table + "', '')"; }
 
 // Another position block of this process follows a change it made.
 void Propagate(const Handle& h, bool deleted) {
@@ -313,9 +419,11 @@ int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   for (const std::string* k : EncodeAll(f, reinterpret_cast<const uint8_t*>(padded.data()))) p.Add(k);
   std::string values = "$1";
   for (size_t k = 0; k < f.def.keys.size(); ++k) values += ", $" + std::to_string(k + 2);
+  Changed(f);
   Res r = Run(f, "ins",
-              "INSERT INTO " + f.table + " (rec" + (f.def.keys.empty() ? "" : ", ") + KeyColumns(f, ", ", nullptr, 0) +
-                  ") VALUES (" + values + ") ON CONFLICT DO NOTHING RETURNING id, ver",
+              "WITH w AS (INSERT INTO " + f.table + " (rec" + (f.def.keys.empty() ? "" : ", ") +
+                  KeyColumns(f, ", ", nullptr, 0) + ") VALUES (" + values +
+                  ") ON CONFLICT DO NOTHING RETURNING id, ver) SELECT id, ver, " + Notify(f) + " FROM w",
               p, status);
   if (!r) return status;
   if (PQntuples(r.get()) != 1) return B_DUPLICATE_KEY_VALUE;
@@ -368,9 +476,11 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
   p.Add(&id);
   p.Add(&ver);
   const int nk = int(f.def.keys.size());
+  Changed(f);
   Res r = Run(f, "upd",
-              "UPDATE " + f.table + " SET rec = $1, ver = ver + 1" + (nk ? ", " : "") + KeyColumns(f, ", ", " = ", 2) +
-                  " WHERE id = $" + std::to_string(nk + 2) + " AND ver = $" + std::to_string(nk + 3) + " RETURNING ver",
+              "WITH w AS (UPDATE " + f.table + " SET rec = $1, ver = ver + 1" + (nk ? ", " : "") +
+                  KeyColumns(f, ", ", " = ", 2) + " WHERE id = $" + std::to_string(nk + 2) + " AND ver = $" +
+                  std::to_string(nk + 3) + " RETURNING ver) SELECT ver, " + Notify(f) + " FROM w",
               p, status);
   if (!r) return status == B_CONFLICT && !E().tx ? B_DUPLICATE_KEY_VALUE : status;
   if (PQntuples(r.get()) != 1) return Missed(h);
@@ -390,7 +500,11 @@ int16_t DoDelete(Handle& h) {
   p.Add(&id);
   p.Add(&ver);
   int16_t status;
-  Res r = Run(f, "del", "DELETE FROM " + f.table + " WHERE id = $1 AND ver = $2 RETURNING id", p, status);
+  Changed(f);
+  Res r = Run(f, "del",
+              "WITH w AS (DELETE FROM " + f.table + " WHERE id = $1 AND ver = $2 RETURNING id) SELECT id, " +
+                  Notify(f) + " FROM w",
+              p, status);
   if (!r) return status;
   if (PQntuples(r.get()) != 1) return Missed(h);
   Propagate(h, true);
@@ -400,41 +514,63 @@ int16_t DoDelete(Handle& h) {
 
 const char* kRow = "SELECT id, ver, rec FROM ";
 
+// A Next or Previous served by the handle's page: its status, or -1 when
+// the page cannot tell (none, of another key, stale, or at its edge with
+// more records possibly beyond; more is then set).
+int16_t FromPage(Handle& h, int k, bool next, bool keyOnly, void* data, uint32_t* len, void* keyBuffer,
+                 bool& more) {
+  Page& pg = h.page;
+  more = false;
+  if (E().tx || pg.rows.empty() || pg.key != k) return -1;
+  File& f = *h.f;
+  Look(*f.conn);
+  if (pg.stamp != f.changes || pg.at >= pg.rows.size() || pg.rows[pg.at].id != h.cur) {
+    pg.rows.clear();
+    return -1;
+  }
+  if (next ? pg.at + 1 < pg.rows.size() : pg.at > 0) {
+    pg.at = next ? pg.at + 1 : pg.at - 1;
+    return Deliver(h, k, pg.rows[pg.at], keyOnly, data, len, keyBuffer);
+  }
+  if (next ? pg.high : pg.low) {
+    pg.rows.clear();
+    h.cur = 0;
+    return B_END_OF_FILE;
+  }
+  more = true;
+  return -1;
+}
+
 int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
   File& f = *h.f;
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
   if (!keyOnly && (!data || !len)) return B_INVALID_OPERATION;
   const int k = keyNumber;
   const std::string col = K(k), from = kRow + f.table;
-  std::string name, sql, key;
-  bool needKey = true;
+  std::string name, where, key;
+  bool needKey = true, down = false, more = false;
   int16_t notFound = B_END_OF_FILE;
   switch (op) {
-    case B_GET_EQUAL: name = "eq"; sql = from + " WHERE " + col + " = $1"; notFound = B_KEY_VALUE_NOT_FOUND; break;
-    case B_GET_GREATER: name = "gt"; sql = from + " WHERE " + col + " > $1 ORDER BY " + col + " LIMIT 1"; break;
-    case B_GET_GT_OR_EQ: name = "ge"; sql = from + " WHERE " + col + " >= $1 ORDER BY " + col + " LIMIT 1"; break;
-    case B_GET_LESS_THAN: name = "lt"; sql = from + " WHERE " + col + " < $1 ORDER BY " + col + " DESC LIMIT 1"; break;
-    case B_GET_LT_OR_EQ: name = "le"; sql = from + " WHERE " + col + " <= $1 ORDER BY " + col + " DESC LIMIT 1"; break;
-    case B_GET_FIRST:
-      name = "first";
-      sql = from + " WHERE " + col + " IS NOT NULL ORDER BY " + col + " LIMIT 1";
-      needKey = false;
-      break;
-    case B_GET_LAST:
-      name = "last";
-      sql = from + " WHERE " + col + " IS NOT NULL ORDER BY " + col + " DESC LIMIT 1";
-      needKey = false;
-      break;
+    case B_GET_EQUAL: name = "eq"; where = col + " = $1"; notFound = B_KEY_VALUE_NOT_FOUND; break;
+    case B_GET_GREATER: name = "gt"; where = col + " > $1"; break;
+    case B_GET_GT_OR_EQ: name = "ge"; where = col + " >= $1"; break;
+    case B_GET_LESS_THAN: name = "lt"; where = col + " < $1"; down = true; break;
+    case B_GET_LT_OR_EQ: name = "le"; where = col + " <= $1"; down = true; break;
+    case B_GET_FIRST: name = "first"; where = col + " IS NOT NULL"; needKey = false; break;
+    case B_GET_LAST: name = "last"; where = col + " IS NOT NULL"; needKey = false; down = true; break;
     case B_GET_NEXT:
     case B_GET_PREVIOUS: {
       // Along key k from the key the current record has.
       if (h.cur == 0 || h.gone) return B_INVALID_POSITIONING;
+      const bool next = op == B_GET_NEXT;
+      const int16_t served = FromPage(h, k, next, keyOnly, data, len, keyBuffer, more);
+      if (served >= 0) return served;
       std::string padded = h.rec;
       if (padded.size() < size_t(f.def.minLength)) padded.resize(f.def.minLength, '\0');
       EncodeRecordKey(f.def, k, reinterpret_cast<const uint8_t*>(padded.data()), key);
-      const bool next = op == B_GET_NEXT;
       name = next ? "gt" : "lt";
-      sql = from + " WHERE " + col + (next ? " > $1 ORDER BY " + col : " < $1 ORDER BY " + col + " DESC") + " LIMIT 1";
+      where = col + (next ? " > $1" : " < $1");
+      down = !next;
       needKey = false;
       break;
     }
@@ -444,19 +580,64 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     if (!keyBuffer) return B_INVALID_OPERATION;
     EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), key);
   }
+  const bool keyed = needKey || op == B_GET_NEXT || op == B_GET_PREVIOUS;
+  const std::string order = " ORDER BY " + col + (down ? " DESC" : "");
   Params p;
-  if (needKey || op == B_GET_NEXT || op == B_GET_PREVIOUS) p.Add(&key);
+  if (keyed) p.Add(&key);
   int16_t status;
-  Res r = Run(f, name + std::to_string(k), sql, p, status);
+  // A single record: Get Equal, and every read inside a transaction.
+  if (op == B_GET_EQUAL || E().tx) {
+    Res r = Run(f, name + std::to_string(k), from + " WHERE " + where + (op == B_GET_EQUAL ? "" : order + " LIMIT 1"),
+                p, status, true);
+    if (!r) {
+      h.cur = 0;
+      h.page.rows.clear();
+      return status;
+    }
+    if (PQntuples(r.get()) != 1) {
+      h.cur = 0;
+      h.page.rows.clear();
+      return notFound;
+    }
+    return Deliver(h, k, r.get(), keyOnly, data, len, keyBuffer);
+  }
+  // A page: the session listens on the file first, so that a write
+  // committed after the page was read is heard of.
+  if (!f.listening) {
+    Res r = Plain(*f.conn, ("LISTEN " + f.table).c_str(), {}, status);
+    if (!r) {
+      h.cur = 0;
+      h.page.rows.clear();
+      return status;
+    }
+    f.listening = true;
+  }
+  Notices(*f.conn);
+  Page& pg = h.page;
+  pg.rows.clear();
+  pg.key = k;
+  pg.stamp = f.changes;
+  const uint32_t limit = more ? kMorePage : kFirstPage;
+  const std::string count = Int64Param(limit);
+  p.Add(&count);
+  Res r = Run(f, name + "p" + std::to_string(k),
+              from + " WHERE " + where + order + " LIMIT $" + std::to_string(keyed ? 2 : 1), p, status, true);
   if (!r) {
     h.cur = 0;
     return status;
   }
-  if (PQntuples(r.get()) != 1) {
+  const int n = PQntuples(r.get());
+  if (n == 0) {
     h.cur = 0;
     return notFound;
   }
-  return Deliver(h, k, r.get(), keyOnly, data, len, keyBuffer);
+  for (int i = 0; i < n; ++i) pg.rows.push_back(RowOf(r.get(), down ? n - 1 - i : i));
+  const bool all = uint32_t(n) < limit;  // nothing further that way
+  pg.low = down ? all : op == B_GET_FIRST;
+  pg.high = down ? op == B_GET_LAST : all;
+  pg.at = down ? pg.rows.size() - 1 : 0;
+  Notices(*f.conn);  // a write heard of meanwhile: the page serves no further read
+  return Deliver(h, k, pg.rows[pg.at], keyOnly, data, len, keyBuffer);
 }
 
 // Records, then the entries of each key.

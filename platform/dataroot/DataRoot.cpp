@@ -2,8 +2,9 @@
 // its results.
 #include "DataRoot.h"
 
-#include <cctype>
 #include <cstring>
+
+#include "PgServer.h"
 
 namespace dataroot {
 
@@ -14,16 +15,30 @@ bool IsServerAddress(const std::string& path) {
   return path.rfind("postgresql://", 0) == 0 || path.rfind("postgres://", 0) == 0;
 }
 
+namespace {
+// True when libpq reads a password from address, or cannot read it at all.
+bool LibpqReadsPassword(const std::string& address) {
+  char* error = nullptr;
+  PQconninfoOption* opts = PQconninfoParse(address.c_str(), &error);
+  if (!opts) {
+    PQfreemem(error);
+    return true;
+  }
+  bool has = false;
+  for (PQconninfoOption* o = opts; o->keyword; ++o)
+    if (o->val && std::strcmp(o->keyword, "password") == 0) has = true;
+  PQconninfoFree(opts);
+  return has;
+}
+}  // namespace
+
 bool HasPassword(const std::string& address) {
   if (!IsServerAddress(address)) return false;
-  const size_t start = address.find("://") + 3;
-  const size_t end = address.find_first_of("/?", start);
-  const std::string authority = address.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  const size_t at = authority.rfind('@');
-  if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) return true;
-  std::string lower = address;
-  for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("password=") != std::string::npos;
+  // Read as libpq reads it, so that every form it takes a password from
+  // counts: the root that is connected to, and the whole as it is stored.
+  std::string root, rel;
+  if (pg::Split(address, root, rel) && LibpqReadsPassword(root)) return true;
+  return LibpqReadsPassword(address);
 }
 
 std::string Join(const std::string& base, const std::string& name) {

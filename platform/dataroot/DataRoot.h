@@ -21,8 +21,9 @@ namespace dataroot {
 
 // True for a PostgreSQL connection address ("postgresql://", "postgres://").
 bool IsServerAddress(const std::string& path);
-// True when a server address carries a password (user:password@ or a
-// password parameter): such an address is refused, passwords go in the
+// True when a server address carries a password in any form libpq reads
+// one from (user:password@, a password parameter however written), or
+// cannot be read at all: such an address is refused, passwords go in the
 // standard password file of PostgreSQL (~/.pgpass) or the server's own
 // authentication, never in settings or on a command line.
 bool HasPassword(const std::string& address);

@@ -22,6 +22,28 @@ bool StartsWith(const std::string& s, const char* p) { return s.compare(0, std::
 // its log, not for the program's standard error.
 void IgnoreNotice(void*, const char*) {}
 
+// The TLS mode of a connection to root: the one libpq settles on from the
+// address, the service file it names and the environment when that one
+// asks for TLS (require, verify-ca, verify-full), require otherwise; never
+// a connection that may fall back to plain text. libpq reads the service
+// file while gathering the options and checks them only afterwards, so an
+// option it refuses stops it right there, before any connection is tried,
+// with the options gathered so far readable.
+std::string SslModeOf(const std::string& root) {
+  const char* keys[] = {"dbname", "gssencmode", nullptr};
+  const char* values[] = {root.c_str(), "-", nullptr};
+  std::string mode;
+  if (PGconn* probe = PQconnectStartParams(keys, values, 1)) {
+    if (PQconninfoOption* opts = PQconninfo(probe)) {
+      for (PQconninfoOption* o = opts; o->keyword; ++o)
+        if (std::strcmp(o->keyword, "sslmode") == 0 && o->val) mode = o->val;
+      PQconninfoFree(opts);
+    }
+    PQfinish(probe);
+  }
+  return mode == "verify-full" || mode == "verify-ca" ? mode : "require";
+}
+
 }  // namespace
 
 bool Split(const std::string& path, std::string& root, std::string& rel) {
@@ -47,8 +69,9 @@ bool Split(const std::string& path, std::string& root, std::string& rel) {
 }
 
 Conn Connect(const std::string& root, Result& why) {
-  const char* keys[] = {"dbname", "connect_timeout", "application_name", nullptr};
-  const char* values[] = {root.c_str(), "10", "OrviaBtrv", nullptr};
+  const std::string ssl = SslModeOf(root);
+  const char* keys[] = {"dbname", "sslmode", "connect_timeout", "application_name", nullptr};
+  const char* values[] = {root.c_str(), ssl.c_str(), "10", "OrviaBtrv", nullptr};
   Conn c(PQconnectdbParams(keys, values, 1));
   if (c) PQsetNoticeProcessor(c.get(), IgnoreNotice, nullptr);
   if (!c || PQstatus(c.get()) != CONNECTION_OK) {

@@ -29,8 +29,9 @@ struct ConnCloser {
 };
 using Conn = std::unique_ptr<PGconn, ConnCloser>;
 
-// Opens a connection to root and makes sure its tables exist; null with
-// why set (Unreachable, Denied, Failed) when it cannot.
+// Opens a connection to root over TLS (see SslModeOf in PgServer.cpp) and
+// makes sure its tables exist; null with why set (Unreachable, Denied,
+// Failed) when it cannot.
 Conn Connect(const std::string& root, Result& why);
 
 // True when the connection is still up. A session the server ended while

@@ -1,7 +1,7 @@
-// The private PostgreSQL server of the tests. Under CTest the fixture
-// "pgserver" starts one for the whole run (tools/pg-test-server.sh) and
-// names its state file in ORV_PG_TEST_STATE; a test program started by
-// hand starts one of its own and stops it at exit. Each test takes a
+// The private PostgreSQL server of the tests, reached over TLS. Under CTest
+// the fixture "pgserver" starts one for the whole run
+// (tools/pg-test-server.sh) and names its state file in ORV_PG_TEST_STATE;
+// a test program started by hand starts one of its own and stops it at exit. Each test takes a
 // fresh folder of the test database as its data root. EndSessions has the
 // server end sessions as a restart or a dropped network would.
 #pragma once
@@ -43,6 +43,12 @@ inline std::string ReadState(const std::string& state) {
   return line;
 }
 
+// The state file of the server in use ("" before Address() or without one).
+inline std::string& StateFile() {
+  static std::string state;
+  return state;
+}
+
 // Address of the test database; "" with the reason in why when there is none.
 inline const std::string& Address(std::string* why = nullptr) {
   static std::string reason;
@@ -50,9 +56,11 @@ inline const std::string& Address(std::string* why = nullptr) {
     const char* given = std::getenv("ORV_PG_TEST_STATE");
     std::string state = given ? given : "";
     std::string line = state.empty() ? "" : ReadState(state);
+    if (!line.empty()) StateFile() = state;
     if (line.empty()) {
       // Not under CTest: a server of this process.
       static std::string own = "/tmp/orvpg-state-" + std::to_string(getpid());
+      StateFile() = own;
       const std::string cmd = std::string("bash '") + ORV_SOURCE_DIR + "/tools/pg-test-server.sh' start " + own;
       if (std::system(cmd.c_str()) != 0) {
         reason = "the private PostgreSQL server did not start (see the messages above)";
@@ -71,6 +79,13 @@ inline const std::string& Address(std::string* why = nullptr) {
   }();
   if (why) *why = reason;
   return address;
+}
+
+// The self-signed certificate the test server presents ("" without one).
+inline std::string ServerCertificate() {
+  if (Address().empty()) return "";
+  const std::string dir = ReadState(StateFile() + ".dir");
+  return dir.empty() ? "" : dir + "/server.crt";
 }
 
 // A fresh, empty folder of the test database ("" when there is no server).

@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #include "BtrTestUtil.h"
 #include "BtrTesting.h"
@@ -280,6 +282,104 @@ TEST_F(ServerTest, UnreachableServerAndRefusedLoginHaveTheirStatuses) {
   EXPECT_FALSE(dataroot::Exists(dataroot::Join(address, "x")));
   std::string bytes;
   EXPECT_EQ(dataroot::ReadFile(dataroot::Join(address, "x"), bytes), dataroot::Result::Denied);
+}
+
+// Reads along the key from a position (op with from, then steps of Next
+// or Previous): "number:balance" of each record, then the closing status.
+std::string WalkServerTest(File& f, uint16_t op, int32_t from, uint16_t step, int steps) {
+  std::string out;
+  std::vector<uint8_t> rec;
+  f.SetKey(&from, 4);
+  int16_t st = f.Get(op, rec, 0);
+  for (int i = 0; st == B_NO_ERROR; ++i) {
+    out += std::to_string(Get32(rec.data())) + ":" + std::to_string(Balance(rec)) + " ";
+    if (i == steps) return out;
+    st = f.Get(step, rec, 0);
+  }
+  return out + "st" + std::to_string(st);
+}
+
+TEST_F(ServerTest, KeyOrderedReadsAnswerAsSingleReadsAfterWritesHereAndElsewhere) {
+  File f(dir / "Conti.Btr");
+  Def d = AccountDef();
+  ASSERT_EQ(f.Create(d), B_NO_ERROR);
+  ASSERT_EQ(f.Open(), B_NO_ERROR);
+  // Even numbers 2..100: more than a page.
+  for (int i = 2; i <= 100; i += 2) ASSERT_EQ(f.Insert(Account(i, i * 10)), B_NO_ERROR);
+  auto range = [](int from, int to, int by) {
+    std::string s;
+    for (int i = from; by > 0 ? i <= to : i >= to; i += by) s += std::to_string(i) + ":" + std::to_string(i * 10) + " ";
+    return s;
+  };
+  // Whole file both ways, past the pages and the ends.
+  EXPECT_EQ(WalkServerTest(f, B_GET_FIRST, 0, B_GET_NEXT, 1000), range(2, 100, 2) + "st9");
+  EXPECT_EQ(WalkServerTest(f, B_GET_LAST, 0, B_GET_PREVIOUS, 1000), range(100, 2, -2) + "st9");
+  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 95, B_GET_NEXT, 10), "96:960 98:980 100:1000 st9");
+  EXPECT_EQ(WalkServerTest(f, B_GET_LESS_THAN, 7, B_GET_PREVIOUS, 10), "6:60 4:40 2:20 st9");
+  // Back and forth inside a page.
+  EXPECT_EQ(WalkServerTest(f, B_GET_GREATER, 10, B_GET_PREVIOUS, 3), "12:120 10:100 8:80 6:60 ");
+  EXPECT_EQ(WalkServerTest(f, B_GET_LT_OR_EQ, 40, B_GET_NEXT, 2), "40:400 42:420 44:440 ");
+
+  // Another workstation inserts, deletes and changes records of the page
+  // this one is reading.
+  std::vector<uint8_t> rec;
+  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 1), "10:100 12:120 ");
+  const std::string name = f.name;
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    File g(name);
+    std::vector<uint8_t> r;
+    if (g.Open() != B_NO_ERROR || g.Insert(Account(13, 7)) != B_NO_ERROR) return 1;
+    if (Read(g, 14, r) != B_NO_ERROR || g.Delete() != B_NO_ERROR) return 2;
+    if (Read(g, 16, r) != B_NO_ERROR || g.Update(Account(16, 1)) != B_NO_ERROR) return 3;
+    return g.Close() == B_NO_ERROR ? 0 : 4;
+  })));
+  // Its notice travels to this workstation like any message of the server.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(Get32(rec.data()), 13);
+  ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(Get32(rec.data()), 16);
+  EXPECT_EQ(Balance(rec), 1);
+  // The version read is the current one: the update goes through.
+  EXPECT_EQ(f.Update(Account(16, 2)), B_NO_ERROR);
+
+  // Another position block of this process writes: the page of the first
+  // one answers the change at once.
+  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 20, B_GET_NEXT, 0), "20:200 ");
+  File second(f.name);
+  ASSERT_EQ(second.Open(), B_NO_ERROR);
+  ASSERT_EQ(Read(second, 22, rec), B_NO_ERROR);
+  ASSERT_EQ(second.Update(Account(22, 5)), B_NO_ERROR);
+  ASSERT_EQ(second.Insert(Account(23, 6)), B_NO_ERROR);
+  ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 5);
+  EXPECT_EQ(WalkServerTest(f, B_GET_EQUAL, 22, B_GET_NEXT, 2), "22:5 23:6 24:240 ");
+  // A record deleted through the other block: no Next from it.
+  ASSERT_EQ(Read(f, 24, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
+  ASSERT_EQ(Read(second, 26, rec), B_NO_ERROR);
+  ASSERT_EQ(second.Delete(), B_NO_ERROR);
+  EXPECT_EQ(f.Get(B_GET_NEXT, rec, 0), B_INVALID_POSITIONING);
+
+  // Inside a transaction every read is single, and sees its own writes.
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 30, B_GET_NEXT, 1), "30:300 32:320 ");
+  ASSERT_EQ(second.Insert(Account(33, 3)), B_NO_ERROR);
+  EXPECT_EQ(WalkServerTest(f, B_GET_GREATER, 32, B_GET_NEXT, 0), "33:3 ");
+  ASSERT_EQ(TxServerTest(B_ABORT_TRAN), B_NO_ERROR);
+  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 30, B_GET_NEXT, 2), "30:300 32:320 34:340 ");
+
+  // A session the server ended meanwhile: single reads and pages go on on
+  // a new one.
+  ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
+  ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
+  ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(Get32(rec.data()), 38);
+  ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
+  ASSERT_EQ(Read(f, 40, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 400);
+  ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
+  EXPECT_EQ(WalkServerTest(f, B_GET_LESS_THAN, 50, B_GET_PREVIOUS, 2), "48:480 46:460 44:440 ");
 }
 
 }  // namespace
