@@ -129,11 +129,15 @@ void CAcquisizioneTXT::Abilita(bool lettura, bool controllo, bool acquisizione) 
   GetDlgItem(kAcquisizione)->setEnabled(acquisizione);
 }
 
+namespace {
+std::string NumeroContatore(int n) {
+  std::string t = FormatNumberStrInt(n, 7, 0, FN_COMPATTO);
+  return t.erase(0, t.find_first_not_of(' '));
+}
+}  // namespace
+
 void CAcquisizioneTXT::Contatori() {
-  auto N = [](int n) {
-    std::string t = FormatNumberStrInt(n, 7, 0, FN_COMPATTO);
-    return t.erase(0, t.find_first_not_of(' '));
-  };
+  auto N = NumeroContatore;
   SetDlgItemText(kLette, N(m_Frame.Lette()));
   SetDlgItemText(kNuovi, N(m_Frame.Conta(importa::kNuovo)));
   SetDlgItemText(kModificati, N(m_Frame.Conta(importa::kModifica)));
@@ -174,14 +178,17 @@ void CAcquisizioneTXT::OnLettura() {
     while (m_pLista->GetColumnCount() > 0) m_pLista->removeColumn(0);
     const std::string path = griglia::F(this, kFile).GetEditText();
     const bool ok = m_Frame.Leggi(PercorsoDiSistema(path), [this] {
+      SetDlgItemText(kLette, NumeroContatore(m_Frame.Lette()));  // as the read goes
       PumpMessages();
       return m_bAvanti;
     });
     const auto& colonne = m_pImp->Scelto().colonne;
     m_pLista->InsertColumn(0, "Riga", LVCFMT_RIGHT, 50);
     m_pLista->InsertColumn(1, "Esito", LVCFMT_LEFT, 200);
+    const auto& larghezze = m_pImp->Scelto().larghezze;
     for (size_t c = 0; c < colonne.size(); ++c)
-      m_pLista->InsertColumn(static_cast<int>(c) + 2, "[" + colonne[c].nome + "]", LVCFMT_LEFT, 90);
+      m_pLista->InsertColumn(static_cast<int>(c) + 2, "[" + colonne[c].nome + "]", LVCFMT_LEFT,
+                             c < larghezze.size() ? larghezze[c] : 90);
     const auto& righe = m_Frame.Righe();
     for (size_t i = 0; i < righe.size(); ++i) {
       const int n = m_pLista->InsertItem(static_cast<int>(i), std::to_string(righe[i].linea));

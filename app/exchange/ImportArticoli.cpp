@@ -42,6 +42,10 @@ class Articoli : public Importazione {
                  {"CODICE IVA", Tipo::Testo, 12},   {"QUANTITA", Tipo::Importo},       {"PREZZO ACQ", Tipo::Importo},
                  {"", Tipo::Testo}};
     a.nomiControllati = 9;
+    // The customer import's widths.
+    a.larghezze = Larghezze({{1, 80}, {1, 120}, {1, 90}, {1, 200}, {1, 150}, {5, 100}});
+    b.larghezze = a.larghezze;
+    b.larghezze.resize(b.colonne.size());
     return {b, a};
   }
   std::string Chiave(const Riga& r) const override { return Codice(r); }

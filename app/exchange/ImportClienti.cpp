@@ -36,6 +36,7 @@ class Clienti : public Importazione {
                  {"STATO", Tipo::Testo, 50}, {"TELEFONO", Tipo::Testo, 20}, {"CELLULARE", Tipo::Testo, 20},
                  {"FAX", Tipo::Testo, 20}, {"EMAIL", Tipo::Testo, 32}, {"AGENTE", Tipo::Testo, 50},
                  {"TIPO", Tipo::Testo, 50}, {"ECONOMICO", Tipo::Intero}};
+    t.larghezze = Larghezze({{1, 80}, {1, 120}, {1, 90}, {1, 200}, {1, 150}, {12, 100}});
     return {t};
   }
   bool Prendi(const Riga& r) const override {

@@ -4,8 +4,9 @@
 // replaced (lines and their movements, due dates) inside the import's
 // transaction, keeping the header fields the file does not carry; a stored
 // one posted to accounting, with payments or with due dates presented or
-// paid is refused. Each series counter is raised to the highest number
-// imported.
+// paid is refused, and so is a number of a series that a stored invoice
+// of another date holds. Each series counter is raised to the highest
+// number imported.
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -77,6 +78,7 @@ class Fatture : public Importazione {
                  {"IVA", Tipo::Importo},               {"SCONTOP", Tipo::Importo},
                  {"SCONTOA", Tipo::Importo},           {"TOTALE", Tipo::Importo},
                  {"TIPOANAG", Tipo::Testo, 50},        {"ECONOMICO", Tipo::Intero}};
+    t.larghezze = Larghezze({{5, 80}, {4, 70}, {1, 150}, {8, 70}});
     return {t};
   }
   bool Prendi(const Riga& r) const override {
@@ -91,8 +93,19 @@ class Fatture : public Importazione {
     if (r.T(CODICECLIENTE).empty()) e.Rifiuta(r.linea, "CODICECLIENTE vuoto.");
   }
 
-  bool Prepara(Esame&) override {
+  bool Prepara(Esame& e) override {
     m_Numeri.clear();
+    m_Salvate.clear();
+    // The stored invoices by number: a number of a series is one invoice's.
+    unsigned char key[KEY_BUFFER_SIZE] = {};
+    tag_FDV h;
+    int st = gBtFile.GetGreaterEqualRec(FileOf(PB_FDV), &h, key, 0, "FDV (numeri)", 1);
+    for (; st == 0; st = gBtFile.GetGreaterRec(FileOf(PB_FDV), &h, key, 0, "FDV (numeri)", 1))
+      m_Salvate.emplace(h.Numero(), h);
+    if (st != B_END_OF_FILE) {
+      e.rifiuti.push_back("Lettura delle fatture non riuscita.");
+      return false;
+    }
     return gCommonRecord.GetParametriFatturazione(&m_F1) == 1;
   }
 
@@ -118,6 +131,12 @@ class Fatture : public Importazione {
     }
     tag_FDV h;
     if (!gCommonRecord.CheckRecordFatturaDiVendita(&h, d.testata.Data(), d.testata.Numero())) {
+      auto altra = m_Salvate.find(d.testata.Numero());
+      if (altra != m_Salvate.end()) {
+        e.Rifiuta(r0.linea, FormatStr("numero %d gi\xE0 usato dalla %s.", r0.I(NUMERO),
+                                      NomeDocumento(altra->second).c_str()));
+        return;
+      }
       u.azione = kNuovo;
       u.nota = FormatStr("Nuovo documento: %d righe", static_cast<int>(d.righe.size()));
       return;
@@ -310,6 +329,7 @@ class Fatture : public Importazione {
   tag_TabF1 m_F1;
   // (series, coded number) -> date and first line
   std::map<std::pair<std::string, int32_t>, std::pair<double, int>> m_Numeri;
+  std::multimap<int32_t, tag_FDV> m_Salvate;  // stored invoices by coded number
 };
 
 }  // namespace

@@ -49,6 +49,7 @@ class Pagamenti : public Importazione {
                  {"IMPORTO", Tipo::Importo},           {"DATACREAZIONE", Tipo::Data},
                  {"DATAPAGAMENTO", Tipo::Data},        {"NOTE", Tipo::Testo, 64},
                  {"TIPOPAGAMENTO", Tipo::Testo, 64},   {"SOTTOCONTO", Tipo::Intero}};
+    t.larghezze = Larghezze({{5, 80}, {5, 70}});
     return {t};
   }
   bool RighePerChiave() const override { return true; }

@@ -35,6 +35,7 @@ class Scadenze : public Importazione {
                  {"DATA", Tipo::Data, 0, true},        {"CODICECLIENTE", Tipo::Testo, 13},
                  {"TOTALE", Tipo::Importo},            {"DATASCADENZA", Tipo::Data},
                  {"IMPORTO", Tipo::Importo},           {"NRATA", Tipo::Intero}};
+    t.larghezze = Larghezze({{5, 80}, {3, 70}});
     return {t};
   }
   bool RighePerChiave() const override { return true; }

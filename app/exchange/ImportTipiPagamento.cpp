@@ -39,6 +39,7 @@ class TipiPagamento : public Importazione {
     t.colonne = {{"ID", Tipo::Intero, 0, true},  {"DESCRIZIONE", Tipo::Testo, 50}, {"GIORNI", Tipo::Intero},
                  {"BINTERVALLO", Tipo::Flag},    {"INTERVALLO", Tipo::Testo, 50},  {"N_RATE", Tipo::Intero},
                  {"BFINEMESE", Tipo::Flag},      {"BRIBA", Tipo::Flag},            {"BCONTRASSEGNO", Tipo::Flag}};
+    t.larghezze = Larghezze({{1, 80}, {1, 200}, {2, 70}, {1, 200}, {4, 70}});
     return {t};
   }
   std::string Chiave(const Riga& r) const override { return Codice(r); }

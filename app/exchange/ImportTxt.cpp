@@ -232,6 +232,12 @@ std::string Importazione::Chiave(const Riga& r) const {
 
 // ---- Read ----
 
+std::vector<int> Larghezze(std::initializer_list<std::pair<int, int>> tratti) {
+  std::vector<int> out;
+  for (const auto& [n, w] : tratti) out.insert(out.end(), static_cast<size_t>(n), w);
+  return out;
+}
+
 bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& avanti) {
   m_Righe.clear();
   m_Unita.clear();

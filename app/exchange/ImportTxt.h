@@ -20,6 +20,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace importa {
@@ -36,7 +38,11 @@ struct Colonna {
 struct Tracciato {
   std::vector<Colonna> colonne;
   int nomiControllati = -1;  // header names compared (-1: all)
+  std::vector<int> larghezze;  // of the list's columns, in pixels
 };
+
+// Column widths as runs of (count, pixels): {{5, 80}, {3, 70}}.
+std::vector<int> Larghezze(std::initializer_list<std::pair<int, int>> tratti);
 
 // Strict parsers of one column's text (blanks around it ignored). Amounts:
 // "1234.56", "1234,56", "1.234,56" (with a comma, points group thousands),

@@ -1,12 +1,15 @@
 // What the checker's areas share: every record of a file in key order, a
 // stock movement by number and row, amounts to the cent and a tolerance,
-// and a document's header totals against the taxable of its VAT groups.
+// a document's header totals against the taxable of its VAT groups, and a
+// line's amount against its recomputation from quantity, price and
+// percentages.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <tuple>
@@ -14,6 +17,7 @@
 #include "Btrieve.h"
 #include "DataChecker.h"
 #include "DataFiles.h"
+#include "DataGlobals.h"
 #include "Format.h"
 #include "RecordsMagazzino.h"
 #include "ZEFBtFile.h"
@@ -90,6 +94,57 @@ void Totali(Problems& out, const std::string& chi, const Gruppi& gruppi, double 
   if (Diverso(imp, imponibile, 0.005) || Diverso(iva, imposta, 0.005) || Diverso(tot, imponibile + imposta + spese, 0.005))
     out.push_back(win::Format("%s: totali %.2f + %.2f = %.2f, le righe danno %.2f + %.2f", chi.c_str(), imp, iva, tot,
                               imponibile, imposta));
+}
+
+// A document's header by its key (date, number); false when missing.
+template <typename H>
+bool Testata(int pb, double data, int32_t numero, H* h) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, &data, 8);
+  std::memcpy(key + 8, &numero, 4);
+  return gBtFile.GetEqualRec(&gPB[pb], h, key, 0, nullptr, 1) == 0;
+}
+
+// v to a multiple of the company's rounding step, halves away from zero.
+inline double AlPasso(long double v, double passo) {
+  if (passo <= 0) passo = 0.00001;
+  const long double q = std::fabs(v) / passo;
+  const long double n = std::floor(q + 0.5L + 1e-7L);
+  return static_cast<double>((v < 0 ? -n : n) * passo);
+}
+
+// A line's amount from quantity and price: the line's increase and
+// discounts, then the header's (not for a description starting with "*"),
+// then the cash discount (not when its second character is "*"), rounded
+// to the step after each stage. A line of a negative article code (a
+// charge) takes no percentage.
+template <typename H, typename R>
+double ImportoRiga(const H& h, const R& r, double sconto3, double passo) {
+  long double v = static_cast<long double>(r.Prezzo()) * r.Quantita();
+  if (r.Articolo() < 0) return AlPasso(v, passo);
+  auto stadio = [&](std::initializer_list<double> aumenti, std::initializer_list<double> sconti) {
+    for (double p : aumenti) v += v * p / 100;
+    for (double p : sconti) v -= v * p / 100;
+    v = AlPasso(v, passo);
+  };
+  const std::string des = r.Descrizione();
+  stadio({r.Aumento()}, {r.Sconto1(), r.Sconto2(), sconto3});
+  if (des.empty() || des[0] != '*') stadio({h.Aumento()}, {h.Sconto1(), h.Sconto2(), h.Sconto3()});
+  if (des.size() < 2 || des[1] != '*') stadio({}, {h.ScontoCassa()});
+  return static_cast<double>(v);
+}
+
+// A line's amount against its recomputation under its header (pb, by the
+// line's date and number; the company's rounding step); a missing header
+// is the orphan check's.
+template <typename H, typename R>
+void ImportoGiusto(Problems& out, const std::string& chi, int pb, const R& r, double sconto3 = 0) {
+  H h;
+  if (!Testata(pb, r.Data(), r.Numero(), &h)) return;
+  const double atteso = ImportoRiga(h, r, sconto3, gArrotondamentoImporti);
+  if (Diverso(r.Importo(), atteso, 0.0001))
+    out.push_back(win::Format("%s: importo %.2f, quantità %.5f per prezzo %.5f con gli sconti danno %.2f",
+                              chi.c_str(), r.Importo(), r.Quantita(), r.Prezzo(), atteso));
 }
 
 }  // namespace checker

@@ -1,5 +1,6 @@
 // Document invariants of the data-file checker: for customer orders and
-// sales delivery notes, the header totals against a recomputation from the
+// sales delivery notes, each line's amount against its recomputation, the
+// header totals against a recomputation from the
 // lines (VAT rounded once per rate); for order lines the residual against
 // ordered and delivered quantities, the delivered quantity as the FIFO
 // share of every note line and direct invoice line referring to the order,
@@ -55,6 +56,7 @@ void CheckBolleVendita(Problems& out, std::map<Gruppo, Consegne>& consegne) {
   ForEach<tag_DBV>(PB_DBV, [&](const tag_DBV& r) {
     const std::string chi = win::Format("Bolla %d riga %d", r.Numero(), r.Riga());
     Aggiungi(bolle[{r.Data(), r.Numero()}], r);
+    checker::ImportoGiusto<tag_BDV>(out, chi, PB_BDV, r);
     if (r.Articolo() > 0 && r.NumeroOrdine() != 0) Consegna(consegne, r);
     if (r.QuantitaExtra() < -0.000001 || (r.Quantita() >= 0 && r.QuantitaExtra() > r.Quantita() + 0.000001))
       out.push_back(win::Format("%s: eccedenza %.5f fuori da 0 .. %.5f", chi.c_str(), r.QuantitaExtra(), r.Quantita()));
@@ -106,6 +108,7 @@ void CheckOrdiniClienti(Problems& out, std::map<Gruppo, Consegne> consegne) {
     const std::string chi = win::Format("Ordine cliente %d riga %d", r.Numero(), r.Riga());
     Riepilogo& o = ordini[{r.Data(), r.Numero()}];
     Aggiungi(o, r);
+    checker::ImportoGiusto<tag_OCL>(out, chi, PB_OCL, r);
     o.residuo += r.Residuo();
     // Lines come in order of line number: the deliveries fill them in turn.
     if (r.Articolo() > 0) {

@@ -2,9 +2,12 @@
 // a recomputation from the lines (VAT rounded once per rate) and no line
 // with an amount outside the VAT summary; each direct article line's stock
 // movement exactly the one it names, none astray, a line made from a
-// delivery note naming the note's movement; due dates that add up to the
+// delivery note naming the note's movement; each line's amount as its
+// quantity, price and percentages give (a line made from a note: as the
+// note's header gives it, unless edited here); due dates that add up to the
 // invoice's taxable and VAT and belong to a stored invoice of their
-// customer; the paid amount of invoices with lines as their payments give;
+// customer, and an invoice with lines whose payment type has instalments
+// with its due dates (unless it keeps none); the paid amount of invoices with lines as their payments give;
 // series counters never behind a number already given; delivery notes
 // invoiced only by stored invoices, and a note an invoice line was made
 // from linked to that invoice.
@@ -64,6 +67,19 @@ double Pagato(int16_t tipo, double totale, const std::vector<double>& importi) {
   return std::max(0.0, totale + p + n);
 }
 
+// The invoice's payment type exists and has an instalment.
+bool ConRate(const tag_FDV& h) {
+  tag_PGM pgm;
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, h.PagamentoPtr(), 16);
+  if (std::string(h.PagamentoPtr(), 16).find_first_not_of(std::string(" \0", 2)) == std::string::npos ||
+      gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, 1) != 0)
+    return false;
+  for (int i = 0; i < 12; ++i)
+    if (pgm.Giorni(i) != 0 || pgm.PercImponibile(i) != 0 || pgm.PercIVA(i) != 0) return true;
+  return false;
+}
+
 }  // namespace
 
 void CheckFattureVendita(Problems& out) {
@@ -77,6 +93,11 @@ void CheckFattureVendita(Problems& out) {
     if (r.NumeroBolla() != 0) fatturate[{r.DataBolla(), r.NumeroBolla()}].insert({r.Data(), r.Numero()});
     Fattura& f = fatture[{r.Data(), r.Numero()}];
     f.righe = true;
+    // A line made from a note keeps the note's amount unless edited here.
+    tag_BDV nota;
+    if (r.NumeroBolla() == 0 || !checker::Testata(PB_BDV, r.DataBolla(), r.NumeroBolla(), &nota) ||
+        checker::Diverso(r.Importo(), checker::ImportoRiga(nota, r, 0, gArrotondamentoImporti), 0.0001))
+      checker::ImportoGiusto<tag_FDV>(out, chi, PB_FDV, r);
     if (Cent(r.Importo()) != 0) {
       if (r.AliquotaIVA() == 0 && r.Esenzione() == 0) out.push_back(chi + ": importo senza aliquota né esenzione");
       f.gruppi[{r.AliquotaIVA(), r.AliquotaIVA() != 0 ? int16_t(0) : r.Esenzione()}] += Cent(r.Importo());
@@ -176,6 +197,8 @@ void CheckFattureVendita(Problems& out) {
       }
     }
     auto it = scadenze.find({h.Data(), h.Numero(), h.Cliente()});
+    if (it == scadenze.end() && f.righe && !(h.Flags() & FDV_NO_SCADENZE) && Cent(h.Totale()) != 0 && ConRate(h))
+      out.push_back(chi + ": tipo di pagamento " + h.Pagamento() + " senza scadenze");
     if (it != scadenze.end()) {
       if (!(h.Flags() & FDV_NO_SCADENZE) &&
           (Diverso(it->second.first, h.Imponibile(), 0.005) || Diverso(it->second.second, h.IVA(), 0.005)))

@@ -1,6 +1,6 @@
 // Purchase invariants of the data-file checker: supplier orders and
-// purchase delivery notes. Header totals against a recomputation from the
-// lines (VAT rounded once per rate) and the total quantity of a note; for
+// purchase delivery notes. Each line's amount against its recomputation;
+// header totals against a recomputation from the lines (VAT rounded once per rate) and the total quantity of a note; for
 // supplier-order lines the residual against ordered and delivered, the
 // delivered quantity as the FIFO share of every note line referring to the
 // order, the fully-delivered flag, the one movement of the ordered
@@ -50,6 +50,7 @@ void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std
     const std::string chi = win::Format("Bolla di acquisto %d riga %d", r.Numero(), r.Riga());
     DocumentoPurchaseChecks& d = bolle[{r.Data(), r.Numero()}];
     Aggiungi(d, r);
+    checker::ImportoGiusto<tag_BDA>(out, chi, PB_BDA, r, r.Sconto3());
     if (r.Quantita() != 0) d.quantita += r.Quantita();
     const double extra = r.QuantitaExtra();
     if (extra < -0.000001 || (r.Quantita() >= 0 && extra > r.Quantita() + 0.000001))
@@ -104,6 +105,7 @@ void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
     const std::string chi = win::Format("Ordine fornitore %d riga %d", r.Numero(), r.Riga());
     DocumentoPurchaseChecks& o = ordini[{r.Data(), r.Numero()}];
     Aggiungi(o, r);
+    checker::ImportoGiusto<tag_OFO>(out, chi, PB_OFO, r);
     o.residuo += r.Residuo();
     // Lines come in order of line number: the deliveries fill them in turn.
     if (r.Articolo() > 0) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 
 #include "AcquisizioneTXT.h"
 #include "CommonRecord.h"
@@ -279,6 +281,84 @@ TEST_F(ImportClienti, EsciDuringTheAcquisitionStopsItAndNothingIsWritten) {
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every import's list takes its columns' widths (after the line number and
+// the outcome); the lines-read counter moves while the file is read.
+TEST_F(ImportClienti, EachListTakesItsWidthsAndTheCounterMovesDuringTheRead) {
+  const struct {
+    std::function<std::unique_ptr<importa::Importazione>()> crea;
+    std::string testa;
+    std::vector<int> larghezze;
+  } casi[] = {
+      {[] { return importa::ImportazioneClienti(); }, kTesta,
+       {80, 120, 90, 200, 150, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}},
+      {[] { return importa::ImportazioneTipiPagamento(); },
+       "ID\tDESCRIZIONE\tGIORNI\tBINTERVALLO\tINTERVALLO\tN_RATE\tBFINEMESE\tBRIBA\tBCONTRASSEGNO\n",
+       {80, 200, 70, 70, 200, 70, 70, 70, 70}},
+      {[] { return importa::ImportazioneFatture(); },
+       "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tSPESETRASPORTO\tID_PAGAMENTO\tID_BANCA\tSCONTOTOT\tCODPRODOTTO\t"
+       "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n",
+       {80, 80, 80, 80, 80, 70, 70, 70, 70, 150, 70, 70, 70, 70, 70, 70, 70, 70}},
+      {[] { return importa::ImportazioneScadenze(); },
+       "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tTOTALE\tDATASCADENZA\tIMPORTO\tNRATA\n",
+       {80, 80, 80, 80, 80, 70, 70, 70}},
+      {[] { return importa::ImportazionePagamenti(); },
+       "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tIMPORTO\tDATACREAZIONE\tDATAPAGAMENTO\tNOTE\tTIPOPAGAMENTO\tSOTTOCONTO\n",
+       {80, 80, 80, 80, 80, 70, 70, 70, 70, 70}},
+      {[] { return importa::ImportazioneArticoli(); },
+       "NUMERO\tCODICE\tBARCODE\tCATEGORIA\tDESCRIZIONE\tUM\tCODICE IVA\tQUANTITA\tPREZZO ACQ\tALTRO\n",
+       {80, 120, 90, 200, 150, 100, 100, 100, 100, 100}},
+  };
+  for (const auto& c : casi) {
+    const std::string path = File("l.txt", c.testa);
+    win::ScopedScriptedModalRunner runner;
+    runner.Expect([&](QDialog& q) {
+      auto& d = dynamic_cast<CAcquisizioneTXT&>(q);
+      CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
+      d.OnFileCambiato();
+      d.OnLettura();
+      std::vector<int> larghezze;
+      for (int i = 2; i < d.Lista()->GetColumnCount(); ++i) larghezze.push_back(d.Lista()->columnWidth(i));
+      EXPECT_EQ(larghezze, c.larghezze) << c.testa;
+      d.OnCancel();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    CAcquisizioneTXT dlg(c.crea(), "Acquisizione");
+    dlg.DoModal();
+  }
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+
+  // Six lines: the counter is seen below six while they are read.
+  std::string righe = kTesta;
+  for (int i = 1; i <= 6; ++i) righe += Riga("00" + std::to_string(i), "Caffè", "Cliente", "701") + "\n";
+  const std::string path = File("sei.txt", righe);
+  std::vector<std::string> visti;
+  std::function<void()> guarda;
+  win::ScopedScriptedModalRunner runner;
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CAcquisizioneTXT&>(q);
+    CZEFInput::FromItem(&d, CAcquisizioneTXT::kFile).SetEditText(path, 255);
+    d.OnFileCambiato();
+    guarda = [&] {
+      visti.push_back(d.GetDlgItemText(CAcquisizioneTXT::kLette));
+      if (d.InCorso()) QTimer::singleShot(0, &d, guarda);
+    };
+    QTimer::singleShot(0, &d, guarda);
+    d.OnLettura();
+    EXPECT_EQ(d.GetDlgItemText(CAcquisizioneTXT::kLette), "6");
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+  dlg.DoModal();
+  EXPECT_NE(std::find_if(visti.begin(), visti.end(), [](const std::string& v) { return v != "0" && v != "6"; }),
+            visti.end())
+      << ::testing::PrintToString(visti);
 }
 
 }  // namespace

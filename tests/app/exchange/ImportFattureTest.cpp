@@ -178,6 +178,11 @@ TEST_F(ImportFatture, RefusalsNameTheirLines) {
            Riga("Fattura", 10, "1/3/2024", "001", "1", "1", "22") + Riga("Fattura", 10, "2/3/2024", "001", "1", "1", "22"),
        {"Riga 2: cliente C 009 inesistente.", "Riga 2: tipo pagamento 007 inesistente.",
         "Riga 4: numero 10 gi\xE0 usato alla riga 3 con un'altra data."}},
+      {"a number a stored invoice holds with another date, and the voucher's",
+       Riga("Fattura", 8, "3/3/2024", "001", "1", "1", "22") +
+           Riga("Documento di consegna", 7, "4/3/2024", "002", "1", "1", "22"),
+       {"Riga 2: numero 8 gi\xE0 usato dalla Fattura 8 del 02/03/2024.",
+        "Riga 3: numero 7 gi\xE0 usato dalla Fattura BC 7 del 01/03/2024."}},
   };
   for (const auto& c : casi) {
     std::vector<std::string> rifiuti;

@@ -56,10 +56,12 @@ struct Riga {
 };
 
 // The VAT summary of the lines: a group per rate or exemption.
-tag_RiepIVA Riepilogo(const std::vector<Riga>& righe) {
+// importi: the lines' amounts when not quantity times price.
+tag_RiepIVA Riepilogo(const std::vector<Riga>& righe, const std::vector<double>* importi = nullptr) {
   tag_RiepIVA r;
-  for (const Riga& x : righe) {
-    const double importo = x.quantita * x.prezzo;
+  for (size_t i = 0; i < righe.size(); ++i) {
+    const Riga& x = righe[i];
+    const double importo = importi ? (*importi)[i] : x.quantita * x.prezzo;
     int g = 0;
     while (g < kGruppiIVA && (r.Gruppi[g].dAliquota != 0 || r.Gruppi[g].nEsenzione != 0) &&
            !(r.Gruppi[g].dAliquota == x.aliquota && r.Gruppi[g].nEsenzione == x.esenzione))
@@ -264,7 +266,14 @@ class LayoutPrintTest : public DataFixture {
     const int perPagina = stampa_.DettagliPerPagina(lay.par, kDettagliPaginaFattura, nome);
     EXPECT_EQ(perPagina, perPaginaAttese);
     const std::vector<Riga> righe = Righe(n);
-    const tag_RiepIVA riep = Riepilogo(righe);
+    // The amounts under the line's 10% (first line) and the header's 10+5,
+    // rounded to the cent after each.
+    std::vector<double> importi;
+    for (int i = 0; i < n; ++i) {
+      const double a = std::round(righe[i].quantita * righe[i].prezzo * (i == 0 ? 90 : 100)) / 100;
+      importi.push_back(std::round(a * 0.9 * 0.95 * 100) / 100);
+    }
+    const tag_RiepIVA riep = Riepilogo(righe, &importi);
     tag_FDV h;
     h.SetData(Data(2024, 3, 15));
     h.SetNumero(42);
@@ -294,7 +303,7 @@ class LayoutPrintTest : public DataFixture {
       d.SetPrezzo(righe[i].prezzo);
       d.SetAliquotaIVA(righe[i].aliquota);
       d.SetEsenzione(righe[i].esenzione);
-      d.SetImporto(righe[i].quantita * righe[i].prezzo);
+      d.SetImporto(importi[i]);
       if (i == 0) d.SetSconto1(10);
       EXPECT_TRUE(gCommonRecord.PutRecordDettaglioFatturaDiVendita(&d));
       tag_DFV letta;
@@ -472,19 +481,20 @@ void VerificaFattura(const std::string& pdf, const char* titolo, bool scadenze) 
   EXPECT_HAS(p1, "Caffè in grani riga 1");
   EXPECT_HAS(p1, "CAF1");
   EXPECT_HAS(p1, "12,500");
-  EXPECT_HAS(p1, "25,00");
+  EXPECT_HAS(p1, "19,24");  // 25 less 10%, then 10+5
+  EXPECT_HAS(p1, "21,38");  // 25 less 10+5
   EXPECT_HAS(p1, "/* Segue */");
-  EXPECT_HASNT(p1, "1.011,00");
+  EXPECT_HASNT(p1, "862,00");
   EXPECT_HASNT(p2, "/* Segue */");
   EXPECT_HAS(p2, "Caffè in grani riga 35");
-  EXPECT_HAS(p2, "1.011,00");   // total
-  EXPECT_HAS(p2, "875,00");     // taxable
-  EXPECT_HAS(p2, "136,00");     // VAT
-  EXPECT_HAS(p2, "93,50");      // VAT at 22%
+  EXPECT_HAS(p2, "862,00");  // total
+  EXPECT_HAS(p2, "746,16");  // taxable
+  EXPECT_HAS(p2, "115,84");  // VAT
+  EXPECT_HAS(p2, "79,49");   // VAT at 22%
   EXPECT_HAS(p2, "Esente art. 15");
   if (scadenze) {
     EXPECT_HAS(p2, "30/04/2024");
-    EXPECT_HAS(p2, "505,50");
+    EXPECT_HAS(p2, "431,00");
     EXPECT_HAS(p1, "IT60 X054 2811 1010 0000 0123 456");
   }
 }

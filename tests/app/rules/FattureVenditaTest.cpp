@@ -4,7 +4,9 @@
 // and invoices together; and every write of each operation failing in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include "CommonBDV.h"
@@ -212,6 +214,78 @@ TEST_F(FattureVenditaTest, InvoiceOfANewSeriesWithRatesDiscountsDueDatesAndPayme
   s = Scadenze(f);
   EXPECT_DOUBLE_EQ(s[0].Imponibile() + s[1].Imponibile(), 56);
   EXPECT_TRUE(box_.Texts().empty());
+  EXPECT_DATA_SOUND();
+}
+
+// The checker recomputes each line's amount (line, header and cash
+// discounts, rounded after each stage), wants an article line's movement
+// and the due dates of an invoice whose payment type has instalments.
+TEST_F(FattureVenditaTest, TheCheckerKnowsLineAmountsMovementsAndDueDates) {
+  // The checker reads the stored parameters: sales unload their stock.
+  tag_TabF1 salvati;
+  ASSERT_EQ(gCommonRecord.GetParametriFatturazione(&salvati), 1);
+  salvati.SetCausaleScaricoVendita("VEN");
+  ASSERT_EQ(gCommonRecord.SetParametriFatturazione(&salvati), 1);
+  tag_FDV f = Fattura();
+  f.SetSconto1(10);
+  f.SetScontoCassa(2);
+  // 3 x 12.35 = 37.05, less 5% = 35.20 (35.1975), less 10% = 31.68, less 2% = 31.05 (31.0464).
+  tag_DFV a = Riga(1, 3, 12.35, 22);
+  a.SetSconto1(5);
+  ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &a), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DOUBLE_EQ(a.Importo(), 31.05);
+  // "**": neither header nor cash discount.
+  tag_DFV b = Riga(2, 1, 7.77, 10, 0, "**Caffè");
+  ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &b), 1) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DOUBLE_EQ(b.Importo(), 7.77);
+  EXPECT_DATA_SOUND();
+
+  // Each fault planted, found, and taken away again.
+  const tag_DFV riga = [&] {
+    tag_DFV r = a;
+    EXPECT_EQ(gCommonRecord.GetRecordDettaglioFatturaDiVendita(&r), 1);
+    return r;
+  }();
+  const tag_FDV testata = Letta(f);
+  const std::vector<tag_SCL> scadenze = Scadenze(f);
+  ASSERT_EQ(scadenze.size(), 2u);
+  auto Riga1 = [&](const std::function<void(tag_DFV&)>& cambia) {
+    tag_DFV r = riga, prima = riga;
+    cambia(r);
+    ASSERT_EQ(gCommonRecord.PutRecordDettaglioFatturaDiVendita(&r, &prima), 1);
+  };
+  auto Testata = [&](double sconto) {
+    tag_FDV h = testata, prima = testata;
+    h.SetSconto1(sconto);
+    ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&h, &prima), 1);
+  };
+  const struct {
+    const char* nome;
+    std::function<void()> guasta;
+    std::string problema;
+  } casi[] = {
+      {"an amount a cent off", [&] { Riga1([](tag_DFV& r) { r.SetImporto(31.04); }); },
+       "Fattura 1 riga 1: importo 31.04, quantità 3.00000 per prezzo 12.35000 con gli sconti danno 31.05"},
+      {"a header discount the line does not follow",
+       [&] { Testata(20); },
+       "Fattura 1 riga 1: importo 31.05, quantità 3.00000 per prezzo 12.35000 con gli sconti danno 27.60"},
+      {"an article line without its movement", [&] { Riga1([](tag_DFV& r) { r.SetNumeroMMA(0), r.SetRigaMMA(0); }); },
+       "Fattura 1 riga 1: riga di articolo senza movimento di magazzino"},
+      {"the due dates gone",
+       [&] {
+         for (tag_SCL sc : scadenze) ASSERT_EQ(gCommonRecord.DelRecordScadenzaCliente(&sc), 1);
+       },
+       "Fattura 1 del " + win::Format("%.0f", f.Data()) + ": tipo di pagamento RB 30/60 FM senza scadenze"},
+  };
+  for (const auto& c : casi) {
+    c.guasta();
+    const Problems p = CheckDataFiles();
+    EXPECT_NE(std::find(p.begin(), p.end(), c.problema), p.end()) << c.nome << ": " << ::testing::PrintToString(p);
+    Riga1([](tag_DFV&) {});
+    Testata(testata.Sconto1());
+    if (Scadenze(f).empty())
+      for (tag_SCL sc : scadenze) ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&sc), 1);
+  }
   EXPECT_DATA_SOUND();
 }
 
