@@ -242,4 +242,5 @@ void CheckAccounting(Problems& out) {
   CheckMastri(out);
   CheckProgressivi(out);
   CheckScadenzeFornitori(out);
+  CheckPostings(out);
 }

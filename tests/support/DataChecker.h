@@ -21,6 +21,9 @@ void CheckDocuments(Problems& out);
 // Part of CheckDocuments: sales invoices, their due dates and counters.
 void CheckFattureVendita(Problems& out);
 void CheckAccounting(Problems& out);
+// Part of CheckAccounting: posted marks of invoices and payments against
+// their movements, one bank-receipt movement per due date.
+void CheckPostings(Problems& out);
 // VAT progressives: no empty record; every slot with amounts equal to
 // the registers of its month or quarter.
 void CheckVat(Problems& out);
