@@ -85,7 +85,7 @@ void CAggiornaFattureInContabilita::CercaFatture() {
   CampoAggFatture(this, kASerie).SetEditText(p.aData != 0 ? serie : "", 2);
   m_strASerie = serie;
   m_bDaFare = letta && p.daData != 0;
-  std::vector<std::string> mancanze = m_Mancanze;
+  std::vector<std::string> mancanze = m_bDaFare ? Controlli() : m_Mancanze;
   if (!letta) mancanze.push_back("Errore nella lettura delle fatture.");
   MostraMancanze(mancanze, m_bDaFare);
 }

@@ -40,28 +40,28 @@ struct KeyContabilizza {
   void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
 };
 
-std::string TestoCampo(const char* p, size_t n) {
+std::string CampoContab(const char* p, size_t n) {
   size_t len = 0;
   while (len < n && p[len] != '\0') ++len;
   return std::string(p, len);
 }
-std::string Rtrim(std::string s) {
+std::string RtrimContab(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
   return s;
 }
-bool StessoCodice(const char* a, const char* b) { return std::strncmp(a, b, 12) == 0; }
-bool CodiceVuoto(const char* p, size_t n) { return Rtrim(TestoCampo(p, n)).empty(); }
+bool StessoCodiceContab(const char* a, const char* b) { return std::strncmp(a, b, 12) == 0; }
+bool CodiceVuotoContab(const char* p, size_t n) { return RtrimContab(CampoContab(p, n)).empty(); }
 
 // "n/SS del dd/mm/yyyy" of an invoice.
-std::string NomeFattura(double data, int32_t codificato) {
+std::string NomeFatturaContab(double data, int32_t codificato) {
   int32_t numero = 0;
   char serie[3] = {};
   CCommonDocumenti().DecodificaNumSerie(codificato, &numero, serie);
-  std::string s = Rtrim(serie);
+  std::string s = RtrimContab(serie);
   return Format("%d%s%s del %s", numero, s.empty() ? "" : "/", s.c_str(), gUtil.Format10D(data).c_str());
 }
 
-std::string TestoAvanzamento(double data, int32_t codificato, int32_t cliente) {
+std::string TestoAvanzContab(double data, int32_t codificato, int32_t cliente) {
   int32_t numero = 0;
   char serie[3] = {};
   CCommonDocumenti().DecodificaNumSerie(codificato, &numero, serie);
@@ -69,8 +69,8 @@ std::string TestoAvanzamento(double data, int32_t codificato, int32_t cliente) {
                 static_cast<long>(cliente));
 }
 
-bool Continua(IAvanzamentoTotali* a) { return a == nullptr || a->Continua(); }
-void Mostra(IAvanzamentoTotali* a, long n, const std::string& t) {
+bool ContinuaContab(IAvanzamentoTotali* a) { return a == nullptr || a->Continua(); }
+void MostraContab(IAvanzamentoTotali* a, long n, const std::string& t) {
   if (a) a->Record(n, t);
 }
 
@@ -87,14 +87,14 @@ void ContoRichiesto(std::vector<std::string>& out, int32_t numero, int16_t tipo,
 bool LeggiCausale(std::vector<std::string>& out, const char* codice, tag_CCO* causale, int tipo,
                   const std::string& mancante, const char* nome) {
   *causale = tag_CCO();
-  causale->SetCodice(TestoCampo(codice, 12));
-  if (CodiceVuoto(codice, 12) || !gCommonRecord.CheckRecordCausaleContabile(causale)) {
+  causale->SetCodice(CampoContab(codice, 12));
+  if (CodiceVuotoContab(codice, 12) || !gCommonRecord.CheckRecordCausaleContabile(causale)) {
     out.push_back(mancante);
     return false;
   }
   CCommonContabilita cc;
   if (cc.GetTipoMovimento(causale) != tipo) {
-    out.push_back(Format("La causale \"%s\" (%s) dei parametri operativi\n%s."_cp, Rtrim(TestoCampo(codice, 12)).c_str(),
+    out.push_back(Format("La causale \"%s\" (%s) dei parametri operativi\n%s."_cp, RtrimContab(CampoContab(codice, 12)).c_str(),
                          nome,
                          tipo == MCO_FATTURA_EMESSA ? "deve essere del registro IVA vendite"
                                                     : "non deve essere di alcun registro IVA"));
@@ -117,7 +117,7 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
   while (status == 0) {
     const tag_MovCon r = m.MovCon();
     if (r.Riga() == 1 && RigaRiBa(r, causaleEffetti))
-      indice[{r.DataFattura(), r.NumeroFattura(), TestoCampo(r.DescrizionePtr(), 15)}].push_back(r.Numero());
+      indice[{r.DataFattura(), r.NumeroFattura(), CampoContab(r.DescrizionePtr(), 15)}].push_back(r.Numero());
     status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
   }
   return status == B_END_OF_FILE ? 0 : status;
@@ -144,7 +144,7 @@ int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee)
       if (!gCommonRecord.GetRecordCausaleIVA(&civ, d.CausaleIVAPtr())) return -2;
       const double importo = gMath.AdjustDouble(d.Importo());
       auto it = std::find_if(linee.begin(), linee.end(), [&](const tag_CPar& l) {
-        return l.Conto() == d.ContoVendite() && StessoCodice(l.CodiceCausaleIVAPtr(), d.CausaleIVAPtr());
+        return l.Conto() == d.ContoVendite() && StessoCodiceContab(l.CodiceCausaleIVAPtr(), d.CausaleIVAPtr());
       });
       if (it != linee.end()) {
         it->SetCausaleIVA(civ);
@@ -177,9 +177,9 @@ struct CorsaFatture {
   // The bank-receipt movements of one invoice: the missing ones, or in the
   // forced update all of them again in place of those it has.
   int ScriviRiBa(const tag_FDV& f, const tag_MovCon& modelloFattura) {
-    if (CodiceVuoto(f.PagamentoPtr(), 16)) return 0;
+    if (CodiceVuotoContab(f.PagamentoPtr(), 16)) return 0;
     tag_PGM pgm;
-    pgm.SetCodice(TestoCampo(f.PagamentoPtr(), 16));
+    pgm.SetCodice(CampoContab(f.PagamentoPtr(), 16));
     if (!gCommonRecord.CheckRecordTipoPagamento(&pgm) || pgm.Tipo() != PGM_RICEVUTA_BANCARIA) return 0;
     if (forzato) {
       auto it = riba.lower_bound({f.Data(), f.Numero(), std::string()});
@@ -195,7 +195,7 @@ struct CorsaFatture {
     }
     tag_MovCon t = modelloFattura;
     t.SetTipoMovimento(static_cast<int16_t>(cc.GetTipoMovimento(&ctx.causaleEffetti)));
-    t.SetCausale(TestoCampo(ctx.causaleEffetti.CodicePtr(), 12));
+    t.SetCausale(CampoContab(ctx.causaleEffetti.CodicePtr(), 12));
     std::memcpy(t.FlagsCausalePtr(), ctx.causaleEffetti.FlagsCausalePtr(), 5);
     // Every VAT datum of the row cleared: causal code .. its percentages.
     std::memset(t.CausaleIVAPtr(), 0, 227 - 174 + 1);
@@ -268,7 +268,7 @@ struct CorsaFatture {
     t.SetDataRegistrazione(f.Data());
     t.SetDataDocumento(f.Data());
     t.SetRiferimento(f.RiferimentoContabile());
-    t.SetCausale(TestoCampo(ctx.causaleFatture.CodicePtr(), 12));
+    t.SetCausale(CampoContab(ctx.causaleFatture.CodicePtr(), 12));
     std::memcpy(t.FlagsCausalePtr(), ctx.causaleFatture.FlagsCausalePtr(), 5);
     char rif[32] = {};
     CCommonDocumenti().GetRifDocumento(f.Numero(), rif, sizeof rif);
@@ -340,14 +340,14 @@ int InTransazioneContabilizza(int& status) {
 }  // namespace
 
 bool RigaRiBa(const tag_MovCon& riga, const char* causaleEffetti) {
-  return (riga.DataFattura() != 0.0 || riga.NumeroFattura() != 0) && !CodiceVuoto(causaleEffetti, 12) &&
-         StessoCodice(riga.CausalePtr(), causaleEffetti) && std::strncmp(riga.DescrizionePtr(), "Scad.", 5) == 0;
+  return (riga.DataFattura() != 0.0 || riga.NumeroFattura() != 0) && !CodiceVuotoContab(causaleEffetti, 12) &&
+         StessoCodiceContab(riga.CausalePtr(), causaleEffetti) && std::strncmp(riga.DescrizionePtr(), "Scad.", 5) == 0;
 }
 
 bool RigaPagamento(const tag_MovCon& riga, const tag_TabC1& parametri) {
   if (riga.DataFattura() == 0.0 && riga.NumeroFattura() == 0) return false;
   for (const char* c : {parametri.CausalePagamentiClientiPtr(), parametri.CausaleInsolutiPtr()})
-    if (!CodiceVuoto(c, 12) && StessoCodice(riga.CausalePtr(), c)) return true;
+    if (!CodiceVuotoContab(c, 12) && StessoCodiceContab(riga.CausalePtr(), c)) return true;
   return false;
 }
 
@@ -399,7 +399,7 @@ std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, 
     if (it->second && !forzato)
       out.push_back(Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA Vendite "
                            "P.A.\" nei parametri operativi."_cp,
-                           NomeFattura(f.Data(), f.Numero()).c_str()));
+                           NomeFatturaContab(f.Data(), f.Numero()).c_str()));
     return 0;
   });
   if (status != 9) out.push_back("Errore nella lettura delle fatture.");
@@ -445,11 +445,11 @@ EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFat
   long letti = 0;
   if (status == 0)
     status = ScorriFatture(r, [&](tag_FDV& f) {
-      Mostra(avanzamento, ++letti, TestoAvanzamento(f.Data(), f.Numero(), f.Cliente()));
+      MostraContab(avanzamento, ++letti, TestoAvanzContab(f.Data(), f.Numero(), f.Cliente()));
       const bool postata = (f.Flags() & FDV_CONTABILIZZATA) != 0;
       int s = 0;
       if (!(f.Flags() & FDV_BUONO_CONSEGNA) && postata == (forzato != 0)) s = corsa.Fattura(f);
-      if (s == 0 && !Continua(avanzamento)) s = -3;
+      if (s == 0 && !ContinuaContab(avanzamento)) s = -3;
       return s;
     });
   const int finale = InTransazioneContabilizza(status);
@@ -541,8 +541,8 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       status = 9;
       break;
     }
-    Mostra(avanzamento, ++letti, TestoAvanzamento(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
-    const std::string nome = Format("Fattura %s, pagamento del %s (%d)", NomeFattura(p.DataFattura(), p.NumeroFattura()).c_str(),
+    MostraContab(avanzamento, ++letti, TestoAvanzContab(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+    const std::string nome = Format("Fattura %s, pagamento del %s (%d)", NomeFatturaContab(p.DataFattura(), p.NumeroFattura()).c_str(),
                                     gUtil.Format10D(p.DataPagamento()).c_str(), p.Progressivo());
     auto scarta = [&](const char* motivo) { esito.scartati.push_back(nome + ": " + motivo); };
     const double importo = gMath.AdjustDouble(p.Importo());
@@ -562,8 +562,8 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       scarta("fattura inesistente");
     } else {
       int16_t genere = PGM_RIMESSA_DIRETTA;  // a blank code: not a bank receipt
-      if (!CodiceVuoto(f.PagamentoPtr(), 16)) {
-        pgm.SetCodice(TestoCampo(f.PagamentoPtr(), 16));
+      if (!CodiceVuotoContab(f.PagamentoPtr(), 16)) {
+        pgm.SetCodice(CampoContab(f.PagamentoPtr(), 16));
         if (!gCommonRecord.GetRecordTipoPagamento(&pgm)) {
           status = 1;
           break;
@@ -582,8 +582,8 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       tag_MovCon t;
       t.SetDataRegistrazione(registrazione);
       t.SetDataDocumento(p.DataPagamento());
-      t.SetDescrizioneLunga(TestoCampo(p.DescrizionePtr(), 40));
-      t.SetCausale(TestoCampo(causale.CodicePtr(), 12));
+      t.SetDescrizioneLunga(CampoContab(p.DescrizionePtr(), 40));
+      t.SetCausale(CampoContab(causale.CodicePtr(), 12));
       std::memcpy(t.FlagsCausalePtr(), causale.FlagsCausalePtr(), 5);
       char rif[32] = {};
       CCommonDocumenti().GetRifDocumento(p.NumeroFattura(), rif, sizeof rif);
@@ -622,7 +622,7 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       ++esito.contabilizzati;
       if (tipo == 1) ++esito.insoluti;
     }
-    if (!Continua(avanzamento)) {
+    if (!ContinuaContab(avanzamento)) {
       status = -3;
       break;
     }
@@ -671,8 +671,8 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
       r.dataPagamento = p.DataPagamento();
       r.contabilizzato = (p.FlagPagamento() & PAG_CONTABILIZZATO) ? 1 : 0;
       e.pagamenti.push_back(r);
-      Mostra(avanzamento, ++letti, TestoAvanzamento(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
-      if (!Continua(avanzamento)) {
+      MostraContab(avanzamento, ++letti, TestoAvanzContab(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+      if (!ContinuaContab(avanzamento)) {
         fermato = true;
         break;
       }
@@ -693,7 +693,7 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
         r.numeroFattura = riga.NumeroFattura();
         if (r.numeroFattura == 0) {
           std::string cifre;
-          for (char c : TestoCampo(riga.DocumentoPtr(), 15))
+          for (char c : CampoContab(riga.DocumentoPtr(), 15))
             if (std::isdigit(static_cast<unsigned char>(c))) cifre += c;
           r.numeroFattura = cifre.empty() ? 0 : static_cast<int32_t>(std::strtol(cifre.c_str(), nullptr, 10));
         }
@@ -702,8 +702,8 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
         r.movimento = riga.Numero();
         e.movimenti.push_back(r);
       }
-      Mostra(avanzamento, ++letti, Format("%5d/%-d", riga.Numero(), riga.Riga()));
-      if (!Continua(avanzamento)) {
+      MostraContab(avanzamento, ++letti, Format("%5d/%-d", riga.Numero(), riga.Riga()));
+      if (!ContinuaContab(avanzamento)) {
         fermato = true;
         break;
       }
@@ -762,7 +762,7 @@ int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamen
     tag_PFV p;
     int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 0, "PFV[Rep-0]");
     while (status == 0 && p.DataFattura() == r.dataFattura && p.NumeroFattura() == r.numeroFattura) {
-      Mostra(avanzamento, ++letti, TestoAvanzamento(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+      MostraContab(avanzamento, ++letti, TestoAvanzContab(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
       if (avanzamento) avanzamento->Continua();
       if (p.Progressivo() == r.progressivo && p.DataPagamento() == r.dataPagamento) {
         if (!(p.FlagPagamento() & PAG_CONTABILIZZATO)) {

@@ -1,6 +1,7 @@
 // Registration of the services commands in the main frame.
 #include "ComandiServizi.h"
 
+#include "AggiornaFattureInContabilita.h"
 #include "CreaNuovoEsercizio.h"
 #include "ElencoMovimentiContabili.h"
 #include "ElencoMovimentiEsteso.h"
@@ -24,6 +25,8 @@ constexpr int kElencoMovimentiContabili = 32927;
 constexpr int kElencoMovimentiEsteso = 33021;
 constexpr int kStampaMovimentiContabili = 32929;
 constexpr int kStampaControlloFatture = 32931;
+constexpr int kAggiornaFattureInContabilita = 32923;
+constexpr int kForzaScadenzeRiBa = 33024;
 }  // namespace
 
 void RegistraComandiServizi(CMainFrame& frame) {
@@ -53,4 +56,12 @@ void RegistraComandiServizi(CMainFrame& frame) {
   });
   frame.RegisterDialog(kStampaControlloFatture, Kind::Wrapped,
                        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CStampaControlloFatture(parent)); });
+  frame.RegisterDialog(kAggiornaFattureInContabilita, Kind::Wrapped, [](QWidget* parent) {
+    return std::unique_ptr<QDialog>(new CAggiornaFattureInContabilita(parent));
+  });
+  frame.RegisterDialog(kForzaScadenzeRiBa, Kind::Wrapped, [](QWidget* parent) {
+    auto d = std::make_unique<CAggiornaFattureInContabilita>(parent);
+    d->m_bForzato = 1;
+    return std::unique_ptr<QDialog>(d.release());
+  });
 }

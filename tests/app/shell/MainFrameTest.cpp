@@ -203,7 +203,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   for (const auto& c : scambio::MenuDialogs()) built.insert(c.command);
   for (const auto& entry : ordini::MenuDialogs()) built.insert(entry.command);
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920, 32885, 32851,
-                                 32897, 32927, 33021, 32929, 32931};
+                                 32897, 32927, 33021, 32929, 32931, 32923, 33024};
   ASSERT_EQ(MenuSets().size(), kResourceMenus.size());
   size_t entries = 0;
   for (size_t set = 0; set < kResourceMenus.size(); ++set) {
