@@ -281,6 +281,14 @@ struct CorsaFatture {
       return forzato ? 0 : Segna(f, 0);
     }
     if (!forzato) {
+      const bool pa = std::any_of(linee.begin(), linee.end(), [](const tag_CPar& l) { return l.SplitPayment() != 0; });
+      if (pa && ctx.parametri.ContoIVAVenditePA() == 0) {
+        win::AfxMessageBox(Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA "
+                                  "Vendite P.A.\" nei parametri operativi."_cp,
+                                  NomeFatturaContab(f.Data(), f.Numero()).c_str()),
+                           win::MB_OK | win::MB_ICONERROR);
+        return -2;
+      }
       for (auto& l : linee) {
         l.SetDocumento(rif);
         l.SetTotale(gMath.AdjustDouble(l.Imponibile() + l.ImportoIVA()));

@@ -114,6 +114,23 @@ TEST_F(ContabilizzazioniTest, ChecksBeforeTheStartNameWhatIsMissing) {
                                                          "operativi\ndeve essere del registro IVA vendite."}));
 }
 
+TEST_F(ContabilizzazioniTest, ARunWithoutTheSplitPaymentAccountPostsNothingToAccountZero) {
+  Mese();
+  tag_TabC1 p;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&p), 1);
+  p.SetContoIVAVenditePA(0);
+  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&p), 1);
+  const FileSnapshot prima = Fotografia();
+  box_.Clear();
+  EXPECT_NE(Posta().status, 9);
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"La fattura 2 del 10/03/2024 è di un cliente P.A. o Split "
+                                                    "Payment:\nmanca il \"Conto IVA Vendite P.A.\" nei parametri "
+                                                    "operativi."}));
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
 TEST_F(ContabilizzazioniTest, AnErrorInTheLastInvoiceUndoesTheRun) {
   Mese();
   Documento(5, Data(28, 3, 2024), kSocieta, 0, " ", {{5, "22", 22, 0}});  // no sales account
