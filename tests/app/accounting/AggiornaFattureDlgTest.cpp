@@ -78,3 +78,40 @@ TEST_F(AggiornaFattureDlgTest, TheForcedUpdateRewritesTheReceiptsOfPostedInvoice
 }
 
 }  // namespace
+
+namespace {
+
+// A run that tries to close its window while its transaction is open.
+class CorsaDiProva : public CFrameContabilizzazione {
+ public:
+  bool visibileDurante = false, esciDurante = true, procediDurante = true;
+
+ protected:
+  std::vector<std::string> Controlli() override { return {}; }
+  std::string Esegui(bool* riuscita) override {
+    reject();
+    visibileDurante = isVisible();
+    esciDurante = Esci()->isEnabled();
+    procediDurante = Procedi()->isEnabled();
+    *riuscita = true;
+    return "Fatto.";
+  }
+};
+
+TEST_F(AggiornaFattureDlgTest, TheWindowStaysOpenWhileARunLasts) {
+  CorsaDiProva d;
+  d.show();
+  d.MostraMancanze({});
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDOK);
+  d.OnCommand(CFrameContabilizzazione::kProcedi);
+  EXPECT_TRUE(d.visibileDurante);
+  EXPECT_FALSE(d.esciDurante);
+  EXPECT_FALSE(d.procediDurante);
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Confermi l'operazione ?", "Fatto."}));
+  EXPECT_TRUE(d.Esci()->isEnabled());
+  d.OnCancel();
+  EXPECT_FALSE(d.isVisible());
+}
+
+}  // namespace
