@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,11 @@ CControlloPagamentiContabilizzati::CControlloPagamentiContabilizzati(QWidget* pa
   griglia::Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
   m_pLista = griglia::ListaReport(this, kLista, 700, 300);
   outer->addWidget(m_pLista, 1);
+  m_pAttesa = new QProgressBar(this);
+  m_pAttesa->setRange(0, 0);  // moves while a scan runs
+  m_pAttesa->setVisible(false);
+  SetDlgItem(kAttesa, m_pAttesa);
+  outer->addWidget(m_pAttesa);
   auto* b = new QHBoxLayout();
   outer->addLayout(b);
   b->addWidget(griglia::Bottone(this, kElabora, "E&labora", "Avvia il controllo"));
@@ -70,6 +76,7 @@ bool CControlloPagamentiContabilizzati::PrimaDiElaborare() {
   if (AskConfirmOperation() != win::IDYES) return false;
   m_Esito = contabilizza::EsitoControllo();
   m_pLista->DeleteAllItems();
+  m_pAttesa->setVisible(true);
   return true;
 }
 
@@ -90,6 +97,7 @@ void CControlloPagamentiContabilizzati::Avvia() {
 }
 
 void CControlloPagamentiContabilizzati::FineElaborazione(bool) {
+  m_pAttesa->setVisible(false);
   int i = 0;
   for (const auto& r : m_Esito.pagamenti) {
     m_pLista->InsertItem(i, gUtil.Format10D(r.dataFattura));
@@ -126,6 +134,8 @@ void CControlloPagamentiContabilizzati::OnEstrazione() {
 
 void CControlloPagamentiContabilizzati::OnRipara() {
   if (InElaborazione()) return;
+  m_pAttesa->setVisible(true);
   const int segnati = contabilizza::RiparaPagamenti(m_Esito.pagamenti, this);
+  m_pAttesa->setVisible(false);
   win::AfxMessageBox(win::Format("Pagamenti contrassegnati come contabilizzati: %d", segnati), win::MB_ICONINFORMATION);
 }

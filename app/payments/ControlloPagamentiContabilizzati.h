@@ -11,13 +11,14 @@
 #include "TotaliPDC.h"
 
 class CReportList;
+class QProgressBar;
 
 class CControlloPagamentiContabilizzati : public CReportFrame, private IAvanzamentoTotali {
   Q_OBJECT
 
  public:
   static constexpr int kLista = 1128, kDaData = 1481, kAData = 1486, kElabora = 2086, kEstrazione = 1876,
-                       kRipara = 2087;
+                       kRipara = 2087, kAttesa = 1945;
 
   explicit CControlloPagamentiContabilizzati(QWidget* parent = nullptr);
   ~CControlloPagamentiContabilizzati() override;
@@ -42,6 +43,7 @@ class CControlloPagamentiContabilizzati : public CReportFrame, private IAvanzame
   void OnRipara();
 
   CReportList* m_pLista = nullptr;
+  QProgressBar* m_pAttesa = nullptr;
   tag_TabC1 m_Parametri;
   contabilizza::EsitoControllo m_Esito;
   std::atomic<int>* m_pRunning = nullptr;
