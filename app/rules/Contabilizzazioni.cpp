@@ -177,11 +177,8 @@ struct CorsaFatture {
   // The bank-receipt movements of one invoice: the missing ones, or in the
   // forced update all of them again in place of those it has.
   int ScriviRiBa(const tag_FDV& f, const tag_MovCon& modelloFattura) {
-    if (CodiceVuotoContab(f.PagamentoPtr(), 16)) return 0;
-    tag_PGM pgm;
-    pgm.SetCodice(CampoContab(f.PagamentoPtr(), 16));
-    if (!gCommonRecord.CheckRecordTipoPagamento(&pgm) || pgm.Tipo() != PGM_RICEVUTA_BANCARIA) return 0;
     if (forzato) {
+      // Those the invoice has go, also when it is no longer paid by receipts.
       auto it = riba.lower_bound({f.Data(), f.Numero(), std::string()});
       while (it != riba.end() && std::get<0>(it->first) == f.Data() && std::get<1>(it->first) == f.Numero()) {
         for (int32_t numero : it->second) {
@@ -193,6 +190,10 @@ struct CorsaFatture {
         it = riba.erase(it);
       }
     }
+    if (CodiceVuotoContab(f.PagamentoPtr(), 16)) return 0;
+    tag_PGM pgm;
+    pgm.SetCodice(CampoContab(f.PagamentoPtr(), 16));
+    if (!gCommonRecord.CheckRecordTipoPagamento(&pgm) || pgm.Tipo() != PGM_RICEVUTA_BANCARIA) return 0;
     tag_MovCon t = modelloFattura;
     t.SetTipoMovimento(static_cast<int16_t>(cc.GetTipoMovimento(&ctx.causaleEffetti)));
     t.SetCausale(CampoContab(ctx.causaleEffetti.CodicePtr(), 12));

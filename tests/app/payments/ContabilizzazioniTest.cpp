@@ -73,6 +73,21 @@ TEST_F(ContabilizzazioniTest, AMonthIsPostedOnceWithItsVatSplitPaymentAndBankRec
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(ContabilizzazioniTest, ForcedUpdateTakesAwayTheReceiptsOfAnInvoiceNoLongerPaidSo) {
+  Mese();
+  ASSERT_EQ(Posta().status, 9);
+  tag_FDV f = Rileggi(f1);
+  tag_FDV v = f;
+  f.SetPagamento(" ");
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&f, &v), 1);
+  const EsitoFatture e = Posta(1);
+  ASSERT_EQ(e.status, 9);
+  EXPECT_EQ(e.riBaSostituiti, 2);
+  EXPECT_EQ(e.movimentiRiBa, 0);
+  EXPECT_TRUE(RiBa().empty());
+  EXPECT_NEAR(Dare(kEffetti, 3), 0, 0.001);
+}
+
 TEST_F(ContabilizzazioniTest, ForcedUpdateLeavesUnpostedInvoicesAlone) {
   Mese();
   const EsitoFatture e = Posta(1);
