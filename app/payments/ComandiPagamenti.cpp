@@ -1,6 +1,8 @@
 // The menu commands of due dates and bank receipts.
 #include "ComandiPagamenti.h"
 
+#include "AggiornaPagamentiInContabilita.h"
+#include "ControlloPagamentiContabilizzati.h"
 #include "ElencoPagamenti.h"
 #include "ResiduoPagamentiPerZona.h"
 #include "RiallineaPagamentiFDV.h"
@@ -12,6 +14,10 @@ namespace pagamenti {
 
 std::vector<ComandoMenu> MenuDialogs() {
   return {{kElencoPagamenti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CElencoPagamenti(p)); }},
+          {kAggiornaPagamentiInContabilita,
+           [](QWidget* p) { return std::unique_ptr<QDialog>(new CAggiornaPagamentiInContabilita(p)); }},
+          {kControlloPagamentiContabilizzati,
+           [](QWidget* p) { return std::unique_ptr<QDialog>(new CControlloPagamentiContabilizzati(p)); }},
           {kResiduoPagamentiPerZona,
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CResiduoPagamentiPerZona(p)); }},
           {kScadenzeClienti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeClienti(p)); }},

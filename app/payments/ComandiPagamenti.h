@@ -26,5 +26,7 @@ constexpr int kScadenzarioFornitori = 32944;
 constexpr int kResiduoPagamentiPerZona = 32992;
 constexpr int kElencoPagamenti = 32987;
 constexpr int kRiallineamentoPagamenti = 32891;
+constexpr int kAggiornaPagamentiInContabilita = 33019;
+constexpr int kControlloPagamentiContabilizzati = 33030;
 
 }  // namespace pagamenti

@@ -3,11 +3,15 @@
 // writing and deletion of whole movements inside one transaction.
 #include "CommonContabilita.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "Contabilizzazioni.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
@@ -349,6 +353,41 @@ int RilasciaFattura(const tag_MovCon& riga) {
   return gCommonRecord.UpdateRecordFatturaDiVendita(&fdv);
 }
 
+// The accounting parameters, read without a message and without creating
+// them: false when they are not stored.
+bool ParametriSilenziosi(tag_TabC1* par) {
+  std::vector<unsigned char> buf(65535);
+  uint32_t len = static_cast<uint32_t>(buf.size());
+  KeyBufCommonContabilita k;
+  std::memcpy(k.b, tag_TabC1::kCodice, 4);
+  if (gPB[PB_TAB].FileName[0] == '\0') return false;
+  if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], buf.data(), &len, k.b, 0, nullptr, 1) != 0) return false;
+  std::memcpy(par->bytes, buf.data(), std::min<size_t>(len, tag_TabC1::kSize));
+  return true;
+}
+
+// Clears the posted bit of the invoice payment a movement came from; a
+// missing payment does not stop the deletion.
+int RilasciaPagamento(const tag_MovCon& riga) {
+  KeyBufCommonContabilita k;
+  k.Put<double>(0, riga.DataFattura());
+  k.Put<int32_t>(8, riga.NumeroFattura());
+  k.Put<int32_t>(12, INT32_MIN);
+  k.Put<double>(16, -1.0e300);
+  k.Put<int16_t>(24, INT16_MIN);
+  tag_PFV p;
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 0, "Del MCO (c)");
+  while (status == 0 && p.DataFattura() == riga.DataFattura() && p.NumeroFattura() == riga.NumeroFattura()) {
+    if (p.DataPagamento() == riga.DataDocumento() && p.Progressivo() == riga.ProgressivoPagamento()) {
+      if (!(p.FlagPagamento() & PAG_CONTABILIZZATO)) return 1;
+      p.SetFlagPagamento(p.FlagPagamento() & ~PAG_CONTABILIZZATO);
+      return gCommonRecord.UpdateRecordPagamentoFattura(&p);
+    }
+    status = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 0, "Del MCO (c)");
+  }
+  return status == 0 || status == B_END_OF_FILE ? 1 : 0;
+}
+
 }  // namespace
 
 int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi,
@@ -362,6 +401,8 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
   // The VAT rows come first: the invoice link is looked for on every row
   // until the first one of an issued invoice that names its invoice.
   bool fatturaFatta = saltaFattura != 0;
+  tag_TabC1 parametri;
+  bool pagamentoFatto = saltaFattura != 0 || !ParametriSilenziosi(&parametri);
   int ok = 1;
   for (;;) {
     tag_MCO rec;
@@ -377,6 +418,10 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
     if (ok && !fatturaFatta && r.TipoMovimento() == MCO_FATTURA_EMESSA && r.NumeroFattura() != 0) {
       fatturaFatta = true;
       ok = RilasciaFattura(r);
+    }
+    if (ok && !pagamentoFatto && contabilizza::RigaPagamento(r, parametri)) {
+      pagamentoFatto = true;
+      ok = RilasciaPagamento(r);
     }
     if (ok) ok = gCommonRecord.DelRecordMovimentoContabile(&rec);
     if (!ok) break;

@@ -61,6 +61,9 @@ class CCommonContabilita {
   // Movements: 1 on success.
   int PutMovimentoContabile(CMovConArray& righe, int registro, int riferimento, int transazioneChiamante,
                             int mantieniNumero);
+  // Clears the posted mark of the sales invoice (an issued-invoice movement)
+  // or of the invoice payment (a movement of the payments or unpaid-receipts
+  // causal) it came from, unless saltaFattura (a movement rewritten).
   int DelMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi, int saltaFattura);
   int CancellaMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi, int saltaFattura) {
     return DelMovimentoContabile(riga, transazione, chiedi, saltaFattura);

@@ -83,7 +83,8 @@ Esito SalvaCorrispettivi(int modo, tag_MovCon* testata, const tag_TabC1& paramet
 
 // Deletes a whole movement with its ledger totals (and the supplier due
 // dates of a purchase invoice), clearing the posted mark of the sales
-// invoice it came from; one transaction. 1 on success.
+// invoice or of the invoice payment it came from; one transaction. 1 on
+// success.
 int CancellaMovimento(const tag_MovCon* testata);
 
 // The register reference of a movement header is used by another

@@ -2,6 +2,7 @@
 #include "ComandiServizi.h"
 
 #include "ChiusureContabiliDlg.h"
+#include "AggiornaFattureInContabilita.h"
 #include "CreaNuovoEsercizio.h"
 #include "ElencoMovimentiContabili.h"
 #include "ElencoMovimentiEsteso.h"
@@ -29,6 +30,8 @@ constexpr int kChiusuraContabile = 32968;
 constexpr int kAperturaContabile = 32970;
 constexpr int kCancellaGruppoMovCon = 33002;
 constexpr int kRiallineaCauIVAInMovCon = 33017;
+constexpr int kAggiornaFattureInContabilita = 32923;
+constexpr int kForzaScadenzeRiBa = 33024;
 }  // namespace
 
 void RegistraComandiServizi(CMainFrame& frame) {
@@ -66,5 +69,13 @@ void RegistraComandiServizi(CMainFrame& frame) {
                        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CCancellaGruppoMovCon(parent)); });
   frame.RegisterDialog(kRiallineaCauIVAInMovCon, Kind::Wrapped, [](QWidget* parent) {
     return std::unique_ptr<QDialog>(new CRiallineaCauIVAInMovCon(parent));
+  });
+  frame.RegisterDialog(kAggiornaFattureInContabilita, Kind::Wrapped, [](QWidget* parent) {
+    return std::unique_ptr<QDialog>(new CAggiornaFattureInContabilita(parent));
+  });
+  frame.RegisterDialog(kForzaScadenzeRiBa, Kind::Wrapped, [](QWidget* parent) {
+    auto d = std::make_unique<CAggiornaFattureInContabilita>(parent);
+    d->m_bForzato = 1;
+    return std::unique_ptr<QDialog>(d.release());
   });
 }

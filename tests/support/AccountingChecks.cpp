@@ -243,4 +243,5 @@ void CheckAccounting(Problems& out) {
   CheckProgressivi(out);
   CheckScadenzeFornitori(out);
   CheckChiusura(out);
+  CheckPostings(out);
 }

@@ -23,6 +23,9 @@ void CheckFattureVendita(Problems& out);
 void CheckAccounting(Problems& out);
 // Part of CheckAccounting: the balances after a closing and its file.
 void CheckChiusura(Problems& out);
+// Part of CheckAccounting: posted marks of invoices and payments against
+// their movements, one bank-receipt movement per due date.
+void CheckPostings(Problems& out);
 // VAT progressives: no empty record; every slot with amounts equal to
 // the registers of its month or quarter.
 void CheckVat(Problems& out);

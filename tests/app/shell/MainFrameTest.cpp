@@ -204,7 +204,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   for (const auto& entry : ordini::MenuDialogs()) built.insert(entry.command);
   for (int c : {32968, 32970, 33002, 33017}) built.insert(c);  // year end and VAT-causal realignment
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920, 32885, 32851,
-                                 32897, 32927, 33021, 32929, 32931};
+                                 32897, 32927, 33021, 32929, 32931, 32923, 33024};
   ASSERT_EQ(MenuSets().size(), kResourceMenus.size());
   size_t entries = 0;
   for (size_t set = 0; set < kResourceMenus.size(); ++set) {

@@ -1,0 +1,131 @@
+// Posting of sales invoices to accounting.
+#include "AggiornaFattureInContabilita.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <climits>
+#include <cstring>
+
+#include "CommonDocumenti.h"
+#include "Cp1252.h"
+#include "DataGlobals.h"
+#include "ListMessages.h"
+#include "RecordsDocumenti.h"
+#include "SelectionDialogs.h"
+#include "WinTypes.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+namespace {
+CZEFInput CampoAggFatture(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+}  // namespace
+
+CAggiornaFattureInContabilita::CAggiornaFattureInContabilita(QWidget* parent) : CFrameContabilizzazione(parent) {
+  setWindowTitle(QString::fromUtf8("Aggiornamento Fatture in Contabilità"));
+  QGridLayout* g = Selezione();
+  auto campo = [&](int r, int c, int id, const char* label, const char* tipo, int larghezza) {
+    if (label) g->addWidget(new QLabel(QString::fromUtf8(label), this), r, c);
+    g->addWidget(CZEFInput::CreateTyped(this, id, tipo, larghezza).Control(), r, c + 1);
+  };
+  campo(0, 0, kDaSerie, "Dalla fattura", "Alpha", 2);
+  campo(0, 2, kDaNumero, nullptr, "Integer", 7);
+  campo(0, 3, kDaData, "Del", "Date DD MM YYYY", 10);
+  campo(1, 0, kASerie, "Alla fattura", "Alpha", 2);
+  campo(1, 2, kANumero, nullptr, "Integer", 7);
+  campo(1, 3, kAData, "Del", "Date DD MM YYYY", 10);
+  auto* cerca = new QPushButton("...", this);
+  cerca->setToolTip("Ricerca fatture");
+  SetDlgItem(kCerca, cerca);
+  g->addWidget(cerca, 1, 5);
+  OnCommandId(kCerca, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) {
+    ScegliUltima();
+    return win::LRESULT{0};
+  });
+  SetCampiSelezione({kDaData, kAData});
+  for (int id : {kDaSerie, kDaNumero, kASerie, kANumero}) CampoAggFatture(this, id).SetNoEdit(true);
+}
+
+bool CAggiornaFattureInContabilita::OnInitDialog() {
+  CFrameContabilizzazione::OnInitDialog();
+  setWindowTitle(QString::fromUtf8("Aggiornamento fatture in contabilità"));
+  m_Mancanze = contabilizza::PreparaFatture(m_Contesto);
+  CercaFatture();
+  return true;
+}
+
+void CAggiornaFattureInContabilita::CercaFatture() {
+  Avanzamento()->setText("Ricerca della prima fattura da aggiornare.");
+  contabilizza::ProssimeFatture p;
+  const bool letta = contabilizza::CercaPrimaFattura(p);
+  Avanzamento()->clear();
+  if (m_bForzato) {
+    // Every posted invoice of the open year.
+    p.daData = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
+    p.daNumero = 1;
+    if (p.aData == 0) {
+      p.aData = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
+      p.aNumero = INT32_MAX;
+    }
+  }
+  CCommonDocumenti cd;
+  int32_t numero = 0;
+  char serie[3] = "  ";
+  cd.DecodificaNumSerie(p.daNumero, &numero, serie);
+  CampoAggFatture(this, kDaData).SetEditDate(p.daData);
+  CampoAggFatture(this, kDaNumero).SetEditValueLong(p.daData != 0 ? numero : 0);
+  CampoAggFatture(this, kDaSerie).SetEditText(p.daData != 0 ? serie : "", 2);
+  numero = 0;
+  std::memcpy(serie, "  ", 3);
+  cd.DecodificaNumSerie(p.aNumero, &numero, serie);
+  CampoAggFatture(this, kAData).SetEditDate(p.aData);
+  CampoAggFatture(this, kANumero).SetEditValueLong(p.aData != 0 ? numero : 0);
+  CampoAggFatture(this, kASerie).SetEditText(p.aData != 0 ? serie : "", 2);
+  m_strASerie = serie;
+  m_bDaFare = letta && p.daData != 0;
+  std::vector<std::string> mancanze = m_bDaFare ? Controlli() : m_Mancanze;
+  if (!letta) mancanze.push_back("Errore nella lettura delle fatture.");
+  MostraMancanze(mancanze, m_bDaFare);
+}
+
+void CAggiornaFattureInContabilita::ScegliUltima() {
+  if (InCorso()) return;
+  tag_FDV f;
+  SelectionRequest req;
+  req.parent = this;
+  req.record = f.bytes;
+  if (RunSelectionDialog("CFattureVendita", req) != win::IDOK) return;
+  int32_t numero = 0;
+  char serie[3] = "  ";
+  CCommonDocumenti().DecodificaNumSerie(f.Numero(), &numero, serie);
+  CampoAggFatture(this, kAData).SetEditDate(f.Data());
+  CampoAggFatture(this, kANumero).SetEditValueLong(numero);
+  CampoAggFatture(this, kASerie).SetEditText(serie, 2);
+  m_strASerie = serie;
+}
+
+contabilizza::IntervalloFatture CAggiornaFattureInContabilita::Intervallo() const {
+  contabilizza::IntervalloFatture r;
+  r.daData = CampoAggFatture(this, kDaData).GetEditDate();
+  r.aData = CampoAggFatture(this, kAData).GetEditDate();
+  const int32_t numero = static_cast<int32_t>(CampoAggFatture(this, kANumero).GetEditValue());
+  r.aNumero = CCommonDocumenti().CodificaNumSerie(numero, m_strASerie.c_str());
+  return r;
+}
+
+std::vector<std::string> CAggiornaFattureInContabilita::Controlli() {
+  std::vector<std::string> out = m_Mancanze;
+  if (!out.empty()) return out;
+  return contabilizza::ControllaIntervalloFatture(m_Contesto, Intervallo(), m_bForzato);
+}
+
+std::string CAggiornaFattureInContabilita::Esegui(bool* riuscita) {
+  const contabilizza::EsitoFatture e =
+      contabilizza::ContabilizzaFatture(m_Contesto, Intervallo(), m_bForzato, this);
+  *riuscita = e.status == 9;
+  return contabilizza::MessaggioFinale(e, m_bForzato);
+}
+
+void CAggiornaFattureInContabilita::DopoEsecuzione() { CercaFatture(); }

@@ -1,0 +1,65 @@
+// Posting of invoice payments to accounting.
+#include "AggiornaPagamentiInContabilita.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+namespace {
+CZEFInput CampoAggPagamenti(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+}  // namespace
+
+CAggiornaPagamentiInContabilita::CAggiornaPagamentiInContabilita(QWidget* parent)
+    : CFrameContabilizzazione(parent) {
+  setWindowTitle(QString::fromUtf8("Aggiorna Pagamenti in Contabilità"));
+  QGridLayout* g = Selezione();
+  auto campo = [&](int r, int c, int id, const char* label) {
+    g->addWidget(new QLabel(QString::fromUtf8(label), this), r, c);
+    g->addWidget(CZEFInput::CreateTyped(this, id, "Date DD MM YYYY", 10).Control(), r, c + 1);
+  };
+  campo(0, 0, kDaData, "Da data");
+  campo(0, 2, kAData, "A data");
+  campo(1, 0, kDataRegistrazione, "Data di registrazione");
+  auto* usa = new QCheckBox("Utilizza la data del pagamento come data di registrazione", this);
+  SetDlgItem(kUsaDataPagamento, usa);
+  g->addWidget(usa, 2, 0, 1, 4);
+  SetCampiSelezione({kDaData, kAData, kDataRegistrazione});
+}
+
+bool CAggiornaPagamentiInContabilita::OnInitDialog() {
+  CFrameContabilizzazione::OnInitDialog();
+  setWindowTitle(QString::fromUtf8("Aggiornamento pagamenti in contabilità"));
+  CampoAggPagamenti(this, kDataRegistrazione).SetEditDate(gUtil.DatNow());
+  CampoAggPagamenti(this, kAData).SetEditDate(gUtil.DatNow());
+  m_Mancanze = contabilizza::PreparaPagamenti(m_Contesto);
+  double primo = 0;
+  if (m_Mancanze.empty() && !contabilizza::CercaPrimoPagamento(&primo))
+    m_Mancanze.push_back("Errore nella lettura dei pagamenti.");
+  CampoAggPagamenti(this, kDaData).SetEditDate(primo);
+  MostraMancanze(m_Mancanze);
+  return true;
+}
+
+contabilizza::IntervalloPagamenti CAggiornaPagamentiInContabilita::Intervallo() const {
+  contabilizza::IntervalloPagamenti r;
+  r.daData = CampoAggPagamenti(this, kDaData).GetEditDate();
+  r.aData = CampoAggPagamenti(this, kAData).GetEditDate();
+  r.dataRegistrazione = CampoAggPagamenti(this, kDataRegistrazione).GetEditDate();
+  r.usaDataPagamento = IsDlgButtonChecked(kUsaDataPagamento) ? 1 : 0;
+  return r;
+}
+
+std::vector<std::string> CAggiornaPagamentiInContabilita::Controlli() {
+  if (!m_Mancanze.empty()) return m_Mancanze;
+  return contabilizza::ControllaIntervalloPagamenti(Intervallo());
+}
+
+std::string CAggiornaPagamentiInContabilita::Esegui(bool* riuscita) {
+  const contabilizza::EsitoPagamenti e = contabilizza::ContabilizzaPagamenti(m_Contesto, Intervallo(), this);
+  *riuscita = e.status == 9;
+  return contabilizza::MessaggioFinale(e);
+}

@@ -1,0 +1,830 @@
+// Postings of sales invoices and invoice payments to accounting, and the
+// check of the posted payments.
+#include "Contabilizzazioni.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "Btrieve.h"
+#include "CommonContabilita.h"
+#include "CommonDocumenti.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "Cp1252.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "Format.h"
+#include "MessageBox.h"
+#include "RecordsAnagrafica.h"
+#include "RecordsDocumenti.h"
+#include "RegistrazioniContabili.h"
+#include "SpreadsheetXml.h"
+#include "ZEFBtFile.h"
+#include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+using win::Format;
+
+namespace contabilizza {
+namespace {
+
+struct KeyContabilizza {
+  unsigned char b[KEY_BUFFER_SIZE] = {};
+  template <typename T>
+  void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
+};
+
+std::string CampoContab(const char* p, size_t n) {
+  size_t len = 0;
+  while (len < n && p[len] != '\0') ++len;
+  return std::string(p, len);
+}
+std::string RtrimContab(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+bool StessoCodiceContab(const char* a, const char* b) { return std::strncmp(a, b, 12) == 0; }
+bool CodiceVuotoContab(const char* p, size_t n) { return RtrimContab(CampoContab(p, n)).empty(); }
+
+// "n/SS del dd/mm/yyyy" of an invoice.
+std::string NomeFatturaContab(double data, int32_t codificato) {
+  int32_t numero = 0;
+  char serie[3] = {};
+  CCommonDocumenti().DecodificaNumSerie(codificato, &numero, serie);
+  std::string s = RtrimContab(serie);
+  return Format("%d%s%s del %s", numero, s.empty() ? "" : "/", s.c_str(), gUtil.Format10D(data).c_str());
+}
+
+std::string TestoAvanzContab(double data, int32_t codificato, int32_t cliente) {
+  int32_t numero = 0;
+  char serie[3] = {};
+  CCommonDocumenti().DecodificaNumSerie(codificato, &numero, serie);
+  return Format("%10.10s %2.2s %7ld - %5ld", gUtil.Format10D(data).c_str(), serie, static_cast<long>(numero),
+                static_cast<long>(cliente));
+}
+
+bool ContinuaContab(IAvanzamentoTotali* a) { return a == nullptr || a->Continua(); }
+void MostraContab(IAvanzamentoTotali* a, long n, const std::string& t) {
+  if (a) a->Record(n, t);
+}
+
+// A parameter account that must be set and of its kind.
+void ContoRichiesto(std::vector<std::string>& out, int32_t numero, int16_t tipo, const char* nome) {
+  if (numero == 0) return;  // reported by the caller's own message
+  if (!contabilita::ContoDelTipo(numero, tipo))
+    out.push_back(Format("Il conto %d indicato come \"%s\" nei parametri operativi\n"
+                         "non esiste o non è del tipo richiesto."_cp,
+                         numero, nome));
+}
+
+// A causal of the parameters: it exists and has the register kind wanted.
+bool LeggiCausale(std::vector<std::string>& out, const char* codice, tag_CCO* causale, int tipo,
+                  const std::string& mancante, const char* nome) {
+  *causale = tag_CCO();
+  causale->SetCodice(CampoContab(codice, 12));
+  if (CodiceVuotoContab(codice, 12) || !gCommonRecord.CheckRecordCausaleContabile(causale)) {
+    out.push_back(mancante);
+    return false;
+  }
+  CCommonContabilita cc;
+  if (cc.GetTipoMovimento(causale) != tipo) {
+    out.push_back(Format("La causale \"%s\" (%s) dei parametri operativi\n%s."_cp, RtrimContab(CampoContab(codice, 12)).c_str(),
+                         nome,
+                         tipo == MCO_FATTURA_EMESSA ? "deve essere del registro IVA vendite"
+                                                    : "non deve essere di alcun registro IVA"));
+    return false;
+  }
+  return true;
+}
+
+// Existing bank-receipt movements: (invoice date, invoice number, due-date
+// description) -> movement numbers.
+using ChiaveRiBa = std::tuple<double, int32_t, std::string>;
+using IndiceRiBa = std::map<ChiaveRiBa, std::vector<int32_t>>;
+
+int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
+  KeyContabilizza k;
+  k.Put<int32_t>(0, INT32_MIN);
+  k.Put<int16_t>(4, INT16_MIN);
+  tag_MCO m;
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
+  while (status == 0) {
+    const tag_MovCon r = m.MovCon();
+    if (r.Riga() == 1 && RigaRiBa(r, causaleEffetti))
+      indice[{r.DataFattura(), r.NumeroFattura(), CampoContab(r.DescrizionePtr(), 15)}].push_back(r.Numero());
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
+  }
+  return status == B_END_OF_FILE ? 0 : status;
+}
+
+// The invoice's contra lines: one per (sales account, VAT causal).
+int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee) {
+  const bool pa = (cliente.Flags() & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) != 0;
+  KeyContabilizza k;
+  k.Put<double>(0, f.Data());
+  k.Put<int32_t>(8, f.Numero());
+  k.Put<int16_t>(12, INT16_MIN);
+  tag_DFV d;
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_DFV], &d, k.b, 0, "DFV");
+  while (status == 0 && d.Data() == f.Data() && d.Numero() == f.Numero()) {
+    if (d.Quantita() != 0.0 && d.Prezzo() != 0.0) {
+      if (d.ContoVendite() == 0) {
+        win::AfxMessageBox(Format("Nella fattura %ld del %10.10s, manca il conto vendite in un dettaglio!",
+                             static_cast<long>(f.Numero()), gUtil.Format10D(f.Data()).c_str()),
+                      win::MB_OK | win::MB_ICONERROR);
+        return -2;
+      }
+      tag_CIV civ;
+      if (!gCommonRecord.GetRecordCausaleIVA(&civ, d.CausaleIVAPtr())) return -2;
+      const double importo = gMath.AdjustDouble(d.Importo());
+      auto it = std::find_if(linee.begin(), linee.end(), [&](const tag_CPar& l) {
+        return l.Conto() == d.ContoVendite() && StessoCodiceContab(l.CodiceCausaleIVAPtr(), d.CausaleIVAPtr());
+      });
+      if (it != linee.end()) {
+        it->SetCausaleIVA(civ);
+        if (pa) it->SetSplitPayment(1);
+        it->SetImponibile(gMath.AdjustDouble(it->Imponibile() + importo));
+        it->SetImportoIVA(contabilita::CalcolaIVA(it->Imponibile(), civ.Aliquota()));
+      } else {
+        tag_CPar l;
+        l.SetConto(d.ContoVendite());
+        l.SetCausaleIVA(civ);
+        if (pa) l.SetSplitPayment(1);
+        l.SetImponibile(importo);
+        l.SetImportoIVA(contabilita::CalcolaIVA(importo, civ.Aliquota()));
+        l.SetTotale(gMath.AdjustDouble(l.Imponibile() + l.ImportoIVA()));
+        linee.push_back(l);
+      }
+    }
+    status = gBtFile.GetGreaterRec(&gPB[PB_DFV], &d, k.b, 0, "DFV");
+  }
+  return status == 0 || status == B_END_OF_FILE ? 0 : status;
+}
+
+struct CorsaFatture {
+  const ContestoFatture& ctx;
+  int forzato;
+  IndiceRiBa riba;
+  EsitoFatture& esito;
+  CCommonContabilita cc;
+
+  // The bank-receipt movements of one invoice: the missing ones, or in the
+  // forced update all of them again in place of those it has.
+  int ScriviRiBa(const tag_FDV& f, const tag_MovCon& modelloFattura) {
+    if (forzato) {
+      // Those the invoice has go, also when it is no longer paid by receipts.
+      auto it = riba.lower_bound({f.Data(), f.Numero(), std::string()});
+      while (it != riba.end() && std::get<0>(it->first) == f.Data() && std::get<1>(it->first) == f.Numero()) {
+        for (int32_t numero : it->second) {
+          tag_MovCon r;
+          r.SetNumero(numero);
+          if (!cc.DelMovimentoContabile(&r, 0, 0, 1)) return -1;
+          ++esito.riBaSostituiti;
+        }
+        it = riba.erase(it);
+      }
+    }
+    if (CodiceVuotoContab(f.PagamentoPtr(), 16)) return 0;
+    tag_PGM pgm;
+    pgm.SetCodice(CampoContab(f.PagamentoPtr(), 16));
+    if (!gCommonRecord.CheckRecordTipoPagamento(&pgm) || pgm.Tipo() != PGM_RICEVUTA_BANCARIA) return 0;
+    tag_MovCon t = modelloFattura;
+    t.SetTipoMovimento(static_cast<int16_t>(cc.GetTipoMovimento(&ctx.causaleEffetti)));
+    t.SetCausale(CampoContab(ctx.causaleEffetti.CodicePtr(), 12));
+    std::memcpy(t.FlagsCausalePtr(), ctx.causaleEffetti.FlagsCausalePtr(), 5);
+    // Every VAT datum of the row cleared: causal code .. its percentages.
+    std::memset(t.CausaleIVAPtr(), 0, 227 - 174 + 1);
+    t.SetNonImponibile(0);
+    t.SetFuoriCampoIVA(0);
+    t.SetReverseCharge(0);
+    t.SetSplitPayment(0);
+    t.SetAliquotaIVA(0);
+    t.SetNumero(0);
+    t.SetRiga(0);
+    t.SetRiferimentoVendite(0);
+    t.SetRiferimentoAcquisti(0);
+    t.SetFlags(0);
+    t.SetDataRiferimento(0);
+    const int32_t contoRiBa = f.BancaEffetti() != 0 ? f.BancaEffetti() : ctx.parametri.ContoEffettiAttivi();
+
+    KeyContabilizza k;
+    k.Put<double>(0, f.Data());
+    k.Put<int32_t>(8, f.Numero());
+    k.Put<int32_t>(12, f.Cliente());
+    k.Put<double>(16, -DBL_MAX);
+    k.Put<int16_t>(24, INT16_MIN);
+    tag_SCL s;
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_SCL], &s, k.b, 3, "SCA");
+    while (status == 0 && s.DataFattura() == f.Data() && s.NumeroFattura() == f.Numero() &&
+           s.Cliente() == f.Cliente()) {
+      if (s.TipoPagamento() == PGM_RICEVUTA_BANCARIA) {
+        const std::string descrizione = "Scad." + gUtil.Format10D(s.DataScadenza());
+        auto& presenti = riba[{f.Data(), f.Numero(), descrizione}];
+        if (!presenti.empty()) {
+          ++esito.riBaPresenti;
+        } else {
+          const double importo = gMath.AdjustDouble(s.Imponibile() + s.IVA());
+          t.SetDescrizione(descrizione);
+          t.SetImponibile(0);
+          t.SetImportoIVA(0);
+          CMovConArray righe(2, t);
+          righe[0].SetDareAvere('D');
+          righe[0].SetConto(contoRiBa);
+          righe[0].SetContropartita(f.Cliente());
+          righe[1].SetDareAvere('A');
+          righe[1].SetConto(f.Cliente());
+          righe[1].SetContropartita(contoRiBa);
+          for (auto& r : righe) {
+            r.SetImportoDare(importo);
+            r.SetImportoAvere(importo);
+          }
+          int32_t ultimo = 0;
+          if (!cc.GetLastKeyMovCon(&ultimo, nullptr)) return -1;
+          if (!cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) return -1;
+          presenti.push_back(ultimo + 1);
+          ++esito.movimentiRiBa;
+        }
+      }
+      status = gBtFile.GetGreaterRec(&gPB[PB_SCL], &s, k.b, 3, "SCA");
+    }
+    return status == 0 || status == B_END_OF_FILE ? 0 : status;
+  }
+
+  int Fattura(tag_FDV& f) {
+    tag_RecAna cliente;
+    if (!gCommonRecord.GetRecordAnagrafica(&cliente, 0, f.Cliente())) return -1;
+    CCParArray linee;
+    int status = LineeFattura(f, cliente, linee);
+    if (status != 0) return status;
+
+    tag_MovCon t;
+    t.SetConto(f.Cliente());
+    t.SetTipoMovimento(MCO_FATTURA_EMESSA);
+    t.SetDataRegistrazione(f.Data());
+    t.SetDataDocumento(f.Data());
+    t.SetRiferimento(f.RiferimentoContabile());
+    t.SetCausale(CampoContab(ctx.causaleFatture.CodicePtr(), 12));
+    std::memcpy(t.FlagsCausalePtr(), ctx.causaleFatture.FlagsCausalePtr(), 5);
+    char rif[32] = {};
+    CCommonDocumenti().GetRifDocumento(f.Numero(), rif, sizeof rif);
+    t.SetDocumento(rif);
+    t.SetDataFattura(f.Data());
+    t.SetNumeroFattura(f.Numero());
+
+    if (linee.empty()) {
+      if (!forzato) ++esito.senzaRighe;
+      return forzato ? 0 : Segna(f, 0);
+    }
+    if (!forzato) {
+      const bool pa = std::any_of(linee.begin(), linee.end(), [](const tag_CPar& l) { return l.SplitPayment() != 0; });
+      if (pa && ctx.parametri.ContoIVAVenditePA() == 0) {
+        win::AfxMessageBox(Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA "
+                                  "Vendite P.A.\" nei parametri operativi."_cp,
+                                  NomeFatturaContab(f.Data(), f.Numero()).c_str()),
+                           win::MB_OK | win::MB_ICONERROR);
+        return -2;
+      }
+      for (auto& l : linee) {
+        l.SetDocumento(rif);
+        l.SetTotale(gMath.AdjustDouble(l.Imponibile() + l.ImportoIVA()));
+      }
+      tag_TotFat totali;
+      totali.SetCliFor(f.Cliente());
+      CTipIVAArray riepilogo;
+      cc.CalcRiepilogoIVA(linee, riepilogo, &totali);
+      CMovConArray righe;
+      cc.GeneraRigheFattura(&t, &ctx.parametri, linee, riepilogo, righe, &totali);
+      if (!cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 1, 0)) return -1;
+      t.SetRiferimento(righe[0].Riferimento());
+      ++esito.contabilizzate;
+      if (f.SpeseIncasso() != 0.0) {
+        ++esito.conSpeseIncasso;
+        esito.speseIncasso = gMath.AdjustDouble(esito.speseIncasso + f.SpeseIncasso());
+      }
+    }
+    status = ScriviRiBa(f, t);
+    if (status != 0) return status;
+    return forzato ? 0 : Segna(f, t.Riferimento());
+  }
+
+  // The invoice marked posted with the register reference its movement got.
+  static int Segna(tag_FDV& letta, int16_t riferimento) {
+    tag_FDV f;
+    if (!gCommonRecord.GetRecordFatturaDiVendita(&f, letta.Data(), letta.Numero())) return 1;
+    if (riferimento != 0) f.SetRiferimentoContabile(riferimento);
+    f.SetFlags(f.Flags() | FDV_CONTABILIZZATA);
+    return gCommonRecord.UpdateRecordFatturaDiVendita(&f) ? 0 : 1;
+  }
+};
+
+// Invoices of the range in key-0 order; fn returns the status (0 goes on).
+template <typename Fn>
+int ScorriFatture(const IntervalloFatture& r, Fn fn) {
+  KeyContabilizza k;
+  k.Put<double>(0, r.daData);
+  k.Put<int32_t>(8, INT32_MIN);
+  tag_FDV f;
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, k.b, 0, "FDV");
+  while (status == 0) {
+    if (f.Data() > r.aData || (f.Data() == r.aData && f.Numero() > r.aNumero)) return 9;
+    status = fn(f);
+    if (status != 0) return status;
+    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, k.b, 0, "FDV");
+  }
+  return status == B_END_OF_FILE ? 9 : status;
+}
+
+int InTransazioneContabilizza(int& status) {
+  if (status == 9) return gBtFile.CloseTran(0) == 0 ? 9 : -1;
+  gBtFile.AbortTran();
+  return status;
+}
+
+}  // namespace
+
+bool RigaRiBa(const tag_MovCon& riga, const char* causaleEffetti) {
+  return (riga.DataFattura() != 0.0 || riga.NumeroFattura() != 0) && !CodiceVuotoContab(causaleEffetti, 12) &&
+         StessoCodiceContab(riga.CausalePtr(), causaleEffetti) && std::strncmp(riga.DescrizionePtr(), "Scad.", 5) == 0;
+}
+
+bool RigaPagamento(const tag_MovCon& riga, const tag_TabC1& parametri) {
+  if (riga.DataFattura() == 0.0 && riga.NumeroFattura() == 0) return false;
+  for (const char* c : {parametri.CausalePagamentiClientiPtr(), parametri.CausaleInsolutiPtr()})
+    if (!CodiceVuotoContab(c, 12) && StessoCodiceContab(riga.CausalePtr(), c)) return true;
+  return false;
+}
+
+std::vector<std::string> PreparaFatture(ContestoFatture& ctx) {
+  std::vector<std::string> out;
+  if (!gCommonRecord.GetParametriContabilita(&ctx.parametri)) {
+    out.push_back("Impossibile leggere i parametri operativi."_cp);
+    return out;
+  }
+  const tag_TabC1& p = ctx.parametri;
+  if (p.MastroIVAVendite() == 0 || p.ContoIVAVendite() == 0 || p.MastroIVAAcquisti() == 0 ||
+      p.ContoIVAAcquisti() == 0 || p.ContoEffettiAttivi() == 0)
+    out.push_back("Mancano i dati dei mastri o dei conti IVA nei\nparametri operativi.");
+  ContoRichiesto(out, p.MastroIVAVendite(), ANA_MASTRO, "Mastro IVA Vendite");
+  ContoRichiesto(out, p.ContoIVAVendite(), ANA_CONTO, "Conto IVA Vendite");
+  ContoRichiesto(out, p.MastroIVAAcquisti(), ANA_MASTRO, "Mastro IVA Acquisti");
+  ContoRichiesto(out, p.ContoIVAAcquisti(), ANA_CONTO, "Conto IVA Acquisti");
+  ContoRichiesto(out, p.ContoEffettiAttivi(), ANA_CONTO, "Conto Effetti Attivi");
+  ContoRichiesto(out, p.ContoIVAVenditePA(), ANA_CONTO, "Conto IVA Vendite P.A.");
+  LeggiCausale(out, p.CausaleFattureEmessePtr(), &ctx.causaleFatture, MCO_FATTURA_EMESSA,
+               "Manca la causale per le fatture emesse nei\nparametri operativi.", "Causale Fatture Emesse");
+  LeggiCausale(out, p.CausaleEffettiPtr(), &ctx.causaleEffetti, 0,
+               "Manca la causale per gli effetti attivi\nnei parametri operativi.", "Causale Effetti Attivi");
+  return out;
+}
+
+std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, const IntervalloFatture& r,
+                                                    int forzato) {
+  std::vector<std::string> out;
+  if (!contabilita::DataNellEsercizio(r.daData) || !contabilita::DataNellEsercizio(r.aData)) {
+    out.push_back(Format("Le date dell'intervallo devono essere nell'esercizio %d.", gEsercizio));
+    return out;
+  }
+  if (r.daData > r.aData) {
+    out.push_back("La data iniziale è successiva alla data finale."_cp);
+    return out;
+  }
+  if (ctx.parametri.ContoIVAVenditePA() != 0) return out;
+  std::map<int32_t, bool> pa;
+  const int status = ScorriFatture(r, [&](const tag_FDV& f) {
+    if ((f.Flags() & FDV_BUONO_CONSEGNA) || ((f.Flags() & FDV_CONTABILIZZATA) != 0) != (forzato != 0)) return 0;
+    auto it = pa.find(f.Cliente());
+    if (it == pa.end()) {
+      tag_RecAna c;
+      c.SetNumero(f.Cliente());
+      const bool letto = gCommonRecord.CheckRecordAnagrafica(&c, 0) != 0;
+      it = pa.emplace(f.Cliente(), letto && (c.Flags() & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) != 0).first;
+    }
+    if (it->second && !forzato)
+      out.push_back(Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA Vendite "
+                           "P.A.\" nei parametri operativi."_cp,
+                           NomeFatturaContab(f.Data(), f.Numero()).c_str()));
+    return 0;
+  });
+  if (status != 9) out.push_back("Errore nella lettura delle fatture.");
+  return out;
+}
+
+bool CercaPrimaFattura(ProssimeFatture& out) {
+  out = ProssimeFatture();
+  KeyContabilizza k;
+  k.Put<double>(0, 999999999999.0);
+  k.Put<int32_t>(8, INT32_MAX);
+  tag_FDV f;
+  int status = gBtFile.GetLessThanRec(&gPB[PB_FDV], &f, k.b, 0, "FDV", 1);
+  if (status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND) return true;
+  if (status != 0) {
+    gBtFile.BtError(B_GET_LESS_THAN, status, "FDV");
+    return false;
+  }
+  const int anno = gUtil.YearFromDate(f.Data());
+  while (status == 0 && gUtil.YearFromDate(f.Data()) == anno) {
+    if ((f.Flags() & (FDV_CONTABILIZZATA | FDV_BUONO_CONSEGNA)) == 0) {
+      if (out.aData == 0) {
+        out.aData = f.Data();
+        out.aNumero = f.Numero();
+      }
+      out.daData = f.Data();
+      out.daNumero = f.Numero();
+    }
+    status = gBtFile.GetLessThanRec(&gPB[PB_FDV], &f, k.b, 0, "FDV", 1);
+  }
+  return status == 0 || status == B_END_OF_FILE || status == B_KEY_VALUE_NOT_FOUND;
+}
+
+EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFatture& r, int forzato,
+                                 IAvanzamentoTotali* avanzamento) {
+  EsitoFatture esito;
+  if (!gBtFile.InitTran()) {
+    esito.status = -1;
+    return esito;
+  }
+  CorsaFatture corsa{ctx, forzato, {}, esito, {}};
+  int status = LeggiIndiceRiBa(ctx.causaleEffetti.CodicePtr(), corsa.riba);
+  long letti = 0;
+  if (status == 0)
+    status = ScorriFatture(r, [&](tag_FDV& f) {
+      MostraContab(avanzamento, ++letti, TestoAvanzContab(f.Data(), f.Numero(), f.Cliente()));
+      const bool postata = (f.Flags() & FDV_CONTABILIZZATA) != 0;
+      int s = 0;
+      if (!(f.Flags() & FDV_BUONO_CONSEGNA) && postata == (forzato != 0)) s = corsa.Fattura(f);
+      if (s == 0 && !ContinuaContab(avanzamento)) s = -3;
+      return s;
+    });
+  const int finale = InTransazioneContabilizza(status);
+  if (finale != 9) esito = EsitoFatture();
+  esito.status = finale;
+  return esito;
+}
+
+std::string MessaggioFinale(const EsitoFatture& e, int forzato) {
+  if (e.status != 9)
+    return forzato ? "Aggiornamento interrotto: nessuna scadenza Ri.Ba. è stata modificata."_cp
+                   : "Aggiornamento interrotto: nessuna fattura è stata contabilizzata."_cp;
+  std::string s = "Aggiornamento terminato.\n";
+  if (forzato) {
+    s += Format("Movimenti Ri.Ba. scritti: %d (in sostituzione di %d).", e.movimentiRiBa, e.riBaSostituiti);
+    return s;
+  }
+  s += Format("Fatture contabilizzate: %d\nFatture senza righe da contabilizzare: %d\nMovimenti Ri.Ba. scritti: %d",
+              e.contabilizzate, e.senzaRighe, e.movimentiRiBa);
+  if (e.riBaPresenti) s += Format("\nScadenze Ri.Ba. già contabilizzate: %d"_cp, e.riBaPresenti);
+  if (e.conSpeseIncasso)
+    s += Format("\nFatture con spese d'incasso non contabilizzate: %d, per un totale di %s",
+                e.conSpeseIncasso, FormatNumberStr(e.speseIncasso, 15, 2, FN_SINISTRA).c_str());
+  return s;
+}
+
+// ---- Payments ----
+
+std::vector<std::string> PreparaPagamenti(ContestoPagamenti& ctx) {
+  std::vector<std::string> out;
+  if (!gCommonRecord.GetParametriContabilita(&ctx.parametri)) {
+    out.push_back("Impossibile leggere i parametri operativi."_cp);
+    return out;
+  }
+  LeggiCausale(out, ctx.parametri.CausalePagamentiClientiPtr(), &ctx.causalePagamenti, 0,
+               "Manca la causale per i pagamenti\nnei parametri operativi.", "Causale pagamenti da cli.");
+  LeggiCausale(out, ctx.parametri.CausaleInsolutiPtr(), &ctx.causaleInsoluti, 0,
+               "Manca la causale per gli insoluti\nnei parametri operativi.", "Causale insoluti");
+  return out;
+}
+
+std::vector<std::string> ControllaIntervalloPagamenti(const IntervalloPagamenti& r) {
+  std::vector<std::string> out;
+  if (r.aData == 0.0 || r.daData > r.aData) out.push_back("L'intervallo di date non è valido."_cp);
+  if (!r.usaDataPagamento && !contabilita::DataNellEsercizio(r.dataRegistrazione))
+    out.push_back(Format("La data di registrazione deve essere nell'esercizio %d.", gEsercizio));
+  return out;
+}
+
+bool CercaPrimoPagamento(double* data) {
+  *data = 0;
+  KeyContabilizza k;
+  k.Put<double>(0, -DBL_MAX);
+  k.Put<int16_t>(8, INT16_MIN);
+  k.Put<double>(10, -DBL_MAX);
+  k.Put<int32_t>(18, INT32_MIN);
+  k.Put<int32_t>(22, INT32_MIN);
+  tag_PFV p;
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 2, "PFV [A]");
+  while (status == 0) {
+    if (!(p.FlagPagamento() & PAG_CONTABILIZZATO)) {
+      *data = p.DataPagamento();
+      return true;
+    }
+    status = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 2, "PFV [A]");
+  }
+  return status == B_END_OF_FILE;
+}
+
+EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const IntervalloPagamenti& r,
+                                     IAvanzamentoTotali* avanzamento) {
+  EsitoPagamenti esito;
+  if (!gBtFile.InitTran()) {
+    esito.status = -1;
+    return esito;
+  }
+  CCommonContabilita cc;
+  KeyContabilizza k;
+  k.Put<double>(0, r.daData);
+  k.Put<int16_t>(8, INT16_MIN);
+  k.Put<double>(10, -DBL_MAX);
+  k.Put<int32_t>(18, INT32_MIN);
+  k.Put<int32_t>(22, INT32_MIN);
+  tag_PFV p;
+  long letti = 0;
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 2, "PFV");
+  while (status == 0) {
+    if (p.DataPagamento() > r.aData) {
+      status = 9;
+      break;
+    }
+    MostraContab(avanzamento, ++letti, TestoAvanzContab(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+    const std::string nome = Format("Fattura %s, pagamento del %s (%d)", NomeFatturaContab(p.DataFattura(), p.NumeroFattura()).c_str(),
+                                    gUtil.Format10D(p.DataPagamento()).c_str(), p.Progressivo());
+    auto scarta = [&](const char* motivo) { esito.scartati.push_back(nome + ": " + motivo); };
+    const double importo = gMath.AdjustDouble(p.Importo());
+    const double registrazione = r.usaDataPagamento ? p.DataPagamento() : r.dataRegistrazione;
+    tag_FDV f;
+    tag_PGM pgm;
+    int tipo = -1;  // -1: not to post
+    if (p.FlagPagamento() & PAG_CONTABILIZZATO) {
+      // posted: nothing to read
+    } else if (p.Conto() == 0) {
+      ++esito.senzaConto;
+    } else if (importo == 0.0) {
+      scarta("importo zero");
+    } else if (!contabilita::DataNellEsercizio(registrazione)) {
+      scarta("data di registrazione fuori esercizio");
+    } else if (!gCommonRecord.CheckRecordFatturaDiVendita(&f, p.DataFattura(), p.NumeroFattura())) {
+      scarta("fattura inesistente");
+    } else {
+      int16_t genere = PGM_RIMESSA_DIRETTA;  // a blank code: not a bank receipt
+      if (!CodiceVuotoContab(f.PagamentoPtr(), 16)) {
+        pgm.SetCodice(CampoContab(f.PagamentoPtr(), 16));
+        if (!gCommonRecord.GetRecordTipoPagamento(&pgm)) {
+          status = 1;
+          break;
+        }
+        genere = pgm.Tipo();
+      }
+      if (genere == PGM_RICEVUTA_BANCARIA && importo < 0) {
+        if (f.Totale() > 0) tipo = 1;
+        else scarta("insoluto su una fattura di totale non positivo");
+      } else {
+        tipo = 0;
+      }
+    }
+    if (tipo >= 0) {
+      const tag_CCO& causale = tipo == 1 ? ctx.causaleInsoluti : ctx.causalePagamenti;
+      tag_MovCon t;
+      t.SetDataRegistrazione(registrazione);
+      t.SetDataDocumento(p.DataPagamento());
+      t.SetDescrizioneLunga(CampoContab(p.DescrizionePtr(), 40));
+      t.SetCausale(CampoContab(causale.CodicePtr(), 12));
+      std::memcpy(t.FlagsCausalePtr(), causale.FlagsCausalePtr(), 5);
+      char rif[32] = {};
+      CCommonDocumenti().GetRifDocumento(p.NumeroFattura(), rif, sizeof rif);
+      t.SetDocumento(rif);
+      t.SetDataFattura(p.DataFattura());
+      t.SetNumeroFattura(p.NumeroFattura());
+      t.SetProgressivoPagamento(p.Progressivo());
+      const double valore = tipo == 1 ? gMath.AdjustDouble(-importo) : importo;
+      const int32_t dare = tipo == 1 ? p.Chiave() : p.Conto();
+      const int32_t avere = tipo == 1 ? p.Conto() : p.Chiave();
+      CMovConArray righe(2, t);
+      righe[0].SetDareAvere('D');
+      righe[0].SetConto(dare);
+      righe[0].SetContropartita(avere);
+      righe[1].SetDareAvere('A');
+      righe[1].SetConto(avere);
+      righe[1].SetContropartita(dare);
+      for (auto& riga : righe) {
+        riga.SetImportoDare(valore);
+        riga.SetImportoAvere(valore);
+      }
+      if (!cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) {
+        status = -1;
+        break;
+      }
+      tag_PFV aggiornato = p;
+      if (!gCommonRecord.GetRecordPagamentoFattura(&aggiornato)) {
+        status = 1;
+        break;
+      }
+      aggiornato.SetFlagPagamento(aggiornato.FlagPagamento() | PAG_CONTABILIZZATO);
+      if (!gCommonRecord.UpdateRecordPagamentoFattura(&aggiornato)) {
+        status = 1;
+        break;
+      }
+      ++esito.contabilizzati;
+      if (tipo == 1) ++esito.insoluti;
+    }
+    if (!ContinuaContab(avanzamento)) {
+      status = -3;
+      break;
+    }
+    status = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 2, "PFV");
+  }
+  if (status == B_END_OF_FILE) status = 9;
+  const int finale = InTransazioneContabilizza(status);
+  if (finale != 9) esito = EsitoPagamenti();
+  esito.status = finale;
+  return esito;
+}
+
+std::string MessaggioFinale(const EsitoPagamenti& e) {
+  if (e.status != 9) return "Aggiornamento interrotto: nessun pagamento è stato contabilizzato."_cp;
+  std::string s = Format("Aggiornamento terminato.\nPagamenti contabilizzati: %d (di cui insoluti: %d)",
+                         e.contabilizzati, e.insoluti);
+  if (e.senzaConto) s += Format("\nPagamenti senza sottoconto di incasso: %d", e.senzaConto);
+  if (!e.scartati.empty()) {
+    s += Format("\nPagamenti non contabilizzati: %zu", e.scartati.size());
+    for (const auto& x : e.scartati) s += "\n" + x;
+  }
+  return s;
+}
+
+// ---- Check of posted payments ----
+
+EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, double aData,
+                                  IAvanzamentoTotali* avanzamento) {
+  EsitoControllo e;
+  bool fermato = false;
+  long letti = 0;
+  {
+    KeyContabilizza k;
+    k.Put<double>(0, daData);
+    k.Put<int16_t>(8, INT16_MIN);
+    k.Put<double>(10, -DBL_MAX);
+    k.Put<int32_t>(18, INT32_MIN);
+    k.Put<int32_t>(22, INT32_MIN);
+    tag_PFV p;
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 2, "PFV");
+    while (status == 0 && p.DataPagamento() <= aData) {
+      RigaControlloPagamento r;
+      r.dataFattura = p.DataFattura();
+      r.numeroFattura = p.NumeroFattura();
+      r.progressivo = p.Progressivo();
+      r.dataPagamento = p.DataPagamento();
+      r.contabilizzato = (p.FlagPagamento() & PAG_CONTABILIZZATO) ? 1 : 0;
+      e.pagamenti.push_back(r);
+      MostraContab(avanzamento, ++letti, TestoAvanzContab(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+      if (!ContinuaContab(avanzamento)) {
+        fermato = true;
+        break;
+      }
+      status = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 2, "PFV");
+    }
+  }
+  if (!fermato) {
+    KeyContabilizza k;
+    k.Put<int32_t>(0, INT32_MIN);
+    k.Put<int16_t>(4, INT16_MIN);
+    tag_MCO m;
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
+    while (status == 0) {
+      const tag_MovCon riga = m.MovCon();
+      if (riga.Riga() == 2 && RigaPagamento(riga, parametri)) {
+        RigaControlloMovimento r;
+        r.dataFattura = riga.DataFattura();
+        r.numeroFattura = riga.NumeroFattura();
+        if (r.numeroFattura == 0) {
+          std::string cifre;
+          for (char c : CampoContab(riga.DocumentoPtr(), 15))
+            if (std::isdigit(static_cast<unsigned char>(c))) cifre += c;
+          r.numeroFattura = cifre.empty() ? 0 : static_cast<int32_t>(std::strtol(cifre.c_str(), nullptr, 10));
+        }
+        r.dataPagamento = riga.DataDocumento();
+        r.progressivo = riga.ProgressivoPagamento();
+        r.movimento = riga.Numero();
+        e.movimenti.push_back(r);
+      }
+      MostraContab(avanzamento, ++letti, Format("%5d/%-d", riga.Numero(), riga.Riga()));
+      if (!ContinuaContab(avanzamento)) {
+        fermato = true;
+        break;
+      }
+      status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
+    }
+  }
+  e.completo = !fermato;
+  std::stable_sort(e.pagamenti.begin(), e.pagamenti.end(),
+                   [](const auto& a, const auto& b) { return a.numeroFattura < b.numeroFattura; });
+  std::stable_sort(e.movimenti.begin(), e.movimenti.end(),
+                   [](const auto& a, const auto& b) { return a.numeroFattura < b.numeroFattura; });
+  std::vector<bool> usato(e.movimenti.size(), false);
+  std::vector<RigaControlloPagamento> restano;
+  for (auto p : e.pagamenti) {
+    size_t i = 0;
+    for (; i < e.movimenti.size(); ++i) {
+      const auto& m = e.movimenti[i];
+      if (!usato[i] && m.dataFattura == p.dataFattura && m.numeroFattura == p.numeroFattura &&
+          m.dataPagamento == p.dataPagamento && m.progressivo == p.progressivo)
+        break;
+    }
+    const bool trovato = i < e.movimenti.size();
+    if (trovato) usato[i] = true;  // the movement is accounted for either way
+    if (trovato && !p.contabilizzato) {
+      p.movimento = e.movimenti[i].movimento;
+      restano.push_back(p);
+    } else if (!trovato && p.contabilizzato) {
+      restano.push_back(p);
+    }
+  }
+  std::vector<RigaControlloMovimento> orfani;
+  for (size_t i = 0; i < e.movimenti.size(); ++i)
+    if (!usato[i]) orfani.push_back(e.movimenti[i]);
+  e.pagamenti = std::move(restano);
+  e.movimenti = std::move(orfani);
+  return e;
+}
+
+const char* DescrizioneControllo(const RigaControlloPagamento& r) {
+  if (r.movimento != 0) return "Senza flag ma con il movimento";
+  if (r.contabilizzato) return "Con flag ma senza movimento";
+  return "Senza flag e senza movimento";
+}
+
+int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamentoTotali* avanzamento) {
+  int segnati = 0;
+  long letti = 0;
+  for (const auto& r : righe) {
+    if (r.dataFattura == 0.0 || r.movimento == 0) continue;
+    KeyContabilizza k;
+    k.Put<double>(0, r.dataFattura);
+    k.Put<int32_t>(8, r.numeroFattura);
+    k.Put<int32_t>(12, INT32_MIN);
+    k.Put<double>(16, -DBL_MAX);
+    k.Put<int16_t>(24, INT16_MIN);
+    tag_PFV p;
+    int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 0, "PFV[Rep-0]");
+    while (status == 0 && p.DataFattura() == r.dataFattura && p.NumeroFattura() == r.numeroFattura) {
+      MostraContab(avanzamento, ++letti, TestoAvanzContab(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+      if (avanzamento) avanzamento->Continua();
+      if (p.Progressivo() == r.progressivo && p.DataPagamento() == r.dataPagamento) {
+        if (!(p.FlagPagamento() & PAG_CONTABILIZZATO)) {
+          p.SetFlagPagamento(p.FlagPagamento() | PAG_CONTABILIZZATO);
+          if (gBtFile.UpdateRec(&gPB[PB_PFV], &p, "UPD PFV[Rep-0]") == 0) ++segnati;
+        }
+        break;
+      }
+      status = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 0, "PFV[Rep-0]");
+    }
+  }
+  return segnati;
+}
+
+int EsportaControllo(const EsitoControllo& e, const std::string& path) {
+  CSpreadsheetXml x;
+  int st = x.Open(path);
+  if (st == 0) st = x.BeginStyles();
+  if (st == 0) st = x.AddStyleSimple("s21", 0, 0, nullptr, nullptr, nullptr, nullptr, "Short Date");
+  if (st == 0) st = x.EndStyles();
+  if (st == 0) st = x.BeginWorksheet(nullptr);
+  if (st == 0) st = x.BeginTable();
+  for (double w : {100, 100, 100, 100, 100, 300})
+    if (st == 0) st = x.AddColumn(w);
+  if (st == 0) st = x.BeginRow();
+  for (const char* t : {"Data Fat.", "Num.Fat.", "Data Pag.", "Det.Pag.", "Num.MCO", "Descrizione"})
+    if (st == 0) st = x.AddCellString(t);
+  if (st == 0) st = x.EndRow();
+  for (const RigaControlloPagamento& r : e.pagamenti) {
+    if (st == 0) st = x.BeginRow();
+    if (st == 0) st = x.AddCellProgramDate(r.dataFattura, "s21");
+    if (st == 0) st = x.AddCellLong(r.numeroFattura);
+    if (st == 0) st = x.AddCellProgramDate(r.dataPagamento, "s21");
+    if (st == 0) st = x.AddCellInt(r.progressivo);
+    if (st == 0) st = r.movimento != 0 ? x.AddCellLong(r.movimento) : x.AddCellString("");
+    if (st == 0) st = x.AddCellString(DescrizioneControllo(r));
+    if (st == 0) st = x.EndRow();
+  }
+  for (const RigaControlloMovimento& r : e.movimenti) {
+    if (st == 0) st = x.BeginRow();
+    if (st == 0) st = x.AddCellProgramDate(r.dataFattura, "s21");
+    if (st == 0) st = x.AddCellLong(r.numeroFattura);
+    if (st == 0) st = x.AddCellProgramDate(r.dataPagamento, "s21");
+    if (st == 0) st = x.AddCellInt(r.progressivo);
+    if (st == 0) st = x.AddCellLong(r.movimento);
+    if (st == 0) st = x.AddCellString(kMovimentoSenzaPagamento);
+    if (st == 0) st = x.EndRow();
+  }
+  if (st == 0) st = x.EndTable();
+  if (st == 0) st = x.EndWorksheet();
+  const int chiusura = x.Close();
+  if (st != 0 || chiusura != 0) x.ShowError();
+  return st == 0 && chiusura == 0 ? 1 : 0;
+}
+
+}  // namespace contabilizza

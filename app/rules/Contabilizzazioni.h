@@ -1,0 +1,145 @@
+// The automatic postings to accounting of the sales side: the sales
+// invoices of a range (each with its VAT, customer and split-payment rows
+// and one bank-receipt movement per RiBa due date), the invoice payments
+// of a date range, and the check of the posted payments against their
+// movements with its repair. A posting run is one transaction, committed
+// only when the scan reached its natural end: a run that fails or is
+// stopped leaves every file as it was, and a run repeated posts nothing
+// twice. The checks before a run name everything that is missing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RecordsContabilita.h"
+#include "RecordsTabelle.h"
+#include "TotaliPDC.h"
+
+namespace contabilizza {
+
+// ---- Sales invoices ----
+
+struct IntervalloFatture {
+  double daData = 0;
+  double aData = 0;
+  int32_t aNumero = 0;  // packed with its series
+};
+
+// The setting a run needs, read and checked before it starts.
+struct ContestoFatture {
+  tag_TabC1 parametri;
+  tag_CCO causaleFatture;  // issued invoices: sales register
+  tag_CCO causaleEffetti;  // bank receipts: no register
+};
+
+// Reads the parameters and the two causals and checks them: accounts set,
+// existing and of their kind, causals existing with their register. The
+// Italian texts of what is missing; empty when a run may start.
+std::vector<std::string> PreparaFatture(ContestoFatture& ctx);
+// The range's own checks: dates inside the open fiscal year, and no
+// invoice to post for a P.A. or split-payment customer while the
+// parameters have no "Conto IVA Vendite P.A.".
+std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, const IntervalloFatture& r,
+                                                    int forzato);
+
+// The range the dialog proposes: from the earliest to the latest unposted
+// invoice of the year of the last invoice. False on a read error; an
+// empty file gives true with nothing found (daData 0).
+struct ProssimeFatture {
+  double daData = 0, aData = 0;
+  int32_t daNumero = 0, aNumero = 0;  // packed
+};
+bool CercaPrimaFattura(ProssimeFatture& out);
+
+struct EsitoFatture {
+  int status = 0;             // 9 = committed; anything else = nothing stored
+  int contabilizzate = 0;     // invoice movements written
+  int senzaRighe = 0;         // marked posted without a movement
+  int movimentiRiBa = 0;      // bank-receipt movements written
+  int riBaSostituiti = 0;     // forced: bank-receipt movements replaced
+  int riBaPresenti = 0;       // due dates that already had their movement
+  int conSpeseIncasso = 0;    // posted invoices with collection charges
+  double speseIncasso = 0;    // their total (not posted)
+};
+
+// The run: normal (forzato 0) posts every unposted invoice of the range
+// and writes the missing bank-receipt movements of each; forced (1)
+// writes again the bank-receipt movements of the posted invoices only,
+// replacing those they have.
+EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFatture& r, int forzato,
+                                 IAvanzamentoTotali* avanzamento);
+std::string MessaggioFinale(const EsitoFatture& e, int forzato);
+
+// Bank-receipt movement rows: the causal of the parameters, the invoice
+// link and the due date as "Scad.dd/mm/yyyy" in the description.
+bool RigaRiBa(const tag_MovCon& riga, const char* causaleEffetti);
+
+// ---- Invoice payments ----
+
+struct ContestoPagamenti {
+  tag_TabC1 parametri;
+  tag_CCO causalePagamenti;
+  tag_CCO causaleInsoluti;
+};
+std::vector<std::string> PreparaPagamenti(ContestoPagamenti& ctx);
+
+struct IntervalloPagamenti {
+  double daData = 0;
+  double aData = 0;
+  double dataRegistrazione = 0;
+  int usaDataPagamento = 0;
+};
+std::vector<std::string> ControllaIntervalloPagamenti(const IntervalloPagamenti& r);
+// The date of the first unposted payment; 0 when none. False on a read error.
+bool CercaPrimoPagamento(double* data);
+
+struct EsitoPagamenti {
+  int status = 0;  // 9 = committed
+  int contabilizzati = 0;
+  int insoluti = 0;                  // of which returned receipts
+  int senzaConto = 0;                // no receiving sub-account
+  std::vector<std::string> scartati; // "invoice - reason", not marked
+};
+EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const IntervalloPagamenti& r,
+                                     IAvanzamentoTotali* avanzamento);
+std::string MessaggioFinale(const EsitoPagamenti& e);
+
+// Movement rows written by the payment posting.
+bool RigaPagamento(const tag_MovCon& riga, const tag_TabC1& parametri);
+
+// ---- Check of posted payments ----
+
+struct RigaControlloPagamento {
+  double dataFattura = 0;
+  int32_t numeroFattura = 0;
+  int16_t progressivo = 0;
+  double dataPagamento = 0;
+  int32_t contabilizzato = 0;
+  int32_t movimento = 0;
+};
+struct RigaControlloMovimento {
+  double dataFattura = 0;
+  int32_t numeroFattura = 0;
+  double dataPagamento = 0;
+  int16_t progressivo = 0;
+  int32_t movimento = 0;
+};
+struct EsitoControllo {
+  std::vector<RigaControlloPagamento> pagamenti;
+  std::vector<RigaControlloMovimento> movimenti;
+  bool completo = false;
+};
+// Payments of the range against the movements of the payments causal;
+// what agrees is dropped. A stopped scan matches what it collected.
+EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, double aData,
+                                  IAvanzamentoTotali* avanzamento);
+const char* DescrizioneControllo(const RigaControlloPagamento& r);
+constexpr const char* kMovimentoSenzaPagamento = "movimento senza pagamento in fattura";
+// Sets the posted bit of the payments that have their movement; record by
+// record. The number of payments marked.
+int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamentoTotali* avanzamento);
+// The list as an XML spreadsheet; the writer reports a failure. 1 on success.
+int EsportaControllo(const EsitoControllo& e, const std::string& path);
+
+}  // namespace contabilizza

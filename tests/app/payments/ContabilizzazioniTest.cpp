@@ -1,0 +1,304 @@
+// The postings of sales invoices and invoice payments to accounting and the
+// check of the posted payments, on real files: a month with an invoice at
+// two rates paid by two bank receipts, a split-payment invoice, a credit
+// note and a delivery voucher; repeated, forced, deleted and posted again;
+// every write of a run failing in turn.
+#include <gtest/gtest.h>
+
+#include "ContabilizzazioniFixture.h"
+
+namespace {
+
+using namespace contabilizza_test;
+
+TEST_F(ContabilizzazioniTest, AMonthIsPostedOnceWithItsVatSplitPaymentAndBankReceipts) {
+  Mese();
+  ProssimeFatture prossime;
+  ASSERT_TRUE(CercaPrimaFattura(prossime));
+  EXPECT_EQ(prossime.daData, f1.Data());
+  EXPECT_EQ(prossime.aNumero, f3.Numero());  // the voucher is never proposed
+
+  const EsitoFatture e = Posta();
+  ASSERT_EQ(e.status, 9);
+  EXPECT_EQ(e.contabilizzate, 3);
+  EXPECT_EQ(e.movimentiRiBa, 2);
+  EXPECT_EQ(e.conSpeseIncasso, 1);
+  EXPECT_EQ(MessaggioFinale(e, 0),
+            "Aggiornamento terminato.\nFatture contabilizzate: 3\nFatture senza righe da contabilizzare: 0\n"
+            "Movimenti Ri.Ba. scritti: 2\nFatture con spese d'incasso non contabilizzate: 1, per un totale di 2,50");
+  // Customer charged 100 + 22 + 50 + 5, then credited by the two receipts.
+  EXPECT_NEAR(Dare(kSocieta, 3), 177 + 48.8 + 0, 0.001);
+  EXPECT_NEAR(Avere(kRicavi22, 3), 140, 0.001);
+  EXPECT_NEAR(Avere(kRicavi10, 3), 50, 0.001);
+  EXPECT_NEAR(Avere(kIVAVendite, 3), 22 + 5 + 8.8 + 44, 0.001);
+  // Split payment: the customer credited back the VAT, the P.A. account charged.
+  EXPECT_NEAR(Dare(kIVAVenditePA, 3), 44, 0.001);
+  EXPECT_NEAR(Avere(kPrivato, 3), 44, 0.001);
+  EXPECT_NEAR(Dare(kEffetti, 3), 177, 0.001);  // both receipts: 150 + 27
+  // Marked, with the register reference the posting gave.
+  EXPECT_TRUE(Rileggi(f1).Flags() & FDV_CONTABILIZZATA);
+  EXPECT_FALSE(Rileggi(f4).Flags() & FDV_CONTABILIZZATA);
+  EXPECT_EQ(Rileggi(f1).RiferimentoContabile(), 1);
+  EXPECT_EQ(Rileggi(f3).RiferimentoContabile(), 3);
+  EXPECT_EQ(RigaDi(f3, MCO_IVA_VENDITE).RiferimentoVendite(), 3);
+  EXPECT_EQ(RiBa(), (std::map<std::string, int>{{"Scad.04/04/2024", 1}, {"Scad.04/05/2024", 1}}));
+  ASSERT_TRUE(CercaPrimaFattura(prossime));
+  EXPECT_EQ(prossime.daData, 0);
+  EXPECT_DATA_SOUND();
+
+  // The same run again posts nothing; the forced update twice replaces.
+  const int32_t ultimo = cc.GetLastNumMovCon();
+  EXPECT_EQ(Posta().contabilizzate, 0);
+  EXPECT_EQ(cc.GetLastNumMovCon(), ultimo);
+  for (int i = 0; i < 2; ++i) {
+    const EsitoFatture forzato = Posta(1);
+    ASSERT_EQ(forzato.status, 9);
+    EXPECT_EQ(forzato.movimentiRiBa, 2);
+    EXPECT_EQ(forzato.riBaSostituiti, 2);
+  }
+  EXPECT_EQ(RiBa(), (std::map<std::string, int>{{"Scad.04/04/2024", 1}, {"Scad.04/05/2024", 1}}));
+  EXPECT_NEAR(Dare(kEffetti, 3), 177, 0.001);
+  EXPECT_DATA_SOUND();
+
+  // The invoice movement deleted clears the mark; posted again, its
+  // receipts are not doubled.
+  const tag_MovCon riga = RigaDi(f1, MCO_IVA_VENDITE).MovCon();
+  ASSERT_EQ(contabilita::CancellaMovimento(&riga), 1);
+  EXPECT_FALSE(Rileggi(f1).Flags() & FDV_CONTABILIZZATA);
+  const EsitoFatture dinuovo = Posta();
+  EXPECT_EQ(dinuovo.contabilizzate, 1);
+  EXPECT_EQ(dinuovo.movimentiRiBa, 0);
+  EXPECT_EQ(dinuovo.riBaPresenti, 2);
+  EXPECT_NEAR(Dare(kEffetti, 3), 177, 0.001);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ContabilizzazioniTest, ForcedUpdateTakesAwayTheReceiptsOfAnInvoiceNoLongerPaidSo) {
+  Mese();
+  ASSERT_EQ(Posta().status, 9);
+  tag_FDV f = Rileggi(f1);
+  tag_FDV v = f;
+  f.SetPagamento(" ");
+  ASSERT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&f, &v), 1);
+  const EsitoFatture e = Posta(1);
+  ASSERT_EQ(e.status, 9);
+  EXPECT_EQ(e.riBaSostituiti, 2);
+  EXPECT_EQ(e.movimentiRiBa, 0);
+  EXPECT_TRUE(RiBa().empty());
+  EXPECT_NEAR(Dare(kEffetti, 3), 0, 0.001);
+}
+
+TEST_F(ContabilizzazioniTest, ForcedUpdateLeavesUnpostedInvoicesAlone) {
+  Mese();
+  const EsitoFatture e = Posta(1);
+  ASSERT_EQ(e.status, 9);
+  EXPECT_EQ(e.movimentiRiBa, 0);
+  EXPECT_TRUE(RiBa().empty());
+  EXPECT_EQ(Dare(kEffetti, 3), 0);
+  EXPECT_EQ(Avere(kSocieta, 3), 0);  // no credit before any charge
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ContabilizzazioniTest, ChecksBeforeTheStartNameWhatIsMissing) {
+  Mese();
+  tag_TabC1 p;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&p), 1);
+  const tag_TabC1 buoni = p;
+  p.SetContoIVAVenditePA(0);
+  p.SetCausaleEffetti("NONC'È"_cp);
+  p.SetContoEffettiAttivi(kMastroCassa);  // a ledger, not a sub-account
+  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&p), 1);
+  ContestoFatture c;
+  EXPECT_EQ(PreparaFatture(c), (std::vector<std::string>{
+                                   "Il conto 600 indicato come \"Conto Effetti Attivi\" nei parametri operativi\n"
+                                   "non esiste o non \xE8 del tipo richiesto.",
+                                   "Manca la causale per gli effetti attivi\nnei parametri operativi."}));
+  // The split-payment invoice stops the run before it starts.
+  EXPECT_EQ(ControllaIntervalloFatture(c, Marzo(), 0),
+            (std::vector<std::string>{"La fattura 2 del 10/03/2024 \xE8 di un cliente P.A. o Split Payment:\n"
+                                      "manca il \"Conto IVA Vendite P.A.\" nei parametri operativi."}));
+  IntervalloFatture fuori = Marzo();
+  fuori.daData = Data(1, 12, 2023);
+  EXPECT_EQ(ControllaIntervalloFatture(c, fuori, 0),
+            (std::vector<std::string>{"Le date dell'intervallo devono essere nell'esercizio 2024."}));
+  // A causal of the wrong register.
+  p = buoni;
+  p.SetCausaleFattureEmesse("PAG");
+  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&p), 1);
+  EXPECT_EQ(PreparaFatture(c), (std::vector<std::string>{"La causale \"PAG\" (Causale Fatture Emesse) dei parametri "
+                                                         "operativi\ndeve essere del registro IVA vendite."}));
+}
+
+TEST_F(ContabilizzazioniTest, ARunWithoutTheSplitPaymentAccountPostsNothingToAccountZero) {
+  Mese();
+  tag_TabC1 p;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&p), 1);
+  p.SetContoIVAVenditePA(0);
+  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&p), 1);
+  const FileSnapshot prima = Fotografia();
+  box_.Clear();
+  EXPECT_NE(Posta().status, 9);
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"La fattura 2 del 10/03/2024 è di un cliente P.A. o Split "
+                                                    "Payment:\nmanca il \"Conto IVA Vendite P.A.\" nei parametri "
+                                                    "operativi."}));
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
+TEST_F(ContabilizzazioniTest, AnErrorInTheLastInvoiceUndoesTheRun) {
+  Mese();
+  Documento(5, Data(28, 3, 2024), kSocieta, 0, " ", {{5, "22", 22, 0}});  // no sales account
+  const FileSnapshot prima = Fotografia();
+  box_.Clear();
+  EXPECT_NE(Posta().status, 9);
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
+                              "Nella fattura 5 del 28/03/2024, manca il conto vendite in un dettaglio!"}));
+  ChiudiTuttiIFile();
+  EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
+  ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+}
+
+TEST_F(ContabilizzazioniTest, EveryFailingWriteOfAnInvoiceRunLeavesTheFilesAsTheyWere) {
+  Mese();
+  const ContestoFatture c = Contesto();
+  OgniScritturaFallita([&] { return ContabilizzaFatture(c, Marzo(), 0, nullptr).status == 9 ? 1 : 0; }, 10);
+  ASSERT_EQ(Posta().status, 9);
+  OgniScritturaFallita([&] { return ContabilizzaFatture(c, Marzo(), 1, nullptr).status == 9 ? 1 : 0; }, 4);
+}
+
+// ---- Payments ----
+
+TEST_F(PagamentiContabiliTest, PaymentsAndAReturnedReceiptArePostedOnce) {
+  MeseConPagamenti();
+  double primo = 0;
+  ASSERT_TRUE(CercaPrimoPagamento(&primo));
+  EXPECT_EQ(primo, Data(4, 4, 2024));
+  const double dareSocieta = Dare(kSocieta, 4);
+  const EsitoPagamenti e = PostaP(1);
+  ASSERT_EQ(e.status, 9);
+  EXPECT_EQ(e.contabilizzati, 3);
+  EXPECT_EQ(e.insoluti, 1);
+  EXPECT_EQ(MessaggioFinale(e),
+            "Aggiornamento terminato.\nPagamenti contabilizzati: 3 (di cui insoluti: 1)\n"
+            "Pagamenti senza sottoconto di incasso: 1\nPagamenti non contabilizzati: 1\n"
+            "Fattura 2 del 10/03/2024, pagamento del 13/04/2024 (2): importo zero");
+  EXPECT_TRUE(Segnato(pOrdinario));
+  EXPECT_TRUE(Segnato(pInsoluto));
+  EXPECT_TRUE(Segnato(pNegativo));
+  EXPECT_FALSE(Segnato(pZero));
+  EXPECT_FALSE(Segnato(pSenzaConto));
+  // The customer credited by the payment, charged again by the return.
+  EXPECT_NEAR(Avere(kSocieta, 4), 88.5, 0.001);
+  EXPECT_NEAR(Dare(kSocieta, 4) - dareSocieta, 88.5, 0.001);
+  EXPECT_NEAR(Dare(kBancaAzienda, 4), 88.5, 0.001);
+  EXPECT_NEAR(Avere(kBancaAzienda, 4), 88.5, 0.001);
+  EXPECT_NEAR(Avere(kPrivato, 4), -10, 0.001);
+  // Registration dates are the payment dates.
+  tag_MCO r = RigaDi(f1, 0, "PAG");
+  EXPECT_EQ(r.DataRegistrazione(), Data(4, 4, 2024));
+  EXPECT_EQ(r.DescrizioneLunga(), win::Utf8ToCp1252("Bonifico Città"));
+  EXPECT_DATA_SOUND();
+  const EsitoControllo c = Controllo();
+  EXPECT_TRUE(c.pagamenti.empty());
+  EXPECT_TRUE(c.movimenti.empty());
+
+  // Again: nothing more.
+  const int32_t ultimo = cc.GetLastNumMovCon();
+  EXPECT_EQ(PostaP().contabilizzati, 0);
+  EXPECT_EQ(cc.GetLastNumMovCon(), ultimo);
+}
+
+TEST_F(PagamentiContabiliTest, DeletingAPaymentMovementClearsItsMarkAndItCanBePostedAgain) {
+  MeseConPagamenti();
+  ASSERT_EQ(PostaP().status, 9);
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  const int32_t n = INT32_MIN;
+  std::memcpy(k, &n, 4);
+  tag_MCO m;
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+  while (st == 0 && !(m.Causale() == "PAG" && m.ProgressivoPagamento() == 1 && m.NumeroFattura() == f1.Numero()))
+    st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
+  ASSERT_EQ(st, 0);
+  const tag_MovCon riga = m.MovCon();
+  ASSERT_EQ(contabilita::CancellaMovimento(&riga), 1);
+  EXPECT_FALSE(Segnato(pOrdinario));
+  EXPECT_TRUE(Segnato(pInsoluto));
+  EXPECT_DATA_SOUND();
+  const EsitoPagamenti e = PostaP();
+  EXPECT_EQ(e.contabilizzati, 1);
+  EXPECT_TRUE(Segnato(pOrdinario));
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(PagamentiContabiliTest, RefusedPaymentsAreNamedAndGoneInvoicesDoNotStopTheRun) {
+  MeseConPagamenti();
+  // A posted payment whose invoice is then deleted, and an unposted one.
+  Pagamento(f3, Data(15, 4, 2024), 1, 12, kCassa);
+  ASSERT_EQ(PostaP().status, 9);
+  tag_FDV via = Rileggi(f3);
+  ASSERT_EQ(gCommonRecord.DelRecordFatturaDiVendita(&via), 1);
+  Pagamento(f3, Data(16, 4, 2024), 2, 12, kCassa);
+  // A payment dated in the next year, registered on its own date.
+  const tag_PFV tardi = Pagamento(f2, Data(20, 4, 2024), 4, 7, kCassa);
+  IntervalloPagamenti r = Aprile(1);
+  r.aData = Data(31, 12, 2025);
+  Pagamento(f2, Data(2, 1, 2025), 5, 8, kCassa);
+  const EsitoPagamenti e = ContabilizzaPagamenti(ContestoP(), r, nullptr);
+  ASSERT_EQ(e.status, 9);
+  EXPECT_EQ(e.contabilizzati, 1);
+  EXPECT_TRUE(Segnato(tardi));
+  EXPECT_EQ(e.scartati, (std::vector<std::string>{
+                            "Fattura 2 del 10/03/2024, pagamento del 13/04/2024 (2): importo zero",
+                            "Fattura 3 del 20/03/2024, pagamento del 16/04/2024 (2): fattura inesistente",
+                            "Fattura 2 del 10/03/2024, pagamento del 02/01/2025 (5): data di registrazione fuori "
+                            "esercizio"}));
+  // Outside the open year the registration date stops the start.
+  r.usaDataPagamento = 0;
+  r.dataRegistrazione = Data(2, 1, 2025);
+  EXPECT_EQ(ControllaIntervalloPagamenti(r),
+            (std::vector<std::string>{"La data di registrazione deve essere nell'esercizio 2024."}));
+}
+
+TEST_F(PagamentiContabiliTest, EveryFailingWriteOfAPaymentRunLeavesTheFilesAsTheyWere) {
+  MeseConPagamenti();
+  const ContestoPagamenti c = ContestoP();
+  OgniScritturaFallita([&] { return ContabilizzaPagamenti(c, Aprile(), nullptr).status == 9 ? 1 : 0; }, 6);
+}
+
+TEST_F(PagamentiContabiliTest, TheCheckListsDisagreementsOnceAndTheRepairMarks) {
+  MeseConPagamenti();
+  ASSERT_EQ(PostaP().status, 9);
+  // Clear a posted payment's mark by hand; mark one without a movement.
+  tag_PFV p = pOrdinario;
+  ASSERT_EQ(gCommonRecord.GetRecordPagamentoFattura(&p), 1);
+  p.SetFlagPagamento(0);
+  ASSERT_EQ(gCommonRecord.UpdateRecordPagamentoFattura(&p), 1);
+  p = pSenzaConto;
+  ASSERT_EQ(gCommonRecord.GetRecordPagamentoFattura(&p), 1);
+  p.SetFlagPagamento(PAG_CONTABILIZZATO);
+  ASSERT_EQ(gCommonRecord.UpdateRecordPagamentoFattura(&p), 1);
+  // A movement out of the range: the movement side has no date limit.
+  tag_PFV fuori = Pagamento(f2, Data(2, 5, 2024), 6, 3, kCassa);
+  IntervalloPagamenti maggio = {Data(1, 5, 2024), Data(31, 5, 2024), Data(31, 5, 2024), 0};
+  ASSERT_EQ(ContabilizzaPagamenti(ContestoP(), maggio, nullptr).status, 9);
+
+  EsitoControllo c = Controllo();
+  ASSERT_EQ(c.pagamenti.size(), 2u);
+  EXPECT_EQ(c.pagamenti[0].numeroFattura, f1.Numero());
+  EXPECT_STREQ(DescrizioneControllo(c.pagamenti[0]), "Senza flag ma con il movimento");
+  EXPECT_NE(c.pagamenti[0].movimento, 0);
+  EXPECT_STREQ(DescrizioneControllo(c.pagamenti[1]), "Con flag ma senza movimento");
+  // The matched movement is not listed again; only the May one.
+  ASSERT_EQ(c.movimenti.size(), 1u);
+  EXPECT_EQ(c.movimenti[0].dataPagamento, fuori.DataPagamento());
+
+  EXPECT_EQ(RiparaPagamenti(c.pagamenti, nullptr), 1);
+  EXPECT_TRUE(Segnato(pOrdinario));
+  EXPECT_TRUE(Segnato(pSenzaConto));  // a flag without movement stays
+  c = Controllo();
+  ASSERT_EQ(c.pagamenti.size(), 1u);
+  EXPECT_STREQ(DescrizioneControllo(c.pagamenti[0]), "Con flag ma senza movimento");
+}
+
+}  // namespace
