@@ -78,19 +78,19 @@ bool WriteWhole(const std::string& path, const std::string& body, mode_t mode, g
   if (ok && gid != gid_t(-1)) (void)!::fchown(fd, uid_t(-1), gid);
   size_t done = 0;
   while (ok && done < body.size()) {
-    ssize_t w = ::write(fd, body.data() + done, body.size() - done);
+    ssize_t w = InjectedFault(IoOp::Write, path) ? -1 : ::write(fd, body.data() + done, body.size() - done);
     if (w <= 0) ok = false;
     else done += size_t(w);
   }
-  ok = ok && ::fsync(fd) == 0;
+  ok = ok && !InjectedFault(IoOp::Sync, path) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (!ok) ::unlink(path.c_str());
+  if (!ok) Unlink(path);
   return ok;
 }
 
 // Reads a plain file whole, never through a link.
 JournalState ReadWhole(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = InjectedFault(IoOp::Check, path) ? -1 : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return JournalState::Missing;
     if (errno == ELOOP) return JournalState::Foreign;
@@ -266,16 +266,29 @@ JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>&
   return r.AtEnd() ? JournalState::Ok : JournalState::Foreign;
 }
 
-bool FileExists(const std::string& path) {
+Presence Probe(const std::string& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  if (InjectedFault(IoOp::Check, path)) return errno == ENOENT ? Presence::Absent : Presence::Unknown;
+  if (::lstat(path.c_str(), &st) == 0) return Presence::Present;
+  return errno == ENOENT ? Presence::Absent : Presence::Unknown;
 }
 
 bool SyncDirOf(const std::string& path) {
-  int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string dir = FolderOf(path);
+  if (InjectedFault(IoOp::Sync, dir)) return false;
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fsync(fd) == 0;
   return ::close(fd) == 0 && ok;
+}
+
+bool Unlink(const std::string& path) {
+  if (InjectedFault(IoOp::Unlink, path)) return false;
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+  return !InjectedFault(IoOp::Rename, to) && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace btr

@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BtrTesting.h"
+
 namespace btr {
 
 constexpr size_t kJournalKeySize = 32;
@@ -70,8 +72,16 @@ bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& 
 // Reads a super-journal; files come back as absolute paths.
 JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files);
 
-bool FileExists(const std::string& path);
+// Whether a path exists; Unknown when the check fails for any reason but
+// "no such file" (a folder we may not search, an I/O or stale-handle error).
+enum class Presence { Absent, Present, Unknown };
+Presence Probe(const std::string& path);
 // Makes a directory entry change (create, rename, unlink) durable.
 bool SyncDirOf(const std::string& path);
+// Removes path; true when it is gone (or was not there).
+bool Unlink(const std::string& path);
+bool Rename(const std::string& from, const std::string& to);
+// True, with errno set, when the test injector fails this operation.
+bool InjectedFault(IoOp op, const std::string& path);
 
 }  // namespace btr

@@ -120,50 +120,12 @@ void CloseStore(Store* f) {
 
 // ---- recovery of an interrupted multi-file commit ----
 
-int16_t RestoreRows(Store& f, int64_t startMax, const std::vector<std::pair<int64_t, std::string>>& rows) {
-  if (f.Exec(Store::F_BEGIN) != B_NO_ERROR) return B_IO_ERROR;
-  bool ok = sqlite3_exec(f.db, ("DELETE FROM rec WHERE id>" + std::to_string(startMax)).c_str(), nullptr, nullptr,
-                         nullptr) == SQLITE_OK;
-  sqlite3_stmt* del = f.File(Store::F_DELETE);
-  for (const auto& r : rows) {
-    if (!ok || !del) break;
-    sqlite3_bind_int64(del, 1, r.first);
-    ok = sqlite3_step(del) == SQLITE_DONE;
-    sqlite3_reset(del);
-  }
-  sqlite3_stmt* ins = f.File(Store::F_INSERT_ID);
-  size_t nk = f.def.keys.size();
-  for (const auto& r : rows) {
-    if (!ok || !ins) break;
-    f.recBuf.assign(r.second.begin(), r.second.end());
-    if (f.recBuf.size() < size_t(f.def.minLength)) f.recBuf.resize(f.def.minLength, 0);
-    sqlite3_bind_blob(ins, 1, r.second.data(), int(r.second.size()), SQLITE_STATIC);
-    for (size_t k = 0; k < nk; ++k) {
-      if (EncodeRecordKey(f.def, int(k), f.recBuf.data(), f.enc[k]))
-        sqlite3_bind_blob(ins, int(k + 2), f.enc[k].data(), int(f.enc[k].size()), SQLITE_STATIC);
-      else
-        sqlite3_bind_null(ins, int(k + 2));
-    }
-    sqlite3_bind_int64(ins, int(nk + 2), r.first);
-    ok = sqlite3_step(ins) == SQLITE_DONE;
-    sqlite3_reset(ins);
-  }
-  if (!del || !ins) ok = false;
-  if (ok) ok = f.RebuildMeta() == B_NO_ERROR;
-  if (ok) ok = f.Exec(Store::F_COMMIT) == B_NO_ERROR;
-  if (!ok) {
-    f.Exec(Store::F_ROLLBACK);
-    f.LoadMeta();
-    return B_IO_ERROR;
-  }
-  return B_NO_ERROR;
-}
-
 // Removes a journal of ours and makes the removal durable.
-bool Remove(const std::string& p) {
-  if (::unlink(p.c_str()) != 0 && errno != ENOENT) return false;
-  return SyncDirOf(p);
-}
+bool Remove(const std::string& p) { return Unlink(p) && SyncDirOf(p); }
+
+// Status of a journal that could not be read: descriptors or I/O (errno
+// as the read left it).
+int16_t UnreadableStatus() { return errno == EMFILE || errno == ENFILE ? B_FILE_TABLE_FULL : B_IO_ERROR; }
 
 bool SameFile(const std::string& p, const Store& f) {
   struct stat st;
@@ -183,7 +145,8 @@ void SweepSuperJournals(const std::string& folder) {
     std::vector<std::string> files;
     if (ReadSuperJournal(super, files) != JournalState::Ok) continue;
     bool pending = false;
-    for (const auto& p : files) pending = pending || FileExists(JournalPath(p));
+    // A journal that cannot be checked may be pending.
+    for (const auto& p : files) pending = pending || Probe(JournalPath(p)) != Presence::Absent;
     if (!pending) Remove(super);
   }
 }
@@ -203,7 +166,7 @@ int16_t RecoverJournal(Store& f) {
   Journal j;
   switch (ReadJournal(f.path, f.journalKey, j)) {
     case JournalState::Missing: return B_NO_ERROR;
-    case JournalState::Unreadable: return B_IO_ERROR;
+    case JournalState::Unreadable: return UnreadableStatus();
     case JournalState::Foreign: return B_JOURNAL_REFUSED;
     case JournalState::Incomplete:
       // Cut short while written: no file of the transaction was committed.
@@ -222,7 +185,7 @@ int16_t RecoverJournal(Store& f) {
       // Committed, or stopped before the super-journal was written: in both
       // cases the file is right as it is.
       return Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
-    case JournalState::Unreadable: return B_IO_ERROR;
+    case JournalState::Unreadable: return UnreadableStatus();
     case JournalState::Foreign: return B_JOURNAL_REFUSED;
     case JournalState::Incomplete:
       // Stopped while it was written: no file was committed, so the earlier
@@ -245,20 +208,28 @@ int16_t RecoverJournal(Store& f) {
                           : n == f.def.recordLength;
     if (r.first <= 0 || r.first > j.startMax || !fits) return B_JOURNAL_REFUSED;
   }
-  int16_t st = RestoreRows(f, j.startMax, j.rows);
+  int16_t st = f.Restore(j.startMax, j.rows);
   if (st != B_NO_ERROR) return st;
   // The super-journal goes before the last journal naming it, so a stop in
   // between leaves a journal that reads as committed on a restored file.
+  // A journal of another file that cannot be checked may still be pending:
+  // the super-journal stays, and so does this file's journal.
   bool others = false;
-  for (const auto& p : files)
-    if (complete && !SameFile(p, f) && FileExists(JournalPath(p))) others = true;
+  for (const auto& p : files) {
+    if (!complete || SameFile(p, f)) continue;
+    const Presence other = Probe(JournalPath(p));
+    if (other == Presence::Unknown) return B_IO_ERROR;
+    if (other == Presence::Present) others = true;
+  }
   if (!others && !Remove(super)) return B_IO_ERROR;
   return Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
 }
 
 int16_t Recover(Store& f) {
   const std::string folder = fs::path(f.path).parent_path().string();
-  const bool journal = FileExists(JournalPath(f.path));
+  const Presence presence = Probe(JournalPath(f.path));
+  if (presence == Presence::Unknown) return B_IO_ERROR;
+  const bool journal = presence == Presence::Present;
   int16_t st = journal ? RecoverJournal(f) : B_NO_ERROR;
   auto& swept = SweptFolders();
   if (st == B_NO_ERROR && (journal || std::find(swept.begin(), swept.end(), folder) == swept.end())) {
@@ -277,7 +248,10 @@ int16_t LockFile(const std::string& path, int& fd, bool& readOnly) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     readOnly = true;
   }
-  if (fd < 0) return errno == ENOENT ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
+  if (fd < 0) {
+    if (errno == EMFILE || errno == ENFILE) return B_FILE_TABLE_FULL;
+    return errno == ENOENT ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     fd = -1;
@@ -389,14 +363,12 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
   ::close(fd);
   status = Store::Create(tmp, def);
   if (status != B_NO_ERROR) {
-    ::unlink(tmp.c_str());
+    Unlink(tmp);
     return status;
   }
   // Left-overs of a former file of that name must not touch the new one.
-  ::unlink((name + "-journal").c_str());
-  ::unlink(JournalPath(name).c_str());
-  if (::rename(tmp.c_str(), name.c_str()) != 0) {
-    ::unlink(tmp.c_str());
+  if (!Unlink(name + "-journal") || !Unlink(JournalPath(name)) || !Rename(tmp, name)) {
+    Unlink(tmp);
     return B_IO_ERROR;
   }
   return SyncDirOf(name) ? B_NO_ERROR : B_IO_ERROR;
@@ -465,7 +437,9 @@ int16_t DoInsertBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   bool ok = rc == SQLITE_DONE;
   int64_t id = ok ? sqlite3_last_insert_rowid(f.db) : 0;
   if (ok) f.Account(nullptr, rec);
-  status = f.EndWrite(e.tx, ok);
+  Store::Undo undo;
+  undo.above = id - 1;  // a new row takes the highest id
+  status = f.EndWrite(e.tx, ok, &undo);
   if (!ok) return StatusOf(rc);
   if (status != B_NO_ERROR) return status;
   h.cur = id;
@@ -491,6 +465,8 @@ int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   RememberBefore(f, h.cur);
   // The record may lie in the caller's data buffer; keep the old one apart.
   std::string old(f.recBuf.begin(), f.recBuf.end());
+  Store::Undo undo;
+  if (!e.tx) undo.rows.emplace_back(h.cur, old);
   if (old.size() < size_t(f.def.minLength)) old.resize(f.def.minLength, '\0');
   const auto* rec = static_cast<const uint8_t*>(data);
   sqlite3_stmt* st = f.File(Store::F_UPDATE);
@@ -504,7 +480,7 @@ int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   }
   bool ok = rc == SQLITE_DONE;
   if (ok) f.Account(reinterpret_cast<const uint8_t*>(old.data()), rec);
-  status = f.EndWrite(e.tx, ok);
+  status = f.EndWrite(e.tx, ok, &undo);
   if (!ok) return StatusOf(rc);
   if (status != B_NO_ERROR) return status;
   *len = uint32_t(n);
@@ -524,6 +500,8 @@ int16_t DoDeleteBtrieve(HandleBtrieve& h) {
     return status;
   }
   RememberBefore(f, h.cur);
+  Store::Undo undo;
+  if (!e.tx) undo.rows.emplace_back(h.cur, std::string(f.recBuf.begin(), f.recBuf.end()));
   if (f.recBuf.size() < size_t(f.def.minLength)) f.recBuf.resize(f.def.minLength, 0);
   sqlite3_stmt* st = f.File(Store::F_DELETE);
   int rc = SQLITE_ERROR;
@@ -534,7 +512,7 @@ int16_t DoDeleteBtrieve(HandleBtrieve& h) {
   }
   bool ok = rc == SQLITE_DONE;
   if (ok) f.Account(f.recBuf.data(), nullptr);
-  status = f.EndWrite(e.tx, ok);
+  status = f.EndWrite(e.tx, ok, &undo);
   if (!ok) return StatusOf(rc);
   if (status != B_NO_ERROR) return status;
   h.cur = 0;
@@ -766,7 +744,7 @@ bool UndoCommit(std::vector<Store*>& files, size_t committed) {
   bool undone = true;
   for (size_t i = 0; i < committed; ++i) {
     std::vector<std::pair<int64_t, std::string>> rows(files[i]->txBefore.begin(), files[i]->txBefore.end());
-    if (RestoreRows(*files[i], files[i]->txStartMax, rows) != B_NO_ERROR) undone = false;
+    if (files[i]->Restore(files[i]->txStartMax, rows) != B_NO_ERROR) undone = false;
   }
   return undone;
 }
@@ -782,9 +760,15 @@ int16_t DoEnd() {
     }
   }
   if (files.size() <= 1) {
-    // One file: SQLite's own commit is atomic.
+    // One file: SQLite's own commit is atomic. A failed one may still have
+    // reached the file: its rows go back as they were.
     int16_t status = files.empty() ? B_NO_ERROR : files[0]->Exec(Store::F_COMMIT);
-    if (status != B_NO_ERROR) return DoAbort() == B_NO_ERROR ? B_IO_ERROR : B_IO_ERROR;
+    if (status != B_NO_ERROR) {
+      Store& f = *files[0];
+      f.CommitFailed(f.txStartMax, std::vector<std::pair<int64_t, std::string>>(f.txBefore.begin(), f.txBefore.end()));
+      FinishTransaction();
+      return B_IO_ERROR;
+    }
     FinishTransaction();
     return B_NO_ERROR;
   }
@@ -818,20 +802,26 @@ int16_t DoEnd() {
   if (ok) Hook(0);
   size_t committed = 0;
   while (ok && committed < files.size()) {
-    if (files[committed]->Exec(Store::F_COMMIT) != B_NO_ERROR) break;
+    if (files[committed]->Exec(Store::F_COMMIT) != B_NO_ERROR) {
+      // SQLite may have ended the transaction with the change on disk (its
+      // last sync failed): that file is put back like the committed ones.
+      if (sqlite3_get_autocommit(files[committed]->db)) ++committed;
+      ok = false;
+      break;
+    }
     ++committed;
     Hook(int(committed));
   }
   if (ok && committed == files.size()) {
-    if (::unlink(super.c_str()) == 0 && SyncDirOf(super)) {
+    if (Unlink(super) && SyncDirOf(super)) {
       Hook(-1);
-      for (Store* f : files) ::unlink(JournalPath(f->path).c_str());
+      for (Store* f : files) Unlink(JournalPath(f->path));
       FinishTransaction();
       return B_NO_ERROR;
     }
     // The commit point may not be on disk: put the super-journal back and
     // undo, so that the files agree whatever happens next.
-    ::unlink(super.c_str());
+    Unlink(super);
     superWritten = WriteSuperJournal(super, paths, files[0]->mode, files[0]->gid) && SyncDirOf(super);
     if (!superWritten) {
       // Journals stay; the next Open decides for every file alike.
@@ -843,7 +833,7 @@ int16_t DoEnd() {
   // then the super-journal goes before the journals it names.
   if (UndoCommit(files, committed)) {
     bool removed = !superWritten || Remove(super);
-    for (size_t i = 0; removed && i < written; ++i) ::unlink(JournalPath(files[i]->path).c_str());
+    for (size_t i = 0; removed && i < written; ++i) Unlink(JournalPath(files[i]->path));
   }
   FinishTransaction();
   return B_IO_ERROR;
