@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <mutex>
 
 #include "BtrJournal.h"
 #include "BtrTesting.h"
@@ -24,7 +25,16 @@ struct FaultFile {
 
 sqlite3_file* RealOf(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
 
-bool Fails(IoOp op, const char* path) { return gIoFault && path && gIoFault(op, path) != 0; }
+// A commit writes and syncs several files at once: one question at a time.
+std::mutex gIoFaultMu;
+
+int Ask(IoOp op, const char* path) {
+  if (!gIoFault || !path) return 0;
+  std::lock_guard<std::mutex> lock(gIoFaultMu);
+  return gIoFault ? gIoFault(op, path) : 0;
+}
+
+bool Fails(IoOp op, const char* path) { return Ask(op, path) != 0; }
 
 int FvClose(sqlite3_file* f) { return RealOf(f)->pMethods->xClose(RealOf(f)); }
 int FvRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) { return RealOf(f)->pMethods->xRead(RealOf(f), p, n, off); }
@@ -79,7 +89,7 @@ int FvDelete(sqlite3_vfs*, const char* name, int syncDir) {
 }  // namespace
 
 bool InjectedFault(IoOp op, const std::string& path) {
-  const int err = gIoFault ? gIoFault(op, path.c_str()) : 0;
+  const int err = Ask(op, path.c_str());
   if (err == 0) return false;
   errno = err;
   return true;
@@ -96,6 +106,7 @@ void SetIoFault(IoFault hook) {
     gFaultVfs.xDelete = FvDelete;
     sqlite3_vfs_register(&gFaultVfs, 1);
   }
+  std::lock_guard<std::mutex> lock(gIoFaultMu);
   gIoFault = hook;
 }
 

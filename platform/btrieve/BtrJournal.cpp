@@ -69,13 +69,25 @@ struct Reader {
   bool AtEnd() const { return off == s.size(); }
 };
 
-// Creates path exclusively (never through a link) and writes it whole.
-bool WriteWhole(const std::string& path, const std::string& body, mode_t mode, gid_t gid) {
+// Creates path exclusively (never through a link) with the data file's
+// permissions, whatever the umask, and its group when we may; -1 on failure.
+int CreateExclusive(const std::string& path, mode_t mode, gid_t gid) {
+  if (InjectedFault(IoOp::Write, path)) return -1;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0666);
-  if (fd < 0) return false;
-  // The data file's permissions, whatever the umask; its group when we may.
-  bool ok = ::fchmod(fd, mode & 0666) == 0;
-  if (ok && gid != gid_t(-1)) (void)!::fchown(fd, uid_t(-1), gid);
+  if (fd < 0) return -1;
+  if (::fchmod(fd, mode & 0666) != 0) {
+    ::close(fd);
+    Unlink(path);
+    return -1;
+  }
+  if (gid != gid_t(-1)) (void)!::fchown(fd, uid_t(-1), gid);
+  return fd;
+}
+
+// Writes body into fd (a file CreateExclusive made), syncs and closes it;
+// on failure the file goes.
+bool FillWhole(int fd, const std::string& path, const std::string& body) {
+  bool ok = true;
   size_t done = 0;
   while (ok && done < body.size()) {
     ssize_t w = InjectedFault(IoOp::Write, path) ? -1 : ::write(fd, body.data() + done, body.size() - done);
@@ -86,6 +98,11 @@ bool WriteWhole(const std::string& path, const std::string& body, mode_t mode, g
   ok = ::close(fd) == 0 && ok;
   if (!ok) Unlink(path);
   return ok;
+}
+
+bool WriteWhole(const std::string& path, const std::string& body, mode_t mode, gid_t gid) {
+  int fd = CreateExclusive(path, mode, gid);
+  return fd >= 0 && FillWhole(fd, path, body);
 }
 
 // Reads a plain file whole, never through a link.
@@ -197,9 +214,19 @@ bool IsSuperJournalName(const std::string& name) {
   return true;
 }
 
+int CreateJournal(const JournalTarget& target) {
+  if (target.key.size() != kJournalKeySize || !SodiumReady()) return -1;
+  return CreateExclusive(target.path, target.mode, target.gid);
+}
+
 bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
                   int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
-  if (target.key.size() != kJournalKeySize || !SodiumReady()) return false;
+  int fd = CreateJournal(target);
+  return fd >= 0 && FillJournal(fd, target, dataFile, superPath, startMax, before);
+}
+
+bool FillJournal(int fd, const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
+                 int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
   std::string b;
   PutText(b, fs::path(dataFile).filename().string());
   PutText(b, fs::path(superPath).lexically_relative(FolderOf(target.path)).string());
@@ -209,7 +236,7 @@ bool WriteJournal(const JournalTarget& target, const std::string& dataFile, cons
     Put64(b, uint64_t(id));
     PutText(b, img);
   }
-  return WriteWhole(target.path, Seal(kMagic, target.key, b), target.mode, target.gid);
+  return FillWhole(fd, target.path, Seal(kMagic, target.key, b));
 }
 
 JournalState ReadJournal(const std::string& dataFile, const std::string& key, Journal& j) {

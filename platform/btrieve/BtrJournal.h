@@ -63,6 +63,11 @@ struct JournalTarget {
 // Writes and syncs a file's journal, created exclusively; false on any failure.
 bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
                   int64_t startMax, const std::unordered_map<int64_t, std::string>& before);
+// The same in two steps: the journal created exclusively (its descriptor,
+// -1 on failure), then written, synced and closed (removed on failure).
+int CreateJournal(const JournalTarget& target);
+bool FillJournal(int fd, const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
+                 int64_t startMax, const std::unordered_map<int64_t, std::string>& before);
 // Reads the journal of dataFile.
 JournalState ReadJournal(const std::string& dataFile, const std::string& key, Journal& j);
 

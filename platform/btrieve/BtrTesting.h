@@ -11,7 +11,9 @@
 
 namespace btr {
 
-// stage: 0 = journals written, n = n files committed, -1 = commit point passed.
+// stage: 0 = journals written, n = n files committed, -1 = commit point
+// passed. With a hook set the files commit one after another (otherwise
+// all at once), so a stage falls between two of them.
 using CommitHook = void (*)(int stage);
 void SetCommitHook(CommitHook hook);
 
@@ -27,7 +29,8 @@ int WritesCounted();
 // syncs (files and folders), truncates, renames and unlinks, and the
 // engine's checks and reads of its journals.
 enum class IoOp { Write, Sync, Truncate, Rename, Unlink, Check };
-// Asked before each such operation with its path; a nonzero answer is the
+// Asked before each such operation with its path (one call at a time,
+// from whichever thread does it); a nonzero answer is the
 // errno the operation fails with (SQLite gets its I/O error), untouched.
 using IoFault = int (*)(IoOp op, const char* path);
 // Set it before the files are opened: SQLite files opened earlier are not

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "BtrJournal.h"
 #include "BtrKeys.h"
@@ -734,19 +735,34 @@ int16_t DoAbort() {
   return status;
 }
 
-// Puts files[0, committed) back as they were when the transaction began
-// and rolls back the rest; true when every committed file was restored.
-bool UndoCommit(std::vector<Store*>& files, size_t committed) {
-  for (size_t i = committed; i < files.size(); ++i) {
+// Puts the files the commit reached back as they were when the
+// transaction began and rolls back the rest; true when every reached file
+// was restored.
+bool UndoCommit(std::vector<Store*>& files, const std::vector<char>& reached) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (reached[i]) continue;
     files[i]->Exec(Store::F_ROLLBACK);
     files[i]->LoadMeta();
   }
   bool undone = true;
-  for (size_t i = 0; i < committed; ++i) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!reached[i]) continue;
     std::vector<std::pair<int64_t, std::string>> rows(files[i]->txBefore.begin(), files[i]->txBefore.end());
     if (files[i]->Restore(files[i]->txStartMax, rows) != B_NO_ERROR) undone = false;
   }
   return undone;
+}
+
+// Runs step(i) for every i below n at once, the first on this thread: the
+// syncs of different files then wait on the disk together. Each step
+// touches its own file only.
+template <class Step>
+void AllAtOnce(size_t n, const Step& step) {
+  std::vector<std::thread> others;
+  others.reserve(n > 0 ? n - 1 : 0);
+  for (size_t i = 1; i < n; ++i) others.emplace_back([&step, i] { step(i); });
+  if (n > 0) step(0);
+  for (auto& t : others) t.join();
 }
 
 int16_t DoEnd() {
@@ -772,47 +788,81 @@ int16_t DoEnd() {
     FinishTransaction();
     return B_NO_ERROR;
   }
-  // Several files: before-image journals and the super-journal first,
-  // synced; then the per-file commits; the super-journal's removal is the
-  // commit point.
+  // Several files: each file's before-image journal and the super-journal,
+  // each synced, then one sync of each folder for the new names; then the
+  // files commit; the super-journal's removal, synced, is the commit point.
+  // The journals are written, and the files committed, all at once.
   const std::string super = NewSuperJournalPath(files[0]->path);
   std::vector<std::string> paths;
   for (Store* f : files) paths.push_back(f->path);
+  const size_t n = files.size();
   // The file journals come first: a super-journal only ever exists with
   // every file journal complete beside it. Each is created exclusively: one
   // already there (not ours) fails the commit and is left alone.
-  bool ok = !super.empty();
-  size_t written = 0;
-  for (; ok && written < files.size(); ++written) {
-    Store& f = *files[written];
-    ok = WriteJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, super, f.txStartMax, f.txBefore);
-    if (!ok) break;
+  // Every journal is created before the super-journal, so a super-journal
+  // is never seen without them; their contents and syncs then go at once.
+  std::vector<char> written(n, 0);
+  std::vector<int> fds(n, -1);
+  bool created = !super.empty();
+  for (size_t i = 0; created && i < n; ++i) {
+    Store& f = *files[i];
+    fds[i] = CreateJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid});
+    created = fds[i] >= 0;
   }
   bool superWritten = false;
+  if (created) {
+    AllAtOnce(n + 1, [&](size_t i) {
+      if (i == n) {
+        superWritten = WriteSuperJournal(super, paths, files[0]->mode, files[0]->gid);
+        return;
+      }
+      Store& f = *files[i];
+      written[i] = FillJournal(fds[i], {JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, super,
+                               f.txStartMax, f.txBefore);
+      fds[i] = -1;
+    });
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (fds[i] < 0) continue;  // filled (closed, removed on failure) or never made
+    ::close(fds[i]);
+    Unlink(JournalPath(files[i]->path));
+  }
+  bool ok = superWritten && std::find(written.begin(), written.end(), 0) == written.end();
   if (ok) {
     std::vector<std::string> dirs;
     for (Store* f : files) {
       std::string d = fs::path(f->path).parent_path().string();
       if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
     }
-    for (const auto& d : dirs) ok = ok && SyncDirOf(d + "/x");
-    if (ok) ok = superWritten = WriteSuperJournal(super, paths, files[0]->mode, files[0]->gid);
-    if (ok) ok = SyncDirOf(super);
+    std::vector<char> synced(dirs.size(), 0);
+    AllAtOnce(dirs.size(), [&](size_t i) { synced[i] = SyncDirOf(dirs[i] + "/x"); });
+    ok = std::find(synced.begin(), synced.end(), 0) == synced.end();
   }
   if (ok) Hook(0);
-  size_t committed = 0;
-  while (ok && committed < files.size()) {
-    if (files[committed]->Exec(Store::F_COMMIT) != B_NO_ERROR) {
-      // SQLite may have ended the transaction with the change on disk (its
-      // last sync failed): that file is put back like the committed ones.
-      if (sqlite3_get_autocommit(files[committed]->db)) ++committed;
-      ok = false;
-      break;
+  // reached: the file committed, or its commit failed after SQLite ended
+  // the transaction (its last sync), so the change may be on disk: such a
+  // file is put back like the committed ones.
+  std::vector<char> reached(n, 0), failed(n, 0);
+  auto commit = [&](size_t i) {
+    if (files[i]->Exec(Store::F_COMMIT) == B_NO_ERROR) {
+      reached[i] = 1;
+    } else {
+      failed[i] = 1;
+      reached[i] = sqlite3_get_autocommit(files[i]->db) != 0;
     }
-    ++committed;
-    Hook(int(committed));
+  };
+  if (ok && gCommitHook) {
+    // Under a test hook one after another, so a stage falls between two.
+    for (size_t i = 0; i < n && ok; ++i) {
+      commit(i);
+      ok = !failed[i];
+      if (ok) Hook(int(i + 1));
+    }
+  } else if (ok) {
+    AllAtOnce(n, commit);
+    ok = std::find(failed.begin(), failed.end(), 1) == failed.end();
   }
-  if (ok && committed == files.size()) {
+  if (ok) {
     if (Unlink(super) && SyncDirOf(super)) {
       Hook(-1);
       for (Store* f : files) Unlink(JournalPath(f->path));
@@ -829,11 +879,12 @@ int16_t DoEnd() {
       return B_IO_ERROR;
     }
   }
-  // Undo: roll back the rest, put the committed files back as they were;
+  // Undo: roll back the rest, put the reached files back as they were;
   // then the super-journal goes before the journals it names.
-  if (UndoCommit(files, committed)) {
+  if (UndoCommit(files, reached)) {
     bool removed = !superWritten || Remove(super);
-    for (size_t i = 0; removed && i < written; ++i) Unlink(JournalPath(files[i]->path));
+    for (size_t i = 0; removed && i < n; ++i)
+      if (written[i]) Unlink(JournalPath(files[i]->path));
   }
   FinishTransaction();
   return B_IO_ERROR;
