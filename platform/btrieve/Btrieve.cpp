@@ -760,7 +760,13 @@ template <class Step>
 void AllAtOnce(size_t n, const Step& step) {
   std::vector<std::thread> others;
   others.reserve(n > 0 ? n - 1 : 0);
-  for (size_t i = 1; i < n; ++i) others.emplace_back([&step, i] { step(i); });
+  for (size_t i = 1; i < n; ++i) {
+    try {
+      others.emplace_back([&step, i] { step(i); });
+    } catch (...) {
+      step(i);  // no thread to be had: here, in turn
+    }
+  }
   if (n > 0) step(0);
   for (auto& t : others) t.join();
 }
