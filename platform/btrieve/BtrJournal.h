@@ -1,7 +1,8 @@
 // Journals of the record engine's multi-file commit. Before the files of a
-// transaction are committed one by one, a super-journal lists them and each
-// file gets a journal of the images its rows had when the transaction
-// began; the super-journal's removal is the commit point.
+// transaction are committed, a super-journal lists them and each file gets
+// a journal of the images its rows had when the transaction began; the
+// super-journal's removal is the commit point. Every file journal exists
+// before the super-journal does.
 //
 // Journals are ours only: a file journal sits beside its data file under a
 // fixed name, carries the data file's name and a keyed hash made with the

@@ -252,7 +252,9 @@ TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPendi
   else fs::permissions(common, fs::perms::none);
   EXPECT_EQ(files[0]->Open(), B_IO_ERROR);
   EXPECT_EQ(files[1]->Open(), B_IO_ERROR);
-  if (root_user) EXPECT_EQ(files[2]->Open(), B_IO_ERROR);
+  if (root_user) {
+    EXPECT_EQ(files[2]->Open(), B_IO_ERROR);
+  }
   EXPECT_EQ(supers(), 1) << "the super-journal went while a journal was pending";
   ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
   gHiddenIoFault.clear();

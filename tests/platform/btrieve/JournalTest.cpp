@@ -401,7 +401,9 @@ TEST_F(JournalTest, JournalThatCannotBeReadKeepsTheFileClosedAndStays) {
     if (st == B_NO_ERROR) break;  // enough descriptors: recovered
     // Not a bad name: the system is out of descriptors (or the journal
     // could not be read).
-    if (n == 0) EXPECT_EQ(st, B_FILE_TABLE_FULL);
+    if (n == 0) {
+      EXPECT_EQ(st, B_FILE_TABLE_FULL);
+    }
     EXPECT_TRUE(st == B_FILE_TABLE_FULL || st == B_IO_ERROR) << st;
     ++refused;
     // Nothing half applied: A holds what it committed while its journal
