@@ -100,11 +100,6 @@ bool FillWhole(int fd, const std::string& path, const std::string& body) {
   return ok;
 }
 
-bool WriteWhole(const std::string& path, const std::string& body, mode_t mode, gid_t gid) {
-  int fd = CreateExclusive(path, mode, gid);
-  return fd >= 0 && FillWhole(fd, path, body);
-}
-
 // Reads a plain file whole, never through a link.
 JournalState ReadWhole(const std::string& path, std::string& out) {
   int fd = InjectedFault(IoOp::Check, path) ? -1 : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -265,12 +260,21 @@ JournalState ReadJournal(const std::string& dataFile, const std::string& key, Jo
 }
 
 bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files, mode_t mode, gid_t gid) {
-  if (!SodiumReady()) return false;
+  int fd = CreateSuperJournal(path, mode, gid);
+  return fd >= 0 && FillSuperJournal(fd, path, files);
+}
+
+int CreateSuperJournal(const std::string& path, mode_t mode, gid_t gid) {
+  if (!SodiumReady()) return -1;
+  return CreateExclusive(path, mode, gid);
+}
+
+bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files) {
   std::string b;
   Put64(b, files.size());
   const std::string dir = FolderOf(path);
   for (const auto& f : files) PutText(b, fs::path(f).lexically_relative(dir).string());
-  return WriteWhole(path, Seal(kSuperMagic, {}, b), mode, gid);
+  return FillWhole(fd, path, Seal(kSuperMagic, {}, b));
 }
 
 JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files) {

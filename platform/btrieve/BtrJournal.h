@@ -75,6 +75,9 @@ JournalState ReadJournal(const std::string& dataFile, const std::string& key, Jo
 // Writes and syncs the super-journal listing the files of a transaction
 // (stored relative to its folder), created exclusively.
 bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files, mode_t mode, gid_t gid);
+// The same in two steps, as for file journals.
+int CreateSuperJournal(const std::string& path, mode_t mode, gid_t gid);
+bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files);
 // Reads a super-journal; files come back as absolute paths.
 JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files);
 

@@ -794,10 +794,12 @@ int16_t DoEnd() {
     FinishTransaction();
     return B_NO_ERROR;
   }
-  // Several files: each file's before-image journal and the super-journal,
-  // each synced, then one sync of each folder for the new names; then the
-  // files commit; the super-journal's removal, synced, is the commit point.
-  // The journals are written, and the files committed, all at once.
+  // Several files: each file's before-image journal, synced; then the
+  // super-journal, synced, and one sync of each folder for the new names;
+  // then the files commit; the super-journal's removal, synced, is the
+  // commit point. The journals, then the super-journal and the folders,
+  // then the commits of the files each go at once, so their syncs wait on
+  // the disk together.
   const std::string super = NewSuperJournalPath(files[0]->path);
   std::vector<std::string> paths;
   for (Store* f : files) paths.push_back(f->path);
@@ -805,44 +807,32 @@ int16_t DoEnd() {
   // The file journals come first: a super-journal only ever exists with
   // every file journal complete beside it. Each is created exclusively: one
   // already there (not ours) fails the commit and is left alone.
-  // Every journal is created before the super-journal, so a super-journal
-  // is never seen without them; their contents and syncs then go at once.
   std::vector<char> written(n, 0);
-  std::vector<int> fds(n, -1);
-  bool created = !super.empty();
-  for (size_t i = 0; created && i < n; ++i) {
-    Store& f = *files[i];
-    fds[i] = CreateJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid});
-    created = fds[i] >= 0;
-  }
-  bool superWritten = false;
-  if (created) {
-    AllAtOnce(n + 1, [&](size_t i) {
-      if (i == n) {
-        superWritten = WriteSuperJournal(super, paths, files[0]->mode, files[0]->gid);
-        return;
-      }
+  if (!super.empty()) {
+    AllAtOnce(n, [&](size_t i) {
       Store& f = *files[i];
-      written[i] = FillJournal(fds[i], {JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, super,
-                               f.txStartMax, f.txBefore);
-      fds[i] = -1;
+      written[i] = WriteJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, super, f.txStartMax,
+                                f.txBefore);
     });
   }
-  for (size_t i = 0; i < n; ++i) {
-    if (fds[i] < 0) continue;  // filled (closed, removed on failure) or never made
-    ::close(fds[i]);
-    Unlink(JournalPath(files[i]->path));
-  }
-  bool ok = superWritten && std::find(written.begin(), written.end(), 0) == written.end();
+  bool ok = !super.empty() && std::find(written.begin(), written.end(), 0) == written.end();
+  bool superWritten = false;
   if (ok) {
     std::vector<std::string> dirs;
     for (Store* f : files) {
       std::string d = fs::path(f->path).parent_path().string();
       if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
     }
+    // The folders' syncs take the super-journal's name once it is made.
+    const int fd = CreateSuperJournal(super, files[0]->mode, files[0]->gid);
     std::vector<char> synced(dirs.size(), 0);
-    AllAtOnce(dirs.size(), [&](size_t i) { synced[i] = SyncDirOf(dirs[i] + "/x"); });
-    ok = std::find(synced.begin(), synced.end(), 0) == synced.end();
+    if (fd >= 0) {
+      AllAtOnce(dirs.size() + 1, [&](size_t i) {
+        if (i == dirs.size()) superWritten = FillSuperJournal(fd, super, paths);
+        else synced[i] = SyncDirOf(dirs[i] + "/x");
+      });
+    }
+    ok = superWritten && std::find(synced.begin(), synced.end(), 0) == synced.end();
   }
   if (ok) Hook(0);
   // reached: the file committed, or its commit failed after SQLite ended
