@@ -368,7 +368,9 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
     return status;
   }
   // Left-overs of a former file of that name must not touch the new one.
-  if (!Unlink(name + "-journal") || !Unlink(JournalPath(name)) || !Rename(tmp, name)) {
+  Unlink(name + "-journal");
+  Unlink(JournalPath(name));
+  if (!Rename(tmp, name)) {
     Unlink(tmp);
     return B_IO_ERROR;
   }
