@@ -2,12 +2,14 @@
 // SQLite's C API: 100,000 records of 1,024 bytes with three keys (insert in
 // one transaction, Get Equal on key 0 and on a secondary key, key-ordered
 // scan), percentage positioning on 1,000,000 records, and opening and
-// closing the 41 files of a year. Run: bench_engine [--benchmark_filter=...]
+// closing the 41 files of a year, and a durable transaction over two files
+// beside SQLite's own multi-file commit (ATTACH). Run: bench_engine [--benchmark_filter=...]
 // (ORV_BENCH_DIR chooses the folder of the files, default the temp folder).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -482,6 +484,77 @@ void BM_OpenClose41_Sqlite(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenClose41_Sqlite)->Unit(benchmark::kMillisecond);
+
+// ---- a durable transaction over two files ----
+
+// Each transaction inserts one record into each of two files of 1,000 and
+// commits; the engine's commit and SQLite's own over an attached database
+// (synchronous FULL, journal DELETE) take turns, so both see the same load
+// on the machine. Reports both rates and the engine's rate as a multiple of
+// SQLite's.
+void BM_DurableCommit2_EngineVsSqliteAttach(benchmark::State& state) {
+  const std::string a = Dir() + "/TxA.Btr", b = Dir() + "/TxB.Btr";
+  FillEngineFile(a, 1000);
+  FillEngineFile(b, 1000);
+  std::vector<BtFile> files{BtFile(a), BtFile(b)};
+  for (auto& f : files) {
+    uint8_t owner[1024];
+    uint32_t len = sizeof owner;
+    if (f.Call(B_OPEN, owner, &len, f.name, 0) != B_NO_ERROR) std::abort();
+  }
+  const std::string sa = Dir() + "/txa.sqlite", sb = Dir() + "/txb.sqlite";
+  FillSqliteFile(sa, 1000);
+  FillSqliteFile(sb, 1000);
+  sqlite3* db = OpenSqlite(sa);
+  Exec(db, ("ATTACH DATABASE '" + sb + "' AS b").c_str());
+  Exec(db, "PRAGMA main.synchronous=FULL; PRAGMA b.synchronous=FULL;"
+           " PRAGMA main.journal_mode=DELETE; PRAGMA b.journal_mode=DELETE");
+  sqlite3_stmt* ins[2] = {Prepare(db, "INSERT INTO main.r(code, name, amount, data) VALUES(?1, ?2, ?3, ?4)"),
+                          Prepare(db, "INSERT INTO b.r(code, name, amount, data) VALUES(?1, ?2, ?3, ?4)")};
+  std::vector<uint8_t> r(kRecordLength);
+  double engineSeconds = 0, sqliteSeconds = 0;
+  int i = 1000;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    ++i;
+    MakeRecord(i, r.data());
+    auto t0 = Clock::now();
+    if (BTRCALL(B_BEGIN_TRAN + B_CONCURRENT, nullptr, nullptr, nullptr, nullptr, 255, 0) != B_NO_ERROR) std::abort();
+    for (auto& f : files) {
+      uint32_t len = kRecordLength;
+      if (f.Call(B_INSERT, r.data(), &len, nullptr, -1) != B_NO_ERROR) std::abort();
+    }
+    if (BTRCALL(B_END_TRAN, nullptr, nullptr, nullptr, nullptr, 255, 0) != B_NO_ERROR) std::abort();
+    auto t1 = Clock::now();
+    int32_t code = CodeOf(i);
+    std::string name = NameOf(code);
+    name.resize(30, '\0');
+    Exec(db, "BEGIN");
+    for (auto* st : ins) {
+      sqlite3_bind_int(st, 1, code);
+      sqlite3_bind_blob(st, 2, name.data(), 30, SQLITE_STATIC);
+      sqlite3_bind_double(st, 3, AmountOf(code));
+      sqlite3_bind_blob(st, 4, r.data(), kRecordLength, SQLITE_STATIC);
+      if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+      sqlite3_reset(st);
+    }
+    Exec(db, "COMMIT");
+    auto t2 = Clock::now();
+    engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+    sqliteSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  for (auto* st : ins) sqlite3_finalize(st);
+  sqlite3_close(db);
+  for (auto& f : files) f.Call(B_CLOSE, nullptr, nullptr, nullptr, 0);
+  const double n = double(state.iterations());
+  state.counters["engine_tx_per_s"] = n / engineSeconds;
+  state.counters["sqlite_tx_per_s"] = n / sqliteSeconds;
+  state.counters["engine_vs_sqlite"] = sqliteSeconds / engineSeconds;
+  std::printf("durable two-file commit: engine %.1f/s, SQLite ATTACH %.1f/s, ratio %.2fx\n", n / engineSeconds,
+              n / sqliteSeconds, sqliteSeconds / engineSeconds);
+}
+BENCHMARK(BM_DurableCommit2_EngineVsSqliteAttach)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 }  // namespace
 

@@ -69,28 +69,40 @@ struct Reader {
   bool AtEnd() const { return off == s.size(); }
 };
 
-// Creates path exclusively (never through a link) and writes it whole.
-bool WriteWhole(const std::string& path, const std::string& body, mode_t mode, gid_t gid) {
+// Creates path exclusively (never through a link) with the data file's
+// permissions, whatever the umask, and its group when we may; -1 on failure.
+int CreateExclusive(const std::string& path, mode_t mode, gid_t gid) {
+  if (InjectedFault(IoOp::Write, path)) return -1;
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0666);
-  if (fd < 0) return false;
-  // The data file's permissions, whatever the umask; its group when we may.
-  bool ok = ::fchmod(fd, mode & 0666) == 0;
-  if (ok && gid != gid_t(-1)) (void)!::fchown(fd, uid_t(-1), gid);
+  if (fd < 0) return -1;
+  if (::fchmod(fd, mode & 0666) != 0) {
+    ::close(fd);
+    Unlink(path);
+    return -1;
+  }
+  if (gid != gid_t(-1)) (void)!::fchown(fd, uid_t(-1), gid);
+  return fd;
+}
+
+// Writes body into fd (a file CreateExclusive made), syncs and closes it;
+// on failure the file goes.
+bool FillWhole(int fd, const std::string& path, const std::string& body) {
+  bool ok = true;
   size_t done = 0;
   while (ok && done < body.size()) {
-    ssize_t w = ::write(fd, body.data() + done, body.size() - done);
+    ssize_t w = InjectedFault(IoOp::Write, path) ? -1 : ::write(fd, body.data() + done, body.size() - done);
     if (w <= 0) ok = false;
     else done += size_t(w);
   }
-  ok = ok && ::fsync(fd) == 0;
+  ok = ok && !InjectedFault(IoOp::Sync, path) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (!ok) ::unlink(path.c_str());
+  if (!ok) Unlink(path);
   return ok;
 }
 
 // Reads a plain file whole, never through a link.
 JournalState ReadWhole(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = InjectedFault(IoOp::Check, path) ? -1 : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return JournalState::Missing;
     if (errno == ELOOP) return JournalState::Foreign;
@@ -197,9 +209,19 @@ bool IsSuperJournalName(const std::string& name) {
   return true;
 }
 
+int CreateJournal(const JournalTarget& target) {
+  if (target.key.size() != kJournalKeySize || !SodiumReady()) return -1;
+  return CreateExclusive(target.path, target.mode, target.gid);
+}
+
 bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
                   int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
-  if (target.key.size() != kJournalKeySize || !SodiumReady()) return false;
+  int fd = CreateJournal(target);
+  return fd >= 0 && FillJournal(fd, target, dataFile, superPath, startMax, before);
+}
+
+bool FillJournal(int fd, const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
+                 int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
   std::string b;
   PutText(b, fs::path(dataFile).filename().string());
   PutText(b, fs::path(superPath).lexically_relative(FolderOf(target.path)).string());
@@ -209,7 +231,7 @@ bool WriteJournal(const JournalTarget& target, const std::string& dataFile, cons
     Put64(b, uint64_t(id));
     PutText(b, img);
   }
-  return WriteWhole(target.path, Seal(kMagic, target.key, b), target.mode, target.gid);
+  return FillWhole(fd, target.path, Seal(kMagic, target.key, b));
 }
 
 JournalState ReadJournal(const std::string& dataFile, const std::string& key, Journal& j) {
@@ -238,12 +260,21 @@ JournalState ReadJournal(const std::string& dataFile, const std::string& key, Jo
 }
 
 bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files, mode_t mode, gid_t gid) {
-  if (!SodiumReady()) return false;
+  int fd = CreateSuperJournal(path, mode, gid);
+  return fd >= 0 && FillSuperJournal(fd, path, files);
+}
+
+int CreateSuperJournal(const std::string& path, mode_t mode, gid_t gid) {
+  if (!SodiumReady()) return -1;
+  return CreateExclusive(path, mode, gid);
+}
+
+bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files) {
   std::string b;
   Put64(b, files.size());
   const std::string dir = FolderOf(path);
   for (const auto& f : files) PutText(b, fs::path(f).lexically_relative(dir).string());
-  return WriteWhole(path, Seal(kSuperMagic, {}, b), mode, gid);
+  return FillWhole(fd, path, Seal(kSuperMagic, {}, b));
 }
 
 JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files) {
@@ -266,16 +297,29 @@ JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>&
   return r.AtEnd() ? JournalState::Ok : JournalState::Foreign;
 }
 
-bool FileExists(const std::string& path) {
+Presence Probe(const std::string& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  if (InjectedFault(IoOp::Check, path)) return errno == ENOENT ? Presence::Absent : Presence::Unknown;
+  if (::lstat(path.c_str(), &st) == 0) return Presence::Present;
+  return errno == ENOENT ? Presence::Absent : Presence::Unknown;
 }
 
 bool SyncDirOf(const std::string& path) {
-  int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string dir = FolderOf(path);
+  if (InjectedFault(IoOp::Sync, dir)) return false;
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fsync(fd) == 0;
   return ::close(fd) == 0 && ok;
+}
+
+bool Unlink(const std::string& path) {
+  if (InjectedFault(IoOp::Unlink, path)) return false;
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+  return !InjectedFault(IoOp::Rename, to) && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace btr

@@ -1,7 +1,8 @@
 // Journals of the record engine's multi-file commit. Before the files of a
-// transaction are committed one by one, a super-journal lists them and each
-// file gets a journal of the images its rows had when the transaction
-// began; the super-journal's removal is the commit point.
+// transaction are committed, a super-journal lists them and each file gets
+// a journal of the images its rows had when the transaction began; the
+// super-journal's removal is the commit point. Every file journal exists
+// before the super-journal does.
 //
 // Journals are ours only: a file journal sits beside its data file under a
 // fixed name, carries the data file's name and a keyed hash made with the
@@ -19,6 +20,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "BtrTesting.h"
 
 namespace btr {
 
@@ -61,17 +64,33 @@ struct JournalTarget {
 // Writes and syncs a file's journal, created exclusively; false on any failure.
 bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
                   int64_t startMax, const std::unordered_map<int64_t, std::string>& before);
+// The same in two steps: the journal created exclusively (its descriptor,
+// -1 on failure), then written, synced and closed (removed on failure).
+int CreateJournal(const JournalTarget& target);
+bool FillJournal(int fd, const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
+                 int64_t startMax, const std::unordered_map<int64_t, std::string>& before);
 // Reads the journal of dataFile.
 JournalState ReadJournal(const std::string& dataFile, const std::string& key, Journal& j);
 
 // Writes and syncs the super-journal listing the files of a transaction
 // (stored relative to its folder), created exclusively.
 bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files, mode_t mode, gid_t gid);
+// The same in two steps, as for file journals.
+int CreateSuperJournal(const std::string& path, mode_t mode, gid_t gid);
+bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files);
 // Reads a super-journal; files come back as absolute paths.
 JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files);
 
-bool FileExists(const std::string& path);
+// Whether a path exists; Unknown when the check fails for any reason but
+// "no such file" (a folder we may not search, an I/O or stale-handle error).
+enum class Presence { Absent, Present, Unknown };
+Presence Probe(const std::string& path);
 // Makes a directory entry change (create, rename, unlink) durable.
 bool SyncDirOf(const std::string& path);
+// Removes path; true when it is gone (or was not there).
+bool Unlink(const std::string& path);
+bool Rename(const std::string& from, const std::string& to);
+// True, with errno set, when the test injector fails this operation.
+bool InjectedFault(IoOp op, const std::string& path);
 
 }  // namespace btr

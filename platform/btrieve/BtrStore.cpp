@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "BtrJournal.h"
@@ -129,14 +130,17 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   path = absPath;
   readOnly = ro;
   int flags = (ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) return B_IO_ERROR;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    const int err = sqlite3_system_errno(db);
+    return err == EMFILE || err == ENFILE ? B_FILE_TABLE_FULL : B_IO_ERROR;
+  }
   // The first read rolls back a transaction a crash left behind, in the
   // normal locking mode, which deletes the journal afterwards.
   int16_t st = LoadMeta(true);
   if (st != B_NO_ERROR) return st;
   // A journal still there now is not hot: an emptied one that a killed
   // process kept open. Nobody else uses the file while we hold its lock.
-  if (!ro) ::unlink((path + "-journal").c_str());
+  if (!ro) Unlink(path + "-journal");
   // The process holds its own lock on the file, so SQLite may keep its
   // lock and page cache between calls.
   sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
@@ -360,7 +364,7 @@ int16_t Store::BeginWrite(bool inTransaction) {
   return B_NO_ERROR;
 }
 
-int16_t Store::EndWrite(bool inTransaction, bool ok) {
+int16_t Store::EndWrite(bool inTransaction, bool ok, const Undo* undo) {
   if (inTransaction) return B_NO_ERROR;
   if (!ok) {
     Exec(F_ROLLBACK);
@@ -368,11 +372,61 @@ int16_t Store::EndWrite(bool inTransaction, bool ok) {
   }
   int16_t st = SaveMeta();
   if (st == B_NO_ERROR) st = Exec(F_COMMIT);
-  if (st != B_NO_ERROR) {
-    Exec(F_ROLLBACK);
-    LoadMeta();
-  }
+  if (st != B_NO_ERROR) CommitFailed(undo ? undo->above : INT64_MAX, undo ? undo->rows : NoRows());
   return st;
+}
+
+const std::vector<std::pair<int64_t, std::string>>& Store::NoRows() {
+  static const std::vector<std::pair<int64_t, std::string>> none;
+  return none;
+}
+
+bool Store::CommitFailed(int64_t above, const std::vector<std::pair<int64_t, std::string>>& rows) {
+  // A COMMIT that failed after SQLite ended the transaction (the sync of
+  // its emptied journal, say) may have reached the file: the rows go back.
+  if (sqlite3_get_autocommit(db)) return Restore(above, rows) == B_NO_ERROR;
+  Exec(F_ROLLBACK);
+  LoadMeta();
+  return true;
+}
+
+int16_t Store::Restore(int64_t startMax, const std::vector<std::pair<int64_t, std::string>>& rows) {
+  if (Exec(Store::F_BEGIN) != B_NO_ERROR) return B_IO_ERROR;
+  bool ok = sqlite3_exec(db, ("DELETE FROM rec WHERE id>" + std::to_string(startMax)).c_str(), nullptr, nullptr,
+                         nullptr) == SQLITE_OK;
+  sqlite3_stmt* del = File(Store::F_DELETE);
+  for (const auto& r : rows) {
+    if (!ok || !del) break;
+    sqlite3_bind_int64(del, 1, r.first);
+    ok = sqlite3_step(del) == SQLITE_DONE;
+    sqlite3_reset(del);
+  }
+  sqlite3_stmt* ins = File(Store::F_INSERT_ID);
+  size_t nk = def.keys.size();
+  for (const auto& r : rows) {
+    if (!ok || !ins) break;
+    recBuf.assign(r.second.begin(), r.second.end());
+    if (recBuf.size() < size_t(def.minLength)) recBuf.resize(def.minLength, 0);
+    sqlite3_bind_blob(ins, 1, r.second.data(), int(r.second.size()), SQLITE_STATIC);
+    for (size_t k = 0; k < nk; ++k) {
+      if (EncodeRecordKey(def, int(k), recBuf.data(), enc[k]))
+        sqlite3_bind_blob(ins, int(k + 2), enc[k].data(), int(enc[k].size()), SQLITE_STATIC);
+      else
+        sqlite3_bind_null(ins, int(k + 2));
+    }
+    sqlite3_bind_int64(ins, int(nk + 2), r.first);
+    ok = sqlite3_step(ins) == SQLITE_DONE;
+    sqlite3_reset(ins);
+  }
+  if (!del || !ins) ok = false;
+  if (ok) ok = RebuildMeta() == B_NO_ERROR;
+  if (ok) ok = Exec(Store::F_COMMIT) == B_NO_ERROR;
+  if (!ok) {
+    Exec(Store::F_ROLLBACK);
+    LoadMeta();
+    return B_IO_ERROR;
+  }
+  return B_NO_ERROR;
 }
 
 int16_t Store::SaveMeta() {

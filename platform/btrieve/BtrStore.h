@@ -49,7 +49,21 @@ class Store {
   // Write bracket: outside an engine transaction each write is its own
   // SQLite transaction; inside, the first write begins one kept to End.
   int16_t BeginWrite(bool inTransaction);
-  int16_t EndWrite(bool inTransaction, bool ok);
+  // What puts one write back: rows above `above` go, `rows` get their
+  // images back.
+  struct Undo {
+    int64_t above = INT64_MAX;
+    std::vector<std::pair<int64_t, std::string>> rows;
+  };
+  int16_t EndWrite(bool inTransaction, bool ok, const Undo* undo = nullptr);
+  // After a COMMIT that failed: rolls back a transaction still open, or,
+  // when SQLite already ended it, puts the rows back (Restore); false when
+  // that failed too.
+  bool CommitFailed(int64_t above, const std::vector<std::pair<int64_t, std::string>>& rows);
+  // In one SQLite transaction of its own: removes the rows above startMax
+  // and writes rows back with their ids, then recounts.
+  int16_t Restore(int64_t startMax, const std::vector<std::pair<int64_t, std::string>>& rows);
+  static const std::vector<std::pair<int64_t, std::string>>& NoRows();
   int16_t Exec(FileStmt s);
 
   // Counts and buckets after a change of one record (old or new may be null).

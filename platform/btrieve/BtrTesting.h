@@ -2,7 +2,8 @@
 // commit, so tests can stop the process exactly between two file commits;
 // a planned failure of the N-th write, so tests can show that an operation
 // failing half way changes nothing; the size of the rank buckets; and the
-// engine's server sessions, so a test can have the server drop them.
+// engine's server sessions, so a test can have the server drop them; and
+// system failures injected below the engine.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,9 @@
 
 namespace btr {
 
-// stage: 0 = journals written, n = n files committed, -1 = commit point passed.
+// stage: 0 = journals written, n = n files committed, -1 = commit point
+// passed. With a hook set the files commit one after another (otherwise
+// all at once), so a stage falls between two of them.
 using CommitHook = void (*)(int stage);
 void SetCommitHook(CommitHook hook);
 
@@ -21,6 +24,18 @@ void SetCommitHook(CommitHook hook);
 void FailWriteAt(int n, int16_t status);
 inline void CountWrites() { FailWriteAt(0, 0); }
 int WritesCounted();
+
+// File operations below the engine: SQLite's and the engine's own writes,
+// syncs (files and folders), truncates, renames and unlinks, and the
+// engine's checks and reads of its journals.
+enum class IoOp { Write, Sync, Truncate, Rename, Unlink, Check };
+// Asked before each such operation with its path (one call at a time,
+// from whichever thread does it); a nonzero answer is the
+// errno the operation fails with (SQLite gets its I/O error), untouched.
+using IoFault = int (*)(IoOp op, const char* path);
+// Set it before the files are opened: SQLite files opened earlier are not
+// seen. nullptr disarms it.
+void SetIoFault(IoFault hook);
 
 // Size above which a rank bucket is split (2048); small values let tests
 // reach many buckets with few records.

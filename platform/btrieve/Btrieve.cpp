@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "BtrJournal.h"
 #include "BtrKeys.h"
@@ -120,50 +121,12 @@ void CloseStore(Store* f) {
 
 // ---- recovery of an interrupted multi-file commit ----
 
-int16_t RestoreRows(Store& f, int64_t startMax, const std::vector<std::pair<int64_t, std::string>>& rows) {
-  if (f.Exec(Store::F_BEGIN) != B_NO_ERROR) return B_IO_ERROR;
-  bool ok = sqlite3_exec(f.db, ("DELETE FROM rec WHERE id>" + std::to_string(startMax)).c_str(), nullptr, nullptr,
-                         nullptr) == SQLITE_OK;
-  sqlite3_stmt* del = f.File(Store::F_DELETE);
-  for (const auto& r : rows) {
-    if (!ok || !del) break;
-    sqlite3_bind_int64(del, 1, r.first);
-    ok = sqlite3_step(del) == SQLITE_DONE;
-    sqlite3_reset(del);
-  }
-  sqlite3_stmt* ins = f.File(Store::F_INSERT_ID);
-  size_t nk = f.def.keys.size();
-  for (const auto& r : rows) {
-    if (!ok || !ins) break;
-    f.recBuf.assign(r.second.begin(), r.second.end());
-    if (f.recBuf.size() < size_t(f.def.minLength)) f.recBuf.resize(f.def.minLength, 0);
-    sqlite3_bind_blob(ins, 1, r.second.data(), int(r.second.size()), SQLITE_STATIC);
-    for (size_t k = 0; k < nk; ++k) {
-      if (EncodeRecordKey(f.def, int(k), f.recBuf.data(), f.enc[k]))
-        sqlite3_bind_blob(ins, int(k + 2), f.enc[k].data(), int(f.enc[k].size()), SQLITE_STATIC);
-      else
-        sqlite3_bind_null(ins, int(k + 2));
-    }
-    sqlite3_bind_int64(ins, int(nk + 2), r.first);
-    ok = sqlite3_step(ins) == SQLITE_DONE;
-    sqlite3_reset(ins);
-  }
-  if (!del || !ins) ok = false;
-  if (ok) ok = f.RebuildMeta() == B_NO_ERROR;
-  if (ok) ok = f.Exec(Store::F_COMMIT) == B_NO_ERROR;
-  if (!ok) {
-    f.Exec(Store::F_ROLLBACK);
-    f.LoadMeta();
-    return B_IO_ERROR;
-  }
-  return B_NO_ERROR;
-}
-
 // Removes a journal of ours and makes the removal durable.
-bool Remove(const std::string& p) {
-  if (::unlink(p.c_str()) != 0 && errno != ENOENT) return false;
-  return SyncDirOf(p);
-}
+bool Remove(const std::string& p) { return Unlink(p) && SyncDirOf(p); }
+
+// Status of a journal that could not be read: descriptors or I/O (errno
+// as the read left it).
+int16_t UnreadableStatus() { return errno == EMFILE || errno == ENFILE ? B_FILE_TABLE_FULL : B_IO_ERROR; }
 
 bool SameFile(const std::string& p, const Store& f) {
   struct stat st;
@@ -183,7 +146,8 @@ void SweepSuperJournals(const std::string& folder) {
     std::vector<std::string> files;
     if (ReadSuperJournal(super, files) != JournalState::Ok) continue;
     bool pending = false;
-    for (const auto& p : files) pending = pending || FileExists(JournalPath(p));
+    // A journal that cannot be checked may be pending.
+    for (const auto& p : files) pending = pending || Probe(JournalPath(p)) != Presence::Absent;
     if (!pending) Remove(super);
   }
 }
@@ -203,7 +167,7 @@ int16_t RecoverJournal(Store& f) {
   Journal j;
   switch (ReadJournal(f.path, f.journalKey, j)) {
     case JournalState::Missing: return B_NO_ERROR;
-    case JournalState::Unreadable: return B_IO_ERROR;
+    case JournalState::Unreadable: return UnreadableStatus();
     case JournalState::Foreign: return B_JOURNAL_REFUSED;
     case JournalState::Incomplete:
       // Cut short while written: no file of the transaction was committed.
@@ -222,7 +186,7 @@ int16_t RecoverJournal(Store& f) {
       // Committed, or stopped before the super-journal was written: in both
       // cases the file is right as it is.
       return Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
-    case JournalState::Unreadable: return B_IO_ERROR;
+    case JournalState::Unreadable: return UnreadableStatus();
     case JournalState::Foreign: return B_JOURNAL_REFUSED;
     case JournalState::Incomplete:
       // Stopped while it was written: no file was committed, so the earlier
@@ -245,20 +209,28 @@ int16_t RecoverJournal(Store& f) {
                           : n == f.def.recordLength;
     if (r.first <= 0 || r.first > j.startMax || !fits) return B_JOURNAL_REFUSED;
   }
-  int16_t st = RestoreRows(f, j.startMax, j.rows);
+  int16_t st = f.Restore(j.startMax, j.rows);
   if (st != B_NO_ERROR) return st;
   // The super-journal goes before the last journal naming it, so a stop in
   // between leaves a journal that reads as committed on a restored file.
+  // A journal of another file that cannot be checked may still be pending:
+  // the super-journal stays, and so does this file's journal.
   bool others = false;
-  for (const auto& p : files)
-    if (complete && !SameFile(p, f) && FileExists(JournalPath(p))) others = true;
+  for (const auto& p : files) {
+    if (!complete || SameFile(p, f)) continue;
+    const Presence other = Probe(JournalPath(p));
+    if (other == Presence::Unknown) return B_IO_ERROR;
+    if (other == Presence::Present) others = true;
+  }
   if (!others && !Remove(super)) return B_IO_ERROR;
   return Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
 }
 
 int16_t Recover(Store& f) {
   const std::string folder = fs::path(f.path).parent_path().string();
-  const bool journal = FileExists(JournalPath(f.path));
+  const Presence presence = Probe(JournalPath(f.path));
+  if (presence == Presence::Unknown) return B_IO_ERROR;
+  const bool journal = presence == Presence::Present;
   int16_t st = journal ? RecoverJournal(f) : B_NO_ERROR;
   auto& swept = SweptFolders();
   if (st == B_NO_ERROR && (journal || std::find(swept.begin(), swept.end(), folder) == swept.end())) {
@@ -277,7 +249,10 @@ int16_t LockFile(const std::string& path, int& fd, bool& readOnly) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     readOnly = true;
   }
-  if (fd < 0) return errno == ENOENT ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
+  if (fd < 0) {
+    if (errno == EMFILE || errno == ENFILE) return B_FILE_TABLE_FULL;
+    return errno == ENOENT ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     fd = -1;
@@ -389,14 +364,14 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
   ::close(fd);
   status = Store::Create(tmp, def);
   if (status != B_NO_ERROR) {
-    ::unlink(tmp.c_str());
+    Unlink(tmp);
     return status;
   }
   // Left-overs of a former file of that name must not touch the new one.
-  ::unlink((name + "-journal").c_str());
-  ::unlink(JournalPath(name).c_str());
-  if (::rename(tmp.c_str(), name.c_str()) != 0) {
-    ::unlink(tmp.c_str());
+  Unlink(name + "-journal");
+  Unlink(JournalPath(name));
+  if (!Rename(tmp, name)) {
+    Unlink(tmp);
     return B_IO_ERROR;
   }
   return SyncDirOf(name) ? B_NO_ERROR : B_IO_ERROR;
@@ -465,7 +440,9 @@ int16_t DoInsertBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   bool ok = rc == SQLITE_DONE;
   int64_t id = ok ? sqlite3_last_insert_rowid(f.db) : 0;
   if (ok) f.Account(nullptr, rec);
-  status = f.EndWrite(e.tx, ok);
+  Store::Undo undo;
+  undo.above = id - 1;  // a new row takes the highest id
+  status = f.EndWrite(e.tx, ok, &undo);
   if (!ok) return StatusOf(rc);
   if (status != B_NO_ERROR) return status;
   h.cur = id;
@@ -491,6 +468,8 @@ int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   RememberBefore(f, h.cur);
   // The record may lie in the caller's data buffer; keep the old one apart.
   std::string old(f.recBuf.begin(), f.recBuf.end());
+  Store::Undo undo;
+  if (!e.tx) undo.rows.emplace_back(h.cur, old);
   if (old.size() < size_t(f.def.minLength)) old.resize(f.def.minLength, '\0');
   const auto* rec = static_cast<const uint8_t*>(data);
   sqlite3_stmt* st = f.File(Store::F_UPDATE);
@@ -504,7 +483,7 @@ int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   }
   bool ok = rc == SQLITE_DONE;
   if (ok) f.Account(reinterpret_cast<const uint8_t*>(old.data()), rec);
-  status = f.EndWrite(e.tx, ok);
+  status = f.EndWrite(e.tx, ok, &undo);
   if (!ok) return StatusOf(rc);
   if (status != B_NO_ERROR) return status;
   *len = uint32_t(n);
@@ -524,6 +503,8 @@ int16_t DoDeleteBtrieve(HandleBtrieve& h) {
     return status;
   }
   RememberBefore(f, h.cur);
+  Store::Undo undo;
+  if (!e.tx) undo.rows.emplace_back(h.cur, std::string(f.recBuf.begin(), f.recBuf.end()));
   if (f.recBuf.size() < size_t(f.def.minLength)) f.recBuf.resize(f.def.minLength, 0);
   sqlite3_stmt* st = f.File(Store::F_DELETE);
   int rc = SQLITE_ERROR;
@@ -534,7 +515,7 @@ int16_t DoDeleteBtrieve(HandleBtrieve& h) {
   }
   bool ok = rc == SQLITE_DONE;
   if (ok) f.Account(f.recBuf.data(), nullptr);
-  status = f.EndWrite(e.tx, ok);
+  status = f.EndWrite(e.tx, ok, &undo);
   if (!ok) return StatusOf(rc);
   if (status != B_NO_ERROR) return status;
   h.cur = 0;
@@ -756,19 +737,40 @@ int16_t DoAbort() {
   return status;
 }
 
-// Puts files[0, committed) back as they were when the transaction began
-// and rolls back the rest; true when every committed file was restored.
-bool UndoCommit(std::vector<Store*>& files, size_t committed) {
-  for (size_t i = committed; i < files.size(); ++i) {
+// Puts the files the commit reached back as they were when the
+// transaction began and rolls back the rest; true when every reached file
+// was restored.
+bool UndoCommit(std::vector<Store*>& files, const std::vector<char>& reached) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (reached[i]) continue;
     files[i]->Exec(Store::F_ROLLBACK);
     files[i]->LoadMeta();
   }
   bool undone = true;
-  for (size_t i = 0; i < committed; ++i) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!reached[i]) continue;
     std::vector<std::pair<int64_t, std::string>> rows(files[i]->txBefore.begin(), files[i]->txBefore.end());
-    if (RestoreRows(*files[i], files[i]->txStartMax, rows) != B_NO_ERROR) undone = false;
+    if (files[i]->Restore(files[i]->txStartMax, rows) != B_NO_ERROR) undone = false;
   }
   return undone;
+}
+
+// Runs step(i) for every i below n at once, the first on this thread: the
+// syncs of different files then wait on the disk together. Each step
+// touches its own file only.
+template <class Step>
+void AllAtOnce(size_t n, const Step& step) {
+  std::vector<std::thread> others;
+  others.reserve(n > 0 ? n - 1 : 0);
+  for (size_t i = 1; i < n; ++i) {
+    try {
+      others.emplace_back([&step, i] { step(i); });
+    } catch (...) {
+      step(i);  // no thread to be had: here, in turn
+    }
+  }
+  if (n > 0) step(0);
+  for (auto& t : others) t.join();
 }
 
 int16_t DoEnd() {
@@ -782,28 +784,40 @@ int16_t DoEnd() {
     }
   }
   if (files.size() <= 1) {
-    // One file: SQLite's own commit is atomic.
+    // One file: SQLite's own commit is atomic. A failed one may still have
+    // reached the file: its rows go back as they were.
     int16_t status = files.empty() ? B_NO_ERROR : files[0]->Exec(Store::F_COMMIT);
-    if (status != B_NO_ERROR) return DoAbort() == B_NO_ERROR ? B_IO_ERROR : B_IO_ERROR;
+    if (status != B_NO_ERROR) {
+      Store& f = *files[0];
+      f.CommitFailed(f.txStartMax, std::vector<std::pair<int64_t, std::string>>(f.txBefore.begin(), f.txBefore.end()));
+      FinishTransaction();
+      return B_IO_ERROR;
+    }
     FinishTransaction();
     return B_NO_ERROR;
   }
-  // Several files: before-image journals and the super-journal first,
-  // synced; then the per-file commits; the super-journal's removal is the
-  // commit point.
+  // Several files: each file's before-image journal, synced; then the
+  // super-journal, synced, and one sync of each folder for the new names;
+  // then the files commit; the super-journal's removal, synced, is the
+  // commit point. The journals, then the super-journal and the folders,
+  // then the commits of the files each go at once, so their syncs wait on
+  // the disk together.
   const std::string super = NewSuperJournalPath(files[0]->path);
   std::vector<std::string> paths;
   for (Store* f : files) paths.push_back(f->path);
+  const size_t n = files.size();
   // The file journals come first: a super-journal only ever exists with
   // every file journal complete beside it. Each is created exclusively: one
   // already there (not ours) fails the commit and is left alone.
-  bool ok = !super.empty();
-  size_t written = 0;
-  for (; ok && written < files.size(); ++written) {
-    Store& f = *files[written];
-    ok = WriteJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, super, f.txStartMax, f.txBefore);
-    if (!ok) break;
+  std::vector<char> written(n, 0);
+  if (!super.empty()) {
+    AllAtOnce(n, [&](size_t i) {
+      Store& f = *files[i];
+      written[i] = WriteJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, super, f.txStartMax,
+                                f.txBefore);
+    });
   }
+  bool ok = !super.empty() && std::find(written.begin(), written.end(), 0) == written.end();
   bool superWritten = false;
   if (ok) {
     std::vector<std::string> dirs;
@@ -811,27 +825,51 @@ int16_t DoEnd() {
       std::string d = fs::path(f->path).parent_path().string();
       if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
     }
-    for (const auto& d : dirs) ok = ok && SyncDirOf(d + "/x");
-    if (ok) ok = superWritten = WriteSuperJournal(super, paths, files[0]->mode, files[0]->gid);
-    if (ok) ok = SyncDirOf(super);
+    // The folders' syncs take the super-journal's name once it is made.
+    const int fd = CreateSuperJournal(super, files[0]->mode, files[0]->gid);
+    std::vector<char> synced(dirs.size(), 0);
+    if (fd >= 0) {
+      AllAtOnce(dirs.size() + 1, [&](size_t i) {
+        if (i == dirs.size()) superWritten = FillSuperJournal(fd, super, paths);
+        else synced[i] = SyncDirOf(dirs[i] + "/x");
+      });
+    }
+    ok = superWritten && std::find(synced.begin(), synced.end(), 0) == synced.end();
   }
   if (ok) Hook(0);
-  size_t committed = 0;
-  while (ok && committed < files.size()) {
-    if (files[committed]->Exec(Store::F_COMMIT) != B_NO_ERROR) break;
-    ++committed;
-    Hook(int(committed));
+  // reached: the file committed, or its commit failed after SQLite ended
+  // the transaction (its last sync), so the change may be on disk: such a
+  // file is put back like the committed ones.
+  std::vector<char> reached(n, 0), failed(n, 0);
+  auto commit = [&](size_t i) {
+    if (files[i]->Exec(Store::F_COMMIT) == B_NO_ERROR) {
+      reached[i] = 1;
+    } else {
+      failed[i] = 1;
+      reached[i] = sqlite3_get_autocommit(files[i]->db) != 0;
+    }
+  };
+  if (ok && gCommitHook) {
+    // Under a test hook one after another, so a stage falls between two.
+    for (size_t i = 0; i < n && ok; ++i) {
+      commit(i);
+      ok = !failed[i];
+      if (ok) Hook(int(i + 1));
+    }
+  } else if (ok) {
+    AllAtOnce(n, commit);
+    ok = std::find(failed.begin(), failed.end(), 1) == failed.end();
   }
-  if (ok && committed == files.size()) {
-    if (::unlink(super.c_str()) == 0 && SyncDirOf(super)) {
+  if (ok) {
+    if (Unlink(super) && SyncDirOf(super)) {
       Hook(-1);
-      for (Store* f : files) ::unlink(JournalPath(f->path).c_str());
+      for (Store* f : files) Unlink(JournalPath(f->path));
       FinishTransaction();
       return B_NO_ERROR;
     }
     // The commit point may not be on disk: put the super-journal back and
     // undo, so that the files agree whatever happens next.
-    ::unlink(super.c_str());
+    Unlink(super);
     superWritten = WriteSuperJournal(super, paths, files[0]->mode, files[0]->gid) && SyncDirOf(super);
     if (!superWritten) {
       // Journals stay; the next Open decides for every file alike.
@@ -839,11 +877,12 @@ int16_t DoEnd() {
       return B_IO_ERROR;
     }
   }
-  // Undo: roll back the rest, put the committed files back as they were;
+  // Undo: roll back the rest, put the reached files back as they were;
   // then the super-journal goes before the journals it names.
-  if (UndoCommit(files, committed)) {
+  if (UndoCommit(files, reached)) {
     bool removed = !superWritten || Remove(super);
-    for (size_t i = 0; removed && i < written; ++i) ::unlink(JournalPath(files[i]->path).c_str());
+    for (size_t i = 0; removed && i < n; ++i)
+      if (written[i]) Unlink(JournalPath(files[i]->path));
   }
   FinishTransaction();
   return B_IO_ERROR;

@@ -33,7 +33,15 @@
 // - A journal of an interrupted commit that is not the engine's own (a
 //   link, not a plain file, forged, damaged, naming a foreign path) leaves
 //   its file unopened with B_JOURNAL_REFUSED and is neither applied nor
-//   removed; one that cannot be read (descriptors, I/O) with B_IO_ERROR.
+//   removed; one that cannot be read (I/O) with B_IO_ERROR. A journal or
+//   super-journal that cannot be checked (no permission on its folder, an
+//   I/O error) is never taken for absent: the file stays closed with
+//   B_IO_ERROR and the super-journal stays. With no file descriptor left,
+//   Open answers B_FILE_TABLE_FULL.
+// - A commit that fails may have reached the disk (a failed sync): the
+//   engine then puts back the rows the write or transaction changed, so a
+//   failed End or write leaves every file as before and a successful one
+//   leaves every file changed.
 // - Open checks the file's tables and indexes and its counts:
 //   B_NOT_A_DATA_FILE when they are not what Create made.
 // - Operation codes that are not operations answer B_INVALID_OPERATION.
@@ -108,6 +116,7 @@ constexpr int16_t B_ACCESS_DENIED = 46;           // write on a file the system 
 constexpr int16_t B_INVALID_KEY_TYPE = 49;        // Create: unknown extended key type
 constexpr int16_t B_FILE_EXISTS = 59;             // Create with key number -1 on an existing file
 constexpr int16_t B_FILE_LOCKED = 85;             // Open/Create: another process has the file open
+constexpr int16_t B_FILE_TABLE_FULL = 86;         // Open: the system has no file descriptor left
 // Statuses of a data root on a database server.
 constexpr int16_t B_SERVER_UNREACHABLE = 20;      // the server cannot be reached
 constexpr int16_t B_DEADLOCK = 78;                // the server stopped a deadlock: transaction rolled back

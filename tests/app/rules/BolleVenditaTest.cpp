@@ -372,6 +372,8 @@ TEST_F(BolleVenditaTest, EveryLineOperationIsAllOrNothing) {
   const tag_BDV t0 = Bolla(D(14, 3, 2024));
   const tag_DBV r0 = Riga(4, 7);
   ExpectAllOrNothing([&] { tag_BDV t = t0; tag_DBV r = r0; return bdv.InsRigaBDV(&f1, &t, &r); }, true);
+  EXPECT_GT(ExpectWholeOrAbsentOnDiskFailures([&] { tag_BDV t = t0; tag_DBV r = r0; return bdv.InsRigaBDV(&f1, &t, &r); }),
+            20);
   tag_BDV b2 = t0;
   tag_DBV b = r0;
   ASSERT_EQ(bdv.InsRigaBDV(&f1, &b2, &b), 1);

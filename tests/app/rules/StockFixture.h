@@ -1,15 +1,21 @@
 // A company with its data files open and the small stock world the rules'
 // tests share: warehouse causals of every sign, articles, links, bill rows,
-// movements; and the all-or-nothing check that fails each write of an
-// operation in turn and compares every file with the data root before.
+// movements; and the all-or-nothing checks that fail each write of an
+// operation in turn (or each write, sync, truncate, rename and unlink on the
+// disk below the data root) and compare every file with the data root before.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "BtrTesting.h"
 #include "Btrieve.h"
@@ -169,6 +175,104 @@ class StockFixture : public DataFixture {
     EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
     box_.Clear();
     return writes;
+  }
+
+  // Runs op (which keeps its own transaction) once counting the disk
+  // operations below the data root, then once per operation k with the
+  // k-th answered EIO: reopened, every file holds none of op (op answered
+  // 0, a message shown) or all of it (op answered 1: the same files changed,
+  // with the same numbers of records, as when nothing failed; times written
+  // in records differ). Returns the count.
+  int ExpectWholeOrAbsentOnDiskFailures(const std::function<int()>& op) {
+    ChiudiTuttiIFile();
+    const FileSnapshot before = FileSnapshot::Of(Root());
+    // Files are seen from their next open on.
+    EXPECT_EQ(BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0), 0);
+    btr::SetIoFault(&DiskFault);
+    EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    const auto records = Records();
+    DiskFaults() = {Root() + "/", 0, 0};
+    EXPECT_EQ(op(), 1) << ::testing::PrintToString(box_.Texts());
+    const int operations = DiskFaults().count;
+    DiskFaults().below.clear();
+    auto shape = [&](const std::map<std::string, std::vector<std::string>>& now) {
+      std::string out;
+      for (const auto& [name, recs] : now) {
+        auto it = records.find(name);
+        const bool same = it != records.end() && it->second == recs;
+        out += name + (same ? " =" : " *") + std::to_string(recs.size()) + "\n";
+      }
+      return out;
+    };
+    const std::string done = shape(Records());
+    EXPECT_NE(done, shape(records));
+    EXPECT_GT(operations, 0);
+    int failed = 0;
+    for (int k = 1; k <= operations; ++k) {
+      ChiudiTuttiIFile();
+      Restore(before);
+      EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
+      box_.Clear();
+      DiskFaults() = {Root() + "/", 0, k};
+      const int ok = op();
+      DiskFaults().below.clear();
+      ChiudiTuttiIFile();
+      EXPECT_EQ(BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0), 0);
+      EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1) << "operation " << k;
+      const auto now = Records();
+      if (ok) {
+        EXPECT_EQ(shape(now), done) << "operation " << k << " of " << operations << " answered 1";
+      } else {
+        ++failed;
+        EXPECT_TRUE(now == records) << "operation " << k << " of " << operations << " answered 0";
+        EXPECT_FALSE(box_.shown.empty()) << "operation " << k;
+      }
+      EXPECT_DATA_SOUND();
+    }
+    EXPECT_GT(failed, 0);
+    btr::SetIoFault(nullptr);
+    ChiudiTuttiIFile();
+    Restore(before);
+    EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    box_.Clear();
+    return operations;
+  }
+  struct DiskFaultPlan {
+    std::string below;  // counted when not empty
+    int count = 0;
+    int failAt = 0;
+  };
+  static DiskFaultPlan& DiskFaults() {
+    static DiskFaultPlan plan;
+    return plan;
+  }
+  static int DiskFault(btr::IoOp op, const char* path) {
+    DiskFaultPlan& p = DiskFaults();
+    if (op == btr::IoOp::Check || p.below.empty() || std::string(path).rfind(p.below, 0) != 0) return 0;
+    return ++p.count == p.failAt ? EIO : 0;
+  }
+  // Every record of every data file below the data root, by key 0.
+  std::map<std::string, std::vector<std::string>> Records() const {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Root())) {
+      if (e.path().extension() != ".Btr") continue;
+      uint8_t pos[POS_BLOCK_SIZE] = {}, key[KEY_BUFFER_SIZE] = {}, owner[1024] = {};
+      char name[256] = {};
+      std::snprintf(name, sizeof name, "%s", e.path().string().c_str());
+      uint32_t len = sizeof owner;
+      auto& recs = out[std::filesystem::relative(e.path(), Root()).string()];
+      if (BTRCALL(B_OPEN, pos, owner, &len, name, 255, 0) != 0) {
+        recs.push_back("?");
+        continue;
+      }
+      std::vector<uint8_t> rec(65535);
+      len = uint32_t(rec.size());
+      for (int16_t st = BTRCALL(B_GET_FIRST, pos, rec.data(), &len, key, 255, 0); st == 0;
+           len = uint32_t(rec.size()), st = BTRCALL(B_GET_NEXT, pos, rec.data(), &len, key, 255, 0))
+        recs.emplace_back(reinterpret_cast<const char*>(rec.data()), len);
+      BTRCALL(B_CLOSE, pos, nullptr, nullptr, nullptr, 255, 0);
+    }
+    return out;
   }
 
   void Restore(const FileSnapshot& s) {

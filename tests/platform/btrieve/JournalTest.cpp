@@ -399,7 +399,13 @@ TEST_F(JournalTest, JournalThatCannotBeReadKeepsTheFileClosedAndStays) {
     close(pipefd[0]);
     waitpid(pid, nullptr, 0);
     if (st == B_NO_ERROR) break;  // enough descriptors: recovered
-    if (st == B_IO_ERROR) ++refused;
+    // Not a bad name: the system is out of descriptors (or the journal
+    // could not be read).
+    if (n == 0) {
+      EXPECT_EQ(st, B_FILE_TABLE_FULL);
+    }
+    EXPECT_TRUE(st == B_FILE_TABLE_FULL || st == B_IO_ERROR) << st;
+    ++refused;
     // Nothing half applied: A holds what it committed while its journal
     // stays, or is restored whole (a sync that failed after the restore);
     // the journals of the other files and the super-journal stay.

@@ -1,0 +1,278 @@
+// Record engine under failing disks: every write, sync, truncate, rename
+// and unlink below the data root answered in turn with EIO during a
+// multi-file transaction, each time with the answer matching the files;
+// journals in a folder that cannot be searched; a single-file End and a
+// single write whose commit fails after reaching the file.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "BtrTestUtil.h"
+#include "BtrTesting.h"
+#include "FileSnapshot.h"
+
+using namespace bt;
+namespace fs = std::filesystem;
+
+namespace {
+
+int16_t TxIoFault(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
+
+// The injector: operations on paths below gRootIoFault are counted; the
+// gFailAtIoFault-th answers gErrnoIoFault (0 = count only). Checks are
+// failed apart, for every path below gHiddenIoFault.
+std::string gRootIoFault;
+std::string gHiddenIoFault;
+int gCountIoFault = 0;
+int gFailAtIoFault = 0;
+int gErrnoIoFault = EIO;
+std::string gFailedIoFault;
+
+int InjectIoFault(btr::IoOp op, const char* path) {
+  const std::string p = path;
+  if (op == btr::IoOp::Check)
+    return !gHiddenIoFault.empty() && p.compare(0, gHiddenIoFault.size(), gHiddenIoFault) == 0 ? EACCES : 0;
+  if (gRootIoFault.empty() || p.compare(0, gRootIoFault.size(), gRootIoFault) != 0) return 0;
+  if (++gCountIoFault != gFailAtIoFault) return 0;
+  static const char* const kOps[] = {"write", "sync", "truncate", "rename", "unlink", "check"};
+  gFailedIoFault = std::string(kOps[int(op)]) + " " + p.substr(gRootIoFault.size());
+  return gErrnoIoFault;
+}
+
+Def DefIoFault() {
+  Def d(40, 2);
+  d.Seg(1, 4, I);
+  d.Seg(5, 16, S, true).Seg(1, 4, I);
+  return d;
+}
+
+std::vector<uint8_t> RecIoFault(int32_t id, const std::string& text) {
+  std::vector<uint8_t> r(40, 0);
+  Put32(r, 0, id);
+  PutS(r, 4, text);
+  return r;
+}
+
+// A small data root: a note header and its lines in the firm's folder, the
+// counters in the common one.
+class IoFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    btr::SetIoFault(InjectIoFault);
+    fs::create_directories(root / "ALFA");
+    fs::create_directories(root / "COMUNE");
+    for (const char* n : {"ALFA/Bolle.Btr", "ALFA/Righe.Btr", "COMUNE/Contatori.Btr"}) {
+      files.push_back(std::make_unique<File>((root / n).string()));
+      Def d = DefIoFault();
+      ASSERT_EQ(files.back()->Create(d), B_NO_ERROR);
+      ASSERT_EQ(files.back()->Open(), B_NO_ERROR);
+      ASSERT_EQ(files.back()->Insert(RecIoFault(1, "Città")), B_NO_ERROR);
+    }
+    ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+  }
+  void TearDown() override {
+    gRootIoFault.clear();
+    gHiddenIoFault.clear();
+    gFailAtIoFault = 0;
+    TxIoFault(B_RESET);
+    btr::SetIoFault(nullptr);
+  }
+  void OpenAll() {
+    for (auto& f : files) ASSERT_EQ(f->Open(), B_NO_ERROR) << f->name;
+  }
+  // A note saved with its lines and the counter raised, in one transaction.
+  int16_t SaveNote() {
+    if (int16_t st = TxIoFault(B_BEGIN_TRAN + B_CONCURRENT)) return st;
+    int16_t st = files[0]->Insert(RecIoFault(2, "Bolla Caffè"));
+    for (int32_t line = 2; !st && line <= 4; ++line) st = files[1]->Insert(RecIoFault(line, "Riga € " + std::to_string(line)));
+    std::vector<uint8_t> rec;
+    int32_t one = 1;
+    files[2]->SetKey(&one, 4);
+    if (!st) st = files[2]->Get(B_GET_EQUAL, rec, 0);
+    if (!st) st = files[2]->Update(RecIoFault(1, "Città 2"));
+    if (st) {
+      TxIoFault(B_ABORT_TRAN);
+      return st;
+    }
+    return TxIoFault(B_END_TRAN);
+  }
+  // Every record of every file in key order, and the counts Stat gives.
+  std::string Dump() {
+    std::string out;
+    std::vector<uint8_t> rec;
+    for (auto& f : files) {
+      int n = 0;
+      for (int16_t st = f->Get(B_GET_FIRST, rec, 0); st == B_NO_ERROR; st = f->Get(B_GET_NEXT, rec, 0), ++n)
+        out.append(reinterpret_cast<const char*>(rec.data()), rec.size());
+      auto a = f->Stat();
+      out += "|" + std::to_string(n) + "/" + std::to_string(Get32(a.data() + 6)) + "|";
+    }
+    return out;
+  }
+  // Files other than the data files.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      if (e.is_regular_file() && e.path().extension() != ".Btr") out.push_back(e.path().string());
+    return out;
+  }
+  void PutBack(const FileSnapshot& s) {
+    for (const auto& e : Leftovers()) fs::remove(e);
+    for (const auto& [name, bytes] : s.files) std::ofstream(root / name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  TempDir tmp;
+  fs::path root = tmp.path / "Dati";
+  std::vector<std::unique_ptr<File>> files;
+};
+
+TEST_F(IoFaultTest, EveryFailedOperationLeavesTheNoteWholeOrAbsentAndTheAnswerSaysWhich) {
+  const FileSnapshot start = FileSnapshot::Of(root);
+  OpenAll();
+  const std::string before = Dump();
+  gRootIoFault = root.string() + "/";
+  gCountIoFault = 0;
+  ASSERT_EQ(SaveNote(), B_NO_ERROR);
+  const int operations = gCountIoFault;
+  gRootIoFault.clear();
+  const std::string after = Dump();
+  ASSERT_NE(after, before);
+  ASSERT_GT(operations, 10);
+  int failed = 0;
+  for (int k = 1; k <= operations; ++k) {
+    ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+    PutBack(start);
+    OpenAll();
+    gCountIoFault = 0;
+    gFailAtIoFault = k;
+    gFailedIoFault.clear();
+    gRootIoFault = root.string() + "/";
+    const int16_t st = SaveNote();
+    gRootIoFault.clear();
+    gFailAtIoFault = 0;
+    SCOPED_TRACE("operation " + std::to_string(k) + ": " + gFailedIoFault + ", status " + std::to_string(st));
+    // What this process sees, then what a fresh open recovers.
+    EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
+    ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+    OpenAll();
+    EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
+    ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    if (st != B_NO_ERROR) ++failed;
+  }
+  EXPECT_GT(failed, 0);
+}
+
+TEST_F(IoFaultTest, CommitOfOneFileThatFailsAfterReachingItIsUndone) {
+  // Every operation of a single write and of a one-file transaction, in
+  // turn: a failed answer leaves the record as it was.
+  const FileSnapshot start = FileSnapshot::Of(root);
+  struct Case {
+    const char* what;
+    bool transaction;
+  };
+  for (const Case& c : {Case{"write", false}, Case{"transaction", true}}) {
+    SCOPED_TRACE(c.what);
+    auto run = [&]() -> int16_t {
+      if (c.transaction && TxIoFault(B_BEGIN_TRAN)) return -1;
+      std::vector<uint8_t> rec;
+      int32_t one = 1;
+      files[2]->SetKey(&one, 4);
+      int16_t st = files[2]->Get(B_GET_EQUAL, rec, 0);
+      if (!st) st = files[2]->Update(RecIoFault(1, "Caffè"));
+      if (c.transaction) {
+        if (st) TxIoFault(B_ABORT_TRAN);
+        else st = TxIoFault(B_END_TRAN);
+      }
+      return st;
+    };
+    OpenAll();
+    const std::string before = Dump();
+    gRootIoFault = root.string() + "/";
+    gCountIoFault = 0;
+    ASSERT_EQ(run(), B_NO_ERROR);
+    const int operations = gCountIoFault;
+    gRootIoFault.clear();
+    const std::string after = Dump();
+    for (int k = 1; k <= operations; ++k) {
+      ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+      PutBack(start);
+      OpenAll();
+      gCountIoFault = 0;
+      gFailAtIoFault = k;
+      gRootIoFault = root.string() + "/";
+      const int16_t st = run();
+      gRootIoFault.clear();
+      gFailAtIoFault = 0;
+      SCOPED_TRACE("operation " + std::to_string(k) + ": " + gFailedIoFault + ", status " + std::to_string(st));
+      EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
+      ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+      OpenAll();
+      EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
+    }
+    ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+    PutBack(start);
+  }
+}
+
+TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPending) {
+  // A child commits a note into all three files and is killed with every
+  // file committed, before the commit point.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    btr::SetCommitHook([](int s) {
+      if (s == 3) raise(SIGKILL);
+    });
+    for (auto& f : files)
+      if (f->Open() != B_NO_ERROR) _exit(3);
+    SaveNote();
+    _exit(4);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const fs::path common = root / "COMUNE";
+  ASSERT_TRUE(fs::exists(files[2]->name + std::string("-txj")));
+  auto supers = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(root / "ALFA")) n += e.path().extension() == ".sj";
+    return n;
+  };
+  ASSERT_EQ(supers(), 1);
+  // The common folder cannot be searched: by permission, or (as root, whom
+  // permissions do not stop) by an injected failure of every check there.
+  const bool root_user = ::geteuid() == 0;
+  if (root_user) gHiddenIoFault = common.string() + "/";
+  else fs::permissions(common, fs::perms::none);
+  EXPECT_EQ(files[0]->Open(), B_IO_ERROR);
+  EXPECT_EQ(files[1]->Open(), B_IO_ERROR);
+  if (root_user) {
+    EXPECT_EQ(files[2]->Open(), B_IO_ERROR);
+  }
+  EXPECT_EQ(supers(), 1) << "the super-journal went while a journal was pending";
+  ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+  gHiddenIoFault.clear();
+  if (!root_user) fs::permissions(common, fs::perms::owner_all);
+  // With the folder back, the note is absent from every file.
+  OpenAll();
+  std::vector<uint8_t> rec;
+  int32_t two = 2;
+  files[0]->SetKey(&two, 4);
+  EXPECT_EQ(files[0]->Get(B_GET_EQUAL, rec, 0), B_KEY_VALUE_NOT_FOUND);
+  files[1]->SetKey(&two, 4);
+  EXPECT_EQ(files[1]->Get(B_GET_EQUAL, rec, 0), B_KEY_VALUE_NOT_FOUND);
+  int32_t one = 1;
+  files[2]->SetKey(&one, 4);
+  ASSERT_EQ(files[2]->Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(rec, RecIoFault(1, "Città"));
+  ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+}  // namespace
