@@ -53,6 +53,29 @@ Cliente DaAnagrafica(const tag_RecAna& a) {
   return c;
 }
 
+// The sales-invoice headers of a selection in key order (date, number),
+// `dopoRecord` after every record; `fattura` takes each one and answers
+// false on a read error. true at the natural end.
+bool ScorriFattureSelezionate(const SelezionePagamenti& sel, std::atomic<int>& running, const char* where,
+                              const std::function<void()>& dopoRecord,
+                              const std::function<bool(const tag_FDV&)>& fattura) {
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  std::memcpy(k, &sel.daData, 8);
+  int status = 0;
+  while (running.load()) {
+    tag_FDV t;
+    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k, 0, where);
+    if (dopoRecord) dopoRecord();
+    if (status != 0) break;
+    if ((sel.daData != 0 && sel.daData > t.Data()) || (sel.aData != 0 && sel.aData < t.Data()) ||
+        (sel.daNumero != 0 && t.Numero() < sel.daNumero) || (sel.aNumero != 0 && t.Numero() > sel.aNumero) ||
+        (sel.cliente != 0 && sel.cliente != t.Cliente()))
+      continue;
+    if (!fattura(t)) return false;
+  }
+  return status == B_END_OF_FILE && running.load() != 0;
+}
+
 }  // namespace
 
 bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, std::vector<RigaResiduo>* righe,
@@ -192,18 +215,7 @@ int ScriviResiduoXml(const std::vector<RigaResiduo>& righe, const std::string& p
 
 bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running, std::vector<RigaPagamento>* righe,
                         const std::function<void()>& dopoRecord) {
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, &sel.daData, 8);
-  int status = 0;
-  while (running.load()) {
-    tag_FDV t;
-    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k, 0, "Elenco Pagamenti");
-    if (dopoRecord) dopoRecord();
-    if (status != 0) break;
-    if ((sel.daData != 0 && sel.daData > t.Data()) || (sel.aData != 0 && sel.aData < t.Data()) ||
-        (sel.daNumero != 0 && t.Numero() < sel.daNumero) || (sel.aNumero != 0 && t.Numero() > sel.aNumero) ||
-        (sel.cliente != 0 && sel.cliente != t.Cliente()))
-      continue;
+  return ScorriFattureSelezionate(sel, running, "Elenco Pagamenti", dopoRecord, [&](const tag_FDV& t) {
     RigaPagamento r;
     r.dataFattura = t.Data();
     r.numeroFattura = t.Numero();
@@ -237,9 +249,8 @@ bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running
       r.codice.clear();
       r.nome.clear();
     }
-    if (sp != 0 && sp != B_END_OF_FILE) return false;
-  }
-  return status == B_END_OF_FILE && running.load() != 0;
+    return sp == 0 || sp == B_END_OF_FILE;
+  });
 }
 
 std::vector<std::string> TestiPagamento(const RigaPagamento& r) {
@@ -284,20 +295,10 @@ void ImportiRiepilogoPagamento(RigaRiepilogoPagamento* r, double totale, double 
 bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::atomic<int>& running,
                                  std::vector<RigaRiepilogoPagamento>* righe,
                                  const std::function<void()>& dopoRecord) {
-  unsigned char k[KEY_BUFFER_SIZE] = {};
-  std::memcpy(k, &sel.daData, 8);
-  int status = 0;
-  while (running.load()) {
-    tag_FDV t;
-    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k, 0, "Riepilogo Pagamenti");
-    if (dopoRecord) dopoRecord();
-    if (status != 0) break;
+  return ScorriFattureSelezionate(sel, running, "Riepilogo Pagamenti", dopoRecord, [&](const tag_FDV& t) {
     const double residuo = gMath.AdjustDouble(t.Totale() - t.Pagato());
-    if ((sel.daData != 0 && sel.daData > t.Data()) || (sel.aData != 0 && sel.aData < t.Data()) ||
-        (sel.daNumero != 0 && t.Numero() < sel.daNumero) || (sel.aNumero != 0 && t.Numero() > sel.aNumero) ||
-        (sel.cliente != 0 && sel.cliente != t.Cliente()) || (sel.stato == STATO_DA_PAGARE && residuo <= 0) ||
-        (sel.stato == STATO_PAGATE && residuo > 0.00001))
-      continue;
+    if ((sel.stato == STATO_DA_PAGARE && residuo <= 0) || (sel.stato == STATO_PAGATE && residuo > 0.00001))
+      return true;
     RigaRiepilogoPagamento r;
     ImportiRiepilogoPagamento(&r, t.Totale(), t.Pagato());
     r.dataFattura = t.Data();
@@ -317,9 +318,8 @@ bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::at
       }
     }
     righe->push_back(r);
-  }
-  if (status != 0 && status != B_END_OF_FILE) return false;
-  return running.load() != 0;
+    return true;
+  });
 }
 
 int IconaDaPagare(double totale, double pagato) {

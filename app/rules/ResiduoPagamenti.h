@@ -97,10 +97,7 @@ struct RigaRiepilogoPagamento {
 
 enum StatoPagamento { STATO_TUTTE = 0, STATO_DA_PAGARE = 1, STATO_PAGATE = 2 };
 
-struct SelezioneRiepilogoPagamenti {
-  double daData = 0, aData = 0;       // 0: no bound
-  int32_t daNumero = 0, aNumero = 0;  // 0: no bound
-  int32_t cliente = 0;                // 0: every customer
+struct SelezioneRiepilogoPagamenti : SelezionePagamenti {
   int stato = STATO_TUTTE;
   const tag_TabZONE* zone = nullptr;  // the zone names, read once by the caller
 };
