@@ -2,10 +2,10 @@
 // counter records of the tables file, the next free line of a document
 // and whether it has any line. A detail record begins with the document's
 // date and number and its own line number (key 0). The VAT summary of a
-// document's lines, shared by the totals of every kind. And the delivered
-// quantities of orders, shared by delivery notes and invoices: the lines
-// of an (article, order) group, their spreading over the order's lines
-// and the part of a line beyond the order.
+// document's lines and the totals made from it, shared by every kind. And
+// the delivered quantities of orders, shared by delivery notes and
+// invoices: the lines of an (article, order) group, their spreading over
+// the order's lines and the part of a line beyond the order.
 #pragma once
 
 #include <algorithm>
@@ -255,6 +255,45 @@ int RiepilogoRighe(CCommonDocumenti& doc, int pb, double data, int32_t numero, c
   if (st == 0 || st == B_END_OF_FILE) return 1;
   gBtFile.BtError(B_GET_GREATER, st, where);
   return 0;
+}
+
+// Totals and collection charges of a document from its lines; the stored
+// header and the caller's are both updated. The side (Lato) gives the line
+// file (kPb, kPulisci for the summary), reads a header by the key of
+// another (Leggi), rewrites a line (AggiornaRiga) and the header
+// (Aggiorna), takes each line in (Somma) and sets the header's totals from
+// the summary and what it took (Riepilogo).
+template <typename Lato>
+int TotaliDocumento(CCommonDocumenti& doc, Lato& lato, typename Lato::Testata* t, const char* where) {
+  using Testata = typename Lato::Testata;
+  using Riga = typename Lato::Riga;
+  Testata h;
+  if (!Lato::Leggi(&h, *t)) return 0;
+  h.SetImponibile(0);
+  h.SetIVA(0);
+  h.SetTotale(0);
+  tag_RiepIVA riep;
+  if (!RiepilogoRighe<Riga>(
+          doc, Lato::kPb, h.Data(), h.Numero(), where, Lato::kPulisci, &riep,
+          [](Riga* r) { return Lato::AggiornaRiga(r); },
+          [&](const Riga& r) {
+            lato.Somma(r);
+            return true;
+          }))
+    return 0;
+  lato.Riepilogo(&h, riep);
+  int esito = 1;
+  const double spese =
+      doc.CalcSpeseIncasso(h.Imponibile(), h.IVA(), nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
+  if (!esito) return 0;
+  h.SetSpeseIncasso(spese);
+  h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
+  // Re-read to position the file: the lines' causals may have moved it.
+  Testata pos;
+  if (!Lato::Leggi(&pos, h)) return 0;
+  if (!Lato::Aggiorna(&h)) return 0;
+  *t = h;
+  return 1;
 }
 
 // A line with an amount needs a VAT rate or exemption, its own or its VAT

@@ -1,16 +1,88 @@
-// The line runner customer and supplier orders share: insert, change and
-// delete a line, each in one transaction rolled back on the first failure.
-// The side (Lato) names the records and routines of its order kind and
-// says where the two differ.
+// The routines customer and supplier orders share: the order number within
+// the year, the totals and fully-delivered flag, the search for a line's
+// movement, and the line runner (insert, change and delete a line, each in
+// one transaction rolled back on the first failure). The side (Lato) names
+// the records and routines of its order kind and says where the two differ.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MagKey.h"
+#include "MessageBox.h"
 #include "RigheDocumento.h"
 #include "ZEFMath.h"
+#include "ZEFUtil.h"
+
+// Orders are numbered within the year of their date: the next number into
+// *numero; a header dated before the year's last order is moved up to its
+// date. 0 after a read error (reported with where).
+template <typename Testata>
+int NumeroOrdineNellAnno(int pb, int32_t* numero, Testata* t, const char* where) {
+  const int anno = gUtil.YearFromDate(t->Data());
+  MagKey k;
+  k.F64(gUtil.SecondsFromYMD(anno, 12, 31)).I32(INT32_MAX);
+  Testata ultimo;
+  const int st = gBtFile.GetLessThanRec(FileOf(pb), &ultimo, k.b, 0, where, 1);
+  if (st == B_END_OF_FILE) {
+    *numero = 1;
+    return 1;
+  }
+  if (st != 0) {
+    gBtFile.BtError(B_GET_LESS_THAN, st, where);
+    return 0;
+  }
+  if (gUtil.YearFromDate(ultimo.Data()) != anno) {
+    *numero = 1;
+    return 1;
+  }
+  *numero = ultimo.Numero() + 1;
+  if (ultimo.Data() > t->Data()) t->SetData(ultimo.Data());
+  return 1;
+}
+
+// The order's totals from the summary of its lines, and its
+// fully-delivered flag.
+template <typename Testata>
+void RiepilogoOrdine(Testata* h, const tag_RiepIVA& riep, bool evaso) {
+  h->SetImponibile(riep.dImponibile);
+  h->SetIVA(riep.dIVA);
+  h->SetTotale(riep.dTotale);
+  int32_t flags = h->Flags();
+  SetBitFlag(flags, ORD_EVASO, evaso);
+  h->SetFlags(flags);
+}
+
+// The movement of an order line into mov: the one the line names when it
+// still matches (check), else the first matching movement of the article.
+// 1 found; 1 with *trovato 0 when the user chose to go on without it; 0
+// when the user stopped or after a read error (reported with where).
+template <typename Testata, typename Riga, typename Check>
+int CercaMovimentoRigaOrdine(const Testata* t, const Riga* r, tag_MMA* mov, int* trovato, const char* where,
+                             Check check) {
+  *trovato = 1;
+  mov->SetNumero(r->NumeroMMA());
+  mov->SetRiga(r->RigaMMA());
+  if (r->NumeroMMA() > 0 && gCommonRecord.CheckRecordMovimentoDiMagazzino(mov) && check(t, r, mov)) return 1;
+  MagKey k;
+  k.I32(r->Articolo()).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
+  int st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1);
+  for (; st == 0 && mov->Articolo() == r->Articolo(); st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, where, 1))
+    if (check(t, r, mov)) return 1;
+  if (st != 0 && st != B_END_OF_FILE) {
+    gBtFile.BtError(B_GET_GREATER, st, where);
+    return 0;
+  }
+  const std::string testo = FormatStr(
+      "Ordine N. %ld del %10.10s dettaglio N. %d.\nMovimento di magazzino %ld/%d non trovato.\nProseguo comunque?",
+      static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r->Riga(), static_cast<long>(r->NumeroMMA()),
+      r->RigaMMA());
+  if (AskYesNo(testo) != win::IDYES) return 0;
+  *trovato = 0;
+  return 1;
+}
 
 inline const char* TransazioneRigaOrdine() {
   return "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
