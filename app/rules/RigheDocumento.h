@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CommonDocumenti.h"
@@ -44,6 +45,10 @@ int PresenzaRigheDocumento(int pb, double data, int32_t numero) {
   return gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, "", 1) == 0 && r.Data() == data && r.Numero() == numero;
 }
 
+// A counter or date record that could not be read or written holds -1.
+inline void ContatoreNonValido(tag_TabNum* rec) { rec->SetNumero(-1); }
+inline void ContatoreNonValido(tag_TabDat* rec) { rec->SetData(-1.0); }
+
 // Reads the counter or date record codice of the tables file into rec,
 // inserting it zeroed (where text nuovo) when missing; the engine status.
 template <typename R>
@@ -60,6 +65,7 @@ int LeggiContatore(R* rec, const char* codice, const char* where, const char* nu
     len = R::kSize;
     st = gBtFile.InsertTabRec(FileOf(PB_TAB), rec->bytes, &len, nuovo, 0);
   }
+  if (st != 0) ContatoreNonValido(rec);
   return st;
 }
 
@@ -87,9 +93,12 @@ int ScriviContatore(R* rec, const char* where) {
   R pos;
   uint32_t len = R::kSize;
   int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k, 0, where, 0);
-  if (st != 0) return st;
-  len = R::kSize;
-  return gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
+  if (st == 0) {
+    len = R::kSize;
+    st = gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
+  }
+  if (st != 0) ContatoreNonValido(rec);
+  return st;
 }
 
 // Visits every detail line of pb referring to the (article, order) group,
@@ -293,6 +302,48 @@ int TotaliDocumento(CCommonDocumenti& doc, Lato& lato, typename Lato::Testata* t
   if (!Lato::Leggi(&pos, h)) return 0;
   if (!Lato::Aggiorna(&h)) return 0;
   *t = h;
+  return 1;
+}
+
+// The first order line (file pb, key 1: article, order date and number)
+// of the note line's article and order: its line number into the note
+// line; 0 when the order has none.
+template <typename RigaOrdine, typename Riga>
+int RigaOrdineDellaRiga(int pb, Riga* riga, const char* where) {
+  MagKey k;
+  k.I32(riga->Articolo()).F64(riga->DataOrdine()).I32(riga->NumeroOrdine()).I16(INT16_MIN);
+  RigaOrdine d;
+  const int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &d, k.b, 1, where, 1);
+  if (st != 0 || d.Articolo() != riga->Articolo() || d.Data() != riga->DataOrdine() ||
+      d.Numero() != riga->NumeroOrdine())
+    return 0;
+  riga->SetRigaOrdine(d.Riga());
+  return 1;
+}
+
+// The stock movement of a delivery-note line with the causal causale and
+// the quantity, for the customer or supplier cliente (collegato: the
+// linked one, or 0); the value is the caller's. 0 when the causal is
+// missing.
+template <typename Riga>
+int RiempiMovimentoBolla(CCommonMagazzino& mag, const Riga* r, const std::string& causale, double quantita,
+                         int32_t cliente, int32_t collegato, tag_MMA* m) {
+  tag_CMA c;
+  c.SetCodice(causale);
+  if (!gCommonRecord.GetRecordCausaleMagazzino(&c)) return 0;
+  mag.SetCausaleMMA(&c, m);
+  m->SetArticolo(r->Articolo());
+  m->SetCliente(cliente);
+  m->SetClienteCollegato(collegato);
+  m->SetDataRegistrazione(r->Data());
+  m->SetDataBolla(r->Data());
+  m->SetNumeroBolla(r->Numero());
+  m->SetRigaBolla(r->Riga());
+  m->SetDataOrdine(r->DataOrdine());
+  m->SetNumeroOrdine(r->NumeroOrdine());
+  m->SetRigaOrdine(r->RigaOrdine());
+  m->SetQuantita(quantita);
+  m->SetPrezzo(r->Prezzo());
   return 1;
 }
 
