@@ -68,11 +68,8 @@ int CCommonOCL::AggImpRecOCL(tag_OCL* t) {
 
 int CCommonOCL::InsMMADetOCL(const tag_TabF1* f1, const tag_OCL* t, tag_DOC* riga, int riusa) {
   if (riga->Articolo() <= 0) return 1;
-  tag_CMA causale;
-  causale.SetCodice(f1->CausaleCaricoOrdineCliente());
-  if (!gCommonRecord.GetRecordCausaleMagazzino(&causale)) return 0;
   tag_MMA mov;
-  SetCausaleMMA(&causale, &mov);
+  if (!CausaleDelMovimento(*this, f1->CausaleCaricoOrdineCliente(), &mov)) return 0;
   mov.SetDataRegistrazione(t->Data());
   mov.SetDataOrdine(t->Data());
   mov.SetNumeroOrdine(t->Numero());

@@ -93,11 +93,8 @@ int CCommonOFO::InsMMADetOFO(const tag_TabF1* f1, const tag_OFO* t, tag_DOF* rig
     riga->SetRigaMMA(0);
     return 1;
   }
-  tag_CMA causale;
-  causale.SetCodice(f1->CausaleCaricoOrdineFornitore());
-  if (!gCommonRecord.GetRecordCausaleMagazzino(&causale)) return 0;
   tag_MMA mov;
-  SetCausaleMMA(&causale, &mov);
+  if (!CausaleDelMovimento(*this, f1->CausaleCaricoOrdineFornitore(), &mov)) return 0;
   mov.SetArticolo(riga->Articolo());
   mov.SetCliente(t->Fornitore());
   mov.SetClienteCollegato(riga->ClienteCollegato());

@@ -321,6 +321,15 @@ int RigaOrdineDellaRiga(int pb, Riga* riga, const char* where) {
   return 1;
 }
 
+// The movement takes the stock causal codice; 0 when it is missing.
+inline int CausaleDelMovimento(CCommonMagazzino& mag, const std::string& codice, tag_MMA* m) {
+  tag_CMA c;
+  c.SetCodice(codice);
+  if (!gCommonRecord.GetRecordCausaleMagazzino(&c)) return 0;
+  mag.SetCausaleMMA(&c, m);
+  return 1;
+}
+
 // The stock movement of a delivery-note line with the causal causale and
 // the quantity, for the customer or supplier cliente (collegato: the
 // linked one, or 0); the value is the caller's. 0 when the causal is
@@ -328,10 +337,7 @@ int RigaOrdineDellaRiga(int pb, Riga* riga, const char* where) {
 template <typename Riga>
 int RiempiMovimentoBolla(CCommonMagazzino& mag, const Riga* r, const std::string& causale, double quantita,
                          int32_t cliente, int32_t collegato, tag_MMA* m) {
-  tag_CMA c;
-  c.SetCodice(causale);
-  if (!gCommonRecord.GetRecordCausaleMagazzino(&c)) return 0;
-  mag.SetCausaleMMA(&c, m);
+  if (!CausaleDelMovimento(mag, causale, m)) return 0;
   m->SetArticolo(r->Articolo());
   m->SetCliente(cliente);
   m->SetClienteCollegato(collegato);
