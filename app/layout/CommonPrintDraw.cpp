@@ -116,6 +116,24 @@ void Riga(const Det& d, size_t descrizione, tag_LayRow* row) {
   row->dImporto = d.Importo();
 }
 
+// The lines of a page (at most massimo) from the first line position, one
+// step apart; a line with no number and no description takes no room.
+// stampa(line, row, y, step) draws the row filled from the line.
+template <typename Det, typename Stampa>
+void PerRighePagina(const Det* righe, int massimo, const tag_LayPar& params, Stampa stampa) {
+  int y = params.Dettagli.nPosYInit;
+  const int h = params.Dettagli.nPasso;
+  const int n = std::clamp(params.NumeroDettagli, 0, massimo);
+  tag_LayRow row;
+  for (int i = 0; i < n; ++i) {
+    const Det& d = righe[i];
+    if (d.Riga() == 0 && IsBlankField(d.DescrizionePtr(), Det::kDescrizioneWidth)) continue;
+    Riga(d, Det::kDescrizioneWidth, &row);
+    stampa(d, &row, y, h);
+    y += h;
+  }
+}
+
 }  // namespace
 
 std::string CCommonPrint::FormatIBAN(const std::string& stored, int format) {
@@ -457,48 +475,24 @@ void CCommonPrint::PrintRigaDettaglio(CZEFPrnPreViewDlg* dlg, const std::vector<
 
 void CCommonPrint::PrintDettagliFDV(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDet>& columns,
                                     const tag_PagFDV& page, const tag_LayPar& params) {
-  int y = params.Dettagli.nPosYInit;
-  const int h = params.Dettagli.nPasso;
-  const int n = std::clamp(params.NumeroDettagli, 0, kDettagliPaginaFattura);
-  tag_LayRow row;
-  for (int i = 0; i < n; ++i) {
-    const tag_DFV& d = page.Dettagli[i];
-    if (d.Riga() == 0 && IsBlankField(d.DescrizionePtr(), tag_DFV::kDescrizioneWidth)) continue;
-    Riga(d, tag_DFV::kDescrizioneWidth, &row);
-    PrintRigaDettaglio(dlg, columns, row, y, h);
-    y += h;
-  }
+  PerRighePagina(page.Dettagli, kDettagliPaginaFattura, params, [&](const tag_DFV&, tag_LayRow* row, int y, int h) {
+    PrintRigaDettaglio(dlg, columns, *row, y, h);
+  });
 }
 
 void CCommonPrint::PrintDettagliBDV(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDet>& columns,
                                     const tag_PagBDV& page, const tag_LayPar& params) {
-  int y = params.Dettagli.nPosYInit;
-  const int h = params.Dettagli.nPasso;
-  const int n = std::clamp(params.NumeroDettagli, 0, kDettagliPaginaBolla);
-  tag_LayRow row;
-  for (int i = 0; i < n; ++i) {
-    const tag_DBV& d = page.Dettagli[i];
-    if (d.Riga() == 0 && IsBlankField(d.DescrizionePtr(), tag_DBV::kDescrizioneWidth)) continue;
-    Riga(d, tag_DBV::kDescrizioneWidth, &row);
-    PrintRigaDettaglio(dlg, columns, row, y, h);
-    y += h;
-  }
+  PerRighePagina(page.Dettagli, kDettagliPaginaBolla, params, [&](const tag_DBV&, tag_LayRow* row, int y, int h) {
+    PrintRigaDettaglio(dlg, columns, *row, y, h);
+  });
 }
 
 void CCommonPrint::PrintDettagliOCL(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDet>& columns,
                                     const tag_PagOCL& page, const tag_LayPar& params) {
-  int y = params.Dettagli.nPosYInit;
-  const int h = params.Dettagli.nPasso;
-  const int n = std::clamp(params.NumeroDettagli, 0, kDettagliPaginaOrdine);
-  tag_LayRow row;
-  for (int i = 0; i < n; ++i) {
-    const tag_DOC& d = page.Dettagli[i];
-    if (d.Riga() == 0 && IsBlankField(d.DescrizionePtr(), tag_DOC::kDescrizioneWidth)) continue;
-    Riga(d, tag_DOC::kDescrizioneWidth, &row);
-    row.dDataConsegna = d.DataConsegna();
-    PrintRigaDettaglio(dlg, columns, row, y, h);
-    y += h;
-  }
+  PerRighePagina(page.Dettagli, kDettagliPaginaOrdine, params, [&](const tag_DOC& d, tag_LayRow* row, int y, int h) {
+    row->dDataConsegna = d.DataConsegna();
+    PrintRigaDettaglio(dlg, columns, *row, y, h);
+  });
 }
 
 // ---------------------------------------------------------------- whole pages

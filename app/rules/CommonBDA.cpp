@@ -41,30 +41,38 @@ std::string MsgNonTrovato(const char* prefisso, int riga) {
                    riga);
 }
 
+// The totals rounded, and the quantity of the lines.
+struct TotaliCommonBDA {
+  using Testata = tag_BDA;
+  using Riga = tag_DBA;
+  static constexpr int kPb = PB_DBA;
+  static constexpr bool kPulisci = false;
+  static int Leggi(tag_BDA* h, const tag_BDA& chiave) {
+    *h = chiave;
+    return gCommonRecord.GetRecordBollaDiAcquisto(h);
+  }
+  static int AggiornaRiga(tag_DBA* r) { return gCommonRecord.UpdateRecordDettaglioBollaDiAcquisto(r); }
+  static int Aggiorna(tag_BDA* h) { return gCommonRecord.UpdateRecordBollaDiAcquisto(h); }
+  double quantita = 0;
+  void Somma(const tag_DBA& r) {
+    if (r.Quantita() != 0) quantita = gMath.AdjustDouble(quantita + r.Quantita());
+  }
+  void Riepilogo(tag_BDA* h, const tag_RiepIVA& riep) const {
+    h->SetTotaleQuantita(quantita);
+    h->SetImponibile(gMath.AdjustDouble(riep.dImponibile));
+    h->SetIVA(gMath.AdjustDouble(riep.dIVA));
+    h->SetTotale(gMath.AdjustDouble(riep.dTotale));
+  }
+};
+
 }  // namespace
 
 // ---- Counters ----
 
-int CCommonBDA::GetNumBDA(tag_TabNum* rec) {
-  const int st = LeggiContatore(rec, "NBDA", "Num BDA(a)", "GetNumBDA");
-  if (st != 0) rec->SetNumero(-1);
-  return st;
-}
-int CCommonBDA::PutNumBDA(tag_TabNum* rec) {
-  const int st = ScriviContatore(rec, "Num BDA(a)");
-  if (st != 0) rec->SetNumero(-1);
-  return st;
-}
-int CCommonBDA::GetDatBDA(tag_TabDat* rec) {
-  const int st = LeggiContatore(rec, "DBDA", "Dat BDA(a)", "Dat BDA(a)");
-  if (st != 0) rec->SetData(-1.0);
-  return st;
-}
-int CCommonBDA::PutDatBDA(tag_TabDat* rec) {
-  const int st = ScriviContatore(rec, "Dat BDA(a)");
-  if (st != 0) rec->SetData(-1.0);
-  return st;
-}
+int CCommonBDA::GetNumBDA(tag_TabNum* rec) { return LeggiContatore(rec, "NBDA", "Num BDA(a)", "GetNumBDA"); }
+int CCommonBDA::PutNumBDA(tag_TabNum* rec) { return ScriviContatore(rec, "Num BDA(a)"); }
+int CCommonBDA::GetDatBDA(tag_TabDat* rec) { return LeggiContatore(rec, "DBDA", "Dat BDA(a)", "Dat BDA(a)"); }
+int CCommonBDA::PutDatBDA(tag_TabDat* rec) { return ScriviContatore(rec, "Dat BDA(a)"); }
 
 int CCommonBDA::GetNewNumBDA(int32_t* numero) {
   return NuovoNumero(
@@ -134,50 +142,11 @@ int CCommonBDA::CheckPresenzaDettagliInRecBDA(const tag_BDA* t) {
   return PresenzaRigheDocumento<tag_DBA>(PB_DBA, t->Data(), t->Numero());
 }
 
-int CCommonBDA::GetRigaOrdineBDA(tag_DBA* riga) {
-  MagKey k;
-  k.I32(riga->Articolo()).F64(riga->DataOrdine()).I32(riga->NumeroOrdine()).I16(INT16_MIN);
-  tag_DOF d;
-  const int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DOF), &d, k.b, 1, "DOF(1/f)", 1);
-  if (st != 0 || d.Articolo() != riga->Articolo() || d.Data() != riga->DataOrdine() ||
-      d.Numero() != riga->NumeroOrdine())
-    return 0;
-  riga->SetRigaOrdine(d.Riga());
-  return 1;
-}
+int CCommonBDA::GetRigaOrdineBDA(tag_DBA* riga) { return RigaOrdineDellaRiga<tag_DOF>(PB_DOF, riga, "DOF(1/f)"); }
 
 int CCommonBDA::AggImpRecBDA(tag_BDA* t) {
-  tag_BDA h = *t;
-  if (!gCommonRecord.GetRecordBollaDiAcquisto(&h)) return 0;
-  h.SetImponibile(0);
-  h.SetIVA(0);
-  h.SetTotale(0);
-  h.SetTotaleQuantita(0);
-  tag_RiepIVA riep;
-  double quantita = 0;
-  if (!RiepilogoRighe<tag_DBA>(
-          *this, PB_DBA, h.Data(), h.Numero(), "DBA (agimba", false, &riep,
-          [](tag_DBA* r) { return gCommonRecord.UpdateRecordDettaglioBollaDiAcquisto(r); },
-          [&](const tag_DBA& r) {
-            if (r.Quantita() != 0) quantita = gMath.AdjustDouble(quantita + r.Quantita());
-            return true;
-          }))
-    return 0;
-  h.SetTotaleQuantita(quantita);
-  h.SetImponibile(gMath.AdjustDouble(riep.dImponibile));
-  h.SetIVA(gMath.AdjustDouble(riep.dIVA));
-  h.SetTotale(gMath.AdjustDouble(riep.dTotale));
-  int esito = 1;
-  const double spese =
-      CalcSpeseIncasso(h.Imponibile(), h.IVA(), nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
-  if (!esito) return 0;
-  h.SetSpeseIncasso(spese);
-  h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
-  tag_BDA pos = h;
-  if (!gCommonRecord.GetRecordBollaDiAcquisto(&pos)) return 0;
-  if (!gCommonRecord.UpdateRecordBollaDiAcquisto(&h)) return 0;
-  *t = h;
-  return 1;
+  TotaliCommonBDA lato;
+  return TotaliDocumento(*this, lato, t, "DBA (agimba");
 }
 
 // ---- Delivered quantities ----
@@ -243,22 +212,7 @@ namespace {
 // The movement of a line with the given causal and quantity.
 int RiempiMMA(CCommonBDA& bda, const tag_BDA* t, const tag_DBA* r, const std::string& causale, double quantita,
               tag_MMA* m) {
-  tag_CMA c;
-  c.SetCodice(causale);
-  if (!gCommonRecord.GetRecordCausaleMagazzino(&c)) return 0;
-  bda.SetCausaleMMA(&c, m);
-  m->SetArticolo(r->Articolo());
-  m->SetCliente(t->Fornitore());
-  m->SetClienteCollegato(r->ClienteCollegato());
-  m->SetDataRegistrazione(r->Data());
-  m->SetDataBolla(r->Data());
-  m->SetNumeroBolla(r->Numero());
-  m->SetRigaBolla(r->Riga());
-  m->SetDataOrdine(r->DataOrdine());
-  m->SetNumeroOrdine(r->NumeroOrdine());
-  m->SetRigaOrdine(r->RigaOrdine());
-  m->SetQuantita(quantita);
-  m->SetPrezzo(r->Prezzo());
+  if (!RiempiMovimentoBolla(bda, r, causale, quantita, t->Fornitore(), r->ClienteCollegato(), m)) return 0;
   bda.SetValoreMMADetBDA(r, m);
   return 1;
 }

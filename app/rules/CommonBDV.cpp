@@ -41,28 +41,38 @@ double QuantitaPrimoCommonBDV(const tag_DBV* r) {
   return std::fabs(r->Quantita() - extra) < 0.000001 ? r->Quantita() : gMath.AdjustDouble(r->Quantita() - extra);
 }
 
+// The packages of the lines go to the transport data when there are any.
+struct TotaliCommonBDV {
+  using Testata = tag_BDV;
+  using Riga = tag_DBV;
+  static constexpr int kPb = PB_DBV;
+  static constexpr bool kPulisci = false;
+  static int Leggi(tag_BDV* h, const tag_BDV& chiave) {
+    return gCommonRecord.GetRecordBollaDiVendita(h, chiave.Data(), chiave.Numero());
+  }
+  static int AggiornaRiga(tag_DBV* r) { return gCommonRecord.UpdateRecordDettaglioBollaDiVendita(r); }
+  static int Aggiorna(tag_BDV* h) { return gCommonRecord.UpdateRecordBollaDiVendita(h); }
+  int32_t colli = 0;
+  void Somma(const tag_DBV& r) {
+    if (r.Quantita() != 0) colli += r.Colli();
+  }
+  void Riepilogo(tag_BDV* h, const tag_RiepIVA& riep) const {
+    h->SetImponibile(riep.dImponibile);
+    h->SetIVA(riep.dIVA);
+    h->SetTotale(riep.dTotale);
+    if (colli == 0) return;
+    tag_DatiTrasporto tr = h->Trasporto();
+    tr.SetColli(colli);
+    h->SetTrasporto(tr);
+  }
+};
+
 }  // namespace
 
-int CCommonBDV::GetNumBDV(tag_TabNum* rec) {
-  const int st = LeggiContatore(rec, "NBDV", "Num BDV(a)", "Num BDV(a)");
-  if (st != 0) rec->SetNumero(-1);
-  return st;
-}
-int CCommonBDV::PutNumBDV(tag_TabNum* rec) {
-  const int st = ScriviContatore(rec, "Num BDV(a)");
-  if (st != 0) rec->SetNumero(-1);
-  return st;
-}
-int CCommonBDV::GetDatBDV(tag_TabDat* rec) {
-  const int st = LeggiContatore(rec, "DBDV", "Dat BDV(a)", "Dat BDV(a)");
-  if (st != 0) rec->SetData(-1.0);
-  return st;
-}
-int CCommonBDV::PutDatBDV(tag_TabDat* rec) {
-  const int st = ScriviContatore(rec, "Dat BDV(a)");
-  if (st != 0) rec->SetData(-1.0);
-  return st;
-}
+int CCommonBDV::GetNumBDV(tag_TabNum* rec) { return LeggiContatore(rec, "NBDV", "Num BDV(a)", "Num BDV(a)"); }
+int CCommonBDV::PutNumBDV(tag_TabNum* rec) { return ScriviContatore(rec, "Num BDV(a)"); }
+int CCommonBDV::GetDatBDV(tag_TabDat* rec) { return LeggiContatore(rec, "DBDV", "Dat BDV(a)", "Dat BDV(a)"); }
+int CCommonBDV::PutDatBDV(tag_TabDat* rec) { return ScriviContatore(rec, "Dat BDV(a)"); }
 
 int CCommonBDV::GetNewNumBDV(int32_t* numero) {
   return NuovoNumero(
@@ -88,53 +98,11 @@ int CCommonBDV::CheckPresenzaDettagliInRecBDV(const tag_BDV* t) {
   return PresenzaRigheDocumento<tag_DBV>(PB_DBV, t->Data(), t->Numero());
 }
 
-int CCommonBDV::GetRigaOrdineBDV(tag_DBV* riga) {
-  MagKey k;
-  k.I32(riga->Articolo()).F64(riga->DataOrdine()).I32(riga->NumeroOrdine()).I16(INT16_MIN);
-  tag_DOC d;
-  const int st = gBtFile.GetGreaterEqualRec(FileOf(PB_DOC), &d, k.b, 1, "DOC(1/f)", 1);
-  if (st != 0 || d.Articolo() != riga->Articolo() || d.Data() != riga->DataOrdine() ||
-      d.Numero() != riga->NumeroOrdine())
-    return 0;
-  riga->SetRigaOrdine(d.Riga());
-  return 1;
-}
+int CCommonBDV::GetRigaOrdineBDV(tag_DBV* riga) { return RigaOrdineDellaRiga<tag_DOC>(PB_DOC, riga, "DOC(1/f)"); }
 
 int CCommonBDV::AggImpRecBDV(tag_BDV* t) {
-  tag_BDV h;
-  if (!gCommonRecord.GetRecordBollaDiVendita(&h, t->Data(), t->Numero())) return 0;
-  h.SetImponibile(0);
-  h.SetIVA(0);
-  h.SetTotale(0);
-  tag_RiepIVA riep;
-  int32_t colli = 0;
-  if (!RiepilogoRighe<tag_DBV>(
-          *this, PB_DBV, h.Data(), h.Numero(), "AggImpRecBDV", false, &riep,
-          [](tag_DBV* r) { return gCommonRecord.UpdateRecordDettaglioBollaDiVendita(r); },
-          [&](const tag_DBV& r) {
-            if (r.Quantita() != 0) colli += r.Colli();
-            return true;
-          }))
-    return 0;
-  h.SetImponibile(riep.dImponibile);
-  h.SetIVA(riep.dIVA);
-  h.SetTotale(riep.dTotale);
-  if (colli != 0) {
-    tag_DatiTrasporto tr = h.Trasporto();
-    tr.SetColli(colli);
-    h.SetTrasporto(tr);
-  }
-  int esito = 1;
-  const double spese =
-      CalcSpeseIncasso(h.Imponibile(), h.IVA(), nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
-  if (!esito) return 0;
-  h.SetSpeseIncasso(spese);
-  h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
-  tag_BDV pos;
-  if (!gCommonRecord.GetRecordBollaDiVendita(&pos, h.Data(), h.Numero())) return 0;
-  if (!gCommonRecord.UpdateRecordBollaDiVendita(&h)) return 0;
-  *t = h;
-  return 1;
+  TotaliCommonBDV lato;
+  return TotaliDocumento(*this, lato, t, "AggImpRecBDV");
 }
 
 int CCommonBDV::ConsegnatoGruppo(int32_t articolo, double dataOrdine, int32_t numeroOrdine, tag_DBV* riga,
@@ -264,24 +232,10 @@ int CCommonBDV::InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* rig
   if (tuttoExtra && StessoCodiceCommonBDV(codice, conOrdine)) codice = vendita;
 
   auto riempi = [&](tag_MMA* m, const std::string& causale, double quantita) {
-    tag_CMA c;
-    c.SetCodice(causale);
-    if (!gCommonRecord.GetRecordCausaleMagazzino(&c)) return 0;
-    SetCausaleMMA(&c, m);
-    m->SetArticolo(riga->Articolo());
-    m->SetCliente(t->Cliente());
     tag_ARC arc;
-    m->SetClienteCollegato(gCommonRecord.SearchRecordArticoloCliente(&arc, riga->Articolo(), t->Cliente()) ? t->Cliente()
-                                                                                                           : 0);
-    m->SetDataRegistrazione(riga->Data());
-    m->SetDataBolla(riga->Data());
-    m->SetNumeroBolla(riga->Numero());
-    m->SetRigaBolla(riga->Riga());
-    m->SetDataOrdine(riga->DataOrdine());
-    m->SetNumeroOrdine(riga->NumeroOrdine());
-    m->SetRigaOrdine(riga->RigaOrdine());
-    m->SetQuantita(quantita);
-    m->SetPrezzo(riga->Prezzo());
+    const int32_t collegato =
+        gCommonRecord.SearchRecordArticoloCliente(&arc, riga->Articolo(), t->Cliente()) ? t->Cliente() : 0;
+    if (!RiempiMovimentoBolla(*this, riga, causale, quantita, t->Cliente(), collegato, m)) return 0;
     m->SetValore(ValoreUnitario(riga));
     return 1;
   };

@@ -12,31 +12,36 @@
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "MessageBox.h"
-#include "RigheDocumento.h"
+#include "RigheOrdine.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace {
+
+// Residuals summed as they come, noise below 0.00001 dropped; delivered in
+// full below 0.000001.
+struct TotaliCommonOCL {
+  using Testata = tag_OCL;
+  using Riga = tag_DOC;
+  static constexpr int kPb = PB_DOC;
+  static constexpr bool kPulisci = false;
+  static int Leggi(tag_OCL* h, const tag_OCL& chiave) {
+    return gCommonRecord.GetRecordOrdineCliente(h, chiave.Data(), chiave.Numero());
+  }
+  static int AggiornaRiga(tag_DOC* r) { return gCommonRecord.UpdateRecordDettaglioOrdineCliente(r); }
+  static int Aggiorna(tag_OCL* h) { return gCommonRecord.UpdateRecordOrdineCliente(h); }
+  double residuo = 0;
+  void Somma(const tag_DOC& r) {
+    residuo += r.Residuo();
+    if (std::fabs(residuo) < 0.00001) residuo = 0;
+  }
+  void Riepilogo(tag_OCL* h, const tag_RiepIVA& riep) const { RiepilogoOrdine(h, riep, std::fabs(residuo) < 0.000001); }
+};
+
+}  // namespace
+
 int CCommonOCL::Get_Next_OCLI(int32_t* numero, tag_OCL* t) {
-  const int anno = gUtil.YearFromDate(t->Data());
-  MagKey k;
-  k.F64(gUtil.SecondsFromYMD(anno, 12, 31)).I32(INT32_MAX);
-  tag_OCL ultimo;
-  const int st = gBtFile.GetLessThanRec(FileOf(PB_OCL), &ultimo, k.b, 0, "Get_Next_OCLI", 1);
-  if (st == B_END_OF_FILE) {
-    *numero = 1;
-    return 1;
-  }
-  if (st != 0) {
-    gBtFile.BtError(B_GET_LESS_THAN, st, "Get_Next_OCLI");
-    return 0;
-  }
-  if (gUtil.YearFromDate(ultimo.Data()) != anno) {
-    *numero = 1;
-    return 1;
-  }
-  *numero = ultimo.Numero() + 1;
-  if (ultimo.Data() > t->Data()) t->SetData(ultimo.Data());
-  return 1;
+  return NumeroOrdineNellAnno(PB_OCL, numero, t, "Get_Next_OCLI");
 }
 
 int CCommonOCL::GetNextRigaOCL(tag_OCL* t, int salva) {
@@ -57,49 +62,14 @@ int CCommonOCL::CheckPresenzaDettagliInRecOCL(const tag_OCL* t) {
 }
 
 int CCommonOCL::AggImpRecOCL(tag_OCL* t) {
-  tag_OCL h;
-  if (!gCommonRecord.GetRecordOrdineCliente(&h, t->Data(), t->Numero())) return 0;
-  h.SetImponibile(0);
-  h.SetIVA(0);
-  h.SetTotale(0);
-  tag_RiepIVA riep;
-  double residuo = 0;
-  if (!RiepilogoRighe<tag_DOC>(
-          *this, PB_DOC, h.Data(), h.Numero(), "AggImpRecOCL", false, &riep,
-          [](tag_DOC* r) { return gCommonRecord.UpdateRecordDettaglioOrdineCliente(r); },
-          [&](const tag_DOC& r) {
-            residuo += r.Residuo();
-            if (std::fabs(residuo) < 0.00001) residuo = 0;
-            return true;
-          }))
-    return 0;
-  h.SetImponibile(riep.dImponibile);
-  h.SetIVA(riep.dIVA);
-  h.SetTotale(riep.dTotale);
-  int esito = 1;
-  const double spese =
-      CalcSpeseIncasso(h.Imponibile(), h.IVA(), nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
-  if (!esito) return 0;
-  h.SetSpeseIncasso(spese);
-  h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
-  int32_t flags = h.Flags();
-  SetBitFlag(flags, ORD_EVASO, std::fabs(residuo) < 0.000001);
-  h.SetFlags(flags);
-  // Re-read to position the file: the lines' causals may have moved it.
-  tag_OCL pos;
-  if (!gCommonRecord.GetRecordOrdineCliente(&pos, h.Data(), h.Numero())) return 0;
-  if (!gCommonRecord.UpdateRecordOrdineCliente(&h)) return 0;
-  *t = h;
-  return 1;
+  TotaliCommonOCL lato;
+  return TotaliDocumento(*this, lato, t, "AggImpRecOCL");
 }
 
 int CCommonOCL::InsMMADetOCL(const tag_TabF1* f1, const tag_OCL* t, tag_DOC* riga, int riusa) {
   if (riga->Articolo() <= 0) return 1;
-  tag_CMA causale;
-  causale.SetCodice(f1->CausaleCaricoOrdineCliente());
-  if (!gCommonRecord.GetRecordCausaleMagazzino(&causale)) return 0;
   tag_MMA mov;
-  SetCausaleMMA(&causale, &mov);
+  if (!CausaleDelMovimento(*this, f1->CausaleCaricoOrdineCliente(), &mov)) return 0;
   mov.SetDataRegistrazione(t->Data());
   mov.SetDataOrdine(t->Data());
   mov.SetNumeroOrdine(t->Numero());
@@ -179,27 +149,10 @@ int CCommonOCL::CheckMMADetOCL(const tag_OCL* t, const tag_DOC* r, const tag_MMA
 }
 
 int CCommonOCL::SrcMMADetOCL(const tag_OCL* t, const tag_DOC* r, tag_MMA* mov, int* trovato) {
-  *trovato = 1;
-  mov->SetNumero(r->NumeroMMA());
-  mov->SetRiga(r->RigaMMA());
-  if (r->NumeroMMA() > 0 && gCommonRecord.CheckRecordMovimentoDiMagazzino(mov) && CheckMMADetOCL(t, r, mov)) return 1;
-  MagKey k;
-  k.I32(r->Articolo()).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
-  int st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, "Src MMA from DetOCL", 1);
-  for (; st == 0 && mov->Articolo() == r->Articolo();
-       st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, "Src MMA from DetOCL", 1))
-    if (CheckMMADetOCL(t, r, mov)) return 1;
-  if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "Src MMA from DetOCL");
-    return 0;
-  }
-  const std::string testo = FormatStr(
-      "Ordine N. %ld del %10.10s dettaglio N. %d.\nMovimento di magazzino %ld/%d non trovato.\nProseguo comunque?",
-      static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r->Riga(), static_cast<long>(r->NumeroMMA()),
-      r->RigaMMA());
-  if (AskYesNo(testo) != win::IDYES) return 0;
-  *trovato = 0;
-  return 1;
+  return CercaMovimentoRigaOrdine(t, r, mov, trovato, "Src MMA from DetOCL",
+                                  [this](const tag_OCL* tt, const tag_DOC* rr, const tag_MMA* m) {
+                                    return CheckMMADetOCL(tt, rr, m);
+                                  });
 }
 
 int CCommonOCL::DelMMADetOCL(const tag_OCL* t, tag_DOC* r) {

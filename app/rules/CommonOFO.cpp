@@ -11,31 +11,33 @@
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "MessageBox.h"
-#include "RigheDocumento.h"
+#include "RigheOrdine.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace {
+
+// Residuals summed with rounding; delivered in full at exactly 0.
+struct TotaliCommonOFO {
+  using Testata = tag_OFO;
+  using Riga = tag_DOF;
+  static constexpr int kPb = PB_DOF;
+  static constexpr bool kPulisci = true;
+  static int Leggi(tag_OFO* h, const tag_OFO& chiave) {
+    *h = chiave;
+    return gCommonRecord.GetRecordOrdineFornitore(h);
+  }
+  static int AggiornaRiga(tag_DOF* r) { return gCommonRecord.UpdateRecordDettaglioOrdineFornitore(r); }
+  static int Aggiorna(tag_OFO* h) { return gCommonRecord.UpdateRecordOrdineFornitore(h); }
+  double residuo = 0;
+  void Somma(const tag_DOF& r) { residuo = gMath.AdjustDouble(residuo + r.Residuo()); }
+  void Riepilogo(tag_OFO* h, const tag_RiepIVA& riep) const { RiepilogoOrdine(h, riep, residuo == 0); }
+};
+
+}  // namespace
+
 int CCommonOFO::Get_Next_OFOR(int32_t* numero, tag_OFO* t) {
-  const int anno = gUtil.YearFromDate(t->Data());
-  MagKey k;
-  k.F64(gUtil.SecondsFromYMD(anno, 12, 31)).I32(INT32_MAX);
-  tag_OFO ultimo;
-  const int st = gBtFile.GetLessThanRec(FileOf(PB_OFO), &ultimo, k.b, 0, "Get_Next_OFOR", 1);
-  if (st == B_END_OF_FILE) {
-    *numero = 1;
-    return 1;
-  }
-  if (st != 0) {
-    gBtFile.BtError(B_GET_LESS_THAN, st, "Get_Next_OFOR");
-    return 0;
-  }
-  if (gUtil.YearFromDate(ultimo.Data()) != anno) {
-    *numero = 1;
-    return 1;
-  }
-  *numero = ultimo.Numero() + 1;
-  if (ultimo.Data() > t->Data()) t->SetData(ultimo.Data());
-  return 1;
+  return NumeroOrdineNellAnno(PB_OFO, numero, t, "Get_Next_OFOR");
 }
 
 int CCommonOFO::GetNextRigaOFO(tag_OFO* t, int salva) {
@@ -56,39 +58,8 @@ int CCommonOFO::CheckPresenzaDettagliInRecOFO(const tag_OFO* t) {
 }
 
 int CCommonOFO::AggImpRecOFO(tag_OFO* t) {
-  tag_OFO h = *t;
-  if (!gCommonRecord.GetRecordOrdineFornitore(&h)) return 0;
-  h.SetImponibile(0);
-  h.SetIVA(0);
-  h.SetTotale(0);
-  tag_RiepIVA riep;
-  double residuo = 0;
-  if (!RiepilogoRighe<tag_DOF>(
-          *this, PB_DOF, h.Data(), h.Numero(), "AggImpRecOFO", true, &riep,
-          [](tag_DOF* r) { return gCommonRecord.UpdateRecordDettaglioOrdineFornitore(r); },
-          [&](const tag_DOF& r) {
-            residuo = gMath.AdjustDouble(residuo + r.Residuo());
-            return true;
-          }))
-    return 0;
-  h.SetImponibile(riep.dImponibile);
-  h.SetIVA(riep.dIVA);
-  h.SetTotale(riep.dTotale);
-  int esito = 1;
-  const double spese =
-      CalcSpeseIncasso(h.Imponibile(), h.IVA(), nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
-  if (!esito) return 0;
-  h.SetSpeseIncasso(spese);
-  h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
-  int32_t flags = h.Flags();
-  SetBitFlag(flags, ORD_EVASO, residuo == 0);
-  h.SetFlags(flags);
-  // Re-read to position the file: the lines' causals may have moved it.
-  tag_OFO pos = h;
-  if (!gCommonRecord.GetRecordOrdineFornitore(&pos)) return 0;
-  if (!gCommonRecord.UpdateRecordOrdineFornitore(&h)) return 0;
-  *t = h;
-  return 1;
+  TotaliCommonOFO lato;
+  return TotaliDocumento(*this, lato, t, "AggImpRecOFO");
 }
 
 int CCommonOFO::SpargiConsegnatoOFO(int32_t articolo, double dataOrdine, int32_t numeroOrdine, double* ordinato) {
@@ -122,11 +93,8 @@ int CCommonOFO::InsMMADetOFO(const tag_TabF1* f1, const tag_OFO* t, tag_DOF* rig
     riga->SetRigaMMA(0);
     return 1;
   }
-  tag_CMA causale;
-  causale.SetCodice(f1->CausaleCaricoOrdineFornitore());
-  if (!gCommonRecord.GetRecordCausaleMagazzino(&causale)) return 0;
   tag_MMA mov;
-  SetCausaleMMA(&causale, &mov);
+  if (!CausaleDelMovimento(*this, f1->CausaleCaricoOrdineFornitore(), &mov)) return 0;
   mov.SetArticolo(riga->Articolo());
   mov.SetCliente(t->Fornitore());
   mov.SetClienteCollegato(riga->ClienteCollegato());
@@ -167,27 +135,10 @@ int CCommonOFO::CheckMMADetOFO(const tag_OFO* t, const tag_DOF* r, const tag_MMA
 }
 
 int CCommonOFO::SrcMMADetOFO(const tag_OFO* t, const tag_DOF* r, tag_MMA* mov, int* trovato) {
-  *trovato = 1;
-  mov->SetNumero(r->NumeroMMA());
-  mov->SetRiga(r->RigaMMA());
-  if (r->NumeroMMA() > 0 && gCommonRecord.CheckRecordMovimentoDiMagazzino(mov) && CheckMMADetOFO(t, r, mov)) return 1;
-  MagKey k;
-  k.I32(r->Articolo()).F64(-1e300).I32(INT32_MIN).I16(INT16_MIN);
-  int st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, "Src MMA from DetOFO", 1);
-  for (; st == 0 && mov->Articolo() == r->Articolo();
-       st = gBtFile.GetGreaterRec(FileOf(PB_MMA), mov, k.b, 1, "Src MMA from DetOFO", 1))
-    if (CheckMMADetOFO(t, r, mov)) return 1;
-  if (st != 0 && st != B_END_OF_FILE) {
-    gBtFile.BtError(B_GET_GREATER, st, "Src MMA from DetOFO");
-    return 0;
-  }
-  const std::string testo = FormatStr(
-      "Ordine N. %ld del %10.10s dettaglio N. %d.\nMovimento di magazzino %ld/%d non trovato.\nProseguo comunque?",
-      static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r->Riga(), static_cast<long>(r->NumeroMMA()),
-      r->RigaMMA());
-  if (AskYesNo(testo) != win::IDYES) return 0;
-  *trovato = 0;
-  return 1;
+  return CercaMovimentoRigaOrdine(t, r, mov, trovato, "Src MMA from DetOFO",
+                                  [this](const tag_OFO* tt, const tag_DOF* rr, const tag_MMA* m) {
+                                    return CheckMMADetOFO(tt, rr, m);
+                                  });
 }
 
 int CCommonOFO::DelMMADetOFO(const tag_OFO* t, tag_DOF* r) {

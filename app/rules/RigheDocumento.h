@@ -2,15 +2,16 @@
 // counter records of the tables file, the next free line of a document
 // and whether it has any line. A detail record begins with the document's
 // date and number and its own line number (key 0). The VAT summary of a
-// document's lines, shared by the totals of every kind. And the delivered
-// quantities of orders, shared by delivery notes and invoices: the lines
-// of an (article, order) group, their spreading over the order's lines
-// and the part of a line beyond the order.
+// document's lines and the totals made from it, shared by every kind. And
+// the delivered quantities of orders, shared by delivery notes and
+// invoices: the lines of an (article, order) group, their spreading over
+// the order's lines and the part of a line beyond the order.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CommonDocumenti.h"
@@ -44,6 +45,10 @@ int PresenzaRigheDocumento(int pb, double data, int32_t numero) {
   return gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, "", 1) == 0 && r.Data() == data && r.Numero() == numero;
 }
 
+// A counter or date record that could not be read or written holds -1.
+inline void ContatoreNonValido(tag_TabNum* rec) { rec->SetNumero(-1); }
+inline void ContatoreNonValido(tag_TabDat* rec) { rec->SetData(-1.0); }
+
 // Reads the counter or date record codice of the tables file into rec,
 // inserting it zeroed (where text nuovo) when missing; the engine status.
 template <typename R>
@@ -60,6 +65,7 @@ int LeggiContatore(R* rec, const char* codice, const char* where, const char* nu
     len = R::kSize;
     st = gBtFile.InsertTabRec(FileOf(PB_TAB), rec->bytes, &len, nuovo, 0);
   }
+  if (st != 0) ContatoreNonValido(rec);
   return st;
 }
 
@@ -87,9 +93,12 @@ int ScriviContatore(R* rec, const char* where) {
   R pos;
   uint32_t len = R::kSize;
   int st = gBtFile.CheckExistTabRec(FileOf(PB_TAB), pos.bytes, &len, k, 0, where, 0);
-  if (st != 0) return st;
-  len = R::kSize;
-  return gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
+  if (st == 0) {
+    len = R::kSize;
+    st = gBtFile.UpdateTabRec(FileOf(PB_TAB), rec->bytes, &len, where, 0);
+  }
+  if (st != 0) ContatoreNonValido(rec);
+  return st;
 }
 
 // Visits every detail line of pb referring to the (article, order) group,
@@ -255,6 +264,93 @@ int RiepilogoRighe(CCommonDocumenti& doc, int pb, double data, int32_t numero, c
   if (st == 0 || st == B_END_OF_FILE) return 1;
   gBtFile.BtError(B_GET_GREATER, st, where);
   return 0;
+}
+
+// Totals and collection charges of a document from its lines; the stored
+// header and the caller's are both updated. The side (Lato) gives the line
+// file (kPb, kPulisci for the summary), reads a header by the key of
+// another (Leggi), rewrites a line (AggiornaRiga) and the header
+// (Aggiorna), takes each line in (Somma) and sets the header's totals from
+// the summary and what it took (Riepilogo).
+template <typename Lato>
+int TotaliDocumento(CCommonDocumenti& doc, Lato& lato, typename Lato::Testata* t, const char* where) {
+  using Testata = typename Lato::Testata;
+  using Riga = typename Lato::Riga;
+  Testata h;
+  if (!Lato::Leggi(&h, *t)) return 0;
+  h.SetImponibile(0);
+  h.SetIVA(0);
+  h.SetTotale(0);
+  tag_RiepIVA riep;
+  if (!RiepilogoRighe<Riga>(
+          doc, Lato::kPb, h.Data(), h.Numero(), where, Lato::kPulisci, &riep,
+          [](Riga* r) { return Lato::AggiornaRiga(r); },
+          [&](const Riga& r) {
+            lato.Somma(r);
+            return true;
+          }))
+    return 0;
+  lato.Riepilogo(&h, riep);
+  int esito = 1;
+  const double spese =
+      doc.CalcSpeseIncasso(h.Imponibile(), h.IVA(), nullptr, h.PagamentoPtr(), h.FlagsAnaFat() & 1, &esito);
+  if (!esito) return 0;
+  h.SetSpeseIncasso(spese);
+  h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
+  // Re-read to position the file: the lines' causals may have moved it.
+  Testata pos;
+  if (!Lato::Leggi(&pos, h)) return 0;
+  if (!Lato::Aggiorna(&h)) return 0;
+  *t = h;
+  return 1;
+}
+
+// The first order line (file pb, key 1: article, order date and number)
+// of the note line's article and order: its line number into the note
+// line; 0 when the order has none.
+template <typename RigaOrdine, typename Riga>
+int RigaOrdineDellaRiga(int pb, Riga* riga, const char* where) {
+  MagKey k;
+  k.I32(riga->Articolo()).F64(riga->DataOrdine()).I32(riga->NumeroOrdine()).I16(INT16_MIN);
+  RigaOrdine d;
+  const int st = gBtFile.GetGreaterEqualRec(FileOf(pb), &d, k.b, 1, where, 1);
+  if (st != 0 || d.Articolo() != riga->Articolo() || d.Data() != riga->DataOrdine() ||
+      d.Numero() != riga->NumeroOrdine())
+    return 0;
+  riga->SetRigaOrdine(d.Riga());
+  return 1;
+}
+
+// The movement takes the stock causal codice; 0 when it is missing.
+inline int CausaleDelMovimento(CCommonMagazzino& mag, const std::string& codice, tag_MMA* m) {
+  tag_CMA c;
+  c.SetCodice(codice);
+  if (!gCommonRecord.GetRecordCausaleMagazzino(&c)) return 0;
+  mag.SetCausaleMMA(&c, m);
+  return 1;
+}
+
+// The stock movement of a delivery-note line with the causal causale and
+// the quantity, for the customer or supplier cliente (collegato: the
+// linked one, or 0); the value is the caller's. 0 when the causal is
+// missing.
+template <typename Riga>
+int RiempiMovimentoBolla(CCommonMagazzino& mag, const Riga* r, const std::string& causale, double quantita,
+                         int32_t cliente, int32_t collegato, tag_MMA* m) {
+  if (!CausaleDelMovimento(mag, causale, m)) return 0;
+  m->SetArticolo(r->Articolo());
+  m->SetCliente(cliente);
+  m->SetClienteCollegato(collegato);
+  m->SetDataRegistrazione(r->Data());
+  m->SetDataBolla(r->Data());
+  m->SetNumeroBolla(r->Numero());
+  m->SetRigaBolla(r->Riga());
+  m->SetDataOrdine(r->DataOrdine());
+  m->SetNumeroOrdine(r->NumeroOrdine());
+  m->SetRigaOrdine(r->RigaOrdine());
+  m->SetQuantita(quantita);
+  m->SetPrezzo(r->Prezzo());
+  return 1;
 }
 
 // A line with an amount needs a VAT rate or exemption, its own or its VAT

@@ -6,7 +6,7 @@
 #include "CommonBDA.h"
 #include "CommonOFO.h"
 #include "CommonRecord.h"
-#include "RigheDocumento.h"
+#include "RigheOrdine.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MagKey.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-const char* const kTransazioneRigaRigheDocumentoOFO = "La riga dell'ordine non è stata registrata:\nè già aperta una transazione."_cp;
 const char* const kTransazioneOrdine = "L'ordine non è stato registrato:\nè già aperta una transazione."_cp;
 
 // The lines of an order, read before any of them is rewritten.
@@ -32,14 +31,35 @@ int LeggiRigheRigheDocumentoOFO(const tag_OFO* t, std::vector<tag_DOF>* righe, c
   return 0;
 }
 
-// Notes already delivered against the order's (article, order) group are
-// spread again over its lines, and their excess follows.
-int ConsegneRigheOFO(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero) {
-  CCommonBDA bda;
-  return bda.ConsegnatoGruppo(articolo, data, numero, nullptr, f1);
-}
+// A new line keeps a movement number it brings while that is free; a
+// deleted line leaves the group's deliveries as they are.
+struct LatoRigheOFO {
+  using Testata = tag_OFO;
+  using Riga = tag_DOF;
+  static constexpr bool kConsegneDopoCancella = false;
+  CCommonOFO& doc;
 
-std::string Consegnato(const tag_DOF* r) { return FormatNumberStr(r->Consegnato(), 12, 3, FN_SINISTRA); }
+  int NextRiga(tag_OFO* t) { return doc.GetNextRigaOFO(t, 1); }
+  void PreparaNuova(tag_DOF*) {}
+  void CalcImporto(const tag_OFO* t, tag_DOF* r) { doc.CalcImportoRigaOFO(t, r); }
+  int Totali(tag_OFO* t) { return doc.AggImpRecOFO(t); }
+  int InsMovimento(const tag_TabF1* f1, const tag_OFO* t, tag_DOF* r, bool nuova) {
+    return doc.InsMMADetOFO(f1, t, r, nuova && r->NumeroMMA() > 0 ? 2 : 1);
+  }
+  int UpdMovimento(const tag_TabF1* f1, const tag_OFO* salvata, const tag_OFO* t, tag_DOF* vecchia, tag_DOF* nuova) {
+    return doc.UpdMMADetOFO(f1, t, vecchia, nuova, salvata);
+  }
+  int DelMovimento(const tag_OFO* t, tag_DOF* r) { return doc.DelMMADetOFO(t, r); }
+  int Put(tag_DOF* r, tag_DOF* prima = nullptr) { return gCommonRecord.PutRecordDettaglioOrdineFornitore(r, prima); }
+  int Get(tag_DOF* r) { return gCommonRecord.GetRecordDettaglioOrdineFornitore(r); }
+  int Del(tag_DOF* r) { return gCommonRecord.DelRecordDettaglioOrdineFornitore(r); }
+  // Notes already delivered against the order's (article, order) group are
+  // spread again over its lines, and their excess follows.
+  int Consegne(const tag_TabF1* f1, int32_t articolo, double data, int32_t numero) {
+    CCommonBDA bda;
+    return bda.ConsegnatoGruppo(articolo, data, numero, nullptr, f1);
+  }
+};
 
 // 1 when no line of the order has been delivered, else the message.
 int NienteConsegnatoRigheDocumentoOFO(const tag_OFO* t, const std::vector<tag_DOF>& righe, const char* azione) {
@@ -47,7 +67,7 @@ int NienteConsegnatoRigheDocumentoOFO(const tag_OFO* t, const std::vector<tag_DO
     if (r.Consegnato() != 0) {
       ShowError(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s"_cp,
                           static_cast<long>(t->Numero()), gUtil.Format10D(t->Data()).c_str(), r.Riga(),
-                          Consegnato(&r).c_str(), azione));
+                          ConsegnatoRigaOrdine(r).c_str(), azione));
       return 0;
     }
   return 1;
@@ -56,106 +76,19 @@ int NienteConsegnatoRigheDocumentoOFO(const tag_OFO* t, const std::vector<tag_DO
 }  // namespace
 
 int CCommonOFO::InsRigaOFO(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
-  if (!BeginOwnTransaction(kTransazioneRigaRigheDocumentoOFO)) return 0;
-  const tag_OFO testataPrima = *t;
-  const tag_DOF rigaPrima = *r;
-  int ok = 0;
-  do {
-    const int n = GetNextRigaOFO(t, 1);
-    if (n < 1) break;
-    r->SetData(t->Data());
-    r->SetNumero(t->Numero());
-    r->SetRiga(static_cast<int16_t>(n));
-    r->SetConsegnato(0);
-    r->SetResiduo(r->Quantita());
-    CalcImportoRigaOFO(t, r);
-    if (!ControllaIVARiga(*r, "dell'ordine")) break;
-    if (!gCommonRecord.PutRecordDettaglioOrdineFornitore(r)) break;
-    if (!AggImpRecOFO(t)) break;
-    // A movement number the line brings is kept while it is free.
-    if (!InsMMADetOFO(f1, t, r, r->NumeroMMA() > 0 ? 2 : 1)) break;
-    tag_DOF scritta = *r;
-    if (!gCommonRecord.PutRecordDettaglioOrdineFornitore(r, &scritta)) break;
-    // Notes may already have delivered the article against this order.
-    if (!ConsegneRigheOFO(f1, r->Articolo(), r->Data(), r->Numero())) break;
-    if (!gCommonRecord.GetRecordDettaglioOrdineFornitore(r)) break;
-    if (!AggImpRecOFO(t)) break;
-    ok = 1;
-  } while (false);
-  if (EndOwnTransaction(ok)) return 1;
-  *t = testataPrima;
-  *r = rigaPrima;
-  return 0;
+  LatoRigheOFO lato{*this};
+  return InsRigaOrdine(lato, f1, t, r);
 }
 
-int CCommonOFO::UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO* t, const tag_DOF* rigaSalvata,
+int CCommonOFO::UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO* t, const tag_DOF* vecchia,
                            tag_DOF* nuova) {
-  // The caller's old line stays as it was stored.
-  tag_DOF copia = *rigaSalvata;
-  tag_DOF* vecchia = &copia;
-  // What was delivered of a line stays on it.
-  if (gMath.AdjustDouble(nuova->Quantita() - vecchia->Consegnato()) < 0 ||
-      (vecchia->Consegnato() != 0 && nuova->Articolo() != vecchia->Articolo())) {
-    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può ridurre sotto il consegnato né "_cp
-                        "cambiarne l'articolo.",
-                        vecchia->Riga(), Consegnato(vecchia).c_str()));
-    return 0;
-  }
-  if (!BeginOwnTransaction(kTransazioneRigaRigheDocumentoOFO)) return 0;
-  const tag_OFO testataPrima = *t;
-  const tag_DOF rigaPrima = *nuova;
-  int ok = 0;
-  do {
-    nuova->SetData(vecchia->Data());
-    nuova->SetNumero(vecchia->Numero());
-    nuova->SetRiga(vecchia->Riga());
-    nuova->SetConsegnato(vecchia->Consegnato());
-    nuova->SetResiduo(gMath.AdjustDouble(nuova->Quantita() - vecchia->Consegnato()));
-    CalcImportoRigaOFO(t, nuova);
-    if (!ControllaIVARiga(*nuova, "dell'ordine")) break;
-    if (vecchia->NumeroMMA() != 0 || vecchia->Quantita() != 0) {
-      if (!UpdMMADetOFO(f1, t, vecchia, nuova, salvata)) break;
-    } else if (!InsMMADetOFO(f1, t, nuova, 1)) {
-      break;
-    }
-    tag_DOF scritta = *vecchia;
-    if (!gCommonRecord.PutRecordDettaglioOrdineFornitore(nuova, &scritta)) break;
-    // A changed quantity or article spreads the deliveries again.
-    if (!ConsegneRigheOFO(f1, vecchia->Articolo(), vecchia->Data(), vecchia->Numero())) break;
-    if (nuova->Articolo() != vecchia->Articolo() &&
-        !ConsegneRigheOFO(f1, nuova->Articolo(), nuova->Data(), nuova->Numero()))
-      break;
-    if (!gCommonRecord.GetRecordDettaglioOrdineFornitore(nuova)) break;
-    if (!AggImpRecOFO(t)) break;
-    ok = 1;
-  } while (false);
-  if (EndOwnTransaction(ok)) return 1;
-  *t = testataPrima;
-  *nuova = rigaPrima;
-  return 0;
+  LatoRigheOFO lato{*this};
+  return UpdRigaOrdine(lato, f1, salvata, t, vecchia, nuova);
 }
 
-int CCommonOFO::DelRigaOFO(const tag_TabF1*, tag_OFO* t, tag_DOF* r) {
-  if (r->Consegnato() != 0) {
-    ShowError(FormatStr("Riga %d dell'ordine già consegnata per %s.\nNon si può cancellare."_cp, r->Riga(),
-                        Consegnato(r).c_str()));
-    return 0;
-  }
-  if (!BeginOwnTransaction(kTransazioneRigaRigheDocumentoOFO)) return 0;
-  const tag_OFO testataPrima = *t;
-  const tag_DOF rigaPrima = *r;
-  int ok = 0;
-  do {
-    if (!DelMMADetOFO(t, r)) break;
-    tag_DOF cancella = *r;
-    if (!gCommonRecord.DelRecordDettaglioOrdineFornitore(&cancella)) break;
-    if (!AggImpRecOFO(t)) break;
-    ok = 1;
-  } while (false);
-  if (EndOwnTransaction(ok)) return 1;
-  *t = testataPrima;
-  *r = rigaPrima;
-  return 0;
+int CCommonOFO::DelRigaOFO(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
+  LatoRigheOFO lato{*this};
+  return DelRigaOrdine(lato, f1, t, r);
 }
 
 int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_OFO* t) {
