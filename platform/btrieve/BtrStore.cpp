@@ -291,6 +291,10 @@ sqlite3_stmt* Store::File(FileStmt s) {
     case F_ROLLBACK: sql = "ROLLBACK"; break;
     case F_BKT_INS: sql = "INSERT INTO orv_bkt(keyno, lo, n) VALUES(?1, ?2, ?3)"; break;
     case F_BKT_UPD: sql = "UPDATE orv_bkt SET n=?2 WHERE id=?1"; break;
+    // A transaction's changed pages stay in memory up to its commit rather
+    // than spill to the file midway; the cache shrinks back after it.
+    case F_CACHE_TX: sql = "PRAGMA cache_size=-65536"; break;
+    case F_CACHE_NORMAL: sql = "PRAGMA cache_size=-2000"; break;
     default: return nullptr;
   }
   if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
@@ -380,6 +384,7 @@ int16_t Store::BeginWrite(bool inTransaction) {
     sqlite3_reset(m);
     txWritten = true;
     txBefore.clear();
+    Exec(F_CACHE_TX);
   }
   return B_NO_ERROR;
 }

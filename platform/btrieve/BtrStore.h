@@ -34,7 +34,7 @@ class Store {
                  K_BYID, K_COUNT };
   // Statements per file.
   enum FileStmt { F_INSERT, F_INSERT_ID, F_UPDATE, F_DELETE, F_BYID, F_MAXID, F_SAVEMETA, F_BEGIN, F_COMMIT,
-                  F_ROLLBACK, F_BKT_INS, F_BKT_UPD, F_COUNT };
+                  F_ROLLBACK, F_BKT_INS, F_BKT_UPD, F_CACHE_TX, F_CACHE_NORMAL, F_COUNT };
 
   ~Store();
 

@@ -734,6 +734,7 @@ void FinishTransaction() {
   for (Store* f : files) {
     f->txWritten = false;
     f->txBefore.clear();
+    f->Exec(Store::F_CACHE_NORMAL);
     if (f->refs == 0) {
       ++f->refs;
       ReleaseStore(f);
