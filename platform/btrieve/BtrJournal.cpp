@@ -138,13 +138,18 @@ JournalState ReadWhole(const std::string& path, std::string& out) {
   return JournalState::Ok;
 }
 
-// Frames a body with magic, hash and trailer.
-std::string Seal(const char* magic, const std::string& key, const std::string& body) {
-  std::string s(magic, 8);
-  s += body;
+// A sealed file is built in one buffer: Open writes the magic with room
+// for the body, the body goes after it, Close adds hash and trailer.
+std::string OpenSeal(const char* magic, size_t bodyBytes) {
+  std::string s;
+  s.reserve(8 + bodyBytes + kHash + 8);
+  s.append(magic, 8);
+  return s;
+}
+
+void CloseSeal(std::string& s, const std::string& key) {
   s += Hash(key, s.data(), s.size());
   s.append(kTrailer, 8);
-  return s;
 }
 
 // A file without its trailer was cut short while written; one with the
@@ -222,16 +227,21 @@ bool WriteJournal(const JournalTarget& target, const std::string& dataFile, cons
 
 bool FillJournal(int fd, const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
                  int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
-  std::string b;
-  PutText(b, fs::path(dataFile).filename().string());
-  PutText(b, fs::path(superPath).lexically_relative(FolderOf(target.path)).string());
+  const std::string name = fs::path(dataFile).filename().string();
+  const std::string super = fs::path(superPath).lexically_relative(FolderOf(target.path)).string();
+  size_t bytes = 8 + name.size() + 8 + super.size() + 16;
+  for (const auto& row : before) bytes += 16 + row.second.size();
+  std::string b = OpenSeal(kMagic, bytes);
+  PutText(b, name);
+  PutText(b, super);
   Put64(b, uint64_t(startMax));
   Put64(b, before.size());
   for (const auto& [id, img] : before) {
     Put64(b, uint64_t(id));
     PutText(b, img);
   }
-  return FillWhole(fd, target.path, Seal(kMagic, target.key, b));
+  CloseSeal(b, target.key);
+  return FillWhole(fd, target.path, b);
 }
 
 JournalState ReadJournal(const std::string& dataFile, const std::string& key, Journal& j) {
@@ -270,11 +280,12 @@ int CreateSuperJournal(const std::string& path, mode_t mode, gid_t gid) {
 }
 
 bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files) {
-  std::string b;
+  std::string b = OpenSeal(kSuperMagic, 0);
   Put64(b, files.size());
   const std::string dir = FolderOf(path);
   for (const auto& f : files) PutText(b, fs::path(f).lexically_relative(dir).string());
-  return FillWhole(fd, path, Seal(kSuperMagic, {}, b));
+  CloseSeal(b, {});
+  return FillWhole(fd, path, b);
 }
 
 JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files) {
