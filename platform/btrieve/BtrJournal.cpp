@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -42,11 +43,6 @@ std::string Hash(const std::string& key, const char* p, size_t n) {
   return std::string(reinterpret_cast<const char*>(out), kHash);
 }
 
-void Put64(std::string& s, uint64_t v) { s.append(reinterpret_cast<const char*>(&v), 8); }
-void PutText(std::string& s, const std::string& t) {
-  Put64(s, t.size());
-  s += t;
-}
 
 // Readers of a body: every length is checked against what is left, so no
 // value read from the file can make an offset wrap.
@@ -82,22 +78,6 @@ int CreateExclusive(const std::string& path, mode_t mode, gid_t gid) {
   }
   if (gid != gid_t(-1)) (void)!::fchown(fd, uid_t(-1), gid);
   return fd;
-}
-
-// Writes body into fd (a file CreateExclusive made), syncs and closes it;
-// on failure the file goes.
-bool FillWhole(int fd, const std::string& path, const std::string& body) {
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < body.size()) {
-    ssize_t w = InjectedFault(IoOp::Write, path) ? -1 : ::write(fd, body.data() + done, body.size() - done);
-    if (w <= 0) ok = false;
-    else done += size_t(w);
-  }
-  ok = ok && !InjectedFault(IoOp::Sync, path) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) Unlink(path);
-  return ok;
 }
 
 // Reads a plain file whole, never through a link.
@@ -138,14 +118,66 @@ JournalState ReadWhole(const std::string& path, std::string& out) {
   return JournalState::Ok;
 }
 
-// Frames a body with magic, hash and trailer.
-std::string Seal(const char* magic, const std::string& key, const std::string& body) {
-  std::string s(magic, 8);
-  s += body;
-  s += Hash(key, s.data(), s.size());
-  s.append(kTrailer, 8);
-  return s;
-}
+// Writes a sealed file in chunks: magic, body, then the hash of both and
+// the trailer, synced and closed; the file is removed on any failure.
+class SealWriter {
+ public:
+  SealWriter(int fd, const std::string& path, const char* magic, const std::string& key) : fd_(fd), path_(path) {
+    buf_.reserve(kChunk);
+    crypto_generichash_init(&hash_, key.empty() ? nullptr : reinterpret_cast<const unsigned char*>(key.data()),
+                            key.size(), kHash);
+    Add(magic, 8);
+  }
+  void Add(const char* p, size_t n) {
+    while (n > 0) {
+      const size_t take = std::min(n, kChunk - buf_.size());
+      buf_.append(p, take);
+      p += take;
+      n -= take;
+      if (buf_.size() == kChunk) Flush();
+    }
+  }
+  void Add64(uint64_t v) { Add(reinterpret_cast<const char*>(&v), 8); }
+  void AddText(const std::string& t) {
+    Add64(t.size());
+    Add(t.data(), t.size());
+  }
+  bool Close() {
+    Flush();
+    unsigned char out[kHash];
+    crypto_generichash_final(&hash_, out, kHash);
+    buf_.assign(reinterpret_cast<const char*>(out), kHash);
+    buf_.append(kTrailer, 8);
+    if (ok_) ok_ = WriteAll();
+    ok_ = ok_ && !InjectedFault(IoOp::Sync, path_) && ::fsync(fd_) == 0;
+    ok_ = ::close(fd_) == 0 && ok_;
+    if (!ok_) Unlink(path_);
+    return ok_;
+  }
+
+ private:
+  static constexpr size_t kChunk = size_t(1) << 18;
+  void Flush() {
+    if (ok_ && !buf_.empty()) {
+      crypto_generichash_update(&hash_, reinterpret_cast<const unsigned char*>(buf_.data()), buf_.size());
+      ok_ = WriteAll();
+    }
+    buf_.clear();
+  }
+  bool WriteAll() {
+    for (size_t done = 0; done < buf_.size();) {
+      ssize_t w = InjectedFault(IoOp::Write, path_) ? -1 : ::write(fd_, buf_.data() + done, buf_.size() - done);
+      if (w <= 0) return false;
+      done += size_t(w);
+    }
+    return true;
+  }
+  int fd_;
+  const std::string& path_;
+  crypto_generichash_state hash_;
+  std::string buf_;
+  bool ok_ = true;
+};
 
 // A file without its trailer was cut short while written; one with the
 // trailer and anything wrong before it is not ours.
@@ -222,16 +254,16 @@ bool WriteJournal(const JournalTarget& target, const std::string& dataFile, cons
 
 bool FillJournal(int fd, const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
                  int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
-  std::string b;
-  PutText(b, fs::path(dataFile).filename().string());
-  PutText(b, fs::path(superPath).lexically_relative(FolderOf(target.path)).string());
-  Put64(b, uint64_t(startMax));
-  Put64(b, before.size());
+  SealWriter w(fd, target.path, kMagic, target.key);
+  w.AddText(fs::path(dataFile).filename().string());
+  w.AddText(fs::path(superPath).lexically_relative(FolderOf(target.path)).string());
+  w.Add64(uint64_t(startMax));
+  w.Add64(before.size());
   for (const auto& [id, img] : before) {
-    Put64(b, uint64_t(id));
-    PutText(b, img);
+    w.Add64(uint64_t(id));
+    w.AddText(img);
   }
-  return FillWhole(fd, target.path, Seal(kMagic, target.key, b));
+  return w.Close();
 }
 
 JournalState ReadJournal(const std::string& dataFile, const std::string& key, Journal& j) {
@@ -270,11 +302,11 @@ int CreateSuperJournal(const std::string& path, mode_t mode, gid_t gid) {
 }
 
 bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files) {
-  std::string b;
-  Put64(b, files.size());
+  SealWriter w(fd, path, kSuperMagic, {});
+  w.Add64(files.size());
   const std::string dir = FolderOf(path);
-  for (const auto& f : files) PutText(b, fs::path(f).lexically_relative(dir).string());
-  return FillWhole(fd, path, Seal(kSuperMagic, {}, b));
+  for (const auto& f : files) w.AddText(fs::path(f).lexically_relative(dir).string());
+  return w.Close();
 }
 
 JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files) {

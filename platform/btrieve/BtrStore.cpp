@@ -72,6 +72,7 @@ int Buckets::Find(const std::string& e) const {
 Store::~Store() {
   for (auto* s : keyStmts_) sqlite3_finalize(s);
   for (auto* s : fileStmts_) sqlite3_finalize(s);
+  for (auto& u : updateStmts_) sqlite3_finalize(u.second);
   if (db) sqlite3_close(db);
 }
 
@@ -290,12 +291,35 @@ sqlite3_stmt* Store::File(FileStmt s) {
     case F_ROLLBACK: sql = "ROLLBACK"; break;
     case F_BKT_INS: sql = "INSERT INTO orv_bkt(keyno, lo, n) VALUES(?1, ?2, ?3)"; break;
     case F_BKT_UPD: sql = "UPDATE orv_bkt SET n=?2 WHERE id=?1"; break;
+    // A transaction's changed pages stay in memory up to its commit rather
+    // than spill to the file midway; the cache shrinks back after it.
+    case F_CACHE_TX: sql = "PRAGMA cache_size=-65536"; break;
+    case F_CACHE_NORMAL: sql = "PRAGMA cache_size=-2000"; break;
     default: return nullptr;
   }
   if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
     st = nullptr;
   }
+  return st;
+}
+
+sqlite3_stmt* Store::Update(uint64_t changed) {
+  const size_t nk = def.keys.size();
+  // Past 64 keys every key column is set.
+  if (nk > 64) return File(F_UPDATE);
+  auto it = updateStmts_.find(changed);
+  if (it != updateStmts_.end()) return it->second;
+  std::string sql = "UPDATE rec SET data=?1";
+  for (size_t k = 0; k < nk; ++k)
+    if (changed >> k & 1) sql += ", " + Col(int(k)) + "=?" + std::to_string(k + 2);
+  sql += " WHERE id=?" + std::to_string(nk + 2);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  updateStmts_.emplace(changed, st);
   return st;
 }
 
@@ -360,6 +384,7 @@ int16_t Store::BeginWrite(bool inTransaction) {
     sqlite3_reset(m);
     txWritten = true;
     txBefore.clear();
+    Exec(F_CACHE_TX);
   }
   return B_NO_ERROR;
 }

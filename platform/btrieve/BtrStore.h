@@ -34,7 +34,7 @@ class Store {
                  K_BYID, K_COUNT };
   // Statements per file.
   enum FileStmt { F_INSERT, F_INSERT_ID, F_UPDATE, F_DELETE, F_BYID, F_MAXID, F_SAVEMETA, F_BEGIN, F_COMMIT,
-                  F_ROLLBACK, F_BKT_INS, F_BKT_UPD, F_COUNT };
+                  F_ROLLBACK, F_BKT_INS, F_BKT_UPD, F_CACHE_TX, F_CACHE_NORMAL, F_COUNT };
 
   ~Store();
 
@@ -45,6 +45,10 @@ class Store {
 
   sqlite3_stmt* Key(int k, KeyStmt s);
   sqlite3_stmt* File(FileStmt s);
+  // UPDATE of the record and of the key columns in `changed` (bit k = key
+  // k): ?1 the record, ?(k + 2) key k, ?(keys + 2) the row id. Unchanged
+  // keys keep their index entries untouched.
+  sqlite3_stmt* Update(uint64_t changed);
 
   // Write bracket: outside an engine transaction each write is its own
   // SQLite transaction; inside, the first write begins one kept to End.
@@ -119,6 +123,7 @@ class Store {
   std::string scratch;
   std::vector<std::string> enc;
   std::vector<std::string> oldEnc;
+  std::vector<char> keyIn;
   std::vector<uint8_t> recBuf;
 
  private:
@@ -129,6 +134,7 @@ class Store {
   std::vector<Scan> scans_;
   bool anyScan_ = false;
   sqlite3_stmt* fileStmts_[F_COUNT] = {};
+  std::unordered_map<uint64_t, sqlite3_stmt*> updateStmts_;
 };
 
 // Maps SQLite results to engine statuses.

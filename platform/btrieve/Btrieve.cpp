@@ -472,12 +472,28 @@ int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   if (!e.tx) undo.rows.emplace_back(h.cur, old);
   if (old.size() < size_t(f.def.minLength)) old.resize(f.def.minLength, '\0');
   const auto* rec = static_cast<const uint8_t*>(data);
-  sqlite3_stmt* st = f.File(Store::F_UPDATE);
+  // Only the key columns whose value changes are set.
+  const size_t nk = f.def.keys.size();
+  uint64_t changed = 0;
+  f.keyIn.assign(nk, 0);
+  for (size_t k = 0; k < nk; ++k) {
+    const bool oldIn = EncodeRecordKey(f.def, int(k), reinterpret_cast<const uint8_t*>(old.data()), f.oldEnc[k]);
+    const bool newIn = EncodeRecordKey(f.def, int(k), rec, f.enc[k]);
+    f.keyIn[k] = newIn;
+    if ((oldIn != newIn || (newIn && f.oldEnc[k] != f.enc[k])) && k < 64) changed |= uint64_t(1) << k;
+  }
+  sqlite3_stmt* st = f.Update(changed);
   int rc = SQLITE_ERROR;
   if (st) {
     sqlite3_bind_blob(st, 1, rec, n, SQLITE_STATIC);
-    BindKeys(f, st, rec);
-    sqlite3_bind_int64(st, int(f.def.keys.size() + 2), h.cur);
+    for (size_t k = 0; k < nk; ++k) {
+      if (nk <= 64 && !(changed >> k & 1)) continue;
+      if (f.keyIn[k])
+        sqlite3_bind_blob(st, int(k + 2), f.enc[k].data(), int(f.enc[k].size()), SQLITE_STATIC);
+      else
+        sqlite3_bind_null(st, int(k + 2));
+    }
+    sqlite3_bind_int64(st, int(nk + 2), h.cur);
     rc = sqlite3_step(st);
     sqlite3_reset(st);
   }
@@ -718,6 +734,7 @@ void FinishTransaction() {
   for (Store* f : files) {
     f->txWritten = false;
     f->txBefore.clear();
+    f->Exec(Store::F_CACHE_NORMAL);
     if (f->refs == 0) {
       ++f->refs;
       ReleaseStore(f);

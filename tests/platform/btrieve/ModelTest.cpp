@@ -205,6 +205,14 @@ TEST_P(ModelTest, RandomOperationsMatchTheModel) {
       }
       Row r = RandomRow();
       if (rng() % 2) r.id = current;
+      // Half the updates keep fields of the current row, so only some of
+      // the keys change, or none.
+      if (auto cur = m.find(current); cur != m.end() && rng() % 2) {
+        if (rng() % 2) r.id = cur->second.id;
+        if (rng() % 2) r.name = cur->second.name;
+        if (rng() % 2) r.group = cur->second.group;
+        if (rng() % 2) r.amount = cur->second.amount;
+      }
       int16_t want = Expect(m, r, &current);
       ASSERT_EQ(f.Update(r.Bytes()), want);
       if (want == B_NO_ERROR) {
