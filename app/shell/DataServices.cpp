@@ -12,6 +12,7 @@
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "DataFiles.h"
+#include "DatiIniziali.h"
 #include "ZEFBtFile.h"
 #include "ZEFMem.h"
 
@@ -66,6 +67,7 @@ class COrvDataServices : public IDataServices {
       ImpostaNuovaAzienda(d1, std::atoi(year.c_str()));
       ok = gCommonRecord.SetParametriAzienda(&d1) != 0;
     }
+    if (ok) ok = ImpostaDatiIniziali() != 0;
     ChiudiTuttiIFile();
     return ok;
   }
