@@ -87,6 +87,16 @@ class COrvDataServices : public IDataServices {
     }
     return failed;
   }
+  bool CompanyInUse(const CDataSource& ds) override {
+    SetDataFolders(ToDataSource(ds));
+    const std::string path = DataFilePath(gDirEsercizio, "Orv_Tab");
+    tag_BTRVFilePrm prm{};
+    if (path.size() >= sizeof prm.FileName) return false;
+    std::memcpy(prm.FileName, path.c_str(), path.size() + 1);
+    const int status = gBtFile.OpenFile(&prm, 0, nullptr, 1);
+    if (status == 0) gBtFile.CloseFile(&prm, 1);
+    return status == B_FILE_LOCKED;
+  }
   int NumOfCalls() override { return gMem.GetNumOfCalls(); }
 
  private:

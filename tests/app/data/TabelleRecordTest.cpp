@@ -214,7 +214,7 @@ TEST_F(TabelleRecordTest, ACompanyRecordStoredLongerKeepsItsData) {
   box_.Answer(IDOK);
   EXPECT_EQ(gCommonRecord.GetParametriMagazzino(&rec), 0);
   ASSERT_EQ(box_.shown.size(), 1u);
-  EXPECT_NE(box_.shown[0].text.find("Error status 22"), std::string::npos);
+  EXPECT_NE(box_.shown[0].text.find("Errore 22"), std::string::npos);
   EXPECT_NE(box_.shown[0].text.find("Parametri Magazzino"), std::string::npos);
 }
 
