@@ -161,7 +161,7 @@ bool CEditBolleVendita::OnInitDialog() {
     EndDialog(win::IDCANCEL);
     return false;
   }
-  std::string titolo = "Edit Bolla di Vendita - ";
+  std::string titolo = "Scheda Bolla di Vendita - ";
   AppendEditModeText(titolo, m_nModo);
   setWindowTitle(win::Cp1252ToQString(titolo.data(), titolo.size()));
   for (int id : {kImponibile, kIVA, kTotale}) F(this, id).SetEditType(bolle::TipoTotali());

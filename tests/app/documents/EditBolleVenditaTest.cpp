@@ -71,7 +71,7 @@ TEST_F(EditBolleVenditaTest, TheFirstLineStoresTheNoteWithTheCountersNumber) {
   win::ScopedScriptedModalRunner runner;
   tag_BDV buffer;
   auto edit = Apri(EDIT_INSERIMENTO, &buffer);
-  EXPECT_EQ(edit->windowTitle().toStdString(), "Edit Bolla di Vendita - Inserimento");
+  EXPECT_EQ(edit->windowTitle().toStdString(), "Scheda Bolla di Vendita - Inserimento");
   EXPECT_EQ(F(edit.get(), CEditBolleVendita::kNumero).GetEditValue(), 42);
   EXPECT_FALSE(edit->m_pTab->IsTabEnabled(0));
   F(edit.get(), CEditBolleVendita::kNumero).SetEditValueLong(77);  // overridden by the counter
