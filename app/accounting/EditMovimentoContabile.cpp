@@ -134,7 +134,7 @@ CEditMovimentoContabile::CEditMovimentoContabile(QWidget* parent) : win::CDialog
 CEditMovimentoContabile::~CEditMovimentoContabile() = default;
 
 bool CEditMovimentoContabile::OnInitDialog() {
-  std::string titolo = "Edit Movimento Contabile - ";
+  std::string titolo = "Scheda Movimento Contabile - ";
   AppendEditModeText(titolo, m_nModo);
   setWindowTitle(QString::fromStdString(win::Cp1252ToUtf8(titolo)));
   if (gCommonRecord.GetParametriContabilita(&m_Parametri) &&

@@ -1,4 +1,4 @@
-// CEditMovimentoContabile, "Edit Movimento Contabile": the one dialog that
+// CEditMovimentoContabile, "Scheda Movimento Contabile": the one dialog that
 // enters, changes or deletes an accounting movement. It holds the header
 // (causal, dates, activity, reference, document, description) and four
 // pages: "Movimenti" (ordinary Dare/Avere pairs), "Fattura" (issued and

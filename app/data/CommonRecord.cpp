@@ -7,6 +7,7 @@
 
 #include "Btrieve.h"
 #include "DataFiles.h"
+#include "MessageBox.h"
 #include "Format.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -185,12 +186,31 @@ int CCommonRecord::DelRecordCategoria(tag_CTG* rec) {
 
 // ---- Warehouse and accounting causals, machines ----
 namespace {
+// A causal that is missing names the menu entry where it is set.
+std::string CausaleMancante(int pb, const std::string& codice) {
+  const bool magazzino = pb == PB_CMA;
+  const char* genere = magazzino ? "di magazzino" : "contabile";
+  const char* voce = magazzino ? "Magazzino > Tabelle > Causali" : "Contabilit\xE0 > Tabelle > Causali Contabili";
+  if (codice.empty())
+    return Format("Causale %s non impostata.\nLe causali dei documenti si scelgono in Vendite > Servizi e "
+                  "Tabelle > Parametri.",
+                  genere);
+  return Format("La causale %s \"%s\" non esiste.\nSi crea in %s; le causali dei documenti si scelgono in "
+                "Vendite > Servizi e Tabelle > Parametri.",
+                genere, codice.c_str(), voce);
+}
+
 template <typename R>
 int GetCausale(int pb, R* rec, const char* name, std::string& message) {
   Key k;
   k.Text(rec->CodicePtr(), 12);
   int status = GetEq(pb, rec, k, 0, nullptr, 1);
-  if (status != 0) {
+  if (status == B_KEY_VALUE_NOT_FOUND) {
+    std::string codice = FieldText(reinterpret_cast<const char*>(k.b), 12);
+    codice.erase(codice.find_last_not_of(' ') + 1);
+    message = CausaleMancante(pb, codice);
+    win::AfxMessageBox(message, win::MB_OK | win::MB_ICONSTOP);
+  } else if (status != 0) {
     message = Format("%s\nCodice:[%s]", name, FieldText(reinterpret_cast<const char*>(k.b), 12).c_str());
     gBtFile.BtError(B_GET_EQUAL, status, message.c_str());
   }

@@ -148,6 +148,12 @@ int ApriFileTabelle() {
     ShowDataPlace("Probabile errore nel percorso degli archivi", "Codice");
   } else if (status == B_FILE_NOT_FOUND) {
     ShowDataPlace("File tabelle non trovato", "Codice ditta");
+  } else if (status == B_FILE_LOCKED) {
+    // Another program or workstation has the company open: said once, plainly.
+    win::AfxMessageBox(Format("La ditta %s \xE8 in uso da un altro programma.\nChiuderla nell'altro programma o "
+                              "sull'altra postazione e riavviare.",
+                              gCodiceAzienda.c_str()),
+                       win::MB_OK | win::MB_ICONSTOP);
   } else if (status != 0) {
     gBtFile.BtError(B_OPEN, status, Format("%s\n> %s <", path.c_str(), "File Tabelle").c_str());
   }
@@ -191,6 +197,7 @@ int ApriTuttiIFile(const DataSource& source, int checkVersion) {
   std::memset(gPB, 0, sizeof gPB);
   SetDataFolders(source);
   int status = ApriFileTabelle();
+  if (status == B_FILE_LOCKED) return 0;
   if (checkVersion &&
       !gOrvFile.CheckDB(&gPB[PB_TAB], gDirEsercizio, gDirAzienda, gVersioneProgramma, gVersioneDatabase, 1)) {
     ChiudiTuttiIFile();

@@ -122,7 +122,7 @@ bool CEditBolleAcquisto::OnInitDialog() {
     EndDialog(win::IDCANCEL);
     return false;
   }
-  std::string titolo = "Edit Bolla di Acquisto - ";
+  std::string titolo = "Scheda Bolla di Acquisto - ";
   AppendEditModeText(titolo, m_nModo);
   setWindowTitle(win::Cp1252ToQString(titolo.data(), titolo.size()));
   for (int id : {kImponibile, kIVA, kTotale}) F(this, id).SetEditType(bolle::TipoTotali());

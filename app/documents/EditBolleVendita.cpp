@@ -161,7 +161,7 @@ bool CEditBolleVendita::OnInitDialog() {
     EndDialog(win::IDCANCEL);
     return false;
   }
-  std::string titolo = "Edit Bolla di Vendita - ";
+  std::string titolo = "Scheda Bolla di Vendita - ";
   AppendEditModeText(titolo, m_nModo);
   setWindowTitle(win::Cp1252ToQString(titolo.data(), titolo.size()));
   for (int id : {kImponibile, kIVA, kTotale}) F(this, id).SetEditType(bolle::TipoTotali());
@@ -346,17 +346,7 @@ void CEditBolleVendita::OnFieldSearch(int campo) {
     CZEFInput on = F(this, kNumeroOrdine), od = F(this, kDataOrdine);
     tag_RecAna cliente;
     if (gCommonTabelle.SelectOrdineCliente(0, 0, 0, &ordine, &cliente, &on, &od)) {
-      m_Ordine = ordine;
-      m_Testata.SetCliente(ordine.Cliente());
-      m_bInAggiornamento = true;
-      if (CCommonMaschere().ShowAnagrafica(ordine.Cliente(), nullptr, &n, &c, &d, &m_Anagrafica)) {
-        tag_DFC blocco = ordine.AnaFat();
-        m_Testata.SetAnaFat(blocco);
-        CaricaCliente(true);
-      }
-      F(this, kCausale).SetEditValueLong(ordine.CausaleTrasporto());
-      m_bInAggiornamento = false;
-      OnLostFocusCausale();
+      PrendiOrdine(ordine);
       preso = true;
     }
   }
@@ -419,11 +409,20 @@ void CEditBolleVendita::CaricaOrdine() {
   const int32_t numero = static_cast<int32_t>(F(this, kNumeroOrdine).GetEditValue());
   if (ordine.Data() == data && m_Ordine.Numero() == numero && m_Ordine.Data() == data) return;
   if (!gCommonRecord.GetRecordOrdineCliente(&ordine, data, numero)) return;
+  PrendiOrdine(ordine);
+}
+
+// The order's customer, invoicing data and transport causal, whether the
+// order was typed by number or chosen from the list.
+void CEditBolleVendita::PrendiOrdine(const tag_OCL& ordine) {
   m_Ordine = ordine;
   m_Testata.SetCliente(ordine.Cliente());
   CZEFInput n = F(this, kCliente), c = F(this, kCodiceCliente), d = F(this, kNomeCliente);
   m_bInAggiornamento = true;
-  if (CCommonMaschere().ShowAnagrafica(ordine.Cliente(), nullptr, &n, &c, &d, &m_Anagrafica)) CaricaCliente(true);
+  if (CCommonMaschere().ShowAnagrafica(ordine.Cliente(), nullptr, &n, &c, &d, &m_Anagrafica)) {
+    m_Testata.SetAnaFat(ordine.AnaFat());
+    CaricaCliente(true);
+  }
   F(this, kCausale).SetEditValueLong(ordine.CausaleTrasporto());
   m_bInAggiornamento = false;
   OnLostFocusCausale();

@@ -42,6 +42,7 @@ class CEditBolleVendita : public win::CDialog {
   void OnLostFocusNumeroOrdine();
   void OnLostFocusDataOrdine();
   void CaricaOrdine();
+  void PrendiOrdine(const tag_OCL& ordine);
   void OnLostFocusCausale();
   void OnLostFocusCausaleMagazzino();
   void OnSelezionaFiliale();

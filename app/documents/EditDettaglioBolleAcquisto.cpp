@@ -111,7 +111,7 @@ void CEditDettaglioBolleAcquisto::RiempiClienti(int32_t cliente) {
 }
 
 bool CEditDettaglioBolleAcquisto::OnInitDialog() {
-  std::string titolo = "Edit Dettaglio Bolla di Acquisto - ";
+  std::string titolo = "Scheda Dettaglio Bolla di Acquisto - ";
   AppendEditModeText(titolo, m_nModo);
   setWindowTitle(win::Cp1252ToQString(titolo.data(), titolo.size()));
   F(this, kPrezzo).SetEditType(bolle::TipoPrezzi());

@@ -141,7 +141,7 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditR
 }
 
 bool CEditDettaglioBolleVendita::OnInitDialog() {
-  std::string titolo = "Edit Dettaglio Bolla di Vendita - ";
+  std::string titolo = "Scheda Dettaglio Bolla di Vendita - ";
   AppendEditModeText(titolo, m_nModo);
   setWindowTitle(win::Cp1252ToQString(titolo.data(), titolo.size()));
   F(this, kPrezzo).SetEditType(bolle::TipoPrezzi());

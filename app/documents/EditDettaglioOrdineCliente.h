@@ -23,7 +23,7 @@ class CEditDettaglioOrdineCliente : public CEditDettaglioOrdine<tag_DOC, tag_OCL
   void OnFieldSearch(int quale, int come) override;
 
  protected:
-  const char* Titolo() const override { return "Edit Dettaglio Ordine Cliente - "; }
+  const char* Titolo() const override { return "Scheda Dettaglio Ordine Cliente - "; }
   void PreparaCampi() override;
   bool LeggiRiga(tag_DOC* riga) override;
   void CalcolaImporto() override;

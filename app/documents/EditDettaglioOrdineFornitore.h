@@ -22,7 +22,7 @@ class CEditDettaglioOrdineFornitore : public CEditDettaglioOrdine<tag_DOF, tag_O
   QComboBox* Clienti() const { return m_pCliente; }
 
  protected:
-  const char* Titolo() const override { return "Edit Dettaglio Ordine Fornitore - "; }
+  const char* Titolo() const override { return "Scheda Dettaglio Ordine Fornitore - "; }
   void PreparaCampi() override;
   bool LeggiRiga(tag_DOF* riga) override;
   void DopoLettura() override { RiempiClienti(); }

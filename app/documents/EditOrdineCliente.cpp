@@ -143,7 +143,7 @@ CEditOrdineCliente::CEditOrdineCliente(QWidget* parent) : CEditTestataOrdine(par
 
 CEditOrdineCliente::~CEditOrdineCliente() = default;
 
-void CEditOrdineCliente::MostraCaption() { CEditTestataOrdine::MostraCaption("Edit Ordine Cliente - "); }
+void CEditOrdineCliente::MostraCaption() { CEditTestataOrdine::MostraCaption("Scheda Ordine Cliente - "); }
 
 bool CEditOrdineCliente::OnInitDialog() {
   MostraCaption();

@@ -110,7 +110,7 @@ CEditOrdineFornitore::CEditOrdineFornitore(QWidget* parent) : CEditTestataOrdine
   OnCommandId(kStampa, [this] { StampaOrdine(); });
 }
 
-void CEditOrdineFornitore::MostraCaption() { CEditTestataOrdine::MostraCaption("Edit Ordine Fornitore - "); }
+void CEditOrdineFornitore::MostraCaption() { CEditTestataOrdine::MostraCaption("Scheda Ordine Fornitore - "); }
 
 bool CEditOrdineFornitore::OnInitDialog() {
   MostraCaption();

@@ -155,7 +155,7 @@ bool CHelpArtFromOrd::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
 }
 
 CHelpArtFromOrdCli::CHelpArtFromOrdCli(QWidget* parent)
-    : CHelpArtFromOrd("Help Articoli da Ordini Clienti", parent) {}
+    : CHelpArtFromOrd("Articoli da Ordini Clienti", parent) {}
 int CHelpArtFromOrdCli::FileRighe() const { return PB_DOC; }
 int CHelpArtFromOrdCli::FileTestate() const { return PB_OCL; }
 

@@ -236,7 +236,9 @@ void CStampaOrdineCliente::DisegnaPagina(int pagina) {
 
 // Supplier orders.
 
-CStampaOrdineFornitore::CStampaOrdineFornitore(QWidget* parent) : CStampaOrdine(LAY_ORDINE_FORNITORE, parent) {}
+CStampaOrdineFornitore::CStampaOrdineFornitore(QWidget* parent) : CStampaOrdine(LAY_ORDINE_FORNITORE, parent) {
+  setWindowTitle("Stampa Ordine Fornitore");
+}
 
 void CStampaOrdineFornitore::ChiudiPagina(bool ultima) {
   Pagina& p = *m_Pagine.back();

@@ -28,20 +28,20 @@ const char* TitoloLista(int tipo) {
 
 const char* PrefissoEdit(int tipo) {
   switch (tipo) {
-    case DOCVEN_FATTURA: return "Edit Fattura di Vendita - ";
-    case DOCVEN_ACCOMPAGNATORIA: return "Edit Fattura Accompagnatoria - ";
-    case DOCVEN_BUONO: return "Edit Buono di consegna - ";
-    case DOCVEN_NOTA_ACCREDITO: return "Edit Nota di Accredito - ";
+    case DOCVEN_FATTURA: return "Scheda Fattura di Vendita - ";
+    case DOCVEN_ACCOMPAGNATORIA: return "Scheda Fattura Accompagnatoria - ";
+    case DOCVEN_BUONO: return "Scheda Buono di consegna - ";
+    case DOCVEN_NOTA_ACCREDITO: return "Scheda Nota di Accredito - ";
     default: return "";
   }
 }
 
 const char* PrefissoEditDettaglio(int tipo) {
   switch (tipo) {
-    case DOCVEN_FATTURA: return "Edit Dettaglio Fattura di Vendita - ";
-    case DOCVEN_ACCOMPAGNATORIA: return "Edit Dettaglio Fattura Accompagnatoria - ";
-    case DOCVEN_BUONO: return "Edit Dettaglio Buono di Consegna - ";
-    case DOCVEN_NOTA_ACCREDITO: return "Edit Dettaglio Nota di Accredito - ";
+    case DOCVEN_FATTURA: return "Scheda Dettaglio Fattura di Vendita - ";
+    case DOCVEN_ACCOMPAGNATORIA: return "Scheda Dettaglio Fattura Accompagnatoria - ";
+    case DOCVEN_BUONO: return "Scheda Dettaglio Buono di Consegna - ";
+    case DOCVEN_NOTA_ACCREDITO: return "Scheda Dettaglio Nota di Accredito - ";
     default: return "";
   }
 }

@@ -36,9 +36,9 @@ namespace docven {
 int TipoDaFlags(int32_t flags);
 // "Fatture di Vendita" ... (UTF-8).
 const char* TitoloLista(int tipo);
-// "Edit Fattura di Vendita - " ..., empty for kind 4.
+// "Scheda Fattura di Vendita - " ..., empty for kind 4.
 const char* PrefissoEdit(int tipo);
-// "Edit Dettaglio Fattura di Vendita - " ..., empty for kind 4.
+// "Scheda Dettaglio Fattura di Vendita - " ..., empty for kind 4.
 const char* PrefissoEditDettaglio(int tipo);
 // The series of a new document: "", "BC", "NC", "PA".
 const char* SerieNuovo(int tipo);

@@ -36,7 +36,7 @@ namespace names {
 
 tbl::EditDecl EditCliFor(bool cliente) {
   tbl::EditDecl d;
-  d.caption = cliente ? "Edit Cliente" : "Edit Fornitore";
+  d.caption = cliente ? "Scheda Cliente" : "Scheda Fornitore";
   d.file = PB_PDC;
   d.recordLength = tag_RecAna::kSize;
   d.fields.push_back(MakeField(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4));

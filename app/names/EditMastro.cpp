@@ -28,7 +28,7 @@ namespace names {
 
 tbl::EditDecl EditMastro() {
   tbl::EditDecl d;
-  d.caption = "Edit Mastro";
+  d.caption = "Scheda Mastro";
   d.file = PB_PDC;
   d.recordLength = tag_RecAna::kSize;
   d.fields = {

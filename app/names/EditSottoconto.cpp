@@ -29,7 +29,7 @@ namespace names {
 
 tbl::EditDecl EditSottoconto() {
   tbl::EditDecl d;
-  d.caption = "Edit Sottoconto";
+  d.caption = "Scheda Sottoconto";
   d.file = PB_PDC;
   d.recordLength = tag_RecAna::kSize;
   d.fields = {

@@ -28,7 +28,7 @@ namespace names {
 
 tbl::EditDecl EditFiliale() {
   tbl::EditDecl d;
-  d.caption = "Edit Filiale";
+  d.caption = "Scheda Filiale";
   d.file = PB_FIL;
   d.recordLength = tag_FIL::kSize;
   d.fields = {

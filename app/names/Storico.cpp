@@ -27,7 +27,7 @@ namespace names {
 
 tbl::EditDecl EditStorico() {
   tbl::EditDecl d;
-  d.caption = "Edit Storico";
+  d.caption = "Scheda Storico";
   d.file = PB_STO;
   d.recordLength = tag_STO::kSize;
   d.fields = {
@@ -116,9 +116,9 @@ CEditStoricoCliFor::CEditStoricoCliFor(QWidget* parent) : CTableEditDlg(names::E
 bool CEditStoricoCliFor::OnInitDialog() {
   const int16_t tipo = m_pRecordAnagrafica ? m_pRecordAnagrafica->Tipo() : 0;
   CTableEditDlg::OnInitDialog();
-  std::string caption = tipo == 2   ? "Edit Storico Cliente - "
-                        : tipo == 3 ? "Edit Storico Fornitore - "
-                                    : "Edit Storico - ";
+  std::string caption = tipo == 2   ? "Scheda Storico Cliente - "
+                        : tipo == 3 ? "Scheda Storico Fornitore - "
+                                    : "Scheda Storico - ";
   AppendEditModeText(caption, m_nModo);
   setWindowTitle(QString::fromStdString(caption));
   if (m_pRecordAnagrafica) {

@@ -85,7 +85,7 @@ CEditPagamentoFattura::~CEditPagamentoFattura() {
 CZEFInput CEditPagamentoFattura::Campo(int id) const { return CZEFInput::FromItem(this, id); }
 
 bool CEditPagamentoFattura::OnInitDialog() {
-  std::string caption = "Edit Pagamento Fattura - ";
+  std::string caption = "Scheda Pagamento Fattura - ";
   AppendEditModeText(caption, m_nModo);
   setWindowTitle(win::Cp1252ToQString(caption));
   caricando_ = true;

@@ -165,7 +165,7 @@ CEditScadenza::~CEditScadenza() {
 CZEFInput CEditScadenza::Campo(int id) const { return CZEFInput::FromItem(this, id); }
 
 bool CEditScadenza::OnInitDialog() {
-  std::string caption = m_bFornitore ? "Edit Scadenza Fornitore - " : "Edit Scadenza Cliente - ";
+  std::string caption = m_bFornitore ? "Scheda Scadenza Fornitore - " : "Scheda Scadenza Cliente - ";
   AppendEditModeText(caption, m_nModo);
   setWindowTitle(win::Cp1252ToQString(caption));
   {

@@ -12,6 +12,7 @@
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "DataFiles.h"
+#include "DatiIniziali.h"
 #include "ZEFBtFile.h"
 #include "ZEFMem.h"
 
@@ -66,6 +67,7 @@ class COrvDataServices : public IDataServices {
       ImpostaNuovaAzienda(d1, std::atoi(year.c_str()));
       ok = gCommonRecord.SetParametriAzienda(&d1) != 0;
     }
+    if (ok) ok = ImpostaDatiIniziali() != 0;
     ChiudiTuttiIFile();
     return ok;
   }
@@ -84,6 +86,16 @@ class COrvDataServices : public IDataServices {
       if (status != 0) failed.push_back(path + ": " + Motivo(status));
     }
     return failed;
+  }
+  bool CompanyInUse(const CDataSource& ds) override {
+    SetDataFolders(ToDataSource(ds));
+    const std::string path = DataFilePath(gDirEsercizio, "Orv_Tab");
+    tag_BTRVFilePrm prm{};
+    if (path.size() >= sizeof prm.FileName) return false;
+    std::memcpy(prm.FileName, path.c_str(), path.size() + 1);
+    const int status = gBtFile.OpenFile(&prm, 0, nullptr, 1);
+    if (status == 0) gBtFile.CloseFile(&prm, 1);
+    return status == B_FILE_LOCKED;
   }
   int NumOfCalls() override { return gMem.GetNumOfCalls(); }
 

@@ -43,6 +43,9 @@ class IDataServices {
   // no data file is open. Empty by default.
   virtual std::vector<std::string> UnopenableFiles(const CDataSource&) { return {}; }
 
+  // Whether another program or workstation has the source's company open.
+  virtual bool CompanyInUse(const CDataSource&) { return false; }
+
   // Outstanding counted memory blocks.
   virtual int NumOfCalls() = 0;
 };

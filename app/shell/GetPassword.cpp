@@ -29,7 +29,7 @@ CGetPassword::CGetPassword(bool newUser, const std::string& proposedUser, QWidge
                              win::Format("Prog. %.2lf - DB %.2lf", gVersioneProgramma / 100.0, gVersioneDatabase / 100.0)),
                          this);
   grid->addWidget(versioni_, 0, 1);
-  grid->addWidget(new QLabel("User Name", this), 1, 0);
+  grid->addWidget(new QLabel("Nome utente", this), 1, 0);
   user_ = new QLineEdit(QString::fromStdString(proposedUser), this);
   grid->addWidget(user_, 1, 1);
   grid->addWidget(new QLabel("Password", this), 2, 0);

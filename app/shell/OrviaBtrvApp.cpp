@@ -105,6 +105,12 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     MostraTrace(6);
     MostraTrace(7);
     if (frame_->ApriTuttiIFile(false)) break;
+    // A company open elsewhere has been said: the start ends there.
+    if (DataServices().CompanyInUse(frame_->m_ds)) {
+      frame_->ChiudiTuttiIFile();
+      exitCode_ = 0;
+      return false;
+    }
     frame_->SegnalaArchiviNonApribili();
     // Esci goes on with the files that did open; OK opens everything anew.
     CParametriDataBase dlg(frame_.get(), nullptr);

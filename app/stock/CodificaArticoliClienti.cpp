@@ -296,7 +296,7 @@ tbl::ListDecl ListCodificaArticoli() {
 tbl::EditDecl EditCodificaArticolo() {
   using tbl::Kind;
   tbl::EditDecl d;
-  d.caption = "Edit Codifica Articolo per Cliente";
+  d.caption = "Scheda Codifica Articolo per Cliente";
   d.file = PB_CAC;
   d.recordLength = 536;
   const unsigned lost = tbl::kOnChange | tbl::kOnLostFocus;

@@ -424,7 +424,7 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 
 // ---- CEditDistintaBase -----------------------------------------------------
 
-CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Edit Distinta Base", &gPB[PB_DIB], 512, 0, parent) {
+CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda Distinta Base", &gPB[PB_DIB], 512, 0, parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);

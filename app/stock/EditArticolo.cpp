@@ -84,7 +84,7 @@ void ReadDouble(win::CDataExchange* pDX, int id, unsigned char* at) {
 
 }  // namespace
 
-CEditArticolo::CEditArticolo(QWidget* parent) : CRecordEditDlg("Edit Articolo - ", &gPB[PB_MAG], 1024, 0, parent) {
+CEditArticolo::CEditArticolo(QWidget* parent) : CRecordEditDlg("Scheda Articolo - ", &gPB[PB_MAG], 1024, 0, parent) {
   BuildLayout();
 }
 

@@ -92,7 +92,7 @@ bool SganciaRiga(const tag_MMA& m, double data, int32_t numero, int16_t numRiga,
 std::unique_ptr<CRecordEditDlg> MakeEditMovimento() { return std::make_unique<CEditMovimentoDiMagazzino>(); }
 
 CEditMovimentoDiMagazzino::CEditMovimentoDiMagazzino(QWidget* parent)
-    : CRecordEditDlg("Edit Movimento di Magazzino - ", &gPB[PB_MMA], 512, 0, parent) {
+    : CRecordEditDlg("Scheda Movimento di Magazzino - ", &gPB[PB_MMA], 512, 0, parent) {
   BuildLayout();
 }
 

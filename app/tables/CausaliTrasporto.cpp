@@ -96,7 +96,7 @@ class CEditCausaleDiTrasporto : public win::CDialog {
   }
 
   bool OnInitDialog() override {
-    std::string caption = "Edit Causale di Trasporto - ";
+    std::string caption = "Scheda Causale di Trasporto - ";
     AppendEditModeText(caption, m_nModo);
     setWindowTitle(QString::fromStdString(caption));
     m_bLetto = ReadTable(m_Table.data());

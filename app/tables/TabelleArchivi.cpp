@@ -150,7 +150,7 @@ tbl::ListDecl ListBanche() {
 
 tbl::EditDecl EditBanca() {
   tbl::EditDecl d;
-  d.caption = "Edit Banca";
+  d.caption = "Scheda Banca";
   d.file = PB_BAN;
   d.recordLength = 256;
   d.fields = {F(1047, "Numero", "Integer", 6, Kind::Int32, 0, 4, kOnLostFocus),
@@ -195,7 +195,7 @@ tbl::ListDecl ListMacchine() {
 
 tbl::EditDecl EditMacchina() {
   tbl::EditDecl d;
-  d.caption = "Edit Macchina";
+  d.caption = "Scheda Macchina";
   d.file = PB_MAC;
   d.recordLength = 256;
   d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
@@ -382,7 +382,7 @@ tbl::ListDecl ListCategorie() {
 
 tbl::EditDecl EditCategoria() {
   tbl::EditDecl d;
-  d.caption = "Edit Categoria";
+  d.caption = "Scheda Categoria";
   d.file = PB_CTG;
   d.recordLength = 128;
   const unsigned both = kOnChange | kOnLostFocus;
@@ -434,7 +434,7 @@ tbl::ListDecl ListCausaliContabili() {
 
 tbl::EditDecl EditCausaleContabile() {
   tbl::EditDecl d;
-  d.caption = "Edit Causale Contabile";
+  d.caption = "Scheda Causale Contabile";
   d.file = PB_CCO;
   d.recordLength = 512;
   d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
@@ -467,7 +467,7 @@ tbl::ListDecl ListCausaliMagazzino() {
 
 tbl::EditDecl EditCausaleMagazzino() {
   tbl::EditDecl d;
-  d.caption = "Edit Causale di Magazzino";
+  d.caption = "Scheda Causale di Magazzino";
   d.file = PB_CMA;
   d.recordLength = 512;
   d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
@@ -532,7 +532,7 @@ tbl::ListDecl ListCausaliIVA() {
 
 tbl::EditDecl EditCausaleIVA() {
   tbl::EditDecl d;
-  d.caption = "Edit Causale IVA";
+  d.caption = "Scheda Causale IVA";
   d.file = PB_CIV;
   d.recordLength = 552;
   const unsigned lf = kOnLostFocus;
@@ -801,7 +801,7 @@ class CEditTipoPagamento : public CTableEditDlg {
 
 tbl::EditDecl EditTipoPagamento() {
   tbl::EditDecl d;
-  d.caption = "Edit Tipo Pagamento";
+  d.caption = "Scheda Tipo Pagamento";
   d.file = PB_PGM;
   d.recordLength = 256;
   d.fields = {F(1050, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16, kOnLostFocus),
@@ -870,7 +870,7 @@ tbl::ListDecl ListComuni() {
 
 tbl::EditDecl EditComune() {
   tbl::EditDecl d;
-  d.caption = "Edit Comune";
+  d.caption = "Scheda Comune";
   d.file = PB_CMN;
   d.recordLength = 128;
   d.fields = {F(1055, "Comune", "Alpha", 30, Kind::Text, 0, 38),
@@ -918,7 +918,7 @@ tbl::ListDecl ListTesti() {
 
 tbl::EditDecl EditTesto() {
   tbl::EditDecl d;
-  d.caption = "Edit Testo";
+  d.caption = "Scheda Testo";
   d.file = PB_TXT;
   d.recordLength = 2048;
   d.fields = {F(2011, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16),

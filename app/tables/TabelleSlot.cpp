@@ -76,7 +76,7 @@ SlotDecl Names20(const char* cls, const char* caption, const char* heading, int 
 
 SlotDecl SlotCondizioniDiTrasporto() {
   SlotDecl d = Names20("CCondizioniDiTrasporto", "Tabella Condizioni di Trasporto", "Condizione", 50,
-                       "Edit Condizione di Trasporto", "Descrizione", "Cancella\nCondizione",
+                       "Scheda Condizione di Trasporto", "Descrizione", "Cancella\nCondizione",
                        "Il numero della condizione è occupato"_cp, false, 1984);
   d.read = Read(&CCommonRecord::GetRecordCondizioniDiTrasporto);
   d.write = Write(&CCommonRecord::PutRecordCondizioniDiTrasporto);
@@ -84,7 +84,7 @@ SlotDecl SlotCondizioniDiTrasporto() {
 }
 
 SlotDecl SlotTipiSpedizione() {
-  SlotDecl d = Names20("CTipiSpedizione", "Tabella Tipi di Spedizione", "Spedizione", 50, "Edit Tipo Spedizione",
+  SlotDecl d = Names20("CTipiSpedizione", "Tabella Tipi di Spedizione", "Spedizione", 50, "Scheda Tipo Spedizione",
                        "Descrizione", "Cancella\nSpedizione", "Il numero del tipo di spedizione è occupato"_cp, false, 1984);
   d.read = Read(&CCommonRecord::GetRecordSpedizioni);
   d.write = Write(&CCommonRecord::PutRecordSpedizioni);
@@ -92,7 +92,7 @@ SlotDecl SlotTipiSpedizione() {
 }
 
 SlotDecl SlotZoneGeografiche() {
-  SlotDecl d = Names20("CZoneGeografiche", "Tabella Zone Geografiche", "Zona", 60, "Edit Zona Geografica", "Zona",
+  SlotDecl d = Names20("CZoneGeografiche", "Tabella Zone Geografiche", "Zona", 60, "Scheda Zona Geografica", "Zona",
                        "Cancella\nZona", "Il numero della Zona è occupato"_cp, false, 1984);
   d.read = Read(&CCommonRecord::GetRecordZoneGeografiche);
   d.write = Write(&CCommonRecord::PutRecordZoneGeografiche);
@@ -100,7 +100,7 @@ SlotDecl SlotZoneGeografiche() {
 }
 
 SlotDecl SlotEsenzioni() {
-  SlotDecl d = Names20("CEsenzioni", "Tabella Esenzioni", "Esenzione", 50, "Edit Esenzione", "Esenzione",
+  SlotDecl d = Names20("CEsenzioni", "Tabella Esenzioni", "Esenzione", 50, "Scheda Esenzione", "Esenzione",
                        "Cancella\nEsenzione", "Il numero dell'esenzione è occupato"_cp, true, 2182);
   d.read = Read(&CCommonRecord::GetRecordEsenzioni);
   d.write = Write(&CCommonRecord::PutRecordEsenzioni);
@@ -108,7 +108,7 @@ SlotDecl SlotEsenzioni() {
 }
 
 SlotDecl SlotTipologieClienti() {
-  SlotDecl d = Names20("CTipologieClienti", "Tabella Tipologie Clienti", "Tipologia", 50, "Edit Tipologia Cliente",
+  SlotDecl d = Names20("CTipologieClienti", "Tabella Tipologie Clienti", "Tipologia", 50, "Scheda Tipologia Cliente",
                        "Tipologia", "Cancella\nTipologia", "Il numero della tipologia è occupato"_cp, true, 2182);
   d.read = Read(&CCommonRecord::GetRecordTipologieClienti);
   d.write = Write(&CCommonRecord::PutRecordTipologieClienti);
@@ -132,7 +132,7 @@ SlotDecl SlotSettoriDiProduzione() {
     CopyText(r.text, t + 4 + pos * 30, 30);
     if (r.value) *r.value = tbl::GetI32(t, 2974 + 4 * pos);
   };
-  d.editCaption = "Edit Settore di produzione";
+  d.editCaption = "Scheda Settore di produzione";
   d.deleteOkCaption = "Cancella\nSettore";
   d.takenWarning = "Il numero del Settore è occupato"_cp;
   d.read = Read(&CCommonRecord::GetRecordSettoriDiProduzione);
@@ -160,7 +160,7 @@ SlotDecl SlotValute() {
     if (r.number) *r.number = pos + 1;
     if (r.record) std::memcpy(r.record, t + 4 + 27 * pos, 27);
   };
-  d.editCaption = "Edit Valuta";
+  d.editCaption = "Scheda Valuta";
   d.deleteOkCaption = "Cancella\nValuta";
   d.takenWarning = "Il numero della valuta è occupato"_cp;
   d.read = Read(&CCommonRecord::GetRecordValute);
@@ -193,7 +193,7 @@ SlotDecl Sigla(const char* cls, const char* caption, const char* heading, int sw
 }  // namespace
 
 SlotDecl SlotNazioni() {
-  SlotDecl d = Sigla("CNazioni", "Tabella Nazioni", "Nazione", 3, 28, 200, "Edit Nazione", "Nazione",
+  SlotDecl d = Sigla("CNazioni", "Tabella Nazioni", "Nazione", 3, 28, 200, "Scheda Nazione", "Nazione",
                      "Cancella\nNazione", "Nazione già esistente"_cp,
                      "La tabella delle nazioni è piena: non si possono inserire altre nazioni."_cp);
   d.recordSize = 5604;
@@ -203,7 +203,7 @@ SlotDecl SlotNazioni() {
 }
 
 SlotDecl SlotProvince() {
-  SlotDecl d = Sigla("CProvince", "Tabella Province", "Provincia", 2, 27, 150, "Edit Provincia", "Provincia",
+  SlotDecl d = Sigla("CProvince", "Tabella Province", "Provincia", 2, 27, 150, "Scheda Provincia", "Provincia",
                      "Cancella\nProvincia", "Provincia già esistente"_cp,
                      "La tabella delle province è piena: non si possono inserire altre province."_cp);
   d.recordSize = 4054;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kNoQuietStatus = -1;  // every nonzero status is reported
 
-const char* WhereOrError(const char* where) { return where ? where : "Error!"; }
+const char* WhereOrError(const char* where) { return where ? where : "Errore!"; }
 
 const char* OperationName(int code) {
   switch (code) {
@@ -59,30 +59,39 @@ const char* OperationName(int code) {
     case 36: return "BtGetNext_Ext";
     case 40: return "BtInsert_Ext";
     case 1019: return "BtBeginTran";
-    default: return "Unknown code";
+    default: return "Operazione sconosciuta";
   }
 }
 
+// The status said in Italian: the clerk reads it in the error message.
 const char* StatusText(int status) {
   switch (status) {
-    case 1: return "The operation parameter is invalid";
-    case 2: return "The application encountered an I/O error";
-    case 3: return "The file is not open";
-    case 4: return "The application cannot find the key value";
-    case 5: return "The record has a key field containing a duplicate key value";
-    case 6: return "The key number parameter is invalid";
-    case 7: return "The key number has changed";
-    case 8: return "The current positioning is invalid";
-    case 9: return "The operation encountered the end-of-file";
-    case 10: return "The key field is not modifiable";
-    case 11: return "The specified filename is invalid";
-    case 12: return "The MicroKernel cannot find the specified file";
-    case 14: return "The transaction journal of the file is not valid: the file stays closed";
-    case 20: return "The database server cannot be reached";
-    case 78: return "The database server detected a deadlock: the transaction was rolled back";
-    case 80: return "The record has been changed by another workstation since it was read";
-    case 94: return "The database server refused the login";
-    default: return "";
+    case 1: return "Operazione non valida";
+    case 2: return "Errore di lettura o scrittura sul disco";
+    case 3: return "Il file non \xE8 aperto";
+    case 4: return "Il codice cercato non esiste";
+    case 5: return "Esiste gi\xE0 un record con lo stesso codice";
+    case 6: return "Numero di chiave non valido";
+    case 7: return "Il numero di chiave \xE8 cambiato";
+    case 8: return "Posizione corrente non valida";
+    case 9: return "Fine del file";
+    case 10: return "Il campo chiave non \xE8 modificabile";
+    case 11: return "Nome del file non valido";
+    case 12: return "Il file non \xE8 stato trovato";
+    case 14: return "Il giornale delle transazioni del file non \xE8 valido: il file resta chiuso";
+    case 20: return "Il server dei dati non \xE8 raggiungibile";
+    case 22: return "Il record letto o scritto non ha la lunghezza attesa";
+    case 30: return "Il file \xE8 danneggiato o non \xE8 un archivio del programma";
+    case 37: return "Una transazione \xE8 gi\xE0 in corso";
+    case 39: return "Nessuna transazione in corso";
+    case 46: return "Scrittura non permessa: file in sola lettura o permessi mancanti";
+    case 59: return "Il file esiste gi\xE0";
+    case 78: return "Il server dei dati ha interrotto un blocco reciproco: la transazione \xE8 stata annullata";
+    case 80: return "Il record \xE8 stato modificato da un'altra postazione dopo la lettura";
+    case 85: return "Il file \xE8 in uso da un altro programma";
+    case 86: return "Troppi file aperti nel sistema";
+    case 94: return "Il server dei dati ha rifiutato l'accesso";
+    default: return "Errore dell'archivio";
   }
 }
 
@@ -297,7 +306,7 @@ int CZEFBtFile::CreateFileA(tag_BTRVFilePrm* prm, tag_FileDefinition* definition
 int CZEFBtFile::CloseFile(tag_BTRVFilePrm* prm, int silent) {
   uint32_t noData = 0;
   int status = BTRCALL(B_CLOSE, prm->PosBlock, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
-  if (status != 0 && !silent) BtError(B_CLOSE, status, "Error!");
+  if (status != 0 && !silent) BtError(B_CLOSE, status, "Errore!");
   return status;
 }
 
@@ -383,7 +392,7 @@ void CZEFBtFile::BtError(int operation, int status, const char* where) {
     operation -= B_GET_KEY;
     keyOnly = "+BtGetKey ";
   }
-  std::string text = win::Format("Operazione %d - %s%s\nError status %d - %s\n%s", operation,
+  std::string text = win::Format("Operazione %d - %s%s\nErrore %d - %s\n%s", operation,
                                  OperationName(operation), keyOnly, status, StatusText(status),
                                  where ? where : "");
   win::AfxMessageBox(text, win::MB_ICONSTOP | win::MB_OK);

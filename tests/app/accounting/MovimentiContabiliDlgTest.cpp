@@ -417,15 +417,15 @@ TEST_F(MovimentiContabiliDlgTest, ListButtonsOpenTheEditInItsModesAndDeleteAfter
       return esito;
     });
   };
-  modo("Edit Movimento Contabile - Inserimento", 0, win::IDCANCEL);
+  modo("Scheda Movimento Contabile - Inserimento", 0, win::IDCANCEL);
   Premi(&dlg, 1118);
-  modo("Edit Movimento Contabile - Modifica", 2, win::IDCANCEL);
+  modo("Scheda Movimento Contabile - Modifica", 2, win::IDCANCEL);
   Premi(&dlg, 1066);
   // Delete answered No: nothing goes, the edit still ends with IDOK.
   auto elimina = [&](int risposta) {
     runner_.Expect([=, this](QDialog& d) {
       auto& e = dynamic_cast<Frame&>(d);
-      EXPECT_EQ(e.windowTitle().toStdString(), "Edit Movimento Contabile - Cancellazione");
+      EXPECT_EQ(e.windowTitle().toStdString(), "Scheda Movimento Contabile - Cancellazione");
       EXPECT_EQ(e.GetDlgItemText(Frame::kTestoModo), "Cancellazione del movimento");
       box_.Answer(risposta);
       e.OnOK();

@@ -347,7 +347,7 @@ TEST_F(CommonRecordTest, UpdateActsOnTheRecordOfTheLastRead) {
   EXPECT_EQ(gCommonRecord.GetRecordAnagrafica(&none, 0, 5), 0);
   EXPECT_EQ(gCommonRecord.UpdateRecordAnagrafica(&r), 0);
   ASSERT_EQ(box_.shown.size(), 2u);
-  EXPECT_NE(box_.shown[1].text.find("Error status 8"), std::string::npos);
+  EXPECT_NE(box_.shown[1].text.find("Errore 8"), std::string::npos);
   EXPECT_NE(box_.shown[1].text.find("Anagrafica"), std::string::npos);
 }
 

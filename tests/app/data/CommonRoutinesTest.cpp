@@ -115,11 +115,11 @@ TEST(TextBuilders, DiscountsEditModesAndFormat) {
   EXPECT_EQ(FormatSconti(0, 5, 0), "5");
   EXPECT_EQ(FormatSconti(0, 0, 7), "7");
   EXPECT_EQ(FormatSconti(0, 0, 0), "");
-  std::string caption = "Edit Banca - ";
+  std::string caption = "Scheda Banca - ";
   AppendEditModeText(caption, EDIT_MODIFICA);
-  EXPECT_EQ(caption, "Edit Banca - Modifica");
+  EXPECT_EQ(caption, "Scheda Banca - Modifica");
   AppendEditModeText(caption, 9);
-  EXPECT_EQ(caption, "Edit Banca - Modifica");
+  EXPECT_EQ(caption, "Scheda Banca - Modifica");
   EXPECT_EQ(FormatStr("%d-%s", 3, "x"), "3-x");
   EXPECT_EQ(FormatStr(nullptr), "");
 }

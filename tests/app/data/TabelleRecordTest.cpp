@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "Btrieve.h"
@@ -56,20 +57,26 @@ TEST_F(TabelleRecordTest, ProvincesAreCreatedFromTheBuiltInListSorted) {
   ASSERT_TRUE(Stored("PROV").empty());
   tag_TabPROV prov;
   ASSERT_EQ(gCommonRecord.GetRecordProvince(&prov), 1);
-  for (int i = 0; i < 47; ++i) EXPECT_TRUE(IsBlankField(prov.SiglaPtr(i), 2)) << i;
-  EXPECT_EQ(prov.Sigla(47), "AG");
-  EXPECT_EQ(prov.Nome(47), "Agrigento");
-  EXPECT_EQ(prov.Sigla(48), "AL");
+  for (int i = 0; i < 43; ++i) EXPECT_TRUE(IsBlankField(prov.SiglaPtr(i), 2)) << i;
+  EXPECT_EQ(prov.Sigla(43), "AG");
+  EXPECT_EQ(prov.Nome(43), "Agrigento");
+  EXPECT_EQ(prov.Sigla(44), "AL");
   EXPECT_EQ(prov.Sigla(149), "VV");
   EXPECT_EQ(prov.Nome(149), "Vibo Valentia");
-  int forli = -1, aquila = -1;
-  for (int i = 47; i < 150; ++i) {
-    EXPECT_LE(std::memcmp(prov.SiglaPtr(i - 1), prov.SiglaPtr(i), 2), 0);
-    if (prov.Sigla(i) == "FO") forli = i;
-    if (prov.Sigla(i) == "AQ") aquila = i;
+  std::map<std::string, std::string> nomi;
+  for (int i = 43; i < 150; ++i) {
+    if (i > 43) EXPECT_LT(std::memcmp(prov.SiglaPtr(i - 1), prov.SiglaPtr(i), 2), 0);
+    nomi[prov.Sigla(i)] = prov.Nome(i);
   }
-  EXPECT_EQ(prov.Nome(forli), "Forli'");
-  EXPECT_EQ(prov.Nome(aquila), "L'Aquila");
+  EXPECT_EQ(nomi["FC"], "Forl\xEC-Cesena");
+  EXPECT_EQ(nomi["AQ"], "L'Aquila");
+  EXPECT_EQ(nomi["MB"], "Monza e della Brianza");
+  EXPECT_EQ(nomi["BT"], "Barletta-Andria-Trani");
+  EXPECT_EQ(nomi["FM"], "Fermo");
+  EXPECT_EQ(nomi["SU"], "Sud Sardegna");
+  EXPECT_EQ(nomi["PU"], "Pesaro e Urbino");
+  EXPECT_EQ(nomi.count("FO"), 0u);
+  EXPECT_EQ(nomi.count("PS"), 0u);
   tag_TabPROV again;
   ASSERT_EQ(gCommonRecord.GetRecordProvince(&again), 1);
   EXPECT_EQ(std::memcmp(prov.bytes, again.bytes, tag_TabPROV::kSize), 0);
@@ -207,7 +214,7 @@ TEST_F(TabelleRecordTest, ACompanyRecordStoredLongerKeepsItsData) {
   box_.Answer(IDOK);
   EXPECT_EQ(gCommonRecord.GetParametriMagazzino(&rec), 0);
   ASSERT_EQ(box_.shown.size(), 1u);
-  EXPECT_NE(box_.shown[0].text.find("Error status 22"), std::string::npos);
+  EXPECT_NE(box_.shown[0].text.find("Errore 22"), std::string::npos);
   EXPECT_NE(box_.shown[0].text.find("Parametri Magazzino"), std::string::npos);
 }
 

@@ -73,7 +73,7 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
   edit.m_pRecord = &buffer;
   edit.m_pParametriFatturazione = &f1;
   edit.show();
-  EXPECT_EQ(edit.windowTitle().toStdString(), "Edit Bolla di Acquisto - Inserimento");
+  EXPECT_EQ(edit.windowTitle().toStdString(), "Scheda Bolla di Acquisto - Inserimento");
   EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCausaleMagazzino).GetEditText(), "CAR");
   F(&edit, CEditBolleAcquisto::kFornitore).SetEditValueLong(kFornitore);
   edit.OnLostFocusFornitore();

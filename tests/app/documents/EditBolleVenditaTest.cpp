@@ -71,7 +71,7 @@ TEST_F(EditBolleVenditaTest, TheFirstLineStoresTheNoteWithTheCountersNumber) {
   win::ScopedScriptedModalRunner runner;
   tag_BDV buffer;
   auto edit = Apri(EDIT_INSERIMENTO, &buffer);
-  EXPECT_EQ(edit->windowTitle().toStdString(), "Edit Bolla di Vendita - Inserimento");
+  EXPECT_EQ(edit->windowTitle().toStdString(), "Scheda Bolla di Vendita - Inserimento");
   EXPECT_EQ(F(edit.get(), CEditBolleVendita::kNumero).GetEditValue(), 42);
   EXPECT_FALSE(edit->m_pTab->IsTabEnabled(0));
   F(edit.get(), CEditBolleVendita::kNumero).SetEditValueLong(77);  // overridden by the counter
@@ -109,6 +109,30 @@ TEST_F(EditBolleVenditaTest, TheFirstLineStoresTheNoteWithTheCountersNumber) {
   EXPECT_TRUE(edit->m_pTab->IsTabEnabled(0));
   ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, edit->m_Testata.Data(), 42), 1);
   EXPECT_EQ(letta.RifOrdineCliente(), Cp("Città 5"));
+  EXPECT_DATA_SOUND();
+}
+
+// An order typed by number and date brings its invoicing data as the
+// lookup does: the payment is there and the first line is stored.
+TEST_F(EditBolleVenditaTest, AnOrderTypedByNumberBringsItsInvoicingData) {
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  F(edit.get(), CEditBolleVendita::kNumeroOrdine).SetEditValueLong(ordine.Numero());
+  F(edit.get(), CEditBolleVendita::kDataOrdine).SetEditDate(ordine.Data());
+  edit->OnLostFocusDataOrdine();
+  EXPECT_EQ(edit->m_Testata.Cliente(), kCliente);
+  EXPECT_EQ(F(edit.get(), CEditBolleVendita::kNomeCliente).GetEditText(), Cp("Caff\u00e8 Rossi S.r.l."));
+  EXPECT_EQ(std::string(edit->m_Testata.PagamentoPtr(), 2), "RD");
+  RigaDaTastiera(runner, kArtA, 2);
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(edit->m_nModo, EDIT_MODIFICA);
+  tag_BDV letta;
+  ASSERT_EQ(gCommonRecord.GetRecordBollaDiVendita(&letta, edit->m_Testata.Data(), edit->m_Testata.Numero()), 1);
+  EXPECT_EQ(std::string(letta.PagamentoPtr(), 2), "RD");
+  EXPECT_EQ(letta.NumeroOrdine(), ordine.Numero());
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
   EXPECT_DATA_SOUND();
 }
 

@@ -64,7 +64,7 @@ TEST_F(EditOrdineClienteTest, NewOrderStoredWithItsFirstLineThenEditedAsStored) 
   tag_OCL buffer;
   Edit edit;
   Apri(edit, EDIT_INSERIMENTO, &buffer, [&](Edit& e) {
-    EXPECT_EQ(Titolo(e), "Edit Ordine Cliente - Inserimento");
+    EXPECT_EQ(Titolo(e), "Scheda Ordine Cliente - Inserimento");
     EXPECT_FALSE(e.Tab()->IsTabEnabled(0));  // no customer yet
     F(e, Edit::kCliente).SetEditValueLong(kCliente);
     e.OnLostFocusCliente(false);
@@ -75,7 +75,7 @@ TEST_F(EditOrdineClienteTest, NewOrderStoredWithItsFirstLineThenEditedAsStored) 
 
     ScriviRiga(1, 2, 10);
     e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
-    EXPECT_EQ(Titolo(e), "Edit Ordine Cliente - Modifica");
+    EXPECT_EQ(Titolo(e), "Scheda Ordine Cliente - Modifica");
     EXPECT_EQ(e.m_Testata.Numero(), proposto);
     EXPECT_EQ(F(e, Edit::kNumero).GetEditValue(), proposto);
     EXPECT_FALSE(e.m_bModificato);
@@ -107,7 +107,7 @@ TEST_F(EditOrdineClienteTest, NewOrderStoredWithItsFirstLineThenEditedAsStored) 
     ASSERT_EQ(lista->GetItemCount(), 2);
     lista->SelectRow(1);
     runner.Expect([&](QDialog& q) {
-      EXPECT_EQ(Titolo(q), "Edit Dettaglio Ordine Cliente - Modifica");
+      EXPECT_EQ(Titolo(q), "Scheda Dettaglio Ordine Cliente - Modifica");
       EXPECT_EQ(F(q, Riga::kQuantita).GetEditValue(), 5);
       F(q, Riga::kQuantita).SetEditValue(8);
       static_cast<Riga&>(q).OnModificaDettaglio();
@@ -166,7 +166,7 @@ TEST_F(EditOrdineClienteTest, FailedSaveSaysSoAndKeepsTheLineOpen) {
       return win::IDCANCEL;
     });
     e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
-    EXPECT_EQ(Titolo(e), "Edit Ordine Cliente - Inserimento");
+    EXPECT_EQ(Titolo(e), "Scheda Ordine Cliente - Inserimento");
     ChiudiTuttiIFile();
     EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
     ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
@@ -186,7 +186,7 @@ TEST_F(EditOrdineClienteTest, DeletingAnOrderRemovesItsLinesAndMovements) {
   tag_OCL buffer = t;
   Edit edit;
   const int esito = Apri(edit, EDIT_CANCELLAZIONE, &buffer, [&](Edit& e) {
-    EXPECT_EQ(Titolo(e), "Edit Ordine Cliente - Cancellazione");
+    EXPECT_EQ(Titolo(e), "Scheda Ordine Cliente - Cancellazione");
     EXPECT_TRUE(OkEnabled(e));
     box_.Answer(win::IDYES);
     Premi(e, win::IDOK);

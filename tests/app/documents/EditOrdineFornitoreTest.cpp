@@ -38,7 +38,7 @@ TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
   edit.m_pParametriFatturazione = &f1;
   runner.Expect([&](QDialog& q) -> int {
     auto& e = static_cast<EditEditOrdineFornitoreTest&>(q);
-    EXPECT_EQ(q.windowTitle().toStdString(), "Edit Ordine Fornitore - Inserimento");
+    EXPECT_EQ(q.windowTitle().toStdString(), "Scheda Ordine Fornitore - Inserimento");
     F(e, EditEditOrdineFornitoreTest::kFornitore).SetEditValueLong(kFornitore);
     e.OnLostFocusFornitore(false);
     EXPECT_EQ(F(e, EditEditOrdineFornitoreTest::kNomeFornitore).GetEditText(), "Torrefazione Città S.p.A."_cp);
@@ -59,7 +59,7 @@ TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
       return win::ScriptedModalRunner::kUseDialogResult;
     });
     e.Dettagli()->EditDettaglio(EDIT_INSERIMENTO);
-    EXPECT_EQ(q.windowTitle().toStdString(), "Edit Ordine Fornitore - Modifica");
+    EXPECT_EQ(q.windowTitle().toStdString(), "Scheda Ordine Fornitore - Modifica");
     EXPECT_EQ(Ordinato(3), 12);
     tag_DOF riga;
     riga.SetData(e.m_Testata.Data());

@@ -23,7 +23,7 @@ class HelpArtFromOrdTest : public OrdiniFixture {
   int Scegli(const SelArtFromOrdCli& sel, int riga, std::vector<std::string>* righe = nullptr) {
     runner.Expect([&](QDialog& q) {
       auto& d = static_cast<CHelpArtFromOrd&>(q);
-      EXPECT_EQ(q.windowTitle().toStdString(), "Help Articoli da Ordini Clienti");
+      EXPECT_EQ(q.windowTitle().toStdString(), "Articoli da Ordini Clienti");
       for (int i = 0; righe && i < d.Lista()->GetItemCount(); ++i)
         righe->push_back(d.Lista()->GetItemText(i, 0) + "|" + d.Lista()->GetItemText(i, 1) + "|" +
                          d.Lista()->GetItemText(i, 4));

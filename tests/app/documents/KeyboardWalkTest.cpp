@@ -182,14 +182,14 @@ TEST_F(OrdiniTastiera, CustomerOrderOfTwoLinesFromTheMenuToThePdf) {
     EXPECT_EQ(lista.windowTitle().toStdString(), "Ordini Clienti");
     runner.Expect([&](QDialog& q) {
       auto& e = static_cast<CEditOrdineCliente&>(q);
-      EXPECT_EQ(q.windowTitle().toStdString(), "Edit Ordine Cliente - Inserimento");
+      EXPECT_EQ(q.windowTitle().toStdString(), "Scheda Ordine Cliente - Inserimento");
       Campo(e, CEditOrdineCliente::kCliente, "101");
       Tasto(e, Qt::Key_Tab);
       EXPECT_EQ(Testo(e, CEditOrdineCliente::kNomeCliente), "Caffè Rossi S.r.l."_cp);
       Riga_<CEditDettaglioOrdineCliente>("1", "2", "10");  // the bill of materials
       Tasto(e, Qt::Key_PageDown);
       Tasto(e, Qt::Key_Insert);
-      EXPECT_EQ(q.windowTitle().toStdString(), "Edit Ordine Cliente - Modifica");
+      EXPECT_EQ(q.windowTitle().toStdString(), "Scheda Ordine Cliente - Modifica");
       Riga_<CEditDettaglioOrdineCliente>("3", "5", "2");
       Tasto(e, Qt::Key_PageDown);
       Tasto(e, Qt::Key_Insert);

@@ -122,6 +122,7 @@ TEST_F(StampaOrdineTest, SupplierOrderContinuesOnThreePages) {
     ASSERT_EQ(gCommonRecord.PutRecordDettaglioOrdineFornitore(&r), 1);
   }
   CStampaOrdineFornitore dlg;
+  EXPECT_EQ(dlg.windowTitle().toStdString(), "Stampa Ordine Fornitore");
   dlg.m_Testata = t;
   const std::string pdf = Stampa(dlg);
   ASSERT_EQ(pdfcheck::Pages(pdf), 3);

@@ -113,7 +113,7 @@ TEST_F(EditFatturaTest, NewDocumentProposesTheSeriesNumberAndTakesItsKindFromThe
   ASSERT_EQ(CCommonFDV().SetNumFDV(7), 1);
   CEditFatturaDiVendita dlg;
   Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
-  EXPECT_EQ(dlg.windowTitle(), "Edit Fattura di Vendita - Inserimento");
+  EXPECT_EQ(dlg.windowTitle(), "Scheda Fattura di Vendita - Inserimento");
   EXPECT_EQ(CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kNumero).GetEditValue(), 8);
   EXPECT_FALSE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagDettagli)) << "no lines without a customer";
   EXPECT_FALSE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagTrasporto));
@@ -219,7 +219,7 @@ TEST_F(RigaTest, HeaderDiscountsAndTheStarMarks) {
 TEST_F(RigaTest, CreditNoteQuantitiesTurnNegativeAndAnAmountNeedsVat) {
   CEditDettaglioFatturaDiVendita r;
   Apri(r, DOCVEN_NOTA_ACCREDITO);
-  EXPECT_EQ(r.windowTitle(), "Edit Dettaglio Nota di Accredito - Inserimento");
+  EXPECT_EQ(r.windowTitle(), "Scheda Dettaglio Nota di Accredito - Inserimento");
   Scrivi(&r, CEditDettaglioFatturaDiVendita::kDescrizione, "Reso caffè", 180);
   Numero(&r, CEditDettaglioFatturaDiVendita::kQuantita, 5);
   EXPECT_EQ(CZEFInput::FromItem(&r, CEditDettaglioFatturaDiVendita::kQuantita).GetEditValue(), -5);
@@ -422,7 +422,7 @@ TEST_F(ScenarioFatturaTest, VoucherAndCreditNoteTakeTheirSeriesAndSigns) {
   {
     CEditFatturaDiVendita dlg;
     Apri(dlg, EDIT_INSERIMENTO, DOCVEN_BUONO, &record_);
-    EXPECT_EQ(dlg.windowTitle(), "Edit Buono di consegna - Inserimento");
+    EXPECT_EQ(dlg.windowTitle(), "Scheda Buono di consegna - Inserimento");
     Cliente(dlg, kCliente);
     NuovaRiga(dlg, "Caffè", 2, 10, 22);
     EXPECT_EQ(dlg.m_Testata.Numero(), doc.CodificaNumSerie(5, "BC"));

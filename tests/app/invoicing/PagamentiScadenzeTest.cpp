@@ -107,7 +107,7 @@ TEST_F(PagamentiTest, NewPaymentProposesTheOpenAmountAndKeepsPaidEqualToThePayme
   dlg.m_pRecord = &vuoto;
   dlg.m_pTestataFattura = &fattura_;
   dlg.show();
-  EXPECT_EQ(dlg.windowTitle(), "Edit Pagamento Fattura - Inserimento");
+  EXPECT_EQ(dlg.windowTitle(), "Scheda Pagamento Fattura - Inserimento");
   EXPECT_DOUBLE_EQ(Campo(&dlg, CEditPagamentoFattura::kImporto).GetEditValue(), 600);
   EXPECT_EQ(Campo(&dlg, CEditPagamentoFattura::kData).GetEditDate(), gUtil.DatNow());
   EXPECT_FALSE(OkAttivo(dlg));

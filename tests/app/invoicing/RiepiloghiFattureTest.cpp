@@ -384,8 +384,8 @@ TEST_F(RiepilogoProvvigioniTest, AnAgentThatCannotBeReadLeavesThePreviousList) {
   EXPECT_EQ(d.Righe().size(), 1u);
   EXPECT_FALSE(d.GetDlgItem(ID_FILE_PRINT)->isEnabled());
   EXPECT_EQ(d.GetDlgItemText(CRiepilogoProvvigioni::kElabora), "&Elabora");
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione 5 - BtGetEqual\nError status 4 - The application "
-                                                   "cannot find the key value\nAnagrafica: Num. 401"});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione 5 - BtGetEqual\nErrore 4 - Il codice cercato non "
+                                                   "esiste\nAnagrafica: Num. 401"});
   box_.Clear();
   ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PDC], agente.bytes), 0);
   EXPECT_DATA_SOUND();

@@ -164,7 +164,7 @@ TEST_F(RiepilogoPagamentiTest, ModificaRefreshesTheRowOrDropsADeletedInvoice) {
   d.ModificaFattura();
   ASSERT_EQ(runner.runs.size(), 1u);
   EXPECT_EQ(runner.runs[0].className, "CEditFatturaDiVendita");
-  EXPECT_EQ(runner.runs[0].caption, "Edit Fattura di Vendita - Modifica");
+  EXPECT_EQ(runner.runs[0].caption, "Scheda Fattura di Vendita - Modifica");
   EXPECT_DOUBLE_EQ(d.Righe()[0].pagato, 22);
   EXPECT_DOUBLE_EQ(d.Righe()[0].daPagare, 100);
   EXPECT_EQ(d.Lista()->GetItemText(0, 5), "          22,00");

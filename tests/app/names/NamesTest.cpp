@@ -135,7 +135,7 @@ TEST_F(Names, NewCustomerTakesTheNextFreeNumberAndItsCodeThenSavesThreeFiles) {
     dlg.m_pRecord = saved.bytes;
     runner.Expect([&](QDialog& q) {
       auto& d = static_cast<CEditCliFor&>(q);
-      EXPECT_EQ(d.windowTitle().toStdString(), "Edit Cliente - Inserimento");
+      EXPECT_EQ(d.windowTitle().toStdString(), "Scheda Cliente - Inserimento");
       EXPECT_EQ(Value(d, CEditCliFor::kNumero), c.numero);
       EXPECT_EQ(GetText(d, CEditCliFor::kCodice), c.code);
       EXPECT_EQ(Value(d, CEditCliFor::kMastro), 5);
@@ -292,7 +292,7 @@ TEST_F(Names, ModifyKeepsNumberKindAndBalanceCorrectionsAndAFailedSaveKeepsTheDi
   dlg.SetNumero(300);
   runner.Expect([&](QDialog& q) {
     auto& d = static_cast<CEditCliFor&>(q);
-    EXPECT_EQ(d.windowTitle().toStdString(), "Edit Fornitore - Modifica");
+    EXPECT_EQ(d.windowTitle().toStdString(), "Scheda Fornitore - Modifica");
     // A correction of the current year's taxable amount reaches the record.
     CZEFInput::FromItem(d.m_pSaldi, CEditAnaSaldi::kDestra[0][0]).SetEditValue(1234.5);
     Text(d, d.NomeId(), "Agente Bianchi Srl");
@@ -629,7 +629,7 @@ TEST_F(Names, NewHistoryRecordCopiesTheNameDatedTodayAndTheSameDateIsRefused) {
     dlg.m_pRecordAnagrafica = &ana;
     runner.Expect([&](QDialog& q) {
       auto& d = static_cast<CEditStoricoCliFor&>(q);
-      EXPECT_EQ(d.windowTitle().toStdString(), "Edit Storico Cliente - Inserimento");
+      EXPECT_EQ(d.windowTitle().toStdString(), "Scheda Storico Cliente - Inserimento");
       EXPECT_EQ(GetText(d, 2041), "Caffè Città S.r.l.");
       EXPECT_EQ(GetText(d, CEditStoricoCliFor::kCodice), "C120");
       EXPECT_TRUE(OkEnabled(q));

@@ -289,7 +289,7 @@ TEST_F(MovimentiContabiliTest, OneRowPostedInItsOwnTransactionIsAllOrNothing) {
   CMovConArray righe = Ordinario(Data(9, 9, 2024), kCosti, kCassa, 1.0);
   EXPECT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_NUOVO, 0, 0), 0);
   ASSERT_EQ(box_.shown.size(), 2u);
-  EXPECT_NE(box_.shown[0].text.find("Error status 37"), std::string::npos) << box_.shown[0].text;
+  EXPECT_NE(box_.shown[0].text.find("Errore 37"), std::string::npos) << box_.shown[0].text;
   ASSERT_EQ(gBtFile.AbortTran(), 1);
   EXPECT_DOUBLE_EQ(Dare(kMastroCosti, 9), 0.0);
   EXPECT_DATA_SOUND();

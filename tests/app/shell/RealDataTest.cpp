@@ -8,6 +8,8 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "DataFiles.h"
 #include "Cp1252.h"
@@ -173,6 +175,37 @@ TEST_F(RealDataTest, DataFileRefusedAtStartUpGoesOnWithTheFilesThatOpened) {
   EXPECT_NE(box_.shown[2].text.find("Testi.Btr"), std::string::npos) << "named among the files not opened";
   EXPECT_FALSE(fs::exists(fs::path(root_) / "Testi.Btr"));
   app.ExitInstance();
+}
+
+TEST_F(RealDataTest, ACompanyOpenInAnotherProgramIsSaidOnceAndTheStartEndsCleanly) {
+  ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Caff\xE8", "2015"));
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    // The other program: holds the company's files open until told.
+    const int opened = ApriTuttiIFile(DataSource{"", root_, "ALFA", "2015"}, 0);
+    char c = opened ? 'k' : 'x';
+    if (write(ready[1], &c, 1) != 1 || read(done[0], &c, 1) != 1) _exit(1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'k');
+  box_.Answer(win::IDOK);
+  COrviaBtrvApp app;
+  EXPECT_FALSE(app.InitInstance({"/PERCORSO=" + root_, "/CODICE=ALFA", "/ESERCIZIO=2015"}));
+  EXPECT_EQ(app.StartFailureCode(), 0);
+  app.ExitInstance();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La ditta ALFA \u00e8 in uso da un altro programma.\nChiuderla "
+                                                   "nell'altro programma o sull'altra postazione e riavviare."});
+  c = 'q';
+  EXPECT_EQ(write(done[1], &c, 1), 1);
+  int status = 0;
+  waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
 TEST_F(RealDataTest, NewCompanyIsSetUpForEuroAndItsDialogsLeftAsTheyAreChangeNothing) {

@@ -90,7 +90,7 @@ class ArticoliTest : public DataFixture {
 TEST_F(ArticoliTest, InsertWithCategoryAndVatShowsTheFiguresUnderTheList) {
   Open();
   runner.Expect([&](QDialog& d) {
-    EXPECT_EQ(d.windowTitle().toStdString(), "Edit Articolo - Inserimento");
+    EXPECT_EQ(d.windowTitle().toStdString(), "Scheda Articolo - Inserimento");
     auto& e = static_cast<CEditArticolo&>(d);
     In(d, kNumero).SetEditValueLong(10);
     In(d, kCodice).SetEditText("CAFFÈ"_cp, 20);
@@ -209,7 +209,7 @@ TEST_F(ArticoliTest, MovementModifyAndDeleteKeepTheQuantitiesExact) {
     std::vector<unsigned char> rec(movs[0].bytes, movs[0].bytes + 512);
     edit.m_pRecord = rec.data();
     runner.Expect([&](QDialog& d) {
-      EXPECT_EQ(d.windowTitle().toStdString(), "Edit Movimento di Magazzino - Modifica");
+      EXPECT_EQ(d.windowTitle().toStdString(), "Scheda Movimento di Magazzino - Modifica");
       EXPECT_FALSE(OkEnabled(d));
       In(d, 1084).SetEditValue(8);
       static_cast<CEditMovimentoDiMagazzino&>(d).LeggiCampi();
@@ -257,7 +257,7 @@ TEST_F(ArticoliTest, RenumberingCarriesEveryFileAlongAndDeleteRemovesAll) {
   Open();
   Seleziona(10);
   runner.Expect([&](QDialog& d) {
-    EXPECT_EQ(d.windowTitle().toStdString(), "Edit Articolo - Modifica");
+    EXPECT_EQ(d.windowTitle().toStdString(), "Scheda Articolo - Modifica");
     In(d, kNumero).SetEditValueLong(11);
     static_cast<CEditArticolo&>(d).Rivaluta();
     box_.Answer(win::IDYES);
@@ -281,7 +281,7 @@ TEST_F(ArticoliTest, RenumberingCarriesEveryFileAlongAndDeleteRemovesAll) {
   Seleziona(11);
   box_.Clear();
   runner.Expect([&](QDialog& d) {
-    EXPECT_EQ(d.windowTitle().toStdString(), "Edit Articolo - Cancellazione");
+    EXPECT_EQ(d.windowTitle().toStdString(), "Scheda Articolo - Cancellazione");
     EXPECT_TRUE(OkEnabled(d));
     box_.Answer(win::IDYES);
     box_.Answer(win::IDNO);  // what goes with it is said: No keeps it

@@ -63,7 +63,7 @@ class CodificaArticoliTest : public DataFixture {
 TEST_F(CodificaArticoliTest, ThreeModesThroughTheList) {
   Open();
   runner.Expect([&](QDialog& d) {
-    EXPECT_EQ(d.windowTitle().toStdString(), "Edit Codifica Articolo per Cliente - Inserimento");
+    EXPECT_EQ(d.windowTitle().toStdString(), "Scheda Codifica Articolo per Cliente - Inserimento");
     Type(d, 1337, "", 0);
     TypeValue(d, 1337, 10);
     EXPECT_EQ(In(d, 1341).GetEditText(), "Caffè in grani"_cp);  // the article shown

@@ -704,7 +704,7 @@ TEST_F(TableRules, TownsByProvinceFromTheTownTyped) {
   EXPECT_TRUE(dlg.PreTranslateMessage(list->GetDlgItem(1165), &enter));
   QApplication::processEvents();
   ASSERT_EQ(runner.runs.size(), 1u);
-  EXPECT_EQ(runner.runs[0].caption, "Edit Comune - Modifica");
+  EXPECT_EQ(runner.runs[0].caption, "Scheda Comune - Modifica");
 }
 
 }  // namespace

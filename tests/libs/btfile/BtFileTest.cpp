@@ -100,14 +100,14 @@ TEST(BtErrorText, OperationNamesAndStatusTexts) {
     const char* where;
     const char* text;
   } cases[] = {
-      {58, 3, "Clienti", "Operazione 8 - BtGetGreater+BtGetKey \nError status 3 - The file is not open\nClienti"},
-      {55, 4, "x", "Operazione 5 - BtGetEqual+BtGetKey \nError status 4 - The application cannot find the key value\nx"},
-      {19, 22, "w", "Operazione 19 - Unknown code\nError status 22 - \nw"},
-      {37, 1, "w", "Operazione 37 - Unknown code\nError status 1 - The operation parameter is invalid\nw"},
-      {1019, 37, "", "Operazione 1019 - BtBeginTran\nError status 37 - \n"},
-      {0, 12, nullptr, "Operazione 0 - BtOpen\nError status 12 - The MicroKernel cannot find the specified file\n"},
-      {50, 2, "w", "Operazione 50 - Unknown code\nError status 2 - The application encountered an I/O error\nw"},
-      {100, 5, "w", "Operazione 100 - Unknown code\nError status 5 - The record has a key field containing a duplicate key value\nw"},
+      {58, 3, "Clienti", "Operazione 8 - BtGetGreater+BtGetKey \nErrore 3 - Il file non è aperto\nClienti"},
+      {55, 4, "x", "Operazione 5 - BtGetEqual+BtGetKey \nErrore 4 - Il codice cercato non esiste\nx"},
+      {19, 22, "w", "Operazione 19 - Operazione sconosciuta\nErrore 22 - Il record letto o scritto non ha la lunghezza attesa\nw"},
+      {37, 1, "w", "Operazione 37 - Operazione sconosciuta\nErrore 1 - Operazione non valida\nw"},
+      {1019, 37, "", "Operazione 1019 - BtBeginTran\nErrore 37 - Una transazione è già in corso\n"},
+      {0, 12, nullptr, "Operazione 0 - BtOpen\nErrore 12 - Il file non è stato trovato\n"},
+      {50, 2, "w", "Operazione 50 - Operazione sconosciuta\nErrore 2 - Errore di lettura o scrittura sul disco\nw"},
+      {100, 5, "w", "Operazione 100 - Operazione sconosciuta\nErrore 5 - Esiste già un record con lo stesso codice\nw"},
   };
   for (const Case& c : cases) {
     ScopedScriptedMessageBox box;
@@ -125,38 +125,38 @@ TEST(BtErrorText, EveryOperationNameAndStatusText) {
       {5, "BtGetEqual"}, {6, "BtGetNext"}, {7, "BtGetPrevious"}, {8, "BtGetGreater"},
       {9, "BtGetGreaterEqual"}, {10, "BtGetLessThan"}, {11, "BtGetLessEqual"},
       {12, "BtGetFirst"}, {13, "BtGetLast"}, {14, "BtCreate"}, {15, "BtStat"},
-      {16, "BtExtend"}, {17, "BtSetDirectory"}, {18, "BtGetDirectory"}, {19, "Unknown code"},
+      {16, "BtExtend"}, {17, "BtSetDirectory"}, {18, "BtGetDirectory"}, {19, "Operazione sconosciuta"},
       {20, "BtEndTran"}, {21, "BtAbortTran"}, {22, "BtGetPosition"}, {23, "BtGetDirect"},
       {24, "BtStepNext"}, {25, "BtStop"}, {26, "BtVersion"}, {27, "BtUnlock"},
       {28, "BtReset"}, {29, "BtSetOwner"}, {30, "BtClearOwner"}, {31, "BtCreateSIndex"},
       {32, "BtDropSIndex"}, {33, "BtStepFirst"}, {34, "BtStepLast"}, {35, "BtStepPrevious"},
-      {36, "BtGetNext_Ext"}, {37, "Unknown code"}, {38, "Unknown code"}, {39, "Unknown code"},
-      {40, "BtInsert_Ext"}, {41, "Unknown code"}, {1019, "BtBeginTran"}};
+      {36, "BtGetNext_Ext"}, {37, "Operazione sconosciuta"}, {38, "Operazione sconosciuta"}, {39, "Operazione sconosciuta"},
+      {40, "BtInsert_Ext"}, {41, "Operazione sconosciuta"}, {1019, "BtBeginTran"}};
   const std::vector<std::pair<int, const char*>> statuses = {
-      {1, "The operation parameter is invalid"},
-      {2, "The application encountered an I/O error"},
-      {3, "The file is not open"},
-      {4, "The application cannot find the key value"},
-      {5, "The record has a key field containing a duplicate key value"},
-      {6, "The key number parameter is invalid"},
-      {7, "The key number has changed"},
-      {8, "The current positioning is invalid"},
-      {9, "The operation encountered the end-of-file"},
-      {10, "The key field is not modifiable"},
-      {11, "The specified filename is invalid"},
-      {12, "The MicroKernel cannot find the specified file"},
-      {13, ""}, {0, ""}, {-1, ""}};
+      {1, "Operazione non valida"},
+      {2, "Errore di lettura o scrittura sul disco"},
+      {3, "Il file non è aperto"},
+      {4, "Il codice cercato non esiste"},
+      {5, "Esiste già un record con lo stesso codice"},
+      {6, "Numero di chiave non valido"},
+      {7, "Il numero di chiave è cambiato"},
+      {8, "Posizione corrente non valida"},
+      {9, "Fine del file"},
+      {10, "Il campo chiave non è modificabile"},
+      {11, "Nome del file non valido"},
+      {12, "Il file non è stato trovato"},
+      {13, "Errore dell'archivio"}, {0, "Errore dell'archivio"}, {-1, "Errore dell'archivio"}};
   ScopedScriptedMessageBox box;
   for (const auto& [op, name] : names) {
     gBtFile.BtError(op, 1, "w");
     EXPECT_EQ(box.shown.back().text,
               "Operazione " + std::to_string(op) + " - " + name +
-                  "\nError status 1 - The operation parameter is invalid\nw");
+                  "\nErrore 1 - Operazione non valida\nw");
   }
   for (const auto& [status, text] : statuses) {
     gBtFile.BtError(2, status, "w");
     EXPECT_EQ(box.shown.back().text,
-              "Operazione 2 - BtInsert\nError status " + std::to_string(status) + " - " + text +
+              "Operazione 2 - BtInsert\nErrore " + std::to_string(status) + " - " + text +
                   "\nw");
   }
   box.Clear();
@@ -169,8 +169,7 @@ TEST(BtErrorText, RawCallAndMessageBtErrorShowErrorForMissingWhere) {
   gBtFile.MessageBtError(60, 9, nullptr, 1);  // silent
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text,
-            "Operazione 10 - BtGetLessThan+BtGetKey \nError status 9 - The operation encountered "
-            "the end-of-file\nError!");
+            "Operazione 10 - BtGetLessThan+BtGetKey \nErrore 9 - Fine del file\nErrore!");
 }
 
 TEST_F(BtFileTest, QuietStatusesPerMember) {
@@ -187,14 +186,12 @@ TEST_F(BtFileTest, QuietStatusesPerMember) {
   EXPECT_EQ(gBtFile.GetEqualRec(&prm, rec, key, 0, nullptr), 4);
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text,
-            "Operazione 5 - BtGetEqual\nError status 4 - The application cannot find the key "
-            "value\nError!");
+            "Operazione 5 - BtGetEqual\nErrore 4 - Il codice cercato non esiste\nErrore!");
   EXPECT_EQ(gBtFile.GetEqualRec(&prm, rec, key, 0, "Anagrafica", 1), 4);  // silent
   EXPECT_EQ(gBtFile.GetEqualKey(&prm, key, 0, "K"), 4);
   ASSERT_EQ(box.shown.size(), 2u);
   EXPECT_EQ(box.shown[1].text,
-            "Operazione 5 - BtGetEqual+BtGetKey \nError status 4 - The application cannot find "
-            "the key value\nK");
+            "Operazione 5 - BtGetEqual+BtGetKey \nErrore 4 - Il codice cercato non esiste\nK");
 
   // A failed Get leaves no current record.
   EXPECT_EQ(gBtFile.UpdateRec(&prm, rec, "Upd", 1), 8);
@@ -220,8 +217,7 @@ TEST_F(BtFileTest, QuietStatusesPerMember) {
   EXPECT_EQ(gBtFile.InsertRec(&prm, dup.b, "Ins"), 5);
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text,
-            "Operazione 2 - BtInsert\nError status 5 - The record has a key field containing a "
-            "duplicate key value\nIns");
+            "Operazione 2 - BtInsert\nErrore 5 - Esiste già un record con lo stesso codice\nIns");
 }
 
 TEST_F(BtFileTest, ReadsScanAndWriteThroughTheKeyBuffer) {
@@ -291,7 +287,7 @@ TEST_F(BtFileTest, RecordCountCountsKeysBySegmentFlags) {
   ScopedScriptedMessageBox box;
   EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), -1);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text, "Operazione 15 - BtStat\nError status 3 - The file is not open\nGet BtStat");
+  EXPECT_EQ(box.shown[0].text, "Operazione 15 - BtStat\nErrore 3 - Il file non è aperto\nGet BtStat");
   box.Clear();
 }
 
@@ -306,7 +302,7 @@ TEST_F(BtFileTest, OpenFailureTexts) {
   EXPECT_EQ(gBtFile.OpenFile(&prm, 0, nullptr), 12);
   ASSERT_EQ(box.shown.size(), 2u);
   const std::string head =
-      "Operazione 0 - BtOpen\nError status 12 - The MicroKernel cannot find the specified file\n";
+      "Operazione 0 - BtOpen\nErrore 12 - Il file non è stato trovato\n";
   EXPECT_EQ(box.shown[0].text, head + path + "\n> Anagrafica <");
   EXPECT_EQ(box.shown[1].text, head + path);
   box.Clear();
@@ -329,7 +325,7 @@ TEST_F(BtFileTest, CreateModes) {
   int status = gBtFile.CreateFileA(&prm, def.get(), -104);
   EXPECT_NE(status, 0);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text.rfind("Operazione 14 - BtCreate\nError status ", 0), 0u);
+  EXPECT_EQ(box.shown[0].text.rfind("Operazione 14 - BtCreate\nErrore ", 0), 0u);
   EXPECT_EQ(box.shown[0].text.substr(box.shown[0].text.find_last_of('\n') + 1),
             "File (" + std::string(prm.FileName) + ")");
   box.Clear();
@@ -365,14 +361,14 @@ TEST_F(BtFileTest, CloseTranCommitsOrRollsBack) {
   ScopedScriptedMessageBox box;
   EXPECT_EQ(gBtFile.CloseTran(0), 1);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\nError status ", 0), 0u);
+  EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\nErrore ", 0), 0u);
   box.Clear();
 
   // A second Begin is refused and shown.
   ASSERT_EQ(gBtFile.InitTran(), 1);
   EXPECT_EQ(gBtFile.InitTran(), 0);
   ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_EQ(box.shown[0].text.rfind("Operazione 1019 - BtBeginTran\nError status ", 0), 0u);
+  EXPECT_EQ(box.shown[0].text.rfind("Operazione 1019 - BtBeginTran\nErrore ", 0), 0u);
   EXPECT_EQ(box.shown[0].text.back(), '\n');  // empty where text
   EXPECT_EQ(gBtFile.AbortTran(), 1);
   box.Clear();
@@ -428,7 +424,7 @@ TEST_F(BtFileTest, WriteTheSystemRefusesIsAlsoSaidInPlainWords) {
   EXPECT_EQ(gBtFile.InsertRec(&prm, r.b, "Articolo"), B_ACCESS_DENIED);
   btr::CountWrites();
   ASSERT_EQ(box.shown.size(), 2u);
-  EXPECT_EQ(box.shown[0].text.rfind("Operazione 2 - BtInsert\nError status 46", 0), 0u) << box.shown[0].text;
+  EXPECT_EQ(box.shown[0].text.rfind("Operazione 2 - BtInsert\nErrore 46", 0), 0u) << box.shown[0].text;
   EXPECT_EQ(box.shown[1].text, "Il file\n" + Path("Sample.Btr") +
                                    "\nnon può essere scritto: è in sola lettura o mancano i permessi di "
                                    "scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.");

@@ -1,0 +1,7 @@
+// What a new company starts with: the standard warehouse causals and the
+// invoicing parameters pointing at them, the provinces, the nations, the
+// VAT rates and exemptions in force. Nothing already there is replaced.
+#pragma once
+
+// With all data files open; 1 on success, 0 after the error was shown.
+int ImpostaDatiIniziali();
