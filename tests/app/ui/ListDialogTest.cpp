@@ -164,7 +164,7 @@ TEST_F(ProtocolFixture, DuplicateInsertKeepsTheEditDialogOpen) {
   });
   Request(WM_LIST_NEW, 0);
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_NE(boxes.shown[0].text.find("status 5"), std::string::npos);
+  EXPECT_NE(boxes.shown[0].text.find("Errore 5 - "), std::string::npos);
   EXPECT_EQ(NameInFile(500), NomeOf(49, 300));
 }
 
