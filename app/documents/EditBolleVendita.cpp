@@ -580,7 +580,7 @@ void CEditBolleVendita::OnOK() {
     return;
   }
   if (!bdv.CheckPresenzaDettagliInRecBDV(&m_Testata)) {
-    if (AskExitProgram() == win::IDYES) EndDialog(win::IDCANCEL);
+    if (AskExitDialog() == win::IDYES) EndDialog(win::IDCANCEL);
     return;
   }
   const int r = AskSaveChanges();

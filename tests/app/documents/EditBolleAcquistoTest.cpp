@@ -5,8 +5,11 @@
 // note without the supplier's note reference.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 
+#include "BolleAcquisto.h"
 #include "BolleFixture.h"
 #include "CommonBDA.h"
 #include "CommonRoutines.h"
@@ -14,6 +17,7 @@
 #include "EditBolleAcquisto.h"
 #include "EditDettaglioBolleAcquisto.h"
 #include "ModalRunner.h"
+#include "MyListCtrl.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
@@ -64,6 +68,24 @@ class EditBolleAcquistoTest : public BolleFixture {
   CCommonBDA bda;
   tag_OFO ofo;
 };
+
+TEST_F(EditBolleAcquistoTest, APurchaseCausalTheTableLacksIsNotProposed) {
+  tag_TabCATR catr;
+  ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
+  catr.SetDescrizione(49, "");
+  catr.SetCausaleMagazzino(49, "");
+  ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+  tag_BDA buffer;
+  CEditBolleAcquisto edit;
+  edit.m_nModo = EDIT_INSERIMENTO;
+  edit.m_pRecord = &buffer;
+  edit.m_pParametriFatturazione = &f1;
+  edit.show();
+  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCausale).GetEditValue(), 0);
+  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCausaleMagazzino).GetEditText(), "");
+  EXPECT_TRUE(box_.Texts().empty());
+  EXPECT_DATA_SOUND();
+}
 
 TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreKept) {
   win::ScopedScriptedModalRunner runner;
