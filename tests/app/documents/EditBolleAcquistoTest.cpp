@@ -87,6 +87,47 @@ TEST_F(EditBolleAcquistoTest, APurchaseCausalTheTableLacksIsNotProposed) {
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(EditBolleAcquistoTest, TheListShowsANewNoteWhoseEditWasClosedWithEsc) {
+  win::ScopedScriptedModalRunner runner;
+  CBolleAcquisto lista;
+  lista.show();
+  QApplication::processEvents();
+  ASSERT_EQ(lista.m_pList->GetItemCount(), 0);
+  runner.Expect([&](QDialog& d) {
+    auto& edit = dynamic_cast<CEditBolleAcquisto&>(d);
+    F(&edit, CEditBolleAcquisto::kFornitore).SetEditValueLong(kFornitore);
+    edit.OnLostFocusFornitore();
+    F(&edit, CEditBolleAcquisto::kNumeroVs).SetEditText(Cp("VS-Città"), 12);
+    F(&edit, CEditBolleAcquisto::kDataVs).SetEditDate(D(11, 3, 2024));
+    edit.OnModificaTestata();
+    runner.Expect([&](QDialog& r) {
+      auto& e = dynamic_cast<CEditDettaglioBolleAcquisto&>(r);
+      F(&e, CEditDettaglioBolleAcquisto::kArticolo).SetEditValueLong(kArtA);
+      e.OnLostFocusArticolo();
+      F(&e, CEditDettaglioBolleAcquisto::kQuantita).SetEditValue(2);
+      F(&e, CEditDettaglioBolleAcquisto::kPrezzo).SetEditValue(1.5);
+      F(&e, CEditDettaglioBolleAcquisto::kAliquota).SetEditValue(22);
+      box_.Answer(win::IDYES);
+      e.OnOK();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    edit.m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+    EXPECT_EQ(edit.m_nModo, EDIT_MODIFICA);
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  lista.EditBolla(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(runner.unexpected, 0);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  tag_BDA nota;
+  nota.SetData(gUtil.DatNow());
+  nota.SetNumero(1);
+  EXPECT_EQ(gCommonRecord.GetRecordBollaDiAcquisto(&nota), 1);
+  EXPECT_EQ(lista.m_pList->GetItemCount(), 1);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreKept) {
   win::ScopedScriptedModalRunner runner;
   tag_BDA buffer;
