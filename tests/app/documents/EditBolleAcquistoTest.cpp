@@ -111,8 +111,10 @@ TEST_F(EditBolleAcquistoTest, TheListShowsANewNoteWhoseEditWasClosedWithEsc) {
       e.OnOK();
       return win::ScriptedModalRunner::kUseDialogResult;
     });
+    EXPECT_TRUE(edit.windowTitle().endsWith(" - Inserimento"));
     edit.m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
     EXPECT_EQ(edit.m_nModo, EDIT_MODIFICA);
+    EXPECT_TRUE(edit.windowTitle().endsWith(" - Modifica")) << edit.windowTitle().toStdString();
     QTest::keyClick(&edit, Qt::Key_Escape);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
