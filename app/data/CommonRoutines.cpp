@@ -31,7 +31,7 @@ int AskSaveChanges() { return AfxMessageBox("Memorizzo le variazioni ?", MB_YESN
 int AskConfirmDelete() { return AfxMessageBox("Confermi la cancellazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2); }
 int AskConfirmCancel() { return AfxMessageBox("Confermi l'annullamento ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2); }
 int AskConfirmOperation() { return AfxMessageBox("Confermi l'operazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1); }
-int AskExitProgram() { return AfxMessageBox("Vuoi uscire dal programma ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2); }
+int AskExitDialog() { return AfxMessageBox("Vuoi chiudere la finestra ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2); }
 int AskYesNo(const std::string& text) { return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1); }
 int ShowError(const std::string& text) { return AfxMessageBox(text, MB_OK | MB_ICONSTOP); }
 int ShowErrorBox(const std::string& text) { return ShowError(text); }
@@ -182,6 +182,12 @@ std::string FormatNumberStrShort(int16_t value, int width, int decimals, int fla
 std::string FormatNumberStrInt(int value, int width, int decimals, int flags) {
   return FormatNumberStr(static_cast<double>(value), width, decimals, flags);
 }
+std::string TestoMargine(double importo, double costo) {
+  const int flags = FN_SINISTRA | FN_ZERO_UNITA;
+  const std::string percento = costo == 0 ? "---" : FormatNumberStr((importo / costo - 1) * 100, 15, 2, flags);
+  return "(" + FormatNumberStr(importo - costo, 15, 2, flags) + " : " + percento + "%)";
+}
+
 std::string FormatNumberStrLong(int32_t value, int width, int decimals, int flags) {
   return FormatNumberStr(static_cast<double>(value), width, decimals, flags);
 }

@@ -27,7 +27,7 @@ int AskSaveChanges();
 int AskConfirmDelete();
 int AskConfirmCancel();
 int AskConfirmOperation();
-int AskExitProgram();
+int AskExitDialog();
 int AskYesNo(const std::string& text);
 int ShowError(const std::string& text);
 int ShowErrorBox(const std::string& text);
@@ -58,6 +58,9 @@ std::string FormatNumberStr(double value, int width, int decimals, int flags);
 std::string FormatNumberStrShort(int16_t value, int width, int decimals, int flags);
 std::string FormatNumberStrInt(int value, int width, int decimals, int flags);
 std::string FormatNumberStrLong(int32_t value, int width, int decimals, int flags);
+// The margin of a line over its cost: "(margin : percent%)", Italian
+// numbers; no cost: "(margin : ---%)".
+std::string TestoMargine(double importo, double costo);
 
 // Fixed-width fields.
 void CompactBlanks(const char* source, char* target, int length);

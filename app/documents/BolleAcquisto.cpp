@@ -314,11 +314,15 @@ void CBolleAcquisto::EditBolla(int modo) {
     edit.m_pRecord = &buffer;
     edit.m_pParametriFatturazione = &m_ParametriFatturazione;
     edit.m_MostraTotaliLista = [this](const tag_BDA& t) { MostraTotali(t); };
-    if (edit.DoModal() == win::IDOK) {
+    const int esito = edit.DoModal();
+    // A new note is stored with its first line: the list shows it however
+    // the edit was closed.
+    if (modo == EDIT_INSERIMENTO && edit.m_nModo == EDIT_MODIFICA) buffer = edit.m_Testata;
+    if (esito == win::IDOK || (modo == EDIT_INSERIMENTO && edit.m_nModo == EDIT_MODIFICA)) {
       F(this, kData).SetEditDate(buffer.Data());
       F(this, kNumero).SetEditValueLong(buffer.Numero());
-      OnCambiaChiave();
     }
+    OnCambiaChiave();
   }
   m_pList->FocusList();
 }

@@ -62,6 +62,10 @@ class CDettagliBolla : public CRecordListDlg {
     edit.m_pRigaCorrente = &m_nRigaCorrente;
     if (edit.DoModal() == win::IDOK) RefreshDettagli();
     if (owner) {
+      // A new note stored with its first line is edited as stored: so says the title.
+      const QString titolo = owner->windowTitle();
+      if (m_pModo && *m_pModo == EDIT_MODIFICA && titolo.endsWith(QStringLiteral("Inserimento")))
+        owner->setWindowTitle(titolo.chopped(11) + QStringLiteral("Modifica"));
       owner->MostraTotali(*testata, true);
       owner->OnModificaTestata();
       if (owner->m_MostraTotaliLista) owner->m_MostraTotaliLista(*testata);

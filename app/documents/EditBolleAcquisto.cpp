@@ -164,11 +164,15 @@ bool CEditBolleAcquisto::OnInitDialog() {
     m_Testata.SetNumero(numero);
     F(this, kData).SetEditDate(m_Testata.Data());
     F(this, kNumero).SetEditValueLong(numero);
-    F(this, kCausale).SetEditValueLong(kCausaleAcquisto);
+    // The purchase causal is proposed only where the table has it.
+    tag_CausaleTrasporto proposta;
+    gCommonTabelle.CheckCausaleTrasporto(kCausaleAcquisto, proposta.bytes, 0);
+    const int16_t causale = IsNullField(proposta.DescrizionePtr(), 24) ? 0 : kCausaleAcquisto;
+    F(this, kCausale).SetEditValueLong(causale);
     m_bInAggiornamento = false;
     OnLostFocusCausale();
     m_bInAggiornamento = true;
-    m_Testata.SetCausaleTrasporto(kCausaleAcquisto);
+    m_Testata.SetCausaleTrasporto(causale);
     m_Testata.SetEntryCausaleTrasporto(m_Causale);
     m_TestataSalvata = m_Testata;
   }

@@ -579,7 +579,7 @@ void CEditBolleVendita::OnOK() {
     return;
   }
   if (!bdv.CheckPresenzaDettagliInRecBDV(&m_Testata)) {
-    if (AskExitProgram() == win::IDYES) EndDialog(win::IDCANCEL);
+    if (AskExitDialog() == win::IDYES) EndDialog(win::IDCANCEL);
     return;
   }
   const int r = AskSaveChanges();

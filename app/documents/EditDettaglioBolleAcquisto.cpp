@@ -71,7 +71,7 @@ CEditDettaglioBolleAcquisto::CEditDettaglioBolleAcquisto(QWidget* parent) : CEdi
   bolle::Campo(this, g, r, 0, kEsistenza, "Esist.", "Real 3", 12);
   bolle::Campo(this, g, r, 2, kDisponibilita, "Disp.", "Real 3", 12);
   bolle::Campo(this, g, r, 4, kImponibile, "Imponibile", "Real 2", 14);
-  bolle::Campo(this, g, r++, 6, kPezzoUnitario, "Pezzo Unitario", "Real 2", 14);
+  bolle::Campo(this, g, r++, 6, kPezzoUnitario, "Prezzo Unitario", "Real 2", 14);
   bolle::Campo(this, g, r, 0, kMMA, "MMA", "Integer", 8);
   bolle::Campo(this, g, r, 2, kRigaMMA, "", "Integer", 4);
   g->addWidget(bolle::Bottone(this, kCercaMMA, "...", "Ricerca movimento di magazzino"), r++, 4);

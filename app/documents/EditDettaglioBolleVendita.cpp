@@ -77,7 +77,7 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditR
   g->addWidget(bolle::Bottone(this, kCercaAgente, "...", "Cerca Agente"), r, 6);
   bolle::Campo(this, g, r++, 7, kProvvigione, "%", "Real 2", 6);
   bolle::Campo(this, g, r, 0, kImponibile, "Imponibile", "Real 2", 14);
-  bolle::Campo(this, g, r, 2, kPezzoUnitario, "Pezzo Unitario", "Real 2", 14);
+  bolle::Campo(this, g, r, 2, kPezzoUnitario, "Prezzo Unitario", "Real 2", 14);
   bolle::Campo(this, g, r++, 4, kContoDeposito, "Conto Deposito", "Real 3", 12);
   bolle::Campo(this, g, r, 0, kEsistenza, "Esistenza", "Real 3", 12);
   bolle::Campo(this, g, r++, 2, kDisponibilita, "Disponibilità", "Real 3", 12);
@@ -259,9 +259,7 @@ void CEditDettaglioBolleVendita::MostraImporti() {
   }
   F(this, kPezzoUnitario).SetEditValue(gMath.AdjustDouble(d.Importo() / d.Quantita()));
   const double costo = m_Articolo.Qta().UltimoPrezzoAcquisto() * d.Quantita();
-  const double margine = d.Importo() - costo;
-  SetDlgItemText(kMargine, costo == 0 ? FormatStr("(%.2lf : ---%%)", margine)
-                                      : FormatStr("(%.2lf : %.2lf%%)", margine, (d.Importo() / costo - 1) * 100));
+  SetDlgItemText(kMargine, TestoMargine(d.Importo(), costo));
 }
 
 void CEditDettaglioBolleVendita::CaricaArticolo() {

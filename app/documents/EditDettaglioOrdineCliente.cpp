@@ -36,7 +36,7 @@ CEditDettaglioOrdineCliente::CEditDettaglioOrdineCliente(QWidget* parent) : CEdi
   Campo(grid, kRigaMMA, "", "Integer", 4, 9, 4);
   Bottone(grid, kCercaMovimento, "...", "Ricerca movimento di magazzino", 9, 6);
   Campo(grid, kImponibile, "Imponibile", "Real 2", 14, 10, 0);
-  Campo(grid, kUnitario, "Pezzo Unitario", "Real 3", 14, 10, 2);
+  Campo(grid, kUnitario, "Prezzo Unitario", "Real 3", 14, 10, 2);
   m_pMargine = new QLabel(this);
   SetDlgItem(kMargine, m_pMargine);
   grid->addWidget(m_pMargine, 10, 5, 1, 2);
@@ -106,10 +106,7 @@ void CEditDettaglioOrdineCliente::MostraImporti() {
     return;
   }
   const double costo = m_Articolo.Qta().UltimoPrezzoAcquisto() * r.Quantita();
-  const double margine = r.Importo() - costo;
-  m_pMargine->setText(QString::fromStdString(
-      costo != 0 ? FormatStr("(%.2lf : %.2lf%%)", margine, (r.Importo() / costo - 1) * 100)
-                 : FormatStr("(%.2lf : ---%%)", margine)));
+  m_pMargine->setText(QString::fromStdString(TestoMargine(r.Importo(), costo)));
 }
 
 void CEditDettaglioOrdineCliente::CalcolaImporto() { CCommonOCL().CalcImportoRigaOCL(m_pTestata, &m_Dettaglio); }

@@ -32,7 +32,7 @@ CEditDettaglioOrdineFornitore::CEditDettaglioOrdineFornitore(QWidget* parent) : 
   Campo(grid, kRigaMMA, "", "Integer", 4, 8, 2);
   Bottone(grid, kCercaMovimento, "...", "Ricerca movimento di magazzino", 8, 4);
   Campo(grid, kImponibile, "Imponibile", "Real 2", 14, 9, 0);
-  Campo(grid, kUnitario, "Pezzo Unitario", "Real 3", 14, 9, 2);
+  Campo(grid, kUnitario, "Prezzo Unitario", "Real 3", 14, 9, 2);
   CreaFondo(outer);
 
   CollegaEventi();

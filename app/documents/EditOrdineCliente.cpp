@@ -366,7 +366,7 @@ void CEditOrdineCliente::OnOK() {
       return;
     }
   } else {
-    if (AskExitProgram() == win::IDYES) EndDialog(win::IDCANCEL);
+    if (AskExitDialog() == win::IDYES) EndDialog(win::IDCANCEL);
     return;
   }
   if (m_nModo == EDIT_MODIFICA && !MemorizzaTestata()) return;

@@ -310,7 +310,7 @@ void CEditOrdineFornitore::OnOK() {
       return;
     }
   } else {
-    if (AskExitProgram() == win::IDYES) EndDialog(win::IDCANCEL);
+    if (AskExitDialog() == win::IDYES) EndDialog(win::IDCANCEL);
     return;
   }
   if (m_nModo == EDIT_MODIFICA && !MemorizzaTestata()) return;

@@ -1,5 +1,5 @@
 // The menu commands of the invoicing summaries: "&Riepilogo Fatture",
-// "Riepilogo Pro&vvigioni" and "Riepilogo &Pagamenti", each with its
+// "Riepilogo Pr&ovvigioni" and "Riepilogo &Pagamenti", each with its
 // dialog's factory.
 #pragma once
 

@@ -134,7 +134,7 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   campo(kContoDeposito, "Real 3", 12, r, 1);
   etichetta("Imponibile", r, 2);
   campo(kImponibile, docven::FmtTotaliVen(), 15, r, 3);
-  etichetta("Pezzo Unitario", r, 4);
+  etichetta("Prezzo Unitario", r, 4);
   campo(kPezzoUnitario, docven::FmtPrezziVen(), 15, r, 5);
   ++r;
   // Credit notes and returns: negative quantities and amounts.
@@ -272,10 +272,7 @@ void CEditDettaglioFatturaDiVendita::MostraImporti() {
   }
   Campo(kPezzoUnitario).SetEditValue(gMath.AdjustDouble(d.Importo() / d.Quantita()));
   const double costo = m_Articolo.Qta().UltimoPrezzoAcquisto() * d.Quantita();
-  const double margine = d.Importo() - costo;
-  margine_->setText(QString::fromStdString(costo == 0 ? FormatStr("(%.2lf : ---%%)", margine)
-                                                      : FormatStr("(%.2lf : %.2lf%%)", margine,
-                                                                  (d.Importo() / costo - 1) * 100)));
+  margine_->setText(QString::fromStdString(TestoMargine(d.Importo(), costo)));
 }
 
 void CEditDettaglioFatturaDiVendita::Leggi() {

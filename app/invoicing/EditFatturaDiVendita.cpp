@@ -609,7 +609,7 @@ void CEditFatturaDiVendita::OnOK() {
   }
   if (!m_bModificato) return;
   if (m_nModo == EDIT_INSERIMENTO || !HaDettagli(m_TestataSalvata)) {
-    if (AskExitProgram() == win::IDYES) Esci(m_bTestataMemorizzata || m_nModo != modoIniziale_ ? win::IDOK : win::IDCANCEL);
+    if (AskExitDialog() == win::IDYES) Esci(m_bTestataMemorizzata || m_nModo != modoIniziale_ ? win::IDOK : win::IDCANCEL);
     return;
   }
   const int r = AskSaveChanges();

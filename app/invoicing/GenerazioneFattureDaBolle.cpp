@@ -21,6 +21,8 @@
 #include "CommonTabelle.h"
 #include "CommonTmpFile.h"
 #include "Cp1252.h"
+#include "Format.h"
+#include "MessageBox.h"
 #include "DataGlobals.h"
 #include "ListMessages.h"
 #include "MagKey.h"
@@ -375,10 +377,15 @@ void CGenerazioneFattureDaBolle::OnGeneraFatture() {
   if (AskConfirmOperation() == win::IDYES) {
     Occupato(true);
     SetDlgItemText(kStato, "Generazione delle fatture.");
-    m_Gen.GeneraFatture(&m_ParametriFatturazione, &m_nFatture,
-                        [this](long fatte, long totale) { Avanzamento(fatte, totale); });
+    const int generate = m_Gen.GeneraFatture(&m_ParametriFatturazione, &m_nFatture,
+                                             [this](long fatte, long totale) { Avanzamento(fatte, totale); });
     Occupato(false);
     SetDlgItemText(kStato, "");
+    if (generate) {
+      if (m_nFatture == 1) win::AfxMessageBox("È stata generata 1 fattura."_cp, win::MB_OK | win::MB_ICONINFORMATION);
+      else if (m_nFatture == 0) win::AfxMessageBox("Nessuna fattura generata.", win::MB_OK | win::MB_ICONINFORMATION);
+      else win::AfxMessageBox(win::Format("Sono state generate %d fatture.", m_nFatture), win::MB_OK | win::MB_ICONINFORMATION);
+    }
   }
   EndDialog(win::IDOK);
 }
@@ -387,7 +394,7 @@ void CGenerazioneFattureDaBolle::OnOK() {}
 
 void CGenerazioneFattureDaBolle::OnCancel() {
   if (m_bInCorso) return;
-  if (m_pLista->GetItemCount() > 0 && AskExitProgram() != win::IDYES) return;
+  if (m_pLista->GetItemCount() > 0 && AskExitDialog() != win::IDYES) return;
   EndDialog(win::IDCANCEL);
 }
 

@@ -139,7 +139,7 @@ CParametriFatturazione::CParametriFatturazione(QWidget* parent) : win::CDialog(p
     grid->addWidget(descrizione(c.base + 2), row, 3, 1, 2);
     grid->addWidget(cerca(c.lookup), row++, 5);
   }
-  grid->addWidget(new QLabel("Pagamento  standard", this), row, 0);
+  grid->addWidget(new QLabel("Pagamento standard", this), row, 0);
   grid->addWidget(CZEFInput::CreateTyped(this, kPagamento, "Alpha uppercase", 16).Control(), row, 1);
   grid->addWidget(descrizione(kDesPagamento), row, 2, 1, 3);
   grid->addWidget(cerca(kLookupPagamento), row++, 5);

@@ -101,7 +101,7 @@ int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale) {
     return 0;
   }
   // Eleven characters of VAT-number form: a firm's fiscal code.
-  if (CheckPartitaIVA(buf)) AfxMessageBox("Il codice fiscale inserito è Una Partita IVA"_cp, MB_OK | MB_ICONINFORMATION);
+  if (CheckPartitaIVA(buf)) AfxMessageBox("Il codice fiscale inserito è una Partita IVA"_cp, MB_OK | MB_ICONINFORMATION);
   return 1;
 }
 

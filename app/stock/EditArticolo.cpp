@@ -56,7 +56,7 @@ constexpr CampoBlocco kQuantita[] = {
     {1710, "Ordini Fornitori", 128, false}, {1729, "Rimanenze Iniziali", 104, false},
     {1736, "Conto Deposito", 40, false},    {1706, "Scarichi", 80, false},
     {1715, "Scarichi Non Valorizzati", 96, false}, {1724, "Ordini Clienti", 120, false},
-    {1744, "Scarti", 136, false},           {1740, "ScortaMinima", 112, false},
+    {1744, "Scarti", 136, false},           {1740, "Scorta Minima", 112, false},
     {1739, "Data Ultimo Carico", 64, true}};
 constexpr CampoBlocco kPrezzi[] = {{1701, "VENDITA Ultimo", 0, false},
                                    {1718, "ACQUISTO Ultimo", 32, false},
@@ -432,8 +432,24 @@ void CEditArticolo::Rivaluta() {
   UpdateData(true);
   m_bBloccoModificato = std::memcmp(BloccoMostrato(), BloccoCaricato(), kBlocco) != 0;
   m_bLifoModificato = std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, 1024) != 0;
-  m_bModificato = (m_Record != m_Loaded || m_bBloccoModificato || m_bLifoModificato) && IsKeyValid();
-  if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_bModificato);
+  const bool variato = m_Record != m_Loaded || m_bBloccoModificato || m_bLifoModificato;
+  m_bModificato = variato && IsKeyValid();
+  if (QWidget* ok = GetDlgItem(win::IDOK)) {
+    ok->setEnabled(m_bModificato);
+    // A changed article OK cannot take yet says what it still needs.
+    ok->setToolTip(variato && !m_bModificato ? QString::fromStdString(Mancanti()) : QStringLiteral("Conferma"));
+  }
+}
+
+std::string CEditArticolo::Mancanti() const {
+  const unsigned char* r = m_Record.data();
+  std::string mancano;
+  auto aggiungi = [&mancano](const char* cosa) { mancano += (mancano.empty() ? "" : ", ") + std::string(cosa); };
+  if (tbl::GetI32(r, 0) == 0) aggiungi("il numero");
+  if (Blank(r + 4, 20)) aggiungi("il codice");
+  if (Blank(r + 39, 40)) aggiungi("la descrizione");
+  if (tbl::GetI16(r, 37) == 0) aggiungi("la categoria");
+  return "Per confermare serve " + mancano;
 }
 
 void CEditArticolo::ValutaLifo() {
@@ -708,7 +724,9 @@ bool CEditArticolo::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
 
 void CEditArticolo::OnCancel() {
   Rivaluta();
-  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
+  // Any change asks first, also one OK cannot take yet.
+  const bool variato = m_Record != m_Loaded || m_bBloccoModificato || m_bLifoModificato;
+  if (variato && m_nModo != EDIT_CANCELLAZIONE) {
     OnOK();
     return;
   }

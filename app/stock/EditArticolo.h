@@ -52,6 +52,8 @@ class CEditArticolo : public CRecordEditDlg {
  protected:
   void BuildKey(const unsigned char* record, unsigned char* key) const override;
   bool IsKeyValid() const override;
+  // What a changed article still needs before OK, as said to the user.
+  std::string Mancanti() const;
   bool ReadRecord(unsigned char* record) override;
   void OnRecordLoaded() override;
   void SetFieldsReadOnly() override;

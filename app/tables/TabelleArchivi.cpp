@@ -513,7 +513,7 @@ tbl::ListDecl ListCausaliIVA() {
   d.file = PB_CIV;
   d.recordLength = 552;
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Causale", LVCFMT_LEFT, 200, 12, 32),
-               {"%%", LVCFMT_CENTER, 40, [](const unsigned char* r) { return tbl::ColDouble(r, 44, "%.0lf"); }},
+               {"%", LVCFMT_CENTER, 40, [](const unsigned char* r) { return tbl::ColDouble(r, 44, "%.0lf"); }},
                {"Esenzione", LVCFMT_CENTER, 100, [](const unsigned char* r) { return tbl::ColI16(r, 52); }}};
   d.search = {{1056, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12}};
   d.keys = {{nullptr, 0, {1056}}};

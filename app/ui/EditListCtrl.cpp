@@ -494,10 +494,29 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* e) {
       m_pGrid->setFocus(Qt::OtherFocusReason);
       if (hasFocus()) clearFocus();  // the grid could not take it
       return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+    case Qt::Key_Left: {
+      // Past the edge of the text an arrow writes the cell and moves to
+      // the next one, as in the grid itself.
+      const int n = static_cast<int>(text().size());
+      const bool edge = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down ||
+                        (!hasSelectedText() && cursorPosition() == (e->key() == Qt::Key_Right ? n : 0));
+      if (!edge) break;
+      e->accept();
+      CEditListCtrl* grid = m_pGrid;
+      grid->setFocus(Qt::OtherFocusReason);
+      if (hasFocus()) clearFocus();
+      QKeyEvent move(QEvent::KeyPress, e->key(), e->modifiers());
+      grid->HandleKey(&move);
+      return;
+    }
     default:
-      QLineEdit::keyPressEvent(e);
-      e->accept();  // arrows and the rest stop here, away from grid and dialog
+      break;
   }
+  QLineEdit::keyPressEvent(e);
+  e->accept();  // arrows and the rest stop here, away from grid and dialog
 }
 
 void CInPlaceEdit::focusOutEvent(QFocusEvent* e) {

@@ -140,6 +140,7 @@ class CEditListCtrl : public CReportList {
 
  private:
   friend class EditListDelegate;
+  friend class CInPlaceEdit;
   void Redraw();
   int LastFullyVisibleRow() const;
   int CellAt(const QPoint& pos, int* col) const;

@@ -149,7 +149,7 @@ void CRecordEditDlg::OnCancel() {
     return;
   }
   if (m_Policy.validateOnEsc && !ValidateRecord()) {
-    if (AskExitProgram() == win::IDYES) EndDialog(win::IDCANCEL);
+    if (AskExitDialog() == win::IDYES) EndDialog(win::IDCANCEL);
     return;
   }
   switch (AskSaveChanges()) {

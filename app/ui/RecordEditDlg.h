@@ -24,7 +24,7 @@ struct EditPolicy {
   bool askSaveOnOk = false;               // insert/modify OK asks "Memorizzo le variazioni ?" first
   DeleteRefused deleteRefused = DeleteRefused::EndOk;
   bool escAsksInDelete = false;           // Esci in delete mode asks to save (Yes goes through OK)
-  bool validateOnEsc = false;             // Esci on a record the checks refuse asks "Vuoi uscire dal programma ?"
+  bool validateOnEsc = false;             // Esci on a record the checks refuse asks "Vuoi chiudere la finestra ?"
 };
 
 class CRecordEditDlg : public win::CDialog {

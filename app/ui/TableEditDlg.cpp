@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -381,7 +382,11 @@ std::string ColDouble(const unsigned char* rec, int offset, const char* format) 
   return win::Format(format, GetDouble(rec, offset));
 }
 void FitWidth(QWidget* field, int chars) {
-  const int w = field->fontMetrics().averageCharWidth() * (std::min(chars, 50) + 2) + 8;
+  // Digits are wider than the average character: a full code or VAT
+  // number must show whole.
+  const QFontMetrics fm = field->fontMetrics();
+  const int carattere = std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+  const int w = carattere * (std::min(chars, 50) + 2) + 8;
   field->setMinimumWidth(w);
   field->setMaximumWidth(std::max(w, 60));
 }

@@ -412,6 +412,9 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
     } else if (decimalsTyped_ == 0 && len < length_) {
       decimalsTyped_ = -1;
     }
+  } else if (u == ',') {
+    refuse(win::kBeepDefault);  // a whole number takes no decimals
+    return;
   }
   if (value_ == 0) value_ = 0;  // no negative zero
   // A key that changes nothing and enters nothing (a letter, a sign the

@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "Beep.h"
 #include "Cp1252.h"
 #include "Dialog.h"
+#include "MessageBox.h"
 #include "WinTypes.h"
 #include "ZEFInputPropPage.h"
 
@@ -583,7 +587,8 @@ void CZEFInputCtrl::keyPressEvent(QKeyEvent* e) {
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      e->accept();  // Enter is no key of the field; the dialog sees it first
+      e->accept();  // the dialog's own meaning of Enter came first
+      EnterKey();
       return;
     case Qt::Key_Escape:
       e->ignore();
@@ -669,6 +674,28 @@ QWidget* CZEFInputCtrl::NextTabStop(bool forward) const {
   return nullptr;
 }
 
+void CZEFInputCtrl::EnterKey() {
+  QWidget* top = window();
+  QWidget* w = this;
+  for (int guard = 0; guard < 10000; ++guard) {
+    w = w->nextInFocusChain();
+    if (!w || w == this || w == top) break;  // past the last field
+    if (w->window() != top || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) || qobject_cast<QTabBar*>(w)) continue;
+    w->setFocus(Qt::TabFocusReason);
+    return;
+  }
+  auto* dlg = qobject_cast<win::CDialog*>(top);
+  if (!dlg || dlg->GetDefID() != win::IDOK) return;
+  auto* ok = dlg->Item<QPushButton>(win::IDOK);
+  if (!ok || !ok->isVisible() || !ok->isEnabled()) return;
+  // As a click: the field is left first, and a field that keeps the focus
+  // (a refused date, a code sent back) confirms nothing.
+  ok->setFocus(Qt::TabFocusReason);
+  if (QApplication::focusWidget() != ok || Retaking()) return;
+  dlg->OnCommand(win::IDOK);
+}
+
 void CZEFInputCtrl::PassFocus(QWidget* old) {
   QWidget* next = NextTabStop(true);
   QWidget* previous = NextTabStop(false);
@@ -712,6 +739,8 @@ void CZEFInputCtrl::focusOutEvent(QFocusEvent* e) {
     // An invalid date or time: back to the field, nothing else happens.
     Retaking() = this;
     QTimer::singleShot(0, this, [this] {
+      if (Retaking() != this) return;
+      win::AfxMessageBox(engine_.IsTime() ? "Ora non valida" : "Data non valida", win::MB_OK | win::MB_ICONEXCLAMATION);
       if (Retaking() == this) setFocus(Qt::OtherFocusReason);
     });
     return;

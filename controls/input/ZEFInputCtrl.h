@@ -203,6 +203,9 @@ class CZEFInputCtrl : public QLineEdit {
   void Feed(const std::function<bool()>& step);
   void PassFocus(QWidget* old);
   QWidget* NextTabStop(bool forward) const;
+  // Enter: on to the next field of the window, or on the last one the
+  // dialog's OK when it is the default button.
+  void EnterKey();
 
   InputEngine engine_;
   uint noEditBackColor_ = 0x00FFFFFF;

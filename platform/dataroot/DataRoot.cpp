@@ -76,7 +76,7 @@ std::string Describe(Result r, const std::string& path) {
   switch (r) {
     case Result::Ok: return "";
     case Result::NotFound: return "Percorso non trovato: " + path;
-    case Result::Exists: return "Esiste gia': " + path;
+    case Result::Exists: return "Esiste gi\xE0: " + path;  // cp1252, as every text shown
     case Result::Denied:
       return IsServerAddress(path) ? "Accesso al server dei dati rifiutato: " + path : "Permessi insufficienti: " + path;
     case Result::Unreachable: return "Il server dei dati non risponde: " + path;

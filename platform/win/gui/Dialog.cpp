@@ -25,6 +25,44 @@ namespace win {
 
 namespace {
 
+// The Alt letter of an item's text, lower case; none: a null QChar.
+QChar AltLetterDialog(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return {};
+}
+
+// "OK", "Conferma" and "Esci" written without an Alt letter get the first
+// of their letters that no other item of the dialog uses.
+void GiveAltLettersDialog(QWidget* dlg) {
+  QString used;
+  auto note = [&used](const QString& text) {
+    const QChar c = AltLetterDialog(text);
+    if (!c.isNull()) used += c;
+  };
+  const auto buttons = dlg->findChildren<QAbstractButton*>();
+  for (QAbstractButton* b : buttons) note(b->text());
+  for (QLabel* l : dlg->findChildren<QLabel*>()) note(l->text());
+  for (QGroupBox* g : dlg->findChildren<QGroupBox*>()) note(g->title());
+  for (QAbstractButton* b : buttons) {
+    const QString text = b->text();
+    if (text != u"OK" && text != u"Conferma" && text != u"Esci") continue;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i].toLower();
+      if (used.contains(c)) continue;
+      b->setText(text.left(i) + u'&' + text.mid(i));
+      used += c;
+      break;
+    }
+  }
+}
+
 std::map<std::string, ControlCreator>& Registry() {
   static std::map<std::string, ControlCreator> registry;
   return registry;
@@ -359,6 +397,7 @@ void CDialog::showEvent(QShowEvent* event) {
   if (!initialized_) {
     initialized_ = true;
     OnInitDialog();
+    GiveAltLettersDialog(this);
   }
   QDialog::showEvent(event);
 }

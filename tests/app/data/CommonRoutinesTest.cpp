@@ -69,6 +69,10 @@ TEST(FormatNumber, TerminateAndLeftAlign) {
   EXPECT_EQ(FormatNumberStrShort(int16_t(-12), 5, 0, 0), "  -12");
   EXPECT_EQ(FormatNumberStrLong(1000000, 9, 0, FN_COMPATTO), " 1.000.000");
   EXPECT_EQ(FormatNumberStr(1, 500, 0, 0).size(), 124u);  // bounded by the work buffer
+  // Margins with the decimal comma.
+  EXPECT_EQ(TestoMargine(1250, 1000), "(250,00 : 25,00%)");
+  EXPECT_EQ(TestoMargine(900.5, 1000), "(-99,50 : -9,95%)");
+  EXPECT_EQ(TestoMargine(2500.75, 0), "(2.500,75 : ---%)");
 }
 
 TEST(FieldRoutines, CopyAndTests) {
@@ -135,7 +139,7 @@ TEST(Prompts, TextsButtonsIconsAndDefaults) {
       {AskConfirmDelete, "Confermi la cancellazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2},
       {AskConfirmCancel, "Confermi l'annullamento ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2},
       {AskConfirmOperation, "Confermi l'operazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1},
-      {AskExitProgram, "Vuoi uscire dal programma ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
+      {AskExitDialog, "Vuoi chiudere la finestra ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
   };
   for (const auto& p : prompts) {
     box.Clear();

@@ -5,8 +5,11 @@
 // note without the supplier's note reference.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 
+#include "BolleAcquisto.h"
 #include "BolleFixture.h"
 #include "CommonBDA.h"
 #include "CommonRoutines.h"
@@ -14,6 +17,7 @@
 #include "EditBolleAcquisto.h"
 #include "EditDettaglioBolleAcquisto.h"
 #include "ModalRunner.h"
+#include "MyListCtrl.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
@@ -64,6 +68,67 @@ class EditBolleAcquistoTest : public BolleFixture {
   CCommonBDA bda;
   tag_OFO ofo;
 };
+
+TEST_F(EditBolleAcquistoTest, APurchaseCausalTheTableLacksIsNotProposed) {
+  tag_TabCATR catr;
+  ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
+  catr.SetDescrizione(49, "");
+  catr.SetCausaleMagazzino(49, "");
+  ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+  tag_BDA buffer;
+  CEditBolleAcquisto edit;
+  edit.m_nModo = EDIT_INSERIMENTO;
+  edit.m_pRecord = &buffer;
+  edit.m_pParametriFatturazione = &f1;
+  edit.show();
+  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCausale).GetEditValue(), 0);
+  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCausaleMagazzino).GetEditText(), "");
+  EXPECT_TRUE(box_.Texts().empty());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(EditBolleAcquistoTest, TheListShowsANewNoteWhoseEditWasClosedWithEsc) {
+  win::ScopedScriptedModalRunner runner;
+  CBolleAcquisto lista;
+  lista.show();
+  QApplication::processEvents();
+  ASSERT_EQ(lista.m_pList->GetItemCount(), 0);
+  runner.Expect([&](QDialog& d) {
+    auto& edit = dynamic_cast<CEditBolleAcquisto&>(d);
+    F(&edit, CEditBolleAcquisto::kFornitore).SetEditValueLong(kFornitore);
+    edit.OnLostFocusFornitore();
+    F(&edit, CEditBolleAcquisto::kNumeroVs).SetEditText(Cp("VS-Città"), 12);
+    F(&edit, CEditBolleAcquisto::kDataVs).SetEditDate(D(11, 3, 2024));
+    edit.OnModificaTestata();
+    runner.Expect([&](QDialog& r) {
+      auto& e = dynamic_cast<CEditDettaglioBolleAcquisto&>(r);
+      F(&e, CEditDettaglioBolleAcquisto::kArticolo).SetEditValueLong(kArtA);
+      e.OnLostFocusArticolo();
+      F(&e, CEditDettaglioBolleAcquisto::kQuantita).SetEditValue(2);
+      F(&e, CEditDettaglioBolleAcquisto::kPrezzo).SetEditValue(1.5);
+      F(&e, CEditDettaglioBolleAcquisto::kAliquota).SetEditValue(22);
+      box_.Answer(win::IDYES);
+      e.OnOK();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    EXPECT_TRUE(edit.windowTitle().endsWith(" - Inserimento"));
+    edit.m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+    EXPECT_EQ(edit.m_nModo, EDIT_MODIFICA);
+    EXPECT_TRUE(edit.windowTitle().endsWith(" - Modifica")) << edit.windowTitle().toStdString();
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  lista.EditBolla(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(runner.unexpected, 0);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  tag_BDA nota;
+  nota.SetData(gUtil.DatNow());
+  nota.SetNumero(1);
+  EXPECT_EQ(gCommonRecord.GetRecordBollaDiAcquisto(&nota), 1);
+  EXPECT_EQ(lista.m_pList->GetItemCount(), 1);
+  EXPECT_DATA_SOUND();
+}
 
 TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreKept) {
   win::ScopedScriptedModalRunner runner;

@@ -249,7 +249,7 @@ TEST_F(EditBolleVenditaTest, ANoteWithoutLinesIsNeverStored) {
   ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
   box_.Answer(win::IDYES);
   edit->OnOK();
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Vuoi uscire dal programma ?"});
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Vuoi chiudere la finestra ?"});
   EXPECT_EQ(edit->result(), win::IDCANCEL);
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");

@@ -173,7 +173,7 @@ TEST_F(EditOrdineClienteTest, FailedSaveSaysSoAndKeepsTheLineOpen) {
     // Without lines OK leaves without keeping anything.
     box_.Answer(win::IDYES);
     Premi(e, win::IDOK);
-    EXPECT_EQ(box_.Texts().back(), "Vuoi uscire dal programma ?");
+    EXPECT_EQ(box_.Texts().back(), "Vuoi chiudere la finestra ?");
   });
   EXPECT_FALSE(ocl.CheckPresenzaDettagliInRecOCL(&buffer));
   EXPECT_DATA_SOUND();

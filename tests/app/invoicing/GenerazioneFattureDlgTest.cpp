@@ -105,7 +105,7 @@ TEST_F(GenerazioneDlgTest, ProspectReportAndGenerationFromTheDialog) {
   EXPECT_EQ(dlg.DoModal(), win::IDOK);
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(dlg.FattureGenerate(), 2);
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Confermi l'operazione ?"}));
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Confermi l'operazione ?", "Sono state generate 2 fatture."}));
 
   // Pages in key order: the town's invoice (PA 1) before Rossi's (2).
   ASSERT_FALSE(pdf.empty());
@@ -152,7 +152,7 @@ TEST_F(GenerazioneDlgTest, ARefusedConfirmationClosesAndWritesNothing) {
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   EXPECT_EQ(dlg.DoModal(), win::IDOK);
-  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Vuoi uscire dal programma ?", "Confermi l'operazione ?"}));
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Vuoi chiudere la finestra ?", "Confermi l'operazione ?"}));
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);

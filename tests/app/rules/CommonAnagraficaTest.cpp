@@ -21,7 +21,7 @@ class CommonAnagraficaTest : public ContabilitaFixture {
 TEST_F(CommonAnagraficaTest, VatNumberAndFiscalCodeChecks) {
   const std::string kPIVA = "Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n";
   const std::string kCF = "Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n";
-  const std::string kInfo = "Il codice fiscale inserito è Una Partita IVA";
+  const std::string kInfo = "Il codice fiscale inserito è una Partita IVA";
   struct Case {
     bool fiscale;
     const char* value;

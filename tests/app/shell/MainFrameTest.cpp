@@ -93,7 +93,7 @@ const std::vector<std::pair<int, std::vector<ResourceEntry>>> kResourceMenus = {
          {"&Stampe", "&Listino Articoli", 32948},
          {"&Stampe", "Listino Articoli con Immagini", 33034},
          {"&Stampe", "Valorizzazione &Magazzino", 32972},
-         {"&Stampe", "Valorizzazione &LIFO", 32960},
+         {"&Stampe", "Valorizzazione LI&FO", 32960},
          {"&Stampe", "Valorizzazione &Categorie", 32949},
          {"&Stampe", "Indice di &Rotazione", 32990},
          {"&Stampe", "Stampa &Incongruenze", 32957},
@@ -126,7 +126,7 @@ const std::vector<std::pair<int, std::vector<ResourceEntry>>> kResourceMenus = {
          {"Gestione &Fatture", "Note di &Accredito", 32935},
          {"Gestione &Fatture", "&Stampa Fatture di Vendita", 32901},
          {"Gestione &Fatture", "&Riepilogo Fatture", 32887},
-         {"Gestione &Fatture", "Riepilogo Pro&vvigioni", 32955},
+         {"Gestione &Fatture", "Riepilogo Pr&ovvigioni", 32955},
          {"Gestione &Fatture", "Riepilogo &Pagamenti", 32889},
          {"Gestione &Fatture", "E&lenco Pagamenti", 32987},
          {"Gestione &Fatture", "Residuo Pagamenti per &Zona", 32992},
@@ -164,7 +164,7 @@ const std::vector<std::pair<int, std::vector<ResourceEntry>>> kResourceMenus = {
          {"&Gestione Aziende", "&Parametri Azienda", 32821},
          {"&Tabelle Generali", "&Nazioni", 32782},
          {"&Tabelle Generali", "&Comuni", 32783},
-         {"&Tabelle Generali", "&Province", 32784},
+         {"&Tabelle Generali", "P&rovince", 32784},
          {"&Tabelle Generali", "&Zone Geografiche", 32785},
          {"&Tabelle Generali", "&Banche", 32786},
          {"&Tabelle Generali", "Tipi &Pagamento", 32829},
@@ -237,6 +237,36 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   EXPECT_TRUE(frame.ActionOf(32937)->isEnabled());
   EXPECT_EQ(frame.ActionOf(32779)->text(), "&Creazione Azienda");
   EXPECT_FALSE(frame.ActionOf(32779)->isEnabled());
+}
+
+TEST_F(MainFrameTest, NoTwoEntriesOfOneMenuShareTheirAltLetter) {
+  CMainFrame frame;
+  auto letters = [](const QList<QAction*>& actions, const QString& where) {
+    std::map<QChar, QString> seen;
+    for (QAction* a : actions) {
+      const QString text = a->text();
+      const qsizetype amp = text.indexOf(u'&');
+      if (a->isSeparator() || amp < 0 || amp + 1 >= text.size()) continue;
+      const QChar c = text[amp + 1].toLower();
+      EXPECT_FALSE(seen.count(c)) << where.toStdString() << ": " << text.toStdString() << " and "
+                                  << seen[c].toStdString();
+      seen[c] = text;
+    }
+  };
+  for (size_t set = 0; set < MenuSets().size(); ++set) {
+    std::vector<QString> titles;
+    QList<QAction*> bar;
+    for (const auto& e : MenuSets()[set].entries) {
+      const QString title = QString::fromUtf8(e.submenu);
+      if (!titles.empty() && titles.back() == title) continue;
+      titles.push_back(title);
+      QMenu* menu = frame.SubmenuOf(static_cast<int>(set), title);
+      ASSERT_NE(menu, nullptr);
+      bar.push_back(menu->menuAction());
+      letters(menu->actions(), title);
+    }
+    letters(bar, QString::fromUtf8(MenuSets()[set].button));
+  }
 }
 
 TEST_F(MainFrameTest, SkeletonMenuUntilACompanyIsOpen) {

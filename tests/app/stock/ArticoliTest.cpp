@@ -96,7 +96,8 @@ TEST_F(ArticoliTest, InsertWithCategoryAndVatShowsTheFiguresUnderTheList) {
     In(d, kCodice).SetEditText("CAFFÈ"_cp, 20);
     In(d, kArticolo).SetEditText("Caffè in grani €"_cp, 40);
     e.Rivaluta();
-    EXPECT_FALSE(OkEnabled(d));  // no category yet
+    EXPECT_FALSE(OkEnabled(d));  // no category yet, and OK says so
+    EXPECT_EQ(e.GetDlgItem(win::IDOK)->toolTip(), "Per confermare serve la categoria");
     In(d, kCategoria).SetEditValueLong(1);
     In(d, kCausaleIva).SetEditText("22", 12);
     In(d, kPrezzoVendita).SetEditValue(10.0);
@@ -125,6 +126,28 @@ TEST_F(ArticoliTest, InsertWithCategoryAndVatShowsTheFiguresUnderTheList) {
   EXPECT_NEAR(In(*list, 1898).GetEditValue(), 12.2, 1e-9);  // Listino+IVA
   EXPECT_DOUBLE_EQ(In(*list, 1895).GetEditValue(), 3.5);   // last purchase price
   EXPECT_EQ(gArticoloCorrente.Numero(), 10);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(ArticoliTest, EscOnANewArticleWithChangesAsksFirst) {
+  Open();
+  runner.Expect([&](QDialog& d) {
+    In(d, kNumero).SetEditValueLong(10);
+    In(d, kArticolo).SetEditText("Caffè"_cp, 40);
+    static_cast<CEditArticolo&>(d).Rivaluta();
+    box_.Answer(win::IDNO);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(d.isVisible());
+    box_.Answer(win::IDYES);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_NEW);
+  ASSERT_EQ(runner.Pending(), 0u);
+  const std::string domanda =
+      "Il codice non deve essere vuoto\nLa categoria deve essere superiore a zero.\nVuoi uscire senza memorizzare?";
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{domanda, domanda}));
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_DATA_SOUND();
 }

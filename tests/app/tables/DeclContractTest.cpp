@@ -110,7 +110,10 @@ TEST(DeclContract, EveryListShowsColumnsAndSearchesInsideItsRecord) {
   for (const auto& [nome, d] : OgniLista()) {
     SCOPED_TRACE(nome);
     EXPECT_FALSE(d.columns.empty());
-    for (const tbl::Column& c : d.columns) EXPECT_TRUE(c.heading && c.text) << c.heading;
+    for (const tbl::Column& c : d.columns) {
+      EXPECT_TRUE(c.heading && c.text) << c.heading;
+      if (c.heading) EXPECT_EQ(std::string(c.heading).find("%%"), std::string::npos) << c.heading;  // shown as is
+    }
     std::map<int, int> ids;
     for (const tbl::SearchField& s : d.search) {
       EXPECT_EQ(++ids[s.id], 1) << "id " << s.id << " twice";

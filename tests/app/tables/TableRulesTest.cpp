@@ -113,14 +113,14 @@ TEST_F(TableRules, VatCausalNeedsRateOrExemptionNotBoth) {
   // Esci on an invalid causal asks to leave the program's dialog.
   box_.Clear();
   box_.Answer(win::IDOK);   // the check's message
-  box_.Answer(win::IDYES);  // "Vuoi uscire dal programma ?"
+  box_.Answer(win::IDYES);  // "Vuoi chiudere la finestra ?"
   const int result = RunEdit("CCausaliIVA", EDIT_MODIFICA, civ.bytes, [&](CRecordEditDlg& e) {
     Value(e, 1067, 2);
     e.ControllaModifiche();
     QTest::keyClick(&e, Qt::Key_Escape);
   });
   EXPECT_EQ(result, win::IDCANCEL);
-  EXPECT_EQ(box_.Texts().back(), "Vuoi uscire dal programma ?");
+  EXPECT_EQ(box_.Texts().back(), "Vuoi chiudere la finestra ?");
   ASSERT_EQ(gCommonRecord.GetRecordCausaleIVA(&civ), 1);
   EXPECT_EQ(civ.Esenzione(), 0);
 }

@@ -21,6 +21,7 @@
 #include "ModuleVersion.h"
 #include "PosEx.h"
 #include "RepeatButton.h"
+#include "TableDecl.h"
 #include "UiGlobals.h"
 #include "WaitBar.h"
 #include "XTabCtrl.h"
@@ -381,3 +382,10 @@ TEST(FolderDialog, TypedNameThatIsNoFolderKeepsTheBrowserOpen) {
 }
 
 }  // namespace
+
+TEST(FitWidth, AFullVatNumberShowsWhole) {
+  QLineEdit piva;
+  tbl::FitWidth(&piva, 11);
+  // The text, the frame and the edit's own margins.
+  EXPECT_GE(piva.minimumWidth(), piva.fontMetrics().horizontalAdvance(QStringLiteral("01234567890")) + 12);
+}

@@ -129,6 +129,29 @@ TEST_F(GridFixture, DigitOpensTheEditEnterWritesAndStaysInTheDialog) {
   EXPECT_EQ(ends[0].param, 100);
 }
 
+TEST_F(GridFixture, ArrowPastTheTextWritesTheCellAndMovesOn) {
+  Key(grid, Qt::Key_3);
+  QTest::keyClicks(grid->GetInPlaceEdit(), "0");
+  Key(grid->GetInPlaceEdit(), Qt::Key_Right);  // "30", Right, "50": 30 days, 50 %
+  QApplication::processEvents();
+  EXPECT_EQ(grid->GetItemText(0, 0), "30");
+  EXPECT_EQ(Row(), 0);
+  EXPECT_EQ(col, 1);
+  Key(grid, Qt::Key_5);
+  QTest::keyClicks(grid->GetInPlaceEdit(), "0");
+  CInPlaceEdit* edit = grid->GetInPlaceEdit();
+  Key(edit, Qt::Key_Left);  // inside the text the caret moves
+  EXPECT_EQ(grid->GetInPlaceEdit(), edit);
+  EXPECT_EQ(edit->cursorPosition(), 1);
+  Key(edit, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->GetItemText(0, 1), "50");
+  EXPECT_EQ(Row(), 1);
+  EXPECT_EQ(col, 1);
+  EXPECT_EQ(grid->GetInPlaceEdit(), nullptr);
+  EXPECT_EQ(ends.size(), 2u);
+}
+
 TEST_F(GridFixture, EscLeavesTheCellUnchanged) {
   grid->SetItemText(0, 1, "30");
   Key(grid, Qt::Key_Right);

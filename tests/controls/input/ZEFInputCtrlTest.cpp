@@ -94,12 +94,12 @@ TEST(ZEFInputCtrl, TypedKeysPerEditType) {
       {FieldZEFInputCtrlTest("Real 2", "15", true), "1,257", "1,25", "1,25", 1.25, {kBeepDefault}, 4},
       {FieldZEFInputCtrlTest("Real 2", "15", true), "1234,5\b\b", "1.234", "1.234,00", 1234, {}, 8},
       {FieldZEFInputCtrlTest("Integer", "10", true, true), "-1234", "-1.234", "-1.234", -1234, {}, 5},
-      {FieldZEFInputCtrlTest("Integer", "10"), "5-<7\r", "57", "57", 57, {}, 2},
+      {FieldZEFInputCtrlTest("Integer", "10"), "5-<7", "57", "57", 57, {}, 2},
       {FieldZEFInputCtrlTest("Integer padded", "4"), "42135", "4213", "4213", 4213, {kBeepCriticalStop}, 4},
       {FieldZEFInputCtrlTest("Integer", "10"), "123\x7f", "12", "12", 12, {}, 4},
       {FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true), "251220249", "25/12/2024", "25/12/2024", 25122024, {kBeepDefault}, 8},
       {FieldZEFInputCtrlTest("Time HH MM", "5", true), "0930", "09:30", "09:30", 930, {}, 3},
-      {FieldZEFInputCtrlTest("Alpha uppercase", "10"), "abc\r", "ABC", "ABC", 0, {}, 3},
+      {FieldZEFInputCtrlTest("Alpha uppercase", "10"), "abc", "ABC", "ABC", 0, {}, 3},
       {FieldZEFInputCtrlTest("Alpha A...Z /", "10"), "a-b/1", "AB/1", "AB/1", 0, {}, 4},
       {FieldZEFInputCtrlTest("Alpha", "3"), "abcd", "abc", "abc", 0, {kBeepDefault}, 3},
   };
@@ -116,7 +116,7 @@ TEST(ZEFInputCtrl, TypedKeysPerEditType) {
     EXPECT_EQ(form[0]->text().toStdString(), c.text) << c.field.editType << " " << c.keys;
     QTest::keyClick(form[0], Qt::Key_Tab);
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), form[1]);
+    EXPECT_EQ(QApplication::focusWidget(), form[1]) << c.field.editType << " " << c.keys;
     EXPECT_EQ(form[0]->text().toStdString(), c.left) << c.field.editType << " " << c.keys;
     EXPECT_DOUBLE_EQ(form[0]->GetEditValue(), c.value) << c.field.editType << " " << c.keys;
     EXPECT_EQ(beep.beeps, c.beeps) << c.field.editType << " " << c.keys;
@@ -127,8 +127,10 @@ TEST(ZEFInputCtrl, TypedKeysPerEditType) {
   }
 }
 
-TEST(ZEFInputCtrl, RefusedDateKeepsTheFocusAndTheOldDate) {
+TEST(ZEFInputCtrl, RefusedDateSaysSoKeepsTheFocusAndTheOldDate) {
   win::ScopedRecordingBeep beep;
+  win::ScopedScriptedMessageBox box;
+  box.Answer(win::IDOK);
   Form form({FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true), FieldZEFInputCtrlTest("Alpha", "10")});
   form.Focus(1);
   form[0]->SetEditDMY(1, 3, 2023);
@@ -143,12 +145,47 @@ TEST(ZEFInputCtrl, RefusedDateKeepsTheFocusAndTheOldDate) {
   EXPECT_EQ(form[0]->text(), "01/03/2023");
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(beep.beeps, std::vector<unsigned>{kBeepDefault});
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Data non valida"});
+  EXPECT_EQ(box.unexpected, 0);
   // A valid date then leaves normally.
   Type(form[0], "29022024");
   QTest::keyClick(form[0], Qt::Key_Tab);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), form[1]);
   EXPECT_EQ(lost, 1);
+}
+
+TEST(ZEFInputCtrl, EnterGoesToTheNextFieldAndOnTheLastConfirms) {
+  win::ScopedScriptedMessageBox box;
+  box.Answer(win::IDOK);
+  Form form({FieldZEFInputCtrlTest("Integer", "5"), FieldZEFInputCtrlTest("Alpha", "10", false, false, true),
+             FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true)});
+  form.dialog.SetDlgItem(win::IDOK, form.ok);
+  int lost = 0;
+  QObject::connect(form[0], &CZEFInputCtrl::LostFocus, [&] { ++lost; });
+  form.Focus(0);
+  Type(form[0], "12\r");  // over the read-only field
+  EXPECT_EQ(QApplication::focusWidget(), form[2]);
+  EXPECT_EQ(form[0]->text(), "12");
+  EXPECT_EQ(lost, 1);
+  Type(form[2], "31022024\r");  // a refused date confirms nothing
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), form[2]);
+  EXPECT_TRUE(form.dialog.isVisible());
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Data non valida"});
+  Type(form[2], "29022024\r");
+  QApplication::processEvents();
+  EXPECT_FALSE(form.dialog.isVisible());
+  EXPECT_EQ(form.dialog.result(), win::IDOK);
+  // Where the default button is not OK, Enter on the last field stays.
+  Form other({FieldZEFInputCtrlTest("Alpha", "10")});
+  other.dialog.SetDlgItem(win::IDOK, other.ok);
+  other.dialog.SetDefID(win::IDCANCEL);
+  other.Focus(0);
+  Type(other[0], "a\r");
+  EXPECT_TRUE(other.dialog.isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), other[0]);
 }
 
 TEST(ZEFInputCtrl, ReadOnlyFieldsPassTheFocusOnInTabOrder) {

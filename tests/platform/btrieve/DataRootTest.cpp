@@ -167,3 +167,9 @@ TEST(CopyDataRootTest, FoldersToServerAndBackRecordByRecord) {
 }
 
 }  // namespace
+
+TEST(DataRootDescribeTest, SaysWhatWentWrongInItalian) {
+  EXPECT_EQ(dataroot::Describe(Result::Exists, "/dati/ROSSI"), "Esiste gi\xE0: /dati/ROSSI");
+  EXPECT_EQ(dataroot::Describe(Result::NotFound, "/dati"), "Percorso non trovato: /dati");
+  EXPECT_EQ(dataroot::Describe(Result::Ok, "/dati"), "");
+}

@@ -102,6 +102,19 @@ TEST(Dialog, TemplateBuildsItemsInDialogUnitsAndTabOrder) {
   EXPECT_EQ(dlg.GetDefID(), IDOK);
 }
 
+TEST(Dialog, OkConfermaAndEsciGetAnAltLetterNoOtherItemUses) {
+  SampleDialog dlg;
+  auto* elimina = new QPushButton("&Elimina", &dlg);
+  auto* conferma = new QPushButton("Conferma", &dlg);
+  auto* other = new QPushButton("Stampa", &dlg);
+  dlg.show();
+  EXPECT_EQ(dlg.Item<QPushButton>(IDOK)->text(), "&OK");
+  EXPECT_EQ(dlg.Item<QPushButton>(IDCANCEL)->text(), "E&sci");  // E is Elimina's
+  EXPECT_EQ(conferma->text(), "&Conferma");
+  EXPECT_EQ(elimina->text(), "&Elimina");
+  EXPECT_EQ(other->text(), "Stampa");  // only the three closing buttons
+}
+
 TEST(Dialog, TextsAreCp1252AtTheWidgets) {
   DialogTemplate t = SampleTemplate();
   t.caption = "Città"_cp;
