@@ -123,25 +123,12 @@ CRiepilogoPagamenti::CRiepilogoPagamenti(QWidget* parent) : CReportFrame(279, pa
   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnCommandId(kModifica, [this] { PostMessage(WM_LIST_MODIFY, 0, 0); });
-  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
-    CZEFInput n = griglia::F(this, kCliente), c = griglia::F(this, kCodCliente), d = griglia::F(this, kDesCliente);
-    const std::string codice = c.GetEditText();
-    CCommonTabelle().SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Cliente, &n, &c, &d);
-    return 1;
-  });
+  CollegaCampiCliente(this, kCliente, kCodCliente, kDesCliente, &m_Cliente);
   OnMessage(WM_LIST_MODIFY, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
     ModificaFattura();
     return 0;
   });
   connect(m_pLista, &QTableWidget::cellDoubleClicked, this, [this] { PostMessage(WM_LIST_MODIFY, 0, 0); });
-  OnEvent(kCliente, win::kEventLostFocus, [this] {
-    CZEFInput n = griglia::F(this, kCliente), c = griglia::F(this, kCodCliente), d = griglia::F(this, kDesCliente);
-    CCommonMaschere().ShowAnagraficaNumero(m_Cliente.Numero(), &n, &c, &d, &m_Cliente);
-  });
-  OnEvent(kCodCliente, win::kEventLostFocus, [this] {
-    CZEFInput n = griglia::F(this, kCliente), c = griglia::F(this, kCodCliente), d = griglia::F(this, kDesCliente);
-    CCommonMaschere().ShowAnagraficaCodice(m_Cliente.CodicePtr(), &n, &c, &d, &m_Cliente);
-  });
 }
 
 CRiepilogoPagamenti::~CRiepilogoPagamenti() { FermaElaborazione(); }

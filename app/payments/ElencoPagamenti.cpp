@@ -77,20 +77,7 @@ CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) 
   SetSelezione({kDaData, kAData, kDaNumero, kANumero, kCliente, kCodCliente, kCercaCliente});
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnCommandId(kStampa, [this] { OnStampa(); });
-  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
-    CZEFInput n = FElencoPagamenti(this, kCliente), c = FElencoPagamenti(this, kCodCliente), d = FElencoPagamenti(this, kDesCliente);
-    const std::string codice = c.GetEditText();
-    CCommonTabelle().SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Cliente, &n, &c, &d);
-    return 1;
-  });
-  OnEvent(kCliente, win::kEventLostFocus, [this] {
-    CZEFInput n = FElencoPagamenti(this, kCliente), c = FElencoPagamenti(this, kCodCliente), d = FElencoPagamenti(this, kDesCliente);
-    CCommonMaschere().ShowAnagraficaNumero(m_Cliente.Numero(), &n, &c, &d, &m_Cliente);
-  });
-  OnEvent(kCodCliente, win::kEventLostFocus, [this] {
-    CZEFInput n = FElencoPagamenti(this, kCliente), c = FElencoPagamenti(this, kCodCliente), d = FElencoPagamenti(this, kDesCliente);
-    CCommonMaschere().ShowAnagraficaCodice(m_Cliente.CodicePtr(), &n, &c, &d, &m_Cliente);
-  });
+  CollegaCampiCliente(this, kCliente, kCodCliente, kDesCliente, &m_Cliente);
 }
 
 CElencoPagamenti::~CElencoPagamenti() { FermaElaborazione(); }

@@ -1,6 +1,7 @@
 // The code-field display routines of CCommonMaschere.
 #include "CommonMaschere.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -8,7 +9,9 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
+#include "Dialog.h"
 #include "FieldPort.h"
+#include "ListMessages.h"
 #include "ZEFInput.h"
 
 using orv::FieldSetChars;
@@ -293,4 +296,26 @@ int CCommonMaschere::ShowCausaleContabile(const char* codice, CZEFInput* campoCo
 int CCommonMaschere::ShowMacchina(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
                                   tag_MAC* rec) {
   return ShowCoded(codice, campoCodice, campoDescrizione, rec, &CCommonRecord::GetRecordMacchina);
+}
+
+void CollegaCampiCliente(win::CDialog* dlg, int numero, int codice, int descrizione, tag_RecAna* cliente) {
+  auto campi = [dlg, numero, codice, descrizione] {
+    return std::array<CZEFInput, 3>{CZEFInput::FromItem(dlg, numero), CZEFInput::FromItem(dlg, codice),
+                                    CZEFInput::FromItem(dlg, descrizione)};
+  };
+  dlg->OnMessage(WM_FIELD_SEARCH, [campi, cliente](win::WPARAM, win::LPARAM) -> win::LRESULT {
+    auto f = campi();
+    const std::string testo = f[1].GetEditText();
+    CCommonTabelle().SelectCliente(static_cast<int32_t>(f[0].GetEditValue()), testo.c_str(), cliente, &f[0], &f[1],
+                                   &f[2]);
+    return 1;
+  });
+  dlg->OnEvent(numero, win::kEventLostFocus, [campi, cliente] {
+    auto f = campi();
+    CCommonMaschere().ShowAnagraficaNumero(cliente->Numero(), &f[0], &f[1], &f[2], cliente);
+  });
+  dlg->OnEvent(codice, win::kEventLostFocus, [campi, cliente] {
+    auto f = campi();
+    CCommonMaschere().ShowAnagraficaCodice(cliente->CodicePtr(), &f[0], &f[1], &f[2], cliente);
+  });
 }

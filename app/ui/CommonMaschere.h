@@ -13,6 +13,9 @@
 #include "RecordsMagazzino.h"
 
 class CZEFInput;
+namespace win {
+class CDialog;
+}
 
 class CCommonMaschere {
  public:
@@ -51,3 +54,8 @@ class CCommonMaschere {
                            tag_CCO* rec = nullptr);
   int ShowMacchina(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione, tag_MAC* rec = nullptr);
 };
+
+// The customer fields of a selection (number, code, name) in dialog dlg:
+// WM_FIELD_SEARCH opens the customer lookup, leaving the number or the
+// code shows the customer found; the chosen customer goes to *cliente.
+void CollegaCampiCliente(win::CDialog* dlg, int numero, int codice, int descrizione, tag_RecAna* cliente);
