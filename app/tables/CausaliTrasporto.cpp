@@ -10,23 +10,17 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "ReportList.h"
 #include "SelectionDialogs.h"
 #include "Tabelle.h"
+#include "TabelleSlotIO.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
-
-namespace {
-// A fixed-width text field of a record, up to its first zero byte.
-std::string Testo(const void* field, size_t width) {
-  const char* p = static_cast<const char*>(field);
-  return std::string(p, strnlen(p, width));
-}
-}  // namespace
 
 namespace tabelle {
 namespace {
@@ -36,6 +30,10 @@ constexpr int kNumero = 1328, kDescrizione = 1603, kCausaleMag = 1064, kDescrCau
               kFlag = 1398, kCliente = 1394, kFornitore = 1396, kTutti = 1390, kTesto = 1402;
 
 size_t Entry(int pos) { return static_cast<size_t>(kBase + pos * kStride); }
+// A text of an entry, up to its first zero byte.
+std::string TestoVoce(const void* field, int width) {
+  return tbl::ColText(static_cast<const unsigned char*>(field), 0, width);
+}
 
 class CEditCausaleDiTrasporto : public win::CDialog {
  public:
@@ -43,6 +41,7 @@ class CEditCausaleDiTrasporto : public win::CDialog {
   int m_bModificato = 0;
   int m_nSlot = 0;
   int* m_pSlotSalvato = nullptr;
+  std::function<int(unsigned char*)> m_Leggi, m_Scrivi;  // the table's read and write
 
   CEditCausaleDiTrasporto() : m_Table(tag_TabCATR::kSize, 0), m_Loaded(tag_TabCATR::kSize, 0) {
     auto* outer = new QVBoxLayout(this);
@@ -99,7 +98,7 @@ class CEditCausaleDiTrasporto : public win::CDialog {
     std::string caption = "Scheda Causale di Trasporto - ";
     AppendEditModeText(caption, m_nModo);
     setWindowTitle(QString::fromStdString(caption));
-    m_bLetto = ReadTable(m_Table.data());
+    m_bLetto = m_Leggi(m_Table.data());
     if (!m_bLetto) return true;
     m_Loaded = m_Table;
     if (m_nModo == EDIT_CANCELLAZIONE) {
@@ -110,7 +109,7 @@ class CEditCausaleDiTrasporto : public win::CDialog {
     if (m_nModo != EDIT_INSERIMENTO) {
       const unsigned char* e = m_Table.data() + Entry(m_nSlot);
       CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_nSlot + 1);
-      CZEFInput::FromItem(this, kDescrizione).SetEditText(Testo(reinterpret_cast<const char*>(e), 24), 24);
+      CZEFInput::FromItem(this, kDescrizione).SetEditText(TestoVoce(e, 24), 24);
       ShowCausaleMagazzino(e + 24);
       const int tipo = tbl::GetI16(e, 36);
       CheckDlgButton(kCliente, tipo == 0);
@@ -167,14 +166,14 @@ class CEditCausaleDiTrasporto : public win::CDialog {
         return;
       }
       std::memset(m_Table.data() + Entry(m_nSlot), 0, kStride);
-      if (WriteTable(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = m_nSlot;
+      if (m_Scrivi(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = m_nSlot;
       EndDialog(win::IDOK);
       return;
     }
     ControllaNumero();
     ControllaModifiche();
     if (m_bModificato != 1) return;
-    if (WriteTable(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = Numero() - 1;
+    if (m_Scrivi(m_Table.data()) && m_pSlotSalvato) *m_pSlotSalvato = Numero() - 1;
     EndDialog(win::IDOK);
   }
 
@@ -195,27 +194,16 @@ class CEditCausaleDiTrasporto : public win::CDialog {
   }
 
  private:
-  static int ReadTable(unsigned char* p) {
-    tag_TabCATR t;
-    const int ok = gCommonRecord.GetRecordCausaliDiTrasporto(&t);
-    std::memcpy(p, t.bytes, tag_TabCATR::kSize);
-    return ok;
-  }
-  static int WriteTable(unsigned char* p) {
-    tag_TabCATR t;
-    std::memcpy(t.bytes, p, tag_TabCATR::kSize);
-    return gCommonRecord.PutRecordCausaliDiTrasporto(&t);
-  }
   void ShowCausaleMagazzino(const unsigned char* code) {
-    tag_CMA cma;
-    std::memcpy(cma.bytes, code, 12);
-    if (IsBlankField(reinterpret_cast<const char*>(code), 12) || !gCommonRecord.GetRecordCausaleMagazzino(&cma)) {
-      CZEFInput::FromItem(this, kCausaleMag).SetEditText(Testo(reinterpret_cast<const char*>(code), 12), 12);
-      return;
-    }
-    CZEFInput::FromItem(this, kCausaleMag).SetEditText(Testo(cma.CodicePtr(), 12), 12);
-    CZEFInput::FromItem(this, kDescrCausaleMag).SetEditText(Testo(cma.DescrizionePtr(), 32), 32);
+    const std::string codice = TestoVoce(code, 12);
+    CZEFInput codeField = CZEFInput::FromItem(this, kCausaleMag), descrField = CZEFInput::FromItem(this, kDescrCausaleMag);
+    // A code without its causal still shows as stored, so that reopening
+    // the entry does not change it.
+    if (!CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), &codeField, &descrField))
+      codeField.SetEditText(codice, 12);
   }
+  // Not CCommonTabelle::SelectCausaleMagazzino: the list starts from the
+  // code as typed, also a partial one, without reading it first.
   void CercaCausaleMagazzino() {
     unsigned char rec[512] = {};
     const std::string code = CZEFInput::FromItem(this, kCausaleMag).GetEditText();
@@ -265,28 +253,21 @@ tbl::SlotDecl SlotCausaliDiTrasporto() {
     const unsigned char* e = t + Entry(pos);
     if (r.record) std::memcpy(r.record, e, kStride);
     if (r.fields[0]) r.fields[0]->SetEditValueLong(pos + 1);
-    if (r.fields[1]) r.fields[1]->SetEditText(Testo(reinterpret_cast<const char*>(e), 24), 24);
+    if (r.fields[1]) r.fields[1]->SetEditText(TestoVoce(e, 24), 24);
     if ((r.fields[2] || r.fields[3]) && !IsNullField(e + 24, 12)) {
       tag_CMA cma;
       std::memcpy(cma.bytes, e + 24, 12);
       if (!gCommonRecord.GetRecordCausaleMagazzino(&cma)) cma.Clear();
-      if (r.fields[2]) r.fields[2]->SetEditText(Testo(cma.CodicePtr(), 12), 12);
-      if (r.fields[3]) r.fields[3]->SetEditText(Testo(cma.DescrizionePtr(), 32), 32);
+      if (r.fields[2]) r.fields[2]->SetEditText(TestoVoce(cma.CodicePtr(), 12), 12);
+      if (r.fields[3]) r.fields[3]->SetEditText(TestoVoce(cma.DescrizionePtr(), 32), 32);
     }
   };
-  d.read = [](unsigned char* p) {
-    tag_TabCATR t;
-    const int ok = gCommonRecord.GetRecordCausaliDiTrasporto(&t);
-    std::memcpy(p, t.bytes, tag_TabCATR::kSize);
-    return ok;
-  };
-  d.write = [](unsigned char* p) {
-    tag_TabCATR t;
-    std::memcpy(t.bytes, p, tag_TabCATR::kSize);
-    return gCommonRecord.PutRecordCausaliDiTrasporto(&t);
-  };
-  d.edit = [](int mode, int slot, int* saved) -> std::unique_ptr<win::CDialog> {
+  d.read = LeggiTabella(&CCommonRecord::GetRecordCausaliDiTrasporto);
+  d.write = ScriviTabella(&CCommonRecord::PutRecordCausaliDiTrasporto);
+  d.edit = [read = d.read, write = d.write](int mode, int slot, int* saved) -> std::unique_ptr<win::CDialog> {
     auto e = std::make_unique<CEditCausaleDiTrasporto>();
+    e->m_Leggi = read;
+    e->m_Scrivi = write;
     e->m_nModo = mode;
     e->m_nSlot = mode == EDIT_INSERIMENTO ? 0 : slot;
     e->m_pSlotSalvato = saved;

@@ -10,8 +10,10 @@
 
 #include "Cerca.h"
 #include "CommonContabilita.h"
+#include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "CommonTabelle.h"
 #include "CommonTabelleRules.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
@@ -26,14 +28,6 @@
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
-
-namespace {
-// A fixed-width text field of a record, up to its first zero byte.
-std::string TestoTabelleArchivi(const void* field, size_t width) {
-  const char* p = static_cast<const char*>(field);
-  return std::string(p, strnlen(p, width));
-}
-}  // namespace
 
 using tbl::Field;
 using tbl::Kind;
@@ -63,28 +57,57 @@ tbl::Column Text(const char* heading, int align, int width, int off, int size) {
   return {heading, align, width, [off, size](const unsigned char* r) { return tbl::ColText(r, off, size); }};
 }
 
+// The head of a list and of an edit over a data file.
+tbl::ListDecl ListOf(const char* cls, const char* caption, int file, int length) {
+  tbl::ListDecl d;
+  d.className = cls;
+  d.caption = caption;
+  d.file = file;
+  d.recordLength = length;
+  return d;
+}
+tbl::EditDecl EditOf(const char* caption, int file, int length) {
+  tbl::EditDecl d;
+  d.caption = caption;
+  d.file = file;
+  d.recordLength = length;
+  return d;
+}
+// The plain edit dialog of a declaration.
+std::function<std::unique_ptr<CRecordEditDlg>()> PlainEdit(tbl::EditDecl (*decl)()) {
+  return [decl] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(decl())); };
+}
+
 // The caller's input field, when given: a text or a number.
 void FillText(CZEFInput* field, const unsigned char* p, int width) {
-  if (field) field->SetEditText(TestoTabelleArchivi(p, width), static_cast<int16_t>(width));
+  if (field) field->SetEditText(tbl::ColText(p, 0, width), static_cast<int16_t>(width));
 }
 void FillNumber(CZEFInput* field, int value) {
   if (field) field->SetEditValueLong(value);
 }
-// The code text (width bytes) the caller's buffer holds on entry.
-void StartFromCode(const SelectionRequest& r, unsigned char* search, int width) {
-  if (r.record) std::memcpy(search, r.record, static_cast<size_t>(width));
+// Selection mode starts from the first `bytes` of the caller's record.
+std::function<void(const SelectionRequest&, unsigned char*)> StartFrom(int bytes) {
+  return [bytes](const SelectionRequest& r, unsigned char* search) {
+    if (r.record) std::memcpy(search, r.record, static_cast<size_t>(bytes));
+  };
 }
-// The pick of a table keyed by its 12-character code: the row read again,
-// code and description (32) into the caller's first two fields, the whole
-// record into its buffer.
-template <typename R, typename Get>
-std::function<bool(const unsigned char*, SelectionRequest&)> ChooseByCode(Get get) {
-  return [get](const unsigned char* row, SelectionRequest& r) {
+// The pick of a table keyed by the first `key` bytes of its record: the
+// row read again (a read's further arguments at their defaults), the
+// whole record into the caller's buffer; with `fields`, code and
+// description (32) into the caller's first two fields. Without fields
+// nor buffer nothing is read.
+template <typename R, typename... A>
+std::function<bool(const unsigned char*, SelectionRequest&)> ChooseByKey(int key, bool fields,
+                                                                          int (CCommonRecord::*get)(R*, A...)) {
+  return [=](const unsigned char* row, SelectionRequest& r) {
+    if (!fields && !r.record) return true;
     R rec;
-    std::memcpy(rec.bytes, row, 12);
-    if (!get(&rec)) return false;
-    FillText(r.fields[0], rec.bytes, 12);
-    FillText(r.fields[1], rec.bytes + 12, 32);
+    std::memcpy(rec.bytes, row, static_cast<size_t>(key));
+    if (!(gCommonRecord.*get)(&rec, A{}...)) return false;
+    if (fields) {
+      FillText(r.fields[0], rec.bytes, key);
+      FillText(r.fields[1], rec.bytes + key, 32);
+    }
     if (r.record) std::memcpy(r.record, rec.bytes, R::kSize);
     return true;
   };
@@ -98,15 +121,29 @@ int NonCancellabile(const char* cosa, const std::string& archivio) {
   return 0;
 }
 
+// The record layer's operations of a file: read (further arguments at
+// their defaults), write and delete by the record's key; with `inUso`, a
+// record still named elsewhere (the name of that archive) is not deleted
+// and `cosa` says what was refused.
+template <typename R, typename... A>
+tbl::Ops RecordOps(int (CCommonRecord::*get)(R*, A...), int (CCommonRecord::*put)(R*, R*),
+                   int (CCommonRecord::*del)(R*), const char* cosa = nullptr,
+                   std::type_identity_t<std::function<std::string(const R&)>> inUso = {}) {
+  return {tbl::OnBytes<R>([get](R* r) { return (gCommonRecord.*get)(r, A{}...); }),
+          tbl::OnBytes2<R>([put](R* r, R* o) { return (gCommonRecord.*put)(r, o); }),
+          tbl::OnBytes<R>([del, cosa, inUso](R* r) {
+            // A code still named by a record stays.
+            if (inUso)
+              if (const std::string uso = inUso(*r); !uso.empty()) return NonCancellabile(cosa, uso);
+            return (gCommonRecord.*del)(r);
+          })};
+}
+
 }  // namespace
 
 // ---- Banks ----
 tbl::ListDecl ListBanche() {
-  tbl::ListDecl d;
-  d.className = "CBanche";
-  d.caption = "Archivio Banche";
-  d.file = PB_BAN;
-  d.recordLength = 256;
+  tbl::ListDecl d = ListOf("CBanche", "Archivio Banche", PB_BAN, 256);
   d.columns = {{"Num.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return tbl::ColI32(r, 0, "%ld"); }},
                Text("ABI", LVCFMT_CENTER, 50, 4, 5),
                Text("CAB", LVCFMT_CENTER, 50, 9, 5),
@@ -129,10 +166,8 @@ tbl::ListDecl ListBanche() {
     std::memcpy(found, ban.bytes, 256);
     return true;
   };
-  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditBanca())); };
-  d.start = [](const SelectionRequest& r, unsigned char* s) {
-    if (r.record) std::memcpy(s, r.record, 54);  // number, ABI, CAB, name
-  };
+  d.edit = PlainEdit(EditBanca);
+  d.start = StartFrom(54);  // number, ABI, CAB, name
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     // Reads the bank by number and fills what the caller gave.
     tag_BAN ban;
@@ -149,10 +184,7 @@ tbl::ListDecl ListBanche() {
 }
 
 tbl::EditDecl EditBanca() {
-  tbl::EditDecl d;
-  d.caption = "Scheda Banca";
-  d.file = PB_BAN;
-  d.recordLength = 256;
+  tbl::EditDecl d = EditOf("Scheda Banca", PB_BAN, 256);
   d.fields = {F(1047, "Numero", "Integer", 6, Kind::Int32, 0, 4, kOnLostFocus),
               F(1187, "A.B.I.", "Alpha Digit", 5, Kind::Text, 4, 5, kOnLostFocus),
               F(1192, "C.A.B.", "Alpha Digit", 5, Kind::Text, 9, 5, kOnLostFocus),
@@ -163,46 +195,32 @@ tbl::EditDecl EditBanca() {
               F(1045, "Città", "Alpha", 30, Kind::Text, 139, 38, kOnLostFocus),
               CodeLookup(1078, "Provincia", 2, 177, tbl::Lookup::Provincia, 1080, 1108, 0),
               CodeLookup(1123, "Nazione", 3, 179, tbl::Lookup::Nazione, 1133, 1149, 0)};
-  d.ops = {tbl::OnBytes<tag_BAN>([](tag_BAN* r) { return gCommonRecord.GetRecordBanca(r); }),
-           tbl::OnBytes2<tag_BAN>([](tag_BAN* r, tag_BAN* o) { return gCommonRecord.PutRecordBanca(r, o); }),
-           tbl::OnBytes<tag_BAN>([](tag_BAN* r) {
-             // A code still named by a record stays.
-             if (const std::string uso = BancaInUso(r->Numero()); !uso.empty())
-               return NonCancellabile("Banca", uso);
-             return gCommonRecord.DelRecordBanca(r);
-           })};
+  d.ops = RecordOps(&CCommonRecord::GetRecordBanca, &CCommonRecord::PutRecordBanca, &CCommonRecord::DelRecordBanca,
+                    "Banca", [](const tag_BAN& r) { return BancaInUso(r.Numero()); });
   d.keyValid = [](const unsigned char* r) { return tbl::GetI32(r, 0) > 0; };
   return d;
 }
 
 // ---- Machines ----
 tbl::ListDecl ListMacchine() {
-  tbl::ListDecl d;
-  d.className = "CArchivioMacchine";
-  d.caption = "Archivio Macchine";
-  d.file = PB_MAC;
-  d.recordLength = 256;
+  tbl::ListDecl d = ListOf("CArchivioMacchine", "Archivio Macchine", PB_MAC, 256);
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Descrizione", LVCFMT_LEFT, -100, 12, 32)};
   d.search = {{1147, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12},
               {1653, "Descrizione", "Alpha uppercase", 32, Kind::Text, 12, 32}};
   d.keys = {{nullptr, 0, {1147}}};
   d.reloadFromSaved = false;
-  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditMacchina())); };
-  d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 12); };
-  d.choose = ChooseByCode<tag_MAC>([](tag_MAC* r) { return gCommonRecord.GetRecordMacchina(r); });
+  d.edit = PlainEdit(EditMacchina);
+  d.start = StartFrom(12);
+  d.choose = ChooseByKey(12, true, &CCommonRecord::GetRecordMacchina);
   return d;
 }
 
 tbl::EditDecl EditMacchina() {
-  tbl::EditDecl d;
-  d.caption = "Scheda Macchina";
-  d.file = PB_MAC;
-  d.recordLength = 256;
+  tbl::EditDecl d = EditOf("Scheda Macchina", PB_MAC, 256);
   d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
               F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32)};
-  d.ops = {tbl::OnBytes<tag_MAC>([](tag_MAC* r) { return gCommonRecord.GetRecordMacchina(r); }),
-           tbl::OnBytes2<tag_MAC>([](tag_MAC* r, tag_MAC* o) { return gCommonRecord.PutRecordMacchina(r, o); }),
-           tbl::OnBytes<tag_MAC>([](tag_MAC* r) { return gCommonRecord.DelRecordMacchina(r); })};
+  d.ops = RecordOps(&CCommonRecord::GetRecordMacchina, &CCommonRecord::PutRecordMacchina,
+                    &CCommonRecord::DelRecordMacchina);
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
   d.policy.deleteReadOnly = false;
   d.policy.deleteOkCaption = "Cancellazione";
@@ -309,11 +327,13 @@ class CEditCategoria : public CTableEditDlg {
     });
   }
   // A sub-account that is not there leaves code and description blank.
+  // Read by the silent check: the read of CCommonMaschere::ShowAnagrafica
+  // would report the missing account.
   void ShowAccount(int32_t numero, int codeId, int descrId) {
     tag_RecAna ana;
-    const bool found = numero != 0 && gCommonRecord.CheckRecordAnagrafica(&ana, 0, numero);
-    CZEFInput::FromItem(this, codeId).SetEditText(found ? TestoTabelleArchivi(ana.CodicePtr(), 15) : "", 15);
-    CZEFInput::FromItem(this, descrId).SetEditText(found ? TestoTabelleArchivi(ana.RagioneSocialePtr(), 40) : "", 40);
+    if (numero == 0 || !gCommonRecord.CheckRecordAnagrafica(&ana, 0, numero)) ana.Clear();
+    CZEFInput code = CZEFInput::FromItem(this, codeId), descr = CZEFInput::FromItem(this, descrId);
+    CCommonMaschere().ShowAnagraficaRecord(&ana, nullptr, &code, &descr);
   }
   void ScegliColore(int first) {
     UpdateData(true);
@@ -348,11 +368,7 @@ class CEditCategoria : public CTableEditDlg {
 }  // namespace
 
 tbl::ListDecl ListCategorie() {
-  tbl::ListDecl d;
-  d.className = "CCategorie";
-  d.caption = "Categorie di Magazzino";
-  d.file = PB_CTG;
-  d.recordLength = 128;
+  tbl::ListDecl d = ListOf("CCategorie", "Categorie di Magazzino", PB_CTG, 128);
   d.columns = {{"Num.", LVCFMT_LEFT, 50, [](const unsigned char* r) { return tbl::ColI16(r, 0); }},
                Text("Categoria", LVCFMT_LEFT, 200, 4, 20),
                {"Gruppo", LVCFMT_CENTER, 60, [](const unsigned char* r) { return tbl::ColI16(r, 2); }}};
@@ -366,25 +382,13 @@ tbl::ListDecl ListCategorie() {
     dlg.m_pList->SetRowBkColor(ColorOf(back));
   };
   d.edit = [] { return MakeEditCategoria(); };
-  d.start = [](const SelectionRequest& r, unsigned char* s) {
-    if (r.record) std::memcpy(s, r.record, 2);
-  };
-  d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    if (!r.record) return true;
-    tag_CTG ctg;
-    ctg.SetNumero(tbl::GetI16(row, 0));
-    if (!gCommonRecord.GetRecordCategoria(&ctg)) return false;
-    std::memcpy(r.record, ctg.bytes, 128);
-    return true;
-  };
+  d.start = StartFrom(2);
+  d.choose = ChooseByKey(2, false, &CCommonRecord::GetRecordCategoria);  // by number
   return d;
 }
 
 tbl::EditDecl EditCategoria() {
-  tbl::EditDecl d;
-  d.caption = "Scheda Categoria";
-  d.file = PB_CTG;
-  d.recordLength = 128;
+  tbl::EditDecl d = EditOf("Scheda Categoria", PB_CTG, 128);
   const unsigned both = kOnChange | kOnLostFocus;
   d.fields = {F(1024, "Numero", "Integer", 3, Kind::Int16, 0, 2, both),
               F(1211, "Descrizione", "Alpha", 32, Kind::Text, 4, 20, both),
@@ -398,16 +402,16 @@ tbl::EditDecl EditCategoria() {
               F(1964, "Colore Sfondo R", "Integer", 3, Kind::Byte, 39, 1, both),
               F(1916, "G", "Integer", 3, Kind::Byte, 40, 1, both | kBeside),
               F(1921, "B", "Integer", 3, Kind::Byte, 41, 1, both | kBeside)};
-  d.ops = {tbl::OnBytes<tag_CTG>([](tag_CTG* r) { return gCommonRecord.GetRecordCategoria(r); }),
-           tbl::OnBytes2<tag_CTG>([](tag_CTG* r, tag_CTG* o) { return gCommonRecord.PutRecordCategoria(r, o); }),
-           tbl::OnBytes<tag_CTG>([](tag_CTG* r) {
-             // A category that articles still name stays.
-             if (CategoriaInUso(r->Numero())) {
-               ShowWarning("La categoria è usata da uno o più articoli: non può essere cancellata."_cp);
-               return 0;
-             }
-             return gCommonRecord.DelRecordCategoria(r);
-           })};
+  d.ops = RecordOps(&CCommonRecord::GetRecordCategoria, &CCommonRecord::PutRecordCategoria,
+                    &CCommonRecord::DelRecordCategoria);
+  d.ops.del = tbl::OnBytes<tag_CTG>([](tag_CTG* r) {
+    // A category that articles still name stays.
+    if (CategoriaInUso(r->Numero())) {
+      ShowWarning("La categoria è usata da uno o più articoli: non può essere cancellata."_cp);
+      return 0;
+    }
+    return gCommonRecord.DelRecordCategoria(r);
+  });
   d.keyValid = [](const unsigned char* r) { return tbl::GetI16(r, 0) > 0; };
   d.policy.deleteReadOnly = false;
   return d;
@@ -417,26 +421,19 @@ std::unique_ptr<CRecordEditDlg> MakeEditCategoria() { return std::make_unique<CE
 
 // ---- Accounting causals ----
 tbl::ListDecl ListCausaliContabili() {
-  tbl::ListDecl d;
-  d.className = "CCausaliContabili";
+  tbl::ListDecl d = ListOf("CCausaliContabili", "Causali Contabili", PB_CCO, 512);
   d.listButtons = true;
-  d.caption = "Causali Contabili";
-  d.file = PB_CCO;
-  d.recordLength = 512;
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Causale", LVCFMT_LEFT, -100, 12, 32)};
   d.search = {{1056, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12}};
   d.keys = {{nullptr, 0, {1056}}};
-  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditCausaleContabile())); };
-  d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 12); };
-  d.choose = ChooseByCode<tag_CCO>([](tag_CCO* r) { return gCommonRecord.GetRecordCausaleContabile(r); });
+  d.edit = PlainEdit(EditCausaleContabile);
+  d.start = StartFrom(12);
+  d.choose = ChooseByKey(12, true, &CCommonRecord::GetRecordCausaleContabile);
   return d;
 }
 
 tbl::EditDecl EditCausaleContabile() {
-  tbl::EditDecl d;
-  d.caption = "Scheda Causale Contabile";
-  d.file = PB_CCO;
-  d.recordLength = 512;
+  tbl::EditDecl d = EditOf("Scheda Causale Contabile", PB_CCO, 512);
   d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
               F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32),
               F(1051, "Tipo Doc.", "Alpha uppercase", 4, Kind::Text, 73, 4, kOnChange | kEditableInDelete),
@@ -444,9 +441,8 @@ tbl::EditDecl EditCausaleContabile() {
               Box(1803, "Registro IVA Acquisti", Kind::Check01, 57, 1),
               Box(1805, "Registro IVA Vendite", Kind::Check01, 58, 1),
               Box(1807, "Registro Corrispettivi", Kind::Check01, 59, 1)};
-  d.ops = {tbl::OnBytes<tag_CCO>([](tag_CCO* r) { return gCommonRecord.GetRecordCausaleContabile(r); }),
-           tbl::OnBytes2<tag_CCO>([](tag_CCO* r, tag_CCO* o) { return gCommonRecord.PutRecordCausaleContabile(r, o); }),
-           tbl::OnBytes<tag_CCO>([](tag_CCO* r) { return gCommonRecord.DelRecordCausaleContabile(r); })};
+  d.ops = RecordOps(&CCommonRecord::GetRecordCausaleContabile, &CCommonRecord::PutRecordCausaleContabile,
+                    &CCommonRecord::DelRecordCausaleContabile);
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12) && CodeSet(r, 12, 32); };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::Stay;
@@ -460,16 +456,13 @@ tbl::ListDecl ListCausaliMagazzino() {
   d.listButtons = false;
   d.caption = "Causali di Magazzino";
   d.file = PB_CMA;
-  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditCausaleMagazzino())); };
-  d.choose = ChooseByCode<tag_CMA>([](tag_CMA* r) { return gCommonRecord.GetRecordCausaleMagazzino(r); });
+  d.edit = PlainEdit(EditCausaleMagazzino);
+  d.choose = ChooseByKey(12, true, &CCommonRecord::GetRecordCausaleMagazzino);
   return d;
 }
 
 tbl::EditDecl EditCausaleMagazzino() {
-  tbl::EditDecl d;
-  d.caption = "Scheda Causale di Magazzino";
-  d.file = PB_CMA;
-  d.recordLength = 512;
+  tbl::EditDecl d = EditOf("Scheda Causale di Magazzino", PB_CMA, 512);
   d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
               F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32)};
   struct Sign {
@@ -488,14 +481,9 @@ tbl::EditDecl EditCausaleMagazzino() {
   d.fields.push_back(Box(1193, "Aggiornamento Prezzo Acquisto", Kind::CheckS, 55));
   d.fields.push_back(Box(1197, "Aggiornamento Prezzo Vendita", Kind::CheckS, 56));
   d.normalize = [](unsigned char* r) { r[52] = 0; };  // the spare byte
-  d.ops = {tbl::OnBytes<tag_CMA>([](tag_CMA* r) { return gCommonRecord.GetRecordCausaleMagazzino(r); }),
-           tbl::OnBytes2<tag_CMA>([](tag_CMA* r, tag_CMA* o) { return gCommonRecord.PutRecordCausaleMagazzino(r, o); }),
-           tbl::OnBytes<tag_CMA>([](tag_CMA* r) {
-             // A code still named by a record stays.
-             if (const std::string uso = CausaleMagazzinoInUso(r->Codice()); !uso.empty())
-               return NonCancellabile("Causale di magazzino", uso);
-             return gCommonRecord.DelRecordCausaleMagazzino(r);
-           })};
+  d.ops = RecordOps(&CCommonRecord::GetRecordCausaleMagazzino, &CCommonRecord::PutRecordCausaleMagazzino,
+                    &CCommonRecord::DelRecordCausaleMagazzino, "Causale di magazzino",
+                    [](const tag_CMA& r) { return CausaleMagazzinoInUso(r.Codice()); });
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
   d.policy.deleteReadOnly = false;
   d.policy.escAsksInDelete = true;
@@ -506,35 +494,21 @@ tbl::EditDecl EditCausaleMagazzino() {
 std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA();
 
 tbl::ListDecl ListCausaliIVA() {
-  tbl::ListDecl d;
-  d.className = "CCausaliIVA";
+  tbl::ListDecl d = ListOf("CCausaliIVA", "Causali IVA", PB_CIV, 552);
   d.listButtons = true;
-  d.caption = "Causali IVA";
-  d.file = PB_CIV;
-  d.recordLength = 552;
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Causale", LVCFMT_LEFT, 200, 12, 32),
                {"%", LVCFMT_CENTER, 40, [](const unsigned char* r) { return tbl::ColDouble(r, 44, "%.0lf"); }},
                {"Esenzione", LVCFMT_CENTER, 100, [](const unsigned char* r) { return tbl::ColI16(r, 52); }}};
   d.search = {{1056, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12}};
   d.keys = {{nullptr, 0, {1056}}};
   d.edit = [] { return MakeEditCausaleIVA(); };
-  d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 12); };
-  d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    if (!r.record) return true;
-    tag_CIV civ;
-    std::memcpy(civ.bytes, row, 12);
-    if (!gCommonRecord.GetRecordCausaleIVA(&civ)) return false;
-    std::memcpy(r.record, civ.bytes, 552);
-    return true;
-  };
+  d.start = StartFrom(12);
+  d.choose = ChooseByKey(12, false, &CCommonRecord::GetRecordCausaleIVA);
   return d;
 }
 
 tbl::EditDecl EditCausaleIVA() {
-  tbl::EditDecl d;
-  d.caption = "Scheda Causale IVA";
-  d.file = PB_CIV;
-  d.recordLength = 552;
+  tbl::EditDecl d = EditOf("Scheda Causale IVA", PB_CIV, 552);
   const unsigned lf = kOnLostFocus;
   d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12, lf),
               F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32, lf),
@@ -565,14 +539,9 @@ tbl::EditDecl EditCausaleIVA() {
     CCommonContabilita contabilita;
     return contabilita.CheckCausaleIVA(&civ) != 0;
   };
-  d.ops = {tbl::OnBytes<tag_CIV>([](tag_CIV* r) { return gCommonRecord.GetRecordCausaleIVA(r); }),
-           tbl::OnBytes2<tag_CIV>([](tag_CIV* r, tag_CIV* o) { return gCommonRecord.PutRecordCausaleIVA(r, o); }),
-           tbl::OnBytes<tag_CIV>([](tag_CIV* r) {
-             // A code still named by a record stays.
-             if (const std::string uso = CausaleIVAInUso(r->Codice()); !uso.empty())
-               return NonCancellabile("Causale IVA", uso);
-             return gCommonRecord.DelRecordCausaleIVA(r);
-           })};
+  d.ops = RecordOps(&CCommonRecord::GetRecordCausaleIVA, &CCommonRecord::PutRecordCausaleIVA,
+                    &CCommonRecord::DelRecordCausaleIVA, "Causale IVA",
+                    [](const tag_CIV& r) { return CausaleIVAInUso(r.Codice()); });
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
   d.policy.deleteReadOnly = false;
   d.policy.askSaveOnOk = true;
@@ -654,23 +623,17 @@ class CEditCausaleIVA : public CTableEditDlg {
  private:
   void ShowNomeEsenzione() {
     const int n = tbl::GetI16(Rec(), 52);
-    std::string name;
-    tag_TabESE1 t;
-    if (n > 0 && n <= tag_TabESE1::kEntries && gCommonRecord.GetRecordEsenzioni(&t))
-      name = TestoTabelleArchivi(t.NomePtr(n - 1), 20);
-    CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(name, 20);
+    CZEFInput name = CZEFInput::FromItem(this, kNomeEsenzione);
+    // A number past the table shows no name either, silently.
+    if (!gCommonTabelle.CheckEsenzione(n, nullptr, 0, nullptr, &name)) name.SetEditText("", 20);
   }
   void CercaEsenzione() {
     UpdateData(true);
     int pos = tbl::GetI16(Rec(), 52) - 1;
     char name[21] = {};
-    SelectionRequest r;
-    r.parent = this;
-    r.number = &pos;
-    r.text = name;
-    if (RunSelectionDialog("CEsenzioni", r) == win::IDOK) {
+    if (gCommonTabelle.SelectEsenzione(&pos, name)) {
       CZEFInput::FromItem(this, kEsenzione).SetEditValueLong(pos + 1);
-      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(TestoTabelleArchivi(name, 20), 20);
+      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(std::string(name, strnlen(name, 20)), 20);
     }
     ControllaModifiche();
   }
@@ -692,11 +655,7 @@ const char* const kTipi[] = {"Rim.Dir.", "Ric.Ban.", "Bonifico", "Tratta"};
 }
 
 tbl::ListDecl ListTipiPagamento() {
-  tbl::ListDecl d;
-  d.className = "CTipiPagamento";
-  d.caption = "Tipi di Pagamento";
-  d.file = PB_PGM;
-  d.recordLength = 256;
+  tbl::ListDecl d = ListOf("CTipiPagamento", "Tipi di Pagamento", PB_PGM, 256);
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 16), Text("Descrizione", LVCFMT_LEFT, 210, 16, 30),
                {"Tipo", LVCFMT_LEFT, 60,
                 [](const unsigned char* r) {
@@ -709,9 +668,7 @@ tbl::ListDecl ListTipiPagamento() {
               {1052, "Tipo", "", 0, Kind::Combo16, 46, 2, {"Rimessa Diretta", "Ricevuta Bancaria", "Bonifico Bancario"}}};
   d.keys = {{"&1 Codice", 1641, {1056}}, {"&2 Tipo", 1048, {1052, 1056}}};
   d.edit = [] { return MakeEditTipoPagamento(); };
-  d.start = [](const SelectionRequest& r, unsigned char* s) {
-    if (r.record) std::memcpy(s, r.record, 48);  // code and kind
-  };
+  d.start = StartFrom(48);  // code and kind
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     if (r.record) std::memcpy(r.record, row, 256);
     FillText(r.fields[0], row, 16);
@@ -800,10 +757,7 @@ class CEditTipoPagamento : public CTableEditDlg {
 }  // namespace
 
 tbl::EditDecl EditTipoPagamento() {
-  tbl::EditDecl d;
-  d.caption = "Scheda Tipo Pagamento";
-  d.file = PB_PGM;
-  d.recordLength = 256;
+  tbl::EditDecl d = EditOf("Scheda Tipo Pagamento", PB_PGM, 256);
   d.fields = {F(1050, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16, kOnLostFocus),
               F(1639, "Pagamento", "Alpha", 30, Kind::Text, 16, 30, kOnLostFocus)};
   Field mod = F(2112, "Mod. (xml)", "", 0, Kind::Combo16, 124, 2, 0);
@@ -825,14 +779,9 @@ tbl::EditDecl EditTipoPagamento() {
     }
     return true;
   };
-  d.ops = {tbl::OnBytes<tag_PGM>([](tag_PGM* r) { return gCommonRecord.GetRecordTipoPagamento(r); }),
-           tbl::OnBytes2<tag_PGM>([](tag_PGM* r, tag_PGM* o) { return gCommonRecord.PutRecordTipoPagamento(r, o); }),
-           tbl::OnBytes<tag_PGM>([](tag_PGM* r) {
-             // A code still named by a record stays.
-             if (const std::string uso = TipoPagamentoInUso(r->Codice()); !uso.empty())
-               return NonCancellabile("Tipo di pagamento", uso);
-             return gCommonRecord.DelRecordTipoPagamento(r);
-           })};
+  d.ops = RecordOps(&CCommonRecord::GetRecordTipoPagamento, &CCommonRecord::PutRecordTipoPagamento,
+                    &CCommonRecord::DelRecordTipoPagamento, "Tipo di pagamento",
+                    [](const tag_PGM& r) { return TipoPagamentoInUso(r.Codice()); });
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 16) && CodeSet(r, 16, 30); };
   d.policy.deleteReadOnly = false;
   d.policy.escAsksInDelete = true;
@@ -843,20 +792,14 @@ std::unique_ptr<CRecordEditDlg> MakeEditTipoPagamento() { return std::make_uniqu
 
 // ---- Towns ----
 tbl::ListDecl ListComuni() {
-  tbl::ListDecl d;
-  d.className = "CComuni";
-  d.caption = "Comuni";
-  d.file = PB_CMN;
-  d.recordLength = 128;
+  tbl::ListDecl d = ListOf("CComuni", "Comuni", PB_CMN, 128);
   d.columns = {Text("Comune", LVCFMT_LEFT, 275, 0, 38), Text("Prov.", LVCFMT_CENTER, 50, 38, 2),
                Text("C.A.P.", LVCFMT_CENTER, 60, 40, 5), Text("Naz.", LVCFMT_CENTER, 50, 53, 3)};
   d.search = {{1165, "Prov.", "Alpha uppercase", 2, Kind::Text, 38, 2}, {1140, "Comune", "Alpha", 38, Kind::Text, 0, 38}};
   d.keys = {{"&1 Comune", 1156, {1140}}, {"&2 Provincia", 1161, {1165, 1140}}};
   d.enterSearches = {1140};
-  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditComune())); };
-  d.start = [](const SelectionRequest& r, unsigned char* s) {
-    if (r.record) std::memcpy(s, r.record, 40);  // town and province
-  };
+  d.edit = PlainEdit(EditComune);
+  d.start = StartFrom(40);  // town and province
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     // The shown columns into the caller's record; the file is not read again.
     if (!r.record) return true;
@@ -869,23 +812,14 @@ tbl::ListDecl ListComuni() {
 }
 
 tbl::EditDecl EditComune() {
-  tbl::EditDecl d;
-  d.caption = "Scheda Comune";
-  d.file = PB_CMN;
-  d.recordLength = 128;
+  tbl::EditDecl d = EditOf("Scheda Comune", PB_CMN, 128);
   d.fields = {F(1055, "Comune", "Alpha", 30, Kind::Text, 0, 38),
               CodeLookup(1078, "Provincia", 2, 38, tbl::Lookup::Provincia, 1080, 1108, kOnChange),
               F(1171, "C.A.P.", "Alpha Digit", 5, Kind::Text, 40, 5),
               CodeLookup(1123, "Nazione", 3, 53, tbl::Lookup::Nazione, 1133, 1149, kOnChange),
               F(1181, "Codice Belfiore", "Alpha uppercase", 4, Kind::Text, 45, 4)};
-  d.ops = {tbl::OnBytes<tag_CMN>([](tag_CMN* r) { return gCommonRecord.GetRecordComune(r); }),
-           tbl::OnBytes2<tag_CMN>([](tag_CMN* r, tag_CMN* o) { return gCommonRecord.PutRecordComune(r, o); }),
-           tbl::OnBytes<tag_CMN>([](tag_CMN* r) {
-             // A code still named by a record stays.
-             if (const std::string uso = ComuneInUso(r->Comune()); !uso.empty())
-               return NonCancellabile("Comune", uso);
-             return gCommonRecord.DelRecordComune(r);
-           })};
+  d.ops = RecordOps(&CCommonRecord::GetRecordComune, &CCommonRecord::PutRecordComune, &CCommonRecord::DelRecordComune,
+                    "Comune", [](const tag_CMN& r) { return ComuneInUso(r.Comune()); });
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 38); };
   d.policy.deleteReadOnly = false;
   d.policy.escAsksInDelete = true;
@@ -894,33 +828,19 @@ tbl::EditDecl EditComune() {
 
 // ---- Standard texts ----
 tbl::ListDecl ListTesti() {
-  tbl::ListDecl d;
-  d.className = "CTesti";
+  tbl::ListDecl d = ListOf("CTesti", "Testi", PB_TXT, 2048);
   d.listButtons = true;
-  d.caption = "Testi";
-  d.file = PB_TXT;
-  d.recordLength = 2048;
   d.columns = {Text("Codice", LVCFMT_LEFT, 120, 0, 16), Text("Testo", LVCFMT_LEFT, 1200, 16, 600)};
   d.search = {{2011, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16}};
   d.keys = {{nullptr, 0, {2011}}};
-  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(EditTesto())); };
-  d.start = [](const SelectionRequest& r, unsigned char* s) { StartFromCode(r, s, 16); };
-  d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    if (!r.record) return true;
-    tag_TXT txt;
-    std::memcpy(txt.bytes, row, 16);
-    if (!gCommonRecord.GetRecordTesto(&txt)) return false;
-    std::memcpy(r.record, txt.bytes, 2048);
-    return true;
-  };
+  d.edit = PlainEdit(EditTesto);
+  d.start = StartFrom(16);
+  d.choose = ChooseByKey(16, false, &CCommonRecord::GetRecordTesto);
   return d;
 }
 
 tbl::EditDecl EditTesto() {
-  tbl::EditDecl d;
-  d.caption = "Scheda Testo";
-  d.file = PB_TXT;
-  d.recordLength = 2048;
+  tbl::EditDecl d = EditOf("Scheda Testo", PB_TXT, 2048);
   d.fields = {F(2011, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16),
               F(2025, "Testo", "Alpha", 600, Kind::Text, 16, 600),
               Box(1322, "Ordini", Kind::Bit16, 616, 0x01),
@@ -928,9 +848,7 @@ tbl::EditDecl EditTesto() {
               Box(1435, "Fatture accompagnatorie", Kind::Bit16, 616, 0x04, kOnChange | kBeside),
               Box(1442, "Fatture di vendita", Kind::Bit16, 616, 0x08),
               Box(1447, "Buoni di consegna", Kind::Bit16, 616, 0x10, kOnChange | kBeside)};
-  d.ops = {tbl::OnBytes<tag_TXT>([](tag_TXT* r) { return gCommonRecord.GetRecordTesto(r); }),
-           tbl::OnBytes2<tag_TXT>([](tag_TXT* r, tag_TXT* o) { return gCommonRecord.PutRecordTesto(r, o); }),
-           tbl::OnBytes<tag_TXT>([](tag_TXT* r) { return gCommonRecord.DelRecordTesto(r); })};
+  d.ops = RecordOps(&CCommonRecord::GetRecordTesto, &CCommonRecord::PutRecordTesto, &CCommonRecord::DelRecordTesto);
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 16) && CodeSet(r, 16, 600); };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::Stay;

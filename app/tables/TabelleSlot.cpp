@@ -11,6 +11,7 @@
 #include "ReportList.h"
 #include "SelectionDialogs.h"
 #include "Tabelle.h"
+#include "TabelleSlotIO.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 
@@ -20,26 +21,6 @@ using tbl::SlotField;
 
 namespace tabelle {
 namespace {
-
-template <typename R>
-std::function<int(unsigned char*)> Read(int (CCommonRecord::*get)(R*)) {
-  return [get](unsigned char* p) {
-    R r;
-    const int ok = (gCommonRecord.*get)(&r);
-    std::memcpy(p, r.bytes, R::kSize);
-    return ok;
-  };
-}
-template <typename R>
-std::function<int(unsigned char*)> Write(int (CCommonRecord::*put)(R*)) {
-  return [put](unsigned char* p) {
-    R r;
-    std::memcpy(r.bytes, p, R::kSize);
-    const int ok = (gCommonRecord.*put)(&r);
-    std::memcpy(p, r.bytes, R::kSize);
-    return ok;
-  };
-}
 
 std::string Number(const unsigned char*, int pos) { return std::to_string(pos + 1); }
 std::function<std::string(const unsigned char*, int)> TextAt(int base, int stride, int width) {
@@ -78,40 +59,40 @@ SlotDecl SlotCondizioniDiTrasporto() {
   SlotDecl d = Names20("CCondizioniDiTrasporto", "Tabella Condizioni di Trasporto", "Condizione", 50,
                        "Scheda Condizione di Trasporto", "Descrizione", "Cancella\nCondizione",
                        "Il numero della condizione è occupato"_cp, false, 1984);
-  d.read = Read(&CCommonRecord::GetRecordCondizioniDiTrasporto);
-  d.write = Write(&CCommonRecord::PutRecordCondizioniDiTrasporto);
+  d.read = LeggiTabella(&CCommonRecord::GetRecordCondizioniDiTrasporto);
+  d.write = ScriviTabella(&CCommonRecord::PutRecordCondizioniDiTrasporto);
   return d;
 }
 
 SlotDecl SlotTipiSpedizione() {
   SlotDecl d = Names20("CTipiSpedizione", "Tabella Tipi di Spedizione", "Spedizione", 50, "Scheda Tipo Spedizione",
                        "Descrizione", "Cancella\nSpedizione", "Il numero del tipo di spedizione è occupato"_cp, false, 1984);
-  d.read = Read(&CCommonRecord::GetRecordSpedizioni);
-  d.write = Write(&CCommonRecord::PutRecordSpedizioni);
+  d.read = LeggiTabella(&CCommonRecord::GetRecordSpedizioni);
+  d.write = ScriviTabella(&CCommonRecord::PutRecordSpedizioni);
   return d;
 }
 
 SlotDecl SlotZoneGeografiche() {
   SlotDecl d = Names20("CZoneGeografiche", "Tabella Zone Geografiche", "Zona", 60, "Scheda Zona Geografica", "Zona",
                        "Cancella\nZona", "Il numero della Zona è occupato"_cp, false, 1984);
-  d.read = Read(&CCommonRecord::GetRecordZoneGeografiche);
-  d.write = Write(&CCommonRecord::PutRecordZoneGeografiche);
+  d.read = LeggiTabella(&CCommonRecord::GetRecordZoneGeografiche);
+  d.write = ScriviTabella(&CCommonRecord::PutRecordZoneGeografiche);
   return d;
 }
 
 SlotDecl SlotEsenzioni() {
   SlotDecl d = Names20("CEsenzioni", "Tabella Esenzioni", "Esenzione", 50, "Scheda Esenzione", "Esenzione",
                        "Cancella\nEsenzione", "Il numero dell'esenzione è occupato"_cp, true, 2182);
-  d.read = Read(&CCommonRecord::GetRecordEsenzioni);
-  d.write = Write(&CCommonRecord::PutRecordEsenzioni);
+  d.read = LeggiTabella(&CCommonRecord::GetRecordEsenzioni);
+  d.write = ScriviTabella(&CCommonRecord::PutRecordEsenzioni);
   return d;
 }
 
 SlotDecl SlotTipologieClienti() {
   SlotDecl d = Names20("CTipologieClienti", "Tabella Tipologie Clienti", "Tipologia", 50, "Scheda Tipologia Cliente",
                        "Tipologia", "Cancella\nTipologia", "Il numero della tipologia è occupato"_cp, true, 2182);
-  d.read = Read(&CCommonRecord::GetRecordTipologieClienti);
-  d.write = Write(&CCommonRecord::PutRecordTipologieClienti);
+  d.read = LeggiTabella(&CCommonRecord::GetRecordTipologieClienti);
+  d.write = ScriviTabella(&CCommonRecord::PutRecordTipologieClienti);
   return d;
 }
 
@@ -135,8 +116,8 @@ SlotDecl SlotSettoriDiProduzione() {
   d.editCaption = "Scheda Settore di produzione";
   d.deleteOkCaption = "Cancella\nSettore";
   d.takenWarning = "Il numero del Settore è occupato"_cp;
-  d.read = Read(&CCommonRecord::GetRecordSettoriDiProduzione);
-  d.write = Write(&CCommonRecord::PutRecordSettoriDiProduzione);
+  d.read = LeggiTabella(&CCommonRecord::GetRecordSettoriDiProduzione);
+  d.write = ScriviTabella(&CCommonRecord::PutRecordSettoriDiProduzione);
   return d;
 }
 
@@ -163,8 +144,8 @@ SlotDecl SlotValute() {
   d.editCaption = "Scheda Valuta";
   d.deleteOkCaption = "Cancella\nValuta";
   d.takenWarning = "Il numero della valuta è occupato"_cp;
-  d.read = Read(&CCommonRecord::GetRecordValute);
-  d.write = Write(&CCommonRecord::PutRecordValute);
+  d.read = LeggiTabella(&CCommonRecord::GetRecordValute);
+  d.write = ScriviTabella(&CCommonRecord::PutRecordValute);
   return d;
 }
 
@@ -197,8 +178,8 @@ SlotDecl SlotNazioni() {
                      "Cancella\nNazione", "Nazione già esistente"_cp,
                      "La tabella delle nazioni è piena: non si possono inserire altre nazioni."_cp);
   d.recordSize = 5604;
-  d.read = Read(&CCommonRecord::GetRecordNazioni);
-  d.write = Write(&CCommonRecord::PutRecordNazioni);
+  d.read = LeggiTabella(&CCommonRecord::GetRecordNazioni);
+  d.write = ScriviTabella(&CCommonRecord::PutRecordNazioni);
   return d;
 }
 
@@ -207,8 +188,8 @@ SlotDecl SlotProvince() {
                      "Cancella\nProvincia", "Provincia già esistente"_cp,
                      "La tabella delle province è piena: non si possono inserire altre province."_cp);
   d.recordSize = 4054;
-  d.read = Read(&CCommonRecord::GetRecordProvince);
-  d.write = Write(&CCommonRecord::PutRecordProvince);
+  d.read = LeggiTabella(&CCommonRecord::GetRecordProvince);
+  d.write = ScriviTabella(&CCommonRecord::PutRecordProvince);
   return d;
 }
 
