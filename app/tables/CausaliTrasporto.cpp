@@ -230,7 +230,7 @@ tbl::SlotDecl SlotCausaliDiTrasporto() {
   tbl::SlotDecl d;
   d.className = "CCausaliDiTrasporto";
   d.caption = "Causali di Trasporto";
-  d.recordSize = tag_TabCATR::kSize;
+  SuRecord(d, &CCommonRecord::GetRecordCausaliDiTrasporto, &CCommonRecord::PutRecordCausaliDiTrasporto);
   d.entries = kEntries;
   d.fields = {{kDescrizione, "Descrizione", "Alpha", 24, tbl::Kind::Text, kBase, kStride, 24}};
   auto text = [](int off, int w) {
@@ -249,6 +249,9 @@ tbl::SlotDecl SlotCausaliDiTrasporto() {
                   return c ? std::string(1, c) : std::string();
                 }}};
   d.start = tbl::SlotStart::Number;
+  // The entry from the list's own table; an entry without a warehouse
+  // causal leaves the caller's causal fields as they are, where
+  // CCommonMaschere::ShowCausaleTrasporto would empty them.
   d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
     const unsigned char* e = t + Entry(pos);
     if (r.record) std::memcpy(r.record, e, kStride);
@@ -262,8 +265,6 @@ tbl::SlotDecl SlotCausaliDiTrasporto() {
       if (r.fields[3]) r.fields[3]->SetEditText(TestoVoce(cma.DescrizionePtr(), 32), 32);
     }
   };
-  d.read = LeggiTabella(&CCommonRecord::GetRecordCausaliDiTrasporto);
-  d.write = ScriviTabella(&CCommonRecord::PutRecordCausaliDiTrasporto);
   d.edit = [read = d.read, write = d.write](int mode, int slot, int* saved) -> std::unique_ptr<win::CDialog> {
     auto e = std::make_unique<CEditCausaleDiTrasporto>();
     e->m_Leggi = read;

@@ -113,6 +113,19 @@ std::function<bool(const unsigned char*, SelectionRequest&)> ChooseByKey(int key
   };
 }
 
+// A list over one key, the code of `width` at the record's start: its
+// search field, where a pick starts and what it hands back (ChooseByKey).
+template <typename R, typename... A>
+tbl::ListDecl ListByCode(const char* cls, const char* caption, int file, int length, int searchId, int width,
+                         bool fields, int (CCommonRecord::*get)(R*, A...)) {
+  tbl::ListDecl d = ListOf(cls, caption, file, length);
+  d.search = {{searchId, "Codice", "Alpha uppercase", width, Kind::Text, 0, width}};
+  d.keys = {{nullptr, 0, {searchId}}};
+  d.start = StartFrom(width);
+  d.choose = ChooseByKey(width, fields, get);
+  return d;
+}
+
 bool CodeSet(const unsigned char* r, int off, int width) { return tbl::HasText(r, off, width); }
 
 // A delete refused: cosa ("Banca") is named by archivio.
@@ -203,15 +216,12 @@ tbl::EditDecl EditBanca() {
 
 // ---- Machines ----
 tbl::ListDecl ListMacchine() {
-  tbl::ListDecl d = ListOf("CArchivioMacchine", "Archivio Macchine", PB_MAC, 256);
+  tbl::ListDecl d = ListByCode("CArchivioMacchine", "Archivio Macchine", PB_MAC, 256, 1147, 12, true,
+                                &CCommonRecord::GetRecordMacchina);
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Descrizione", LVCFMT_LEFT, -100, 12, 32)};
-  d.search = {{1147, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12},
-              {1653, "Descrizione", "Alpha uppercase", 32, Kind::Text, 12, 32}};
-  d.keys = {{nullptr, 0, {1147}}};
+  d.search.push_back({1653, "Descrizione", "Alpha uppercase", 32, Kind::Text, 12, 32});
   d.reloadFromSaved = false;
   d.edit = PlainEdit(EditMacchina);
-  d.start = StartFrom(12);
-  d.choose = ChooseByKey(12, true, &CCommonRecord::GetRecordMacchina);
   return d;
 }
 
@@ -421,14 +431,11 @@ std::unique_ptr<CRecordEditDlg> MakeEditCategoria() { return std::make_unique<CE
 
 // ---- Accounting causals ----
 tbl::ListDecl ListCausaliContabili() {
-  tbl::ListDecl d = ListOf("CCausaliContabili", "Causali Contabili", PB_CCO, 512);
+  tbl::ListDecl d = ListByCode("CCausaliContabili", "Causali Contabili", PB_CCO, 512, 1056, 12, true,
+                                &CCommonRecord::GetRecordCausaleContabile);
   d.listButtons = true;
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Causale", LVCFMT_LEFT, -100, 12, 32)};
-  d.search = {{1056, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12}};
-  d.keys = {{nullptr, 0, {1056}}};
   d.edit = PlainEdit(EditCausaleContabile);
-  d.start = StartFrom(12);
-  d.choose = ChooseByKey(12, true, &CCommonRecord::GetRecordCausaleContabile);
   return d;
 }
 
@@ -494,16 +501,13 @@ tbl::EditDecl EditCausaleMagazzino() {
 std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA();
 
 tbl::ListDecl ListCausaliIVA() {
-  tbl::ListDecl d = ListOf("CCausaliIVA", "Causali IVA", PB_CIV, 552);
+  tbl::ListDecl d = ListByCode("CCausaliIVA", "Causali IVA", PB_CIV, 552, 1056, 12, false,
+                                &CCommonRecord::GetRecordCausaleIVA);
   d.listButtons = true;
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Causale", LVCFMT_LEFT, 200, 12, 32),
                {"%", LVCFMT_CENTER, 40, [](const unsigned char* r) { return tbl::ColDouble(r, 44, "%.0lf"); }},
                {"Esenzione", LVCFMT_CENTER, 100, [](const unsigned char* r) { return tbl::ColI16(r, 52); }}};
-  d.search = {{1056, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12}};
-  d.keys = {{nullptr, 0, {1056}}};
   d.edit = [] { return MakeEditCausaleIVA(); };
-  d.start = StartFrom(12);
-  d.choose = ChooseByKey(12, false, &CCommonRecord::GetRecordCausaleIVA);
   return d;
 }
 
@@ -828,14 +832,11 @@ tbl::EditDecl EditComune() {
 
 // ---- Standard texts ----
 tbl::ListDecl ListTesti() {
-  tbl::ListDecl d = ListOf("CTesti", "Testi", PB_TXT, 2048);
+  tbl::ListDecl d =
+      ListByCode("CTesti", "Testi", PB_TXT, 2048, 2011, 16, false, &CCommonRecord::GetRecordTesto);
   d.listButtons = true;
   d.columns = {Text("Codice", LVCFMT_LEFT, 120, 0, 16), Text("Testo", LVCFMT_LEFT, 1200, 16, 600)};
-  d.search = {{2011, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16}};
-  d.keys = {{nullptr, 0, {2011}}};
   d.edit = PlainEdit(EditTesto);
-  d.start = StartFrom(16);
-  d.choose = ChooseByKey(16, false, &CCommonRecord::GetRecordTesto);
   return d;
 }
 

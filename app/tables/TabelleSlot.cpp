@@ -33,12 +33,14 @@ void CopyText(char* out, const unsigned char* p, int width) {
 }
 
 // A table of 99 names of 20 characters: number, name.
+template <typename R>
 SlotDecl Names20(const char* cls, const char* caption, const char* heading, int numberWidth, const char* editCaption,
-                 const char* fieldLabel, const char* deleteOk, const char* taken, bool byPosition, int recordSize) {
+                 const char* fieldLabel, const char* deleteOk, const char* taken, bool byPosition,
+                 int (CCommonRecord::*get)(R*), int (CCommonRecord::*put)(R*)) {
   SlotDecl d;
   d.className = cls;
   d.caption = caption;
-  d.recordSize = recordSize;
+  SuRecord(d, get, put);
   d.entries = 99;
   d.fields = {{1168, fieldLabel, "Alpha", 20, Kind::Text, 4, 20, 20}};
   d.columns = {{"Numero", LVCFMT_CENTER, numberWidth, Number}, {heading, LVCFMT_LEFT, -numberWidth, TextAt(4, 20, 20)}};
@@ -56,51 +58,41 @@ SlotDecl Names20(const char* cls, const char* caption, const char* heading, int 
 }  // namespace
 
 SlotDecl SlotCondizioniDiTrasporto() {
-  SlotDecl d = Names20("CCondizioniDiTrasporto", "Tabella Condizioni di Trasporto", "Condizione", 50,
-                       "Scheda Condizione di Trasporto", "Descrizione", "Cancella\nCondizione",
-                       "Il numero della condizione è occupato"_cp, false, 1984);
-  d.read = LeggiTabella(&CCommonRecord::GetRecordCondizioniDiTrasporto);
-  d.write = ScriviTabella(&CCommonRecord::PutRecordCondizioniDiTrasporto);
-  return d;
+  return Names20("CCondizioniDiTrasporto", "Tabella Condizioni di Trasporto", "Condizione", 50,
+                 "Scheda Condizione di Trasporto", "Descrizione", "Cancella\nCondizione",
+                 "Il numero della condizione è occupato"_cp, false, &CCommonRecord::GetRecordCondizioniDiTrasporto,
+                 &CCommonRecord::PutRecordCondizioniDiTrasporto);
 }
 
 SlotDecl SlotTipiSpedizione() {
-  SlotDecl d = Names20("CTipiSpedizione", "Tabella Tipi di Spedizione", "Spedizione", 50, "Scheda Tipo Spedizione",
-                       "Descrizione", "Cancella\nSpedizione", "Il numero del tipo di spedizione è occupato"_cp, false, 1984);
-  d.read = LeggiTabella(&CCommonRecord::GetRecordSpedizioni);
-  d.write = ScriviTabella(&CCommonRecord::PutRecordSpedizioni);
-  return d;
+  return Names20("CTipiSpedizione", "Tabella Tipi di Spedizione", "Spedizione", 50, "Scheda Tipo Spedizione",
+                 "Descrizione", "Cancella\nSpedizione", "Il numero del tipo di spedizione è occupato"_cp, false,
+                 &CCommonRecord::GetRecordSpedizioni, &CCommonRecord::PutRecordSpedizioni);
 }
 
 SlotDecl SlotZoneGeografiche() {
-  SlotDecl d = Names20("CZoneGeografiche", "Tabella Zone Geografiche", "Zona", 60, "Scheda Zona Geografica", "Zona",
-                       "Cancella\nZona", "Il numero della Zona è occupato"_cp, false, 1984);
-  d.read = LeggiTabella(&CCommonRecord::GetRecordZoneGeografiche);
-  d.write = ScriviTabella(&CCommonRecord::PutRecordZoneGeografiche);
-  return d;
+  return Names20("CZoneGeografiche", "Tabella Zone Geografiche", "Zona", 60, "Scheda Zona Geografica", "Zona",
+                 "Cancella\nZona", "Il numero della Zona è occupato"_cp, false,
+                 &CCommonRecord::GetRecordZoneGeografiche, &CCommonRecord::PutRecordZoneGeografiche);
 }
 
 SlotDecl SlotEsenzioni() {
-  SlotDecl d = Names20("CEsenzioni", "Tabella Esenzioni", "Esenzione", 50, "Scheda Esenzione", "Esenzione",
-                       "Cancella\nEsenzione", "Il numero dell'esenzione è occupato"_cp, true, 2182);
-  d.read = LeggiTabella(&CCommonRecord::GetRecordEsenzioni);
-  d.write = ScriviTabella(&CCommonRecord::PutRecordEsenzioni);
-  return d;
+  return Names20("CEsenzioni", "Tabella Esenzioni", "Esenzione", 50, "Scheda Esenzione", "Esenzione",
+                 "Cancella\nEsenzione", "Il numero dell'esenzione è occupato"_cp, true,
+                 &CCommonRecord::GetRecordEsenzioni, &CCommonRecord::PutRecordEsenzioni);
 }
 
 SlotDecl SlotTipologieClienti() {
-  SlotDecl d = Names20("CTipologieClienti", "Tabella Tipologie Clienti", "Tipologia", 50, "Scheda Tipologia Cliente",
-                       "Tipologia", "Cancella\nTipologia", "Il numero della tipologia è occupato"_cp, true, 2182);
-  d.read = LeggiTabella(&CCommonRecord::GetRecordTipologieClienti);
-  d.write = ScriviTabella(&CCommonRecord::PutRecordTipologieClienti);
-  return d;
+  return Names20("CTipologieClienti", "Tabella Tipologie Clienti", "Tipologia", 50, "Scheda Tipologia Cliente",
+                 "Tipologia", "Cancella\nTipologia", "Il numero della tipologia è occupato"_cp, true,
+                 &CCommonRecord::GetRecordTipologieClienti, &CCommonRecord::PutRecordTipologieClienti);
 }
 
 SlotDecl SlotSettoriDiProduzione() {
   SlotDecl d;
   d.className = "CSettoriDiProduzione";
   d.caption = "Tabella Settori di produzione";
-  d.recordSize = 3370;
+  SuRecord(d, &CCommonRecord::GetRecordSettoriDiProduzione, &CCommonRecord::PutRecordSettoriDiProduzione);
   d.entries = 99;
   d.fields = {{1168, "Descrizione", "Alpha", 32, Kind::Text, 4, 30, 30},
               {1061, "% N.C.F.", "Integer", 2, Kind::Int32, 2974, 4, 4}};
@@ -116,8 +108,6 @@ SlotDecl SlotSettoriDiProduzione() {
   d.editCaption = "Scheda Settore di produzione";
   d.deleteOkCaption = "Cancella\nSettore";
   d.takenWarning = "Il numero del Settore è occupato"_cp;
-  d.read = LeggiTabella(&CCommonRecord::GetRecordSettoriDiProduzione);
-  d.write = ScriviTabella(&CCommonRecord::PutRecordSettoriDiProduzione);
   return d;
 }
 
@@ -125,7 +115,7 @@ SlotDecl SlotValute() {
   SlotDecl d;
   d.className = "CTabellaValute";
   d.caption = "Tabella Valute";
-  d.recordSize = 2677;
+  SuRecord(d, &CCommonRecord::GetRecordValute, &CCommonRecord::PutRecordValute);
   d.entries = 99;
   d.fields = {{1359, "Valuta", "Alpha uppercase", 16, Kind::Text, 4, 27, 16},
               {1121, "Sigla", "Alpha", 3, Kind::Text, 20, 27, 3},
@@ -144,8 +134,6 @@ SlotDecl SlotValute() {
   d.editCaption = "Scheda Valuta";
   d.deleteOkCaption = "Cancella\nValuta";
   d.takenWarning = "Il numero della valuta è occupato"_cp;
-  d.read = LeggiTabella(&CCommonRecord::GetRecordValute);
-  d.write = ScriviTabella(&CCommonRecord::PutRecordValute);
   return d;
 }
 
@@ -177,9 +165,7 @@ SlotDecl SlotNazioni() {
   SlotDecl d = Sigla("CNazioni", "Tabella Nazioni", "Nazione", 3, 28, 200, "Scheda Nazione", "Nazione",
                      "Cancella\nNazione", "Nazione già esistente"_cp,
                      "La tabella delle nazioni è piena: non si possono inserire altre nazioni."_cp);
-  d.recordSize = 5604;
-  d.read = LeggiTabella(&CCommonRecord::GetRecordNazioni);
-  d.write = ScriviTabella(&CCommonRecord::PutRecordNazioni);
+  SuRecord(d, &CCommonRecord::GetRecordNazioni, &CCommonRecord::PutRecordNazioni);
   return d;
 }
 
@@ -187,9 +173,7 @@ SlotDecl SlotProvince() {
   SlotDecl d = Sigla("CProvince", "Tabella Province", "Provincia", 2, 27, 150, "Scheda Provincia", "Provincia",
                      "Cancella\nProvincia", "Provincia già esistente"_cp,
                      "La tabella delle province è piena: non si possono inserire altre province."_cp);
-  d.recordSize = 4054;
-  d.read = LeggiTabella(&CCommonRecord::GetRecordProvince);
-  d.write = ScriviTabella(&CCommonRecord::PutRecordProvince);
+  SuRecord(d, &CCommonRecord::GetRecordProvince, &CCommonRecord::PutRecordProvince);
   return d;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "CommonRecord.h"
+#include "SlotTableDlg.h"
 
 namespace tabelle {
 
@@ -27,6 +28,14 @@ std::function<int(unsigned char*)> ScriviTabella(int (CCommonRecord::*put)(R*)) 
     std::memcpy(p, r.bytes, R::kSize);
     return ok;
   };
+}
+
+// The table's record in a declaration: its size, read and write.
+template <typename R>
+void SuRecord(tbl::SlotDecl& d, int (CCommonRecord::*get)(R*), int (CCommonRecord::*put)(R*)) {
+  d.recordSize = R::kSize;
+  d.read = LeggiTabella(get);
+  d.write = ScriviTabella(put);
 }
 
 }  // namespace tabelle
