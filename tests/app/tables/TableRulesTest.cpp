@@ -575,6 +575,50 @@ TEST_F(TableRules, TransportCausalNumberChecksAndPicker) {
   EXPECT_EQ(beep.beeps.size(), 1u);
 }
 
+// An entry opened for a change shows its warehouse causal; a code whose
+// causal is gone still shows as stored, so leaving changes nothing.
+TEST_F(TableRules, TransportCausalEditShowsItsWarehouseCausal) {
+  tag_TabCATR t;
+  ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&t), 1);
+  t.SetDescrizione(1, "Vendita");
+  t.SetCausaleMagazzino(1, "VEN");
+  t.SetDescrizione(2, "Reso");
+  t.SetCausaleMagazzino(2, "SPARITA");
+  for (int i : {1, 2}) t.SetFlagFatturazione(i, 'N');
+  ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&t), 1);
+  tag_CMA cma;
+  cma.SetCodice("VEN");
+  cma.SetDescrizione(win::Utf8ToCp1252("Scarico per la città"));
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleMagazzino(&cma), 1);
+  struct Case {
+    int slot;
+    const char* code;
+    std::string descr;
+    std::vector<std::string> boxes;
+  };
+  for (const Case& c : {Case{1, "VEN", "Scarico per la città"_cp, {}},
+                        Case{2, "SPARITA", "",
+                             {"La causale di magazzino \"SPARITA\" non esiste.\nSi crea in Magazzino > Tabelle > "
+                              "Causali; le causali dei documenti si scelgono in Vendite > Servizi e Tabelle > "
+                              "Parametri."}}}) {
+    box_.Clear();
+    int saved = -1;
+    auto edit = Slot("CCausaliDiTrasporto").decl().edit(EDIT_MODIFICA, c.slot, &saved);
+    runner.Expect([&](QDialog& q) {
+      auto& d = static_cast<win::CDialog&>(q);
+      EXPECT_EQ(CZEFInput::FromItem(&d, 1064).GetEditText(), c.code);
+      EXPECT_EQ(CZEFInput::FromItem(&d, 1640).GetEditText(), c.descr);
+      Click(d, win::IDCANCEL);
+      EXPECT_FALSE(q.isVisible());
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    EXPECT_EQ(edit->DoModal(), win::IDCANCEL) << c.code;
+    EXPECT_EQ(box_.Texts(), c.boxes) << c.code;
+    EXPECT_EQ(saved, -1);
+  }
+  EXPECT_EQ(runner.Pending(), 0u);
+}
+
 }  // namespace
 
 namespace {
