@@ -164,10 +164,7 @@ bool CEditBolleAcquisto::OnInitDialog() {
     m_Testata.SetNumero(numero);
     F(this, kData).SetEditDate(m_Testata.Data());
     F(this, kNumero).SetEditValueLong(numero);
-    // The purchase causal is proposed only where the table has it.
-    tag_CausaleTrasporto proposta;
-    gCommonTabelle.CheckCausaleTrasporto(kCausaleAcquisto, proposta.bytes, 0);
-    const int16_t causale = IsNullField(proposta.DescrizionePtr(), 24) ? 0 : kCausaleAcquisto;
+    const int16_t causale = bolle::CausaleProposta(kCausaleAcquisto);
     F(this, kCausale).SetEditValueLong(causale);
     m_bInAggiornamento = false;
     OnLostFocusCausale();

@@ -24,6 +24,7 @@
 #include "EditBolleDatiTrasporto.h"
 #include "Filiali.h"
 #include "ListMessages.h"
+#include "MagKey.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
 #include "SelectionDialogs.h"
@@ -31,6 +32,7 @@
 #include "StampaBollaDiVendita.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
+#include "ZEFMath.h"
 #include "ZEFUtil.h"
 
 using bolle::F;
@@ -41,6 +43,19 @@ namespace {
 constexpr size_t kInizioRiservatoEditBolleVendita = 880;
 constexpr int kNomiTuttiEditBolleVendita = 99;
 constexpr size_t kDatiFatturazione = 139;  // the header's invoicing-data block
+
+// The sum of the quantities of the note's lines (key 0: date, number, line).
+double QuantitaRigheBolleVendita(double data, int32_t numero) {
+  MagKey k;
+  k.F64(data).I32(numero).I16(0);
+  tag_DBV r;
+  double quantita = 0;
+  for (int st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "", 1);
+       st == 0 && r.Data() == data && r.Numero() == numero;
+       st = gBtFile.GetGreaterRec(FileOf(PB_DBV), &r, k.b, 0, "", 1))
+    quantita = gMath.AdjustDouble(quantita + r.Quantita());
+  return quantita;
+}
 }  // namespace
 
 CEditBolleVendita::CEditBolleVendita(QWidget* parent) : win::CDialog(parent) {
@@ -181,10 +196,11 @@ bool CEditBolleVendita::OnInitDialog() {
     tr.SetAspetto("A Vista");
     tr.SetTrasportoACura("Destinatario");
     m_Testata.SetTrasporto(tr);
-    m_Testata.SetCausaleTrasporto(1);
+    const int16_t causale = bolle::CausaleProposta(1);
+    m_Testata.SetCausaleTrasporto(causale);
     F(this, kData).SetEditDate(m_Testata.Data());
     F(this, kNumero).SetEditValueLong(m_Testata.Numero());
-    F(this, kCausale).SetEditValueLong(1);
+    F(this, kCausale).SetEditValueLong(causale);
     OnLostFocusCausale();
     m_Testata.SetEntryCausaleTrasporto(m_Causale);
     m_TestataSalvata = m_Testata;
@@ -508,6 +524,7 @@ void CEditBolleVendita::MostraTotali(const tag_BDV& t, bool conChiave) {
     F(this, kData).SetEditDate(t.Data());
     F(this, kNumero).SetEditValueLong(t.Numero());
   }
+  F(this, kQuantita).SetEditValue(QuantitaRigheBolleVendita(t.Data(), t.Numero()));
   F(this, kImponibile).SetEditValue(t.Imponibile());
   F(this, kIVA).SetEditValue(t.IVA());
   F(this, kTotale).SetEditValue(t.Totale());

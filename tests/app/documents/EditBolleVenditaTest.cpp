@@ -136,6 +136,51 @@ TEST_F(EditBolleVenditaTest, AnOrderTypedByNumberBringsItsInvoicingData) {
   EXPECT_DATA_SOUND();
 }
 
+// "Tot.Q.tà." is the sum of the lines' quantities, refreshed after a line.
+TEST_F(EditBolleVenditaTest, TheTotalQuantityIsTheSumOfTheLines) {
+  tag_BDV n = Bolla(gUtil.DatNow());
+  tag_DBV a = Riga(kArtA, 3), b = Riga(kArtB, 1.25);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &n, &a), 1);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &n, &b), 1);
+  tag_BDV altra = Bolla(gUtil.DatNow());  // another note's line is not counted
+  tag_DBV c = Riga(kArtA, 7);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &altra, &c), 1);
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer = n;
+  auto edit = Apri(EDIT_MODIFICA, &buffer);
+  EXPECT_DOUBLE_EQ(F(edit.get(), CEditBolleVendita::kQuantita).GetEditValue(), 4.25);
+  EXPECT_EQ(F(edit.get(), CEditBolleVendita::kQuantita).GetEditText(), "4,250");
+  RigaDaTastiera(runner, kArtB, 2);
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DOUBLE_EQ(F(edit.get(), CEditBolleVendita::kQuantita).GetEditValue(), 6.25);
+  box_.Clear();
+  EXPECT_DATA_SOUND();
+}
+
+// A new note proposes transport causal 1 only where the table has it.
+TEST_F(EditBolleVenditaTest, OnlyAnExistingCausalIsProposed) {
+  const struct {
+    const char* descrizione;
+    int causale;
+    const char* mostrata;
+  } casi[] = {{"Vendita", 1, "Vendita"}, {"", 0, ""}};
+  for (const auto& caso : casi) {
+    tag_TabCATR catr;
+    ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
+    catr.SetDescrizione(0, caso.descrizione);
+    catr.SetCausaleMagazzino(0, *caso.descrizione ? "VEN" : "");
+    ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+    tag_BDV buffer;
+    auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+    EXPECT_EQ(F(edit.get(), CEditBolleVendita::kCausale).GetEditValue(), caso.causale) << caso.descrizione;
+    EXPECT_EQ(F(edit.get(), CEditBolleVendita::kDesCausale).GetEditText(), caso.mostrata);
+    EXPECT_EQ(edit->m_Testata.CausaleTrasporto(), caso.causale);
+    EXPECT_TRUE(box_.Texts().empty());
+  }
+  EXPECT_DATA_SOUND();
+}
+
 // A chosen branch brings its grouping number, so the invoicing keeps its
 // notes apart from the customer's other ones.
 TEST_F(EditBolleVenditaTest, AChosenBranchBringsItsGroupingNumber) {
