@@ -31,28 +31,30 @@ using bolle::F;
 
 template <class Lato>
 CEditBolla<Lato>::CEditBolla(QWidget* parent) : win::CDialog(parent) {
+  constexpr VociEditBolla v = Lato::kVoci;
+  constexpr TestiEditBolla t = Lato::kTesti;
   m_pOuter = new QVBoxLayout(this);
   auto* g = m_pGriglia = new QGridLayout();
   bolle::Campo(this, g, 0, 0, kNumero, "Bolla", "Integer", 8);
   bolle::Campo(this, g, 0, 2, kData, "del", "Date DD MM YYYY", 10);
-  bolle::Campo(this, g, 0, 4, Lato::kRiferimento, Lato::kEtichettaRiferimento, "Alpha", 12);
-  bolle::Campo(this, g, 0, 6, Lato::kDataRiferimento, "del", "Date DD MM YYYY", 10);
+  bolle::Campo(this, g, 0, 4, v.riferimento, t.etichettaRiferimento, "Alpha", 12);
+  bolle::Campo(this, g, 0, 6, v.dataRiferimento, "del", "Date DD MM YYYY", 10);
   bolle::Campo(this, g, 1, 0, kNumeroOrdine, "Ordine", "Integer", 8);
   bolle::Campo(this, g, 1, 2, kDataOrdine, "del", "Date DD MM YYYY", 10);
-  g->addWidget(bolle::Bottone(this, kCercaOrdine, "...", Lato::kSuggerimentoOrdine), 1, 4);
+  g->addWidget(bolle::Bottone(this, kCercaOrdine, "...", t.suggerimentoOrdine), 1, 4);
   bolle::Campo(this, g, 2, 0, kCausale, "Causale", "Integer", 4);
   bolle::Campo(this, g, 2, 2, kDesCausale, "", "Alpha", 24, 2);
   g->addWidget(bolle::Bottone(this, kCercaCausale, "...", "Cerca una causale"), 2, 5);
-  bolle::Campo(this, g, 3, 0, kCausaleMagazzino, Lato::kEtichettaCausaleMagazzino, "Alpha uppercase", 12);
+  bolle::Campo(this, g, 3, 0, kCausaleMagazzino, t.etichettaCausaleMagazzino, "Alpha uppercase", 12);
   bolle::Campo(this, g, 3, 2, kDesCausaleMagazzino, "", "Alpha", 32, 2);
   g->addWidget(bolle::Bottone(this, kCercaCausaleMagazzino, "...", "Cerca una causale di magazzino"), 3, 5);
-  bolle::Campo(this, g, 4, 0, Lato::kAnagrafica, Lato::kEtichetta, "Integer", 8);
-  bolle::Campo(this, g, 4, 2, Lato::kCodice, "", "Alpha uppercase", 15);
-  bolle::Campo(this, g, 4, 4, Lato::kNome, "", "Alpha", 40, 2);
-  g->addWidget(bolle::Bottone(this, Lato::kCerca, "...", Lato::kSuggerimentoCerca), 4, 7);
+  bolle::Campo(this, g, 4, 0, v.anagrafica, t.etichetta, "Integer", 8);
+  bolle::Campo(this, g, 4, 2, v.codice, "", "Alpha uppercase", 15);
+  bolle::Campo(this, g, 4, 4, v.nome, "", "Alpha", 40, 2);
+  g->addWidget(bolle::Bottone(this, v.cerca, "...", t.suggerimentoCerca), 4, 7);
   g->addWidget(new QLabel("Filiale", this), 5, 0);
   m_pFiliale = new QComboBox(this);
-  SetDlgItem(Lato::kFiliale, m_pFiliale);
+  SetDlgItem(v.filiale, m_pFiliale);
   g->addWidget(m_pFiliale, 5, 1, 1, 3);
 }
 
@@ -68,25 +70,26 @@ void CEditBolla<Lato>::AggiungiPagine() {
   bolle::Campo(this, tot, 0, 2, kImponibile, "Imponibile", "Real 2", 14);
   bolle::Campo(this, tot, 0, 4, kIVA, "IVA", "Real 2", 14);
   bolle::Campo(this, tot, 0, 6, kTotale, "Totale", "Real 2", 14);
-  for (int id : {kQuantita, kImponibile, kIVA, kTotale, Lato::kNome, kDesCausale, kDesCausaleMagazzino})
+  for (int id : {kQuantita, kImponibile, kIVA, kTotale, Lato::kVoci.nome, kDesCausale, kDesCausaleMagazzino})
     F(this, id).SetReadOnly(true);
   m_pOuter->addLayout(tot);
 }
 
 template <class Lato>
 void CEditBolla<Lato>::Collega() {
-  for (int id : {kData, kNumero, kDataOrdine, kNumeroOrdine, Lato::kDataRiferimento, Lato::kRiferimento, kCausale,
+  constexpr VociEditBolla v = Lato::kVoci;
+  for (int id : {kData, kNumero, kDataOrdine, kNumeroOrdine, v.dataRiferimento, v.riferimento, kCausale,
                  kCausaleMagazzino})
     OnEvent(id, win::kEventChange, [this] { OnModificaTestata(); });
-  if (Lato::kNomeCambiaTestata)
-    for (int id : {Lato::kAnagrafica, Lato::kCodice}) OnEvent(id, win::kEventChange, [this] { OnModificaTestata(); });
+  if (Lato::kRegole.nomeCambiaTestata)
+    for (int id : {v.anagrafica, v.codice}) OnEvent(id, win::kEventChange, [this] { OnModificaTestata(); });
   OnEvent(kNumeroOrdine, win::kEventLostFocus, [this] { OnLostFocusNumeroOrdine(); });
   OnEvent(kDataOrdine, win::kEventLostFocus, [this] { OnLostFocusDataOrdine(); });
   OnCommandId(kMemorizza, [this] {
     MemorizzaTestata();
     OnModificaTestata();
   });
-  OnCommandId(Lato::kCerca, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
+  OnCommandId(v.cerca, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
   OnCommandId(kCercaCausale, [this] { PostMessage(WM_FIELD_SEARCH, 1); });
   OnCommandId(kCercaCausaleMagazzino, [this] { PostMessage(WM_FIELD_SEARCH, 2); });
   OnCommandId(kCercaOrdine, [this] { PostMessage(WM_FIELD_SEARCH, 3); });
@@ -104,7 +107,7 @@ bool CEditBolla<Lato>::IniziaInit(tag_TabTSPD* spedizioni, tag_TabRINT* condizio
     EndDialog(win::IDCANCEL);
     return false;
   }
-  std::string titolo = Lato::kTitolo;
+  std::string titolo = Lato::kTesti.titolo;
   AppendEditModeText(titolo, m_nModo);
   setWindowTitle(win::Cp1252ToQString(titolo.data(), titolo.size()));
   for (int id : {kImponibile, kIVA, kTotale}) F(this, id).SetEditType(bolle::TipoTotali());
@@ -117,12 +120,12 @@ bool CEditBolla<Lato>::IniziaInit(tag_TabTSPD* spedizioni, tag_TabRINT* condizio
 template <class Lato>
 int16_t CEditBolla<Lato>::IniziaNuova() {
   int32_t numero = 0;
-  Lato::NumeroNuovo(&numero);
+  NuovoNumeroBolla(&m_Testata, &numero);
   m_Testata.SetData(gUtil.DatNow());
   m_Testata.SetNumero(numero);
   F(this, kData).SetEditDate(m_Testata.Data());
   F(this, kNumero).SetEditValueLong(numero);
-  return bolle::CausaleProposta(Lato::kCausaleProposta);
+  return bolle::CausaleProposta(Lato::kRegole.causaleProposta);
 }
 
 template <class Lato>
@@ -132,8 +135,9 @@ void CEditBolla<Lato>::MostraTestata() {
   F(this, kNumero).SetEditValueLong(m_Testata.Numero());
   F(this, kDataOrdine).SetEditDate(m_Testata.DataOrdine());
   F(this, kNumeroOrdine).SetEditValueLong(m_Testata.NumeroOrdine());
-  const int32_t anagrafica = Lato::Anagrafica(m_Testata);
-  CZEFInput n = F(this, Lato::kAnagrafica), c = F(this, Lato::kCodice), d = F(this, Lato::kNome);
+  const int32_t anagrafica = AnagraficaBolla(m_Testata);
+  constexpr VociEditBolla v = Lato::kVoci;
+  CZEFInput n = F(this, v.anagrafica), c = F(this, v.codice), d = F(this, v.nome);
   maschere.ShowAnagrafica(anagrafica, nullptr, &n, &c, &d, &m_Anagrafica);
   CCommonCombo combo;
   combo.FillComboFiliali(anagrafica, m_pFiliale, m_Testata.Filiale());
@@ -164,19 +168,20 @@ bool CEditBolla<Lato>::FinisciInit() {
   if (m_nModo == EDIT_INSERIMENTO) m_pTab->EnableTab(0, false);
   else m_pDettagli->m_pList->FocusList();
   if (m_nModo == EDIT_CANCELLAZIONE) {
-    for (int id : {kData, kNumero, kDataOrdine, kNumeroOrdine, Lato::kDataRiferimento, Lato::kRiferimento, kCausale,
-                   kCausaleMagazzino, Lato::kAnagrafica, Lato::kCodice})
+    constexpr VociEditBolla v = Lato::kVoci;
+    for (int id : {kData, kNumero, kDataOrdine, kNumeroOrdine, v.dataRiferimento, v.riferimento, kCausale,
+                   kCausaleMagazzino, v.anagrafica, v.codice})
       F(this, id).SetReadOnly(true);
     m_pRaggruppamento->setEnabled(false);
     m_pFiliale->setEnabled(false);
     m_pTab->setEnabled(false);
     GetDlgItem(win::IDOK)->setEnabled(true);
     if (QWidget* s = GetDlgItem(kStampa)) s->setEnabled(false);
-    if (Lato::kTestoCancellazione) SetDlgItemText(kMessaggio, Lato::kTestoCancellazione);
+    if (Lato::kTesti.testoCancellazione) SetDlgItemText(kMessaggio, Lato::kTesti.testoCancellazione);
   }
   m_bInAggiornamento = false;
   if (!CheckEsercizioAnnoCorrente() ||
-      !CheckEsercizioDocumento(gUtil.YearFromDate(m_Testata.Data()), Lato::kTipoEsercizio)) {
+      !CheckEsercizioDocumento(gUtil.YearFromDate(m_Testata.Data()), Lato::kRegole.tipoEsercizio)) {
     EndDialog(win::IDCANCEL);
     return false;
   }
@@ -190,8 +195,8 @@ void CEditBolla<Lato>::LeggiCampi() {
   m_Testata.SetDataOrdine(F(this, kDataOrdine).GetEditDate());
   m_Testata.SetNumeroOrdine(static_cast<int32_t>(F(this, kNumeroOrdine).GetEditValue()));
   m_Testata.SetCausaleTrasporto(static_cast<int16_t>(F(this, kCausale).GetEditValue()));
-  Lato::SetAnagrafica(&m_Testata, m_Anagrafica.Numero());
-  if (Lato::kRaggruppamentoSempre || m_pRaggruppamento->currentIndex() >= 0)
+  SetAnagraficaBolla(&m_Testata, m_Anagrafica.Numero());
+  if (Lato::kRegole.raggruppamentoSempre || m_pRaggruppamento->currentIndex() >= 0)
     m_Testata.SetTipoRaggruppamento(static_cast<int16_t>(std::max(0, m_pRaggruppamento->currentIndex())));
   m_Testata.SetEntryCausaleTrasporto(m_Causale);
   m_Testata.SetCausaleMagazzino(bolle::TestoCampo(this, kCausaleMagazzino, 12));
@@ -203,7 +208,7 @@ template <class Lato>
 void CEditBolla<Lato>::OnModificaTestata() {
   if (m_bInAggiornamento || m_nModo == EDIT_CANCELLAZIONE) return;
   LeggiCampi();
-  std::memset(m_Testata.bytes + Lato::kInizioRiservato, 0, Testata::kSize - Lato::kInizioRiservato);
+  std::memset(m_Testata.bytes + Lato::kRegole.inizioRiservato, 0, Testata::kSize - Lato::kRegole.inizioRiservato);
   LeggiPagine();
   const bool uguale = std::memcmp(m_Testata.bytes, m_TestataSalvata.bytes, Testata::kSize) == 0;
   m_pTab->EnableTab(0, m_Anagrafica.Numero() != 0 && (m_nModo == EDIT_INSERIMENTO || uguale));
@@ -237,7 +242,7 @@ void CEditBolla<Lato>::OnFieldSearch(int campo) {
     preso = CercaLato(campo);
   }
   if (preso) {
-    Lato::SetAnagrafica(&m_Testata, m_Anagrafica.Numero());
+    SetAnagraficaBolla(&m_Testata, m_Anagrafica.Numero());
     OnModificaTestata();
   }
 }
@@ -267,7 +272,7 @@ void CEditBolla<Lato>::MostraTotali(const Testata& t, bool conChiave) {
     F(this, kNumero).SetEditValueLong(t.Numero());
     m_bInAggiornamento = prima;
   }
-  F(this, kQuantita).SetEditValue(Lato::Quantita(t));
+  F(this, kQuantita).SetEditValue(QuantitaBolla(t));
   F(this, kImponibile).SetEditValue(t.Imponibile());
   F(this, kIVA).SetEditValue(t.IVA());
   F(this, kTotale).SetEditValue(t.Totale());
@@ -279,7 +284,7 @@ bool CEditBolla<Lato>::MemorizzaTestata() {
   tag_TabF1 f1;
   if (m_pParametriFatturazione) f1 = *m_pParametriFatturazione;
   else gCommonRecord.GetParametriFatturazione(&f1);
-  if (!Lato::Memorizza(&f1, &m_TestataSalvata, &m_Testata)) {
+  if (!MemorizzaBolla(&f1, &m_TestataSalvata, &m_Testata)) {
     ShowError("Attenzione!\nLe variazioni della bolla non sono state memorizzate."_cp);
     return false;
   }
@@ -315,9 +320,10 @@ bool CEditBolla<Lato>::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
     return f && (f == target || f->isAncestorOf(target));
   };
   if (event->key() == Qt::Key_F1) {
+    constexpr VociEditBolla v = Lato::kVoci;
     const bool ordine = in(kDataOrdine) || in(kNumeroOrdine) ||
-                        (Lato::kF1OrdineSuRiferimento && (in(Lato::kDataRiferimento) || in(Lato::kRiferimento)));
-    if (in(Lato::kAnagrafica) || in(Lato::kCodice)) PostMessage(WM_FIELD_SEARCH, 0, in(Lato::kCodice) ? 1 : 0);
+                        (Lato::kRegole.f1OrdineSuRiferimento && (in(v.dataRiferimento) || in(v.riferimento)));
+    if (in(v.anagrafica) || in(v.codice)) PostMessage(WM_FIELD_SEARCH, 0, in(v.codice) ? 1 : 0);
     else if (in(kCausale)) PostMessage(WM_FIELD_SEARCH, 1);
     else if (in(kCausaleMagazzino)) PostMessage(WM_FIELD_SEARCH, 2);
     else if (ordine) PostMessage(WM_FIELD_SEARCH, 3);

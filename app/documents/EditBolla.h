@@ -19,6 +19,42 @@ class QComboBox;
 class QGridLayout;
 class QVBoxLayout;
 
+// The items, texts and rules by which one side's edit differs.
+struct VociEditBolla {
+  int anagrafica, codice, nome, cerca, filiale;
+  int riferimento, dataRiferimento;  // the side's own reference and its date
+};
+struct TestiEditBolla {
+  const char* titolo;
+  const char* etichetta;
+  const char* suggerimentoCerca;
+  const char* suggerimentoOrdine;
+  const char* etichettaRiferimento;
+  const char* etichettaCausaleMagazzino;
+  const char* testoCancellazione;  // none when nullptr
+};
+struct RegoleEditBolla {
+  size_t inizioRiservato;  // the header's tail cleared on every change
+  int16_t causaleProposta;  // for a new note, where the table has it
+  int tipoEsercizio;
+  bool nomeCambiaTestata;  // typing in the name fields is a header change
+  bool raggruppamentoSempre;  // the grouping is read with no entry chosen too
+  bool f1OrdineSuRiferimento;  // F1 on the side's reference looks up the order
+};
+
+// The side's rules the shared edit calls, one overload a header.
+int NuovoNumeroBolla(const tag_BDA*, int32_t* numero);
+int NuovoNumeroBolla(const tag_BDV*, int32_t* numero);
+int MemorizzaBolla(const tag_TabF1* f1, tag_BDA* salvata, tag_BDA* testata);
+int MemorizzaBolla(const tag_TabF1* f1, tag_BDV* salvata, tag_BDV* testata);
+// "Tot.Q.tà.": the purchase header's own total, the sum of a sales note's lines.
+double QuantitaBolla(const tag_BDA& testata);
+double QuantitaBolla(const tag_BDV& testata);
+int32_t AnagraficaBolla(const tag_BDA& testata);
+int32_t AnagraficaBolla(const tag_BDV& testata);
+void SetAnagraficaBolla(tag_BDA* testata, int32_t numero);
+void SetAnagraficaBolla(tag_BDV* testata, int32_t numero);
+
 template <class Lato>
 class CEditBolla : public win::CDialog {
  public:

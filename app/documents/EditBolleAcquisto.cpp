@@ -28,10 +28,13 @@ namespace {
 constexpr int kNomiTuttiEditBolleAcquisto = 99;
 }  // namespace
 
-int LatoEditBolleAcquisto::NumeroNuovo(int32_t* numero) { return CCommonBDA().GetNextNumBDA(numero); }
-int LatoEditBolleAcquisto::Memorizza(const tag_TabF1* f1, tag_BDA* salvata, tag_BDA* testata) {
+int NuovoNumeroBolla(const tag_BDA*, int32_t* numero) { return CCommonBDA().GetNextNumBDA(numero); }
+int MemorizzaBolla(const tag_TabF1* f1, tag_BDA* salvata, tag_BDA* testata) {
   return CCommonBDA().MemorizzaTestataBDA(f1, salvata, testata);
 }
+double QuantitaBolla(const tag_BDA& testata) { return testata.TotaleQuantita(); }
+int32_t AnagraficaBolla(const tag_BDA& testata) { return testata.Fornitore(); }
+void SetAnagraficaBolla(tag_BDA* testata, int32_t numero) { testata->SetFornitore(numero); }
 
 CEditBolleAcquisto::CEditBolleAcquisto(QWidget* parent) : CEditBolla(parent) {
   m_pFiliale->setEnabled(false);

@@ -17,26 +17,11 @@ struct LatoEditBolleAcquisto {
   using Ordine = tag_OFO;
   using Dettagli = CDettagliBollaAcquisto;
   using Edit = CEditBolleAcquisto;
-  static constexpr int kAnagrafica = 1593, kCodice = 1597, kNome = 1590, kCerca = 1572, kFiliale = 1392;
-  static constexpr int kRiferimento = 1625, kDataRiferimento = 1622;
-  static constexpr const char* kTitolo = "Scheda Bolla di Acquisto - ";
-  static constexpr const char* kEtichetta = "Fornitore";
-  static constexpr const char* kSuggerimentoCerca = "Cerca un fornitore";
-  static constexpr const char* kSuggerimentoOrdine = "Cerca un ordine fornitore";
-  static constexpr const char* kEtichettaRiferimento = "Vs. bolla";
-  static constexpr const char* kEtichettaCausaleMagazzino = "Cau.Mag";
-  static constexpr const char* kTestoCancellazione = nullptr;
-  static constexpr size_t kInizioRiservato = 517;  // the tail cleared on every change
-  static constexpr int16_t kCausaleProposta = 50;
-  static constexpr int kTipoEsercizio = 2;
-  static constexpr bool kNomeCambiaTestata = true;
-  static constexpr bool kRaggruppamentoSempre = true;
-  static constexpr bool kF1OrdineSuRiferimento = false;
-  static int NumeroNuovo(int32_t* numero);
-  static int Memorizza(const tag_TabF1* f1, tag_BDA* salvata, tag_BDA* testata);
-  static double Quantita(const tag_BDA& t) { return t.TotaleQuantita(); }
-  static int32_t Anagrafica(const tag_BDA& t) { return t.Fornitore(); }
-  static void SetAnagrafica(tag_BDA* t, int32_t numero) { t->SetFornitore(numero); }
+  static constexpr VociEditBolla kVoci = {1593, 1597, 1590, 1572, 1392, 1625, 1622};
+  static constexpr TestiEditBolla kTesti = {
+      "Scheda Bolla di Acquisto - ", "Fornitore", "Cerca un fornitore", "Cerca un ordine fornitore", "Vs. bolla",
+      "Cau.Mag", nullptr};
+  static constexpr RegoleEditBolla kRegole = {517, 50, 2, true, true, false};
 };
 
 class CEditBolleAcquisto : public CEditBolla<LatoEditBolleAcquisto> {
@@ -54,13 +39,8 @@ class CEditBolleAcquisto : public CEditBolla<LatoEditBolleAcquisto> {
   void OnLostFocusCodiceFornitore();
   void LeggiOrdine() override;
 
-  static constexpr int kFornitore = LatoEditBolleAcquisto::kAnagrafica;
-  static constexpr int kCodiceFornitore = LatoEditBolleAcquisto::kCodice;
-  static constexpr int kNomeFornitore = LatoEditBolleAcquisto::kNome;
-  static constexpr int kCercaFornitore = LatoEditBolleAcquisto::kCerca;
-  static constexpr int kFiliale = LatoEditBolleAcquisto::kFiliale;
-  static constexpr int kNumeroVs = LatoEditBolleAcquisto::kRiferimento;
-  static constexpr int kDataVs = LatoEditBolleAcquisto::kDataRiferimento;
+  static constexpr int kFornitore = 1593, kCodiceFornitore = 1597, kNomeFornitore = 1590, kCercaFornitore = 1572;
+  static constexpr int kFiliale = 1392, kNumeroVs = 1625, kDataVs = 1622;
 
  protected:
   void LeggiCampiLato() override;

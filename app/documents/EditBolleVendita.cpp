@@ -40,9 +40,12 @@ using bolle::F;
 namespace {
 constexpr int kNomiTuttiEditBolleVendita = 99;
 constexpr size_t kDatiFatturazione = 139;  // the header's invoicing-data block
+}  // namespace
 
 // The sum of the quantities of the note's lines (key 0: date, number, line).
-double QuantitaRigheBolleVendita(double data, int32_t numero) {
+double QuantitaBolla(const tag_BDV& testata) {
+  const double data = testata.Data();
+  const int32_t numero = testata.Numero();
   MagKey k;
   k.F64(data).I32(numero).I16(0);
   tag_DBV r;
@@ -53,13 +56,13 @@ double QuantitaRigheBolleVendita(double data, int32_t numero) {
     quantita = gMath.AdjustDouble(quantita + r.Quantita());
   return quantita;
 }
-}  // namespace
 
-int LatoEditBolleVendita::NumeroNuovo(int32_t* numero) { return CCommonBDV().GetNextNumBDV(numero); }
-int LatoEditBolleVendita::Memorizza(const tag_TabF1* f1, tag_BDV* salvata, tag_BDV* testata) {
+int NuovoNumeroBolla(const tag_BDV*, int32_t* numero) { return CCommonBDV().GetNextNumBDV(numero); }
+int MemorizzaBolla(const tag_TabF1* f1, tag_BDV* salvata, tag_BDV* testata) {
   return CCommonBDV().MemorizzaTestataBDV(f1, salvata, testata);
 }
-double LatoEditBolleVendita::Quantita(const tag_BDV& t) { return QuantitaRigheBolleVendita(t.Data(), t.Numero()); }
+int32_t AnagraficaBolla(const tag_BDV& testata) { return testata.Cliente(); }
+void SetAnagraficaBolla(tag_BDV* testata, int32_t numero) { testata->SetCliente(numero); }
 
 CEditBolleVendita::CEditBolleVendita(QWidget* parent) : CEditBolla(parent) {
   auto* g = m_pGriglia;

@@ -21,27 +21,12 @@ struct LatoEditBolleVendita {
   using Ordine = tag_OCL;
   using Dettagli = CDettagliBollaVendita;
   using Edit = CEditBolleVendita;
-  static constexpr int kAnagrafica = 1343, kCodice = 1345, kNome = 1346, kCerca = 1445, kFiliale = 1466;
-  static constexpr int kRiferimento = 1450, kDataRiferimento = 1463;
-  static constexpr const char* kTitolo = "Scheda Bolla di Vendita - ";
-  static constexpr const char* kEtichetta = "Cliente";
-  static constexpr const char* kSuggerimentoCerca = "Cerca un cliente";
-  static constexpr const char* kSuggerimentoOrdine = "Cerca un ordine cliente";
-  static constexpr const char* kEtichettaRiferimento = "Vs. Ordine";
-  static constexpr const char* kEtichettaCausaleMagazzino = "Cau.Mag.";
-  static constexpr const char* kTestoCancellazione = "Cancellazione della bolla";
-  static constexpr size_t kInizioRiservato = 880;  // after the mail date, cleared on every change
-  static constexpr int16_t kCausaleProposta = 1;
-  static constexpr int kTipoEsercizio = 3;
-  static constexpr bool kNomeCambiaTestata = false;
-  static constexpr bool kRaggruppamentoSempre = false;
-  static constexpr bool kF1OrdineSuRiferimento = true;
-  static int NumeroNuovo(int32_t* numero);
-  static int Memorizza(const tag_TabF1* f1, tag_BDV* salvata, tag_BDV* testata);
-  // The sum of the quantities of the note's lines.
-  static double Quantita(const tag_BDV& t);
-  static int32_t Anagrafica(const tag_BDV& t) { return t.Cliente(); }
-  static void SetAnagrafica(tag_BDV* t, int32_t numero) { t->SetCliente(numero); }
+  static constexpr VociEditBolla kVoci = {1343, 1345, 1346, 1445, 1466, 1450, 1463};
+  static constexpr TestiEditBolla kTesti = {
+      "Scheda Bolla di Vendita - ", "Cliente",  "Cerca un cliente",         "Cerca un ordine cliente",
+      "Vs. Ordine",                 "Cau.Mag.", "Cancellazione della bolla"};
+  // The tail after the mail date is cleared on every change.
+  static constexpr RegoleEditBolla kRegole = {880, 1, 3, false, false, true};
 };
 
 class CEditBolleVendita : public CEditBolla<LatoEditBolleVendita> {
@@ -69,13 +54,8 @@ class CEditBolleVendita : public CEditBolla<LatoEditBolleVendita> {
   CEditBolleDatiTrasporto* m_pTrasporto = nullptr;
   CEditFatturaDiVenditaStorico* m_pStorico = nullptr;  // the customer's invoices
 
-  static constexpr int kCliente = LatoEditBolleVendita::kAnagrafica;
-  static constexpr int kCodiceCliente = LatoEditBolleVendita::kCodice;
-  static constexpr int kNomeCliente = LatoEditBolleVendita::kNome;
-  static constexpr int kCercaCliente = LatoEditBolleVendita::kCerca;
-  static constexpr int kFiliale = LatoEditBolleVendita::kFiliale;
-  static constexpr int kRifOrdineCliente = LatoEditBolleVendita::kRiferimento;
-  static constexpr int kDataOrdineCliente = LatoEditBolleVendita::kDataRiferimento;
+  static constexpr int kCliente = 1343, kCodiceCliente = 1345, kNomeCliente = 1346, kCercaCliente = 1445;
+  static constexpr int kFiliale = 1466, kRifOrdineCliente = 1450, kDataOrdineCliente = 1463;
   static constexpr int kNuovaFiliale = 1601, kNumeroRaggruppamento = 1423;
   static constexpr int kCollegaFattura = 2027, kNoteCliente = 1460, kStato = 1630;
 
