@@ -249,17 +249,25 @@ void CEditBolla<Lato>::OnFieldSearch(int campo) {
 
 template <class Lato>
 void CEditBolla<Lato>::OnLostFocusNumeroOrdine() {
-  if (m_nModo == EDIT_CANCELLAZIONE) return;
-  if (F(this, kNumeroOrdine).GetEditValue() == 0) F(this, kDataOrdine).SetEditDate(0);
-  else if (F(this, kDataOrdine).GetEditDate() != 0) LeggiOrdine();
-  OnModificaTestata();
+  LasciaOrdine(true);
 }
 
 template <class Lato>
 void CEditBolla<Lato>::OnLostFocusDataOrdine() {
+  LasciaOrdine(false);
+}
+
+// The order's number or date left: emptied, it empties the other; with
+// both, the order is read.
+template <class Lato>
+void CEditBolla<Lato>::LasciaOrdine(bool numero) {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
-  if (F(this, kDataOrdine).GetEditDate() == 0) F(this, kNumeroOrdine).SetEditValueLong(0);
-  else if (F(this, kNumeroOrdine).GetEditValue() != 0) LeggiOrdine();
+  CZEFInput n = F(this, kNumeroOrdine), d = F(this, kDataOrdine);
+  const bool vuoto = numero ? n.GetEditValue() == 0 : d.GetEditDate() == 0;
+  const bool altro = numero ? d.GetEditDate() != 0 : n.GetEditValue() != 0;
+  if (vuoto && numero) d.SetEditDate(0);
+  else if (vuoto) n.SetEditValueLong(0);
+  else if (altro) LeggiOrdine();
   OnModificaTestata();
 }
 

@@ -133,4 +133,5 @@ class CEditBolla : public win::CDialog {
 
  private:
   void LeggiCampi();
+  void LasciaOrdine(bool numero);
 };
