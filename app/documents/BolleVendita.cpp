@@ -16,36 +16,17 @@
 
 namespace {
 const LatoBolleLista kLatoBolleVendita = {
-    "Bolle di Vendita",
-    PB_BDV,
-    "BDV(1)",
-    true,
-    "Cliente",
-    CBolleVendita::kCliente,
-    CBolleVendita::kCodiceCliente,
-    CBolleVendita::kNomeCliente,
-    CBolleVendita::kCercaCliente,
-    "Cerca cliente",
-    "Invio",
-    "Annulla l'operazione",
+    "Bolle di Vendita", PB_BDV, "BDV(1)", /*clienti=*/true, "Cliente", CBolleVendita::kCliente,
+    CBolleVendita::kCodiceCliente, CBolleVendita::kNomeCliente, CBolleVendita::kCercaCliente, "Cerca cliente",
+    "Invio", "Annulla l'operazione",
     {{CBolleLista::kOrdineData, "&1 Data Bolla"}, {CBolleVendita::kOrdineCliente, "&2 Cliente"}, {0, nullptr}},
-    {{"", 20, LVCFMT_CENTER},
-     {"", 20, LVCFMT_CENTER},
-     {"Data", 80, LVCFMT_CENTER},
-     {"Numero", 70, LVCFMT_CENTER},
-     {"N.Cli.", 50, LVCFMT_CENTER},
-     {"Codice Cli.", 110, LVCFMT_LEFT},
-     {"Cliente", 250, LVCFMT_LEFT},
-     {"Totale", 100, LVCFMT_RIGHT},
-     {"Imponibile", 100, LVCFMT_RIGHT},
-     {"Importo IVA", 100, LVCFMT_RIGHT}},
-    /*conNoteFornitore=*/false,
-    /*stampa=*/true,
-    /*anagraficaSoloSuChiave=*/true,
-    /*anagraficaSilenziosa=*/false,
-    /*totaliSoloLettura=*/false,
-    /*tipoTotaliVendite=*/false,
-    /*mostraNuova=*/false,
+    {{"", 20, LVCFMT_CENTER}, {"", 20, LVCFMT_CENTER},
+     {"Data", 80, LVCFMT_CENTER}, {"Numero", 70, LVCFMT_CENTER},
+     {"N.Cli.", 50, LVCFMT_CENTER}, {"Codice Cli.", 110, LVCFMT_LEFT},
+     {"Cliente", 250, LVCFMT_LEFT}, {"Totale", 100, LVCFMT_RIGHT},
+     {"Imponibile", 100, LVCFMT_RIGHT}, {"Importo IVA", 100, LVCFMT_RIGHT}},
+    /*conNoteFornitore=*/false, /*stampa=*/true, /*anagraficaSoloSuChiave=*/true, /*anagraficaSilenziosa=*/false,
+    /*totaliSoloLettura=*/false, /*tipoTotaliVendite=*/false, /*mostraNuova=*/false,
 };
 }  // namespace
 
@@ -123,7 +104,8 @@ void CBolleVendita::StampaBolla() {
   stampa.m_pTestata = &h;
   if (stampa.DoModal() == win::IDOK) {
     h.SetDataStampa(gUtil.NowHHMM());
-    if (gCommonRecord.GetRecordBollaDiVendita(&riga, h.Data(), h.Numero())) gCommonRecord.UpdateRecordBollaDiVendita(&h);
+    if (gCommonRecord.GetRecordBollaDiVendita(&riga, h.Data(), h.Numero()))
+      gCommonRecord.UpdateRecordBollaDiVendita(&h);
     OnCambiaChiave();
   }
 }
