@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
 #include "DataGlobals.h"
+#include "RecordsDocumenti.h"
 #include "ZEFInputCtrl.h"
 
 namespace bolle {
@@ -25,6 +28,12 @@ std::string TestoCampo(const win::CDialog* dlg, int id, size_t n) {
   std::string t = CZEFInput::FromItem(dlg, id).GetEditText();
   if (t.size() > n) t.resize(n);
   return t;
+}
+
+int16_t CausaleProposta(int16_t numero) {
+  tag_CausaleTrasporto voce;
+  gCommonTabelle.CheckCausaleTrasporto(numero, voce.bytes, 0);
+  return IsNullField(voce.DescrizionePtr(), 24) ? 0 : numero;
 }
 
 }  // namespace bolle

@@ -3,6 +3,7 @@
 // amount fields, and the reading of a field as a record text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "CampiGriglia.h"
@@ -25,6 +26,9 @@ std::string TipoPrezzi();
 
 // The field's text padded into a record text of n bytes.
 std::string TestoCampo(const win::CDialog* dlg, int id, size_t n);
+// The transport causal proposed for a new note: numero where the table has
+// it, else 0.
+int16_t CausaleProposta(int16_t numero);
 // The item as an input field.
 inline CZEFInput F(const win::CDialog* dlg, int id) { return CZEFInput::FromItem(dlg, id); }
 

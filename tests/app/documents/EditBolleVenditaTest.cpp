@@ -49,7 +49,7 @@ class EditBolleVenditaTest : public BolleFixture {
 
   // Expects the line edit: the article and quantity typed, then OK and Yes.
   void RigaDaTastiera(win::ScopedScriptedModalRunner& runner, int32_t articolo, double quantita) {
-    runner.Expect([=](QDialog& d) {
+    runner.Expect([=, this](QDialog& d) {
       auto& e = dynamic_cast<CEditDettaglioBolleVendita&>(d);
       F(&e, CEditDettaglioBolleVendita::kArticolo).SetEditValueLong(articolo);
       e.OnLostFocusArticolo();
@@ -133,6 +133,51 @@ TEST_F(EditBolleVenditaTest, AnOrderTypedByNumberBringsItsInvoicingData) {
   EXPECT_EQ(std::string(letta.PagamentoPtr(), 2), "RD");
   EXPECT_EQ(letta.NumeroOrdine(), ordine.Numero());
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+  EXPECT_DATA_SOUND();
+}
+
+// "Tot.Q.tà." is the sum of the lines' quantities, refreshed after a line.
+TEST_F(EditBolleVenditaTest, TheTotalQuantityIsTheSumOfTheLines) {
+  tag_BDV n = Bolla(gUtil.DatNow());
+  tag_DBV a = Riga(kArtA, 3), b = Riga(kArtB, 1.25);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &n, &a), 1);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &n, &b), 1);
+  tag_BDV altra = Bolla(gUtil.DatNow());  // another note's line is not counted
+  tag_DBV c = Riga(kArtA, 7);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &altra, &c), 1);
+  win::ScopedScriptedModalRunner runner;
+  tag_BDV buffer = n;
+  auto edit = Apri(EDIT_MODIFICA, &buffer);
+  EXPECT_DOUBLE_EQ(F(edit.get(), CEditBolleVendita::kQuantita).GetEditValue(), 4.25);
+  EXPECT_EQ(F(edit.get(), CEditBolleVendita::kQuantita).GetEditText(), "4,250");
+  RigaDaTastiera(runner, kArtB, 2);
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DOUBLE_EQ(F(edit.get(), CEditBolleVendita::kQuantita).GetEditValue(), 6.25);
+  box_.Clear();
+  EXPECT_DATA_SOUND();
+}
+
+// A new note proposes transport causal 1 only where the table has it.
+TEST_F(EditBolleVenditaTest, OnlyAnExistingCausalIsProposed) {
+  const struct {
+    const char* descrizione;
+    int causale;
+    const char* mostrata;
+  } casi[] = {{"Vendita", 1, "Vendita"}, {"", 0, ""}};
+  for (const auto& caso : casi) {
+    tag_TabCATR catr;
+    ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
+    catr.SetDescrizione(0, caso.descrizione);
+    catr.SetCausaleMagazzino(0, *caso.descrizione ? "VEN" : "");
+    ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+    tag_BDV buffer;
+    auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+    EXPECT_EQ(F(edit.get(), CEditBolleVendita::kCausale).GetEditValue(), caso.causale) << caso.descrizione;
+    EXPECT_EQ(F(edit.get(), CEditBolleVendita::kDesCausale).GetEditText(), caso.mostrata);
+    EXPECT_EQ(edit->m_Testata.CausaleTrasporto(), caso.causale);
+    EXPECT_TRUE(box_.Texts().empty());
+  }
   EXPECT_DATA_SOUND();
 }
 
