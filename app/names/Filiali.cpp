@@ -1,9 +1,6 @@
 // Branches of a name: their list page and edit, declared.
 #include "Filiali.h"
 
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <climits>
 #include <cstring>
 
@@ -111,24 +108,10 @@ int32_t InserisciFiliale(QWidget* parent, int32_t anagrafica) {
 
 }  // namespace names
 
-CEditFiliale::CEditFiliale(QWidget* parent) : CTableEditDlg(names::EditFiliale(), parent) {
-  auto* b = new QPushButton("...", this);
-  b->setToolTip("Cerca un Comune");
-  b->setMaximumWidth(30);
-  b->setAutoDefault(false);
-  SetDlgItem(kCercaComune, b);
-  Grid()->addWidget(b, 4, 3);
-  OnCommandId(kCercaComune, [this] { CercaComune(); });
-  // F1 in the postcode opens the towns; the rest as declared.
-  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
-    if (static_cast<int>(w) == kCAP) CercaComune();
-    else SelectCodice(static_cast<int>(w));
-    return 0;
-  });
-}
+CEditFiliale::CEditFiliale(QWidget* parent) : CEditIndirizzoAnagrafica(names::EditFiliale(), 155, 4, parent) {}
 
 bool CEditFiliale::OnInitDialog() {
-  CTableEditDlg::OnInitDialog();
+  CEditIndirizzoAnagrafica::OnInitDialog();
   if (m_nModo == EDIT_INSERIMENTO) {
     std::memset(m_Record.data(), 0, m_Record.size());
     if (m_pNumeroAnagrafica) tbl::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
@@ -137,8 +120,6 @@ bool CEditFiliale::OnInitDialog() {
     GetNuovoNumero();
     if (QWidget* w = GetDlgItem(kFiliale)) w->setFocus();
   }
-  if (m_nModo == EDIT_CANCELLAZIONE)
-    if (QWidget* w = GetDlgItem(kCercaComune)) w->setEnabled(false);
   ControllaModifiche();
   return true;
 }
@@ -166,14 +147,6 @@ int32_t CEditFiliale::GetNuovoNumero() {
   }
 }
 
-void CEditFiliale::CercaComune() {
-  if (names::CercaComune(this, m_Record.data(), 155, 160, 198, 200)) {
-    CheckCodice(1112, true);
-    CheckCodice(1115, true);
-  }
-  ControllaModifiche();
-}
-
 bool CEditFiliale::InsertRecord() {
   if (m_pNumeroAnagrafica) tbl::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
   if (!CTableEditDlg::InsertRecord()) return false;
@@ -185,16 +158,4 @@ bool CEditFiliale::UpdateRecord() {
   if (!CTableEditDlg::UpdateRecord()) return false;
   if (m_pNuovoNumero) *m_pNuovoNumero = tbl::GetI32(m_Record.data(), 4);
   return true;
-}
-
-bool CEditFiliale::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (names::EnterPremeOk(this, target, event, nullptr)) return true;
-  if (event->key() == Qt::Key_F1) {
-    QWidget* cap = GetDlgItem(kCAP);
-    if (cap && (cap == target || cap->isAncestorOf(target))) {
-      PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(kCAP));
-      return false;
-    }
-  }
-  return CTableEditDlg::PreTranslateMessage(target, event);
 }

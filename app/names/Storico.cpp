@@ -1,9 +1,6 @@
 // Address history of a name: its list page and edit, declared.
 #include "Storico.h"
 
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <cstring>
 
 #include "CommonRecord.h"
@@ -96,26 +93,15 @@ std::unique_ptr<CListaPerAnagrafica> MakeStorico(QWidget* parent) {
 
 }  // namespace names
 
-CEditStoricoCliFor::CEditStoricoCliFor(QWidget* parent) : CTableEditDlg(names::EditStorico(), parent) {
+CEditStoricoCliFor::CEditStoricoCliFor(QWidget* parent)
+    : CEditIndirizzoAnagrafica(names::EditStorico(), 159, 6, parent) {
   CZEFInput::FromItem(this, kNumero).SetNoEdit(true);
   CZEFInput::FromItem(this, kCodice).SetNoEdit(true);
-  auto* b = new QPushButton("...", this);
-  b->setToolTip("Cerca un Comune");
-  b->setMaximumWidth(30);
-  b->setAutoDefault(false);
-  SetDlgItem(kCercaComune, b);
-  Grid()->addWidget(b, 6, 3);
-  OnCommandId(kCercaComune, [this] { CercaComune(); });
-  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
-    if (static_cast<int>(w) == kCAP) CercaComune();
-    else SelectCodice(static_cast<int>(w));
-    return 0;
-  });
 }
 
 bool CEditStoricoCliFor::OnInitDialog() {
   const int16_t tipo = m_pRecordAnagrafica ? m_pRecordAnagrafica->Tipo() : 0;
-  CTableEditDlg::OnInitDialog();
+  CEditIndirizzoAnagrafica::OnInitDialog();
   std::string caption = tipo == 2   ? "Scheda Storico Cliente - "
                         : tipo == 3 ? "Scheda Storico Fornitore - "
                                     : "Scheda Storico - ";
@@ -146,28 +132,6 @@ bool CEditStoricoCliFor::OnInitDialog() {
     CheckCodice(1112, true);
     CheckCodice(1115, true);
   }
-  if (m_nModo == EDIT_CANCELLAZIONE)
-    if (QWidget* w = GetDlgItem(kCercaComune)) w->setEnabled(false);
   ControllaModifiche();
   return true;
-}
-
-void CEditStoricoCliFor::CercaComune() {
-  if (names::CercaComune(this, m_Record.data(), 159, 164, 202, 204)) {
-    CheckCodice(1112, true);
-    CheckCodice(1115, true);
-  }
-  ControllaModifiche();
-}
-
-bool CEditStoricoCliFor::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (names::EnterPremeOk(this, target, event, nullptr)) return true;
-  if (event->key() == Qt::Key_F1) {
-    QWidget* cap = GetDlgItem(kCAP);
-    if (cap && (cap == target || cap->isAncestorOf(target))) {
-      PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(kCAP));
-      return false;
-    }
-  }
-  return CTableEditDlg::PreTranslateMessage(target, event);
 }
