@@ -16,9 +16,7 @@
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 
-using tbl::Field;
 using tbl::MakeField;
-using tbl::WithLookup;
 using tbl::Kind;
 
 namespace names {
@@ -32,19 +30,15 @@ tbl::EditDecl EditFiliale() {
       MakeField(1047, "Numero", "Integer", 7, Kind::Int32, 4, 4),
       MakeField(1417, "Filiale", "Alpha", 40, Kind::Text, 35, 40),
       MakeField(1175, "Des.Agg.", "Alpha", 40, Kind::Text, 75, 40),
-      MakeField(1038, "Indirizzo", "Alpha", 40, Kind::Text, 115, 40),
-      MakeField(1119, "CAP/Città", "Alpha Digit", 5, Kind::Text, 155, 5),
-      MakeField(1045, "", "Alpha", 38, Kind::Text, 160, 38, tbl::kOnChange | tbl::kBeside),
-      WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 198, 2), tbl::Lookup::Provincia, 1058,
-                 1108),
-      WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 200, 3), tbl::Lookup::Nazione, 1137,
-                 1149),
+  };
+  AggiungiCampiIndirizzo(d.fields, 115);
+  d.fields.insert(d.fields.end(), {
       MakeField(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 8, 11),
       MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 19, 16),
       MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 204, 16),
       MakeField(1953, "Fattura su destinazione", "", 0, Kind::CheckS, 203, 1),
       MakeField(1423, "Numero raggruppamento", "Integer", 1, Kind::Int16, 220, 2),
-  };
+  });
   d.ops.get = tbl::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.GetRecordFiliale(r); });
   d.ops.put = tbl::OnBytes2<tag_FIL>([](tag_FIL* r, tag_FIL* o) { return gCommonRecord.PutRecordFiliale(r, o); });
   d.ops.del = tbl::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.DelRecordFiliale(r); });

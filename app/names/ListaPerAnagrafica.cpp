@@ -143,4 +143,17 @@ int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta
   return chosen;
 }
 
+void AggiungiCampiIndirizzo(std::vector<tbl::Field>& fields, int offIndirizzo, int idCAP) {
+  using tbl::Kind;
+  using tbl::MakeField;
+  const int o = offIndirizzo;
+  fields.push_back(MakeField(1038, "Indirizzo", "Alpha", 40, Kind::Text, o, 40));
+  fields.push_back(MakeField(idCAP, "CAP/Città", "Alpha Digit", 5, Kind::Text, o + 40, 5));
+  fields.push_back(MakeField(1045, "", "Alpha", 38, Kind::Text, o + 45, 38, tbl::kOnChange | tbl::kBeside));
+  fields.push_back(tbl::WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, o + 83, 2),
+                                   tbl::Lookup::Provincia, 1058, 1108));
+  fields.push_back(tbl::WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, o + 85, 3),
+                                   tbl::Lookup::Nazione, 1137, 1149));
+}
+
 }  // namespace names

@@ -71,4 +71,7 @@ namespace names {
 // offsets given) and shows them. 1 when a town was chosen.
 int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia,
                 int offNazione);
+// Appends the address fields of a name-like record: street at offIndirizzo,
+// then postcode (item idCAP), town, province and nation with their lookups.
+void AggiungiCampiIndirizzo(std::vector<tbl::Field>& fields, int offIndirizzo, int idCAP = 1119);
 }  // namespace names

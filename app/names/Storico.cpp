@@ -15,9 +15,7 @@
 #include "ZEFInput.h"
 #include "ZEFUtil.h"
 
-using tbl::Field;
 using tbl::MakeField;
-using tbl::WithLookup;
 using tbl::Kind;
 
 namespace names {
@@ -33,17 +31,13 @@ tbl::EditDecl EditStorico() {
       MakeField(1486, "Valido fino al", "Date DD MM YYYY", 10, Kind::Date, 4, 8),
       MakeField(2041, "Cliente", "Alpha", 40, Kind::Text, 39, 40),
       MakeField(1175, "Des.Agg.", "Alpha", 40, Kind::Text, 79, 40),
-      MakeField(1038, "Indirizzo", "Alpha", 40, Kind::Text, 119, 40),
-      MakeField(1119, "CAP/Città", "Alpha Digit", 5, Kind::Text, 159, 5),
-      MakeField(1045, "", "Alpha", 38, Kind::Text, 164, 38, tbl::kOnChange | tbl::kBeside),
-      WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 202, 2), tbl::Lookup::Provincia, 1058,
-                 1108),
-      WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 204, 3), tbl::Lookup::Nazione, 1137,
-                 1149),
+  };
+  AggiungiCampiIndirizzo(d.fields, 119);
+  d.fields.insert(d.fields.end(), {
       MakeField(1034, "P.IVA", "Alpha Digit", 11, Kind::Text, 12, 11),
       MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 23, 16),
       MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 208, 16),
-  };
+  });
   d.ops.get = tbl::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.GetRecordStorico(r); });
   d.ops.put = tbl::OnBytes2<tag_STO>([](tag_STO* r, tag_STO* o) { return gCommonRecord.PutRecordStorico(r, o); });
   d.ops.del = tbl::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.DelRecordStorico(r); });
