@@ -66,6 +66,16 @@ const char* ParolaTipo(int16_t tipo) {
 
 CZEFInput InAnagrafica(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
+// The edit of a kind in a mode on the list's record buffer.
+template <typename Edit>
+int EseguiEditAnagrafica(QWidget* parent, int mode, int32_t numero, unsigned char* record) {
+  Edit dlg(parent);
+  dlg.m_nModo = mode;
+  dlg.SetNumero(numero);
+  dlg.m_pRecord = record;
+  return dlg.DoModal();
+}
+
 void PutI32Anagrafica(unsigned char* p, int32_t v) { std::memcpy(p, &v, 4); }
 void PutI16Anagrafica(unsigned char* p, int16_t v) { std::memcpy(p, &v, 2); }
 
@@ -294,34 +304,8 @@ void CArchivioAnagrafica::ApplicaChiave() {
   WriteFirstLastKeys();
 }
 
-void CArchivioAnagrafica::WriteFirstLastKeys() {
-  unsigned char* f = m_pList->m_FirstKey;
-  unsigned char* l = m_pList->m_LastKey;
-  std::memset(f, 0, sizeof m_pList->m_FirstKey);
-  std::memset(l, 0, sizeof m_pList->m_LastKey);
-  int at = 0;
-  if (m_nBaseChiave == 3) {
-    PutI16Anagrafica(f, KindValue());
-    PutI16Anagrafica(l, KindValue());
-    at = 2;
-  } else if (m_nBaseChiave == 6) {
-    PutI32Anagrafica(f, Mastro());
-    PutI32Anagrafica(l, Mastro());
-    at = 4;
-  }
-  switch (m_nChiave) {
-    case 0: PutI32Anagrafica(l + at, 999999); break;
-    case 1: std::memset(l + at, 0x7F, 15); break;
-    default:
-      std::memset(l + at, 0x7F, 40);
-      PutI32Anagrafica(l + at + 40, 999999);
-      break;
-  }
-}
-
-void CArchivioAnagrafica::BuildKey(unsigned char* k) {
-  const int32_t numero = static_cast<int32_t>(InAnagrafica(this, kNumero).GetEditValue());
-  CZEFInput c = InAnagrafica(this, kCodice), d = InAnagrafica(this, kDescrizione);
+void CArchivioAnagrafica::ScriviChiave(unsigned char* k, int32_t numero, const std::string& codice,
+                                       const std::string& descrizione, int32_t dopoDescrizione) {
   int at = 0;
   if (m_nBaseChiave == 3) {
     PutI16Anagrafica(k, KindValue());
@@ -332,13 +316,26 @@ void CArchivioAnagrafica::BuildKey(unsigned char* k) {
   }
   switch (m_nChiave) {
     case 0: PutI32Anagrafica(k + at, numero); break;
-    case 1: CopyStrToField(reinterpret_cast<char*>(k + at), orv::FieldGetText(&c), 15); break;
+    case 1: CopyStrToField(reinterpret_cast<char*>(k + at), codice, 15); break;
     default:
-      // Description, then the number only within one kind.
-      CopyStrToField(reinterpret_cast<char*>(k + at), orv::FieldGetText(&d), 40);
-      PutI32Anagrafica(k + at + 40, m_nBaseChiave == 3 ? numero : 0);
+      CopyStrToField(reinterpret_cast<char*>(k + at), descrizione, 40);
+      PutI32Anagrafica(k + at + 40, dopoDescrizione);
       break;
   }
+}
+
+void CArchivioAnagrafica::WriteFirstLastKeys() {
+  std::memset(m_pList->m_FirstKey, 0, sizeof m_pList->m_FirstKey);
+  std::memset(m_pList->m_LastKey, 0, sizeof m_pList->m_LastKey);
+  ScriviChiave(m_pList->m_FirstKey, 0, "", "", 0);
+  ScriviChiave(m_pList->m_LastKey, 999999, std::string(15, '\x7F'), std::string(40, '\x7F'), 999999);
+}
+
+void CArchivioAnagrafica::BuildKey(unsigned char* k) {
+  const int32_t numero = static_cast<int32_t>(InAnagrafica(this, kNumero).GetEditValue());
+  CZEFInput c = InAnagrafica(this, kCodice), d = InAnagrafica(this, kDescrizione);
+  // After the description the number counts only within one kind.
+  ScriviChiave(k, numero, orv::FieldGetText(&c), orv::FieldGetText(&d), m_nBaseChiave == 3 ? numero : 0);
 }
 
 int CArchivioAnagrafica::CheckRange(const unsigned char* rec) {
@@ -406,39 +403,15 @@ int CArchivioAnagrafica::RunEditDialog(int mode, unsigned char* record) {
     r->Clear();
     if (!gCommonRecord.GetRecordAnagrafica(r, 0, numero)) return win::IDCANCEL;
   }
-  const int32_t numero = r->Numero();
-  int result = win::IDCANCEL;
-  auto run = [&](auto& dlg) {
-    dlg.m_nModo = mode;
-    dlg.SetNumero(mode == EDIT_INSERIMENTO ? 0 : numero);
-    dlg.m_pRecord = record;
-    result = dlg.DoModal();
-  };
+  const int32_t numero = mode == EDIT_INSERIMENTO ? 0 : r->Numero();
   switch (r->Tipo()) {
-    case ANA_MASTRO: {
-      CEditMastro dlg(this);
-      run(dlg);
-      break;
-    }
-    case ANA_CONTO: {
-      CEditSottoconto dlg(this);
-      run(dlg);
-      break;
-    }
-    case ANA_CLIENTE: {
-      CEditCliente dlg(this);
-      run(dlg);
-      break;
-    }
+    case ANA_MASTRO: return EseguiEditAnagrafica<CEditMastro>(this, mode, numero, record);
+    case ANA_CONTO: return EseguiEditAnagrafica<CEditSottoconto>(this, mode, numero, record);
+    case ANA_CLIENTE: return EseguiEditAnagrafica<CEditCliente>(this, mode, numero, record);
     case ANA_FORNITORE:
-    case ANA_AGENTE: {
-      CEditFornitore dlg(this);
-      run(dlg);
-      break;
-    }
-    default: break;
+    case ANA_AGENTE: return EseguiEditAnagrafica<CEditFornitore>(this, mode, numero, record);
+    default: return win::IDCANCEL;
   }
-  return result;
 }
 
 bool CArchivioAnagrafica::ChooseSelected() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "RecordsAnagrafica.h"
 #include "TableListDlg.h"
@@ -67,6 +68,10 @@ class CArchivioAnagrafica : public CTableListDlg {
  private:
   int16_t KindValue() const { return static_cast<int16_t>(m_nSelezioneTipo - 1); }
   int32_t Mastro() const;
+  // A key of the list's key number: the kind or ledger, then the number,
+  // the code, or the description and a number.
+  void ScriviChiave(unsigned char* k, int32_t numero, const std::string& codice, const std::string& descrizione,
+                    int32_t dopoDescrizione);
   void WriteFirstLastKeys();
   // The ledger of a record and its description, when it changed.
   void MostraMastro(const unsigned char* rec);
