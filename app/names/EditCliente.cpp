@@ -29,7 +29,6 @@
 
 using tbl::Field;
 using tbl::MakeField;
-using tbl::WithLookup;
 using tbl::Kind;
 
 namespace names {
@@ -52,13 +51,7 @@ tbl::EditDecl EditCliFor(bool cliente) {
   d.fields.push_back(
       MakeField(cliente ? 1662 : 1400, cliente ? "Cliente" : "Fornitore", "Alpha", 40, Kind::Text, 55, 40));
   d.fields.push_back(MakeField(1015, "Des.Agg.", "Alpha", 40, Kind::Text, 95, 40));
-  d.fields.push_back(MakeField(1038, "Indirizzo", "Alpha", 40, Kind::Text, 135, 40));
-  d.fields.push_back(MakeField(cliente ? 1119 : 1171, "CAP/Città", "Alpha Digit", 5, Kind::Text, 175, 5));
-  d.fields.push_back(MakeField(1045, "", "Alpha", 38, Kind::Text, 180, 38, tbl::kOnChange | tbl::kBeside));
-  d.fields.push_back(WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 218, 2),
-                                tbl::Lookup::Provincia, 1058, 1108));
-  d.fields.push_back(WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 220, 3),
-                                tbl::Lookup::Nazione, 1137, 1149));
+  names::AggiungiCampiIndirizzo(d.fields, 135, cliente ? 1119 : 1171);
   d.fields.push_back(MakeField(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 28, 11));
   d.fields.push_back(
       MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 39, 16, tbl::kOnChange | tbl::kBeside));

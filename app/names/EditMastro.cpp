@@ -52,7 +52,8 @@ CZEFInput InEditMastro(const win::CDialog* d, int id) { return CZEFInput::FromIt
 std::string U(const char* p, int w) { return std::string(p, strnlen(p, static_cast<size_t>(w))); }
 }  // namespace
 
-CEditMastro::CEditMastro(QWidget* parent) : CTableEditDlg(names::EditMastro(), parent) {
+CEditMastro::CEditMastro(QWidget* parent)
+    : CEditConto(names::EditMastro(), ANA_MASTRO, {anagrafica::SalvaMastro, anagrafica::CancellaMastro}, parent) {
   int row = NextRow();
   Grid()->addWidget(new QLabel("Tipo mastro", this), row, 0);
   m_pTipoMastro = new QComboBox(this);
@@ -69,19 +70,13 @@ CEditMastro::CEditMastro(QWidget* parent) : CTableEditDlg(names::EditMastro(), p
   m_pDomanda = new QLabel(this);
   SetDlgItem(kDomanda, m_pDomanda);
   Grid()->addWidget(m_pDomanda, row++, 0, 1, 3);
-  m_pTab = new CXTabCtrl(this);
-  SetDlgItem(kTab, m_pTab);
-  m_pTab->setMinimumSize(640, 330);
-  Grid()->addWidget(m_pTab, row, 0, 1, 4);
-  m_pSaldi = names::AddSaldi(m_pTab, ANA_MASTRO, Ana());
-  m_pTab->SetSelectedColor(QColor(0, 0, 255));
-  m_pTab->SetMouseOverColor(QColor(255, 255, 255));
+  AddPagine(kTab, row);
   OnEvent(kNumero, win::kEventLostFocus, [this] { CheckNumero(); });
   OnEvent(kCodice, win::kEventLostFocus, [this] { CheckCodice(); });
 }
 
 bool CEditMastro::OnInitDialog() {
-  CTableEditDlg::OnInitDialog();
+  CEditConto::OnInitDialog();
   m_pSaldi->ShowSaldi(Ana());
   if (m_nModo == EDIT_CANCELLAZIONE) {
     m_pTab->setEnabled(false);
@@ -97,16 +92,14 @@ bool CEditMastro::OnInitDialog() {
 }
 
 void CEditMastro::DoDataExchange(win::CDataExchange* pDX) {
-  CTableEditDlg::DoDataExchange(pDX);
   tag_RecAna* a = Ana();
+  // The class and kind bytes are no field's: set before the balances update.
   if (pDX->m_bSaveAndValidate) {
     a->SetClasseBilancio(m_pTipoMastro->currentIndex() == 1 ? 'P' : 'E');
     a->SetTipoMastro(static_cast<int16_t>(m_pTipoConto->currentIndex() + 1));
-    if (m_pSaldi) {
-      m_pSaldi->Aggiorna();
-      m_pSaldi->ShowSaldi(a);
-    }
-  } else {
+  }
+  CEditConto::DoDataExchange(pDX);
+  if (!pDX->m_bSaveAndValidate) {
     m_pTipoMastro->setCurrentIndex(ClasseMastro(*a) == 'P' ? 1 : 0);
     const int k = a->TipoMastro() - 1;
     m_pTipoConto->setCurrentIndex(k >= 0 && k < 3 ? k : 0);
@@ -118,24 +111,8 @@ bool CEditMastro::IsKeyValid() const {
   return tbl::GetI32(r, 0) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
 }
 
-bool CEditMastro::ReadRecord(unsigned char* record) { return names::LeggiAnagrafica(record, m_nNumero); }
-
-bool CEditMastro::InsertRecord() { return anagrafica::SalvaMastro(Ana(), nullptr) != 0; }
-
-bool CEditMastro::UpdateRecord() {
-  tag_RecAna old;
-  std::memcpy(old.bytes, m_Loaded.data(), tag_RecAna::kSize);
-  return anagrafica::SalvaMastro(Ana(), &old) != 0;
-}
-
-bool CEditMastro::DeleteRecord() {
-  tag_RecAna r;
-  std::memcpy(r.bytes, m_Loaded.data(), tag_RecAna::kSize);
-  return anagrafica::CancellaMastro(&r) != 0;
-}
-
 void CEditMastro::SetFieldsReadOnly() {
-  CTableEditDlg::SetFieldsReadOnly();
+  CEditConto::SetFieldsReadOnly();
   m_pTipoMastro->setEnabled(false);
   m_pTipoConto->setEnabled(false);
 }
@@ -145,7 +122,7 @@ void CEditMastro::CheckNumero() {
   const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
   tag_RecAna found;
   if (v != 0 && v != loaded->Numero() && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
-    win::AfxMessageBox(win::Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nDescrizione:  %s", v,
+    win::AfxMessageBox(win::Format("Il Numero %d già esistente!\n\nNumero:   %d\nCodice:   %s\nDescrizione:  %s"_cp, v,
                                    found.Numero(), U(found.CodicePtr(), 15).c_str(),
                                    U(found.RagioneSocialePtr(), 40).c_str()),
                        win::MB_OK | win::MB_ICONEXCLAMATION);
@@ -163,7 +140,7 @@ void CEditMastro::CheckCodice() {
   if (!IsNullField(found.CodicePtr(), 15) && std::memcmp(found.CodicePtr(), loaded->CodicePtr(), 15) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
     win::AfxMessageBox(
-        win::Format("Il Codice    %s gia esistente!\n\nNumero:      %d\nCodice:      %s\nDescrizione: %s",
+        win::Format("Il Codice    %s già esistente!\n\nNumero:      %d\nCodice:      %s\nDescrizione: %s"_cp,
                     U(Ana()->CodicePtr(), 15).c_str(), found.Numero(), U(found.CodicePtr(), 15).c_str(),
                     U(found.RagioneSocialePtr(), 40).c_str()),
         win::MB_OK | win::MB_ICONEXCLAMATION);
@@ -172,9 +149,4 @@ void CEditMastro::CheckCodice() {
     if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
   }
   ControllaModifiche();
-}
-
-bool CEditMastro::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (names::EnterPremeOk(this, target, event, m_pTab)) return true;
-  return CTableEditDlg::PreTranslateMessage(target, event);
 }

@@ -5,46 +5,32 @@
 // transaction; a ledger that still has accounts cannot be deleted.
 #pragma once
 
-#include "RecordsAnagrafica.h"
-#include "TableEditDlg.h"
+#include "EditConto.h"
 
-class CXTabCtrl;
-class CEditAnaSaldi;
 class QComboBox;
 class QLabel;
 
-class CEditMastro : public CTableEditDlg {
+class CEditMastro : public CEditConto {
   Q_OBJECT
  public:
   explicit CEditMastro(QWidget* parent = nullptr);
 
-  void SetNumero(int32_t numero) { m_nNumero = numero; }
   bool OnInitDialog() override;
   void DoDataExchange(win::CDataExchange* pDX) override;
   void CheckNumero();
   void CheckCodice();
-
-  tag_RecAna* Ana() { return reinterpret_cast<tag_RecAna*>(m_Record.data()); }
-  CEditAnaSaldi* m_pSaldi = nullptr;
-  CXTabCtrl* m_pTab = nullptr;
 
   static constexpr int kNumero = 1047, kCodice = 1050, kDescrizione = 1168, kTipoMastro = 1691,
                        kTipoConto = 1689, kPosizione = 1687, kDomanda = 1208, kTab = 1196;
 
  protected:
   bool IsKeyValid() const override;
-  bool ReadRecord(unsigned char* record) override;
-  bool InsertRecord() override;
-  bool UpdateRecord() override;
-  bool DeleteRecord() override;
   void SetFieldsReadOnly() override;
-  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
  private:
   QComboBox* m_pTipoMastro = nullptr;
   QComboBox* m_pTipoConto = nullptr;
   QLabel* m_pDomanda = nullptr;
-  int32_t m_nNumero = 0;
 };
 
 namespace names {

@@ -53,7 +53,9 @@ namespace {
 CZEFInput InEditSottoconto(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 }  // namespace
 
-CEditSottoconto::CEditSottoconto(QWidget* parent) : CTableEditDlg(names::EditSottoconto(), parent) {
+CEditSottoconto::CEditSottoconto(QWidget* parent)
+    : CEditConto(names::EditSottoconto(), ANA_CONTO, {anagrafica::SalvaSottoconto, anagrafica::CancellaSottoconto},
+                 parent) {
   auto* b = new QPushButton("...", this);
   b->setToolTip("Cerca un Mastro");
   b->setMaximumWidth(30);
@@ -68,17 +70,11 @@ CEditSottoconto::CEditSottoconto(QWidget* parent) : CTableEditDlg(names::EditSot
   });
   OnEvent(kNumero, win::kEventLostFocus, [this] { CheckNumero(); });
   OnEvent(kMastro, win::kEventLostFocus, [this] { CheckMastro(); });
-  m_pTab = new CXTabCtrl(this);
-  SetDlgItem(kTab, m_pTab);
-  m_pTab->setMinimumSize(640, 330);
-  Grid()->addWidget(m_pTab, NextRow(), 0, 1, 4);
-  m_pSaldi = names::AddSaldi(m_pTab, ANA_CONTO, Ana());
-  m_pTab->SetSelectedColor(QColor(0, 0, 255));
-  m_pTab->SetMouseOverColor(QColor(255, 255, 255));
+  AddPagine(kTab, NextRow());
 }
 
 bool CEditSottoconto::OnInitDialog() {
-  CTableEditDlg::OnInitDialog();
+  CEditConto::OnInitDialog();
   m_Mastro.Clear();
   if (m_nModo != EDIT_INSERIMENTO && Ana()->Mastro() != 0) {
     tag_RecAna ledger;
@@ -93,17 +89,9 @@ bool CEditSottoconto::OnInitDialog() {
   return true;
 }
 
-void CEditSottoconto::DoDataExchange(win::CDataExchange* pDX) {
-  CTableEditDlg::DoDataExchange(pDX);
-  if (pDX->m_bSaveAndValidate && m_pSaldi) {
-    m_pSaldi->Aggiorna();
-    m_pSaldi->ShowSaldi(Ana());
-  }
-}
-
 void CEditSottoconto::OnOK() {
   if (m_nModo == EDIT_CANCELLAZIONE && !anagrafica::CheckCancellaSottoconto(Ana()->Numero())) return;
-  CTableEditDlg::OnOK();
+  CEditConto::OnOK();
 }
 
 bool CEditSottoconto::IsKeyValid() const {
@@ -111,24 +99,8 @@ bool CEditSottoconto::IsKeyValid() const {
   return tbl::GetI32(r, 0) != 0 && tbl::GetI32(r, 4) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
 }
 
-bool CEditSottoconto::ReadRecord(unsigned char* record) { return names::LeggiAnagrafica(record, m_nNumero); }
-
-bool CEditSottoconto::InsertRecord() { return anagrafica::SalvaSottoconto(Ana(), nullptr) != 0; }
-
-bool CEditSottoconto::UpdateRecord() {
-  tag_RecAna old;
-  std::memcpy(old.bytes, m_Loaded.data(), tag_RecAna::kSize);
-  return anagrafica::SalvaSottoconto(Ana(), &old) != 0;
-}
-
-bool CEditSottoconto::DeleteRecord() {
-  tag_RecAna r;
-  std::memcpy(r.bytes, m_Loaded.data(), tag_RecAna::kSize);
-  return anagrafica::CancellaSottoconto(&r) != 0;
-}
-
 void CEditSottoconto::SetFieldsReadOnly() {
-  CTableEditDlg::SetFieldsReadOnly();
+  CEditConto::SetFieldsReadOnly();
   if (QWidget* w = GetDlgItem(kCercaMastro)) w->setEnabled(false);
 }
 
@@ -182,7 +154,6 @@ void CEditSottoconto::CercaMastro() {
 }
 
 bool CEditSottoconto::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (names::EnterPremeOk(this, target, event, m_pTab)) return true;
   if (event->key() == Qt::Key_F1) {
     QWidget* w = GetDlgItem(kMastro);
     if (w && (w == target || w->isAncestorOf(target))) {
@@ -190,5 +161,5 @@ bool CEditSottoconto::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
       return false;
     }
   }
-  return CTableEditDlg::PreTranslateMessage(target, event);
+  return CEditConto::PreTranslateMessage(target, event);
 }

@@ -5,20 +5,14 @@
 // cannot be deleted.
 #pragma once
 
-#include "RecordsAnagrafica.h"
-#include "TableEditDlg.h"
+#include "EditConto.h"
 
-class CXTabCtrl;
-class CEditAnaSaldi;
-
-class CEditSottoconto : public CTableEditDlg {
+class CEditSottoconto : public CEditConto {
   Q_OBJECT
  public:
   explicit CEditSottoconto(QWidget* parent = nullptr);
 
-  void SetNumero(int32_t numero) { m_nNumero = numero; }
   bool OnInitDialog() override;
-  void DoDataExchange(win::CDataExchange* pDX) override;
   void OnOK() override;
   void CheckNumero();
   // The ledger typed: shown when it is a ledger of sub-accounts, else
@@ -26,26 +20,18 @@ class CEditSottoconto : public CTableEditDlg {
   void CheckMastro();
   void CercaMastro();
 
-  tag_RecAna* Ana() { return reinterpret_cast<tag_RecAna*>(m_Record.data()); }
   tag_RecAna m_Mastro;
-  CEditAnaSaldi* m_pSaldi = nullptr;
-  CXTabCtrl* m_pTab = nullptr;
 
   static constexpr int kNumero = 1047, kCodice = 1050, kMastro = 1684, kDesMastro = 1185, kCercaMastro = 1130,
                        kTab = 1418;
 
  protected:
   bool IsKeyValid() const override;
-  bool ReadRecord(unsigned char* record) override;
-  bool InsertRecord() override;
-  bool UpdateRecord() override;
-  bool DeleteRecord() override;
   void SetFieldsReadOnly() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
  private:
   bool AcceptMastro(const tag_RecAna& r);
-  int32_t m_nNumero = 0;
 };
 
 namespace names {

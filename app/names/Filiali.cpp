@@ -1,9 +1,6 @@
 // Branches of a name: their list page and edit, declared.
 #include "Filiali.h"
 
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <climits>
 #include <cstring>
 
@@ -19,9 +16,7 @@
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 
-using tbl::Field;
 using tbl::MakeField;
-using tbl::WithLookup;
 using tbl::Kind;
 
 namespace names {
@@ -35,19 +30,15 @@ tbl::EditDecl EditFiliale() {
       MakeField(1047, "Numero", "Integer", 7, Kind::Int32, 4, 4),
       MakeField(1417, "Filiale", "Alpha", 40, Kind::Text, 35, 40),
       MakeField(1175, "Des.Agg.", "Alpha", 40, Kind::Text, 75, 40),
-      MakeField(1038, "Indirizzo", "Alpha", 40, Kind::Text, 115, 40),
-      MakeField(1119, "CAP/Città", "Alpha Digit", 5, Kind::Text, 155, 5),
-      MakeField(1045, "", "Alpha", 38, Kind::Text, 160, 38, tbl::kOnChange | tbl::kBeside),
-      WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 198, 2), tbl::Lookup::Provincia, 1058,
-                 1108),
-      WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 200, 3), tbl::Lookup::Nazione, 1137,
-                 1149),
+  };
+  AggiungiCampiIndirizzo(d.fields, 115);
+  d.fields.insert(d.fields.end(), {
       MakeField(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 8, 11),
       MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 19, 16),
       MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 204, 16),
       MakeField(1953, "Fattura su destinazione", "", 0, Kind::CheckS, 203, 1),
       MakeField(1423, "Numero raggruppamento", "Integer", 1, Kind::Int16, 220, 2),
-  };
+  });
   d.ops.get = tbl::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.GetRecordFiliale(r); });
   d.ops.put = tbl::OnBytes2<tag_FIL>([](tag_FIL* r, tag_FIL* o) { return gCommonRecord.PutRecordFiliale(r, o); });
   d.ops.del = tbl::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.DelRecordFiliale(r); });
@@ -111,24 +102,10 @@ int32_t InserisciFiliale(QWidget* parent, int32_t anagrafica) {
 
 }  // namespace names
 
-CEditFiliale::CEditFiliale(QWidget* parent) : CTableEditDlg(names::EditFiliale(), parent) {
-  auto* b = new QPushButton("...", this);
-  b->setToolTip("Cerca un Comune");
-  b->setMaximumWidth(30);
-  b->setAutoDefault(false);
-  SetDlgItem(kCercaComune, b);
-  Grid()->addWidget(b, 4, 3);
-  OnCommandId(kCercaComune, [this] { CercaComune(); });
-  // F1 in the postcode opens the towns; the rest as declared.
-  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
-    if (static_cast<int>(w) == kCAP) CercaComune();
-    else SelectCodice(static_cast<int>(w));
-    return 0;
-  });
-}
+CEditFiliale::CEditFiliale(QWidget* parent) : CEditIndirizzoAnagrafica(names::EditFiliale(), 155, 4, parent) {}
 
 bool CEditFiliale::OnInitDialog() {
-  CTableEditDlg::OnInitDialog();
+  CEditIndirizzoAnagrafica::OnInitDialog();
   if (m_nModo == EDIT_INSERIMENTO) {
     std::memset(m_Record.data(), 0, m_Record.size());
     if (m_pNumeroAnagrafica) tbl::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
@@ -137,8 +114,6 @@ bool CEditFiliale::OnInitDialog() {
     GetNuovoNumero();
     if (QWidget* w = GetDlgItem(kFiliale)) w->setFocus();
   }
-  if (m_nModo == EDIT_CANCELLAZIONE)
-    if (QWidget* w = GetDlgItem(kCercaComune)) w->setEnabled(false);
   ControllaModifiche();
   return true;
 }
@@ -166,14 +141,6 @@ int32_t CEditFiliale::GetNuovoNumero() {
   }
 }
 
-void CEditFiliale::CercaComune() {
-  if (names::CercaComune(this, m_Record.data(), 155, 160, 198, 200)) {
-    CheckCodice(1112, true);
-    CheckCodice(1115, true);
-  }
-  ControllaModifiche();
-}
-
 bool CEditFiliale::InsertRecord() {
   if (m_pNumeroAnagrafica) tbl::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
   if (!CTableEditDlg::InsertRecord()) return false;
@@ -185,16 +152,4 @@ bool CEditFiliale::UpdateRecord() {
   if (!CTableEditDlg::UpdateRecord()) return false;
   if (m_pNuovoNumero) *m_pNuovoNumero = tbl::GetI32(m_Record.data(), 4);
   return true;
-}
-
-bool CEditFiliale::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (names::EnterPremeOk(this, target, event, nullptr)) return true;
-  if (event->key() == Qt::Key_F1) {
-    QWidget* cap = GetDlgItem(kCAP);
-    if (cap && (cap == target || cap->isAncestorOf(target))) {
-      PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(kCAP));
-      return false;
-    }
-  }
-  return CTableEditDlg::PreTranslateMessage(target, event);
 }

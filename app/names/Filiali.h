@@ -12,9 +12,8 @@
 #include <memory>
 
 #include "ListaPerAnagrafica.h"
-#include "TableEditDlg.h"
 
-class CEditFiliale : public CTableEditDlg {
+class CEditFiliale : public CEditIndirizzoAnagrafica {
   Q_OBJECT
  public:
   explicit CEditFiliale(QWidget* parent = nullptr);
@@ -22,17 +21,15 @@ class CEditFiliale : public CTableEditDlg {
   bool OnInitDialog() override;
   // The next free branch number of the name from the number typed (or 1).
   int32_t GetNuovoNumero();
-  void CercaComune();
 
   const int32_t* m_pNumeroAnagrafica = nullptr;  // the owner's name number
   int32_t* m_pNuovoNumero = nullptr;            // receives the saved branch number
 
-  static constexpr int kNumero = 1047, kFiliale = 1417, kCAP = 1119, kCitta = 1045, kCercaComune = 1136;
+  static constexpr int kNumero = 1047, kFiliale = 1417, kCitta = 1045;
 
  protected:
   bool InsertRecord() override;
   bool UpdateRecord() override;
-  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 };
 
 namespace names {

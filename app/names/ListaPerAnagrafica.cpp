@@ -1,12 +1,14 @@
-// List pages limited to one name, and the town search of their edits.
+// List pages limited to one name, and the address edits of those pages.
 #include "ListaPerAnagrafica.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 #include <cstring>
 
 #include "CommonRoutines.h"
 #include "ListMessages.h"
 #include "MyListCtrl.h"
+#include "NamesLayout.h"
 #include "RecordsContabilita.h"
 #include "SelectionDialogs.h"
 #include "TableEditDlg.h"
@@ -73,6 +75,51 @@ bool CListaPerAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* event)
   return CTableListDlg::PreTranslateMessage(target, event);
 }
 
+CEditIndirizzoAnagrafica::CEditIndirizzoAnagrafica(tbl::EditDecl decl, int offCAP, int rigaCerca, QWidget* parent)
+    : CTableEditDlg(std::move(decl), parent), m_nOffCAP(offCAP) {
+  auto* b = new QPushButton("...", this);
+  b->setToolTip("Cerca un Comune");
+  b->setMaximumWidth(30);
+  b->setAutoDefault(false);
+  SetDlgItem(kCercaComune, b);
+  Grid()->addWidget(b, rigaCerca, 3);
+  OnCommandId(kCercaComune, [this] { CercaComune(); });
+  // F1 in the postcode opens the towns; the rest as declared.
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    if (static_cast<int>(w) == kCAP) CercaComune();
+    else SelectCodice(static_cast<int>(w));
+    return 0;
+  });
+}
+
+bool CEditIndirizzoAnagrafica::OnInitDialog() {
+  CTableEditDlg::OnInitDialog();
+  if (m_nModo == EDIT_CANCELLAZIONE)
+    if (QWidget* w = GetDlgItem(kCercaComune)) w->setEnabled(false);
+  return true;
+}
+
+void CEditIndirizzoAnagrafica::CercaComune() {
+  const int o = m_nOffCAP;
+  if (names::CercaComune(this, m_Record.data(), o, o + 5, o + 43, o + 45)) {
+    CheckCodice(1112, true);
+    CheckCodice(1115, true);
+  }
+  ControllaModifiche();
+}
+
+bool CEditIndirizzoAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, nullptr)) return true;
+  if (event->key() == Qt::Key_F1) {
+    QWidget* cap = GetDlgItem(kCAP);
+    if (cap && (cap == target || cap->isAncestorOf(target))) {
+      PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(kCAP));
+      return false;
+    }
+  }
+  return CTableEditDlg::PreTranslateMessage(target, event);
+}
+
 namespace names {
 
 int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia,
@@ -94,6 +141,19 @@ int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta
     chosen = 1;
   }
   return chosen;
+}
+
+void AggiungiCampiIndirizzo(std::vector<tbl::Field>& fields, int offIndirizzo, int idCAP) {
+  using tbl::Kind;
+  using tbl::MakeField;
+  const int o = offIndirizzo;
+  fields.push_back(MakeField(1038, "Indirizzo", "Alpha", 40, Kind::Text, o, 40));
+  fields.push_back(MakeField(idCAP, "CAP/Città", "Alpha Digit", 5, Kind::Text, o + 40, 5));
+  fields.push_back(MakeField(1045, "", "Alpha", 38, Kind::Text, o + 45, 38, tbl::kOnChange | tbl::kBeside));
+  fields.push_back(tbl::WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, o + 83, 2),
+                                   tbl::Lookup::Provincia, 1058, 1108));
+  fields.push_back(tbl::WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, o + 85, 3),
+                                   tbl::Lookup::Nazione, 1137, 1149));
 }
 
 }  // namespace names

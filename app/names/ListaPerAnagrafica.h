@@ -1,8 +1,8 @@
 // The list pages of a customer or supplier edit that show the records of
 // one name only (branches, address history): a declared list limited to
 // the owner's number, with the list's own edit buttons, opening its edit
-// dialog only for a name already saved. Also the town search of the
-// address edits of those pages.
+// dialog only for a name already saved. Also the address edits of those
+// pages and their town search.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,8 @@
 #include <memory>
 
 #include "RecordsAnagrafica.h"
+#include "TableEditDlg.h"
 #include "TableListDlg.h"
-
-class CTableEditDlg;
 
 class CListaPerAnagrafica : public CTableListDlg {
   Q_OBJECT
@@ -43,10 +42,36 @@ class CListaPerAnagrafica : public CTableListDlg {
   bool m_bAperta = false;
 };
 
+// The edit of an address record of those pages (branch, history): the
+// town search "..." beside the postcode, also on F1 in the postcode, a
+// chosen town checked against the provinces and nations; Enter presses
+// "&OK"; no town search in delete mode.
+class CEditIndirizzoAnagrafica : public CTableEditDlg {
+  Q_OBJECT
+ public:
+  // offCAP: the postcode's offset in the record, town, province and nation
+  // after it; the search button goes in row rigaCerca of the grid.
+  CEditIndirizzoAnagrafica(tbl::EditDecl decl, int offCAP, int rigaCerca, QWidget* parent);
+
+  bool OnInitDialog() override;
+  void CercaComune();
+
+  static constexpr int kCAP = 1119, kCercaComune = 1136;
+
+ protected:
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+
+ private:
+  int m_nOffCAP;
+};
+
 namespace names {
 // The towns list in selection mode from the typed postcode and town; a
 // choice fills postcode, town, province and nation of the record (at the
 // offsets given) and shows them. 1 when a town was chosen.
 int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia,
                 int offNazione);
+// Appends the address fields of a name-like record: street at offIndirizzo,
+// then postcode (item idCAP), town, province and nation with their lookups.
+void AggiungiCampiIndirizzo(std::vector<tbl::Field>& fields, int offIndirizzo, int idCAP = 1119);
 }  // namespace names

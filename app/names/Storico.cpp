@@ -1,9 +1,6 @@
 // Address history of a name: its list page and edit, declared.
 #include "Storico.h"
 
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <cstring>
 
 #include "CommonRecord.h"
@@ -18,9 +15,7 @@
 #include "ZEFInput.h"
 #include "ZEFUtil.h"
 
-using tbl::Field;
 using tbl::MakeField;
-using tbl::WithLookup;
 using tbl::Kind;
 
 namespace names {
@@ -36,17 +31,13 @@ tbl::EditDecl EditStorico() {
       MakeField(1486, "Valido fino al", "Date DD MM YYYY", 10, Kind::Date, 4, 8),
       MakeField(2041, "Cliente", "Alpha", 40, Kind::Text, 39, 40),
       MakeField(1175, "Des.Agg.", "Alpha", 40, Kind::Text, 79, 40),
-      MakeField(1038, "Indirizzo", "Alpha", 40, Kind::Text, 119, 40),
-      MakeField(1119, "CAP/Città", "Alpha Digit", 5, Kind::Text, 159, 5),
-      MakeField(1045, "", "Alpha", 38, Kind::Text, 164, 38, tbl::kOnChange | tbl::kBeside),
-      WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, 202, 2), tbl::Lookup::Provincia, 1058,
-                 1108),
-      WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, 204, 3), tbl::Lookup::Nazione, 1137,
-                 1149),
+  };
+  AggiungiCampiIndirizzo(d.fields, 119);
+  d.fields.insert(d.fields.end(), {
       MakeField(1034, "P.IVA", "Alpha Digit", 11, Kind::Text, 12, 11),
       MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 23, 16),
       MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 208, 16),
-  };
+  });
   d.ops.get = tbl::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.GetRecordStorico(r); });
   d.ops.put = tbl::OnBytes2<tag_STO>([](tag_STO* r, tag_STO* o) { return gCommonRecord.PutRecordStorico(r, o); });
   d.ops.del = tbl::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.DelRecordStorico(r); });
@@ -96,26 +87,15 @@ std::unique_ptr<CListaPerAnagrafica> MakeStorico(QWidget* parent) {
 
 }  // namespace names
 
-CEditStoricoCliFor::CEditStoricoCliFor(QWidget* parent) : CTableEditDlg(names::EditStorico(), parent) {
+CEditStoricoCliFor::CEditStoricoCliFor(QWidget* parent)
+    : CEditIndirizzoAnagrafica(names::EditStorico(), 159, 6, parent) {
   CZEFInput::FromItem(this, kNumero).SetNoEdit(true);
   CZEFInput::FromItem(this, kCodice).SetNoEdit(true);
-  auto* b = new QPushButton("...", this);
-  b->setToolTip("Cerca un Comune");
-  b->setMaximumWidth(30);
-  b->setAutoDefault(false);
-  SetDlgItem(kCercaComune, b);
-  Grid()->addWidget(b, 6, 3);
-  OnCommandId(kCercaComune, [this] { CercaComune(); });
-  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
-    if (static_cast<int>(w) == kCAP) CercaComune();
-    else SelectCodice(static_cast<int>(w));
-    return 0;
-  });
 }
 
 bool CEditStoricoCliFor::OnInitDialog() {
   const int16_t tipo = m_pRecordAnagrafica ? m_pRecordAnagrafica->Tipo() : 0;
-  CTableEditDlg::OnInitDialog();
+  CEditIndirizzoAnagrafica::OnInitDialog();
   std::string caption = tipo == 2   ? "Scheda Storico Cliente - "
                         : tipo == 3 ? "Scheda Storico Fornitore - "
                                     : "Scheda Storico - ";
@@ -146,28 +126,6 @@ bool CEditStoricoCliFor::OnInitDialog() {
     CheckCodice(1112, true);
     CheckCodice(1115, true);
   }
-  if (m_nModo == EDIT_CANCELLAZIONE)
-    if (QWidget* w = GetDlgItem(kCercaComune)) w->setEnabled(false);
   ControllaModifiche();
   return true;
-}
-
-void CEditStoricoCliFor::CercaComune() {
-  if (names::CercaComune(this, m_Record.data(), 159, 164, 202, 204)) {
-    CheckCodice(1112, true);
-    CheckCodice(1115, true);
-  }
-  ControllaModifiche();
-}
-
-bool CEditStoricoCliFor::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (names::EnterPremeOk(this, target, event, nullptr)) return true;
-  if (event->key() == Qt::Key_F1) {
-    QWidget* cap = GetDlgItem(kCAP);
-    if (cap && (cap == target || cap->isAncestorOf(target))) {
-      PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(kCAP));
-      return false;
-    }
-  }
-  return CTableEditDlg::PreTranslateMessage(target, event);
 }

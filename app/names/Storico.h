@@ -7,22 +7,17 @@
 #include <memory>
 
 #include "ListaPerAnagrafica.h"
-#include "TableEditDlg.h"
 
-class CEditStoricoCliFor : public CTableEditDlg {
+class CEditStoricoCliFor : public CEditIndirizzoAnagrafica {
   Q_OBJECT
  public:
   explicit CEditStoricoCliFor(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  void CercaComune();
 
   const tag_RecAna* m_pRecordAnagrafica = nullptr;  // the owner's working record
 
-  static constexpr int kNumero = 1047, kCodice = 1050, kData = 1486, kCAP = 1119, kCercaComune = 1136;
-
- protected:
-  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+  static constexpr int kNumero = 1047, kCodice = 1050, kData = 1486;
 };
 
 namespace names {

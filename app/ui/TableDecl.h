@@ -151,6 +151,11 @@ struct ListDecl {
   // A free-text search (button "Cerca testo"): a record to position on.
   std::function<bool(CTableListDlg&, unsigned char* found)> textSearch;
   int listHeightRows = 14;
+  int listWidth = 680;            // pixels
+  bool ownScrollBar = false;      // the list's own scroll bar beside it
+  const char* keysCaption = "";   // not empty: a group box round the key buttons
+  // The key the list opens with (none: the first).
+  std::function<int()> firstKey;
 };
 
 // A field of an edit declaration, and the same field with a lookup: its

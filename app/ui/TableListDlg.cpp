@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -41,7 +42,6 @@ uint16_t SpecWordTableListDlg(const tag_BTRVFilePrm* f, int spec, int offset) {
 }
 
 constexpr int kBtnNuovo = 1118, kBtnModificaTableListDlg = 1066, kBtnEliminaTableListDlg = 1075, kBtnCerca = 1608, kBtnTesto = 1611;
-constexpr int kListWidthTableListDlg = 680;
 
 }  // namespace
 
@@ -50,12 +50,12 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
   setWindowTitle(QString::fromStdString(m_Decl.caption));
   auto* outer = new QVBoxLayout(this);
   const int rowHeight = 19;
-  m_pList->resize(kListWidthTableListDlg, m_Decl.listHeightRows * rowHeight + 30);
-  m_pList->setMinimumSize(kListWidthTableListDlg, m_Decl.listHeightRows * rowHeight + 30);
+  m_pList->resize(m_Decl.listWidth, m_Decl.listHeightRows * rowHeight + 30);
+  m_pList->setMinimumSize(m_Decl.listWidth, m_Decl.listHeightRows * rowHeight + 30);
   outer->addWidget(m_pList, 1);
 
-  auto* bottom = new QHBoxLayout();
-  auto* search = new QGridLayout();
+  auto* bottom = m_pBottomRow = new QHBoxLayout();
+  auto* search = m_pSearchGrid = new QGridLayout();
   int col = 0;
   for (const tbl::SearchField& s : m_Decl.search) {
     search->addWidget(new QLabel(QString::fromUtf8(s.label), this), 0, col);
@@ -88,14 +88,20 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
   }
   bottom->addLayout(search);
   if (m_Decl.keys.size() > 1) {
+    QWidget* box = this;
+    if (*m_Decl.keysCaption) {
+      box = new QGroupBox(QString::fromUtf8(m_Decl.keysCaption), this);
+      bottom->addWidget(box);
+    }
     auto* radios = new QVBoxLayout();
     for (size_t k = 0; k < m_Decl.keys.size(); ++k) {
-      auto* r = new QRadioButton(QString::fromUtf8(m_Decl.keys[k].radio), this);
+      auto* r = new QRadioButton(QString::fromUtf8(m_Decl.keys[k].radio), box);
       SetDlgItem(m_Decl.keys[k].radioId, r);
       radios->addWidget(r);
       connect(r, &QRadioButton::clicked, this, [this] { ApplicaChiave(); });
     }
-    bottom->addLayout(radios);
+    if (box == this) bottom->addLayout(radios);
+    else box->setLayout(radios);
   }
   bottom->addStretch(1);
   struct Btn {
@@ -142,11 +148,11 @@ std::vector<CTableListDlg::Segment> CTableListDlg::KeySegments(int key) const {
 }
 
 bool CTableListDlg::OnInitDialog() {
-  m_pList->CreateList(0, m_Decl.listButtons ? 1 : 0, 0);
+  m_pList->CreateList(m_Decl.ownScrollBar ? 1 : 0, m_Decl.listButtons ? 1 : 0, 0);
   m_pList->List().setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   int used = 0;
   for (const tbl::Column& c : m_Decl.columns) used += c.width > 0 ? c.width : 0;
-  const int client = m_pList->List().viewport()->width() > 100 ? m_pList->List().viewport()->width() : kListWidthTableListDlg - 40;
+  const int client = m_pList->List().viewport()->width() > 100 ? m_pList->List().viewport()->width() : m_Decl.listWidth - 40;
   int n = 0;
   for (const tbl::Column& c : m_Decl.columns) {
     const int width = c.width > 0 ? c.width : std::max(80, client + c.width);
@@ -164,8 +170,9 @@ bool CTableListDlg::OnInitDialog() {
     m_pRequest = nullptr;
   }
   m_pList->m_pFile = &gPB[m_Decl.file];
-  m_nChiave = 0;
-  if (m_Decl.keys.size() > 1) CheckDlgButton(m_Decl.keys[0].radioId, true);
+  m_nChiave = m_Decl.firstKey ? m_Decl.firstKey() : 0;
+  if (m_nChiave < 0 || m_nChiave >= static_cast<int>(m_Decl.keys.size())) m_nChiave = 0;
+  if (m_Decl.keys.size() > 1) CheckDlgButton(m_Decl.keys[static_cast<size_t>(m_nChiave)].radioId, true);
   if (m_pRequest && m_Decl.start) m_Decl.start(*m_pRequest, m_Search.data());
   UpdateData(false);
   m_nChiave = -1;  // the key is set up afresh

@@ -11,6 +11,9 @@
 #include "RecordListDlg.h"
 #include "TableDecl.h"
 
+class QGridLayout;
+class QHBoxLayout;
+
 class CTableListDlg : public CRecordListDlg {
   Q_OBJECT
  public:
@@ -42,6 +45,10 @@ class CTableListDlg : public CRecordListDlg {
   std::vector<Segment> KeySegments(int key) const;
 
  protected:
+  // The grid of the search fields and the row under the list, for a
+  // dialog's own controls.
+  QGridLayout* SearchGrid() const { return m_pSearchGrid; }
+  QHBoxLayout* BottomRow() const { return m_pBottomRow; }
   void BuildKey(unsigned char* keyBuffer) override;
   void FormatRow(int row, const unsigned char* record) override;
   int CheckRange(const unsigned char* rec) override;
@@ -54,6 +61,8 @@ class CTableListDlg : public CRecordListDlg {
  private:
   void WriteFirstLastKeys();
   tbl::ListDecl m_Decl;
+  QGridLayout* m_pSearchGrid = nullptr;
+  QHBoxLayout* m_pBottomRow = nullptr;
   std::vector<unsigned char> m_Search;  // the search fields' bytes, at their record offsets
 };
 

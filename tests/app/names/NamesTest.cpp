@@ -185,6 +185,62 @@ TEST_F(Names, AccentedNameRoundTripsThroughListAndDescriptionSearch) {
   EXPECT_EQ(Item(list.m_pList, 1, 4), "Clienti");
 }
 
+TEST_F(Names, LedgerBoxKeepsToOneLedgerAKindReplacesItAndTheOrderIsKeptForTheNextRun) {
+  Put(Ana(3, ANA_MASTRO, 0, "M03", "Banche e casse", ANA_CONTO));
+  Put(Ana(4, ANA_MASTRO, 0, "M04", "Altri conti", ANA_CONTO));
+  Put(Ana(301, ANA_CONTO, 3, "S-B", "Banca"));
+  Put(Ana(302, ANA_CONTO, 3, "S-A", "Cassa"));
+  Put(Ana(401, ANA_CONTO, 4, "S-0", "Città"));
+  Put(Ana(501, ANA_CLIENTE, 0, "C-0", "Cliente"));
+  auto codes = [](CArchivioAnagrafica& l) {
+    std::vector<std::string> out;
+    for (int row = 0; row < l.m_pList->GetItemCount(); ++row) out.push_back(Item(l.m_pList, row, 2));
+    return out;
+  };
+  using A = CArchivioAnagrafica;
+  {
+    A list;
+    list.show();
+    QApplication::processEvents();
+    list.CheckDlgButton(A::kOrdine[1], true);
+    list.CheckDlgButton(A::kCheckMastro, true);
+    list.ApplicaChiave();
+    QApplication::processEvents();
+    CZEFInput::FromItem(&list, A::kMastro).SetEditValueLong(3);
+    list.ApplicaChiave();
+    QApplication::processEvents();
+    // Ledger 3 by code, and End stays within it.
+    EXPECT_EQ(list.m_pList->m_nKeyNumber, 7);
+    EXPECT_EQ(codes(list), (std::vector<std::string>{"S-A", "S-B"}));
+    win::SendMessage(list.m_pList, WM_LIST_END, 0, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(codes(list), (std::vector<std::string>{"S-A", "S-B"}));
+
+    // Sub-accounts: the ledger box is cleared and disabled, F2 keeps the order.
+    list.CheckDlgButton(A::kSelezione[2], true);
+    list.ApplicaChiave();
+    list.SendMessage(WM_LIST_F2, 1);
+    QApplication::processEvents();
+    EXPECT_FALSE(list.IsDlgButtonChecked(A::kCheckMastro));
+    EXPECT_FALSE(list.GetDlgItem(A::kCheckMastro)->isEnabled());
+    EXPECT_EQ(list.m_pList->m_nKeyNumber, 4);
+    EXPECT_EQ(codes(list), (std::vector<std::string>{"S-0", "S-A", "S-B"}));
+  }
+  A again;
+  again.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(again.IsDlgButtonChecked(A::kOrdine[1]));
+  EXPECT_TRUE(again.IsDlgButtonChecked(A::kSelezione[0]));
+  EXPECT_EQ(again.m_pList->m_nKeyNumber, 1);
+  // F2 on a plain key moves to the next order.
+  again.SendMessage(WM_LIST_F2, 1);
+  QApplication::processEvents();
+  EXPECT_EQ(again.m_pList->m_nKeyNumber, 2);
+  EXPECT_EQ(Item(again.m_pList, 0, 4), "Altri conti");
+  again.CheckDlgButton(A::kOrdine[0], true);
+  again.ApplicaChiave();
+}
+
 // ---- Delete of a customer ----
 
 TEST_F(Names, CustomerDeleteIsRefusedWhileAnInvoiceHoldsItThenRemovesEverything) {

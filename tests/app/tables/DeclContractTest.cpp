@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchivioAnagrafica.h"
 #include "Btrieve.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -56,6 +57,7 @@ struct EditNominato {
 std::vector<ListaNominata> OgniLista() {
   std::vector<ListaNominata> out;
   for (const auto& t : tabelle::DataTables()) out.push_back({t.className, t.list()});
+  out.push_back({"Anagrafica", names::ListAnagrafica()});
   out.push_back({"Filiali", names::ListFiliali()});
   out.push_back({"Storico", names::ListStorico()});
   out.push_back({"Articoli", magazzino::ListArticoli()});

@@ -1,0 +1,51 @@
+// The common part of the ledger and sub-account edits.
+#include "EditConto.h"
+
+#include <QGridLayout>
+#include <cstring>
+
+#include "EditAnaSaldi.h"
+#include "NamesLayout.h"
+#include "XTabCtrl.h"
+
+CEditConto::CEditConto(tbl::EditDecl decl, int tipo, Regole regole, QWidget* parent)
+    : CTableEditDlg(std::move(decl), parent), m_nTipo(tipo), m_Regole(regole) {}
+
+void CEditConto::AddPagine(int tabId, int row) {
+  m_pTab = new CXTabCtrl(this);
+  SetDlgItem(tabId, m_pTab);
+  m_pTab->setMinimumSize(640, 330);
+  Grid()->addWidget(m_pTab, row, 0, 1, 4);
+  m_pSaldi = names::AddSaldi(m_pTab, m_nTipo, Ana());
+  m_pTab->SetSelectedColor(QColor(0, 0, 255));
+  m_pTab->SetMouseOverColor(QColor(255, 255, 255));
+}
+
+void CEditConto::DoDataExchange(win::CDataExchange* pDX) {
+  CTableEditDlg::DoDataExchange(pDX);
+  if (pDX->m_bSaveAndValidate && m_pSaldi) {
+    m_pSaldi->Aggiorna();
+    m_pSaldi->ShowSaldi(Ana());
+  }
+}
+
+bool CEditConto::ReadRecord(unsigned char* record) { return names::LeggiAnagrafica(record, m_nNumero); }
+
+bool CEditConto::InsertRecord() { return m_Regole.salva(Ana(), nullptr) != 0; }
+
+bool CEditConto::UpdateRecord() {
+  tag_RecAna old;
+  std::memcpy(old.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  return m_Regole.salva(Ana(), &old) != 0;
+}
+
+bool CEditConto::DeleteRecord() {
+  tag_RecAna r;
+  std::memcpy(r.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  return m_Regole.cancella(&r) != 0;
+}
+
+bool CEditConto::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  if (names::EnterPremeOk(this, target, event, m_pTab)) return true;
+  return CTableEditDlg::PreTranslateMessage(target, event);
+}
