@@ -122,7 +122,7 @@ void CEditMastro::CheckNumero() {
   const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
   tag_RecAna found;
   if (v != 0 && v != loaded->Numero() && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
-    win::AfxMessageBox(win::Format("Il Numero %d già esistente!\n\nNumero:   %d\nCodice:   %s\nDescrizione:  %s"_cp, v,
+    win::AfxMessageBox(win::Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nDescrizione:  %s", v,
                                    found.Numero(), U(found.CodicePtr(), 15).c_str(),
                                    U(found.RagioneSocialePtr(), 40).c_str()),
                        win::MB_OK | win::MB_ICONEXCLAMATION);
@@ -140,7 +140,7 @@ void CEditMastro::CheckCodice() {
   if (!IsNullField(found.CodicePtr(), 15) && std::memcmp(found.CodicePtr(), loaded->CodicePtr(), 15) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
     win::AfxMessageBox(
-        win::Format("Il Codice    %s già esistente!\n\nNumero:      %d\nCodice:      %s\nDescrizione: %s"_cp,
+        win::Format("Il Codice    %s gia esistente!\n\nNumero:      %d\nCodice:      %s\nDescrizione: %s",
                     U(Ana()->CodicePtr(), 15).c_str(), found.Numero(), U(found.CodicePtr(), 15).c_str(),
                     U(found.RagioneSocialePtr(), 40).c_str()),
         win::MB_OK | win::MB_ICONEXCLAMATION);
