@@ -103,6 +103,8 @@ CDettagliOrdine<TRiga, TTestata, TEdit>::CDettagliOrdine(QWidget* parent) : CRec
 template <class TRiga, class TTestata, class TEdit>
 bool CDettagliOrdine<TRiga, TTestata, TEdit>::OnInitDialog() {
   using Lato = LatoDettagliOrdine<TRiga>;
+  if (m_bCreata) return true;
+  m_bCreata = true;
   m_pList->CreateList(0, 1, 0);
   m_pList->SetImageList({ImmagineDettagliOrdine(false, Lato::kRigheIcona), ImmagineDettagliOrdine(true, Lato::kRigheIcona)});
   auto profilo = Lato::kColonne[0].voce ? ProfiloDettagliOrdine() : nullptr;

@@ -38,5 +38,8 @@ class CDettagliOrdine : public CRecordListDlg {
   void FormatRow(int row, const unsigned char* record) override;
   int CheckRange(const unsigned char* rec) override;
   int RunEditDialog(int mode, unsigned char* record) override;
+
+ private:
+  bool m_bCreata = false;  // the header edit prepares the page before it is shown
 };
 
