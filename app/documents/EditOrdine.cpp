@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonMaschere.h"
 #include "CommonOCL.h"
@@ -141,15 +142,6 @@ void CEditOrdine<TTestata, TDettagli>::Campo(QGridLayout* grid, int id, const ch
 }
 
 template <class TTestata, class TDettagli>
-QPushButton* CEditOrdine<TTestata, TDettagli>::Bottone(int id, const char* text, const char* tip) {
-  auto* b = new QPushButton(QString::fromUtf8(text), this);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setAutoDefault(false);
-  SetDlgItem(id, b);
-  return b;
-}
-
-template <class TTestata, class TDettagli>
 QGridLayout* CEditOrdine<TTestata, TDettagli>::CreaGriglia(QVBoxLayout* outer) {
   auto* grid = new QGridLayout();
   outer->addLayout(grid);
@@ -164,7 +156,7 @@ void CEditOrdine<TTestata, TDettagli>::CreaAnagrafica(QGridLayout* grid) {
   Campo(grid, lato.numero, lato.etichetta, "Integer", 8, 1, 0);
   Campo(grid, lato.codice, "", "Alpha", 15, 1, 2);
   Campo(grid, lato.nome, "", "Alpha", 40, 1, 4, 3);
-  grid->addWidget(Bottone(lato.bottone, "...", lato.cerca), 1, 8);
+  grid->addWidget(griglia::Bottone(this, lato.bottone, "...", lato.cerca), 1, 8);
 }
 
 template <class TTestata, class TDettagli>
@@ -197,15 +189,15 @@ void CEditOrdine<TTestata, TDettagli>::CreaFondo(QVBoxLayout* outer, int idStamp
   outer->addLayout(totali);
   auto* bottoni = new QHBoxLayout();
   bottoni->addStretch(1);
-  m_pMemorizza = Bottone(kMemorizza, "&Memorizza", "Memorizza le variazioni");
+  m_pMemorizza = griglia::Bottone(this, kMemorizza, "&Memorizza", "Memorizza le variazioni");
   m_pMemorizza->hide();
   m_pMemorizza->setEnabled(false);
   bottoni->addWidget(m_pMemorizza);
-  bottoni->addWidget(Bottone(kStampa, "&Stampa", "Stampa"));
-  QPushButton* ok = Bottone(win::IDOK, "&OK", "Conferma");
+  bottoni->addWidget(griglia::Bottone(this, kStampa, "&Stampa", "Stampa"));
+  QPushButton* ok = griglia::Bottone(this, win::IDOK, "&OK", "Conferma");
   ok->setEnabled(false);
   bottoni->addWidget(ok);
-  bottoni->addWidget(Bottone(win::IDCANCEL, "Esci", "Esci dal programma"));
+  bottoni->addWidget(griglia::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
   outer->addLayout(bottoni);
 }
 

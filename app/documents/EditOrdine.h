@@ -63,7 +63,6 @@ class CEditOrdine : public CEditTestataOrdine {
   void CreaFondo(QVBoxLayout* outer, int idStampato);
   void Campo(QGridLayout* grid, int id, const char* label, const char* type, int width, int row, int col,
              int span = 1);
-  QPushButton* Bottone(int id, const char* text, const char* tip);
   // The events of the shared fields and buttons.
   void CollegaEventi();
 
