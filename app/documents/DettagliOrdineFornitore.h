@@ -1,36 +1,13 @@
 // CDettagliOrdineFornitore: the "Dettagli" page of the supplier-order edit,
-// the lines of the order being edited in the paged list, opening the line
-// edit to add, change or delete a line and telling the owner afterwards.
+// on the supplier-order lines, with fixed column widths.
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include "DettagliOrdine.h"
 
-#include "RecordListDlg.h"
-#include "RecordsDocumenti.h"
-#include "RecordsTabelle.h"
+class CEditDettaglioOrdineFornitore;
 
-class CDettagliOrdineFornitore : public CRecordListDlg {
+class CDettagliOrdineFornitore : public CDettagliOrdine<tag_DOF, tag_OFO, CEditDettaglioOrdineFornitore> {
   Q_OBJECT
  public:
-  explicit CDettagliOrdineFornitore(QWidget* parent = nullptr);
-  static constexpr int kLista = 1128;
-
-  tag_OFO* m_pTestata = nullptr;
-  tag_OFO* m_pTestataSalvata = nullptr;
-  const tag_TabF1* m_pParametriFatturazione = nullptr;
-  int16_t m_nRigaCorrente = 1;
-  // The header edit after every line edit.
-  std::function<void()> m_OnDopoDettaglio;
-
-  bool OnInitDialog() override;
-  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
-  void RefreshDettagli();
-  void EditDettaglio(int modo);
-
- protected:
-  void BuildKey(unsigned char* keyBuffer) override;
-  void FormatRow(int row, const unsigned char* record) override;
-  int CheckRange(const unsigned char* rec) override;
-  int RunEditDialog(int mode, unsigned char* record) override;
+  explicit CDettagliOrdineFornitore(QWidget* parent = nullptr) : CDettagliOrdine(parent) {}
 };

@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstring>
+#include <type_traits>
 
+#include "CommonOCL.h"
+#include "CommonOFO.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
@@ -20,6 +23,36 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
+
+namespace {
+
+// Customer-order lines are priced and booked as sales, supplier-order
+// lines as purchases.
+template <class TRiga>
+constexpr bool kVenditaDettaglioOrdine = std::is_same_v<TRiga, tag_DOC>;
+
+// What differs between the two sides, by their line and header records.
+int32_t ControparteDettaglioOrdine(const tag_OCL& t) { return t.Cliente(); }
+int32_t ControparteDettaglioOrdine(const tag_OFO& t) { return t.Fornitore(); }
+// The header's invoicing-data block, with the VAT causal at +159 and the account at +143.
+int BloccoDettaglioOrdine(const tag_OCL&) { return 139; }
+int BloccoDettaglioOrdine(const tag_OFO&) { return 133; }
+bool LeggiDettaglioOrdine(tag_DOC* r) { return gCommonRecord.GetRecordDettaglioOrdineCliente(r, 0) != 0; }
+bool LeggiDettaglioOrdine(tag_DOF* r) { return gCommonRecord.GetRecordDettaglioOrdineFornitore(r, 0) != 0; }
+void CalcolaDettaglioOrdine(const tag_OCL* t, tag_DOC* r) { CCommonOCL().CalcImportoRigaOCL(t, r); }
+void CalcolaDettaglioOrdine(const tag_OFO* t, tag_DOF* r) { CCommonOFO().CalcImportoRigaOFO(t, r); }
+int InserisciDettaglioOrdine(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) { return CCommonOCL().InsRigaOCL(f1, t, r); }
+int InserisciDettaglioOrdine(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) { return CCommonOFO().InsRigaOFO(f1, t, r); }
+int AggiornaDettaglioOrdine(const tag_TabF1* f1, const tag_OCL* s, tag_OCL* t, const tag_DOC* prima, tag_DOC* r) {
+  return CCommonOCL().UpdRigaOCL(f1, s, t, prima, r);
+}
+int AggiornaDettaglioOrdine(const tag_TabF1* f1, const tag_OFO* s, tag_OFO* t, const tag_DOF* prima, tag_DOF* r) {
+  return CCommonOFO().UpdRigaOFO(f1, s, t, prima, r);
+}
+int EliminaDettaglioOrdine(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) { return CCommonOCL().DelRigaOCL(f1, t, r); }
+int EliminaDettaglioOrdine(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) { return CCommonOFO().DelRigaOFO(f1, t, r); }
+
+}  // namespace
 
 template <class TRiga, class TTestata>
 CEditDettaglioOrdine<TRiga, TTestata>::CEditDettaglioOrdine(QWidget* parent) : CEditRigaDocumento(parent) {}
@@ -126,7 +159,7 @@ bool CEditDettaglioOrdine<TRiga, TTestata>::OnInitDialog() {
   m_Articolo.Clear();
   if (m_nModo != EDIT_INSERIMENTO) {
     TRiga letta = m_Dettaglio;
-    if (LeggiRiga(&letta)) {
+    if (LeggiDettaglioOrdine(&letta)) {
       m_Dettaglio = letta;
       if (m_Dettaglio.Articolo() != 0) {
         m_Articolo.SetNumero(m_Dettaglio.Articolo());
@@ -198,13 +231,44 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnModificaDettaglio() {
   m_Dettaglio.SetData(m_pTestata->Data());
   m_Dettaglio.SetNumero(m_pTestata->Numero());
   if (!UpdateData(true)) return;
-  CalcolaImporto();
+  CalcolaDettaglioOrdine(m_pTestata, &m_Dettaglio);
   const double residuo = gMath.AdjustDouble(m_Dettaglio.Quantita() - m_Dettaglio.Consegnato());
   m_Dettaglio.SetResiduo(residuo < 0 ? 0 : residuo);
   MostraImporti();
   m_bModificato = std::memcmp(m_Dettaglio.bytes, m_DettaglioSalvato.bytes, TRiga::kSize) != 0;
   if (m_nModo != EDIT_INSERIMENTO && (m_pTestata->Data() == 0 || m_pTestata->Numero() == 0)) m_bModificato = false;
   GetDlgItem(win::IDOK)->setEnabled(m_bModificato || m_nModo == EDIT_CANCELLAZIONE);
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioOrdine<TRiga, TTestata>::CaricaArticolo() {
+  constexpr bool vendita = kVenditaDettaglioOrdine<TRiga>;
+  TRiga& r = m_Dettaglio;
+  const RecArt_T& a = m_Articolo;
+  r.SetCodiceArticolo(a.Codice());
+  r.SetDescrizione(a.Descrizione());
+  if constexpr (vendita) r.SetDesAgg(a.DesAgg());
+  tag_CAC cac;
+  const bool codifica = m_pTestata && gCommonRecord.SearchRecordCodificaArticoloCliente(
+                                          &cac, a.Numero(), ControparteDettaglioOrdine(*m_pTestata));
+  if (codifica) ApplicaCodifica(r, cac);
+  r.SetArticolo(a.Numero());
+  r.SetBarCode(a.BarCode());
+  r.SetUM(a.UM());
+  const int blocco = m_pTestata ? BloccoDettaglioOrdine(*m_pTestata) : 0;
+  // The order's VAT causal before the article's.
+  CausaleEPrezzo(m_pTestata ? reinterpret_cast<const char*>(m_pTestata->bytes + blocco + 159) : nullptr,
+                 vendita ? a.Qta().PrezzoVendita() : a.Qta().UltimoPrezzoAcquisto(), codifica, cac);
+  int32_t conto = vendita ? a.ContoVendite() : a.ContoAcquisti();
+  if (conto == 0 && a.Categoria() != 0) {
+    tag_CTG ctg;
+    if (gCommonRecord.GetRecordCategoria(&ctg, a.Categoria())) conto = ctg.GetI32(vendita ? 27 : 31);
+  }
+  if (conto == 0 && m_pTestata) conto = m_pTestata->GetI32(blocco + 143);
+  if (vendita && conto == 0 && m_pParametriFatturazione) conto = m_pParametriFatturazione->ContoVendite();
+  r.SetI32(417, conto);  // sales (purchase) account
+  m_DettaglioArticolo = r;
+  MostraDettaglio();
 }
 
 template <class TRiga, class TTestata>
@@ -312,7 +376,10 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnSelezionaMovimento() {
 
 template <class TRiga, class TTestata>
 bool CEditDettaglioOrdine<TRiga, TTestata>::Salva() {
-  const int ok = m_nModo == EDIT_INSERIMENTO ? Inserisci() : Aggiorna();
+  const int ok = m_nModo == EDIT_INSERIMENTO
+                     ? InserisciDettaglioOrdine(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)
+                     : AggiornaDettaglioOrdine(m_pParametriFatturazione, m_pTestataSalvata, m_pTestata,
+                                               &m_DettaglioSalvato, &m_Dettaglio);
   if (!ok) return false;
   m_DettaglioSalvato = m_Dettaglio;
   if (m_pTestataSalvata) *m_pTestataSalvata = *m_pTestata;
@@ -323,7 +390,7 @@ bool CEditDettaglioOrdine<TRiga, TTestata>::Salva() {
 template <class TRiga, class TTestata>
 CEditRigaDocumento::Esito CEditDettaglioOrdine<TRiga, TTestata>::Cancella() {
   TRiga riga = m_DettaglioSalvato;
-  if (!Elimina(&riga)) return Esito::Errore;
+  if (!EliminaDettaglioOrdine(m_pParametriFatturazione, m_pTestata, &riga)) return Esito::Errore;
   if (m_pTestataSalvata) *m_pTestataSalvata = *m_pTestata;
   if (m_pRigaCorrente) *m_pRigaCorrente = riga.Riga();
   return Esito::Fatto;

@@ -2,8 +2,9 @@
 // edits share, over their line and header records: the article, text,
 // quantity, price, discount, VAT and delivery fields with their layout, the
 // reading of the line on opening, the recomputation after each change, the
-// article lookups, the searches and the stock-movement picker. Each edit
-// adds its own fields, how an article fills the line, and its line runner.
+// article lookups and how an article fills the line, the searches, the
+// stock-movement picker and the side's line runner. Each edit adds its own
+// fields.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +44,9 @@ class CEditDettaglioOrdine : public CEditRigaDocumento {
 
   void MostraDettaglio();
   virtual void MostraImporti();
-  virtual void CaricaArticolo() = 0;
+  // The line from the article: texts, the counterpart's own code and
+  // conditions, VAT causal, price and sales (purchase) account.
+  void CaricaArticolo();
   void OnLostFocusArticolo();
   void OnLostFocusBarCode();
   void OnLostFocusCodiceArticolo();
@@ -70,14 +73,9 @@ class CEditDettaglioOrdine : public CEditRigaDocumento {
   virtual const char* Titolo() const = 0;
   // Edit types and no-edit fields, on opening.
   virtual void PreparaCampi() = 0;
-  virtual bool LeggiRiga(TRiga* riga) = 0;
   // After the line was read, before it is shown.
   virtual void DopoLettura() {}
-  virtual void CalcolaImporto() = 0;
-  // The line runner: insert, change, delete (line, movements and order totals).
-  virtual int Inserisci() = 0;
-  virtual int Aggiorna() = 0;
-  virtual int Elimina(TRiga* riga) = 0;
+  // Through the side's line runner: line, movements and order totals.
   bool Salva() override;
   Esito Cancella() override;
   virtual void MostraAltri() {}

@@ -6,8 +6,6 @@
 #include <QVBoxLayout>
 
 #include "CommonMaschere.h"
-#include "CommonOCL.h"
-#include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "DataGlobals.h"
@@ -70,10 +68,6 @@ void CEditDettaglioOrdineCliente::PreparaCampi() {
     CZEFInput::FromItem(this, id).SetNoEdit(true);
 }
 
-bool CEditDettaglioOrdineCliente::LeggiRiga(tag_DOC* riga) {
-  return gCommonRecord.GetRecordDettaglioOrdineCliente(riga, 0) != 0;
-}
-
 void CEditDettaglioOrdineCliente::DoDataExchange(win::CDataExchange* pDX) {
   CEditDettaglioOrdine::DoDataExchange(pDX);
   tag_DOC& r = m_Dettaglio;
@@ -107,48 +101,6 @@ void CEditDettaglioOrdineCliente::MostraImporti() {
   }
   const double costo = m_Articolo.Qta().UltimoPrezzoAcquisto() * r.Quantita();
   m_pMargine->setText(QString::fromStdString(TestoMargine(r.Importo(), costo)));
-}
-
-void CEditDettaglioOrdineCliente::CalcolaImporto() { CCommonOCL().CalcImportoRigaOCL(m_pTestata, &m_Dettaglio); }
-
-int CEditDettaglioOrdineCliente::Inserisci() {
-  return CCommonOCL().InsRigaOCL(m_pParametriFatturazione, m_pTestata, &m_Dettaglio);
-}
-
-int CEditDettaglioOrdineCliente::Aggiorna() {
-  return CCommonOCL().UpdRigaOCL(m_pParametriFatturazione, m_pTestataSalvata, m_pTestata, &m_DettaglioSalvato,
-                                 &m_Dettaglio);
-}
-
-int CEditDettaglioOrdineCliente::Elimina(tag_DOC* riga) {
-  return CCommonOCL().DelRigaOCL(m_pParametriFatturazione, m_pTestata, riga);
-}
-
-void CEditDettaglioOrdineCliente::CaricaArticolo() {
-  tag_DOC& r = m_Dettaglio;
-  const RecArt_T& a = m_Articolo;
-  r.SetCodiceArticolo(a.Codice());
-  r.SetDescrizione(a.Descrizione());
-  r.SetDesAgg(a.DesAgg());
-  tag_CAC cac;
-  const bool codifica = m_pTestata && gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, a.Numero(), m_pTestata->Cliente());
-  if (codifica) ApplicaCodifica(r, cac);
-  r.SetArticolo(a.Numero());
-  r.SetBarCode(a.BarCode());
-  r.SetUM(a.UM());
-  // The order's VAT causal before the article's.
-  CausaleEPrezzo(m_pTestata ? reinterpret_cast<const char*>(m_pTestata->bytes + 298) : nullptr,
-                 a.Qta().PrezzoVendita(), codifica, cac);
-  int32_t conto = a.ContoVendite();
-  if (conto == 0 && a.Categoria() != 0) {
-    tag_CTG ctg;
-    if (gCommonRecord.GetRecordCategoria(&ctg, a.Categoria())) conto = ctg.GetI32(27);
-  }
-  if (conto == 0 && m_pTestata) conto = m_pTestata->GetI32(282);
-  if (conto == 0 && m_pParametriFatturazione) conto = m_pParametriFatturazione->ContoVendite();
-  r.SetContoVendite(conto);
-  m_DettaglioArticolo = r;
-  MostraDettaglio();
 }
 
 void CEditDettaglioOrdineCliente::OnFieldSearch(int quale, int come) {

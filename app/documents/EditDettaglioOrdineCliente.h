@@ -1,8 +1,8 @@
-// CEditDettaglioOrdineCliente: the edit of one customer-order line. It
-// fills the line from an article and the customer's own article code,
-// prices it with the header's discounts, and saves or deletes it through
-// the customer-order line runner (line, committed-quantity movements and
-// order totals in one transaction; the order header with its first line).
+// CEditDettaglioOrdineCliente: the edit of one customer-order line, with
+// its sales account, agent, commission and margin. It saves or deletes the
+// line through the customer-order line runner (line, committed-quantity
+// movements and order totals in one transaction; the order header with
+// its first line).
 #pragma once
 
 #include "EditDettaglioOrdine.h"
@@ -19,17 +19,11 @@ class CEditDettaglioOrdineCliente : public CEditDettaglioOrdine<tag_DOC, tag_OCL
 
   void DoDataExchange(win::CDataExchange* pDX) override;
   void MostraImporti() override;
-  void CaricaArticolo() override;
   void OnFieldSearch(int quale, int come) override;
 
  protected:
   const char* Titolo() const override { return "Scheda Dettaglio Ordine Cliente - "; }
   void PreparaCampi() override;
-  bool LeggiRiga(tag_DOC* riga) override;
-  void CalcolaImporto() override;
-  int Inserisci() override;
-  int Aggiorna() override;
-  int Elimina(tag_DOC* riga) override;
   void MostraAltri() override;
   void RicercheF1(QWidget* target) override;
 

@@ -7,19 +7,11 @@
 #include <QVBoxLayout>
 
 #include "CommonCombo.h"
-#include "CommonOFO.h"
-#include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "OrdiniClienti.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
-
-namespace {
-
-constexpr int kBlocco = 133;  // the order's invoicing-data block
-
-}  // namespace
 
 CEditDettaglioOrdineFornitore::CEditDettaglioOrdineFornitore(QWidget* parent) : CEditDettaglioOrdine(parent) {
   auto* outer = new QVBoxLayout(this);
@@ -47,10 +39,6 @@ void CEditDettaglioOrdineFornitore::PreparaCampi() {
     CZEFInput::FromItem(this, id).SetNoEdit(true);
 }
 
-bool CEditDettaglioOrdineFornitore::LeggiRiga(tag_DOF* riga) {
-  return gCommonRecord.GetRecordDettaglioOrdineFornitore(riga, 0) != 0;
-}
-
 void CEditDettaglioOrdineFornitore::RiempiClienti() {
   QSignalBlocker block(m_pCliente);
   CCommonCombo().FillComboArtCli(m_pCliente, m_Dettaglio.Articolo(), 0);
@@ -67,49 +55,9 @@ void CEditDettaglioOrdineFornitore::MostraAltri() {
   gCommonTabelle.CheckEsenzione(m_Dettaglio.Esenzione(), nullptr, 0, &num, &des);
 }
 
-void CEditDettaglioOrdineFornitore::CalcolaImporto() { CCommonOFO().CalcImportoRigaOFO(m_pTestata, &m_Dettaglio); }
-
-int CEditDettaglioOrdineFornitore::Inserisci() {
-  return CCommonOFO().InsRigaOFO(m_pParametriFatturazione, m_pTestata, &m_Dettaglio);
-}
-
-int CEditDettaglioOrdineFornitore::Aggiorna() {
-  return CCommonOFO().UpdRigaOFO(m_pParametriFatturazione, m_pTestataSalvata, m_pTestata, &m_DettaglioSalvato,
-                                 &m_Dettaglio);
-}
-
-int CEditDettaglioOrdineFornitore::Elimina(tag_DOF* riga) {
-  return CCommonOFO().DelRigaOFO(m_pParametriFatturazione, m_pTestata, riga);
-}
-
 void CEditDettaglioOrdineFornitore::ArticoloScelto() {
   m_Dettaglio.SetArticolo(m_Articolo.Numero());
   RiempiClienti();
-}
-
-void CEditDettaglioOrdineFornitore::CaricaArticolo() {
-  tag_DOF& r = m_Dettaglio;
-  const RecArt_T& a = m_Articolo;
-  r.SetCodiceArticolo(a.Codice());
-  r.SetDescrizione(a.Descrizione());
-  tag_CAC cac;
-  const bool codifica =
-      m_pTestata && gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, a.Numero(), m_pTestata->Fornitore());
-  if (codifica) ApplicaCodifica(r, cac);
-  r.SetArticolo(a.Numero());
-  r.SetBarCode(a.BarCode());
-  r.SetUM(a.UM());
-  CausaleEPrezzo(m_pTestata ? reinterpret_cast<const char*>(m_pTestata->bytes + kBlocco + 159) : nullptr,
-                 a.Qta().UltimoPrezzoAcquisto(), codifica, cac);
-  int32_t conto = a.ContoAcquisti();
-  if (conto == 0 && a.Categoria() != 0) {
-    tag_CTG ctg;
-    if (gCommonRecord.GetRecordCategoria(&ctg, a.Categoria())) conto = ctg.GetI32(31);
-  }
-  if (conto == 0 && m_pTestata) conto = m_pTestata->GetI32(kBlocco + 143);
-  r.SetI32(417, conto);  // purchase account
-  m_DettaglioArticolo = r;
-  MostraDettaglio();
 }
 
 void CEditDettaglioOrdineFornitore::OnSelChangeCliente() {

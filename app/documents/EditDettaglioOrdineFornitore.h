@@ -17,19 +17,13 @@ class CEditDettaglioOrdineFornitore : public CEditDettaglioOrdine<tag_DOF, tag_O
   static constexpr int kCliente = 1320;
 
   void DoDataExchange(win::CDataExchange* pDX) override;
-  void CaricaArticolo() override;
   void OnSelChangeCliente();
   QComboBox* Clienti() const { return m_pCliente; }
 
  protected:
   const char* Titolo() const override { return "Scheda Dettaglio Ordine Fornitore - "; }
   void PreparaCampi() override;
-  bool LeggiRiga(tag_DOF* riga) override;
   void DopoLettura() override { RiempiClienti(); }
-  void CalcolaImporto() override;
-  int Inserisci() override;
-  int Aggiorna() override;
-  int Elimina(tag_DOF* riga) override;
   void MostraAltri() override;
   void ArticoloScelto() override;
 

@@ -1,27 +1,19 @@
-// CEditOrdineCliente: the edit of one customer-order header. It numbers a
-// new order, shows the lines ("Dettagli" page) and the invoicing data,
-// stores header changes together with the lines moved to the new key,
-// deletes whole orders and prints them. A new order is stored with its
-// first line, after which the edit goes on in modify mode.
+// CEditOrdineCliente: the edit of one customer-order header, on the shared
+// order edit, with its own fields: the customer's reference and its date,
+// the transport causal, the customer's notes, the order notes, the note
+// printed beside the total and the print mark.
 #pragma once
 
-#include <functional>
-
-#include "EditTestataOrdine.h"
-#include "RecordsDocumenti.h"
+#include "EditOrdine.h"
 
 class CDettagliOrdineCliente;
-class CXTabCtrl;
 class QComboBox;
-class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 
-class CEditOrdineCliente : public CEditTestataOrdine {
+class CEditOrdineCliente : public CEditOrdine<tag_OCL, CDettagliOrdineCliente> {
   Q_OBJECT
  public:
   explicit CEditOrdineCliente(QWidget* parent = nullptr);
-  ~CEditOrdineCliente() override;
 
   // Item numbers.
   static constexpr int kRif = 1450, kDataRif = 1463, kCausale = 1328,
@@ -29,40 +21,19 @@ class CEditOrdineCliente : public CEditTestataOrdine {
                        kNomeCliente = 1346, kCercaCliente = 1445, kFiliale = 1466, kNoteCliente = 1460,
                        kNote = 1521, kNotaTotale = 1522, kStampato = 1630, kPagamento = 1294, kDesPagamento = 1298;
 
-  tag_OCL* m_pRecord = nullptr;                  // the caller's header buffer
-  tag_OCL m_Testata;                             // working header
-  tag_OCL m_TestataSalvata;                      // as last read or stored
-  // The order list: show the totals.
-  std::function<void(const tag_OCL&)> m_OnTotali;
+  void OnLostFocusCliente(bool perCodice) { OnLostFocusAnagrafica(perCodice); }
 
-  bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override;
-  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
-
-  // Refresh of the working header from the fields, lock of the lines,
-  // change flag and OK.
-  void OnModificaTestata();
-  void OnLostFocusData();
-  void OnLostFocusCliente(bool perCodice);
-  void OnFieldSearch(int quale);
-  void CaricaCliente();
-  // Stores a changed header with its lines; true when committed.
-  bool MemorizzaTestata();
-  void StampaOrdine();
-  void MostraTotali();
-  // After a line edit: totals, key fields, and modify mode once stored.
-  void DopoDettaglio();
-
-  CDettagliOrdineCliente* Dettagli() const { return m_pDettagli; }
+ protected:
+  void PreparaCampi() override;
+  void MostraAltri() override;
+  void LeggiAltri() override;
+  void AnagraficaCaricata() override;
+  // Search 1: the transport causal.
+  void AltraRicerca(int quale) override;
+  void RicercaF1(QWidget* target) override;
 
  private:
-  void MostraTestata();
-  void MostraCaption();
-
-  CDettagliOrdineCliente* m_pDettagli = nullptr;
   QComboBox* m_pNoteCliente = nullptr;
   QPlainTextEdit* m_pNote = nullptr;
   QPlainTextEdit* m_pNotaTotale = nullptr;
-  QLabel* m_pStampato = nullptr;
 };

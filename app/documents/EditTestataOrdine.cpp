@@ -76,3 +76,8 @@ bool CEditTestataOrdine::PaginaGiu(CMyListCtrl* lista) {
   }
   return true;
 }
+
+bool CEditTestataOrdine::Dentro(int id, const QWidget* target) const {
+  QWidget* f = GetDlgItem(id);
+  return f && (f == target || f->isAncestorOf(target));
+}

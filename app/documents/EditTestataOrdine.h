@@ -50,6 +50,8 @@ class CEditTestataOrdine : public win::CDialog {
   void TestataMemorizzata();
   // Page Down: to the lines when they are open; always consumed.
   bool PaginaGiu(CMyListCtrl* lista);
+  // Whether the key went to the item or one of its children.
+  bool Dentro(int id, const QWidget* target) const;
 
   tag_TabTSPD m_Spedizioni;
   tag_TabRINT m_Condizioni;

@@ -40,6 +40,12 @@ struct Offsets {
 constexpr Offsets kOffOCL{86, 90, 98, 106, 130};
 constexpr Offsets kOffOFO{80, 84, 92, 100, 124};
 
+// The counterpart's number, code, name and search button: supplier, customer.
+struct AnagraficaOrdiniLista {
+  int numero, codice, nome, cerca;
+};
+constexpr AnagraficaOrdiniLista kAnagraficaOrdiniLista[2] = {{1593, 1597, 1590, 1572}, {1343, 1345, 1346, 1445}};
+
 // The names record of a row's counterpart, read quietly.
 tag_RecAna LeggiAnagrafica(int32_t numero) {
   tag_RecAna a;
@@ -95,7 +101,7 @@ tbl::ListDecl DeclOrdini(bool clienti) {
       {"Evaso", LVCFMT_CENTER, 50,
        [off](const unsigned char* r) { return std::string(tbl::GetI32(r, off.flags) & ORD_EVASO ? "Evaso" : ""); }},
   };
-  const int idNumero = clienti ? 1343 : 1593;
+  const int idNumero = kAnagraficaOrdiniLista[clienti].numero;
   d.search = {
       {COrdiniLista::kData, "Data Ordine", "Date DD MM YYYY", 10, tbl::Kind::Date, kOffData, 8},
       {COrdiniLista::kNumero, "Numero Ordine", "Integer", 8, tbl::Kind::Int32, kOffNumero, 4},
@@ -109,6 +115,34 @@ tbl::ListDecl DeclOrdini(bool clienti) {
   return d;
 }
 
+// The side's header edit over a buffer of the list, telling the list of
+// stored headers and new totals.
+template <class TEdit>
+int EseguiEditOrdiniLista(COrdiniLista* lista, int modo, unsigned char* testata) {
+  TEdit edit(lista);
+  edit.m_nModo = modo;
+  edit.m_pRecord = reinterpret_cast<decltype(edit.m_pRecord)>(testata);
+  edit.m_pParametriFatturazione = &lista->m_ParametriFatturazione;
+  edit.m_OnTestataMemorizzata = [lista] { lista->OnCambiaChiave(); };
+  edit.m_OnTotali = [lista](const auto& t) { lista->MostraTotali(t.bytes); };
+  return edit.DoModal();
+}
+
+// The print of the order of a row; a print that went to a printer stores
+// its date in the header.
+template <class TEdit, class TStampa>
+void StampaOrdiniLista(QWidget* parent, const unsigned char* riga) {
+  decltype(TStampa::m_Testata) testata;
+  std::memcpy(testata.bytes, riga, 12);
+  if (!TEdit::LeggiTestata(&testata)) return;
+  TStampa stampa(parent);
+  stampa.m_Testata = testata;
+  if (stampa.DoModal() != win::IDOK) return;
+  testata.SetDataStampa(gUtil.NowHHMM());
+  auto vecchia = testata;
+  TEdit::RiscriviTestata(&testata, &vecchia);
+}
+
 }  // namespace
 
 std::string TipoReale(int decimali) { return FormatStr("Real %d", decimali); }
@@ -117,9 +151,8 @@ COrdiniLista::COrdiniLista(tbl::ListDecl decl, bool clienti, QWidget* parent)
     : CTableListDlg(std::move(decl), parent), m_bClienti(clienti) {
   auto* outer = static_cast<QVBoxLayout*>(layout());
   auto* riga = new QHBoxLayout();
-  const int idNumero = clienti ? 1343 : 1593;
   // Code and name beside the counterpart's number search field.
-  const int idCodice = clienti ? 1345 : 1597, idNome = clienti ? 1346 : 1590, idCerca = clienti ? 1445 : 1572;
+  const auto [idNumero, idCodice, idNome, idCerca] = kAnagraficaOrdiniLista[clienti];
   riga->addWidget(new QLabel("Codice", this));
   riga->addWidget(CZEFInput::CreateTyped(this, idCodice, "Alpha", 15).Control());
   riga->addWidget(CZEFInput::CreateTyped(this, idNome, "Alpha", 40).Control());
@@ -151,7 +184,6 @@ COrdiniLista::COrdiniLista(tbl::ListDecl decl, bool clienti, QWidget* parent)
   SetDlgItem(kStampa, stampa);
   totali->addWidget(stampa);
   outer->insertLayout(2, totali);
-  (void)idNumero;
   OnCommandId(idCerca, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnCommandId(kStampa, [this] { PostMessage(WM_PRINT_DOCUMENT, 0, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
@@ -366,82 +398,20 @@ void COrdiniLista::StampaOrdine() {
     win::AfxMessageBox("Selezionare un ordine", win::MB_OK | win::MB_ICONINFORMATION);
     return;
   }
-  unsigned char t[1024] = {};
-  std::memcpy(t, m_pList->GetRowRecord(-1), 12);
-  if (!LeggiTestata(t)) return;
-  if (EseguiStampa(t) == win::IDOK) {
-    const Offsets off = m_bClienti ? kOffOCL : kOffOFO;
-    tbl::SetDouble(t, off.stampa, gUtil.NowHHMM());
-    RiscriviTestata(t);
-  }
+  const unsigned char* riga = m_pList->GetRowRecord(-1);
+  if (m_bClienti) StampaOrdiniLista<CEditOrdineCliente, CStampaOrdineCliente>(this, riga);
+  else StampaOrdiniLista<CEditOrdineFornitore, CStampaOrdineFornitore>(this, riga);
 }
 
-// Customer orders.
+int COrdiniLista::EseguiEdit(int modo, unsigned char* testata) {
+  return m_bClienti ? EseguiEditOrdiniLista<CEditOrdineCliente>(this, modo, testata)
+                    : EseguiEditOrdiniLista<CEditOrdineFornitore>(this, modo, testata);
+}
+
+int COrdiniLista::IdNumero() const { return kAnagraficaOrdiniLista[m_bClienti].numero; }
+int COrdiniLista::IdCodice() const { return kAnagraficaOrdiniLista[m_bClienti].codice; }
+int COrdiniLista::IdNome() const { return kAnagraficaOrdiniLista[m_bClienti].nome; }
 
 COrdiniClienti::COrdiniClienti(QWidget* parent) : COrdiniLista(DeclOrdini(true), true, parent) {}
 
-int COrdiniClienti::EseguiEdit(int modo, unsigned char* testata) {
-  CEditOrdineCliente edit(this);
-  edit.m_nModo = modo;
-  edit.m_pRecord = reinterpret_cast<tag_OCL*>(testata);
-  edit.m_pParametriFatturazione = &m_ParametriFatturazione;
-  edit.m_OnTestataMemorizzata = [this] { OnCambiaChiave(); };
-  edit.m_OnTotali = [this](const tag_OCL& t) { MostraTotali(t.bytes); };
-  return edit.DoModal();
-}
-
-int COrdiniClienti::EseguiStampa(const unsigned char* testata) {
-  CStampaOrdineCliente stampa(this);
-  std::memcpy(stampa.m_Testata.bytes, testata, tag_OCL::kSize);
-  return stampa.DoModal();
-}
-
-bool COrdiniClienti::LeggiTestata(unsigned char* t) {
-  tag_OCL h;
-  std::memcpy(h.bytes, t, 12);
-  if (!gCommonRecord.GetRecordOrdineCliente(&h, h.Data(), h.Numero())) return false;
-  std::memcpy(t, h.bytes, tag_OCL::kSize);
-  return true;
-}
-
-bool COrdiniClienti::RiscriviTestata(unsigned char* t) {
-  tag_OCL h, vecchia;
-  std::memcpy(h.bytes, t, tag_OCL::kSize);
-  vecchia = h;
-  return gCommonRecord.PutRecordOrdineCliente(&h, &vecchia) != 0;
-}
-
-// Supplier orders.
-
 COrdiniFornitori::COrdiniFornitori(QWidget* parent) : COrdiniLista(DeclOrdini(false), false, parent) {}
-
-int COrdiniFornitori::EseguiEdit(int modo, unsigned char* testata) {
-  CEditOrdineFornitore edit(this);
-  edit.m_nModo = modo;
-  edit.m_pRecord = reinterpret_cast<tag_OFO*>(testata);
-  edit.m_pParametriFatturazione = &m_ParametriFatturazione;
-  edit.m_OnTestataMemorizzata = [this] { OnCambiaChiave(); };
-  edit.m_OnTotali = [this](const tag_OFO& t) { MostraTotali(t.bytes); };
-  return edit.DoModal();
-}
-
-int COrdiniFornitori::EseguiStampa(const unsigned char* testata) {
-  CStampaOrdineFornitore stampa(this);
-  std::memcpy(stampa.m_Testata.bytes, testata, tag_OFO::kSize);
-  return stampa.DoModal();
-}
-
-bool COrdiniFornitori::LeggiTestata(unsigned char* t) {
-  tag_OFO h;
-  std::memcpy(h.bytes, t, 12);
-  if (!gCommonRecord.GetRecordOrdineFornitore(&h)) return false;
-  std::memcpy(t, h.bytes, tag_OFO::kSize);
-  return true;
-}
-
-bool COrdiniFornitori::RiscriviTestata(unsigned char* t) {
-  tag_OFO h, vecchia;
-  std::memcpy(h.bytes, t, tag_OFO::kSize);
-  vecchia = h;
-  return gCommonRecord.PutRecordOrdineFornitore(&h, &vecchia) != 0;
-}

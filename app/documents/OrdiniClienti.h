@@ -48,17 +48,12 @@ class COrdiniLista : public CTableListDlg {
   int RunEditDialog(int mode, unsigned char* record) override;
   bool IsSearchField(const QWidget* w) const override;
 
-  // The counterpart's number, code and name fields, and its search button.
-  virtual int IdNumero() const = 0;
-  virtual int IdCodice() const = 0;
-  virtual int IdNome() const = 0;
-  virtual int IdCerca() const = 0;
-  // Runs the header edit over the buffer; its result.
-  virtual int EseguiEdit(int modo, unsigned char* testata) = 0;
-  // Runs the print of a stored header; IDOK when it went to a printer.
-  virtual int EseguiStampa(const unsigned char* testata) = 0;
-  virtual bool LeggiTestata(unsigned char* testata) = 0;
-  virtual bool RiscriviTestata(unsigned char* testata) = 0;
+  // The counterpart's number, code and name fields.
+  int IdNumero() const;
+  int IdCodice() const;
+  int IdNome() const;
+  // Runs the side's header edit over the buffer; its result.
+  int EseguiEdit(int modo, unsigned char* testata);
 
   void OnLostFocusAnagrafica(bool perCodice);
   void OnFieldSearch();
@@ -73,16 +68,6 @@ class COrdiniClienti : public COrdiniLista {
  public:
   explicit COrdiniClienti(QWidget* parent = nullptr);
   static constexpr int kRadioClienti = 1440;
-
- protected:
-  int IdNumero() const override { return 1343; }
-  int IdCodice() const override { return 1345; }
-  int IdNome() const override { return 1346; }
-  int IdCerca() const override { return 1445; }
-  int EseguiEdit(int modo, unsigned char* testata) override;
-  int EseguiStampa(const unsigned char* testata) override;
-  bool LeggiTestata(unsigned char* testata) override;
-  bool RiscriviTestata(unsigned char* testata) override;
 };
 
 class COrdiniFornitori : public COrdiniLista {
@@ -90,16 +75,6 @@ class COrdiniFornitori : public COrdiniLista {
  public:
   explicit COrdiniFornitori(QWidget* parent = nullptr);
   static constexpr int kRadioFornitore = 1554;
-
- protected:
-  int IdNumero() const override { return 1593; }
-  int IdCodice() const override { return 1597; }
-  int IdNome() const override { return 1590; }
-  int IdCerca() const override { return 1572; }
-  int EseguiEdit(int modo, unsigned char* testata) override;
-  int EseguiStampa(const unsigned char* testata) override;
-  bool LeggiTestata(unsigned char* testata) override;
-  bool RiscriviTestata(unsigned char* testata) override;
 };
 
 // The edit type of amounts with a number of decimals ("Real 2").

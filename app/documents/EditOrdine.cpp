@@ -1,0 +1,502 @@
+// The order header edit shared by customer and supplier orders.
+#include "EditOrdine.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "CampiGriglia.h"
+#include "CommonCombo.h"
+#include "CommonMaschere.h"
+#include "CommonOCL.h"
+#include "CommonOFO.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "DatiFatturazioneOrdine.h"
+#include "DettagliOrdineCliente.h"
+#include "DettagliOrdineFornitore.h"
+#include "EditOrdineCliente.h"
+#include "EditOrdineFornitore.h"
+#include "FieldPort.h"
+#include "ListMessages.h"
+#include "MessageBox.h"
+#include "MyListCtrl.h"
+#include "OrdiniClienti.h"
+#include "StampaOrdine.h"
+#include "WinTypes.h"
+#include "XTabCtrl.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
+
+namespace {
+
+// What differs between the customer and the supplier order: names, item
+// numbers, where the invoicing block lies, and the order rules.
+struct DatiEditOrdine {
+  const char* caption;
+  const char* etichetta;  // the counterpart's label and search tip
+  const char* cerca;
+  int numero, codice, nome, bottone, filiale;  // the counterpart's items and the branch
+  int datiFatt, blocco;  // the invoicing-data page and its block in the header
+  int coda;              // from here the header's tail is kept zero
+  int tipoEsercizio;
+  bool okSenzaVariazioniChiude;  // OK with nothing changed hands the header back
+  int esitoSenzaMemorizzare;     // the result after "No" to storing the changes
+};
+
+template <class TTestata>
+constexpr DatiEditOrdine kDatiEditOrdine{};
+template <>
+constexpr DatiEditOrdine kDatiEditOrdine<tag_OCL>{
+    "Scheda Ordine Cliente - ", "Cliente", "Cerca un cliente", CEditOrdineCliente::kCliente,
+    CEditOrdineCliente::kCodiceCliente, CEditOrdineCliente::kNomeCliente, CEditOrdineCliente::kCercaCliente,
+    CEditOrdineCliente::kFiliale, kDatiFattOCL, 139, 1015, 1, false, win::IDOK};
+template <>
+constexpr DatiEditOrdine kDatiEditOrdine<tag_OFO>{
+    "Scheda Ordine Fornitore - ", "Fornitore", "Cerca un fornitore", CEditOrdineFornitore::kFornitore,
+    CEditOrdineFornitore::kCodiceFornitore, CEditOrdineFornitore::kNomeFornitore,
+    CEditOrdineFornitore::kCercaFornitore, CEditOrdineFornitore::kFiliale, kDatiFattOFO, 133, 389, 0, true,
+    win::IDCANCEL};
+
+template <class TTestata>
+struct StampaEditOrdine;
+template <>
+struct StampaEditOrdine<tag_OCL> { using Tipo = CStampaOrdineCliente; };
+template <>
+struct StampaEditOrdine<tag_OFO> { using Tipo = CStampaOrdineFornitore; };
+
+// The order rules of each side.
+int32_t AnagraficaEditOrdine(const tag_OCL& t) { return t.Cliente(); }
+int32_t AnagraficaEditOrdine(const tag_OFO& t) { return t.Fornitore(); }
+void SetAnagraficaEditOrdine(tag_OCL& t, int32_t numero) { t.SetCliente(numero); }
+void SetAnagraficaEditOrdine(tag_OFO& t, int32_t numero) { t.SetFornitore(numero); }
+int SelezionaEditOrdine(const tag_OCL&, int32_t n, const char* c, tag_RecAna* a, CZEFInput* fn, CZEFInput* fc,
+                        CZEFInput* fd) {
+  return gCommonTabelle.SelectCliente(n, c, a, fn, fc, fd);
+}
+int SelezionaEditOrdine(const tag_OFO&, int32_t n, const char* c, tag_RecAna* a, CZEFInput* fn, CZEFInput* fc,
+                        CZEFInput* fd) {
+  return gCommonTabelle.SelectFornitore(n, c, a, fn, fc, fd);
+}
+bool LeggiEditOrdine(tag_OCL* t) { return gCommonRecord.GetRecordOrdineCliente(t) != 0; }
+bool LeggiEditOrdine(tag_OFO* t) { return gCommonRecord.GetRecordOrdineFornitore(t) != 0; }
+bool RiscriviEditOrdine(tag_OCL* t, tag_OCL* vecchia) { return gCommonRecord.PutRecordOrdineCliente(t, vecchia) != 0; }
+bool RiscriviEditOrdine(tag_OFO* t, tag_OFO* vecchia) { return gCommonRecord.PutRecordOrdineFornitore(t, vecchia) != 0; }
+bool ProssimoEditOrdine(int32_t* numero, tag_OCL* t) { return CCommonOCL().Get_Next_OCLI(numero, t) != 0; }
+bool ProssimoEditOrdine(int32_t* numero, tag_OFO* t) { return CCommonOFO().Get_Next_OFOR(numero, t) != 0; }
+bool ConDettagliEditOrdine(const tag_OCL* t) { return CCommonOCL().CheckPresenzaDettagliInRecOCL(t) != 0; }
+bool ConDettagliEditOrdine(const tag_OFO* t) { return CCommonOFO().CheckPresenzaDettagliInRecOFO(t) != 0; }
+bool MemorizzaEditOrdine(const tag_TabF1* f1, tag_OCL* salvata, tag_OCL* t) {
+  return CCommonOCL().AggiornaTestataOCL(f1, salvata, t) != 0;
+}
+bool MemorizzaEditOrdine(const tag_TabF1* f1, tag_OFO* salvata, tag_OFO* t) {
+  return CCommonOFO().MemorizzaTestataOFO(f1, salvata, t) != 0;
+}
+bool CancellaEditOrdine(const tag_TabF1*, tag_OCL* salvata) { return CCommonOCL().CancellaOrdineOCL(salvata) != 0; }
+bool CancellaEditOrdine(const tag_TabF1* f1, tag_OFO* salvata) { return CCommonOFO().CancellaOrdineOFO(f1, salvata) != 0; }
+// Leaving a changed customer order: its stored totals are computed again
+// from the lines and taken into the working header.
+void RiallineaTotaliEditOrdine(tag_OCL* t, tag_OCL* salvata) {
+  tag_OCL stored = *salvata;
+  CCommonOCL().AggImpRecOCL(&stored);
+  t->SetImponibile(stored.Imponibile());
+  t->SetIVA(stored.IVA());
+  t->SetSpeseIncasso(stored.SpeseIncasso());
+  t->SetTotale(stored.Totale());
+  t->SetFlags(stored.Flags());
+  *salvata = stored;
+}
+void RiallineaTotaliEditOrdine(tag_OFO*, tag_OFO*) {}
+
+}  // namespace
+
+template <class TTestata, class TDettagli>
+CEditOrdine<TTestata, TDettagli>::CEditOrdine(QWidget* parent) : CEditTestataOrdine(parent) {
+  m_Testata.Clear();
+  m_TestataSalvata.Clear();
+}
+
+template <class TTestata, class TDettagli>
+bool CEditOrdine<TTestata, TDettagli>::LeggiTestata(TTestata* testata) {
+  return LeggiEditOrdine(testata);
+}
+
+template <class TTestata, class TDettagli>
+bool CEditOrdine<TTestata, TDettagli>::RiscriviTestata(TTestata* testata, TTestata* vecchia) {
+  return RiscriviEditOrdine(testata, vecchia);
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::Campo(QGridLayout* grid, int id, const char* label, const char* type,
+                                             int width, int row, int col, int span) {
+  if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, col);
+  grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), row, col + 1, 1, span);
+}
+
+template <class TTestata, class TDettagli>
+QGridLayout* CEditOrdine<TTestata, TDettagli>::CreaGriglia(QVBoxLayout* outer) {
+  auto* grid = new QGridLayout();
+  outer->addLayout(grid);
+  Campo(grid, kNumero, "Ordine", "Integer", 8, 0, 0);
+  Campo(grid, kData, "del", "Date DD MM YYYY", 10, 0, 2);
+  return grid;
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::CreaAnagrafica(QGridLayout* grid) {
+  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  Campo(grid, lato.numero, lato.etichetta, "Integer", 8, 1, 0);
+  Campo(grid, lato.codice, "", "Alpha", 15, 1, 2);
+  Campo(grid, lato.nome, "", "Alpha", 40, 1, 4, 3);
+  grid->addWidget(griglia::Bottone(this, lato.bottone, "...", lato.cerca), 1, 8);
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::CreaFiliale(QGridLayout* grid, int row) {
+  grid->addWidget(new QLabel("Filiale", this), row, 0);
+  m_pFiliale = new QComboBox(this);
+  SetDlgItem(kDatiEditOrdine<TTestata>.filiale, m_pFiliale);
+  grid->addWidget(m_pFiliale, row, 1, 1, 3);
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::CreaFondo(QVBoxLayout* outer, int idStampato) {
+  m_pTab = new CXTabCtrl(this);
+  SetDlgItem(kTab, m_pTab);
+  m_pTab->setMinimumSize(760, 300);
+  outer->addWidget(m_pTab, 1);
+  auto* totali = new QHBoxLayout();
+  m_pStato = new QLabel(this);
+  SetDlgItem(kStato, m_pStato);
+  totali->addWidget(m_pStato, 1);
+  if (idStampato != 0) {
+    m_pStampato = new QLabel(this);
+    SetDlgItem(idStampato, m_pStampato);
+    totali->addWidget(m_pStampato);
+  }
+  for (auto [id, label] : {std::pair{kImponibile, "Imponibile"}, std::pair{kIVA, "IVA"}, std::pair{kTotale, "Totale"}}) {
+    totali->addWidget(new QLabel(label, this));
+    totali->addWidget(CZEFInput::CreateTyped(this, id, "Real 2", 14).Control());
+  }
+  outer->addLayout(totali);
+  auto* bottoni = new QHBoxLayout();
+  bottoni->addStretch(1);
+  m_pMemorizza = griglia::Bottone(this, kMemorizza, "&Memorizza", "Memorizza le variazioni");
+  m_pMemorizza->hide();
+  m_pMemorizza->setEnabled(false);
+  bottoni->addWidget(m_pMemorizza);
+  bottoni->addWidget(griglia::Bottone(this, kStampa, "&Stampa", "Stampa"));
+  QPushButton* ok = griglia::Bottone(this, win::IDOK, "&OK", "Conferma");
+  ok->setEnabled(false);
+  bottoni->addWidget(ok);
+  bottoni->addWidget(griglia::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  outer->addLayout(bottoni);
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::CollegaEventi() {
+  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  for (int id : {kData, kNumero, lato.numero, lato.codice})
+    OnEvent(id, win::kEventChange, [this] { OnModificaTestata(); });
+  OnEvent(kData, win::kEventLostFocus, [this] { OnLostFocusData(); });
+  OnEvent(lato.numero, win::kEventLostFocus, [this] { OnLostFocusAnagrafica(false); });
+  OnEvent(lato.codice, win::kEventLostFocus, [this] { OnLostFocusAnagrafica(true); });
+  connect(m_pFiliale, &QComboBox::currentIndexChanged, this, [this] { OnModificaTestata(); });
+  OnCommandId(lato.bottone, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+    OnFieldSearch(static_cast<int>(w));
+    return 0;
+  });
+  OnCommandId(kMemorizza, [this] {
+    MemorizzaTestata();
+    OnModificaTestata();
+  });
+  OnCommandId(kStampa, [this] { StampaOrdine(); });
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::MostraCaption() {
+  CEditTestataOrdine::MostraCaption(kDatiEditOrdine<TTestata>.caption);
+}
+
+template <class TTestata, class TDettagli>
+bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
+  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  MostraCaption();
+  if (!gCommonRecord.GetRecordSpedizioni(&m_Spedizioni) || !gCommonRecord.GetRecordCondizioniDiTrasporto(&m_Condizioni) ||
+      !gCommonRecord.GetRecordZoneGeografiche(&m_Zone)) {
+    EndDialog(win::IDCANCEL);
+    return false;
+  }
+  m_pDettagli = new TDettagli(m_pTab);
+  m_pDettagli->m_pParametriFatturazione = m_pParametriFatturazione;
+  m_pTab->AddTab(m_pDettagli, "Dettagli");
+  m_pDatiFatturazione = CreaDatiFatturazioneOrdine(m_pTab, lato.datiFatt, m_Testata.bytes + lato.blocco,
+                                                   [this] { OnModificaTestata(); },
+                                                   [this] { return AnagraficaEditOrdine(m_Testata); });
+  m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
+  m_pDettagli->OnInitDialog();
+  for (int id : {kImponibile, kIVA, kTotale}) {
+    CZEFInput f = CZEFInput::FromItem(this, id);
+    f.SetEditType(TipoReale(2));
+    f.SetNoEdit(true);
+  }
+  CZEFInput::FromItem(this, lato.nome).SetNoEdit(true);
+  PreparaCampi();
+
+  m_bMostra = true;
+  if (m_nModo != EDIT_INSERIMENTO) {
+    m_Testata.SetData(m_pRecord ? m_pRecord->Data() : 0);
+    m_Testata.SetNumero(m_pRecord ? m_pRecord->Numero() : 0);
+    if (LeggiEditOrdine(&m_Testata)) {
+      m_TestataSalvata = m_Testata;
+      MostraTestata();
+    }
+  } else {
+    m_Testata.SetData(gUtil.DatNow());
+    int32_t numero = 0;
+    if (!ProssimoEditOrdine(&numero, &m_Testata)) {
+      m_bMostra = false;
+      EndDialog(win::IDCANCEL);
+      return false;
+    }
+    m_Testata.SetNumero(numero);
+    CZEFInput::FromItem(this, kData).SetEditDate(m_Testata.Data());
+    CZEFInput::FromItem(this, kNumero).SetEditValueLong(numero);
+  }
+  AggiornaDatiFatturazioneOrdine(m_pDatiFatturazione, m_Testata.bytes + lato.blocco, &m_Spedizioni, &m_Condizioni,
+                                 &m_Zone);
+  m_bMostra = false;
+  m_pDettagli->m_pTestata = &m_Testata;
+  m_pDettagli->m_pTestataSalvata = &m_TestataSalvata;
+  m_pDettagli->m_OnDopoDettaglio = [this] { DopoDettaglio(); };
+  m_pDettagli->RefreshDettagli();
+  if (m_nModo == EDIT_INSERIMENTO) {
+    m_pTab->EnableTab(0, false);
+    if (QWidget* f = GetDlgItem(lato.numero)) f->setFocus();
+  } else {
+    m_pDettagli->m_pList->FocusList();
+  }
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    for (int id : {kData, kNumero, lato.numero, lato.codice}) CZEFInput::FromItem(this, id).SetNoEdit(true);
+    m_pFiliale->setEnabled(false);
+    m_pTab->setEnabled(false);
+    GetDlgItem(win::IDOK)->setEnabled(true);
+  }
+  if (!CheckEsercizioAnnoCorrente() ||
+      !CheckEsercizioDocumento(gUtil.YearFromDate(m_Testata.Data()), lato.tipoEsercizio)) {
+    EndDialog(win::IDCANCEL);
+    return false;
+  }
+  return true;
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::MostraTestata() {
+  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  CZEFInput::FromItem(this, kData).SetEditDate(m_Testata.Data());
+  CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_Testata.Numero());
+  CZEFInput n = CZEFInput::FromItem(this, lato.numero), c = CZEFInput::FromItem(this, lato.codice),
+            d = CZEFInput::FromItem(this, lato.nome);
+  CCommonMaschere().ShowAnagrafica(AnagraficaEditOrdine(m_Testata), nullptr, &n, &c, &d, &m_Anagrafica);
+  CCommonCombo().FillComboFiliali(AnagraficaEditOrdine(m_Testata), m_pFiliale, m_Testata.Filiale());
+  MostraAltri();
+  MostraTotali();
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::MostraTotali() {
+  CZEFInput::FromItem(this, kImponibile).SetEditValue(m_Testata.Imponibile());
+  CZEFInput::FromItem(this, kIVA).SetEditValue(m_Testata.IVA());
+  CZEFInput::FromItem(this, kTotale).SetEditValue(m_Testata.Totale());
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::OnModificaTestata() {
+  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  if (m_bMostra || !IsInitialized()) return;
+  m_Testata.SetData(CZEFInput::FromItem(this, kData).GetEditDate());
+  m_Testata.SetNumero(static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue()));
+  SetAnagraficaEditOrdine(m_Testata, static_cast<int32_t>(CZEFInput::FromItem(this, lato.numero).GetEditValue()));
+  m_Testata.SetFiliale(m_pFiliale->currentIndex() >= 0 ? m_pFiliale->currentData().toInt() : 0);
+  LeggiAltri();
+  std::memset(m_Testata.bytes + lato.coda, 0, TTestata::kSize - lato.coda);
+  LeggiDatiFatturazioneOrdine(m_pDatiFatturazione);
+  const bool diversa = std::memcmp(m_Testata.bytes, m_TestataSalvata.bytes, TTestata::kSize) != 0;
+  AggiornaAccesso(AnagraficaEditOrdine(m_Testata) == 0, diversa);
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::OnLostFocusData() {
+  if (m_nModo == EDIT_INSERIMENTO) {
+    m_Testata.SetData(CZEFInput::FromItem(this, kData).GetEditDate());
+    int32_t numero = 0;
+    if (!ProssimoEditOrdine(&numero, &m_Testata)) {
+      EndDialog(win::IDCANCEL);
+      return;
+    }
+    m_Testata.SetNumero(numero);
+    MostraChiave(m_Testata.Data(), numero);
+  }
+  OnModificaTestata();
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::OnLostFocusAnagrafica(bool perCodice) {
+  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  if (!NomeCambiato(lato.numero, lato.codice, lato.nome, perCodice)) return;
+  CaricaAnagrafica();
+  OnModificaTestata();
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::OnFieldSearch(int quale) {
+  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  if (m_nModo == EDIT_CANCELLAZIONE) return;
+  if (quale == 0) {
+    CZEFInput n = CZEFInput::FromItem(this, lato.numero), c = CZEFInput::FromItem(this, lato.codice),
+              d = CZEFInput::FromItem(this, lato.nome);
+    const std::string codice = orv::FieldGetText(&c);
+    tag_RecAna a;
+    if (SelezionaEditOrdine(m_Testata, static_cast<int32_t>(n.GetEditValue()), codice.empty() ? nullptr : codice.c_str(), &a, &n,
+                        &c, &d)) {
+      m_Anagrafica = a;
+      CaricaAnagrafica();
+    }
+  } else {
+    AltraRicerca(quale);
+  }
+  OnModificaTestata();
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::CaricaAnagrafica() {
+  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  m_bMostra = true;
+  tag_DFC dfc;
+  dfc.SetI32(0, m_Anagrafica.Numero());
+  if (gCommonRecord.GetRecordAnaFat(&dfc)) std::memcpy(m_Testata.bytes + lato.blocco, dfc.bytes, tag_DFC::kSize);
+  SetAnagraficaEditOrdine(m_Testata, m_Anagrafica.Numero());
+  AggiornaDatiFatturazioneOrdine(m_pDatiFatturazione, m_Testata.bytes + lato.blocco, &m_Spedizioni, &m_Condizioni,
+                                 &m_Zone);
+  CCommonCombo().FillComboFiliali(m_Anagrafica.Numero(), m_pFiliale, -1);
+  AnagraficaCaricata();
+  m_bMostra = false;
+}
+
+template <class TTestata, class TDettagli>
+bool CEditOrdine<TTestata, TDettagli>::MemorizzaTestata() {
+  if (!MemorizzaEditOrdine(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata)) {
+    ShowError("Attenzione!\nLe variazioni dell'ordine non sono state memorizzate.");
+    return false;
+  }
+  m_TestataSalvata = m_Testata;
+  TestataMemorizzata();
+  MostraTotali();
+  m_pDettagli->RefreshDettagli();
+  if (m_OnTestataMemorizzata) m_OnTestataMemorizzata();
+  return true;
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::DopoDettaglio() {
+  MostraTotali();
+  MostraChiave(m_Testata.Data(), m_Testata.Numero());
+  // A new order is stored with its first line: from then on it is edited as stored.
+  if (m_nModo == EDIT_INSERIMENTO && ConDettagliEditOrdine(&m_Testata)) {
+    m_nModo = EDIT_MODIFICA;
+    MostraCaption();
+  }
+  if (m_OnTotali) m_OnTotali(m_Testata);
+  OnModificaTestata();
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::StampaOrdine() {
+  if (m_pDettagli->m_pList->GetItemCount() == 0) return;
+  typename StampaEditOrdine<TTestata>::Tipo stampa(this);
+  stampa.m_Testata.SetData(m_Testata.Data());
+  stampa.m_Testata.SetNumero(m_Testata.Numero());
+  if (!LeggiEditOrdine(&stampa.m_Testata)) return;
+  if (stampa.DoModal() != win::IDOK) return;
+  TTestata scritta = stampa.m_Testata;
+  scritta.SetDataStampa(gUtil.NowHHMM());
+  TTestata vecchia = stampa.m_Testata;
+  if (RiscriviEditOrdine(&scritta, &vecchia)) {
+    m_Testata.SetDataStampa(scritta.DataStampa());
+    m_TestataSalvata.SetDataStampa(scritta.DataStampa());
+    if (m_pStampato) m_pStampato->setText("Stampato");
+  }
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::OnOK() {
+  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  OnModificaTestata();
+  m_pDettagli->SalvaLarghezzeColonne();
+  if (m_nModo == EDIT_CANCELLAZIONE) {
+    if (AskConfirmDelete() == win::IDYES && !CancellaEditOrdine(m_pParametriFatturazione, &m_TestataSalvata)) {
+      ShowError("Attenzione!\nL'ordine non è stato cancellato."_cp);
+      return;
+    }
+    EndDialog(win::IDOK);
+    return;
+  }
+  if (!m_bModificato) {
+    if (!lato.okSenzaVariazioniChiude) return;
+    if (m_pRecord) *m_pRecord = m_Testata;
+    EndDialog(win::IDOK);
+    return;
+  }
+  if (ConDettagliEditOrdine(&m_TestataSalvata)) {
+    const int risposta = AskSaveChanges();
+    if (risposta == win::IDCANCEL) return;
+    if (risposta == win::IDNO) {
+      EndDialog(lato.esitoSenzaMemorizzare);
+      return;
+    }
+  } else {
+    if (AskExitDialog() == win::IDYES) EndDialog(win::IDCANCEL);
+    return;
+  }
+  if (m_nModo == EDIT_MODIFICA && !MemorizzaTestata()) return;
+  if (m_pRecord) *m_pRecord = m_Testata;
+  EndDialog(win::IDOK);
+}
+
+template <class TTestata, class TDettagli>
+void CEditOrdine<TTestata, TDettagli>::OnCancel() {
+  if (m_nModo == EDIT_MODIFICA) RiallineaTotaliEditOrdine(&m_Testata, &m_TestataSalvata);
+  OnModificaTestata();
+  if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
+    OnOK();
+    return;
+  }
+  m_pDettagli->SalvaLarghezzeColonne();
+  m_bModificato = false;
+  EndDialog(win::IDCANCEL);
+}
+
+template <class TTestata, class TDettagli>
+bool CEditOrdine<TTestata, TDettagli>::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
+  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  if (event->type() != QEvent::KeyPress) return false;
+  if (event->key() == Qt::Key_PageDown) return PaginaGiu(m_pDettagli->m_pList);
+  if (event->key() == Qt::Key_F1) {
+    if (Dentro(lato.numero, target) || Dentro(lato.codice, target))
+      PostMessage(WM_FIELD_SEARCH, 0, Dentro(lato.codice, target) ? 1 : 0);
+    else RicercaF1(target);
+  }
+  return win::CDialog::PreTranslateMessage(target, event);
+}
+
+template class CEditOrdine<tag_OCL, CDettagliOrdineCliente>;
+template class CEditOrdine<tag_OFO, CDettagliOrdineFornitore>;

@@ -1,0 +1,88 @@
+// CEditOrdine: the order header edit over its header record, shared by the
+// customer and supplier orders. It numbers a new order, shows the lines
+// ("Dettagli" page) and the invoicing data, stores header changes together
+// with the lines moved to the new key, deletes whole orders and prints them.
+// A new order is stored with its first line, after which the edit goes on
+// in modify mode. Files, rules, captions and item numbers are the side's;
+// an edit adds its own fields through the hooks.
+#pragma once
+
+#include <functional>
+
+#include "EditTestataOrdine.h"
+#include "RecordsDocumenti.h"
+
+class QGridLayout;
+class QVBoxLayout;
+
+template <class TTestata, class TDettagli>
+class CEditOrdine : public CEditTestataOrdine {
+ public:
+  TTestata* m_pRecord = nullptr;  // the caller's header buffer
+  TTestata m_Testata;             // working header
+  TTestata m_TestataSalvata;      // as last read or stored
+  // The order list: show the totals.
+  std::function<void(const TTestata&)> m_OnTotali;
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
+
+  // Refresh of the working header from the fields, lock of the lines,
+  // change flag and OK.
+  void OnModificaTestata();
+  void OnLostFocusData();
+  // The customer's (supplier's) number or code field left.
+  void OnLostFocusAnagrafica(bool perCodice);
+  // Search 0 is the customer (supplier); the others are the edit's own.
+  void OnFieldSearch(int quale);
+  // Stores a changed header with its lines; true when committed.
+  bool MemorizzaTestata();
+  void StampaOrdine();
+  void MostraTotali();
+  // After a line edit: totals, key fields, and modify mode once stored.
+  void DopoDettaglio();
+
+  TDettagli* Dettagli() const { return m_pDettagli; }
+
+  // The stored header of the buffer's date and number; its rewrite.
+  static bool LeggiTestata(TTestata* testata);
+  static bool RiscriviTestata(TTestata* testata, TTestata* vecchia);
+
+ protected:
+  explicit CEditOrdine(QWidget* parent);
+
+  // The layout, in tab order: the grid with number and date on row 0, the
+  // customer (supplier) on row 1, the branch on a row of the edit's, then
+  // under the grid the tabs, the status (and print mark) with the totals
+  // and the buttons.
+  QGridLayout* CreaGriglia(QVBoxLayout* outer);
+  void CreaAnagrafica(QGridLayout* grid);
+  void CreaFiliale(QGridLayout* grid, int row);
+  void CreaFondo(QVBoxLayout* outer, int idStampato);
+  void Campo(QGridLayout* grid, int id, const char* label, const char* type, int width, int row, int col,
+             int span = 1);
+  // The events of the shared fields and buttons.
+  void CollegaEventi();
+
+  // The edit's own fields: edit types on opening (and locks in delete
+  // mode), shown from the header read, read back into the working header.
+  virtual void PreparaCampi() {}
+  virtual void MostraAltri() {}
+  virtual void LeggiAltri() {}
+  // Another customer (supplier) was taken into the header.
+  virtual void AnagraficaCaricata() {}
+  // A search other than the customer's (supplier's), and F1 outside it.
+  virtual void AltraRicerca(int) {}
+  virtual void RicercaF1(QWidget*) {}
+
+  QLabel* m_pStampato = nullptr;  // "Stampato" once printed, where shown
+
+ private:
+  void MostraCaption();
+  void MostraTestata();
+  void CaricaAnagrafica();
+
+  TDettagli* m_pDettagli = nullptr;
+};
