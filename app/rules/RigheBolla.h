@@ -1,8 +1,9 @@
 // The line runner of delivery notes, purchase and sales alike: insert,
 // change and delete a line, each in one transaction rolled back on the
 // first failure. The side (Lato) names the records and routines of its
-// note kind and says where the two differ. And the transaction frame of a
-// line operation, which the invoice runner shares.
+// note kind and says where the two differ. The transaction frame of a
+// line operation, which the invoice runner shares; the counter records of
+// a note kind and the next line of a note.
 #pragma once
 
 #include "CommonRoutines.h"
@@ -23,6 +24,48 @@ int RigaInTransazione(const char* occupata, Testata* t, Riga* r, Passi passi) {
   *t = testataPrima;
   *r = rigaPrima;
   return 0;
+}
+
+// The counter records of a note kind in the tables file, its last number
+// and last date, created zeroed on first use; the number becomes -1 (the
+// date -1.0) after an error. Each answers the engine status.
+struct ContatoriBolla {
+  const char* numero;    // record code of the number
+  const char* data;      // record code of the date
+  const char* whereNum;  // where the number is read and written
+  const char* nuovoNum;  // where a missing number record is inserted
+  const char* whereDat;
+  const char* esaurita;  // said of a number beyond 99,999
+
+  int GetNum(tag_TabNum* rec) const { return LeggiContatore(rec, numero, whereNum, nuovoNum); }
+  int PutNum(tag_TabNum* rec) const { return ScriviContatore(rec, whereNum); }
+  int GetDat(tag_TabDat* rec) const { return LeggiContatore(rec, data, whereDat, whereDat); }
+  int PutDat(tag_TabDat* rec) const { return ScriviContatore(rec, whereDat); }
+  // The next number, taken and written; 1 done.
+  int Nuovo(int32_t* n) const {
+    return NuovoNumero(
+        n, [this](tag_TabNum* r) { return GetNum(r); }, [this](tag_TabNum* r) { return PutNum(r); }, esaurita);
+  }
+};
+
+// Last line + 1 of the note (file pb), -1 after a failure. With salva 1 a
+// note not on file for its customer or supplier (registrata false) is
+// first numbered and stored: a number with a series stays when serie says
+// it is the user's own, any other takes the counter's next (nuovo) and the
+// counter the note's date (data); then scrivi stores it.
+template <typename Riga, typename Testata, typename Registrata, typename Nuovo, typename Data, typename Scrivi>
+int NextRigaBolla(CCommonDocumenti& doc, int pb, Testata* t, int salva, const char* where, bool serie,
+                  Registrata registrata, Nuovo nuovo, Data data, Scrivi scrivi) {
+  if (salva == 1 && !registrata(*t)) {
+    if (!serie || !doc.DecodificaNumSerie(t->Numero())) {
+      int32_t n = 0;
+      if (!nuovo(&n)) return -1;
+      t->SetNumero(n);
+      if (!data(t->Data())) return -1;
+    }
+    if (!scrivi(t)) return -1;
+  }
+  return NextRigaDocumento<Riga>(pb, t->Data(), t->Numero(), where);
 }
 
 inline const char* TransazioneRigaBolla() {
