@@ -206,10 +206,10 @@ void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusArticolo() {
 }
 
 template <class TRiga, class TTestata>
-void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusBarCode() {
+void CEditDettaglioBolla<TRiga, TTestata>::ArticoloPerChiave(int id, size_t n, const std::string& mostrata, int modo) {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
-  const std::string bar = bolle::TestoCampo(this, kBarCode, 13);
-  if (bar.empty() || bar == m_DettaglioArticolo.BarCode() || !TrovaArticolo(bar, 2)) return;
+  const std::string chiave = bolle::TestoCampo(this, id, n);
+  if (chiave.empty() || chiave == mostrata || !TrovaArticolo(chiave, modo)) return;
   ArticoloScelto();
   CaricaArticolo();
   OnModificaDettaglio();
@@ -217,14 +217,13 @@ void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusBarCode() {
 }
 
 template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusBarCode() {
+  ArticoloPerChiave(kBarCode, 13, m_DettaglioArticolo.BarCode(), 2);
+}
+
+template <class TRiga, class TTestata>
 void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusCodiceArticolo() {
-  if (m_nModo == EDIT_CANCELLAZIONE) return;
-  const std::string codice = bolle::TestoCampo(this, kCodice, 20);
-  if (codice.empty() || codice == m_DettaglioArticolo.CodiceArticolo() || !TrovaArticolo(codice, 1)) return;
-  ArticoloScelto();
-  CaricaArticolo();
-  OnModificaDettaglio();
-  if (QWidget* w = GetDlgItem(kQuantita)) w->setFocus();
+  ArticoloPerChiave(kCodice, 20, m_DettaglioArticolo.CodiceArticolo(), 1);
 }
 
 template <class TRiga, class TTestata>

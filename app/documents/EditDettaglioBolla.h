@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "EditRigaDocumento.h"
 #include "RecordsContabilita.h"
@@ -86,6 +88,9 @@ class CEditDettaglioBolla : public CEditRigaDocumento {
   // Whether an unchanged article number still moves to the quantity.
   virtual bool QuantitaSeInvariato() const = 0;
 
+  // The article of the code (modo 1, item id of n bytes) or barcode (modo
+  // 2) typed, when it differs from the one shown.
+  void ArticoloPerChiave(int id, size_t n, const std::string& mostrata, int modo);
   // The article search (modo 0 number, 1 code, 2 barcode) into m_Articolo;
   // true when one was chosen.
   bool CercaArticolo(int modo);
