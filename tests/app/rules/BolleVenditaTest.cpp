@@ -366,6 +366,21 @@ TEST_F(BolleVenditaTest, CountersAreRefusedBeyondFiveDigits) {
   EXPECT_EQ(bdv.GetDataBDV(), D(3, 4, 2024));
 }
 
+// The sales runner leaves a line's order as given (the line edit fills it
+// from the note): a line without one delivers nothing.
+TEST_F(BolleVenditaTest, ALineWithoutAnOrderStaysWithout) {
+  tag_BDV b = Bolla(D(12, 3, 2024));
+  b.SetDataOrdine(ordine.Data());
+  b.SetNumeroOrdine(ordine.Numero());
+  tag_DBV a = Riga(4, 4, false);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b, &a), 1);
+  tag_DBV letta = a;
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&letta), 1);
+  EXPECT_EQ(letta.NumeroOrdine(), 0);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 0);
+  EXPECT_DATA_SOUND();
+}
+
 // A changed line whose movement is gone asks to make it again: no leaves
 // the line as stored, yes makes the movement with the new quantity.
 TEST_F(BolleVenditaTest, ALostNoteMovementIsAskedForAndMadeAgain) {
