@@ -9,6 +9,7 @@
 
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "RecordsDocumenti.h"
 #include "ListMessages.h"
 #include "MagKey.h"
 #include "Settings.h"
@@ -19,10 +20,29 @@ std::unique_ptr<win::SettingsKey> Profilo() {
   return std::unique_ptr<win::SettingsKey>(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\FAT"));
 }
 
+// The columns with the last part of their profile entry.
+const ColonnaDettaglio kColonneDettagliBolla[11] = {
+    {"N.Art.", LVCFMT_CENTER, "NumArt", 50},
+    {"Barcode", LVCFMT_LEFT, "CodBar", 70},
+    {"Cod.Art.", LVCFMT_LEFT, "CodArt", 110},
+    {"Articolo", LVCFMT_LEFT, "DesArt", 250},
+    {"U.M.", LVCFMT_CENTER, "UniMis", 40},
+    {"Quantità", LVCFMT_RIGHT, "QuaArt", 100},
+    {"Prezzo", LVCFMT_RIGHT, "ValArt", 100},
+    {"Sconti", LVCFMT_CENTER, "ScoRig", 60},
+    {"Aumento", LVCFMT_CENTER, "AumRig", 60},
+    {"Importo", LVCFMT_RIGHT, "TotArt", 100},
+    {"Provvigioni", LVCFMT_RIGHT, "ImpPro", 100},
+};
+
 }  // namespace
 
-CDettagliBolla::CDettagliBolla(QWidget* parent, const ColonnaDettaglio* colonne, int numeroColonne, int file)
-    : CRecordListDlg(parent), m_pColonne(colonne), m_nColonne(numeroColonne), m_nFile(file) {
+CDettagliBolla::CDettagliBolla(QWidget* parent, const char* sigla, bool provvigioni, int file)
+    : CRecordListDlg(parent), m_nFile(file) {
+  for (size_t i = 0; i < (provvigioni ? 11u : 10u); ++i) {
+    const ColonnaDettaglio& c = kColonneDettagliBolla[i];
+    m_Colonne.push_back({c.titolo, c.formato, "Width Col LC " + std::string(sigla) + " " + c.profilo, c.larghezza});
+  }
   setWindowFlags(Qt::Widget);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -49,10 +69,10 @@ bool CDettagliBolla::OnInitDialog() {
   QStyle* s = style();
   m_pList->SetImageList({s->standardIcon(QStyle::SP_FileIcon), s->standardIcon(QStyle::SP_FileDialogDetailedView)});
   auto profilo = Profilo();
-  for (int c = 0; c < m_nColonne; ++c) {
-    const ColonnaDettaglio& col = m_pColonne[c];
+  for (int c = 0; c < static_cast<int>(m_Colonne.size()); ++c) {
+    const ColonnaDettaglio& col = m_Colonne[c];
     uint32_t w = static_cast<uint32_t>(col.larghezza);
-    if (profilo) profilo->GetDword(col.profilo, &w);
+    if (profilo) profilo->GetDword(col.profilo.c_str(), &w);
     m_pList->InsertColumn(c, win::Utf8ToCp1252(col.titolo), col.formato, static_cast<int>(w));
     m_pList->SetColumnFormat(c, col.formato);
   }
@@ -63,9 +83,26 @@ bool CDettagliBolla::OnInitDialog() {
 void CDettagliBolla::SalvaLarghezzeColonne() {
   auto profilo = Profilo();
   if (!profilo || !m_bCreata) return;
-  for (int c = 0; c < m_nColonne; ++c)
-    profilo->SetDword(m_pColonne[c].profilo, static_cast<uint32_t>(m_pList->List().columnWidth(c)));
+  for (int c = 0; c < static_cast<int>(m_Colonne.size()); ++c)
+    profilo->SetDword(m_Colonne[c].profilo.c_str(), static_cast<uint32_t>(m_pList->List().columnWidth(c)));
 }
+
+template <class TRiga>
+void CDettagliBolla::FormatRigaBolla(int row, const TRiga& r, double sconto3) {
+  m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), 180) ? 0 : 1);
+  m_pList->SetItemText(row, 1, r.BarCode());
+  m_pList->SetItemText(row, 2, r.CodiceArticolo());
+  m_pList->SetItemText(row, 3, r.Descrizione());
+  m_pList->SetItemText(row, 4, r.UM());
+  m_pList->SetItemText(row, 5, FormatNumberStr(r.Quantita(), 15, 3, 4));
+  m_pList->SetItemText(row, 6, FormatNumberStr(r.Prezzo(), 15, gDecimaliPrezziVen, 4));
+  m_pList->SetItemText(row, 7, FormatSconti(r.Sconto1(), r.Sconto2(), sconto3));
+  m_pList->SetItemText(row, 8, FormatSconti(r.Aumento(), 0, 0));
+  m_pList->SetItemText(row, 9, FormatNumberStr(r.ImportoScontato(), 15, gDecimaliTotaliVen, 4));
+}
+
+template void CDettagliBolla::FormatRigaBolla<tag_DBA>(int, const tag_DBA&, double);
+template void CDettagliBolla::FormatRigaBolla<tag_DBV>(int, const tag_DBV&, double);
 
 void CDettagliBolla::RefreshDettagli() {
   double data = 0;

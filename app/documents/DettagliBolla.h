@@ -2,11 +2,14 @@
 // delivery-note edits share: the paged list of the note's lines with its
 // columns (widths kept in the profile, section "FAT"), the reload on the
 // line last touched, Enter to change a line, Escape back to the header,
-// and the opening of the line edit with the header it works on.
+// and the opening of the line edit with the header it works on. Each side
+// gives its records, its extra columns and what it checks before a line.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "CommonRoutines.h"
 #include "MyListCtrl.h"
@@ -18,7 +21,7 @@
 struct ColonnaDettaglio {
   const char* titolo;
   int formato;
-  const char* profilo;
+  std::string profilo;
   int larghezza;
 };
 
@@ -37,7 +40,9 @@ class CDettagliBolla : public CRecordListDlg {
   int16_t m_nRigaCorrente = 1;
 
  protected:
-  CDettagliBolla(QWidget* parent, const ColonnaDettaglio* colonne, int numeroColonne, int file);
+  // sigla names the side in the profile entries ("DBA", "DBV"); the
+  // sales side adds the commission column.
+  CDettagliBolla(QWidget* parent, const char* sigla, bool provvigioni, int file);
 
   // The key of the note shown; false when there is none.
   virtual bool Chiave(double* data, int32_t* numero) const = 0;
@@ -72,13 +77,35 @@ class CDettagliBolla : public CRecordListDlg {
     }
   }
 
+  // The columns both sides show, N.Art. (the article number) to Importo.
+  template <class TRiga>
+  void FormatRigaBolla(int row, const TRiga& r, double sconto3);
+
   void BuildKey(unsigned char* keyBuffer) override;
   int CheckRange(const unsigned char* record) override;
   int RunEditDialog(int, unsigned char*) override { return 0; }
 
  private:
-  const ColonnaDettaglio* m_pColonne;
-  int m_nColonne;
+  std::vector<ColonnaDettaglio> m_Colonne;
   int m_nFile;
   bool m_bCreata = false;
+};
+
+// The page over one side's header (TTestata) and its header edit (TOwner).
+template <class TTestata, class TOwner>
+class CDettagliBollaDi : public CDettagliBolla {
+ public:
+  TTestata* m_pTestata = nullptr;
+  TTestata* m_pTestataSalvata = nullptr;
+  TOwner* m_pOwner = nullptr;
+
+ protected:
+  using CDettagliBolla::CDettagliBolla;
+
+  bool Chiave(double* data, int32_t* numero) const override {
+    if (!m_pTestata) return false;
+    *data = m_pTestata->Data();
+    *numero = m_pTestata->Numero();
+    return true;
+  }
 };

@@ -9,19 +9,15 @@
 
 class CEditBolleAcquisto;
 
-class CDettagliBollaAcquisto : public CDettagliBolla {
+class CDettagliBollaAcquisto : public CDettagliBollaDi<tag_BDA, CEditBolleAcquisto> {
   Q_OBJECT
  public:
   explicit CDettagliBollaAcquisto(QWidget* parent = nullptr);
 
+  // A line needs the note's payment and the supplier's note reference.
   void EditDettaglio(int modo) override;
 
-  tag_BDA* m_pTestata = nullptr;
-  tag_BDA* m_pTestataSalvata = nullptr;
-  CEditBolleAcquisto* m_pOwner = nullptr;
-
  protected:
-  bool Chiave(double* data, int32_t* numero) const override;
   QWidget* CampoTestata() const override;
   void FormatRow(int row, const unsigned char* record) override;
 };

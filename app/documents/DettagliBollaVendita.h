@@ -10,19 +10,16 @@
 
 class CEditBolleVendita;
 
-class CDettagliBollaVendita : public CDettagliBolla {
+class CDettagliBollaVendita : public CDettagliBollaDi<tag_BDV, CEditBolleVendita> {
   Q_OBJECT
  public:
   explicit CDettagliBollaVendita(QWidget* parent = nullptr);
 
+  // A line needs the note's payment.
   void EditDettaglio(int modo) override;
 
-  tag_BDV* m_pTestata = nullptr;
-  tag_BDV* m_pTestataSalvata = nullptr;
-  CEditBolleVendita* m_pOwner = nullptr;
-
  protected:
-  bool Chiave(double* data, int32_t* numero) const override;
   QWidget* CampoTestata() const override;
+  // With the commission of the line.
   void FormatRow(int row, const unsigned char* record) override;
 };

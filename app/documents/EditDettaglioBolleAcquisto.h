@@ -10,63 +10,42 @@
 
 #include <cstdint>
 
-#include "EditRigaDocumento.h"
-#include "RecordsContabilita.h"
-#include "RecordsDocumenti.h"
-#include "RecordsMagazzino.h"
-#include "RecordsTabelle.h"
+#include "EditDettaglioBolla.h"
 
 class QComboBox;
-class QPlainTextEdit;
 
-class CEditDettaglioBolleAcquisto : public CEditRigaDocumento {
+class CEditDettaglioBolleAcquisto : public CEditDettaglioBolla<tag_DBA, tag_BDA> {
   Q_OBJECT
  public:
   explicit CEditDettaglioBolleAcquisto(QWidget* parent = nullptr);
 
-  bool OnInitDialog() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
-  void MostraDettaglio();
-  void MostraImporti();
-  void OnModificaDettaglio() override;
-  void CaricaArticolo();
-  void OnLostFocusArticolo();
-  void OnLostFocusBarCode();
-  void OnLostFocusCodiceArticolo();
+  void CaricaArticolo() override;
   void OnSelChangeCliente();
-  void OnFieldSearch(int campo, int modo);
+  void OnFieldSearch(int campo, int modo) override;
   void ScegliDaOrdine(double data, int32_t numero);
   void OnSelezionaMovimento();
 
-  tag_TabF1* m_pParametriFatturazione = nullptr;
-  tag_BDA* m_pTestata = nullptr;
-  tag_BDA* m_pTestataSalvata = nullptr;
-  int* m_pModoTestata = nullptr;
-  int16_t* m_pRigaCorrente = nullptr;
-
-  tag_DBA m_Dettaglio;
-  tag_DBA m_DettaglioSalvato;
-  tag_DBA m_DettaglioArticolo;
-  tag_CIV m_CausaleIVA;
-
-  static constexpr int kBarCode = 1036, kNumeroOrdine = 1557, kDataOrdine = 1607, kCercaOrdine = 1612;
-  static constexpr int kArticolo = 1047, kCodice = 1050, kDescrizione = 1362, kCercaArticolo = 1713, kDesAgg = 1175;
-  static constexpr int kCliente = 1320, kUM = 1071, kQuantita = 1084, kPrezzo = 1090;
-  static constexpr int kSconto1 = 1114, kSconto2 = 1127, kSconto3 = 1132, kAumento = 1110;
-  static constexpr int kCausaleIVA = 1082, kAliquota = 1317, kEsenzione = 1290, kDesEsenzione = 1081,
-                       kCercaCausaleIVA = 1666;
-  static constexpr int kCausaleMagazzino = 1064, kDesCausaleMagazzino = 1640, kCercaCausaleMagazzino = 1672;
-  static constexpr int kEsistenza = 1645, kDisponibilita = 1633, kImponibile = 1491, kPezzoUnitario = 1496;
-  static constexpr int kMMA = 1648, kRigaMMA = 1655, kCercaMMA = 1232, kStato = 1323;
+  static constexpr int kCliente = 1320, kSconto3 = 1132;
 
  protected:
   bool Salva() override;
   Esito Cancella() override;
+  const char* Titolo() const override { return "Scheda Dettaglio Bolla di Acquisto - "; }
+  // The order of a note made for one is fixed.
+  void PreparaCampi() override;
+  int LeggiRiga(tag_DBA* riga) override;
+  int LeggiArticolo() override;
+  void NuovaRiga() override;
+  void DopoLettura() override { RiempiClienti(0); }
+  void MostraAltri() override;
+  void LeggiAltri() override;
+  void CalcolaImporto() override;
+  void ArticoloScelto() override;
+  bool QuantitaSeInvariato() const override { return true; }
 
  private:
   void RiempiClienti(int32_t cliente);
-  QPlainTextEdit* m_pDesAgg = nullptr;
   QComboBox* m_pCliente = nullptr;
-  bool m_bInAggiornamento = false;
 };

@@ -33,7 +33,7 @@ namespace {
 constexpr size_t kContoVenditeCategoria = 27;
 }  // namespace
 
-CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditRigaDocumento(parent) {
+CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditDettaglioBolla(parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   int r = 0;
@@ -46,12 +46,7 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditR
   g->addWidget(bolle::Bottone(this, kCercaArticolo, "...", "Cerca Articolo"), r++, 6);
   bolle::Campo(this, g, r, 0, kDescrizione, "Descrizione", "Alpha", 40, 3);
   g->addWidget(bolle::Bottone(this, kCercaTesto, "T", "Cerca Testo"), r++, 4);
-  g->addWidget(new QLabel("Desc.Agg.", this), r, 0);
-  m_pDesAgg = new QPlainTextEdit(this);
-  m_pDesAgg->setTabChangesFocus(true);
-  m_pDesAgg->setFixedHeight(48);
-  SetDlgItem(kDesAgg, m_pDesAgg);
-  g->addWidget(m_pDesAgg, r, 1, 1, 3);
+  CreaDesAgg(g, r, 3);
   g->addWidget(bolle::Bottone(this, kCercaTestoAgg, "T", "Cerca Testo"), r++, 4);
   bolle::Campo(this, g, r, 0, kUM, "Unità di misura", "Alpha", 2);
   bolle::Campo(this, g, r, 2, kQuantita, "Quantità", "Real 3", 12);
@@ -88,29 +83,9 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditR
   bolle::Campo(this, g, r, 7, kRigaMMA2, "", "Integer", 4);
   g->addWidget(bolle::Bottone(this, kCercaMMA2, "...", "Cerca Movimento di Magazzino"), r++, 9);
   outer->addLayout(g);
-  auto* basso = new QHBoxLayout();
-  auto* margine = new QLabel(this);
-  auto* stato = new QLabel(this);
-  SetDlgItem(kMargine, margine);
-  SetDlgItem(kStato, stato);
-  basso->addWidget(margine);
-  basso->addWidget(stato, 1);
-  basso->addWidget(bolle::Bottone(this, win::IDOK, "&OK", "Conferma"));
-  basso->addWidget(bolle::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
-  outer->addLayout(basso);
-
-  for (int id : {kImponibile, kPezzoUnitario, kContoDeposito, kEsistenza, kDisponibilita, kDesEsenzione,
-                 kDesCausaleMagazzino, kNomeConto, kNomeAgente})
-    F(this, id).SetReadOnly(true);
-  for (int id : {kArticolo, kBarCode, kCodice, kDescrizione, kQuantita, kPrezzo, kSconto1, kSconto2, kAumento,
-                 kProvvigione, kCausaleIVA, kAliquota, kConto, kCodiceConto, kAgente, kCodiceAgente, kNumeroOrdine,
-                 kDataOrdine, kCausaleMagazzino, kEsenzione, kUM, kMMA, kRigaMMA, kMMA2, kRigaMMA2})
-    OnEvent(id, win::kEventChange, [this] { OnModificaDettaglio(); });
-  connect(m_pDesAgg, &QPlainTextEdit::textChanged, this, [this] { OnModificaDettaglio(); });
-  OnEvent(kArticolo, win::kEventLostFocus, [this] { OnLostFocusArticolo(); });
-  OnEvent(kDescrizione, win::kEventLostFocus, [this] { OnLostFocusArticolo(); });
-  OnEvent(kBarCode, win::kEventLostFocus, [this] { OnLostFocusBarCode(); });
-  OnEvent(kCodice, win::kEventLostFocus, [this] { OnLostFocusCodiceArticolo(); });
+  CreaFondo(outer, "&OK", kMargine);
+  for (int id : {kContoDeposito, kNomeConto, kNomeAgente}) F(this, id).SetReadOnly(true);
+  CollegaEventi({kProvvigione, kConto, kCodiceConto, kAgente, kCodiceAgente, kMMA2, kRigaMMA2});
   auto anagrafica = [this](int numero, int codice, int nome, bool perCodice) {
     CZEFInput n = F(this, numero), c = F(this, codice), d = F(this, nome);
     tag_RecAna rec;
@@ -128,10 +103,6 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditR
                   {kCercaOrdine, 3, 0},     {kCercaConto, 4, 0},      {kCercaAgente, 5, 0},
                   {kCercaTesto, 6, 0},      {kCercaTestoAgg, 6, 1}};
   for (const auto& x : ricerche) OnCommandId(x.id, [this, x] { PostMessage(WM_FIELD_SEARCH, x.w, x.l); });
-  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
-    OnFieldSearch(static_cast<int>(w), static_cast<int>(l));
-    return 1;
-  });
   OnMessage(WM_LIST_F2, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
     PostMessage(WM_FIELD_SEARCH, 6, 0);
     return 0;
@@ -140,124 +111,43 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditR
   OnCommandId(kCercaMMA2, [this] { OnSelezionaMovimento(1); });
 }
 
-bool CEditDettaglioBolleVendita::OnInitDialog() {
-  std::string titolo = "Scheda Dettaglio Bolla di Vendita - ";
-  AppendEditModeText(titolo, m_nModo);
-  setWindowTitle(win::Cp1252ToQString(titolo.data(), titolo.size()));
-  F(this, kPrezzo).SetEditType(bolle::TipoPrezzi());
-  F(this, kPezzoUnitario).SetEditType(bolle::TipoPrezzi());
-  F(this, kImponibile).SetEditType(bolle::TipoTotali());
-  m_bInAggiornamento = true;
-  m_Articolo.Clear();
-  if (m_nModo != EDIT_INSERIMENTO) {
-    if (gCommonRecord.GetRecordDettaglioBollaDiVendita(&m_Dettaglio) && m_Dettaglio.Articolo() != 0) {
-      m_Articolo.SetNumero(m_Dettaglio.Articolo());
-      if (!gCommonRecord.GetRecordArticolo(&m_Articolo)) m_Articolo.Clear();
-    }
-  } else if (m_pTestata) {
-    m_Dettaglio.SetCausaleMagazzino(m_pTestata->EntryCausaleTrasporto().CausaleMagazzino());
-  }
-  m_DettaglioSalvato = m_Dettaglio;
-  m_DettaglioArticolo = m_Dettaglio;
-  MostraDettaglio();
-  MostraImporti();
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    SetDlgItemText(kStato, "Cancellazione Dettaglio");
-    GetDlgItem(win::IDOK)->setEnabled(true);
-  } else {
-    GetDlgItem(win::IDOK)->setEnabled(false);
-  }
-  m_bInAggiornamento = false;
-  return true;
+int CEditDettaglioBolleVendita::LeggiRiga(tag_DBV* riga) { return gCommonRecord.GetRecordDettaglioBollaDiVendita(riga); }
+
+int CEditDettaglioBolleVendita::LeggiArticolo() { return gCommonRecord.GetRecordArticolo(&m_Articolo); }
+
+void CEditDettaglioBolleVendita::NuovaRiga() {
+  m_Dettaglio.SetCausaleMagazzino(m_pTestata->EntryCausaleTrasporto().CausaleMagazzino());
 }
 
-void CEditDettaglioBolleVendita::MostraDettaglio() {
-  const bool prima = m_bInAggiornamento;
-  m_bInAggiornamento = true;
+void CEditDettaglioBolleVendita::MostraAltri() {
   const tag_DBV& d = m_Dettaglio;
-  F(this, kDataOrdine).SetEditDate(d.DataOrdine());
-  F(this, kNumeroOrdine).SetEditValueLong(d.NumeroOrdine());
-  F(this, kArticolo).SetEditValueLong(d.Articolo());
-  F(this, kCodice).SetEditText(d.CodiceArticolo(), 20);
-  F(this, kBarCode).SetEditText(d.BarCode(), 13);
-  F(this, kDescrizione).SetEditText(d.Descrizione(), 40);
-  {
-    const QSignalBlocker blocca(m_pDesAgg);
-    m_pDesAgg->setPlainText(win::Cp1252ToQString(d.DesAggPtr(), 180));
-  }
-  F(this, kUM).SetEditText(d.UM(), 2);
-  F(this, kQuantita).SetEditValue(d.Quantita());
-  F(this, kPrezzo).SetEditValue(d.Prezzo());
-  F(this, kSconto1).SetEditValue(d.Sconto1());
-  F(this, kSconto2).SetEditValue(d.Sconto2());
-  F(this, kAumento).SetEditValue(d.Aumento());
-  F(this, kCausaleIVA).SetEditText(d.CausaleIVA(), 12);
-  F(this, kAliquota).SetEditValue(d.AliquotaIVA());
-  F(this, kEsenzione).SetEditValueLong(d.Esenzione());
-  F(this, kCausaleMagazzino).SetEditText(d.CausaleMagazzino(), 12);
   CCommonMaschere m;
-  CZEFInput cm = F(this, kCausaleMagazzino), cmd = F(this, kDesCausaleMagazzino);
-  if (!IsNullField(d.CausaleMagazzinoPtr(), 12)) m.ShowCausaleMagazzino(d.CausaleMagazzinoPtr(), &cm, &cmd);
   CZEFInput cn = F(this, kConto), cc = F(this, kCodiceConto), cd = F(this, kNomeConto);
   m.ShowAnagrafica(d.ContoVendite(), nullptr, &cn, &cc, &cd);
   CZEFInput an = F(this, kAgente), ac = F(this, kCodiceAgente), ad = F(this, kNomeAgente);
   m.ShowAnagrafica(d.Agente(), nullptr, &an, &ac, &ad);
   F(this, kProvvigione).SetEditValue(d.PercProvvigione());
-  F(this, kMMA).SetEditValueLong(d.NumeroMMA());
-  F(this, kRigaMMA).SetEditValueLong(d.RigaMMA());
   F(this, kMMA2).SetEditValueLong(d.NumeroMMA2());
   F(this, kRigaMMA2).SetEditValueLong(d.RigaMMA2());
-  m_bInAggiornamento = prima;
 }
 
-void CEditDettaglioBolleVendita::OnModificaDettaglio() {
-  if (m_bInAggiornamento) return;
+void CEditDettaglioBolleVendita::LeggiAltri() {
   tag_DBV& d = m_Dettaglio;
-  if (m_pTestata) {
-    d.SetData(m_pTestata->Data());
-    d.SetNumero(m_pTestata->Numero());
-  }
-  d.SetDataOrdine(F(this, kDataOrdine).GetEditDate());
-  d.SetNumeroOrdine(static_cast<int32_t>(F(this, kNumeroOrdine).GetEditValue()));
-  d.SetArticolo(static_cast<int32_t>(F(this, kArticolo).GetEditValue()));
-  d.SetCodiceArticolo(bolle::TestoCampo(this, kCodice, 20));
-  d.SetBarCode(bolle::TestoCampo(this, kBarCode, 13));
-  d.SetDescrizione(bolle::TestoCampo(this, kDescrizione, 40));
-  std::string agg = win::QStringToCp1252(m_pDesAgg->toPlainText());
-  if (agg.size() > 180) agg.resize(180);
-  d.SetDesAgg(agg);
-  d.SetUM(bolle::TestoCampo(this, kUM, 2));
-  d.SetQuantita(F(this, kQuantita).GetEditValue());
-  d.SetPrezzo(F(this, kPrezzo).GetEditValue());
-  d.SetSconto1(F(this, kSconto1).GetEditValue());
-  d.SetSconto2(F(this, kSconto2).GetEditValue());
-  d.SetAumento(F(this, kAumento).GetEditValue());
-  d.SetCausaleIVA(bolle::TestoCampo(this, kCausaleIVA, 12));
-  d.SetAliquotaIVA(F(this, kAliquota).GetEditValue());
-  d.SetEsenzione(static_cast<int16_t>(F(this, kEsenzione).GetEditValue()));
-  d.SetCausaleMagazzino(bolle::TestoCampo(this, kCausaleMagazzino, 12));
   d.SetContoVendite(static_cast<int32_t>(F(this, kConto).GetEditValue()));
   d.SetAgente(static_cast<int32_t>(F(this, kAgente).GetEditValue()));
   d.SetPercProvvigione(F(this, kProvvigione).GetEditValue());
-  d.SetNumeroMMA(static_cast<int32_t>(F(this, kMMA).GetEditValue()));
-  d.SetRigaMMA(static_cast<int16_t>(F(this, kRigaMMA).GetEditValue()));
   d.SetNumeroMMA2(static_cast<int32_t>(F(this, kMMA2).GetEditValue()));
   d.SetRigaMMA2(static_cast<int16_t>(F(this, kRigaMMA2).GetEditValue()));
-  if (m_pTestata) CCommonBDV().CalcImportoRigaBDV(m_pTestata, &d);
-  MostraImporti();
-  m_bModificato = std::memcmp(d.bytes, m_DettaglioSalvato.bytes, tag_DBV::kSize) != 0 &&
-                  (m_nModo == EDIT_INSERIMENTO || d.Data() != 0 || d.Numero() != 0);
-  if (m_nModo != EDIT_CANCELLAZIONE) GetDlgItem(win::IDOK)->setEnabled(m_bModificato);
 }
 
-void CEditDettaglioBolleVendita::MostraImporti() {
+void CEditDettaglioBolleVendita::CalcolaImporto() { CCommonBDV().CalcImportoRigaBDV(m_pTestata, &m_Dettaglio); }
+
+void CEditDettaglioBolleVendita::DopoImporti() {
   const tag_DBV& d = m_Dettaglio;
-  F(this, kImponibile).SetEditValue(d.Importo());
   if (d.Quantita() == 0) {
     SetDlgItemText(kMargine, "");
     return;
   }
-  F(this, kPezzoUnitario).SetEditValue(gMath.AdjustDouble(d.Importo() / d.Quantita()));
   const double costo = m_Articolo.Qta().UltimoPrezzoAcquisto() * d.Quantita();
   SetDlgItemText(kMargine, TestoMargine(d.Importo(), costo));
 }
@@ -282,21 +172,12 @@ void CEditDettaglioBolleVendita::CaricaArticolo() {
   d.SetBarCode(a.BarCode());
   d.SetUM(a.UM());
   const tag_DFC fat = m_pTestata ? m_pTestata->AnaFat() : tag_DFC();
-  d.SetCausaleIVA(IsNullField(fat.CausaleIVAPtr(), 12) ? a.CausaleIVA() : fat.CausaleIVA());
-  m_CausaleIVA.Clear();
-  if (!IsBlankField(d.CausaleIVAPtr(), 12) && gCommonRecord.GetRecordCausaleIVA(&m_CausaleIVA, d.CausaleIVAPtr())) {
-    d.SetAliquotaIVA(m_CausaleIVA.Aliquota());
-    d.SetEsenzione(m_CausaleIVA.Esenzione());
-  }
+  CausaleIVADaArticolo(fat);
   d.SetPrezzo(prezzo);
   d.SetSconto1(sconto1);
   d.SetSconto2(sconto2);
   d.SetAumento(aumento);
-  int32_t conto = a.ContoVendite();
-  if (conto == 0 && a.Categoria() != 0) {
-    tag_CTG ctg;
-    if (gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria())) conto = ctg.GetI32(kContoVenditeCategoria);
-  }
+  int32_t conto = ContoArticolo(a.ContoVendite(), kContoVenditeCategoria);
   if (conto == 0) conto = fat.ContoVendite();
   if (conto == 0 && m_pParametriFatturazione) conto = m_pParametriFatturazione->ContoVendite();
   d.SetContoVendite(conto);
@@ -306,45 +187,6 @@ void CEditDettaglioBolleVendita::CaricaArticolo() {
                                                                                        : a.Qta().ContoDeposito());
   m_DettaglioArticolo = d;
   MostraDettaglio();
-}
-
-void CEditDettaglioBolleVendita::OnLostFocusArticolo() {
-  if (m_nModo == EDIT_CANCELLAZIONE) return;
-  const int32_t numero = static_cast<int32_t>(F(this, kArticolo).GetEditValue());
-  if (numero == 0) {
-    m_Dettaglio.SetArticolo(0);
-    m_DettaglioArticolo.SetArticolo(0);
-    return;
-  }
-  if (numero == m_DettaglioArticolo.Articolo()) return;
-  RecArt_T a;
-  a.SetNumero(numero);
-  if (gCommonRecord.GetRecordArticolo(&a)) {
-    m_Articolo = a;
-    CaricaArticolo();
-    OnModificaDettaglio();
-  } else {
-    F(this, kArticolo).SetEditValueLong(m_DettaglioArticolo.Articolo());
-  }
-  if (QWidget* w = GetDlgItem(kQuantita)) w->setFocus();
-}
-
-void CEditDettaglioBolleVendita::OnLostFocusBarCode() {
-  if (m_nModo == EDIT_CANCELLAZIONE) return;
-  const std::string bar = bolle::TestoCampo(this, kBarCode, 13);
-  if (bar.empty() || bar == m_DettaglioArticolo.BarCode() || !TrovaArticolo(bar, 2)) return;
-  CaricaArticolo();
-  OnModificaDettaglio();
-  if (QWidget* w = GetDlgItem(kQuantita)) w->setFocus();
-}
-
-void CEditDettaglioBolleVendita::OnLostFocusCodiceArticolo() {
-  if (m_nModo == EDIT_CANCELLAZIONE) return;
-  const std::string codice = bolle::TestoCampo(this, kCodice, 20);
-  if (codice.empty() || codice == m_DettaglioArticolo.CodiceArticolo() || !TrovaArticolo(codice, 1)) return;
-  CaricaArticolo();
-  OnModificaDettaglio();
-  if (QWidget* w = GetDlgItem(kQuantita)) w->setFocus();
 }
 
 void CEditDettaglioBolleVendita::OnFieldSearch(int campo, int modo) {
@@ -400,29 +242,15 @@ void CEditDettaglioBolleVendita::OnFieldSearch(int campo, int modo) {
   if (campo == 0) {
     const bool conOrdine = F(this, kNumeroOrdine).GetEditValue() != 0 || (m_pTestata && m_pTestata->NumeroOrdine() != 0);
     if (!conOrdine) {
-      std::string bar = bolle::TestoCampo(this, kBarCode, 13), codice = bolle::TestoCampo(this, kCodice, 20);
-      if ((modo == 1 && codice.empty()) || (modo == 2 && bar.empty())) modo = 0;
-      CZEFInput bc = F(this, kBarCode), an = F(this, kArticolo), ac = F(this, kCodice), de = F(this, kDescrizione);
-      RecArt_T a;
-      if (gCommonTabelle.SelectArticolo(static_cast<int32_t>(an.GetEditValue()), modo == 2 ? bar.c_str() : nullptr,
-                                        modo == 1 ? codice.c_str() : nullptr, &a, &bc, &an, &ac, &de)) {
-        m_Articolo = a;
+      if (CercaArticolo(modo)) {
         CaricaArticolo();
         articolo = true;
       }
     } else {
       articolo = ordine(m_pTestata ? m_pTestata->DataOrdine() : 0, m_pTestata ? m_pTestata->NumeroOrdine() : 0);
     }
-  } else if (campo == 1) {
-    CZEFInput ci = F(this, kCausaleIVA), al = F(this, kAliquota), en = F(this, kEsenzione), ed = F(this, kDesEsenzione);
-    m_CausaleIVA.Clear();
-    m_CausaleIVA.SetCodice(bolle::TestoCampo(this, kCausaleIVA, 12));
-    altro = gCommonTabelle.SelectCausaleIVA(&m_CausaleIVA, &ci, nullptr, &al, &en, &ed) != 0;
-  } else if (campo == 2) {
-    CZEFInput cm = F(this, kCausaleMagazzino), cmd = F(this, kDesCausaleMagazzino);
-    tag_CMA c;
-    altro = gCommonTabelle.SelectCausaleMagazzino(bolle::TestoCampo(this, kCausaleMagazzino, 12).c_str(), &c, &cm,
-                                                  &cmd) != 0;
+  } else if (campo == 1 || campo == 2) {
+    altro = CercaCausale(campo);
   } else if (campo == 3) {
     const bool testataOrdine = m_pTestata && m_pTestata->NumeroOrdine() != 0;
     articolo = ordine(testataOrdine ? F(this, kDataOrdine).GetEditDate() : 0,

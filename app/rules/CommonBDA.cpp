@@ -13,7 +13,7 @@
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "MessageBox.h"
-#include "RigheDocumento.h"
+#include "RigheBolla.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -65,24 +65,22 @@ struct TotaliCommonBDA {
   }
 };
 
+const ContatoriBolla kContatoriBDA{"NBDA",       "DBDA",      "Num BDA(a)",
+                                   "GetNumBDA",  "Dat BDA(a)",
+                                   "Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."_cp};
+
+// The first supplier-order line of the note line's article and order.
+int RigaOrdineBDA(tag_DBA* riga) { return RigaOrdineDellaRiga<tag_DOF>(PB_DOF, riga, "DOF(1/f)"); }
+
 }  // namespace
 
 // ---- Counters ----
 
-int CCommonBDA::GetNumBDA(tag_TabNum* rec) { return LeggiContatore(rec, "NBDA", "Num BDA(a)", "GetNumBDA"); }
-int CCommonBDA::PutNumBDA(tag_TabNum* rec) { return ScriviContatore(rec, "Num BDA(a)"); }
-int CCommonBDA::GetDatBDA(tag_TabDat* rec) { return LeggiContatore(rec, "DBDA", "Dat BDA(a)", "Dat BDA(a)"); }
-int CCommonBDA::PutDatBDA(tag_TabDat* rec) { return ScriviContatore(rec, "Dat BDA(a)"); }
-
-int CCommonBDA::GetNewNumBDA(int32_t* numero) {
-  return NuovoNumero(
-      numero, [this](tag_TabNum* n) { return GetNumBDA(n); }, [this](tag_TabNum* n) { return PutNumBDA(n); },
-      "Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."_cp);
-}
+int CCommonBDA::GetNewNumBDA(int32_t* numero) { return kContatoriBDA.Nuovo(numero); }
 
 int CCommonBDA::GetNextNumBDA(int32_t* numero) {
   tag_TabNum n;
-  if (GetNumBDA(&n) != 0) return 0;
+  if (kContatoriBDA.GetNum(&n) != 0) return 0;
   *numero = n.Numero() + 1;
   return 1;
 }
@@ -101,48 +99,40 @@ int CCommonBDA::SetNumBDA(int32_t numero) {
                           "Le prossime bolle potranno trovare il numero già occupato."_cp,
                           static_cast<long>(numero), static_cast<long>(usato)));
   tag_TabNum n;
-  if (GetNumBDA(&n) != 0) return 0;
+  if (kContatoriBDA.GetNum(&n) != 0) return 0;
   n.SetNumero(numero);
-  return PutNumBDA(&n) == 0;
+  return kContatoriBDA.PutNum(&n) == 0;
 }
 
 double CCommonBDA::GetDataBDA() {
   tag_TabDat d;
-  if (GetDatBDA(&d) != 0) return -1.0;
+  if (kContatoriBDA.GetDat(&d) != 0) return -1.0;
   return d.Data();
 }
 
 int CCommonBDA::SetDataBDA(double data) {
   tag_TabDat d;
-  if (GetDatBDA(&d) != 0) return 0;
+  if (kContatoriBDA.GetDat(&d) != 0) return 0;
   d.SetData(data);
-  return PutDatBDA(&d) == 0;
+  return kContatoriBDA.PutDat(&d) == 0;
 }
 
 // ---- Lines and totals ----
 
 int CCommonBDA::GetNextRigaBDA(tag_BDA* t, int salva) {
-  if (salva == 1) {
-    tag_BDA c = *t;
-    if (!gCommonRecord.CheckRecordBollaDiAcquisto(&c) || c.Fornitore() != t->Fornitore()) {
-      // A number with a series is the user's own.
-      if (!DecodificaNumSerie(t->Numero())) {
-        int32_t n = 0;
-        if (!GetNewNumBDA(&n)) return -1;
-        t->SetNumero(n);
-        if (!SetDataBDA(t->Data())) return -1;
-      }
-      if (!gCommonRecord.PutRecordBollaDiAcquisto(t)) return -1;
-    }
-  }
-  return NextRigaDocumento<tag_DBA>(PB_DBA, t->Data(), t->Numero(), "GetNextRigaBDA");
+  return NextRigaBolla<tag_DBA>(
+      *this, PB_DBA, t, salva, "GetNextRigaBDA", true,
+      [](const tag_BDA& h) {
+        tag_BDA c = h;
+        return gCommonRecord.CheckRecordBollaDiAcquisto(&c) && c.Fornitore() == h.Fornitore();
+      },
+      [this](int32_t* n) { return GetNewNumBDA(n); }, [this](double data) { return SetDataBDA(data); },
+      [](tag_BDA* h) { return gCommonRecord.PutRecordBollaDiAcquisto(h); });
 }
 
 int CCommonBDA::CheckPresenzaDettagliInRecBDA(const tag_BDA* t) {
   return PresenzaRigheDocumento<tag_DBA>(PB_DBA, t->Data(), t->Numero());
 }
-
-int CCommonBDA::GetRigaOrdineBDA(tag_DBA* riga) { return RigaOrdineDellaRiga<tag_DOF>(PB_DOF, riga, "DOF(1/f)"); }
 
 int CCommonBDA::AggImpRecBDA(tag_BDA* t) {
   TotaliCommonBDA lato;
@@ -265,7 +255,7 @@ int CCommonBDA::InsMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* rig
   const std::string acquisto = f1->CausaleCaricoAcquisto(), conOrdine = f1->CausaleCaricoAcquistoOrdine();
   std::string codice = riga->CausaleMagazzino();
   if (StessoCodice(codice, acquisto) || StessoCodice(codice, conOrdine))
-    codice = riga->NumeroOrdine() != 0 && GetRigaOrdineBDA(riga) ? conOrdine : acquisto;
+    codice = riga->NumeroOrdine() != 0 && RigaOrdineBDA(riga) ? conOrdine : acquisto;
   // A line all beyond the order loads all of it without the order.
   const bool tuttoExtra = TuttoExtra(riga);
   if (tuttoExtra && StessoCodice(codice, conOrdine)) codice = acquisto;
@@ -325,7 +315,7 @@ int CCommonBDA::UpdMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* vec
   }
   const std::string acquisto = f1->CausaleCaricoAcquisto(), conOrdine = f1->CausaleCaricoAcquistoOrdine();
   const bool tuttoExtra = TuttoExtra(nuova);
-  std::string codice = nuova->NumeroOrdine() != 0 && GetRigaOrdineBDA(nuova) && !tuttoExtra ? conOrdine : acquisto;
+  std::string codice = nuova->NumeroOrdine() != 0 && RigaOrdineBDA(nuova) && !tuttoExtra ? conOrdine : acquisto;
   if (!StessoCodice(nuova->CausaleMagazzino(), acquisto) && !StessoCodice(nuova->CausaleMagazzino(), conOrdine))
     codice = nuova->CausaleMagazzino();
   if (tuttoExtra && StessoCodice(codice, conOrdine)) codice = acquisto;

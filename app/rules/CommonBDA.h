@@ -11,12 +11,7 @@
 
 class CCommonBDA : public CCommonOFO {
  public:
-  // Counters "NBDA" and "DBDA" of the tables file, created on first use;
-  // the counter becomes -1 (the date -1.0) after an error.
-  int GetNumBDA(tag_TabNum* rec);
-  int PutNumBDA(tag_TabNum* rec);
-  int GetDatBDA(tag_TabDat* rec);
-  int PutDatBDA(tag_TabDat* rec);
+  // Counters "NBDA" and "DBDA" of the tables file, created on first use.
   // The next number, taken and written; numbers beyond 99,999 are refused.
   int GetNewNumBDA(int32_t* numero);
   // Proposal (the counter unchanged), rewrite and last date. A counter set
@@ -26,9 +21,10 @@ class CCommonBDA : public CCommonOFO {
   double GetDataBDA();
   int SetDataBDA(double data);
 
+  // The note's next line; with salva 1 a new note (or one of another
+  // supplier) is numbered, unless its number has a series, and stored.
   int GetNextRigaBDA(tag_BDA* testata, int salva);
   int CheckPresenzaDettagliInRecBDA(const tag_BDA* testata);
-  int GetRigaOrdineBDA(tag_DBA* riga);
   int AggImpRecBDA(tag_BDA* testata);
 
   // Delivered quantities of the supplier-order lines of the line's

@@ -14,7 +14,7 @@
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "MessageBox.h"
-#include "RigheDocumento.h"
+#include "RigheBolla.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 #include "Cp1252.h"
@@ -67,38 +67,31 @@ struct TotaliCommonBDV {
   }
 };
 
+const ContatoriBolla kContatoriBDV{"NBDV",       "DBDV",      "Num BDV(a)",
+                                   "Num BDV(a)", "Dat BDV(a)",
+                                   "Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp};
+
+// The first customer-order line of the note line's article and order.
+int RigaOrdineBDV(tag_DBV* riga) { return RigaOrdineDellaRiga<tag_DOC>(PB_DOC, riga, "DOC(1/f)"); }
+
 }  // namespace
 
-int CCommonBDV::GetNumBDV(tag_TabNum* rec) { return LeggiContatore(rec, "NBDV", "Num BDV(a)", "Num BDV(a)"); }
-int CCommonBDV::PutNumBDV(tag_TabNum* rec) { return ScriviContatore(rec, "Num BDV(a)"); }
-int CCommonBDV::GetDatBDV(tag_TabDat* rec) { return LeggiContatore(rec, "DBDV", "Dat BDV(a)", "Dat BDV(a)"); }
-int CCommonBDV::PutDatBDV(tag_TabDat* rec) { return ScriviContatore(rec, "Dat BDV(a)"); }
-
-int CCommonBDV::GetNewNumBDV(int32_t* numero) {
-  return NuovoNumero(
-      numero, [this](tag_TabNum* n) { return GetNumBDV(n); }, [this](tag_TabNum* n) { return PutNumBDV(n); },
-      "Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp);
-}
+int CCommonBDV::GetNewNumBDV(int32_t* numero) { return kContatoriBDV.Nuovo(numero); }
 
 int CCommonBDV::GetNextRigaBDV(tag_BDV* t, int salva) {
-  if (salva == 1) {
-    tag_BDV c;
-    if (!gCommonRecord.CheckRecordBollaDiVendita(&c, t->Data(), t->Numero()) || c.Cliente() != t->Cliente()) {
-      int32_t n = 0;
-      if (!GetNewNumBDV(&n)) return -1;
-      t->SetNumero(n);
-      if (!SetDataBDV(t->Data())) return -1;
-      if (!gCommonRecord.PutRecordBollaDiVendita(t)) return -1;
-    }
-  }
-  return NextRigaDocumento<tag_DBV>(PB_DBV, t->Data(), t->Numero(), "GetNextRigaBDV");
+  return NextRigaBolla<tag_DBV>(
+      *this, PB_DBV, t, salva, "GetNextRigaBDV", false,
+      [](const tag_BDV& h) {
+        tag_BDV c;
+        return gCommonRecord.CheckRecordBollaDiVendita(&c, h.Data(), h.Numero()) && c.Cliente() == h.Cliente();
+      },
+      [this](int32_t* n) { return GetNewNumBDV(n); }, [this](double data) { return SetDataBDV(data); },
+      [](tag_BDV* h) { return gCommonRecord.PutRecordBollaDiVendita(h); });
 }
 
 int CCommonBDV::CheckPresenzaDettagliInRecBDV(const tag_BDV* t) {
   return PresenzaRigheDocumento<tag_DBV>(PB_DBV, t->Data(), t->Numero());
 }
-
-int CCommonBDV::GetRigaOrdineBDV(tag_DBV* riga) { return RigaOrdineDellaRiga<tag_DOC>(PB_DOC, riga, "DOC(1/f)"); }
 
 int CCommonBDV::AggImpRecBDV(tag_BDV* t) {
   TotaliCommonBDV lato;
@@ -225,7 +218,7 @@ int CCommonBDV::InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* rig
   }
   const std::string vendita = f1->CausaleScaricoVendita(), conOrdine = f1->CausaleScaricoVenditaOrdine();
   std::string codice = riga->CausaleMagazzino();
-  const bool ordine = riga->NumeroOrdine() != 0 && GetRigaOrdineBDV(riga);
+  const bool ordine = riga->NumeroOrdine() != 0 && RigaOrdineBDV(riga);
   if (StessoCodiceCommonBDV(codice, vendita) || StessoCodiceCommonBDV(codice, conOrdine)) codice = ordine ? conOrdine : vendita;
   const double extra = riga->QuantitaExtra();
   const bool tuttoExtra = std::fabs(riga->Quantita() - extra) < 0.000001;

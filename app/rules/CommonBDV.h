@@ -13,10 +13,6 @@
 class CCommonBDV : public CCommonOCL {
  public:
   // Counters "NBDV" and "DBDV" of the tables file, created on first use.
-  int GetNumBDV(tag_TabNum* rec);
-  int PutNumBDV(tag_TabNum* rec);
-  int GetDatBDV(tag_TabDat* rec);
-  int PutDatBDV(tag_TabDat* rec);
   // The next number, taken and written; numbers beyond 99,999 are refused.
   int GetNewNumBDV(int32_t* numero);
   // Proposal, rewrite and last date (defined with the other counters).
@@ -25,9 +21,10 @@ class CCommonBDV : public CCommonOCL {
   double GetDataBDV();
   int SetDataBDV(double data);
 
+  // The note's next line; with salva 1 a new note (or one of another
+  // customer) is numbered and stored.
   int GetNextRigaBDV(tag_BDV* testata, int salva);
   int CheckPresenzaDettagliInRecBDV(const tag_BDV* testata);
-  int GetRigaOrdineBDV(tag_DBV* riga);
   int AggImpRecBDV(tag_BDV* testata);
 
   // Delivered quantities of the order lines of the line's (article, order)

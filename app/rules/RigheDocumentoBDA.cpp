@@ -1,24 +1,47 @@
-// The runner of purchase delivery notes: insert, change and delete a line,
-// store the header (its key may change) and delete the note, each in one
-// transaction that is rolled back on the first failure.
+// The runner of purchase delivery notes: insert, change and delete a line
+// (the runner shared with sales notes), store the header (its key may
+// change) and delete the note, each in one transaction that is rolled back
+// on the first failure.
 #include <vector>
 
 #include "CommonBDA.h"
 #include "CommonRecord.h"
-#include "RigheDocumento.h"
+#include "RigheBolla.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MagKey.h"
 
 namespace {
 
-const char* const kTransazioneRiga = "La riga della bolla non è stata registrata:\nè già aperta una transazione."_cp;
 const char* const kTransazioneBolla = "La bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
-int Riscrivi(tag_DBA* r) {
-  tag_DBA vecchia = *r;
-  return gCommonRecord.PutRecordDettaglioBollaDiAcquisto(r, &vecchia);
-}
+// A line without an order of its own takes the note's; the supplier's
+// conditions for the article follow the line.
+struct LatoRigheBDA {
+  using Testata = tag_BDA;
+  using Riga = tag_DBA;
+  CCommonBDA& doc;
+
+  int NextRiga(tag_BDA* t) { return doc.GetNextRigaBDA(t, 1); }
+  void PreparaNuova(const tag_BDA* t, tag_DBA* r) {
+    if (r->NumeroOrdine() != 0 || t->NumeroOrdine() == 0) return;
+    r->SetDataOrdine(t->DataOrdine());
+    r->SetNumeroOrdine(t->NumeroOrdine());
+  }
+  void CalcImporto(const tag_BDA* t, tag_DBA* r) { doc.CalcImportoRigaBDA(t, r); }
+  int Put(tag_DBA* r, tag_DBA* prima = nullptr) { return gCommonRecord.PutRecordDettaglioBollaDiAcquisto(r, prima); }
+  int Del(tag_DBA* r) { return gCommonRecord.DelRecordDettaglioBollaDiAcquisto(r); }
+  int Consegnato(const tag_DBA* vecchia, tag_DBA* nuova, int modo, const tag_TabF1* f1) {
+    return doc.AggConsegnatoOFO(vecchia, nuova, modo, f1);
+  }
+  int InsMovimento(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* r) { return doc.InsMMADetBDA(f1, t, r); }
+  int UpdMovimento(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* vecchia, tag_DBA* nuova) {
+    return doc.UpdMMADetBDA(f1, t, vecchia, nuova);
+  }
+  int DelMovimento(const tag_BDA* t, tag_DBA* r) { return doc.DelMMADetBDA(t, r); }
+  int DopoMovimento(const tag_BDA* t, const tag_DBA* r) { return doc.AggiornaCodificaFornitore(t, r); }
+  int Totali(tag_BDA* t) { return doc.AggImpRecBDA(t); }
+};
 
 // The lines of a note, read before any of them is rewritten.
 int LeggiRighe(const tag_BDA* t, std::vector<tag_DBA>* righe, const char* where) {
@@ -37,96 +60,22 @@ int LeggiRighe(const tag_BDA* t, std::vector<tag_DBA>* righe, const char* where)
 }  // namespace
 
 int CCommonBDA::InsRigaBDA(const tag_TabF1* f1, tag_BDA* t, tag_DBA* r) {
-  if (!BeginOwnTransaction(kTransazioneRiga)) return 0;
-  const tag_BDA testataPrima = *t;
-  const tag_DBA rigaPrima = *r;
-  int ok = 0;
-  do {
-    const int n = GetNextRigaBDA(t, 1);
-    if (n < 1) break;
-    r->SetData(t->Data());
-    r->SetNumero(t->Numero());
-    r->SetRiga(static_cast<int16_t>(n));
-    if (r->NumeroOrdine() == 0 && t->NumeroOrdine() != 0) {
-      r->SetDataOrdine(t->DataOrdine());
-      r->SetNumeroOrdine(t->NumeroOrdine());
-    }
-    r->SetNumeroMMA(0);
-    r->SetRigaMMA(0);
-    r->SetNumeroMMA2(0);
-    r->SetRigaMMA2(0);
-    r->SetQuantitaExtra(0);
-    CalcImportoRigaBDA(t, r);
-    if (!ControllaIVARiga(*r, "della bolla")) break;
-    if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(r)) break;
-    if (!AggConsegnatoOFO(nullptr, r, 0, f1)) break;
-    if (!InsMMADetBDA(f1, t, r)) break;
-    if (!AggiornaCodificaFornitore(t, r)) break;
-    if (!Riscrivi(r)) break;
-    if (!AggImpRecBDA(t)) break;
-    ok = 1;
-  } while (false);
-  if (EndOwnTransaction(ok)) return 1;
-  *t = testataPrima;
-  *r = rigaPrima;
-  return 0;
+  LatoRigheBDA lato{*this};
+  return InsRigaBolla(lato, f1, t, r);
 }
 
 int CCommonBDA::UpdRigaBDA(const tag_TabF1* f1, tag_BDA* t, const tag_DBA* salvata, tag_DBA* nuova) {
-  // The caller's old line stays as it was stored.
-  tag_DBA copia = *salvata;
-  tag_DBA* vecchia = &copia;
-  if (!BeginOwnTransaction(kTransazioneRiga)) return 0;
-  const tag_BDA testataPrima = *t;
-  const tag_DBA rigaPrima = *nuova;
-  int ok = 0;
-  do {
-    nuova->SetData(vecchia->Data());
-    nuova->SetNumero(vecchia->Numero());
-    nuova->SetRiga(vecchia->Riga());
-    nuova->SetNumeroMMA(vecchia->NumeroMMA());
-    nuova->SetRigaMMA(vecchia->RigaMMA());
-    nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
-    nuova->SetRigaMMA2(vecchia->RigaMMA2());
-    CalcImportoRigaBDA(t, nuova);
-    if (!ControllaIVARiga(*nuova, "della bolla")) break;
-    // The excess of the changed line is known only once the order has
-    // been spread again, so the movements follow the delivered quantities.
-    tag_DBA scritta = *vecchia;
-    if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(nuova, &scritta)) break;
-    if (!AggConsegnatoOFO(vecchia, nuova, 1, f1)) break;
-    if (!UpdMMADetBDA(f1, t, vecchia, nuova)) break;
-    if (!AggiornaCodificaFornitore(t, nuova)) break;
-    if (!Riscrivi(nuova)) break;
-    if (!AggImpRecBDA(t)) break;
-    ok = 1;
-  } while (false);
-  if (EndOwnTransaction(ok)) return 1;
-  *t = testataPrima;
-  *nuova = rigaPrima;
-  return 0;
+  LatoRigheBDA lato{*this};
+  return UpdRigaBolla(lato, f1, t, salvata, nuova);
 }
 
 int CCommonBDA::DelRigaBDA(const tag_TabF1* f1, tag_BDA* t, tag_DBA* r) {
-  if (!BeginOwnTransaction(kTransazioneRiga)) return 0;
-  const tag_BDA testataPrima = *t;
-  const tag_DBA rigaPrima = *r;
-  int ok = 0;
-  do {
-    if (!DelMMADetBDA(t, r)) break;
-    tag_DBA cancella = *r;
-    if (!gCommonRecord.DelRecordDettaglioBollaDiAcquisto(&cancella)) break;
-    if (!AggConsegnatoOFO(nullptr, r, 2, f1)) break;
-    if (!AggImpRecBDA(t)) break;
-    ok = 1;
-  } while (false);
-  if (EndOwnTransaction(ok)) return 1;
-  *t = testataPrima;
-  *r = rigaPrima;
-  return 0;
+  LatoRigheBDA lato{*this};
+  return DelRigaBolla(lato, f1, t, r);
 }
 
 int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_BDA* t) {
+  LatoRigheBDA lato{*this};
   std::vector<tag_DBA> righe;
   if (!LeggiRighe(salvata, &righe, "DBA (Riallinea)")) return 0;
   if (!BeginOwnTransaction(kTransazioneBolla)) return 0;
@@ -147,7 +96,7 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
       CalcImportoRigaBDA(t, &dopo);
       tag_DBA scritta = prima;
       if (!gCommonRecord.PutRecordDettaglioBollaDiAcquisto(&dopo, &scritta) || !AggConsegnatoOFO(&prima, &dopo, 1, f1) ||
-          !UpdMMADetBDA(f1, t, &prima, &dopo, salvata) || !Riscrivi(&dopo)) {
+          !UpdMMADetBDA(f1, t, &prima, &dopo, salvata) || !RiscriviRigaBolla(lato, &dopo)) {
         fallita = true;
         break;
       }

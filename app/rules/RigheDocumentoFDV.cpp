@@ -15,6 +15,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "MagKey.h"
+#include "RigheBolla.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
@@ -115,43 +116,28 @@ static void CausaleIVARiga(tag_DFV* r) {
 }
 
 int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
-  const tag_FDV testataPrima = *t;
   const tag_DFV rigaPrima = *r;
   CalcImportoRigaFDV(t, r);
   CausaleIVARiga(r);
-  if (!ControllaIVA(r)) {
-    *r = rigaPrima;
-    return 0;
-  }
-  if (!BeginOwnTransaction(kTransazioneRigheFDV)) {
-    *r = rigaPrima;
-    return 0;
-  }
-  int ok = 0;
-  do {
-    const int n = GetNextRigaFDV(t, 1);
-    if (n < 0) break;
-    r->SetData(t->Data());
-    r->SetNumero(t->Numero());
-    r->SetRiga(static_cast<int16_t>(n));
-    // A line made from a note keeps the note's movement; its own are new.
-    if (r->NumeroBolla() == 0) {
-      r->SetNumeroMMA(0);
-      r->SetRigaMMA(0);
-      r->SetQuantitaExtra(0);
-      r->SetNumeroMMA2(0);
-      r->SetRigaMMA2(0);
-    }
-    if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(r)) break;
-    if (!AggConsegnatoOCL(nullptr, r, 0, f1)) break;
-    if (!InsMMADetFDV(f1, t, r)) break;
-    if (!Riscrivi(r)) break;
-    if (!CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), true)) break;
-    if (!AggImpRecFDV(t, nullptr, 0)) break;
-    ok = 1;
-  } while (false);
-  if (EndOwnTransaction(ok)) return 1;
-  *t = testataPrima;
+  if (ControllaIVA(r) && RigaInTransazione(kTransazioneRigheFDV, t, r, [&] {
+        const int n = GetNextRigaFDV(t, 1);
+        if (n < 0) return false;
+        r->SetData(t->Data());
+        r->SetNumero(t->Numero());
+        r->SetRiga(static_cast<int16_t>(n));
+        // A line made from a note keeps the note's movement; its own are new.
+        if (r->NumeroBolla() == 0) {
+          r->SetNumeroMMA(0);
+          r->SetRigaMMA(0);
+          r->SetQuantitaExtra(0);
+          r->SetNumeroMMA2(0);
+          r->SetRigaMMA2(0);
+        }
+        return gCommonRecord.PutRecordDettaglioFatturaDiVendita(r) && AggConsegnatoOCL(nullptr, r, 0, f1) &&
+               InsMMADetFDV(f1, t, r) && Riscrivi(r) && CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), true) &&
+               AggImpRecFDV(t, nullptr, 0);
+      }))
+    return 1;
   *r = rigaPrima;
   return 0;
 }
@@ -160,66 +146,42 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
   // The caller's old line stays as it was stored.
   tag_DFV copia = *salvata;
   tag_DFV* vecchia = &copia;
-  const tag_FDV testataPrima = *t;
   const tag_DFV rigaPrima = *nuova;
   nuova->SetData(vecchia->Data());
   nuova->SetNumero(vecchia->Numero());
   nuova->SetRiga(vecchia->Riga());
   CalcImportoRigaFDV(t, nuova);
   CausaleIVARiga(nuova);
-  if (!ControllaIVA(nuova)) {
-    *nuova = rigaPrima;
-    return 0;
-  }
-  if (!BeginOwnTransaction(kTransazioneRigheFDV)) {
-    *nuova = rigaPrima;
-    return 0;
-  }
-  int ok = 0;
-  do {
-    nuova->SetNumeroMMA(vecchia->NumeroMMA());
-    nuova->SetRigaMMA(vecchia->RigaMMA());
-    nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
-    nuova->SetRigaMMA2(vecchia->RigaMMA2());
-    // The excess is known once the order has been spread again; the
-    // movements follow it.
-    tag_DFV scritta = *vecchia;
-    if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(nuova, &scritta)) break;
-    if (!AggConsegnatoOCL(vecchia, nuova, 1, f1)) break;
-    if (!UpdMMADetFDV(f1, t, vecchia, nuova)) break;
-    if (!Riscrivi(nuova)) break;
-    // A line that now names another note takes it and lets the old one go.
-    if ((vecchia->DataBolla() != nuova->DataBolla() || vecchia->NumeroBolla() != nuova->NumeroBolla()) &&
-        (!CollegaBolla(t, nuova->DataBolla(), nuova->NumeroBolla(), true) ||
-         !CollegaBolla(t, vecchia->DataBolla(), vecchia->NumeroBolla(), false)))
-      break;
-    if (!AggImpRecFDV(t, nullptr, 0)) break;
-    ok = 1;
-  } while (false);
-  if (EndOwnTransaction(ok)) return 1;
-  *t = testataPrima;
+  if (ControllaIVA(nuova) && RigaInTransazione(kTransazioneRigheFDV, t, nuova, [&] {
+        nuova->SetNumeroMMA(vecchia->NumeroMMA());
+        nuova->SetRigaMMA(vecchia->RigaMMA());
+        nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
+        nuova->SetRigaMMA2(vecchia->RigaMMA2());
+        // The excess is known once the order has been spread again; the
+        // movements follow it.
+        tag_DFV scritta = *vecchia;
+        if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(nuova, &scritta) ||
+            !AggConsegnatoOCL(vecchia, nuova, 1, f1) || !UpdMMADetFDV(f1, t, vecchia, nuova) || !Riscrivi(nuova))
+          return false;
+        // A line that now names another note takes it and lets the old one go.
+        if ((vecchia->DataBolla() != nuova->DataBolla() || vecchia->NumeroBolla() != nuova->NumeroBolla()) &&
+            (!CollegaBolla(t, nuova->DataBolla(), nuova->NumeroBolla(), true) ||
+             !CollegaBolla(t, vecchia->DataBolla(), vecchia->NumeroBolla(), false)))
+          return false;
+        return AggImpRecFDV(t, nullptr, 0) != 0;
+      }))
+    return 1;
   *nuova = rigaPrima;
   return 0;
 }
 
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
-  if (!BeginOwnTransaction(kTransazioneRigheFDV)) return 0;
-  const tag_FDV testataPrima = *t;
-  const tag_DFV rigaPrima = *r;
-  int ok = 0;
-  do {
-    if (!DelMMADetFDV(r)) break;
+  return RigaInTransazione(kTransazioneRigheFDV, t, r, [&] {
+    if (!DelMMADetFDV(r)) return false;
     tag_DFV cancella = *r;
-    if (!gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella)) break;
-    if (!AggConsegnatoOCL(nullptr, r, 2, f1)) break;
-    if (!CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), false)) break;
-    if (!AggImpRecFDV(t, nullptr, 0)) break;
-    ok = 1;
-  } while (false);
-  if (EndOwnTransaction(ok)) return 1;
-  *t = testataPrima;
-  *r = rigaPrima;
-  return 0;
+    return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && AggConsegnatoOCL(nullptr, r, 2, f1) &&
+           CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), false) && AggImpRecFDV(t, nullptr, 0);
+  });
 }
 
 // The counter after a new number: it covers the new number, and steps back

@@ -460,6 +460,22 @@ TEST_F(AcquistiTest, NumbersOfNotes) {
   EXPECT_DATA_SOUND();
 }
 
+// A line stored without an order on a note made for one takes the note's
+// order and delivers it.
+TEST_F(AcquistiTest, ALineWithoutAnOrderTakesTheNotes) {
+  tag_BDA b = Bolla(D(12, 3, 2024), "V1");
+  b.SetDataOrdine(ordine.Data());
+  b.SetNumeroOrdine(ordine.Numero());
+  tag_DBA a = Riga(4, 4, false);
+  ASSERT_EQ(bda.InsRigaBDA(&f1, &b, &a), 1);
+  tag_DBA letta = a;
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiAcquisto(&letta), 1);
+  EXPECT_EQ(letta.NumeroOrdine(), ordine.Numero());
+  EXPECT_EQ(letta.DataOrdine(), ordine.Data());
+  EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 4);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(AcquistiTest, ALostNoteMovementIsReportedAndMadeAgain) {
   tag_BDA b1 = Bolla(D(12, 3, 2024), "V1");
   tag_DBA a = Riga(4, 12);

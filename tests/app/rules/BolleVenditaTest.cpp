@@ -7,6 +7,7 @@
 
 #include "CommonBDV.h"
 #include "CommonFDV.h"
+#include "CommonRoutines.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "FixtureRecords.h"
@@ -363,6 +364,59 @@ TEST_F(BolleVenditaTest, CountersAreRefusedBeyondFiveDigits) {
             std::vector<std::string>{"Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."});
   ASSERT_EQ(bdv.SetDataBDV(D(3, 4, 2024)), 1);
   EXPECT_EQ(bdv.GetDataBDV(), D(3, 4, 2024));
+}
+
+// The sales runner leaves a line's order as given (the line edit fills it
+// from the note): a line without one delivers nothing.
+TEST_F(BolleVenditaTest, ALineWithoutAnOrderStaysWithout) {
+  tag_BDV b = Bolla(D(12, 3, 2024));
+  b.SetDataOrdine(ordine.Data());
+  b.SetNumeroOrdine(ordine.Numero());
+  tag_DBV a = Riga(4, 4, false);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b, &a), 1);
+  tag_DBV letta = a;
+  ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&letta), 1);
+  EXPECT_EQ(letta.NumeroOrdine(), 0);
+  EXPECT_DOUBLE_EQ(LeggiOrdine(1).Consegnato(), 0);
+  EXPECT_DATA_SOUND();
+}
+
+// A changed line whose movement is gone asks to make it again: no leaves
+// the line as stored, yes makes the movement with the new quantity.
+TEST_F(BolleVenditaTest, ALostNoteMovementIsAskedForAndMadeAgain) {
+  tag_BDV b = Bolla(D(12, 3, 2024));
+  tag_DBV a = Riga(4, 3, false);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &b, &a), 1);
+  tag_MMA m = Movimento(a.NumeroMMA(), a.RigaMMA());
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  ASSERT_EQ(bdv.DelMMA(&m, 0), 1);
+  ASSERT_EQ(gBtFile.EndTran(), 1);
+  const double scarichi = Leggi(4).Qta().Scarichi();
+  const std::vector<std::string> testi = {
+      FormatStr("Movimento di magazzino (N. %ld/%d)", static_cast<long>(a.NumeroMMA()), a.RigaMMA()),
+      "Provo a generare il movimento di magazzino mancante?"};
+  for (const int risposta : {win::IDNO, win::IDYES}) {
+    SCOPED_TRACE(risposta);
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    box_.Answer(risposta);
+    tag_DBV a5 = a;
+    a5.SetQuantita(5);
+    EXPECT_EQ(bdv.UpdRigaBDV(&f1, &b, &a, &a5), risposta == win::IDYES ? 1 : 0);
+    EXPECT_EQ(box_.Texts(), testi);
+    EXPECT_EQ(box_.unexpected, 0);
+    tag_DBV letta = a;
+    ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&letta), 1);
+    if (risposta == win::IDNO) {
+      EXPECT_DOUBLE_EQ(letta.Quantita(), 3);
+      EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), scarichi);
+    } else {
+      EXPECT_DOUBLE_EQ(letta.Quantita(), 5);
+      EXPECT_DOUBLE_EQ(Movimento(letta.NumeroMMA(), letta.RigaMMA()).Quantita(), 5);
+      EXPECT_DOUBLE_EQ(Leggi(4).Qta().Scarichi(), scarichi + 5);
+    }
+  }
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(BolleVenditaTest, EveryLineOperationIsAllOrNothing) {

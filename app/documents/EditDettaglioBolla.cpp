@@ -1,0 +1,277 @@
+// The shared part of the delivery-note line edits.
+#include "EditDettaglioBolla.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "BolleUi.h"
+#include "CommonMaschere.h"
+#include "CommonRecord.h"
+#include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "Cp1252.h"
+#include "ListMessages.h"
+#include "WinTypes.h"
+#include "ZEFMath.h"
+
+using bolle::F;
+
+template <class TRiga, class TTestata>
+CEditDettaglioBolla<TRiga, TTestata>::CEditDettaglioBolla(QWidget* parent) : CEditRigaDocumento(parent) {}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::CreaDesAgg(QGridLayout* grid, int row, int span) {
+  grid->addWidget(new QLabel("Desc.Agg.", this), row, 0);
+  m_pDesAgg = new QPlainTextEdit(this);
+  m_pDesAgg->setTabChangesFocus(true);
+  m_pDesAgg->setFixedHeight(48);
+  SetDlgItem(kDesAgg, m_pDesAgg);
+  grid->addWidget(m_pDesAgg, row, 1, 1, span);
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::CreaFondo(QVBoxLayout* outer, const char* ok, int idMargine) {
+  auto* basso = new QHBoxLayout();
+  if (idMargine) {
+    auto* margine = new QLabel(this);
+    SetDlgItem(idMargine, margine);
+    basso->addWidget(margine);
+  }
+  auto* stato = new QLabel(this);
+  SetDlgItem(kStato, stato);
+  basso->addWidget(stato, 1);
+  basso->addWidget(bolle::Bottone(this, win::IDOK, ok, "Conferma"));
+  basso->addWidget(bolle::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  outer->addLayout(basso);
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::CollegaEventi(std::initializer_list<int> cambia) {
+  for (int id : {kEsistenza, kDisponibilita, kImponibile, kPezzoUnitario, kDesEsenzione, kDesCausaleMagazzino})
+    F(this, id).SetReadOnly(true);
+  for (int id : {kArticolo, kBarCode, kCodice, kDescrizione, kQuantita, kPrezzo, kSconto1, kSconto2, kAumento,
+                 kCausaleIVA, kAliquota, kNumeroOrdine, kDataOrdine, kCausaleMagazzino, kEsenzione, kUM, kMMA, kRigaMMA})
+    OnEvent(id, win::kEventChange, [this] { OnModificaDettaglio(); });
+  for (int id : cambia) OnEvent(id, win::kEventChange, [this] { OnModificaDettaglio(); });
+  connect(m_pDesAgg, &QPlainTextEdit::textChanged, this, [this] { OnModificaDettaglio(); });
+  OnEvent(kArticolo, win::kEventLostFocus, [this] { OnLostFocusArticolo(); });
+  OnEvent(kDescrizione, win::kEventLostFocus, [this] { OnLostFocusArticolo(); });
+  OnEvent(kBarCode, win::kEventLostFocus, [this] { OnLostFocusBarCode(); });
+  OnEvent(kCodice, win::kEventLostFocus, [this] { OnLostFocusCodiceArticolo(); });
+  OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+    OnFieldSearch(static_cast<int>(w), static_cast<int>(l));
+    return 1;
+  });
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioBolla<TRiga, TTestata>::OnInitDialog() {
+  std::string titolo = Titolo();
+  AppendEditModeText(titolo, m_nModo);
+  setWindowTitle(win::Cp1252ToQString(titolo.data(), titolo.size()));
+  F(this, kPrezzo).SetEditType(bolle::TipoPrezzi());
+  F(this, kPezzoUnitario).SetEditType(bolle::TipoPrezzi());
+  F(this, kImponibile).SetEditType(bolle::TipoTotali());
+  m_bInAggiornamento = true;
+  PreparaCampi();
+  m_Articolo.Clear();
+  if (m_nModo != EDIT_INSERIMENTO) {
+    if (LeggiRiga(&m_Dettaglio) && m_Dettaglio.Articolo() != 0) {
+      m_Articolo.SetNumero(m_Dettaglio.Articolo());
+      if (!LeggiArticolo()) m_Articolo.Clear();
+    }
+  } else if (m_pTestata) {
+    NuovaRiga();
+  }
+  m_DettaglioSalvato = m_Dettaglio;
+  m_DettaglioArticolo = m_Dettaglio;
+  DopoLettura();
+  MostraDettaglio();
+  MostraImporti();
+  GetDlgItem(win::IDOK)->setEnabled(m_nModo == EDIT_CANCELLAZIONE);
+  if (m_nModo == EDIT_CANCELLAZIONE) SetDlgItemText(kStato, "Cancellazione Dettaglio");
+  m_bInAggiornamento = false;
+  return true;
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::MostraDettaglio() {
+  const bool prima = m_bInAggiornamento;
+  m_bInAggiornamento = true;
+  const TRiga& d = m_Dettaglio;
+  F(this, kDataOrdine).SetEditDate(d.DataOrdine());
+  F(this, kNumeroOrdine).SetEditValueLong(d.NumeroOrdine());
+  F(this, kArticolo).SetEditValueLong(d.Articolo());
+  F(this, kCodice).SetEditText(d.CodiceArticolo(), 20);
+  F(this, kBarCode).SetEditText(d.BarCode(), 13);
+  F(this, kDescrizione).SetEditText(d.Descrizione(), 40);
+  {
+    const QSignalBlocker blocca(m_pDesAgg);
+    m_pDesAgg->setPlainText(win::Cp1252ToQString(d.DesAggPtr(), 180));
+  }
+  F(this, kUM).SetEditText(d.UM(), 2);
+  F(this, kQuantita).SetEditValue(d.Quantita());
+  F(this, kPrezzo).SetEditValue(d.Prezzo());
+  F(this, kSconto1).SetEditValue(d.Sconto1());
+  F(this, kSconto2).SetEditValue(d.Sconto2());
+  F(this, kAumento).SetEditValue(d.Aumento());
+  F(this, kCausaleIVA).SetEditText(d.CausaleIVA(), 12);
+  F(this, kAliquota).SetEditValue(d.AliquotaIVA());
+  F(this, kEsenzione).SetEditValueLong(d.Esenzione());
+  F(this, kCausaleMagazzino).SetEditText(d.CausaleMagazzino(), 12);
+  if (!IsNullField(d.CausaleMagazzinoPtr(), 12)) {
+    CZEFInput cm = F(this, kCausaleMagazzino), cmd = F(this, kDesCausaleMagazzino);
+    CCommonMaschere().ShowCausaleMagazzino(d.CausaleMagazzinoPtr(), &cm, &cmd);
+  }
+  F(this, kMMA).SetEditValueLong(d.NumeroMMA());
+  F(this, kRigaMMA).SetEditValueLong(d.RigaMMA());
+  MostraAltri();
+  m_bInAggiornamento = prima;
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::MostraImporti() {
+  const TRiga& d = m_Dettaglio;
+  F(this, kImponibile).SetEditValue(d.Importo());
+  if (d.Quantita() != 0) F(this, kPezzoUnitario).SetEditValue(gMath.AdjustDouble(d.Importo() / d.Quantita()));
+  DopoImporti();
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::OnModificaDettaglio() {
+  if (m_bInAggiornamento) return;
+  TRiga& d = m_Dettaglio;
+  if (m_pTestata) {
+    d.SetData(m_pTestata->Data());
+    d.SetNumero(m_pTestata->Numero());
+  }
+  d.SetDataOrdine(F(this, kDataOrdine).GetEditDate());
+  d.SetNumeroOrdine(static_cast<int32_t>(F(this, kNumeroOrdine).GetEditValue()));
+  d.SetArticolo(static_cast<int32_t>(F(this, kArticolo).GetEditValue()));
+  d.SetCodiceArticolo(bolle::TestoCampo(this, kCodice, 20));
+  d.SetBarCode(bolle::TestoCampo(this, kBarCode, 13));
+  d.SetDescrizione(bolle::TestoCampo(this, kDescrizione, 40));
+  std::string agg = win::QStringToCp1252(m_pDesAgg->toPlainText());
+  if (agg.size() > 180) agg.resize(180);
+  d.SetDesAgg(agg);
+  d.SetUM(bolle::TestoCampo(this, kUM, 2));
+  d.SetQuantita(F(this, kQuantita).GetEditValue());
+  d.SetPrezzo(F(this, kPrezzo).GetEditValue());
+  d.SetSconto1(F(this, kSconto1).GetEditValue());
+  d.SetSconto2(F(this, kSconto2).GetEditValue());
+  d.SetAumento(F(this, kAumento).GetEditValue());
+  d.SetCausaleIVA(bolle::TestoCampo(this, kCausaleIVA, 12));
+  d.SetAliquotaIVA(F(this, kAliquota).GetEditValue());
+  d.SetEsenzione(static_cast<int16_t>(F(this, kEsenzione).GetEditValue()));
+  d.SetCausaleMagazzino(bolle::TestoCampo(this, kCausaleMagazzino, 12));
+  d.SetNumeroMMA(static_cast<int32_t>(F(this, kMMA).GetEditValue()));
+  d.SetRigaMMA(static_cast<int16_t>(F(this, kRigaMMA).GetEditValue()));
+  LeggiAltri();
+  if (m_pTestata) CalcolaImporto();
+  MostraImporti();
+  m_bModificato = std::memcmp(d.bytes, m_DettaglioSalvato.bytes, TRiga::kSize) != 0 &&
+                  (m_nModo == EDIT_INSERIMENTO || d.Data() != 0 || d.Numero() != 0);
+  if (m_nModo != EDIT_CANCELLAZIONE) GetDlgItem(win::IDOK)->setEnabled(m_bModificato);
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusArticolo() {
+  if (m_nModo == EDIT_CANCELLAZIONE) return;
+  const int32_t numero = static_cast<int32_t>(F(this, kArticolo).GetEditValue());
+  if (numero == 0) {
+    m_Dettaglio.SetArticolo(0);
+    m_DettaglioArticolo.SetArticolo(0);
+    return;
+  }
+  if (numero != m_DettaglioArticolo.Articolo()) {
+    RecArt_T a;
+    a.SetNumero(numero);
+    if (gCommonRecord.GetRecordArticolo(&a)) {
+      m_Articolo = a;
+      ArticoloScelto();
+      CaricaArticolo();
+      OnModificaDettaglio();
+    } else {
+      F(this, kArticolo).SetEditValueLong(m_DettaglioArticolo.Articolo());
+    }
+  } else if (!QuantitaSeInvariato()) {
+    return;
+  }
+  if (QWidget* w = GetDlgItem(kQuantita)) w->setFocus();
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::ArticoloPerChiave(int id, size_t n, const std::string& mostrata, int modo) {
+  if (m_nModo == EDIT_CANCELLAZIONE) return;
+  const std::string chiave = bolle::TestoCampo(this, id, n);
+  if (chiave.empty() || chiave == mostrata || !TrovaArticolo(chiave, modo)) return;
+  ArticoloScelto();
+  CaricaArticolo();
+  OnModificaDettaglio();
+  if (QWidget* w = GetDlgItem(kQuantita)) w->setFocus();
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusBarCode() {
+  ArticoloPerChiave(kBarCode, 13, m_DettaglioArticolo.BarCode(), 2);
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusCodiceArticolo() {
+  ArticoloPerChiave(kCodice, 20, m_DettaglioArticolo.CodiceArticolo(), 1);
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioBolla<TRiga, TTestata>::CercaArticolo(int modo) {
+  const std::string bar = bolle::TestoCampo(this, kBarCode, 13), codice = bolle::TestoCampo(this, kCodice, 20);
+  if ((modo == 1 && codice.empty()) || (modo == 2 && bar.empty())) modo = 0;
+  CZEFInput bc = F(this, kBarCode), an = F(this, kArticolo), ac = F(this, kCodice), de = F(this, kDescrizione);
+  RecArt_T a;
+  if (!gCommonTabelle.SelectArticolo(static_cast<int32_t>(an.GetEditValue()), modo == 2 ? bar.c_str() : nullptr,
+                                     modo == 1 ? codice.c_str() : nullptr, &a, &bc, &an, &ac, &de))
+    return false;
+  m_Articolo = a;
+  return true;
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioBolla<TRiga, TTestata>::CercaCausale(int campo) {
+  if (campo == 1) {
+    CZEFInput ci = F(this, kCausaleIVA), al = F(this, kAliquota), en = F(this, kEsenzione), ed = F(this, kDesEsenzione);
+    m_CausaleIVA.Clear();
+    m_CausaleIVA.SetCodice(bolle::TestoCampo(this, kCausaleIVA, 12));
+    return gCommonTabelle.SelectCausaleIVA(&m_CausaleIVA, &ci, nullptr, &al, &en, &ed) != 0;
+  }
+  CZEFInput cm = F(this, kCausaleMagazzino), cmd = F(this, kDesCausaleMagazzino);
+  tag_CMA c;
+  return gCommonTabelle.SelectCausaleMagazzino(bolle::TestoCampo(this, kCausaleMagazzino, 12).c_str(), &c, &cm,
+                                               &cmd) != 0;
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::CausaleIVADaArticolo(const tag_DFC& fat) {
+  TRiga& d = m_Dettaglio;
+  d.SetCausaleIVA(IsNullField(fat.CausaleIVAPtr(), 12) ? m_Articolo.CausaleIVA() : fat.CausaleIVA());
+  m_CausaleIVA.Clear();
+  if (!IsBlankField(d.CausaleIVAPtr(), 12) && gCommonRecord.GetRecordCausaleIVA(&m_CausaleIVA, d.CausaleIVAPtr())) {
+    d.SetAliquotaIVA(m_CausaleIVA.Aliquota());
+    d.SetEsenzione(m_CausaleIVA.Esenzione());
+  }
+}
+
+template <class TRiga, class TTestata>
+int32_t CEditDettaglioBolla<TRiga, TTestata>::ContoArticolo(int32_t conto, size_t offsetCategoria) const {
+  if (conto == 0 && m_Articolo.Categoria() != 0) {
+    tag_CTG ctg;
+    if (gCommonRecord.CheckRecordCategoria(&ctg, m_Articolo.Categoria())) conto = ctg.GetI32(offsetCategoria);
+  }
+  return conto;
+}
+
+template class CEditDettaglioBolla<tag_DBA, tag_BDA>;
+template class CEditDettaglioBolla<tag_DBV, tag_BDV>;
