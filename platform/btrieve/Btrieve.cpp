@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -772,17 +773,32 @@ bool UndoCommit(std::vector<Store*>& files, const std::vector<char>& reached) {
   return undone;
 }
 
-// What one file journal's write and sync took lately, in microseconds
-// (unknown at first). Threads pay only when a sync waits on a disk; on a
-// file system in memory, or a disk whose syncs return at once, starting
-// them costs more than the waits they overlap.
-double& JournalMicros() {
-  static double us = -1;
-  return us;
+// What the last file journals' writes and syncs took, in microseconds (0
+// = no sample yet). Threads pay only when a sync waits on a disk; on a file
+// system in memory, or a disk whose syncs return at once, starting them
+// costs more than the waits they overlap. A busy machine only makes a
+// sample longer, so the shortest of the last few decides.
+struct JournalTimes {
+  double us[8] = {};
+  size_t next = 0;
+};
+JournalTimes& RecentJournalTimes() {
+  static JournalTimes t;
+  return t;
 }
-constexpr double kThreadsPayAboveMicros = 100;
-bool SyncsWorthThreads() { return JournalMicros() < 0 || JournalMicros() >= kThreadsPayAboveMicros; }
-void NoteJournalMicros(double us) { JournalMicros() = JournalMicros() < 0 ? us : (JournalMicros() + us) / 2; }
+constexpr double kThreadsPayFromMicros = 100;
+bool SyncsWorthThreads() {
+  const JournalTimes& t = RecentJournalTimes();
+  double least = 0;
+  for (double us : t.us)
+    if (us > 0 && (least == 0 || us < least)) least = us;
+  return least == 0 || least >= kThreadsPayFromMicros;
+}
+void NoteJournalMicros(double us) {
+  JournalTimes& t = RecentJournalTimes();
+  t.us[t.next] = std::max(us, 0.001);
+  t.next = (t.next + 1) % std::size(t.us);
+}
 
 // Runs step(i) for every i below n, the first on this thread; with
 // parallel set the others at once on threads of their own, so the syncs of
