@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -772,11 +773,43 @@ bool UndoCommit(std::vector<Store*>& files, const std::vector<char>& reached) {
   return undone;
 }
 
-// Runs step(i) for every i below n at once, the first on this thread: the
-// syncs of different files then wait on the disk together. Each step
-// touches its own file only.
+// What the last file journals' writes and syncs took, in microseconds (0
+// = no sample yet). Threads pay only when a sync waits on a disk; on a file
+// system in memory, or a disk whose syncs return at once, starting them
+// costs more than the waits they overlap. A busy machine only makes a
+// sample longer, so the shortest of the last few decides.
+struct JournalTimes {
+  double us[8] = {};
+  size_t next = 0;
+};
+JournalTimes& RecentJournalTimes() {
+  static JournalTimes t;
+  return t;
+}
+constexpr double kThreadsPayFromMicros = 100;
+bool SyncsWorthThreads() {
+  const JournalTimes& t = RecentJournalTimes();
+  double least = 0;
+  for (double us : t.us)
+    if (us > 0 && (least == 0 || us < least)) least = us;
+  return least == 0 || least >= kThreadsPayFromMicros;
+}
+void NoteJournalMicros(double us) {
+  JournalTimes& t = RecentJournalTimes();
+  t.us[t.next] = std::max(us, 0.001);
+  t.next = (t.next + 1) % std::size(t.us);
+}
+
+// Runs step(i) for every i below n, the first on this thread; with
+// parallel set the others at once on threads of their own, so the syncs of
+// different files wait on the disk together. Each step touches its own
+// file only.
 template <class Step>
-void AllAtOnce(size_t n, const Step& step) {
+void AllAtOnce(size_t n, const Step& step, bool parallel = true) {
+  if (!parallel) {
+    for (size_t i = 0; i < n; ++i) step(i);
+    return;
+  }
   std::vector<std::thread> others;
   others.reserve(n > 0 ? n - 1 : 0);
   for (size_t i = 1; i < n; ++i) {
@@ -818,7 +851,8 @@ int16_t DoEnd() {
   // then the files commit; the super-journal's removal, synced, is the
   // commit point. The journals, then the super-journal and the folders,
   // then the commits of the files each go at once, so their syncs wait on
-  // the disk together.
+  // the disk together, unless syncs lately returned too fast for threads
+  // to pay.
   const std::string super = NewSuperJournalPath(files[0]->path);
   std::vector<std::string> paths;
   for (Store* f : files) paths.push_back(f->path);
@@ -827,12 +861,19 @@ int16_t DoEnd() {
   // every file journal complete beside it. Each is created exclusively: one
   // already there (not ours) fails the commit and is left alone.
   std::vector<char> written(n, 0);
+  const bool parallel = SyncsWorthThreads();
   if (!super.empty()) {
-    AllAtOnce(n, [&](size_t i) {
-      Store& f = *files[i];
-      written[i] = WriteJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, super, f.txStartMax,
-                                f.txBefore);
-    });
+    AllAtOnce(
+        n,
+        [&](size_t i) {
+          Store& f = *files[i];
+          const auto t0 = std::chrono::steady_clock::now();
+          written[i] = WriteJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, super,
+                                    f.txStartMax, f.txBefore);
+          if (i == 0 && written[i])
+            NoteJournalMicros(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        },
+        parallel);
   }
   bool ok = !super.empty() && std::find(written.begin(), written.end(), 0) == written.end();
   bool superWritten = false;
@@ -846,10 +887,13 @@ int16_t DoEnd() {
     const int fd = CreateSuperJournal(super, files[0]->mode, files[0]->gid);
     std::vector<char> synced(dirs.size(), 0);
     if (fd >= 0) {
-      AllAtOnce(dirs.size() + 1, [&](size_t i) {
-        if (i == dirs.size()) superWritten = FillSuperJournal(fd, super, paths);
-        else synced[i] = SyncDirOf(dirs[i] + "/x");
-      });
+      AllAtOnce(
+          dirs.size() + 1,
+          [&](size_t i) {
+            if (i == dirs.size()) superWritten = FillSuperJournal(fd, super, paths);
+            else synced[i] = SyncDirOf(dirs[i] + "/x");
+          },
+          parallel);
     }
     ok = superWritten && std::find(synced.begin(), synced.end(), 0) == synced.end();
   }
@@ -874,7 +918,7 @@ int16_t DoEnd() {
       if (ok) Hook(int(i + 1));
     }
   } else if (ok) {
-    AllAtOnce(n, commit);
+    AllAtOnce(n, commit, parallel);
     ok = std::find(failed.begin(), failed.end(), 1) == failed.end();
   }
   if (ok) {

@@ -2,7 +2,7 @@
 // grouping kinds, grouping by kind with reference rows, credit notes and
 // public-administration invoices numbered apart, deactivated rows, notes
 // without lines, a line without VAT causal rolling the whole run back, and
-// every write of a run failing in turn.
+// every write or disk operation of a run failing in turn.
 #include "GenerazioneFattureFixture.h"
 
 namespace {
@@ -320,6 +320,17 @@ TEST_F(GenerazioneFixture, AWriteFailingAtEachStepLeavesEveryFileAsItWas) {
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   }
   box_.Clear();
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(GenerazioneFixture, ADiskFailingAtAnyOperationLeavesTheRunWholeOrAbsent) {
+  Bolla(D(4, 3), kRossi, 4, 'S', 2);
+  Bolla(D(5, 3), kComune, 0, 'S', 1);
+  const int operazioni = ExpectWholeOrAbsentOnDiskFailures([&] {
+    Prospetto(D(26, 3));
+    return gen.GeneraFatture(&f1);
+  });
+  EXPECT_GT(operazioni, 100);
   EXPECT_DATA_SOUND();
 }
 

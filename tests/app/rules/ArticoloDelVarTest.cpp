@@ -1,7 +1,8 @@
 // Deletion and renumbering of an article over a data root where it is named
 // in every file that can name it: nothing names the old number afterwards,
 // document lines survive without it, and a write failing at any step leaves
-// every file as it was.
+// every file as it was, and a disk failing at any step leaves the deletion
+// whole or absent.
 #include <map>
 
 #include "RecordsDocumenti.h"
@@ -257,6 +258,14 @@ TEST_F(ArticoloDelVarTest, DeletionIsAllOrNothingAndRefusesAnOpenTransaction) {
                 },
                 true),
             15);
+  // Some 570 disk operations: every third failed keeps the run short.
+  EXPECT_GT(ExpectWholeOrAbsentOnDiskFailures(
+                [&] {
+                  RecArt_T a = Leggi(15);
+                  return mag.Del_Art(&a);
+                },
+                3),
+            300);
   ChiudiTuttiIFile();
   const FileSnapshot before = FileSnapshot::Of(Root());
   ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);

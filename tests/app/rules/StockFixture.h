@@ -182,8 +182,9 @@ class StockFixture : public DataFixture {
   // k-th answered EIO: reopened, every file holds none of op (op answered
   // 0, a message shown) or all of it (op answered 1: the same files changed,
   // with the same numbers of records, as when nothing failed; times written
-  // in records differ). Returns the count.
-  int ExpectWholeOrAbsentOnDiskFailures(const std::function<int()>& op) {
+  // in records differ). With every > 1 only each every-th operation (and
+  // the last) is failed, for long operations. Returns the count.
+  int ExpectWholeOrAbsentOnDiskFailures(const std::function<int()>& op, int every = 1) {
     ChiudiTuttiIFile();
     const FileSnapshot before = FileSnapshot::Of(Root());
     // Files are seen from their next open on.
@@ -208,7 +209,7 @@ class StockFixture : public DataFixture {
     EXPECT_NE(done, shape(records));
     EXPECT_GT(operations, 0);
     int failed = 0;
-    for (int k = 1; k <= operations; ++k) {
+    for (int k = 1; k <= operations; k = k < operations && k + every > operations ? operations : k + every) {
       ChiudiTuttiIFile();
       Restore(before);
       EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
