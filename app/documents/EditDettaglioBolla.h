@@ -59,6 +59,9 @@ class CEditDettaglioBolla : public CEditRigaDocumento {
 
   // The additional description in the grid at (row, 1) over span columns.
   void CreaDesAgg(QGridLayout* grid, int row, int span);
+  // The VAT causal row (rate, exemption) and the warehouse causal row from
+  // row r on, with their search buttons' tooltips; r moves past them.
+  void CreaCausali(QGridLayout* grid, int& r, const char* cercaIva, const char* cercaMagazzino);
   // The status text, OK (caption ok) and "Esci" under the grid; the
   // margin before them when asked.
   void CreaFondo(QVBoxLayout* outer, const char* ok, int idMargine);

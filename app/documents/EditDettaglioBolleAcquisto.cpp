@@ -55,14 +55,7 @@ CEditDettaglioBolleAcquisto::CEditDettaglioBolleAcquisto(QWidget* parent) : CEdi
   bolle::Campo(this, g, r, 2, kSconto2, "", "Real 2", 6);
   bolle::Campo(this, g, r, 4, kSconto3, "", "Real 2", 6);
   bolle::Campo(this, g, r++, 6, kAumento, "% Aum.", "Real 2", 6);
-  bolle::Campo(this, g, r, 0, kCausaleIVA, "Causale IVA", "Alpha uppercase", 12);
-  bolle::Campo(this, g, r, 2, kAliquota, "%", "Real 2", 6);
-  bolle::Campo(this, g, r, 4, kEsenzione, "Esenzione", "Integer", 3);
-  bolle::Campo(this, g, r, 6, kDesEsenzione, "", "Alpha", 20);
-  g->addWidget(bolle::Bottone(this, kCercaCausaleIVA, "...", "Ricerca causale IVA"), r++, 8);
-  bolle::Campo(this, g, r, 0, kCausaleMagazzino, "Causale Magaz.", "Alpha uppercase", 12);
-  bolle::Campo(this, g, r, 2, kDesCausaleMagazzino, "", "Alpha", 32, 3);
-  g->addWidget(bolle::Bottone(this, kCercaCausaleMagazzino, "...", "Ricerca causale di magazzino"), r++, 6);
+  CreaCausali(g, r, "Ricerca causale IVA", "Ricerca causale di magazzino");
   bolle::Campo(this, g, r, 0, kEsistenza, "Esist.", "Real 3", 12);
   bolle::Campo(this, g, r, 2, kDisponibilita, "Disp.", "Real 3", 12);
   bolle::Campo(this, g, r, 4, kImponibile, "Imponibile", "Real 2", 14);

@@ -54,14 +54,7 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditD
   bolle::Campo(this, g, r, 0, kSconto1, "% Sco.", "Real 2", 6);
   bolle::Campo(this, g, r, 2, kSconto2, "% Sco.", "Real 2", 6);
   bolle::Campo(this, g, r++, 4, kAumento, "%Aum.", "Real 2", 6);
-  bolle::Campo(this, g, r, 0, kCausaleIVA, "Causale IVA", "Alpha uppercase", 12);
-  bolle::Campo(this, g, r, 2, kAliquota, "%", "Real 2", 6);
-  bolle::Campo(this, g, r, 4, kEsenzione, "Esenzione", "Integer", 3);
-  bolle::Campo(this, g, r, 6, kDesEsenzione, "", "Alpha", 20);
-  g->addWidget(bolle::Bottone(this, kCercaCausaleIVA, "...", "Cerca Causale IVA"), r++, 8);
-  bolle::Campo(this, g, r, 0, kCausaleMagazzino, "Causale Magaz.", "Alpha uppercase", 12);
-  bolle::Campo(this, g, r, 2, kDesCausaleMagazzino, "", "Alpha", 32, 3);
-  g->addWidget(bolle::Bottone(this, kCercaCausaleMagazzino, "...", "Cerca Causale di Magazzino"), r++, 6);
+  CreaCausali(g, r, "Cerca Causale IVA", "Cerca Causale di Magazzino");
   bolle::Campo(this, g, r, 0, kConto, "Conto Vendite", "Integer", 8);
   bolle::Campo(this, g, r, 2, kCodiceConto, "", "Alpha uppercase", 15);
   bolle::Campo(this, g, r, 4, kNomeConto, "", "Alpha", 40);
