@@ -49,7 +49,7 @@ class EditBolleVenditaTest : public BolleFixture {
 
   // Expects the line edit: the article and quantity typed, then OK and Yes.
   void RigaDaTastiera(win::ScopedScriptedModalRunner& runner, int32_t articolo, double quantita) {
-    runner.Expect([=](QDialog& d) {
+    runner.Expect([=, this](QDialog& d) {
       auto& e = dynamic_cast<CEditDettaglioBolleVendita&>(d);
       F(&e, CEditDettaglioBolleVendita::kArticolo).SetEditValueLong(articolo);
       e.OnLostFocusArticolo();
