@@ -228,7 +228,7 @@ void CEditMovimentoContabile::OnFieldSearch() {
   if (m_nModo == kCancellazione) return;
   const std::string codice = CZEFInput::FromItem(this, kCausale).GetEditText();
   tag_CCO scelta;
-  CZEFInput cod = CZEFInput::FromItem(this, kCausale), des = CZEFInput::FromItem(this, kDesCausale);
+  CZEFInput cod = CZEFInput::FromItem(this, kCausale);
   if (CCommonTabelle().SelectCausaleContabile(codice.c_str(), &scelta)) {
     m_Causale = scelta;
     cod.SetEditText(m_Causale.Codice(), 12);

@@ -207,6 +207,7 @@ bool CEditFatturaDiVendita::OnInitDialog() {
   dettagli_->m_pModoTestata = &m_nModo;
   dettagli_->m_nTipoDocVendita = m_nTipoDocVendita;
   dettagli_->m_OnMostraTotali = [this] {
+    MostraTitolo();  // a first line stores a new document: now it is modified
     MostraTotali(&m_Testata, true);
     OnModificaTestata();
     if (m_pListaFatture) m_pListaFatture->MostraTotali(&m_Testata);
@@ -344,6 +345,11 @@ void CEditFatturaDiVendita::CaricaTestata() {
     caricando_ = prima;
     m_TestataSalvata = m_Testata;
   }
+  MostraTitolo();
+}
+
+// The title names the kind and the mode, both of which change while editing.
+void CEditFatturaDiVendita::MostraTitolo() {
   std::string caption = docven::PrefissoEdit(m_nTipoDocVendita);
   AppendEditModeText(caption, m_nModo);
   setWindowTitle(win::Cp1252ToQString(caption));
@@ -424,6 +430,7 @@ void CEditFatturaDiVendita::OnFatturaAccompagnatoria() {
     tab_->EnableTab(kPagTrasporto, false);
   }
   dettagli_->m_nTipoDocVendita = m_nTipoDocVendita;
+  MostraTitolo();
   OnModificaTestata();
 }
 

@@ -55,6 +55,7 @@ class CEditFatturaDiVendita : public win::CDialog {
   int m_bTestataMemorizzata = 0;
 
   void CaricaTestata();
+  void MostraTitolo();
   void OnModificaTestata();
   void OnFatturaAccompagnatoria();
   void OnLostFocusCliente();

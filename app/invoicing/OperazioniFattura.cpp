@@ -18,39 +18,6 @@ namespace fatture {
 
 namespace {
 
-// The sales-invoice runner is reached by name: until a step exists in the
-// rules, the dialog says so and nothing is written.
-int NonDisponibile() {
-  ShowError("Operazione non disponibile:\nle regole delle fatture di vendita non sono installate.");
-  return 0;
-}
-
-template <class C>
-int Ins(C& c, const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
-  if constexpr (requires { c.InsRigaFDV(f1, t, r); }) return c.InsRigaFDV(f1, t, r);
-  else return NonDisponibile();
-}
-template <class C>
-int Upd(C& c, const tag_TabF1* f1, tag_FDV* t, const tag_DFV* v, tag_DFV* n) {
-  if constexpr (requires { c.UpdRigaFDV(f1, t, v, n); }) return c.UpdRigaFDV(f1, t, v, n);
-  else return NonDisponibile();
-}
-template <class C>
-int Del(C& c, const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
-  if constexpr (requires { c.DelRigaFDV(f1, t, r); }) return c.DelRigaFDV(f1, t, r);
-  else return NonDisponibile();
-}
-template <class C>
-int Rekey(C& c, const tag_TabF1* f1, const tag_FDV* s, tag_FDV* t, int causale) {
-  if constexpr (requires { c.MemorizzaTestataFDV(f1, s, t, causale); }) return c.MemorizzaTestataFDV(f1, s, t, causale);
-  else return NonDisponibile();
-}
-template <class C>
-int DelDoc(C& c, const tag_TabF1* f1, const tag_FDV* t) {
-  if constexpr (requires { c.CancellaFDV(f1, t); }) return c.CancellaFDV(f1, t);
-  else return NonDisponibile();
-}
-
 // A posted invoice is changed only when the user agrees, told that its
 // accounting movement must be deleted (and, after a change, posted again).
 bool ConfermaContabilizzata(const tag_FDV* t, bool cancella) {
@@ -62,42 +29,32 @@ bool ConfermaContabilizzata(const tag_FDV* t, bool cancella) {
   return win::AfxMessageBox(testo, win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2) == win::IDYES;
 }
 
-template <class C>
-bool Disponibili(C& c) {
-  return requires(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) { c.InsRigaFDV(f1, t, r); };
-}
-
 }  // namespace
-
-bool RegoleDisponibili() {
-  CCommonFDV c;
-  return Disponibili(c);
-}
 
 int InserisciRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga) {
   if (!ConfermaContabilizzata(testata, false)) return 0;
   CCommonFDV c;
-  return Ins(c, f1, testata, riga);
+  return c.InsRigaFDV(f1, testata, riga);
 }
 int ModificaRiga(const tag_TabF1* f1, tag_FDV* testata, const tag_DFV* vecchia, tag_DFV* nuova) {
   if (!ConfermaContabilizzata(testata, false)) return 0;
   CCommonFDV c;
-  return Upd(c, f1, testata, vecchia, nuova);
+  return c.UpdRigaFDV(f1, testata, vecchia, nuova);
 }
 int CancellaRiga(const tag_TabF1* f1, tag_FDV* testata, tag_DFV* riga) {
   if (!ConfermaContabilizzata(testata, false)) return 0;
   CCommonFDV c;
-  return Del(c, f1, testata, riga);
+  return c.DelRigaFDV(f1, testata, riga);
 }
 int MemorizzaTestata(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* testata, int causaleIVA) {
   if (!ConfermaContabilizzata(salvata, false)) return 0;
   CCommonFDV c;
-  return Rekey(c, f1, salvata, testata, causaleIVA);
+  return c.MemorizzaTestataFDV(f1, salvata, testata, causaleIVA);
 }
 int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata) {
   if (!ConfermaContabilizzata(testata, true)) return 0;
   CCommonFDV c;
-  return DelDoc(c, f1, testata);
+  return c.CancellaFDV(f1, testata);
 }
 
 int RiparaIVA() {

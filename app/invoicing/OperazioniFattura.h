@@ -30,9 +30,6 @@ int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata);
 // only after the user agrees to delete its accounting movement (and post
 // it again); No writes nothing and answers 0.
 
-// Whether the sales-invoice runner is in the rules.
-bool RegoleDisponibili();
-
 // The lines of sales accounts 7104 and 7105 take the causals "70"
 // (exemption 12) and "63" (exemption 5); every line or none. 1 when
 // committed.

@@ -264,7 +264,7 @@ void CParametriFatturazione::OnModifica() {
 void CParametriFatturazione::OnFieldSearch(int index) {
   SelectionRequest r;
   r.parent = this;
-  CZEFInput code, number, description;
+  CZEFInput code, number;
   std::string name;
   tag_CMA causale;
   tag_PGM pagamento;

@@ -76,8 +76,6 @@ void ChiudiAnagraficaSuccessivaAllegati() {
 
 double EuroAllegati(double v) { return gMath.Arrotondamento(v, 1, 0); }
 
-std::string TestoAllegati(const tag_RecAna& a, size_t off, size_t n) { return a.GetText(off, n); }
-
 // An amount of the TAB text: 2 decimals, decimal comma, no separators,
 // one leading blank (a zero is a single blank).
 std::string ImportoTxtAllegati(double v) {

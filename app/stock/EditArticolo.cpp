@@ -550,8 +550,8 @@ bool CEditArticolo::SalvaBlocco() {
   const int32_t memorizzato = tbl::GetI32(m_Loaded.data(), 0);
   if (m_nModo != EDIT_MODIFICA || memorizzato == 0 || memorizzato != tbl::GetI32(m_Record.data(), 0)) {
     ShowWarning(
-        std::string("Attenzione!\nI valori si possono memorizzare qui solo per un articolo già memorizzato\n"_cp) +
-        "e con il numero invariato: confermare prima l'articolo con OK.");
+        "Attenzione!\nI valori si possono memorizzare qui solo per un articolo già memorizzato\n"
+        "e con il numero invariato: confermare prima l'articolo con OK."_cp);
     return false;
   }
   if (!gBtFile.InitTran()) return false;

@@ -160,7 +160,7 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   field(grid, kDescrizioneEditMovimento, "Alpha", 40, row, 1, 5);
   ++row;
   label(grid, "Quantità", row, 0);
-  CZEFInput q = field(grid, kQuantitaEditMovimento, "Real 3", 15, row, 1);
+  field(grid, kQuantitaEditMovimento, "Real 3", 15, row, 1);
   label(grid, "Prezzo", row, 2);
   field(grid, kPrezzo, magazzino::FmtPrezziAcq(), 15, row, 3);
 

@@ -169,7 +169,7 @@ void CCambiaCausaleIVAArticoli::FineElaborazione(bool completa) {
     AfxMessageBox(FormatStr("L'elaborazione \xE8 terminata correttamente.\nArticoli modificati: %d", m_nCambiati),
                   MB_ICONINFORMATION);
   else
-    AfxMessageBox(std::string(kNonTerminata) + "\nNessun articolo \xE8 stato modificato.", MB_ICONSTOP);
+    AfxMessageBox(FormatStr("%s\nNessun articolo \xE8 stato modificato.", kNonTerminata), MB_ICONSTOP);
 }
 
 // ---- Group deletion of stock movements ----
@@ -285,7 +285,7 @@ void CCancellaGruppoMovMag::FineElaborazione(bool completa) {
   if (completa && m_bEsito)
     AfxMessageBox("L'elaborazione \xE8 terminata correttamente.\n" + conta, MB_ICONINFORMATION);
   else
-    AfxMessageBox(std::string(kNonTerminata) + "\n" + conta, MB_ICONSTOP);
+    AfxMessageBox(FormatStr("%s\n%s", kNonTerminata, conta.c_str()), MB_ICONSTOP);
   m_Gruppo.clear();
 }
 
@@ -310,7 +310,7 @@ void CRiaggiornaArticoli::Elabora() {
   if (m_Esito.status == B_END_OF_FILE) {
     AfxMessageBox("L'elaborazione \xE8 terminata correttamente.\n" + conta, MB_ICONINFORMATION);
   } else {
-    std::string testo = std::string(kNonTerminata) + "\n" + conta;
+    std::string testo = FormatStr("%s\n%s", kNonTerminata, conta.c_str());
     if (m_Esito.fallito != 0)
       testo += FormatStr("\nL'articolo %d - %s non \xE8 stato riaggiornato ed \xE8 rimasto com'era.", m_Esito.fallito,
                          Trim(m_Esito.descrizione).c_str());
@@ -616,7 +616,7 @@ void CAggiornamentoRimanenzeIniziali::FineElaborazione(bool completa) {
     return;
   }
   const int saltati = e.senzaGiacenza + e.assenti + e.giaCaricati + static_cast<int>(e.codiceDiverso.size());
-  std::string testo = completa && e.completa ? "L'elaborazione \xE8 terminata correttamente.\n" : std::string(kNonTerminata) + "\n";
+  std::string testo = completa && e.completa ? "L'elaborazione \xE8 terminata correttamente.\n" : FormatStr("%s\n", kNonTerminata);
   if (e.fallito != 0)
     testo += FormatStr("L'articolo %d - %s non \xE8 stato aggiornato ed \xE8 rimasto com'era.\n", e.fallito,
                        Trim(e.descrizione).c_str());

@@ -150,8 +150,6 @@ std::vector<CTableListDlg::Segment> CTableListDlg::KeySegments(int key) const {
 bool CTableListDlg::OnInitDialog() {
   m_pList->CreateList(m_Decl.ownScrollBar ? 1 : 0, m_Decl.listButtons ? 1 : 0, 0);
   m_pList->List().setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  int used = 0;
-  for (const tbl::Column& c : m_Decl.columns) used += c.width > 0 ? c.width : 0;
   const int client = m_pList->List().viewport()->width() > 100 ? m_pList->List().viewport()->width() : m_Decl.listWidth - 40;
   int n = 0;
   for (const tbl::Column& c : m_Decl.columns) {

@@ -51,7 +51,8 @@ const TypeRow kTypes[] = {
     {"Real 6", kKindReal + 6, true, false, false, 6, 0, 0},
 };
 
-void Misuse(const char* text) { win::MessageBox(text, kInputCaption, win::MB_OK | win::MB_ICONEXCLAMATION); }
+// Shown under the program's own caption: the user never meets the control's name.
+void Misuse(const char* text) { win::AfxMessageBox(text, win::MB_OK | win::MB_ICONEXCLAMATION); }
 
 int TwoDigitYear(int yy) { return yy < 10 ? 2000 + yy : 1900 + yy; }
 
@@ -352,7 +353,8 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
       char buffer[400];
       win::FormatInto(buffer, sizeof buffer, "%.*f", std::max(decimalsTyped_, 0), value_);
       std::string printed(buffer);
-      printed.resize(printed.size() - std::min<size_t>(printed.size(), decimalsTyped_ == 1 ? 2 : 1));
+      // Drops the last digit typed (with the point after the first decimal).
+      printed.erase(printed.size() - std::min<size_t>(printed.size(), decimalsTyped_ == 1 ? 2 : 1));
       value_ = win::ReadDouble(printed.c_str(), nullptr);
       if (decimalsTyped_ == 1) decimalsTyped_ = -1;
       else if (decimalsTyped_ >= 2) decimalsTyped_ -= 1;

@@ -31,9 +31,6 @@ enum EditKind : int {
   kKindReal = 600,  // Real n is 600 + n
 };
 
-// The caption of the field's own message boxes.
-constexpr const char* kInputCaption = "ZEFInput Control";
-
 // Style flags an edit type asks of the window.
 struct EditTypeStyle {
   int kind = kKindAlpha;

@@ -386,11 +386,11 @@ void CZEFInputCtrl::SetEnable(bool enable) {
 
 void CZEFInputCtrl::AboutBox() {
   win::DialogTemplate t;
-  t.caption = "About ZEFInput Control";
+  t.caption = "Informazioni sul campo di immissione";
   t.cx = 160;
   t.cy = 50;
   t.items = {
-      {-1, "STATIC", "ZEFInput Control", 40, 10, 100, 8, win::WS_VISIBLE, {}, {}},
+      {-1, "STATIC", "Campo di immissione", 40, 10, 100, 8, win::WS_VISIBLE, {}, {}},
       {win::IDOK, "BUTTON", "OK", 55, 28, 50, 14, win::WS_VISIBLE | win::WS_TABSTOP | win::BS_DEFPUSHBUTTON, {}, {}},
   };
   win::CDialog about(window());

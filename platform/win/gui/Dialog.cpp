@@ -2,10 +2,13 @@
 // messages and dialogs built from template data.
 #include "Dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -15,6 +18,7 @@
 #include <QMetaClassInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "Beep.h"
 #include "Cp1252.h"
@@ -108,6 +112,30 @@ QRect MapDialogRect(const QFont& font, int x, int y, int cx, int cy) {
   auto my = [&](int v) { return (v * base.height() + 4) / 8; };
   return QRect(mx(x), my(y), mx(cx), my(cy));
 }
+
+namespace {
+
+// Width a window needs for its title bar to show the whole title in the
+// system's title font, at most the screen's.
+int DialogTitleBarWidth(const QWidget* window) {
+  const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  // A centred title keeps clear of the icon on one side and of the
+  // buttons on the other: room for five buttons each side.
+  int width = metrics.horizontalAdvance(window->windowTitle()) + 10 * metrics.height();
+  if (const QScreen* screen = window->screen()) width = std::min(width, screen->availableGeometry().width());
+  return width;
+}
+
+// Widens a window narrower than its title needs: no title is cut.
+void FitDialogToTitle(QWidget* window) {
+  if (!window || !window->isWindow() || window->windowTitle().isEmpty()) return;
+  const int width = DialogTitleBarWidth(window);
+  if (window->width() >= width) return;
+  if (window->maximumWidth() < width) window->setMaximumWidth(width);
+  window->resize(width, window->height());
+}
+
+}  // namespace
 
 QWidget* CDataExchange::PrepareCtrl(int id) {
   m_idLastControl = id;
@@ -373,6 +401,7 @@ void CDialog::reject() { OnCommand(IDCANCEL); }
 
 bool CDialog::event(QEvent* event) {
   if (messages_.Dispatch(event)) return true;
+  if (event->type() == QEvent::WindowTitleChange && initialized_) FitDialogToTitle(this);
   return QDialog::event(event);
 }
 
@@ -399,6 +428,7 @@ void CDialog::showEvent(QShowEvent* event) {
     OnInitDialog();
     GiveAltLettersDialog(this);
   }
+  FitDialogToTitle(this);
   QDialog::showEvent(event);
 }
 

@@ -410,7 +410,7 @@ TEST_F(MovimentiContabiliDlgTest, ListButtonsOpenTheEditInItsModesAndDeleteAfter
   dlg.m_pList->SelectRow(l.rowCount() - 1);
   Pump();
   auto modo = [&](const char* titolo, int32_t numero, int esito) {
-    runner_.Expect([=, this](QDialog& d) {
+    runner_.Expect([=](QDialog& d) {
       auto& e = dynamic_cast<Frame&>(d);
       EXPECT_EQ(e.windowTitle().toStdString(), titolo);
       EXPECT_EQ(e.m_Movimento.Numero(), numero);

@@ -206,7 +206,7 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   EXPECT_TRUE(Attivo(&d, ID_FILE_PRINT));
 
   // A double click opens the movement of the row, then the list runs again.
-  runner_.Expect([this](QDialog& dlg) {
+  runner_.Expect([](QDialog& dlg) {
     auto& e = dynamic_cast<CEditMovimentoContabile&>(dlg);
     EXPECT_EQ(e.m_nModo, 1);
     EXPECT_EQ(e.m_Movimento.Numero(), 2);

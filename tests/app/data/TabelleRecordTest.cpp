@@ -65,7 +65,9 @@ TEST_F(TabelleRecordTest, ProvincesAreCreatedFromTheBuiltInListSorted) {
   EXPECT_EQ(prov.Nome(149), "Vibo Valentia");
   std::map<std::string, std::string> nomi;
   for (int i = 43; i < 150; ++i) {
-    if (i > 43) EXPECT_LT(std::memcmp(prov.SiglaPtr(i - 1), prov.SiglaPtr(i), 2), 0);
+    if (i > 43) {
+      EXPECT_LT(std::memcmp(prov.SiglaPtr(i - 1), prov.SiglaPtr(i), 2), 0);
+    }
     nomi[prov.Sigla(i)] = prov.Nome(i);
   }
   EXPECT_EQ(nomi["FC"], "Forl\xEC-Cesena");

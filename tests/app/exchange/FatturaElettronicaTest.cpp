@@ -158,7 +158,7 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
            d.righe.push_back(r);
          }
        },
-       win::Format("più di 10 gruppi IVA"_cp)},
+       "più di 10 gruppi IVA"_cp},
       {"riga illeggibile", [](auto& d, auto&) { d.errore = "errore 2 nella lettura delle righe"; },
        "errore 2 nella lettura delle righe"},
       {"azienda senza partita IVA", [](auto&, auto& c) { c.partitaIVA = "0123456001"; },

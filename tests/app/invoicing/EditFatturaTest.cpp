@@ -140,8 +140,10 @@ TEST_F(EditFatturaTest, AccompanyingCheckBoxTurnsTheTransportPageOnAndOff) {
   dlg.Item<QCheckBox>(CEditFatturaDiVendita::kAccompagnatoria)->click();
   EXPECT_TRUE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagTrasporto));
   EXPECT_TRUE(dlg.m_Testata.Flags() & FDV_FLAG_ACCOMPAGNATORIA);
+  EXPECT_EQ(dlg.windowTitle(), "Scheda Fattura Accompagnatoria - Inserimento");
   dlg.Item<QCheckBox>(CEditFatturaDiVendita::kAccompagnatoria)->click();
   EXPECT_FALSE(dlg.Tab()->IsTabEnabled(CEditFatturaDiVendita::kPagTrasporto));
+  EXPECT_EQ(dlg.windowTitle(), "Scheda Fattura di Vendita - Inserimento");
   EXPECT_FALSE(dlg.m_Testata.Flags() & FDV_FLAG_ACCOMPAGNATORIA);
   EXPECT_TRUE(IsNullField(dlg.m_Testata.TrasportoPtr(), 350)) << "an ordinary invoice keeps no transport data";
   dlg.reject();
@@ -242,7 +244,6 @@ TEST_F(RigaTest, CreditNoteQuantitiesTurnNegativeAndAnAmountNeedsVat) {
 class ScenarioFatturaTest : public EditFatturaTest {
  protected:
   void SetUp() override {
-    if (!fatture::RegoleDisponibili()) GTEST_SKIP() << "the sales-invoice runner is not in the rules yet";
     EditFatturaTest::SetUp();
   }
   // Adds a line through the detail page and the line edit.
@@ -285,6 +286,7 @@ TEST_F(ScenarioFatturaTest, FirstLineStoresTheHeaderWithTheCountersNumberAndADat
   Numero(&dlg, CEditFatturaDiVendita::kNumero, 99, true);  // typed: the counter decides
   NuovaRiga(dlg, "Caffè in grani", 10, 12.5, 22);
   EXPECT_EQ(dlg.m_nModo, EDIT_MODIFICA);
+  EXPECT_EQ(dlg.windowTitle(), "Scheda Fattura di Vendita - Modifica");
   EXPECT_EQ(dlg.m_Testata.Numero(), 8);
   int32_t ultimo = 0;
   ASSERT_EQ(CCommonFDV().GetNextNumFDV(&ultimo), 1);
@@ -499,8 +501,6 @@ TEST_F(ScenarioFatturaTest, PaymentsAndDueDatesEditedFromThePagesKeepPaidEqualTo
   EXPECT_DATA_SOUND();
 }
 
-}  // namespace
-
 TEST_F(ScenarioFatturaTest, InvoicingDataChangedOnItsPageIsStoredAndShownOnReopen) {
   CEditFatturaDiVendita dlg;
   Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
@@ -562,3 +562,5 @@ TEST_F(EditFatturaTest, NewBranchButtonAddsABranchForTheCustomerAndSelectsIt) {
   EXPECT_EQ(gCommonRecord.GetRecordFiliale(&f), 1);
   dlg.reject();
 }
+
+}  // namespace

@@ -111,7 +111,9 @@ class ContabilizzazioniTest : public RiBaFixture {
     f.SetSpeseIncasso(spese);
     f.SetTotale(gMath.AdjustDouble(imponibile + iva + spese));
     EXPECT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&f), 1);
-    if (pagamento[0] != ' ') EXPECT_EQ(CCommonFDV().GeneraScadenzeCliente(&f), 1);
+    if (pagamento[0] != ' ') {
+      EXPECT_EQ(CCommonFDV().GeneraScadenzeCliente(&f), 1);
+    }
     EXPECT_EQ(gCommonRecord.GetRecordFatturaDiVendita(&f, data, f.Numero()), 1);
     EXPECT_EQ(CCommonFDV().AggPagatoFDV(&f), 1);
     return f;
@@ -189,7 +191,9 @@ class PagamentiContabiliTest : public ContabilizzazioniTest {
     p.SetConto(conto);
     EXPECT_EQ(gCommonRecord.PutRecordPagamentoFattura(&p), 1);
     tag_FDV h;
-    if (gCommonRecord.CheckRecordFatturaDiVendita(&h, f.Data(), f.Numero())) EXPECT_EQ(CCommonFDV().AggPagatoFDV(&h), 1);
+    if (gCommonRecord.CheckRecordFatturaDiVendita(&h, f.Data(), f.Numero())) {
+      EXPECT_EQ(CCommonFDV().AggPagatoFDV(&h), 1);
+    }
     return p;
   }
   bool Segnato(tag_PFV p) {

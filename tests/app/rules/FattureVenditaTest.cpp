@@ -283,8 +283,9 @@ TEST_F(FattureVenditaTest, TheCheckerKnowsLineAmountsMovementsAndDueDates) {
     EXPECT_NE(std::find(p.begin(), p.end(), c.problema), p.end()) << c.nome << ": " << ::testing::PrintToString(p);
     Riga1([](tag_DFV&) {});
     Testata(testata.Sconto1());
-    if (Scadenze(f).empty())
+    if (Scadenze(f).empty()) {
       for (tag_SCL sc : scadenze) ASSERT_EQ(gCommonRecord.PutRecordScadenzaCliente(&sc), 1);
+    }
   }
   EXPECT_DATA_SOUND();
 }

@@ -63,8 +63,6 @@ class ServerRootTest : public ::testing::Test {
   win::ScopedScriptedModalRunner runner_;
 };
 
-}  // namespace
-
 TEST_F(ServerRootTest, CopiedCompanyReachesTheMainWindowAndTwoProgramsEditItAtOnce) {
   ASSERT_TRUE(DataServices().CreateCompany(local_, "ALFA", "Alfa S.r.l.", "2015"));
   ASSERT_TRUE(CUserStore(local_).AddUser("mario", "pw"));
@@ -139,3 +137,5 @@ TEST_F(ServerRootTest, ServerNotThereOrRefusingTheLoginIsSaidAtTheStart) {
     EXPECT_FALSE(app.MainFrame()->isVisible());
   }
 }
+
+}  // namespace

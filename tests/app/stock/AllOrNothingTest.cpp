@@ -186,7 +186,9 @@ TEST_F(AllOrNothingTest, DeletingEveryRowUnlinksEachRowsDocumentLine) {
   for (int riga : {1, 2}) {
     tag_MMA m = m1;
     m.SetRiga(static_cast<int16_t>(riga));
-    if (riga == 1) ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1), 1);
+    if (riga == 1) {
+      ASSERT_EQ(gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1), 1);
+    }
     m.SetCliente(7);
     m.SetDataBolla(1.7e9);
     m.SetNumeroBolla(5);

@@ -474,7 +474,7 @@ TEST_F(UtilitaMagazzinoTest, IncongruenzeCorretteDaMovimenti) {
   Articolo(3, "CAF3", "Caff\xC3\xA8 giusto");
   Articolo(4, "CAF4", "Caff\xC3\xA8 in rosso");
   {
-    tag_MMA m = Movimento("CAR", 1, 5, oggi - 2 * 86400);
+    Movimento("CAR", 1, 5, oggi - 2 * 86400);
     Movimento("SCA", 1, 8, oggi - 86400);
     Movimento("CAR", 2, 4, oggi - 86400);
     tag_CMA c;

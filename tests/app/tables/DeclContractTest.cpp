@@ -102,8 +102,12 @@ TEST(DeclContract, EveryEditBindsItsOwnBytesOnly) {
           ADD_FAILURE() << f.label << " and " << o->label << " share byte " << b;
         byte[static_cast<size_t>(b)] = &f;
       }
-      if (f.kind == Kind::Combo16) EXPECT_FALSE(f.items.empty()) << f.label;
-      if (f.lookup != tbl::Lookup::None) EXPECT_TRUE(f.nameId != 0 && f.buttonId != 0) << f.label;
+      if (f.kind == Kind::Combo16) {
+        EXPECT_FALSE(f.items.empty()) << f.label;
+      }
+      if (f.lookup != tbl::Lookup::None) {
+        EXPECT_TRUE(f.nameId != 0 && f.buttonId != 0) << f.label;
+      }
     }
   }
 }
@@ -114,7 +118,9 @@ TEST(DeclContract, EveryListShowsColumnsAndSearchesInsideItsRecord) {
     EXPECT_FALSE(d.columns.empty());
     for (const tbl::Column& c : d.columns) {
       EXPECT_TRUE(c.heading && c.text) << c.heading;
-      if (c.heading) EXPECT_EQ(std::string(c.heading).find("%%"), std::string::npos) << c.heading;  // shown as is
+      if (c.heading) {
+        EXPECT_EQ(std::string(c.heading).find("%%"), std::string::npos) << c.heading;  // shown as is
+      }
     }
     std::map<int, int> ids;
     for (const tbl::SearchField& s : d.search) {

@@ -325,7 +325,7 @@ TEST(InputEngine, MisuseShowsTheFieldsMessages) {
                              "GetEditTime permessa solo su campi TIME HH:MM:SS e HH:MM",
                          }));
   for (const auto& r : box.shown) {
-    EXPECT_EQ(r.caption, "ZEFInput Control");
+    EXPECT_EQ(r.caption, "") << "the program's own caption";
     EXPECT_EQ(r.type, win::MB_OK | win::MB_ICONEXCLAMATION);
   }
   EXPECT_EQ(my.Text(), "06/24");

@@ -425,7 +425,7 @@ TEST(ZEFInputCtrl, AboutBoxByNumber) {
   CZEFInputCtrl f(nullptr, FieldZEFInputCtrlTest("Alpha", "10"));
   EXPECT_TRUE(f.Invoke(DISPID_ABOUTBOX, {}));
   ASSERT_EQ(runner.runs.size(), 1u);
-  EXPECT_EQ(runner.runs[0].caption, "About ZEFInput Control");
+  EXPECT_EQ(runner.runs[0].caption, "Informazioni sul campo di immissione");
 }
 
 TEST(ZEFInputCtrl, AltLetterBelongsToTheDialogNeverToTheText) {

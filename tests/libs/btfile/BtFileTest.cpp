@@ -92,8 +92,6 @@ class BtFileTest : public ::testing::Test {
   std::string dir_ = temp_.path.string();
 };
 
-}  // namespace
-
 TEST(BtErrorText, OperationNamesAndStatusTexts) {
   struct Case {
     int op, status;
@@ -478,3 +476,5 @@ TEST_F(BtFileTest, ConflictAndLostServerAreAlsoSaidInPlainWords) {
     EXPECT_EQ(box.shown[1].text, c.text);
   }
 }
+
+}  // namespace

@@ -244,8 +244,6 @@ class UpgradeTest : public ::testing::Test {
   } original_;
 };
 
-}  // namespace
-
 TEST_F(UpgradeTest, VersionRecordIsCreatedWhenMissingOrTooLong) {
   int p = -1, d = -1;
   ASSERT_EQ(gOrvFile.GetDBVersion(&pb_[0], &p, &d), 0);
@@ -616,3 +614,5 @@ TEST_F(UpgradeTest, UpperCaseFileWithLongerRecordsIsConverted) {
   }
   ExpectNoBackups();
 }
+
+}  // namespace

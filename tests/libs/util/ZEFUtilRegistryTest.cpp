@@ -31,8 +31,6 @@ class ZEFUtilRegistry : public ::testing::Test {
   win::HKEY key_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(ZEFUtilRegistry, StringsWholeAndDefaults) {
   EXPECT_EQ(gUtil.GetRegistryString(key_, "Server", "C:"), "C:");
   const std::string path = "/srv/dati/" + std::string(140, 'x') + "/Orvia";  // over 100 characters
@@ -88,3 +86,5 @@ TEST_F(ZEFUtilRegistry, Structs) {
   EXPECT_EQ(gUtil.GetRegistryStruct(key_, "Manca", &out, sizeof out), 0);
   EXPECT_EQ(out.a, 0);
 }
+
+}  // namespace

@@ -39,7 +39,7 @@ TEST(ZEFUtilText, WidthBoundedIntegers) {
 }
 
 TEST(ZEFUtilText, WidthBoundedDecimals) {
-  const std::string longField = std::string(120, ' ') + "0,25";
+  const std::string longField = std::string(120, ' ').append("0,25");
   struct Case { const char* text; int length; double expected; } cases[] = {
       {"12,50", 5, 12.5},    {"1.234,56", 8, 1.234}, {"  -3,5", 6, -3.5}, {"12,5", 2, 12},
       {"abc", 3, 0},         {"1e3", 3, 1000},       {"0,005", 5, 0.005}, {",5", 2, 0.5},

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,6 +132,40 @@ TEST(Dialog, TextsAreCp1252AtTheWidgets) {
   EXPECT_EQ(dlg.Item<QLineEdit>(1001)->text(), QString::fromUtf8("Però €"));
   dlg.Item<QLineEdit>(1001)->setText(QString::fromUtf8("Caffè Città"));
   EXPECT_EQ(dlg.GetDlgItemText(1001), "Caffè Città"_cp);
+}
+
+TEST(Dialog, TheTitleBarShowsTheWholeTitle) {
+  const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  auto whole = [&](const CDialog& d) {
+    return d.width() >= title.horizontalAdvance(d.windowTitle()) + 10 * title.height();
+  };
+  DialogTemplate t = SampleTemplate();
+  t.cx = 60;  // far narrower than its title
+  t.caption = "Scheda Dettaglio Fattura Accompagnatoria - Inserimento (Città)"_cp;
+  CDialog dlg;
+  dlg.CreateFromTemplate(t);
+  const QRect edit = dlg.GetDlgItem(1001)->geometry();
+  const int height = dlg.height();
+  dlg.show();
+  EXPECT_TRUE(whole(dlg)) << dlg.width();
+  EXPECT_EQ(dlg.height(), height);
+  EXPECT_EQ(dlg.GetDlgItem(1001)->geometry(), edit) << "the items stay where the template puts them";
+  // A longer title later widens it again; a shorter one leaves it as it is.
+  dlg.setWindowTitle(dlg.windowTitle() + QString::fromUtf8(" - Modifica"));
+  EXPECT_TRUE(whole(dlg)) << dlg.width();
+  const int wide = dlg.width();
+  dlg.setWindowTitle("Prova");
+  EXPECT_EQ(dlg.width(), wide);
+
+  // A dialog shown as a page inside another window has no title bar.
+  QWidget owner;
+  CDialog page(&owner);
+  page.setWindowFlags(Qt::Widget);
+  page.CreateFromTemplate(t);
+  const int narrow = page.width();
+  owner.show();
+  page.show();
+  EXPECT_EQ(page.width(), narrow);
 }
 
 TEST(Dialog, DataExchangeBothWaysAndFailureKeepsDialogOpen) {

@@ -47,7 +47,7 @@ TEST_F(SettingsStore, StringsRoundTripWhole) {
   auto key = Key();
   ASSERT_TRUE(key);
   const std::string texts[] = {
-      "", "semplice", std::string(300, 'x') + "fine", "a, b; c = d", "\"virgolette\" e 'apici'",
+      "", "semplice", std::string(300, 'x').append("fine"), "a, b; c = d", "\"virgolette\" e 'apici'",
       "  spazi  ", "righe\nmultiple\r\n", "@ByteArray(finto)", "Però €"_cp, "C:\\Dati\\Orvia", "#commento"};
   int n = 0;
   for (const auto& t : texts) {
