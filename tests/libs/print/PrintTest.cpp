@@ -506,7 +506,7 @@ class HeaderDlg : public CZEFPrnPreViewDlg {
     const std::string longName(120, 'M');
     switch (pInfo->m_nCurPage) {
       case 1: StampaIntestazione(nullptr, nullptr, nullptr, nullptr, nullptr, 2015, nullptr); break;
-      case 2: StampaIntestazione("A", nullptr, nullptr, nullptr, nullptr, 2015, "Titolo"); break;
+      case 2: StampaIntestazione("A", "", "   ", nullptr, nullptr, 2015, "Titolo"); break;  // blank parts left out
       case 3: StampaIntestazione(nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr); break;
       case 4:
         StampaIntestazione(longName.c_str(), nullptr, nullptr, nullptr, nullptr, 0, "Titolo breve");
