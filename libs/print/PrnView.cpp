@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -304,7 +305,7 @@ bool CZEFPrnPreviewFrame::Start() {
   bar->setMovable(false);
   bar->addAction(QStringLiteral("&Stampa..."), this, &CZEFPrnPreviewFrame::OnPreviewPrint)
       ->setObjectName(QStringLiteral("print"));
-  bar->addAction(QStringLiteral("Pagina &successiva"), this, [this] {
+  bar->addAction(QStringLiteral("Pagina s&uccessiva"), this, [this] {
        preview_->setCurrentPage(preview_->currentPage() + (twoPages_ ? 2 : 1));
      })->setObjectName(QStringLiteral("next"));
   bar->addAction(QStringLiteral("Pagina &precedente"), this, [this] {
@@ -317,6 +318,10 @@ bool CZEFPrnPreviewFrame::Start() {
   bar->addAction(QStringLiteral("Zoom &indietro"), preview_, [this] { preview_->zoomOut(); })
       ->setObjectName(QStringLiteral("zoomOut"));
   bar->addAction(QStringLiteral("&Chiudi"), this, &QWidget::close)->setObjectName(QStringLiteral("close"));
+  // A tool bar shows no Alt letters: each command gets its own, and Esc closes.
+  for (QAction* a : bar->actions()) a->setShortcut(QKeySequence::mnemonic(a->text()));
+  if (auto* chiudi = bar->findChild<QAction*>(QStringLiteral("close"), Qt::FindDirectChildrenOnly))
+    chiudi->setShortcuts({QKeySequence::mnemonic(chiudi->text()), QKeySequence(Qt::Key_Escape)});
   resize(900, 1000);
   return true;
 }

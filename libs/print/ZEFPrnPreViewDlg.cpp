@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QString>
+#include <string_view>
 
 #include "MessageBox.h"
 #include "PrnView.h"
@@ -272,7 +273,8 @@ void CZEFPrnPreViewDlg::StampaIntestazione(const char* name, const char* address
   std::string line;
   bool any = false;
   for (const char* part : {name, address, city, vat}) {
-    if (!part) continue;
+    // An empty or blank part (a company without address) is left out as NULL is.
+    if (!part || std::string_view(part).find_first_not_of(' ') == std::string_view::npos) continue;
     if (any) line += " - ";
     line += part;
     any = true;

@@ -456,12 +456,22 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
           return;
         }
       }
+      // A dialog placed as a page of another answers Enter and Esc through
+      // the window holding it: ending the page would only hide it.
+      if (!isWindow()) {
+        event->ignore();
+        return;
+      }
       QWidget* def = GetDlgItem(defId_);
       if (def && !def->isEnabled()) MessageBeep();
       else OnCommand(defId_);
       return;
     }
     case Qt::Key_Escape:
+      if (!isWindow()) {
+        event->ignore();
+        return;
+      }
       OnCommand(IDCANCEL);
       return;
     default:

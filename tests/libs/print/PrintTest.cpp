@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdio>
 
 #include "MessageBox.h"
@@ -402,7 +403,7 @@ TEST_F(PrintTest, PreviewShowsThePagesAndItsPrintButtonPrintsThroughTheDialog) {
   EXPECT_NE(std::find(dlg.printedPages.begin(), dlg.printedPages.end(), 2u), dlg.printedPages.end());
   QStringList texts;
   for (QAction* a : frame->findChildren<QAction*>()) texts << a->text();
-  for (const char* t : {"&Stampa...", "Pagina &successiva", "Pagina &precedente", "1/2 Pag.", "Zoom &avanti",
+  for (const char* t : {"&Stampa...", "Pagina s&uccessiva", "Pagina &precedente", "1/2 Pag.", "Zoom &avanti",
                         "Zoom &indietro", "&Chiudi"})
     EXPECT_TRUE(texts.contains(t)) << t;
 
@@ -416,6 +417,26 @@ TEST_F(PrintTest, PreviewShowsThePagesAndItsPrintButtonPrintsThroughTheDialog) {
   QApplication::processEvents();
   ASSERT_EQ(printers_->dialogs.size(), 1u);
   EXPECT_EQ(pdfcheck::Pages(Path("da_anteprima.pdf")), 2);
+}
+
+TEST_F(PrintTest, PreviewAnswersTheKeyboard) {
+  // Its commands have Alt letters, and Esc closes it as Chiudi does.
+  for (auto [key, mod] : {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_C, Qt::AltModifier},
+                          std::pair{Qt::Key_S, Qt::AltModifier}}) {
+    CSampleDlg dlg;
+    dlg.show();
+    dlg.OnDialogPrintPreview();
+    auto* frame = static_cast<CZEFPrnPreviewFrame*>(dlg.m_pPreviewFrame);
+    ASSERT_NE(frame, nullptr);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    if (key == Qt::Key_S) printers_->AnswerDialog({false, 0, 0, 0, "", ""});
+    QTest::keyClick(frame, key, mod);
+    EXPECT_EQ(dlg.m_pPreviewFrame, nullptr) << key;
+    QApplication::processEvents();
+    EXPECT_EQ(printers_->dialogs.size(), key == Qt::Key_S ? 1u : 0u) << key;  // Alt+S prints
+    printers_->dialogs.clear();
+  }
 }
 
 TEST_F(PrintTest, PreviewThatCannotStartGivesTheWindowsBack) {
@@ -485,7 +506,7 @@ class HeaderDlg : public CZEFPrnPreViewDlg {
     const std::string longName(120, 'M');
     switch (pInfo->m_nCurPage) {
       case 1: StampaIntestazione(nullptr, nullptr, nullptr, nullptr, nullptr, 2015, nullptr); break;
-      case 2: StampaIntestazione("A", nullptr, nullptr, nullptr, nullptr, 2015, "Titolo"); break;
+      case 2: StampaIntestazione("A", "", "   ", nullptr, nullptr, 2015, "Titolo"); break;  // blank parts left out
       case 3: StampaIntestazione(nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr); break;
       case 4:
         StampaIntestazione(longName.c_str(), nullptr, nullptr, nullptr, nullptr, 0, "Titolo breve");

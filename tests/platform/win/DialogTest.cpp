@@ -252,6 +252,37 @@ TEST(Dialog, PreTranslateMessageSeesKeysFirst) {
   EXPECT_EQ(dlg.enters, 1);
 }
 
+TEST(Dialog, PageAnswersEnterAndEscapeThroughItsWindow) {
+  // A dialog used as a page: Enter and Esc in it reach the dialog holding
+  // it (its default button, its cancel) and the page stays shown.
+  ScopedScriptedModalRunner runner;
+  SampleDialog outer;
+  auto* page = new CDialog();
+  page->setParent(&outer, Qt::Widget);  // as a tab control places its pages
+  auto* field = new QLineEdit(page);
+  auto* conferma = new QPushButton("Conferma", page);
+  page->SetDlgItem(2001, field);
+  page->SetDlgItem(2002, conferma);
+  int conferme = 0;
+  page->OnCommandId(2002, [&] { ++conferme; });
+  int ok = 0;
+  outer.OnCommandId(IDOK, [&] { ++ok; });
+  runner.Expect([&](QDialog&) {
+    page->show();
+    conferma->setFocus();
+    QTest::keyClick(conferma, Qt::Key_Return);  // a focused button of the page is pressed
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(ok, 1);
+    QTest::keyClick(field, Qt::Key_Escape);  // ends the window, the page is not hidden
+    EXPECT_FALSE(page->isHidden());
+    return ScriptedModalRunner::kUseDialogResult;
+  });
+  EXPECT_EQ(outer.DoModal(), IDCANCEL);
+  EXPECT_EQ(conferme, 1);
+}
+
 TEST(Dialog, UnscriptedModalRunIsCancelledAndCounted) {
   ScopedScriptedModalRunner runner;
   SampleDialog dlg;
