@@ -34,7 +34,6 @@ class CompanyDialogsTest : public ShellTest {
   }
   std::unique_ptr<CMainFrame> frame_;
 };
-}  // namespace
 
 TEST_F(CompanyDialogsTest, CompanyDataSavesChangesAndReloadsTheHeader) {
   runner_.Expect([](QDialog& d) {
@@ -116,3 +115,5 @@ TEST_F(CompanyDialogsTest, ParametersEsciDiscardsWithoutAQuestion) {
   frame_->RunCommand(cmd::kParametriAzienda);
   EXPECT_EQ(Record(), before);
 }
+
+}  // namespace

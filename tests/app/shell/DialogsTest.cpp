@@ -18,7 +18,6 @@
 
 namespace {
 class DialogsTest : public ShellTest {};
-}  // namespace
 
 TEST_F(DialogsTest, CompanyHeaderShowsTheLogoOrTheBuiltInPicture) {
   MakeCompany("ALFA", "Alfa", "2015");
@@ -135,3 +134,5 @@ TEST_F(DialogsTest, AboutBoxShowsBothVersions) {
   EXPECT_EQ(dlg.findChild<QLabel*>("1977")->text(), "Versione Programma: 4.61");
   EXPECT_EQ(dlg.findChild<QLabel*>("1979")->text(), "Versione DataBase: 1.14");
 }
+
+}  // namespace

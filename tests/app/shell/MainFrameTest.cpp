@@ -185,7 +185,6 @@ std::vector<QString> MenuBarTitles(CMainFrame& frame) {
   for (QAction* a : frame.menuBar()->actions()) titles.push_back(a->text());
   return titles;
 }
-}  // namespace
 
 TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabled) {
   CMainFrame frame;
@@ -407,3 +406,5 @@ TEST(Background, PictureIsCentredAndCutEvenly) {
   EXPECT_EQ(CMDIClient::PictureOrigin(QSize(800, 600), QSize(200, 100)), QPoint(300, 250));
   EXPECT_EQ(CMDIClient::PictureOrigin(QSize(100, 100), QSize(301, 200)), QPoint(-100, -50));
 }
+
+}  // namespace

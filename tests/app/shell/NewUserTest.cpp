@@ -71,7 +71,6 @@ std::string FullRecord() {
   std::memcpy(r.data() + 264, &year, 2);
   return r;
 }
-}  // namespace
 
 TEST_F(NewUserTest, MissingDataFolderIsSaidPlainlyAndNothingIsMadeOverIt) {
   const std::string missing = Root() + "/nessuna";
@@ -311,3 +310,5 @@ TEST_F(NewUserTest, TabGoesFromDecimalsToTheRoundingStepsPastTheUpDownControls) 
   QTest::keyClick(dlg.Decimali(3), Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(1044));
 }
+
+}  // namespace

@@ -55,7 +55,6 @@ class RealDataTest : public ::testing::Test {
   win::ScopedScriptedMessageBox box_;
   win::ScopedScriptedModalRunner runner_;
 };
-}  // namespace
 
 TEST_F(RealDataTest, FreshRootCreatesCompanyAndReachesTheMainWindow) {
   runner_.Expect([](QDialog& d) {
@@ -263,3 +262,5 @@ TEST_F(RealDataTest, DamagedFilesAreNamedInOneMessage) {
                 "il permesso di leggerli e scriverli.\nUn archivio danneggiato va sostituito con l'ultima copia "
                 "di sicurezza.");
 }
+
+}  // namespace

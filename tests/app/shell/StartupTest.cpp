@@ -40,7 +40,6 @@ class StartupTest : public ShellTest {
   }
   std::string Title(COrviaBtrvApp& app) { return app.MainFrame()->windowTitle().toStdString(); }
 };
-}  // namespace
 
 TEST_F(StartupTest, FreshDataRootCreatesCompanyThenUserThenShowsTheMainWindow) {
   runner_.Expect([](QDialog& d) {
@@ -208,3 +207,5 @@ TEST_F(StartupTest, AdministratorResetReplacesTheHash) {
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
+
+}  // namespace
