@@ -444,7 +444,7 @@ CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(CEditMovimentoCon
   AggiungiCampo(grid, kImpAvere, "Real 2", 15, 1, 6);
   grid->addWidget(new QLabel("Documento", this), 2, 0);
   AggiungiCampo(grid, kDocumento, "Alpha", 15, 2, 1, 2);
-  grid->addWidget(new QLabel("Descrizione", this), 2, 3);
+  grid->addWidget(new QLabel("Descrizione", this), 2, 3, Qt::AlignRight);  // beside its field
   AggiungiCampo(grid, kDescrizione, "Alpha", 15, 2, 4, 3);
   auto* bottoni = new QHBoxLayout();
   top->addLayout(bottoni);

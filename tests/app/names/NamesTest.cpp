@@ -609,8 +609,14 @@ TEST_F(Conti, LedgerEditRefusesToDeleteALedgerWithAccounts) {
 }
 
 // Both edits of the chart of accounts: the balances page holds every label
-// whole, and no label or field overlaps another.
+// whole, no label or field overlaps another, and a balance in credit shows
+// its sign.
 TEST_F(Conti, BalancesPageOfTheLedgerAndSubAccountEditsShowsEveryLabelWhole) {
+  tag_RecAna conto;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&conto, 0, 500), 1);
+  conto.SetDare(11, 130.5);
+  conto.SetAvere(11, 250);
+  ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&conto), 1);
   CEditMastro mastro;
   mastro.m_nModo = EDIT_MODIFICA;
   mastro.SetNumero(10);
@@ -638,6 +644,8 @@ TEST_F(Conti, BalancesPageOfTheLedgerAndSubAccountEditsShowsEveryLabelWhole) {
             << shown[a]->objectName().toStdString() << " / " << shown[b]->objectName().toStdString();
     dlg->hide();
   }
+  EXPECT_DOUBLE_EQ(CZEFInput::FromItem(sottoconto.m_pSaldi, CEditAnaSaldi::kSaldo[11]).GetEditValue(), -119.5);
+  EXPECT_DOUBLE_EQ(CZEFInput::FromItem(sottoconto.m_pSaldi, CEditAnaSaldi::kTotSaldo).GetEditValue(), -119.5);
 }
 
 // ---- Invoicing-data pages ----
