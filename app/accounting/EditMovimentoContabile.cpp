@@ -28,6 +28,7 @@
 #include "Settings.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
+#include "TableDecl.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -62,7 +63,9 @@ CEditMovimentoContabile::CEditMovimentoContabile(QWidget* parent) : win::CDialog
   top->addLayout(grid);
   auto campo = [&](int id, const char* label, const char* type, int width, int r, int c, int span = 1) {
     if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
-    grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), r, c, 1, span);
+    QWidget* f = CZEFInput::CreateTyped(this, id, type, width).Control();
+    tbl::FitWidth(f, width);  // the whole length shows
+    grid->addWidget(f, r, c, 1, span);
   };
   campo(kCausale, "Causale", "Alpha uppercase", 12, 0, 1);
   auto* des = new QLineEdit(this);

@@ -2,6 +2,7 @@
 // entry page of the accounting-movement edit.
 #include "PagineMovimento.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,7 +27,9 @@
 #include "LetturaMovimenti.h"
 #include "ReportList.h"
 #include "XTabCtrl.h"
+#include "Beep.h"
 #include "WinTypes.h"
+#include "TableDecl.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
@@ -213,6 +216,16 @@ bool CPaginaEntrata::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
       case Qt::Key_Down:
         VaiARiga(corrente_ + 1);
         return true;
+      case Qt::Key_Return:
+      case Qt::Key_Enter: {
+        // Enter in the line's last field confirms the line.
+        QWidget* ultimo = GetDlgItem(kDescrizione);
+        if ((event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) || !ultimo ||
+            (target != ultimo && !ultimo->isAncestorOf(target)))
+          break;
+        ConfermaDaTastiera();
+        return true;
+      }
       case Qt::Key_F1: {
         int id = GetDlgCtrlID(target);
         if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
@@ -228,6 +241,18 @@ bool CPaginaEntrata::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
     }
   }
   return win::CDialog::PreTranslateMessage(target, event);
+}
+
+void CPaginaEntrata::ConfermaDaTastiera() {
+  auto* conferma = Item<QPushButton>(kConferma);
+  if (!conferma || !conferma->isEnabled()) {
+    win::MessageBeep();
+    return;
+  }
+  // As a click: the field is left first; a field that keeps the focus confirms nothing.
+  conferma->setFocus(Qt::TabFocusReason);
+  if (QApplication::focusWidget() != conferma || !conferma->isEnabled()) return;
+  OnCommand(kConferma);
 }
 
 void CPaginaEntrata::ConsegnaRighe(const CMovConArray& righe) { frame_->PagRighe()->MostraRighe(&righe); }
@@ -270,7 +295,9 @@ void CPaginaEntrata::MostraEsito(Esito e) {
 }
 
 void CPaginaEntrata::AggiungiCampo(QGridLayout* g, int id, const char* tipo, int larghezza, int r, int c, int span) {
-  g->addWidget(CZEFInput::CreateTyped(this, id, tipo, larghezza).Control(), r, c, 1, span);
+  QWidget* f = CZEFInput::CreateTyped(this, id, tipo, larghezza).Control();
+  tbl::FitWidth(f, larghezza);  // the whole length shows
+  g->addWidget(f, r, c, 1, span);
 }
 
 void CPaginaEntrata::AggiungiCerca(QGridLayout* g, int id, int which, int r, int c) {
@@ -417,7 +444,7 @@ CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(CEditMovimentoCon
   AggiungiCampo(grid, kImpAvere, "Real 2", 15, 1, 6);
   grid->addWidget(new QLabel("Documento", this), 2, 0);
   AggiungiCampo(grid, kDocumento, "Alpha", 15, 2, 1, 2);
-  grid->addWidget(new QLabel("Descrizione", this), 2, 3);
+  grid->addWidget(new QLabel("Descrizione", this), 2, 3, Qt::AlignRight);  // beside its field
   AggiungiCampo(grid, kDescrizione, "Alpha", 15, 2, 4, 3);
   auto* bottoni = new QHBoxLayout();
   top->addLayout(bottoni);

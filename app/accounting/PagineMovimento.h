@@ -85,6 +85,8 @@ class CPaginaEntrata : public win::CDialog {
   virtual int Ricerca(int id) const { (void)id; return -1; }
   virtual void Cerca(int which) { (void)which; }
   void ConsegnaRighe(const CMovConArray& righe);
+  // Enter in the line's last field: "&Conferma" when it may be pressed.
+  void ConfermaDaTastiera();
   // The message of a refused or failed save.
   void MostraEsito(contabilita::Esito e);
   void ImpostaSolaLettura(const char* motivo);

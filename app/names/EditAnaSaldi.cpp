@@ -48,6 +48,7 @@ CEditAnaSaldi::CEditAnaSaldi(QWidget* parent) : win::CDialog(parent) {
   g->addWidget(new QLabel("Saldo", this), 0, 3);
   auto amount = [this, g](int row, int col, int id, bool noEdit) {
     CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 16, true);
+    f.Control()->SetHiphen(true);  // a balance in credit shows its minus
     tbl::FitWidth(f.Control(), 14);
     if (noEdit) f.SetNoEdit(true);
     g->addWidget(f.Control(), row, col);
@@ -72,6 +73,7 @@ CEditAnaSaldi::CEditAnaSaldi(QWidget* parent) : win::CDialog(parent) {
     for (int c = 0; c < 2; ++c) {
       if (r == 6) {
         CZEFInput f = CZEFInput::CreateTyped(this, kDestra[r][c], "Integer", 16, true);
+        f.Control()->SetHiphen(true);
         tbl::FitWidth(f.Control(), 14);
         g->addWidget(f.Control(), r + 1, 6 + c);
       } else {

@@ -2,6 +2,8 @@
 #include "EditConto.h"
 
 #include <QGridLayout>
+#include <QTabBar>
+#include <algorithm>
 #include <cstring>
 
 #include "EditAnaSaldi.h"
@@ -14,9 +16,12 @@ CEditConto::CEditConto(tbl::EditDecl decl, int tipo, Regole regole, QWidget* par
 void CEditConto::AddPagine(int tabId, int row) {
   m_pTab = new CXTabCtrl(this);
   SetDlgItem(tabId, m_pTab);
-  m_pTab->setMinimumSize(640, 330);
   Grid()->addWidget(m_pTab, row, 0, 1, 4);
   m_pSaldi = names::AddSaldi(m_pTab, m_nTipo, Ana());
+  // The tab places its page by geometry: it is sized to hold the page whole.
+  const QSize pagina = m_pSaldi->minimumSizeHint();
+  const int barra = std::max(21, m_pTab->TabBar()->sizeHint().height());
+  m_pTab->setMinimumSize(std::max(640, pagina.width() + 6), std::max(330, pagina.height() + barra + 4));
   m_pTab->SetSelectedColor(QColor(0, 0, 255));
   m_pTab->SetMouseOverColor(QColor(255, 255, 255));
 }

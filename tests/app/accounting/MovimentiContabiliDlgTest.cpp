@@ -4,6 +4,7 @@
 // exact text; the data checked at the end of each scenario.
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QAction>
 #include <QMenu>
@@ -208,6 +209,52 @@ TEST_F(MovimentiContabiliDlgTest, OrdinaryEntryOfThreePairsSavedReopenedAndChang
   EXPECT_TRUE(Righe(1).empty());
   EXPECT_DOUBLE_EQ(Dare(kCassa, 3), 0.0);
   EXPECT_DATA_SOUND();
+}
+
+// Enter in the line's last field confirms the line when it may be, on every entry page.
+TEST_F(MovimentiContabiliDlgTest, EnterInTheLineDescriptionConfirmsTheLine) {
+  Frame f;
+  Apri(f, contabilita::kInserimento);
+  f.activateWindow();
+  Testata(f, "GIRO", Data(10, 3, 2024));
+  Normale* p = f.PagNormale();
+  auto invio = [&] {
+    QWidget* des = p->GetDlgItem(Normale::kDescrizione);
+    des->setFocus();
+    Pump();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(des, &press);
+    Pump();
+  };
+  Imposta(p, Normale::kDare, kCassa);
+  Imposta(p, Normale::kAvere, kRicavi22);
+  invio();  // no amounts yet: nothing to confirm
+  EXPECT_EQ(p->Lista()->rowCount(), 1);
+  Numero(p, Normale::kImpDare, 50);
+  Numero(p, Normale::kImpAvere, 50);
+  Scrivi(p, Normale::kDescrizione, "Caffè Città", 15);
+  invio();
+  ASSERT_EQ(p->Lista()->rowCount(), 2);
+  EXPECT_EQ(p->Lista()->GetItemText(0, 7), win::Utf8ToCp1252("Caffè Città"));
+  EXPECT_EQ(QApplication::focusWidget(), p->GetDlgItem(Normale::kDare));
+  EXPECT_TRUE(Attivo(p, Normale::kMemorizza));
+}
+
+// The 15-character texts of the header and of every entry page's line show whole.
+TEST_F(MovimentiContabiliDlgTest, DocumentAndDescriptionFieldsHoldTheirWholeLength) {
+  Frame f;
+  Apri(f, contabilita::kInserimento);
+  const QString piena = QString::fromUtf8("FATTURA N.00015");
+  const std::vector<std::pair<win::CDialog*, int>> campi = {
+      {&f, Frame::kDocumento},         {&f, Frame::kDescrizione},
+      {f.PagNormale(), Normale::kDocumento}, {f.PagNormale(), Normale::kDescrizione},
+      {f.PagFatture(), Fatture::kDocumento}, {f.PagFatture(), Fatture::kDescrizione},
+      {f.PagCorrispettivi(), Corr::kDocumento}, {f.PagCorrispettivi(), Corr::kDescrizione}};
+  for (const auto& [d, id] : campi) {
+    QWidget* w = d->GetDlgItem(id);
+    ASSERT_NE(w, nullptr) << id;
+    EXPECT_GE(w->minimumWidth(), w->fontMetrics().horizontalAdvance(piena) + 8) << id;
+  }
 }
 
 TEST_F(MovimentiContabiliDlgTest, HeaderRefusals) {

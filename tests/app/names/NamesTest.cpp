@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <cstring>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "EditAnaSaldi.h"
 #include "EditCliente.h"
 #include "EditMastro.h"
+#include "EditSottoconto.h"
 #include "FileSnapshot.h"
 #include "Filiali.h"
 #include "ListMessages.h"
@@ -35,6 +37,7 @@
 #include "Storico.h"
 #include "Tabelle.h"
 #include "WinTypes.h"
+#include "XTabCtrl.h"
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFUtil.h"
@@ -603,6 +606,46 @@ TEST_F(Conti, LedgerEditRefusesToDeleteALedgerWithAccounts) {
   ASSERT_EQ(box_.Texts().size(), 1u);
   EXPECT_EQ(box_.Texts()[0], "Il Mastro non è cancellabile!  Controllare!\n");
   EXPECT_TRUE(NameExists(10));
+}
+
+// Both edits of the chart of accounts: the balances page holds every label
+// whole, no label or field overlaps another, and a balance in credit shows
+// its sign.
+TEST_F(Conti, BalancesPageOfTheLedgerAndSubAccountEditsShowsEveryLabelWhole) {
+  tag_RecAna conto;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&conto, 0, 500), 1);
+  conto.SetDare(11, 130.5);
+  conto.SetAvere(11, 250);
+  ASSERT_EQ(gCommonRecord.UpdateRecordAnagrafica(&conto), 1);
+  CEditMastro mastro;
+  mastro.m_nModo = EDIT_MODIFICA;
+  mastro.SetNumero(10);
+  CEditSottoconto sottoconto;
+  sottoconto.m_nModo = EDIT_MODIFICA;
+  sottoconto.SetNumero(500);
+  for (CEditConto* dlg : {static_cast<CEditConto*>(&mastro), static_cast<CEditConto*>(&sottoconto)}) {
+    dlg->show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QWidget* page = dlg->m_pSaldi;
+    ASSERT_TRUE(page->isVisible());
+    EXPECT_TRUE(dlg->m_pTab->rect().contains(page->geometry())) << dlg->windowTitle().toStdString();
+    std::vector<QWidget*> shown;
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible()) shown.push_back(w);
+    ASSERT_GT(shown.size(), 50u);
+    for (QWidget* w : shown) {
+      EXPECT_TRUE(page->rect().contains(w->geometry()));
+      if (auto* l = qobject_cast<QLabel*>(w))
+        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+    }
+    for (size_t a = 0; a < shown.size(); ++a)
+      for (size_t b = a + 1; b < shown.size(); ++b)
+        EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+            << shown[a]->objectName().toStdString() << " / " << shown[b]->objectName().toStdString();
+    dlg->hide();
+  }
+  EXPECT_DOUBLE_EQ(CZEFInput::FromItem(sottoconto.m_pSaldi, CEditAnaSaldi::kSaldo[11]).GetEditValue(), -119.5);
+  EXPECT_DOUBLE_EQ(CZEFInput::FromItem(sottoconto.m_pSaldi, CEditAnaSaldi::kTotSaldo).GetEditValue(), -119.5);
 }
 
 // ---- Invoicing-data pages ----
