@@ -635,8 +635,9 @@ TEST_F(Conti, BalancesPageOfTheLedgerAndSubAccountEditsShowsEveryLabelWhole) {
     ASSERT_GT(shown.size(), 50u);
     for (QWidget* w : shown) {
       EXPECT_TRUE(page->rect().contains(w->geometry()));
-      if (auto* l = qobject_cast<QLabel*>(w))
+      if (auto* l = qobject_cast<QLabel*>(w)) {
         EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+      }
     }
     for (size_t a = 0; a < shown.size(); ++a)
       for (size_t b = a + 1; b < shown.size(); ++b)
