@@ -178,6 +178,23 @@ COrdiniLista::COrdiniLista(tbl::ListDecl decl, bool clienti, QWidget* parent)
     totali->addWidget(new QLabel(c.label, this));
     totali->addWidget(CZEFInput::CreateTyped(this, c.id, "Real 2", 15).Control());
   }
+  // The dialog's own edit commands, reached by their Alt letters.
+  const struct {
+    int id;
+    const char* text;
+    const char* tip;
+    int modo;
+  } comandi[] = {{kNuovo, "&Nuovo", "Aggiunge un record", EDIT_INSERIMENTO},
+                 {kModifica, "&Modifica", "Modifica un record", EDIT_MODIFICA},
+                 {kElimina, "&Elimina", "Cancella un record", EDIT_CANCELLAZIONE}};
+  for (const auto& c : comandi) {
+    auto* b = new QPushButton(c.text, this);
+    b->setToolTip(c.tip);
+    b->setAutoDefault(false);
+    SetDlgItem(c.id, b);
+    totali->addWidget(b);
+    OnCommandId(c.id, [this, modo = c.modo] { EditOrdine(modo); });
+  }
   auto* stampa = new QPushButton("&Stampa", this);
   stampa->setToolTip("Stampa il record selezionato");
   stampa->setAutoDefault(false);

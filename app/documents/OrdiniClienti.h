@@ -21,6 +21,7 @@ class COrdiniLista : public CTableListDlg {
   static constexpr int kData = 1607, kNumero = 1557, kDal = 1481, kAl = 1486;
   static constexpr int kImponibile = 1491, kIVA = 1631, kTotale = 1635;
   static constexpr int kStampa = 1335, kRadioData = 1439;
+  static constexpr int kNuovo = 1118, kModifica = 1066, kElimina = 1075;
 
   tag_TabF1 m_ParametriFatturazione;  // handed to every header edit
   tag_RecAna m_Anagrafica;           // the counterpart shown under the list

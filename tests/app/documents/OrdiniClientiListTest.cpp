@@ -4,7 +4,12 @@
 // document's fields.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+
+#include <map>
+
 #include "CommonTabelle.h"
+#include "EditTestataOrdine.h"
 #include "MyListCtrl.h"
 #include "Ordini.h"
 #include "OrdiniClienti.h"
@@ -80,6 +85,47 @@ TEST_F(OrdiniClientiListTest, SelectionHandsTheOrderToTheCallersFields) {
   EXPECT_EQ(cliente.Numero(), kCliente);
   EXPECT_EQ(numero.GetEditValue(), secondo.Numero());
   EXPECT_EQ(data.GetEditDate(), secondo.Data());
+}
+
+TEST_F(OrdiniClientiListTest, EditCommandsHaveTheirOwnAltLetters) {
+  // "&Nuovo" opens a new order, "&Modifica" and "&Elimina" the selected
+  // one, each side; no two buttons of a list share a letter.
+  Ordine(D(5, 3, 2024), {{3, 1}});
+  for (bool clienti : {true, false}) {
+    COrdiniClienti oc;
+    COrdiniFornitori of;
+    COrdiniLista& lista = clienti ? static_cast<COrdiniLista&>(oc) : of;
+    lista.show();
+    Attendi();
+    std::map<QChar, QString> visti;
+    std::map<QString, QAbstractButton*> bottoni;
+    for (QAbstractButton* b : lista.findChildren<QAbstractButton*>()) {
+      bottoni[b->text()] = b;
+      const int amp = b->text().indexOf(u'&');
+      if (amp < 0 || amp + 1 >= b->text().size()) continue;
+      const QChar k = b->text()[amp + 1].toUpper();
+      EXPECT_FALSE(visti.count(k)) << b->text().toStdString() << " / " << visti[k].toStdString();
+      visti[k] = b->text();
+    }
+    const char* atteso = clienti ? "CEditOrdineCliente" : "CEditOrdineFornitore";
+    for (auto [testo, modo] : {std::pair{"&Nuovo", EDIT_INSERIMENTO}, std::pair{"&Modifica", EDIT_MODIFICA},
+                               std::pair{"&Elimina", EDIT_CANCELLAZIONE}}) {
+      ASSERT_TRUE(bottoni.count(testo)) << testo;
+      if (!clienti && modo != EDIT_INSERIMENTO) continue;  // no supplier order to select
+      runner.Clear();
+      int aperto = -1;
+      runner.Expect([&](QDialog& q) {
+        aperto = static_cast<CEditTestataOrdine&>(q).m_nModo;
+        return win::IDCANCEL;
+      });
+      bottoni[testo]->click();
+      Attendi();
+      ASSERT_EQ(runner.runs.size(), 1u) << testo;
+      EXPECT_EQ(runner.runs[0].className, atteso);
+      EXPECT_EQ(aperto, modo) << testo;
+    }
+    runner.Clear();
+  }
 }
 
 }  // namespace
