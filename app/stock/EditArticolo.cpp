@@ -703,6 +703,10 @@ void CEditArticolo::OnOK() {
   if (Blank(r + 4, 20)) errori += "Il codice non deve essere vuoto\n";
   if (Blank(r + 39, 40)) errori += "La descrizione non deve essere vuota\n";
   if (tbl::GetI16(r, 37) < 1) errori += "La categoria deve essere superiore a zero.\n";
+  // A category not in its table would stop every document line of the article.
+  tag_CTG categoria;
+  if (tbl::GetI16(r, 37) >= 1 && !gCommonRecord.CheckRecordCategoria(&categoria, tbl::GetI16(r, 37)))
+    errori += "La categoria " + std::to_string(tbl::GetI16(r, 37)) + " non esiste.\n";
   if (!errori.empty()) {
     errori += "Vuoi uscire senza memorizzare?";
     if (win::AfxMessageBox(errori, win::MB_YESNO | win::MB_ICONWARNING) == win::IDYES) EndDialog(win::IDCANCEL);

@@ -4,7 +4,9 @@
 // store of a changed date refused once the order was delivered in part.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 
 #include "CommonOFO.h"
 #include "CommonRoutines.h"
@@ -69,6 +71,43 @@ TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
     EXPECT_EQ(riga.ClienteCollegato(), kCliente);
     EXPECT_EQ(riga.Descrizione(), "Cialda €"_cp);
     EXPECT_NEAR(F(e, EditEditOrdineFornitoreTest::kTotale).GetEditValue(), 58.56, 1e-9);
+    Premi(e, win::IDCANCEL);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  edit.DoModal();
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// Ctrl+Tab reaches the invoicing page (the payment a supplier lacks is set
+// there) and Ctrl+Shift+Tab comes back, each with a field of the page focused.
+TEST_F(EditOrdineFornitoreTest, CtrlTabMovesBetweenThePages) {
+  tag_OFO buffer;
+  EditEditOrdineFornitoreTest edit;
+  box_.Answer(win::IDYES);  // the year differs from the current one
+  box_.Answer(win::IDYES);
+  edit.m_nModo = EDIT_INSERIMENTO;
+  edit.m_pRecord = &buffer;
+  edit.m_pParametriFatturazione = &f1;
+  runner.Expect([&](QDialog& q) -> int {
+    auto& e = static_cast<EditEditOrdineFornitoreTest&>(q);
+    F(e, EditEditOrdineFornitoreTest::kFornitore).SetEditValueLong(kFornitore);
+    e.OnLostFocusFornitore(false);
+    q.show();
+    QApplication::setActiveWindow(&q);
+    QApplication::processEvents();
+    auto ctrlTab = [&](Qt::Key key, Qt::KeyboardModifiers mod) {
+      QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : &q;
+      QTest::keyClick(w, key, mod);
+      QApplication::processEvents();
+    };
+    ctrlTab(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(e.Tab()->IsTabEnabled(1));
+    EXPECT_EQ(e.Tab()->GetCurSel(), 1);
+    EXPECT_TRUE(e.Tab()->GetPage(1)->isAncestorOf(QApplication::focusWidget()));
+    ctrlTab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(e.Tab()->GetCurSel(), 0);
+    box_.Answer(win::IDYES);
     Premi(e, win::IDCANCEL);
     return win::ScriptedModalRunner::kUseDialogResult;
   });

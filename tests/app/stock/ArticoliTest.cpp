@@ -152,6 +152,31 @@ TEST_F(ArticoliTest, EscOnANewArticleWithChangesAsksFirst) {
   EXPECT_DATA_SOUND();
 }
 
+// A category missing from its table is refused at OK, not found later by
+// every order or note line of the article.
+TEST_F(ArticoliTest, ACategoryThatDoesNotExistIsSaidAtOk) {
+  Open();
+  runner.Expect([&](QDialog& d) {
+    In(d, kNumero).SetEditValueLong(10);
+    In(d, kCodice).SetEditText("CAF01", 20);
+    In(d, kArticolo).SetEditText("Caffè"_cp, 40);
+    In(d, kCategoria).SetEditValueLong(77);
+    static_cast<CEditArticolo&>(d).Rivaluta();
+    box_.Answer(win::IDYES);
+    PressOk(d);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  Request(WM_LIST_NEW);
+  ASSERT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(box_.Texts(),
+            std::vector<std::string>{"La categoria 77 non esiste.\nVuoi uscire senza memorizzare?"});
+  RecArt_T a;
+  a.SetNumero(10);
+  EXPECT_FALSE(gCommonRecord.CheckRecordArticolo(&a));
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(ArticoliTest, ANegativeStockKeepsItsSignAlsoAfterAChange) {
   Articolo(10, "A10", "Articolo dieci");
   Articolo(11, "A11", "Articolo undici");
