@@ -98,27 +98,14 @@ class UtilitaMagazzinoTest : public DataFixture {
     ChiudiTuttiIFile();
     const FileSnapshot before = FileSnapshot::Of(Root());
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
-    btr::CountWrites();
-    operazione();
-    const int writes = btr::WritesCounted();
-    EXPECT_GE(writes, 1);
-    ChiudiTuttiIFile();
-    for (int n = 1; n <= writes; ++n) {
-      for (const auto& [name, bytes] : before.files) {
-        std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
-        out << bytes;
-      }
-      ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
-      btr::FailWriteAt(n, B_IO_ERROR);
-      operazione();
-      btr::CountWrites();
+    OgniScritturaPerArticolo(operazione, [&](int n) {
       ChiudiTuttiIFile();
       EXPECT_EQ(before.Diff(FileSnapshot::Of(Root())), "") << "write " << n;
-    }
-    ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
+    });
   }
-  // As above for a run that commits article by article: after each failed
-  // write, verifica(n) looks at the files (open) the run left.
+  // Runs the operation once per write with that write failing, from the
+  // same files each time; after each failed write verifica(n) looks at the
+  // files (open) the run left.
   void OgniScritturaPerArticolo(const std::function<void()>& operazione, const std::function<void(int)>& verifica) {
     ChiudiTuttiIFile();
     const FileSnapshot before = FileSnapshot::Of(Root());
@@ -128,11 +115,12 @@ class UtilitaMagazzinoTest : public DataFixture {
     const int writes = btr::WritesCounted();
     EXPECT_GE(writes, 1);
     ChiudiTuttiIFile();
+    auto ripristina = [&] {
+      for (const auto& [name, bytes] : before.files)
+        std::ofstream(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc) << bytes;
+    };
     for (int n = 1; n <= writes; ++n) {
-      for (const auto& [name, bytes] : before.files) {
-        std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
-        out << bytes;
-      }
+      ripristina();
       ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
       btr::FailWriteAt(n, B_IO_ERROR);
       operazione();
@@ -140,10 +128,7 @@ class UtilitaMagazzinoTest : public DataFixture {
       verifica(n);
       ChiudiTuttiIFile();
     }
-    for (const auto& [name, bytes] : before.files) {
-      std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
-      out << bytes;
-    }
+    ripristina();
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   }
   double Giacenza(int32_t n) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -125,6 +126,37 @@ class IoFaultTest : public ::testing::Test {
     for (const auto& e : Leftovers()) fs::remove(e);
     for (const auto& [name, bytes] : s.files) std::ofstream(root / name, std::ios::binary | std::ios::trunc) << bytes;
   }
+  // Runs run() from the start files once per disk operation 1..operations,
+  // that operation failing: what this process sees, then what a fresh open
+  // recovers, is after when run() answers 0, before otherwise (and, with
+  // senzaResidui, no journal is left). Answers how many runs failed.
+  int OgniOperazione(const FileSnapshot& start, int operations, const std::string& before, const std::string& after,
+                     bool senzaResidui, const std::function<int16_t()>& run) {
+    int failed = 0;
+    for (int k = 1; k <= operations; ++k) {
+      EXPECT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+      PutBack(start);
+      OpenAll();
+      gCountIoFault = 0;
+      gFailAtIoFault = k;
+      gFailedIoFault.clear();
+      gRootIoFault = root.string() + "/";
+      const int16_t st = run();
+      gRootIoFault.clear();
+      gFailAtIoFault = 0;
+      SCOPED_TRACE("operation " + std::to_string(k) + ": " + gFailedIoFault + ", status " + std::to_string(st));
+      EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
+      EXPECT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+      OpenAll();
+      EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
+      if (senzaResidui) {
+        EXPECT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+      }
+      if (st != B_NO_ERROR) ++failed;
+    }
+    return failed;
+  }
 
   TempDir tmp;
   fs::path root = tmp.path / "Dati";
@@ -143,29 +175,7 @@ TEST_F(IoFaultTest, EveryFailedOperationLeavesTheNoteWholeOrAbsentAndTheAnswerSa
   const std::string after = Dump();
   ASSERT_NE(after, before);
   ASSERT_GT(operations, 10);
-  int failed = 0;
-  for (int k = 1; k <= operations; ++k) {
-    ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
-    PutBack(start);
-    OpenAll();
-    gCountIoFault = 0;
-    gFailAtIoFault = k;
-    gFailedIoFault.clear();
-    gRootIoFault = root.string() + "/";
-    const int16_t st = SaveNote();
-    gRootIoFault.clear();
-    gFailAtIoFault = 0;
-    SCOPED_TRACE("operation " + std::to_string(k) + ": " + gFailedIoFault + ", status " + std::to_string(st));
-    // What this process sees, then what a fresh open recovers.
-    EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
-    ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
-    OpenAll();
-    EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
-    ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
-    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-    if (st != B_NO_ERROR) ++failed;
-  }
-  EXPECT_GT(failed, 0);
+  EXPECT_GT(OgniOperazione(start, operations, before, after, true, [&] { return SaveNote(); }), 0);
 }
 
 TEST_F(IoFaultTest, CommitOfOneFileThatFailsAfterReachingItIsUndone) {
@@ -199,22 +209,7 @@ TEST_F(IoFaultTest, CommitOfOneFileThatFailsAfterReachingItIsUndone) {
     const int operations = gCountIoFault;
     gRootIoFault.clear();
     const std::string after = Dump();
-    for (int k = 1; k <= operations; ++k) {
-      ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
-      PutBack(start);
-      OpenAll();
-      gCountIoFault = 0;
-      gFailAtIoFault = k;
-      gRootIoFault = root.string() + "/";
-      const int16_t st = run();
-      gRootIoFault.clear();
-      gFailAtIoFault = 0;
-      SCOPED_TRACE("operation " + std::to_string(k) + ": " + gFailedIoFault + ", status " + std::to_string(st));
-      EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
-      ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
-      OpenAll();
-      EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
-    }
+    OgniOperazione(start, operations, before, after, false, run);
     ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
     PutBack(start);
   }
