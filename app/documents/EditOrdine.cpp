@@ -490,8 +490,6 @@ bool CEditOrdine<TTestata, TDettagli>::PreTranslateMessage(QWidget* target, QKey
   constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
   if (event->type() != QEvent::KeyPress) return false;
   if (event->key() == Qt::Key_PageDown) return PaginaGiu(m_pDettagli->m_pList);
-  if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier))
-    return CambiaPagina(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
   if (event->key() == Qt::Key_F1) {
     if (Dentro(lato.numero, target) || Dentro(lato.codice, target))
       PostMessage(WM_FIELD_SEARCH, 0, Dentro(lato.codice, target) ? 1 : 0);

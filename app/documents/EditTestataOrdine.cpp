@@ -77,24 +77,6 @@ bool CEditTestataOrdine::PaginaGiu(CMyListCtrl* lista) {
   return true;
 }
 
-bool CEditTestataOrdine::CambiaPagina(bool avanti) {
-  const int n = m_pTab->GetItemCount();
-  if (!m_pTab->isEnabled() || n < 2) return true;
-  for (int i = 1; i < n; ++i) {
-    const int pagina = (m_pTab->GetCurSel() + (avanti ? i : n - i)) % n;
-    if (!m_pTab->IsTabEnabled(pagina)) continue;
-    m_pTab->SelectTab(pagina);
-    QWidget* page = m_pTab->GetPage(pagina);
-    for (QWidget* w = page->nextInFocusChain(); w && w != page && page->isAncestorOf(w); w = w->nextInFocusChain())
-      if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-        w->setFocus(Qt::TabFocusReason);
-        break;
-      }
-    break;
-  }
-  return true;
-}
-
 bool CEditTestataOrdine::Dentro(int id, const QWidget* target) const {
   QWidget* f = GetDlgItem(id);
   return f && (f == target || f->isAncestorOf(target));

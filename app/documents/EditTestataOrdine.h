@@ -50,9 +50,6 @@ class CEditTestataOrdine : public win::CDialog {
   void TestataMemorizzata();
   // Page Down: to the lines when they are open; always consumed.
   bool PaginaGiu(CMyListCtrl* lista);
-  // Ctrl+Tab / Ctrl+Shift+Tab: the next or previous enabled page, its first
-  // field focused; always consumed.
-  bool CambiaPagina(bool avanti);
   // Whether the key went to the item or one of its children.
   bool Dentro(int id, const QWidget* target) const;
 

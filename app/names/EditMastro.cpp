@@ -1,7 +1,6 @@
 // The ledger edit.
 #include "EditMastro.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <cstring>
@@ -36,8 +35,13 @@ tbl::EditDecl EditMastro() {
       MakeField(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15),
       MakeField(1168, "Mastro", "Alpha", 40, Kind::Text, 55, 40),
       MakeField(1175, "Des.Agg", "Alpha", 40, Kind::Text, 95, 40),
+      MakeField(CEditMastro::kTipoMastro, "Tipo mastro", "", 0, Kind::ComboChar, 12, 1),
+      MakeField(CEditMastro::kTipoConto, "Tipo conto", "", 0, Kind::Combo16, 10, 2, tbl::kOnChange, 1),
       MakeField(1687, "Posizione bilancio", "Alpha Digit", 10, Kind::Text, 567, 7),
   };
+  // The class is stored by its letter, the account kind from 1.
+  d.fields[4].items = {"Economico", "Patrimoniale"};
+  d.fields[5].items = {"Sottoconto", "Cliente", "Fornitore"};
   d.normalize = [](unsigned char* r) {
     tbl::SetI32(r, 4, 0);  // a ledger is filed under no ledger
     tbl::SetI16(r, 8, ANA_MASTRO);
@@ -55,18 +59,6 @@ std::string U(const char* p, int w) { return std::string(p, strnlen(p, static_ca
 CEditMastro::CEditMastro(QWidget* parent)
     : CEditConto(names::EditMastro(), ANA_MASTRO, {anagrafica::SalvaMastro, anagrafica::CancellaMastro}, parent) {
   int row = NextRow();
-  Grid()->addWidget(new QLabel("Tipo mastro", this), row, 0);
-  m_pTipoMastro = new QComboBox(this);
-  m_pTipoMastro->addItems({"Economico", "Patrimoniale"});
-  SetDlgItem(kTipoMastro, m_pTipoMastro);
-  Grid()->addWidget(m_pTipoMastro, row++, 1);
-  Grid()->addWidget(new QLabel("Tipo conto", this), row, 0);
-  m_pTipoConto = new QComboBox(this);
-  m_pTipoConto->addItems({"Sottoconto", "Cliente", "Fornitore"});
-  SetDlgItem(kTipoConto, m_pTipoConto);
-  Grid()->addWidget(m_pTipoConto, row++, 1);
-  connect(m_pTipoMastro, &QComboBox::activated, this, [this] { ControllaModifiche(); });
-  connect(m_pTipoConto, &QComboBox::activated, this, [this] { ControllaModifiche(); });
   m_pDomanda = new QLabel(this);
   SetDlgItem(kDomanda, m_pDomanda);
   Grid()->addWidget(m_pDomanda, row++, 0, 1, 3);
@@ -91,30 +83,9 @@ bool CEditMastro::OnInitDialog() {
   return true;
 }
 
-void CEditMastro::DoDataExchange(win::CDataExchange* pDX) {
-  tag_RecAna* a = Ana();
-  // The class and kind bytes are no field's: set before the balances update.
-  if (pDX->m_bSaveAndValidate) {
-    a->SetClasseBilancio(m_pTipoMastro->currentIndex() == 1 ? 'P' : 'E');
-    a->SetTipoMastro(static_cast<int16_t>(m_pTipoConto->currentIndex() + 1));
-  }
-  CEditConto::DoDataExchange(pDX);
-  if (!pDX->m_bSaveAndValidate) {
-    m_pTipoMastro->setCurrentIndex(ClasseMastro(*a) == 'P' ? 1 : 0);
-    const int k = a->TipoMastro() - 1;
-    m_pTipoConto->setCurrentIndex(k >= 0 && k < 3 ? k : 0);
-  }
-}
-
 bool CEditMastro::IsKeyValid() const {
   const unsigned char* r = m_Record.data();
   return tbl::GetI32(r, 0) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
-}
-
-void CEditMastro::SetFieldsReadOnly() {
-  CEditConto::SetFieldsReadOnly();
-  m_pTipoMastro->setEnabled(false);
-  m_pTipoConto->setEnabled(false);
 }
 
 void CEditMastro::CheckNumero() {

@@ -7,7 +7,6 @@
 
 #include "EditConto.h"
 
-class QComboBox;
 class QLabel;
 
 class CEditMastro : public CEditConto {
@@ -16,7 +15,6 @@ class CEditMastro : public CEditConto {
   explicit CEditMastro(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  void DoDataExchange(win::CDataExchange* pDX) override;
   void CheckNumero();
   void CheckCodice();
 
@@ -25,11 +23,8 @@ class CEditMastro : public CEditConto {
 
  protected:
   bool IsKeyValid() const override;
-  void SetFieldsReadOnly() override;
 
  private:
-  QComboBox* m_pTipoMastro = nullptr;
-  QComboBox* m_pTipoConto = nullptr;
   QLabel* m_pDomanda = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstring>
@@ -29,6 +28,7 @@
 #include "TableDecl.h"
 #include "UiGlobals.h"
 #include "WinTypes.h"
+#include "XTabCtrl.h"
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -162,13 +162,13 @@ void CEditArticolo::BuildLayout() {
   grid->addWidget(m_pCliente, row, 1, 1, 8);
 
   // The four pages.
-  m_pTab = new QTabWidget(this);
+  m_pTab = new CXTabCtrl(this);
   SetDlgItem(1698, m_pTab);
   outer->addWidget(m_pTab, 1);
   auto page = [&](const char* title) {
     auto* w = new QWidget(m_pTab);
     auto* g = new QGridLayout(w);
-    m_pTab->addTab(w, QString::fromUtf8(title));
+    m_pTab->AddTab(w, QString::fromUtf8(title));
     return g;
   };
   auto pageField = [&](QGridLayout* g, int id, const std::string& type, int width, int r, int c) {
@@ -208,7 +208,8 @@ void CEditArticolo::BuildLayout() {
   m_pTree->setHeaderHidden(true);
   m_pTree->setStyleSheet(QString("QTreeWidget { background: %1; }").arg(gColoreListaSel.name()));
   tv->addWidget(m_pTree);
-  m_pTab->addTab(treePage, "Distinta Base");
+  m_pTab->AddTab(treePage, "Distinta Base");
+  m_pTab->FitToPages();
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);

@@ -15,7 +15,7 @@
 #include "ZEFInput.h"
 
 class QComboBox;
-class QTabWidget;
+class CXTabCtrl;
 class QTreeWidget;
 
 class CEditArticolo : public CRecordEditDlg {
@@ -82,6 +82,6 @@ class CEditArticolo : public CRecordEditDlg {
   int m_nClienteMostrato = 0;  // index of the "Cliente" entry shown
   std::map<int, CZEFInput> m_Campi;
   QComboBox* m_pCliente = nullptr;
-  QTabWidget* m_pTab = nullptr;
+  CXTabCtrl* m_pTab = nullptr;
   QTreeWidget* m_pTree = nullptr;
 };

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -29,6 +28,7 @@
 #include "RecordsDocumenti.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
+#include "XTabCtrl.h"
 #include "ZEFBtFile.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
@@ -164,13 +164,13 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   label(grid, "Prezzo", row, 2);
   field(grid, kPrezzo, magazzino::FmtPrezziAcq(), 15, row, 3);
 
-  m_pTab = new QTabWidget(this);
+  m_pTab = new CXTabCtrl(this);
   SetDlgItem(1619, m_pTab);
   outer->addWidget(m_pTab);
   auto page = [&](const char* title) {
     auto* w = new QWidget(m_pTab);
     auto* g = new QGridLayout(w);
-    m_pTab->addTab(w, QString::fromUtf8(title));
+    m_pTab->AddTab(w, QString::fromUtf8(title));
     return g;
   };
   QGridLayout* doc = page("Documenti");
@@ -206,6 +206,7 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   QGridLayout* lav = page("Lavorazione");
   label(lav, "N.Lavorazione", 0, 0);
   field(lav, kLavorazione, "Integer", 5, 0, 1);
+  m_pTab->FitToPages();
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);

@@ -14,7 +14,7 @@
 #include "ZEFInput.h"
 
 class QComboBox;
-class QTabWidget;
+class CXTabCtrl;
 
 class CEditMovimentoDiMagazzino : public CRecordEditDlg {
   Q_OBJECT
@@ -68,7 +68,7 @@ class CEditMovimentoDiMagazzino : public CRecordEditDlg {
   RecArt_T m_Articolo; // the article shown
   std::map<int, CZEFInput> m_Campi;
   QComboBox* m_pCliente = nullptr;
-  QTabWidget* m_pTab = nullptr;
+  CXTabCtrl* m_pTab = nullptr;
 };
 
 std::unique_ptr<CRecordEditDlg> MakeEditMovimento();

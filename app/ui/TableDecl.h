@@ -38,7 +38,8 @@ enum class Kind {
   RadioBit32,  // radio button: bit 0 of a 32-bit word, aux 1 set, 0 clear
   Display,     // display-only text shown beside a code, bound to no bytes
   Byte,        // whole number 0 to 255 in one byte
-  Combo16,     // drop-down list: the index of the entry into a 16-bit word
+  Combo16,     // drop-down list: the index of the entry plus aux into a 16-bit word
+  ComboChar,   // drop-down list: the first letter of the entry into one byte
 };
 
 // Field flags.
@@ -66,7 +67,7 @@ struct Field {
   Lookup lookup = Lookup::None;
   int nameId = 0;                  // lookup: the name's display field
   int buttonId = 0;                // lookup: the search button
-  std::vector<std::string> items;  // Combo16: the entries
+  std::vector<std::string> items;  // Combo16, ComboChar: the entries
 };
 
 // The record layer's operations of one file (gCommonRecord), on raw bytes.

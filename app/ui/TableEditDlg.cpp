@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "CommonRecord.h"
@@ -33,6 +34,7 @@ bool IsBox(Kind k) {
   return k == Kind::CheckS || k == Kind::Check01 || k == Kind::SignPlus || k == Kind::SignMinus || k == Kind::Bit16;
 }
 bool IsRadio(Kind k) { return k == Kind::Radio16 || k == Kind::RadioBit32; }
+bool IsCombo(Kind k) { return k == Kind::Combo16 || k == Kind::ComboChar; }
 
 // The sigla and name widths of the two lookup tables.
 int SiglaWidth(tbl::Lookup l) { return l == tbl::Lookup::Provincia ? 2 : 3; }
@@ -92,7 +94,7 @@ void CTableEditDlg::BuildFields() {
       });
       continue;
     }
-    if (f.kind == Kind::Combo16) {
+    if (IsCombo(f.kind)) {
       m_pGrid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
       auto* combo = new QComboBox(this);
       for (const std::string& item : f.items) combo->addItem(QString::fromStdString(item));
@@ -206,10 +208,24 @@ void CTableEditDlg::ExchangeFields(win::CDataExchange* pDX) {
         auto* combo = Item<QComboBox>(f.id);
         if (combo == nullptr) break;
         if (save) {
-          tbl::SetI16(r, f.offset, static_cast<int16_t>(combo->currentIndex() < 0 ? 0 : combo->currentIndex()));
+          tbl::SetI16(r, f.offset, static_cast<int16_t>(std::max(combo->currentIndex(), 0) + f.aux));
         } else {
-          const int v = tbl::GetI16(r, f.offset);
+          const int v = tbl::GetI16(r, f.offset) - f.aux;
           combo->setCurrentIndex(v >= 0 && v < combo->count() ? v : 0);
+        }
+        break;
+      }
+      case Kind::ComboChar: {
+        auto* combo = Item<QComboBox>(f.id);
+        if (combo == nullptr || f.items.empty()) break;
+        if (save) {
+          const std::string& voce = f.items[static_cast<size_t>(std::clamp<int>(combo->currentIndex(), 0, static_cast<int>(f.items.size()) - 1))];
+          *p = static_cast<unsigned char>(voce.empty() ? 0 : voce[0]);
+        } else {
+          int v = 0;
+          for (size_t i = 0; i < f.items.size(); ++i)
+            if (!f.items[i].empty() && static_cast<unsigned char>(f.items[i][0]) == *p) v = static_cast<int>(i);
+          combo->setCurrentIndex(v);
         }
         break;
       }
@@ -275,7 +291,7 @@ bool CTableEditDlg::IsKeyValid() const { return !m_Decl.keyValid || m_Decl.keyVa
 void CTableEditDlg::SetFieldsReadOnly() {
   for (const Field& f : m_Decl.fields) {
     if (f.flags & tbl::kEditableInDelete) continue;
-    if (IsBox(f.kind) || IsRadio(f.kind) || f.kind == Kind::Combo16) {
+    if (IsBox(f.kind) || IsRadio(f.kind) || IsCombo(f.kind)) {
       if (QWidget* w = GetDlgItem(f.id)) w->setEnabled(false);
     } else {
       CZEFInput::FromItem(this, f.id).SetReadOnly(true);

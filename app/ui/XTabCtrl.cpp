@@ -3,6 +3,8 @@
 // is tracked with a short timer so that leaving it restores its colour.
 #include "XTabCtrl.h"
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
@@ -97,6 +99,49 @@ void CXTabCtrl::OnCurrentChanged(int index) {
   UpdateColors();
 }
 
+int CXTabCtrl::NextEnabledTab(int from, bool forward) const {
+  const int step = forward ? 1 : -1;
+  for (int i = from + step; i >= 0 && i < GetItemCount(); i += step)
+    if (IsTabEnabled(i)) return i;
+  return -1;
+}
+
+void CXTabCtrl::TurnPage(bool forward) {
+  if (!isEnabled()) return;
+  int next = NextEnabledTab(GetCurSel(), forward);
+  if (next < 0) {
+    for (QWidget* w = parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+      auto* outer = qobject_cast<CXTabCtrl*>(w);
+      if (outer == nullptr) continue;
+      if (outer->isEnabled()) {
+        outer->TurnPage(forward);
+        return;
+      }
+      break;
+    }
+    next = NextEnabledTab(forward ? -1 : GetItemCount(), forward);
+    if (next < 0) return;
+  }
+  m_pBar->setCurrentIndex(next);
+  QWidget* page = GetPage(next);
+  if (page == nullptr) return;
+  for (CXTabCtrl* inner : page->findChildren<CXTabCtrl*>()) {
+    const int first = inner->NextEnabledTab(forward ? -1 : inner->GetItemCount(), forward);
+    if (first >= 0 && first != inner->GetCurSel()) inner->SelectTab(first);
+  }
+  // The first field the page gives Tab to, else the first it lets focus.
+  QWidget* first = nullptr;
+  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !w->isVisible() || !w->isEnabled()) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+      first = w;
+      break;
+    }
+    if (first == nullptr && w->focusPolicy() != Qt::NoFocus) first = w;
+  }
+  if (first) first->setFocus(Qt::TabFocusReason);
+}
+
 void CXTabCtrl::DeleteTab(int n) {
   if (n < 0 || n >= m_Enabled.size()) return;
   m_Enabled.remove(n);
@@ -123,6 +168,14 @@ void CXTabCtrl::DeleteAllTabs() {
 void CXTabCtrl::SetTopLeftCorner(int x, int y) {
   m_nOriginX = x;
   m_nOriginY = y;
+}
+
+void CXTabCtrl::FitToPages() {
+  QSize pagine;
+  for (QWidget* page : m_Pages)
+    if (page) pagine = pagine.expandedTo(page->minimumSizeHint());
+  const int barra = std::max(m_nOriginY, m_pBar->sizeHint().height());
+  setMinimumSize(pagine.width() + m_nOriginX + 4, pagine.height() + barra + 4);
 }
 
 void CXTabCtrl::SetSelectedColor(const QColor& c) {

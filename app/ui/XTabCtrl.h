@@ -1,7 +1,8 @@
 // CXTabCtrl: the tab control of the multi-page edit dialogs. Each tab owns
 // a page widget; only the selected tab's page is visible; single tabs can
 // be disabled (not selectable, grey) and tab texts take their own colours,
-// with a colour for the tab under the mouse.
+// with a colour for the tab under the mouse. Ctrl+Tab and Ctrl+Shift+Tab
+// turn the pages (wrapping), through the pages nested in a page as well.
 #pragma once
 
 #include <QColor>
@@ -9,9 +10,11 @@
 #include <QVector>
 #include <QWidget>
 
+#include "PageTurner.h"
+
 class QTabBar;
 
-class CXTabCtrl : public QWidget {
+class CXTabCtrl : public QWidget, public win::PageTurner {
   Q_OBJECT
  public:
   explicit CXTabCtrl(QWidget* parent = nullptr);
@@ -24,6 +27,9 @@ class CXTabCtrl : public QWidget {
   void DeleteTab(int n);
   void DeleteAllTabs();
   void SetTopLeftCorner(int x, int y);
+  // At least the size that holds the largest page whole (pages laid out
+  // by a Qt layout).
+  void FitToPages();
   int GetCurSel() const;
   int GetItemCount() const;
   QWidget* GetPage(int n) const;
@@ -39,6 +45,12 @@ class CXTabCtrl : public QWidget {
 
   QTabBar* TabBar() const { return m_pBar; }
 
+  // The next or previous enabled page as the user selects it, its first
+  // field focused. Past the last page the pages holding this control turn
+  // on; without such pages the turn wraps. Nested pages of the page shown
+  // open at their first page (forward) or their last.
+  void TurnPage(bool forward) override;
+
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
@@ -50,6 +62,7 @@ class CXTabCtrl : public QWidget {
   void PlacePage(QWidget* page);
   void MouseMoved(const QPoint& barPos);
   void StopTracking();
+  int NextEnabledTab(int from, bool forward) const;
 
   QTabBar* m_pBar = nullptr;
   QVector<int> m_Enabled;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -23,6 +24,7 @@
 #include "Beep.h"
 #include "Cp1252.h"
 #include "ModalRunner.h"
+#include "PageTurner.h"
 #include "WinTypes.h"
 
 namespace win {
@@ -67,6 +69,56 @@ void GiveAltLettersDialog(QWidget* dlg) {
   }
 }
 
+// Ctrl+Tab / Ctrl+Shift+Tab: the pages holding the focus (the innermost),
+// else the first pages shown in the window, turn; true when some did.
+bool TurnPagesDialog(QWidget* focus, const QKeyEvent* key) {
+  if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (mods != Qt::ControlModifier) return false;
+  const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+  PageTurner* pages = nullptr;
+  for (QWidget* w = focus; w && !pages; w = w->isWindow() ? nullptr : w->parentWidget())
+    pages = dynamic_cast<PageTurner*>(w);
+  if (!pages) {
+    // Children come before their own children: the first shown is outermost.
+    const auto children = focus->window()->findChildren<QWidget*>();
+    for (QWidget* w : children) {
+      if (!w->isVisible()) continue;
+      if ((pages = dynamic_cast<PageTurner*>(w))) break;
+    }
+  }
+  if (!pages) return false;
+  pages->TurnPage(forward);
+  return true;
+}
+
+// A letter typed in a drop-down list picks, as on Windows, the first entry
+// starting with it, or the next one when the shown entry starts with it
+// (round the end); true when the key was such a letter.
+bool PickByLetterDialog(QWidget* target, const QKeyEvent* key) {
+  auto* combo = qobject_cast<QComboBox*>(target);
+  if (!combo || combo->isEditable() || combo->count() == 0) return false;
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString text = key->text();
+  if (text.size() != 1 || !text[0].isPrint() || text[0].isSpace()) return false;
+  const QString letter = text.toCaseFolded();
+  auto startsWith = [&](int i) { return combo->itemText(i).left(1).toCaseFolded() == letter; };
+  const int n = combo->count();
+  const int cur = combo->currentIndex();
+  const int from = cur >= 0 && startsWith(cur) ? cur + 1 : 0;
+  for (int k = 0; k < n; ++k) {
+    const int i = (from + k) % n;
+    if (!startsWith(i) || !(combo->model()->flags(combo->model()->index(i, 0)) & Qt::ItemIsEnabled)) continue;
+    if (i != cur) {
+      combo->setCurrentIndex(i);
+      emit combo->activated(i);
+      emit combo->textActivated(combo->itemText(i));
+    }
+    break;
+  }
+  return true;
+}
+
 std::map<std::string, ControlCreator>& Registry() {
   static std::map<std::string, ControlCreator> registry;
   return registry;
@@ -93,6 +145,8 @@ QString EventSignal(const QObject* widget, int dispid) {
 }
 
 }  // namespace
+
+PageTurner::~PageTurner() = default;
 
 void RegisterControlClass(const std::string& className, ControlCreator creator) {
   Registry()[className] = std::move(creator);
@@ -411,9 +465,11 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
     // look at it once, on its first receiver.
     auto* target = static_cast<QWidget*>(watched);
     QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-    if (target == first && (target == this || isAncestorOf(target)) &&
-        PreTranslateMessage(target, static_cast<QKeyEvent*>(event)))
-      return true;
+    if (target == first && (target == this || isAncestorOf(target))) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (TurnPagesDialog(target, key) || PreTranslateMessage(target, key)) return true;
+      if (PickByLetterDialog(target, key)) return true;
+    }
   }
   return QDialog::eventFilter(watched, event);
 }

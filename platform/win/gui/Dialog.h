@@ -168,7 +168,10 @@ class CDialog : public QDialog {
   virtual void OnOK();      // default: UpdateData(true), then EndDialog(IDOK)
   virtual void OnCancel();  // default: EndDialog(IDCANCEL)
   // Sees every key press meant for a widget of the dialog before it;
-  // true eats the key.
+  // true eats the key. Ctrl+Tab and Ctrl+Shift+Tab never reach it: they
+  // turn the pages of the dialog (PageTurner.h). A letter it leaves to a
+  // drop-down list picks an entry as on Windows (first entry starting with
+  // it, next one at each repeat).
   virtual bool PreTranslateMessage(QWidget* target, QKeyEvent* event);
 
   // Enter presses this item (default IDOK, or the template's default button).

@@ -5,11 +5,13 @@
 // open, and the list's print without a row.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "BolleFixture.h"
 #include "BolleVendita.h"
@@ -17,6 +19,7 @@
 #include "CommonRoutines.h"
 #include "DettagliBollaVendita.h"
 #include "EditAnaDatiFatturazione.h"
+#include "EditBolleDatiTrasporto.h"
 #include "EditBolleVendita.h"
 #include "EditDettaglioBolleVendita.h"
 #include "EditFatturaDiVenditaPagine.h"
@@ -281,6 +284,48 @@ TEST_F(EditBolleVenditaTest, InvoicingDataChangedOnItsPageIsStoredAndShownOnReop
   EXPECT_EQ(F(riaperta->m_pDatiFatturazione->m_pPag1, CEditAnaDatiFattPag1::kNote).GetEditText(),
             Cp("Scarico in Città, caffè al bar"));
   EXPECT_FALSE(riaperta->m_bModificato) << "showing the page changes nothing";
+  EXPECT_DATA_SOUND();
+}
+
+// Ctrl+Tab from the lines reaches every page of the note, the two nested
+// invoicing pages too, each with a field of the page focused; Ctrl+Shift+Tab
+// goes back round the first page.
+TEST_F(EditBolleVenditaTest, CtrlTabReachesEveryPageOfTheNote) {
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  F(edit.get(), CEditBolleVendita::kCliente).SetEditValueLong(kCliente);
+  edit->OnLostFocusCliente();
+  QApplication::setActiveWindow(edit.get());
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  // The customer known, the lines list has the focus.
+  ASSERT_TRUE(edit->m_pDettagli->isAncestorOf(QApplication::focusWidget()));
+  CXTabCtrl* tab = edit->m_pTab;
+  CXTabCtrl* interne = edit->m_pDatiFatturazione->m_pTabCtrl;
+  ASSERT_TRUE(tab->IsTabEnabled(0));
+  struct Passo {
+    bool avanti;
+    int pagina;
+    QWidget* dentro;
+  };
+  const Passo passi[] = {{true, 1, edit->m_pDatiFatturazione->m_pPag1}, {true, 1, edit->m_pDatiFatturazione->m_pPag2},
+                         {true, 2, edit->m_pTrasporto},                {true, 3, edit->m_pStorico},
+                         {true, 0, edit->m_pDettagli},                 {false, 3, edit->m_pStorico},
+                         {false, 2, edit->m_pTrasporto},               {false, 1, edit->m_pDatiFatturazione->m_pPag2}};
+  int n = 0;
+  for (const Passo& p : passi) {
+    SCOPED_TRACE(n++);
+    QWidget* fuoco = QApplication::focusWidget();
+    ASSERT_NE(fuoco, nullptr);
+    if (p.avanti) QTest::keyClick(fuoco, Qt::Key_Tab, Qt::ControlModifier);
+    else QTest::keyClick(fuoco, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(tab->GetCurSel(), p.pagina);
+    if (p.pagina == 1) EXPECT_EQ(interne->GetCurSel(), p.dentro == edit->m_pDatiFatturazione->m_pPag1 ? 0 : 1);
+    EXPECT_TRUE(p.dentro->isVisible());
+    EXPECT_TRUE(p.dentro->isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  }
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }
 

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <cstring>
 #include <fstream>
 
@@ -606,6 +607,47 @@ TEST_F(Conti, LedgerEditRefusesToDeleteALedgerWithAccounts) {
   ASSERT_EQ(box_.Texts().size(), 1u);
   EXPECT_EQ(box_.Texts()[0], "Il Mastro non è cancellabile!  Controllare!\n");
   EXPECT_TRUE(NameExists(10));
+}
+
+// The ledger edit: Tab reaches its lists where the dialog has them (after
+// "Des.Agg", before "Posizione bilancio", long before OK and Esci), a typed
+// letter picks the entry, and OK stores the class by its letter and the
+// account kind from 1.
+TEST_F(Conti, LedgerEditTabsThroughItsListsInPlaceAndALetterPicksTheEntry) {
+  CEditMastro dlg;
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  runner.Expect([&](QDialog& q) -> int {
+    auto& d = static_cast<CEditMastro&>(q);
+    q.show();
+    QApplication::setActiveWindow(&q);
+    QApplication::processEvents();
+    auto* tipoMastro = d.Item<QComboBox>(CEditMastro::kTipoMastro);
+    auto* tipoConto = d.Item<QComboBox>(CEditMastro::kTipoConto);
+    d.GetDlgItem(1175)->setFocus();
+    const std::pair<QWidget*, Qt::Key> passi[] = {
+        {tipoMastro, Qt::Key_P}, {tipoConto, Qt::Key_F}, {d.GetDlgItem(CEditMastro::kPosizione), Qt::Key_unknown}};
+    for (const auto& [atteso, lettera] : passi) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), atteso);
+      if (QApplication::focusWidget() != atteso) return win::IDCANCEL;
+      if (lettera != Qt::Key_unknown) QTest::keyClick(atteso, lettera);
+    }
+    EXPECT_EQ(tipoMastro->currentText().toStdString(), "Patrimoniale");
+    EXPECT_EQ(tipoConto->currentText().toStdString(), "Fornitore");
+    CZEFInput::FromItem(&d, CEditMastro::kNumero).SetEditValueLong(30);
+    Text(d, CEditMastro::kCodice, "M30");
+    Text(d, CEditMastro::kDescrizione, "Fornitori Città");
+    d.ControllaModifiche();
+    EXPECT_TRUE(OkEnabled(q));
+    PressOk(q);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK) << ::testing::PrintToString(box_.Texts());
+  tag_RecAna r;
+  ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&r, 0, 30), 1);
+  EXPECT_EQ(r.ClasseBilancio(), 'P');
+  EXPECT_EQ(r.TipoMastro(), 3);
+  EXPECT_EQ(std::string(r.RagioneSocialePtr(), 15), Cp("Fornitori Città"));
 }
 
 // Both edits of the chart of accounts: the balances page holds every label

@@ -102,7 +102,7 @@ TEST(DeclContract, EveryEditBindsItsOwnBytesOnly) {
           ADD_FAILURE() << f.label << " and " << o->label << " share byte " << b;
         byte[static_cast<size_t>(b)] = &f;
       }
-      if (f.kind == Kind::Combo16) {
+      if (f.kind == Kind::Combo16 || f.kind == Kind::ComboChar) {
         EXPECT_FALSE(f.items.empty()) << f.label;
       }
       if (f.lookup != tbl::Lookup::None) {
@@ -376,7 +376,8 @@ void Riempi(const tbl::EditDecl& d, unsigned char* r) {
       case Kind::SignPlus: r[f.offset] = '+'; break;
       case Kind::Bit16: tbl::SetI16(r, f.offset, static_cast<int16_t>(tbl::GetI16(r, f.offset) | f.aux)); break;
       case Kind::Radio16: tbl::SetI16(r, f.offset, static_cast<int16_t>(f.aux)); break;
-      case Kind::Combo16: tbl::SetI16(r, f.offset, f.items.size() > 1 ? 1 : 0); break;
+      case Kind::Combo16: tbl::SetI16(r, f.offset, static_cast<int16_t>((f.items.size() > 1 ? 1 : 0) + f.aux)); break;
+      case Kind::ComboChar: r[f.offset] = static_cast<unsigned char>(f.items.back()[0]); break;
       default: break;
     }
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
@@ -13,10 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <functional>
 
 #include "Beep.h"
+#include "Dialog.h"
 #include "FolderDialog.h"
 #include "ModuleVersion.h"
 #include "PosEx.h"
@@ -25,6 +28,8 @@
 #include "UiGlobals.h"
 #include "WaitBar.h"
 #include "XTabCtrl.h"
+#include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
 
 namespace {
 
@@ -218,6 +223,141 @@ TEST_F(TabFixture, TextColoursSelectedHotAndDisabled) {
   for (int i = 0; i < 100 && tabs.HotTab() != -1; ++i) QTest::qWait(10);
   EXPECT_EQ(tabs.HotTab(), -1);
   EXPECT_EQ(tabs.TabTextColor(1), QColor(0, 0, 0));
+}
+
+// A drop-down list of a dialog answers letters as a Windows one does: the
+// first entry starting with the letter, or the next one when the shown
+// entry starts with it (round the end), upper or lower case, accented
+// letters too; a letter no entry starts with changes nothing.
+TEST(ListLetters, ALetterPicksTheNextEntryStartingWithIt) {
+  win::CDialog dlg;
+  auto* lista = new QComboBox(&dlg);
+  lista->addItems({"Sottoconto", "Cliente", "Contanti", "Èsente", "Fornitore", "cassa"});
+  int attivate = 0;
+  QObject::connect(lista, &QComboBox::activated, [&] { ++attivate; });
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  lista->setFocus();
+  QApplication::processEvents();
+  // From "Sottoconto": the first "c", then the next ones round the end.
+  const std::pair<const char*, int> tasti[] = {{"c", 1}, {"c", 2}, {"c", 5}, {"C", 1}, {"f", 4},
+                                               {"f", 4}, {"x", 4}, {"s", 0}, {"è", 3}, {"s", 0}};
+  for (const auto& [lettera, voce] : tasti) {
+    SCOPED_TRACE(lettera);
+    QTest::keyClicks(lista, QString::fromUtf8(lettera));
+    EXPECT_EQ(lista->currentIndex(), voce);
+  }
+  // Only a change is an activation; Ctrl with a letter is no pick.
+  EXPECT_EQ(attivate, 8);
+  QTest::keyClick(lista, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(lista->currentIndex(), 0);
+}
+
+// Ctrl+Tab in a dialog: a header field, then the pages "Dati" (an
+// embedded dialog with an input field), "Fatturazione" (nested pages
+// "Pagina 1", "Pagina 2"), "Spenta" (disabled), "Note".
+struct TabKeysFixture : ::testing::Test {
+  void SetUp() override {
+    auto* outer = new QVBoxLayout(&dlg);
+    testata = new QLineEdit(&dlg);
+    outer->addWidget(testata);
+    tabs = new CXTabCtrl(&dlg);
+    tabs->setMinimumSize(400, 300);
+    outer->addWidget(tabs);
+    dati = new win::CDialog(tabs);
+    dati->setWindowFlags(Qt::Widget);
+    auto* lay = new QVBoxLayout(dati);
+    auto* etichetta = new QLineEdit(dati);
+    etichetta->setFocusPolicy(Qt::NoFocus);
+    lay->addWidget(etichetta);
+    campo = CZEFInput::CreateTyped(dati, 1001, "Alpha", 20);
+    lay->addWidget(campo.Control());
+    tabs->AddTab(dati, "Dati");
+    auto* fatt = new QWidget(tabs);
+    auto* lf = new QVBoxLayout(fatt);
+    interne = new CXTabCtrl(fatt);
+    interne->setMinimumSize(300, 200);
+    lf->addWidget(interne);
+    for (int i = 0; i < 2; ++i) {
+      auto* p = new QWidget(interne);
+      righe[i] = new QLineEdit(p);
+      interne->AddTab(p, QString("Pagina %1").arg(i + 1));
+    }
+    tabs->AddTab(fatt, "Fatturazione");
+    auto* spenta = new QWidget(tabs);
+    new QLineEdit(spenta);
+    tabs->AddTab(spenta, "Spenta");
+    tabs->EnableTab(2, false);
+    auto* note = new QWidget(tabs);
+    nota = new QLineEdit(note);
+    tabs->AddTab(note, "Note");
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    testata->setFocus();
+    QApplication::processEvents();
+  }
+  // Ctrl+Tab (forward) or Ctrl+Shift+Tab, as the keyboard sends them, to
+  // the focused widget.
+  void Premi(bool avanti) {
+    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : &dlg;
+    if (avanti) QTest::keyClick(w, Qt::Key_Tab, Qt::ControlModifier);
+    else QTest::keyClick(w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+  }
+  win::CDialog dlg;
+  QLineEdit* testata = nullptr;
+  CXTabCtrl* tabs = nullptr;
+  CXTabCtrl* interne = nullptr;
+  win::CDialog* dati = nullptr;
+  CZEFInput campo;
+  QLineEdit* righe[2] = {};
+  QLineEdit* nota = nullptr;
+};
+
+TEST_F(TabKeysFixture, CtrlTabWalksEveryPageAndWraps) {
+  // From the header the window's pages turn; each step lands on the page's
+  // first field, through the nested pages, past the disabled one.
+  struct Passo {
+    bool avanti;
+    int pagina, interna;
+    QWidget* fuoco;
+  };
+  const Passo passi[] = {
+      {true, 1, 0, righe[0]}, {true, 1, 1, righe[1]}, {true, 3, 1, nota},      {true, 0, 1, campo.Control()},
+      {false, 3, 1, nota},    {false, 1, 1, righe[1]}, {false, 1, 0, righe[0]}, {false, 0, 0, campo.Control()},
+  };
+  int n = 0;
+  for (const Passo& p : passi) {
+    SCOPED_TRACE(n++);
+    Premi(p.avanti);
+    EXPECT_EQ(tabs->GetCurSel(), p.pagina);
+    EXPECT_TRUE(tabs->GetPage(p.pagina)->isVisible());
+    EXPECT_EQ(interne->GetCurSel(), p.interna);
+    EXPECT_EQ(QApplication::focusWidget(), p.fuoco);
+  }
+  // No text reached the fields.
+  EXPECT_TRUE(nota->text().isEmpty());
+  EXPECT_EQ(campo.GetEditText(), "");
+}
+
+TEST_F(TabKeysFixture, OnePageLeftTurnsToItselfAndADisabledControlStays) {
+  tabs->EnableTab(1, false);
+  tabs->EnableTab(3, false);
+  Premi(true);
+  EXPECT_EQ(tabs->GetCurSel(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), campo.Control());
+  tabs->EnableTab(3, true);
+  tabs->setEnabled(false);
+  testata->setFocus();
+  Premi(true);
+  EXPECT_EQ(tabs->GetCurSel(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), testata);
+  // Plain Tab keeps its meaning: the next field.
+  tabs->setEnabled(true);
+  testata->setFocus();
+  QTest::keyClick(testata, Qt::Key_Tab);
+  EXPECT_EQ(tabs->GetCurSel(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), campo.Control());
 }
 
 // --- Wait bar ------------------------------------------------------------
