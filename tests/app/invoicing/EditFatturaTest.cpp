@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "CommonFDV.h"
 #include "ContabilitaFixture.h"
@@ -146,6 +147,38 @@ TEST_F(EditFatturaTest, AccompanyingCheckBoxTurnsTheTransportPageOnAndOff) {
   EXPECT_EQ(dlg.windowTitle(), "Scheda Fattura di Vendita - Inserimento");
   EXPECT_FALSE(dlg.m_Testata.Flags() & FDV_FLAG_ACCOMPAGNATORIA);
   EXPECT_TRUE(IsNullField(dlg.m_Testata.TrasportoPtr(), 350)) << "an ordinary invoice keeps no transport data";
+  dlg.reject();
+}
+
+// Ctrl+Tab from the header walks the invoice's pages past the disabled
+// ones (no lines without a customer, no transport on an ordinary invoice),
+// through the two nested invoicing pages, round the end; each page shown
+// gets the focus. Ctrl+Shift+Tab goes back.
+TEST_F(EditFatturaTest, CtrlTabWalksTheEnabledPagesRoundTheEnd) {
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  QApplication::setActiveWindow(&dlg);
+  Pump();
+  CXTabCtrl* tab = dlg.Tab();
+  CXTabCtrl* interne = static_cast<CEditAnaDatiFatturazione*>(tab->GetPage(CEditFatturaDiVendita::kPagDatiFatt))->m_pTabCtrl;
+  using E = CEditFatturaDiVendita;
+  const std::pair<bool, int> passi[] = {{true, E::kPagDatiFatt}, {true, E::kPagDatiFatt}, {true, E::kPagCIG},
+                                        {true, E::kPagScadenze}, {true, E::kPagPagamenti}, {true, E::kPagStorico},
+                                        {true, E::kPagDatiFatt}, {false, E::kPagStorico}};
+  int n = 0;
+  for (const auto& [avanti, pagina] : passi) {
+    SCOPED_TRACE(n++);
+    QWidget* fuoco = QApplication::focusWidget() ? QApplication::focusWidget() : &dlg;
+    if (avanti) QTest::keyClick(fuoco, Qt::Key_Tab, Qt::ControlModifier);
+    else QTest::keyClick(fuoco, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    Pump();
+    EXPECT_EQ(tab->GetCurSel(), pagina);
+    EXPECT_TRUE(tab->GetPage(pagina)->isVisible());
+    EXPECT_TRUE(tab->GetPage(pagina)->isAncestorOf(QApplication::focusWidget()));
+    if (n == 1 || n == 7) EXPECT_EQ(interne->GetCurSel(), 0);
+    if (n == 2) EXPECT_EQ(interne->GetCurSel(), 1);
+  }
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   dlg.reject();
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <map>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "Magazzino.h"
 #include "MyListCtrl.h"
 #include "SelectionDialogs.h"
+#include "XTabCtrl.h"
 #include "StockTestSupport.h"
 
 using namespace stocktest;
@@ -149,6 +151,35 @@ TEST_F(ArticoliTest, EscOnANewArticleWithChangesAsksFirst) {
       "Il codice non deve essere vuoto\nLa categoria deve essere superiore a zero.\nVuoi uscire senza memorizzare?";
   EXPECT_EQ(box_.Texts(), (std::vector<std::string>{domanda, domanda}));
   EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
+// Ctrl+Tab from a header field walks the article's four pages round the
+// end, each shown with the focus in it; Ctrl+Shift+Tab goes back.
+TEST_F(ArticoliTest, CtrlTabWalksThePagesOfTheArticle) {
+  Open();
+  runner.Expect([&](QDialog& d) {
+    d.show();
+    QApplication::setActiveWindow(&d);
+    In(d, kArticolo).Control()->setFocus();
+    QApplication::processEvents();
+    auto* tab = qobject_cast<CXTabCtrl*>(static_cast<win::CDialog&>(d).GetDlgItem(1698));
+    EXPECT_NE(tab, nullptr);
+    if (tab == nullptr) return static_cast<int>(win::IDCANCEL);
+    const std::pair<bool, int> passi[] = {{true, 1}, {true, 2}, {true, 3}, {true, 0}, {false, 3}, {false, 2}};
+    for (const auto& [avanti, pagina] : passi) {
+      if (avanti) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+      else QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+      QApplication::processEvents();
+      EXPECT_EQ(tab->GetCurSel(), pagina);
+      EXPECT_TRUE(tab->GetPage(pagina)->isAncestorOf(QApplication::focusWidget())) << pagina;
+    }
+    return static_cast<int>(win::IDCANCEL);
+  });
+  Request(WM_LIST_NEW);
+  ASSERT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }
 
