@@ -26,6 +26,11 @@ using tbl::Kind;
 namespace names {
 
 tbl::EditDecl EditMastro() {
+  // The class is stored by its letter, the account kind from 1.
+  tbl::Field classe = MakeField(CEditMastro::kTipoMastro, "Tipo mastro", "", 0, Kind::ComboChar, 12, 1);
+  classe.items = {"Economico", "Patrimoniale"};
+  tbl::Field tipo = MakeField(CEditMastro::kTipoConto, "Tipo conto", "", 0, Kind::Combo16, 10, 2, tbl::kOnChange, 1);
+  tipo.items = {"Sottoconto", "Cliente", "Fornitore"};
   tbl::EditDecl d;
   d.caption = "Scheda Mastro";
   d.file = PB_PDC;
@@ -35,13 +40,10 @@ tbl::EditDecl EditMastro() {
       MakeField(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15),
       MakeField(1168, "Mastro", "Alpha", 40, Kind::Text, 55, 40),
       MakeField(1175, "Des.Agg", "Alpha", 40, Kind::Text, 95, 40),
-      MakeField(CEditMastro::kTipoMastro, "Tipo mastro", "", 0, Kind::ComboChar, 12, 1),
-      MakeField(CEditMastro::kTipoConto, "Tipo conto", "", 0, Kind::Combo16, 10, 2, tbl::kOnChange, 1),
+      classe,
+      tipo,
       MakeField(1687, "Posizione bilancio", "Alpha Digit", 10, Kind::Text, 567, 7),
   };
-  // The class is stored by its letter, the account kind from 1.
-  d.fields[4].items = {"Economico", "Patrimoniale"};
-  d.fields[5].items = {"Sottoconto", "Cliente", "Fornitore"};
   d.normalize = [](unsigned char* r) {
     tbl::SetI32(r, 4, 0);  // a ledger is filed under no ledger
     tbl::SetI16(r, 8, ANA_MASTRO);
