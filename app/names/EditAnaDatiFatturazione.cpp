@@ -139,6 +139,7 @@ CEditAnaDatiFattPag1::CEditAnaDatiFattPag1(QWidget* parent) : win::CDialog(paren
   OnEvent(kSpedizione, win::kEventLostFocus, [this] { CheckSpedizione(); });
   OnEvent(kZona, win::kEventLostFocus, [this] { CheckZona(); });
   OnEvent(kCondizione, win::kEventLostFocus, [this] { CheckCondizione(); });
+  OnEvent(kCausaleIVA, win::kEventLostFocus, [this] { CheckCausaleIVA(); });
   connect(m_pRaggruppamento, &QComboBox::activated, this, [this] { OnModificaDati(); });
   OnCommandId(kCercaSpedizione, [this] { OnFieldSearch(0); });
   OnCommandId(kCercaCondizione, [this] { OnFieldSearch(1); });
@@ -195,6 +196,13 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   }
   SetChars(this, kCausaleIVA, b + kOffCausaleIVA, 12);
   Clear(this, kDesCausaleIVA);
+  if (tag_CIV civ; !IsBlankField(reinterpret_cast<const char*>(b + kOffCausaleIVA), 12)) {
+    std::memcpy(civ.CodicePtr(), b + kOffCausaleIVA, 12);
+    if (gCommonRecord.CheckRecordCausaleIVA(&civ)) {  // silent when it no longer exists
+      CZEFInput des = InEditAnaDatiFatturazione(this, kDesCausaleIVA);
+      orv::FieldSetChars(&des, civ.DescrizionePtr(), 32);
+    }
+  }
   CZEFInput ns = InEditAnaDatiFatturazione(this, kNomeSpedizione), nc = InEditAnaDatiFatturazione(this, kNomeCondizione), nz = InEditAnaDatiFatturazione(this, kNomeZona);
   orv::FieldSetText(&ns, NomeTabella(spedizioni, spedizione), 20);
   orv::FieldSetText(&nc, NomeTabella(condizioni, condizione), 20);
@@ -233,6 +241,13 @@ void CEditAnaDatiFattPag1::OnModificaDati() {
   if (m_bShowing || m_pOwner == nullptr || !m_pOwner->Valid()) return;
   SalvaDati();
   if (m_pOwner->onModifica) m_pOwner->onModifica();
+}
+
+void CEditAnaDatiFattPag1::CheckCausaleIVA() {
+  CZEFInput cod = InEditAnaDatiFatturazione(this, kCausaleIVA), des = InEditAnaDatiFatturazione(this, kDesCausaleIVA);
+  Clear(this, kDesCausaleIVA);
+  const std::string codice = cod.GetEditText();
+  if (codice.find_first_not_of(' ') != std::string::npos) CCommonMaschere().ShowCausaleIVA(codice.c_str(), &cod, &des, nullptr);
 }
 
 void CEditAnaDatiFattPag1::CheckSpedizione() {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <cstring>
 #include <fstream>
 
@@ -680,6 +681,71 @@ TEST_F(Names, InvoicingPagesWriteBackKeepOtherBitsAndRefuseOutOfRangeNumbers) {
   tag_DFC mine;
   own.SetOwner(DATIFATT_CLIENTE, mine.bytes, [] {});
   EXPECT_FALSE(own.m_pPag1->GetDlgItem(CEditAnaDatiFattPag1::kMemorizza)->isEnabled());
+}
+
+// ---- Codes typed in the fields ----
+
+// Types into a field as the keyboard does (what it held first cleared) and
+// leaves it.
+void TypeAndLeave(win::CDialog& d, int id, const char* keys) {
+  QWidget* w = d.GetDlgItem(id);
+  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w, Qt::Key_Delete);
+  QTest::keyClicks(w, keys);
+  QMetaObject::invokeMethod(w, "LostFocus");
+}
+
+TEST_F(Names, TypedLedgerAndVatCausalShowTheirDescriptionOrSayTheyDoNotExist) {
+  Parametri(100);
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti Italia", ANA_CLIENTE));
+  Put(Ana(100, ANA_MASTRO, 0, "M100", "Clienti Città", ANA_CLIENTE));
+  tag_CIV iva;
+  iva.SetCodice("E8");
+  iva.SetDescrizione(Cp("Non imponibile Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&iva), 1);
+  CEditCliente dlg;
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  runner.Expect([&](QDialog& q) -> int {
+    auto& d = static_cast<CEditCliFor&>(q);
+    EXPECT_EQ(Value(d, CEditCliFor::kMastro), 5);
+    // A three-digit ledger is typed whole.
+    TypeAndLeave(d, CEditCliFor::kMastro, "100");
+    EXPECT_EQ(Value(d, CEditCliFor::kMastro), 100);
+    EXPECT_EQ(GetText(d, CEditCliFor::kDesMastro), "Clienti Città");
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    // A ledger or ledger code that does not exist: said plainly, the
+    // ledger shown before comes back.
+    struct Case {
+      int id;
+      const char* keys;
+      const char* message;
+    };
+    for (const Case c : {Case{CEditCliFor::kMastro, "105", "Il mastro 105 non esiste."},
+                         Case{CEditCliFor::kCodiceMastro, "M999", "Il mastro con codice \"M999\" non esiste."}}) {
+      box_.Clear();
+      box_.Answer(IDOK);
+      TypeAndLeave(d, c.id, c.keys);
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.message});
+      EXPECT_EQ(Value(d, CEditCliFor::kMastro), 100);
+      EXPECT_EQ(GetText(d, CEditCliFor::kCodiceMastro), "M100");
+      EXPECT_EQ(GetText(d, CEditCliFor::kDesMastro), "Clienti Città");
+    }
+    // The invoicing page's "IVA/Ese.": the causal's description, or the
+    // plain message and no description.
+    auto& pag1 = *d.m_pDatiFatturazione->m_pPag1;
+    box_.Clear();
+    TypeAndLeave(pag1, CEditAnaDatiFattPag1::kCausaleIVA, "E8");
+    EXPECT_EQ(GetText(pag1, CEditAnaDatiFattPag1::kDesCausaleIVA), "Non imponibile Città");
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    box_.Answer(IDOK);
+    TypeAndLeave(pag1, CEditAnaDatiFattPag1::kCausaleIVA, "XX");
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La causale IVA \"XX\" non esiste."});
+    EXPECT_EQ(GetText(pag1, CEditAnaDatiFattPag1::kDesCausaleIVA), "");
+    return IDCANCEL;
+  });
+  dlg.DoModal();
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+  for (const std::string& t : box_.Texts()) EXPECT_EQ(t.find("Operazione"), std::string::npos) << t;
 }
 
 // ---- The picker ----
