@@ -703,6 +703,12 @@ TEST_F(Names, TypedLedgerAndVatCausalShowTheirDescriptionOrSayTheyDoNotExist) {
   iva.SetCodice("E8");
   iva.SetDescrizione(Cp("Non imponibile Città"));
   ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&iva), 1);
+  tag_PGM pgm;
+  pgm.SetCodice("RB30");
+  pgm.SetDescrizione(Cp("Ri.Ba. 30 giorni – Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&pgm), 1);
+  Put(Ana(7, ANA_MASTRO, 0, "M07", "Fornitori", ANA_FORNITORE));
+  Put(Ana(5001, ANA_FORNITORE, 7, "AG1", "Agente Caffè"));
   CEditCliente dlg;
   dlg.m_nModo = EDIT_INSERIMENTO;
   runner.Expect([&](QDialog& q) -> int {
@@ -730,17 +736,39 @@ TEST_F(Names, TypedLedgerAndVatCausalShowTheirDescriptionOrSayTheyDoNotExist) {
       EXPECT_EQ(GetText(d, CEditCliFor::kCodiceMastro), "M100");
       EXPECT_EQ(GetText(d, CEditCliFor::kDesMastro), "Clienti Città");
     }
-    // The invoicing page's "IVA/Ese.": the causal's description, or the
-    // plain message and no description.
+    // The invoicing pages' codes ("IVA/Ese.", "Pagamento", the agent's
+    // number and code): the description, or the plain message and none.
     auto& pag1 = *d.m_pDatiFatturazione->m_pPag1;
-    box_.Clear();
-    TypeAndLeave(pag1, CEditAnaDatiFattPag1::kCausaleIVA, "E8");
-    EXPECT_EQ(GetText(pag1, CEditAnaDatiFattPag1::kDesCausaleIVA), "Non imponibile Città");
-    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
-    box_.Answer(IDOK);
-    TypeAndLeave(pag1, CEditAnaDatiFattPag1::kCausaleIVA, "XX");
-    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La causale IVA \"XX\" non esiste."});
-    EXPECT_EQ(GetText(pag1, CEditAnaDatiFattPag1::kDesCausaleIVA), "");
+    auto& pag2 = *d.m_pDatiFatturazione->m_pPag2;
+    struct Pagina {
+      win::CDialog* page;
+      int id;
+      const char* keys;
+      int descrizione;
+      const char* mostrata;
+      const char* message;
+    };
+    for (const Pagina& c : {
+             Pagina{&pag1, CEditAnaDatiFattPag1::kCausaleIVA, "E8", CEditAnaDatiFattPag1::kDesCausaleIVA,
+                    "Non imponibile Città", nullptr},
+             Pagina{&pag1, CEditAnaDatiFattPag1::kCausaleIVA, "XX", CEditAnaDatiFattPag1::kDesCausaleIVA, "",
+                    "La causale IVA \"XX\" non esiste."},
+             Pagina{&pag1, CEditAnaDatiFattPag1::kPagamento, "RB30", CEditAnaDatiFattPag1::kDesPagamento,
+                    "Ri.Ba. 30 giorni – Città", nullptr},
+             Pagina{&pag1, CEditAnaDatiFattPag1::kPagamento, "ZZ", CEditAnaDatiFattPag1::kDesPagamento, "",
+                    "Il tipo di pagamento \"ZZ\" non esiste."},
+             Pagina{&pag2, 1269, "5001", 1272, "Agente Caffè", nullptr},
+             Pagina{&pag2, 1269, "5002", 1272, "", "Il numero 5002 non esiste in anagrafica."},
+             Pagina{&pag2, 1150, "AG1", 1272, "Agente Caffè", nullptr},
+         }) {
+      SCOPED_TRACE(c.keys);
+      box_.Clear();
+      if (c.message) box_.Answer(IDOK);
+      TypeAndLeave(*c.page, c.id, c.keys);
+      EXPECT_EQ(GetText(*c.page, c.descrizione), c.mostrata);
+      EXPECT_EQ(box_.Texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(Value(pag2, 1269), 5001);  // the code typed fills the number
     return IDCANCEL;
   });
   dlg.DoModal();
