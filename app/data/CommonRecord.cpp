@@ -49,8 +49,10 @@ int Ok(int status) { return status == 0 ? 1 : 0; }
 int GetEq(int pb, void* rec, Key& k, int key, const char* where, int silent = 0) {
   return gBtFile.GetEqualRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, silent);
 }
+int gUltimoStatoCheck = 0;
 int Chk(int pb, void* rec, Key& k, int key, const char* where) {
-  return Ok(gBtFile.CheckExistRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, 0));
+  gUltimoStatoCheck = gBtFile.CheckExistRec(F(pb), rec, k.b, static_cast<int8_t>(key), where, 0);
+  return Ok(gUltimoStatoCheck);
 }
 int Ins(int pb, void* rec, const char* where) { return Ok(gBtFile.InsertRec(F(pb), rec, where, 0)); }
 int Upd(int pb, void* rec, const char* where) { return Ok(gBtFile.UpdateRec(F(pb), rec, where, 0)); }
@@ -76,6 +78,8 @@ template <typename R>
 int32_t I32At(const R* r, size_t off) { return r->GetI32(off); }
 
 }  // namespace
+
+bool CCommonRecord::LastCheckNotFound() const { return gUltimoStatoCheck == B_KEY_VALUE_NOT_FOUND; }
 
 // ---- Towns ----
 int CCommonRecord::GetRecordComune(tag_CMN* rec) {

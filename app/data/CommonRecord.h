@@ -267,6 +267,9 @@ class CCommonRecord {
 
   // The text of the last message formatted by a member.
   const std::string& LastMessage() const { return m_strMessage; }
+  // True when the last Check* read found no record with its key (the
+  // only status a Check* reads silently).
+  bool LastCheckNotFound() const;
 
  private:
   std::string m_strMessage;

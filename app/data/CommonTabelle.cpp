@@ -347,7 +347,10 @@ int CCommonTabelle::SelectBanca(int32_t numero, const char* abi, const char* cab
   int found = 0;
   if (!IsNullField(scratch.ABIPtr(), 5) && !IsNullField(scratch.CABPtr(), 5))
     found = gCommonRecord.GetRecordBanca(&scratch, 1);
-  if (!found && numero != 0) found = gCommonRecord.GetRecordBanca(&scratch, 0, numero);
+  if (!found && numero != 0) {  // a number that does not exist: the list is the answer
+    scratch.SetNumero(numero);
+    found = gCommonRecord.CheckRecordBanca(&scratch);
+  }
   SelectionRequest request;
   request.fields[0] = campoNumero;
   request.fields[1] = campoABI;
@@ -363,7 +366,9 @@ int CCommonTabelle::SelectAnagrafica(int32_t numero, const char* codice, tag_Rec
   if (codice) CopyStrToField(scratch.CodicePtr(), codice, 15);
   int found = 0;
   if (!IsNullField(scratch.CodicePtr(), 15)) found = gCommonRecord.CheckRecordAnagrafica(&scratch, 1);
-  if (!found && numero != 0) found = gCommonRecord.GetRecordAnagrafica(&scratch, 0, numero);
+  // A number that does not exist: the list is the answer, no message first.
+  if (!found && numero != 0 && gCommonRecord.CheckRecordAnagrafica(&scratch, 0, numero))
+    found = gCommonRecord.GetRecordAnagrafica(&scratch, 0, numero);
   SelectionRequest request;
   request.fields[0] = campo1;
   request.fields[1] = campo2;

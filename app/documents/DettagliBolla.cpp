@@ -76,6 +76,7 @@ bool CDettagliBolla::OnInitDialog() {
     m_pList->InsertColumn(c, win::Utf8ToCp1252(col.titolo), col.formato, static_cast<int>(w));
     m_pList->SetColumnFormat(c, col.formato);
   }
+  m_pList->List().FitColumnToText(0, "99999", true);  // the article number, "%5d", beside the row icon
   m_pList->m_pFile = &gPB[m_nFile];
   return true;
 }

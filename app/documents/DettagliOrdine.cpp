@@ -113,6 +113,7 @@ bool CDettagliOrdine<TRiga, TTestata, TEdit>::OnInitDialog() {
     if (profilo) profilo->GetDword(VoceDettagliOrdine(Lato::kColonne[c]), &w);
     m_pList->InsertColumn(static_cast<int>(c), Lato::kColonne[c].titolo, LVCFMT_CENTER, static_cast<int>(w));
   }
+  m_pList->List().FitColumnToText(0, "99999", true);  // the article number, "%5d", beside the row icon
   for (int c : {1, 2, 3}) m_pList->SetColumnFormat(c, LVCFMT_LEFT);
   for (int c : {5, 6, 7}) m_pList->SetColumnFormat(c, LVCFMT_RIGHT);
   m_pList->m_pFile = &gPB[Lato::kFile];

@@ -174,6 +174,15 @@ bool CEditDettaglioOrdine<TRiga, TTestata>::OnInitDialog() {
   DopoLettura();
   MostraDettaglio();
   MostraImporti();
+  // Changes are what the user typed: the refresh of the fields as shown
+  // (header date and number, amounts) is the line to compare with.
+  m_DettaglioAperto = m_Dettaglio;
+  if (m_nModo != EDIT_CANCELLAZIONE) {
+    OnModificaDettaglio();
+    m_DettaglioAperto = m_Dettaglio;
+    m_bModificato = false;
+    GetDlgItem(win::IDOK)->setEnabled(false);
+  }
   if (m_nModo == EDIT_CANCELLAZIONE) {
     GetDlgItem(win::IDOK)->setEnabled(true);
     m_pStato->setText("Cancellazione Dettaglio");
@@ -235,7 +244,7 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnModificaDettaglio() {
   const double residuo = gMath.AdjustDouble(m_Dettaglio.Quantita() - m_Dettaglio.Consegnato());
   m_Dettaglio.SetResiduo(residuo < 0 ? 0 : residuo);
   MostraImporti();
-  m_bModificato = std::memcmp(m_Dettaglio.bytes, m_DettaglioSalvato.bytes, TRiga::kSize) != 0;
+  m_bModificato = std::memcmp(m_Dettaglio.bytes, m_DettaglioAperto.bytes, TRiga::kSize) != 0;
   if (m_nModo != EDIT_INSERIMENTO && (m_pTestata->Data() == 0 || m_pTestata->Numero() == 0)) m_bModificato = false;
   GetDlgItem(win::IDOK)->setEnabled(m_bModificato || m_nModo == EDIT_CANCELLAZIONE);
 }

@@ -36,6 +36,7 @@ class CEditDettaglioOrdine : public CEditRigaDocumento {
   TRiga m_Dettaglio;
   TRiga m_DettaglioSalvato;
   TRiga m_DettaglioArticolo;
+  TRiga m_DettaglioAperto;  // the untouched fields as the refresh reads them at opening
 
   bool OnInitDialog() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;

@@ -68,6 +68,7 @@ CDettagliFatturaVendita::CDettagliFatturaVendita(QWidget* parent) : CPaginaLista
                           docven::LarghezzaColonna(kColonne[i].voce, kColonne[i].larghezza));
     m_pList->SetColumnFormat(i, kColonne[i].formato);
   }
+  m_pList->List().FitColumnToText(0, "99999", true);  // the article number, "%5d", beside the row icon
 }
 
 void CDettagliFatturaVendita::ChiaviRange(unsigned char* primo, unsigned char* ultimo) {

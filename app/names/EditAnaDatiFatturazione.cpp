@@ -139,6 +139,9 @@ CEditAnaDatiFattPag1::CEditAnaDatiFattPag1(QWidget* parent) : win::CDialog(paren
   OnEvent(kSpedizione, win::kEventLostFocus, [this] { CheckSpedizione(); });
   OnEvent(kZona, win::kEventLostFocus, [this] { CheckZona(); });
   OnEvent(kCondizione, win::kEventLostFocus, [this] { CheckCondizione(); });
+  OnEvent(kCausaleIVA, win::kEventLostFocus, [this] { CheckCausaleIVA(); });
+  OnEvent(kPagamento, win::kEventLostFocus, [this] { CheckPagamento(); });
+  OnEvent(kBanca, win::kEventLostFocus, [this] { CheckBanca(); });
   connect(m_pRaggruppamento, &QComboBox::activated, this, [this] { OnModificaDati(); });
   OnCommandId(kCercaSpedizione, [this] { OnFieldSearch(0); });
   OnCommandId(kCercaCondizione, [this] { OnFieldSearch(1); });
@@ -195,6 +198,13 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   }
   SetChars(this, kCausaleIVA, b + kOffCausaleIVA, 12);
   Clear(this, kDesCausaleIVA);
+  if (tag_CIV civ; !IsBlankField(reinterpret_cast<const char*>(b + kOffCausaleIVA), 12)) {
+    std::memcpy(civ.CodicePtr(), b + kOffCausaleIVA, 12);
+    if (gCommonRecord.CheckRecordCausaleIVA(&civ)) {  // silent when it no longer exists
+      CZEFInput des = InEditAnaDatiFatturazione(this, kDesCausaleIVA);
+      orv::FieldSetChars(&des, civ.DescrizionePtr(), 32);
+    }
+  }
   CZEFInput ns = InEditAnaDatiFatturazione(this, kNomeSpedizione), nc = InEditAnaDatiFatturazione(this, kNomeCondizione), nz = InEditAnaDatiFatturazione(this, kNomeZona);
   orv::FieldSetText(&ns, NomeTabella(spedizioni, spedizione), 20);
   orv::FieldSetText(&nc, NomeTabella(condizioni, condizione), 20);
@@ -233,6 +243,26 @@ void CEditAnaDatiFattPag1::OnModificaDati() {
   if (m_bShowing || m_pOwner == nullptr || !m_pOwner->Valid()) return;
   SalvaDati();
   if (m_pOwner->onModifica) m_pOwner->onModifica();
+}
+
+void CEditAnaDatiFattPag1::CheckCausaleIVA() {
+  CZEFInput cod = InEditAnaDatiFatturazione(this, kCausaleIVA), des = InEditAnaDatiFatturazione(this, kDesCausaleIVA);
+  Clear(this, kDesCausaleIVA);
+  const std::string codice = cod.GetEditText();
+  if (codice.find_first_not_of(' ') != std::string::npos) CCommonMaschere().ShowCausaleIVA(codice.c_str(), &cod, &des, nullptr);
+}
+
+void CEditAnaDatiFattPag1::CheckPagamento() {
+  CZEFInput cod = InEditAnaDatiFatturazione(this, kPagamento), des = InEditAnaDatiFatturazione(this, kDesPagamento);
+  CCommonMaschere().ShowTipoPagamento(cod.GetEditText().c_str(), &cod, &des);
+}
+
+void CEditAnaDatiFattPag1::CheckBanca() {
+  CZEFInput n = InEditAnaDatiFatturazione(this, kBanca), abi = InEditAnaDatiFatturazione(this, kABI),
+            cab = InEditAnaDatiFatturazione(this, kCAB), nome = InEditAnaDatiFatturazione(this, kNomeBanca);
+  for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) Clear(this, id);
+  if (const auto numero = static_cast<int32_t>(n.GetEditValue()); numero != 0)
+    CCommonMaschere().ShowBanca(numero, nullptr, nullptr, &n, &abi, &cab, &nome, nullptr);
 }
 
 void CEditAnaDatiFattPag1::CheckSpedizione() {
@@ -402,6 +432,18 @@ CEditAnaDatiFattPag2::CEditAnaDatiFattPag2(QWidget* parent) : win::CDialog(paren
     AddSearch(this, g, r, 6, riga.cerca, riga.tip);
     OnEvent(riga.numero, win::kEventChange, [this] { OnModificaDati(); });
     OnEvent(riga.codice, win::kEventChange, [this] { OnModificaDati(); });
+    // A number or code typed shows the name, or says it does not exist.
+    OnEvent(riga.numero, win::kEventLostFocus, [this, riga] {
+      CZEFInput n = InEditAnaDatiFatturazione(this, riga.numero), c = InEditAnaDatiFatturazione(this, riga.codice),
+                d = InEditAnaDatiFatturazione(this, riga.nome);
+      CCommonMaschere().ShowAnagraficaNumero(-1, &n, &c, &d);
+    });
+    OnEvent(riga.codice, win::kEventLostFocus, [this, riga] {
+      CZEFInput n = InEditAnaDatiFatturazione(this, riga.numero), c = InEditAnaDatiFatturazione(this, riga.codice),
+                d = InEditAnaDatiFatturazione(this, riga.nome);
+      const std::string codice = c.GetEditText();
+      if (!codice.empty()) CCommonMaschere().ShowAnagrafica(0, codice.c_str(), &n, &c, &d);
+    });
     OnCommandId(riga.cerca, [this, i] { OnFieldSearch(i); });
   }
   AddField(this, g, r, 0, "Valuta", kValuta, "Integer", 2);

@@ -58,6 +58,9 @@ class CEditAnaDatiFattPag1 : public win::CDialog {
   void CheckSpedizione();
   void CheckZona();
   void CheckCondizione();
+  void CheckCausaleIVA();  // the typed causal's description, or that it does not exist
+  void CheckPagamento();
+  void CheckBanca();
   // Button "Memorizza i dati di fatturazione sull'anagrafica": stores the
   // page into the invoicing data of the owner's name, in a transaction.
   void OnMemorizzaAnagrafica();

@@ -18,6 +18,7 @@
 #include "EditAnaNote.h"
 #include "EditAnaSaldi.h"
 #include "FieldPort.h"
+#include "Format.h"
 #include "Filiali.h"
 #include "ListMessages.h"
 #include "NamesLayout.h"
@@ -45,7 +46,7 @@ tbl::EditDecl EditCliFor(bool cliente) {
     d.fields.push_back(MakeField(1054, "Tipologia", "Integer", 2, Kind::Int16, 574, 2));
     d.fields.push_back(MakeField(1170, "", "Alpha", 20, Kind::Display, 0, 0, tbl::kBeside));
   }
-  d.fields.push_back(MakeField(1684, "Mastro", "Integer", 2, Kind::Int32, 4, 4));
+  d.fields.push_back(MakeField(1684, "Mastro", "Integer", 3, Kind::Int32, 4, 4));
   d.fields.push_back(MakeField(1068, "", "Alpha uppercase", 15, Kind::Display, 0, 0, tbl::kBeside));
   d.fields.push_back(MakeField(1160, "", "Alpha", 40, Kind::Display, 0, 0, tbl::kBeside));
   d.fields.push_back(
@@ -325,12 +326,16 @@ void CEditCliFor::VerificaMastro(const tag_RecAna& r) {
   } else {
     ShowErrorBox(m_bCliente ? "Selezionare un mastro \n del tipo Mastro Clienti !"
                             : "Selezionare un mastro \n del tipo Mastro Fornitori !");
-    tag_RecAna previous = m_Mastro;
-    CZEFInput n = InEditCliente(this, kMastro), c = InEditCliente(this, kCodiceMastro), d = InEditCliente(this, kDesMastro);
-    CCommonMaschere().ShowAnagraficaRecord(&previous, &n, &c, &d);
-    Ana()->SetMastro(previous.Numero());
+    RipristinaMastro();
   }
   ControllaModifiche();
+}
+
+void CEditCliFor::RipristinaMastro() {
+  tag_RecAna previous = m_Mastro;
+  CZEFInput n = InEditCliente(this, kMastro), c = InEditCliente(this, kCodiceMastro), d = InEditCliente(this, kDesMastro);
+  CCommonMaschere().ShowAnagraficaRecord(&previous, &n, &c, &d);
+  Ana()->SetMastro(previous.Numero());
 }
 
 void CEditCliFor::CheckNumero() {
@@ -396,8 +401,14 @@ void CEditCliFor::CheckMastroNumero() {
   }
   if (v == m_Mastro.Numero()) return;
   tag_RecAna r;
-  if (gCommonRecord.GetRecordAnagrafica(&r, 0, v)) VerificaMastro(r);
-  else VerificaMastro(tag_RecAna());  // not there: back to the previous ledger
+  if (gCommonRecord.CheckRecordAnagrafica(&r, 0, v) && gCommonRecord.GetRecordAnagrafica(&r, 0, v)) {
+    VerificaMastro(r);
+    return;
+  }
+  if (gCommonRecord.LastCheckNotFound())
+    ShowWarning(win::Format("Il mastro %d non esiste.", v));
+  RipristinaMastro();  // not there: back to the previous ledger
+  ControllaModifiche();
 }
 
 void CEditCliFor::CheckMastroCodice() {
@@ -406,7 +417,15 @@ void CEditCliFor::CheckMastroCodice() {
   if (code.empty() || std::string(m_Mastro.CodicePtr(), strnlen(m_Mastro.CodicePtr(), 15)) == code) return;
   tag_RecAna r;
   CopyStrToField(r.CodicePtr(), code, 15);
-  if (gCommonRecord.GetRecordAnagrafica(&r, 1)) VerificaMastro(r);
+  tag_RecAna letto = r;
+  if (gCommonRecord.CheckRecordAnagrafica(&letto, 1) && gCommonRecord.GetRecordAnagrafica(&r, 1)) {
+    VerificaMastro(r);
+    return;
+  }
+  if (gCommonRecord.LastCheckNotFound())
+    ShowWarning(win::Format("Il mastro con codice \"%s\" non esiste.", code.c_str()));
+  RipristinaMastro();
+  ControllaModifiche();
 }
 
 void CEditCliFor::CheckTipologia() {

@@ -93,6 +93,7 @@ class CEditCliFor : public CTableEditDlg {
 
  private:
   void ShowMastro(const tag_RecAna& r);
+  void RipristinaMastro();  // the ledger shown before a wrong one was typed
   int16_t Kind() const { return m_bCliente ? ANA_CLIENTE : ANA_FORNITORE; }
   bool m_bCliente;
   int32_t m_nNumero = 0;

@@ -237,9 +237,13 @@ void CEditArticolo::BuildLayout() {
     }
   for (int id : {kNumeroEditArticolo, kCodiceEditArticolo, kBarCode})
     OnEvent(id, win::kEventLostFocus, [this, id] { ControllaUnicita(id); });
+  OnEvent(kCategoriaEditArticolo, win::kEventLostFocus, [this] {
+    CCommonMaschere().ShowCategoria(F(kCategoriaEditArticolo), F(kDesCategoriaEditArticolo), nullptr);
+  });
   OnEvent(kCausaleIva, win::kEventLostFocus, [this] {
     if (CZEFInput::FromItem(this, kCausaleIva).GetEditText().empty()) return;
     m_Civ.Clear();
+    F(kDesCausaleIva)->SetEditText("", 32);  // a causal that does not exist shows no description
     CCommonMaschere().ShowCausaleIVA(&m_Civ, F(kCausaleIva), F(kDesCausaleIva), F(kAliquota),
                                      F(kEsenzione));
   });

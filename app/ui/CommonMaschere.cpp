@@ -11,7 +11,9 @@
 #include "CommonTabelle.h"
 #include "Dialog.h"
 #include "FieldPort.h"
+#include "Format.h"
 #include "ListMessages.h"
+#include "MessageBox.h"
 #include "ZEFInput.h"
 
 using orv::FieldSetChars;
@@ -34,6 +36,21 @@ struct Code {
   bool Blank() const { return IsBlankField(b, W) != 0; }
 };
 
+// A number or code looked up silently: one that does not exist is said in
+// plain words (other read errors keep the record layer's own box).
+template <typename CheckFn>
+bool EsisteMaschere(CheckFn check, const std::string& inesistente) {
+  if (check()) return true;
+  if (gCommonRecord.LastCheckNotFound()) win::AfxMessageBox(inesistente, win::MB_OK | win::MB_ICONEXCLAMATION);
+  return false;
+}
+
+std::string TestoCodice(const char* p, size_t n) {
+  std::string t(p, strnlen(p, n));
+  t.erase(t.find_last_not_of(' ') + 1);
+  return t;
+}
+
 int32_t TypedNumber(const CZEFInput* field) {
   double v = std::trunc(orv::FieldGetValue(field));
   return std::isnan(v) ? 0 : static_cast<int32_t>(v);
@@ -50,7 +67,11 @@ void CCommonMaschere::ShowCategoria(CZEFInput* campoNumero, CZEFInput* campoDesc
     if (rec) scratch = *rec;
     numero = scratch.Numero();
   }
-  if (numero == 0 || !gCommonRecord.GetRecordCategoria(&scratch, numero)) scratch.Clear();
+  const bool found = numero != 0 && EsisteMaschere([&] {
+    tag_CTG t;
+    return gCommonRecord.CheckRecordCategoria(&t, numero);
+  }, win::Format("La categoria %d non esiste.", numero)) && gCommonRecord.GetRecordCategoria(&scratch, numero);
+  if (!found) scratch.Clear();
   FieldSetLong(campoNumero, numero);
   FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), 20);
   if (rec) *rec = scratch;
@@ -62,7 +83,12 @@ void CCommonMaschere::ShowCausaleIVA(tag_CIV* rec, CZEFInput* campoCodice, CZEFI
   tag_CIV scratch;
   if (rec) std::memcpy(scratch.CodicePtr(), rec->CodicePtr(), 12);
   if (IsNullField(scratch.CodicePtr(), 12)) CopyStrToField(scratch.CodicePtr(), orv::FieldGetText(campoCodice), 12);
-  if (!gCommonRecord.GetRecordCausaleIVA(&scratch)) return;
+  if (!EsisteMaschere([&] {
+        tag_CIV t = scratch;
+        return gCommonRecord.CheckRecordCausaleIVA(&t);
+      }, win::Format("La causale IVA \"%s\" non esiste.", TestoCodice(scratch.CodicePtr(), 12).c_str())) ||
+      !gCommonRecord.GetRecordCausaleIVA(&scratch))
+    return;
   FieldSetChars(campoCodice, scratch.CodicePtr(), 12);
   FieldSetValue(campoAliquota, scratch.Aliquota());
   FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), 32);
@@ -120,7 +146,11 @@ void CCommonMaschere::ShowTipoPagamento(const char* codice, CZEFInput* campoCodi
   Code<16> code(codice);
   tag_PGM scratch;
   std::memcpy(scratch.CodicePtr(), code.b, 16);
-  if (!code.Blank() && !gCommonRecord.GetRecordTipoPagamento(&scratch)) {
+  if (!code.Blank() && !(EsisteMaschere([&] {
+        tag_PGM t = scratch;
+        return gCommonRecord.CheckRecordTipoPagamento(&t);
+      }, win::Format("Il tipo di pagamento \"%s\" non esiste.", TestoCodice(code.b, 16).c_str())) &&
+                          gCommonRecord.GetRecordTipoPagamento(&scratch))) {
     scratch.Clear();
     std::memcpy(scratch.CodicePtr(), code.b, 16);
   }
@@ -135,7 +165,11 @@ int CCommonMaschere::ShowBanca(int32_t numero, const char* abi, const char* cab,
   Code<5> a(abi), c(cab);
   int found = 0;
   if (numero != 0) {
-    found = gCommonRecord.GetRecordBanca(&scratch, 0, numero);
+    found = EsisteMaschere([&] {
+      tag_BAN t;
+      t.SetNumero(numero);
+      return gCommonRecord.CheckRecordBanca(&t);
+    }, win::Format("La banca numero %d non esiste.", numero)) && gCommonRecord.GetRecordBanca(&scratch, 0, numero);
   } else if (a.given && c.given && !a.Blank() && !c.Blank()) {
     std::memcpy(scratch.ABIPtr(), a.b, 5);
     std::memcpy(scratch.CABPtr(), c.b, 5);
@@ -160,14 +194,21 @@ int CCommonMaschere::ShowAnagrafica(int32_t numero, const char* codice, CZEFInpu
   tag_RecAna scratch;
   int found = 0;
   if (numero > 0) {
-    found = gCommonRecord.GetRecordAnagrafica(&scratch, 0, numero);
+    found = EsisteMaschere([&] {
+      tag_RecAna t;
+      return gCommonRecord.CheckRecordAnagrafica(&t, 0, numero);
+    }, win::Format("Il numero %d non esiste in anagrafica.", numero)) && gCommonRecord.GetRecordAnagrafica(&scratch, 0, numero);
     if (!found) {
       scratch.Clear();
       scratch.SetNumero(numero);
     }
   } else if (code.given && !code.Blank()) {
     std::memcpy(scratch.CodicePtr(), code.b, 15);
-    found = gCommonRecord.GetRecordAnagrafica(&scratch, 1);
+    found = EsisteMaschere([&] {
+      tag_RecAna t = scratch;
+      return gCommonRecord.CheckRecordAnagrafica(&t, 1);
+    }, win::Format("Il codice \"%s\" non esiste in anagrafica.", TestoCodice(code.b, 15).c_str())) &&
+            gCommonRecord.GetRecordAnagrafica(&scratch, 1);
     if (!found) {
       scratch.Clear();
       std::memcpy(scratch.CodicePtr(), code.b, 15);

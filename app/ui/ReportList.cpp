@@ -4,6 +4,7 @@
 #include "ReportList.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -41,6 +42,18 @@ int CReportList::InsertColumn(int col, const std::string& heading, int format, i
   SetColumnFormat(col, format);
   setColumnWidth(col, width);
   return col;
+}
+
+void CReportList::FitColumnToText(int col, const std::string& widest, bool icon) {
+  if (col < 0 || col >= columnCount()) return;
+  // The item view's text margin on each side of the text and of the icon.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  int needed = fontMetrics().horizontalAdvance(win::Cp1252ToQString(widest)) + 2 * margin + 2;
+  if (icon) {
+    const int side = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
+    needed += side + 2 * margin;
+  }
+  if (columnWidth(col) < needed) setColumnWidth(col, needed);
 }
 
 int CReportList::GetColumnFormat(int col) const {

@@ -22,6 +22,9 @@ class CReportList : public QTableWidget {
   explicit CReportList(QWidget* parent = nullptr);
 
   int InsertColumn(int col, const std::string& heading, int format = LVCFMT_LEFT, int width = 80, int subItem = -1);
+  // Widens the column, when needed, to show the text whole in the list's
+  // font (with room for the row icon when the column has one).
+  void FitColumnToText(int col, const std::string& widest, bool icon = false);
   int GetColumnFormat(int col) const;
   void SetColumnFormat(int col, int format);
   int InsertItem(int row, const std::string& text);

@@ -69,7 +69,9 @@ CZEFInput CZEFInput::CreateTyped(win::CDialog* dialog, int id, const char* editT
   s.editType = editType;
   s.width = std::to_string(width);
   s.staticEdge = true;
-  s.formatted = formatted;
+  // A date or time shows its separators once typed (15122026 -> 15/12/2026).
+  const std::string tipo = editType ? editType : "";
+  s.formatted = formatted || tipo.rfind("Date", 0) == 0 || tipo.rfind("Time", 0) == 0;
   auto* w = new zef::CZEFInputCtrl(dialog, s);
   dialog->SetDlgItem(id, w);
   return CZEFInput(w);

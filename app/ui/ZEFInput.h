@@ -36,7 +36,8 @@ class CZEFInput {
   // Creates a field by its class identifier at a place in a dialog, as item id.
   static CZEFInput Create(win::CDialog* dialog, int id, const QRect& rect);
   // Creates a field with its edit type and width (the length follows the
-  // width), as item id, for dialogs laid out by a Qt layout.
+  // width), as item id, for dialogs laid out by a Qt layout; dates and
+  // times are always formatted.
   static CZEFInput CreateTyped(win::CDialog* dialog, int id, const char* editType, int width,
                                bool formatted = false);
   static const char* ClassId();

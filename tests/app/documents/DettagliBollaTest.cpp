@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <memory>
 
 #include "BolleFixture.h"
 #include "CommonBDA.h"
@@ -12,6 +14,7 @@
 #include "DettagliBollaAcquisto.h"
 #include "DettagliBollaVendita.h"
 #include "MyListCtrl.h"
+#include "Settings.h"
 
 namespace {
 
@@ -28,6 +31,10 @@ class DettagliBollaTest : public BolleFixture {
     pagina.RefreshDettagli();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     std::vector<std::string> testi;
+    // N.Art. holds "%5d" whole beside the row icon, whatever width the
+    // profile kept (one made for another font).
+    const QFontMetrics fm(pagina.m_pList->List().font());
+    EXPECT_GE(pagina.m_pList->List().columnWidth(0), fm.horizontalAdvance("99999") + 16);
     if (pagina.m_pList->GetItemCount() < 1) return testi;
     for (int c = 0; c < pagina.m_pList->List().columnCount(); ++c) testi.push_back(pagina.m_pList->GetItemText(0, c));
     return testi;
@@ -65,6 +72,8 @@ TEST_F(DettagliBollaTest, EachSideShowsTheArticleNumberAndItsOwnColumns) {
   ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiVendita(&rv), 1);
   ASSERT_NE(rv.Provvigione(), 0);
 
+  std::unique_ptr<win::SettingsKey> profilo(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\FAT"));
+  for (const char* voce : {"Width Col LC DBA NumArt", "Width Col LC DBV NumArt"}) ASSERT_TRUE(profilo->SetDword(voce, 30));
   const std::vector<std::string> a = PrimaRiga<CDettagliBollaAcquisto>(&acquisto);
   const std::vector<std::string> v = PrimaRiga<CDettagliBollaVendita>(&vendita);
   ASSERT_EQ(a.size(), 10u);
@@ -77,6 +86,7 @@ TEST_F(DettagliBollaTest, EachSideShowsTheArticleNumberAndItsOwnColumns) {
   EXPECT_EQ(a[7], FormatSconti(10, 0, 5));
   EXPECT_EQ(v[7], FormatSconti(10, 0, 0));
   EXPECT_EQ(v[10], FormatNumberStr(rv.Provvigione(), 15, gDecimaliTotaliVen, 4));
+  for (const char* voce : {"Width Col LC DBA NumArt", "Width Col LC DBV NumArt"}) profilo->Remove(voce);
   EXPECT_DATA_SOUND();
 }
 

@@ -16,6 +16,7 @@
 #include "BolleFixture.h"
 #include "BolleMenu.h"
 #include "CommonBDA.h"
+#include "DettagliOrdineCliente.h"
 #include "DataChecker.h"
 #include "EditBolleAcquisto.h"
 #include "EditBolleVendita.h"
@@ -26,6 +27,7 @@
 #include "EditOrdineCliente.h"
 #include "EditOrdineFornitore.h"
 #include "ModalRunner.h"
+#include "MyListCtrl.h"
 #include "Ordini.h"
 #include "OrdiniFixture.h"
 #include "PdfCheck.h"
@@ -224,6 +226,63 @@ TEST_F(OrdiniTastiera, CustomerOrderOfTwoLinesFromTheMenuToThePdf) {
   const std::string t = pdfcheck::Text(pdf);
   for (const char* parte : {"Caffè Rossi S.r.l.", "Caffè in grani", "Cialda €", "20,00", "10,00", "30,00"})
     EXPECT_HAS(t, parte);
+  EXPECT_DATA_SOUND();
+}
+
+// The order date typed without separators shows them once left; a line
+// edit closed by Esc asks "Memorizzo le variazioni ?" only when something
+// was typed in it, new or stored.
+TEST_F(OrdiniTastiera, TypedDateShowsItsSlashesAndEscAsksOnlyAfterAChange) {
+  using Riga = CEditDettaglioOrdineCliente;
+  const std::string oggi = gUtil.Format10D(gUtil.DatNow());
+  const QString cifre = QString::fromStdString(oggi).remove('/');
+  auto esc = [&](const QString& quantita, int risposta) {
+    runner.Expect([=, this](QDialog& q) {
+      auto& r = static_cast<win::CDialog&>(q);
+      if (!quantita.isEmpty()) Campo(r, Riga::kQuantita, quantita);
+      if (risposta) box_.Answer(risposta);
+      Tasto(r, Qt::Key_Escape);
+      EXPECT_NE(r.result(), 0) << "the line edit stayed open";
+      return Runner::kUseDialogResult;
+    });
+  };
+  runner.Expect([&](QDialog& lista) {
+    runner.Expect([&](QDialog& q) {
+      auto& e = static_cast<CEditOrdineCliente&>(q);
+      Campo(e, CEditOrdineCliente::kData, cifre);
+      Tasto(e, Qt::Key_Tab);
+      EXPECT_EQ(Testo(e, CEditOrdineCliente::kData), oggi);
+      Campo(e, CEditOrdineCliente::kCliente, "101");
+      Tasto(e, Qt::Key_Tab);
+      esc("", 0);  // a new line left untouched
+      Tasto(e, Qt::Key_PageDown);
+      Tasto(e, Qt::Key_Insert);
+      EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+      esc("3", win::IDNO);  // a quantity typed: asked, No stores nothing
+      Tasto(e, Qt::Key_PageDown);
+      Tasto(e, Qt::Key_Insert);
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});
+      Riga_<Riga>("1", "2", "10");
+      Tasto(e, Qt::Key_PageDown);
+      Tasto(e, Qt::Key_Insert);
+      box_.Clear();
+      esc("", 0);  // the stored line opened and left untouched
+      Pump();
+      e.Dettagli()->m_pList->SelectRow(0);
+      e.Dettagli()->EditDettaglio(EDIT_MODIFICA);
+      EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+      Esci(e);
+      return Runner::kUseDialogResult;
+    });
+    Tasto(lista, Qt::Key_Insert);
+    Esci(lista);
+    return Runner::kUseDialogResult;
+  });
+  DaMenu(Voce(ordini::kComandoOrdiniClienti));
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(Impegnato(1), 2);  // only the line stored with Yes
   EXPECT_DATA_SOUND();
 }
 

@@ -724,6 +724,99 @@ TEST_F(Names, InvoicingPagesWriteBackKeepOtherBitsAndRefuseOutOfRangeNumbers) {
   EXPECT_FALSE(own.m_pPag1->GetDlgItem(CEditAnaDatiFattPag1::kMemorizza)->isEnabled());
 }
 
+// ---- Codes typed in the fields ----
+
+// Types into a field as the keyboard does (what it held first cleared) and
+// leaves it.
+void TypeAndLeave(win::CDialog& d, int id, const char* keys) {
+  QWidget* w = d.GetDlgItem(id);
+  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w, Qt::Key_Delete);
+  QTest::keyClicks(w, keys);
+  QMetaObject::invokeMethod(w, "LostFocus");
+}
+
+TEST_F(Names, TypedLedgerAndVatCausalShowTheirDescriptionOrSayTheyDoNotExist) {
+  Parametri(100);
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti Italia", ANA_CLIENTE));
+  Put(Ana(100, ANA_MASTRO, 0, "M100", "Clienti Città", ANA_CLIENTE));
+  tag_CIV iva;
+  iva.SetCodice("E8");
+  iva.SetDescrizione(Cp("Non imponibile Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&iva), 1);
+  tag_PGM pgm;
+  pgm.SetCodice("RB30");
+  pgm.SetDescrizione(Cp("Ri.Ba. 30 giorni – Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordTipoPagamento(&pgm), 1);
+  Put(Ana(7, ANA_MASTRO, 0, "M07", "Fornitori", ANA_FORNITORE));
+  Put(Ana(5001, ANA_FORNITORE, 7, "AG1", "Agente Caffè"));
+  CEditCliente dlg;
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  runner.Expect([&](QDialog& q) -> int {
+    auto& d = static_cast<CEditCliFor&>(q);
+    EXPECT_EQ(Value(d, CEditCliFor::kMastro), 5);
+    // A three-digit ledger is typed whole.
+    TypeAndLeave(d, CEditCliFor::kMastro, "100");
+    EXPECT_EQ(Value(d, CEditCliFor::kMastro), 100);
+    EXPECT_EQ(GetText(d, CEditCliFor::kDesMastro), "Clienti Città");
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    // A ledger or ledger code that does not exist: said plainly, the
+    // ledger shown before comes back.
+    struct Case {
+      int id;
+      const char* keys;
+      const char* message;
+    };
+    for (const Case c : {Case{CEditCliFor::kMastro, "105", "Il mastro 105 non esiste."},
+                         Case{CEditCliFor::kCodiceMastro, "M999", "Il mastro con codice \"M999\" non esiste."}}) {
+      box_.Clear();
+      box_.Answer(IDOK);
+      TypeAndLeave(d, c.id, c.keys);
+      EXPECT_EQ(box_.Texts(), std::vector<std::string>{c.message});
+      EXPECT_EQ(Value(d, CEditCliFor::kMastro), 100);
+      EXPECT_EQ(GetText(d, CEditCliFor::kCodiceMastro), "M100");
+      EXPECT_EQ(GetText(d, CEditCliFor::kDesMastro), "Clienti Città");
+    }
+    // The invoicing pages' codes ("IVA/Ese.", "Pagamento", the agent's
+    // number and code): the description, or the plain message and none.
+    auto& pag1 = *d.m_pDatiFatturazione->m_pPag1;
+    auto& pag2 = *d.m_pDatiFatturazione->m_pPag2;
+    struct Pagina {
+      win::CDialog* page;
+      int id;
+      const char* keys;
+      int descrizione;
+      const char* mostrata;
+      const char* message;
+    };
+    for (const Pagina& c : {
+             Pagina{&pag1, CEditAnaDatiFattPag1::kCausaleIVA, "E8", CEditAnaDatiFattPag1::kDesCausaleIVA,
+                    "Non imponibile Città", nullptr},
+             Pagina{&pag1, CEditAnaDatiFattPag1::kCausaleIVA, "XX", CEditAnaDatiFattPag1::kDesCausaleIVA, "",
+                    "La causale IVA \"XX\" non esiste."},
+             Pagina{&pag1, CEditAnaDatiFattPag1::kPagamento, "RB30", CEditAnaDatiFattPag1::kDesPagamento,
+                    "Ri.Ba. 30 giorni – Città", nullptr},
+             Pagina{&pag1, CEditAnaDatiFattPag1::kPagamento, "ZZ", CEditAnaDatiFattPag1::kDesPagamento, "",
+                    "Il tipo di pagamento \"ZZ\" non esiste."},
+             Pagina{&pag2, 1269, "5001", 1272, "Agente Caffè", nullptr},
+             Pagina{&pag2, 1269, "5002", 1272, "", "Il numero 5002 non esiste in anagrafica."},
+             Pagina{&pag2, 1150, "AG1", 1272, "Agente Caffè", nullptr},
+         }) {
+      SCOPED_TRACE(c.keys);
+      box_.Clear();
+      if (c.message) box_.Answer(IDOK);
+      TypeAndLeave(*c.page, c.id, c.keys);
+      EXPECT_EQ(GetText(*c.page, c.descrizione), c.mostrata);
+      EXPECT_EQ(box_.Texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(Value(pag2, 1269), 5001);  // the code typed fills the number
+    return IDCANCEL;
+  });
+  dlg.DoModal();
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+  for (const std::string& t : box_.Texts()) EXPECT_EQ(t.find("Operazione"), std::string::npos) << t;
+}
+
 // ---- The picker ----
 
 TEST_F(Names, PickerListsOneKindAndHandsBackTheChosenName) {

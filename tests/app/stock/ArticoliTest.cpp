@@ -208,6 +208,51 @@ TEST_F(ArticoliTest, ACategoryThatDoesNotExistIsSaidAtOk) {
   EXPECT_DATA_SOUND();
 }
 
+// A new article's number is proposed when asked (F1 in "Numero"), never
+// unasked; the category and the VAT causal typed show their description on
+// leaving, or say plainly that they do not exist.
+TEST_F(ArticoliTest, NumberProposedOnF1AndTypedCodesShowTheirDescription) {
+  Articolo(1, "CAF1", "Caffè 1");
+  Articolo(2, "CAF2", "Caffè 2");
+  Open();
+  runner.Expect([&](QDialog& d) {
+    auto& e = static_cast<win::CDialog&>(d);
+    EXPECT_EQ(In(d, kNumero).GetEditValue(), 0);
+    QTest::keyClick(e.GetDlgItem(kNumero), Qt::Key_F1);
+    QApplication::processEvents();
+    EXPECT_EQ(In(d, kNumero).GetEditValue(), 3);
+    constexpr int kDesCategoria = 1211, kDesCausaleIva = 1081;
+    struct Case {
+      int id;
+      const char* keys;
+      int descrizione;
+      std::string mostrata;
+      const char* messaggio;
+    };
+    for (const Case& c : {Case{kCategoria, "1", kDesCategoria, "Caffè"_cp, nullptr},
+                          Case{kCategoria, "9", kDesCategoria, "", "La categoria 9 non esiste."},
+                          Case{kCausaleIva, "22", kDesCausaleIva, "Aliquota 22%", nullptr},
+                          Case{kCausaleIva, "X9", kDesCausaleIva, "", "La causale IVA \"X9\" non esiste."}}) {
+      SCOPED_TRACE(c.keys);
+      box_.Clear();
+      if (c.messaggio) box_.Answer(win::IDOK);
+      QWidget* w = e.GetDlgItem(c.id);
+      QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(w, Qt::Key_Delete);
+      QTest::keyClicks(w, c.keys);
+      QMetaObject::invokeMethod(w, "LostFocus");
+      EXPECT_EQ(In(d, c.descrizione).GetEditText(), c.mostrata);
+      EXPECT_EQ(box_.Texts(), c.messaggio ? std::vector<std::string>{c.messaggio} : std::vector<std::string>{});
+      EXPECT_EQ(box_.unexpected, 0);
+    }
+    return win::IDCANCEL;
+  });
+  Request(WM_LIST_NEW);
+  ASSERT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(ArticoliTest, ANegativeStockKeepsItsSignAlsoAfterAChange) {
   Articolo(10, "A10", "Articolo dieci");
   Articolo(11, "A11", "Articolo undici");

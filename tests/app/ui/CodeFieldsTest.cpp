@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "CommonMaschere.h"
@@ -65,10 +66,10 @@ TEST_F(CodeFieldsTest, NamesByNumberCodeOrRecord) {
   EXPECT_EQ(T(1), "Rossi & Figli – Città €"_cp);
   EXPECT_EQ(rec.Codice(), "ROSSI");
 
-  // Missing: the layer's message, the number with blank texts, record kept.
+  // Missing: said plainly, the number with blank texts, record kept.
   box_.Answer(IDOK);
   EXPECT_EQ(m.ShowAnagrafica(999, nullptr, &num, &f[0], &f[1], &rec), 0);
-  EXPECT_NE(box_.shown.at(0).text.find("Anagrafica: Num. 999"), std::string::npos);
+  EXPECT_EQ(box_.shown.at(0).text, "Il numero 999 non esiste in anagrafica.");
   EXPECT_EQ(num.GetEditValue(), 999);
   EXPECT_EQ(T(0), "");
   EXPECT_EQ(T(1), "");
@@ -252,6 +253,52 @@ TEST_F(CodeFieldsTest, BanksProvincesAndNations) {
   m.ShowNazione("", &f[0], &f[1]);
   EXPECT_EQ(T(0), "");
   EXPECT_EQ(T(1), "");
+}
+
+// A number or code typed that does not exist is said in plain words, with
+// the field's own kind of record, never with the record layer's status;
+// the description shown before goes.
+TEST_F(CodeFieldsTest, MissingCodesAreSaidPlainly) {
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"names by number", [&] { m.ShowAnagrafica(999, nullptr, &num, &f[0], &f[1]); },
+       "Il numero 999 non esiste in anagrafica."},
+      {"names by code", [&] { m.ShowAnagrafica(0, W("CITTÀ").c_str(), &num, &f[0], &f[1]); },
+       "Il codice \"CITTÀ\" non esiste in anagrafica."},
+      {"category",
+       [&] {
+         num.SetEditValueLong(9);
+         m.ShowCategoria(&num, &f[1], nullptr);
+       },
+       "La categoria 9 non esiste."},
+      {"VAT causal", [&] { m.ShowCausaleIVA("X9", &f[0], &f[1], &val); }, "La causale IVA \"X9\" non esiste."},
+      {"payment type", [&] { m.ShowTipoPagamento(W("CAFFÈ").c_str(), &f[0], &f[1]); }, "Il tipo di pagamento \"CAFFÈ\" non esiste."},
+      {"bank", [&] { m.ShowBanca(44, nullptr, nullptr, &num, nullptr, nullptr, &f[1], nullptr); },
+       "La banca numero 44 non esiste."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_.Clear();
+    box_.Answer(IDOK);
+    c.show();
+    ASSERT_EQ(box_.shown.size(), 1u);
+    EXPECT_EQ(box_.shown[0].text, c.message);  // the box speaks UTF-8
+    EXPECT_EQ(box_.unexpected, 0);
+  }
+  // The pickers open their list on a number that does not exist without a
+  // message first.
+  RegisterSelectionDialog("CArchivioAnagrafica", [](SelectionRequest&) { return IDCANCEL; });
+  RegisterSelectionDialog("CBanche", [](SelectionRequest&) { return IDCANCEL; });
+  box_.Clear();
+  EXPECT_EQ(gCommonTabelle.SelectCliente(999, "", nullptr, &num, &f[0], &f[1]), 0);
+  EXPECT_EQ(gCommonTabelle.SelectBanca(44, nullptr, nullptr, nullptr, &num, nullptr, nullptr, &f[1], nullptr), 0);
+  EXPECT_TRUE(box_.shown.empty());
+  RegisterSelectionDialog("CArchivioAnagrafica", nullptr);
+  RegisterSelectionDialog("CBanche", nullptr);
 }
 
 // A fake list dialog registered for one test.

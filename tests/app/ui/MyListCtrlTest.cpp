@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QTest>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QPixmap>
+#include <QStyleOptionViewItem>
 #include <numeric>
 
 #include <QPushButton>
@@ -321,3 +325,37 @@ TEST_F(ListFixture, RowKeyIsSizedFromTheListsKey) {
 }
 
 }  // namespace
+
+// A column narrower than the number it shows (a width made for another
+// font) is widened to hold it whole beside the row icon, in the list's own
+// font, as the style lays the cell out; a wide column stays as it is.
+TEST(ReportListColumns, FitColumnToTextHoldsTheWidestNumberWhole) {
+  for (const char* family : {"Liberation Sans", "DejaVu Sans"}) {
+    SCOPED_TRACE(family);
+    CReportList list;
+    QFont font(family);
+    font.setPointSize(10);
+    list.setFont(font);
+    list.InsertColumn(0, "N.Art.", LVCFMT_CENTER, 50);
+    list.InsertColumn(1, "Articolo", LVCFMT_LEFT, 250);
+    list.FitColumnToText(0, "99999", true);
+    list.FitColumnToText(1, "99999", false);
+    EXPECT_EQ(list.columnWidth(1), 250);
+
+    // The text rectangle the style gives the cell, less its text margins.
+    QStyleOptionViewItem opt;
+    opt.widget = &list;
+    opt.font = list.font();
+    opt.fontMetrics = QFontMetrics(list.font());
+    opt.rect = QRect(0, 0, list.columnWidth(0), 20);
+    opt.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    opt.text = "99999";
+    opt.icon = QIcon(QPixmap(16, 16));
+    opt.decorationSize = QSize(16, 16);
+    opt.decorationPosition = QStyleOptionViewItem::Left;
+    opt.displayAlignment = Qt::AlignCenter;
+    const QRect text = list.style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, &list);
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    EXPECT_GE(text.width() - 2 * margin, opt.fontMetrics.horizontalAdvance("99999"));
+  }
+}

@@ -196,6 +196,32 @@ TEST(ZEFInputDDX, DateRoundTrips) {
   }
 }
 
+// A date or time typed without separators into a field laid out by code
+// shows them once the field is left, whatever the creator asked.
+TEST(ZEFInputDDX, TypedDatesAndTimesShowTheirSeparators) {
+  CDialog dlg;
+  struct Case {
+    const char* type;
+    const char* keys;
+    const char* shown;
+  };
+  int id = 3000;
+  for (const Case& c : {Case{"Date DD MM YYYY", "15122026", "15/12/2026"}, Case{"Date DD MM YY", "150326", "15/03/26"},
+                        Case{"Time HH MM", "0930", "09:30"}}) {
+    SCOPED_TRACE(c.type);
+    CZEFInput f = CZEFInput::CreateTyped(&dlg, ++id, c.type, 10);
+    QWidget* w = f.Control();
+    dlg.show();
+    w->setFocus();
+    QApplication::setActiveWindow(&dlg);
+    QApplication::processEvents();
+    QTest::keyClicks(w, c.keys);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+    EXPECT_EQ(f.GetEditText(), c.shown);
+  }
+}
+
 TEST(ZEFInputDDX, TimesOfDay) {
   RecordDialog dlg;
   CZEFInput hms = CZEFInput::Create(&dlg, 2001, QRect(0, 0, 60, 20));
