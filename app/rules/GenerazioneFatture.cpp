@@ -69,6 +69,18 @@ struct CCommonGenFat::InCorso {
   bool ordine = false;    // the last customer order shown
   double ordineData = 0;
   int32_t ordineNumero = 0;
+  std::vector<tag_DBV> righeBolla;  // the lines of the note being read
+
+  // Ready for the next invoice; the lines' room is kept for it.
+  void Svuota() {
+    aperta = false;
+    riga = tag_GenFatDaBol{};
+    testata = tag_FDV{};
+    righe.clear();
+    ordine = false;
+    ordineData = 0;
+    ordineNumero = 0;
+  }
 };
 
 // ---- Periods ----
@@ -289,7 +301,8 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
   tag_BDV b;
   if (!gCommonRecord.GetRecordBollaDiVendita(&b, riga.DataBolla(), riga.NumeroBolla())) return 0;
   if (!report && (b.NumeroFattura() != 0 || b.DataFattura() != 0)) return 1;
-  std::vector<tag_DBV> righe;
+  std::vector<tag_DBV>& righe = f->righeBolla;
+  righe.clear();
   MagKey k;
   k.F64(b.Data()).I32(b.Numero()).I16(0);
   tag_DBV l;
@@ -595,7 +608,7 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
       if (!ScriviFattura(f1, &f)) return 0;
       ++scritte;
     }
-    f = InCorso{};
+    f.Svuota();
     return 1;
   };
   MagKey z;

@@ -247,6 +247,7 @@ sqlite3_stmt* Store::Key(int k, KeyStmt s) {
       sql = "SELECT id, data, " + c + " FROM rec WHERE " + c + "<?1 AND " + c + ">=x'' ORDER BY " + c + " DESC";
       break;
     case K_BYID: sql = "SELECT " + c + " FROM rec WHERE id=?1"; break;
+    case K_SCAN_GE: sql = "SELECT id, data, " + c + " FROM rec WHERE " + c + ">=?1 ORDER BY " + c; break;
     default: return nullptr;
   }
   if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
@@ -323,17 +324,20 @@ sqlite3_stmt* Store::Update(uint64_t changed) {
   return st;
 }
 
-sqlite3_stmt* Store::ScanStep(int k, bool backward, const std::string& e, int& rc) {
+sqlite3_stmt* Store::ScanStep(int k, bool backward, const std::string& e, int& rc, bool inclusive) {
   Scan& sc = scans_[size_t(k) * 2 + (backward ? 1 : 0)];
-  sqlite3_stmt* st = Key(k, backward ? K_SCAN_LT : K_SCAN_GT);
-  if (!st) {
-    rc = SQLITE_ERROR;
-    return nullptr;
+  if (inclusive || !sc.live || sc.last != e) {
+    if (sc.live && sc.st) sqlite3_reset(sc.st);
+    sc.live = false;
+    sc.st = Key(k, backward ? K_SCAN_LT : inclusive ? K_SCAN_GE : K_SCAN_GT);
+    if (!sc.st) {
+      rc = SQLITE_ERROR;
+      return nullptr;
+    }
+    sqlite3_reset(sc.st);
+    sqlite3_bind_blob(sc.st, 1, e.data(), int(e.size()), SQLITE_TRANSIENT);
   }
-  if (!sc.live || sc.last != e) {
-    sqlite3_reset(st);
-    sqlite3_bind_blob(st, 1, e.data(), int(e.size()), SQLITE_TRANSIENT);
-  }
+  sqlite3_stmt* st = sc.st;
   rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) {
     const char* p = static_cast<const char*>(sqlite3_column_blob(st, 2));
@@ -349,17 +353,19 @@ sqlite3_stmt* Store::ScanStep(int k, bool backward, const std::string& e, int& r
 
 void Store::ResetScans() {
   if (!anyScan_) return;
-  for (size_t k = 0; k < scans_.size(); ++k) {
-    if (!scans_[k].live) continue;
-    scans_[k].live = false;
-    sqlite3_stmt* st = keyStmts_[(k / 2) * K_COUNT + (k % 2 ? K_SCAN_LT : K_SCAN_GT)];
-    if (st) sqlite3_reset(st);
+  for (Scan& sc : scans_) {
+    if (!sc.live) continue;
+    sc.live = false;
+    if (sc.st) sqlite3_reset(sc.st);
   }
   anyScan_ = false;
 }
 
 int16_t Store::Exec(FileStmt s) {
-  if (s == F_BEGIN || s == F_COMMIT || s == F_ROLLBACK) ResetScans();
+  if (s == F_BEGIN || s == F_COMMIT || s == F_ROLLBACK) {
+    ResetScans();
+    ++changes;
+  }
   sqlite3_stmt* st = File(s);
   if (!st) return B_IO_ERROR;
   int rc = sqlite3_step(st);
@@ -370,6 +376,7 @@ int16_t Store::Exec(FileStmt s) {
 int16_t Store::BeginWrite(bool inTransaction) {
   if (readOnly) return B_ACCESS_DENIED;
   ResetScans();
+  ++changes;
   if (inTransaction && txWritten) return B_NO_ERROR;
   int16_t st = Exec(F_BEGIN);
   if (st != B_NO_ERROR) return st;
@@ -551,11 +558,23 @@ void Store::SplitIfNeeded(int k, int bi) {
 }
 
 void Store::Account(const uint8_t* oldRec, const uint8_t* newRec) {
+  const size_t nk = def.keys.size();
+  oldKeyIn.assign(nk, 0);
+  keyIn.assign(nk, 0);
+  keySame.assign(nk, 0);
+  for (size_t k = 0; k < nk; ++k) {
+    oldKeyIn[k] = oldRec && EncodeRecordKey(def, int(k), oldRec, oldEnc[k]);
+    keyIn[k] = newRec && EncodeRecordKey(def, int(k), newRec, enc[k]);
+  }
+  AccountEncoded(oldRec != nullptr, newRec != nullptr);
+}
+
+void Store::AccountEncoded(bool hadOld, bool hasNew) {
   bool haveBuckets = EnsureBuckets() == B_NO_ERROR;
-  counts[0] += (newRec ? 1 : 0) - (oldRec ? 1 : 0);
+  counts[0] += (hasNew ? 1 : 0) - (hadOld ? 1 : 0);
   for (size_t k = 0; k < def.keys.size(); ++k) {
-    bool oldIn = oldRec && EncodeRecordKey(def, int(k), oldRec, oldEnc[k]);
-    bool newIn = newRec && EncodeRecordKey(def, int(k), newRec, enc[k]);
+    if (keySame[k]) continue;
+    const bool oldIn = oldKeyIn[k], newIn = keyIn[k];
     if (oldIn && newIn && oldEnc[k] == enc[k]) continue;
     if (oldIn) {
       --counts[1 + k];

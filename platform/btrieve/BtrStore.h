@@ -31,7 +31,7 @@ class Store {
  public:
   // Statements per key.
   enum KeyStmt { K_EQ, K_GT, K_GE, K_LT, K_LE, K_FIRST, K_LAST, K_NTH, K_NTHKEY, K_RANGE, K_TAIL, K_SCAN_GT, K_SCAN_LT,
-                 K_BYID, K_COUNT };
+                 K_BYID, K_SCAN_GE, K_COUNT };
   // Statements per file.
   enum FileStmt { F_INSERT, F_INSERT_ID, F_UPDATE, F_DELETE, F_BYID, F_MAXID, F_SAVEMETA, F_BEGIN, F_COMMIT,
                   F_ROLLBACK, F_BKT_INS, F_BKT_UPD, F_CACHE_TX, F_CACHE_NORMAL, F_COUNT };
@@ -72,6 +72,10 @@ class Store {
 
   // Counts and buckets after a change of one record (old or new may be null).
   void Account(const uint8_t* oldRec, const uint8_t* newRec);
+  // The same from keys already encoded: oldEnc[k] where oldKeyIn[k],
+  // enc[k] where keyIn[k], none where keySame[k] (the key did not change);
+  // hadOld/hasNew say whether the record was and is there.
+  void AccountEncoded(bool hadOld, bool hasNew);
   int16_t SaveMeta();       // writes counts and dirty buckets
   // Reloads counts, drops buckets (after rollback); on opening also checks
   // the file's structure and loads its journal key.
@@ -80,16 +84,19 @@ class Store {
   int16_t EnsureBuckets();  // loads the rank buckets of every key
 
   // Scan cursors: a Get Greater (Less Than) asked from the key the previous
-  // one handed back just steps the open statement. Any write drops them.
+  // one handed back just steps the open statement, also when a Get Greater
+  // or Equal opened it. Any write drops them.
   struct Scan {
     std::string last;  // encoded key of the row last handed out
     bool live = false;
+    sqlite3_stmt* st = nullptr;  // the statement open while live
   };
   // Key k's forward (backward) scan, to see where it stopped.
   const Scan& ScanOf(int k, bool backward) const { return scans_[size_t(k) * 2 + (backward ? 1 : 0)]; }
-  // Steps key k's scan past (before) enc: the statement on its row, left
-  // open, or nullptr with the SQLite result in rc.
-  sqlite3_stmt* ScanStep(int k, bool backward, const std::string& enc, int& rc);
+  // Steps key k's scan past (before) enc, or forward to enc itself when
+  // inclusive: the statement on its row, left open, or nullptr with the
+  // SQLite result in rc.
+  sqlite3_stmt* ScanStep(int k, bool backward, const std::string& enc, int& rc, bool inclusive = false);
   void ResetScans();
 
   int64_t Rank(int k, const std::string& enc, int16_t& status);
@@ -119,12 +126,19 @@ class Store {
   int64_t txStartMax = 0;
   std::unordered_map<int64_t, std::string> txBefore;
 
+  // Raised by every write, begin and rollback: a row read at one count is
+  // still the stored one while the count stays.
+  uint64_t changes = 1;
+
   // Scratch buffers reused by every call.
   std::string scratch;
   std::vector<std::string> enc;
   std::vector<std::string> oldEnc;
   std::vector<char> keyIn;
+  std::vector<char> oldKeyIn;
+  std::vector<char> keySame;
   std::vector<uint8_t> recBuf;
+  std::vector<uint8_t> oldRec;
 
  private:
   void SplitIfNeeded(int k, int b);

@@ -54,6 +54,17 @@ struct HandleBtrieve {
   Store* f = nullptr;
   int64_t cur = 0;  // current record, 0 = none
   uint32_t serial = 0;
+  // The row last handed out or written here, as stored while the file's
+  // change count stays `changes`: an update or delete of it reads nothing,
+  // and a Get Equal asking key `key` for `enc` again gets it back.
+  struct Held {
+    uint64_t changes = 0;  // 0 = nothing held
+    int64_t id = 0;
+    int key = -1;          // the key of the Get Equal that found it, or -1
+    std::string enc;
+    std::vector<uint8_t> rec;
+  } held;
+  bool Holds(int64_t id) const { return held.changes == f->changes && held.id == id && id != 0; }
 };
 
 struct EngineBtrieve {
@@ -385,9 +396,13 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
 // to the definition's length. Bytes past the record length are not stored.
 int16_t StoredLength(const Store& f, uint32_t given, int& n) { return StoredLengthOf(f.def, given, n); }
 
+// Binds every key column from rec, leaving the encodings in f.enc and
+// f.keyIn for the counts.
 void BindKeys(Store& f, sqlite3_stmt* st, const uint8_t* rec) {
+  f.keyIn.assign(f.def.keys.size(), 0);
   for (size_t k = 0; k < f.def.keys.size(); ++k) {
-    if (EncodeRecordKey(f.def, int(k), rec, f.enc[k]))
+    f.keyIn[k] = EncodeRecordKey(f.def, int(k), rec, f.enc[k]);
+    if (f.keyIn[k])
       sqlite3_bind_blob(st, int(k + 2), f.enc[k].data(), int(f.enc[k].size()), SQLITE_STATIC);
     else
       sqlite3_bind_null(st, int(k + 2));
@@ -414,9 +429,43 @@ bool ReadRow(Store& f, int64_t id, int16_t& status) {
   return false;
 }
 
+// Whether key k's segments hold the same bytes in both records (at least
+// as long as the key's end).
+bool SameKeyBytes(const Definition& d, int k, const uint8_t* a, const uint8_t* b) {
+  const Key& key = d.keys[k];
+  for (int i = 0; i < key.nSegs; ++i) {
+    const Segment& s = d.segs[key.firstSeg + i];
+    if (std::memcmp(a + s.pos, b + s.pos, s.len) != 0) return false;
+  }
+  return true;
+}
+
+// The stored row of the handle's current record into f.oldRec: the one
+// it holds when the file has not changed since (held tells, asked before
+// the write began), else read.
+bool CurrentRow(HandleBtrieve& h, bool held, int16_t& status) {
+  Store& f = *h.f;
+  if (held) {
+    f.oldRec.swap(h.held.rec);
+    return true;
+  }
+  if (!ReadRow(f, h.cur, status)) return false;
+  f.oldRec.swap(f.recBuf);
+  return true;
+}
+
 void RememberBefore(Store& f, int64_t id) {
-  if (!EBtrieve().tx || id > f.txStartMax || f.txBefore.count(id)) return;
-  f.txBefore.emplace(id, std::string(f.recBuf.begin(), f.recBuf.end()));
+  if (!EBtrieve().tx || id > f.txStartMax) return;
+  auto [it, first] = f.txBefore.try_emplace(id);
+  if (first) it->second.assign(f.oldRec.begin(), f.oldRec.end());
+}
+
+// The handle holds rec, just written as row id.
+void HoldWritten(HandleBtrieve& h, int64_t id, const uint8_t* rec, int n) {
+  h.held.changes = h.f->changes;
+  h.held.id = id;
+  h.held.key = -1;
+  h.held.rec.assign(rec, rec + n);
 }
 
 int16_t DoInsertBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
@@ -440,13 +489,18 @@ int16_t DoInsertBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   }
   bool ok = rc == SQLITE_DONE;
   int64_t id = ok ? sqlite3_last_insert_rowid(f.db) : 0;
-  if (ok) f.Account(nullptr, rec);
+  if (ok) {
+    f.oldKeyIn.assign(f.def.keys.size(), 0);
+    f.keySame.assign(f.def.keys.size(), 0);
+    f.AccountEncoded(false, true);
+  }
   Store::Undo undo;
   undo.above = id - 1;  // a new row takes the highest id
   status = f.EndWrite(e.tx, ok, &undo);
   if (!ok) return StatusOf(rc);
   if (status != B_NO_ERROR) return status;
   h.cur = id;
+  HoldWritten(h, id, rec, n);
   *len = uint32_t(n);
   return B_NO_ERROR;
 }
@@ -459,27 +513,37 @@ int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   int16_t status = StoredLength(f, *len, n);
   if (status != B_NO_ERROR) return status;
   EngineBtrieve& e = EBtrieve();
+  const bool held = h.Holds(h.cur);
   status = f.BeginWrite(e.tx);
   if (status != B_NO_ERROR) return status;
   if (e.tx && std::find(e.txFiles.begin(), e.txFiles.end(), &f) == e.txFiles.end()) e.txFiles.push_back(&f);
-  if (!ReadRow(f, h.cur, status)) {
+  // The old row lies apart from the caller's data buffer, in f.oldRec.
+  if (!CurrentRow(h, held, status)) {
     f.EndWrite(e.tx, false);
     return status;
   }
   RememberBefore(f, h.cur);
-  // The record may lie in the caller's data buffer; keep the old one apart.
-  std::string old(f.recBuf.begin(), f.recBuf.end());
   Store::Undo undo;
-  if (!e.tx) undo.rows.emplace_back(h.cur, old);
-  if (old.size() < size_t(f.def.minLength)) old.resize(f.def.minLength, '\0');
+  if (!e.tx) undo.rows.emplace_back(h.cur, std::string(f.oldRec.begin(), f.oldRec.end()));
+  if (f.oldRec.size() < size_t(f.def.minLength)) f.oldRec.resize(f.def.minLength, 0);
+  const uint8_t* old = f.oldRec.data();
   const auto* rec = static_cast<const uint8_t*>(data);
   // Only the key columns whose value changes are set.
   const size_t nk = f.def.keys.size();
   uint64_t changed = 0;
   f.keyIn.assign(nk, 0);
+  f.oldKeyIn.assign(nk, 0);
+  f.keySame.assign(nk, 0);
   for (size_t k = 0; k < nk; ++k) {
-    const bool oldIn = EncodeRecordKey(f.def, int(k), reinterpret_cast<const uint8_t*>(old.data()), f.oldEnc[k]);
+    // Same bytes, same key: nothing to encode (past 64 keys every key is
+    // set, so every key is encoded).
+    if (nk <= 64 && SameKeyBytes(f.def, int(k), old, rec)) {
+      f.keySame[k] = 1;
+      continue;
+    }
+    const bool oldIn = EncodeRecordKey(f.def, int(k), old, f.oldEnc[k]);
     const bool newIn = EncodeRecordKey(f.def, int(k), rec, f.enc[k]);
+    f.oldKeyIn[k] = oldIn;
     f.keyIn[k] = newIn;
     if ((oldIn != newIn || (newIn && f.oldEnc[k] != f.enc[k])) && k < 64) changed |= uint64_t(1) << k;
   }
@@ -499,10 +563,11 @@ int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
     sqlite3_reset(st);
   }
   bool ok = rc == SQLITE_DONE;
-  if (ok) f.Account(reinterpret_cast<const uint8_t*>(old.data()), rec);
+  if (ok) f.AccountEncoded(true, true);
   status = f.EndWrite(e.tx, ok, &undo);
   if (!ok) return StatusOf(rc);
   if (status != B_NO_ERROR) return status;
+  HoldWritten(h, h.cur, rec, n);
   *len = uint32_t(n);
   return B_NO_ERROR;
 }
@@ -511,18 +576,19 @@ int16_t DoDeleteBtrieve(HandleBtrieve& h) {
   Store& f = *h.f;
   if (h.cur == 0) return B_INVALID_POSITIONING;
   EngineBtrieve& e = EBtrieve();
+  const bool held = h.Holds(h.cur);
   int16_t status = f.BeginWrite(e.tx);
   if (status != B_NO_ERROR) return status;
   if (e.tx && std::find(e.txFiles.begin(), e.txFiles.end(), &f) == e.txFiles.end()) e.txFiles.push_back(&f);
-  if (!ReadRow(f, h.cur, status)) {
+  if (!CurrentRow(h, held, status)) {
     f.EndWrite(e.tx, false);
     h.cur = 0;
     return status;
   }
   RememberBefore(f, h.cur);
   Store::Undo undo;
-  if (!e.tx) undo.rows.emplace_back(h.cur, std::string(f.recBuf.begin(), f.recBuf.end()));
-  if (f.recBuf.size() < size_t(f.def.minLength)) f.recBuf.resize(f.def.minLength, 0);
+  if (!e.tx) undo.rows.emplace_back(h.cur, std::string(f.oldRec.begin(), f.oldRec.end()));
+  if (f.oldRec.size() < size_t(f.def.minLength)) f.oldRec.resize(f.def.minLength, 0);
   sqlite3_stmt* st = f.File(Store::F_DELETE);
   int rc = SQLITE_ERROR;
   if (st) {
@@ -531,7 +597,7 @@ int16_t DoDeleteBtrieve(HandleBtrieve& h) {
     sqlite3_reset(st);
   }
   bool ok = rc == SQLITE_DONE;
-  if (ok) f.Account(f.recBuf.data(), nullptr);
+  if (ok) f.Account(f.oldRec.data(), nullptr);
   status = f.EndWrite(e.tx, ok, &undo);
   if (!ok) return StatusOf(rc);
   if (status != B_NO_ERROR) return status;
@@ -540,12 +606,11 @@ int16_t DoDeleteBtrieve(HandleBtrieve& h) {
   return B_NO_ERROR;
 }
 
-// Hands a found row to the caller: record (unless key-only), key, position.
-int16_t DeliverBtrieve(HandleBtrieve& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
+// Hands a row to the caller: record (unless key-only), key, position; the
+// handle holds it.
+int16_t DeliverRow(HandleBtrieve& h, int k, int64_t id, const uint8_t* p, uint32_t n, bool keyOnly, void* data,
+                   uint32_t* len, void* keyBuffer) {
   Store& f = *h.f;
-  int64_t id = sqlite3_column_int64(st, 0);
-  const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 1));
-  uint32_t n = uint32_t(sqlite3_column_bytes(st, 1));
   h.cur = id;
   int16_t status = B_NO_ERROR;
   if (keyBuffer) {
@@ -565,6 +630,18 @@ int16_t DeliverBtrieve(HandleBtrieve& h, int k, sqlite3_stmt* st, bool keyOnly, 
     if (n > room) status = B_DATA_BUFFER_TOO_SHORT;
   }
   return status;
+}
+
+// Hands a found row to the caller and holds it.
+int16_t DeliverBtrieve(HandleBtrieve& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
+  const int64_t id = sqlite3_column_int64(st, 0);
+  const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 1));
+  const uint32_t n = uint32_t(sqlite3_column_bytes(st, 1));
+  h.held.changes = h.f->changes;
+  h.held.id = id;
+  h.held.key = -1;
+  h.held.rec.assign(p, p + n);
+  return DeliverRow(h, k, id, h.held.rec.data(), n, keyOnly, data, len, keyBuffer);
 }
 
 // Steps a bound key statement once: delivers the record found, or loses
@@ -669,14 +746,38 @@ int16_t DoGetBtrieve(HandleBtrieve& h, int op, bool keyOnly, void* data, uint32_
     h.cur = 0;
     return rc == SQLITE_DONE ? B_END_OF_FILE : StatusOf(rc);
   }
+  if (which == Store::K_GE) {
+    // Opens the forward scan, so the Get Greater that follows steps on.
+    EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), f.scratch);
+    int rc;
+    sqlite3_stmt* st = f.ScanStep(k, false, f.scratch, rc, true);
+    if (st) return DeliverBtrieve(h, k, st, keyOnly, data, len, keyBuffer);
+    h.cur = 0;
+    return rc == SQLITE_DONE ? B_END_OF_FILE : StatusOf(rc);
+  }
+  if (which == Store::K_EQ) {
+    // The same key asked again of a file unchanged since: the row held.
+    EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), f.scratch);
+    if (h.Holds(h.held.id) && h.held.key == k && h.held.enc == f.scratch)
+      return DeliverRow(h, k, h.held.id, h.held.rec.data(), uint32_t(h.held.rec.size()), keyOnly, data, len,
+                        keyBuffer);
+    sqlite3_stmt* st = f.Key(k, which);
+    if (!st) return B_IO_ERROR;
+    sqlite3_bind_blob(st, 1, f.scratch.data(), int(f.scratch.size()), SQLITE_STATIC);
+    const int16_t status = StepAndDeliver(h, k, st, keyOnly, data, len, keyBuffer, B_KEY_VALUE_NOT_FOUND);
+    if (h.cur != 0 && h.Holds(h.cur)) {
+      h.held.key = k;
+      h.held.enc = f.scratch;
+    }
+    return status;
+  }
   sqlite3_stmt* st = f.Key(k, which);
   if (!st) return B_IO_ERROR;
   if (needKey) {
     EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), f.scratch);
     sqlite3_bind_blob(st, 1, f.scratch.data(), int(f.scratch.size()), SQLITE_STATIC);
   }
-  return StepAndDeliver(h, k, st, keyOnly, data, len, keyBuffer,
-                        which == Store::K_EQ ? B_KEY_VALUE_NOT_FOUND : B_END_OF_FILE);
+  return StepAndDeliver(h, k, st, keyOnly, data, len, keyBuffer, B_END_OF_FILE);
 }
 
 int16_t DoStatBtrieve(HandleBtrieve& h, void* data, uint32_t* len) { return StatArea(h.f->def, h.f->counts, data, len); }

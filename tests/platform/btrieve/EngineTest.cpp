@@ -134,6 +134,70 @@ TEST_P(EngineTest, ScansSeeWritesMadeBetweenTheirSteps) {
   EXPECT_EQ(seen, (std::vector<int32_t>{50, 30, 10}));
 }
 
+// A row read once is handed again, or rewritten without reading it, only
+// while nothing has changed the file since: another block's write and a
+// rollback show at once, and the key entries follow the stored row.
+TEST_F(LocalEngineTest, RereadsAndUpdatesSeeEveryChangeSinceTheRead) {
+  Fill({10, 20, 30});
+  File other(f.name);
+  ASSERT_EQ(other.Open(), B_NO_ERROR);
+  std::vector<uint8_t> rec, seen;
+  const int32_t k = 20;
+  auto getEqual = [&](File& file, std::vector<uint8_t>& r) {
+    file.SetKey(&k, 4);
+    return file.Get(B_GET_EQUAL, r, 0);
+  };
+  ASSERT_EQ(getEqual(f, rec), B_NO_ERROR);
+  ASSERT_EQ(getEqual(other, seen), B_NO_ERROR);
+  ASSERT_EQ(other.Update(Article(20, "Caff\xE8", 2.0)), B_NO_ERROR);
+  ASSERT_EQ(getEqual(f, rec), B_NO_ERROR);
+  EXPECT_EQ(rec, Article(20, "Caff\xE8", 2.0));
+
+  // Renamed again elsewhere, then rewritten here from this block's record.
+  ASSERT_EQ(other.Update(Article(20, "Citt\xE0", 2.0)), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Article(20, "Name20", 3.0)), B_NO_ERROR);
+  struct Probe {
+    int8_t key;
+    std::vector<uint8_t> value;
+    int16_t status;
+  } probes[] = {
+      {1, [] { auto v = Article(20, "Citt\xE0"); return std::vector<uint8_t>(v.begin() + 4, v.begin() + 24); }(),
+       B_KEY_VALUE_NOT_FOUND},
+      {1, [] { auto v = Article(20, "Name20"); return std::vector<uint8_t>(v.begin() + 4, v.begin() + 24); }(),
+       B_NO_ERROR},
+      {2, [] { std::vector<uint8_t> v(8); PutD(v, 0, 2.0); return v; }(), B_KEY_VALUE_NOT_FOUND},
+      {2, [] { std::vector<uint8_t> v(8); PutD(v, 0, 3.0); return v; }(), B_NO_ERROR},
+  };
+  for (auto& p : probes) {
+    p.value.resize(p.value.size() + 4);
+    std::memcpy(p.value.data() + p.value.size() - 4, &k, 4);
+    other.SetKey(p.value.data(), p.value.size());
+    EXPECT_EQ(other.Get(B_GET_EQUAL, seen, p.key), p.status) << int(p.key) << " " << p.value.size();
+  }
+
+  // A change rolled back is gone for the block that made it.
+  ASSERT_EQ(BTRCALL(B_BEGIN_TRAN, nullptr, nullptr, nullptr, nullptr, 255, 0), B_NO_ERROR);
+  ASSERT_EQ(getEqual(f, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Article(20, "InTx", 4.0)), B_NO_ERROR);
+  ASSERT_EQ(getEqual(f, rec), B_NO_ERROR);
+  EXPECT_EQ(rec, Article(20, "InTx", 4.0));
+  ASSERT_EQ(BTRCALL(B_ABORT_TRAN, nullptr, nullptr, nullptr, nullptr, 255, 0), B_NO_ERROR);
+  ASSERT_EQ(getEqual(f, rec), B_NO_ERROR);
+  EXPECT_EQ(rec, Article(20, "Name20", 3.0));
+
+  // A Get Greater or Equal, a write elsewhere, then Get Greater steps on
+  // past the new row.
+  const int32_t from = 15;
+  f.SetKey(&from, 4);
+  ASSERT_EQ(f.Get(B_GET_GT_OR_EQ, rec, 0), B_NO_ERROR);
+  ASSERT_EQ(Get32(f.key), 20);
+  ASSERT_EQ(other.Insert(Article(25, "new")), B_NO_ERROR);
+  std::vector<int32_t> after;
+  for (int16_t st = f.Get(B_GET_GREATER, rec, 0); st == B_NO_ERROR; st = f.Get(B_GET_GREATER, rec, 0))
+    after.push_back(Get32(f.key));
+  EXPECT_EQ(after, (std::vector<int32_t>{25, 30}));
+}
+
 TEST_P(EngineTest, StatusTable) {
   Fill({1, 2});
   std::vector<uint8_t> rec;
