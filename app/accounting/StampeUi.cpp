@@ -4,7 +4,6 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +11,7 @@
 #include "CommonRoutines.h"
 #include "RecordsContabilita.h"
 
+#include "ReportFrame.h"
 #include "ReportList.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -19,14 +19,6 @@
 #include "ZEFPrnPreViewDlg.h"
 
 namespace stampe {
-
-QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip) {
-  auto* b = new QPushButton(QString::fromUtf8(testo), d);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setAutoDefault(false);
-  d->SetDlgItem(id, b);
-  return b;
-}
 
 CReportList* Lista(win::CDialog* d, int id) {
   auto* l = new CReportList(d);
@@ -49,14 +41,13 @@ void Totali(win::CDialog* d, QBoxLayout* l, std::initializer_list<std::pair<int,
 }
 
 void Bottoni(win::CDialog* d, QBoxLayout* l, int elabora, const char* tipElabora, bool stampe) {
-  l->addWidget(Bottone(d, elabora, "&Elabora", tipElabora));
-  if (stampe) {
-    l->addWidget(Bottone(d, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-    l->addWidget(Bottone(d, ID_FILE_PRINT, "&Stampa", "Stampa"));
-    l->addWidget(Bottone(d, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
-  }
-  l->addStretch(1);
-  l->addWidget(Bottone(d, win::IDCANCEL, "Esci", "Esci dal programma"));
+  RigaBottoni(d, l, {{elabora, "&Elabora", tipElabora}});
+  if (stampe)
+    RigaBottoni(d, l,
+                {{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                 {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                 {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"}});
+  RigaBottoni(d, l, {kSpazioRiga, {win::IDCANCEL, "Esci", "Esci dal programma"}});
 }
 
 void DateInOrdine(win::CDialog* d, int idDa, int idA, double* da, double* a) {

@@ -6,18 +6,18 @@
 #include <initializer_list>
 #include <utility>
 
+#include "CampiGriglia.h"
 #include "Dialog.h"
 
 class CReportList;
 class QBoxLayout;
 class QKeyEvent;
-class QPushButton;
 struct tag_CCO;
 
 namespace stampe {
 
 // A push button as item id with its tooltip (UTF-8); never the default.
-QPushButton* Bottone(win::CDialog* d, int id, const char* testo, const char* tip);
+using griglia::Bottone;
 // The report list as item id: full rows, grid lines.
 CReportList* Lista(win::CDialog* d, int id);
 // Labels and read-only amount fields in a row.

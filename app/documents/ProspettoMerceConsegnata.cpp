@@ -19,6 +19,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "ReportFrame.h"
 #include "ReportList.h"
 #include "RiepiloghiUi.h"
 #include "SpreadsheetXml.h"
@@ -73,15 +74,14 @@ CProspettoMerceConsegnata::CProspettoMerceConsegnata(QWidget* parent) : CZEFPrnP
   SetDlgItem(kPrezzi, prezzi);
   tot->addWidget(prezzi, 0, 2);
   outer->addLayout(tot);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  bottoni->addWidget(Bottone(this, kEstrazione, "Estrazione", "Estrazione su file"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                {kEstrazione, "Estrazione", "Estrazione su file"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
   OnCommandId(kElabora, [this] { OnElabora(); });
   OnCommandId(kEstrazione, [this] { OnEstrazione(); });

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -24,6 +23,7 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
+#include "ReportFrame.h"
 #include "ZEFInputCtrl.h"
 #include "SmtpSecret.h"
 #include "StampaOrdine.h"
@@ -122,14 +122,13 @@ CStampaBollaDiVendita::CStampaBollaDiVendita(QWidget* parent) : CZEFPrnPreViewDl
   SetDlgItem(kDestinatario, destinatario);
   opzioni->addWidget(destinatario, 1);
   outer->addLayout(opzioni);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(bolle::Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(bolle::Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(bolle::Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  bottoni->addWidget(bolle::Bottone(this, kEMail, "e-mail", "Invia la bolla per e-mail"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(bolle::Bottone(this, win::IDCANCEL, "&Esci", "Esci"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                {kEMail, "e-mail", "Invia la bolla per e-mail"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "&Esci", "Esci"}}));
   GetDlgItem(kEMail)->setEnabled(false);
 
   for (int id : {kColli, kPesoLordo, kPesoNetto, kVolume, kAspetto, kData, kOra})

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <cctype>
 #include <cstring>
 
@@ -18,6 +17,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
+#include "ReportFrame.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
@@ -58,21 +58,11 @@ CStampaOrdine::CStampaOrdine(const char* layout, QWidget* parent) : CZEFPrnPreVi
   m_pModulo->setMinimumWidth(180);
   SetDlgItem(kModulo, m_pModulo);
   riga->addWidget(m_pModulo);
-  const struct {
-    int id;
-    const char* testo;
-    const char* tip;
-  } bottoni[] = {{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
-                 {ID_FILE_PRINT, "&Stampa", "Stampa"},
-                 {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"},
-                 {win::IDCANCEL, "&Esci", "Esci dal programma"}};
-  for (const auto& b : bottoni) {
-    auto* p = new QPushButton(QString::fromUtf8(b.testo), this);
-    p->setToolTip(QString::fromUtf8(b.tip));
-    p->setAutoDefault(false);
-    SetDlgItem(b.id, p);
-    riga->addWidget(p);
-  }
+  RigaBottoni(this, riga,
+              {{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+               {ID_FILE_PRINT, "&Stampa", "Stampa"},
+               {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"},
+               {win::IDCANCEL, "&Esci", "Esci dal programma"}});
 }
 
 bool CStampaOrdine::OnInitDialog() {

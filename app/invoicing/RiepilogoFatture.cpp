@@ -103,18 +103,16 @@ CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CReportFrame(278, parent
     tot->addWidget(f.Control());
   }
   outer->addLayout(tot);
-  auto* bottoni = new QHBoxLayout();
-  using riepiloghi::Bottone;
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, kAzzera, "A&zzera", "Azzera"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  bottoni->addWidget(Bottone(this, kEstrazione, "Estrazione XML", "Estrazione su file XML in formato Excel"));
-  bottoni->addWidget(Bottone(this, kModifica, "&Modifica", "Modifica un record"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {kAzzera, "A&zzera", "Azzera"},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                {kEstrazione, "Estrazione XML", "Estrazione su file XML in formato Excel"},
+                                {kModifica, "&Modifica", "Modifica un record"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
 
   SetElabora(kElabora);

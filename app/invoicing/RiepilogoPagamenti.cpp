@@ -107,15 +107,14 @@ CRiepilogoPagamenti::CRiepilogoPagamenti(QWidget* parent) : CReportFrame(279, pa
     tot->addWidget(f.Control());
   }
   outer->addLayout(tot);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  bottoni->addWidget(Bottone(this, kModifica, "&Modifica", "Modifica un record"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                {kModifica, "&Modifica", "Modifica un record"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
 
   SetElabora(kElabora);

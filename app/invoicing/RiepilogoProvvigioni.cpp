@@ -58,16 +58,14 @@ CRiepilogoProvvigioni::CRiepilogoProvvigioni(QWidget* parent) : CReportFrame(324
   Campo(this, tot, 0, 0, kTotaleFatture, "Totale Fatture", "Real 2", 17).SetNoEdit(true);
   Campo(this, tot, 0, 2, kTotaleProvvigioni, "Totale Provvigioni", "Real 2", 17).SetNoEdit(true);
   outer->addLayout(tot);
-  auto* bottoni = new QHBoxLayout();
-  using riepiloghi::Bottone;
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  bottoni->addWidget(Bottone(this, kModifica, "&Modifica", "Modifica un record"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                {kModifica, "&Modifica", "Modifica un record"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
   SetElabora(kElabora);
   SetSelezione({kDaData, kAData, kDaNumero, kANumero, kNumAgente, kCodAgente, kCercaAgente});

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "Cp1252.h"
 #include "DocumentiVendita.h"
 #include "PagineFattura.h"
+#include "ReportFrame.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -107,19 +107,13 @@ CStampaFatturaAccompagnatoria::CStampaFatturaAccompagnatoria(QWidget* parent) : 
     m_nCopies = v;
     AggiornaDatiTrasporto();
   });
-  auto bottone = [&](int id, const char* testo, const char* tip) {
-    auto* b = new QPushButton(QString::fromUtf8(testo), this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    bottoni->addWidget(b);
-    return b;
-  };
-  bottone(kEMail, "e-mail", "E-Mail")->setEnabled(false);
-  bottone(ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta");
-  bottone(ID_FILE_PRINT, "&Stampa", "Stampa");
-  bottone(ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima");
-  bottone(win::IDCANCEL, "&Esci", "Esci");
+  RigaBottoni(this, bottoni,
+              {{kEMail, "e-mail", "E-Mail"},
+               {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+               {ID_FILE_PRINT, "&Stampa", "Stampa"},
+               {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+               {win::IDCANCEL, "&Esci", "Esci"}});
+  GetDlgItem(kEMail)->setEnabled(false);
   OnCommandId(kEMail, [this] { OnEMail(); });
 }
 

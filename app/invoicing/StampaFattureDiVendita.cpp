@@ -18,6 +18,7 @@
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
+#include "CampiGriglia.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
@@ -26,6 +27,7 @@
 #include "ListMessages.h"
 #include "MagKey.h"
 #include "PagineFattura.h"
+#include "ReportFrame.h"
 #include "SmtpSecret.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -42,13 +44,6 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreVi
     if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
     grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), r, c, 1, span);
   };
-  auto bottone = [&](int id, const char* testo, const char* tip) {
-    auto* b = new QPushButton(QString::fromUtf8(testo), this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    return b;
-  };
   campo(kDaData, "Da data", "Date DD MM YYYY", 10, 0, 1);
   campo(kAData, "A Data", "Date DD MM YYYY", 10, 0, 3);
   campo(kDaNumero, "Da Numero", "Integer", 10, 1, 1);
@@ -56,7 +51,7 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreVi
   campo(kClienteNumero, "Cliente", "Integer", 6, 2, 1);
   campo(kClienteCodice, nullptr, "Alpha uppercase", 15, 2, 2);
   campo(kClienteNome, nullptr, "Alpha", 40, 2, 3, 2);
-  grid->addWidget(bottone(kCercaCliente, "...", "Cerca cliente"), 2, 5);
+  grid->addWidget(griglia::Bottone(this, kCercaCliente, "...", "Cerca cliente"), 2, 5);
   auto* alfabetico = new QCheckBox(this);
   SetDlgItem(kAlfabetico, alfabetico);
   alfabetico->hide();
@@ -66,7 +61,7 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreVi
   modulo_ = new QComboBox(this);
   SetDlgItem(kModulo, modulo_);
   grid->addWidget(modulo_, 4, 1, 1, 3);
-  grid->addWidget(bottone(kElabora, "&Elabora", "Elabora"), 4, 4);
+  grid->addWidget(griglia::Bottone(this, kElabora, "&Elabora", "Elabora"), 4, 4);
   progresso_ = new QLabel(this);
   SetDlgItem(kProgresso, progresso_);
   top->addWidget(progresso_);
@@ -81,22 +76,13 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreVi
   SetDlgItem(kCopie, copie_);
   bottoni->addWidget(copie_);
   connect(copie_, &QSpinBox::valueChanged, this, [this](int v) { m_nCopies = v; });
-  auto* email = bottone(kEMail, "e-mail", "E-Mail");
-  email->setEnabled(false);
-  bottoni->addWidget(email);
-  const struct {
-    int id;
-    const char* testo;
-    const char* tip;
-  } stampa[3] = {{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
-                 {ID_FILE_PRINT, "&Stampa", "Stampa"},
-                 {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"}};
-  for (const auto& s : stampa) {
-    auto* b = bottone(s.id, s.testo, s.tip);
-    b->setEnabled(false);
-    bottoni->addWidget(b);
-  }
-  bottoni->addWidget(bottone(win::IDCANCEL, "Esci", "Esci"));
+  RigaBottoni(this, bottoni,
+              {{kEMail, "e-mail", "E-Mail"},
+               {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+               {ID_FILE_PRINT, "&Stampa", "Stampa"},
+               {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+               {win::IDCANCEL, "Esci", "Esci"}});
+  for (int id : {kEMail, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(false);
   OnCommandId(kElabora, [this] { OnElabora(); });
   OnCommandId(kEMail, [this] { OnEMail(); });
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 1); });

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QCheckBox>
-#include <QPushButton>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +13,7 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "GenerazioneFatture.h"
+#include "ReportFrame.h"
 #include "WinTypes.h"
 #include "ZEFUtil.h"
 
@@ -30,21 +30,11 @@ CStampaGenerazioneFattureDaBolle::CStampaGenerazioneFattureDaBolle(QWidget* pare
   SetDlgItem(kFattureDaGenerare, daGenerare);
   riga->addWidget(disattivate);
   riga->addWidget(daGenerare);
-  const struct {
-    int id;
-    const char* testo;
-    const char* tip;
-  } bottoni[] = {{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
-                 {ID_FILE_PRINT, "&Stampa", "Stampa"},
-                 {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"},
-                 {win::IDCANCEL, "&Esci", "Annulla l'operazione"}};
-  for (const auto& b : bottoni) {
-    auto* p = new QPushButton(QString::fromUtf8(b.testo), this);
-    p->setToolTip(QString::fromUtf8(b.tip));
-    p->setAutoDefault(false);
-    SetDlgItem(b.id, p);
-    riga->addWidget(p);
-  }
+  RigaBottoni(this, riga,
+              {{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+               {ID_FILE_PRINT, "&Stampa", "Stampa"},
+               {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"},
+               {win::IDCANCEL, "&Esci", "Annulla l'operazione"}});
 }
 
 bool CStampaGenerazioneFattureDaBolle::OnInitDialog() {

@@ -20,6 +20,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "ReportFrame.h"
 #include "ReportList.h"
 #include "PagamentiUi.h"
 #include "Settings.h"
@@ -99,15 +100,13 @@ CReportList* NuovaLista(win::CDialog* d, int id, QVBoxLayout* outer) {
 }
 
 void Bottoni(win::CDialog* d, QVBoxLayout* outer, int elabora) {
-  using pagamenti::Bottone;
-  auto* b = new QHBoxLayout();
-  b->addWidget(Bottone(d, elabora, "&Elabora", "Elabora"));
-  b->addWidget(Bottone(d, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  b->addWidget(Bottone(d, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  b->addWidget(Bottone(d, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  b->addStretch(1);
-  b->addWidget(Bottone(d, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(b);
+  outer->addLayout(RigaBottoni(d, new QHBoxLayout(),
+                               {{elabora, "&Elabora", "Elabora"},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "ListMessages.h"
 #include "ListaRiBa.h"
 #include "MessageBox.h"
+#include "ReportFrame.h"
 #include "ReportList.h"
 #include "PagamentiUi.h"
 #include "WinTypes.h"
@@ -128,17 +129,16 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
   tot.SetNoEdit(true);
   righe->addWidget(tot.Control());
   outer->addLayout(righe);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, kAzzera, "A&zzera", "Azzera"));
-  bottoni->addWidget(Bottone(this, kSalva, "Sal&va", "Salva"));
-  bottoni->addWidget(Bottone(this, kFileCBI, "&File CBSTII", "File presentazione RiBa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {kAzzera, "A&zzera", "Azzera"},
+                                {kSalva, "Sal&va", "Salva"},
+                                {kFileCBI, "&File CBSTII", "File presentazione RiBa"},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
 
   OnCommandId(kCercaBanca, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });

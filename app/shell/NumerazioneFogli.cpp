@@ -6,13 +6,13 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "Format.h"
+#include "ReportFrame.h"
 #include "WinTypes.h"
 
 namespace {
@@ -69,14 +69,13 @@ CNumerazioneFogli::CNumerazioneFogli(QWidget* parent) : CZEFPrnPreViewDlg(347, p
   layout->addWidget(orizzontale, 3, 0, 1, 2);
   layout->addWidget(verticale, 3, 2, 1, 2);
 
-  auto* buttons = new QHBoxLayout;
-  for (auto [id, text] : {std::pair{ID_FILE_PRINT_DIRECT, "Diretta"}, {ID_FILE_PRINT, "&Stampa"},
-                          {ID_FILE_PRINT_PREVIEW, "&Anteprima"}, {win::IDCANCEL, "Esci"}}) {
-    auto* b = new QPushButton(text, this);
-    buttons->addWidget(b);
-    SetDlgItem(id, b);
-  }
-  layout->addLayout(buttons, 4, 0, 1, 4);
+  // No tooltips; auto-default as a dialog's buttons are.
+  layout->addLayout(RigaBottoni(this, new QHBoxLayout,
+                                {{ID_FILE_PRINT_DIRECT, "Diretta", nullptr, true},
+                                 {ID_FILE_PRINT, "&Stampa", nullptr, true},
+                                 {ID_FILE_PRINT_PREVIEW, "&Anteprima", nullptr, true},
+                                 {win::IDCANCEL, "Esci", nullptr, true}}),
+                    4, 0, 1, 4);
   connect(da, &QLineEdit::editingFinished, this, [this] { OnLostFocusDa(); });
   connect(a, &QLineEdit::editingFinished, this, [this] { OnLostFocusA(); });
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "TastoF1.h"
+#include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -28,6 +29,7 @@
 #include "Magazzino.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
+#include "ReportFrame.h"
 #include "TableDecl.h"
 #include "UiGlobals.h"
 #include "WinTypes.h"
@@ -84,11 +86,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   field(kNumeroDistintaBase, "Integer", 7, 0, 1);
   field(kCodiceDistintaBase, "Alpha uppercase", 20, 0, 2);
   field(kDescrizione, "Alpha", 50, 0, 3).SetNoEdit(true);
-  auto* cerca = new QPushButton("...", this);
-  cerca->setToolTip("Cerca articolo");
-  cerca->setAutoDefault(false);
-  SetDlgItem(kBtnArticolo, cerca);
-  top->addWidget(cerca, 0, 4);
+  top->addWidget(griglia::Bottone(this, kBtnArticolo, "...", "Cerca articolo"), 0, 4);
   top->addWidget(new QLabel("Cliente", this), 1, 0);
   m_pCliente = new QComboBox(this);
   SetDlgItem(kCliente, m_pCliente);
@@ -114,17 +112,12 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     tbl::FitWidth(f.Control(), 12);
     bottom->addWidget(f.Control());
   }
-  bottom->addStretch(1);
-  for (auto [id, text, tip] : {std::tuple{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
-                               {ID_FILE_PRINT, "&Stampa", "Stampa"}, {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
-                               {win::IDCANCEL, "Esci", "Annulla l'operazione"}}) {
-    auto* b = new QPushButton(text, this);
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    bottom->addWidget(b);
-  }
-  outer->addLayout(bottom);
+  outer->addLayout(RigaBottoni(this, bottom,
+                               {kSpazioRiga,
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
 
   // The list's protocol.
   using win::LPARAM;
@@ -447,10 +440,7 @@ CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda D
   field(kEComp, "Integer", 7, 2, 1);
   field(kECodComp, "Alpha uppercase", 20, 2, 2);
   field(kEDesComp, "Alpha", 50, 2, 3, true);
-  auto* cerca = new QPushButton("...", this);
-  cerca->setAutoDefault(false);
-  SetDlgItem(kEBtnComp, cerca);
-  g->addWidget(cerca, 2, 4);
+  g->addWidget(griglia::Bottone(this, kEBtnComp, "...", nullptr), 2, 4);
   g->addWidget(new QLabel("Quantità", this), 3, 0);
   field(kEQta, "Real 2", 11, 3, 1);
   g->addWidget(new QLabel("Rapporto U.M.", this), 4, 0);
@@ -460,17 +450,9 @@ CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda D
   auto* prop = new QCheckBox("&Componente di proprietà del cliente", this);
   SetDlgItem(kEProprieta, prop);
   g->addWidget(prop, 6, 0, 1, 4);
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  auto* ok = new QPushButton("OK", this);
-  ok->setEnabled(false);
-  SetDlgItem(win::IDOK, ok);
-  auto* esci = new QPushButton("Esci", this);
-  esci->setAutoDefault(false);
-  SetDlgItem(win::IDCANCEL, esci);
-  buttons->addWidget(ok);
-  buttons->addWidget(esci);
-  outer->addLayout(buttons);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {kSpazioRiga, {win::IDOK, "OK", nullptr, true}, {win::IDCANCEL, "Esci", nullptr}}));
+  GetDlgItem(win::IDOK)->setEnabled(false);
 
   for (int id : {kEComp, kECodComp, kEQta, kERapporto, kEImballo})
     OnEvent(id, win::kEventChange, [this] { Rivaluta(); });

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -20,6 +21,7 @@
 #include "Format.h"
 #include "ListMessages.h"
 #include "Magazzino.h"
+#include "ReportFrame.h"
 #include "ReportList.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
@@ -58,11 +60,7 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
   };
   auto label = [&](const char* t, int r, int c) { g->addWidget(new QLabel(QString::fromUtf8(t), this), r, c); };
   auto button = [&](int id, const char* tip, int r, int c) {
-    auto* b = new QPushButton("...", this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    g->addWidget(b, r, c);
+    g->addWidget(griglia::Bottone(this, id, "...", tip), r, c);
   };
   label("Dal movimento", 0, 0);
   field(kDalMov, "Integer", 10, 0, 1);
@@ -103,18 +101,13 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
   CZEFInput tot = CZEFInput::CreateTyped(this, kTotale, magazzino::FmtPrezziAcq().c_str(), 15, true);
   tot.SetNoEdit(true);
   bottom->addWidget(tot.Control());
-  bottom->addStretch(1);
-  for (auto [id, text, tip] : {std::tuple{kElabora, "&Elabora", "Elabora"},
-                               {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"}, {ID_FILE_PRINT, "&Stampa", "Stampa"},
-                               {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
-                               {win::IDCANCEL, "Esci", "Annulla l'operazione"}}) {
-    auto* b = new QPushButton(text, this);
-    b->setToolTip(tip);
-    b->setAutoDefault(id == kElabora);
-    SetDlgItem(id, b);
-    bottom->addWidget(b);
-  }
-  outer->addLayout(bottom);
+  outer->addLayout(RigaBottoni(this, bottom,
+                               {kSpazioRiga,
+                                {kElabora, "&Elabora", "Elabora", true},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
 
   OnCommandId(kElabora, [this] { OnElabora(); });
   OnCommandId(kBtnArtElencoMovimenti, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });

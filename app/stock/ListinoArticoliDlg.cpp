@@ -67,15 +67,14 @@ CListinoArticoli::CListinoArticoli(QWidget* parent) : CReportFrame(321, parent) 
   OnCommandId(kSoloCodificati, [this] { VerificaSelezione(); });
   m_pLista = griglia::ListaReport(this, kLista, 900, 250);
   outer->addWidget(m_pLista, 1);
-  auto* b = new QHBoxLayout();
-  b->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  b->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  b->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  b->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  b->addWidget(Bottone(this, kEstrazione, "Estrazione &XML", "Estrazione su file XML in formato Excel"));
-  b->addStretch(1);
-  b->addWidget(Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(b);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                {kEstrazione, "Estrazione &XML", "Estrazione su file XML in formato Excel"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
   SetElabora(kElabora);
   std::vector<int> sel = m_pSelezione->Items();
@@ -296,11 +295,10 @@ CListinoArticoliImmagini::CListinoArticoliImmagini(QWidget* parent) : CReportFra
   cartella->addWidget(new QLabel(QStringLiteral("Cartella delle immagini"), this));
   cartella->addWidget(CZEFInput::CreateTyped(this, kCartella, "Alpha", 60, true).Control(), 1);
   cartella->addWidget(Bottone(this, kCercaCartella, "...", "Seleziona la cartella"));
-  auto* b = new QHBoxLayout();
-  b->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  b->addStretch(1);
-  b->addWidget(Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(b);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
   SetElabora(kElabora);
   SetSelezione(m_pSelezione->Items());

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -34,16 +33,7 @@ namespace {
 
 constexpr int kRigaStatisticheMagazzinoDlg = 32;
 
-using griglia::Bottone;
-
 CReportList* NuovaLista(CDialog* dlg, int id) { return griglia::ListaReport(dlg, id, 900, 250); }
-
-// "Diretta", "&Stampa", "&Anteprima", then "Esci" at the right.
-void BottoniStampa(CDialog* dlg, QHBoxLayout* b) {
-  b->addWidget(Bottone(dlg, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  b->addWidget(Bottone(dlg, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  b->addWidget(Bottone(dlg, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-}
 
 void Colonne(CReportList* l, std::initializer_list<std::tuple<const char*, int, int>> colonne) {
   int c = 0;
@@ -75,11 +65,13 @@ CIndiceDiRotazione::CIndiceDiRotazione(QWidget* parent) : CReportFrame(346, pare
   CZEFInput indice = CZEFInput::CreateTyped(this, kIndice, "Real 2", 17, true);
   indice.SetNoEdit(true);
   b->addWidget(indice.Control());
-  b->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  BottoniStampa(this, b);
-  b->addStretch(1);
-  b->addWidget(Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(b);
+  outer->addLayout(RigaBottoni(this, b,
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
   SetElabora(kElabora);
   SetSelezione(m_pSelezione->Items());
@@ -238,11 +230,11 @@ CVenditePerCategorie::CVenditePerCategorie(QWidget* parent) : CReportFrame(576, 
   CZEFInput tot = CZEFInput::CreateTyped(this, kTotale, "Real 2", 17, true);
   tot.SetNoEdit(true);
   b->addWidget(tot.Control());
-  b->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  b->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  b->addStretch(1);
-  b->addWidget(Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(b);
+  outer->addLayout(RigaBottoni(this, b,
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   SetSelezione({kDal, kAl, IDCANCEL});
   SetStampe({ID_FILE_PRINT});
@@ -341,11 +333,10 @@ CArticoliPerCausali::CArticoliPerCausali(QWidget* parent) : CReportFrame(588, pa
   m->addStretch(1);
   m_pCausali = NuovaLista(this, kCausali);
   outer->addWidget(m_pCausali, 1);
-  auto* b = new QHBoxLayout();
-  b->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  b->addStretch(1);
-  b->addWidget(Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(b);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
   SetElabora(kElabora);
   std::vector<int> sel = m_pSelezione->Items();
@@ -502,12 +493,13 @@ CConfrontoArticoliEsercizioPrecedente::CConfrontoArticoliEsercizioPrecedente(QWi
   auto* outer = new QVBoxLayout(this);
   m_pLista = NuovaLista(this, kLista);
   outer->addWidget(m_pLista, 1);
-  auto* b = new QHBoxLayout();
-  b->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  BottoniStampa(this, b);
-  b->addStretch(1);
-  b->addWidget(Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(b);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kElabora);
   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
 }

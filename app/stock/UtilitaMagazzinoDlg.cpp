@@ -38,13 +38,7 @@ namespace {
 
 constexpr const char* kNonTerminata = "Attenzione!!\nL'elaborazione non \xE8 terminata correttamente.";
 
-QPushButton* Pulsante(CDialog* dlg, int id, const char* text, const char* tooltip) {
-  auto* b = new QPushButton(QString::fromUtf8(text), dlg);
-  if (tooltip) b->setToolTip(QString::fromUtf8(tooltip));
-  b->setAutoDefault(false);
-  dlg->SetDlgItem(id, b);
-  return b;
-}
+using griglia::Bottone;
 
 CZEFInput Campo(CDialog* dlg, QHBoxLayout* riga, int id, const char* tipo, int width, bool soloLettura = false) {
   CZEFInput f = CZEFInput::CreateTyped(dlg, id, tipo, width);
@@ -69,7 +63,7 @@ CCambiaCausaleIVAArticoli::CCambiaCausaleIVAArticoli(QWidget* parent) : CReportF
     auto* r = new QHBoxLayout();
     r->addWidget(new QLabel(QString::fromUtf8(titolo), this));
     Campo(this, r, codice, "Alpha uppercase", 12);
-    r->addWidget(Pulsante(this, cerca, "...", "Cerca causale IVA"));
+    r->addWidget(Bottone(this, cerca, "...", "Cerca causale IVA"));
     r->addWidget(new QLabel(QStringLiteral("%"), this));
     Campo(this, r, aliq, "Real 2", 6, true);
     r->addWidget(new QLabel(QStringLiteral("Esenzione"), this));
@@ -79,11 +73,10 @@ CCambiaCausaleIVAArticoli::CCambiaCausaleIVAArticoli(QWidget* parent) : CReportF
   };
   lato("Causale IVA attuale", kAttuale, kAliqAttuale, kEseAttuale, kDesEseAttuale, kCercaAttuale);
   lato("Causale IVA", kNuova, kAliqNuova, kEseNuova, kDesEseNuova, kCercaNuova);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Pulsante(this, kProcedi, "&Procedi", "Procedi"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Pulsante(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kProcedi, "&Procedi", "Procedi"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kProcedi, "&Procedi", "Interrompi");
   SetSelezione({kAttuale, kNuova, kCercaAttuale, kCercaNuova});
   OnCommandId(kCercaAttuale, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
@@ -192,14 +185,13 @@ CCancellaGruppoMovMag::CCancellaGruppoMovMag(QWidget* parent) : CReportFrame(590
   auto* causale = new QHBoxLayout();
   causale->addWidget(new QLabel(QStringLiteral("Causale"), this));
   Campo(this, causale, kCausale, "Alpha uppercase", 12);
-  causale->addWidget(Pulsante(this, kCercaCausale, "...", "Cerca causale di magazzino"));
+  causale->addWidget(Bottone(this, kCercaCausale, "...", "Cerca causale di magazzino"));
   Campo(this, causale, kDesCausale, "Alpha", 32, true);
   outer->addLayout(causale);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Pulsante(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Pulsante(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   SetSelezione({kDalNumero, kAlNumero, kDallaData, kAllaData, kCausale, kCercaCausale});
   OnCommandId(kCercaCausale, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
@@ -327,7 +319,7 @@ namespace {
 void CausaleMagazzino(CDialog* dlg, QHBoxLayout* riga, int codice, int cerca, int descrizione) {
   riga->addWidget(new QLabel(QStringLiteral("Causale"), dlg));
   Campo(dlg, riga, codice, "Alpha uppercase", 12);
-  riga->addWidget(Pulsante(dlg, cerca, "...", "Cerca causale di magazzino"));
+  riga->addWidget(Bottone(dlg, cerca, "...", "Cerca causale di magazzino"));
   Campo(dlg, riga, descrizione, "Alpha", 32, true);
 }
 
@@ -392,7 +384,7 @@ CStampaIncongruenze::CStampaIncongruenze(QWidget* parent) : CReportFrame(325, pa
   spunta(kQuantita, "Incongruenze su quantità");
   spunta(kPrezzi, "Incongruenze su prezzi");
   sel->addStretch(1);
-  sel->addWidget(Pulsante(this, kElabora, "&Elabora", "Elabora"));
+  sel->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
   outer->addLayout(sel);
   m_pLista = griglia::ListaReport(this, kLista, 720, 250);
   outer->addWidget(m_pLista, 1);
@@ -400,15 +392,14 @@ CStampaIncongruenze::CStampaIncongruenze(QWidget* parent) : CReportFrame(325, pa
   CausaleMagazzino(this, mov, kCausale, kCercaCausale, kDesCausale);
   mov->addWidget(new QLabel(QStringLiteral("Data movimento"), this));
   Campo(this, mov, kDataMovimento, "Date DD MM YYYY", 10);
-  mov->addWidget(Pulsante(this, kGenera, "Genera movimenti", "Genera i movimenti"));
+  mov->addWidget(Bottone(this, kGenera, "Genera movimenti", "Genera i movimenti"));
   outer->addLayout(mov);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Pulsante(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Pulsante(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Pulsante(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Pulsante(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kElabora);
   SetSelezione({kData, kQuantita, kPrezzi});
   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, kGenera});
@@ -548,11 +539,10 @@ CAggiornamentoRimanenzeIniziali::CAggiornamentoRimanenzeIniziali(QWidget* parent
   auto* articolo = new QLabel(this);
   SetDlgItem(kArticolo, articolo);
   outer->addWidget(articolo);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Pulsante(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Pulsante(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   // The run cannot be interrupted: the button keeps its caption.
   SetElabora(kElabora, "&Elabora", "&Elabora");
   SetSelezione({kCausale, kCercaCausale, kData, IDCANCEL});

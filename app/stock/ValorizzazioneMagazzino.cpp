@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cstring>
@@ -33,8 +32,6 @@ namespace {
 
 constexpr int kRigaValorizzazioneMagazzino = 32;
 constexpr int kRighePerPagina = 85;
-
-using griglia::Bottone;
 
 CReportList* NuovaListaValorizzazioneMagazzino(CDialog* dlg, int id) { return griglia::ListaReport(dlg, id, 900, 250); }
 
@@ -82,14 +79,13 @@ CStampaValorizzazione::CStampaValorizzazione(int templateId, bool lifo, QWidget*
   CZEFInput tot = CZEFInput::CreateTyped(this, kTotale, "Real 2", 17, true);
   tot.SetNoEdit(true);
   bottoni->addWidget(tot.Control());
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  if (!lifo) bottoni->addWidget(Bottone(this, kEstrazione, "Estrazione &XML", "Estrazione su file XML in formato Excel"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  RigaBottoni(this, bottoni,
+              {{kElabora, "&Elabora", "Elabora"},
+               {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+               {ID_FILE_PRINT, "&Stampa", "Stampa"},
+               {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"}});
+  if (!lifo) RigaBottoni(this, bottoni, {{kEstrazione, "Estrazione &XML", "Estrazione su file XML in formato Excel"}});
+  outer->addLayout(RigaBottoni(this, bottoni, {kSpazioRiga, {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
   SetElabora(kElabora);
   std::vector<int> sel = m_pSelezione->Items();
@@ -395,14 +391,13 @@ CValorizzazioneCategorie::CValorizzazioneCategorie(QWidget* parent) : CReportFra
     tot->addWidget(f.Control());
   }
   outer->addLayout(tot);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kElabora);
   SetSelezione({kData});
   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});

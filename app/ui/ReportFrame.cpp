@@ -2,10 +2,13 @@
 // complete run, worker threads joined before the dialog closes.
 #include "ReportFrame.h"
 
+#include <QBoxLayout>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include "CampiGriglia.h"
 #include "ZEFInput.h"
 
 namespace {
@@ -163,4 +166,17 @@ int CReportFrame::PreparaPagine(CPrintInfo* pInfo, int pagine) {
   pInfo->SetMaxPage(static_cast<unsigned>(pagine > 0 ? pagine : 1));
   pInfo->m_bDirect = m_nPrintMode != 0;
   return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+}
+
+QBoxLayout* RigaBottoni(win::CDialog* dlg, QBoxLayout* riga, std::initializer_list<BottoneRiga> bottoni) {
+  for (const BottoneRiga& b : bottoni) {
+    if (!b.testo) {
+      riga->addStretch(1);
+      continue;
+    }
+    QPushButton* p = griglia::Bottone(dlg, b.id, b.testo, b.tip);
+    if (b.autoDefault) p->setAutoDefault(true);
+    riga->addWidget(p);
+  }
+  return riga;
 }

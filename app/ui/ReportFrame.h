@@ -33,19 +33,40 @@
 // the worker wrote is seen by the dialog's thread. While a worker runs
 // the dialog's thread uses no data-file descriptor and begins no
 // transaction: handlers that would, test InElaborazione() first.
+//
+// RigaBottoni lays out the row of buttons of any print dialog from a table.
 #pragma once
 
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "ZEFPrnPreViewDlg.h"
 
+class QBoxLayout;
 class QThread;
 class QTimer;
+
+// A button of a report dialog's row of buttons: item id, caption and
+// tooltip (UTF-8; the tooltip may be null), auto-default or not. An entry
+// without a caption is the row's stretch (kSpazioRiga).
+struct BottoneRiga {
+  int id = 0;
+  const char* testo = nullptr;
+  const char* tip = nullptr;
+  bool autoDefault = false;
+};
+inline constexpr BottoneRiga kSpazioRiga{};
+
+// Adds the buttons of the table, in order, to riga as items of dlg (and the
+// stretch where the table puts it); answers riga.
+//   outer->addLayout(RigaBottoni(this, new QHBoxLayout(), {{kElabora, "&Elabora", "Elabora"},
+//       {ID_FILE_PRINT, "&Stampa", "Stampa"}, kSpazioRiga, {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
+QBoxLayout* RigaBottoni(win::CDialog* dlg, QBoxLayout* riga, std::initializer_list<BottoneRiga> bottoni);
 
 class CReportFrame : public CZEFPrnPreViewDlg {
   Q_OBJECT

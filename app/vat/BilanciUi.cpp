@@ -1,6 +1,8 @@
 // Shared pieces of the balance and statement dialogs.
 #include "BilanciUi.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +38,17 @@ const char* NomeMese(int mese) {
   static const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                                         "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
   return mese >= 1 && mese <= 12 ? kMesi[mese - 1] : "";
+}
+
+void CampiMesi::Crea(win::CDialog* dlg, QGridLayout* g) const {
+  Campo(dlg, g, 0, 0, idDa, "Da Mese", "Integer", 2);
+  auto* nomeDa = new QLabel(dlg);
+  dlg->SetDlgItem(idNomeDa, nomeDa);
+  g->addWidget(nomeDa, 0, 2);
+  Campo(dlg, g, 0, 3, idA, "A Mese", "Integer", 2);
+  auto* nomeA = new QLabel(dlg);
+  dlg->SetDlgItem(idNomeA, nomeA);
+  g->addWidget(nomeA, 0, 5);
 }
 
 void CampiMesi::Mostra(win::CDialog* dlg) const {

@@ -11,6 +11,7 @@
 #include "CampiGriglia.h"
 
 class CReportList;
+class QGridLayout;
 
 namespace bilanci {
 
@@ -40,6 +41,8 @@ const char* NomeMese(int mese);
 struct CampiMesi {
   int idDa, idA, idNomeDa, idNomeA;
   int da = 1, a = 12;
+  // "Da Mese" and "A Mese" with their name statics on the grid's first row.
+  void Crea(win::CDialog* dlg, QGridLayout* g) const;
   void Mostra(win::CDialog* dlg) const;
   void Esci(win::CDialog* dlg, bool campoDa);
 };

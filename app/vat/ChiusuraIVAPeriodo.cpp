@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -18,6 +17,7 @@
 #include "Format.h"
 #include "MessageBox.h"
 #include "RecordsTabelle.h"
+#include "ReportFrame.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
@@ -30,8 +30,6 @@ const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIE
 const char* const kMesi[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                              "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
 const char* const kTrimestri[] = {"primo", "secondo", "terzo", "quarto"};
-
-using griglia::Bottone;
 
 CZEFInput Campo(CDialog* dlg, QGridLayout* g, int row, int id, const char* label, const char* tipo, int width) {
   auto* l = new QLabel(QString::fromUtf8(label), dlg);
@@ -70,14 +68,13 @@ CChiusuraIVAPeriodo::CChiusuraIVAPeriodo(QWidget* parent) : CZEFPrnPreViewDlg(30
   Campo(this, g, 6, kCorrispettivi, "IVA Corrispettivi", "Real 2", 15);
   Campo(this, g, 7, kCredito, "Credito precedente", "Real 2", 15);
   Campo(this, g, 8, kDebito, "Debito IVA", "Real 2", 15).SetNoEdit(true);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
-  bottoni->addWidget(Bottone(this, kAggiorna, "A&ggiorna", "Memorizza i dati della chiusura negli archivi"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, IDCANCEL, "Esci", "Esci dal programma"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"},
+                                {kAggiorna, "A&ggiorna", "Memorizza i dati della chiusura negli archivi"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Esci dal programma"}}));
   SetDefID(0);
   OnCommandId(kAggiorna, [this] { OnAggiorna(); });
   OnEvent(kPeriodo, kEventLostFocus, [this] { CalcolaPeriodo(); });

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -83,16 +82,14 @@ CSituazioneCliFor::CSituazioneCliFor(QWidget* parent) : CReportFrame(567, parent
     tot->addWidget(f.Control());
   }
   outer->addLayout(tot);
-  auto* bottoni = new QHBoxLayout();
-  using bilanci::Bottone;
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, kFileXml, "File XML", "Estrae su file XML per Excel"));
-  bottoni->addWidget(Bottone(this, win::ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, win::ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, win::ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {kFileXml, "File XML", "Estrae su file XML per Excel"},
+                                {win::ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {win::ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {win::ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Esci dal programma"}}));
   SetDefID(0);
 
   SetElabora(kElabora, "&Elabora", "&Interrompi");

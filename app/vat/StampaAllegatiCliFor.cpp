@@ -6,7 +6,6 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPushButton>
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -94,16 +93,14 @@ CStampaAllegatiCliFor::CStampaAllegatiCliFor(QWidget* parent) : CReportFrame(340
   m_pWaitBar->setFixedHeight(12);
   SetDlgItem(kWaitBar, m_pWaitBar);
   outer->addWidget(m_pWaitBar);
-  auto* bottoni = new QHBoxLayout();
-  using bilanci::Bottone;
-  bottoni->addWidget(Bottone(this, kContribuente, "Contrib. e &intermed.", "Dati Contribuente e intermediario"));
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, kEstrazione, "Es&trazione", "Estrazione su file"));
-  bottoni->addWidget(Bottone(this, win::ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, win::ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kContribuente, "Contrib. e &intermed.", "Dati Contribuente e intermediario"},
+                                {kElabora, "&Elabora", "Elabora"},
+                                {kEstrazione, "Es&trazione", "Estrazione su file"},
+                                {win::ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {win::ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
 
   SetElabora(kElabora, "&Elabora", "&Interrompi");

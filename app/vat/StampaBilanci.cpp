@@ -40,14 +40,7 @@ CStampaBilanci::CStampaBilanci(QWidget* parent) : CReportFrame(306, parent) {
   auto* g = new QGridLayout();
   outer->addLayout(g);
   using bilanci::Campo;
-  Campo(this, g, 0, 0, kDaMese, "Da Mese", "Integer", 2);
-  auto* nomeDa = new QLabel(this);
-  SetDlgItem(kNomeDaMese, nomeDa);
-  g->addWidget(nomeDa, 0, 2);
-  Campo(this, g, 0, 3, kAMese, "A Mese", "Integer", 2);
-  auto* nomeA = new QLabel(this);
-  SetDlgItem(kNomeAMese, nomeA);
-  g->addWidget(nomeA, 0, 5);
+  m_Mesi.Crea(this, g);
   Campo(this, g, 1, 0, kMastro, "Mastro", "Integer", 7);
   Campo(this, g, 1, 2, kCodice, "", "Alpha uppercase", 15);
   Campo(this, g, 1, 4, kDescrizione, "", "Alpha", 40).SetNoEdit(true);
@@ -72,16 +65,14 @@ CStampaBilanci::CStampaBilanci(QWidget* parent) : CReportFrame(306, parent) {
     tot->addWidget(f.Control());
   }
   outer->addLayout(tot);
-  auto* bottoni = new QHBoxLayout();
-  using bilanci::Bottone;
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora il bilancio"));
-  bottoni->addWidget(Bottone(this, win::ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, win::ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, win::ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
-  bottoni->addWidget(Bottone(this, kFileXml, "File XML", "Estrazione XML per Excel"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora il bilancio"},
+                                {win::ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {win::ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {win::ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"},
+                                {kFileXml, "File XML", "Estrazione XML per Excel"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Esci dal programma"}}));
   SetDefID(0);
 
   SetElabora(kElabora);

@@ -25,6 +25,7 @@
 #include "FileChoosers.h"
 #include "Format.h"
 #include "MessageBox.h"
+#include "ReportFrame.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
@@ -71,11 +72,10 @@ CStampaPianoDeiConti::CStampaPianoDeiConti(QWidget* parent) : CZEFPrnPreViewDlg(
   stato->addWidget(contatore);
   stato->addWidget(letto, 1);
   outer->addLayout(stato);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(bilanci::Bottone(this, win::ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(bilanci::Bottone(this, win::ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(bilanci::Bottone(this, win::ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{win::ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {win::ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {win::ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"}}));
   SetDefID(0);
   OnCommandId(kFileXml, [this] { OnFileXml(); });
 }

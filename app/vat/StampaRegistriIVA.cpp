@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -33,7 +32,6 @@ std::string ImportoStampaRegistriIVA(double v, int larghezza = 15) { return Form
 std::string Aliquota(double v) { return v == 0 ? "  " : Format("%2.0lf", v); }
 std::string TestoStampaRegistriIVA(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
-using griglia::Bottone;
 using registro_iva::Identificativo;
 using registro_iva::Segno;
 
@@ -75,15 +73,14 @@ CStampaRegistriIVA::CStampaRegistriIVA(QWidget* parent) : CReportFrame(304, pare
   m_pRiepilogo->setMinimumHeight(120);
   SetDlgItem(kRiepilogo, m_pRiepilogo);
   outer->addWidget(m_pRiepilogo, 1);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora il registro"));
-  bottoni->addWidget(Bottone(this, kAggiorna, "A&ggiorna", "Memorizza i dati dell'elaborazione negli archivi"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, IDCANCEL, "Esci", "Esci dal programma"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora il registro"},
+                                {kAggiorna, "A&ggiorna", "Memorizza i dati dell'elaborazione negli archivi"},
+                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"},
+                                kSpazioRiga,
+                                {IDCANCEL, "Esci", "Esci dal programma"}}));
   SetDefID(0);
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   SetSelezione({kPeriodo});

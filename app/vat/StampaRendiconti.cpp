@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -54,15 +53,7 @@ CStampaRendiconto::CStampaRendiconto(const TestiRendiconto& testi, QWidget* pare
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  using bilanci::Campo;
-  Campo(this, g, 0, 0, kDaMese, "Da Mese", "Integer", 2);
-  auto* nomeDa = new QLabel(this);
-  SetDlgItem(kNomeDaMese, nomeDa);
-  g->addWidget(nomeDa, 0, 2);
-  Campo(this, g, 0, 3, kAMese, "A Mese", "Integer", 2);
-  auto* nomeA = new QLabel(this);
-  SetDlgItem(kNomeAMese, nomeA);
-  g->addWidget(nomeA, 0, 5);
+  m_Mesi.Crea(this, g);
   auto* nulli = new QCheckBox(QStringLiteral("Saldi nulli"), this);
   SetDlgItem(kSaldiNulli, nulli);
   g->addWidget(nulli, 1, 0, 1, 2);
@@ -85,16 +76,14 @@ CStampaRendiconto::CStampaRendiconto(const TestiRendiconto& testi, QWidget* pare
     tot->addWidget(f.Control());
   }
   outer->addLayout(tot);
-  auto* bottoni = new QHBoxLayout();
-  using bilanci::Bottone;
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", testi.tooltip));
-  bottoni->addWidget(Bottone(this, win::ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"));
-  bottoni->addWidget(Bottone(this, win::ID_FILE_PRINT, "&Stampa", "Stampa"));
-  bottoni->addWidget(Bottone(this, win::ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"));
-  bottoni->addWidget(Bottone(this, kFileXml, "File XML", "Estrazione XML per Excel"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", testi.tooltip},
+                                {win::ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                                {win::ID_FILE_PRINT, "&Stampa", "Stampa"},
+                                {win::ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima di stampa"},
+                                {kFileXml, "File XML", "Estrazione XML per Excel"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Esci dal programma"}}));
   SetDefID(0);
 
   SetElabora(kElabora);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "Cp1252.h"
 #include "ExplorerPrint.h"
@@ -266,6 +268,42 @@ TEST_F(ReportFrameTest, ClosingDuringAScanOnTheDialogThreadClosesAfterIt) {
   EXPECT_FALSE(d.Completa());
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.result(), win::IDCANCEL);
+}
+
+// A row from its table: buttons in order with the stretch where the table
+// puts it, captions and tooltips from UTF-8, no tooltip where none is given,
+// only the marked button auto-default, each click a command of the dialog.
+TEST(RigaBottoniTest, LaysOutTheTableInOrder) {
+  win::CDialog d;
+  auto* riga = new QHBoxLayout();
+  auto* outer = new QVBoxLayout(&d);
+  outer->addLayout(RigaBottoni(&d, riga,
+                               {{2086, "&Elabora", "Elabora", true},
+                                {ID_FILE_PRINT, "&Stampa", nullptr},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Caffè già pronto"}}));
+  ASSERT_EQ(riga->count(), 4);
+  EXPECT_NE(riga->itemAt(2)->spacerItem(), nullptr);
+  const struct {
+    int pos, id;
+    const char* testo;
+    const char* tip;
+    bool autoDefault;
+  } attesi[] = {{0, 2086, "&Elabora", "Elabora", true},
+                {1, ID_FILE_PRINT, "&Stampa", "", false},
+                {3, win::IDCANCEL, "Esci", "Caffè già pronto", false}};
+  std::vector<int> comandi;
+  for (const auto& a : attesi) {
+    auto* b = qobject_cast<QPushButton*>(riga->itemAt(a.pos)->widget());
+    ASSERT_NE(b, nullptr) << a.id;
+    EXPECT_EQ(d.GetDlgItem(a.id), b);
+    EXPECT_EQ(b->text(), QString::fromUtf8(a.testo));
+    EXPECT_EQ(b->toolTip(), QString::fromUtf8(a.tip));
+    EXPECT_EQ(b->autoDefault(), a.autoDefault) << a.id;
+    d.OnCommandId(a.id, [&comandi, id = a.id] { comandi.push_back(id); });
+    b->click();
+  }
+  EXPECT_EQ(comandi, (std::vector<int>{2086, ID_FILE_PRINT, win::IDCANCEL}));
 }
 
 }  // namespace
