@@ -35,7 +35,7 @@ tbl::EditDecl EditSottoconto() {
   d.fields = {
       MakeField(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4),
       MakeField(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15),
-      MakeField(1684, "Mastro", "Integer", 2, Kind::Int32, 4, 4),
+      MakeField(1684, "Mastro", "Integer", 3, Kind::Int32, 4, 4),
       MakeField(1185, "", "Alpha", 40, Kind::Display, 0, 0, tbl::kBeside),
       MakeField(1168, "Sottoconto", "Alpha", 40, Kind::Text, 55, 40),
       MakeField(1175, "Des.Agg", "Alpha", 40, Kind::Text, 95, 40),
@@ -139,8 +139,14 @@ void CEditSottoconto::CheckMastro() {
     InEditSottoconto(this, kDesMastro).SetEditText("", 40);
   } else if (v != m_Mastro.Numero()) {
     tag_RecAna r;
-    if (!gCommonRecord.CheckRecordAnagrafica(&r, 0, v)) r.Clear();
-    AcceptMastro(r);
+    if (gCommonRecord.CheckRecordAnagrafica(&r, 0, v)) {
+      AcceptMastro(r);
+    } else {  // said plainly; the ledger shown before comes back
+      if (gCommonRecord.LastCheckNotFound()) ShowWarning(win::Format("Il mastro %d non esiste.", v));
+      InEditSottoconto(this, kMastro).SetEditValueLong(m_Mastro.Numero());
+      CZEFInput d = InEditSottoconto(this, kDesMastro);
+      orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), 40);
+    }
   }
   ControllaModifiche();
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "TastoF1.h"
 #include "CommonRoutines.h"
@@ -219,11 +220,12 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
       if (m_nCliente && gCommonRecord.CheckRecordAnagrafica(&mostrato, 0, m_nCliente) &&
           std::memcmp(mostrato.CodicePtr(), c.CodicePtr(), 15) == 0)
         return;
-      if (IsBlankField(c.CodicePtr(), 15) || !gCommonRecord.GetRecordAnagrafica(&c, 1)) c.Clear();
+      if (IsBlankField(c.CodicePtr(), 15) || !CCommonMaschere().ShowAnagrafica(0, t.c_str(), nullptr, nullptr, nullptr, &c))
+        c.Clear();
     } else {
       const int32_t n = static_cast<int32_t>(In(kNumCli).GetEditValue());
       if (n == m_nCliente) return;
-      if (n == 0 || !gCommonRecord.GetRecordAnagrafica(&c, 0, n)) c.Clear();
+      if (n == 0 || !CCommonMaschere().ShowAnagrafica(n, nullptr, nullptr, nullptr, nullptr, &c)) c.Clear();
     }
     MostraCliente(c.Numero());
     ControllaModifiche();

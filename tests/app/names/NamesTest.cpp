@@ -815,6 +815,22 @@ TEST_F(Names, TypedLedgerAndVatCausalShowTheirDescriptionOrSayTheyDoNotExist) {
   dlg.DoModal();
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
   for (const std::string& t : box_.Texts()) EXPECT_EQ(t.find("Operazione"), std::string::npos) << t;
+
+  // The sub-account edit's "Mastro" the same way.
+  Put(Ana(300, ANA_MASTRO, 0, "M300", "Costi Città", ANA_CONTO));
+  CEditSottoconto sottoconto;
+  sottoconto.m_nModo = EDIT_INSERIMENTO;
+  sottoconto.show();
+  QApplication::processEvents();
+  box_.Clear();
+  TypeAndLeave(sottoconto, CEditSottoconto::kMastro, "300");
+  EXPECT_EQ(GetText(sottoconto, CEditSottoconto::kDesMastro), "Costi Città");
+  box_.Answer(IDOK);
+  TypeAndLeave(sottoconto, CEditSottoconto::kMastro, "305");
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il mastro 305 non esiste."});
+  EXPECT_EQ(Value(sottoconto, CEditSottoconto::kMastro), 300);
+  EXPECT_EQ(GetText(sottoconto, CEditSottoconto::kDesMastro), "Costi Città");
+  sottoconto.hide();
 }
 
 // ---- The picker ----

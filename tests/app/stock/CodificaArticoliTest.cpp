@@ -70,6 +70,11 @@ TEST_F(CodificaArticoliTest, ThreeModesThroughTheList) {
     Type(d, 1168, "Caffè dal cliente €"_cp, 40);
     static_cast<CRecordEditDlg&>(d).ControllaModifiche();
     EXPECT_FALSE(OkEnabled(d));  // no customer yet
+    box_.Clear();
+    box_.Answer(win::IDOK);
+    TypeValue(d, 1343, 99);  // a customer that does not exist is said plainly
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Il numero 99 non esiste in anagrafica."});
+    box_.Clear();
     TypeValue(d, 1343, 7);
     EXPECT_EQ(In(d, 1346).GetEditText(), "Città Srl"_cp);
     In(d, 1697).SetEditText("8001234567890", 13);
