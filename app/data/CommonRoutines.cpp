@@ -32,6 +32,7 @@ int AskConfirmDelete() { return AfxMessageBox("Confermi la cancellazione ?", MB_
 int AskConfirmCancel() { return AfxMessageBox("Confermi l'annullamento ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2); }
 int AskConfirmOperation() { return AfxMessageBox("Confermi l'operazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1); }
 int AskExitDialog() { return AfxMessageBox("Vuoi chiudere la finestra ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2); }
+int AskExitProgram() { return AfxMessageBox("Vuoi uscire dal programma ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2); }
 int AskYesNo(const std::string& text) { return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1); }
 int ShowError(const std::string& text) { return AfxMessageBox(text, MB_OK | MB_ICONSTOP); }
 int ShowErrorBox(const std::string& text) { return ShowError(text); }

@@ -28,6 +28,7 @@ int AskConfirmDelete();
 int AskConfirmCancel();
 int AskConfirmOperation();
 int AskExitDialog();
+int AskExitProgram();  // leaving the program
 int AskYesNo(const std::string& text);
 int ShowError(const std::string& text);
 int ShowErrorBox(const std::string& text);

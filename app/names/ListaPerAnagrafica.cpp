@@ -81,6 +81,7 @@ CEditIndirizzoAnagrafica::CEditIndirizzoAnagrafica(tbl::EditDecl decl, int offCA
   b->setToolTip("Cerca un Comune");
   b->setMaximumWidth(30);
   b->setAutoDefault(false);
+  b->setFocusPolicy(Qt::NoFocus);
   SetDlgItem(kCercaComune, b);
   Grid()->addWidget(b, rigaCerca, 3);
   OnCommandId(kCercaComune, [this] { CercaComune(); });

@@ -12,7 +12,7 @@
 #include "MDIClient.h"
 #include "MainFrame.h"
 
-DlgSfondo::DlgSfondo(CMDIClient* client, QWidget* parent) : QDialog(parent), client_(client) {
+DlgSfondo::DlgSfondo(CMDIClient* client, QWidget* parent) : win::CDialog(parent), client_(client) {
   setWindowTitle("Sfondo");
   auto* grid = new QGridLayout(this);
   file_ = new QLineEdit(client_->FileName(), this);

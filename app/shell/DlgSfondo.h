@@ -2,7 +2,7 @@
 // the built-in one, or leave only the colour.
 #pragma once
 
-#include <QDialog>
+#include "Dialog.h"
 #include <string>
 
 class CMainFrame;
@@ -10,7 +10,7 @@ class CMDIClient;
 class QLineEdit;
 class QRadioButton;
 
-class DlgSfondo : public QDialog {
+class DlgSfondo : public win::CDialog {
   Q_OBJECT
 
  public:

@@ -18,7 +18,8 @@
 #include "UserStore.h"
 
 CGetPassword::CGetPassword(bool newUser, const std::string& proposedUser, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    : win::CDialog(parent) {
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(196, 227, 97));  // 0x61E3C4 as COLORREF
@@ -65,7 +66,7 @@ bool CGetPassword::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return QDialog::eventFilter(watched, event);
+  return win::CDialog::eventFilter(watched, event);
 }
 
 namespace orvshell {

@@ -5,7 +5,7 @@
 // fields and from every copy made of it.
 #pragma once
 
-#include <QDialog>
+#include "Dialog.h"
 #include <functional>
 #include <string>
 
@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class CUserStore;
 
-class CGetPassword : public QDialog {
+class CGetPassword : public win::CDialog {
   Q_OBJECT
 
  public:

@@ -41,6 +41,7 @@
 #include "Format.h"
 #include "MDIClient.h"
 #include "MenuTable.h"
+#include "CommonRoutines.h"
 #include "MessageBox.h"
 #include "ParametriDataBase.h"
 #include "SelezioneAzienda.h"
@@ -313,6 +314,12 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // However the window is closed (Esci, Alt+F4, its close button), leaving
+  // the program is asked first; No keeps it open.
+  if (AskExitProgram() != win::IDYES) {
+    event->ignore();
+    return;
+  }
   ChiudiTuttiIFile();
   QMainWindow::closeEvent(event);
 }

@@ -40,9 +40,9 @@ const std::vector<MenuSet>& MenuSets() {
        }},
       {32773, 133, "Shift+M", "Magazzino",
        {
-           {"Gestione Articoli", "&Archivio articoli", 32796},
-           {"Gestione Articoli", "Codifica Articoli Clienti/Fornitori", 32883},
-           {"Gestione Articoli", "&Collegamento Articoli Clienti", 32797},
+           {"Gestione &Articoli", "&Archivio articoli", 32796},
+           {"Gestione &Articoli", "Codifica Articoli Clienti/Fornitori", 32883},
+           {"Gestione &Articoli", "&Collegamento Articoli Clienti", 32797},
            {"&Movimenti", "&Archivio movimenti", 32880},
            {"&Movimenti", "&Elenco Movimenti", 32951},
            {"&Movimenti", "&Cancella un gruppo di movimenti", 33038},

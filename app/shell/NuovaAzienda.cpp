@@ -17,7 +17,7 @@
 #include "Format.h"
 #include "MessageBox.h"
 
-CNuovaAzienda::CNuovaAzienda(std::string dataRoot, QWidget* parent) : QDialog(parent), root_(std::move(dataRoot)) {
+CNuovaAzienda::CNuovaAzienda(std::string dataRoot, QWidget* parent) : win::CDialog(parent), root_(std::move(dataRoot)) {
   setWindowTitle("Creazione Azienda");
   auto* form = new QFormLayout(this);
   form->addRow(new QLabel(QString::fromStdString(
@@ -70,5 +70,5 @@ void CNuovaAzienda::OnOK() {
                        win::MB_ICONERROR);
     return;
   }
-  accept();
+  EndDialog(win::IDOK);
 }

@@ -3,12 +3,12 @@
 // creation of a company.
 #pragma once
 
-#include <QDialog>
+#include "Dialog.h"
 #include <string>
 
 class QLineEdit;
 
-class CNuovaAzienda : public QDialog {
+class CNuovaAzienda : public win::CDialog {
   Q_OBJECT
 
  public:
@@ -23,7 +23,7 @@ class CNuovaAzienda : public QDialog {
   std::string Codice() const;
   std::string Esercizio() const;
 
-  void OnOK();
+  void OnOK() override;
 
  private:
   std::string root_;

@@ -19,7 +19,7 @@
 #include "ShellGlobals.h"
 #include "UserStore.h"
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(QWidget* parent) : win::CDialog(parent) {
   setWindowTitle("Informazioni su OrviaBtrv");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel("OrviaBtrv", this));

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <QDialog>
+#include "Dialog.h"
 
 class CMainFrame;
 
-class CAboutDlg : public QDialog {
+class CAboutDlg : public win::CDialog {
   Q_OBJECT
 
  public:

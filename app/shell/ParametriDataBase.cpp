@@ -14,7 +14,7 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 
-CParametriDataBase::CParametriDataBase(CMainFrame* frame, QWidget* parent) : QDialog(parent), frame_(frame) {
+CParametriDataBase::CParametriDataBase(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
   setWindowTitle("Parametri DataBase");
   auto* form = new QFormLayout(this);
   auto field = [&](const char* label, int maxLength) {
@@ -89,7 +89,7 @@ void CParametriDataBase::OnOK() {
   }
   frame_->m_ds = ds;
   orvshell::WriteDataSourceSettings(ds);
-  accept();
+  EndDialog(win::IDOK);
 }
 
 void CParametriDataBase::SplitFolder(const std::string& folder, CDataSource& ds) {

@@ -2,7 +2,7 @@
 // and user of the data source, kept in the main frame and the settings.
 #pragma once
 
-#include <QDialog>
+#include "Dialog.h"
 #include <functional>
 
 #include "DataSource.h"
@@ -10,7 +10,7 @@
 class CMainFrame;
 class QLineEdit;
 
-class CParametriDataBase : public QDialog {
+class CParametriDataBase : public win::CDialog {
   Q_OBJECT
 
  public:
@@ -23,7 +23,7 @@ class CParametriDataBase : public QDialog {
   // number, then the company; the rest is the data path).
   static void SplitFolder(const std::string& folder, CDataSource& ds);
 
-  void OnOK();
+  void OnOK() override;
   void OnCerca();
 
  private:

@@ -11,8 +11,9 @@
 #include "DataRoot.h"
 #include "DataServices.h"
 #include "MainFrame.h"
+#include "WinTypes.h"
 
-CSelezioneAzienda::CSelezioneAzienda(CMainFrame* frame, QWidget* parent) : QDialog(parent), frame_(frame) {
+CSelezioneAzienda::CSelezioneAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
   setWindowTitle("Selezione Azienda");
   resize(640, 360);
   auto* layout = new QVBoxLayout(this);
@@ -84,7 +85,7 @@ void CSelezioneAzienda::OnOK() {
     frame_->ChiudiTuttiIFile();
     frame_->CaricaImmagini();
     orvshell::WriteCompanyChoiceSettings(frame_->m_ds.m_szAzienda, frame_->m_ds.m_szEsercizio);
-    accept();
+    EndDialog(win::IDOK);
     return;
   }
   // The choice cannot be used: the previous company and year come back.

@@ -3,19 +3,19 @@
 // the choice, or puts the previous company and year back when it fails.
 #pragma once
 
-#include <QDialog>
+#include "Dialog.h"
 
 class CMainFrame;
 class QTreeWidget;
 
-class CSelezioneAzienda : public QDialog {
+class CSelezioneAzienda : public win::CDialog {
   Q_OBJECT
 
  public:
   CSelezioneAzienda(CMainFrame* frame, QWidget* parent);
 
   QTreeWidget* List() const { return list_; }
-  void OnOK();
+  void OnOK() override;
 
  private:
   void Fill();

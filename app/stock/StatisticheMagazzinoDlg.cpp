@@ -35,6 +35,17 @@ constexpr int kRigaStatisticheMagazzinoDlg = 32;
 
 CReportList* NuovaLista(CDialog* dlg, int id) { return griglia::ListaReport(dlg, id, 900, 250); }
 
+// "&Elabora", the three print buttons, then "Esci" at the right.
+QBoxLayout* BottoniStatistiche(CDialog* dlg, QBoxLayout* riga, int elabora) {
+  return RigaBottoni(dlg, riga,
+                     {{elabora, "&Elabora", "Elabora"},
+                      {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
+                      {ID_FILE_PRINT, "&Stampa", "Stampa"},
+                      {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
+                      kSpazioRiga,
+                      {IDCANCEL, "Esci", "Annulla l'operazione"}});
+}
+
 void Colonne(CReportList* l, std::initializer_list<std::tuple<const char*, int, int>> colonne) {
   int c = 0;
   for (auto [titolo, larghezza, formato] : colonne) {
@@ -65,13 +76,7 @@ CIndiceDiRotazione::CIndiceDiRotazione(QWidget* parent) : CReportFrame(346, pare
   CZEFInput indice = CZEFInput::CreateTyped(this, kIndice, "Real 2", 17, true);
   indice.SetNoEdit(true);
   b->addWidget(indice.Control());
-  outer->addLayout(RigaBottoni(this, b,
-                               {{kElabora, "&Elabora", "Elabora"},
-                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
-                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
-                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
-                                kSpazioRiga,
-                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
+  outer->addLayout(BottoniStatistiche(this, b, kElabora));
   SetDefID(0);
   SetElabora(kElabora);
   SetSelezione(m_pSelezione->Items());
@@ -493,13 +498,7 @@ CConfrontoArticoliEsercizioPrecedente::CConfrontoArticoliEsercizioPrecedente(QWi
   auto* outer = new QVBoxLayout(this);
   m_pLista = NuovaLista(this, kLista);
   outer->addWidget(m_pLista, 1);
-  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
-                               {{kElabora, "&Elabora", "Elabora"},
-                                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
-                                {ID_FILE_PRINT, "&Stampa", "Stampa"},
-                                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
-                                kSpazioRiga,
-                                {IDCANCEL, "Esci", "Annulla l'operazione"}}));
+  outer->addLayout(BottoniStatistiche(this, new QHBoxLayout(), kElabora));
   SetElabora(kElabora);
   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
 }

@@ -124,6 +124,7 @@ void CTableEditDlg::BuildFields() {
       auto* button = new QPushButton("...", this);
       button->setToolTip("Cerca");
       button->setMaximumWidth(30);
+      button->setFocusPolicy(Qt::NoFocus);  // reached by F1 or a click, not by Tab
       SetDlgItem(f.buttonId, button);
       m_pGrid->addWidget(button, row, col++);
       OnCommandId(f.buttonId, [this, id = f.id] { SelectCodice(id); });

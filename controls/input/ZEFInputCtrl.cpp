@@ -568,6 +568,11 @@ void CZEFInputCtrl::keyPressEvent(QKeyEvent* e) {
     e->ignore();
     return;
   }
+  // A key typed right after Tab can come before the field's focus-in (the
+  // leave-check of the field left pumps events, or the window is activated
+  // again only after the keys): the field is entered first, so the focus-in
+  // that follows does not select what was typed for the next key to replace.
+  if (!focused_ && key != Qt::Key_Escape && isEnabled() && window()->focusWidget() == this) Enter();
   if (e->matches(QKeySequence::Paste) || (key == Qt::Key_Insert && e->modifiers() == Qt::ShiftModifier)) {
     PasteText(QApplication::clipboard()->text());
     return;
@@ -709,7 +714,9 @@ void CZEFInputCtrl::PassFocus(QWidget* old) {
 
 void CZEFInputCtrl::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
-  if (IsPassiveReason(e->reason()) && focused_) {
+  if (focused_) {
+    // Back in an active window, or already entered by a key that came first.
+    ShowEngine();
     UpdateColors();
     return;
   }
@@ -719,6 +726,10 @@ void CZEFInputCtrl::focusInEvent(QFocusEvent* e) {
     PassFocus(CurrentFocus());
     return;
   }
+  Enter();
+}
+
+void CZEFInputCtrl::Enter() {
   engine_.FocusIn();
   ShowEngine();
   focused_ = true;

@@ -206,6 +206,8 @@ class CZEFInputCtrl : public QLineEdit {
   // Enter: on to the next field of the window, or on the last one the
   // dialog's OK when it is the default button.
   void EnterKey();
+  // The field's own gain of the focus: whole text selected, SetFocus fired.
+  void Enter();
 
   InputEngine engine_;
   uint noEditBackColor_ = 0x00FFFFFF;

@@ -119,6 +119,32 @@ bool PickByLetterDialog(QWidget* target, const QKeyEvent* key) {
   return true;
 }
 
+// As on Windows, a letter typed while a button, check box or radio button
+// has the focus (or nothing has) presses the item whose Alt letter it is;
+// a text field, list or combo keeps its letters. Two items with the letter:
+// the focus moves to the next of them. False when the key is not taken.
+bool PressLetterDialog(QWidget* dlg, QWidget* focus, const QKeyEvent* key) {
+  if (key->modifiers() & ~Qt::ShiftModifier) return false;
+  if (focus && focus != dlg && !qobject_cast<QAbstractButton*>(focus)) return false;
+  const QString typed = key->text();
+  if (typed.size() != 1 || !typed[0].isLetterOrNumber()) return false;
+  const QChar letter = typed[0].toLower();
+  std::vector<QAbstractButton*> items;
+  for (QAbstractButton* b : (focus ? focus : dlg)->window()->findChildren<QAbstractButton*>())
+    if (b->isVisible() && b->isEnabled() && AltLetterDialog(b->text()) == letter) items.push_back(b);
+  if (items.empty()) return false;
+  if (items.size() > 1) {
+    auto at = std::find(items.begin(), items.end(), focus);
+    QAbstractButton* next = at == items.end() || at + 1 == items.end() ? items.front() : *(at + 1);
+    next->setFocus(Qt::ShortcutFocusReason);
+    return true;
+  }
+  QAbstractButton* item = items.front();
+  if (item->isCheckable()) item->setFocus(Qt::ShortcutFocusReason);
+  item->click();
+  return true;
+}
+
 std::map<std::string, ControlCreator>& Registry() {
   static std::map<std::string, ControlCreator> registry;
   return registry;
@@ -469,6 +495,7 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (TurnPagesDialog(target, key) || PreTranslateMessage(target, key)) return true;
       if (PickByLetterDialog(target, key)) return true;
+      if (PressLetterDialog(this, QApplication::focusWidget(), key)) return true;
     }
   }
   return QDialog::eventFilter(watched, event);

@@ -8,7 +8,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTest>
+#include <QWindow>
+#include <memory>
 #include <cstring>
 #include <fstream>
 
@@ -413,6 +416,51 @@ TEST_F(Names, NewBranchTakesTheFirstFreeNumber) {
   ASSERT_EQ(gCommonRecord.GetRecordFiliale(&f), 1);
   EXPECT_EQ(std::string(f.DescrizionePtr(), 15), Cp("Magazzino Città"));
   EXPECT_DATA_SOUND();
+}
+
+// Keys as the window system hands them: queued on the window, delivered
+// to whatever has the focus when their turn comes.
+void DigitaNames(QWidget* window, const std::vector<std::pair<int, QString>>& keys) {
+  for (const auto& [key, text] : keys) {
+    QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+  }
+  QCoreApplication::processEvents();
+}
+
+TEST_F(Names, TabFromTheTownReachesTheProvinceAndKeysTypedRightAfterItAreKept) {
+  Put(Ana(120, ANA_CLIENTE, 0, "C120", "Rossi"));
+  int32_t cliente = 120, nuova = 0;
+  auto customer = std::make_unique<CEditCliente>();
+  auto supplier = std::make_unique<CEditFornitore>();
+  auto branch = std::make_unique<CEditFiliale>();
+  branch->m_pNumeroAnagrafica = &cliente;
+  branch->m_pNuovoNumero = &nuova;
+  for (win::CDialog* dlg : std::initializer_list<win::CDialog*>{customer.get(), supplier.get(), branch.get()}) {
+    SCOPED_TRACE(dlg->metaObject()->className());
+    static_cast<CTableEditDlg*>(dlg)->m_nModo = EDIT_INSERIMENTO;
+    runner.Expect([&](QDialog& q) {
+      // The search buttons are reached by F1 or a click, never by Tab.
+      for (QPushButton* b : q.findChildren<QPushButton*>())
+        if (b->text() == "...") {
+          EXPECT_FALSE(b->focusPolicy() & Qt::TabFocus) << b->toolTip().toStdString();
+        }
+      Text(*dlg, 1045, "Forlì");
+      dlg->GetDlgItem(1045)->setFocus();
+      // The province's leave-check (its name looked up) runs between the
+      // Tab and the nation's letters.
+      DigitaNames(&q, {{Qt::Key_Tab, "\t"}, {Qt::Key_F, "F"}, {Qt::Key_C, "C"}, {Qt::Key_Tab, "\t"},
+                       {Qt::Key_I, "I"}, {Qt::Key_T, "T"}});
+      EXPECT_EQ(GetText(*dlg, 1045), "Forlì");
+      EXPECT_EQ(GetText(*dlg, 1112), "FC");
+      EXPECT_EQ(GetText(*dlg, 1115), "IT");
+      EXPECT_EQ(QApplication::focusWidget(), dlg->GetDlgItem(1115));
+      return IDCANCEL;
+    });
+    dlg->DoModal();
+  }
+  EXPECT_EQ(runner.Pending(), 0u);
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
 }
 
 // ---- Sub-accounts and ledgers ----

@@ -2,14 +2,19 @@
 // command, the background dialog, the login window and the about box.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <cstring>
+#include <memory>
 
 #include "DlgSfondo.h"
 #include "GetPassword.h"
 #include "MDIClient.h"
 #include "MainFrame.h"
+#include "NuovaAzienda.h"
+#include "SelezioneAzienda.h"
+#include "UserStore.h"
 #include "MenuTable.h"
 #include "OrviaBtrvApp.h"
 #include "ParametriDataBase.h"
@@ -127,6 +132,58 @@ TEST_F(DialogsTest, LoginWindowShowsTheVersionsAndArrowsMoveTheFocus) {
   QTest::keyClick(dlg.PasswordField(), Qt::Key_Up);
   EXPECT_TRUE(dlg.UserField()->hasFocus());
   EXPECT_EQ(dlg.PasswordField()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(DialogsTest, StartUpDialogsGiveOkAndEsciTheirAltLetters) {
+  CMainFrame frame;
+  CMDIClient client(nullptr, false);
+  std::unique_ptr<QDialog> dialogs[] = {
+      std::make_unique<CGetPassword>(false, "mario", nullptr), std::make_unique<CNuovaAzienda>(Root(), nullptr),
+      std::make_unique<CSelezioneAzienda>(&frame, nullptr),   std::make_unique<CParametriDataBase>(&frame, nullptr),
+      std::make_unique<DlgSfondo>(&client, nullptr),          std::make_unique<CAboutDlg>(nullptr)};
+  for (auto& dlg : dialogs) {
+    dlg->show();
+    QStringList texts;
+    for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
+      const QString plain = QString(b->text()).remove(u'&');
+      if (plain == u"OK" || plain == u"Esci") texts << b->text();
+    }
+    texts.sort();
+    const bool about = qobject_cast<CAboutDlg*>(dlg.get());
+    const bool sfondo = qobject_cast<DlgSfondo*>(dlg.get());  // its radio buttons hold the E
+    EXPECT_EQ(texts.join(u' ').toStdString(), about ? "&OK" : sfondo ? "&OK Esc&i" : "&Esci &OK")
+        << dlg->metaObject()->className();
+    dlg->hide();
+  }
+}
+
+TEST_F(DialogsTest, LoginEndsWithAltEAndTheAboutBoxWithItsLetterAlone) {
+  auto waitEnd = [](QDialog& d) {
+    for (int i = 0; i < 100 && d.result() == 0; ++i) QTest::qWait(10);  // Alt presses as a click would, animated
+    return win::ScriptedModalRunner::kUseDialogResult;
+  };
+  runner_.Expect([&](QDialog& d) {
+    auto& dlg = dynamic_cast<CGetPassword&>(d);
+    dlg.PasswordField()->setFocus();
+    QTest::keyClick(dlg.PasswordField(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(dlg.PasswordField()->text().isEmpty());
+    return waitEnd(d);
+  });
+  CUserStore users(Root());
+  ASSERT_TRUE(users.AddUser("mario", "pw"));
+  std::string logged;
+  EXPECT_FALSE(orvshell::RunLogin(users, "mario", logged, false));
+  EXPECT_EQ(runner_.Pending(), 0u);
+  // A window of buttons only takes the letter without Alt.
+  runner_.Expect([&](QDialog& d) {
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(qobject_cast<QPushButton*>(focus));
+    QTest::keyClick(focus, Qt::Key_O);
+    return waitEnd(d);
+  });
+  CAboutDlg about(nullptr);
+  EXPECT_EQ(win::RunModal(about), win::IDOK);
+  EXPECT_TRUE(box_.shown.empty());
 }
 
 TEST_F(DialogsTest, AboutBoxShowsBothVersions) {

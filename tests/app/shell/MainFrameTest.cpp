@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <map>
 #include <set>
 
@@ -83,9 +84,9 @@ const std::vector<std::pair<int, std::vector<ResourceEntry>>> kResourceMenus = {
      }},
     {133,
      {
-         {"Gestione Articoli", "&Archivio articoli", 32796},
-         {"Gestione Articoli", "Codifica Articoli Clienti/Fornitori", 32883},
-         {"Gestione Articoli", "&Collegamento Articoli Clienti", 32797},
+         {"Gestione &Articoli", "&Archivio articoli", 32796},
+         {"Gestione &Articoli", "Codifica Articoli Clienti/Fornitori", 32883},
+         {"Gestione &Articoli", "&Collegamento Articoli Clienti", 32797},
          {"&Movimenti", "&Archivio movimenti", 32880},
          {"&Movimenti", "&Elenco Movimenti", 32951},
          {"&Movimenti", "&Cancella un gruppo di movimenti", 33038},
@@ -238,7 +239,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   EXPECT_FALSE(frame.ActionOf(32779)->isEnabled());
 }
 
-TEST_F(MainFrameTest, NoTwoEntriesOfOneMenuShareTheirAltLetter) {
+TEST_F(MainFrameTest, EveryMenuHasItsAltLetterAndNoTwoEntriesOfOneMenuShareOne) {
   CMainFrame frame;
   auto letters = [](const QList<QAction*>& actions, const QString& where) {
     std::map<QChar, QString> seen;
@@ -262,6 +263,8 @@ TEST_F(MainFrameTest, NoTwoEntriesOfOneMenuShareTheirAltLetter) {
       QMenu* menu = frame.SubmenuOf(static_cast<int>(set), title);
       ASSERT_NE(menu, nullptr);
       bar.push_back(menu->menuAction());
+      // Every menu of the bar opens with Alt and its letter.
+      EXPECT_TRUE(title.contains(u'&')) << title.toStdString();
       letters(menu->actions(), title);
     }
     letters(bar, QString::fromUtf8(MenuSets()[set].button));
@@ -293,7 +296,8 @@ TEST_F(MainFrameTest, SkeletonMenuUntilACompanyIsOpen) {
   EXPECT_EQ(MenuBarTitles(frame).front(), "&File");
   OpenCompany(frame);
   EXPECT_FALSE(frame.SkeletonShown());
-  EXPECT_EQ(MenuBarTitles(frame).front(), "Gestione Articoli");
+  EXPECT_EQ(MenuBarTitles(frame).front(), "Gestione &Articoli");
+  box_.Answer(win::IDYES);  // "Vuoi uscire dal programma ?"
   file[2]->trigger();
   EXPECT_FALSE(frame.isVisible()) << "Esci closes the frame";
 }
@@ -327,7 +331,7 @@ TEST_F(MainFrameTest, ShortcutsAndToolbarButtonsSwitchTheSet) {
   EXPECT_EQ(frame.ActionOf(cmd::kServizi)->shortcut(), QKeySequence("Shift+S"));
   frame.ActionOf(cmd::kMagazzino)->trigger();
   EXPECT_EQ(frame.m_nMenuCorrente, 1);
-  EXPECT_EQ(MenuBarTitles(frame).front(), "Gestione Articoli");
+  EXPECT_EQ(MenuBarTitles(frame).front(), "Gestione &Articoli");
   EXPECT_TRUE(frame.ActionOf(cmd::kMagazzino)->isChecked());
   frame.ActionOf(cmd::kServizi)->trigger();
   EXPECT_EQ(MenuBarTitles(frame),
@@ -395,10 +399,26 @@ TEST_F(MainFrameTest, CommandsWithoutDataFilesOpenNothing) {
   EXPECT_FALSE(frame.RunCommand(32779)) << "an entry without a handler runs nothing";
 }
 
-TEST_F(MainFrameTest, ClosingTheFrameClosesTheDataFiles) {
+TEST_F(MainFrameTest, ClosingTheFrameAsksFirstThenClosesTheDataFiles) {
   CMainFrame frame;
   frame.show();
-  frame.close();
+  // Alt+F4 (the window system's close request) and the menu's Esci ask
+  // the same; No keeps the program open.
+  const std::function<void()> ways[] = {
+      [&] { frame.windowHandle()->close(); },
+      [&] { frame.ActionOf(cmd::kEsci)->trigger(); },
+  };
+  for (const auto& close : ways) {
+    box_.Answer(win::IDNO);
+    close();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(data_.closes, 0);
+  }
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Vuoi uscire dal programma ?", "Vuoi uscire dal programma ?"}));
+  EXPECT_EQ(box_.shown[0].type, win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2);
+  box_.Answer(win::IDYES);
+  frame.ActionOf(cmd::kEsci)->trigger();
+  EXPECT_FALSE(frame.isVisible());
   EXPECT_EQ(data_.closes, 1);
 }
 

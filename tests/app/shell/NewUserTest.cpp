@@ -238,6 +238,7 @@ TEST_F(NewUserTest, MainWindowMenusToolbarAndStatusBar) {
     EXPECT_EQ(last->actions().back()->text(), "&Esci") << set;
   }
   frame.show();
+  box_.Answer(win::IDYES);  // "Vuoi uscire dal programma ?"
   frame.ActionOf(cmd::kEsci)->trigger();
   EXPECT_FALSE(frame.isVisible());
 

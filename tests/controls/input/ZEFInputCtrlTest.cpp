@@ -12,7 +12,10 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTest>
+#include <QWindow>
+#include <functional>
 
 #include "Beep.h"
 #include "Dialog.h"
@@ -491,4 +494,52 @@ TEST(ZEFInputCtrl, FieldIsAsWideAsItsCharacters) {
   EXPECT_LT(fields[2]->width(), 3000 / 2) << "and is not stretched over the dialog";
   EXPECT_EQ(fields[3]->width(), fields[3]->sizeHint().width());
   EXPECT_LE(fields[3]->width(), (CZEFInputCtrl::kMaxShownChars + 4) * (a + 1)) << "long fields scroll";
+}
+
+namespace {
+// Keys as the window system hands them: queued on the window, delivered to
+// whatever has the focus when their turn comes.
+void QueueKeysZEFInputCtrlTest(QWidget* window, const QString& keys) {
+  for (QChar c : keys) {
+    const int key = c == u'\t' ? int(Qt::Key_Tab) : int(c.toUpper().unicode());
+    QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+    QCoreApplication::postEvent(window->windowHandle(),
+                                new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+  }
+}
+}  // namespace
+
+TEST(ZEFInputCtrl, KeysTypedRightAfterTabReachTheNextFieldWhileTheLeaveCheckRuns) {
+  // The leave-check of the first field: a plain look-up, one that pumps the
+  // event queue, one whose message box leaves the window to be activated
+  // again by the window system after the keys.
+  QWidget other;
+  other.resize(50, 50);
+  struct Case {
+    const char* what;
+    std::function<void(QWidget&)> check;
+  } cases[] = {
+      {"look-up", [](QWidget&) {}},
+      {"pumping", [](QWidget&) { QApplication::processEvents(); }},
+      {"box", [&](QWidget& dialog) {
+         other.show();
+         QApplication::setActiveWindow(&other);
+         other.hide();
+         QMetaObject::invokeMethod(&dialog, [&dialog] { QApplication::setActiveWindow(&dialog); }, Qt::QueuedConnection);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Form form({FieldZEFInputCtrlTest("Alpha", "10"), FieldZEFInputCtrlTest("Integer", "5"),
+               FieldZEFInputCtrlTest("Alpha", "10")});
+    form[1]->SetEditValue(4);
+    QObject::connect(form[0], &CZEFInputCtrl::LostFocus, [&] { c.check(form.dialog); });
+    form.Focus(0);
+    QueueKeysZEFInputCtrlTest(&form.dialog, "\t73");
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QueueKeysZEFInputCtrlTest(&form.dialog, "5\tab");
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(form[1]->text(), "735");
+    EXPECT_EQ(form[2]->text(), "ab");
+  }
 }

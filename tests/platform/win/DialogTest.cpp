@@ -117,6 +117,48 @@ TEST(Dialog, OkConfermaAndEsciGetAnAltLetterNoOtherItemUses) {
   EXPECT_EQ(other->text(), "Stampa");  // only the three closing buttons
 }
 
+TEST(Dialog, ALetterPressesItsButtonWhenNoTextFieldHasTheFocus) {
+  ScopedScriptedModalRunner runner;
+  SampleDialog dlg;
+  std::vector<std::string> log;
+  auto* nuovo = new QPushButton("&Nuovo", &dlg);
+  auto* note = new QPushButton("&Note", &dlg);
+  auto* stampa = new QPushButton("&Stampa", &dlg);
+  dlg.SetDlgItem(1010, stampa);
+  dlg.OnCommandId(1010, [&] { log.push_back("stampa"); });
+  QObject::connect(nuovo, &QPushButton::clicked, [&] { log.push_back("nuovo"); });
+  QObject::connect(note, &QPushButton::clicked, [&] { log.push_back("note"); });
+  dlg.SetDlgItemText(1003, "S&celta");
+  runner.Expect([&](QDialog&) {
+    QWidget* ok = dlg.GetDlgItem(IDOK);
+    auto* check = dlg.Item<QCheckBox>(1003);
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_S);  // a push button: pressed, the focus stays
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_C, Qt::ShiftModifier);  // a check box: toggled and focused
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), check);
+    QTest::keyClick(check, Qt::Key_N);  // two items with the letter: the focus goes to the next
+    EXPECT_EQ(QApplication::focusWidget(), nuovo);
+    QTest::keyClick(nuovo, Qt::Key_N);
+    EXPECT_EQ(QApplication::focusWidget(), note);
+    QTest::keyClick(ok, Qt::Key_X);  // no item has it
+    // A text field and a list keep their letters; Alt still presses.
+    auto* edit = dlg.Item<QLineEdit>(1001);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_S);
+    EXPECT_EQ(edit->text(), "Rossis");
+    dlg.GetDlgItem(1004)->setFocus();
+    QTest::keyClick(dlg.GetDlgItem(1004), Qt::Key_S);
+    EXPECT_EQ(log, std::vector<std::string>{"stampa"});
+    stampa->setFocus();
+    QTest::keyClick(stampa, Qt::Key_E);  // "&Esci"
+    return ScriptedModalRunner::kUseDialogResult;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(log, std::vector<std::string>{"stampa"});
+}
+
 TEST(Dialog, TextsAreCp1252AtTheWidgets) {
   DialogTemplate t = SampleTemplate();
   t.caption = "Città"_cp;
