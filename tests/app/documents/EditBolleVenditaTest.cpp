@@ -320,7 +320,7 @@ TEST_F(EditBolleVenditaTest, CtrlTabReachesEveryPageOfTheNote) {
     else QTest::keyClick(fuoco, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
     EXPECT_EQ(tab->GetCurSel(), p.pagina);
-    if (p.pagina == 1) EXPECT_EQ(interne->GetCurSel(), p.dentro == edit->m_pDatiFatturazione->m_pPag1 ? 0 : 1);
+    if (p.pagina == 1) { EXPECT_EQ(interne->GetCurSel(), p.dentro == edit->m_pDatiFatturazione->m_pPag1 ? 0 : 1); }
     EXPECT_TRUE(p.dentro->isVisible());
     EXPECT_TRUE(p.dentro->isAncestorOf(QApplication::focusWidget()))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");

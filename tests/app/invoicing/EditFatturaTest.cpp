@@ -175,8 +175,8 @@ TEST_F(EditFatturaTest, CtrlTabWalksTheEnabledPagesRoundTheEnd) {
     EXPECT_EQ(tab->GetCurSel(), pagina);
     EXPECT_TRUE(tab->GetPage(pagina)->isVisible());
     EXPECT_TRUE(tab->GetPage(pagina)->isAncestorOf(QApplication::focusWidget()));
-    if (n == 1 || n == 7) EXPECT_EQ(interne->GetCurSel(), 0);
-    if (n == 2) EXPECT_EQ(interne->GetCurSel(), 1);
+    if (n == 1 || n == 7) { EXPECT_EQ(interne->GetCurSel(), 0); }
+    if (n == 2) { EXPECT_EQ(interne->GetCurSel(), 1); }
   }
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   dlg.reject();
