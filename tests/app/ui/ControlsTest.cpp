@@ -244,12 +244,16 @@ TEST(ListLetters, ALetterPicksTheNextEntryStartingWithIt) {
                                                {"f", 4}, {"x", 4}, {"s", 0}, {"è", 3}, {"s", 0}};
   for (const auto& [lettera, voce] : tasti) {
     SCOPED_TRACE(lettera);
-    QTest::keyClicks(lista, QString::fromUtf8(lettera));
+    // QTest maps only ASCII characters to keys: name the key (Latin-1 keys
+    // are their capital letter's code) and give the text.
+    const QString testo = QString::fromUtf8(lettera);
+    QTest::sendKeyEvent(QTest::Click, lista, Qt::Key(testo[0].toUpper().unicode()), testo, Qt::NoModifier);
     EXPECT_EQ(lista->currentIndex(), voce);
   }
   // Only a change is an activation; Ctrl with a letter is no pick.
   EXPECT_EQ(attivate, 8);
-  QTest::keyClick(lista, Qt::Key_C, Qt::ControlModifier);
+  // Ctrl+C carries the control character as its text, as on a real keyboard.
+  QTest::sendKeyEvent(QTest::Click, lista, Qt::Key_C, QString(QChar(3)), Qt::ControlModifier);
   EXPECT_EQ(lista->currentIndex(), 0);
 }
 
