@@ -28,6 +28,21 @@ const CausaleMagIniziale kCausaliMagIniziali[] = {
     {"RIM", "Rimanenze iniziali", ' ', ' ', '+', ' ', ' ', ' '},
 };
 
+// The transport causals the delivery notes propose: 1 on sales, 50 on
+// purchases; number, description, warehouse causal, search type, invoicing.
+struct CausaleTrasportoIniziale {
+  int numero;
+  const char* descrizione;
+  const char* causaleMagazzino;
+  int16_t tipoRicerca;  // 0 customers, 1 suppliers
+  char fatturazione;
+};
+
+const CausaleTrasportoIniziale kCausaliTrasportoIniziali[] = {
+    {1, "Vendita", "VEN", 0, 'S'},
+    {50, "Acquisto", "CAR", 1, 'S'},
+};
+
 const char* const kEsenzioniIniziali[] = {
     "Esente art.10",      "Non imp. art.8",      "Escluso art.15",   "Fuori campo IVA",
     "Non imp. art.41",    "Non imp. art.9",
@@ -94,6 +109,22 @@ int CausaliMagazzinoIniziali() {
     if (!gCommonRecord.PutRecordCausaleMagazzino(&nuova)) return 0;
   }
   return 1;
+}
+
+// Only a table with no causal at all gets the standard ones.
+int CausaliTrasportoIniziali() {
+  tag_TabCATR catr;
+  if (!gCommonRecord.GetRecordCausaliDiTrasporto(&catr)) return 0;
+  for (int i = 0; i < tag_TabCATR::kEntries; ++i)
+    if (!CampoVuotoIniziale(catr.Descrizione(i))) return 1;
+  for (const auto& c : kCausaliTrasportoIniziali) {
+    const int i = c.numero - 1;
+    catr.SetDescrizione(i, c.descrizione);
+    catr.SetCausaleMagazzino(i, c.causaleMagazzino);
+    catr.SetTipoRicerca(i, c.tipoRicerca);
+    catr.SetFlagFatturazione(i, c.fatturazione);
+  }
+  return gCommonRecord.PutRecordCausaliDiTrasporto(&catr);
 }
 
 int ParametriFatturazioneIniziali() {
@@ -163,6 +194,7 @@ int NazioniIniziali() {
 
 int ImpostaDatiIniziali() {
   tag_TabPROV prov;  // the first read stores the built-in list
-  return CausaliMagazzinoIniziali() && ParametriFatturazioneIniziali() && IvaIniziale() && NazioniIniziali() &&
+  return CausaliMagazzinoIniziali() && CausaliTrasportoIniziali() && ParametriFatturazioneIniziali() &&
+         IvaIniziale() && NazioniIniziali() &&
          gCommonRecord.GetRecordProvince(&prov);
 }

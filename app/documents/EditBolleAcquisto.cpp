@@ -17,6 +17,7 @@
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "DettagliBollaAcquisto.h"
+#include "EditAnaDatiFatturazione.h"
 #include "MyListCtrl.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
@@ -26,6 +27,7 @@ using bolle::F;
 
 namespace {
 constexpr int kNomiTuttiEditBolleAcquisto = 99;
+constexpr size_t kDatiFatturazioneBolleAcquisto = 122;  // the header's invoicing-data block
 }  // namespace
 
 int NuovoNumeroBolla(const tag_BDA*, int32_t* numero) { return CCommonBDA().GetNextNumBDA(numero); }
@@ -53,6 +55,8 @@ CEditBolleAcquisto::CEditBolleAcquisto(QWidget* parent) : CEditBolla(parent) {
   m_pOuter->addLayout(basso);
   m_pDettagli = new CDettagliBollaAcquisto(m_pTab);
   m_pTab->AddTab(m_pDettagli, "Dettagli");
+  m_pDatiFatturazione = new CEditAnaDatiFatturazione(m_pTab);
+  m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
 
   Collega();
   OnEvent(kCausale, win::kEventLostFocus, [this] { OnLostFocusCausale(); });
@@ -63,10 +67,7 @@ CEditBolleAcquisto::CEditBolleAcquisto(QWidget* parent) : CEditBolla(parent) {
 }
 
 bool CEditBolleAcquisto::OnInitDialog() {
-  tag_TabTSPD spedizioni;
-  tag_TabRINT condizioni;
-  tag_TabZONE zone;
-  if (!IniziaInit(&spedizioni, &condizioni, &zone)) return false;
+  if (!IniziaInit(&m_Spedizioni, &m_Condizioni, &m_Zone)) return false;
   if (m_nModo != EDIT_INSERIMENTO && m_pRecord) {
     m_Testata.SetData(m_pRecord->Data());
     m_Testata.SetNumero(m_pRecord->Numero());
@@ -89,7 +90,22 @@ bool CEditBolleAcquisto::OnInitDialog() {
     m_Testata.SetEntryCausaleTrasporto(m_Causale);
     m_TestataSalvata = m_Testata;
   }
+  m_pDatiFatturazione->SetOwner(DATIFATT_BDA, m_Testata.bytes + kDatiFatturazioneBolleAcquisto,
+                                [this] { OnModificaTestata(); }, [this] { return m_Testata.Fornitore(); });
+  // The pages take their set-up when first shown: show each once.
+  for (int i = m_pTab->GetItemCount() - 1; i >= 0; --i) m_pTab->SelectTab(i);
+  MostraDatiFatturazione();
   return FinisciInit();
+}
+
+void CEditBolleAcquisto::LeggiPagine() { m_pDatiFatturazione->GetDatiFatturazione(); }
+
+void CEditBolleAcquisto::MostraDatiFatturazione() {
+  const bool prima = m_bInAggiornamento;
+  m_bInAggiornamento = true;
+  m_pDatiFatturazione->SetDatiFatturazione(m_Testata.bytes + kDatiFatturazioneBolleAcquisto, &m_Spedizioni,
+                                           &m_Condizioni, &m_Zone);
+  m_bInAggiornamento = prima;
 }
 
 void CEditBolleAcquisto::LeggiCampiLato() {
@@ -135,6 +151,7 @@ void CEditBolleAcquisto::CaricaDatiFornitore() {
   gCommonRecord.GetRecordAnaFat(&blocco);
   m_Testata.SetAnaFat(blocco);
   m_Testata.SetFornitore(m_Anagrafica.Numero());
+  MostraDatiFatturazione();
   CCommonCombo().FillComboFiliali(m_Anagrafica.Numero(), m_pFiliale, m_Ordine.Numero() != 0 ? m_Ordine.Filiale() : 0);
 }
 

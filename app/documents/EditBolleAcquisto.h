@@ -9,6 +9,7 @@
 #include "EditBolla.h"
 
 class CDettagliBollaAcquisto;
+class CEditAnaDatiFatturazione;
 class CEditBolleAcquisto;
 
 // What the purchase side gives the shared edit.
@@ -42,7 +43,18 @@ class CEditBolleAcquisto : public CEditBolla<LatoEditBolleAcquisto> {
   static constexpr int kFornitore = 1593, kCodiceFornitore = 1597, kNomeFornitore = 1590, kCercaFornitore = 1572;
   static constexpr int kFiliale = 1392, kNumeroVs = 1625, kDataVs = 1622;
 
+  // The "Dati Fatturazione" page: the supplier's invoicing data of the note.
+  CEditAnaDatiFatturazione* m_pDatiFatturazione = nullptr;
+
  protected:
   void LeggiCampiLato() override;
+  void LeggiPagine() override;
   bool CercaLato(int campo) override;
+
+ private:
+  void MostraDatiFatturazione();
+
+  tag_TabTSPD m_Spedizioni;
+  tag_TabRINT m_Condizioni;
+  tag_TabZONE m_Zone;
 };

@@ -9,6 +9,7 @@
 #include "CommonCombo.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
+#include "DataGlobals.h"
 #include "OrdiniClienti.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -32,9 +33,9 @@ CEditDettaglioOrdineFornitore::CEditDettaglioOrdineFornitore(QWidget* parent) : 
 }
 
 void CEditDettaglioOrdineFornitore::PreparaCampi() {
-  CZEFInput::FromItem(this, kPrezzo).SetEditType(TipoReale(3));
-  CZEFInput::FromItem(this, kUnitario).SetEditType(TipoReale(3));
-  CZEFInput::FromItem(this, kImponibile).SetEditType(TipoReale(2));
+  CZEFInput::FromItem(this, kPrezzo).SetEditType(gFmtPrezziAcq);
+  CZEFInput::FromItem(this, kUnitario).SetEditType(gFmtPrezziAcq);
+  CZEFInput::FromItem(this, kImponibile).SetEditType(gFmtTotaliAcq);
   for (int id : {kImponibile, kUnitario, kDesEsenzione, kNumeroMMA, kRigaMMA, kConsegnato})
     CZEFInput::FromItem(this, id).SetNoEdit(true);
 }

@@ -14,6 +14,7 @@
 #include "CommonBDA.h"
 #include "CommonRoutines.h"
 #include "DettagliBollaAcquisto.h"
+#include "EditAnaDatiFatturazione.h"
 #include "EditBolleAcquisto.h"
 #include "EditDettaglioBolleAcquisto.h"
 #include "ModalRunner.h"
@@ -146,6 +147,9 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
   F(&edit, CEditBolleAcquisto::kDataOrdine).SetEditDate(ofo.Data());
   edit.OnLostFocusNumeroOrdine();
   ASSERT_TRUE(edit.m_pTab->IsTabEnabled(0));
+  // The invoicing page shows the supplier's invoicing data (it was missing).
+  ASSERT_EQ(edit.m_pTab->GetPage(1), edit.m_pDatiFatturazione);
+  EXPECT_EQ(F(edit.m_pDatiFatturazione->m_pPag1, CEditAnaDatiFattPag1::kPagamento).GetEditText().substr(0, 2), "RD");
 
   // Without the supplier's note no line can be added.
   edit.m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
@@ -191,6 +195,7 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
   // The header is now a stored note's: a change is saved with its lines.
   box_.Clear();
   F(&edit, CEditBolleAcquisto::kDataVs).SetEditDate(D(12, 3, 2024));
+  F(edit.m_pDatiFatturazione->m_pPag1, CEditAnaDatiFattPag1::kNote).SetEditText("Consegna in Citt\xE0", 55);
   edit.OnModificaTestata();
   EXPECT_FALSE(edit.m_pTab->IsTabEnabled(0));
   EXPECT_TRUE(edit.GetDlgItem(CEditBolleAcquisto::kMemorizza)->isEnabled());
@@ -202,6 +207,7 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
   letta.SetNumero(1);
   ASSERT_EQ(gCommonRecord.GetRecordBollaDiAcquisto(&letta), 1);
   EXPECT_EQ(letta.DataVsBolla(), D(12, 3, 2024));
+  EXPECT_EQ(letta.AnaFat().Note(), "Consegna in Citt\xE0");
   EXPECT_EQ(buffer.Numero(), 1);
   EXPECT_DATA_SOUND();
 }

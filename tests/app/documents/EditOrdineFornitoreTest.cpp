@@ -56,6 +56,9 @@ TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
       F(l, RigaEditOrdineFornitoreTest::kQuantita).SetEditValue(12);
       F(l, RigaEditOrdineFornitoreTest::kPrezzo).SetEditValue(4);
       r.OnModificaDettaglio();
+      // Prices with the company's purchase-price decimals (they showed three).
+      EXPECT_EQ(F(l, RigaEditOrdineFornitoreTest::kPrezzo).GetEditText(), "4,00");
+      EXPECT_EQ(F(l, RigaEditOrdineFornitoreTest::kUnitario).GetEditText(), "4,00");
       box_.Answer(win::IDYES);
       Premi(l, win::IDOK);
       return win::ScriptedModalRunner::kUseDialogResult;

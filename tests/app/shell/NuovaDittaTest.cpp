@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "CommonBDA.h"
 #include "CommonOCL.h"
 #include "CommonRecord.h"
 #include "DataChecker.h"
@@ -101,6 +102,41 @@ TEST_F(NuovaDittaTest, TheFirstOrderLineIsSavedWithTheStandardTables) {
   EXPECT_EQ(ese.Nome(es.Esenzione() - 1), "Esente art.10");
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
+}
+
+// The transport causals the notes propose (1 on sales, 50 on purchases)
+// exist with their warehouse causals, so a purchase line that takes causal
+// 50's loads the stock (a new company had none: no line moved the stock).
+TEST_F(NuovaDittaTest, TheProposedTransportCausalsMoveTheStock) {
+  tag_TabCATR catr;
+  ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
+  EXPECT_EQ(catr.Descrizione(0), "Vendita");
+  EXPECT_EQ(catr.CausaleMagazzino(0), "VEN");
+  EXPECT_EQ(catr.TipoRicerca(0), 0);
+  EXPECT_EQ(catr.Descrizione(49), "Acquisto");
+  EXPECT_EQ(catr.TipoRicerca(49), 1);
+  EXPECT_EQ(catr.FlagFatturazione(49), 'S');
+  tag_BDA t;
+  t.SetData(gUtil.SecondsFromYMD(2026, 3, 10));
+  t.SetNumero(1);
+  t.SetFornitore(7);
+  t.SetCausaleTrasporto(50);
+  t.SetEntryCausaleTrasporto(catr.Entry(49));
+  tag_DBA r;
+  r.SetData(t.Data());
+  r.SetNumero(1);
+  r.SetRiga(1);
+  r.SetArticolo(3);
+  r.SetDescrizione("Caff\xE8 in grani 1kg");
+  r.SetQuantita(30);
+  r.SetPrezzo(18.5);
+  r.SetCausaleMagazzino(t.EntryCausaleTrasporto().CausaleMagazzino());
+  ASSERT_EQ(CCommonBDA().InsMMADetBDA(&gParametriFatturazione, &t, &r), 1) << ::testing::PrintToString(box_.Texts());
+  RecArt_T a;
+  a.SetNumero(3);
+  ASSERT_EQ(gCommonRecord.GetRecordArticolo(&a), 1);
+  EXPECT_EQ(a.Qta().Carichi(), 30);
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
 }
 
 TEST_F(NuovaDittaTest, AMissingCausalNamesWhereItIsSet) {
