@@ -74,6 +74,8 @@ CEditListCtrl::CEditListCtrl(QWidget* parent, int id) : CReportList(parent), m_n
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setShowGrid(false);
+  // Tab and Shift+Tab leave the grid for the dialog's next field.
+  setTabKeyNavigation(false);
   SetRowHeight(17);
   // A scroll bar first takes the focus, which closes an open edit.
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -470,7 +472,7 @@ bool CInPlaceEdit::eventFilter(QObject* o, QEvent* e) {
       case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Delete: case Qt::Key_Escape:
       case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
       case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
-      case Qt::Key_F2: case Qt::Key_Backspace:
+      case Qt::Key_F2: case Qt::Key_Backspace: case Qt::Key_Tab: case Qt::Key_Backtab:
         keyPressEvent(ke);
         return true;
       default:
@@ -494,6 +496,17 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* e) {
       m_pGrid->setFocus(Qt::OtherFocusReason);
       if (hasFocus()) clearFocus();  // the grid could not take it
       return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+      // Writes the cell and leaves the grid as Tab in the grid does.
+      e->accept();
+      CEditListCtrl* grid = m_pGrid;
+      grid->setFocus(Qt::OtherFocusReason);
+      if (hasFocus()) clearFocus();
+      QKeyEvent tab(QEvent::KeyPress, e->key(), e->modifiers());
+      QCoreApplication::sendEvent(grid, &tab);
+      return;
+    }
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Right:

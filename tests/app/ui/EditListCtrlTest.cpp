@@ -129,6 +129,28 @@ TEST_F(GridFixture, DigitOpensTheEditEnterWritesAndStaysInTheDialog) {
   EXPECT_EQ(ends[0].param, 100);
 }
 
+TEST_F(GridFixture, TabLeavesTheGridForTheNextFieldAndWritesAnOpenCell) {
+  auto* ok = dlg.findChild<QPushButton*>();
+  Key(grid, Qt::Key_Tab);
+  EXPECT_EQ(Focus(), ok);
+  grid->setFocus();
+  Key(grid, Qt::Key_3);
+  QTest::keyClicks(grid->GetInPlaceEdit(), "0");
+  Key(grid->GetInPlaceEdit(), Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->GetItemText(0, 0), "30");
+  EXPECT_EQ(grid->GetInPlaceEdit(), nullptr);
+  EXPECT_EQ(Focus(), ok);
+  grid->setFocus();
+  Key(grid, Qt::Key_4);
+  Key(grid->GetInPlaceEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(grid->GetItemText(0, 0), "4");
+  EXPECT_EQ(Focus(), ok);
+  EXPECT_EQ(Row(), 0);
+  EXPECT_EQ(col, 0);
+}
+
 TEST_F(GridFixture, ArrowPastTheTextWritesTheCellAndMovesOn) {
   Key(grid, Qt::Key_3);
   QTest::keyClicks(grid->GetInPlaceEdit(), "0");
