@@ -233,6 +233,7 @@ tbl::EditDecl EditMacchina() {
                     &CCommonRecord::DelRecordMacchina);
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 12); };
   d.policy.deleteReadOnly = false;
+  d.policy.okCaption = "&Conferma";
   d.policy.deleteOkCaption = "Cancellazione";
   d.policy.escAsksInDelete = true;
   return d;
@@ -788,6 +789,7 @@ tbl::EditDecl EditTipoPagamento() {
                     [](const tag_PGM& r) { return TipoPagamentoInUso(r.Codice()); });
   d.keyValid = [](const unsigned char* r) { return CodeSet(r, 0, 16) && CodeSet(r, 16, 30); };
   d.policy.deleteReadOnly = false;
+  d.policy.okCaption = "&Conferma";
   d.policy.escAsksInDelete = true;
   return d;
 }

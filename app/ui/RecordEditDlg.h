@@ -20,6 +20,7 @@ enum class DeleteRefused { EndOk, Stay, EndCancel };
 
 struct EditPolicy {
   bool deleteReadOnly = true;             // delete mode: every field display-only
+  std::string okCaption = "&OK";          // OK's caption
   std::string deleteOkCaption;            // delete mode: OK's caption, when not empty
   bool askSaveOnOk = false;               // insert/modify OK asks "Memorizzo le variazioni ?" first
   DeleteRefused deleteRefused = DeleteRefused::EndOk;

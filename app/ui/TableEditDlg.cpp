@@ -144,7 +144,7 @@ void CTableEditDlg::BuildFields() {
   });
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  auto* ok = new QPushButton("&OK", this);
+  auto* ok = new QPushButton(QString::fromUtf8(m_Policy.okCaption.c_str()), this);
   ok->setToolTip("Conferma");
   ok->setEnabled(false);
   ok->setDefault(true);

@@ -34,6 +34,7 @@
 #include "MyListCtrl.h"
 #include "RecordsAnagrafica.h"
 #include "Storico.h"
+#include "TableEditDlg.h"
 #include "Tabelle.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
@@ -109,6 +110,20 @@ TEST(DeclContract, EveryEditBindsItsOwnBytesOnly) {
         EXPECT_TRUE(f.nameId != 0 && f.buttonId != 0) << f.label;
       }
     }
+  }
+}
+
+// The OK button's caption: "&Conferma" where the table's own edit names it
+// so (machines, payment types), "&OK" in the others.
+TEST(DeclContract, TableEditsCaptionTheirOkButton) {
+  for (const auto& [nome, d] : OgniEdit()) {
+    if (d.caption.rfind("Scheda ", 0) != 0) continue;
+    SCOPED_TRACE(nome);
+    const bool conferma = d.caption == "Scheda Macchina" || d.caption == "Scheda Tipo Pagamento";
+    CTableEditDlg dlg(d);
+    auto* ok = dlg.Item<QPushButton>(win::IDOK);
+    if (!ok) continue;  // edits with their own buttons
+    EXPECT_EQ(ok->text().toStdString(), conferma ? "&Conferma" : "&OK");
   }
 }
 
