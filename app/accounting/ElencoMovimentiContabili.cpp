@@ -1,10 +1,8 @@
 // The account movement list and its print.
 #include "ElencoMovimentiContabili.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -70,31 +68,13 @@ std::string CausaleTesto(const tag_CCO& c) {
 CElencoMovimentiContabili::CElencoMovimentiContabili(QWidget* parent) : CReportFrame(309, parent) {
   setWindowTitle("Elenco Movimenti Contabili");
   auto* outer = new QVBoxLayout(this);
-  auto* g = new QGridLayout();
-  outer->addLayout(g);
-  auto campo = [&](int r, int c, int id, const char* tipo, int larghezza, int span = 1) {
-    CZEFInput f = CZEFInput::CreateTyped(this, id, tipo, larghezza);
-    g->addWidget(f.Control(), r, c, 1, span);
-    return f;
-  };
-  g->addWidget(new QLabel("Data Inizio", this), 0, 0);
-  campo(0, 1, kDaData, "Date DD MM YYYY", 10);
-  g->addWidget(new QLabel("Data Fine", this), 0, 2);
-  campo(0, 3, kAData, "Date DD MM YYYY", 10);
-  g->addWidget(new QLabel("Conto", this), 1, 0);
-  campo(1, 1, kConto, "Integer", 8);
-  campo(1, 2, kCodConto, "Alpha uppercase", 15);
-  campo(1, 3, kDesConto, "Alpha", 40, 2).SetNoEdit(true);
-  g->addWidget(stampe::Bottone(this, kCercaConto, "...", "Ricerca conto iniziale"), 1, 5);
-  g->addWidget(new QLabel("Filtro causale", this), 2, 0);
-  campo(2, 1, kCausale, "Alpha uppercase", 12);
-  campo(2, 2, kDesCausale, "Alpha", 32, 2).SetNoEdit(true);
-  g->addWidget(stampe::Bottone(this, kCercaCausale, "...", "Ricerca causale contabile"), 2, 5);
+  stampe::SelezioneMovimenti(this, outer, kDaData, kAData,
+                             {{"Conto", kConto, kCodConto, kDesConto, kCercaConto, "Ricerca conto iniziale"}},
+                             kCausale, kDesCausale, kCercaCausale);
   m_pLista = stampe::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
-  auto* tot = new QHBoxLayout();
-  outer->addLayout(tot);
-  stampe::Totali(this, tot, {{kTotDare, "Dare"}, {kTotAvere, "Avere"}, {kSaldo, "Saldo"}});
+  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
+                              {{kTotDare, "Dare"}, {kTotAvere, "Avere"}, {kSaldo, "Saldo"}}, false));
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
   stampe::Bottoni(this, bottoni, kElabora, "Elabora l' elenco", true);

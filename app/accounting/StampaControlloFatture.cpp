@@ -57,9 +57,8 @@ CStampaControlloFatture::CStampaControlloFatture(QWidget* parent) : CReportFrame
   g->addWidget(ricevute, 2, 2, 1, 2);
   m_pLista = stampe::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
-  auto* tot = new QHBoxLayout();
-  outer->addLayout(tot);
-  stampe::Totali(this, tot, {{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}});
+  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
+                              {{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}}, false));
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
   stampe::Bottoni(this, bottoni, kElabora, "Elabora", true);

@@ -2,6 +2,7 @@
 #include "StampeUi.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <algorithm>
@@ -31,13 +32,31 @@ CReportList* Lista(win::CDialog* d, int id) {
   return l;
 }
 
-void Totali(win::CDialog* d, QBoxLayout* l, std::initializer_list<std::pair<int, const char*>> campi) {
-  for (const auto& [id, testo] : campi) {
-    l->addWidget(new QLabel(QString::fromUtf8(testo), d));
-    CZEFInput f = CZEFInput::CreateTyped(d, id, "Real 2", 17);
-    f.SetNoEdit(true);
-    l->addWidget(f.Control());
+void SelezioneMovimenti(win::CDialog* d, QBoxLayout* outer, int da, int a, std::initializer_list<RigaConto> conti,
+                        int causale, int desCausale, int cercaCausale) {
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  auto campo = [&](int r, int c, int id, const char* tipo, int larghezza, int span = 1) {
+    CZEFInput f = CZEFInput::CreateTyped(d, id, tipo, larghezza);
+    g->addWidget(f.Control(), r, c, 1, span);
+    return f;
+  };
+  g->addWidget(new QLabel("Data Inizio", d), 0, 0);
+  campo(0, 1, da, "Date DD MM YYYY", 10);
+  g->addWidget(new QLabel("Data Fine", d), 0, 2);
+  campo(0, 3, a, "Date DD MM YYYY", 10);
+  int r = 1;
+  for (const RigaConto& c : conti) {
+    g->addWidget(new QLabel(c.etichetta, d), r, 0);
+    campo(r, 1, c.numero, "Integer", 8);
+    campo(r, 2, c.codice, "Alpha uppercase", 15);
+    campo(r, 3, c.descrizione, "Alpha", 40, 2).SetNoEdit(true);
+    g->addWidget(Bottone(d, c.cerca, "...", c.tip), r++, 5);
   }
+  g->addWidget(new QLabel("Filtro causale", d), r, 0);
+  campo(r, 1, causale, "Alpha uppercase", 12);
+  campo(r, 2, desCausale, "Alpha", 32, 2).SetNoEdit(true);
+  g->addWidget(Bottone(d, cercaCausale, "...", "Ricerca causale contabile"), r, 5);
 }
 
 void Bottoni(win::CDialog* d, QBoxLayout* l, int elabora, const char* tipElabora, bool stampe) {

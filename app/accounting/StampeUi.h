@@ -1,10 +1,9 @@
 // What the accounting report dialogs build alike: their buttons, the list,
-// the row of totals, and the date and movement-number ranges kept in order.
+// and the date and movement-number ranges kept in order.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
-#include <utility>
 
 #include "CampiGriglia.h"
 #include "Dialog.h"
@@ -20,8 +19,18 @@ namespace stampe {
 using griglia::Bottone;
 // The report list as item id: full rows, grid lines.
 CReportList* Lista(win::CDialog* d, int id);
-// Labels and read-only amount fields in a row.
-void Totali(win::CDialog* d, QBoxLayout* l, std::initializer_list<std::pair<int, const char*>> campi);
+// An account row of the movement lists' selection: label, number, code and
+// read-only name fields, search button with its tooltip.
+struct RigaConto {
+  const char* etichetta;
+  int numero, codice, descrizione, cerca;
+  const char* tip;
+};
+// The selection grid of the movement lists, added to outer: "Data Inizio"
+// and "Data Fine" (items da, a), a row per account, then "Filtro causale"
+// (items causale, its read-only description and its search button).
+void SelezioneMovimenti(win::CDialog* d, QBoxLayout* outer, int da, int a, std::initializer_list<RigaConto> conti,
+                        int causale, int desCausale, int cercaCausale);
 // "&Elabora" (tooltip given), the three print buttons when asked, "Esci".
 void Bottoni(win::CDialog* d, QBoxLayout* l, int elabora, const char* tipElabora, bool stampe);
 // Dates of a range from their fields; an end before the start becomes the
