@@ -135,14 +135,7 @@ void CElencoMovimentiContabili::OnCancel() {
 
 bool CElencoMovimentiContabili::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (stampe::Invio(event)) return true;
-  if (event->type() == QEvent::KeyPress) {
-    if (event->key() == Qt::Key_F1 && !InElaborazione()) {
-      int id = GetDlgCtrlID(target);
-      if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
-      if (id == kConto || id == kCodConto) PostMessage(WM_FIELD_SEARCH, 0, 0);
-      else if (id == kCausale) PostMessage(WM_FIELD_SEARCH, 2, 0);
-    }
-  }
+  stampe::F1Ricerca(this, target, event, {{kConto, 0}, {kCodConto, 0}, {kCausale, 2}});
   return CReportFrame::PreTranslateMessage(target, event);
 }
 
@@ -166,9 +159,7 @@ void CElencoMovimentiContabili::OnFieldSearch(int which) {
     CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Conto, &n, &c, &d,
                                       99);
   } else if (which == 2) {
-    CZEFInput c = F(this, kCausale), d = F(this, kDesCausale);
-    const std::string codice = c.GetEditText();
-    CCommonTabelle().SelectCausaleContabile(codice.c_str(), &m_Causale, &c, &d);
+    stampe::CercaCausale(this, kCausale, kDesCausale, &m_Causale);
   }
 }
 

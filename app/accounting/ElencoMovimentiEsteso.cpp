@@ -105,15 +105,7 @@ int CCNTElencoMovimenti::Tipo() const {
 
 bool CCNTElencoMovimenti::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (stampe::Invio(event)) return true;
-  if (event->type() == QEvent::KeyPress) {
-    if (event->key() == Qt::Key_F1 && !InElaborazione()) {
-      int id = GetDlgCtrlID(target);
-      if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
-      if (id == kDal || id == kCodDal) PostMessage(WM_FIELD_SEARCH, 0, 0);
-      else if (id == kAl || id == kCodAl) PostMessage(WM_FIELD_SEARCH, 1, 0);
-      else if (id == kCausale) PostMessage(WM_FIELD_SEARCH, 2, 0);
-    }
-  }
+  stampe::F1Ricerca(this, target, event, {{kDal, 0}, {kCodDal, 0}, {kAl, 1}, {kCodAl, 1}, {kCausale, 2}});
   return CReportFrame::PreTranslateMessage(target, event);
 }
 
@@ -146,9 +138,7 @@ void CCNTElencoMovimenti::OnFieldSearch(int which) {
     const std::string codice = c.GetEditText();
     CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &a, &n, &c, &d, 99);
   } else if (which == 2) {
-    CZEFInput c = FElencoMovimentiEsteso(this, kCausale), d = FElencoMovimentiEsteso(this, kDesCausale);
-    const std::string codice = c.GetEditText();
-    CCommonTabelle().SelectCausaleContabile(codice.c_str(), &m_Causale, &c, &d);
+    stampe::CercaCausale(this, kCausale, kDesCausale, &m_Causale);
   }
   OrdinaConti();
 }

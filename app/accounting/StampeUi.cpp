@@ -10,6 +10,8 @@
 
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "ListMessages.h"
 #include "RecordsContabilita.h"
 
 #include "ReportFrame.h"
@@ -105,6 +107,24 @@ void CausaleFiltro(win::CDialog* d, int idCodice, int idDescrizione, tag_CCO* ca
 
 bool Invio(const QKeyEvent* event) {
   return event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+}
+
+void F1Ricerca(CReportFrame* d, QWidget* target, const QKeyEvent* event,
+               std::initializer_list<std::pair<int, int>> campi) {
+  if (event->type() != QEvent::KeyPress || event->key() != Qt::Key_F1 || d->InElaborazione()) return;
+  int id = d->GetDlgCtrlID(target);
+  if (id < 0 && target->parentWidget()) id = d->GetDlgCtrlID(target->parentWidget());
+  for (const auto& [campo, ricerca] : campi)
+    if (campo == id) {
+      d->PostMessage(WM_FIELD_SEARCH, ricerca, 0);
+      return;
+    }
+}
+
+void CercaCausale(win::CDialog* d, int idCodice, int idDescrizione, tag_CCO* causale) {
+  CZEFInput c = CZEFInput::FromItem(d, idCodice), des = CZEFInput::FromItem(d, idDescrizione);
+  const std::string codice = c.GetEditText();
+  CCommonTabelle().SelectCausaleContabile(codice.c_str(), causale, &c, &des);
 }
 
 }  // namespace stampe

@@ -4,13 +4,16 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 #include "CampiGriglia.h"
 #include "Dialog.h"
 
+class CReportFrame;
 class CReportList;
 class QBoxLayout;
 class QKeyEvent;
+class QWidget;
 struct tag_CCO;
 
 namespace stampe {
@@ -44,5 +47,11 @@ void NumeriEntro(win::CDialog* d, int idDa, int idA, int32_t primo, int32_t ulti
 void CausaleFiltro(win::CDialog* d, int idCodice, int idDescrizione, tag_CCO* causale);
 // Enter, which these dialogs leave to the focused field.
 bool Invio(const QKeyEvent* event);
+// F1 on one of the fields (item id, search number) posts WM_FIELD_SEARCH
+// with its search number, unless a scan runs.
+void F1Ricerca(CReportFrame* d, QWidget* target, const QKeyEvent* event,
+               std::initializer_list<std::pair<int, int>> campi);
+// The causals search from the filter field and its description.
+void CercaCausale(win::CDialog* d, int idCodice, int idDescrizione, tag_CCO* causale);
 
 }  // namespace stampe
