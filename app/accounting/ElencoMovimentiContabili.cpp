@@ -111,10 +111,7 @@ bool CElencoMovimentiContabili::OnInitDialog() {
   for (int i = 0; i < 13; ++i)
     m_pLista->InsertColumn(i, kColonne[i].titolo, kColonne[i].formato,
                            LarghezzaColonnaCNT(kColonne[i].voce, kColonne[i].larghezza));
-  m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
-  m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
-  F(this, kDaData).SetEditDate(m_dDa);
-  F(this, kAData).SetEditDate(m_dA);
+  stampe::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   AbilitaStampe(false);
   return true;
 }

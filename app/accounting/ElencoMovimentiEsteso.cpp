@@ -84,10 +84,7 @@ bool CCNTElencoMovimenti::OnInitDialog() {
     EndDialog(win::IDCANCEL);
     return false;
   }
-  m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
-  m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
-  FElencoMovimentiEsteso(this, kDaData).SetEditDate(m_dDa);
-  FElencoMovimentiEsteso(this, kAData).SetEditDate(m_dA);
+  stampe::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   CheckDlgButton(kNumero, true);
   CheckDlgButton(kTutti, true);
   return true;

@@ -11,6 +11,7 @@
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
+#include "DataGlobals.h"
 #include "ListMessages.h"
 #include "RecordsContabilita.h"
 
@@ -20,6 +21,7 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFPrnPreViewDlg.h"
+#include "ZEFUtil.h"
 
 namespace stampe {
 
@@ -78,6 +80,13 @@ void DateInOrdine(win::CDialog* d, int idDa, int idA, double* da, double* a) {
     *a = *da;
     CZEFInput::FromItem(d, idA).SetEditDate(*a);
   }
+}
+
+void DateEsercizio(win::CDialog* d, int idDa, int idA, double* da, double* a) {
+  *da = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
+  *a = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
+  CZEFInput::FromItem(d, idDa).SetEditDate(*da);
+  CZEFInput::FromItem(d, idA).SetEditDate(*a);
 }
 
 void NumeriEntro(win::CDialog* d, int idDa, int idA, int32_t primo, int32_t ultimo) {

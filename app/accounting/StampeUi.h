@@ -39,6 +39,8 @@ void Bottoni(win::CDialog* d, QBoxLayout* l, int elabora, const char* tipElabora
 // Dates of a range from their fields; an end before the start becomes the
 // start and is shown.
 void DateInOrdine(win::CDialog* d, int idDa, int idA, double* da, double* a);
+// The first and last day of the working year, kept and shown in the fields.
+void DateEsercizio(win::CDialog* d, int idDa, int idA, double* da, double* a);
 // Movement numbers brought within the file's first and last; an end below
 // the start becomes the start.
 void NumeriEntro(win::CDialog* d, int idDa, int idA, int32_t primo, int32_t ultimo);
