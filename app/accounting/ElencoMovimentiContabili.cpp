@@ -1,10 +1,8 @@
 // The account movement list and its print.
 #include "ElencoMovimentiContabili.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -70,31 +68,13 @@ std::string CausaleTesto(const tag_CCO& c) {
 CElencoMovimentiContabili::CElencoMovimentiContabili(QWidget* parent) : CReportFrame(309, parent) {
   setWindowTitle("Elenco Movimenti Contabili");
   auto* outer = new QVBoxLayout(this);
-  auto* g = new QGridLayout();
-  outer->addLayout(g);
-  auto campo = [&](int r, int c, int id, const char* tipo, int larghezza, int span = 1) {
-    CZEFInput f = CZEFInput::CreateTyped(this, id, tipo, larghezza);
-    g->addWidget(f.Control(), r, c, 1, span);
-    return f;
-  };
-  g->addWidget(new QLabel("Data Inizio", this), 0, 0);
-  campo(0, 1, kDaData, "Date DD MM YYYY", 10);
-  g->addWidget(new QLabel("Data Fine", this), 0, 2);
-  campo(0, 3, kAData, "Date DD MM YYYY", 10);
-  g->addWidget(new QLabel("Conto", this), 1, 0);
-  campo(1, 1, kConto, "Integer", 8);
-  campo(1, 2, kCodConto, "Alpha uppercase", 15);
-  campo(1, 3, kDesConto, "Alpha", 40, 2).SetNoEdit(true);
-  g->addWidget(stampe::Bottone(this, kCercaConto, "...", "Ricerca conto iniziale"), 1, 5);
-  g->addWidget(new QLabel("Filtro causale", this), 2, 0);
-  campo(2, 1, kCausale, "Alpha uppercase", 12);
-  campo(2, 2, kDesCausale, "Alpha", 32, 2).SetNoEdit(true);
-  g->addWidget(stampe::Bottone(this, kCercaCausale, "...", "Ricerca causale contabile"), 2, 5);
+  stampe::SelezioneMovimenti(this, outer, kDaData, kAData,
+                             {{"Conto", kConto, kCodConto, kDesConto, kCercaConto, "Ricerca conto iniziale"}},
+                             kCausale, kDesCausale, kCercaCausale);
   m_pLista = stampe::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
-  auto* tot = new QHBoxLayout();
-  outer->addLayout(tot);
-  stampe::Totali(this, tot, {{kTotDare, "Dare"}, {kTotAvere, "Avere"}, {kSaldo, "Saldo"}});
+  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
+                              {{kTotDare, "Dare"}, {kTotAvere, "Avere"}, {kSaldo, "Saldo"}}, false));
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
   stampe::Bottoni(this, bottoni, kElabora, "Elabora l' elenco", true);
@@ -131,10 +111,7 @@ bool CElencoMovimentiContabili::OnInitDialog() {
   for (int i = 0; i < 13; ++i)
     m_pLista->InsertColumn(i, kColonne[i].titolo, kColonne[i].formato,
                            LarghezzaColonnaCNT(kColonne[i].voce, kColonne[i].larghezza));
-  m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
-  m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
-  F(this, kDaData).SetEditDate(m_dDa);
-  F(this, kAData).SetEditDate(m_dA);
+  stampe::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   AbilitaStampe(false);
   return true;
 }
@@ -155,14 +132,7 @@ void CElencoMovimentiContabili::OnCancel() {
 
 bool CElencoMovimentiContabili::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (stampe::Invio(event)) return true;
-  if (event->type() == QEvent::KeyPress) {
-    if (event->key() == Qt::Key_F1 && !InElaborazione()) {
-      int id = GetDlgCtrlID(target);
-      if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
-      if (id == kConto || id == kCodConto) PostMessage(WM_FIELD_SEARCH, 0, 0);
-      else if (id == kCausale) PostMessage(WM_FIELD_SEARCH, 2, 0);
-    }
-  }
+  stampe::F1Ricerca(this, target, event, {{kConto, 0}, {kCodConto, 0}, {kCausale, 2}});
   return CReportFrame::PreTranslateMessage(target, event);
 }
 
@@ -186,9 +156,7 @@ void CElencoMovimentiContabili::OnFieldSearch(int which) {
     CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Conto, &n, &c, &d,
                                       99);
   } else if (which == 2) {
-    CZEFInput c = F(this, kCausale), d = F(this, kDesCausale);
-    const std::string codice = c.GetEditText();
-    CCommonTabelle().SelectCausaleContabile(codice.c_str(), &m_Causale, &c, &d);
+    stampe::CercaCausale(this, kCausale, kDesCausale, &m_Causale);
   }
 }
 

@@ -1,11 +1,9 @@
 // The extended movement list and its XML report.
 #include "ElencoMovimentiEsteso.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -36,31 +34,10 @@ CZEFInput FElencoMovimentiEsteso(const win::CDialog* d, int id) { return CZEFInp
 CCNTElencoMovimenti::CCNTElencoMovimenti(QWidget* parent) : CReportFrame(365, parent) {
   setWindowTitle("Elenco Movimenti Contabili");
   auto* outer = new QVBoxLayout(this);
-  auto* g = new QGridLayout();
-  outer->addLayout(g);
-  auto campo = [&](int r, int c, int id, const char* tipo, int larghezza, int span = 1) {
-    CZEFInput f = CZEFInput::CreateTyped(this, id, tipo, larghezza);
-    g->addWidget(f.Control(), r, c, 1, span);
-    return f;
-  };
-  g->addWidget(new QLabel("Data Inizio", this), 0, 0);
-  campo(0, 1, kDaData, "Date DD MM YYYY", 10);
-  g->addWidget(new QLabel("Data Fine", this), 0, 2);
-  campo(0, 3, kAData, "Date DD MM YYYY", 10);
-  g->addWidget(new QLabel("Dal conto", this), 1, 0);
-  campo(1, 1, kDal, "Integer", 8);
-  campo(1, 2, kCodDal, "Alpha uppercase", 15);
-  campo(1, 3, kDesDal, "Alpha", 40, 2).SetNoEdit(true);
-  g->addWidget(stampe::Bottone(this, kCercaDal, "...", "Ricerca conto iniziale"), 1, 5);
-  g->addWidget(new QLabel("Al conto", this), 2, 0);
-  campo(2, 1, kAl, "Integer", 8);
-  campo(2, 2, kCodAl, "Alpha uppercase", 15);
-  campo(2, 3, kDesAl, "Alpha", 40, 2).SetNoEdit(true);
-  g->addWidget(stampe::Bottone(this, kCercaAl, "...", "Ricerca conto finale"), 2, 5);
-  g->addWidget(new QLabel("Filtro causale", this), 3, 0);
-  campo(3, 1, kCausale, "Alpha uppercase", 12);
-  campo(3, 2, kDesCausale, "Alpha", 32, 2).SetNoEdit(true);
-  g->addWidget(stampe::Bottone(this, kCercaCausale, "...", "Ricerca causale contabile"), 3, 5);
+  stampe::SelezioneMovimenti(this, outer, kDaData, kAData,
+                             {{"Dal conto", kDal, kCodDal, kDesDal, kCercaDal, "Ricerca conto iniziale"},
+                              {"Al conto", kAl, kCodAl, kDesAl, kCercaAl, "Ricerca conto finale"}},
+                             kCausale, kDesCausale, kCercaCausale);
   auto gruppo = [&](const char* titolo, std::initializer_list<std::pair<int, const char*>> voci) {
     auto* box = new QGroupBox(QString::fromUtf8(titolo), this);
     auto* l = new QHBoxLayout(box);
@@ -107,10 +84,7 @@ bool CCNTElencoMovimenti::OnInitDialog() {
     EndDialog(win::IDCANCEL);
     return false;
   }
-  m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
-  m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
-  FElencoMovimentiEsteso(this, kDaData).SetEditDate(m_dDa);
-  FElencoMovimentiEsteso(this, kAData).SetEditDate(m_dA);
+  stampe::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   CheckDlgButton(kNumero, true);
   CheckDlgButton(kTutti, true);
   return true;
@@ -128,15 +102,7 @@ int CCNTElencoMovimenti::Tipo() const {
 
 bool CCNTElencoMovimenti::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (stampe::Invio(event)) return true;
-  if (event->type() == QEvent::KeyPress) {
-    if (event->key() == Qt::Key_F1 && !InElaborazione()) {
-      int id = GetDlgCtrlID(target);
-      if (id < 0 && target->parentWidget()) id = GetDlgCtrlID(target->parentWidget());
-      if (id == kDal || id == kCodDal) PostMessage(WM_FIELD_SEARCH, 0, 0);
-      else if (id == kAl || id == kCodAl) PostMessage(WM_FIELD_SEARCH, 1, 0);
-      else if (id == kCausale) PostMessage(WM_FIELD_SEARCH, 2, 0);
-    }
-  }
+  stampe::F1Ricerca(this, target, event, {{kDal, 0}, {kCodDal, 0}, {kAl, 1}, {kCodAl, 1}, {kCausale, 2}});
   return CReportFrame::PreTranslateMessage(target, event);
 }
 
@@ -169,9 +135,7 @@ void CCNTElencoMovimenti::OnFieldSearch(int which) {
     const std::string codice = c.GetEditText();
     CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &a, &n, &c, &d, 99);
   } else if (which == 2) {
-    CZEFInput c = FElencoMovimentiEsteso(this, kCausale), d = FElencoMovimentiEsteso(this, kDesCausale);
-    const std::string codice = c.GetEditText();
-    CCommonTabelle().SelectCausaleContabile(codice.c_str(), &m_Causale, &c, &d);
+    stampe::CercaCausale(this, kCausale, kDesCausale, &m_Causale);
   }
   OrdinaConti();
 }

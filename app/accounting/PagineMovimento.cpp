@@ -25,6 +25,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "LetturaMovimenti.h"
+#include "ReportFrame.h"
 #include "ReportList.h"
 #include "XTabCtrl.h"
 #include "Beep.h"
@@ -85,11 +86,13 @@ const ColonnaCNT kColonneCoppie[10] = {
     {"Imp. Avere", LVCFMT_RIGHT, 100, "Width Col LC MCN ImpAvere"},
 };
 
-void TotaleCampo(win::CDialog* d, QBoxLayout* l, int id, const char* label) {
-  l->addWidget(new QLabel(label, d));
-  CZEFInput f = CZEFInput::CreateTyped(d, id, "Real 2", 15);
-  f.SetNoEdit(true);
-  l->addWidget(f.Control());
+// "Totale Dare", "Totale Avere" and "Differenza" of a movement's rows.
+void TotaliMovimento(win::CDialog* d, QBoxLayout* l, int dare, int avere, int differenza) {
+  RigaTotali(d, l,
+             {{.id = dare, .testo = "Totale Dare", .larghezza = 15},
+              {.id = avere, .testo = "Totale Avere", .larghezza = 15},
+              {.id = differenza, .testo = "Differenza", .larghezza = 15}},
+             false);
 }
 
 }  // namespace
@@ -116,9 +119,7 @@ CEditMovimentoContabileListMov::CEditMovimentoContabileListMov(CEditMovimentoCon
   auto* tot = new QHBoxLayout();
   top->addLayout(tot);
   tot->addStretch(1);
-  TotaleCampo(this, tot, kTotDare, "Totale Dare");
-  TotaleCampo(this, tot, kTotAvere, "Totale Avere");
-  TotaleCampo(this, tot, kDifferenza, "Differenza");
+  TotaliMovimento(this, tot, kTotDare, kTotAvere, kDifferenza);
 }
 
 void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
@@ -449,9 +450,7 @@ CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(CEditMovimentoCon
   auto* bottoni = new QHBoxLayout();
   top->addLayout(bottoni);
   AggiungiBottoni(bottoni);
-  TotaleCampo(this, bottoni, kTotDare, "Totale Dare");
-  TotaleCampo(this, bottoni, kTotAvere, "Totale Avere");
-  TotaleCampo(this, bottoni, kDifferenza, "Differenza");
+  TotaliMovimento(this, bottoni, kTotDare, kTotAvere, kDifferenza);
 
   OnEvent(kDare, win::kEventLostFocus, [this] { ContoLasciato(false, false); });
   OnEvent(kCodDare, win::kEventLostFocus, [this] { ContoLasciato(false, true); });

@@ -57,9 +57,8 @@ CStampaControlloFatture::CStampaControlloFatture(QWidget* parent) : CReportFrame
   g->addWidget(ricevute, 2, 2, 1, 2);
   m_pLista = stampe::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
-  auto* tot = new QHBoxLayout();
-  outer->addLayout(tot);
-  stampe::Totali(this, tot, {{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}});
+  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
+                              {{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}}, false));
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
   stampe::Bottoni(this, bottoni, kElabora, "Elabora", true);
@@ -87,10 +86,7 @@ bool CStampaControlloFatture::OnInitDialog() {
   for (int i = 0; i < 11; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
   CheckDlgButton(kEmesse, true);
   CheckDlgButton(kRicevute, true);
-  m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
-  m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
-  FStampaControlloFatture(this, kDaData).SetEditDate(m_dDa);
-  FStampaControlloFatture(this, kAData).SetEditDate(m_dA);
+  stampe::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   CCommonContabilita cc;
   m_nPrimo = cc.GetFirstNumMovCon();
   m_nUltimo = cc.GetLastNumMovCon();

@@ -60,9 +60,8 @@ CStampaMovimentiContabili::CStampaMovimentiContabili(QWidget* parent) : CReportF
   g->addWidget(m_pLettura, 3, 1, 1, 3);
   m_pLista = stampe::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
-  auto* tot = new QHBoxLayout();
-  outer->addLayout(tot);
-  stampe::Totali(this, tot, {{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}});
+  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
+                              {{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}}, false));
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
   stampe::Bottoni(this, bottoni, kElabora, "Elabora la stampa", false);
@@ -90,10 +89,7 @@ bool CStampaMovimentiContabili::OnInitDialog() {
                    {"N.Con.", 50, LVCFMT_RIGHT},    {"Cod.C.", 110, LVCFMT_LEFT},     {"Contropartita", 250, LVCFMT_LEFT}};
   for (int i = 0; i < 12; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
   for (int id : {kEmesse, kRicevute, kCorrispettivi, kAltri}) CheckDlgButton(id, true);
-  m_dDa = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
-  m_dA = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
-  FStampaMovimentiContabili(this, kDaData).SetEditDate(m_dDa);
-  FStampaMovimentiContabili(this, kAData).SetEditDate(m_dA);
+  stampe::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   CCommonContabilita cc;
   m_nPrimo = cc.GetFirstNumMovCon();
   m_nUltimo = cc.GetLastNumMovCon();

@@ -2,6 +2,7 @@
 #include "StampeUi.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <algorithm>
@@ -9,6 +10,9 @@
 
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
+#include "CommonTabelle.h"
+#include "DataGlobals.h"
+#include "ListMessages.h"
 #include "RecordsContabilita.h"
 
 #include "ReportFrame.h"
@@ -17,6 +21,7 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFPrnPreViewDlg.h"
+#include "ZEFUtil.h"
 
 namespace stampe {
 
@@ -31,13 +36,31 @@ CReportList* Lista(win::CDialog* d, int id) {
   return l;
 }
 
-void Totali(win::CDialog* d, QBoxLayout* l, std::initializer_list<std::pair<int, const char*>> campi) {
-  for (const auto& [id, testo] : campi) {
-    l->addWidget(new QLabel(QString::fromUtf8(testo), d));
-    CZEFInput f = CZEFInput::CreateTyped(d, id, "Real 2", 17);
-    f.SetNoEdit(true);
-    l->addWidget(f.Control());
+void SelezioneMovimenti(win::CDialog* d, QBoxLayout* outer, int da, int a, std::initializer_list<RigaConto> conti,
+                        int causale, int desCausale, int cercaCausale) {
+  auto* g = new QGridLayout();
+  outer->addLayout(g);
+  auto campo = [&](int r, int c, int id, const char* tipo, int larghezza, int span = 1) {
+    CZEFInput f = CZEFInput::CreateTyped(d, id, tipo, larghezza);
+    g->addWidget(f.Control(), r, c, 1, span);
+    return f;
+  };
+  g->addWidget(new QLabel("Data Inizio", d), 0, 0);
+  campo(0, 1, da, "Date DD MM YYYY", 10);
+  g->addWidget(new QLabel("Data Fine", d), 0, 2);
+  campo(0, 3, a, "Date DD MM YYYY", 10);
+  int r = 1;
+  for (const RigaConto& c : conti) {
+    g->addWidget(new QLabel(c.etichetta, d), r, 0);
+    campo(r, 1, c.numero, "Integer", 8);
+    campo(r, 2, c.codice, "Alpha uppercase", 15);
+    campo(r, 3, c.descrizione, "Alpha", 40, 2).SetNoEdit(true);
+    g->addWidget(Bottone(d, c.cerca, "...", c.tip), r++, 5);
   }
+  g->addWidget(new QLabel("Filtro causale", d), r, 0);
+  campo(r, 1, causale, "Alpha uppercase", 12);
+  campo(r, 2, desCausale, "Alpha", 32, 2).SetNoEdit(true);
+  g->addWidget(Bottone(d, cercaCausale, "...", "Ricerca causale contabile"), r, 5);
 }
 
 void Bottoni(win::CDialog* d, QBoxLayout* l, int elabora, const char* tipElabora, bool stampe) {
@@ -57,6 +80,13 @@ void DateInOrdine(win::CDialog* d, int idDa, int idA, double* da, double* a) {
     *a = *da;
     CZEFInput::FromItem(d, idA).SetEditDate(*a);
   }
+}
+
+void DateEsercizio(win::CDialog* d, int idDa, int idA, double* da, double* a) {
+  *da = gUtil.SecondsFromYMD(gEsercizio, 1, 1);
+  *a = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
+  CZEFInput::FromItem(d, idDa).SetEditDate(*da);
+  CZEFInput::FromItem(d, idA).SetEditDate(*a);
 }
 
 void NumeriEntro(win::CDialog* d, int idDa, int idA, int32_t primo, int32_t ultimo) {
@@ -86,6 +116,24 @@ void CausaleFiltro(win::CDialog* d, int idCodice, int idDescrizione, tag_CCO* ca
 
 bool Invio(const QKeyEvent* event) {
   return event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+}
+
+void F1Ricerca(CReportFrame* d, QWidget* target, const QKeyEvent* event,
+               std::initializer_list<std::pair<int, int>> campi) {
+  if (event->type() != QEvent::KeyPress || event->key() != Qt::Key_F1 || d->InElaborazione()) return;
+  int id = d->GetDlgCtrlID(target);
+  if (id < 0 && target->parentWidget()) id = d->GetDlgCtrlID(target->parentWidget());
+  for (const auto& [campo, ricerca] : campi)
+    if (campo == id) {
+      d->PostMessage(WM_FIELD_SEARCH, ricerca, 0);
+      return;
+    }
+}
+
+void CercaCausale(win::CDialog* d, int idCodice, int idDescrizione, tag_CCO* causale) {
+  CZEFInput c = CZEFInput::FromItem(d, idCodice), des = CZEFInput::FromItem(d, idDescrizione);
+  const std::string codice = c.GetEditText();
+  CCommonTabelle().SelectCausaleContabile(codice.c_str(), causale, &c, &des);
 }
 
 }  // namespace stampe

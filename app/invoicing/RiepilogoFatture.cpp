@@ -94,15 +94,9 @@ CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CReportFrame(278, parent
   m_pListaIVA = lista(kListaIVA, "Tabella IVA ed esenzioni");
   m_pListaConti = lista(kListaConti, "Elenco conti vendita");
 
-  auto* tot = new QHBoxLayout();
-  for (auto [id, text] : {std::pair{kImponibile, "Imponibile"}, {kEsente, "Importo Esente"}, {kIVA, "Importo IVA"},
-                          {kTotale, "Totale"}}) {
-    tot->addWidget(new QLabel(QString::fromUtf8(text), this));
-    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17, true);
-    f.SetNoEdit(true);
-    tot->addWidget(f.Control());
-  }
-  outer->addLayout(tot);
+  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
+                              {{kImponibile, "Imponibile"}, {kEsente, "Importo Esente"}, {kIVA, "Importo IVA"},
+                               {kTotale, "Totale"}}));
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora"},
                                 {kAzzera, "A&zzera", "Azzera"},

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
@@ -98,15 +97,9 @@ CRiepilogoPagamenti::CRiepilogoPagamenti(QWidget* parent) : CReportFrame(279, pa
   m_pAttesa->setMinimumHeight(16);
   SetDlgItem(kAttesa, m_pAttesa);
   outer->addWidget(m_pAttesa);
-  auto* tot = new QHBoxLayout();
-  for (auto [id, testo] : {std::pair{kTotaleFatture, "Totale Fatture"}, {kTotalePagato, "Totale Pagato"},
-                           {kTotaleDaPagare, "Totale Da Pagare"}}) {
-    tot->addWidget(new QLabel(QString::fromUtf8(testo), this));
-    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17, true);
-    f.SetNoEdit(true);
-    tot->addWidget(f.Control());
-  }
-  outer->addLayout(tot);
+  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
+                              {{kTotaleFatture, "Totale Fatture"}, {kTotalePagato, "Totale Pagato"},
+                               {kTotaleDaPagare, "Totale Da Pagare"}}));
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora"},
                                 {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},

@@ -65,10 +65,7 @@ CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) 
   outer->addWidget(m_pAttesa);
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
-  bottoni->addWidget(new QLabel("Totale", this));
-  CZEFInput totale = CZEFInput::CreateTyped(this, kTotale, "Real 2", 17);
-  totale.SetNoEdit(true);
-  bottoni->addWidget(totale.Control());
+  RigaTotali(this, bottoni, {{kTotale, "Totale"}}, false);
   bottoni->addWidget(bottone(kElabora, "&Elabora", "Elabora"));
   bottoni->addWidget(bottone(kStampa, "Stampa", "Stampa"));
   bottoni->addStretch(1);

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -124,10 +123,7 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
   righe->addWidget(Bottone(this, kInserisci, "&Inserisci", "Aggiunge un record"));
   righe->addWidget(Bottone(this, kCancella, "&Cancella", "Cancella un record"));
   righe->addStretch(1);
-  righe->addWidget(new QLabel("Totale ", this));
-  CZEFInput tot = CZEFInput::CreateTyped(this, kTotale, "Real 2", 17, true);
-  tot.SetNoEdit(true);
-  righe->addWidget(tot.Control());
+  RigaTotali(this, righe, {{kTotale, "Totale "}});
   outer->addLayout(righe);
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora"},

@@ -97,10 +97,8 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
   outer->addWidget(m_pList, 1);
 
   auto* bottom = new QHBoxLayout();
-  bottom->addWidget(new QLabel("Totale Quantità", this));
-  CZEFInput tot = CZEFInput::CreateTyped(this, kTotale, magazzino::FmtPrezziAcq().c_str(), 15, true);
-  tot.SetNoEdit(true);
-  bottom->addWidget(tot.Control());
+  RigaTotali(this, bottom,
+             {{.id = kTotale, .testo = "Totale Quantità", .tipo = magazzino::FmtPrezziAcq().c_str(), .larghezza = 15}});
   outer->addLayout(RigaBottoni(this, bottom,
                                {kSpazioRiga,
                                 {kElabora, "&Elabora", "Elabora", true},

@@ -72,10 +72,7 @@ CIndiceDiRotazione::CIndiceDiRotazione(QWidget* parent) : CReportFrame(346, pare
   m_pLista = NuovaLista(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* b = new QHBoxLayout();
-  b->addWidget(new QLabel(QStringLiteral("Indice globale"), this));
-  CZEFInput indice = CZEFInput::CreateTyped(this, kIndice, "Real 2", 17, true);
-  indice.SetNoEdit(true);
-  b->addWidget(indice.Control());
+  RigaTotali(this, b, {{kIndice, "Indice globale"}});
   outer->addLayout(BottoniStatistiche(this, b, kElabora));
   SetDefID(0);
   SetElabora(kElabora);
@@ -231,10 +228,7 @@ CVenditePerCategorie::CVenditePerCategorie(QWidget* parent) : CReportFrame(576, 
   m_pLista = NuovaLista(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* b = new QHBoxLayout();
-  b->addWidget(new QLabel(QStringLiteral("Totale"), this));
-  CZEFInput tot = CZEFInput::CreateTyped(this, kTotale, "Real 2", 17, true);
-  tot.SetNoEdit(true);
-  b->addWidget(tot.Control());
+  RigaTotali(this, b, {{kTotale, "Totale"}});
   outer->addLayout(RigaBottoni(this, b,
                                {{kElabora, "&Elabora", "Elabora"},
                                 {ID_FILE_PRINT, "&Stampa", "Stampa"},

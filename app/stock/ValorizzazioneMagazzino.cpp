@@ -75,10 +75,7 @@ CStampaValorizzazione::CStampaValorizzazione(int templateId, bool lifo, QWidget*
   m_pLista = NuovaListaValorizzazioneMagazzino(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(new QLabel(QStringLiteral("Totale Valore"), this));
-  CZEFInput tot = CZEFInput::CreateTyped(this, kTotale, "Real 2", 17, true);
-  tot.SetNoEdit(true);
-  bottoni->addWidget(tot.Control());
+  RigaTotali(this, bottoni, {{kTotale, "Totale Valore"}});
   RigaBottoni(this, bottoni,
               {{kElabora, "&Elabora", "Elabora"},
                {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
@@ -382,15 +379,9 @@ CValorizzazioneCategorie::CValorizzazioneCategorie(QWidget* parent) : CReportFra
   g->addStretch(1);
   m_pLista = NuovaListaValorizzazioneMagazzino(this, kLista);
   outer->addWidget(m_pLista, 1);
-  auto* tot = new QHBoxLayout();
-  for (auto [id, text] : {std::pair{kAnnuo, "Acq.Annuo"}, {kMedio, "Acq.Medio"}, {kUltimo, "Acq.Ultimo"},
-                          {kVendita, "Vendita"}}) {
-    tot->addWidget(new QLabel(QString::fromUtf8(text), this));
-    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17, true);
-    f.SetNoEdit(true);
-    tot->addWidget(f.Control());
-  }
-  outer->addLayout(tot);
+  outer->addLayout(RigaTotali(
+      this, new QHBoxLayout(),
+      {{kAnnuo, "Acq.Annuo"}, {kMedio, "Acq.Medio"}, {kUltimo, "Acq.Ultimo"}, {kVendita, "Vendita"}}));
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora"},
                                 {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},

@@ -3,6 +3,7 @@
 #include "ReportFrame.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -10,6 +11,7 @@
 
 #include "CampiGriglia.h"
 #include "ZEFInput.h"
+#include "ZEFInputCtrl.h"
 
 namespace {
 constexpr int kIntervalloCoda = 10;  // ms between two looks at the worker's queue
@@ -177,6 +179,19 @@ QBoxLayout* RigaBottoni(win::CDialog* dlg, QBoxLayout* riga, std::initializer_li
     QPushButton* p = griglia::Bottone(dlg, b.id, b.testo, b.tip);
     if (b.autoDefault) p->setAutoDefault(true);
     riga->addWidget(p);
+  }
+  return riga;
+}
+
+QBoxLayout* RigaTotali(win::CDialog* dlg, QBoxLayout* riga, std::initializer_list<TotaleRiga> totali, bool formattati) {
+  for (const TotaleRiga& t : totali) {
+    auto* l = new QLabel(QString::fromUtf8(t.testo), dlg);
+    if (t.etichetta) dlg->SetDlgItem(t.etichetta, l);
+    riga->addWidget(l);
+    CZEFInput f = CZEFInput::CreateTyped(dlg, t.id, t.tipo, t.larghezza, formattati);
+    f.SetNoEdit(true);
+    if (t.segno) f.Control()->SetHiphen(true);
+    riga->addWidget(f.Control());
   }
   return riga;
 }

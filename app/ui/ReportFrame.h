@@ -34,7 +34,8 @@
 // the dialog's thread uses no data-file descriptor and begins no
 // transaction: handlers that would, test InElaborazione() first.
 //
-// RigaBottoni lays out the row of buttons of any print dialog from a table.
+// RigaBottoni lays out the row of buttons of any print dialog from a table,
+// RigaTotali its row of totals.
 #pragma once
 
 #include <atomic>
@@ -67,6 +68,23 @@ inline constexpr BottoneRiga kSpazioRiga{};
 //   outer->addLayout(RigaBottoni(this, new QHBoxLayout(), {{kElabora, "&Elabora", "Elabora"},
 //       {ID_FILE_PRINT, "&Stampa", "Stampa"}, kSpazioRiga, {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
 QBoxLayout* RigaBottoni(win::CDialog* dlg, QBoxLayout* riga, std::initializer_list<BottoneRiga> bottoni);
+
+// A total of a report dialog's row of totals: its label (UTF-8; an
+// etichetta id makes the label that item, its text set later) and its
+// read-only field as item id; segno: a negative amount shows its sign.
+struct TotaleRiga {
+  int id = 0;
+  const char* testo = nullptr;
+  int etichetta = 0;
+  bool segno = false;
+  const char* tipo = "Real 2";
+  int larghezza = 17;
+};
+// Adds each total's label and field, in order, to riga (fields formatted
+// or not as CZEFInput::CreateTyped); answers riga.
+//   RigaTotali(this, tot, {{kDare, "Dare"}, {kAvere, "Avere"}, {.id = kSaldo, .testo = "Saldo", .segno = true}});
+QBoxLayout* RigaTotali(win::CDialog* dlg, QBoxLayout* riga, std::initializer_list<TotaleRiga> totali,
+                       bool formattati = true);
 
 class CReportFrame : public CZEFPrnPreViewDlg {
   Q_OBJECT

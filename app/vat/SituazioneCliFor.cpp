@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -73,15 +72,9 @@ CSituazioneCliFor::CSituazioneCliFor(QWidget* parent) : CReportFrame(567, parent
                              {"Imp+Ese", LVCFMT_RIGHT, 100},
                              {"Totale", LVCFMT_RIGHT, 100}});
   outer->addWidget(m_pLista, 1);
-  auto* tot = new QHBoxLayout();
-  for (auto [id, text] : {std::pair{kImponibile, "Imponibile"}, {kIVA, "Importo IVA"}, {kEsente, "Importo Esente"},
-                          {kTotale, "Totale"}}) {
-    tot->addWidget(new QLabel(QString::fromUtf8(text), this));
-    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17, true);
-    f.SetNoEdit(true);
-    tot->addWidget(f.Control());
-  }
-  outer->addLayout(tot);
+  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
+                              {{kImponibile, "Imponibile"}, {kIVA, "Importo IVA"}, {kEsente, "Importo Esente"},
+                               {kTotale, "Totale"}}));
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora"},
                                 {kFileXml, "File XML", "Estrae su file XML per Excel"},

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -56,15 +55,8 @@ CStampaBilanci::CStampaBilanci(QWidget* parent) : CReportFrame(306, parent) {
                              {"Avere", LVCFMT_RIGHT, 100},
                              {"Saldo", LVCFMT_RIGHT, 100}});
   outer->addWidget(m_pLista, 1);
-  auto* tot = new QHBoxLayout();
-  for (auto [id, text] : {std::pair{kDare, "Dare"}, {kAvere, "Avere"}, {kSaldo, "Saldo"}}) {
-    tot->addWidget(new QLabel(QString::fromUtf8(text), this));
-    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17, true);
-    f.SetNoEdit(true);
-    if (id == kSaldo) f.Control()->SetHiphen(true);  // a saldo keeps its sign
-    tot->addWidget(f.Control());
-  }
-  outer->addLayout(tot);
+  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
+                              {{kDare, "Dare"}, {kAvere, "Avere"}, {.id = kSaldo, .testo = "Saldo", .segno = true}}));
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora il bilancio"},
                                 {win::ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},

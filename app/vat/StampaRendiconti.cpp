@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -65,17 +64,11 @@ CStampaRendiconto::CStampaRendiconto(const TestiRendiconto& testi, QWidget* pare
                              {testi.avere, LVCFMT_RIGHT, 100},
                              {"Saldo", LVCFMT_RIGHT, 100}});
   outer->addWidget(m_pLista, 1);
-  auto* tot = new QHBoxLayout();
-  for (auto [titolo, id] : {std::pair{kTitoloDare, kDare}, {kTitoloAvere, kAvere}, {kTitoloSaldo, kSaldo}}) {
-    auto* l = new QLabel(this);
-    SetDlgItem(titolo, l);
-    tot->addWidget(l);
-    CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 17, true);
-    f.SetNoEdit(true);
-    if (id == kSaldo) f.Control()->SetHiphen(true);  // a saldo keeps its sign
-    tot->addWidget(f.Control());
-  }
-  outer->addLayout(tot);
+  // The labels' texts follow the kind of report.
+  outer->addLayout(RigaTotali(this, new QHBoxLayout(),
+                              {{.id = kDare, .etichetta = kTitoloDare},
+                               {.id = kAvere, .etichetta = kTitoloAvere},
+                               {.id = kSaldo, .etichetta = kTitoloSaldo, .segno = true}}));
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", testi.tooltip},
                                 {win::ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},

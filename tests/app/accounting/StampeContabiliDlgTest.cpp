@@ -6,6 +6,7 @@
 // shown for its run only; the movement print's list, totals and report;
 // the invoice check's pages.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include "ContabilitaFixture.h"
@@ -13,6 +14,7 @@
 #include "ElencoMovimentiContabili.h"
 #include "ElencoMovimentiEsteso.h"
 #include "ExplorerPrint.h"
+#include "ListMessages.h"
 #include "ModalRunner.h"
 #include "PdfCheck.h"
 #include "PrinterSystem.h"
@@ -280,6 +282,34 @@ TEST_F(StampeContabiliDlgTest, ExtendedListShowsTheReportOfItsRunOrSaysThereIsNo
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun movimento"});
   EXPECT_EQ(runner_.runs.size(), 1u);
   EXPECT_DATA_SOUND();
+}
+
+// F1 on a field of a search asks for that search; elsewhere, nothing.
+TEST_F(StampeContabiliDlgTest, F1OnTheSearchFieldsOfTheMovementListsAsksForTheirSearch) {
+  CElencoMovimentiContabili conto;
+  CCNTElencoMovimenti esteso;
+  struct Caso {
+    win::CDialog* dlg;
+    int id;
+    int ricerca;  // -1: none
+  } casi[] = {{&conto, CElencoMovimentiContabili::kConto, 0},     {&conto, CElencoMovimentiContabili::kCodConto, 0},
+              {&conto, CElencoMovimentiContabili::kCausale, 2},   {&conto, CElencoMovimentiContabili::kDaData, -1},
+              {&esteso, CCNTElencoMovimenti::kDal, 0},            {&esteso, CCNTElencoMovimenti::kCodDal, 0},
+              {&esteso, CCNTElencoMovimenti::kAl, 1},             {&esteso, CCNTElencoMovimenti::kCodAl, 1},
+              {&esteso, CCNTElencoMovimenti::kCausale, 2},        {&esteso, CCNTElencoMovimenti::kDesAl, -1}};
+  std::vector<int> chieste;
+  for (win::CDialog* d : {static_cast<win::CDialog*>(&conto), static_cast<win::CDialog*>(&esteso)})
+    d->OnMessage(WM_FIELD_SEARCH, [&](win::WPARAM w, win::LPARAM) -> win::LRESULT {
+      chieste.push_back(static_cast<int>(w));
+      return 1;
+    });
+  for (const Caso& c : casi) {
+    chieste.clear();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    c.dlg->PreTranslateMessage(c.dlg->GetDlgItem(c.id), &f1);
+    PumpStampeContabiliDlgTest();
+    EXPECT_EQ(chieste, c.ricerca < 0 ? std::vector<int>{} : std::vector<int>{c.ricerca}) << c.id;
+  }
 }
 
 TEST_F(StampeContabiliDlgTest, MovementPrintListsTheRowsAndShowsItsReport) {
