@@ -25,6 +25,7 @@
 #include "EditFatturaDiVenditaPagine.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
+#include "TabTestata.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
@@ -435,12 +436,6 @@ TEST_F(EditBolleVenditaTest, TheListPrintsOnlyASelectedNote) {
 
 }  // namespace
 
-namespace {
-void PompaEditBolleVenditaTest() {
-  for (int i = 0; i < 6; ++i) QApplication::processEvents();
-}
-}  // namespace
-
 // The customer typed and left with Tab: the next key goes to the code
 // field, never to the lines list, whatever the note posted at its opening
 // or a resize of the list posts (under a real display they arrive after
@@ -452,15 +447,7 @@ TEST_F(EditBolleVenditaTest, TabFromTheCustomerGoesToTheCodeNotToTheLines) {
   for (int modo : {EDIT_INSERIMENTO, EDIT_MODIFICA}) {
     tag_BDV buffer = modo == EDIT_MODIFICA ? esistente : tag_BDV();
     auto edit = Apri(modo, &buffer);  // its posts still queued
-    QApplication::setActiveWindow(edit.get());
-    QWidget* cliente = edit->GetDlgItem(CEditBolleVendita::kCliente);
-    cliente->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(QApplication::focusWidget(), cliente) << modo;
-    QTest::keyClick(cliente, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(cliente, "101");
-    QTest::keyClick(cliente, Qt::Key_Tab);
-    edit->m_pDettagli->m_pList->resize(edit->m_pDettagli->m_pList->size() + QSize(0, 20));
-    PompaEditBolleVenditaTest();
+    ScriviETabTestata(edit->GetDlgItem(CEditBolleVendita::kCliente), "101", edit->m_pDettagli->m_pList);
     EXPECT_EQ(F(edit.get(), CEditBolleVendita::kNomeCliente).GetEditText(), Cp("Caff\u00e8 Rossi S.r.l.")) << modo;
     EXPECT_EQ(QApplication::focusWidget(), edit->GetDlgItem(CEditBolleVendita::kCodiceCliente))
         << modo << " " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "");
