@@ -207,8 +207,6 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
   EXPECT_DATA_SOUND();
 }
 
-}  // namespace
-
 // The supplier typed and left with Tab: the next key goes to its code,
 // not to the lines list.
 TEST_F(EditBolleAcquistoTest, TabFromTheSupplierGoesToItsCode) {
@@ -226,3 +224,5 @@ TEST_F(EditBolleAcquistoTest, TabFromTheSupplierGoesToItsCode) {
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }
+
+}  // namespace

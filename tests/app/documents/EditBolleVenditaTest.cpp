@@ -434,8 +434,6 @@ TEST_F(EditBolleVenditaTest, TheListPrintsOnlyASelectedNote) {
   box_.Clear();
 }
 
-}  // namespace
-
 // The customer typed and left with Tab: the next key goes to the code
 // field, never to the lines list, whatever the note posted at its opening
 // or a resize of the list posts (under a real display they arrive after
@@ -459,3 +457,5 @@ TEST_F(EditBolleVenditaTest, TabFromTheCustomerGoesToTheCodeNotToTheLines) {
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }
+
+}  // namespace

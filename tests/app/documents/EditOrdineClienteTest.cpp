@@ -201,8 +201,6 @@ TEST_F(EditOrdineClienteTest, DeletingAnOrderRemovesItsLinesAndMovements) {
   EXPECT_DATA_SOUND();
 }
 
-}  // namespace
-
 // The customer typed and left with Tab: the next key goes to its code,
 // not to the lines list.
 TEST_F(EditOrdineClienteTest, TabFromTheCustomerGoesToItsCode) {
@@ -220,3 +218,5 @@ TEST_F(EditOrdineClienteTest, TabFromTheCustomerGoesToItsCode) {
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }
+
+}  // namespace
