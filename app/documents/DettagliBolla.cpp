@@ -65,6 +65,7 @@ bool CDettagliBolla::OnInitDialog() {
   if (m_bCreata) return true;
   m_bCreata = true;
   m_pList->CreateList(0, 1, 0);
+  m_pList->m_bReloadLeavesFieldFocus = true;
   m_pList->List().setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QStyle* s = style();
   m_pList->SetImageList({s->standardIcon(QStyle::SP_FileIcon), s->standardIcon(QStyle::SP_FileDialogDetailedView)});

@@ -106,6 +106,7 @@ bool CDettagliOrdine<TRiga, TTestata, TEdit>::OnInitDialog() {
   if (m_bCreata) return true;
   m_bCreata = true;
   m_pList->CreateList(0, 1, 0);
+  m_pList->m_bReloadLeavesFieldFocus = true;
   m_pList->SetImageList({ImmagineDettagliOrdine(false, Lato::kRigheIcona), ImmagineDettagliOrdine(true, Lato::kRigheIcona)});
   auto profilo = Lato::kColonne[0].voce ? ProfiloDettagliOrdine() : nullptr;
   for (size_t c = 0; c < Lato::kColonne.size(); ++c) {

@@ -44,6 +44,7 @@ CPaginaListaFattura::CPaginaListaFattura(QWidget* parent, int file, int8_t key)
   layout->addWidget(m_pList);
   SetDlgItem(kLista, m_pList);
   m_pList->CreateList(1, 1, 0);
+  m_pList->m_bReloadLeavesFieldFocus = true;
   m_pList->List().setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_pList->m_pFile = &gPB[file];
   m_pList->m_nKeyNumber = key;

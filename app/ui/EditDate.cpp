@@ -4,7 +4,6 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QTimer>
 #include <cmath>
 
 #include "Clock.h"
@@ -264,8 +263,9 @@ void CEditDate::focusOutEvent(QFocusEvent* e) {
   if (!v.valid || text() != left) {
     setText(left);
     selectAll();
+    // Back at once, before any key that followed the Tab is delivered.
     retaking_ = true;
-    QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+    if (isVisible()) setFocus(Qt::OtherFocusReason);
   }
 }
 

@@ -408,7 +408,7 @@ CMyListCtrl::LRESULT CMyListCtrl::OnInputSearch(WPARAM wParam) {
   m_nRowsPerPage = m_List.GetCountPerPage();
   // A reload before the dialog has bound a file has nothing to read.
   if (m_bInSearch || m_pFile == nullptr) {
-    FocusList();
+    if (!KeepsFieldFocus()) FocusList();
     return 0;
   }
   m_bInSearch = 1;
@@ -449,8 +449,14 @@ CMyListCtrl::LRESULT CMyListCtrl::OnInputSearch(WPARAM wParam) {
   if (wParam != 0) UnlockUpdate();
   m_bInSearch = 0;
   m_bLoading = 0;
-  FocusList();
+  if (!KeepsFieldFocus()) FocusList();
   return 1;
+}
+
+bool CMyListCtrl::KeepsFieldFocus() const {
+  if (!m_bReloadLeavesFieldFocus) return false;
+  const QWidget* f = QApplication::focusWidget();
+  return f && f->window() == window() && f != this && !isAncestorOf(f);
 }
 
 int CMyListCtrl::ScrollRows(int page, int down, int toEnd) {

@@ -130,7 +130,13 @@ class CMyListCtrl : public QFrame {
   void OnVScroll(int action, int position);
   void FocusList();
 
+  // A list of lines under a document's header: its reloads (posted at the
+  // opening, after a resize or a save) leave the focus on a header field,
+  // so the clerk's next key goes where the Tab sent it.
+  bool m_bReloadLeavesFieldFocus = false;
+
  protected:
+  bool KeepsFieldFocus() const;
   bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;

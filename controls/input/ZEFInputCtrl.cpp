@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
-#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
@@ -747,13 +746,15 @@ void CZEFInputCtrl::focusOutEvent(QFocusEvent* e) {
   const bool accepted = engine_.FocusOut();
   ShowEngine();
   if (!accepted) {
-    // An invalid date or time: back to the field, nothing else happens.
+    // An invalid date or time: the focus comes back here at once, before
+    // any key that followed the Tab is delivered (the field it was going
+    // to is never entered); then the message. Nothing else happens.
+    if (!isVisible()) return;
     Retaking() = this;
-    QTimer::singleShot(0, this, [this] {
-      if (Retaking() != this) return;
-      win::AfxMessageBox(engine_.IsTime() ? "Ora non valida" : "Data non valida", win::MB_OK | win::MB_ICONEXCLAMATION);
-      if (Retaking() == this) setFocus(Qt::OtherFocusReason);
-    });
+    setFocus(Qt::OtherFocusReason);
+    QPointer<CZEFInputCtrl> self(this);
+    win::AfxMessageBox(engine_.IsTime() ? "Ora non valida" : "Data non valida", win::MB_OK | win::MB_ICONEXCLAMATION);
+    if (self && !hasFocus() && window()->isActiveWindow()) setFocus(Qt::OtherFocusReason);
     return;
   }
   UpdateColors();

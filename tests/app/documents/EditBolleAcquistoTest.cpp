@@ -19,6 +19,7 @@
 #include "EditDettaglioBolleAcquisto.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
+#include "TabTestata.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
@@ -209,6 +210,24 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
   EXPECT_EQ(letta.DataVsBolla(), D(12, 3, 2024));
   EXPECT_EQ(letta.AnaFat().Note(), "Consegna in Citt\xE0");
   EXPECT_EQ(buffer.Numero(), 1);
+  EXPECT_DATA_SOUND();
+}
+
+// The supplier typed and left with Tab: the next key goes to its code,
+// not to the lines list.
+TEST_F(EditBolleAcquistoTest, TabFromTheSupplierGoesToItsCode) {
+  tag_BDA buffer;
+  CEditBolleAcquisto edit;
+  edit.m_nModo = EDIT_INSERIMENTO;
+  edit.m_pRecord = &buffer;
+  edit.m_pParametriFatturazione = &f1;
+  edit.show();
+  ScriviETabTestata(edit.GetDlgItem(CEditBolleAcquisto::kFornitore), "201", edit.m_pDettagli->m_pList);
+  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kNomeFornitore).GetEditText(), Cp("Torrefazione Città"));
+  EXPECT_EQ(QApplication::focusWidget(), edit.GetDlgItem(CEditBolleAcquisto::kCodiceFornitore));
+  QTest::keyClicks(QApplication::focusWidget(), "X");
+  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCodiceFornitore).GetEditText().substr(0, 1), "X");
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }
 

@@ -25,6 +25,7 @@
 #include "EditFatturaDiVenditaPagine.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
+#include "TabTestata.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
@@ -297,7 +298,8 @@ TEST_F(EditBolleVenditaTest, CtrlTabReachesEveryPageOfTheNote) {
   edit->OnLostFocusCliente();
   QApplication::setActiveWindow(edit.get());
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  // The customer known, the lines list has the focus.
+  // The customer known, Page Down takes the focus to the lines.
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : edit.get(), Qt::Key_PageDown);
   ASSERT_TRUE(edit->m_pDettagli->isAncestorOf(QApplication::focusWidget()));
   CXTabCtrl* tab = edit->m_pTab;
   CXTabCtrl* interne = edit->m_pDatiFatturazione->m_pTabCtrl;
@@ -430,6 +432,30 @@ TEST_F(EditBolleVenditaTest, TheListPrintsOnlyASelectedNote) {
   lista.StampaBolla();
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Selezionare un documento"});
   box_.Clear();
+}
+
+// The customer typed and left with Tab: the next key goes to the code
+// field, never to the lines list, whatever the note posted at its opening
+// or a resize of the list posts (under a real display they arrive after
+// the clerk's first keys): on a new note and on one opened with its lines.
+TEST_F(EditBolleVenditaTest, TabFromTheCustomerGoesToTheCodeNotToTheLines) {
+  tag_BDV esistente = Bolla(gUtil.DatNow());
+  tag_DBV r = Riga(kArtA, 2);
+  ASSERT_EQ(bdv.InsRigaBDV(&f1, &esistente, &r), 1);
+  for (int modo : {EDIT_INSERIMENTO, EDIT_MODIFICA}) {
+    tag_BDV buffer = modo == EDIT_MODIFICA ? esistente : tag_BDV();
+    auto edit = Apri(modo, &buffer);  // its posts still queued
+    ScriviETabTestata(edit->GetDlgItem(CEditBolleVendita::kCliente), "101", edit->m_pDettagli->m_pList);
+    EXPECT_EQ(F(edit.get(), CEditBolleVendita::kNomeCliente).GetEditText(), Cp("Caff\u00e8 Rossi S.r.l.")) << modo;
+    EXPECT_EQ(QApplication::focusWidget(), edit->GetDlgItem(CEditBolleVendita::kCodiceCliente))
+        << modo << " " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "");
+    QTest::keyClicks(QApplication::focusWidget(), "X");
+    EXPECT_EQ(F(edit.get(), CEditBolleVendita::kCodiceCliente).GetEditText().substr(0, 1), "X") << modo;
+    // The lines were loaded all the same.
+    EXPECT_EQ(edit->m_pDettagli->m_pList->GetItemCount(), modo == EDIT_MODIFICA ? 1 : 0) << modo;
+  }
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "EditOrdineCliente.h"
 #include "MyListCtrl.h"
 #include "OrdiniFixture.h"
+#include "TabTestata.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 
@@ -197,6 +198,24 @@ TEST_F(EditOrdineClienteTest, DeletingAnOrderRemovesItsLinesAndMovements) {
   tag_OCL letta;
   EXPECT_EQ(gCommonRecord.CheckRecordOrdineCliente(&letta, t.Data(), t.Numero()), 0);
   EXPECT_FALSE(ocl.CheckPresenzaDettagliInRecOCL(&t));
+  EXPECT_DATA_SOUND();
+}
+
+// The customer typed and left with Tab: the next key goes to its code,
+// not to the lines list.
+TEST_F(EditOrdineClienteTest, TabFromTheCustomerGoesToItsCode) {
+  tag_OCL buffer;
+  Edit edit;
+  Apri(edit, EDIT_INSERIMENTO, &buffer, [&](Edit& e) {
+    ScriviETabTestata(e.GetDlgItem(Edit::kCliente), "101", e.Dettagli()->m_pList);
+    EXPECT_EQ(F(e, Edit::kNomeCliente).GetEditText(), "Caffè Rossi S.r.l."_cp);
+    EXPECT_EQ(QApplication::focusWidget(), e.GetDlgItem(Edit::kCodiceCliente));
+    QTest::keyClicks(QApplication::focusWidget(), "X");
+    EXPECT_EQ(F(e, Edit::kCodiceCliente).GetEditText().substr(0, 1), "X");
+    e.EndDialog(win::IDCANCEL);
+  });
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }
 

@@ -15,6 +15,7 @@
 #include "EditOrdineFornitore.h"
 #include "MyListCtrl.h"
 #include "OrdiniFixture.h"
+#include "TabTestata.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 
@@ -115,6 +116,32 @@ TEST_F(EditOrdineFornitoreTest, CtrlTabMovesBetweenThePages) {
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   edit.DoModal();
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// The supplier typed and left with Tab: the next key goes to its code,
+// not to the lines list.
+TEST_F(EditOrdineFornitoreTest, TabFromTheSupplierGoesToItsCode) {
+  tag_OFO buffer;
+  EditEditOrdineFornitoreTest edit;
+  box_.Answer(win::IDYES);
+  box_.Answer(win::IDYES);
+  edit.m_nModo = EDIT_INSERIMENTO;
+  edit.m_pRecord = &buffer;
+  edit.m_pParametriFatturazione = &f1;
+  runner.Expect([&](QDialog& q) -> int {
+    auto& e = static_cast<EditEditOrdineFornitoreTest&>(q);
+    ScriviETabTestata(e.GetDlgItem(EditEditOrdineFornitoreTest::kFornitore), "201", e.Dettagli()->m_pList);
+    EXPECT_EQ(F(e, EditEditOrdineFornitoreTest::kNomeFornitore).GetEditText(), "Torrefazione Città S.p.A."_cp);
+    EXPECT_EQ(QApplication::focusWidget(), e.GetDlgItem(EditEditOrdineFornitoreTest::kCodiceFornitore));
+    QTest::keyClicks(QApplication::focusWidget(), "X");
+    EXPECT_EQ(F(e, EditEditOrdineFornitoreTest::kCodiceFornitore).GetEditText().substr(0, 1), "X");
+    e.EndDialog(win::IDCANCEL);
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  edit.DoModal();
+  EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QLineEdit>
 #include <QTest>
 
@@ -118,6 +120,25 @@ TEST(EditDate, NoLeavingOnAnInvalidDate) {
   f.other->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), f.other);
+}
+
+// Tab and digits delivered in one go to the window: the refused date has
+// the focus back before the digits, which land in it; the other field
+// stays untouched.
+TEST(EditDate, KeysQueuedAfterARefusedTabLandInTheDate) {
+  Form f;
+  f.date->setFocus(Qt::TabFocusReason);
+  f.date->setText("31/02/2024");
+  QWindow* window = f.parent.windowHandle();
+  ASSERT_NE(window, nullptr);
+  for (auto [key, text] : {std::pair{Qt::Key_Tab, "\t"}, std::pair{Qt::Key_1, "1"}, std::pair{Qt::Key_5, "5"}}) {
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+  }
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), f.date);
+  EXPECT_EQ(f.date->text(), "15/02/2024");
+  EXPECT_EQ(f.other->text(), "");
 }
 
 TEST(EditDate, ValuesInTheTimeBase) {

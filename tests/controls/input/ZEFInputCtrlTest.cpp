@@ -158,6 +158,50 @@ TEST(ZEFInputCtrl, RefusedDateSaysSoKeepsTheFocusAndTheOldDate) {
   EXPECT_EQ(lost, 1);
 }
 
+// Tab and the next characters arrive together, as a fast clerk types
+// them under a real display: each key goes to the widget that has the
+// focus when it is delivered. A refused date has the focus back before
+// the next key, so the characters land in the date; after a valid date
+// they land in the next field.
+TEST(ZEFInputCtrl, KeysQueuedAfterTabLandWhereTheCheckLeavesTheFocus) {
+  struct Caso {
+    const char* data;
+    const char* testoData;   // the date field once the queue is delivered
+    const char* testoAltro;  // the next field
+    bool restaNellaData;
+    std::vector<std::string> messaggi;
+  } casi[] = {
+      {"31022023", "00/00/0015", "", true, {"Data non valida"}},
+      {"29022024", "29/02/2024", "15", false, {}},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.data);
+    win::ScopedRecordingBeep beep;
+    win::ScopedScriptedMessageBox box;
+    box.Answer(win::IDOK);
+    Form form({FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true), FieldZEFInputCtrlTest("Alpha", "10")});
+    form.Focus(1);
+    form[0]->SetEditDMY(1, 3, 2023);
+    form.Focus(0);
+    Type(form[0], c.data);
+    QWindow* finestra = form.dialog.windowHandle();
+    ASSERT_NE(finestra, nullptr);
+    auto tasto = [&](Qt::Key key, const QString& testo) {
+      QCoreApplication::postEvent(finestra, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, testo));
+      QCoreApplication::postEvent(finestra, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, testo));
+    };
+    tasto(Qt::Key_Tab, "\t");
+    tasto(Qt::Key_1, "1");
+    tasto(Qt::Key_5, "5");
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), c.restaNellaData ? form[0] : form[1]);
+    EXPECT_EQ(form[0]->text().toStdString(), c.testoData);
+    EXPECT_EQ(form[1]->text().toStdString(), c.testoAltro);
+    EXPECT_EQ(box.Texts(), c.messaggi);
+    EXPECT_EQ(box.unexpected, 0);
+  }
+}
+
 TEST(ZEFInputCtrl, EnterGoesToTheNextFieldAndOnTheLastConfirms) {
   win::ScopedScriptedMessageBox box;
   box.Answer(win::IDOK);
