@@ -261,6 +261,25 @@ TEST_F(ListFixture, KeysAndHeldButtonsScrollThroughTheFile) {
   EXPECT_EQ(QApplication::focusWidget(), &inner);
 }
 
+// Tab and Shift+Tab leave the list for the dialog's other fields; the
+// current row stays.
+TEST_F(ListFixture, TabLeavesTheList) {
+  Open(30);
+  Search("50");
+  CNListCtrl& inner = dlg->m_List->List();
+  const int row = inner.currentRow();
+  for (auto [key, mods] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers{}},
+                           std::pair{Qt::Key_Backtab, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+    inner.setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &inner);
+    QTest::keyClick(&inner, key, mods);
+    QApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), &inner) << key;
+    EXPECT_EQ(inner.currentRow(), row);
+  }
+}
+
 TEST_F(ListFixture, ScrollBarPlacedByFindPercentage) {
   Open(1000);
   Search("5000");  // record 500 of 1000 at the top
