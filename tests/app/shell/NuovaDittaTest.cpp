@@ -118,25 +118,23 @@ TEST_F(NuovaDittaTest, TheProposedTransportCausalsMoveTheStock) {
   EXPECT_EQ(catr.FlagFatturazione(49), 'S');
   tag_BDA t;
   t.SetData(gUtil.SecondsFromYMD(2026, 3, 10));
-  t.SetNumero(1);
   t.SetFornitore(7);
   t.SetCausaleTrasporto(50);
   t.SetEntryCausaleTrasporto(catr.Entry(49));
   tag_DBA r;
-  r.SetData(t.Data());
-  r.SetNumero(1);
-  r.SetRiga(1);
   r.SetArticolo(3);
   r.SetDescrizione("Caff\xE8 in grani 1kg");
   r.SetQuantita(30);
   r.SetPrezzo(18.5);
+  r.SetAliquotaIVA(22);
   r.SetCausaleMagazzino(t.EntryCausaleTrasporto().CausaleMagazzino());
-  ASSERT_EQ(CCommonBDA().InsMMADetBDA(&gParametriFatturazione, &t, &r), 1) << ::testing::PrintToString(box_.Texts());
+  ASSERT_EQ(CCommonBDA().InsRigaBDA(&gParametriFatturazione, &t, &r), 1) << ::testing::PrintToString(box_.Texts());
   RecArt_T a;
   a.SetNumero(3);
   ASSERT_EQ(gCommonRecord.GetRecordArticolo(&a), 1);
   EXPECT_EQ(a.Qta().Carichi(), 30);
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(NuovaDittaTest, AMissingCausalNamesWhereItIsSet) {
