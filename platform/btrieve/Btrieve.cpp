@@ -454,10 +454,15 @@ bool CurrentRow(HandleBtrieve& h, bool held, int16_t& status) {
   return true;
 }
 
+// The row in f.oldRec as bytes, copied whole (not char by char).
+std::string OldRowBytes(const Store& f) {
+  return std::string(reinterpret_cast<const char*>(f.oldRec.data()), f.oldRec.size());
+}
+
 void RememberBefore(Store& f, int64_t id) {
   if (!EBtrieve().tx || id > f.txStartMax) return;
   auto [it, first] = f.txBefore.try_emplace(id);
-  if (first) it->second.assign(f.oldRec.begin(), f.oldRec.end());
+  if (first) it->second = OldRowBytes(f);
 }
 
 // The handle holds rec, just written as row id.
@@ -524,7 +529,7 @@ int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   }
   RememberBefore(f, h.cur);
   Store::Undo undo;
-  if (!e.tx) undo.rows.emplace_back(h.cur, std::string(f.oldRec.begin(), f.oldRec.end()));
+  if (!e.tx) undo.rows.emplace_back(h.cur, OldRowBytes(f));
   if (f.oldRec.size() < size_t(f.def.minLength)) f.oldRec.resize(f.def.minLength, 0);
   const uint8_t* old = f.oldRec.data();
   const auto* rec = static_cast<const uint8_t*>(data);
@@ -587,7 +592,7 @@ int16_t DoDeleteBtrieve(HandleBtrieve& h) {
   }
   RememberBefore(f, h.cur);
   Store::Undo undo;
-  if (!e.tx) undo.rows.emplace_back(h.cur, std::string(f.oldRec.begin(), f.oldRec.end()));
+  if (!e.tx) undo.rows.emplace_back(h.cur, OldRowBytes(f));
   if (f.oldRec.size() < size_t(f.def.minLength)) f.oldRec.resize(f.def.minLength, 0);
   sqlite3_stmt* st = f.File(Store::F_DELETE);
   int rc = SQLITE_ERROR;
