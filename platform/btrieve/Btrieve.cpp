@@ -527,12 +527,22 @@ int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
     f.EndWrite(e.tx, false);
     return status;
   }
-  RememberBefore(f, h.cur);
+  const auto* rec = static_cast<const uint8_t*>(data);
+  // The stored bytes again: no statement and no before-image (SQLite would
+  // leave every page as it is).
+  const bool same = f.oldRec.size() == size_t(n) && std::memcmp(f.oldRec.data(), rec, size_t(n)) == 0;
+  if (!same) RememberBefore(f, h.cur);
   Store::Undo undo;
   if (!e.tx) undo.rows.emplace_back(h.cur, OldRowBytes(f));
+  if (same) {
+    status = f.EndWrite(e.tx, true, &undo);
+    if (status != B_NO_ERROR) return status;
+    HoldWritten(h, h.cur, rec, n);
+    *len = uint32_t(n);
+    return B_NO_ERROR;
+  }
   if (f.oldRec.size() < size_t(f.def.minLength)) f.oldRec.resize(f.def.minLength, 0);
   const uint8_t* old = f.oldRec.data();
-  const auto* rec = static_cast<const uint8_t*>(data);
   // Only the key columns whose value changes are set.
   const size_t nk = f.def.keys.size();
   uint64_t changed = 0;

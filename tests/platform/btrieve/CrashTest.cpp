@@ -44,8 +44,8 @@ void KillAtStage(int stage) {
 }
 
 // Child: from the committed counter on, each transaction inserts record t
-// into every file, moves the counter record (id 0) to t and rewrites
-// record t-1, until killed.
+// into every file, rewrites the counter record (id 0) unchanged, moves it
+// to t and rewrites record t-1, until killed.
 [[noreturn]] void RunChild(const std::vector<std::string>& names, unsigned seed) {
   std::mt19937 rng(seed);
   if (rng() % 2) {
@@ -70,7 +70,9 @@ void KillAtStage(int stage) {
       File& f = *files[i];
       if (f.Insert(Rec(t, t, i)) != B_NO_ERROR) _exit(6);
       f.SetKey(&zero, 4);
-      if (f.Get(B_GET_EQUAL, rec, 0) != B_NO_ERROR || f.Update(Rec(0, t, i)) != B_NO_ERROR) _exit(7);
+      // The counter rewritten as read first, then moved on.
+      if (f.Get(B_GET_EQUAL, rec, 0) != B_NO_ERROR || f.Update(rec) != B_NO_ERROR || f.Update(Rec(0, t, i)) != B_NO_ERROR)
+        _exit(7);
       int32_t prev = t - 1;
       f.SetKey(&prev, 4);
       if (prev > 0 && (f.Get(B_GET_EQUAL, rec, 0) != B_NO_ERROR || f.Update(Rec(prev, -prev, i)) != B_NO_ERROR))

@@ -175,6 +175,15 @@ TEST_F(LocalEngineTest, RereadsAndUpdatesSeeEveryChangeSinceTheRead) {
     EXPECT_EQ(other.Get(B_GET_EQUAL, seen, p.key), p.status) << int(p.key) << " " << p.value.size();
   }
 
+  // The bytes this block read, rewritten after another block changed the
+  // row, are written all the same.
+  ASSERT_EQ(getEqual(f, rec), B_NO_ERROR);
+  ASSERT_EQ(getEqual(other, seen), B_NO_ERROR);
+  ASSERT_EQ(other.Update(Article(20, "Altro", 5.0)), B_NO_ERROR);
+  ASSERT_EQ(f.Update(rec), B_NO_ERROR);
+  ASSERT_EQ(getEqual(other, seen), B_NO_ERROR);
+  EXPECT_EQ(seen, Article(20, "Name20", 3.0));
+
   // A change rolled back is gone for the block that made it.
   ASSERT_EQ(BTRCALL(B_BEGIN_TRAN, nullptr, nullptr, nullptr, nullptr, 255, 0), B_NO_ERROR);
   ASSERT_EQ(getEqual(f, rec), B_NO_ERROR);
