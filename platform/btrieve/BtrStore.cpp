@@ -143,8 +143,11 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   // process kept open. Nobody else uses the file while we hold its lock.
   if (!ro) Unlink(path + "-journal");
   // The process holds its own lock on the file, so SQLite may keep its
-  // lock and page cache between calls.
-  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  // lock and page cache between calls. Its journal is synced once before
+  // the file is written: every record in it is checksummed, so a journal
+  // cut short by a crash during that sync only ever puts back pages the
+  // file still holds.
+  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   return B_NO_ERROR;
 }
 
