@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 constexpr char kMagic[8] = {'O', 'R', 'V', 'B', 'T', 'J', '0', '2'};
 constexpr char kSuperMagic[8] = {'O', 'R', 'V', 'B', 'T', 'S', '0', '2'};
+// With the index of the deciding file after the list.
+constexpr char kSuperMagicDecider[8] = {'O', 'R', 'V', 'B', 'T', 'S', '0', '3'};
 constexpr char kTrailer[8] = {'O', 'R', 'V', 'B', 'T', 'E', 'N', 'D'};
 constexpr size_t kHash = 32;
 constexpr char kSuperPrefix[] = ".orvtx-";
@@ -291,30 +293,27 @@ JournalState ReadJournal(const std::string& dataFile, const std::string& key, Jo
   return r.AtEnd() ? JournalState::Ok : JournalState::Foreign;
 }
 
-bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files, mode_t mode, gid_t gid) {
-  int fd = CreateSuperJournal(path, mode, gid);
-  return fd >= 0 && FillSuperJournal(fd, path, files);
-}
-
 int CreateSuperJournal(const std::string& path, mode_t mode, gid_t gid) {
   if (!SodiumReady()) return -1;
   return CreateExclusive(path, mode, gid);
 }
 
-bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files) {
-  SealWriter w(fd, path, kSuperMagic, {});
+bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files, int decider) {
+  SealWriter w(fd, path, decider < 0 ? kSuperMagic : kSuperMagicDecider, {});
   w.Add64(files.size());
   const std::string dir = FolderOf(path);
   for (const auto& f : files) w.AddText(fs::path(f).lexically_relative(dir).string());
+  if (decider >= 0) w.Add64(uint64_t(decider));
   return w.Close();
 }
 
-JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files) {
+JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files, int* decider) {
   std::string s, b;
   JournalState state = ReadWhole(path, s);
   if (state != JournalState::Ok) return state;
   if (!SodiumReady()) return JournalState::Unreadable;
-  state = Unseal(kSuperMagic, {}, s, b);
+  const bool withDecider = s.size() >= 8 && std::memcmp(s.data(), kSuperMagicDecider, 8) == 0;
+  state = Unseal(withDecider ? kSuperMagicDecider : kSuperMagic, {}, s, b);
   if (state != JournalState::Ok) return state;
   Reader r{b};
   uint64_t n;
@@ -326,6 +325,9 @@ JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>&
     if (!r.GetText(rel) || rel.empty() || fs::path(rel).is_absolute()) return JournalState::Foreign;
     files.push_back((dir / rel).lexically_normal().string());
   }
+  uint64_t d = uint64_t(-1);
+  if (withDecider && (!r.Get64(d) || d >= n)) return JournalState::Foreign;
+  if (decider) *decider = withDecider ? int(d) : -1;
   return r.AtEnd() ? JournalState::Ok : JournalState::Foreign;
 }
 

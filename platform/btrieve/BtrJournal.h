@@ -1,7 +1,8 @@
 // Journals of the record engine's multi-file commit. Before the files of a
-// transaction are committed, a super-journal lists them and each file gets
-// a journal of the images its rows had when the transaction began; the
-// super-journal's removal is the commit point. Every file journal exists
+// transaction are committed, a super-journal lists them and names the last
+// one as decider, and each other file gets a journal of the images its rows
+// had when the transaction began; the decider's commit, carrying a record
+// of the transaction, is the commit point. Every file journal exists
 // before the super-journal does.
 //
 // Journals are ours only: a file journal sits beside its data file under a
@@ -72,14 +73,15 @@ bool FillJournal(int fd, const JournalTarget& target, const std::string& dataFil
 // Reads the journal of dataFile.
 JournalState ReadJournal(const std::string& dataFile, const std::string& key, Journal& j);
 
-// Writes and syncs the super-journal listing the files of a transaction
-// (stored relative to its folder), created exclusively.
-bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files, mode_t mode, gid_t gid);
-// The same in two steps, as for file journals.
+// The super-journal listing the files of a transaction (stored relative to
+// its folder), created exclusively, then written and synced. decider is the
+// index of the file whose commit record decides the transaction (it has no
+// journal), or -1 when the super-journal's removal decides.
 int CreateSuperJournal(const std::string& path, mode_t mode, gid_t gid);
-bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files);
-// Reads a super-journal; files come back as absolute paths.
-JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files);
+bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files, int decider);
+// Reads a super-journal; files come back as absolute paths, decider as
+// written (-1 in the earlier format, which has none).
+JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files, int* decider = nullptr);
 
 // Whether a path exists; Unknown when the check fails for any reason but
 // "no such file" (a folder we may not search, an I/O or stale-handle error).

@@ -170,10 +170,54 @@ std::vector<std::string>& SweptFolders() {
   return folders;
 }
 
-// A journal beside the file means a multi-file commit was interrupted:
-// while its super-journal exists the transaction did not commit and the
-// file gets its earlier rows back; otherwise it committed. Only journals
-// of ours are acted on; any other leaves the file closed.
+int16_t LockFile(const std::string& path, int& fd, bool& readOnly);
+Store* FindOpenBtrieve(dev_t dev, ino_t ino);
+
+// Whether the file deciding a transaction holds its commit record: asked
+// of the file if this process has it open, else of the file opened for the
+// question alone (SQLite puts back a commit of it cut short first). A file
+// that is not there holds none; one that cannot be asked is unknown, with
+// the reason in status.
+Presence Recorded(const std::string& path, const std::string& name, int16_t& status) {
+  status = B_IO_ERROR;
+  struct stat st;
+  if (InjectedFault(IoOp::Check, path) || ::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return Presence::Absent;
+    if (errno == EMFILE || errno == ENFILE) status = B_FILE_TABLE_FULL;
+    return Presence::Unknown;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    status = B_JOURNAL_REFUSED;
+    return Presence::Unknown;
+  }
+  int answer = -1;
+  if (Store* open = FindOpenBtrieve(st.st_dev, st.st_ino)) {
+    answer = open->HasCommitRecord(name);
+  } else {
+    int fd = -1;
+    bool ro = false;
+    status = LockFile(path, fd, ro);
+    if (status != B_NO_ERROR) return Presence::Unknown;
+    {
+      Store d;
+      status = d.Open(Absolute(path), ro);
+      if (status == B_NO_ERROR) answer = d.HasCommitRecord(name);
+    }
+    ::close(fd);
+    if (status == B_NOT_A_DATA_FILE) status = B_JOURNAL_REFUSED;  // named by a super-journal not ours
+    if (status != B_NO_ERROR) return Presence::Unknown;
+  }
+  status = B_IO_ERROR;
+  return answer < 0 ? Presence::Unknown : answer ? Presence::Present : Presence::Absent;
+}
+
+// A journal beside the file means a multi-file commit was interrupted.
+// While its super-journal exists the transaction committed only if the
+// file the super-journal names as decider holds its commit record (a
+// super-journal of the earlier format names none: not committed); a file
+// not committed gets its earlier rows back. Without a super-journal it
+// committed. Only journals of ours are acted on; any other leaves the file
+// closed.
 int16_t RecoverJournal(Store& f) {
   const std::string jp = JournalPath(f.path);
   Journal j;
@@ -193,7 +237,8 @@ int16_t RecoverJournal(Store& f) {
   const std::string super = (fs::path(f.path).parent_path() / rel).lexically_normal().string();
   std::vector<std::string> files;
   bool complete = true;
-  switch (ReadSuperJournal(super, files)) {
+  int decider = -1;
+  switch (ReadSuperJournal(super, files, &decider)) {
     case JournalState::Missing:
       // Committed, or stopped before the super-journal was written: in both
       // cases the file is right as it is.
@@ -221,8 +266,21 @@ int16_t RecoverJournal(Store& f) {
                           : n == f.def.recordLength;
     if (r.first <= 0 || r.first > j.startMax || !fits) return B_JOURNAL_REFUSED;
   }
-  int16_t st = f.Restore(j.startMax, j.rows);
-  if (st != B_NO_ERROR) return st;
+  bool committed = false;
+  if (complete && decider >= 0) {
+    // The decider has no journal: this one cannot be it.
+    if (SameFile(files[size_t(decider)], f)) return B_JOURNAL_REFUSED;
+    int16_t status;
+    switch (Recorded(files[size_t(decider)], fs::path(super).filename().string(), status)) {
+      case Presence::Unknown: return status;
+      case Presence::Present: committed = true; break;
+      case Presence::Absent: break;
+    }
+  }
+  if (!committed) {
+    int16_t st = f.Restore(j.startMax, j.rows);
+    if (st != B_NO_ERROR) return st;
+  }
   // The super-journal goes before the last journal naming it, so a stop in
   // between leaves a journal that reads as committed on a restored file.
   // A journal of another file that cannot be checked may still be pending:
@@ -858,19 +916,25 @@ int16_t DoAbort() {
 
 // Puts the files the commit reached back as they were when the
 // transaction began and rolls back the rest; true when every reached file
-// was restored.
-bool UndoCommit(std::vector<Store*>& files, const std::vector<char>& reached) {
+// was restored. The last file, the decider, goes first and loses its
+// commit record of that name in the same step: while the record stays, a
+// recovery keeps the other files committed, so none of them is put back
+// unless the decider was.
+bool UndoCommit(std::vector<Store*>& files, const std::vector<char>& reached, const std::string& record) {
   for (size_t i = 0; i < files.size(); ++i) {
     if (reached[i]) continue;
     files[i]->Exec(Store::F_ROLLBACK);
     files[i]->LoadMeta();
   }
-  bool undone = true;
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!reached[i]) continue;
+  auto restore = [&](size_t i, const std::string& drop) {
     std::vector<std::pair<int64_t, std::string>> rows(files[i]->txBefore.begin(), files[i]->txBefore.end());
-    if (files[i]->Restore(files[i]->txStartMax, rows) != B_NO_ERROR) undone = false;
-  }
+    return files[i]->Restore(files[i]->txStartMax, rows, drop) == B_NO_ERROR;
+  };
+  const size_t last = files.size() - 1;
+  if (reached[last] && !restore(last, record)) return false;
+  bool undone = true;
+  for (size_t i = 0; i < last; ++i)
+    if (reached[i] && !restore(i, {})) undone = false;
   return undone;
 }
 
@@ -947,17 +1011,40 @@ int16_t DoEnd() {
     FinishTransaction();
     return B_NO_ERROR;
   }
-  // Several files: each file's before-image journal, synced; then the
-  // super-journal, synced, and one sync of each folder for the new names;
-  // then the files commit; the super-journal's removal, synced, is the
-  // commit point. The journals, then the super-journal and the folders,
-  // then the commits of the files each go at once, so their syncs wait on
-  // the disk together, unless syncs lately returned too fast for threads
-  // to pay.
+  // Several files: the last one written decides. Each other file's
+  // journal of before-images, synced; then the super-journal naming the
+  // decider, synced, and one sync of each folder for the new names; then
+  // the other files commit; then the decider commits with a record of the
+  // transaction inside its own SQLite transaction: the commit point. The
+  // super-journal and the journals then go unsynced (found again, they
+  // read as committed). The journals, then the super-journal and the
+  // folders, then the other files' commits each go at once, so their syncs
+  // wait on the disk together, unless syncs lately returned too fast for
+  // threads to pay.
   const std::string super = NewSuperJournalPath(files[0]->path);
   std::vector<std::string> paths;
   for (Store* f : files) paths.push_back(f->path);
   const size_t n = files.size();
+  Store& decider = *files[n - 1];
+  const std::string deciderDir = fs::path(decider.path).parent_path().string();
+  std::vector<std::string> dirs;
+  auto addDir = [&dirs](const std::string& d) {
+    if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
+  };
+  for (size_t i = 0; i + 1 < n; ++i) addDir(fs::path(files[i]->path).parent_path().string());
+  // The decider's records of earlier transactions whose super-journal is
+  // gone: with its folder synced here, that can no longer come back, so
+  // they go with this commit.
+  std::vector<int64_t> drop;
+  std::vector<Store::CommitRecord> records;
+  if (!super.empty() && decider.CommitRecords(records)) {
+    for (const auto& r : records) {
+      const std::string p = (fs::path(deciderDir) / r.rel).lexically_normal().string();
+      if (r.rel.empty() || Probe(p) != Presence::Absent) continue;
+      drop.push_back(r.id);
+      addDir(fs::path(p).parent_path().string());
+    }
+  }
   // The file journals come first: a super-journal only ever exists with
   // every file journal complete beside it. Each is created exclusively: one
   // already there (not ours) fails the commit and is left alone.
@@ -965,7 +1052,7 @@ int16_t DoEnd() {
   const bool parallel = SyncsWorthThreads();
   if (!super.empty()) {
     AllAtOnce(
-        n,
+        n - 1,
         [&](size_t i) {
           Store& f = *files[i];
           const auto t0 = std::chrono::steady_clock::now();
@@ -976,14 +1063,9 @@ int16_t DoEnd() {
         },
         parallel);
   }
-  bool ok = !super.empty() && std::find(written.begin(), written.end(), 0) == written.end();
+  bool ok = !super.empty() && std::find(written.begin(), written.end() - 1, 0) == written.end() - 1;
   bool superWritten = false;
   if (ok) {
-    std::vector<std::string> dirs;
-    for (Store* f : files) {
-      std::string d = fs::path(f->path).parent_path().string();
-      if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
-    }
     // The folders' syncs take the super-journal's name once it is made.
     const int fd = CreateSuperJournal(super, files[0]->mode, files[0]->gid);
     std::vector<char> synced(dirs.size(), 0);
@@ -991,7 +1073,7 @@ int16_t DoEnd() {
       AllAtOnce(
           dirs.size() + 1,
           [&](size_t i) {
-            if (i == dirs.size()) superWritten = FillSuperJournal(fd, super, paths);
+            if (i == dirs.size()) superWritten = FillSuperJournal(fd, super, paths, int(n - 1));
             else synced[i] = SyncDirOf(dirs[i] + "/x");
           },
           parallel);
@@ -1013,35 +1095,42 @@ int16_t DoEnd() {
   };
   if (ok && gCommitHook) {
     // Under a test hook one after another, so a stage falls between two.
-    for (size_t i = 0; i < n && ok; ++i) {
+    for (size_t i = 0; i + 1 < n && ok; ++i) {
       commit(i);
       ok = !failed[i];
       if (ok) Hook(int(i + 1));
     }
   } else if (ok) {
-    AllAtOnce(n, commit, parallel);
+    AllAtOnce(n - 1, commit, parallel);
     ok = std::find(failed.begin(), failed.end(), 1) == failed.end();
   }
+  const std::string superName = fs::path(super).filename().string();
   if (ok) {
-    if (Unlink(super) && SyncDirOf(super)) {
-      Hook(-1);
-      for (Store* f : files) Unlink(JournalPath(f->path));
-      FinishTransaction();
-      return B_NO_ERROR;
-    }
-    // The commit point may not be on disk: put the super-journal back and
-    // undo, so that the files agree whatever happens next.
-    Unlink(super);
-    superWritten = WriteSuperJournal(super, paths, files[0]->mode, files[0]->gid) && SyncDirOf(super);
-    if (!superWritten) {
-      // Journals stay; the next Open decides for every file alike.
-      FinishTransaction();
-      return B_IO_ERROR;
-    }
+    // Every other file is committed for good: now the decider.
+    if (decider.RecordCommit(superName, fs::path(super).lexically_relative(deciderDir).string(), drop) ==
+        B_NO_ERROR)
+      commit(n - 1);
+    else
+      failed[n - 1] = 1;
+    ok = !failed[n - 1];
   }
-  // Undo: roll back the rest, put the reached files back as they were;
-  // then the super-journal goes before the journals it names.
-  if (UndoCommit(files, reached)) {
+  if (ok) {
+    Hook(int(n));
+    Hook(-1);
+    if (!Unlink(super)) {
+      // Left behind: the next open of a file in its folder sweeps it.
+      auto& swept = SweptFolders();
+      const std::string folder = fs::path(files[0]->path).parent_path().string();
+      swept.erase(std::remove(swept.begin(), swept.end(), folder), swept.end());
+    }
+    for (size_t i = 0; i + 1 < n; ++i) Unlink(JournalPath(files[i]->path));
+    FinishTransaction();
+    return B_NO_ERROR;
+  }
+  // Undo: roll back the rest, put the reached files back as they were (the
+  // decider without its record); then the super-journal goes, synced,
+  // before the journals it names.
+  if (UndoCommit(files, reached, superName)) {
     bool removed = !superWritten || Remove(super);
     for (size_t i = 0; removed && i < n; ++i)
       if (written[i]) Unlink(JournalPath(files[i]->path));

@@ -217,12 +217,13 @@ TEST_F(IoFaultTest, CommitOfOneFileThatFailsAfterReachingItIsUndone) {
 
 TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPending) {
   // A child commits a note into all three files and is killed with every
-  // file committed, before the commit point.
+  // file but the last committed, before the commit point (the last file's
+  // commit, in the common folder).
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     btr::SetCommitHook([](int s) {
-      if (s == 3) raise(SIGKILL);
+      if (s == 2) raise(SIGKILL);
     });
     for (auto& f : files)
       if (f->Open() != B_NO_ERROR) _exit(3);
@@ -233,7 +234,7 @@ TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPendi
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
   const fs::path common = root / "COMUNE";
-  ASSERT_TRUE(fs::exists(files[2]->name + std::string("-txj")));
+  ASSERT_TRUE(fs::exists(files[1]->name + std::string("-txj")));
   auto supers = [&] {
     int n = 0;
     for (const auto& e : fs::directory_iterator(root / "ALFA")) n += e.path().extension() == ".sj";

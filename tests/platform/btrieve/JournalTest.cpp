@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -320,7 +321,7 @@ TEST_F(JournalTest, JournalsAreMadeExclusivelyWithTheDataFilesPermissions) {
       EXPECT_EQ(fs::status(e.path()).permissions(), fs::perms(0640)) << e.path();
     }
   }
-  EXPECT_EQ(made.size(), 1u + names.size()) << "three journals and a super-journal";
+  EXPECT_EQ(made.size(), names.size()) << "a journal for each file but the last, and a super-journal";
   ExpectWholeOrAbsent(names, false);
   ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
 
@@ -363,7 +364,7 @@ TEST_F(JournalTest, JournalThatCannotBeReadKeepsTheFileClosedAndStays) {
     return s;
   };
   const FileSnapshot interrupted = journals();
-  ASSERT_EQ(interrupted.files.size(), 4u);
+  ASSERT_EQ(interrupted.files.size(), 3u);
   int refused = 0;
   // A child with only n descriptors free opens A: the data file, its
   // connection, then the journal and the super-journal need one each.
@@ -427,6 +428,84 @@ TEST_F(JournalTest, JournalThatCannotBeReadKeepsTheFileClosedAndStays) {
   EXPECT_GE(refused, 1) << "no run stopped at a journal it could not open";
   ExpectWholeOrAbsent(names, false);
   EXPECT_TRUE(Leftovers(root).empty());
+}
+
+TEST_F(JournalTest, InterruptedCommitIsDecidedByTheLastFilesRecord) {
+  // C, written last, has no journal: its commit carries the transaction's
+  // record. Killed before it (stage 2) the transaction is absent, after it
+  // (stage 3, super-journal and journals still there) whole; C asked
+  // closed, open in the recovering process, or held by another process.
+  enum class Decider { Closed, OpenHere, HeldElsewhere };
+  struct Case {
+    int stage;
+    Decider decider;
+  } cases[] = {{2, Decider::Closed},   {3, Decider::Closed},       {2, Decider::OpenHere},
+               {3, Decider::OpenHere}, {3, Decider::HeldElsewhere}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage) + ", decider " + std::to_string(int(c.decider)));
+    const bool committed = c.stage == 3;
+    InterruptCommit(c.stage);
+    EXPECT_FALSE(fs::exists(names[2] + "-txj"));
+    ASSERT_TRUE(fs::exists(names[0] + "-txj") && fs::exists(names[1] + "-txj"));
+    // Our journals: A's, B's and the super-journal.
+    auto ours = [&] {
+      std::vector<std::string> out;
+      for (const auto& n : Leftovers(root))
+        if (n.size() > 4 && (n.substr(n.size() - 4) == "-txj" || n.substr(n.size() - 3) == ".sj")) out.push_back(n);
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    const std::vector<std::string> left = ours();
+    ASSERT_EQ(left.size(), 3u);
+    File c1(names[2]);
+    if (c.decider == Decider::OpenHere) {
+      ASSERT_EQ(c1.Open(), B_NO_ERROR);
+      EXPECT_EQ(Has(c1, 2), committed);
+    }
+    if (c.decider == Decider::HeldElsewhere) {
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      pid_t holder = fork();
+      ASSERT_GE(holder, 0);
+      if (holder == 0) {
+        File held(names[2]);
+        const char ok = held.Open() == B_NO_ERROR ? 1 : 0;
+        (void)!write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
+      }
+      char ok = 0;
+      ASSERT_EQ(read(ready[0], &ok, 1), 1);
+      ASSERT_EQ(ok, 1);
+      const std::string before = ReadAll(names[0]);
+      File a(names[0]);
+      EXPECT_EQ(a.Open(), B_FILE_LOCKED) << "decided without asking the last file";
+      EXPECT_EQ(ReadAll(names[0]), before);
+      EXPECT_EQ(ours(), left) << "a journal went while the transaction was undecided";
+      kill(holder, SIGKILL);
+      waitpid(holder, nullptr, 0);
+      close(ready[0]);
+      close(ready[1]);
+    }
+    ExpectWholeOrAbsent({names[0], names[1]}, committed);
+    if (c.decider == Decider::OpenHere) c1.Close();
+    ExpectWholeOrAbsent({names[2]}, committed);
+    EXPECT_TRUE(Leftovers(root).empty());
+    // Back to record 1 alone, for the next case.
+    ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+    if (committed) {
+      for (const auto& n : names) {
+        File f(n);
+        ASSERT_EQ(f.Open(), B_NO_ERROR);
+        std::vector<uint8_t> rec;
+        int32_t two = 2;
+        f.SetKey(&two, 4);
+        ASSERT_EQ(f.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
+        ASSERT_EQ(f.Delete(), B_NO_ERROR);
+      }
+    }
+    ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+  }
 }
 
 TEST_F(JournalTest, SuperJournalLeftBehindIsRemovedByTheNextRecovery) {
