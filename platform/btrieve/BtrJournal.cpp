@@ -20,10 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMagic[8] = {'O', 'R', 'V', 'B', 'T', 'J', '0', '2'};
+constexpr char kMagic[8] = {'O', 'R', 'V', 'B', 'T', 'J', '0', '3'};
+constexpr char kMagicSuper[8] = {'O', 'R', 'V', 'B', 'T', 'J', '0', '2'};  // earlier: names a super-journal
 constexpr char kSuperMagic[8] = {'O', 'R', 'V', 'B', 'T', 'S', '0', '2'};
-// With the index of the deciding file after the list.
-constexpr char kSuperMagicDecider[8] = {'O', 'R', 'V', 'B', 'T', 'S', '0', '3'};
 constexpr char kTrailer[8] = {'O', 'R', 'V', 'B', 'T', 'E', 'N', 'D'};
 constexpr size_t kHash = 32;
 constexpr char kSuperPrefix[] = ".orvtx-";
@@ -226,12 +225,6 @@ std::string RandomHex(size_t n) {
   return hex;
 }
 
-std::string NewSuperJournalPath(const std::string& file) {
-  std::string hex = RandomHex(kSuperRandom);
-  if (hex.empty()) return {};
-  return FolderOf(file) + "/" + kSuperPrefix + hex + kSuperSuffix;
-}
-
 bool IsSuperJournalName(const std::string& name) {
   const size_t pre = sizeof kSuperPrefix - 1, suf = sizeof kSuperSuffix - 1;
   if (name.size() != pre + 2 * kSuperRandom + suf) return false;
@@ -243,22 +236,15 @@ bool IsSuperJournalName(const std::string& name) {
   return true;
 }
 
-int CreateJournal(const JournalTarget& target) {
-  if (target.key.size() != kJournalKeySize || !SodiumReady()) return -1;
-  return CreateExclusive(target.path, target.mode, target.gid);
-}
-
-bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
-                  int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
-  int fd = CreateJournal(target);
-  return fd >= 0 && FillJournal(fd, target, dataFile, superPath, startMax, before);
-}
-
-bool FillJournal(int fd, const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
-                 int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
+bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& deciderPath,
+                  const std::string& txName, int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
+  if (target.key.size() != kJournalKeySize || !SodiumReady()) return false;
+  const int fd = CreateExclusive(target.path, target.mode, target.gid);
+  if (fd < 0) return false;
   SealWriter w(fd, target.path, kMagic, target.key);
   w.AddText(fs::path(dataFile).filename().string());
-  w.AddText(fs::path(superPath).lexically_relative(FolderOf(target.path)).string());
+  w.AddText(fs::path(deciderPath).lexically_relative(FolderOf(target.path)).string());
+  w.AddText(txName);
   w.Add64(uint64_t(startMax));
   w.Add64(before.size());
   for (const auto& [id, img] : before) {
@@ -274,14 +260,18 @@ JournalState ReadJournal(const std::string& dataFile, const std::string& key, Jo
   if (state != JournalState::Ok) return state;
   // Without a key no journal can be ours.
   if (key.size() != kJournalKeySize) return JournalState::Foreign;
-  state = Unseal(kMagic, key, s, b);
+  const bool earlier = s.size() >= 8 && std::memcmp(s.data(), kMagicSuper, 8) == 0;
+  state = Unseal(earlier ? kMagicSuper : kMagic, key, s, b);
   if (state != JournalState::Ok) return state;
   Reader r{b};
   std::string name;
   uint64_t startMax = 0, n = 0;
-  if (!r.GetText(name) || name != fs::path(dataFile).filename().string() || !r.GetText(j.superName) ||
-      !r.Get64(startMax) || !r.Get64(n))
-    return JournalState::Foreign;
+  j.decider.clear();
+  j.txName.clear();
+  j.superName.clear();
+  if (!r.GetText(name) || name != fs::path(dataFile).filename().string()) return JournalState::Foreign;
+  const bool link = earlier ? r.GetText(j.superName) : r.GetText(j.decider) && r.GetText(j.txName);
+  if (!link || !r.Get64(startMax) || !r.Get64(n)) return JournalState::Foreign;
   j.startMax = int64_t(startMax);
   j.rows.clear();
   for (uint64_t i = 0; i < n; ++i) {
@@ -293,27 +283,12 @@ JournalState ReadJournal(const std::string& dataFile, const std::string& key, Jo
   return r.AtEnd() ? JournalState::Ok : JournalState::Foreign;
 }
 
-int CreateSuperJournal(const std::string& path, mode_t mode, gid_t gid) {
-  if (!SodiumReady()) return -1;
-  return CreateExclusive(path, mode, gid);
-}
-
-bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files, int decider) {
-  SealWriter w(fd, path, decider < 0 ? kSuperMagic : kSuperMagicDecider, {});
-  w.Add64(files.size());
-  const std::string dir = FolderOf(path);
-  for (const auto& f : files) w.AddText(fs::path(f).lexically_relative(dir).string());
-  if (decider >= 0) w.Add64(uint64_t(decider));
-  return w.Close();
-}
-
-JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files, int* decider) {
+JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files) {
   std::string s, b;
   JournalState state = ReadWhole(path, s);
   if (state != JournalState::Ok) return state;
   if (!SodiumReady()) return JournalState::Unreadable;
-  const bool withDecider = s.size() >= 8 && std::memcmp(s.data(), kSuperMagicDecider, 8) == 0;
-  state = Unseal(withDecider ? kSuperMagicDecider : kSuperMagic, {}, s, b);
+  state = Unseal(kSuperMagic, {}, s, b);
   if (state != JournalState::Ok) return state;
   Reader r{b};
   uint64_t n;
@@ -325,9 +300,6 @@ JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>&
     if (!r.GetText(rel) || rel.empty() || fs::path(rel).is_absolute()) return JournalState::Foreign;
     files.push_back((dir / rel).lexically_normal().string());
   }
-  uint64_t d = uint64_t(-1);
-  if (withDecider && (!r.Get64(d) || d >= n)) return JournalState::Foreign;
-  if (decider) *decider = withDecider ? int(d) : -1;
   return r.AtEnd() ? JournalState::Ok : JournalState::Foreign;
 }
 

@@ -235,12 +235,16 @@ TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPendi
   ASSERT_TRUE(WIFSIGNALED(status));
   const fs::path common = root / "COMUNE";
   ASSERT_TRUE(fs::exists(files[1]->name + std::string("-txj")));
-  auto supers = [&] {
+  // The journals of the two files in ALFA; the counters, last, decide.
+  auto journals = [&] {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(root / "ALFA")) n += e.path().extension() == ".sj";
+    for (const auto& e : fs::directory_iterator(root / "ALFA")) {
+      const std::string name = e.path().filename().string();
+      n += name.size() > 4 && name.substr(name.size() - 4) == "-txj";
+    }
     return n;
   };
-  ASSERT_EQ(supers(), 1);
+  ASSERT_EQ(journals(), 2);
   // The common folder cannot be searched: by permission, or (as root, whom
   // permissions do not stop) by an injected failure of every check there.
   const bool root_user = ::geteuid() == 0;
@@ -251,7 +255,7 @@ TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPendi
   if (root_user) {
     EXPECT_EQ(files[2]->Open(), B_IO_ERROR);
   }
-  EXPECT_EQ(supers(), 1) << "the super-journal went while a journal was pending";
+  EXPECT_EQ(journals(), 2) << "a journal went while its transaction could not be decided";
   ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
   gHiddenIoFault.clear();
   if (!root_user) fs::permissions(common, fs::perms::owner_all);
