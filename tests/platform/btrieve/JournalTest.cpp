@@ -380,7 +380,8 @@ TEST_F(JournalTest, JournalThatCannotBeReadKeepsTheFileClosedAndStays) {
   ASSERT_EQ(interrupted.files.size(), 2u);
   int refused = 0;
   // A child with only n descriptors free opens A: the data file, its
-  // connection, then the journal and the super-journal need one each.
+  // connection, the journal, then C (which decides) and its connection
+  // need one each.
   for (int n = 0; n < 6; ++n) {
     SCOPED_TRACE(n);
     int pipefd[2];
@@ -422,7 +423,7 @@ TEST_F(JournalTest, JournalThatCannotBeReadKeepsTheFileClosedAndStays) {
     ++refused;
     // Nothing half applied: A holds what it committed while its journal
     // stays, or is restored whole (a sync that failed after the restore);
-    // the journals of the other files and the super-journal stay.
+    // the journal of the other file stays.
     const bool journalA = fs::exists(names[0] + "-txj");
     FileSnapshot now = journals();
     now.files.erase("ALFA/A.Btr-txj");
@@ -446,7 +447,7 @@ TEST_F(JournalTest, JournalThatCannotBeReadKeepsTheFileClosedAndStays) {
 TEST_F(JournalTest, InterruptedCommitIsDecidedByTheLastFilesRecord) {
   // C, written last, has no journal: its commit carries the transaction's
   // record. Killed before it (stage 2) the transaction is absent, after it
-  // (stage 3, super-journal and journals still there) whole; C asked
+  // (stage 3, the journals still there) whole; C asked
   // closed, open in the recovering process, or held by another process.
   enum class Decider { Closed, OpenHere, HeldElsewhere };
   struct Case {
