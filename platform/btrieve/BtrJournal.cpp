@@ -20,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMagic[8] = {'O', 'R', 'V', 'B', 'T', 'J', '0', '2'};
+constexpr char kMagic[8] = {'O', 'R', 'V', 'B', 'T', 'J', '0', '3'};
+constexpr char kMagicSuper[8] = {'O', 'R', 'V', 'B', 'T', 'J', '0', '2'};  // earlier: names a super-journal
 constexpr char kSuperMagic[8] = {'O', 'R', 'V', 'B', 'T', 'S', '0', '2'};
 constexpr char kTrailer[8] = {'O', 'R', 'V', 'B', 'T', 'E', 'N', 'D'};
 constexpr size_t kHash = 32;
@@ -224,12 +225,6 @@ std::string RandomHex(size_t n) {
   return hex;
 }
 
-std::string NewSuperJournalPath(const std::string& file) {
-  std::string hex = RandomHex(kSuperRandom);
-  if (hex.empty()) return {};
-  return FolderOf(file) + "/" + kSuperPrefix + hex + kSuperSuffix;
-}
-
 bool IsSuperJournalName(const std::string& name) {
   const size_t pre = sizeof kSuperPrefix - 1, suf = sizeof kSuperSuffix - 1;
   if (name.size() != pre + 2 * kSuperRandom + suf) return false;
@@ -241,22 +236,15 @@ bool IsSuperJournalName(const std::string& name) {
   return true;
 }
 
-int CreateJournal(const JournalTarget& target) {
-  if (target.key.size() != kJournalKeySize || !SodiumReady()) return -1;
-  return CreateExclusive(target.path, target.mode, target.gid);
-}
-
-bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
-                  int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
-  int fd = CreateJournal(target);
-  return fd >= 0 && FillJournal(fd, target, dataFile, superPath, startMax, before);
-}
-
-bool FillJournal(int fd, const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
-                 int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
+bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& deciderPath,
+                  const std::string& txName, int64_t startMax, const std::unordered_map<int64_t, std::string>& before) {
+  if (target.key.size() != kJournalKeySize || !SodiumReady()) return false;
+  const int fd = CreateExclusive(target.path, target.mode, target.gid);
+  if (fd < 0) return false;
   SealWriter w(fd, target.path, kMagic, target.key);
   w.AddText(fs::path(dataFile).filename().string());
-  w.AddText(fs::path(superPath).lexically_relative(FolderOf(target.path)).string());
+  w.AddText(fs::path(deciderPath).lexically_relative(FolderOf(target.path)).string());
+  w.AddText(txName);
   w.Add64(uint64_t(startMax));
   w.Add64(before.size());
   for (const auto& [id, img] : before) {
@@ -272,14 +260,18 @@ JournalState ReadJournal(const std::string& dataFile, const std::string& key, Jo
   if (state != JournalState::Ok) return state;
   // Without a key no journal can be ours.
   if (key.size() != kJournalKeySize) return JournalState::Foreign;
-  state = Unseal(kMagic, key, s, b);
+  const bool earlier = s.size() >= 8 && std::memcmp(s.data(), kMagicSuper, 8) == 0;
+  state = Unseal(earlier ? kMagicSuper : kMagic, key, s, b);
   if (state != JournalState::Ok) return state;
   Reader r{b};
   std::string name;
   uint64_t startMax = 0, n = 0;
-  if (!r.GetText(name) || name != fs::path(dataFile).filename().string() || !r.GetText(j.superName) ||
-      !r.Get64(startMax) || !r.Get64(n))
-    return JournalState::Foreign;
+  j.decider.clear();
+  j.txName.clear();
+  j.superName.clear();
+  if (!r.GetText(name) || name != fs::path(dataFile).filename().string()) return JournalState::Foreign;
+  const bool link = earlier ? r.GetText(j.superName) : r.GetText(j.decider) && r.GetText(j.txName);
+  if (!link || !r.Get64(startMax) || !r.Get64(n)) return JournalState::Foreign;
   j.startMax = int64_t(startMax);
   j.rows.clear();
   for (uint64_t i = 0; i < n; ++i) {
@@ -289,24 +281,6 @@ JournalState ReadJournal(const std::string& dataFile, const std::string& key, Jo
     j.rows.emplace_back(int64_t(id), std::move(img));
   }
   return r.AtEnd() ? JournalState::Ok : JournalState::Foreign;
-}
-
-bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files, mode_t mode, gid_t gid) {
-  int fd = CreateSuperJournal(path, mode, gid);
-  return fd >= 0 && FillSuperJournal(fd, path, files);
-}
-
-int CreateSuperJournal(const std::string& path, mode_t mode, gid_t gid) {
-  if (!SodiumReady()) return -1;
-  return CreateExclusive(path, mode, gid);
-}
-
-bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files) {
-  SealWriter w(fd, path, kSuperMagic, {});
-  w.Add64(files.size());
-  const std::string dir = FolderOf(path);
-  for (const auto& f : files) w.AddText(fs::path(f).lexically_relative(dir).string());
-  return w.Close();
 }
 
 JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files) {

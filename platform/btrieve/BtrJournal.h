@@ -1,17 +1,20 @@
 // Journals of the record engine's multi-file commit. Before the files of a
-// transaction are committed, a super-journal lists them and each file gets
-// a journal of the images its rows had when the transaction began; the
-// super-journal's removal is the commit point. Every file journal exists
-// before the super-journal does.
+// transaction are committed, each file but the last gets a journal of the
+// images its rows had when the transaction began, naming the last file,
+// the decider, and the transaction; the decider's commit, which stores a
+// record of the transaction, is the commit point.
 //
 // Journals are ours only: a file journal sits beside its data file under a
 // fixed name, carries the data file's name and a keyed hash made with the
-// journal key kept inside the data file; the super-journal sits in the
-// folder of a file of the transaction under a name of a fixed pattern. Each
-// names the other relative to itself, so a folder reached by another path
-// recovers whole. Journals are created exclusively, never through a link,
-// with the permissions of the data file they protect, and read only when
-// they are plain files.
+// journal key kept inside the data file, and names the decider relative to
+// itself, so a folder reached by another path recovers whole. Journals
+// are created exclusively, never through a link, with the permissions of
+// the data file they protect, and read only when they are plain files.
+//
+// Journals of the earlier format name a super-journal instead (in the
+// folder of a file of the transaction, under a name of a fixed pattern,
+// listing the files), whose removal was the commit point; they are still
+// recovered.
 #pragma once
 
 #include <sys/types.h>
@@ -29,8 +32,6 @@ constexpr size_t kJournalKeySize = 32;
 
 // The journal of one data file sits beside it under this name.
 std::string JournalPath(const std::string& file);
-// A fresh, unpredictable super-journal name in the folder of file.
-std::string NewSuperJournalPath(const std::string& file);
 // True when name (a bare file name) has the pattern of our super-journals.
 bool IsSuperJournalName(const std::string& name);
 // Random bytes from the system's source; false when it fails.
@@ -39,7 +40,9 @@ bool RandomBytes(void* out, size_t n);
 std::string RandomHex(size_t n);
 
 struct Journal {
-  std::string superName;  // the super-journal, relative to the journal's folder
+  std::string decider;    // the deciding file, relative to the journal's folder
+  std::string txName;     // the transaction, as the decider's record names it
+  std::string superName;  // earlier format: the super-journal, relative to the journal's folder
   int64_t startMax = 0;   // rows above this id did not exist at the start
   std::vector<std::pair<int64_t, std::string>> rows;  // earlier images
 };
@@ -61,24 +64,15 @@ struct JournalTarget {
   gid_t gid = gid_t(-1);
 };
 
-// Writes and syncs a file's journal, created exclusively; false on any failure.
-bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
-                  int64_t startMax, const std::unordered_map<int64_t, std::string>& before);
-// The same in two steps: the journal created exclusively (its descriptor,
-// -1 on failure), then written, synced and closed (removed on failure).
-int CreateJournal(const JournalTarget& target);
-bool FillJournal(int fd, const JournalTarget& target, const std::string& dataFile, const std::string& superPath,
-                 int64_t startMax, const std::unordered_map<int64_t, std::string>& before);
+// Writes and syncs a file's journal, created exclusively (removed on any
+// failure): the decider's path and the transaction's name, the highest row
+// id and the earlier images.
+bool WriteJournal(const JournalTarget& target, const std::string& dataFile, const std::string& deciderPath,
+                  const std::string& txName, int64_t startMax, const std::unordered_map<int64_t, std::string>& before);
 // Reads the journal of dataFile.
 JournalState ReadJournal(const std::string& dataFile, const std::string& key, Journal& j);
 
-// Writes and syncs the super-journal listing the files of a transaction
-// (stored relative to its folder), created exclusively.
-bool WriteSuperJournal(const std::string& path, const std::vector<std::string>& files, mode_t mode, gid_t gid);
-// The same in two steps, as for file journals.
-int CreateSuperJournal(const std::string& path, mode_t mode, gid_t gid);
-bool FillSuperJournal(int fd, const std::string& path, const std::vector<std::string>& files);
-// Reads a super-journal; files come back as absolute paths.
+// Reads a super-journal (earlier format); files come back as absolute paths.
 JournalState ReadSuperJournal(const std::string& path, std::vector<std::string>& files);
 
 // Whether a path exists; Unknown when the check fails for any reason but

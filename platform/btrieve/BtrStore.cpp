@@ -143,8 +143,11 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   // process kept open. Nobody else uses the file while we hold its lock.
   if (!ro) Unlink(path + "-journal");
   // The process holds its own lock on the file, so SQLite may keep its
-  // lock and page cache between calls.
-  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+  // lock and page cache between calls. Its journal is synced once before
+  // the file is written: every record in it is checksummed, so a journal
+  // cut short by a crash during that sync only ever puts back pages the
+  // file still holds.
+  sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   return B_NO_ERROR;
 }
 
@@ -422,10 +425,73 @@ bool Store::CommitFailed(int64_t above, const std::vector<std::pair<int64_t, std
   return true;
 }
 
-int16_t Store::Restore(int64_t startMax, const std::vector<std::pair<int64_t, std::string>>& rows) {
+bool Store::CommitRecords(std::vector<CommitRecord>& out) {
+  out.clear();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT id, def, counts FROM orv_meta WHERE id>1", -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return false;
+  }
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    CommitRecord r;
+    r.id = sqlite3_column_int64(st, 0);
+    const char* n = static_cast<const char*>(sqlite3_column_blob(st, 1));
+    r.name.assign(n ? n : "", size_t(sqlite3_column_bytes(st, 1)));
+    const char* p = static_cast<const char*>(sqlite3_column_blob(st, 2));
+    r.rel.assign(p ? p : "", size_t(sqlite3_column_bytes(st, 2)));
+    out.push_back(std::move(r));
+  }
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE;
+}
+
+int16_t Store::RecordCommit(const std::string& name, const std::string& rel, const std::vector<int64_t>& drop) {
+  for (int64_t id : drop) {
+    if (id <= 1) continue;
+    if (sqlite3_exec(db, ("DELETE FROM orv_meta WHERE id=" + std::to_string(id)).c_str(), nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+      return B_IO_ERROR;
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "INSERT INTO orv_meta(id, def, counts, jkey) VALUES((SELECT max(id) + 1 FROM orv_meta), ?1, ?2, x'')",
+                         -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return B_IO_ERROR;
+  }
+  BindBlob(st, 1, name);
+  BindBlob(st, 2, rel);
+  const int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE ? B_NO_ERROR : StatusOf(rc);
+}
+
+int Store::HasCommitRecord(const std::string& name) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM orv_meta WHERE id>1 AND def=?1", -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return -1;
+  }
+  BindBlob(st, 1, name);
+  const int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
+}
+
+int16_t Store::Restore(int64_t startMax, const std::vector<std::pair<int64_t, std::string>>& rows,
+                       const std::string& dropRecord) {
   if (Exec(Store::F_BEGIN) != B_NO_ERROR) return B_IO_ERROR;
   bool ok = sqlite3_exec(db, ("DELETE FROM rec WHERE id>" + std::to_string(startMax)).c_str(), nullptr, nullptr,
                          nullptr) == SQLITE_OK;
+  if (ok && !dropRecord.empty()) {
+    sqlite3_stmt* st = nullptr;
+    ok = sqlite3_prepare_v2(db, "DELETE FROM orv_meta WHERE id>1 AND def=?1", -1, &st, nullptr) == SQLITE_OK;
+    if (ok) {
+      BindBlob(st, 1, dropRecord);
+      ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+  }
   sqlite3_stmt* del = File(Store::F_DELETE);
   for (const auto& r : rows) {
     if (!ok || !del) break;

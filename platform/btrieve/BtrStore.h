@@ -65,8 +65,23 @@ class Store {
   // that failed too.
   bool CommitFailed(int64_t above, const std::vector<std::pair<int64_t, std::string>>& rows);
   // In one SQLite transaction of its own: removes the rows above startMax
-  // and writes rows back with their ids, then recounts.
-  int16_t Restore(int64_t startMax, const std::vector<std::pair<int64_t, std::string>>& rows);
+  // and writes rows back with their ids, then recounts; drops the commit
+  // record of dropRecord too, when given.
+  int16_t Restore(int64_t startMax, const std::vector<std::pair<int64_t, std::string>>& rows,
+                  const std::string& dropRecord = {});
+
+  // Commit records: rows of orv_meta past the first, one per multi-file
+  // transaction this file decided, holding its super-journal's name and
+  // that journal's path from this file's folder.
+  struct CommitRecord {
+    int64_t id = 0;
+    std::string name, rel;
+  };
+  bool CommitRecords(std::vector<CommitRecord>& out);
+  // Inside the open transaction: adds the record of name, drops those of drop.
+  int16_t RecordCommit(const std::string& name, const std::string& rel, const std::vector<int64_t>& drop);
+  // Whether the record of name is stored: 1 yes, 0 no, -1 could not tell.
+  int HasCommitRecord(const std::string& name);
   static const std::vector<std::pair<int64_t, std::string>>& NoRows();
   int16_t Exec(FileStmt s);
 

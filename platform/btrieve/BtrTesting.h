@@ -12,8 +12,9 @@
 namespace btr {
 
 // stage: 0 = journals written, n = n files committed, -1 = commit point
-// passed. With a hook set the files commit one after another (otherwise
-// all at once), so a stage falls between two of them.
+// passed (the last file, which decides, committed). With a hook set the
+// files commit one after another (otherwise all but the last at once), so
+// a stage falls between two of them.
 using CommitHook = void (*)(int stage);
 void SetCommitHook(CommitHook hook);
 

@@ -170,10 +170,92 @@ std::vector<std::string>& SweptFolders() {
   return folders;
 }
 
-// A journal beside the file means a multi-file commit was interrupted:
-// while its super-journal exists the transaction did not commit and the
-// file gets its earlier rows back; otherwise it committed. Only journals
-// of ours are acted on; any other leaves the file closed.
+int16_t LockFile(const std::string& path, int& fd, bool& readOnly);
+Store* FindOpenBtrieve(dev_t dev, ino_t ino);
+
+// A transaction's name: random bytes, as lower-case hex.
+constexpr size_t kTxNameBytes = 16;
+
+// Whether the file deciding a transaction holds its commit record: asked
+// of the file if this process has it open, else of the file opened for the
+// question alone (SQLite puts back a commit of it cut short first). A file
+// that is not there holds none; one that cannot be asked is unknown, with
+// the reason in status.
+Presence Recorded(const std::string& path, const std::string& name, int16_t& status) {
+  status = B_IO_ERROR;
+  struct stat st;
+  if (InjectedFault(IoOp::Check, path) || ::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return Presence::Absent;
+    if (errno == EMFILE || errno == ENFILE) status = B_FILE_TABLE_FULL;
+    return Presence::Unknown;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    status = B_JOURNAL_REFUSED;
+    return Presence::Unknown;
+  }
+  int answer = -1;
+  if (Store* open = FindOpenBtrieve(st.st_dev, st.st_ino)) {
+    answer = open->HasCommitRecord(name);
+  } else {
+    int fd = -1;
+    bool ro = false;
+    status = LockFile(path, fd, ro);
+    if (status != B_NO_ERROR) return Presence::Unknown;
+    {
+      Store d;
+      status = d.Open(Absolute(path), ro);
+      if (status == B_NO_ERROR) answer = d.HasCommitRecord(name);
+    }
+    ::close(fd);
+    if (status == B_NOT_A_DATA_FILE) status = B_JOURNAL_REFUSED;  // a journal naming a file not ours
+    if (status != B_NO_ERROR) return Presence::Unknown;
+  }
+  status = B_IO_ERROR;
+  return answer < 0 ? Presence::Unknown : answer ? Presence::Present : Presence::Absent;
+}
+
+// Whether a journal's earlier images can be this file's rows: ids the
+// file had when the transaction began, lengths the file stores.
+bool ImagesFit(const Store& f, const Journal& j) {
+  if (j.startMax < 0) return false;
+  for (const auto& r : j.rows) {
+    const size_t n = r.second.size();
+    const bool fits = f.def.Variable()
+                          ? n >= size_t(f.def.minLength) && n <= std::max<size_t>(f.def.recordLength, 1)
+                          : n == f.def.recordLength;
+    if (r.first <= 0 || r.first > j.startMax || !fits) return false;
+  }
+  return true;
+}
+
+// A journal naming its decider: the transaction committed when the decider
+// holds its record, and the file stays as it is; otherwise the file gets
+// its earlier rows back. Either way the journal then goes, synced.
+int16_t RecoverDecided(Store& f, const Journal& j) {
+  const fs::path rel(j.decider);
+  bool named = j.txName.size() == 2 * kTxNameBytes;
+  for (char c : j.txName) named = named && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+  if (rel.empty() || rel.is_absolute() || !named || !ImagesFit(f, j)) return B_JOURNAL_REFUSED;
+  const std::string decider = (fs::path(f.path).parent_path() / rel).lexically_normal().string();
+  // The decider has no journal: this file cannot be it.
+  if (SameFile(decider, f)) return B_JOURNAL_REFUSED;
+  int16_t status;
+  switch (Recorded(decider, j.txName, status)) {
+    case Presence::Unknown: return status;
+    case Presence::Present: break;
+    case Presence::Absent:
+      status = f.Restore(j.startMax, j.rows);
+      if (status != B_NO_ERROR) return status;
+      break;
+  }
+  return Remove(JournalPath(f.path)) ? B_NO_ERROR : B_IO_ERROR;
+}
+
+// A journal beside the file means a multi-file commit was interrupted: its
+// decider says whether it committed. A journal of the earlier format names
+// a super-journal instead: while that exists the transaction did not
+// commit and the file gets its earlier rows back; otherwise it committed.
+// Only journals of ours are acted on; any other leaves the file closed.
 int16_t RecoverJournal(Store& f) {
   const std::string jp = JournalPath(f.path);
   Journal j;
@@ -186,6 +268,7 @@ int16_t RecoverJournal(Store& f) {
       return Remove(jp) ? B_NO_ERROR : B_IO_ERROR;
     case JournalState::Ok: break;
   }
+  if (j.superName.empty()) return RecoverDecided(f, j);
   // Its super-journal: named by our pattern, relative to the journal's
   // folder, in the folder of a file it lists, and listing this file.
   const fs::path rel(j.superName);
@@ -213,14 +296,7 @@ int16_t RecoverJournal(Store& f) {
     listed = listed || SameFile(p, f);
     inFolder = inFolder || fs::path(p).parent_path().string() == superDir;
   }
-  if (!listed || !inFolder || j.startMax < 0) return B_JOURNAL_REFUSED;
-  for (const auto& r : j.rows) {
-    const size_t n = r.second.size();
-    const bool fits = f.def.Variable()
-                          ? n >= size_t(f.def.minLength) && n <= std::max<size_t>(f.def.recordLength, 1)
-                          : n == f.def.recordLength;
-    if (r.first <= 0 || r.first > j.startMax || !fits) return B_JOURNAL_REFUSED;
-  }
+  if (!listed || !inFolder || !ImagesFit(f, j)) return B_JOURNAL_REFUSED;
   int16_t st = f.Restore(j.startMax, j.rows);
   if (st != B_NO_ERROR) return st;
   // The super-journal goes before the last journal naming it, so a stop in
@@ -873,19 +949,25 @@ int16_t DoAbort() {
 
 // Puts the files the commit reached back as they were when the
 // transaction began and rolls back the rest; true when every reached file
-// was restored.
-bool UndoCommit(std::vector<Store*>& files, const std::vector<char>& reached) {
+// was restored. The last file, the decider, goes first and loses its
+// commit record of that name in the same step: while the record stays, a
+// recovery keeps the other files committed, so none of them is put back
+// unless the decider was.
+bool UndoCommit(std::vector<Store*>& files, const std::vector<char>& reached, const std::string& record) {
   for (size_t i = 0; i < files.size(); ++i) {
     if (reached[i]) continue;
     files[i]->Exec(Store::F_ROLLBACK);
     files[i]->LoadMeta();
   }
-  bool undone = true;
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!reached[i]) continue;
+  auto restore = [&](size_t i, const std::string& drop) {
     std::vector<std::pair<int64_t, std::string>> rows(files[i]->txBefore.begin(), files[i]->txBefore.end());
-    if (files[i]->Restore(files[i]->txStartMax, rows) != B_NO_ERROR) undone = false;
-  }
+    return files[i]->Restore(files[i]->txStartMax, rows, drop) == B_NO_ERROR;
+  };
+  const size_t last = files.size() - 1;
+  if (reached[last] && !restore(last, record)) return false;
+  bool undone = true;
+  for (size_t i = 0; i < last; ++i)
+    if (reached[i] && !restore(i, {})) undone = false;
   return undone;
 }
 
@@ -962,56 +1044,74 @@ int16_t DoEnd() {
     FinishTransaction();
     return B_NO_ERROR;
   }
-  // Several files: each file's before-image journal, synced; then the
-  // super-journal, synced, and one sync of each folder for the new names;
-  // then the files commit; the super-journal's removal, synced, is the
-  // commit point. The journals, then the super-journal and the folders,
-  // then the commits of the files each go at once, so their syncs wait on
-  // the disk together, unless syncs lately returned too fast for threads
-  // to pay.
-  const std::string super = NewSuperJournalPath(files[0]->path);
-  std::vector<std::string> paths;
-  for (Store* f : files) paths.push_back(f->path);
+  // Several files: the last one written decides. Each other file's journal
+  // of earlier images, naming the decider and the transaction, synced, and
+  // one sync of each of their folders for the new names; then those files
+  // commit; then the decider commits with a record of the transaction
+  // inside its own SQLite transaction: the commit point. The journals then
+  // go unsynced: found again, they read as committed while the record
+  // stays. The journals, then the folders, then the commits each go at
+  // once, so their syncs wait on the disk together, unless syncs lately
+  // returned too fast for threads to pay.
   const size_t n = files.size();
-  // The file journals come first: a super-journal only ever exists with
-  // every file journal complete beside it. Each is created exclusively: one
-  // already there (not ours) fails the commit and is left alone.
+  Store& decider = *files[n - 1];
+  const std::string deciderDir = fs::path(decider.path).parent_path().string();
+  const std::string txName = RandomHex(kTxNameBytes);
+  std::vector<std::string> dirs;
+  auto addDir = [&dirs](const std::string& d) {
+    if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
+  };
+  // The record lists the journals, from the decider's folder.
+  std::string journalsRel;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    addDir(fs::path(files[i]->path).parent_path().string());
+    if (i > 0) journalsRel += '\0';
+    journalsRel += fs::path(JournalPath(files[i]->path)).lexically_relative(deciderDir).string();
+  }
+  // Records of earlier transactions whose journals are all gone: with
+  // their folders synced here those cannot come back, so the records go
+  // with this commit.
+  std::vector<int64_t> drop;
+  std::vector<Store::CommitRecord> records;
+  if (!txName.empty() && decider.CommitRecords(records)) {
+    for (const auto& r : records) {
+      std::vector<std::string> folders;
+      bool gone = !r.rel.empty();
+      for (size_t at = 0; gone && at <= r.rel.size();) {
+        size_t end = r.rel.find('\0', at);
+        if (end == std::string::npos) end = r.rel.size();
+        const fs::path p = (fs::path(deciderDir) / r.rel.substr(at, end - at)).lexically_normal();
+        gone = end > at && Probe(p.string()) == Presence::Absent;
+        folders.push_back(p.parent_path().string());
+        at = end + 1;
+      }
+      if (!gone) continue;
+      drop.push_back(r.id);
+      for (const auto& d : folders) addDir(d);
+    }
+  }
+  // Each journal is created exclusively: one already there (not ours)
+  // fails the commit and is left alone.
   std::vector<char> written(n, 0);
   const bool parallel = SyncsWorthThreads();
-  if (!super.empty()) {
+  if (!txName.empty()) {
     AllAtOnce(
-        n,
+        n - 1,
         [&](size_t i) {
           Store& f = *files[i];
           const auto t0 = std::chrono::steady_clock::now();
-          written[i] = WriteJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, super,
+          written[i] = WriteJournal({JournalPath(f.path), f.journalKey, f.mode, f.gid}, f.path, decider.path, txName,
                                     f.txStartMax, f.txBefore);
           if (i == 0 && written[i])
             NoteJournalMicros(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         },
         parallel);
   }
-  bool ok = !super.empty() && std::find(written.begin(), written.end(), 0) == written.end();
-  bool superWritten = false;
+  bool ok = !txName.empty() && std::find(written.begin(), written.end() - 1, 0) == written.end() - 1;
   if (ok) {
-    std::vector<std::string> dirs;
-    for (Store* f : files) {
-      std::string d = fs::path(f->path).parent_path().string();
-      if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
-    }
-    // The folders' syncs take the super-journal's name once it is made.
-    const int fd = CreateSuperJournal(super, files[0]->mode, files[0]->gid);
     std::vector<char> synced(dirs.size(), 0);
-    if (fd >= 0) {
-      AllAtOnce(
-          dirs.size() + 1,
-          [&](size_t i) {
-            if (i == dirs.size()) superWritten = FillSuperJournal(fd, super, paths);
-            else synced[i] = SyncDirOf(dirs[i] + "/x");
-          },
-          parallel);
-    }
-    ok = superWritten && std::find(synced.begin(), synced.end(), 0) == synced.end();
+    AllAtOnce(dirs.size(), [&](size_t i) { synced[i] = SyncDirOf(dirs[i] + "/x"); }, parallel);
+    ok = std::find(synced.begin(), synced.end(), 0) == synced.end();
   }
   if (ok) Hook(0);
   // reached: the file committed, or its commit failed after SQLite ended
@@ -1028,38 +1128,38 @@ int16_t DoEnd() {
   };
   if (ok && gCommitHook) {
     // Under a test hook one after another, so a stage falls between two.
-    for (size_t i = 0; i < n && ok; ++i) {
+    for (size_t i = 0; i + 1 < n && ok; ++i) {
       commit(i);
       ok = !failed[i];
       if (ok) Hook(int(i + 1));
     }
   } else if (ok) {
-    AllAtOnce(n, commit, parallel);
+    AllAtOnce(n - 1, commit, parallel);
     ok = std::find(failed.begin(), failed.end(), 1) == failed.end();
   }
   if (ok) {
-    if (Unlink(super) && SyncDirOf(super)) {
-      Hook(-1);
-      for (Store* f : files) Unlink(JournalPath(f->path));
-      FinishTransaction();
-      return B_NO_ERROR;
-    }
-    // The commit point may not be on disk: put the super-journal back and
-    // undo, so that the files agree whatever happens next.
-    Unlink(super);
-    superWritten = WriteSuperJournal(super, paths, files[0]->mode, files[0]->gid) && SyncDirOf(super);
-    if (!superWritten) {
-      // Journals stay; the next Open decides for every file alike.
-      FinishTransaction();
-      return B_IO_ERROR;
-    }
+    // Every other file is committed for good: now the decider.
+    if (decider.RecordCommit(txName, journalsRel, drop) == B_NO_ERROR)
+      commit(n - 1);
+    else
+      failed[n - 1] = 1;
+    ok = !failed[n - 1];
   }
-  // Undo: roll back the rest, put the reached files back as they were;
-  // then the super-journal goes before the journals it names.
-  if (UndoCommit(files, reached)) {
-    bool removed = !superWritten || Remove(super);
-    for (size_t i = 0; removed && i < n; ++i)
+  if (ok) {
+    Hook(int(n));
+    Hook(-1);
+    for (size_t i = 0; i + 1 < n; ++i) Unlink(JournalPath(files[i]->path));
+    FinishTransaction();
+    return B_NO_ERROR;
+  }
+  // Undo: roll back the rest, put the reached files back as they were (the
+  // decider first, without its record); then the journals go, synced:
+  // found again without the record they would put back rows over later
+  // changes.
+  if (UndoCommit(files, reached, txName)) {
+    for (size_t i = 0; i + 1 < n; ++i)
       if (written[i]) Unlink(JournalPath(files[i]->path));
+    for (const auto& d : dirs) SyncDirOf(d + "/x");
   }
   FinishTransaction();
   return B_IO_ERROR;

@@ -24,7 +24,10 @@
 //   writes; a written file closed inside it stays held until End or Abort;
 //   Create inside it is not undone by Abort (the file stays, empty). End is
 //   atomic across files even if the process dies at any instant: the next
-//   Open of a file finishes or undoes an interrupted End.
+//   Open of a file finishes or undoes an interrupted End, as the
+//   transaction's last written file (which keeps a record of each such
+//   End) says; while another process holds that file, Open answers
+//   B_FILE_LOCKED and changes nothing.
 // - Stat fills record length, page size, number of keys, record count,
 //   file flags and the segment descriptors, each with the number of
 //   records present in its key (all segments of a key carry the same count).

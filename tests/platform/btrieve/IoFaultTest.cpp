@@ -217,12 +217,13 @@ TEST_F(IoFaultTest, CommitOfOneFileThatFailsAfterReachingItIsUndone) {
 
 TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPending) {
   // A child commits a note into all three files and is killed with every
-  // file committed, before the commit point.
+  // file but the last committed, before the commit point (the last file's
+  // commit, in the common folder).
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     btr::SetCommitHook([](int s) {
-      if (s == 3) raise(SIGKILL);
+      if (s == 2) raise(SIGKILL);
     });
     for (auto& f : files)
       if (f->Open() != B_NO_ERROR) _exit(3);
@@ -233,13 +234,17 @@ TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPendi
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
   const fs::path common = root / "COMUNE";
-  ASSERT_TRUE(fs::exists(files[2]->name + std::string("-txj")));
-  auto supers = [&] {
+  ASSERT_TRUE(fs::exists(files[1]->name + std::string("-txj")));
+  // The journals of the two files in ALFA; the counters, last, decide.
+  auto journals = [&] {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(root / "ALFA")) n += e.path().extension() == ".sj";
+    for (const auto& e : fs::directory_iterator(root / "ALFA")) {
+      const std::string name = e.path().filename().string();
+      n += name.size() > 4 && name.substr(name.size() - 4) == "-txj";
+    }
     return n;
   };
-  ASSERT_EQ(supers(), 1);
+  ASSERT_EQ(journals(), 2);
   // The common folder cannot be searched: by permission, or (as root, whom
   // permissions do not stop) by an injected failure of every check there.
   const bool root_user = ::geteuid() == 0;
@@ -250,7 +255,7 @@ TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPendi
   if (root_user) {
     EXPECT_EQ(files[2]->Open(), B_IO_ERROR);
   }
-  EXPECT_EQ(supers(), 1) << "the super-journal went while a journal was pending";
+  EXPECT_EQ(journals(), 2) << "a journal went while its transaction could not be decided";
   ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
   gHiddenIoFault.clear();
   if (!root_user) fs::permissions(common, fs::perms::owner_all);

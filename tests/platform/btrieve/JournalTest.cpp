@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -197,6 +198,14 @@ TEST_F(JournalTest, PlantedJournalsAreNeitherAppliedNorFollowed) {
     return f.body;
   };
   const std::string forgedImage = row(1, RecJournalTest(1, "FALSO"));
+  // A journal naming the file that decides its transaction.
+  auto decided = [&](const std::string& decider, const std::string& tx) {
+    Forge f;
+    f.Text("A.Btr").Text(decider).Text(tx).U64(1).U64(1);
+    f.body += forgedImage;
+    return f.Sealed("ORVBTJ03", key);
+  };
+  const std::string tx(32, 'a');
   const std::string superListingA = Forge().U64(1).Text("A.Btr").Sealed(kS, {});
   const std::string superListingB = Forge().U64(1).Text("B.Btr").Sealed(kS, {});
 
@@ -231,6 +240,12 @@ TEST_F(JournalTest, PlantedJournalsAreNeitherAppliedNorFollowed) {
       {"super-journal not listing the file", journal(kSuper, 1, 1, forgedImage), "", superListingB, false,
        B_JOURNAL_REFUSED},
       {"super-journal a link", journal(kSuper, 1, 1, forgedImage), "", "", true, B_JOURNAL_REFUSED},
+      {"decider not a data file", decided("../../casa/ricordo.txt", tx), "", "", false, B_JOURNAL_REFUSED},
+      {"decider by absolute path", decided((root / "ALFA" / "B.Btr").string(), tx), "", "", false,
+       B_JOURNAL_REFUSED},
+      {"decider the file itself", decided("A.Btr", tx), "", "", false, B_JOURNAL_REFUSED},
+      {"transaction name not ours", decided("B.Btr", "../" + std::string(29, 'a')), "", "", false,
+       B_JOURNAL_REFUSED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,14 +295,13 @@ TEST_F(JournalTest, RealJournalChangedByOneByteOrMovedToAnotherFileIsRefused) {
   EXPECT_TRUE(Leftovers(root).empty());
 }
 
-TEST_F(JournalTest, SuperJournalCutShortStillLeavesEveryFileAsBefore) {
+TEST_F(JournalTest, JournalCutShortStillLeavesEveryFileAsBefore) {
   InterruptCommit(1);  // A committed, B and C not
-  std::string super;
-  for (const auto& e : fs::directory_iterator(root / "ALFA"))
-    if (e.path().extension() == ".sj") super = e.path().string();
-  ASSERT_FALSE(super.empty());
-  const std::string bytes = ReadAll(super);
-  WriteAll(super, bytes.substr(0, bytes.size() - 5));
+  // B's journal cut short, as by a stop while it was written: B was not
+  // committed, so it is right as it is; A is put back from its own.
+  const std::string jb = names[1] + "-txj";
+  const std::string bytes = ReadAll(jb);
+  WriteAll(jb, bytes.substr(0, bytes.size() - 5));
   ExpectWholeOrAbsent(names, false);
   EXPECT_TRUE(Leftovers(root).empty());
 }
@@ -320,7 +334,7 @@ TEST_F(JournalTest, JournalsAreMadeExclusivelyWithTheDataFilesPermissions) {
       EXPECT_EQ(fs::status(e.path()).permissions(), fs::perms(0640)) << e.path();
     }
   }
-  EXPECT_EQ(made.size(), 1u + names.size()) << "three journals and a super-journal";
+  EXPECT_EQ(made.size(), names.size() - 1) << "a journal for each file but the last, which decides";
   ExpectWholeOrAbsent(names, false);
   ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
 
@@ -363,10 +377,11 @@ TEST_F(JournalTest, JournalThatCannotBeReadKeepsTheFileClosedAndStays) {
     return s;
   };
   const FileSnapshot interrupted = journals();
-  ASSERT_EQ(interrupted.files.size(), 4u);
+  ASSERT_EQ(interrupted.files.size(), 2u);
   int refused = 0;
   // A child with only n descriptors free opens A: the data file, its
-  // connection, then the journal and the super-journal need one each.
+  // connection, the journal, then C (which decides) and its connection
+  // need one each.
   for (int n = 0; n < 6; ++n) {
     SCOPED_TRACE(n);
     int pipefd[2];
@@ -408,7 +423,7 @@ TEST_F(JournalTest, JournalThatCannotBeReadKeepsTheFileClosedAndStays) {
     ++refused;
     // Nothing half applied: A holds what it committed while its journal
     // stays, or is restored whole (a sync that failed after the restore);
-    // the journals of the other files and the super-journal stay.
+    // the journal of the other file stays.
     const bool journalA = fs::exists(names[0] + "-txj");
     FileSnapshot now = journals();
     now.files.erase("ALFA/A.Btr-txj");
@@ -429,17 +444,121 @@ TEST_F(JournalTest, JournalThatCannotBeReadKeepsTheFileClosedAndStays) {
   EXPECT_TRUE(Leftovers(root).empty());
 }
 
-TEST_F(JournalTest, SuperJournalLeftBehindIsRemovedByTheNextRecovery) {
-  InterruptCommit(1);
-  std::string super;
-  for (const auto& e : fs::directory_iterator(root / "ALFA"))
-    if (e.path().extension() == ".sj") super = e.path().string();
-  ASSERT_FALSE(super.empty());
-  const std::string bytes = ReadAll(super);
-  ExpectWholeOrAbsent(names, false);
+TEST_F(JournalTest, InterruptedCommitIsDecidedByTheLastFilesRecord) {
+  // C, written last, has no journal: its commit carries the transaction's
+  // record. Killed before it (stage 2) the transaction is absent, after it
+  // (stage 3, the journals still there) whole; C asked
+  // closed, open in the recovering process, or held by another process.
+  enum class Decider { Closed, OpenHere, HeldElsewhere };
+  struct Case {
+    int stage;
+    Decider decider;
+  } cases[] = {{2, Decider::Closed},   {3, Decider::Closed},       {2, Decider::OpenHere},
+               {3, Decider::OpenHere}, {3, Decider::HeldElsewhere}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage) + ", decider " + std::to_string(int(c.decider)));
+    const bool committed = c.stage == 3;
+    InterruptCommit(c.stage);
+    EXPECT_FALSE(fs::exists(names[2] + "-txj"));
+    ASSERT_TRUE(fs::exists(names[0] + "-txj") && fs::exists(names[1] + "-txj"));
+    // Our journals: A's and B's.
+    auto ours = [&] {
+      std::vector<std::string> out;
+      for (const auto& n : Leftovers(root))
+        if (n.size() > 4 && (n.substr(n.size() - 4) == "-txj" || n.substr(n.size() - 3) == ".sj")) out.push_back(n);
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    const std::vector<std::string> left = ours();
+    ASSERT_EQ(left.size(), 2u);
+    File c1(names[2]);
+    if (c.decider == Decider::OpenHere) {
+      ASSERT_EQ(c1.Open(), B_NO_ERROR);
+      EXPECT_EQ(Has(c1, 2), committed);
+    }
+    if (c.decider == Decider::HeldElsewhere) {
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      pid_t holder = fork();
+      ASSERT_GE(holder, 0);
+      if (holder == 0) {
+        File held(names[2]);
+        const char ok = held.Open() == B_NO_ERROR ? 1 : 0;
+        (void)!write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
+      }
+      char ok = 0;
+      ASSERT_EQ(read(ready[0], &ok, 1), 1);
+      ASSERT_EQ(ok, 1);
+      const std::string before = ReadAll(names[0]);
+      File a(names[0]);
+      EXPECT_EQ(a.Open(), B_FILE_LOCKED) << "decided without asking the last file";
+      EXPECT_EQ(ReadAll(names[0]), before);
+      EXPECT_EQ(ours(), left) << "a journal went while the transaction was undecided";
+      kill(holder, SIGKILL);
+      waitpid(holder, nullptr, 0);
+      close(ready[0]);
+      close(ready[1]);
+    }
+    ExpectWholeOrAbsent({names[0], names[1]}, committed);
+    if (c.decider == Decider::OpenHere) c1.Close();
+    ExpectWholeOrAbsent({names[2]}, committed);
+    EXPECT_TRUE(Leftovers(root).empty());
+    // Back to record 1 alone, for the next case.
+    ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+    if (committed) {
+      for (const auto& n : names) {
+        File f(n);
+        ASSERT_EQ(f.Open(), B_NO_ERROR);
+        std::vector<uint8_t> rec;
+        int32_t two = 2;
+        f.SetKey(&two, 4);
+        ASSERT_EQ(f.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
+        ASSERT_EQ(f.Delete(), B_NO_ERROR);
+      }
+    }
+    ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+  }
+}
+
+TEST_F(JournalTest, JournalOfTheEarlierFormatIsRecoveredAndItsSuperJournalSwept) {
+  // A transaction interrupted under the earlier format: A's journal names a
+  // super-journal that lists A; record 2 came in and record 1 changed.
+  {
+    File a(names[0]);
+    ASSERT_EQ(a.Open(), B_NO_ERROR);
+    ASSERT_EQ(a.Insert(RecJournalTest(2, "tx")), B_NO_ERROR);
+    int32_t one = 1;
+    std::vector<uint8_t> rec;
+    a.SetKey(&one, 4);
+    ASSERT_EQ(a.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    ASSERT_EQ(a.Update(RecJournalTest(1, "Caffè")), B_NO_ERROR);
+    a.Close();
+  }
+  const std::vector<uint8_t> base = RecJournalTest(1, "base");
+  Forge j;
+  j.Text("A.Btr").Text(kSuper).U64(1).U64(1).U64(1).Text(std::string(base.begin(), base.end()));
+  WriteAll(names[0] + "-txj", j.Sealed(kJ, KeyOf(names[0])));
+  const std::string super = (root / "ALFA" / kSuper).string();
+  const std::string superBytes = Forge().U64(1).Text("A.Btr").Sealed(kS, {});
+  WriteAll(super, superBytes);
+  {
+    File a(names[0]);
+    ASSERT_EQ(a.Open(), B_NO_ERROR);
+    EXPECT_FALSE(Has(a, 2));
+    std::vector<uint8_t> rec;
+    int32_t one = 1;
+    a.SetKey(&one, 4);
+    ASSERT_EQ(a.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
+    EXPECT_EQ(rec, base);
+    a.Close();
+  }
+  EXPECT_TRUE(Leftovers(root).empty());
   ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
-  // As a recovery stopped after the last journal went: the super-journal stays.
-  WriteAll(super, bytes);
+  // As a recovery stopped after the last journal went: the super-journal
+  // stays, and the next process's first open in the folder removes it.
+  WriteAll(super, superBytes);
   pid_t pid = fork();
   if (pid == 0) {
     File a(names[0]);
