@@ -280,8 +280,9 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
   m_pDettagli->m_OnDopoDettaglio = [this] { DopoDettaglio(); };
   m_pDettagli->RefreshDettagli();
   if (m_nModo == EDIT_INSERIMENTO) {
+    // The dialog takes the focus: its first field, the order number.
     m_pTab->EnableTab(0, false);
-    if (QWidget* f = GetDlgItem(lato.numero)) f->setFocus();
+    if (QWidget* f = GetDlgItem(kNumero)) f->setFocus();
   } else {
     m_pDettagli->m_pList->FocusList();
   }
