@@ -243,6 +243,7 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
                                                    [this] { OnModificaTestata(); },
                                                    [this] { return AnagraficaEditOrdine(m_Testata); });
   m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
+  m_pTab->FitToPages();
   m_pDettagli->OnInitDialog();
   for (int id : {kImponibile, kIVA, kTotale}) {
     CZEFInput f = CZEFInput::FromItem(this, id);

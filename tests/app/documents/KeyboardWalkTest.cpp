@@ -19,6 +19,7 @@
 #include "DettagliOrdineCliente.h"
 #include "DataChecker.h"
 #include "EditBolleAcquisto.h"
+#include "EditAnaDatiFatturazione.h"
 #include "EditBolleVendita.h"
 #include "EditDettaglioBolleAcquisto.h"
 #include "EditDettaglioBolleVendita.h"
@@ -35,6 +36,7 @@
 #include "SmtpSecret.h"
 #include "SmtpTestServer.h"
 #include "StampaBollaDiVendita.h"
+#include "XTabCtrl.h"
 #include "ZEFInput.h"
 
 #undef EXPECT_HAS
@@ -144,6 +146,37 @@ void PrimoTasto(QDialog& q, int campo, const char* atteso) {
   QTest::keyClick(q.windowHandle(), Qt::Key_7, Qt::NoModifier);
   Pump();
   EXPECT_EQ(Testo(d, campo), atteso) << q.windowTitle().toStdString();
+}
+
+// The "Dati Fatturazione" page of a document at the dialog's size: on each
+// of its two pages no two visible items overlap and none is cut by the
+// page's edge.
+void DatiFatturazioneSenzaSovrapposizioni(QDialog& q) {
+  auto* dati = q.findChild<CEditAnaDatiFatturazione*>();
+  ASSERT_NE(dati, nullptr);
+  auto* esterno = qobject_cast<CXTabCtrl*>(dati->parentWidget());
+  ASSERT_NE(esterno, nullptr);
+  for (int i = 0; i < esterno->GetItemCount(); ++i)
+    if (esterno->GetPage(i) == dati) esterno->SelectTab(i);
+  auto* interno = dati->findChild<CXTabCtrl*>();
+  ASSERT_NE(interno, nullptr);
+  for (int p = 0; p < interno->GetItemCount(); ++p) {
+    interno->SelectTab(p);
+    Pump();
+    auto* pagina = static_cast<win::CDialog*>(interno->GetPage(p));
+    std::vector<QWidget*> visibili;
+    for (QWidget* w : pagina->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible()) visibili.push_back(w);
+    ASSERT_GT(visibili.size(), 10u);
+    for (size_t a = 0; a < visibili.size(); ++a) {
+      EXPECT_TRUE(pagina->rect().contains(visibili[a]->geometry()))
+          << q.windowTitle().toStdString() << " page " << p << ": item " << pagina->GetDlgCtrlID(visibili[a]) << " cut";
+      for (size_t b = a + 1; b < visibili.size(); ++b)
+        EXPECT_FALSE(visibili[a]->geometry().intersects(visibili[b]->geometry()))
+            << q.windowTitle().toStdString() << " page " << p << ": items " << pagina->GetDlgCtrlID(visibili[a])
+            << " and " << pagina->GetDlgCtrlID(visibili[b]) << " overlap";
+    }
+  }
 }
 
 // The printer system of the walks: one printer; its print dialog prints to
@@ -639,6 +672,46 @@ TEST_F(BolleTastiera, ANewNoteTakesTheFirstKeyInItsCounterpart) {
   }
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
+}
+
+// The invoicing page of the orders and the notes, laid out at the size
+// the dialogs open with.
+TEST_F(OrdiniTastiera, TheInvoicingPageOfTheOrdersHasNothingOverlapping) {
+  for (int comando : {ordini::kComandoOrdiniClienti, ordini::kComandoOrdiniFornitori}) {
+    runner.Expect([&](QDialog& lista) {
+      runner.Expect([&](QDialog& q) {
+        DatiFatturazioneSenzaSovrapposizioni(q);
+        q.done(win::IDCANCEL);
+        return Runner::kUseDialogResult;
+      });
+      Tasto(lista, Qt::Key_Insert);
+      Esci(lista);
+      return Runner::kUseDialogResult;
+    });
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDYES);
+    DaMenu(Voce(comando));
+  }
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+}
+
+TEST_F(BolleTastiera, TheInvoicingPageOfTheNotesHasNothingOverlapping) {
+  for (int comando : {bolle::kBolleVendita, bolle::kBolleAcquisto}) {
+    runner.Expect([&](QDialog& lista) {
+      runner.Expect([&](QDialog& q) {
+        DatiFatturazioneSenzaSovrapposizioni(q);
+        q.done(win::IDCANCEL);
+        return Runner::kUseDialogResult;
+      });
+      Tasto(lista, Qt::Key_Insert);
+      Esci(lista);
+      return Runner::kUseDialogResult;
+    });
+    DaMenu(Voce(comando));
+  }
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
 }
 
 }  // namespace
