@@ -165,8 +165,15 @@ bool CEditBolla<Lato>::FinisciInit() {
   GetDlgItem(kMemorizza)->setVisible(false);
   GetDlgItem(kMemorizza)->setEnabled(false);
   GetDlgItem(win::IDOK)->setEnabled(false);
-  if (m_nModo == EDIT_INSERIMENTO) m_pTab->EnableTab(0, false);
-  else m_pDettagli->m_pList->FocusList();
+  if (m_nModo == EDIT_INSERIMENTO) {
+    m_pTab->EnableTab(0, false);
+    // The focus stays where the proposed causal sent it, else the dialog's
+    // first field, the note number.
+    if (!focusWidget() || focusWidget() == m_pDettagli->m_pList || m_pDettagli->m_pList->isAncestorOf(focusWidget()))
+      if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
+  } else {
+    m_pDettagli->m_pList->FocusList();
+  }
   if (m_nModo == EDIT_CANCELLAZIONE) {
     constexpr VociEditBolla v = Lato::kVoci;
     for (int id : {kData, kNumero, kDataOrdine, kNumeroOrdine, v.dataRiferimento, v.riferimento, kCausale,

@@ -57,6 +57,7 @@ CEditBolleAcquisto::CEditBolleAcquisto(QWidget* parent) : CEditBolla(parent) {
   m_pTab->AddTab(m_pDettagli, "Dettagli");
   m_pDatiFatturazione = new CEditAnaDatiFatturazione(m_pTab);
   m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
+  m_pTab->FitToPages();
 
   Collega();
   OnEvent(kCausale, win::kEventLostFocus, [this] { OnLostFocusCausale(); });

@@ -107,6 +107,7 @@ CEditBolleVendita::CEditBolleVendita(QWidget* parent) : CEditBolla(parent) {
   m_pTab->AddTab(m_pTrasporto, "Dati Trasporto");
   m_pStorico = new CEditFatturaDiVenditaStorico(m_pTab);
   m_pTab->AddTab(m_pStorico, "Storico");
+  m_pTab->FitToPages();
 
   Collega();
   OnEvent(kCausale, win::kEventLostFocus, [this] { OnLostFocusCausale(); });

@@ -76,6 +76,15 @@ void CEditDettaglioBolla<TRiga, TTestata>::CollegaEventi(std::initializer_list<i
   OnEvent(kDescrizione, win::kEventLostFocus, [this] { OnLostFocusArticolo(); });
   OnEvent(kBarCode, win::kEventLostFocus, [this] { OnLostFocusBarCode(); });
   OnEvent(kCodice, win::kEventLostFocus, [this] { OnLostFocusCodiceArticolo(); });
+  // A causal code typed shows its rate and exemption, or says it does not exist.
+  OnEvent(kCausaleIVA, win::kEventLostFocus, [this] {
+    if (m_nModo == EDIT_CANCELLAZIONE) return;
+    char codice[12];
+    CopyStrToField(codice, bolle::TestoCampo(this, kCausaleIVA, 12), 12);
+    if (std::memcmp(codice, m_CausaleIVA.CodicePtr(), 12) == 0) return;
+    MostraCausaleIVA();
+    OnModificaDettaglio();
+  });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
     OnFieldSearch(static_cast<int>(w), static_cast<int>(l));
     return 1;
@@ -264,6 +273,17 @@ bool CEditDettaglioBolla<TRiga, TTestata>::CercaCausale(int campo) {
   tag_CMA c;
   return gCommonTabelle.SelectCausaleMagazzino(bolle::TestoCampo(this, kCausaleMagazzino, 12).c_str(), &c, &cm,
                                                &cmd) != 0;
+}
+
+template <class TRiga, class TTestata>
+void CEditDettaglioBolla<TRiga, TTestata>::MostraCausaleIVA() {
+  CZEFInput ci = F(this, kCausaleIVA), al = F(this, kAliquota), en = F(this, kEsenzione), ed = F(this, kDesEsenzione);
+  ed.SetEditText("", 20);
+  m_CausaleIVA.Clear();
+  const std::string codice = bolle::TestoCampo(this, kCausaleIVA, 12);
+  if (codice.empty()) return;
+  m_CausaleIVA.SetCodice(codice);
+  CCommonMaschere().ShowCausaleIVA(&m_CausaleIVA, &ci, nullptr, &al, &en, &ed);
 }
 
 template <class TRiga, class TTestata>

@@ -99,6 +99,9 @@ class CEditDettaglioBolla : public CEditRigaDocumento {
   bool CercaArticolo(int modo);
   // The VAT (campo 1) or stock (campo 2) causal search; true when chosen.
   bool CercaCausale(int campo);
+  // The VAT causal of its code field shown as its search shows it: rate,
+  // exemption and the exemption's description, or said not to exist.
+  void MostraCausaleIVA();
   // The VAT causal from the note's invoicing data or the article, with
   // its rate and exemption.
   void CausaleIVADaArticolo(const tag_DFC& fat);

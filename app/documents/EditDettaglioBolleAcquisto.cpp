@@ -188,6 +188,7 @@ void CEditDettaglioBolleAcquisto::ScegliDaOrdine(double data, int32_t numero) {
   if (!gCommonRecord.CheckRecordArticolo(&m_Articolo)) m_Articolo.Clear();
   RiempiClienti(riga.ClienteCollegato());
   MostraDettaglio();
+  MostraCausaleIVA();
   OnModificaDettaglio();
   m_DettaglioArticolo = m_Dettaglio;
 }

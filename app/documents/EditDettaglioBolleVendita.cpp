@@ -213,7 +213,7 @@ void CEditDettaglioBolleVendita::OnFieldSearch(int campo, int modo) {
     b.pCausaleIVA = &ci;
     b.pAliquotaIVA = &al;
     b.pEsenzione = &es;
-    b.pDesCausaleIVA = &ed;
+    b.pDesEsenzione = &ed;
     b.pNumeroAna1 = &cn;
     b.pCodiceAna1 = &cc;
     b.pNomeAna1 = &cd;

@@ -243,6 +243,7 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
                                                    [this] { OnModificaTestata(); },
                                                    [this] { return AnagraficaEditOrdine(m_Testata); });
   m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
+  m_pTab->FitToPages();
   m_pDettagli->OnInitDialog();
   for (int id : {kImponibile, kIVA, kTotale}) {
     CZEFInput f = CZEFInput::FromItem(this, id);
@@ -280,8 +281,9 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
   m_pDettagli->m_OnDopoDettaglio = [this] { DopoDettaglio(); };
   m_pDettagli->RefreshDettagli();
   if (m_nModo == EDIT_INSERIMENTO) {
+    // The dialog takes the focus: its first field, the order number.
     m_pTab->EnableTab(0, false);
-    if (QWidget* f = GetDlgItem(lato.numero)) f->setFocus();
+    if (QWidget* f = GetDlgItem(kNumero)) f->setFocus();
   } else {
     m_pDettagli->m_pList->FocusList();
   }

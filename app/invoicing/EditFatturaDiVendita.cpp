@@ -149,6 +149,7 @@ CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : win::CDialog(par
   tab_->AddTab(scadenze_, "Scadenze");
   tab_->AddTab(pagamenti_, "Pagamenti");
   tab_->AddTab(storico_, "Storico");
+  tab_->FitToPages();
   resize(980, 720);
 
   auto* fondo = new QHBoxLayout();

@@ -52,6 +52,30 @@ std::string NomeTabella(const T* t, int n) {
   return std::string(t->NomePtr(n - 1), strnlen(t->NomePtr(n - 1), 20));
 }
 
+// The pages lay their fields out one row at a time: labels in a column,
+// each row's fields side by side on their own, so the wide descriptions of
+// one row never push the fields of another over each other.
+QGridLayout* GrigliaDatiFatt(QWidget* page) {
+  auto* g = new QGridLayout(page);
+  g->setContentsMargins(6, 4, 6, 4);
+  g->setVerticalSpacing(3);
+  return g;
+}
+QHBoxLayout* RigaDatiFatt(QWidget* page, QGridLayout* g, const char* label) {
+  const int r = g->rowCount() == 1 && g->count() == 0 ? 0 : g->rowCount();
+  if (label && *label) g->addWidget(new QLabel(QString::fromUtf8(label), page), r, 0);
+  auto* row = new QHBoxLayout();
+  g->addLayout(row, r, 1);
+  return row;
+}
+void FineDatiFatt(QGridLayout* g) {
+  for (int r = 0; r < g->rowCount(); ++r)
+    if (auto* row = qobject_cast<QHBoxLayout*>(g->itemAtPosition(r, 1) ? g->itemAtPosition(r, 1)->layout() : nullptr))
+      row->addStretch(1);
+  g->setRowStretch(g->rowCount(), 1);
+  g->setColumnStretch(1, 1);
+}
+
 // Escape moves the focus to the owner dialog, which the page never closes.
 void FocusOwner(QWidget* page) {
   QWidget* top = page->window();
@@ -63,64 +87,60 @@ void FocusOwner(QWidget* page) {
 // ---- Page 1 ----
 
 CEditAnaDatiFattPag1::CEditAnaDatiFattPag1(QWidget* parent) : win::CDialog(parent) {
-  auto* g = new QGridLayout(this);
-  int r = 0;
-  AddField(this, g, r, 0, "Note", kNote, "Alpha", 55);
-  ++r;
-  AddField(this, g, r, 0, "Sconti", kSconto1, "Integer", 2);
-  AddField(this, g, r, 2, "", kSconto2, "Integer", 2);
-  AddField(this, g, r, 4, "", kSconto3, "Integer", 2);
-  AddField(this, g, r, 6, "Sconto Cassa", kScontoCassa, "Integer", 2);
-  ++r;
-  AddField(this, g, r, 0, "Spedizione", kSpedizione, "Integer", 2);
-  AddField(this, g, r, 2, "", kNomeSpedizione, "Alpha uppercase", 20, true);
-  AddSearch(this, g, r, 4, kCercaSpedizione, "Cerca una spedizione");
-  ++r;
-  AddField(this, g, r, 0, "Condizione di Trasporto", kCondizione, "Integer", 2);
-  AddField(this, g, r, 2, "", kNomeCondizione, "Alpha uppercase", 20, true);
-  AddSearch(this, g, r, 4, kCercaCondizione, "Cerca una condizione di trasporto");
-  ++r;
-  AddField(this, g, r, 0, "IVA/Ese.", kCausaleIVA, "Alpha A...Z /", 12);
-  AddField(this, g, r, 2, "", kDesCausaleIVA, "Alpha", 32, true);
-  AddSearch(this, g, r, 4, kCercaCausale, "Cerca una causale IVA");
-  ++r;
-  AddField(this, g, r, 0, "Pagamento", kPagamento, "Alpha uppercase", 16);
-  AddField(this, g, r, 2, "", kDesPagamento, "Alpha", 30, true);
-  AddSearch(this, g, r, 4, kCercaPagamento, "Cerca un tipo dipagamento");
-  ++r;
-  AddField(this, g, r, 0, "Banca", kBanca, "Integer", 5);
-  AddField(this, g, r, 2, "", kABI, "Alpha Digit", 5);
-  AddField(this, g, r, 4, "", kCAB, "Alpha Digit", 5);
-  AddSearch(this, g, r, 6, kCercaBanca, "Cerca una banca");
-  ++r;
-  AddField(this, g, r, 0, "", kNomeBanca, "Alpha", 40, true);
-  AddField(this, g, r, 2, "", kAgenzia, "Alpha", 40, true);
-  ++r;
-  AddField(this, g, r, 0, "Zona", kZona, "Integer", 2);
-  AddField(this, g, r, 2, "", kNomeZona, "Alpha", 20, true);
-  AddSearch(this, g, r, 4, kCercaZona, "Cerca una zona geografica");
-  ++r;
-  g->addWidget(new QLabel("Tipo Rag.", this), r, 0);
+  QGridLayout* g = GrigliaDatiFatt(this);
+  QHBoxLayout* note = RigaDatiFatt(this, g, "Note");
+  QHBoxLayout* sconti = RigaDatiFatt(this, g, "Sconti");
+  QHBoxLayout* spedizione = RigaDatiFatt(this, g, "Spedizione");
+  QHBoxLayout* iva = RigaDatiFatt(this, g, "IVA/Ese.");
+  QHBoxLayout* pagamento = RigaDatiFatt(this, g, "Pagamento");
+  QHBoxLayout* banca = RigaDatiFatt(this, g, "Banca");
+  QHBoxLayout* agenzia = RigaDatiFatt(this, g, "");
+  QHBoxLayout* caselle = RigaDatiFatt(this, g, "");
+  QHBoxLayout* raggruppamento = RigaDatiFatt(this, g, "Tipo Rag.");
+  // Created in the order of the fields, which Tab follows; placed by row.
+  AddField(this, note, "", kNote, "Alpha", 55);
+  AddField(this, sconti, "", kSconto1, "Integer", 2);
+  AddField(this, sconti, "", kSconto2, "Integer", 2);
+  AddField(this, sconti, "", kSconto3, "Integer", 2);
+  AddField(this, sconti, "Sconto Cassa", kScontoCassa, "Integer", 2);
+  AddField(this, spedizione, "", kSpedizione, "Integer", 2);
+  AddField(this, spedizione, "", kNomeSpedizione, "Alpha uppercase", 20, true);
+  AddSearch(this, spedizione, kCercaSpedizione, "Cerca una spedizione");
+  AddField(this, spedizione, "Condizione di Trasporto", kCondizione, "Integer", 2);
+  AddField(this, spedizione, "", kNomeCondizione, "Alpha uppercase", 20, true);
+  AddSearch(this, spedizione, kCercaCondizione, "Cerca una condizione di trasporto");
+  AddField(this, iva, "", kCausaleIVA, "Alpha A...Z /", 12);
+  AddField(this, iva, "", kDesCausaleIVA, "Alpha", 32, true);
+  AddSearch(this, iva, kCercaCausale, "Cerca una causale IVA");
+  AddField(this, pagamento, "", kPagamento, "Alpha uppercase", 16);
+  AddField(this, pagamento, "", kDesPagamento, "Alpha", 30, true);
+  AddSearch(this, pagamento, kCercaPagamento, "Cerca un tipo dipagamento");
+  AddField(this, banca, "", kBanca, "Integer", 5);
+  AddField(this, banca, "", kABI, "Alpha Digit", 5);
+  AddField(this, banca, "", kCAB, "Alpha Digit", 5);
+  AddSearch(this, banca, kCercaBanca, "Cerca una banca");
+  AddField(this, banca, "", kNomeBanca, "Alpha", 40, true);
+  AddField(this, agenzia, "", kAgenzia, "Alpha", 40, true);
+  AddField(this, sconti, "Zona", kZona, "Integer", 2);
+  AddField(this, sconti, "", kNomeZona, "Alpha", 20, true);
+  AddSearch(this, sconti, kCercaZona, "Cerca una zona geografica");
   m_pRaggruppamento = new QComboBox(this);
   SetDlgItem(kRaggruppamento, m_pRaggruppamento);
-  g->addWidget(m_pRaggruppamento, r, 1, 1, 3);
-  ++r;
+  raggruppamento->addWidget(m_pRaggruppamento);
   const struct {
     int id;
     const char* text;
   } boxes[] = {{kScadenzeGiorni, "&Scadenze Ordini in Giorni"}, {kBolli, "&Bolli"}, {kPrezziInBolla, "&Prezzi in bolla"}};
-  int c = 0;
   for (const auto& b : boxes) {
     auto* box = new QCheckBox(QString::fromUtf8(b.text), this);
     SetDlgItem(b.id, box);
-    g->addWidget(box, r, c, 1, 2);
-    c += 2;
+    caselle->addWidget(box);
     connect(box, &QCheckBox::clicked, this, [this] { OnModificaDati(); });
   }
-  ++r;
   auto* frame = new QGroupBox(this);
   SetDlgItem(kCornice, frame);
   auto* fl = new QHBoxLayout(frame);
+  fl->setContentsMargins(6, 2, 6, 2);
   auto* caption = new QLabel("Memorizza i dati di fatturazione sull'anagrafica", frame);
   SetDlgItem(kDidascalia, caption);
   auto* store = new QPushButton("&Ok", frame);
@@ -129,9 +149,8 @@ CEditAnaDatiFattPag1::CEditAnaDatiFattPag1(QWidget* parent) : win::CDialog(paren
   SetDlgItem(kMemorizza, store);
   fl->addWidget(caption);
   fl->addWidget(store);
-  g->addWidget(frame, r, 0, 1, 8);
-  g->setRowStretch(r + 1, 1);
-  g->setColumnStretch(8, 1);
+  raggruppamento->addWidget(frame);
+  FineDatiFatt(g);
 
   for (int id : {kNote, kSconto1, kSconto2, kSconto3, kScontoCassa, kSpedizione, kCondizione, kPagamento, kCausaleIVA,
                  kBanca})
@@ -422,14 +441,14 @@ const CEditAnaDatiFattPag2::Riga CEditAnaDatiFattPag2::kRighe[6] = {
 };
 
 CEditAnaDatiFattPag2::CEditAnaDatiFattPag2(QWidget* parent) : win::CDialog(parent) {
-  auto* g = new QGridLayout(this);
-  int r = 0;
-  for (int i = 0; i < 6; ++i, ++r) {
+  QGridLayout* g = GrigliaDatiFatt(this);
+  for (int i = 0; i < 6; ++i) {
     const Riga& riga = kRighe[i];
-    AddField(this, g, r, 0, riga.label, riga.numero, "Integer", 5);
-    AddField(this, g, r, 2, "", riga.codice, "Alpha A...Z /", 15);
-    AddField(this, g, r, 4, "", riga.nome, "Alpha", 40, true);
-    AddSearch(this, g, r, 6, riga.cerca, riga.tip);
+    QHBoxLayout* row = RigaDatiFatt(this, g, riga.label);
+    AddField(this, row, "", riga.numero, "Integer", 5);
+    AddField(this, row, "", riga.codice, "Alpha A...Z /", 15);
+    AddField(this, row, "", riga.nome, "Alpha", 40, true);
+    AddSearch(this, row, riga.cerca, riga.tip);
     OnEvent(riga.numero, win::kEventChange, [this] { OnModificaDati(); });
     OnEvent(riga.codice, win::kEventChange, [this] { OnModificaDati(); });
     // A number or code typed shows the name, or says it does not exist.
@@ -446,13 +465,13 @@ CEditAnaDatiFattPag2::CEditAnaDatiFattPag2(QWidget* parent) : win::CDialog(paren
     });
     OnCommandId(riga.cerca, [this, i] { OnFieldSearch(i); });
   }
-  AddField(this, g, r, 0, "Valuta", kValuta, "Integer", 2);
-  AddField(this, g, r, 2, "", kNomeValuta, "Alpha uppercase", 16, true);
-  AddField(this, g, r, 4, "", kSimbolo, "Alpha uppercase", 3, true);
-  AddField(this, g, r, 6, "", kCambio, "Real 5", 16, true, true);
-  AddSearch(this, g, r, 8, kCercaValuta, "Cerca una valuta");
-  g->setRowStretch(r + 1, 1);
-  g->setColumnStretch(9, 1);
+  QHBoxLayout* valuta = RigaDatiFatt(this, g, "Valuta");
+  AddField(this, valuta, "", kValuta, "Integer", 2);
+  AddField(this, valuta, "", kNomeValuta, "Alpha uppercase", 16, true);
+  AddField(this, valuta, "", kSimbolo, "Alpha uppercase", 3, true);
+  AddField(this, valuta, "", kCambio, "Real 5", 16, true, true);
+  AddSearch(this, valuta, kCercaValuta, "Cerca una valuta");
+  FineDatiFatt(g);
   OnEvent(kValuta, win::kEventChange, [this] { OnModificaDati(); });
   OnEvent(kValuta, win::kEventLostFocus, [this] { CheckValuta(); });
   OnCommandId(kCercaValuta, [this] { OnFieldSearch(6); });
@@ -577,6 +596,7 @@ CEditAnaDatiFatturazione::CEditAnaDatiFatturazione(QWidget* parent) : win::CDial
   m_pPag2->setWindowFlags(Qt::Widget);
   m_pTabCtrl->AddTab(m_pPag1, "Pagina 1");
   m_pTabCtrl->AddTab(m_pPag2, "Pagina 2");
+  m_pTabCtrl->FitToPages();
   m_pPag1->m_pOwner = &m_Owner;
   m_pPag2->m_pOwner = &m_Owner;
   m_pPag1->FillComboRaggruppamento();

@@ -134,6 +134,7 @@ CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
   m_pStorico->m_nTipoAnagrafica = Kind();
   m_pStorico->m_pRecordAnagrafica = Ana();
   m_pTab->AddTab(m_pStorico, "Storico");
+  m_pTab->FitToPages();
   if (!cliente) {
     m_pTab->SetSelectedColor(QColor(0, 0, 255));
     m_pTab->SetMouseOverColor(QColor(255, 255, 255));

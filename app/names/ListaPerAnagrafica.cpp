@@ -27,7 +27,9 @@ bool CListaPerAnagrafica::OnInitDialog() {
   if (m_bAperta) return true;
   m_bAperta = true;
   CTableListDlg::OnInitDialog();
-  // A page: no buttons of its own besides the list's.
+  // A page: its reloads leave the focus on the edit's field.
+  m_pList->m_bReloadLeavesFieldFocus = true;
+  // No buttons of its own besides the list's.
   for (int id : {win::IDOK, win::IDCANCEL, 1608})
     if (QWidget* w = GetDlgItem(id)) w->hide();
   Refresh();

@@ -20,24 +20,27 @@
 
 namespace names {
 
-CZEFInput AddField(win::CDialog* dlg, QGridLayout* grid, int row, int col, const char* label, int id,
-                   const char* editType, int width, bool noEdit, bool formatted) {
-  if (label && *label) grid->addWidget(new QLabel(QString::fromUtf8(label), dlg), row, col);
+CZEFInput AddField(win::CDialog* dlg, QBoxLayout* row, const char* label, int id, const char* editType, int width,
+                   bool noEdit, bool formatted) {
+  if (label && *label) {
+    if (row->count() > 0) row->addSpacing(10);  // a label inside a row keeps apart from the field before
+    row->addWidget(new QLabel(QString::fromUtf8(label), dlg));
+  }
   CZEFInput f = CZEFInput::CreateTyped(dlg, id, editType, width, formatted);
   tbl::FitWidth(f.Control(), width);
   if (noEdit) f.SetNoEdit(true);
-  grid->addWidget(f.Control(), row, col + 1);
+  row->addWidget(f.Control());
   return f;
 }
 
-QPushButton* AddSearch(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* tip) {
+QPushButton* AddSearch(win::CDialog* dlg, QBoxLayout* row, int id, const char* tip) {
   auto* b = new QPushButton("...", dlg);
   b->setToolTip(QString::fromUtf8(tip));
   b->setMaximumWidth(30);
   b->setAutoDefault(false);
   b->setFocusPolicy(Qt::NoFocus);
   dlg->SetDlgItem(id, b);
-  grid->addWidget(b, row, col);
+  row->addWidget(b);
   return b;
 }
 

@@ -1,5 +1,5 @@
 // Small layout helpers of the names dialogs: a label and a typed input
-// field (or a search button) placed on a grid as an item of the dialog.
+// field (or a search button) placed in a row as an item of the dialog.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 class CEditAnaSaldi;
 class CXTabCtrl;
-class QGridLayout;
+class QBoxLayout;
 class QPushButton;
 class QKeyEvent;
 class QLayout;
@@ -17,11 +17,12 @@ struct tag_RecAna;
 
 namespace names {
 
-// Label (when not empty) in `col`, the field after it; answers the field.
-CZEFInput AddField(win::CDialog* dlg, QGridLayout* grid, int row, int col, const char* label, int id,
-                   const char* editType, int width, bool noEdit = false, bool formatted = false);
-// A small search button "..." with its tooltip.
-QPushButton* AddSearch(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* tip);
+// Label (when not empty), then the field, at the end of a row of fields;
+// answers the field.
+CZEFInput AddField(win::CDialog* dlg, QBoxLayout* row, const char* label, int id, const char* editType, int width,
+                   bool noEdit = false, bool formatted = false);
+// A small search button "..." with its tooltip, at the end of the row.
+QPushButton* AddSearch(win::CDialog* dlg, QBoxLayout* row, int id, const char* tip);
 // The "&OK" (disabled) and "Esci" buttons of an edit dialog, bottom right.
 void AddOkEsci(win::CDialog* dlg, QLayout* outer);
 

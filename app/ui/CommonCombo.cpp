@@ -176,7 +176,8 @@ int CCommonCombo::GetArtFromOrdCli(tag_ArtFromOrdCli* b) {
     tag_CIV* civ = b->pRecCausaleIVA ? b->pRecCausaleIVA : &own;
     civ->Clear();
     std::memcpy(civ->CodicePtr(), riga.CausaleIVAPtr(), 12);
-    CCommonMaschere().ShowCausaleIVA(civ, b->pCausaleIVA, b->pDesCausaleIVA, b->pAliquotaIVA, b->pEsenzione);
+    CCommonMaschere().ShowCausaleIVA(civ, b->pCausaleIVA, b->pDesCausaleIVA, b->pAliquotaIVA, b->pEsenzione,
+                                     b->pDesEsenzione);
   } else if (b->pRecCausaleIVA) {
     b->pRecCausaleIVA->Clear();
   }

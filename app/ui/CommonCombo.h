@@ -36,6 +36,7 @@ struct tag_ArtFromOrdCli {
   CZEFInput* pAliquotaIVA = nullptr;
   CZEFInput* pEsenzione = nullptr;
   CZEFInput* pDesCausaleIVA = nullptr;
+  CZEFInput* pDesEsenzione = nullptr;
   CZEFInput* pNumeroAna1 = nullptr;   // the line's sales account
   CZEFInput* pCodiceAna1 = nullptr;
   CZEFInput* pNomeAna1 = nullptr;

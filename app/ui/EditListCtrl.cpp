@@ -4,8 +4,10 @@
 #include "Cp1252.h"
 #include "EditListCtrl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -15,6 +17,20 @@
 
 namespace {
 constexpr int kMaskRole = Qt::UserRole + 2;  // header item's application value
+
+// True when Alt and the key are the Alt letter of a button or label shown
+// in the window holding w.
+bool IsAltLetterOfWindow(QWidget* w, const QKeyEvent* ke) {
+  const Qt::KeyboardModifiers mods = ke->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  if (mods != Qt::AltModifier) return false;
+  const QKeySequence typed(QKeyCombination(Qt::AltModifier, Qt::Key(ke->key())));
+  QWidget* window = w->window();
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+    if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == typed) return true;
+  for (QLabel* l : window->findChildren<QLabel*>())
+    if (l->isVisible() && l->buddy() && QKeySequence::mnemonic(l->text()) == typed) return true;
+  return false;
+}
 }  // namespace
 
 // Draws every cell with the grid's own colours and rules.
@@ -458,7 +474,15 @@ void CInPlaceEdit::AutoSize() {
 
 bool CInPlaceEdit::event(QEvent* e) {
   if (e->type() == QEvent::ShortcutOverride) {
-    // These keys go to the edit, never to the dialog's shortcuts.
+    // An Alt letter of the dialog writes the cell, as leaving it does, and
+    // goes on to its button.
+    if (IsAltLetterOfWindow(this, static_cast<QKeyEvent*>(e))) {
+      m_pGrid->setFocus(Qt::OtherFocusReason);
+      if (hasFocus()) clearFocus();
+      e->ignore();
+      return false;
+    }
+    // The other keys go to the edit, never to the dialog's shortcuts.
     e->accept();
     return true;
   }

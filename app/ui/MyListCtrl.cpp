@@ -455,8 +455,10 @@ CMyListCtrl::LRESULT CMyListCtrl::OnInputSearch(WPARAM wParam) {
 
 bool CMyListCtrl::KeepsFieldFocus() const {
   if (!m_bReloadLeavesFieldFocus) return false;
-  const QWidget* f = QApplication::focusWidget();
-  return f && f->window() == window() && f != this && !isAncestorOf(f);
+  // The window's own focus field: a window just opened is made active by
+  // the window system only after its first posted reloads have run.
+  const QWidget* f = window()->focusWidget();
+  return f && f != this && !isAncestorOf(f);
 }
 
 int CMyListCtrl::ScrollRows(int page, int down, int toEnd) {

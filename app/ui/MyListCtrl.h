@@ -130,9 +130,10 @@ class CMyListCtrl : public QFrame {
   void OnVScroll(int action, int position);
   void FocusList();
 
-  // A list of lines under a document's header: its reloads (posted at the
-  // opening, after a resize or a save) leave the focus on a header field,
-  // so the clerk's next key goes where the Tab sent it.
+  // A list of lines under a document's header, or on a page of an edit:
+  // its reloads (posted at the opening, after a resize or a save) leave the
+  // focus on the field of the window that has it, so the clerk's next key
+  // goes where the Tab or the opening sent it.
   bool m_bReloadLeavesFieldFocus = false;
 
  protected:

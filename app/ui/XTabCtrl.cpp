@@ -175,7 +175,7 @@ void CXTabCtrl::FitToPages() {
   for (QWidget* page : m_Pages)
     if (page) pagine = pagine.expandedTo(page->minimumSizeHint());
   const int barra = std::max(m_nOriginY, m_pBar->sizeHint().height());
-  setMinimumSize(pagine.width() + m_nOriginX + 4, pagine.height() + barra + 4);
+  setMinimumSize(minimumSize().expandedTo(QSize(pagine.width() + m_nOriginX + 4, pagine.height() + barra + 4)));
 }
 
 void CXTabCtrl::SetSelectedColor(const QColor& c) {

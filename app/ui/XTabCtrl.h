@@ -28,7 +28,7 @@ class CXTabCtrl : public QWidget, public win::PageTurner {
   void DeleteAllTabs();
   void SetTopLeftCorner(int x, int y);
   // At least the size that holds the largest page whole (pages laid out
-  // by a Qt layout).
+  // by a Qt layout); a larger minimum already set stays.
   void FitToPages();
   int GetCurSel() const;
   int GetItemCount() const;

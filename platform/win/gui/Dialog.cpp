@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcutEvent>
 
 #include "Beep.h"
 #include "Cp1252.h"
@@ -486,6 +487,14 @@ bool CDialog::event(QEvent* event) {
 }
 
 bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+  // A button pressed by its Alt letter takes the focus first, as a click
+  // does: the field left runs its leave check before the command.
+  if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button && (button->window() == this) && button->isEnabled() && (button->focusPolicy() & Qt::ClickFocus) &&
+        !button->hasFocus())
+      button->setFocus(Qt::ShortcutFocusReason);
+  }
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     // A key event goes first to the focus widget, then up its parents:
     // look at it once, on its first receiver.

@@ -17,6 +17,8 @@
 #include "EditAnaDatiFatturazione.h"
 #include "EditBolleAcquisto.h"
 #include "EditDettaglioBolleAcquisto.h"
+#include "HelpArtFromOrd.h"
+#include "ReportList.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
 #include "TabTestata.h"
@@ -229,6 +231,95 @@ TEST_F(EditBolleAcquistoTest, TabFromTheSupplierGoesToItsCode) {
   EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCodiceFornitore).GetEditText().substr(0, 1), "X");
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
+}
+
+// A line taken from the supplier order shows its VAT causal as a code
+// typed there does: rate, exemption and the exemption's description; a
+// code that does not exist is said so.
+TEST_F(EditBolleAcquistoTest, ALinePickedFromTheOrderShowsItsVatCausalAsATypedCodeDoes) {
+  RegisterHelpArtFromOrd();
+  tag_TabESE1 ese;
+  ASSERT_EQ(gCommonRecord.GetRecordEsenzioni(&ese), 1);
+  ese.SetNome(2, Cp("Art. 10 Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordEsenzioni(&ese), 1);
+  tag_CIV civ;
+  civ.SetCodice("N4");
+  civ.SetDescrizione("Esente art. 10");
+  civ.SetEsenzione(3);
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+  civ.Clear();
+  civ.SetCodice("22");
+  civ.SetDescrizione("IVA 22%");
+  civ.SetAliquota(22);
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+  tag_OFO ordine;
+  ordine.SetData(D(12, 3, 2024));
+  ordine.SetFornitore(kFornitore);
+  tag_DOF r;
+  r.SetArticolo(kArtB);
+  r.SetQuantita(4);
+  r.SetPrezzo(3);
+  r.SetCausaleIVA("N4");
+  r.SetEsenzione(3);
+  ASSERT_EQ(bda.InsRigaOFO(&f1, &ordine, &r), 1);
+  tag_BDA testata, salvata;
+  testata.SetData(gUtil.DatNow());
+  testata.SetFornitore(kFornitore);
+  testata.SetDataOrdine(ordine.Data());
+  testata.SetNumeroOrdine(ordine.Numero());
+  salvata = testata;
+
+  using Riga = CEditDettaglioBolleAcquisto;
+  win::ScopedScriptedModalRunner runner;
+  Riga riga;
+  riga.m_nModo = EDIT_INSERIMENTO;
+  riga.m_pTestata = &testata;
+  riga.m_pTestataSalvata = &salvata;
+  riga.m_pParametriFatturazione = &f1;
+  auto testo = [&](int id) { return F(&riga, id).GetEditText(); };
+  auto tasti = [&](int id, const char* scritto) {
+    QApplication::setActiveWindow(&riga);
+    QApplication::processEvents();
+    riga.GetDlgItem(id)->setFocus();
+    QTest::keyClick(riga.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    for (const char* c = scritto; *c; ++c) QTest::keyClick(riga.windowHandle(), *c);
+    QTest::keyClick(riga.windowHandle(), Qt::Key_Tab);
+    QApplication::processEvents();
+  };
+  runner.Expect([&](QDialog&) {
+    // Typed: rate, exemption and its description, or the message.
+    tasti(Riga::kCausaleIVA, "N4");
+    EXPECT_EQ(F(&riga, Riga::kEsenzione).GetEditValue(), 3);
+    EXPECT_EQ(testo(Riga::kDesEsenzione), Cp("Art. 10 Città"));
+    tasti(Riga::kCausaleIVA, "22");
+    EXPECT_EQ(F(&riga, Riga::kAliquota).GetEditValue(), 22);
+    EXPECT_EQ(F(&riga, Riga::kEsenzione).GetEditValue(), 0);
+    EXPECT_EQ(testo(Riga::kDesEsenzione), "");
+    EXPECT_EQ(riga.m_Dettaglio.CausaleIVA(), "22");
+    EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+    tasti(Riga::kCausaleIVA, "XX");
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"La causale IVA \"XX\" non esiste."});
+    // F1 in the article: the open lines of the note's order; the line
+    // picked shows its causal the same way.
+    runner.Expect([&](QDialog& h) {
+      static_cast<CHelpArtFromOrd&>(h).Lista()->SetSelectedRow(0);
+      static_cast<QPushButton*>(static_cast<win::CDialog&>(h).GetDlgItem(win::IDOK))->click();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    riga.GetDlgItem(Riga::kArticolo)->setFocus();
+    QTest::keyClick(riga.windowHandle(), Qt::Key_F1);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(F(&riga, Riga::kArticolo).GetEditValue(), kArtB);
+    EXPECT_EQ(testo(Riga::kCausaleIVA), "N4");
+    EXPECT_EQ(F(&riga, Riga::kAliquota).GetEditValue(), 0);
+    EXPECT_EQ(F(&riga, Riga::kEsenzione).GetEditValue(), 3);
+    EXPECT_EQ(testo(Riga::kDesEsenzione), Cp("Art. 10 Città"));
+    EXPECT_EQ(riga.m_Dettaglio.Esenzione(), 3);
+    return win::IDCANCEL;
+  });
+  riga.DoModal();
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(runner.Pending(), 0u);
 }
 
 }  // namespace

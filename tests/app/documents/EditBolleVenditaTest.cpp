@@ -23,6 +23,8 @@
 #include "EditBolleVendita.h"
 #include "EditDettaglioBolleVendita.h"
 #include "EditFatturaDiVenditaPagine.h"
+#include "HelpArtFromOrd.h"
+#include "ReportList.h"
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
 #include "TabTestata.h"
@@ -456,6 +458,62 @@ TEST_F(EditBolleVenditaTest, TabFromTheCustomerGoesToTheCodeNotToTheLines) {
   }
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
+}
+
+// A line taken from the customer order shows its VAT causal as the
+// purchase side does: rate, exemption and the exemption's description
+// (the causal's own description was put there).
+TEST_F(EditBolleVenditaTest, ALinePickedFromTheOrderShowsItsVatExemption) {
+  RegisterHelpArtFromOrd();
+  tag_TabESE1 ese;
+  ASSERT_EQ(gCommonRecord.GetRecordEsenzioni(&ese), 1);
+  ese.SetNome(2, Cp("Art. 10 Città"));
+  ASSERT_EQ(gCommonRecord.PutRecordEsenzioni(&ese), 1);
+  tag_CIV civ;
+  civ.SetCodice("N4");
+  civ.SetDescrizione("Esente art. 10");
+  civ.SetEsenzione(3);
+  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+  tag_OCL altro;
+  altro.SetData(D(12, 3, 2024));
+  altro.SetCliente(kCliente);
+  altro.SetPagamento("RD");
+  tag_DOC r = RigaOrdine(kArtA, 3);
+  r.SetCausaleIVA("N4");
+  r.SetEsenzione(3);
+  ASSERT_EQ(bdv.InsRigaOCL(&f1, &altro, &r), 1);
+  tag_BDV testata = Bolla(gUtil.DatNow()), salvata;
+  testata.SetDataOrdine(altro.Data());
+  testata.SetNumeroOrdine(altro.Numero());
+  salvata = testata;
+
+  using Riga = CEditDettaglioBolleVendita;
+  win::ScopedScriptedModalRunner runner;
+  Riga riga;
+  riga.m_nModo = EDIT_INSERIMENTO;
+  riga.m_pTestata = &testata;
+  riga.m_pTestataSalvata = &salvata;
+  riga.m_pParametriFatturazione = &f1;
+  runner.Expect([&](QDialog&) {
+    runner.Expect([&](QDialog& h) {
+      static_cast<CHelpArtFromOrd&>(h).Lista()->SetSelectedRow(0);
+      static_cast<QPushButton*>(static_cast<win::CDialog&>(h).GetDlgItem(win::IDOK))->click();
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    riga.GetDlgItem(Riga::kArticolo)->setFocus();
+    QTest::keyClick(riga.windowHandle(), Qt::Key_F1);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(F(&riga, Riga::kArticolo).GetEditValue(), kArtA);
+    EXPECT_EQ(F(&riga, Riga::kCausaleIVA).GetEditText(), "N4");
+    EXPECT_EQ(F(&riga, Riga::kEsenzione).GetEditValue(), 3);
+    EXPECT_EQ(F(&riga, Riga::kDesEsenzione).GetEditText(), Cp("Art. 10 Città"));
+    EXPECT_EQ(riga.m_Dettaglio.Esenzione(), 3);
+    return win::IDCANCEL;
+  });
+  riga.DoModal();
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(runner.Pending(), 0u);
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
 }
 
 }  // namespace

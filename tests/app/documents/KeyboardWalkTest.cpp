@@ -19,6 +19,7 @@
 #include "DettagliOrdineCliente.h"
 #include "DataChecker.h"
 #include "EditBolleAcquisto.h"
+#include "EditAnaDatiFatturazione.h"
 #include "EditBolleVendita.h"
 #include "EditDettaglioBolleAcquisto.h"
 #include "EditDettaglioBolleVendita.h"
@@ -35,6 +36,7 @@
 #include "SmtpSecret.h"
 #include "SmtpTestServer.h"
 #include "StampaBollaDiVendita.h"
+#include "XTabCtrl.h"
 #include "ZEFInput.h"
 
 #undef EXPECT_HAS
@@ -117,6 +119,64 @@ double Valore(const win::CDialog& d, int id) { return CZEFInput::FromItem(&d, id
 int DaMenu(const std::function<std::unique_ptr<QDialog>(QWidget*)>& create) {
   std::unique_ptr<QDialog> d = create(nullptr);
   return win::RunModal(*d);
+}
+
+// Opens the dialogs as a real display does: a new window is made active
+// by the window system only after its first posted events have run (the
+// opener is still the active window meanwhile); then the script.
+class AttivazioneTardiva : public win::ScriptedModalRunner {
+ public:
+  AttivazioneTardiva() : previous_(&win::ModalRunnerService()) { win::SetModalRunnerService(this); }
+  ~AttivazioneTardiva() override { win::SetModalRunnerService(previous_); }
+  int Run(QDialog& dialog) override {
+    dialog.show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    return ScriptedModalRunner::Run(dialog);
+  }
+
+ private:
+  win::IModalRunner* previous_;
+};
+
+// The first key typed in a new window lands in the field that has the
+// focus, which is the one the dialog opens on.
+void PrimoTasto(QDialog& q, int campo, const char* atteso) {
+  auto& d = static_cast<win::CDialog&>(q);
+  EXPECT_EQ(QApplication::focusWidget(), d.GetDlgItem(campo)) << q.windowTitle().toStdString();
+  QTest::keyClick(q.windowHandle(), Qt::Key_7, Qt::NoModifier);
+  Pump();
+  EXPECT_EQ(Testo(d, campo), atteso) << q.windowTitle().toStdString();
+}
+
+// The "Dati Fatturazione" page of a document at the dialog's size: on each
+// of its two pages no two visible items overlap and none is cut by the
+// page's edge.
+void DatiFatturazioneSenzaSovrapposizioni(QDialog& q) {
+  auto* dati = q.findChild<CEditAnaDatiFatturazione*>();
+  ASSERT_NE(dati, nullptr);
+  auto* esterno = qobject_cast<CXTabCtrl*>(dati->parentWidget());
+  ASSERT_NE(esterno, nullptr);
+  for (int i = 0; i < esterno->GetItemCount(); ++i)
+    if (esterno->GetPage(i) == dati) esterno->SelectTab(i);
+  auto* interno = dati->findChild<CXTabCtrl*>();
+  ASSERT_NE(interno, nullptr);
+  for (int p = 0; p < interno->GetItemCount(); ++p) {
+    interno->SelectTab(p);
+    Pump();
+    auto* pagina = static_cast<win::CDialog*>(interno->GetPage(p));
+    std::vector<QWidget*> visibili;
+    for (QWidget* w : pagina->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisible()) visibili.push_back(w);
+    ASSERT_GT(visibili.size(), 10u);
+    for (size_t a = 0; a < visibili.size(); ++a) {
+      EXPECT_TRUE(pagina->rect().contains(visibili[a]->geometry()))
+          << q.windowTitle().toStdString() << " page " << p << ": item " << pagina->GetDlgCtrlID(visibili[a]) << " cut";
+      for (size_t b = a + 1; b < visibili.size(); ++b)
+        EXPECT_FALSE(visibili[a]->geometry().intersects(visibili[b]->geometry()))
+            << q.windowTitle().toStdString() << " page " << p << ": items " << pagina->GetDlgCtrlID(visibili[a])
+            << " and " << pagina->GetDlgCtrlID(visibili[b]) << " overlap";
+    }
+  }
 }
 
 // The printer system of the walks: one printer; its print dialog prints to
@@ -551,6 +611,107 @@ TEST_F(BolleTastiera, PurchaseNoteByKeyboard) {
   ASSERT_EQ(gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, kArtA, kFornitore), 1);
   EXPECT_DOUBLE_EQ(cac.Prezzo(), 3);
   EXPECT_DATA_SOUND();
+}
+
+// A new order opens on its first field, the number; a new note on its
+// counterpart, where the proposed transport causal sends the focus.
+TEST_F(OrdiniTastiera, ANewOrderTakesTheFirstKeyInItsFirstField) {
+  for (int comando : {ordini::kComandoOrdiniClienti, ordini::kComandoOrdiniFornitori}) {
+    AttivazioneTardiva tardiva;
+    tardiva.Expect([&](QDialog& lista) {
+      tardiva.Expect([&](QDialog& q) {
+        PrimoTasto(q, CEditTestataOrdine::kNumero, "7");
+        q.done(win::IDCANCEL);
+        return Runner::kUseDialogResult;
+      });
+      Tasto(lista, Qt::Key_Insert);
+      Esci(lista);
+      return Runner::kUseDialogResult;
+    });
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDYES);
+    DaMenu(Voce(comando));
+    EXPECT_EQ(tardiva.unexpected, 0);
+    EXPECT_EQ(tardiva.Pending(), 0u);
+  }
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(BolleTastiera, ANewNoteTakesTheFirstKeyInItsCounterpart) {
+  // Without the purchase causal proposed, the purchase note opens on its
+  // first field, the number.
+  const struct {
+    int comando, campo;
+  } casi[] = {{bolle::kBolleAcquisto, CEditBolleAcquisto::kNumero},
+              {bolle::kBolleVendita, CEditBolleVendita::kCliente},
+              {bolle::kBolleAcquisto, CEditBolleAcquisto::kFornitore}};
+  for (const auto& caso : casi) {
+    if (&caso == &casi[1]) {
+      tag_TabCATR catr;
+      ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
+      catr.SetDescrizione(49, "Acquisto");
+      catr.SetCausaleMagazzino(49, "CAR");
+      catr.SetTipoRicerca(49, 1);
+      ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+    }
+    AttivazioneTardiva tardiva;
+    tardiva.Expect([&](QDialog& lista) {
+      tardiva.Expect([&](QDialog& q) {
+        PrimoTasto(q, caso.campo, "7");
+        q.done(win::IDCANCEL);
+        return Runner::kUseDialogResult;
+      });
+      Tasto(lista, Qt::Key_Insert);
+      Esci(lista);
+      return Runner::kUseDialogResult;
+    });
+    DaMenu(Voce(caso.comando));
+    EXPECT_EQ(tardiva.unexpected, 0);
+    EXPECT_EQ(tardiva.Pending(), 0u);
+  }
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
+}
+
+// The invoicing page of the orders and the notes, laid out at the size
+// the dialogs open with.
+TEST_F(OrdiniTastiera, TheInvoicingPageOfTheOrdersHasNothingOverlapping) {
+  for (int comando : {ordini::kComandoOrdiniClienti, ordini::kComandoOrdiniFornitori}) {
+    runner.Expect([&](QDialog& lista) {
+      runner.Expect([&](QDialog& q) {
+        DatiFatturazioneSenzaSovrapposizioni(q);
+        q.done(win::IDCANCEL);
+        return Runner::kUseDialogResult;
+      });
+      Tasto(lista, Qt::Key_Insert);
+      Esci(lista);
+      return Runner::kUseDialogResult;
+    });
+    box_.Answer(win::IDYES);
+    box_.Answer(win::IDYES);
+    DaMenu(Voce(comando));
+  }
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
+}
+
+TEST_F(BolleTastiera, TheInvoicingPageOfTheNotesHasNothingOverlapping) {
+  for (int comando : {bolle::kBolleVendita, bolle::kBolleAcquisto}) {
+    runner.Expect([&](QDialog& lista) {
+      runner.Expect([&](QDialog& q) {
+        DatiFatturazioneSenzaSovrapposizioni(q);
+        q.done(win::IDCANCEL);
+        return Runner::kUseDialogResult;
+      });
+      Tasto(lista, Qt::Key_Insert);
+      Esci(lista);
+      return Runner::kUseDialogResult;
+    });
+    DaMenu(Voce(comando));
+  }
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
 }
 
 }  // namespace

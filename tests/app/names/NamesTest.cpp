@@ -982,3 +982,52 @@ TEST_F(Names, NotesPageWritesEveryFieldIntoTheOwnersCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new customer or supplier opens on "Numero" (the pages' lists, loaded
+// once the window is shown, leave it there) and Tab follows the fields in
+// their order: the ledger comes before the name on both sides.
+TEST_F(Names, ANewNameOpensOnTheNumberAndTabFollowsTheFieldsInTheirOrder) {
+  Parametri(100);
+  Put(Ana(5, ANA_MASTRO, 0, "M05", "Clienti Italia", ANA_CLIENTE));
+  Put(Ana(6, ANA_MASTRO, 0, "M06", "Fornitori Italia", ANA_FORNITORE));
+  struct Case {
+    std::unique_ptr<CEditCliFor> dlg;
+    std::vector<int> order;
+  };
+  Case cases[2];
+  cases[0].dlg = std::make_unique<CEditCliente>();
+  cases[0].order = {1047, 1050, 1054, 1684, 1068, 1662, 1015};
+  cases[1].dlg = std::make_unique<CEditFornitore>();
+  cases[1].order = {1047, 1050, 1684, 1068, 1400, 1015};
+  for (Case& c : cases) {
+    CEditCliFor& d = *c.dlg;
+    SCOPED_TRACE(d.metaObject()->className());
+    d.m_nModo = EDIT_INSERIMENTO;
+    runner.Expect([&](QDialog&) {
+      std::vector<int> seen;
+      for (size_t i = 0; i < c.order.size(); ++i) {
+        QWidget* f = QApplication::focusWidget();
+        seen.push_back(f ? d.GetDlgCtrlID(f) : -1);
+        QTest::keyClick(d.windowHandle(), Qt::Key_Tab);
+        QApplication::processEvents();
+      }
+      EXPECT_EQ(seen, c.order);
+      // Back to the name: typed there, accented letters included.
+      d.GetDlgItem(d.NomeId())->setFocus();
+      for (QChar ch : QString::fromUtf8("Caffè Città")) {
+        const Qt::Key key = ch.isSpace() ? Qt::Key_Space : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, d.windowHandle(), key, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, d.windowHandle(), key, QString(ch), Qt::NoModifier);
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(GetText(d, d.NomeId()), "Caffè Città");
+      return IDCANCEL;
+    });
+    d.DoModal();
+  }
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+}
+
+}  // namespace

@@ -253,6 +253,41 @@ TEST_F(ArticoliTest, NumberProposedOnF1AndTypedCodesShowTheirDescription) {
   EXPECT_DATA_SOUND();
 }
 
+// OK asks "Memorizzo le variazioni ?" however it is pressed; Alt+O with
+// the caret still in "Causale IVA" runs as the click does: the code typed
+// there is checked on leaving first (the letter left it unchecked).
+TEST_F(ArticoliTest, AltOFromTheVatCausalRunsAsTheClickOnOk) {
+  Open();
+  for (const bool lettera : {false, true}) {
+    SCOPED_TRACE(lettera ? "Alt+O" : "click");
+    const int32_t numero = lettera ? 12 : 11;
+    box_.Clear();
+    runner.Expect([&](QDialog& d) {
+      auto& e = static_cast<win::CDialog&>(d);
+      In(d, kNumero).SetEditValueLong(numero);
+      In(d, kCodice).SetEditText("CAFFÈ" + std::to_string(numero), 20);
+      In(d, kArticolo).SetEditText("Caffè in grani €"_cp, 40);
+      In(d, kCategoria).SetEditValueLong(1);
+      QWidget* iva = e.GetDlgItem(kCausaleIva);
+      iva->setFocus();
+      QApplication::processEvents();
+      for (char c : std::string("X9")) QTest::keyClick(d.windowHandle(), c);
+      box_.Answer(win::IDOK);   // "La causale IVA ... non esiste."
+      box_.Answer(win::IDYES);  // "Memorizzo le variazioni ?"
+      if (lettera) QTest::keyClick(d.windowHandle(), Qt::Key_O, Qt::AltModifier);
+      else QTest::mouseClick(e.GetDlgItem(win::IDOK), Qt::LeftButton);
+      for (int i = 0; i < 40 && d.result() == 0; ++i) QTest::qWait(10);  // the pressed look of the button
+      return win::ScriptedModalRunner::kUseDialogResult;
+    });
+    Request(WM_LIST_NEW);
+    EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"La causale IVA \"X9\" non esiste.", "Memorizzo le variazioni ?"}));
+    EXPECT_EQ(Leggi(numero).CausaleIVA(), "X9");
+  }
+  EXPECT_EQ(runner.Pending(), 0u);
+  EXPECT_EQ(runner.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(ArticoliTest, ANegativeStockKeepsItsSignAlsoAfterAChange) {
   Articolo(10, "A10", "Articolo dieci");
   Articolo(11, "A11", "Articolo undici");

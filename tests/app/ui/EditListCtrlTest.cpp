@@ -174,6 +174,36 @@ TEST_F(GridFixture, ArrowPastTheTextWritesTheCellAndMovesOn) {
   EXPECT_EQ(ends.size(), 2u);
 }
 
+// Alt and a button's letter typed in an open cell write the cell first and
+// press the button, as from any field; a letter no item has leaves the
+// cell open.
+TEST_F(GridFixture, AltLetterInAnOpenCellWritesItAndPressesTheButton) {
+  auto* conferma = new QPushButton("&Conferma", &dlg);
+  conferma->setGeometry(200, 260, 80, 25);
+  conferma->show();
+  int pressed = 0;
+  std::string seen = "-";
+  bool openAtPress = true;
+  QObject::connect(conferma, &QPushButton::clicked, [&] {
+    ++pressed;
+    seen = grid->GetItemText(0, 0);
+    openAtPress = grid->GetInPlaceEdit() != nullptr;
+  });
+  Key(grid, Qt::Key_3);
+  QTest::keyClicks(grid->GetInPlaceEdit(), "0");
+  Key(grid->GetInPlaceEdit(), Qt::Key_X, Qt::AltModifier);
+  QTest::qWait(150);
+  ASSERT_NE(grid->GetInPlaceEdit(), nullptr);
+  EXPECT_EQ(grid->GetInPlaceEdit()->text(), "30");
+  Key(grid->GetInPlaceEdit(), Qt::Key_C, Qt::AltModifier);
+  for (int i = 0; i < 40 && pressed == 0; ++i) QTest::qWait(10);  // the button's pressed look lasts a moment
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(seen, "30");
+  EXPECT_FALSE(openAtPress);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_TRUE(ends[0].hasText);
+}
+
 TEST_F(GridFixture, EscLeavesTheCellUnchanged) {
   grid->SetItemText(0, 1, "30");
   Key(grid, Qt::Key_Right);
