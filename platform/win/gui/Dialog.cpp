@@ -45,7 +45,8 @@ QChar AltLetterDialog(const QString& text) {
 }
 
 // "OK", "Conferma" and "Esci" written without an Alt letter get the first
-// of their letters that no other item of the dialog uses.
+// of their letters that no other item of the dialog uses; when every one
+// of them is taken, a free letter in brackets after the text ("Esci (&U)").
 void GiveAltLettersDialog(QWidget* dlg) {
   QString used;
   auto note = [&used](const QString& text) {
@@ -59,12 +60,19 @@ void GiveAltLettersDialog(QWidget* dlg) {
   for (QAbstractButton* b : buttons) {
     const QString text = b->text();
     if (text != u"OK" && text != u"Conferma" && text != u"Esci") continue;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    bool given = false;
+    for (qsizetype i = 0; i < text.size() && !given; ++i) {
       const QChar c = text[i].toLower();
       if (used.contains(c)) continue;
       b->setText(text.left(i) + u'&' + text.mid(i));
       used += c;
-      break;
+      given = true;
+    }
+    for (QChar c : QStringLiteral("uabdfghjklmnopqrtvwxyz")) {
+      if (given || used.contains(c)) continue;
+      b->setText(text + QStringLiteral(" (&") + c.toUpper() + QChar(u')'));
+      used += c;
+      given = true;
     }
   }
 }

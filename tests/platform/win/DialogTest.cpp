@@ -115,6 +115,11 @@ TEST(Dialog, OkConfermaAndEsciGetAnAltLetterNoOtherItemUses) {
   EXPECT_EQ(conferma->text(), "&Conferma");
   EXPECT_EQ(elimina->text(), "&Elimina");
   EXPECT_EQ(other->text(), "Stampa");  // only the three closing buttons
+  // Every letter of "Esci" taken: a free one in brackets.
+  SampleDialog piena;
+  for (const char* t : {"&Elabora", "&Stampa", "&Cancella", "&Inserisci"}) new QPushButton(t, &piena);
+  piena.show();
+  EXPECT_EQ(piena.Item<QPushButton>(IDCANCEL)->text(), "Esci (&U)");
 }
 
 TEST(Dialog, ALetterPressesItsButtonWhenNoTextFieldHasTheFocus) {
