@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QToolButton>
 
 #include "Beep.h"
 #include "Cp1252.h"
@@ -75,6 +77,21 @@ void GiveAltLettersDialog(QWidget* dlg) {
       given = true;
     }
   }
+}
+
+// The next field after `from` in the focus chain of its window (buttons
+// and tab bars are not fields); none past the last.
+QWidget* NextFieldDialog(QWidget* from) {
+  QWidget* top = from->window();
+  QWidget* w = from;
+  for (int guard = 0; guard < 10000; ++guard) {
+    w = w->nextInFocusChain();
+    if (!w || w == from || w == top) return nullptr;
+    if (w->window() != top || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) || qobject_cast<QTabBar*>(w)) continue;
+    return w;
+  }
+  return nullptr;
 }
 
 // Ctrl+Tab / Ctrl+Shift+Tab: the pages holding the focus (the innermost),
@@ -539,6 +556,15 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+      // A check box or radio button is a field: Enter moves to the next
+      // one; on the last it confirms as the default button.
+      QWidget* focus = focusWidget();
+      if (qobject_cast<QCheckBox*>(focus) || qobject_cast<QRadioButton*>(focus)) {
+        if (QWidget* next = NextFieldDialog(focus)) {
+          next->setFocus(Qt::TabFocusReason);
+          return;
+        }
+      }
       // A focused push button takes Enter as the default button would.
       if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
         int id = GetDlgCtrlID(button);

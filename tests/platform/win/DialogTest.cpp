@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "Dialog.h"
 #include "Cp1252.h"
@@ -102,6 +104,27 @@ TEST(Dialog, TemplateBuildsItemsInDialogUnitsAndTabOrder) {
   ASSERT_NE(combo, nullptr);
   EXPECT_EQ(combo->itemText(0), "Alfa");
   EXPECT_EQ(dlg.GetDefID(), IDOK);
+}
+
+TEST(Dialog, EnterOnACheckBoxMovesToTheNextFieldAndOnTheLastConfirms) {
+  CDialog dlg;
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* box = new QCheckBox("Cliente P.A.", &dlg);
+  auto* name = new QLineEdit(&dlg);
+  auto* last = new QRadioButton("Fine Mese", &dlg);
+  auto* ok = new QPushButton("OK", &dlg);
+  for (QWidget* w : std::initializer_list<QWidget*>{box, name, last, ok}) layout->addWidget(w);
+  dlg.SetDlgItem(IDOK, ok);
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), name);
+  EXPECT_TRUE(dlg.isVisible());
+  last->setFocus();
+  QTest::keyClick(last, Qt::Key_Return);  // only OK after it
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), IDOK);
 }
 
 TEST(Dialog, OkConfermaAndEsciGetAnAltLetterNoOtherItemUses) {
