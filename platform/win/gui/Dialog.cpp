@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -89,6 +90,7 @@ QWidget* NextFieldDialog(QWidget* from) {
     if (!w || w == from || w == top) return nullptr;
     if (w->window() != top || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
     if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) || qobject_cast<QTabBar*>(w)) continue;
+    if (from->isAncestorOf(w) || w->focusProxy()) continue;  // the field's own parts
     return w;
   }
   return nullptr;
@@ -556,10 +558,12 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-      // A check box or radio button is a field: Enter moves to the next
-      // one; on the last it confirms as the default button.
+      // A check box, radio button, drop-down list or spin box is a field:
+      // Enter moves to the next one; on the last it confirms as the
+      // default button.
       QWidget* focus = focusWidget();
-      if (qobject_cast<QCheckBox*>(focus) || qobject_cast<QRadioButton*>(focus)) {
+      if (qobject_cast<QCheckBox*>(focus) || qobject_cast<QRadioButton*>(focus) ||
+          qobject_cast<QComboBox*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)) {
         if (QWidget* next = NextFieldDialog(focus)) {
           next->setFocus(Qt::TabFocusReason);
           return;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -106,20 +107,28 @@ TEST(Dialog, TemplateBuildsItemsInDialogUnitsAndTabOrder) {
   EXPECT_EQ(dlg.GetDefID(), IDOK);
 }
 
-TEST(Dialog, EnterOnACheckBoxMovesToTheNextFieldAndOnTheLastConfirms) {
+TEST(Dialog, EnterOnABoxListOrSpinMovesToTheNextFieldAndOnTheLastConfirms) {
   CDialog dlg;
   auto* layout = new QVBoxLayout(&dlg);
   auto* box = new QCheckBox("Cliente P.A.", &dlg);
   auto* name = new QLineEdit(&dlg);
+  auto* combo = new QComboBox(&dlg);
+  combo->addItem("0 - Normale");
+  auto* spin = new QSpinBox(&dlg);
   auto* last = new QRadioButton("Fine Mese", &dlg);
   auto* ok = new QPushButton("OK", &dlg);
-  for (QWidget* w : std::initializer_list<QWidget*>{box, name, last, ok}) layout->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{box, name, combo, spin, last, ok}) layout->addWidget(w);
   dlg.SetDlgItem(IDOK, ok);
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   box->setFocus();
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), name);
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), spin);
+  QTest::keyClick(spin, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), last);
   EXPECT_TRUE(dlg.isVisible());
   last->setFocus();
   QTest::keyClick(last, Qt::Key_Return);  // only OK after it
