@@ -241,12 +241,13 @@ bool InputEngine::OnChar(QChar c) {
   } else {
     const QChar k = c == u'.' ? QChar(u',') : c;
     // The digits after a comma a whole-number field refused would be its
-    // decimals: they are refused too (24,5 stays 24, never 245).
+    // decimals: they are refused too (24,5 stays 24, never 245). A point
+    // is the thousands one there (1.000 is 1000).
     if (afterRefusedComma_ && k >= u'0' && k <= u'9') {
       win::MessageBeep(win::kBeepDefault);
       return false;
     }
-    afterRefusedComma_ = k == u',' && decimalsAllowed_ == 0;
+    afterRefusedComma_ = c == u',' && decimalsAllowed_ == 0;
     NumericKey(k);
   }
   return text_ != before;
