@@ -179,7 +179,7 @@ bool CHelpArtFromOrdCli::LeggiScelta(double data, int32_t numero, int16_t riga) 
 }
 
 CHelpArtFromOrdFor::CHelpArtFromOrdFor(QWidget* parent)
-    : CHelpArtFromOrd("Help Articoli da ordini fornitori", parent) {}
+    : CHelpArtFromOrd("Articoli da Ordini Fornitori", parent) {}
 int CHelpArtFromOrdFor::FileRighe() const { return PB_DOF; }
 int CHelpArtFromOrdFor::FileTestate() const { return PB_OFO; }
 bool CHelpArtFromOrdFor::OrdineAmmesso(const unsigned char*) const { return true; }

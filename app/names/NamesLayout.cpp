@@ -66,6 +66,8 @@ bool EnterPremeOk(win::CDialog* dlg, QWidget* target, QKeyEvent* event, QWidget*
   if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
   if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return false;
   if (qobject_cast<QAbstractButton*>(target) || qobject_cast<QPlainTextEdit*>(target)) return false;
+  // In a field Enter moves to the next one and confirms on the last.
+  if (qobject_cast<zef::CZEFInputCtrl*>(target)) return false;
   if (pages && (pages == target || pages->isAncestorOf(target))) return false;
   QWidget* ok = dlg->GetDlgItem(win::IDOK);
   if (ok && ok->isEnabled()) dlg->OnCommand(win::IDOK);

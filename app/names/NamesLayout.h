@@ -26,8 +26,9 @@ QPushButton* AddSearch(win::CDialog* dlg, QBoxLayout* row, int id, const char* t
 // The "&OK" (disabled) and "Esci" buttons of an edit dialog, bottom right.
 void AddOkEsci(win::CDialog* dlg, QLayout* outer);
 
-// Enter in a field of the dialog (outside `pages`, which handle their own
-// keys) presses "&OK" as the default button would; true when consumed.
+// Enter outside the input fields (which move on, and confirm on the last)
+// and outside `pages` (which handle their own keys) presses "&OK" as the
+// default button would; true when consumed.
 bool EnterPremeOk(win::CDialog* dlg, QWidget* target, QKeyEvent* event, QWidget* pages = nullptr);
 
 // The page "Saldi" of a name record of the given kind, added to tab.

@@ -148,6 +148,7 @@ void InputEngine::SetEditType(const QString& editType, bool live) {
 }
 
 void InputEngine::ResetValue() {
+  afterRefusedComma_ = false;
   value_ = 0;
   decimalsTyped_ = 0;
   negative_ = false;
@@ -238,7 +239,16 @@ bool InputEngine::OnChar(QChar c) {
   } else if (IsDateTime()) {
     if (c != u'.') DateTimeKey(c);
   } else {
-    NumericKey(c == u'.' ? QChar(u',') : c);
+    const QChar k = c == u'.' ? QChar(u',') : c;
+    // The digits after a comma a whole-number field refused would be its
+    // decimals: they are refused too (24,5 stays 24, never 245). A point
+    // is the thousands one there (1.000 is 1000).
+    if (afterRefusedComma_ && k >= u'0' && k <= u'9') {
+      win::MessageBeep(win::kBeepDefault);
+      return false;
+    }
+    afterRefusedComma_ = c == u',' && decimalsAllowed_ == 0;
+    NumericKey(k);
   }
   return text_ != before;
 }
@@ -259,6 +269,7 @@ bool InputEngine::OnKeyDown(int qtKey) {
     case Qt::Key_Escape:
       return false;
     case Qt::Key_Delete:
+      afterRefusedComma_ = false;
       if (IsText()) DeleteForward();
       else if (IsDateTime()) DateTimeKey(u'.');
       else NumericKey(u'.');
@@ -611,6 +622,7 @@ void InputEngine::FocusIn() {
   // count as a change.
   savedValue_ = value_;
   savedText_ = text_;
+  afterRefusedComma_ = false;
   if (decimalsAllowed_ > 0 && value_ != 0) {
     decimalsTyped_ = decimalsAllowed_;
     while (decimalsTyped_ > 0 && text_.endsWith(u'0')) {

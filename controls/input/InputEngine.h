@@ -156,6 +156,7 @@ class InputEngine {
   int decimalsTyped_ = 0;
   int decimalsAllowed_ = 0;
   bool negative_ = false;
+  bool afterRefusedComma_ = false;  // a whole-number field refused a comma: no decimals follow
   double savedValue_ = 0;
   QString savedText_;
   bool changed_ = false;

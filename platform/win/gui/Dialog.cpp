@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcutEvent>
+#include <QTabBar>
+#include <QToolButton>
 
 #include "Beep.h"
 #include "Cp1252.h"
@@ -46,7 +49,8 @@ QChar AltLetterDialog(const QString& text) {
 }
 
 // "OK", "Conferma" and "Esci" written without an Alt letter get the first
-// of their letters that no other item of the dialog uses.
+// of their letters that no other item of the dialog uses; when every one
+// of them is taken, a free letter in brackets after the text ("Esci (&U)").
 void GiveAltLettersDialog(QWidget* dlg) {
   QString used;
   auto note = [&used](const QString& text) {
@@ -60,14 +64,37 @@ void GiveAltLettersDialog(QWidget* dlg) {
   for (QAbstractButton* b : buttons) {
     const QString text = b->text();
     if (text != u"OK" && text != u"Conferma" && text != u"Esci") continue;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    bool given = false;
+    for (qsizetype i = 0; i < text.size() && !given; ++i) {
       const QChar c = text[i].toLower();
       if (used.contains(c)) continue;
       b->setText(text.left(i) + u'&' + text.mid(i));
       used += c;
-      break;
+      given = true;
+    }
+    for (QChar c : QStringLiteral("uabdfghjklmnopqrtvwxyz")) {
+      if (given || used.contains(c)) continue;
+      b->setText(text + QStringLiteral(" (&") + c.toUpper() + QChar(u')'));
+      used += c;
+      given = true;
     }
   }
+}
+
+// The next field after `from` in the focus chain of its window (buttons
+// and tab bars are not fields); none past the last.
+QWidget* NextFieldDialog(QWidget* from) {
+  QWidget* top = from->window();
+  QWidget* w = from;
+  for (int guard = 0; guard < 10000; ++guard) {
+    w = w->nextInFocusChain();
+    if (!w || w == from || w == top) return nullptr;
+    if (w->window() != top || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) || qobject_cast<QTabBar*>(w)) continue;
+    if (from->isAncestorOf(w) || w->focusProxy()) continue;  // the field's own parts
+    return w;
+  }
+  return nullptr;
 }
 
 // Ctrl+Tab / Ctrl+Shift+Tab: the pages holding the focus (the innermost),
@@ -540,6 +567,17 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+      // A check box, radio button, drop-down list or spin box is a field:
+      // Enter moves to the next one; on the last it confirms as the
+      // default button.
+      QWidget* focus = focusWidget();
+      if (qobject_cast<QCheckBox*>(focus) || qobject_cast<QRadioButton*>(focus) ||
+          qobject_cast<QComboBox*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)) {
+        if (QWidget* next = NextFieldDialog(focus)) {
+          next->setFocus(Qt::TabFocusReason);
+          return;
+        }
+      }
       // A focused push button takes Enter as the default button would.
       if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
         int id = GetDlgCtrlID(button);

@@ -106,6 +106,7 @@ TEST_F(HelpArtFromOrdTest, SupplierPickOffersFulfilledOrders) {
   ASSERT_EQ(gCommonRecord.PutRecordDettaglioOrdineFornitore(&r), 1);
   runner.Expect([&](QDialog& q) {
     auto& d = static_cast<CHelpArtFromOrd&>(q);
+    EXPECT_EQ(q.windowTitle().toStdString(), "Articoli da Ordini Fornitori");
     EXPECT_EQ(d.Lista()->GetItemCount(), 1);
     EXPECT_EQ(d.Lista()->GetItemText(0, 4), "Cialda €"_cp);
     EXPECT_EQ(d.Lista()->GetItemText(0, 5), FormatStr("%15.15s ", "6,000"));

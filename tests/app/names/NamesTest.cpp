@@ -463,6 +463,23 @@ TEST_F(Names, TabFromTheTownReachesTheProvinceAndKeysTypedRightAfterItAreKept) {
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
 }
 
+// Enter in a field goes to the next one as Tab does; OK stays unpressed.
+TEST_F(Names, EnterInAFieldMovesToTheNextOne) {
+  CEditCliente dlg;
+  dlg.m_nModo = EDIT_INSERIMENTO;
+  runner.Expect([&](QDialog& q) {
+    dlg.GetDlgItem(CEditCliFor::kNumero)->setFocus();
+    DigitaNames(&q, {{Qt::Key_7, "7"}, {Qt::Key_Return, "\r"}, {Qt::Key_C, "C"}, {Qt::Key_Return, "\r"}});
+    EXPECT_EQ(GetText(dlg, CEditCliFor::kCodice), "C");
+    EXPECT_NE(QApplication::focusWidget(), dlg.GetDlgItem(CEditCliFor::kCodice));
+    EXPECT_TRUE(q.isVisible());
+    EXPECT_EQ(q.result(), 0);
+    return IDCANCEL;
+  });
+  dlg.DoModal();
+  EXPECT_EQ(runner.Pending(), 0u);
+}
+
 // ---- Sub-accounts and ledgers ----
 
 class Conti : public Names {

@@ -92,8 +92,12 @@ TEST(InputEngine, KeySequencesPerEditType) {
       {{"Integer", 4}, "{In}1234", "|1|12|123|123", 123, {kBeepCriticalStop}},
       {{"Integer", 5}, "{In}123456", "|1|12|123|1234|12345|12345", 12345, {kBeepCriticalStop}},
       {{"Integer", 4, true}, "{In}1234", "|1|12|123|123", 123, {kBeepCriticalStop}},
-      {{"Integer", 10}, "{In}24,5", "|2|24|24|245", 245, {kBeepDefault}},  // the comma is refused
+      // A whole number refuses the comma and the decimals after it; any
+      // other key ends the refusal.
+      {{"Integer", 10}, "{In}24,5", "|2|24|24|24", 24, {kBeepDefault, kBeepDefault}},
+      {{"Integer", 10}, "{In}24,56{Bs}3", "|2|24|24|24|24|2|23", 23, {kBeepDefault, kBeepDefault, kBeepDefault}},
       {{"Integer", 10}, "{In}24.", "|2|24|24", 24, {kBeepDefault}},
+      {{"Integer", 10, true}, "{In}1.000", "|1|1|10|100|1.000", 1000, {kBeepDefault}},
       {{"Integer padded", 4}, "{In}42135", "|0004|0042|0421|4213|4213", 4213, {kBeepCriticalStop}},
       {{"Integer", 10}, "{In}12{Left}{Home}3", "|1|12|12|12|123", 123, {}},
       {{"Real 3", 17, true}, "{In}0,001", "||0,|0,0|0,00|0,001", 0.001, {}},

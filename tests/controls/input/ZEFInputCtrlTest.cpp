@@ -98,6 +98,7 @@ TEST(ZEFInputCtrl, TypedKeysPerEditType) {
       {FieldZEFInputCtrlTest("Real 2", "15", true), "1234,5\b\b", "1.234", "1.234,00", 1234, {}, 8},
       {FieldZEFInputCtrlTest("Integer", "10", true, true), "-1234", "-1.234", "-1.234", -1234, {}, 5},
       {FieldZEFInputCtrlTest("Integer", "10"), "5-<7", "57", "57", 57, {}, 2},
+      {FieldZEFInputCtrlTest("Integer", "5"), "24,5", "24", "24", 24, {kBeepDefault, kBeepDefault}, 2},
       {FieldZEFInputCtrlTest("Integer padded", "4"), "42135", "4213", "4213", 4213, {kBeepCriticalStop}, 4},
       {FieldZEFInputCtrlTest("Integer", "10"), "123\x7f", "12", "12", 12, {}, 4},
       {FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true), "251220249", "25/12/2024", "25/12/2024", 25122024, {kBeepDefault}, 8},

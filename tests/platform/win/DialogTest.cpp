@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "Dialog.h"
 #include "Cp1252.h"
@@ -104,6 +107,35 @@ TEST(Dialog, TemplateBuildsItemsInDialogUnitsAndTabOrder) {
   EXPECT_EQ(dlg.GetDefID(), IDOK);
 }
 
+TEST(Dialog, EnterOnABoxListOrSpinMovesToTheNextFieldAndOnTheLastConfirms) {
+  CDialog dlg;
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* box = new QCheckBox("Cliente P.A.", &dlg);
+  auto* name = new QLineEdit(&dlg);
+  auto* combo = new QComboBox(&dlg);
+  combo->addItem("0 - Normale");
+  auto* spin = new QSpinBox(&dlg);
+  auto* last = new QRadioButton("Fine Mese", &dlg);
+  auto* ok = new QPushButton("OK", &dlg);
+  for (QWidget* w : std::initializer_list<QWidget*>{box, name, combo, spin, last, ok}) layout->addWidget(w);
+  dlg.SetDlgItem(IDOK, ok);
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), name);
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), spin);
+  QTest::keyClick(spin, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), last);
+  EXPECT_TRUE(dlg.isVisible());
+  last->setFocus();
+  QTest::keyClick(last, Qt::Key_Return);  // only OK after it
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), IDOK);
+}
+
 TEST(Dialog, OkConfermaAndEsciGetAnAltLetterNoOtherItemUses) {
   SampleDialog dlg;
   auto* elimina = new QPushButton("&Elimina", &dlg);
@@ -115,6 +147,11 @@ TEST(Dialog, OkConfermaAndEsciGetAnAltLetterNoOtherItemUses) {
   EXPECT_EQ(conferma->text(), "&Conferma");
   EXPECT_EQ(elimina->text(), "&Elimina");
   EXPECT_EQ(other->text(), "Stampa");  // only the three closing buttons
+  // Every letter of "Esci" taken: a free one in brackets.
+  SampleDialog piena;
+  for (const char* t : {"&Elabora", "&Stampa", "&Cancella", "&Inserisci"}) new QPushButton(t, &piena);
+  piena.show();
+  EXPECT_EQ(piena.Item<QPushButton>(IDCANCEL)->text(), "Esci (&U)");
 }
 
 TEST(Dialog, ALetterPressesItsButtonWhenNoTextFieldHasTheFocus) {

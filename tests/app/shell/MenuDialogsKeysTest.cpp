@@ -1,0 +1,123 @@
+// Every dialog a menu entry opens, and the edit its "Nuovo" opens, on a
+// new company: "OK", "Conferma" and "Esci" have their Alt letter and no
+// two buttons the clerk sees share one.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAction>
+#include <QDate>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "DataFiles.h"
+#include "DataServices.h"
+#include "MainFrame.h"
+#include "MenuTable.h"
+#include "MessageBox.h"
+#include "ModalRunner.h"
+#include "ShellGlobals.h"
+
+namespace {
+
+QChar AltLetterMenuDialogs(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return {};
+}
+
+// Letters two items of one dialog carry by their own texts: the store button
+// of the invoicing-data page ("&Ok") beside the note's "&OK", and check or
+// radio boxes beside "&Stampa" and "&Anteprima".
+const std::set<std::pair<std::string, std::string>> kLettereDelleMaschere = {
+    {"&Ok", "&OK"},
+    {"&Sottoconti", "&Stampa"},
+    {"T&abella situazione del periodo", "&Anteprima"},
+    {"&Solo gli articoli codificati al Cliente", "&Stampa"},
+};
+
+// The faults of one dialog's visible buttons, one line each.
+std::vector<std::string> KeyFaults(QDialog& d) {
+  std::vector<std::string> faults;
+  std::map<QChar, QString> seen;
+  const std::string where = d.windowTitle().toStdString() + " (" + d.metaObject()->className() + "): ";
+  for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(&d) || b->text().isEmpty()) continue;
+    const QString text = b->text();
+    const QString plain = QString(text).remove(u'&').trimmed();
+    const QChar c = AltLetterMenuDialogs(text);
+    for (const char* closing : {"OK", "Conferma", "Esci"})
+      if (plain.compare(QLatin1String(closing), Qt::CaseInsensitive) == 0 && c.isNull())
+        faults.push_back(where + "\"" + text.toStdString() + "\" has no Alt letter");
+    if (c.isNull()) continue;
+    if (seen.count(c) && !kLettereDelleMaschere.count({seen[c].toStdString(), text.toStdString()}) &&
+        !kLettereDelleMaschere.count({text.toStdString(), seen[c].toStdString()}))
+      faults.push_back(where + "\"" + seen[c].toStdString() + "\" and \"" + text.toStdString() + "\"");
+    seen[c] = text;
+  }
+  return faults;
+}
+
+QAbstractButton* NuovoButton(QDialog& d) {
+  for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+    const QString plain = QString(b->text()).remove(u'&').trimmed();
+    if (b->isVisibleTo(&d) && b->isEnabled() && (plain == u"Nuovo" || plain == u"Nuova")) return b;
+  }
+  return nullptr;
+}
+
+TEST(MenuDialogsKeys, ClosingButtonsHaveTheirAltLetterAndNoTwoButtonsShareOne) {
+  QTemporaryDir tmp;
+  qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
+  const std::string root = (tmp.path() + "/dati").toStdString();
+  std::filesystem::create_directories(root);
+  orvshell::InitProgramGlobals();
+  win::ScopedScriptedMessageBox box;
+  win::ScopedScriptedModalRunner runner;
+  ASSERT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", std::to_string(QDate::currentDate().year())));
+  CMainFrame frame;
+  frame.m_ds = {"", "", "ALFA", root, std::to_string(QDate::currentDate().year())};
+  // Pages in the browser and the way out open no dialog of ours.
+  const std::set<int> skip = {cmd::kAssistenzaRemota, cmd::kSitoZEF, cmd::kEsci};
+  std::vector<std::string> faults;
+  int dialogs = 0;
+  for (const MenuSet& set : MenuSets()) {
+    for (const MenuEntry& e : set.entries) {
+      QAction* a = frame.ActionOf(e.command);
+      if (!a || !a->isEnabled() || skip.count(e.command)) continue;
+      runner.Clear();
+      box.Clear();
+      for (int i = 0; i < 8; ++i) box.Answer(win::IDNO);  // a question before the dialog: no
+      runner.Expect([&](QDialog& d) {
+        ++dialogs;
+        for (auto& f : KeyFaults(d)) faults.push_back(std::string(e.text) + " > " + f);
+        if (QAbstractButton* nuovo = NuovoButton(d)) {
+          runner.Expect([&](QDialog& edit) {
+            ++dialogs;
+            for (auto& f : KeyFaults(edit)) faults.push_back(std::string(e.text) + " > Nuovo > " + f);
+            return win::IDCANCEL;
+          });
+          nuovo->click();
+          for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        }
+        return win::IDCANCEL;
+      });
+      a->trigger();
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+  }
+  ChiudiTuttiIFile();
+  EXPECT_GE(dialogs, 140);  // each entry's dialog and the edits of their "Nuovo"
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+}  // namespace
