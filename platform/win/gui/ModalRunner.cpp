@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 #include "WinTypes.h"
 
@@ -47,7 +48,18 @@ ScopedScriptedModalRunner::ScopedScriptedModalRunner() : previous_(gRunner) {
 }
 ScopedScriptedModalRunner::~ScopedScriptedModalRunner() { SetModalRunnerService(previous_); }
 
-int QtModalRunner::Run(QDialog& dialog) { return dialog.exec(); }
+int QtModalRunner::Run(QDialog& dialog) {
+  QPointer<QWidget> opener = QApplication::activeWindow();
+  const int result = dialog.exec();
+  // A dialog that ends right after a message box can leave no window
+  // active (on X11 the box hands the activation back to the dialog after
+  // the dialog is gone): the window that opened it takes the keyboard back.
+  QWidget* active = QApplication::activeWindow();
+  if (opener && opener != &dialog && opener->isVisible() &&
+      (active == nullptr || active == &dialog || !active->isVisible()))
+    opener->activateWindow();
+  return result;
+}
 
 void InstallQtModalRunner() {
   static QtModalRunner service;

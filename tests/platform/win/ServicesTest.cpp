@@ -1,9 +1,16 @@
 // The beep and chooser services: the fakes record what was asked and give
-// the scripted answers; Windows filters become Qt name filters.
+// the scripted answers; Windows filters become Qt name filters. The Qt
+// modal runner gives the keyboard back to the window that opened a dialog.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
 
 #include "Beep.h"
 #include "Choosers.h"
+#include "ModalRunner.h"
 
 using namespace win;
 
@@ -39,4 +46,26 @@ TEST(Services, WindowsFiltersBecomeQtFilters) {
             std::vector<std::string>{"Testo (delimitato da tabulazione) (*.txt)"});
   EXPECT_EQ(QtNameFilters("Immagini|*.bmp;*.jpg|Tutti (*.*)|*.*||"),
             (std::vector<std::string>{"Immagini (*.bmp *.jpg)", "Tutti (*.*)"}));
+}
+
+// A dialog ending right after a message box (the box already gone, no
+// window active) hands the keyboard back to the window that opened it.
+TEST(Services, QtModalRunnerGivesTheKeyboardBackToTheOpener) {
+  QWidget frame;
+  frame.setWindowTitle("OrviaBtrv");
+  frame.show();
+  frame.activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &frame);
+  for (const bool boxBeforeEnd : {false, true}) {
+    QDialog dialog(&frame);
+    QTimer::singleShot(0, &dialog, [&dialog, boxBeforeEnd] {
+      if (boxBeforeEnd) QApplication::setActiveWindow(nullptr);
+      dialog.accept();
+    });
+    QtModalRunner runner;
+    EXPECT_EQ(runner.Run(dialog), QDialog::Accepted);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &frame) << "box before the end: " << boxBeforeEnd;
+  }
 }
