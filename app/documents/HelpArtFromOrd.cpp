@@ -78,8 +78,10 @@ void CHelpArtFromOrd::PostCommandOk() {
 }
 
 bool CHelpArtFromOrd::OnInitDialog() {
-  for (int c = 0; c < static_cast<int>(std::size(kColonneHelpArtFromOrd)); ++c)
+  for (int c = 0; c < static_cast<int>(std::size(kColonneHelpArtFromOrd)); ++c) {
     m_pLista->InsertColumn(c, kColonneHelpArtFromOrd[c].titolo, kColonneHelpArtFromOrd[c].formato, kColonneHelpArtFromOrd[c].larghezza);
+    m_pLista->FitColumnToHeading(c);
+  }
   CaricaOrdini();
   return true;
 }

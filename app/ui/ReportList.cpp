@@ -58,6 +58,15 @@ void CReportList::FitColumnToText(int col, const std::string& widest, bool icon)
   if (columnWidth(col) < needed) setColumnWidth(col, needed);
 }
 
+void CReportList::FitColumnToHeading(int col) {
+  const QTableWidgetItem* h = horizontalHeaderItem(col);
+  if (h == nullptr) return;
+  const QHeaderView* header = horizontalHeader();
+  const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const int needed = header->fontMetrics().horizontalAdvance(h->text()) + 2 * margin + 4;
+  if (columnWidth(col) < needed) setColumnWidth(col, needed);
+}
+
 int CReportList::GetColumnFormat(int col) const {
   const QTableWidgetItem* h = horizontalHeaderItem(col);
   return h ? h->data(kFormatRole).toInt() : LVCFMT_LEFT;

@@ -25,6 +25,8 @@ class CReportList : public QTableWidget {
   // Widens the column, when needed, to show the text whole in the list's
   // font (with room for the row icon when the column has one).
   void FitColumnToText(int col, const std::string& widest, bool icon = false);
+  // Widens the column, when needed, to show its heading whole.
+  void FitColumnToHeading(int col);
   int GetColumnFormat(int col) const;
   void SetColumnFormat(int col, int format);
   int InsertItem(int row, const std::string& text);

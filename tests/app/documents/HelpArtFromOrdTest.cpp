@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "CommonRoutines.h"
+#include <QHeaderView>
+
 #include "HelpArtFromOrd.h"
 #include "OrdiniFixture.h"
 #include "ReportList.h"
@@ -110,6 +112,11 @@ TEST_F(HelpArtFromOrdTest, SupplierPickOffersFulfilledOrders) {
     EXPECT_EQ(d.Lista()->GetItemCount(), 1);
     EXPECT_EQ(d.Lista()->GetItemText(0, 4), "Cialda €"_cp);
     EXPECT_EQ(d.Lista()->GetItemText(0, 5), FormatStr("%15.15s ", "6,000"));
+    // Every heading shows whole ("Num.Art" lost its first letter).
+    const QHeaderView* h = d.Lista()->horizontalHeader();
+    for (int c = 0; c < d.Lista()->columnCount(); ++c)
+      EXPECT_GT(d.Lista()->columnWidth(c), h->fontMetrics().horizontalAdvance(d.Lista()->horizontalHeaderItem(c)->text()))
+          << d.Lista()->horizontalHeaderItem(c)->text().toStdString();
     d.Lista()->SetSelectedRow(0);
     Premi(q, win::IDOK);
     return win::ScriptedModalRunner::kUseDialogResult;
