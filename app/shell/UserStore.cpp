@@ -156,7 +156,8 @@ int ResetPassword(const std::string& root, const std::string& user, bool create,
     message = "Indicare il nome dell'utente.";
     return 2;
   }
-  if (!users.HasUser(user) && !create) {
+  const bool nuovo = !users.HasUser(user);
+  if (nuovo && !create) {
     message = win::Format("L'utente %s non esiste. Per crearlo aggiungere --crea-utente.", user.c_str());
     return 1;
   }
@@ -168,7 +169,8 @@ int ResetPassword(const std::string& root, const std::string& user, bool create,
     message = win::Format("Impossibile scrivere il file %s", users.Path().c_str());
     return 1;
   }
-  message = win::Format("Password dell'utente %s reimpostata.", user.c_str());
+  message = nuovo ? win::Format("Utente %s creato.", user.c_str())
+                 : win::Format("Password dell'utente %s reimpostata.", user.c_str());
   return 0;
 }
 

@@ -143,8 +143,9 @@ TEST_F(LoginTest, AdministratorResetRefusesUnknownUsersAndFilesItCannotRead) {
   EXPECT_EQ(orvshell::ResetPassword(Root(), "mario", true, "pw", "pX", message), 1);
   EXPECT_EQ(message, "Le due password non coincidono o sono vuote.");
   EXPECT_EQ(orvshell::ResetPassword(Root(), "mario", true, "pw", "pw", message), 0);
-  EXPECT_EQ(message, "Password dell'utente mario reimpostata.");
+  EXPECT_EQ(message, "Utente mario creato.");
   EXPECT_EQ(orvshell::ResetPassword(Root(), "mario", false, "nuova", "nuova", message), 0);
+  EXPECT_EQ(message, "Password dell'utente mario reimpostata.");
   EXPECT_TRUE(CUserStore(Root()).Verify("mario", "nuova"));
 
   std::ofstream(Root() + "/Utenti.ini", std::ios::app) << "riga rovinata\n";
