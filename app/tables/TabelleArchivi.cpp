@@ -717,6 +717,13 @@ class CEditTipoPagamento : public CTableEditDlg {
     for (const char* h : {"Giorni", "% Imp.", "% IVA"}) m_pGriglia->InsertColumn(col++, h, LVCFMT_CENTER, 90);
     for (int r = 0; r < 12; ++r) m_pGriglia->InsertItem(r, "");
     m_pGriglia->SetCurCell(0, 0);
+    // Tab reaches the instalments before OK and Esci.
+    auto* ok = Item<QPushButton>(win::IDOK);
+    auto* esci = Item<QPushButton>(win::IDCANCEL);
+    if (ok != nullptr && esci != nullptr) {
+      QWidget::setTabOrder(m_pGriglia, ok);
+      QWidget::setTabOrder(ok, esci);
+    }
     m_pGriglia->SetNotifyHandler([this](EditListNotify& n) -> intptr_t {
       if (n.code == LVN_BEGINLABELEDIT) m_sCella = m_pGriglia->GetItemText(n.item, n.subItem);
       // A share outside 0 to 100 gets the cell's text back.

@@ -133,6 +133,14 @@ TEST_F(TableRules, PaymentTypeStartsAsRemittanceOnInvoiceDateAndKeepsSharesWithi
     Text(e, 1050, "30GG");
     Text(e, 1639, "Rimessa 30 giorni");
     auto* grid = e.Item<CEditListCtrl>(1128);
+    // Tab order: the instalments, then OK, then Esci.
+    auto nextStop = [&](QWidget* w) {
+      do w = w->nextInFocusChain();
+      while (w->focusPolicy() == Qt::NoFocus || grid->isAncestorOf(w));
+      return w;
+    };
+    EXPECT_EQ(nextStop(grid), e.Item<QPushButton>(win::IDOK));
+    EXPECT_EQ(nextStop(e.Item<QPushButton>(win::IDOK)), e.Item<QPushButton>(win::IDCANCEL));
     grid->SetItemText(0, 0, "30");
     grid->SetItemText(0, 1, "100");
     // 150 typed as a share: the cell gets its text back.
