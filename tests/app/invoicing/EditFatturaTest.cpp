@@ -29,6 +29,7 @@
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
 #include "OperazioniFattura.h"
+#include "TastiCerca.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
@@ -249,6 +250,21 @@ TEST_F(RigaTest, HeaderDiscountsAndTheStarMarks) {
     EXPECT_TRUE(r.GetDlgItem(win::IDOK)->isEnabled());
     r.reject();
   }
+}
+
+// The line's look-up buttons are no Tab stops; F1 in a field opens its
+// look-up, the stock movement's too.
+TEST_F(RigaTest, LookUpButtonsTakeNoTabAndOpenOnF1) {
+  using R = CEditDettaglioFatturaDiVendita;
+  R r;
+  Apri(r, DOCVEN_FATTURA);
+  CercaSenzaTab(&r);
+  TabDaCampo(&r, R::kRigaBolla, R::kOrdine);
+  TabDaCampo(&r, R::kAgenteNome, R::kProvvigione);
+  F1ApreLista(&r, R::kMMA, "CMovimentiDiMagazzino");
+  F1ApreLista(&r, R::kContoNumero, "CArchivioAnagrafica");
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  r.reject();
 }
 
 TEST_F(RigaTest, CreditNoteQuantitiesTurnNegativeAndAnAmountNeedsVat) {
