@@ -173,7 +173,11 @@ int CCommonMaschere::ShowBanca(int32_t numero, const char* abi, const char* cab,
   } else if (a.given && c.given && !a.Blank() && !c.Blank()) {
     std::memcpy(scratch.ABIPtr(), a.b, 5);
     std::memcpy(scratch.CABPtr(), c.b, 5);
-    found = gCommonRecord.GetRecordBanca(&scratch, 1);
+    found = EsisteMaschere([&] {
+      tag_BAN t = scratch;
+      return gCommonRecord.CheckRecordBanca(&t, 1);
+    }, win::Format("La banca con ABI %s e CAB %s non esiste.", TestoCodice(a.b, 5).c_str(),
+                   TestoCodice(c.b, 5).c_str())) && gCommonRecord.GetRecordBanca(&scratch, 1);
   }
   if (!found) {
     if (numero != 0) FieldSetLong(campoNumero, numero);
@@ -336,6 +340,14 @@ int CCommonMaschere::ShowCausaleContabile(const char* codice, CZEFInput* campoCo
 
 int CCommonMaschere::ShowMacchina(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
                                   tag_MAC* rec) {
+  Code<12> code(codice);
+  if (code.given && !code.Blank() &&
+      !EsisteMaschere([&] {
+        tag_MAC t;
+        std::memcpy(t.CodicePtr(), code.b, 12);
+        return gCommonRecord.CheckRecordMacchina(&t);
+      }, win::Format("La macchina \"%s\" non esiste.", TestoCodice(code.b, 12).c_str())))
+    return 0;
   return ShowCoded(codice, campoCodice, campoDescrizione, rec, &CCommonRecord::GetRecordMacchina);
 }
 
