@@ -485,7 +485,7 @@ void CEditFatturaDiVendita::CaricaOrdine() {
   tag_OCL ocl;
   const double data = Campo(kDataOrdine).GetEditDate();
   const int32_t numero = static_cast<int32_t>(Campo(kOrdine).GetEditValue());
-  if (!gCommonRecord.GetRecordOrdineCliente(&ocl, data, numero)) return;
+  if (!CCommonMaschere().LeggiOrdineCliente(&ocl, data, numero)) return;
   m_Anagrafica.Clear();
   CZEFInput n = Campo(kClienteNumero), c = Campo(kClienteCodice), d = Campo(kClienteNome);
   if (CCommonMaschere().ShowAnagrafica(ocl.Cliente(), nullptr, &n, &c, &d, &m_Anagrafica)) CaricaCliente();

@@ -15,6 +15,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "ZEFInput.h"
+#include "ZEFUtil.h"
 
 using orv::FieldSetChars;
 using orv::FieldSetLong;
@@ -349,6 +350,25 @@ int CCommonMaschere::ShowMacchina(const char* codice, CZEFInput* campoCodice, CZ
       }, win::Format("La macchina \"%s\" non esiste.", TestoCodice(code.b, 12).c_str())))
     return 0;
   return ShowCoded(codice, campoCodice, campoDescrizione, rec, &CCommonRecord::GetRecordMacchina);
+}
+
+int CCommonMaschere::LeggiOrdineCliente(tag_OCL* rec, double data, int32_t numero) {
+  const double d = data != 0 ? data : rec->Data();
+  const int32_t n = numero != 0 ? numero : rec->Numero();
+  return EsisteMaschere([&] {
+    tag_OCL t;
+    return gCommonRecord.CheckRecordOrdineCliente(&t, d, n);
+  }, win::Format("L'ordine cliente numero %d del %s non esiste.", n, gUtil.Format10D(d).c_str())) &&
+         gCommonRecord.GetRecordOrdineCliente(rec, d, n);
+}
+
+int CCommonMaschere::LeggiOrdineFornitore(tag_OFO* rec) {
+  return EsisteMaschere([&] {
+    tag_OFO t = *rec;
+    return gCommonRecord.CheckRecordOrdineFornitore(&t);
+  }, win::Format("L'ordine fornitore numero %d del %s non esiste.", rec->Numero(),
+                 gUtil.Format10D(rec->Data()).c_str())) &&
+         gCommonRecord.GetRecordOrdineFornitore(rec);
 }
 
 void CollegaCampiCliente(win::CDialog* dlg, int numero, int codice, int descrizione, tag_RecAna* cliente) {

@@ -34,6 +34,7 @@
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
 
 using namespace contabilita_test;
 
@@ -133,6 +134,21 @@ TEST_F(EditFatturaTest, NewDocumentProposesTheSeriesNumberAndTakesItsKindFromThe
   // The CIG page writes straight into the working header.
   Scrivi(dlg.PaginaCIG(), CEditFatturaDiVenditaCIG::kCIG, "Z1234567890", 15);
   EXPECT_EQ(dlg.m_Testata.CodiceCIG(), "Z1234567890");
+  dlg.reject();
+}
+
+// An order typed that does not exist is said plainly; the customer stays.
+TEST_F(EditFatturaTest, AnOrderTypedThatDoesNotExistIsSaidPlainly) {
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  const double data = gUtil.SecondsFromYMD(2024, 3, 5);
+  CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kDataOrdine).SetEditDate(data);
+  CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kOrdine).SetEditValueLong(999);
+  box_.Answer(win::IDOK);
+  dlg.OnLostFocusNumeroOrdine();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'ordine cliente numero 999 del 05/03/2024 non esiste."});
+  EXPECT_EQ(dlg.m_Testata.Cliente(), 0);
+  box_.Clear();
   dlg.reject();
 }
 
