@@ -152,6 +152,20 @@ TEST_F(EditFatturaTest, AnOrderTypedThatDoesNotExistIsSaidPlainly) {
   dlg.reject();
 }
 
+// The header's look-up buttons are no Tab stops; F1 in the order's number
+// or date opens the orders, in the customer the names.
+TEST_F(EditFatturaTest, HeaderLookUpButtonsTakeNoTabAndOpenOnF1) {
+  using E = CEditFatturaDiVendita;
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  CercaSenzaTab(&dlg);
+  TabDaCampo(&dlg, E::kDataOrdine, E::kClienteNumero);
+  for (int campo : {E::kOrdine, E::kDataOrdine}) F1ApreLista(&dlg, campo, "COrdiniClienti");
+  F1ApreLista(&dlg, E::kClienteCodice, "CArchivioAnagrafica");
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  dlg.reject();
+}
+
 TEST_F(EditFatturaTest, AccompanyingCheckBoxTurnsTheTransportPageOnAndOff) {
   CEditFatturaDiVendita dlg;
   Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
