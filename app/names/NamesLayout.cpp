@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Beep.h"
+#include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "EditAnaSaldi.h"
 #include "TableDecl.h"
@@ -31,12 +32,7 @@ CZEFInput AddField(win::CDialog* dlg, QGridLayout* grid, int row, int col, const
 }
 
 QPushButton* AddSearch(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* tip) {
-  auto* b = new QPushButton("...", dlg);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setMaximumWidth(30);
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
-  dlg->SetDlgItem(id, b);
+  QPushButton* b = griglia::BottoneCerca(dlg, id, tip);
   grid->addWidget(b, row, col);
   return b;
 }
