@@ -95,8 +95,12 @@ int CCommonRecord::DelRecordComune(tag_CMN* rec) {
 }
 
 // ---- Banks ----
-int CCommonRecord::CheckRecordBanca(tag_BAN* rec) {
+int CCommonRecord::CheckRecordBanca(tag_BAN* rec, int mode) {
   Key k;
+  if (mode == 1) {
+    k.Add(rec->bytes + 4, 5).Add(rec->bytes + 9, 5);
+    return Chk(PB_BAN, rec, k, 1, "Banche(1)");
+  }
   k.Value(rec->Numero());
   return Chk(PB_BAN, rec, k, 0, "Banche(0)");
 }
@@ -256,6 +260,11 @@ int CCommonRecord::GetRecordMacchina(tag_MAC* rec) {
   Key k;
   k.Text(rec->CodicePtr(), 12);
   return Ok(GetEq(PB_MAC, rec, k, 0, "GetRecordMacchina"));
+}
+int CCommonRecord::CheckRecordMacchina(tag_MAC* rec) {
+  Key k;
+  k.Text(rec->CodicePtr(), 12);
+  return Chk(PB_MAC, rec, k, 0, "Macchine(0)");
 }
 int CCommonRecord::PutRecordMacchina(tag_MAC* rec, tag_MAC* old) {
   return PutWith(PB_MAC, rec, old, "PutRecordMacchina", [this](tag_MAC* o) { return GetRecordMacchina(o); });

@@ -21,7 +21,7 @@ class CCommonRecord {
   int PutRecordComune(tag_CMN* rec, tag_CMN* old = nullptr);
   int DelRecordComune(tag_CMN* rec);
   // Banks: mode 0 by number (explicit when not 0), mode 1 by ABI and CAB.
-  int CheckRecordBanca(tag_BAN* rec);
+  int CheckRecordBanca(tag_BAN* rec, int mode = 0);
   int GetRecordBanca(tag_BAN* rec, int mode = 0, int32_t numero = 0);
   int PutRecordBanca(tag_BAN* rec, tag_BAN* old = nullptr);
   int DelRecordBanca(tag_BAN* rec);
@@ -55,6 +55,7 @@ class CCommonRecord {
   int DelRecordCausaleContabile(tag_CCO* rec);
   // Machines.
   int GetRecordMacchina(tag_MAC* rec);
+  int CheckRecordMacchina(tag_MAC* rec);
   int PutRecordMacchina(tag_MAC* rec, tag_MAC* old = nullptr);
   int DelRecordMacchina(tag_MAC* rec);
   // Articles: key 0 number, 1 code, 2 barcode.

@@ -272,11 +272,16 @@ int RunOnRecord(const char* dialog, Rec& scratch, int found, Rec* rec, Selection
 
 template <typename Rec, size_t Width>
 int SelectByCode(const char* dialog, const char* codice, Rec* rec, CZEFInput* campoCodice,
-                 CZEFInput* campoDescrizione, int (CCommonRecord::*read)(Rec*)) {
+                 CZEFInput* campoDescrizione, int (CCommonRecord::*read)(Rec*),
+                 int (CCommonRecord::*check)(Rec*)) {
   Rec scratch;
   int found = 0;
   if (codice) CopyStrToField(scratch.CharsAt(0), codice, Width);
-  if (!IsNullField(scratch.CharsAt(0), Width)) found = (gCommonRecord.*read)(&scratch);
+  // A code that is not there: the list is the answer, no message first.
+  if (!IsNullField(scratch.CharsAt(0), Width)) {
+    Rec probe = scratch;
+    if ((gCommonRecord.*check)(&probe)) found = (gCommonRecord.*read)(&scratch);
+  }
   SelectionRequest request;
   request.fields[0] = campoCodice;
   request.fields[1] = campoDescrizione;
@@ -345,7 +350,8 @@ int CCommonTabelle::SelectBanca(int32_t numero, const char* abi, const char* cab
   if (abi) CopyStrToField(scratch.ABIPtr(), abi, 5);
   if (cab) CopyStrToField(scratch.CABPtr(), cab, 5);
   int found = 0;
-  if (!IsNullField(scratch.ABIPtr(), 5) && !IsNullField(scratch.CABPtr(), 5))
+  // A bank that is not there: the list is the answer, no message first.
+  if (!IsNullField(scratch.ABIPtr(), 5) && !IsNullField(scratch.CABPtr(), 5) && gCommonRecord.CheckRecordBanca(&scratch, 1))
     found = gCommonRecord.GetRecordBanca(&scratch, 1);
   if (!found && numero != 0) {  // a number that does not exist: the list is the answer
     scratch.SetNumero(numero);
@@ -397,19 +403,19 @@ int CCommonTabelle::SelectFornitore(int32_t numero, const char* codice, tag_RecA
 int CCommonTabelle::SelectMacchina(const char* codice, tag_MAC* rec, CZEFInput* campoCodice,
                                    CZEFInput* campoDescrizione) {
   return SelectByCode<tag_MAC, 12>("CArchivioMacchine", codice, rec, campoCodice, campoDescrizione,
-                                   &CCommonRecord::GetRecordMacchina);
+                                   &CCommonRecord::GetRecordMacchina, &CCommonRecord::CheckRecordMacchina);
 }
 
 int CCommonTabelle::SelectCausaleMagazzino(const char* codice, tag_CMA* rec, CZEFInput* campoCodice,
                                            CZEFInput* campoDescrizione) {
   return SelectByCode<tag_CMA, 12>("CCausaliDiMagazzino", codice, rec, campoCodice, campoDescrizione,
-                                   &CCommonRecord::GetRecordCausaleMagazzino);
+                                   &CCommonRecord::GetRecordCausaleMagazzino, &CCommonRecord::CheckRecordCausaleMagazzino);
 }
 
 int CCommonTabelle::SelectCausaleContabile(const char* codice, tag_CCO* rec, CZEFInput* campoCodice,
                                            CZEFInput* campoDescrizione) {
   return SelectByCode<tag_CCO, 12>("CCausaliContabili", codice, rec, campoCodice, campoDescrizione,
-                                   &CCommonRecord::GetRecordCausaleContabile);
+                                   &CCommonRecord::GetRecordCausaleContabile, &CCommonRecord::CheckRecordCausaleContabile);
 }
 
 namespace {

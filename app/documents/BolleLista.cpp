@@ -45,7 +45,7 @@ CBolleLista::CBolleLista(QWidget* parent, const LatoBolleLista& lato) : CRecordL
   bolle::Campo(this, cerca, r, 0, lato.anagrafica, lato.etichetta, "Integer", 8);
   bolle::Campo(this, cerca, r, 2, lato.codice, "", "Alpha uppercase", 15);
   bolle::Campo(this, cerca, r, 4, lato.nome, "", "Alpha", 40);
-  cerca->addWidget(bolle::Bottone(this, lato.cerca, "...", lato.suggerimentoCerca), r, 6);
+  cerca->addWidget(griglia::BottoneCerca(this, lato.cerca, lato.suggerimentoCerca), r, 6);
   cerca->addWidget(bolle::Bottone(this, kVai, lato.testoVai, lato.testoVai), 0, 6);
   riga->addLayout(cerca);
   auto* ordine = new QGroupBox(" Ordine ", this);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonTabelle.h"
 #include "Dialog.h"
@@ -52,11 +53,7 @@ class CPaginaPagamento : public win::CDialog {
     riga->addWidget(new QLabel("Tipo Pagamento", this));
     riga->addWidget(CZEFInput::CreateTyped(this, kPagamento, "Alpha", 16).Control());
     riga->addWidget(CZEFInput::CreateTyped(this, kDesPagamento, "Alpha", 30).Control());
-    auto* cerca = new QPushButton("...", this);
-    cerca->setToolTip("Cerca un tipo di pagamento");
-    cerca->setAutoDefault(false);
-    SetDlgItem(kCercaPagamento, cerca);
-    riga->addWidget(cerca);
+    riga->addWidget(griglia::BottoneCerca(this, kCercaPagamento, "Cerca un tipo di pagamento", {kPagamento}));
     riga->addStretch(1);
     layout->addLayout(riga);
     layout->addStretch(1);

@@ -204,7 +204,7 @@ void CEditBolleAcquisto::LeggiOrdine() {
   tag_OFO o;
   o.SetData(F(this, kDataOrdine).GetEditDate());
   o.SetNumero(static_cast<int32_t>(F(this, kNumeroOrdine).GetEditValue()));
-  if (!gCommonRecord.GetRecordOrdineFornitore(&o)) return;
+  if (!CCommonMaschere().LeggiOrdineFornitore(&o)) return;
   m_Ordine = o;
   CZEFInput n = F(this, kFornitore), c = F(this, kCodiceFornitore), d = F(this, kNomeFornitore);
   if (CCommonMaschere().ShowAnagrafica(o.Fornitore(), nullptr, &n, &c, &d, &m_Anagrafica)) CaricaDatiFornitore();

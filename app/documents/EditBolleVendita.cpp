@@ -255,7 +255,7 @@ void CEditBolleVendita::LeggiOrdine() {
   const double data = F(this, kDataOrdine).GetEditDate();
   const int32_t numero = static_cast<int32_t>(F(this, kNumeroOrdine).GetEditValue());
   if (ordine.Data() == data && m_Ordine.Numero() == numero && m_Ordine.Data() == data) return;
-  if (!gCommonRecord.GetRecordOrdineCliente(&ordine, data, numero)) return;
+  if (!CCommonMaschere().LeggiOrdineCliente(&ordine, data, numero)) return;
   PrendiOrdine(ordine);
 }
 

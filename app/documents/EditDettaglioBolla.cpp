@@ -41,10 +41,10 @@ void CEditDettaglioBolla<TRiga, TTestata>::CreaCausali(QGridLayout* g, int& r, c
   bolle::Campo(this, g, r, 2, kAliquota, "%", "Real 2", 6);
   bolle::Campo(this, g, r, 4, kEsenzione, "Esenzione", "Integer", 3);
   bolle::Campo(this, g, r, 6, kDesEsenzione, "", "Alpha", 20);
-  g->addWidget(bolle::Bottone(this, kCercaCausaleIVA, "...", cercaIva), r++, 8);
+  g->addWidget(griglia::BottoneCerca(this, kCercaCausaleIVA, cercaIva), r++, 8);
   bolle::Campo(this, g, r, 0, kCausaleMagazzino, "Causale Magaz.", "Alpha uppercase", 12);
   bolle::Campo(this, g, r, 2, kDesCausaleMagazzino, "", "Alpha", 32, 3);
-  g->addWidget(bolle::Bottone(this, kCercaCausaleMagazzino, "...", cercaMagazzino), r++, 6);
+  g->addWidget(griglia::BottoneCerca(this, kCercaCausaleMagazzino, cercaMagazzino), r++, 6);
 }
 
 template <class TRiga, class TTestata>

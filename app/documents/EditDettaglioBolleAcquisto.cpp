@@ -38,11 +38,11 @@ CEditDettaglioBolleAcquisto::CEditDettaglioBolleAcquisto(QWidget* parent) : CEdi
   bolle::Campo(this, g, r, 0, kBarCode, "CodBar", "Alpha", 13);
   bolle::Campo(this, g, r, 2, kNumeroOrdine, "Ordine Num.", "Integer", 8);
   bolle::Campo(this, g, r, 4, kDataOrdine, "del", "Date DD MM YYYY", 10);
-  g->addWidget(bolle::Bottone(this, kCercaOrdine, "...", "Ricerca ordine"), r++, 6);
+  g->addWidget(griglia::BottoneCerca(this, kCercaOrdine, "Ricerca ordine"), r++, 6);
   bolle::Campo(this, g, r, 0, kArticolo, "Articolo", "Integer", 8);
   bolle::Campo(this, g, r, 2, kCodice, "", "Alpha uppercase", 20);
   bolle::Campo(this, g, r, 4, kDescrizione, "", "Alpha", 40);
-  g->addWidget(bolle::Bottone(this, kCercaArticolo, "...", "Ricerca articolo"), r++, 6);
+  g->addWidget(griglia::BottoneCerca(this, kCercaArticolo, "Ricerca articolo"), r++, 6);
   CreaDesAgg(g, r++, 5);
   g->addWidget(new QLabel("Cliente", this), r, 0);
   m_pCliente = new QComboBox(this);
@@ -62,7 +62,7 @@ CEditDettaglioBolleAcquisto::CEditDettaglioBolleAcquisto(QWidget* parent) : CEdi
   bolle::Campo(this, g, r++, 6, kPezzoUnitario, "Prezzo Unitario", "Real 2", 14);
   bolle::Campo(this, g, r, 0, kMMA, "MMA", "Integer", 8);
   bolle::Campo(this, g, r, 2, kRigaMMA, "", "Integer", 4);
-  g->addWidget(bolle::Bottone(this, kCercaMMA, "...", "Ricerca movimento di magazzino"), r++, 4);
+  g->addWidget(griglia::BottoneCerca(this, kCercaMMA, "Ricerca movimento di magazzino", {kMMA}), r++, 4);
   outer->addLayout(g);
   CreaFondo(outer, "OK", 0);
   CollegaEventi({kSconto3});

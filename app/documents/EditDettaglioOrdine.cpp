@@ -11,6 +11,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "CampiGriglia.h"
 #include "CommonOCL.h"
 #include "CommonOFO.h"
 #include "CommonRecord.h"
@@ -67,11 +68,8 @@ void CEditDettaglioOrdine<TRiga, TTestata>::Campo(QGridLayout* grid, int id, con
 template <class TRiga, class TTestata>
 void CEditDettaglioOrdine<TRiga, TTestata>::Bottone(QGridLayout* grid, int id, const char* text, const char* tip,
                                                     int row, int col) {
-  auto* b = new QPushButton(QString::fromUtf8(text), this);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
-  SetDlgItem(id, b);
+  QPushButton* b = griglia::BottoneCerca(this, id, tip);
+  b->setText(QString::fromUtf8(text));
   grid->addWidget(b, row, col);
 }
 

@@ -156,7 +156,7 @@ void CEditOrdine<TTestata, TDettagli>::CreaAnagrafica(QGridLayout* grid) {
   Campo(grid, lato.numero, lato.etichetta, "Integer", 8, 1, 0);
   Campo(grid, lato.codice, "", "Alpha", 15, 1, 2);
   Campo(grid, lato.nome, "", "Alpha", 40, 1, 4, 3);
-  grid->addWidget(griglia::Bottone(this, lato.bottone, "...", lato.cerca), 1, 8);
+  grid->addWidget(griglia::BottoneCerca(this, lato.bottone, lato.cerca), 1, 8);
 }
 
 template <class TTestata, class TDettagli>

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -156,11 +157,7 @@ COrdiniLista::COrdiniLista(tbl::ListDecl decl, bool clienti, QWidget* parent)
   riga->addWidget(new QLabel("Codice", this));
   riga->addWidget(CZEFInput::CreateTyped(this, idCodice, "Alpha", 15).Control());
   riga->addWidget(CZEFInput::CreateTyped(this, idNome, "Alpha", 40).Control());
-  auto* cerca = new QPushButton("...", this);
-  cerca->setToolTip(clienti ? "Ricerca cliente" : "Ricerca fornitore");
-  cerca->setAutoDefault(false);
-  SetDlgItem(idCerca, cerca);
-  riga->addWidget(cerca);
+  riga->addWidget(griglia::BottoneCerca(this, idCerca, clienti ? "Ricerca cliente" : "Ricerca fornitore"));
   riga->addSpacing(12);
   riga->addWidget(new QLabel("Periodo  Dal", this));
   riga->addWidget(CZEFInput::CreateTyped(this, kDal, "Date DD MM YYYY", 10).Control());

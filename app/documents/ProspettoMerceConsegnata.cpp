@@ -54,14 +54,14 @@ CProspettoMerceConsegnata::CProspettoMerceConsegnata(QWidget* parent) : CZEFPrnP
   Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
   Campo(this, g, 1, 0, kCausale, "Causale", "Integer", 4);
   Campo(this, g, 1, 2, kDesCausale, "", "Alpha", 24).SetNoEdit(true);
-  g->addWidget(Bottone(this, kCercaCausale, "...", "Cerca causale di magazzino"), 1, 4);
+  g->addWidget(griglia::BottoneCerca(this, kCercaCausale, "Cerca causale di magazzino"), 1, 4);
   Campo(this, g, 2, 0, kNumCliente, "Cliente", "Integer", 7);
   Campo(this, g, 2, 2, kCodCliente, "", "Alpha uppercase", 15);
   Campo(this, g, 2, 4, kDesCliente, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(Bottone(this, kCercaCliente, "...", "Cerca cliente"), 2, 6);
+  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 6);
   Campo(this, g, 3, 0, kCategoria, "Categoria", "Integer", 4);
   Campo(this, g, 3, 2, kDesCategoria, "", "Alpha", 20).SetNoEdit(true);
-  g->addWidget(Bottone(this, kCercaCategoria, "...", "Cerca categoria"), 3, 4);
+  g->addWidget(griglia::BottoneCerca(this, kCercaCategoria, "Cerca categoria"), 3, 4);
   m_pLista = griglia::ListaReport(this, kLista, 900, 300);
   outer->addWidget(m_pLista, 1);
   m_pWaitBar = new CWaitBar(this);

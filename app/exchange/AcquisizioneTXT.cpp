@@ -276,7 +276,7 @@ CAcquisizioneArticoli::CAcquisizioneArticoli(std::shared_ptr<importa::OpzioniArt
   g->addWidget(box, 0, 0, 1, 2);
   griglia::Campo(this, g, 1, 0, kCausale, "Causale", "Alpha uppercase", 12);
   griglia::Campo(this, g, 1, 2, kDesCausale, "", "Alpha", 32).SetNoEdit(true);
-  g->addWidget(griglia::Bottone(this, kCercaCausale, "...", "Cerca causale"), 1, 4);
+  g->addWidget(griglia::BottoneCerca(this, kCercaCausale, "Cerca causale", {kCausale}), 1, 4);
   griglia::Campo(this, g, 2, 0, kData, "Data di registrazione", "Date DD MM YYYY", 10);
   OnCommandId(kCercaCausale, [this] { OnCercaCausale(); });
   OnEvent(kCausale, win::kEventLostFocus, [this] {

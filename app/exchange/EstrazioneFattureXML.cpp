@@ -56,7 +56,7 @@ CEstrazioneFattureXML::CEstrazioneFattureXML(QWidget* parent) : win::CDialog(par
   Campo(this, g, 2, 0, kNumCliente, "Cliente", "Integer", 7);
   Campo(this, g, 2, 2, kCodCliente, "", "Alpha uppercase", 15);
   Campo(this, g, 2, 4, kDesCliente, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(griglia::Bottone(this, kCercaCliente, "...", "Cerca cliente"), 2, 6);
+  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 6);
   auto* perCliente = new QCheckBox(QString::fromUtf8("Crea un file per ogni cliente"), this);
   SetDlgItem(kFilePerCliente, perCliente);
   g->addWidget(perCliente, 3, 0, 1, 3);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonDocumenti.h"
 #include "CommonMaschere.h"
@@ -35,12 +36,8 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   auto campo = [&](int id, const std::string& type, int width, int r, int c, int span = 1) {
     grid->addWidget(CZEFInput::CreateTyped(this, id, type.c_str(), width).Control(), r, c, 1, span);
   };
-  auto bottone = [&](int id, const char* tip, int r, int c) {
-    auto* b = new QPushButton("...", this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    grid->addWidget(b, r, c);
+  auto bottone = [&](int id, const char* tip, int r, int c, std::initializer_list<int> campi = {}) {
+    grid->addWidget(griglia::BottoneCerca(this, id, tip, campi), r, c);
   };
   const std::string data = "Date DD MM YYYY", intero = "Integer", perc = "Real 2";
   int r = 0;
@@ -148,7 +145,7 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   etichetta("MMA", r, 0);
   campo(kMMA, intero, 8, r, 1);
   campo(kRigaMMA, intero, 4, r, 2);
-  bottone(kCercaMMA, "Cerca Movimento di Magazzino", r, 3);
+  bottone(kCercaMMA, "Cerca Movimento di Magazzino", r, 3, {kMMA});
   ++r;
   stato_ = new QLabel(this);
   SetDlgItem(kStato, stato_);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonDocumenti.h"
 #include "CommonFDV.h"
@@ -82,17 +83,17 @@ CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : win::CDialog(par
   campo(kBolla, "Integer", 8, 1, 2);
   etichetta("del", 1, 3);
   campo(kDataBolla, data, 10, 1, 4);
-  grid->addWidget(bottone(kCercaBolla, "...", "Cerca una bolla"), 1, 5);
+  grid->addWidget(griglia::BottoneCerca(this, kCercaBolla, "Cerca una bolla", {kBolla, kDataBolla}), 1, 5);
   etichetta("Ordine", 2, 0);
   campo(kOrdine, "Integer", 8, 2, 2);
   etichetta("del", 2, 3);
   campo(kDataOrdine, data, 10, 2, 4);
-  grid->addWidget(bottone(kCercaOrdine, "...", "Cerca un ordine cliente"), 2, 5);
+  grid->addWidget(griglia::BottoneCerca(this, kCercaOrdine, "Cerca un ordine cliente", {kOrdine, kDataOrdine}), 2, 5);
   etichetta("Cliente", 3, 0);
   campo(kClienteNumero, "Integer", 6, 3, 1, 2);
   campo(kClienteCodice, "Alpha uppercase", 15, 3, 3, 2);
   campo(kClienteNome, "Alpha", 40, 3, 5, 3);
-  grid->addWidget(bottone(kCercaCliente, "...", "Cerca un cliente"), 3, 8);
+  grid->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca un cliente"), 3, 8);
   etichetta("Filiale", 4, 0);
   filiale_ = new QComboBox(this);
   SetDlgItem(kFiliale, filiale_);
@@ -486,7 +487,7 @@ void CEditFatturaDiVendita::CaricaOrdine() {
   tag_OCL ocl;
   const double data = Campo(kDataOrdine).GetEditDate();
   const int32_t numero = static_cast<int32_t>(Campo(kOrdine).GetEditValue());
-  if (!gCommonRecord.GetRecordOrdineCliente(&ocl, data, numero)) return;
+  if (!CCommonMaschere().LeggiOrdineCliente(&ocl, data, numero)) return;
   m_Anagrafica.Clear();
   CZEFInput n = Campo(kClienteNumero), c = Campo(kClienteCodice), d = Campo(kClienteNome);
   if (CCommonMaschere().ShowAnagrafica(ocl.Cliente(), nullptr, &n, &c, &d, &m_Anagrafica)) CaricaCliente();

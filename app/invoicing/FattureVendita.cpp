@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -116,7 +117,7 @@ CFattureVendita::CFattureVendita(QWidget* parent) : CRecordListDlg(parent), m_pA
   campo(kClienteNumero, "Cliente", "Integer", 6, 0, 1);
   campo(kClienteCodice, nullptr, "Alpha uppercase", 15, 0, 2);
   campo(kClienteNome, nullptr, "Alpha", 40, 0, 3, 2);
-  grid->addWidget(bottone(kCercaCliente, "...", "Ricerca"), 0, 5);
+  grid->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Ricerca"), 0, 5);
   campo(kData, "Data Fattura", "Date DD MM YYYY", 10, 1, 1);
   campo(kNumero, "Numero Fattura", "Integer", 10, 1, 3);
   grid->addWidget(bottone(kVai, "Vai", "Vai"), 1, 5);

@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QToolButton>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -86,12 +86,8 @@ CParametriFatturazione::CParametriFatturazione(QWidget* parent) : win::CDialog(p
   auto* grid = new QGridLayout(this);
   int row = 0;
   auto cerca = [this](int index) {
-    auto* b = new QToolButton(this);
-    b->setText("...");
-    b->setToolTip("Cerca");
-    SetDlgItem(kCerca + index, b);
-    connect(b, &QToolButton::clicked, this, [this, index] { PostMessage(WM_FIELD_SEARCH, index); });
-    return b;
+    OnCommandId(kCerca + index, [this, index] { PostMessage(WM_FIELD_SEARCH, index); });
+    return griglia::BottoneCerca(this, kCerca + index, "Cerca");
   };
   auto descrizione = [this](int id) {
     auto* e = new QLineEdit(this);

@@ -60,11 +60,11 @@ CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CReportFrame(278, parent
   Campo(this, g, 1, 2, kANumero, "A Numero", "Integer", 10);
   Campo(this, g, 2, 0, kTipologia, "Tipologia", "Integer", 4).SetNoEdit(true);
   Campo(this, g, 2, 2, kDesTipologia, "", "Alpha", 30, 2).SetNoEdit(true);
-  g->addWidget(riepiloghi::Bottone(this, kCercaTipologia, "...", "Cerca tipologia cliente"), 2, 5);
+  g->addWidget(griglia::BottoneCerca(this, kCercaTipologia, "Cerca tipologia cliente"), 2, 5);
   Campo(this, g, 3, 0, kNumCliente, "Cliente", "Integer", 7);
   Campo(this, g, 3, 2, kCodCliente, "", "Alpha uppercase", 15);
   Campo(this, g, 3, 4, kDesCliente, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(riepiloghi::Bottone(this, kCercaCliente, "...", "Cerca cliente"), 3, 6);
+  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 3, 6);
   auto check = [&](int id, const char* text, int r, int c) {
     auto* b = new QCheckBox(QString::fromUtf8(text), this);
     SetDlgItem(id, b);

@@ -80,7 +80,7 @@ CRiepilogoPagamenti::CRiepilogoPagamenti(QWidget* parent) : CReportFrame(279, pa
   Campo(this, g, 2, 0, kCliente, "Cliente", "Integer", 8);
   Campo(this, g, 2, 2, kCodCliente, "", "Alpha uppercase", 15);
   Campo(this, g, 2, 4, kDesCliente, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(Bottone(this, kCercaCliente, "...", "Cerca cliente"), 2, 6);
+  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 6);
   int col = 0;
   for (auto [id, testo] : {std::pair{kTutte, "&1 Tutte"}, {kDaPagare, "&2 Da Pagare"}, {kPagate, "&3 Pagate"}}) {
     auto* b = new QRadioButton(QString::fromUtf8(testo), this);

@@ -47,7 +47,7 @@ CRiepilogoProvvigioni::CRiepilogoProvvigioni(QWidget* parent) : CReportFrame(324
   Campo(this, g, 2, 0, kNumAgente, "Agente", "Integer", 7);
   Campo(this, g, 2, 2, kCodAgente, "", "Alpha uppercase", 15);
   Campo(this, g, 2, 4, kDesAgente, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(riepiloghi::Bottone(this, kCercaAgente, "...", "Cerca agente"), 2, 6);
+  g->addWidget(griglia::BottoneCerca(this, kCercaAgente, "Cerca agente"), 2, 6);
   m_pLista = griglia::ListaReport(this, kLista, 900, 300);
   outer->addWidget(m_pLista, 1);
   m_pWaitBar = new CWaitBar(this);

@@ -51,7 +51,7 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreVi
   campo(kClienteNumero, "Cliente", "Integer", 6, 2, 1);
   campo(kClienteCodice, nullptr, "Alpha uppercase", 15, 2, 2);
   campo(kClienteNome, nullptr, "Alpha", 40, 2, 3, 2);
-  grid->addWidget(griglia::Bottone(this, kCercaCliente, "...", "Cerca cliente"), 2, 5);
+  grid->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 5);
   auto* alfabetico = new QCheckBox(this);
   SetDlgItem(kAlfabetico, alfabetico);
   alfabetico->hide();

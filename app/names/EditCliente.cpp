@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "AnagraficaRules.h"
+#include "CampiGriglia.h"
 #include "CommonAnagrafica.h"
 #include "CommonMaschere.h"
 #include "CommonMessaggi.h"
@@ -80,13 +81,7 @@ CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
     : CTableEditDlg(names::EditCliFor(cliente), parent), m_bCliente(cliente) {
   InEditCliente(this, kCodiceMastro).SetNoEdit(false);
   auto button = [this](int id, const char* tip, int row, int col) {
-    auto* b = new QPushButton("...", this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setMaximumWidth(30);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    SetDlgItem(id, b);
-    Grid()->addWidget(b, row, col);
+    Grid()->addWidget(griglia::BottoneCerca(this, id, tip), row, col);
   };
   const int rowMastro = cliente ? 2 : 1;
   if (cliente) button(kCercaTipologia, "Cerca una tipologia", 1, 3);

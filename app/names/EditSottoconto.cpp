@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "AnagraficaRules.h"
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -56,13 +57,7 @@ CZEFInput InEditSottoconto(const win::CDialog* d, int id) { return CZEFInput::Fr
 CEditSottoconto::CEditSottoconto(QWidget* parent)
     : CEditConto(names::EditSottoconto(), ANA_CONTO, {anagrafica::SalvaSottoconto, anagrafica::CancellaSottoconto},
                  parent) {
-  auto* b = new QPushButton("...", this);
-  b->setToolTip("Cerca un Mastro");
-  b->setMaximumWidth(30);
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
-  SetDlgItem(kCercaMastro, b);
-  Grid()->addWidget(b, 2, 3);
+  Grid()->addWidget(griglia::BottoneCerca(this, kCercaMastro, "Cerca un Mastro"), 2, 3);
   OnCommandId(kCercaMastro, [this] { CercaMastro(); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
     CercaMastro();

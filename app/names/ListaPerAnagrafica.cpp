@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonRoutines.h"
 #include "ListMessages.h"
 #include "MyListCtrl.h"
@@ -79,13 +80,7 @@ bool CListaPerAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* event)
 
 CEditIndirizzoAnagrafica::CEditIndirizzoAnagrafica(tbl::EditDecl decl, int offCAP, int rigaCerca, QWidget* parent)
     : CTableEditDlg(std::move(decl), parent), m_nOffCAP(offCAP) {
-  auto* b = new QPushButton("...", this);
-  b->setToolTip("Cerca un Comune");
-  b->setMaximumWidth(30);
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
-  SetDlgItem(kCercaComune, b);
-  Grid()->addWidget(b, rigaCerca, 3);
+  Grid()->addWidget(griglia::BottoneCerca(this, kCercaComune, "Cerca un Comune"), rigaCerca, 3);
   OnCommandId(kCercaComune, [this] { CercaComune(); });
   // F1 in the postcode opens the towns; the rest as declared.
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {

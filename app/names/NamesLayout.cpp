@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Beep.h"
+#include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "EditAnaSaldi.h"
 #include "TableDecl.h"
@@ -34,12 +35,7 @@ CZEFInput AddField(win::CDialog* dlg, QBoxLayout* row, const char* label, int id
 }
 
 QPushButton* AddSearch(win::CDialog* dlg, QBoxLayout* row, int id, const char* tip) {
-  auto* b = new QPushButton("...", dlg);
-  b->setToolTip(QString::fromUtf8(tip));
-  b->setMaximumWidth(30);
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
-  dlg->SetDlgItem(id, b);
+  QPushButton* b = griglia::BottoneCerca(dlg, id, tip);
   row->addWidget(b);
   return b;
 }

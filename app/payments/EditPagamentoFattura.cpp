@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonFDV.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -42,11 +43,7 @@ CEditPagamentoFattura::CEditPagamentoFattura(QWidget* parent)
   campo(kContoNumero, "Conto o Banca", "Integer", 6, 3);
   campo(kContoCodice, nullptr, "Alpha uppercase", 15, 3, 2);
   campo(kContoNome, nullptr, "Alpha", 40, 4, 1, 3);
-  auto* cerca = new QPushButton("...", this);
-  cerca->setToolTip("Cerca un sottoconto");
-  cerca->setAutoDefault(false);
-  SetDlgItem(kCercaConto, cerca);
-  grid->addWidget(cerca, 3, 3);
+  grid->addWidget(griglia::BottoneCerca(this, kCercaConto, "Cerca un sottoconto"), 3, 3);
   auto* box = new QCheckBox("Contabilizzato", this);
   SetDlgItem(kContabilizzato, box);
   grid->addWidget(box, 5, 1);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonDocumenti.h"
 #include "CommonMaschere.h"
@@ -58,13 +59,7 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
     return w;
   };
   auto etichetta = [&](const char* text, int r, int c) { grid->addWidget(new QLabel(text, this), r, c); };
-  auto bottone = [&](int id, const char* tip, int r, int c) {
-    auto* b = new QPushButton("...", this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    grid->addWidget(b, r, c);
-  };
+  auto bottone = [&](int id, const char* tip, int r, int c) { grid->addWidget(griglia::BottoneCerca(this, id, tip), r, c); };
 
   etichetta("Fattura", row, 0);
   campo(kSerie, "Alpha uppercase", 2, row, 1);

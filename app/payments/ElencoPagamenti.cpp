@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
@@ -45,6 +46,7 @@ CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) 
   campo(2, 1, kCliente, "Cliente", "Integer", 8);
   campo(2, 2, kCodCliente, nullptr, "Alpha uppercase", 15);
   campo(2, 3, kDesCliente, nullptr, "Alpha", 40).SetNoEdit(true);
+  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 4);
   auto bottone = [this](int id, const char* testo, const char* tip) {
     auto* b = new QPushButton(QString::fromUtf8(testo), this);
     b->setToolTip(QString::fromUtf8(tip));
@@ -52,7 +54,6 @@ CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) 
     SetDlgItem(id, b);
     return b;
   };
-  g->addWidget(bottone(kCercaCliente, "...", "Cerca cliente"), 2, 4);
   m_pLista = new CReportList(this);
   m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_pLista->setShowGrid(true);

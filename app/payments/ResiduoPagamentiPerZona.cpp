@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -42,6 +43,7 @@ CResiduoPagamentiPerZona::CResiduoPagamentiPerZona(QWidget* parent) : CReportFra
   campo(1, 1, kCliente, "Integer", 8);
   campo(1, 2, kCodCliente, "Alpha uppercase", 15);
   campo(1, 3, kDesCliente, "Alpha", 40).SetNoEdit(true);
+  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca", {kCliente, kCodCliente}), 1, 4);
   auto bottone = [this](int id, const char* testo, const char* tip) {
     auto* b = new QPushButton(QString::fromUtf8(testo), this);
     b->setToolTip(QString::fromUtf8(tip));
@@ -49,7 +51,6 @@ CResiduoPagamentiPerZona::CResiduoPagamentiPerZona(QWidget* parent) : CReportFra
     SetDlgItem(id, b);
     return b;
   };
-  g->addWidget(bottone(kCercaCliente, "...", "Cerca"), 1, 4);
   m_pAttesa = new CWaitBar(this);
   m_pAttesa->setMinimumHeight(16);
   SetDlgItem(kAttesa, m_pAttesa);

@@ -123,7 +123,7 @@ CScadenzarioClientiFornitori::CScadenzarioClientiFornitori(QWidget* parent) : CZ
   Campo(this, g, 1, 0, kNumero, "Cli/For", "Integer", 7);
   Campo(this, g, 1, 2, kCodice, "", "Alpha uppercase", 15);
   Campo(this, g, 1, 4, kNome, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(pagamenti::Bottone(this, kCerca, "...", "Cerca"), 1, 6);
+  g->addWidget(griglia::BottoneCerca(this, kCerca, "Cerca"), 1, 6);
   m_pLista = NuovaLista(this, kLista, outer);
   Bottoni(this, outer, kElabora);
   SetDefID(kElabora);

@@ -102,7 +102,7 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
   Campo(this, g, 2, 0, kBanca, "Banca", "Integer", 7);
   Campo(this, g, 2, 2, kCodiceBanca, "", "Alpha uppercase", 15);
   Campo(this, g, 2, 4, kNomeBanca, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(Bottone(this, kCercaBanca, "...", "Cerca banca"), 2, 6);
+  g->addWidget(griglia::BottoneCerca(this, kCercaBanca, "Cerca banca"), 2, 6);
   int col = 0;
   for (auto [id, text] : {std::pair{kDaPresentare, "&1 Da Presentare"}, {kPresentate, "&2 Presentate"},
                           {kTutte, "&3 Tutte"}}) {

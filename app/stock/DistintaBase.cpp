@@ -86,7 +86,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   field(kNumeroDistintaBase, "Integer", 7, 0, 1);
   field(kCodiceDistintaBase, "Alpha uppercase", 20, 0, 2);
   field(kDescrizione, "Alpha", 50, 0, 3).SetNoEdit(true);
-  top->addWidget(griglia::Bottone(this, kBtnArticolo, "...", "Cerca articolo"), 0, 4);
+  top->addWidget(griglia::BottoneCerca(this, kBtnArticolo, "Cerca articolo"), 0, 4);
   top->addWidget(new QLabel("Cliente", this), 1, 0);
   m_pCliente = new QComboBox(this);
   SetDlgItem(kCliente, m_pCliente);
@@ -440,7 +440,7 @@ CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda D
   field(kEComp, "Integer", 7, 2, 1);
   field(kECodComp, "Alpha uppercase", 20, 2, 2);
   field(kEDesComp, "Alpha", 50, 2, 3, true);
-  g->addWidget(griglia::Bottone(this, kEBtnComp, "...", nullptr), 2, 4);
+  g->addWidget(griglia::BottoneCerca(this, kEBtnComp, nullptr), 2, 4);
   g->addWidget(new QLabel("Quantità", this), 3, 0);
   field(kEQta, "Real 2", 11, 3, 1);
   g->addWidget(new QLabel("Rapporto U.M.", this), 4, 0);

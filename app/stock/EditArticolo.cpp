@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "TastoF1.h"
 #include "LongOperation.h"
 #include "CommonCombo.h"
@@ -100,14 +101,7 @@ void CEditArticolo::BuildLayout() {
     return f;
   };
   auto label = [&](const char* text, int col) { grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, col); };
-  auto button = [&](int id, const char* tip, int col) {
-    auto* b = new QPushButton("...", this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    b->setMaximumWidth(30);
-    SetDlgItem(id, b);
-    grid->addWidget(b, row, col);
-  };
+  auto button = [&](int id, const char* tip, int col) { grid->addWidget(griglia::BottoneCerca(this, id, tip), row, col); };
   auto display = [&](int id, const char* type, int width, int col, int span = 1) {
     field(id, type, width, col, span).SetNoEdit(true);
   };

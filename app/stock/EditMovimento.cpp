@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "TastoF1.h"
 #include "CommonCombo.h"
 #include "CommonDocumenti.h"
@@ -122,14 +123,7 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   auto label = [&](QGridLayout* g, const char* text, int r, int c) {
     g->addWidget(new QLabel(QString::fromUtf8(text), this), r, c);
   };
-  auto button = [&](int id, const char* tip, int r, int c) {
-    auto* b = new QPushButton("...", this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    b->setMaximumWidth(30);
-    SetDlgItem(id, b);
-    grid->addWidget(b, r, c);
-  };
+  auto button = [&](int id, const char* tip, int r, int c) { grid->addWidget(griglia::BottoneCerca(this, id, tip), r, c); };
   label(grid, "Data Reg.", row, 0);
   field(grid, kDataReg, "Date DD MM YYYY", 10, row, 1);
   label(grid, "Movimento/Riga", row, 2);

@@ -60,7 +60,7 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
   };
   auto label = [&](const char* t, int r, int c) { g->addWidget(new QLabel(QString::fromUtf8(t), this), r, c); };
   auto button = [&](int id, const char* tip, int r, int c) {
-    g->addWidget(griglia::Bottone(this, id, "...", tip), r, c);
+    g->addWidget(griglia::BottoneCerca(this, id, tip), r, c);
   };
   label("Dal movimento", 0, 0);
   field(kDalMov, "Integer", 10, 0, 1);
@@ -86,6 +86,12 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
   button(kBtnArtElencoMovimenti, "Cerca articolo", 5, 2);
   field(kCodArtElencoMovimenti, "Alpha uppercase", 20, 5, 3);
   field(kDesArtElencoMovimenti, "Alpha", 40, 5, 4, true);
+  // F1 in a field opens its search, as the button beside it.
+  for (auto [campo, cerca] : {std::pair{kCausaleElencoMovimenti, kBtnCausaleElencoMovimenti},
+                              {kNumCFElencoMovimenti, kBtnCF}, {kCodCFElencoMovimenti, kBtnCF},
+                              {kNumArtElencoMovimenti, kBtnArtElencoMovimenti},
+                              {kCodArtElencoMovimenti, kBtnArtElencoMovimenti}})
+    griglia::F1Preme(this, campo, cerca);
   label("Cliente", 6, 0);
   m_pCliente = new QComboBox(this);
   SetDlgItem(kClienteElencoMovimenti, m_pCliente);

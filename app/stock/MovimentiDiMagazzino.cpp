@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
@@ -124,11 +125,7 @@ CMovimentiDiMagazzino::CMovimentiDiMagazzino(QWidget* parent) : CTableListDlg(ma
   des.SetNoEdit(true);
   tbl::FitWidth(des.Control(), 40);
   grid->addWidget(des.Control(), 0, 2);
-  auto* cerca = new QPushButton("...", this);
-  cerca->setToolTip("Cerca");
-  cerca->setAutoDefault(false);
-  SetDlgItem(kBtnArticoloMovimentiDiMagazzino, cerca);
-  grid->addWidget(cerca, 0, 3);
+  grid->addWidget(griglia::BottoneCerca(this, kBtnArticoloMovimentiDiMagazzino, "Cerca", {kCodArtMovimentiDiMagazzino}), 0, 3);
   auto* selettivo = new QCheckBox("Selettivo", this);
   SetDlgItem(kSelettivoMovimentiDiMagazzino, selettivo);
   grid->addWidget(selettivo, 0, 4);

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
@@ -31,10 +32,7 @@ CZEFInput Campo(win::CDialog* dlg, QGridLayout* g, int row, int col, int id, con
 }
 
 QPushButton* Cerca(win::CDialog* dlg, QGridLayout* g, int row, int col, int id, const char* tooltip) {
-  auto* b = new QPushButton(QStringLiteral("..."), dlg);
-  b->setToolTip(QString::fromUtf8(tooltip));
-  b->setAutoDefault(false);
-  dlg->SetDlgItem(id, b);
+  QPushButton* b = griglia::BottoneCerca(dlg, id, tooltip);
   g->addWidget(b, row, col);
   return b;
 }

@@ -63,7 +63,7 @@ CCambiaCausaleIVAArticoli::CCambiaCausaleIVAArticoli(QWidget* parent) : CReportF
     auto* r = new QHBoxLayout();
     r->addWidget(new QLabel(QString::fromUtf8(titolo), this));
     Campo(this, r, codice, "Alpha uppercase", 12);
-    r->addWidget(Bottone(this, cerca, "...", "Cerca causale IVA"));
+    r->addWidget(griglia::BottoneCerca(this, cerca, "Cerca causale IVA"));
     r->addWidget(new QLabel(QStringLiteral("%"), this));
     Campo(this, r, aliq, "Real 2", 6, true);
     r->addWidget(new QLabel(QStringLiteral("Esenzione"), this));
@@ -185,7 +185,7 @@ CCancellaGruppoMovMag::CCancellaGruppoMovMag(QWidget* parent) : CReportFrame(590
   auto* causale = new QHBoxLayout();
   causale->addWidget(new QLabel(QStringLiteral("Causale"), this));
   Campo(this, causale, kCausale, "Alpha uppercase", 12);
-  causale->addWidget(Bottone(this, kCercaCausale, "...", "Cerca causale di magazzino"));
+  causale->addWidget(griglia::BottoneCerca(this, kCercaCausale, "Cerca causale di magazzino"));
   Campo(this, causale, kDesCausale, "Alpha", 32, true);
   outer->addLayout(causale);
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
@@ -319,7 +319,7 @@ namespace {
 void CausaleMagazzino(CDialog* dlg, QHBoxLayout* riga, int codice, int cerca, int descrizione) {
   riga->addWidget(new QLabel(QStringLiteral("Causale"), dlg));
   Campo(dlg, riga, codice, "Alpha uppercase", 12);
-  riga->addWidget(Bottone(dlg, cerca, "...", "Cerca causale di magazzino"));
+  riga->addWidget(griglia::BottoneCerca(dlg, cerca, "Cerca causale di magazzino"));
   Campo(dlg, riga, descrizione, "Alpha", 32, true);
 }
 

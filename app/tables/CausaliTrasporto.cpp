@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -56,10 +57,7 @@ class CEditCausaleDiTrasporto : public win::CDialog {
     CZEFInput descr = CZEFInput::CreateTyped(this, kDescrCausaleMag, "Alpha", 32);
     descr.SetNoEdit(true);
     grid->addWidget(descr.Control(), 2, 2);
-    auto* cerca = new QPushButton("...", this);
-    cerca->setToolTip("Cerca");
-    SetDlgItem(kCerca, cerca);
-    grid->addWidget(cerca, 2, 3);
+    grid->addWidget(griglia::BottoneCerca(this, kCerca, "Cerca", {kCausaleMag}), 2, 3);
     auto* flag = new QCheckBox("Flag Fatturazione", this);
     SetDlgItem(kFlag, flag);
     grid->addWidget(flag, 3, 1);

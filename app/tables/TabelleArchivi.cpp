@@ -8,6 +8,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "CampiGriglia.h"
 #include "Cerca.h"
 #include "CommonContabilita.h"
 #include "CommonMaschere.h"
@@ -251,11 +252,10 @@ class CEditCategoria : public CTableEditDlg {
   CEditCategoria() : CTableEditDlg(EditCategoria()) {
     AddAccount(4, 31, 1093, 1207, 1216, 1286);
     AddAccount(5, 27, 1111, 1226, 1220, 1284);
-    for (auto [row, id, first] : {std::tuple{6, 1950, 35}, std::tuple{7, 1961, 39}}) {
-      auto* b = new QPushButton("...", this);
-      b->setMaximumWidth(30);
-      SetDlgItem(id, b);
-      Grid()->addWidget(b, row, 6);
+    // F1 in a colour's red, green or blue opens its chooser.
+    for (auto [row, id, first, r, g, b] :
+         {std::tuple{6, 1950, 35, 1962, 1904, 1900}, std::tuple{7, 1961, 39, 1964, 1916, 1921}}) {
+      Grid()->addWidget(griglia::BottoneCerca(this, id, "Scegli il colore", {r, g, b}), row, 6);
       OnCommandId(id, [this, first = first] { ScegliColore(first); });
     }
     auto* reset = new QPushButton("&Reset", this);
@@ -301,12 +301,9 @@ class CEditCategoria : public CTableEditDlg {
     CZEFInput descr = CZEFInput::CreateTyped(this, descrId, "Alpha", 40);
     descr.SetNoEdit(true);
     tbl::FitWidth(descr.Control(), 30);
-    auto* cerca = new QPushButton("...", this);
-    cerca->setMaximumWidth(30);
-    SetDlgItem(buttonId, cerca);
     Grid()->addWidget(code.Control(), row, 2);
     Grid()->addWidget(descr.Control(), row, 3, 1, 3);
-    Grid()->addWidget(cerca, row, 6);
+    Grid()->addWidget(griglia::BottoneCerca(this, buttonId, "Cerca un conto", {numberId, codeId}), row, 6);
     OnEvent(numberId, win::kEventLostFocus, [=, this] {
       UpdateData(true);
       ShowAccount(tbl::GetI32(Rec(), offset), codeId, descrId);

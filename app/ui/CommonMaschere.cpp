@@ -15,6 +15,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "ZEFInput.h"
+#include "ZEFUtil.h"
 
 using orv::FieldSetChars;
 using orv::FieldSetLong;
@@ -173,7 +174,11 @@ int CCommonMaschere::ShowBanca(int32_t numero, const char* abi, const char* cab,
   } else if (a.given && c.given && !a.Blank() && !c.Blank()) {
     std::memcpy(scratch.ABIPtr(), a.b, 5);
     std::memcpy(scratch.CABPtr(), c.b, 5);
-    found = gCommonRecord.GetRecordBanca(&scratch, 1);
+    found = EsisteMaschere([&] {
+      tag_BAN t = scratch;
+      return gCommonRecord.CheckRecordBanca(&t, 1);
+    }, win::Format("La banca con ABI %s e CAB %s non esiste.", TestoCodice(a.b, 5).c_str(),
+                   TestoCodice(c.b, 5).c_str())) && gCommonRecord.GetRecordBanca(&scratch, 1);
   }
   if (!found) {
     if (numero != 0) FieldSetLong(campoNumero, numero);
@@ -336,7 +341,34 @@ int CCommonMaschere::ShowCausaleContabile(const char* codice, CZEFInput* campoCo
 
 int CCommonMaschere::ShowMacchina(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
                                   tag_MAC* rec) {
+  Code<12> code(codice);
+  if (code.given && !code.Blank() &&
+      !EsisteMaschere([&] {
+        tag_MAC t;
+        std::memcpy(t.CodicePtr(), code.b, 12);
+        return gCommonRecord.CheckRecordMacchina(&t);
+      }, win::Format("La macchina \"%s\" non esiste.", TestoCodice(code.b, 12).c_str())))
+    return 0;
   return ShowCoded(codice, campoCodice, campoDescrizione, rec, &CCommonRecord::GetRecordMacchina);
+}
+
+int CCommonMaschere::LeggiOrdineCliente(tag_OCL* rec, double data, int32_t numero) {
+  const double d = data != 0 ? data : rec->Data();
+  const int32_t n = numero != 0 ? numero : rec->Numero();
+  return EsisteMaschere([&] {
+    tag_OCL t;
+    return gCommonRecord.CheckRecordOrdineCliente(&t, d, n);
+  }, win::Format("L'ordine cliente numero %d del %s non esiste.", n, gUtil.Format10D(d).c_str())) &&
+         gCommonRecord.GetRecordOrdineCliente(rec, d, n);
+}
+
+int CCommonMaschere::LeggiOrdineFornitore(tag_OFO* rec) {
+  return EsisteMaschere([&] {
+    tag_OFO t = *rec;
+    return gCommonRecord.CheckRecordOrdineFornitore(&t);
+  }, win::Format("L'ordine fornitore numero %d del %s non esiste.", rec->Numero(),
+                 gUtil.Format10D(rec->Data()).c_str())) &&
+         gCommonRecord.GetRecordOrdineFornitore(rec);
 }
 
 void CollegaCampiCliente(win::CDialog* dlg, int numero, int codice, int descrizione, tag_RecAna* cliente) {

@@ -53,6 +53,10 @@ class CCommonMaschere {
   int ShowCausaleContabile(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione,
                            tag_CCO* rec = nullptr);
   int ShowMacchina(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione, tag_MAC* rec = nullptr);
+  // An order typed by date and number (the record's own when 0) read into
+  // rec; one that does not exist is said plainly. 1 when read.
+  int LeggiOrdineCliente(tag_OCL* rec, double data = 0, int32_t numero = 0);
+  int LeggiOrdineFornitore(tag_OFO* rec);
 };
 
 // The customer fields of a selection (number, code, name) in dialog dlg:

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -121,12 +122,7 @@ void CTableEditDlg::BuildFields() {
       tbl::FitWidth(name.Control(), 25);
       name.SetNoEdit(true);
       m_pGrid->addWidget(name.Control(), row, col++);
-      auto* button = new QPushButton("...", this);
-      button->setToolTip("Cerca");
-      button->setMaximumWidth(30);
-      button->setFocusPolicy(Qt::NoFocus);  // reached by F1 or a click, not by Tab
-      SetDlgItem(f.buttonId, button);
-      m_pGrid->addWidget(button, row, col++);
+      m_pGrid->addWidget(griglia::BottoneCerca(this, f.buttonId, "Cerca"), row, col++);
       OnCommandId(f.buttonId, [this, id = f.id] { SelectCodice(id); });
       OnEvent(f.id, win::kEventLostFocus, [this, id = f.id] {
         UpdateData(true);

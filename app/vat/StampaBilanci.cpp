@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -43,7 +44,7 @@ CStampaBilanci::CStampaBilanci(QWidget* parent) : CReportFrame(306, parent) {
   Campo(this, g, 1, 0, kMastro, "Mastro", "Integer", 7);
   Campo(this, g, 1, 2, kCodice, "", "Alpha uppercase", 15);
   Campo(this, g, 1, 4, kDescrizione, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(bilanci::Bottone(this, kCerca, "...", "Ricerca mastro"), 1, 6);
+  g->addWidget(griglia::BottoneCerca(this, kCerca, "Ricerca mastro"), 1, 6);
   auto* nulli = new QCheckBox(QStringLiteral("Saldi nulli"), this);
   SetDlgItem(kSaldiNulli, nulli);
   g->addWidget(nulli, 2, 0, 1, 2);

@@ -134,6 +134,24 @@ TEST_F(EditBolleAcquistoTest, TheListShowsANewNoteWhoseEditWasClosedWithEsc) {
   EXPECT_DATA_SOUND();
 }
 
+// A supplier order typed that does not exist is said plainly.
+TEST_F(EditBolleAcquistoTest, AnOrderTypedThatDoesNotExistIsSaidPlainly) {
+  tag_BDA buffer;
+  CEditBolleAcquisto edit;
+  edit.m_nModo = EDIT_INSERIMENTO;
+  edit.m_pRecord = &buffer;
+  edit.m_pParametriFatturazione = &f1;
+  edit.show();
+  box_.Answer(win::IDOK);
+  F(&edit, CEditBolleAcquisto::kNumeroOrdine).SetEditValueLong(999);
+  F(&edit, CEditBolleAcquisto::kDataOrdine).SetEditDate(ofo.Data());
+  edit.OnLostFocusNumeroOrdine();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'ordine fornitore numero 999 del " + gUtil.Format10D(ofo.Data()) +
+                                                   " non esiste."});
+  EXPECT_EQ(edit.m_Ordine.Numero(), 0);
+  box_.Clear();
+}
+
 TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreKept) {
   win::ScopedScriptedModalRunner runner;
   tag_BDA buffer;

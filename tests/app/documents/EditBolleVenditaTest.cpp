@@ -142,6 +142,21 @@ TEST_F(EditBolleVenditaTest, AnOrderTypedByNumberBringsItsInvoicingData) {
   EXPECT_DATA_SOUND();
 }
 
+// An order number typed that does not exist is said plainly, and nothing
+// of an order is taken.
+TEST_F(EditBolleVenditaTest, AnOrderTypedThatDoesNotExistIsSaidPlainly) {
+  tag_BDV buffer;
+  auto edit = Apri(EDIT_INSERIMENTO, &buffer);
+  box_.Answer(win::IDOK);
+  F(edit.get(), CEditBolleVendita::kNumeroOrdine).SetEditValueLong(999);
+  F(edit.get(), CEditBolleVendita::kDataOrdine).SetEditDate(ordine.Data());
+  edit->OnLostFocusDataOrdine();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'ordine cliente numero 999 del " +
+                                                   gUtil.Format10D(ordine.Data()) + " non esiste."});
+  EXPECT_EQ(edit->m_Testata.Cliente(), 0);
+  box_.Clear();
+}
+
 // "Tot.Q.tà." is the sum of the lines' quantities, refreshed after a line.
 TEST_F(EditBolleVenditaTest, TheTotalQuantityIsTheSumOfTheLines) {
   tag_BDV n = Bolla(gUtil.DatNow());

@@ -29,10 +29,12 @@
 #include "ModalRunner.h"
 #include "MyListCtrl.h"
 #include "OperazioniFattura.h"
+#include "TastiCerca.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
+#include "ZEFUtil.h"
 
 using namespace contabilita_test;
 
@@ -132,6 +134,35 @@ TEST_F(EditFatturaTest, NewDocumentProposesTheSeriesNumberAndTakesItsKindFromThe
   // The CIG page writes straight into the working header.
   Scrivi(dlg.PaginaCIG(), CEditFatturaDiVenditaCIG::kCIG, "Z1234567890", 15);
   EXPECT_EQ(dlg.m_Testata.CodiceCIG(), "Z1234567890");
+  dlg.reject();
+}
+
+// An order typed that does not exist is said plainly; the customer stays.
+TEST_F(EditFatturaTest, AnOrderTypedThatDoesNotExistIsSaidPlainly) {
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  const double data = gUtil.SecondsFromYMD(2024, 3, 5);
+  CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kDataOrdine).SetEditDate(data);
+  CZEFInput::FromItem(&dlg, CEditFatturaDiVendita::kOrdine).SetEditValueLong(999);
+  box_.Answer(win::IDOK);
+  dlg.OnLostFocusNumeroOrdine();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'ordine cliente numero 999 del 05/03/2024 non esiste."});
+  EXPECT_EQ(dlg.m_Testata.Cliente(), 0);
+  box_.Clear();
+  dlg.reject();
+}
+
+// The header's look-up buttons are no Tab stops; F1 in the order's number
+// or date opens the orders, in the customer the names.
+TEST_F(EditFatturaTest, HeaderLookUpButtonsTakeNoTabAndOpenOnF1) {
+  using E = CEditFatturaDiVendita;
+  CEditFatturaDiVendita dlg;
+  Apri(dlg, EDIT_INSERIMENTO, DOCVEN_FATTURA, &record_);
+  CercaSenzaTab(&dlg);
+  TabDaCampo(&dlg, E::kDataOrdine, E::kClienteNumero);
+  for (int campo : {E::kOrdine, E::kDataOrdine}) F1ApreLista(&dlg, campo, "COrdiniClienti");
+  F1ApreLista(&dlg, E::kClienteCodice, "CArchivioAnagrafica");
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   dlg.reject();
 }
 
@@ -249,6 +280,21 @@ TEST_F(RigaTest, HeaderDiscountsAndTheStarMarks) {
     EXPECT_TRUE(r.GetDlgItem(win::IDOK)->isEnabled());
     r.reject();
   }
+}
+
+// The line's look-up buttons are no Tab stops; F1 in a field opens its
+// look-up, the stock movement's too.
+TEST_F(RigaTest, LookUpButtonsTakeNoTabAndOpenOnF1) {
+  using R = CEditDettaglioFatturaDiVendita;
+  R r;
+  Apri(r, DOCVEN_FATTURA);
+  CercaSenzaTab(&r);
+  TabDaCampo(&r, R::kRigaBolla, R::kOrdine);
+  TabDaCampo(&r, R::kAgenteNome, R::kProvvigione);
+  F1ApreLista(&r, R::kMMA, "CMovimentiDiMagazzino");
+  F1ApreLista(&r, R::kContoNumero, "CArchivioAnagrafica");
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+  r.reject();
 }
 
 TEST_F(RigaTest, CreditNoteQuantitiesTurnNegativeAndAnAmountNeedsVat) {

@@ -16,6 +16,7 @@
 #include "ModalRunner.h"
 #include "NumeriDocumenti.h"
 #include "ParametriFatturazione.h"
+#include "TastiCerca.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFUtil.h"
@@ -117,6 +118,19 @@ TEST_F(ParametriFatturazioneDlgTest, ChangingBackDisablesOkAndSavingWritesRecord
   EXPECT_EQ(f.GetChar(900), 'z');
   EXPECT_EQ(f.RigheComponentiBolle(), 'N');
   EXPECT_EQ(std::memcmp(gParametriFatturazione.bytes, f.bytes, tag_TabF1::kSize), 0);
+  box_.Clear();
+}
+
+// Tab goes from causal to causal past the look-up buttons; F1 in a causal
+// opens the causals.
+TEST_F(ParametriFatturazioneDlgTest, LookUpButtonsTakeNoTabAndOpenOnF1) {
+  Esegui([](Dlg& d) {
+    CercaSenzaTab(&d);
+    TabDaCampo(&d, Dlg::kCausale, Dlg::kCausale + 1);
+    F1ApreLista(&d, Dlg::kCausale + 1, "CCausaliDiMagazzino");
+    d.OnCancel();
+  });
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Memorizzo le variazioni ?"});  // the new year's copies
   box_.Clear();
 }
 

@@ -18,6 +18,7 @@
 #include "ResiduoPagamenti.h"
 #include "ReportList.h"
 #include "ResiduoPagamentiPerZona.h"
+#include "TastiCerca.h"
 #include "XmlDocument.h"
 #include "ZEFInput.h"
 
@@ -165,6 +166,18 @@ TEST_F(ResiduoPagamentiTest, TheDialogShowsTheReportItSaved) {
   EXPECT_EQ(runner_.runs.size(), 1u);
   EXPECT_EQ(d.Righe().size(), 4u);
   EXPECT_EQ(d.GetDlgItemText(CResiduoPagamentiPerZona::kElabora), "&Elabora");
+}
+
+// The customer's look-up button is no Tab stop; F1 in the customer's
+// number or code opens the names.
+TEST_F(ResiduoPagamentiTest, TheCustomerLookUpTakesNoTabAndOpensOnF1) {
+  using R = CResiduoPagamentiPerZona;
+  R d;
+  d.show();
+  QApplication::processEvents();
+  CercaSenzaTab(&d);
+  TabDaCampo(&d, R::kCliente, R::kCodCliente);
+  for (int campo : {R::kCliente, R::kCodCliente}) F1ApreLista(&d, campo, "CArchivioAnagrafica");
 }
 
 TEST_F(ResiduoPagamentiTest, PaymentListHasOneRowAPaymentAndItsReport) {

@@ -322,6 +322,24 @@ TEST_F(MainFrameTest, StartsOnTheAccountingSetAndTabCyclesTheSets) {
   EXPECT_EQ(MenuBarTitles(frame).front(), "Gestione &Archivi");
 }
 
+// The keys typed on the main window: each set's Shift+letter, the sales
+// set by its initial as well.
+TEST_F(MainFrameTest, ShiftLettersTypedSwitchTheSet) {
+  CMainFrame frame;
+  OpenCompany(frame);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  const struct {
+    Qt::Key key;
+    int set;
+  } casi[] = {{Qt::Key_M, 1}, {Qt::Key_F, 2}, {Qt::Key_S, 3}, {Qt::Key_C, 0}, {Qt::Key_V, 2}};
+  for (const auto& c : casi) {
+    QTest::keyClick(frame.Client(), c.key, Qt::ShiftModifier);
+    EXPECT_EQ(frame.m_nMenuCorrente, c.set) << c.key;
+    EXPECT_TRUE(frame.MenuSetBar()->actions()[c.set]->isChecked()) << c.key;
+  }
+}
+
 TEST_F(MainFrameTest, ShortcutsAndToolbarButtonsSwitchTheSet) {
   CMainFrame frame;
   OpenCompany(frame);

@@ -12,6 +12,7 @@
 #include "PrinterSystem.h"
 #include "ReportList.h"
 #include "StockTestSupport.h"
+#include "TastiCerca.h"
 #include "ZEFUtil.h"
 
 using namespace stocktest;
@@ -50,6 +51,23 @@ class ElencoMovimentiTest : public DataFixture {
   }
   double giorno = 0;
 };
+
+// Tab goes from field to field past the look-up buttons; F1 in the causal,
+// the counterpart or the article opens its list.
+TEST_F(ElencoMovimentiTest, LookUpButtonsTakeNoTabAndOpenOnF1) {
+  constexpr int kCausale = 1064, kCapoturno = 1369, kNumCF = 1381, kCodCF = 1383, kNumArt = 1337, kCodArt = 1339;
+  CElencoMovimentiDiMagazzino dlg;
+  dlg.show();
+  QApplication::processEvents();
+  CercaSenzaTab(&dlg);
+  TabDaCampo(&dlg, kCausale, kCapoturno);
+  TabDaCampo(&dlg, kNumCF, kCodCF);
+  TabDaCampo(&dlg, kNumArt, kCodArt);
+  F1ApreLista(&dlg, kCausale, "CCausaliDiMagazzino");
+  for (int campo : {kNumCF, kCodCF}) F1ApreLista(&dlg, campo, "CArchivioAnagrafica");
+  for (int campo : {kNumArt, kCodArt}) F1ApreLista(&dlg, campo, "CArchivioArticoli");
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+}
 
 TEST_F(ElencoMovimentiTest, FiltersTotalsAndTheArticleJump) {
   for (int g = 0; g < 5; ++g) {

@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 
 #include "Beep.h"
@@ -31,6 +33,7 @@
 #include "ReportList.h"
 #include "SelectionDialogs.h"
 #include "Tabelle.h"
+#include "TastiCerca.h"
 #include "WinTypes.h"
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
@@ -720,6 +723,48 @@ TEST_F(TableRules, CategoryShowsItsAccountsAndColours) {
 }  // namespace
 
 namespace {
+
+// The look-up buttons are no Tab stops: Tab goes from field to field, F1 in
+// the field opens what the button opens.
+TEST_F(TableRules, LookUpButtonsTakeNoTabAndOpenOnF1) {
+  tag_CTG ctg;
+  ctg.SetNumero(3);
+  ctg.SetDescrizione(win::Utf8ToCp1252("Caffè"));
+  ASSERT_EQ(gCommonRecord.PutRecordCategoria(&ctg), 1);
+  RunEdit("CCategorie", EDIT_MODIFICA, ctg.bytes, [&](CRecordEditDlg& e) {
+    CercaSenzaTab(&e);
+    TabDaCampo(&e, 1093, 1111);  // purchase account's code -> sales account's code
+    for (int campo : {1286, 1093, 1284, 1111}) F1ApreLista(&e, campo, "CArchivioAnagrafica");
+    // A colour's red, green or blue: the colour chooser.
+    for (int campo : {1962, 1900, 1921}) {
+      std::string aperta;
+      QTimer attesa;
+      QObject::connect(&attesa, &QTimer::timeout, [&] {
+        if (auto* c = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+          aperta = "colore";
+          c->reject();
+        }
+      });
+      attesa.start(10);
+      e.GetDlgItem(campo)->setFocus();
+      PostaTastiCerca(&e, {Qt::Key_F1});
+      attesa.stop();
+      EXPECT_EQ(aperta, "colore") << campo;
+    }
+  });
+  int saved = -1;
+  auto edit = Slot("CCausaliDiTrasporto").decl().edit(EDIT_INSERIMENTO, 1, &saved);
+  runner.Expect([&](QDialog& q) {
+    auto& d = static_cast<win::CDialog&>(q);
+    CercaSenzaTab(&d);
+    TabDaCampo(&d, 1064, 1398);  // warehouse causal -> "Flag Fatturazione"
+    F1ApreLista(&d, 1064, "CCausaliDiMagazzino");
+    return win::IDCANCEL;
+  });
+  edit->DoModal();
+  EXPECT_EQ(runner.Pending(), 0u);
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+}
 
 TEST_F(TableRules, TownsByProvinceFromTheTownTyped) {
   struct Town {

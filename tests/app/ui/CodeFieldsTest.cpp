@@ -279,6 +279,9 @@ TEST_F(CodeFieldsTest, MissingCodesAreSaidPlainly) {
       {"payment type", [&] { m.ShowTipoPagamento(W("CAFFÈ").c_str(), &f[0], &f[1]); }, "Il tipo di pagamento \"CAFFÈ\" non esiste."},
       {"bank", [&] { m.ShowBanca(44, nullptr, nullptr, &num, nullptr, nullptr, &f[1], nullptr); },
        "La banca numero 44 non esiste."},
+      {"bank by ABI and CAB", [&] { m.ShowBanca(0, "03069", "09999", &num, &f[0], &f[1], &f[2], nullptr); },
+       "La banca con ABI 03069 e CAB 09999 non esiste."},
+      {"machine", [&] { m.ShowMacchina(W("PRESSA Ù").c_str(), &f[0], &f[1]); }, "La macchina \"PRESSA Ù\" non esiste."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,12 +296,16 @@ TEST_F(CodeFieldsTest, MissingCodesAreSaidPlainly) {
   // message first.
   RegisterSelectionDialog("CArchivioAnagrafica", [](SelectionRequest&) { return IDCANCEL; });
   RegisterSelectionDialog("CBanche", [](SelectionRequest&) { return IDCANCEL; });
+  RegisterSelectionDialog("CArchivioMacchine", [](SelectionRequest&) { return IDCANCEL; });
   box_.Clear();
   EXPECT_EQ(gCommonTabelle.SelectCliente(999, "", nullptr, &num, &f[0], &f[1]), 0);
   EXPECT_EQ(gCommonTabelle.SelectBanca(44, nullptr, nullptr, nullptr, &num, nullptr, nullptr, &f[1], nullptr), 0);
-  EXPECT_TRUE(box_.shown.empty());
+  EXPECT_EQ(gCommonTabelle.SelectBanca(0, "03069", "09999", nullptr, &num, &f[0], &f[1], &f[2], nullptr), 0);
+  EXPECT_EQ(gCommonTabelle.SelectMacchina("PRESSA", nullptr, &f[0], &f[1]), 0);
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   RegisterSelectionDialog("CArchivioAnagrafica", nullptr);
   RegisterSelectionDialog("CBanche", nullptr);
+  RegisterSelectionDialog("CArchivioMacchine", nullptr);
 }
 
 // A fake list dialog registered for one test.
