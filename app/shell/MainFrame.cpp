@@ -89,15 +89,8 @@ CMainFrame::CMainFrame() {
     m_aMenu[i] = sets[i].resource;
     QAction* a = toolbar_->addAction(QString::fromUtf8(sets[i].button));
     a->setCheckable(true);
-    QList<QKeySequence> tasti{QKeySequence(sets[i].shortcut)};
-    QString testoTasti = sets[i].shortcut;
-    if (sets[i].iniziale) {
-      // "Vendite" answers its initial too, as the other sets do.
-      tasti.append(QKeySequence(sets[i].iniziale));
-      testoTasti += QString(" o ") + sets[i].iniziale;
-    }
-    a->setShortcuts(tasti);
-    a->setToolTip(QString::fromUtf8(sets[i].button) + " (" + testoTasti + ")");
+    a->setShortcut(QKeySequence(sets[i].shortcut));
+    a->setToolTip(QString::fromUtf8(sets[i].button) + " (" + sets[i].shortcut + ")");
     if (sets[i].command == cmd::kServizi) a->setStatusTip("Programmi di servizio");
     setGroup_->addAction(a);
     const int command = sets[i].command, menu = sets[i].resource;

@@ -111,8 +111,7 @@ const std::vector<MenuSet>& MenuSets() {
            {"Servizi e &Tabelle", "&5) Acquisizione Pagamenti da File TXT", 33015},
            {"Servizi e &Tabelle", "Controllo Pagamenti Contabilizzati", 33030},
            {"Servizi e &Tabelle", "Spesometro", 33044},
-       },
-       "Shift+V"},
+       }},
       {32771, 131, "Shift+S", "Servizi",
        {
            {"&Gestione Aziende", "&Selezione Azienda", 32778},

@@ -16,7 +16,6 @@ struct MenuSet {
   const char* shortcut;
   const char* button;  // toolbar text
   std::vector<MenuEntry> entries;  // in menu order
-  const char* iniziale = nullptr;  // Shift and the button's initial, where the shortcut is another letter
 };
 
 // Command ids of the shell's own entries.

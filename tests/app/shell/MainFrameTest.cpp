@@ -322,8 +322,7 @@ TEST_F(MainFrameTest, StartsOnTheAccountingSetAndTabCyclesTheSets) {
   EXPECT_EQ(MenuBarTitles(frame).front(), "Gestione &Archivi");
 }
 
-// The keys typed on the main window: each set's Shift+letter, the sales
-// set by its initial as well.
+// The keys typed on the main window: each set's Shift+letter.
 TEST_F(MainFrameTest, ShiftLettersTypedSwitchTheSet) {
   CMainFrame frame;
   OpenCompany(frame);
@@ -332,7 +331,7 @@ TEST_F(MainFrameTest, ShiftLettersTypedSwitchTheSet) {
   const struct {
     Qt::Key key;
     int set;
-  } casi[] = {{Qt::Key_M, 1}, {Qt::Key_F, 2}, {Qt::Key_S, 3}, {Qt::Key_C, 0}, {Qt::Key_V, 2}};
+  } casi[] = {{Qt::Key_M, 1}, {Qt::Key_F, 2}, {Qt::Key_S, 3}, {Qt::Key_C, 0}};
   for (const auto& c : casi) {
     QTest::keyClick(frame.Client(), c.key, Qt::ShiftModifier);
     EXPECT_EQ(frame.m_nMenuCorrente, c.set) << c.key;

@@ -242,7 +242,7 @@ TEST_F(NewUserTest, MainWindowMenusToolbarAndStatusBar) {
   frame.ActionOf(cmd::kEsci)->trigger();
   EXPECT_FALSE(frame.isVisible());
 
-  const char* tips[4] = {"Contabilità (Shift+C)", "Magazzino (Shift+M)", "Vendite (Shift+F o Shift+V)", "Servizi (Shift+S)"};
+  const char* tips[4] = {"Contabilità (Shift+C)", "Magazzino (Shift+M)", "Vendite (Shift+F)", "Servizi (Shift+S)"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(frame.MenuSetBar()->actions()[i]->toolTip().toStdString(), tips[i]);
 
   EXPECT_EQ(frame.statusBar()->currentMessage(), "Pronto");
