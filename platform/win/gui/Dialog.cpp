@@ -35,18 +35,6 @@ namespace win {
 
 namespace {
 
-// The Alt letter of an item's text, lower case; none: a null QChar.
-QChar AltLetterDialog(const QString& text) {
-  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != u'&') continue;
-    if (text[i + 1] == u'&') {
-      ++i;
-      continue;
-    }
-    return text[i + 1].toLower();
-  }
-  return {};
-}
 
 // "OK", "Conferma" and "Esci" written without an Alt letter get the first
 // of their letters that no other item of the dialog uses; when every one
@@ -54,7 +42,7 @@ QChar AltLetterDialog(const QString& text) {
 void GiveAltLettersDialog(QWidget* dlg) {
   QString used;
   auto note = [&used](const QString& text) {
-    const QChar c = AltLetterDialog(text);
+    const QChar c = AltLetter(text);
     if (!c.isNull()) used += c;
   };
   const auto buttons = dlg->findChildren<QAbstractButton*>();
@@ -159,7 +147,7 @@ bool PressLetterDialog(QWidget* dlg, QWidget* focus, const QKeyEvent* key) {
   const QChar letter = typed[0].toLower();
   std::vector<QAbstractButton*> items;
   for (QAbstractButton* b : (focus ? focus : dlg)->window()->findChildren<QAbstractButton*>())
-    if (b->isVisible() && b->isEnabled() && AltLetterDialog(b->text()) == letter) items.push_back(b);
+    if (b->isVisible() && b->isEnabled() && AltLetter(b->text()) == letter) items.push_back(b);
   if (items.empty()) return false;
   if (items.size() > 1) {
     auto at = std::find(items.begin(), items.end(), focus);
@@ -204,6 +192,18 @@ PageTurner::~PageTurner() = default;
 
 void RegisterControlClass(const std::string& className, ControlCreator creator) {
   Registry()[className] = std::move(creator);
+}
+
+QChar AltLetter(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return {};
 }
 
 bool IsControlClassRegistered(const std::string& className) { return Registry().count(className) != 0; }

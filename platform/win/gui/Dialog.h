@@ -83,6 +83,10 @@ using ControlCreator = std::function<QWidget*(QWidget* parent, const DialogItemT
 void RegisterControlClass(const std::string& className, ControlCreator creator);
 bool IsControlClassRegistered(const std::string& className);
 
+// The Alt letter of an item's text ("&Esci" gives 'e'), lower case; a null
+// QChar when the text has none ("&&" is a plain ampersand).
+QChar AltLetter(const QString& text);
+
 // Dialog base units of a font (average character width, height), and a
 // dialog-unit rectangle in pixels for that font.
 QSize DialogBaseUnits(const QFont& font);

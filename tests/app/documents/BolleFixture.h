@@ -126,6 +126,18 @@ class BolleFixture : public StockFixture {
     EXPECT_EQ(gCommonRecord.CheckRecordMovimentoDiMagazzino(&m), 1) << numero << "/" << riga;
     return m;
   }
+  // VAT causal "N4", exempt under exemption 3, whose name has an accent.
+  void CausaleEsenteN4() {
+    tag_TabESE1 ese;
+    ASSERT_EQ(gCommonRecord.GetRecordEsenzioni(&ese), 1);
+    ese.SetNome(2, Cp("Art. 10 Città"));
+    ASSERT_EQ(gCommonRecord.PutRecordEsenzioni(&ese), 1);
+    tag_CIV civ;
+    civ.SetCodice("N4");
+    civ.SetDescrizione("Esente art. 10");
+    civ.SetEsenzione(3);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+  }
   int32_t Contatore() {
     int32_t n = 0;
     EXPECT_EQ(bdv.GetNextNumBDV(&n), 1);

@@ -256,15 +256,8 @@ TEST_F(EditBolleAcquistoTest, TabFromTheSupplierGoesToItsCode) {
 // code that does not exist is said so.
 TEST_F(EditBolleAcquistoTest, ALinePickedFromTheOrderShowsItsVatCausalAsATypedCodeDoes) {
   RegisterHelpArtFromOrd();
-  tag_TabESE1 ese;
-  ASSERT_EQ(gCommonRecord.GetRecordEsenzioni(&ese), 1);
-  ese.SetNome(2, Cp("Art. 10 Città"));
-  ASSERT_EQ(gCommonRecord.PutRecordEsenzioni(&ese), 1);
+  CausaleEsenteN4();
   tag_CIV civ;
-  civ.SetCodice("N4");
-  civ.SetDescrizione("Esente art. 10");
-  civ.SetEsenzione(3);
-  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
   civ.Clear();
   civ.SetCodice("22");
   civ.SetDescrizione("IVA 22%");

@@ -480,15 +480,7 @@ TEST_F(EditBolleVenditaTest, TabFromTheCustomerGoesToTheCodeNotToTheLines) {
 // (the causal's own description was put there).
 TEST_F(EditBolleVenditaTest, ALinePickedFromTheOrderShowsItsVatExemption) {
   RegisterHelpArtFromOrd();
-  tag_TabESE1 ese;
-  ASSERT_EQ(gCommonRecord.GetRecordEsenzioni(&ese), 1);
-  ese.SetNome(2, Cp("Art. 10 Città"));
-  ASSERT_EQ(gCommonRecord.PutRecordEsenzioni(&ese), 1);
-  tag_CIV civ;
-  civ.SetCodice("N4");
-  civ.SetDescrizione("Esente art. 10");
-  civ.SetEsenzione(3);
-  ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+  CausaleEsenteN4();
   tag_OCL altro;
   altro.SetData(D(12, 3, 2024));
   altro.SetCliente(kCliente);

@@ -15,6 +15,7 @@
 
 #include "DataFiles.h"
 #include "DataServices.h"
+#include "Dialog.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "MessageBox.h"
@@ -22,18 +23,6 @@
 #include "ShellGlobals.h"
 
 namespace {
-
-QChar AltLetterMenuDialogs(const QString& text) {
-  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != u'&') continue;
-    if (text[i + 1] == u'&') {
-      ++i;
-      continue;
-    }
-    return text[i + 1].toLower();
-  }
-  return {};
-}
 
 // Letters two items of one dialog carry by their own texts: the store button
 // of the invoicing-data page ("&Ok") beside the note's "&OK", and check or
@@ -54,7 +43,7 @@ std::vector<std::string> KeyFaults(QDialog& d) {
     if (!b->isVisibleTo(&d) || b->text().isEmpty()) continue;
     const QString text = b->text();
     const QString plain = QString(text).remove(u'&').trimmed();
-    const QChar c = AltLetterMenuDialogs(text);
+    const QChar c = win::AltLetter(text);
     for (const char* closing : {"OK", "Conferma", "Esci"})
       if (plain.compare(QLatin1String(closing), Qt::CaseInsensitive) == 0 && c.isNull())
         faults.push_back(where + "\"" + text.toStdString() + "\" has no Alt letter");
