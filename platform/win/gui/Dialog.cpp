@@ -35,7 +35,6 @@ namespace win {
 
 namespace {
 
-
 // "OK", "Conferma" and "Esci" written without an Alt letter get the first
 // of their letters that no other item of the dialog uses; when every one
 // of them is taken, a free letter in brackets after the text ("Esci (&U)").
