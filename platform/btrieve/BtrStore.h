@@ -71,8 +71,8 @@ class Store {
                   const std::string& dropRecord = {});
 
   // Commit records: rows of orv_meta past the first, one per multi-file
-  // transaction this file decided, holding its super-journal's name and
-  // that journal's path from this file's folder.
+  // transaction this file decided, holding the transaction's name and the
+  // paths of its journals from this file's folder.
   struct CommitRecord {
     int64_t id = 0;
     std::string name, rel;

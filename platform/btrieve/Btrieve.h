@@ -36,11 +36,11 @@
 // - A journal of an interrupted commit that is not the engine's own (a
 //   link, not a plain file, forged, damaged, naming a foreign path) leaves
 //   its file unopened with B_JOURNAL_REFUSED and is neither applied nor
-//   removed; one that cannot be read (I/O) with B_IO_ERROR. A journal or
-//   super-journal that cannot be checked (no permission on its folder, an
-//   I/O error) is never taken for absent: the file stays closed with
-//   B_IO_ERROR and the super-journal stays. With no file descriptor left,
-//   Open answers B_FILE_TABLE_FULL.
+//   removed; one that cannot be read (I/O) with B_IO_ERROR. A deciding
+//   file (or an earlier-format super-journal) that cannot be checked (no
+//   permission on its folder, an I/O error) is never taken for absent: the
+//   file stays closed with B_IO_ERROR and its journal stays. With no file
+//   descriptor left, Open answers B_FILE_TABLE_FULL.
 // - A commit that fails may have reached the disk (a failed sync): the
 //   engine then puts back the rows the write or transaction changed, so a
 //   failed End or write leaves every file as before and a successful one
