@@ -48,7 +48,6 @@ CProspettoMerceConsegnata::CProspettoMerceConsegnata(QWidget* parent) : CZEFPrnP
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  using riepiloghi::Bottone;
   using riepiloghi::Campo;
   Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
   Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);

@@ -1,5 +1,5 @@
 // What the report dialogs of invoicing and delivery notes share: a labelled
-// input field and a button laid out in a grid, the texts of amounts, dates
+// input field laid out in a grid, the texts of amounts, dates
 // and record fields in the lists and prints, the choice of the file of a
 // spreadsheet export, and a date cell of that export.
 #pragma once
@@ -14,7 +14,6 @@ class CSpreadsheetXml;
 
 namespace riepiloghi {
 
-using griglia::Bottone;
 using griglia::Campo;
 using griglia::F;
 

@@ -67,7 +67,6 @@ std::string DataNumeroRiepilogoPagamenti(double data, int32_t numero) {
 }  // namespace
 
 CRiepilogoPagamenti::CRiepilogoPagamenti(QWidget* parent) : CReportFrame(279, parent) {
-  using griglia::Bottone;
   using griglia::Campo;
   setWindowTitle("Riepilogo Pagamenti Fatture Emesse");
   auto* outer = new QVBoxLayout(this);
