@@ -331,6 +331,7 @@ TEST_F(EditBolleAcquistoTest, ALinePickedFromTheOrderShowsItsVatCausalAsATypedCo
   riga.DoModal();
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(runner.Pending(), 0u);
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace

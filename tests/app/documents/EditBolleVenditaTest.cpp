@@ -521,6 +521,7 @@ TEST_F(EditBolleVenditaTest, ALinePickedFromTheOrderShowsItsVatExemption) {
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(runner.Pending(), 0u);
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  EXPECT_DATA_SOUND();
 }
 
 }  // namespace
