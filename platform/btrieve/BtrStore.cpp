@@ -91,9 +91,21 @@ std::vector<std::string> SchemaStatements(const Definition& def) {
   return sql;
 }
 
+// SQLite's allocation statistics take a global lock on every allocation;
+// nothing here reads them. Settable only before SQLite starts: where
+// something started it earlier, it stays on.
+void ConfigureSqliteOnce() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return sqlite3_initialize() == SQLITE_OK;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 int16_t Store::Create(const std::string& path, const Definition& def) {
+  ConfigureSqliteOnce();
   std::string key(kJournalKeySize, '\0');
   if (!RandomBytes(key.data(), key.size())) return B_IO_ERROR;
   sqlite3* db = nullptr;
@@ -128,6 +140,7 @@ int16_t Store::Create(const std::string& path, const Definition& def) {
 }
 
 int16_t Store::Open(const std::string& absPath, bool ro) {
+  ConfigureSqliteOnce();
   path = absPath;
   readOnly = ro;
   int flags = (ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
