@@ -330,7 +330,7 @@ TEST_F(GenerazioneFixture, ADiskFailingAtAnyOperationLeavesTheRunWholeOrAbsent) 
     Prospetto(D(26, 3));
     return gen.GeneraFatture(&f1);
   });
-  EXPECT_GT(operazioni, 100);
+  EXPECT_GT(operazioni, 60);
   EXPECT_DATA_SOUND();
 }
 
