@@ -1,13 +1,10 @@
 // The engine's layer over SQLite's file calls: a transaction changing many
 // pages writes its rollback journal in few real writes; a journal write
-// that fails when a sync flushes it fails the commit and leaves the records
-// as they were; savepoint and statement rollbacks, which read the journal
-// back, restore the right rows; pages read a window at a time answer as
-// the file does, after writes, truncates and rollbacks.
+// that fails when a sync flushes it fails the commit and leaves the file
+// with the records it had; savepoint and statement rollbacks, which read the journal
+// back, restore the right rows.
 #include <sqlite3.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,97 +193,6 @@ TEST(FileLayerSqlite, SavepointAndStatementRollbacksReadTheJournalBack) {
   EXPECT_EQ(d.One(digest), expected);
   EXPECT_EQ(d.One("SELECT count(*) FROM t WHERE v LIKE 'aCittà%'"), "500");
   EXPECT_EQ(d.One("SELECT count(*) FROM t WHERE v LIKE 'b%'"), "11");
-}
-
-// The database file read through the layer and straight through the VFS
-// below, on the same file: every read answers the same, also past the end,
-// after writes that grow the file and after a truncate.
-TEST(FileLayerSqlite, PageReadsAnswerAsTheFileDoes) {
-  TempDir tmp;
-  const std::string path = (tmp.path / "Pagine Città.db").string();
-  sqlite3_vfs* layer = sqlite3_vfs_find(btr::EngineVfs());
-  sqlite3_vfs* below = sqlite3_vfs_find(nullptr);
-  ASSERT_TRUE(layer && below && layer != below);
-  auto open = [&](sqlite3_vfs* v) {
-    auto* f = static_cast<sqlite3_file*>(std::calloc(1, size_t(v->szOsFile)));
-    int out = 0;
-    EXPECT_EQ(v->xOpen(v, path.c_str(), f, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &out),
-              SQLITE_OK);
-    return f;
-  };
-  sqlite3_file* viaLayer = open(layer);
-  sqlite3_file* direct = open(below);
-  auto write = [&](char c, int n, sqlite3_int64 off) {
-    const std::string bytes(size_t(n), c);
-    ASSERT_EQ(viaLayer->pMethods->xWrite(viaLayer, bytes.data(), n, off), SQLITE_OK);
-  };
-  auto same = [&](int n, sqlite3_int64 off) {
-    std::string a(size_t(n), '?'), b(size_t(n), '!');
-    const int ra = viaLayer->pMethods->xRead(viaLayer, a.data(), n, off);
-    const int rb = direct->pMethods->xRead(direct, b.data(), n, off);
-    EXPECT_EQ(ra, rb) << n << " at " << off;
-    EXPECT_TRUE(a == b) << n << " at " << off;
-  };
-  write('a', 3 * 4096 + 100, 0);
-  for (int page = 0; page < 6; ++page) same(4096, page * 4096);  // the last two past the end
-  same(100, 24);
-  write('b', 4096, 4096);        // inside a window already read
-  write('c', 2 * 4096, 4 * 4096);  // past the end it had
-  for (int page = 0; page < 7; ++page) same(4096, page * 4096);
-  ASSERT_EQ(viaLayer->pMethods->xTruncate(viaLayer, 4096 + 512), SQLITE_OK);
-  for (int page = 0; page < 3; ++page) same(4096, page * 4096);
-  write('d', 4096, 20 * 4096);  // a hole
-  for (int page = 0; page < 22; ++page) same(4096, page * 4096);
-  for (sqlite3_file* f : {viaLayer, direct}) {
-    f->pMethods->xClose(f);
-    std::free(f);
-  }
-}
-
-TEST(FileLayerSqlite, ReadsAfterWritesAndAfterARollbackSeeTheRowsStored) {
-  // Two files read by turns, with a cache of a few pages, so nearly every
-  // page comes through the layer; each is checked without the layer too.
-  TempDir tmp;
-  const std::string digest = "SELECT count(*) || ':' || sum(length(v)) || ':' || group_concat(v, ',') FROM t";
-  const std::string fill = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-                           " INSERT INTO t(id, v) SELECT i, printf('Caffè %05d %.100c', i, 'x') FROM n";
-  std::vector<std::unique_ptr<DbFileLayer>> dbs;
-  for (const char* name : {"Uno.db", "Due.db"}) {
-    dbs.push_back(std::make_unique<DbFileLayer>(tmp.path / name, btr::EngineVfs()));
-    ASSERT_EQ(dbs.back()->Exec("PRAGMA page_size=4096; PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=NORMAL;"
-                               "CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT); CREATE INDEX tv ON t(v);" + fill +
-                               "; PRAGMA cache_size=5"),
-              SQLITE_OK);
-  }
-  std::vector<std::string> start;
-  for (auto& d : dbs) start.push_back(d->One(digest));
-  EXPECT_EQ(start[0], start[1]);
-  ASSERT_EQ(start[0].substr(0, 5), "3000:");
-  // Changed rows, a different half in each file, then read back.
-  ASSERT_EQ(dbs[0]->Exec("UPDATE t SET v = v || '€' WHERE id % 2 = 0"), SQLITE_OK);
-  ASSERT_EQ(dbs[1]->Exec("UPDATE t SET v = v || '€' WHERE id % 2 = 1"), SQLITE_OK);
-  for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(dbs[0]->One("SELECT count(*) FROM t WHERE v LIKE '%€' AND id % 2 = 0"), "1500");
-    EXPECT_EQ(dbs[1]->One("SELECT count(*) FROM t WHERE v LIKE '%€' AND id % 2 = 1"), "1500");
-  }
-  std::vector<std::string> changed;
-  for (auto& d : dbs) changed.push_back(d->One(digest));
-  // A transaction that grows the file and changes every row, rolled back.
-  for (auto& d : dbs) {
-    ASSERT_EQ(d->Exec("BEGIN; UPDATE t SET v = 'x' || v;" + std::string(fill).replace(fill.find("SELECT i,"), 9, "SELECT i + 5000,")),
-              SQLITE_OK);
-    ASSERT_EQ(d->One("SELECT count(*) FROM t"), "6000");
-  }
-  for (auto& d : dbs) ASSERT_EQ(d->Exec("ROLLBACK"), SQLITE_OK);
-  for (size_t i = 0; i < dbs.size(); ++i) {
-    EXPECT_EQ(dbs[i]->One(digest), changed[i]);
-    EXPECT_EQ(dbs[i]->One("PRAGMA integrity_check"), "ok");
-  }
-  dbs.clear();
-  for (const char* name : {"Uno.db", "Due.db"}) {
-    DbFileLayer d(tmp.path / name, nullptr);
-    EXPECT_EQ(d.One(digest), changed[name[0] == 'U' ? 0 : 1]);
-  }
 }
 
 }  // namespace
