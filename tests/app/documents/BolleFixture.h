@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "CommonBDV.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
@@ -137,6 +139,26 @@ class BolleFixture : public StockFixture {
     civ.SetDescrizione("Esente art. 10");
     civ.SetEsenzione(3);
     ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&civ), 1);
+  }
+  // Transport causal 50 "Acquisto": stock loaded with CAR, the note's
+  // counterpart looked up among the suppliers.
+  void CausaleTrasportoAcquisto() {
+    tag_TabCATR catr;
+    ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
+    catr.SetDescrizione(49, "Acquisto");
+    catr.SetCausaleMagazzino(49, "CAR");
+    catr.SetTipoRicerca(49, 1);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+  }
+  // A note edit (sales or purchase) in mode modo on buffer, shown.
+  template <class Edit, class Rec>
+  std::unique_ptr<Edit> ApriBolla(int modo, Rec* buffer) {
+    auto edit = std::make_unique<Edit>();
+    edit->m_nModo = modo;
+    edit->m_pRecord = buffer;
+    edit->m_pParametriFatturazione = &f1;
+    edit->show();
+    return edit;
   }
   int32_t Contatore() {
     int32_t n = 0;

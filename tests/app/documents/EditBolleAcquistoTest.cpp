@@ -51,12 +51,7 @@ class EditBolleAcquistoTest : public BolleFixture {
     fat.SetNumeroAnagrafica(kFornitore);
     fat.SetPagamento("RD");
     ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&fat), 1);
-    tag_TabCATR catr;
-    ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
-    catr.SetDescrizione(49, "Acquisto");
-    catr.SetCausaleMagazzino(49, "CAR");
-    catr.SetTipoRicerca(49, 1);
-    ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+    ASSERT_NO_FATAL_FAILURE(CausaleTrasportoAcquisto());
     ofo.SetData(D(10, 3, 2024));
     ofo.SetFornitore(kFornitore);
     tag_DOF r;
@@ -80,13 +75,9 @@ TEST_F(EditBolleAcquistoTest, APurchaseCausalTheTableLacksIsNotProposed) {
   catr.SetCausaleMagazzino(49, "");
   ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
   tag_BDA buffer;
-  CEditBolleAcquisto edit;
-  edit.m_nModo = EDIT_INSERIMENTO;
-  edit.m_pRecord = &buffer;
-  edit.m_pParametriFatturazione = &f1;
-  edit.show();
-  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCausale).GetEditValue(), 0);
-  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCausaleMagazzino).GetEditText(), "");
+  auto edit = ApriBolla<CEditBolleAcquisto>(EDIT_INSERIMENTO, &buffer);
+  EXPECT_EQ(F(edit.get(), CEditBolleAcquisto::kCausale).GetEditValue(), 0);
+  EXPECT_EQ(F(edit.get(), CEditBolleAcquisto::kCausaleMagazzino).GetEditText(), "");
   EXPECT_TRUE(box_.Texts().empty());
   EXPECT_DATA_SOUND();
 }
@@ -137,50 +128,42 @@ TEST_F(EditBolleAcquistoTest, TheListShowsANewNoteWhoseEditWasClosedWithEsc) {
 // A supplier order typed that does not exist is said plainly.
 TEST_F(EditBolleAcquistoTest, AnOrderTypedThatDoesNotExistIsSaidPlainly) {
   tag_BDA buffer;
-  CEditBolleAcquisto edit;
-  edit.m_nModo = EDIT_INSERIMENTO;
-  edit.m_pRecord = &buffer;
-  edit.m_pParametriFatturazione = &f1;
-  edit.show();
+  auto edit = ApriBolla<CEditBolleAcquisto>(EDIT_INSERIMENTO, &buffer);
   box_.Answer(win::IDOK);
-  F(&edit, CEditBolleAcquisto::kNumeroOrdine).SetEditValueLong(999);
-  F(&edit, CEditBolleAcquisto::kDataOrdine).SetEditDate(ofo.Data());
-  edit.OnLostFocusNumeroOrdine();
+  F(edit.get(), CEditBolleAcquisto::kNumeroOrdine).SetEditValueLong(999);
+  F(edit.get(), CEditBolleAcquisto::kDataOrdine).SetEditDate(ofo.Data());
+  edit->OnLostFocusNumeroOrdine();
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'ordine fornitore numero 999 del " + gUtil.Format10D(ofo.Data()) +
                                                    " non esiste."});
-  EXPECT_EQ(edit.m_Ordine.Numero(), 0);
+  EXPECT_EQ(edit->m_Ordine.Numero(), 0);
   box_.Clear();
 }
 
 TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreKept) {
   win::ScopedScriptedModalRunner runner;
   tag_BDA buffer;
-  CEditBolleAcquisto edit;
-  edit.m_nModo = EDIT_INSERIMENTO;
-  edit.m_pRecord = &buffer;
-  edit.m_pParametriFatturazione = &f1;
-  edit.show();
-  EXPECT_EQ(edit.windowTitle().toStdString(), "Scheda Bolla di Acquisto - Inserimento");
-  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCausaleMagazzino).GetEditText(), "CAR");
-  F(&edit, CEditBolleAcquisto::kFornitore).SetEditValueLong(kFornitore);
-  edit.OnLostFocusFornitore();
-  F(&edit, CEditBolleAcquisto::kNumeroOrdine).SetEditValueLong(ofo.Numero());
-  F(&edit, CEditBolleAcquisto::kDataOrdine).SetEditDate(ofo.Data());
-  edit.OnLostFocusNumeroOrdine();
-  ASSERT_TRUE(edit.m_pTab->IsTabEnabled(0));
+  auto edit = ApriBolla<CEditBolleAcquisto>(EDIT_INSERIMENTO, &buffer);
+  EXPECT_EQ(edit->windowTitle().toStdString(), "Scheda Bolla di Acquisto - Inserimento");
+  EXPECT_EQ(F(edit.get(), CEditBolleAcquisto::kCausaleMagazzino).GetEditText(), "CAR");
+  F(edit.get(), CEditBolleAcquisto::kFornitore).SetEditValueLong(kFornitore);
+  edit->OnLostFocusFornitore();
+  F(edit.get(), CEditBolleAcquisto::kNumeroOrdine).SetEditValueLong(ofo.Numero());
+  F(edit.get(), CEditBolleAcquisto::kDataOrdine).SetEditDate(ofo.Data());
+  edit->OnLostFocusNumeroOrdine();
+  ASSERT_TRUE(edit->m_pTab->IsTabEnabled(0));
   // The invoicing page shows the supplier's invoicing data (it was missing).
-  ASSERT_EQ(edit.m_pTab->GetPage(1), edit.m_pDatiFatturazione);
-  EXPECT_EQ(F(edit.m_pDatiFatturazione->m_pPag1, CEditAnaDatiFattPag1::kPagamento).GetEditText().substr(0, 2), "RD");
+  ASSERT_EQ(edit->m_pTab->GetPage(1), edit->m_pDatiFatturazione);
+  EXPECT_EQ(F(edit->m_pDatiFatturazione->m_pPag1, CEditAnaDatiFattPag1::kPagamento).GetEditText().substr(0, 2), "RD");
 
   // Without the supplier's note no line can be added.
-  edit.m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
   EXPECT_EQ(box_.Texts(),
             std::vector<std::string>{"Attenzione!\nManca un dato necessario in uno\ndei campi \"Vs.Bolla - del \"."});
   EXPECT_TRUE(runner.runs.empty());
   box_.Clear();
-  F(&edit, CEditBolleAcquisto::kNumeroVs).SetEditText("VS-77", 12);
-  F(&edit, CEditBolleAcquisto::kDataVs).SetEditDate(D(11, 3, 2024));
-  edit.OnModificaTestata();
+  F(edit.get(), CEditBolleAcquisto::kNumeroVs).SetEditText("VS-77", 12);
+  F(edit.get(), CEditBolleAcquisto::kDataVs).SetEditDate(D(11, 3, 2024));
+  edit->OnModificaTestata();
 
   runner.Expect([&](QDialog& d) {
     auto& e = dynamic_cast<CEditDettaglioBolleAcquisto&>(d);
@@ -195,12 +178,12 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
     e.OnOK();
     return win::ScriptedModalRunner::kUseDialogResult;
   });
-  edit.m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
+  edit->m_pDettagli->EditDettaglio(EDIT_INSERIMENTO);
   EXPECT_EQ(runner.unexpected, 0);
-  EXPECT_EQ(edit.m_nModo, EDIT_MODIFICA);
-  EXPECT_EQ(edit.m_Testata.Numero(), 1);
+  EXPECT_EQ(edit->m_nModo, EDIT_MODIFICA);
+  EXPECT_EQ(edit->m_Testata.Numero(), 1);
   tag_DBA riga;
-  riga.SetData(edit.m_Testata.Data());
+  riga.SetData(edit->m_Testata.Data());
   riga.SetNumero(1);
   riga.SetRiga(1);
   ASSERT_EQ(gCommonRecord.GetRecordDettaglioBollaDiAcquisto(&riga), 1);
@@ -215,16 +198,16 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
 
   // The header is now a stored note's: a change is saved with its lines.
   box_.Clear();
-  F(&edit, CEditBolleAcquisto::kDataVs).SetEditDate(D(12, 3, 2024));
-  F(edit.m_pDatiFatturazione->m_pPag1, CEditAnaDatiFattPag1::kNote).SetEditText("Consegna in Citt\xE0", 55);
-  edit.OnModificaTestata();
-  EXPECT_FALSE(edit.m_pTab->IsTabEnabled(0));
-  EXPECT_TRUE(edit.GetDlgItem(CEditBolleAcquisto::kMemorizza)->isEnabled());
+  F(edit.get(), CEditBolleAcquisto::kDataVs).SetEditDate(D(12, 3, 2024));
+  F(edit->m_pDatiFatturazione->m_pPag1, CEditAnaDatiFattPag1::kNote).SetEditText("Consegna in Citt\xE0", 55);
+  edit->OnModificaTestata();
+  EXPECT_FALSE(edit->m_pTab->IsTabEnabled(0));
+  EXPECT_TRUE(edit->GetDlgItem(CEditBolleAcquisto::kMemorizza)->isEnabled());
   box_.Answer(win::IDYES);
-  edit.OnOK();
-  EXPECT_EQ(edit.result(), win::IDOK);
+  edit->OnOK();
+  EXPECT_EQ(edit->result(), win::IDOK);
   tag_BDA letta;
-  letta.SetData(edit.m_Testata.Data());
+  letta.SetData(edit->m_Testata.Data());
   letta.SetNumero(1);
   ASSERT_EQ(gCommonRecord.GetRecordBollaDiAcquisto(&letta), 1);
   EXPECT_EQ(letta.DataVsBolla(), D(12, 3, 2024));
@@ -237,16 +220,12 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
 // not to the lines list.
 TEST_F(EditBolleAcquistoTest, TabFromTheSupplierGoesToItsCode) {
   tag_BDA buffer;
-  CEditBolleAcquisto edit;
-  edit.m_nModo = EDIT_INSERIMENTO;
-  edit.m_pRecord = &buffer;
-  edit.m_pParametriFatturazione = &f1;
-  edit.show();
-  ScriviETabTestata(edit.GetDlgItem(CEditBolleAcquisto::kFornitore), "201", edit.m_pDettagli->m_pList);
-  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kNomeFornitore).GetEditText(), Cp("Torrefazione Città"));
-  EXPECT_EQ(QApplication::focusWidget(), edit.GetDlgItem(CEditBolleAcquisto::kCodiceFornitore));
+  auto edit = ApriBolla<CEditBolleAcquisto>(EDIT_INSERIMENTO, &buffer);
+  ScriviETabTestata(edit->GetDlgItem(CEditBolleAcquisto::kFornitore), "201", edit->m_pDettagli->m_pList);
+  EXPECT_EQ(F(edit.get(), CEditBolleAcquisto::kNomeFornitore).GetEditText(), Cp("Torrefazione Città"));
+  EXPECT_EQ(QApplication::focusWidget(), edit->GetDlgItem(CEditBolleAcquisto::kCodiceFornitore));
   QTest::keyClicks(QApplication::focusWidget(), "X");
-  EXPECT_EQ(F(&edit, CEditBolleAcquisto::kCodiceFornitore).GetEditText().substr(0, 1), "X");
+  EXPECT_EQ(F(edit.get(), CEditBolleAcquisto::kCodiceFornitore).GetEditText().substr(0, 1), "X");
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }

@@ -44,12 +44,7 @@ class EditBolleVenditaTest : public BolleFixture {
   }
 
   std::unique_ptr<CEditBolleVendita> Apri(int modo, tag_BDV* buffer) {
-    auto edit = std::make_unique<CEditBolleVendita>();
-    edit->m_nModo = modo;
-    edit->m_pRecord = buffer;
-    edit->m_pParametriFatturazione = &f1;
-    edit->show();
-    return edit;
+    return ApriBolla<CEditBolleVendita>(modo, buffer);
   }
   static CZEFInput F(win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 

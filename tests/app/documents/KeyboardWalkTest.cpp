@@ -138,6 +138,21 @@ class AttivazioneTardiva : public win::ScriptedModalRunner {
   win::IModalRunner* previous_;
 };
 
+// The list the menu opens makes a new record with Insert: check runs on
+// its window, which then closes with the list.
+void SuNuovoDallaLista(Runner& runner, const std::function<void(QDialog&)>& check) {
+  runner.Expect([&runner, check](QDialog& lista) {
+    runner.Expect([check](QDialog& q) {
+      check(q);
+      q.done(win::IDCANCEL);
+      return Runner::kUseDialogResult;
+    });
+    Tasto(lista, Qt::Key_Insert);
+    Esci(lista);
+    return Runner::kUseDialogResult;
+  });
+}
+
 // The first key typed in a new window lands in the field that has the
 // focus, which is the one the dialog opens on.
 void PrimoTasto(QDialog& q, int campo, const char* atteso) {
@@ -553,12 +568,7 @@ TEST_F(BolleTastiera, PurchaseNoteByKeyboard) {
   fat.SetPagamento("RD");
   fat.SetCausaleIVA("22");
   ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&fat), 1);
-  tag_TabCATR catr;
-  ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
-  catr.SetDescrizione(49, "Acquisto");
-  catr.SetCausaleMagazzino(49, "CAR");
-  catr.SetTipoRicerca(49, 1);
-  ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+  ASSERT_NO_FATAL_FAILURE(CausaleTrasportoAcquisto());
 
   using Riga = CEditDettaglioBolleAcquisto;
   runner.Expect([&](QDialog& lista) {
@@ -618,16 +628,7 @@ TEST_F(BolleTastiera, PurchaseNoteByKeyboard) {
 TEST_F(OrdiniTastiera, ANewOrderTakesTheFirstKeyInItsFirstField) {
   for (int comando : {ordini::kComandoOrdiniClienti, ordini::kComandoOrdiniFornitori}) {
     AttivazioneTardiva tardiva;
-    tardiva.Expect([&](QDialog& lista) {
-      tardiva.Expect([&](QDialog& q) {
-        PrimoTasto(q, CEditTestataOrdine::kNumero, "7");
-        q.done(win::IDCANCEL);
-        return Runner::kUseDialogResult;
-      });
-      Tasto(lista, Qt::Key_Insert);
-      Esci(lista);
-      return Runner::kUseDialogResult;
-    });
+    SuNuovoDallaLista(tardiva, [&](QDialog& q) { PrimoTasto(q, CEditTestataOrdine::kNumero, "7"); });
     box_.Answer(win::IDYES);
     box_.Answer(win::IDYES);
     DaMenu(Voce(comando));
@@ -648,24 +649,10 @@ TEST_F(BolleTastiera, ANewNoteTakesTheFirstKeyInItsCounterpart) {
               {bolle::kBolleAcquisto, CEditBolleAcquisto::kFornitore}};
   for (const auto& caso : casi) {
     if (&caso == &casi[1]) {
-      tag_TabCATR catr;
-      ASSERT_EQ(gCommonRecord.GetRecordCausaliDiTrasporto(&catr), 1);
-      catr.SetDescrizione(49, "Acquisto");
-      catr.SetCausaleMagazzino(49, "CAR");
-      catr.SetTipoRicerca(49, 1);
-      ASSERT_EQ(gCommonRecord.PutRecordCausaliDiTrasporto(&catr), 1);
+      ASSERT_NO_FATAL_FAILURE(CausaleTrasportoAcquisto());
     }
     AttivazioneTardiva tardiva;
-    tardiva.Expect([&](QDialog& lista) {
-      tardiva.Expect([&](QDialog& q) {
-        PrimoTasto(q, caso.campo, "7");
-        q.done(win::IDCANCEL);
-        return Runner::kUseDialogResult;
-      });
-      Tasto(lista, Qt::Key_Insert);
-      Esci(lista);
-      return Runner::kUseDialogResult;
-    });
+    SuNuovoDallaLista(tardiva, [&](QDialog& q) { PrimoTasto(q, caso.campo, "7"); });
     DaMenu(Voce(caso.comando));
     EXPECT_EQ(tardiva.unexpected, 0);
     EXPECT_EQ(tardiva.Pending(), 0u);
@@ -678,16 +665,7 @@ TEST_F(BolleTastiera, ANewNoteTakesTheFirstKeyInItsCounterpart) {
 // the dialogs open with.
 TEST_F(OrdiniTastiera, TheInvoicingPageOfTheOrdersHasNothingOverlapping) {
   for (int comando : {ordini::kComandoOrdiniClienti, ordini::kComandoOrdiniFornitori}) {
-    runner.Expect([&](QDialog& lista) {
-      runner.Expect([&](QDialog& q) {
-        DatiFatturazioneSenzaSovrapposizioni(q);
-        q.done(win::IDCANCEL);
-        return Runner::kUseDialogResult;
-      });
-      Tasto(lista, Qt::Key_Insert);
-      Esci(lista);
-      return Runner::kUseDialogResult;
-    });
+    SuNuovoDallaLista(runner, DatiFatturazioneSenzaSovrapposizioni);
     box_.Answer(win::IDYES);
     box_.Answer(win::IDYES);
     DaMenu(Voce(comando));
@@ -698,16 +676,7 @@ TEST_F(OrdiniTastiera, TheInvoicingPageOfTheOrdersHasNothingOverlapping) {
 
 TEST_F(BolleTastiera, TheInvoicingPageOfTheNotesHasNothingOverlapping) {
   for (int comando : {bolle::kBolleVendita, bolle::kBolleAcquisto}) {
-    runner.Expect([&](QDialog& lista) {
-      runner.Expect([&](QDialog& q) {
-        DatiFatturazioneSenzaSovrapposizioni(q);
-        q.done(win::IDCANCEL);
-        return Runner::kUseDialogResult;
-      });
-      Tasto(lista, Qt::Key_Insert);
-      Esci(lista);
-      return Runner::kUseDialogResult;
-    });
+    SuNuovoDallaLista(runner, DatiFatturazioneSenzaSovrapposizioni);
     DaMenu(Voce(comando));
   }
   EXPECT_EQ(runner.unexpected, 0);

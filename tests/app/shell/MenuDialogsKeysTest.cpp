@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QDialog>
 #include <QTemporaryDir>
-#include <filesystem>
 #include <map>
 #include <set>
 
@@ -20,7 +19,7 @@
 #include "MenuTable.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
-#include "ShellGlobals.h"
+#include "ShellTestSupport.h"
 
 namespace {
 
@@ -66,10 +65,7 @@ QAbstractButton* NuovoButton(QDialog& d) {
 
 TEST(MenuDialogsKeys, ClosingButtonsHaveTheirAltLetterAndNoTwoButtonsShareOne) {
   QTemporaryDir tmp;
-  qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
-  const std::string root = (tmp.path() + "/dati").toStdString();
-  std::filesystem::create_directories(root);
-  orvshell::InitProgramGlobals();
+  const std::string root = ProgramFolders(tmp);
   win::ScopedScriptedMessageBox box;
   win::ScopedScriptedModalRunner runner;
   ASSERT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", std::to_string(QDate::currentDate().year())));

@@ -29,6 +29,7 @@
 #include "ParametriDataBase.h"
 #include "SelezioneAzienda.h"
 #include "ShellGlobals.h"
+#include "ShellTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -37,12 +38,7 @@ class RealDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp_.isValid());
-    qputenv("XDG_CONFIG_HOME", (tmp_.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (tmp_.path() + "/share").toUtf8());
-    qputenv("XDG_CACHE_HOME", (tmp_.path() + "/cache").toUtf8());
-    root_ = (tmp_.path() + "/dati").toStdString();
-    fs::create_directories(root_);
-    orvshell::InitProgramGlobals();
+    root_ = ProgramFolders(tmp_);
   }
   void TearDown() override {
     ChiudiTuttiIFile();

@@ -15,6 +15,16 @@ namespace {
 const char kMarker[] = "Orv_Tab.Btr";
 }
 
+std::string ProgramFolders(const QTemporaryDir& tmp) {
+  qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
+  qputenv("XDG_DATA_HOME", (tmp.path() + "/share").toUtf8());
+  qputenv("XDG_CACHE_HOME", (tmp.path() + "/cache").toUtf8());
+  const std::string root = (tmp.path() + "/dati").toStdString();
+  fs::create_directories(root);
+  orvshell::InitProgramGlobals();
+  return root;
+}
+
 int TestDataServices::OpenAll(const CDataSource& ds, bool checkVersion) {
   ++opens;
   lastCheck = checkVersion;

@@ -43,6 +43,10 @@ class TestDataServices : public IDataServices {
   std::map<std::string, std::string> records;  // year folder -> 1024-byte record
 };
 
+// Private settings, data and cache folders in tmp and the program's
+// globals set up; answers the data root made there (tmp/dati).
+std::string ProgramFolders(const QTemporaryDir& tmp);
+
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override;

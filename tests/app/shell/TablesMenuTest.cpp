@@ -4,24 +4,20 @@
 #include <QAction>
 #include <QDialog>
 #include <QTemporaryDir>
-#include <filesystem>
 
 #include "DataFiles.h"
 #include "DataServices.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "ModalRunner.h"
-#include "ShellGlobals.h"
+#include "ShellTestSupport.h"
 #include "Tabelle.h"
 
 namespace {
 
 TEST(TablesMenu, EveryTableEntryOpensItsList) {
   QTemporaryDir tmp;
-  qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
-  const std::string root = (tmp.path() + "/dati").toStdString();
-  std::filesystem::create_directories(root);
-  orvshell::InitProgramGlobals();
+  const std::string root = ProgramFolders(tmp);
   win::ScopedScriptedMessageBox box;
   win::ScopedScriptedModalRunner runner;
   ASSERT_TRUE(DataServices().CreateCompany(root, "ALFA", "Alfa", "2015"));
