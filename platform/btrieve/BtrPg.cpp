@@ -8,14 +8,22 @@
 // The engine's transaction is one transaction of the server per data root;
 // a server-side failure inside it rolls it back whole at once.
 //
-// Key-ordered reads outside a transaction (first, last, greater, less and
-// so on, next, previous) read a page of consecutive records along the key
-// in one statement and serve the following Next and Previous from it while
-// the file has not changed since: every write here counts as a change, and
+// Reads along a key (equal, first, last, greater, less and so on, next,
+// previous) read a page of consecutive records along the key in one
+// statement: every record whose key lies between the page's bounds. A
+// file keeps the last page of each key and serves from it every read it
+// can answer (a Get Equal of a key inside the bounds, present or not, a
+// Next past a record in it...) while the file has not changed since:
 // every write of any workstation notifies the sessions listening on the
-// file's table, which count it as one as soon as the notice arrives. A
-// session opened again has missed notices: its pages are dropped. Get
-// Equal and every read inside a transaction read single records.
+// file's table, which count it as a change as soon as the notice arrives,
+// and a session opened again has missed notices: its pages are dropped.
+// Inside a transaction too: its own writes are applied to the pages they
+// fall in (they see what the transaction wrote), a write that fails or
+// finds the record changed drops them, and a rollback drops the pages of
+// every file (they may hold rolled-back writes). The server delivers no
+// notice while a transaction is open, so what a page shows inside one is
+// what the file held when the page was read; every write is still checked
+// by the server (versions, unique keys, locks) as before.
 #include "BtrPg.h"
 
 #include <poll.h>
@@ -62,6 +70,31 @@ struct Conn {
   std::chrono::steady_clock::time_point looked{};  // its socket last looked at for notices
 };
 
+constexpr uint32_t kFirstPage = 20;  // records of a page read by a positioning Get
+constexpr uint32_t kMorePage = 100;  // of one read by a Next or Previous past a page
+constexpr uint32_t kEqualPage = 1;   // of one read by a Get Equal
+
+struct Row {
+  int64_t id = 0, ver = 0;
+  std::string rec;
+  std::string key;  // encoded along the page's key
+};
+
+// One end of a page: open (no bound), or a key, included or not.
+struct Bound {
+  bool open = true;
+  bool incl = false;
+  std::string key;
+};
+
+// Every record whose key lies between lo and hi, as a read found them
+// while stamp equals the file's change count (with own writes applied).
+struct Page {
+  uint64_t stamp = UINT64_MAX;
+  Bound lo, hi;
+  std::vector<Row> rows;  // ascending along the key
+};
+
 struct File {
   Conn* conn = nullptr;
   std::string rel;
@@ -73,25 +106,7 @@ struct File {
   bool held = true;              // its shared lock is held by the session
   uint64_t changes = 0;          // writes seen since open: here, or notified
   bool listening = false;        // the session hears of other writes to it
-};
-
-constexpr uint32_t kFirstPage = 20;  // records of a page read by a positioning Get
-constexpr uint32_t kMorePage = 100;  // of one read by a Next or Previous past a page
-
-struct Row {
-  int64_t id = 0, ver = 0;
-  std::string rec;
-};
-
-// Consecutive records along one key, as a single read would find them
-// while stamp equals the file's change count.
-struct Page {
-  int key = -1;
-  uint64_t stamp = 0;
-  std::vector<Row> rows;  // ascending along the key
-  size_t at = 0;          // the row of the current record
-  bool low = false;       // no record before the first row
-  bool high = false;      // none after the last
+  std::vector<Page> pages;       // the last page read along each key
 };
 
 struct Handle {
@@ -101,7 +116,6 @@ struct Handle {
   int64_t ver = 0;   // its version when read or written here
   bool gone = false; // deleted through another position block of this process
   std::string rec;   // its bytes, at least the key part
-  Page page;         // empty when the current record came from elsewhere
 };
 
 struct Engine {
@@ -111,6 +125,7 @@ struct Engine {
   uint32_t nextSerial = 1;
   bool tx = false;
   int16_t doomed = B_NO_ERROR;  // the status that rolled the transaction back
+  long long sent = 0;           // statements sent, for the benchmarks
 };
 
 Engine& E() {
@@ -129,13 +144,21 @@ int16_t Failure(Conn& c, const PGresult* r) {
   return StatusOf(dataroot::pg::Why(c.c.get(), r));
 }
 
+// A rollback: the pages of the connection's files may hold its writes.
+void DropPages(const Conn& c) {
+  for (auto& f : E().files)
+    if (f->conn == &c) ++f->changes;
+}
+
 // Rolls the server transaction back after status; the engine's
 // transaction stays open, doomed, until End or Abort.
 int16_t Doom(Conn& c, int16_t status) {
   Engine& e = E();
   if (c.begun) {
+    ++e.sent;
     Res r(PQexec(c.c.get(), "ROLLBACK"));
     c.begun = false;
+    DropPages(c);
   }
   if (e.tx && e.doomed == B_NO_ERROR) e.doomed = status;
   return status;
@@ -182,6 +205,7 @@ int16_t Ready(Conn& c, bool probe = true) {
   if (c.relock) {
     for (auto& f : E().files) {
       if (f->conn != &c || f->held) continue;
+      ++E().sent;
       Res r = dataroot::pg::Exec(c.c.get(), "SELECT pg_try_advisory_lock_shared($1)", {Int64Param(f->id)});
       if (!dataroot::pg::Ok(r.get())) return Failure(c, r.get());
       // Being replaced right now by another workstation: try again later.
@@ -216,6 +240,7 @@ int16_t Enter(Conn& c, bool probe = true) {
   Engine& e = E();
   if (int16_t status = Ready(c, probe); status != B_NO_ERROR) return status;
   if (!e.tx || c.begun || e.doomed != B_NO_ERROR) return B_NO_ERROR;
+  ++e.sent;
   Res r(PQexec(c.c.get(), "BEGIN"));
   if (!dataroot::pg::Ok(r.get())) return Failure(c, r.get());
   c.begun = true;
@@ -248,6 +273,7 @@ Res Run(File& f, const std::string& name, const std::string& sql, const Params& 
     if (status != B_NO_ERROR) return nullptr;
     const bool lost = again && attempt == 0;  // a lost session may be tried once more
     if (!c.prepared.count(full)) {
+      ++E().sent;
       Res r(PQprepare(c.c.get(), full.c_str(), sql.c_str(), int(p.v.size()), nullptr));
       if (!dataroot::pg::Ok(r.get())) {
         if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
@@ -257,6 +283,7 @@ Res Run(File& f, const std::string& name, const std::string& sql, const Params& 
       }
       c.prepared.insert(full);
     }
+    ++E().sent;
     Res r(PQexecPrepared(c.c.get(), full.c_str(), int(p.v.size()), p.v.data(), p.len.data(), p.fmt.data(), 1));
     if (!dataroot::pg::Ok(r.get())) {
       if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
@@ -339,7 +366,6 @@ int16_t Deliver(Handle& h, int k, const Row& row, bool keyOnly, void* data, uint
 Row RowOf(const PGresult* r, int i) { return {Int64(r, i, 0), Int64(r, i, 1), Bytes(r, i, 2)}; }
 
 int16_t Deliver(Handle& h, int k, const PGresult* r, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
-  h.page.rows.clear();
   return Deliver(h, k, RowOf(r, 0), keyOnly, data, len, keyBuffer);
 }
 
@@ -366,8 +392,11 @@ void Look(Conn& c) {
   Notices(c);
 }
 
-// A write here: pages of the file read before are stale.
+// Pages of the file read before are stale (a write here failed, or found
+// what they did not show).
 void Changed(File& f) { ++f.changes; }
+void Apply(File& f, int64_t gone, const Row* row);
+bool RecordKey(const File& f, int k, const std::string& rec, std::string& out);
 // Encodes every key of rec into f.enc; a null entry where it is left out.
 std::vector<const std::string*> EncodeAll(File& f, const uint8_t* rec) {
   std::vector<const std::string*> out;
@@ -419,18 +448,22 @@ int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   for (const std::string* k : EncodeAll(f, reinterpret_cast<const uint8_t*>(padded.data()))) p.Add(k);
   std::string values = "$1";
   for (size_t k = 0; k < f.def.keys.size(); ++k) values += ", $" + std::to_string(k + 2);
-  Changed(f);
   Res r = Run(f, "ins",
               "WITH w AS (INSERT INTO " + f.table + " (rec" + (f.def.keys.empty() ? "" : ", ") +
                   KeyColumns(f, ", ", nullptr, 0) + ") VALUES (" + values +
                   ") ON CONFLICT DO NOTHING RETURNING id, ver) SELECT id, ver, " + Notify(f) + " FROM w",
               p, status);
-  if (!r) return status;
-  if (PQntuples(r.get()) != 1) return B_DUPLICATE_KEY_VALUE;
+  if (!r || PQntuples(r.get()) != 1) {
+    // The pages did not foresee it: read again.
+    Changed(f);
+    return r ? B_DUPLICATE_KEY_VALUE : status;
+  }
   h.cur = Int64(r.get(), 0, 0);
   h.ver = Int64(r.get(), 0, 1);
   h.gone = false;
   h.rec = rec;
+  const Row row{h.cur, h.ver, rec, {}};
+  Apply(f, 0, &row);
   *len = uint32_t(n);
   return B_NO_ERROR;
 }
@@ -457,7 +490,15 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
   if (padded.size() < size_t(f.def.minLength)) padded.resize(f.def.minLength, '\0');
   const auto keys = EncodeAll(f, reinterpret_cast<const uint8_t*>(padded.data()));
   const std::string id = Int64Param(h.cur), ver = Int64Param(h.ver);
-  if (!f.def.keys.empty()) {
+  // Keys as the record had them when read here: the write names that
+  // version, so unchanged keys cannot meet another record's.
+  bool sameKeys = true;
+  for (size_t k = 0; k < f.def.keys.size() && sameKeys; ++k) {
+    std::string old;
+    const bool in = RecordKey(f, int(k), h.rec, old);
+    sameKeys = in == (keys[k] != nullptr) && (!in || old == *keys[k]);
+  }
+  if (!f.def.keys.empty() && !sameKeys) {
     // A duplicate is answered before writing: inside a server transaction
     // a failed statement would end it.
     Params d;
@@ -467,8 +508,14 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
     for (size_t k = 0; k < f.def.keys.size(); ++k)
       where += (k ? " OR " : "") + K(int(k)) + " = $" + std::to_string(k + 2);
     Res r = Run(f, "dup", "SELECT 1 FROM " + f.table + " WHERE id <> $1 AND (" + where + ") LIMIT 1", d, status);
-    if (!r) return status;
-    if (PQntuples(r.get()) > 0) return B_DUPLICATE_KEY_VALUE;
+    if (!r) {
+      Changed(f);
+      return status;
+    }
+    if (PQntuples(r.get()) > 0) {
+      Changed(f);
+      return B_DUPLICATE_KEY_VALUE;
+    }
   }
   Params p;
   p.Add(&rec);
@@ -476,16 +523,18 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
   p.Add(&id);
   p.Add(&ver);
   const int nk = int(f.def.keys.size());
-  Changed(f);
   Res r = Run(f, "upd",
               "WITH w AS (UPDATE " + f.table + " SET rec = $1, ver = ver + 1" + (nk ? ", " : "") +
                   KeyColumns(f, ", ", " = ", 2) + " WHERE id = $" + std::to_string(nk + 2) + " AND ver = $" +
                   std::to_string(nk + 3) + " RETURNING ver) SELECT ver, " + Notify(f) + " FROM w",
               p, status);
+  if (!r || PQntuples(r.get()) != 1) Changed(f);
   if (!r) return status == B_CONFLICT && !E().tx ? B_DUPLICATE_KEY_VALUE : status;
   if (PQntuples(r.get()) != 1) return Missed(h);
   h.ver = Int64(r.get(), 0, 0);
   h.rec = rec;
+  const Row row{h.cur, h.ver, rec, {}};
+  Apply(f, h.cur, &row);
   Propagate(h, false);
   *len = uint32_t(n);
   return B_NO_ERROR;
@@ -500,13 +549,14 @@ int16_t DoDelete(Handle& h) {
   p.Add(&id);
   p.Add(&ver);
   int16_t status;
-  Changed(f);
   Res r = Run(f, "del",
               "WITH w AS (DELETE FROM " + f.table + " WHERE id = $1 AND ver = $2 RETURNING id) SELECT id, " +
                   Notify(f) + " FROM w",
               p, status);
+  if (!r || PQntuples(r.get()) != 1) Changed(f);
   if (!r) return status;
   if (PQntuples(r.get()) != 1) return Missed(h);
+  Apply(f, h.cur, nullptr);
   Propagate(h, true);
   h.cur = 0;
   return B_NO_ERROR;
@@ -514,31 +564,93 @@ int16_t DoDelete(Handle& h) {
 
 const char* kRow = "SELECT id, ver, rec FROM ";
 
-// A Next or Previous served by the handle's page: its status, or -1 when
-// the page cannot tell (none, of another key, stale, or at its edge with
-// more records possibly beyond; more is then set).
-int16_t FromPage(Handle& h, int k, bool next, bool keyOnly, void* data, uint32_t* len, void* keyBuffer,
-                 bool& more) {
-  Page& pg = h.page;
-  more = false;
-  if (E().tx || pg.rows.empty() || pg.key != k) return -1;
-  File& f = *h.f;
-  Look(*f.conn);
-  if (pg.stamp != f.changes || pg.at >= pg.rows.size() || pg.rows[pg.at].id != h.cur) {
-    pg.rows.clear();
-    return -1;
+// Whether the page holds every record just above x (strict) or from x on.
+bool LowCovers(const Page& pg, const std::string& x, bool strict) {
+  if (pg.lo.open) return true;
+  const int c = pg.lo.key.compare(x);
+  return c < 0 || (c == 0 && (strict || pg.lo.incl));
+}
+// Whether it holds every record just below x (strict) or up to x.
+bool HighCovers(const Page& pg, const std::string& x, bool strict) {
+  if (pg.hi.open) return true;
+  const int c = pg.hi.key.compare(x);
+  return c > 0 || (c == 0 && (strict || pg.hi.incl));
+}
+bool Contains(const Page& pg, const std::string& x) { return LowCovers(pg, x, false) && HighCovers(pg, x, false); }
+
+// The first row of the page with a key above x (strict) or from x on.
+size_t FirstFrom(const Page& pg, const std::string& x, bool strict) {
+  return size_t(std::partition_point(pg.rows.begin(), pg.rows.end(),
+                                     [&](const Row& r) { return strict ? r.key <= x : r.key < x; }) -
+                pg.rows.begin());
+}
+
+constexpr long kUnknown = -2;  // the page cannot tell
+constexpr long kNone = -1;     // no such record
+
+// The row a read finds in the page (op as the statement reads: Next is
+// greater than x, Previous less than x), kNone, or kUnknown.
+long Find(const Page& pg, int op, const std::string& x) {
+  const long n = long(pg.rows.size());
+  switch (op) {
+    case B_GET_EQUAL: {
+      if (!Contains(pg, x)) return kUnknown;
+      const size_t i = FirstFrom(pg, x, false);
+      return i < pg.rows.size() && pg.rows[i].key == x ? long(i) : kNone;
+    }
+    case B_GET_GREATER:
+    case B_GET_GT_OR_EQ: {
+      const bool strict = op == B_GET_GREATER;
+      if (!LowCovers(pg, x, strict)) return kUnknown;
+      const long i = long(FirstFrom(pg, x, strict));
+      return i < n ? i : pg.hi.open ? kNone : kUnknown;
+    }
+    case B_GET_LESS_THAN:
+    case B_GET_LT_OR_EQ: {
+      const bool strict = op == B_GET_LESS_THAN;
+      if (!HighCovers(pg, x, strict)) return kUnknown;
+      const long i = long(FirstFrom(pg, x, !strict)) - 1;
+      return i >= 0 ? i : pg.lo.open ? kNone : kUnknown;
+    }
+    case B_GET_FIRST:
+      if (!pg.lo.open) return kUnknown;
+      return n ? 0 : pg.hi.open ? kNone : kUnknown;
+    case B_GET_LAST:
+      if (!pg.hi.open) return kUnknown;
+      return n ? n - 1 : pg.lo.open ? kNone : kUnknown;
+    default: return kUnknown;
   }
-  if (next ? pg.at + 1 < pg.rows.size() : pg.at > 0) {
-    pg.at = next ? pg.at + 1 : pg.at - 1;
-    return Deliver(h, k, pg.rows[pg.at], keyOnly, data, len, keyBuffer);
+}
+
+// Key k of a record; false when the record is left out of that key.
+bool RecordKey(const File& f, int k, const std::string& rec, std::string& out) {
+  if (rec.size() >= size_t(f.def.minLength))
+    return EncodeRecordKey(f.def, k, reinterpret_cast<const uint8_t*>(rec.data()), out);
+  std::string padded = rec;
+  padded.resize(f.def.minLength, '\0');
+  return EncodeRecordKey(f.def, k, reinterpret_cast<const uint8_t*>(padded.data()), out);
+}
+
+// A write of this process applied to the file's pages still valid: the
+// record `gone` (0: none) taken out, `row` (nullptr: none) put in each
+// page its key falls in.
+void Apply(File& f, int64_t gone, const Row* row) {
+  for (size_t k = 0; k < f.pages.size(); ++k) {
+    Page& pg = f.pages[k];
+    if (pg.stamp != f.changes) continue;
+    if (gone)
+      pg.rows.erase(std::remove_if(pg.rows.begin(), pg.rows.end(), [gone](const Row& r) { return r.id == gone; }),
+                    pg.rows.end());
+    if (!row) continue;
+    Row r = *row;
+    if (!RecordKey(f, int(k), r.rec, r.key) || !Contains(pg, r.key)) continue;
+    const size_t at = FirstFrom(pg, r.key, false);
+    if (at < pg.rows.size() && pg.rows[at].key == r.key) {
+      ++f.changes;  // not what the server holds: drop every page
+      return;
+    }
+    pg.rows.insert(pg.rows.begin() + long(at), std::move(r));
   }
-  if (next ? pg.high : pg.low) {
-    pg.rows.clear();
-    h.cur = 0;
-    return B_END_OF_FILE;
-  }
-  more = true;
-  return -1;
 }
 
 int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
@@ -548,14 +660,25 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   const int k = keyNumber;
   const std::string col = K(k), from = kRow + f.table;
   std::string name, where, key;
-  bool needKey = true, down = false, more = false;
+  bool needKey = true, down = false;
   int16_t notFound = B_END_OF_FILE;
+  int find = op;                // the read as the page answers it
+  uint32_t limit = kFirstPage;  // records of a page read for it
+  Bound lo, hi;                 // what such a page covers at the key's end
   switch (op) {
-    case B_GET_EQUAL: name = "eq"; where = col + " = $1"; notFound = B_KEY_VALUE_NOT_FOUND; break;
-    case B_GET_GREATER: name = "gt"; where = col + " > $1"; break;
-    case B_GET_GT_OR_EQ: name = "ge"; where = col + " >= $1"; break;
-    case B_GET_LESS_THAN: name = "lt"; where = col + " < $1"; down = true; break;
-    case B_GET_LT_OR_EQ: name = "le"; where = col + " <= $1"; down = true; break;
+    case B_GET_EQUAL:
+      // Read as "from the key on": a record of another key answers too
+      // (none there), and so does a page of other reads.
+      name = "ge";
+      where = col + " >= $1";
+      notFound = B_KEY_VALUE_NOT_FOUND;
+      limit = kEqualPage;
+      lo = {false, true, {}};
+      break;
+    case B_GET_GREATER: name = "gt"; where = col + " > $1"; lo = {false, false, {}}; break;
+    case B_GET_GT_OR_EQ: name = "ge"; where = col + " >= $1"; lo = {false, true, {}}; break;
+    case B_GET_LESS_THAN: name = "lt"; where = col + " < $1"; down = true; hi = {false, false, {}}; break;
+    case B_GET_LT_OR_EQ: name = "le"; where = col + " <= $1"; down = true; hi = {false, true, {}}; break;
     case B_GET_FIRST: name = "first"; where = col + " IS NOT NULL"; needKey = false; break;
     case B_GET_LAST: name = "last"; where = col + " IS NOT NULL"; needKey = false; down = true; break;
     case B_GET_NEXT:
@@ -563,15 +686,17 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
       // Along key k from the key the current record has.
       if (h.cur == 0 || h.gone) return B_INVALID_POSITIONING;
       const bool next = op == B_GET_NEXT;
-      const int16_t served = FromPage(h, k, next, keyOnly, data, len, keyBuffer, more);
-      if (served >= 0) return served;
-      std::string padded = h.rec;
-      if (padded.size() < size_t(f.def.minLength)) padded.resize(f.def.minLength, '\0');
-      EncodeRecordKey(f.def, k, reinterpret_cast<const uint8_t*>(padded.data()), key);
+      RecordKey(f, k, h.rec, key);
       name = next ? "gt" : "lt";
       where = col + (next ? " > $1" : " < $1");
       down = !next;
       needKey = false;
+      find = next ? B_GET_GREATER : B_GET_LESS_THAN;
+      // Past the edge of the key's page: a longer one.
+      if (f.pages.size() == f.def.keys.size() && f.pages[size_t(k)].stamp == f.changes &&
+          Contains(f.pages[size_t(k)], key))
+        limit = kMorePage;
+      (next ? lo : hi) = {false, false, {}};
       break;
     }
     default: return B_INVALID_OPERATION;
@@ -580,64 +705,69 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     if (!keyBuffer) return B_INVALID_OPERATION;
     EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), key);
   }
-  const bool keyed = needKey || op == B_GET_NEXT || op == B_GET_PREVIOUS;
-  const std::string order = " ORDER BY " + col + (down ? " DESC" : "");
-  Params p;
-  if (keyed) p.Add(&key);
-  int16_t status;
-  // A single record: Get Equal, and every read inside a transaction.
-  if (op == B_GET_EQUAL || E().tx) {
-    Res r = Run(f, name + std::to_string(k), from + " WHERE " + where + (op == B_GET_EQUAL ? "" : order + " LIMIT 1"),
-                p, status, true);
-    if (!r) {
+  if (!lo.open) lo.key = key;
+  if (!hi.open) hi.key = key;
+  if (f.pages.size() != f.def.keys.size()) f.pages.resize(f.def.keys.size());
+  Page& pg = f.pages[size_t(k)];
+  auto answer = [&](long i) -> int16_t {
+    if (i == kNone) {
       h.cur = 0;
-      h.page.rows.clear();
-      return status;
-    }
-    if (PQntuples(r.get()) != 1) {
-      h.cur = 0;
-      h.page.rows.clear();
       return notFound;
     }
-    return Deliver(h, k, r.get(), keyOnly, data, len, keyBuffer);
+    return Deliver(h, k, pg.rows[size_t(i)], keyOnly, data, len, keyBuffer);
+  };
+  Look(*f.conn);
+  if (pg.stamp == f.changes) {
+    const long i = Find(pg, find, key);
+    if (i != kUnknown) return answer(i);
   }
-  // A page: the session listens on the file first, so that a write
-  // committed after the page was read is heard of.
-  if (!f.listening) {
+  // A page: outside a transaction the session listens on the file first,
+  // so that a write committed after the page was read is heard of (inside
+  // one a LISTEN would wait for the commit: the pages of a file not
+  // listened to are dropped when the transaction ends).
+  int16_t status;
+  if (!f.listening && !E().tx) {
     Res r = Plain(*f.conn, ("LISTEN " + f.table).c_str(), {}, status);
     if (!r) {
       h.cur = 0;
-      h.page.rows.clear();
       return status;
     }
     f.listening = true;
   }
+  const bool keyed = needKey || op == B_GET_NEXT || op == B_GET_PREVIOUS;
+  const std::string order = " ORDER BY " + col + (down ? " DESC" : "");
+  Params p;
+  if (keyed) p.Add(&key);
   Notices(*f.conn);
-  Page& pg = h.page;
   pg.rows.clear();
-  pg.key = k;
   pg.stamp = f.changes;
-  const uint32_t limit = more ? kMorePage : kFirstPage;
   const std::string count = Int64Param(limit);
   p.Add(&count);
   Res r = Run(f, name + "p" + std::to_string(k),
               from + " WHERE " + where + order + " LIMIT $" + std::to_string(keyed ? 2 : 1), p, status, true);
   if (!r) {
+    pg.stamp = UINT64_MAX;
     h.cur = 0;
     return status;
   }
   const int n = PQntuples(r.get());
-  if (n == 0) {
-    h.cur = 0;
-    return notFound;
+  for (int i = 0; i < n; ++i) {
+    Row row = RowOf(r.get(), down ? n - 1 - i : i);
+    RecordKey(f, k, row.rec, row.key);
+    pg.rows.push_back(std::move(row));
   }
-  for (int i = 0; i < n; ++i) pg.rows.push_back(RowOf(r.get(), down ? n - 1 - i : i));
-  const bool all = uint32_t(n) < limit;  // nothing further that way
-  pg.low = down ? all : op == B_GET_FIRST;
-  pg.high = down ? op == B_GET_LAST : all;
-  pg.at = down ? pg.rows.size() - 1 : 0;
+  // Fewer records than asked: none further that way.
+  Bound& far = down ? lo : hi;
+  if (uint32_t(n) < limit) {
+    far = Bound{};
+  } else {
+    far = {false, true, down ? pg.rows.front().key : pg.rows.back().key};
+  }
+  pg.lo = lo;
+  pg.hi = hi;
+  const long i = Find(pg, find, key);
   Notices(*f.conn);  // a write heard of meanwhile: the page serves no further read
-  return Deliver(h, k, pg.rows[pg.at], keyOnly, data, len, keyBuffer);
+  return answer(i == kUnknown ? kNone : i);
 }
 
 // Records, then the entries of each key.
@@ -725,6 +855,7 @@ File* FindOpen(const Conn* c, const std::string& rel) {
 Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int16_t& status) {
   status = Enter(c);
   if (status != B_NO_ERROR) return nullptr;
+  ++E().sent;
   Res r = dataroot::pg::Exec(c.c.get(), sql, params);
   if (!dataroot::pg::Ok(r.get())) {
     status = Failure(c, r.get());
@@ -901,9 +1032,15 @@ int16_t Finish(const char* sql) {
   int16_t status = B_NO_ERROR;
   for (auto& [root, c] : e.conns) {
     if (!c->begun) continue;
+    ++e.sent;
     Res r(PQexec(c->c.get(), sql));
-    if (!dataroot::pg::Ok(r.get()) && status == B_NO_ERROR) status = Failure(*c, r.get());
+    const bool ok = dataroot::pg::Ok(r.get());
+    if (!ok && status == B_NO_ERROR) status = Failure(*c, r.get());
     c->begun = false;
+    // Rolled back: every page may hold its writes. Committed: a file not
+    // listened to hears of no later write.
+    for (auto& f : e.files)
+      if (f->conn == c.get() && (!ok || std::strcmp(sql, "COMMIT") != 0 || !f->listening)) ++f->changes;
   }
   e.tx = false;
   e.doomed = B_NO_ERROR;
@@ -958,6 +1095,8 @@ void ForgetParent() {
 }  // namespace btr::pg
 
 namespace btr {
+long long ServerStatements() { return pg::E().sent; }
+
 std::vector<int> ServerSessionPids() {
   std::vector<int> pids;
   for (auto& [root, c] : pg::E().conns)

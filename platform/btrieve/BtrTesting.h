@@ -45,5 +45,7 @@ void SetBucketSplit(int64_t entries);
 // Server process ids of the engine's sessions on PostgreSQL data roots, so
 // a test can have the server end them between two calls.
 std::vector<int> ServerSessionPids();
+// Statements the engine sent to servers so far (each a round trip).
+long long ServerStatements();
 
 }  // namespace btr

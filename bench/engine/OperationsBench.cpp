@@ -1,0 +1,368 @@
+// Whole operations of the program on local files and on a PostgreSQL data
+// root in one run: the same company, made by the program's own creation
+// code and copied into each root with the program's copy routine, then
+//   - the import of a file of 50,000 articles (layout A, new articles),
+//   - the import of a file of 5,000 invoices with 50,000 lines,
+//   - the posting of 300 invoices (25 a month) to accounting,
+//   - the twelve monthly sales registers collected, each month's
+//     progressives updated (on the 300 invoices posted).
+// Each import is read, checked and acquired in full, as the dialog does.
+// Every iteration of an import or posting starts from a fresh copy (not
+// timed). After the run, each server figure's ratio to the local one
+// (target at most 5x) and the statements sent to the server for each
+// operation.
+// Run: bench_operations [--benchmark_filter=...]; ORV_BENCH_DIR chooses
+// the local folder, ORV_BENCH_PG a data-root address of the server,
+// otherwise a private server is started (tools/pg-test-server.sh);
+// ORV_BENCH_SCALE=N divides the sizes by N (quick runs).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "Btrieve.h"
+#include "BtrTesting.h"
+#include "CommonDocumenti.h"
+#include "CommonRecord.h"
+#include "Contabilizzazioni.h"
+#include "DataFiles.h"
+#include "DataGlobals.h"
+#include "DataRoot.h"
+#include "Importazioni.h"
+#include "PgTestServer.h"
+#include "RegistroIva.h"
+#include "ZEFUtil.h"
+#include "../BenchAzienda.h"
+#include "../RatioReporter.h"
+
+namespace {
+
+using bench::Fail;
+using importa::CImportTxt;
+
+int Scala() {
+  const char* s = std::getenv("ORV_BENCH_SCALE");
+  const int n = s ? std::atoi(s) : 1;
+  return n > 0 ? n : 1;
+}
+const int kArticoli = 50000 / Scala();
+const int kFatture = 5000 / Scala();
+constexpr int kRighe = 10;
+constexpr int kDaContabilizzare = 300;
+constexpr int kClienti = 200;
+
+constexpr int32_t kMastroClienti = 90, kMastroRicavi = 70, kContoVendite = 701;
+constexpr int32_t kMastroIVA = 80, kIVAVendite = 801, kIVAAcquisti = 802, kIVAVenditePA = 803;
+constexpr int32_t kMastroCassa = 60, kEffetti = 602;
+
+std::string gDir;       // the local folder of the run
+std::string gBase;      // the prepared company, no documents
+std::string gBase300;   // the same with the 300 invoices to post
+std::string gArticoli, gFatture;  // the import files
+
+std::string Server() {
+  static const std::string base = [] {
+    const char* given = std::getenv("ORV_BENCH_PG");
+    return std::string(given ? given : pgtest::Address());
+  }();
+  return base;
+}
+
+// A fresh root of the kind, copied from the prepared one.
+std::string Copia(bool server, const std::string& from) {
+  static int n = 0;
+  const std::string nome = "ops" + std::to_string(getpid()) + "_" + std::to_string(++n);
+  const std::string to = server ? dataroot::Join(Server(), nome) : gDir + "/" + nome;
+  std::string error;
+  if (dataroot::CopyDataRoot(from, to, error) != dataroot::Result::Ok) Fail(("copy: " + error).c_str());
+  return to;
+}
+
+void Apri(const std::string& root) {
+  bench::ApriAzienda(root);
+  gArrotondamentoImporti = 0.01;
+}
+
+void Conto(int32_t numero, int32_t mastro, int16_t tipo, int16_t tipoMastro, const std::string& codice,
+           const char* nome) {
+  tag_RecAna a;
+  a.SetNumero(numero);
+  a.SetMastro(mastro);
+  a.SetTipo(tipo);
+  a.SetTipoMastro(tipoMastro);
+  a.SetCodice(codice);
+  a.SetRagioneSociale(nome);
+  if (gCommonRecord.PutRecordAnagrafica(&a) != 1) Fail("account");
+}
+
+void Causale(const char* codice, const char* des, char vendite) {
+  tag_CCO c;
+  c.SetCodice(codice);
+  c.SetDescrizione(des);
+  c.SetGiornaleContabile('S');
+  c.SetRegistroIVAVendite(vendite);
+  if (gCommonRecord.PutRecordCausaleContabile(&c) != 1) Fail("causal");
+}
+
+// The accounts, parameters, causals and customers the imports and the
+// posting need.
+void Anagrafiche() {
+  tag_TabC1 p;
+  if (gCommonRecord.GetParametriContabilita(&p) != 1) Fail("parameters");
+  p.SetMastriDa(1);
+  p.SetMastriA(99);
+  p.SetContiDa(100);
+  p.SetContiA(999);
+  p.SetClientiDa(1000);
+  p.SetClientiA(4999);
+  p.SetFornitoriDa(5000);
+  p.SetFornitoriA(6999);
+  p.SetMastroIVAVendite(kMastroIVA);
+  p.SetContoIVAVendite(kIVAVendite);
+  p.SetMastroIVAAcquisti(kMastroIVA);
+  p.SetContoIVAAcquisti(kIVAAcquisti);
+  p.SetContoIVAVenditePA(kIVAVenditePA);
+  p.SetContoEffettiAttivi(kEffetti);
+  p.SetCausaleFattureEmesse("FE");
+  p.SetCausaleEffetti("EFF");
+  p.SetCausalePagamentiClienti("PAG");
+  p.SetCausaleInsoluti("INS");
+  if (gCommonRecord.SetParametriContabilita(&p) != 1) Fail("parameters");
+  Conto(kMastroClienti, 0, ANA_MASTRO, ANA_CLIENTE, "M90", "Clienti");
+  Conto(kMastroRicavi, 0, ANA_MASTRO, ANA_CONTO, "M70", "Ricavi");
+  Conto(kContoVendite, kMastroRicavi, ANA_CONTO, 0, "S701", "Vendite merci");
+  Conto(kMastroIVA, 0, ANA_MASTRO, ANA_CONTO, "M80", "Erario IVA");
+  Conto(kIVAVendite, kMastroIVA, ANA_CONTO, 0, "S801", "IVA vendite");
+  Conto(kIVAAcquisti, kMastroIVA, ANA_CONTO, 0, "S802", "IVA acquisti");
+  Conto(kIVAVenditePA, kMastroIVA, ANA_CONTO, 0, "S803", "IVA vendite P.A.");
+  Conto(kMastroCassa, 0, ANA_MASTRO, ANA_CONTO, "M60", "Cassa");
+  Conto(kEffetti, kMastroCassa, ANA_CONTO, 0, "S602", "Effetti attivi");
+  for (int i = 1; i <= kClienti; ++i) {
+    char codice[16];
+    std::snprintf(codice, sizeof codice, "C %03d", i);
+    Conto(1000 + i, kMastroClienti, ANA_CLIENTE, 0, codice, "Cliente di prova");
+  }
+  Causale("FE", "Fatture emesse", 'S');
+  Causale("EFF", "Effetti attivi", 0);
+  Causale("PAG", "Pagamenti clienti", 0);
+  Causale("INS", "Insoluti", 0);
+  for (auto [codice, aliquota] : {std::pair<const char*, double>{"22", 22}, {"10", 10}}) {
+    tag_CIV civ;
+    civ.SetCodice(codice);
+    civ.SetDescrizione(std::string("Iva ") + codice);
+    civ.SetAliquota(aliquota);
+    if (gCommonRecord.PutRecordCausaleIVA(&civ) != 1) Fail("VAT causal");
+  }
+  tag_CTG ctg;
+  ctg.SetNumero(1);
+  ctg.SetDescrizione("Caff\xE8");
+  if (gCommonRecord.PutRecordCategoria(&ctg) != 1) Fail("category");
+}
+
+void Scrivi(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) Fail("import file");
+}
+
+std::string FileArticoli() {
+  std::string s = "NUMERO\tCODICE\tBARCODE\tCATEGORIA\tDESCRIZIONE\tUM\tCODICE IVA\tQUANTITA\tPREZZO ACQ\tNOTE\n";
+  char riga[200];
+  for (int i = 1; i <= kArticoli; ++i) {
+    std::snprintf(riga, sizeof riga, "0\tA%06d\t\t1\tCaff\xC3\xA8 in grani %d\tKG\t22\t%d\t%d,%02d\t\n", i, i, i % 50,
+                  1 + i % 90, i % 100);
+    s += riga;
+  }
+  return s;
+}
+
+// n invoices of kRighe lines, numbered from 1, dated through the year in
+// number order.
+std::string FileFatture(int n) {
+  std::string s =
+      "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tSPESETRASPORTO\tID_PAGAMENTO\tID_BANCA\tSCONTOTOT\tCODPRODOTTO\t"
+      "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n";
+  char riga[300];
+  for (int f = 1; f <= n; ++f) {
+    const int mese = 1 + (f - 1) * 12 / n, giorno = 1 + ((f - 1) * 12 % n) * 28 / n;
+    for (int r = 1; r <= kRighe; ++r) {
+      std::snprintf(riga, sizeof riga,
+                    "Fattura\t%d\t%d/%d/2024\t%03d\t0\t0\t0\t0\tA%06d\tCaff\xC3\xA8 riga %d\t%d,%02d\t%d\t%s\t0\t0\t0\t"
+                    "Cliente\t701\n",
+                    f, giorno, mese, 1 + f % kClienti, 1 + (f * kRighe + r) % 50000, r, 1 + r * 3, f % 100, 1 + r % 4,
+                    r % 3 ? "22" : "10");
+      s += riga;
+    }
+  }
+  return s;
+}
+
+CImportTxt::Esito Importa(importa::Importazione& imp, const std::string& path) {
+  CImportTxt f(imp);
+  if (!f.Leggi(path) || !f.Controlla()) {
+    for (const auto& r : f.Rifiuti()) std::fprintf(stderr, "%s\n", r.c_str());
+    Fail(("import refused: " + f.Messaggio()).c_str());
+  }
+  return f.Acquisisci();
+}
+
+// The local company with its accounts, and its copy with the 300 invoices;
+// the import files.
+void Prepara() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  gDir = bench::CreaAzienda("orvops");
+  gBase = gDir + "/dati";
+  bench::ApriAzienda(gBase);
+  gArrotondamentoImporti = 0.01;
+  Anagrafiche();
+  ChiudiTuttiIFile();
+  gArticoli = gDir + "/articoli.txt";
+  gFatture = gDir + "/fatture.txt";
+  Scrivi(gArticoli, FileArticoli());
+  Scrivi(gFatture, FileFatture(kFatture));
+  Scrivi(gDir + "/fatture300.txt", FileFatture(kDaContabilizzare));
+  gBase300 = Copia(false, gBase);
+  Apri(gBase300);
+  auto imp = importa::ImportazioneFatture();
+  if (Importa(*imp, gDir + "/fatture300.txt") != CImportTxt::Esito::Completa) Fail("300 invoices");
+  ChiudiTuttiIFile();
+}
+
+bool Pronto(benchmark::State& state, bool server) {
+  Prepara();
+  if (!server || !Server().empty()) return true;
+  state.SkipWithError("no PostgreSQL server");
+  return false;
+}
+
+using Clock = std::chrono::steady_clock;
+double Da(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Statements sent to the server per operation (of the last iteration).
+std::map<std::string, long long> gStatements;
+
+template <class Op>
+void Misura(benchmark::State& state, const std::string& name, bool server, const std::string& base, Op op) {
+  for (auto _ : state) {
+    const std::string root = Copia(server, base);
+    Apri(root);
+    const long long prima = btr::ServerStatements();
+    const auto t0 = Clock::now();
+    op();
+    state.SetIterationTime(Da(t0));
+    if (server) gStatements[name] = btr::ServerStatements() - prima;
+    ChiudiTuttiIFile();
+    dataroot::RemoveAll(root);
+  }
+}
+
+void ImportArticoli(benchmark::State& state, bool server) {
+  if (!Pronto(state, server)) return;
+  Misura(state, "ImportArticoli", server, gBase, [] {
+    auto imp = importa::ImportazioneArticoli();
+    if (Importa(*imp, gArticoli) != CImportTxt::Esito::Completa) Fail("articles");
+  });
+}
+
+void ImportFatture(benchmark::State& state, bool server) {
+  if (!Pronto(state, server)) return;
+  Misura(state, "ImportFatture", server, gBase, [] {
+    auto imp = importa::ImportazioneFatture();
+    if (Importa(*imp, gFatture) != CImportTxt::Esito::Completa) Fail("invoices");
+  });
+}
+
+contabilizza::IntervalloFatture Anno() {
+  return {gUtil.SecondsFromYMD(2024, 1, 1), gUtil.SecondsFromYMD(2024, 12, 31), INT32_MAX};
+}
+
+void Contabilizza() {
+  contabilizza::ContestoFatture c;
+  const auto errori = contabilizza::PreparaFatture(c);
+  if (!errori.empty()) Fail(errori.front().c_str());
+  const auto e = contabilizza::ContabilizzaFatture(c, Anno(), 0, nullptr);
+  if (e.status != 9 || e.contabilizzate != kDaContabilizzare) Fail("posting");
+}
+
+void Registri() {
+  size_t righe = 0;
+  for (int m = 1; m <= 12; ++m) {
+    CRegistroIVA r;
+    if (r.Raccogli(REGIVA_VENDITE, m, m, false) != CRegistroIVA::COMPLETO) Fail("collection");
+    if (AggiornaProgressiviIVA(r) != 1) Fail("update");
+    righe += r.righe.size();
+  }
+  if (righe < size_t(kDaContabilizzare)) Fail("register rows");
+}
+
+void Contabilizzazione(benchmark::State& state, bool server) {
+  if (!Pronto(state, server)) return;
+  Misura(state, "Contabilizza300", server, gBase300, Contabilizza);
+}
+
+// Collected on a root where the 300 invoices were posted (not timed).
+void RegistriMensili(benchmark::State& state, bool server) {
+  if (!Pronto(state, server)) return;
+  static std::string posted[2];
+  std::string& root = posted[server];
+  if (root.empty()) {
+    root = Copia(server, gBase300);
+    Apri(root);
+    Contabilizza();
+    ChiudiTuttiIFile();
+  }
+  Apri(root);
+  for (auto _ : state) {
+    const long long prima = btr::ServerStatements();
+    const auto t0 = Clock::now();
+    Registri();
+    state.SetIterationTime(Da(t0));
+    if (server) gStatements["RegistriMensili"] = btr::ServerStatements() - prima;
+  }
+  ChiudiTuttiIFile();
+}
+
+void BM_Locale_ImportArticoli(benchmark::State& s) { ImportArticoli(s, false); }
+void BM_Server_ImportArticoli(benchmark::State& s) { ImportArticoli(s, true); }
+void BM_Locale_ImportFatture(benchmark::State& s) { ImportFatture(s, false); }
+void BM_Server_ImportFatture(benchmark::State& s) { ImportFatture(s, true); }
+void BM_Locale_Contabilizza300(benchmark::State& s) { Contabilizzazione(s, false); }
+void BM_Server_Contabilizza300(benchmark::State& s) { Contabilizzazione(s, true); }
+void BM_Locale_RegistriMensili(benchmark::State& s) { RegistriMensili(s, false); }
+void BM_Server_RegistriMensili(benchmark::State& s) { RegistriMensili(s, true); }
+
+#define ORV_OP(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
+ORV_OP(BM_Locale_ImportArticoli);
+ORV_OP(BM_Server_ImportArticoli);
+ORV_OP(BM_Locale_ImportFatture);
+ORV_OP(BM_Server_ImportFatture);
+ORV_OP(BM_Locale_Contabilizza300);
+ORV_OP(BM_Server_Contabilizza300);
+BENCHMARK(BM_Locale_RegistriMensili)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Server_RegistriMensili)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios({{"BM_Server_ImportArticoli", "BM_Locale_ImportArticoli", 5.0},
+                        {"BM_Server_ImportFatture", "BM_Locale_ImportFatture", 5.0},
+                        {"BM_Server_Contabilizza300", "BM_Locale_Contabilizza300", 5.0},
+                        {"BM_Server_RegistriMensili", "BM_Locale_RegistriMensili", 5.0}});
+  for (const auto& [name, n] : gStatements) std::printf("statements %s = %lld\n", name.c_str(), n);
+  std::fflush(stdout);
+  benchmark::Shutdown();
+  return 0;
+}
