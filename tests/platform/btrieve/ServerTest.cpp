@@ -361,7 +361,7 @@ TEST_F(ServerTest, KeyOrderedReadsAnswerAsSingleReadsAfterWritesHereAndElsewhere
   ASSERT_EQ(second.Delete(), B_NO_ERROR);
   EXPECT_EQ(f.Get(B_GET_NEXT, rec, 0), B_INVALID_POSITIONING);
 
-  // Inside a transaction every read is single, and sees its own writes.
+  // Inside a transaction reads see its own writes.
   ASSERT_EQ(TxServerTest(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 30, B_GET_NEXT, 1), "30:300 32:320 ");
   ASSERT_EQ(second.Insert(Account(33, 3)), B_NO_ERROR);
@@ -380,6 +380,63 @@ TEST_F(ServerTest, KeyOrderedReadsAnswerAsSingleReadsAfterWritesHereAndElsewhere
   EXPECT_EQ(Balance(rec), 400);
   ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
   EXPECT_EQ(WalkServerTest(f, B_GET_LESS_THAN, 50, B_GET_PREVIOUS, 2), "48:480 46:460 44:440 ");
+}
+
+// Inside a transaction a page serves the reads it can answer, Get Equal
+// included, with the transaction's own inserts, updates and deletes in
+// it; after a rollback none of them shows. A number another workstation
+// took since the page was read is still refused on the insert that takes
+// it, and read again at once.
+TEST_F(ServerTest, PagesInsideATransactionShowItsOwnWritesAndNothingAfterItsRollback) {
+  File f(dir / "Conti.Btr");
+  Def d = AccountDef();
+  ASSERT_EQ(f.Create(d), B_NO_ERROR);
+  ASSERT_EQ(f.Open(), B_NO_ERROR);
+  for (int i = 2; i <= 40; i += 2) ASSERT_EQ(f.Insert(Account(i, i * 10)), B_NO_ERROR);
+  std::vector<uint8_t> rec;
+
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 2), "10:100 12:120 14:140 ");
+  // Present or not, every key of the page is answered by it.
+  const long long before = btr::ServerStatements();
+  for (int32_t no = 10; no <= 20; ++no) EXPECT_EQ(Read(f, no, rec), no % 2 ? B_KEY_VALUE_NOT_FOUND : B_NO_ERROR) << no;
+  EXPECT_EQ(btr::ServerStatements(), before);
+  ASSERT_EQ(f.Insert(Account(11, 1)), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 12, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(12, 2)), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 14, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Delete(), B_NO_ERROR);
+  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 3), "10:100 11:1 12:2 16:160 ");
+  EXPECT_EQ(WalkServerTest(f, B_GET_LESS_THAN, 16, B_GET_PREVIOUS, 3), "12:2 11:1 10:100 8:80 ");
+  EXPECT_EQ(Read(f, 14, rec), B_KEY_VALUE_NOT_FOUND);
+  ASSERT_EQ(Read(f, 11, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 1);
+  ASSERT_EQ(TxServerTest(B_ABORT_TRAN), B_NO_ERROR);
+  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 3), "10:100 12:120 14:140 16:160 ");
+  EXPECT_EQ(Read(f, 11, rec), B_KEY_VALUE_NOT_FOUND);
+
+  // The last number read inside the transaction (begun on the server by
+  // a write), then taken elsewhere.
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(2, 3)), B_NO_ERROR);
+  ASSERT_EQ(f.Get(B_GET_LAST, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(Get32(rec.data()), 40);
+  const std::string name = f.name;
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    File g(name);
+    if (g.Open() != B_NO_ERROR || g.Insert(Account(41, 7)) != B_NO_ERROR) return 1;
+    return g.Close() == B_NO_ERROR ? 0 : 2;
+  })));
+  ASSERT_EQ(f.Get(B_GET_LAST, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(Get32(rec.data()), 40);  // what the file held when the page was read
+  EXPECT_EQ(f.Insert(Account(41, 1)), B_DUPLICATE_KEY_VALUE);
+  ASSERT_EQ(f.Get(B_GET_LAST, rec, 0), B_NO_ERROR);
+  EXPECT_EQ(Get32(rec.data()), 41);
+  ASSERT_EQ(f.Insert(Account(42, 1)), B_NO_ERROR);
+  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
+  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 40, B_GET_NEXT, 5), "40:400 41:7 42:1 st9");
+  EXPECT_EQ(WalkServerTest(f, B_GET_FIRST, 0, B_GET_NEXT, 0), "2:3 ");
 }
 
 }  // namespace
