@@ -11,8 +11,8 @@
 // Reads along a key (equal, first, last, greater, less and so on, next,
 // previous) read a page of consecutive records along the key in one
 // statement: every record whose key lies between the page's bounds. A
-// file keeps the last page of each key and serves from it every read it
-// can answer (a Get Equal of a key inside the bounds, present or not, a
+// file keeps the latest pages of each key and serves from them every read
+// they can answer (a Get Equal of a key inside the bounds, present or not, a
 // Next past a record in it...) while the file has not changed since:
 // every write of any workstation notifies the sessions listening on the
 // file's table, which count it as a change as soon as the notice arrives,
@@ -23,7 +23,11 @@
 // every file (they may hold rolled-back writes). The server delivers no
 // notice while a transaction is open, so what a page shows inside one is
 // what the file held when the page was read; every write is still checked
-// by the server (versions, unique keys, locks) as before.
+// by the server (versions, unique keys, locks) as before. An update that
+// keeps the keys of a record the transaction already wrote (locked by it,
+// its version known) cannot fail: it is kept back and written, the last
+// one only, before the file is next read from the server, and at the
+// latest before the commit.
 #include "BtrPg.h"
 
 #include <poll.h>
@@ -71,8 +75,11 @@ struct Conn {
 };
 
 constexpr uint32_t kFirstPage = 20;  // records of a page read by a positioning Get
-constexpr uint32_t kMorePage = 100;  // of one read by a Next or Previous past a page
+constexpr uint32_t kMorePage = 100;  // at least, of one read past the edge of a page
+constexpr uint32_t kMostPage = 1000; // at most
 constexpr uint32_t kEqualPage = 1;   // of one read by a Get Equal
+constexpr size_t kPagesKept = 256;   // pages kept along one key
+constexpr size_t kRowsKept = 2000;   // records kept in the pages of one key
 
 struct Row {
   int64_t id = 0, ver = 0;
@@ -106,7 +113,12 @@ struct File {
   bool held = true;              // its shared lock is held by the session
   uint64_t changes = 0;          // writes seen since open: here, or notified
   bool listening = false;        // the session hears of other writes to it
-  std::vector<Page> pages;       // the last page read along each key
+  std::vector<std::vector<Page>> pages;  // of each key, the latest read first
+  // Inside a transaction: the records it wrote (locked by it until it
+  // ends) with their version on the server, and of those the changes kept
+  // back (record and version to write).
+  std::map<int64_t, int64_t> locked;
+  std::map<int64_t, std::pair<std::string, int64_t>> later;
 };
 
 struct Handle {
@@ -147,7 +159,11 @@ int16_t Failure(Conn& c, const PGresult* r) {
 // A rollback: the pages of the connection's files may hold its writes.
 void DropPages(const Conn& c) {
   for (auto& f : E().files)
-    if (f->conn == &c) ++f->changes;
+    if (f->conn == &c) {
+      ++f->changes;
+      f->locked.clear();
+      f->later.clear();
+    }
 }
 
 // Rolls the server transaction back after status; the engine's
@@ -324,9 +340,12 @@ Handle* GetPos(void* pb, uint32_t* slotOut = nullptr) {
 
 Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int16_t& status);
 
+int16_t Flush(File& f);
+
 void Release(File* f) {
   if (--f->refs > 0) return;
   Engine& e = E();
+  Flush(*f);  // its changes kept back, before it goes
   // Session locks are not undone by a rollback: let go at once.
   Params p;
   std::string id = Int64Param(f->id);
@@ -363,7 +382,7 @@ int16_t Deliver(Handle& h, int k, const Row& row, bool keyOnly, void* data, uint
   return shorter ? B_DATA_BUFFER_TOO_SHORT : B_NO_ERROR;
 }
 
-Row RowOf(const PGresult* r, int i) { return {Int64(r, i, 0), Int64(r, i, 1), Bytes(r, i, 2)}; }
+Row RowOf(const PGresult* r, int i) { return {Int64(r, i, 0), Int64(r, i, 1), Bytes(r, i, 2), {}}; }
 
 int16_t Deliver(Handle& h, int k, const PGresult* r, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
   return Deliver(h, k, RowOf(r, 0), keyOnly, data, len, keyBuffer);
@@ -433,6 +452,34 @@ void Propagate(const Handle& h, bool deleted) {
     }
 }
 
+// Writes the changes kept back for the file; the first failure's status
+// (the transaction is then rolled back).
+int16_t Flush(File& f) {
+  while (!f.later.empty()) {
+    const auto node = f.later.extract(f.later.begin());
+    const int64_t id = node.key();
+    const auto& [rec, ver] = node.mapped();
+    const std::string idp = Int64Param(id), verp = Int64Param(ver), was = Int64Param(f.locked[id]);
+    Params p;
+    p.Add(&rec);
+    p.Add(&verp);
+    p.Add(&idp);
+    p.Add(&was);
+    int16_t status;
+    Res r = Run(f, "updv",
+                "WITH w AS (UPDATE " + f.table + " SET rec = $1, ver = $2 WHERE id = $3 AND ver = $4 RETURNING ver) "
+                "SELECT ver, " + Notify(f) + " FROM w",
+                p, status);
+    if (r && PQntuples(r.get()) != 1) status = Doom(*f.conn, B_CONFLICT);  // not what it held: never so
+    if (status != B_NO_ERROR) {
+      Changed(f);
+      return status;
+    }
+    f.locked[id] = ver;
+  }
+  return B_NO_ERROR;
+}
+
 int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   if (!data || !len) return B_INVALID_OPERATION;
   File& f = *h.f;
@@ -464,6 +511,7 @@ int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   h.rec = rec;
   const Row row{h.cur, h.ver, rec, {}};
   Apply(f, 0, &row);
+  if (E().tx) f.locked[h.cur] = h.ver;
   *len = uint32_t(n);
   return B_NO_ERROR;
 }
@@ -498,6 +546,23 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
     const bool in = RecordKey(f, int(k), h.rec, old);
     sameKeys = in == (keys[k] != nullptr) && (!in || old == *keys[k]);
   }
+  // A record this transaction wrote is locked by it: the change of the
+  // version read here, keys kept, cannot fail; it is written before the
+  // file is read from the server again, and at the latest by the commit.
+  if (auto it = f.locked.find(h.cur); E().tx && sameKeys && it != f.locked.end()) {
+    auto kept = f.later.find(h.cur);
+    if (h.ver == (kept != f.later.end() ? kept->second.second : it->second)) {
+      f.later[h.cur] = {rec, h.ver + 1};
+      ++h.ver;
+      h.rec = rec;
+      const Row row{h.cur, h.ver, rec, {}};
+      Apply(f, h.cur, &row);
+      Propagate(h, false);
+      *len = uint32_t(n);
+      return B_NO_ERROR;
+    }
+  }
+  if (int16_t st = Flush(f); st != B_NO_ERROR) return st;
   if (!f.def.keys.empty() && !sameKeys) {
     // A duplicate is answered before writing: inside a server transaction
     // a failed statement would end it.
@@ -535,6 +600,7 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
   h.rec = rec;
   const Row row{h.cur, h.ver, rec, {}};
   Apply(f, h.cur, &row);
+  if (E().tx) f.locked[h.cur] = h.ver;
   Propagate(h, false);
   *len = uint32_t(n);
   return B_NO_ERROR;
@@ -544,6 +610,7 @@ int16_t DoDelete(Handle& h) {
   File& f = *h.f;
   if (h.cur == 0 || h.gone) return B_INVALID_POSITIONING;
   if (E().doomed != B_NO_ERROR) return E().doomed;
+  if (int16_t st = Flush(f); st != B_NO_ERROR) return st;
   const std::string id = Int64Param(h.cur), ver = Int64Param(h.ver);
   Params p;
   p.Add(&id);
@@ -635,22 +702,47 @@ bool RecordKey(const File& f, int k, const std::string& rec, std::string& out) {
 // record `gone` (0: none) taken out, `row` (nullptr: none) put in each
 // page its key falls in.
 void Apply(File& f, int64_t gone, const Row* row) {
-  for (size_t k = 0; k < f.pages.size(); ++k) {
-    Page& pg = f.pages[k];
-    if (pg.stamp != f.changes) continue;
-    if (gone)
-      pg.rows.erase(std::remove_if(pg.rows.begin(), pg.rows.end(), [gone](const Row& r) { return r.id == gone; }),
-                    pg.rows.end());
-    if (!row) continue;
-    Row r = *row;
-    if (!RecordKey(f, int(k), r.rec, r.key) || !Contains(pg, r.key)) continue;
-    const size_t at = FirstFrom(pg, r.key, false);
-    if (at < pg.rows.size() && pg.rows[at].key == r.key) {
-      ++f.changes;  // not what the server holds: drop every page
-      return;
+  for (size_t k = 0; k < f.pages.size(); ++k)
+    for (Page& pg : f.pages[k]) {
+      if (pg.stamp != f.changes) continue;
+      if (gone)
+        pg.rows.erase(std::remove_if(pg.rows.begin(), pg.rows.end(), [gone](const Row& r) { return r.id == gone; }),
+                      pg.rows.end());
+      if (!row) continue;
+      Row r = *row;
+      if (!RecordKey(f, int(k), r.rec, r.key) || !Contains(pg, r.key)) continue;
+      const size_t at = FirstFrom(pg, r.key, false);
+      if (at < pg.rows.size() && pg.rows[at].key == r.key) {
+        ++f.changes;  // not what the server holds: drop every page
+        return;
+      }
+      pg.rows.insert(pg.rows.begin() + long(at), std::move(r));
+      if (pg.rows.size() > kRowsKept) pg.stamp = UINT64_MAX;  // grown too large: read again
     }
-    pg.rows.insert(pg.rows.begin() + long(at), std::move(r));
-  }
+}
+
+// Records to read from x along key k: a read past the edge of a page
+// covering x goes on along the key, twice as far as that page.
+uint32_t Further(const File& f, int k, const std::string& x) {
+  if (size_t(k) < f.pages.size())
+    for (const Page& pg : f.pages[size_t(k)])
+      if (pg.stamp == f.changes && Contains(pg, x))
+        return std::clamp(uint32_t(2 * pg.rows.size()), kMorePage, kMostPage);
+  return kFirstPage;
+}
+
+// A new page of key k, first of its pages: the stale ones dropped, and
+// the oldest beyond what is kept.
+Page& NewPage(File& f, int k) {
+  if (f.pages.size() != f.def.keys.size()) f.pages.resize(f.def.keys.size());
+  std::vector<Page>& v = f.pages[size_t(k)];
+  v.erase(std::remove_if(v.begin(), v.end(), [&f](const Page& pg) { return pg.stamp != f.changes; }), v.end());
+  size_t rows = 0, keep = 0;
+  while (keep < v.size() && keep + 1 < kPagesKept && rows + v[keep].rows.size() <= kRowsKept)
+    rows += v[keep++].rows.size();
+  v.resize(keep);
+  v.insert(v.begin(), Page{});
+  return v.front();
 }
 
 int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
@@ -692,10 +784,6 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
       down = !next;
       needKey = false;
       find = next ? B_GET_GREATER : B_GET_LESS_THAN;
-      // Past the edge of the key's page: a longer one.
-      if (f.pages.size() == f.def.keys.size() && f.pages[size_t(k)].stamp == f.changes &&
-          Contains(f.pages[size_t(k)], key))
-        limit = kMorePage;
       (next ? lo : hi) = {false, false, {}};
       break;
     }
@@ -705,11 +793,11 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     if (!keyBuffer) return B_INVALID_OPERATION;
     EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), key);
   }
+  const bool keyed = needKey || op == B_GET_NEXT || op == B_GET_PREVIOUS;
   if (!lo.open) lo.key = key;
   if (!hi.open) hi.key = key;
-  if (f.pages.size() != f.def.keys.size()) f.pages.resize(f.def.keys.size());
-  Page& pg = f.pages[size_t(k)];
-  auto answer = [&](long i) -> int16_t {
+  if (op != B_GET_EQUAL && keyed) limit = Further(f, k, key);
+  auto answer = [&](const Page& pg, long i) -> int16_t {
     if (i == kNone) {
       h.cur = 0;
       return notFound;
@@ -717,15 +805,21 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     return Deliver(h, k, pg.rows[size_t(i)], keyOnly, data, len, keyBuffer);
   };
   Look(*f.conn);
-  if (pg.stamp == f.changes) {
-    const long i = Find(pg, find, key);
-    if (i != kUnknown) return answer(i);
-  }
+  if (size_t(k) < f.pages.size())
+    for (const Page& pg : f.pages[size_t(k)]) {
+      if (pg.stamp != f.changes) continue;
+      const long i = Find(pg, find, key);
+      if (i != kUnknown) return answer(pg, i);
+    }
   // A page: outside a transaction the session listens on the file first,
   // so that a write committed after the page was read is heard of (inside
   // one a LISTEN would wait for the commit: the pages of a file not
   // listened to are dropped when the transaction ends).
-  int16_t status;
+  int16_t status = Flush(f);
+  if (status != B_NO_ERROR) {
+    h.cur = 0;
+    return status;
+  }
   if (!f.listening && !E().tx) {
     Res r = Plain(*f.conn, ("LISTEN " + f.table).c_str(), {}, status);
     if (!r) {
@@ -734,12 +828,11 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     }
     f.listening = true;
   }
-  const bool keyed = needKey || op == B_GET_NEXT || op == B_GET_PREVIOUS;
   const std::string order = " ORDER BY " + col + (down ? " DESC" : "");
   Params p;
   if (keyed) p.Add(&key);
   Notices(*f.conn);
-  pg.rows.clear();
+  Page& pg = NewPage(f, k);
   pg.stamp = f.changes;
   const std::string count = Int64Param(limit);
   p.Add(&count);
@@ -767,11 +860,12 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   pg.hi = hi;
   const long i = Find(pg, find, key);
   Notices(*f.conn);  // a write heard of meanwhile: the page serves no further read
-  return answer(i == kUnknown ? kNone : i);
+  return answer(pg, i == kUnknown ? kNone : i);
 }
 
 // Records, then the entries of each key.
 int16_t Counts(File& f, std::vector<int64_t>& counts) {
+  if (int16_t st = Flush(f); st != B_NO_ERROR) return st;
   std::string sql = "SELECT count(*)";
   for (size_t k = 0; k < f.def.keys.size(); ++k) sql += ", count(" + K(int(k)) + ")";
   int16_t status;
@@ -799,7 +893,8 @@ int16_t DoFindPercentage(Handle& h, void* data, uint32_t* len, const void* keyBu
   const std::string col = K(keyNumber);
   Params p;
   p.Add(&key);
-  int16_t status;
+  int16_t status = Flush(f);
+  if (status != B_NO_ERROR) return status;
   Res r = Run(f, "rank" + std::to_string(keyNumber),
               "SELECT count(" + col + "), count(*) FILTER (WHERE " + col + " < $1) FROM " + f.table, p, status);
   if (!r) return status;
@@ -1040,7 +1135,11 @@ int16_t Finish(const char* sql) {
     // Rolled back: every page may hold its writes. Committed: a file not
     // listened to hears of no later write.
     for (auto& f : e.files)
-      if (f->conn == c.get() && (!ok || std::strcmp(sql, "COMMIT") != 0 || !f->listening)) ++f->changes;
+      if (f->conn == c.get()) {
+        if (!ok || std::strcmp(sql, "COMMIT") != 0 || !f->listening) ++f->changes;
+        f->locked.clear();
+        f->later.clear();
+      }
   }
   e.tx = false;
   e.doomed = B_NO_ERROR;
@@ -1055,7 +1154,13 @@ int16_t End() {
     Finish("ROLLBACK");
     return status;
   }
-  // Several roots in one transaction commit one after the other.
+  // The changes kept back, then several roots in one transaction commit
+  // one after the other.
+  for (auto& f : e.files)
+    if (int16_t status = Flush(*f); status != B_NO_ERROR) {
+      Finish("ROLLBACK");
+      return status;
+    }
   int16_t status = Finish("COMMIT");
   return status;
 }

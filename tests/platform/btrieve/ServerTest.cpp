@@ -439,4 +439,62 @@ TEST_F(ServerTest, PagesInsideATransactionShowItsOwnWritesAndNothingAfterItsRoll
   EXPECT_EQ(WalkServerTest(f, B_GET_FIRST, 0, B_GET_NEXT, 0), "2:3 ");
 }
 
+// A record the transaction already wrote is locked by it: changing it
+// again sends nothing until the file is read from the server again or the
+// transaction ends; what is read, committed or rolled back is the same as
+// with every change sent, and the versions stay those of the server.
+TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
+  File f(dir / "Conti.Btr");
+  Make(f, 5);
+  std::vector<uint8_t> rec;
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(2, 5)), B_NO_ERROR);
+  const long long before = btr::ServerStatements();
+  ASSERT_EQ(f.Update(Account(2, 6)), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(2, 7, 1)), B_NO_ERROR);
+  EXPECT_EQ(btr::ServerStatements(), before);
+  // A refused insert drops the pages: the read goes to the server, after
+  // the changes kept back.
+  EXPECT_EQ(f.Insert(Account(3, 0)), B_DUPLICATE_KEY_VALUE);
+  ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 7);
+  ASSERT_EQ(f.Update(Account(2, 8)), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 4, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(4, 1)), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(4, 2)), B_NO_ERROR);
+  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
+
+  // Committed as written; another workstation changes it with the version
+  // it reads, and this one with the version it then reads.
+  const std::string name = f.name;
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    File g(name);
+    std::vector<uint8_t> r;
+    if (g.Open() != B_NO_ERROR || Read(g, 4, r) != B_NO_ERROR || Balance(r) != 2) return 1;
+    if (Read(g, 2, r) != B_NO_ERROR || Balance(r) != 8) return 2;
+    return g.Update(Account(2, 9)) == B_NO_ERROR && g.Close() == B_NO_ERROR ? 0 : 3;
+  })));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 9);
+  EXPECT_EQ(f.Update(Account(2, 10)), B_NO_ERROR);
+
+  // Rolled back: none of them.
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 5, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(5, 1)), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(5, 2)), B_NO_ERROR);
+  ASSERT_EQ(TxServerTest(B_ABORT_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 5, rec), B_NO_ERROR);
+  EXPECT_EQ(Balance(rec), 100);
+  EXPECT_EQ(f.Update(Account(5, 3)), B_NO_ERROR);
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    File g(name);
+    std::vector<uint8_t> r;
+    if (g.Open() != B_NO_ERROR || Read(g, 5, r) != B_NO_ERROR) return 1;
+    return Balance(r) == 3 && Read(g, 2, r) == B_NO_ERROR && Balance(r) == 10 ? 0 : 2;
+  })));
+}
+
 }  // namespace
