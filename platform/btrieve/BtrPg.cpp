@@ -25,9 +25,9 @@
 // what the file held when the page was read; every write is still checked
 // by the server (versions, unique keys, locks) as before. An update that
 // keeps the keys of a record the transaction already wrote (locked by it,
-// its version known) cannot fail: it is kept back and written, the last
-// one only, before the file is next read from the server, and at the
-// latest before the commit.
+// its version known) cannot fail: it is kept back, the last one only,
+// shown in what is read of that record, and written before the record is
+// deleted or changed otherwise, and at the latest before the commit.
 #include "BtrPg.h"
 
 #include <poll.h>
@@ -340,7 +340,7 @@ Handle* GetPos(void* pb, uint32_t* slotOut = nullptr) {
 
 Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int16_t& status);
 
-int16_t Flush(File& f);
+int16_t Flush(File& f, int64_t only = 0);
 
 void Release(File* f) {
   if (--f->refs > 0) return;
@@ -382,10 +382,19 @@ int16_t Deliver(Handle& h, int k, const Row& row, bool keyOnly, void* data, uint
   return shorter ? B_DATA_BUFFER_TOO_SHORT : B_NO_ERROR;
 }
 
-Row RowOf(const PGresult* r, int i) { return {Int64(r, i, 0), Int64(r, i, 1), Bytes(r, i, 2), {}}; }
+// Row i of a read, with the change kept back for it if any (its keys, so
+// what the read found and in what order, are those on the server).
+Row RowOf(const File& f, const PGresult* r, int i) {
+  Row row{Int64(r, i, 0), Int64(r, i, 1), Bytes(r, i, 2), {}};
+  if (auto it = f.later.find(row.id); it != f.later.end()) {
+    row.rec = it->second.first;
+    row.ver = it->second.second;
+  }
+  return row;
+}
 
 int16_t Deliver(Handle& h, int k, const PGresult* r, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
-  return Deliver(h, k, RowOf(r, 0), keyOnly, data, len, keyBuffer);
+  return Deliver(h, k, RowOf(*h.f, r, 0), keyOnly, data, len, keyBuffer);
 }
 
 // Counts the writes other sessions notified since the last look, without
@@ -452,11 +461,13 @@ void Propagate(const Handle& h, bool deleted) {
     }
 }
 
-// Writes the changes kept back for the file; the first failure's status
-// (the transaction is then rolled back).
-int16_t Flush(File& f) {
+// Writes the changes kept back for the file (only: for that record); the
+// first failure's status (the transaction is then rolled back).
+int16_t Flush(File& f, int64_t only) {
   while (!f.later.empty()) {
-    const auto node = f.later.extract(f.later.begin());
+    auto at = only ? f.later.find(only) : f.later.begin();
+    if (at == f.later.end()) break;
+    const auto node = f.later.extract(at);
     const int64_t id = node.key();
     const auto& [rec, ver] = node.mapped();
     const std::string idp = Int64Param(id), verp = Int64Param(ver), was = Int64Param(f.locked[id]);
@@ -562,7 +573,7 @@ int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
       return B_NO_ERROR;
     }
   }
-  if (int16_t st = Flush(f); st != B_NO_ERROR) return st;
+  if (int16_t st = Flush(f, h.cur); st != B_NO_ERROR) return st;
   if (!f.def.keys.empty() && !sameKeys) {
     // A duplicate is answered before writing: inside a server transaction
     // a failed statement would end it.
@@ -610,7 +621,7 @@ int16_t DoDelete(Handle& h) {
   File& f = *h.f;
   if (h.cur == 0 || h.gone) return B_INVALID_POSITIONING;
   if (E().doomed != B_NO_ERROR) return E().doomed;
-  if (int16_t st = Flush(f); st != B_NO_ERROR) return st;
+  if (int16_t st = Flush(f, h.cur); st != B_NO_ERROR) return st;
   const std::string id = Int64Param(h.cur), ver = Int64Param(h.ver);
   Params p;
   p.Add(&id);
@@ -815,11 +826,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   // so that a write committed after the page was read is heard of (inside
   // one a LISTEN would wait for the commit: the pages of a file not
   // listened to are dropped when the transaction ends).
-  int16_t status = Flush(f);
-  if (status != B_NO_ERROR) {
-    h.cur = 0;
-    return status;
-  }
+  int16_t status;
   if (!f.listening && !E().tx) {
     Res r = Plain(*f.conn, ("LISTEN " + f.table).c_str(), {}, status);
     if (!r) {
@@ -845,7 +852,7 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   }
   const int n = PQntuples(r.get());
   for (int i = 0; i < n; ++i) {
-    Row row = RowOf(r.get(), down ? n - 1 - i : i);
+    Row row = RowOf(f, r.get(), down ? n - 1 - i : i);
     RecordKey(f, k, row.rec, row.key);
     pg.rows.push_back(std::move(row));
   }
@@ -865,7 +872,6 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
 
 // Records, then the entries of each key.
 int16_t Counts(File& f, std::vector<int64_t>& counts) {
-  if (int16_t st = Flush(f); st != B_NO_ERROR) return st;
   std::string sql = "SELECT count(*)";
   for (size_t k = 0; k < f.def.keys.size(); ++k) sql += ", count(" + K(int(k)) + ")";
   int16_t status;
@@ -893,8 +899,7 @@ int16_t DoFindPercentage(Handle& h, void* data, uint32_t* len, const void* keyBu
   const std::string col = K(keyNumber);
   Params p;
   p.Add(&key);
-  int16_t status = Flush(f);
-  if (status != B_NO_ERROR) return status;
+  int16_t status;
   Res r = Run(f, "rank" + std::to_string(keyNumber),
               "SELECT count(" + col + "), count(*) FILTER (WHERE " + col + " < $1) FROM " + f.table, p, status);
   if (!r) return status;

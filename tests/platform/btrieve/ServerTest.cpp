@@ -440,9 +440,9 @@ TEST_F(ServerTest, PagesInsideATransactionShowItsOwnWritesAndNothingAfterItsRoll
 }
 
 // A record the transaction already wrote is locked by it: changing it
-// again sends nothing until the file is read from the server again or the
-// transaction ends; what is read, committed or rolled back is the same as
-// with every change sent, and the versions stay those of the server.
+// again, keys kept, sends nothing until it is deleted or the transaction
+// ends; what is read, committed or rolled back is the same as with every
+// change sent, and the versions stay those of the server.
 TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
   File f(dir / "Conti.Btr");
   Make(f, 5);
@@ -454,8 +454,8 @@ TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
   ASSERT_EQ(f.Update(Account(2, 6)), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(2, 7, 1)), B_NO_ERROR);
   EXPECT_EQ(btr::ServerStatements(), before);
-  // A refused insert drops the pages: the read goes to the server, after
-  // the changes kept back.
+  // A refused insert drops the pages: the read goes to the server and
+  // shows the changes kept back.
   EXPECT_EQ(f.Insert(Account(3, 0)), B_DUPLICATE_KEY_VALUE);
   ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 7);
@@ -494,6 +494,25 @@ TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
     std::vector<uint8_t> r;
     if (g.Open() != B_NO_ERROR || Read(g, 5, r) != B_NO_ERROR) return 1;
     return Balance(r) == 3 && Read(g, 2, r) == B_NO_ERROR && Balance(r) == 10 ? 0 : 2;
+  })));
+
+  // Kept back, then the record renumbered; another kept back, then deleted.
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 3, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(3, 1)), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(3, 2)), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(30, 2)), B_NO_ERROR);
+  ASSERT_EQ(Read(f, 1, rec), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(1, 1)), B_NO_ERROR);
+  ASSERT_EQ(f.Update(Account(1, 2)), B_NO_ERROR);
+  ASSERT_EQ(f.Delete(), B_NO_ERROR);
+  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
+  EXPECT_EQ(WalkServerTest(f, B_GET_FIRST, 0, B_GET_NEXT, 10), "2:10 4:2 5:3 30:2 st9");
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    File g(name);
+    return g.Open() == B_NO_ERROR && WalkServerTest(g, B_GET_FIRST, 0, B_GET_NEXT, 10) == "2:10 4:2 5:3 30:2 st9"
+               ? 0
+               : 1;
   })));
 }
 
