@@ -114,6 +114,7 @@ struct File {
   uint64_t changes = 0;          // writes seen since open: here, or notified
   bool listening = false;        // the session hears of other writes to it
   std::vector<std::vector<Page>> pages;  // of each key, the latest read first
+  std::vector<bool> missed;              // of each key, the last Get Equal read found none
   // Inside a transaction: the records it wrote (locked by it until it
   // ends) with their version on the server, and of those the changes kept
   // back (record and version to write).
@@ -807,7 +808,6 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   const bool keyed = needKey || op == B_GET_NEXT || op == B_GET_PREVIOUS;
   if (!lo.open) lo.key = key;
   if (!hi.open) hi.key = key;
-  if (op != B_GET_EQUAL && keyed) limit = Further(f, k, key);
   auto answer = [&](const Page& pg, long i) -> int16_t {
     if (i == kNone) {
       h.cur = 0;
@@ -838,13 +838,26 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
   const std::string order = " ORDER BY " + col + (down ? " DESC" : "");
   Params p;
   if (keyed) p.Add(&key);
-  Notices(*f.conn);
+  if (op != B_GET_EQUAL && keyed) limit = Further(f, k, key);
+  // Notices the session holds, not looked for: one that comes later only
+  // drops the page.
+  Heard(*f.conn);
   Page& pg = NewPage(f, k);
   pg.stamp = f.changes;
+  // A single record's read with its limit written in (planned as such).
   const std::string count = Int64Param(limit);
-  p.Add(&count);
-  Res r = Run(f, name + "p" + std::to_string(k),
-              from + " WHERE " + where + order + " LIMIT $" + std::to_string(keyed ? 2 : 1), p, status, true);
+  if (limit > 1) p.Add(&count);
+  // A Get Equal reads that record alone (the quickest read), or after one
+  // that found none, the first from its key on: misses come in runs (new
+  // codes), and such a read answers them all up to the record it finds.
+  if (f.missed.size() != f.def.keys.size()) f.missed.resize(f.def.keys.size());
+  const bool alone = op == B_GET_EQUAL && !f.missed[size_t(k)];
+  if (alone) hi = lo;
+  Res r = alone ? Run(f, "eq" + std::to_string(k), from + " WHERE " + col + " = $1", p, status, true)
+                : Run(f, name + (limit > 1 ? "p" : "1") + std::to_string(k),
+                      from + " WHERE " + where + order + " LIMIT " +
+                          (limit > 1 ? "$" + std::to_string(keyed ? 2 : 1) : std::string("1")),
+                      p, status, true);
   if (!r) {
     pg.stamp = UINT64_MAX;
     h.cur = 0;
@@ -856,17 +869,20 @@ int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* 
     RecordKey(f, k, row.rec, row.key);
     pg.rows.push_back(std::move(row));
   }
-  // Fewer records than asked: none further that way.
+  // A record read alone covers its key only. Fewer records than asked:
+  // none further that way.
   Bound& far = down ? lo : hi;
-  if (uint32_t(n) < limit) {
-    far = Bound{};
-  } else {
-    far = {false, true, down ? pg.rows.front().key : pg.rows.back().key};
+  if (!alone) {
+    if (uint32_t(n) < limit)
+      far = Bound{};
+    else
+      far = {false, true, down ? pg.rows.front().key : pg.rows.back().key};
   }
   pg.lo = lo;
   pg.hi = hi;
   const long i = Find(pg, find, key);
-  Notices(*f.conn);  // a write heard of meanwhile: the page serves no further read
+  if (op == B_GET_EQUAL) f.missed[size_t(k)] = i < 0;
+  Heard(*f.conn);  // a write heard of meanwhile: the page serves no further read
   return answer(pg, i == kUnknown ? kNone : i);
 }
 
