@@ -10,7 +10,10 @@
 // Every iteration of an import or posting starts from a fresh copy (not
 // timed). After the run, each server figure's ratio to the local one
 // (target at most 5x) and the statements sent to the server for each
-// operation.
+// operation. BM_Libpq_ImportArticoli writes the records the article import
+// stored, the same way (one prepared insert each, in one transaction), into
+// a table of the same shape with libpq directly: the import's figure on the
+// server against it (target at most 2x).
 // Run: bench_operations [--benchmark_filter=...]; ORV_BENCH_DIR chooses
 // the local folder, ORV_BENCH_PG a data-root address of the server,
 // otherwise a private server is started (tools/pg-test-server.sh);
@@ -36,6 +39,7 @@
 #include "DataGlobals.h"
 #include "DataRoot.h"
 #include "Importazioni.h"
+#include "PgServer.h"
 #include "PgTestServer.h"
 #include "RegistroIva.h"
 #include "ZEFUtil.h"
@@ -331,6 +335,63 @@ void RegistriMensili(benchmark::State& state, bool server) {
   ChiudiTuttiIFile();
 }
 
+// The records of the article file after an import on the server, written
+// again with libpq into a new table of the same shape.
+void BM_Libpq_ImportArticoli(benchmark::State& state) {
+  if (!Pronto(state, true)) return;
+  const std::string root = Copia(true, gBase);
+  Apri(root);
+  auto imp = importa::ImportazioneArticoli();
+  if (Importa(*imp, gArticoli) != CImportTxt::Esito::Completa) Fail("articles");
+  ChiudiTuttiIFile();
+  std::string address, rel;
+  dataroot::pg::Split(root, address, rel);
+  dataroot::Result why;
+  dataroot::pg::Conn conn = dataroot::pg::Connect(address, why);
+  PGconn* c = conn.get();
+  dataroot::pg::Res e = dataroot::pg::Exec(c, "SELECT id FROM orv_entry WHERE path LIKE $1", {rel + "/%Ana_Mag.Btr"});
+  if (!dataroot::pg::Ok(e.get()) || PQntuples(e.get()) != 1) Fail("article table");
+  const std::string from = dataroot::pg::TableName(dataroot::pg::Int64(e.get(), 0, 0));
+  dataroot::pg::Res rows(PQexecParams(c, ("SELECT * FROM " + from + " ORDER BY id").c_str(), 0, nullptr, nullptr,
+                                      nullptr, nullptr, 1));
+  if (!dataroot::pg::Ok(rows.get())) Fail("article rows");
+  const int n = PQntuples(rows.get()), cols = PQnfields(rows.get()), keys = cols - 3;
+  const std::string to = "libpq_ana_mag_" + std::to_string(getpid());
+  std::string values = "$1", names = "rec";
+  for (int k = 0; k < keys; ++k) {
+    values += ", $" + std::to_string(k + 2);
+    names += ", k" + std::to_string(k);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    dataroot::pg::Res d(PQexec(c, ("DROP TABLE IF EXISTS " + to).c_str()));
+    dataroot::pg::Res t(PQexec(c, dataroot::pg::CreateRecordTableSql(to, size_t(keys)).c_str()));
+    const std::string ins = "ins" + std::to_string(state.iterations());
+    dataroot::pg::Res pr(PQprepare(c, ins.c_str(), ("INSERT INTO " + to + " (" + names + ") VALUES (" + values +
+                                           ") ON CONFLICT DO NOTHING RETURNING id, ver").c_str(),
+                                   keys + 1, nullptr));
+    if (!dataroot::pg::Ok(pr.get())) Fail("prepare");
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    dataroot::pg::Res b(PQexec(c, "BEGIN"));
+    std::vector<const char*> v(size_t(keys + 1));
+    std::vector<int> len(size_t(keys + 1)), fmt(size_t(keys + 1), 1);
+    for (int i = 0; i < n; ++i) {
+      for (int col = 2; col < cols; ++col) {
+        const bool null = PQgetisnull(rows.get(), i, col);
+        v[size_t(col - 2)] = null ? nullptr : PQgetvalue(rows.get(), i, col);
+        len[size_t(col - 2)] = null ? 0 : PQgetlength(rows.get(), i, col);
+      }
+      dataroot::pg::Res r(PQexecPrepared(c, ins.c_str(), keys + 1, v.data(), len.data(), fmt.data(), 1));
+      if (PQntuples(r.get()) != 1) Fail("libpq insert");
+    }
+    dataroot::pg::Res ok(PQexec(c, "COMMIT"));
+    state.SetIterationTime(Da(t0));
+  }
+  dataroot::pg::Res d(PQexec(c, ("DROP TABLE IF EXISTS " + to).c_str()));
+  dataroot::RemoveAll(root);
+}
+
 void BM_Locale_ImportArticoli(benchmark::State& s) { ImportArticoli(s, false); }
 void BM_Server_ImportArticoli(benchmark::State& s) { ImportArticoli(s, true); }
 void BM_Locale_ImportFatture(benchmark::State& s) { ImportFatture(s, false); }
@@ -343,6 +404,7 @@ void BM_Server_RegistriMensili(benchmark::State& s) { RegistriMensili(s, true); 
 #define ORV_OP(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
 ORV_OP(BM_Locale_ImportArticoli);
 ORV_OP(BM_Server_ImportArticoli);
+ORV_OP(BM_Libpq_ImportArticoli);
 ORV_OP(BM_Locale_ImportFatture);
 ORV_OP(BM_Server_ImportFatture);
 ORV_OP(BM_Locale_Contabilizza300);
@@ -358,6 +420,7 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios({{"BM_Server_ImportArticoli", "BM_Locale_ImportArticoli", 5.0},
+                        {"BM_Server_ImportArticoli", "BM_Libpq_ImportArticoli", 2.0},
                         {"BM_Server_ImportFatture", "BM_Locale_ImportFatture", 5.0},
                         {"BM_Server_Contabilizza300", "BM_Locale_Contabilizza300", 5.0},
                         {"BM_Server_RegistriMensili", "BM_Locale_RegistriMensili", 5.0}});
