@@ -24,6 +24,7 @@
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "ReportFrame.h"
+#include "SystemPath.h"
 #include "ZEFInputCtrl.h"
 #include "SmtpSecret.h"
 #include "StampaOrdine.h"
@@ -240,7 +241,8 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
     m.strBody4 = segnaposti(m_SMTP.Testo(3));
     m.strCc.clear();
     m.strBody5.clear();
-    m.strAttachment = m_SMTP.CartellaPDF() + "/" + titolo + ".pdf";
+    // The record's folder (cp1252) in the system's bytes.
+    m.strAttachment = win::PathFromCp1252(m_SMTP.CartellaPDF() + "/" + titolo + ".pdf").Bytes();
     m.strTo = SenzaSpazi(m_Note.EmailFatture());
     SetDlgItemText(kDestinatario, m.strTo);
   }

@@ -20,6 +20,7 @@
 #include "MessageBox.h"
 #include "RecordsMagazzino.h"
 #include "ReportList.h"
+#include "SystemPath.h"
 #include "ZEFInput.h"
 
 namespace {
@@ -76,12 +77,8 @@ CAcquisizioneTXT::~CAcquisizioneTXT() = default;
 
 namespace {
 // The field holds cp1252 text; the file system its own bytes.
-std::string PercorsoDiSistema(const std::string& cp1252) {
-  return QFile::encodeName(win::Cp1252ToQString(cp1252)).toStdString();
-}
-std::string PercorsoNelCampo(const std::string& sistema) {
-  return win::QStringToCp1252(QFile::decodeName(QByteArray::fromStdString(sistema)));
-}
+std::string PercorsoDiSistema(const std::string& cp1252) { return win::PathFromCp1252(cp1252).Bytes(); }
+std::string PercorsoNelCampo(const std::string& sistema) { return win::PathToCp1252(win::SystemPath(sistema)); }
 }  // namespace
 
 bool CAcquisizioneTXT::OnInitDialog() {

@@ -22,6 +22,7 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "Settings.h"
+#include "SystemPath.h"
 #include "ZEFInput.h"
 
 namespace {
@@ -155,7 +156,8 @@ void CEstrazioneFattureXML::OnEstraiXML() {
   std::string cartella = F(this, kCartella).GetEditText();
   if (cartella.empty()) cartella = ScegliCartella();
   if (cartella.empty()) return;
-  const EsitoEstrazione esito = EstraiFatture(m_Fatture, cartella, F(this, kTestoRigheVuote).GetEditText());
+  const EsitoEstrazione esito =
+      EstraiFatture(m_Fatture, win::PathFromCp1252(cartella), F(this, kTestoRigheVuote).GetEditText());
   const std::string rapporto = RapportoEstrazione(esito);
   if (!esito.scritti.empty())
     win::AfxMessageBox("Estrazione terminata\n\n" + rapporto,
@@ -177,10 +179,17 @@ void CEstrazioneFattureXML::OnLostFocusTestoRigheVuote() {
 std::string CEstrazioneFattureXML::ScegliCartella() {
   win::FolderChooserRequest req;
   req.owner = this;
-  const std::optional<std::string> scelta = win::FolderChooserService().ChooseFolder(req);
+  const std::optional<win::SystemPath> scelta = win::FolderChooserService().ChooseFolder(req);
   if (!scelta || scelta->empty()) return "";
-  // The path is the system's own; the field and the profile hold cp1252.
-  F(this, kCartella).SetEditText(*scelta, 255);
-  ScriviProfilo("Path Folder Fat XML", *scelta);
-  return *scelta;
+  // The field and the profile hold cp1252: a folder whose name cp1252
+  // cannot write would be another folder once read back.
+  bool esatto = true;
+  const std::string cartella = win::PathToCp1252(*scelta, &esatto);
+  if (!esatto) {
+    ShowWarning("Il nome della cartella scelta contiene caratteri non ammessi:\n" + cartella);
+    return "";
+  }
+  F(this, kCartella).SetEditText(cartella, 255);
+  ScriviProfilo("Path Folder Fat XML", cartella);
+  return cartella;
 }

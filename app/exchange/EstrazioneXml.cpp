@@ -81,7 +81,7 @@ std::string NomeFileFattura(const std::string& partitaIVA, int esercizio, int pr
          ".xml";
 }
 
-EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const std::string& cartella,
+EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const win::SystemPath& cartella,
                               const std::string& testoRigheVuote) {
   EsitoEstrazione esito;
   fe::Contesto ctx = fe::ContestoAzienda();
@@ -98,7 +98,7 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
       continue;
     }
     std::string percorso;
-    const int n = ProssimoProgressivo(cartella, gPartitaIVAAzienda, &percorso);
+    const int n = ProssimoProgressivo(cartella.Bytes(), gPartitaIVAAzienda, &percorso);
     if (n == 0) {
       r.motivo = "nessun progressivo di invio disponibile";
       esito.rifiutate.push_back(r);

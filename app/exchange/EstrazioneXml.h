@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RaccoltaFatture.h"
+#include "SystemPath.h"
 
 struct FatturaRifiutata {
   double data = 0;
@@ -27,7 +28,7 @@ std::string NomeFileFattura(const std::string& partitaIVA, int esercizio, int pr
 constexpr int kMaxProgressivoInvio = 36 * 36 * 36 - 1;
 
 // testoRigheVuote: cp1252, for the lines without a description.
-EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const std::string& cartella,
+EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const win::SystemPath& cartella,
                               const std::string& testoRigheVuote);
 
 // The report of an extraction (cp1252): the files written and the invoices

@@ -7,6 +7,7 @@
 // paid is refused, and so is a number of a series that a stored invoice
 // of another date holds. Each series counter is raised to the highest
 // number imported.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -295,8 +296,15 @@ class Fatture : public Importazione {
       d->righe.push_back(l);
     }
     const double trasporto = std::fabs(gMath.AdjustDouble(r0.N(SPESETRASPORTO)));
-    if (trasporto > 0 && !d->righe.empty()) {
-      tag_DFV t = d->righe.back();
+    // The transport cost takes the VAT of the last line that has one (a
+    // description line has none).
+    auto conIva = std::find_if(d->righe.rbegin(), d->righe.rend(),
+                               [](const tag_DFV& l) { return !l.CausaleIVA().empty(); });
+    if (trasporto > 0 && !d->righe.empty() && conIva == d->righe.rend())
+      e.Rifiuta(r0.linea, FormatStr("SPESETRASPORTO senza una riga con la causale IVA da applicarvi (documento %d).",
+                                    r0.I(NUMERO)));
+    else if (trasporto > 0 && !d->righe.empty()) {
+      tag_DFV t = *conIva;
       t.SetRiga(++n);
       t.SetCodiceArticolo("");
       t.SetDescrizione(kSpeseTrasporto);

@@ -39,6 +39,21 @@ std::string Maiuscolo(std::string_view t) {
   return s;
 }
 
+// Whether the bytes hold a UTF-8 sequence of more than one byte: a file
+// written in UTF-8 (a cp1252 text almost never pairs its bytes that way).
+bool SequenzeUtf8(const std::string& b) {
+  for (size_t i = 0; i + 1 < b.size(); ++i) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    const size_t n = (c >= 0xC2 && c < 0xE0) ? 2 : (c >= 0xE0 && c < 0xF0) ? 3 : (c >= 0xF0 && c < 0xF5) ? 4 : 0;
+    if (n == 0 || i + n > b.size()) continue;
+    bool seguito = true;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(b[i + k]) & 0xC0) != 0x80) seguito = false;
+    if (seguito) return true;
+  }
+  return false;
+}
+
 bool Utf8Valido(const std::string& b) {
   for (size_t i = 0; i < b.size();) {
     const auto c = static_cast<unsigned char>(b[i]);
@@ -51,16 +66,18 @@ bool Utf8Valido(const std::string& b) {
   return true;
 }
 
-// One field by its column's type: the text (cut to its width) and the
-// value; the refusal, "" when none.
-std::string LeggiCampo(const Colonna& c, std::string* testo, double* v) {
+// One field by its column's type: the text (cut to its width, *tagliato
+// then true) and the value; the refusal, "" when none.
+std::string LeggiCampo(const Colonna& c, std::string* testo, double* v, bool* tagliato) {
   const char* nome = c.nome.c_str();
   *v = 0;
+  *tagliato = false;
   switch (c.tipo) {
     case Tipo::Testo:
       if (c.larghezza > 0 && static_cast<int>(testo->size()) > c.larghezza) {
         if (c.chiave) return FormatStr("%s pi\xF9 lungo di %d caratteri.", nome, c.larghezza);
         testo->resize(c.larghezza);
+        *tagliato = true;
       }
       break;
     case Tipo::Intero: {
@@ -113,36 +130,31 @@ bool LeggiImporto(std::string_view text, double* value) {
     if (t.front() == '-') segno = "-";
     t.remove_prefix(1);
   }
+  // The Italian way: a comma before the decimals, points grouping the
+  // thousands of the whole part (1.234.567,8); a point anywhere else
+  // (1234.56, 1.5) fits neither and is refused, never read as decimals.
   std::string intera, decimali;
   const size_t virgola = t.find(',');
+  const std::string_view gruppi = t.substr(0, virgola);
   if (virgola != std::string_view::npos) {
     decimali = std::string(t.substr(virgola + 1));
-    std::string_view gruppi = t.substr(0, virgola);
-    // Points group the thousands: 1.234.567
-    size_t p = gruppi.find('.');
-    if (p == std::string_view::npos) {
-      intera = std::string(gruppi);
-    } else {
-      if (p == 0 || p > 3) return false;
-      intera = std::string(gruppi.substr(0, p));
-      while (p != std::string_view::npos) {
-        const size_t q = gruppi.find('.', p + 1);
-        const std::string_view g = gruppi.substr(p + 1, q == std::string_view::npos ? std::string_view::npos : q - p - 1);
-        if (g.size() != 3) return false;
-        intera += g;
-        p = q;
-      }
-    }
-    if (!Cifre(intera) || (!decimali.empty() && !Cifre(decimali)) || decimali.empty()) return false;
-  } else {
-    const size_t punto = t.find('.');
-    intera = std::string(t.substr(0, punto));
-    if (punto != std::string_view::npos) {
-      decimali = std::string(t.substr(punto + 1));
-      if (!Cifre(decimali)) return false;
-    }
-    if (!Cifre(intera)) return false;
+    if (!Cifre(decimali)) return false;
   }
+  size_t p = gruppi.find('.');
+  if (p == std::string_view::npos) {
+    intera = std::string(gruppi);
+  } else {
+    if (p == 0 || p > 3 || gruppi.front() == '0') return false;
+    intera = std::string(gruppi.substr(0, p));
+    while (p != std::string_view::npos) {
+      const size_t q = gruppi.find('.', p + 1);
+      const std::string_view g = gruppi.substr(p + 1, q == std::string_view::npos ? std::string_view::npos : q - p - 1);
+      if (g.size() != 3) return false;
+      intera += g;
+      p = q;
+    }
+  }
+  if (!Cifre(intera)) return false;
   const std::string norm = segno + intera + (decimali.empty() ? "" : "." + decimali);
   errno = 0;
   *value = std::strtod(norm.c_str(), nullptr);
@@ -178,12 +190,14 @@ std::vector<Linea> SpezzaTesto(const std::string& dati, std::vector<std::string>
   std::string bytes = dati;
   const size_t fine = bytes.find('\x1a');
   if (fine != std::string::npos) bytes.resize(fine);
+  // A file with UTF-8 sequences is UTF-8 throughout: a stray byte that is
+  // not refuses its line rather than turn the whole file into cp1252.
   bool utf8 = false;
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
     bytes.erase(0, 3);
     utf8 = true;
   } else {
-    utf8 = Utf8Valido(bytes);
+    utf8 = SequenzeUtf8(bytes);
   }
   std::vector<Linea> linee;
   int numero = 0;
@@ -196,6 +210,10 @@ std::vector<Linea> SpezzaTesto(const std::string& dati, std::vector<std::string>
     ++numero;
     if (!testo.empty() && testo.back() == '\r') testo.pop_back();
     if (utf8) {
+      if (!Utf8Valido(testo)) {
+        if (rifiuti) rifiuti->push_back(Rifiuto(numero, "carattere non UTF-8 in un file UTF-8."));
+        continue;
+      }
       bool esatto = true;
       testo = win::Utf8ToCp1252(testo, &esatto);
       if (!esatto) {
@@ -243,6 +261,7 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
   m_Unita.clear();
   m_UnitaDiRiga.clear();
   m_Esame = Esame();
+  m_Tagli.clear();
   m_strMessaggio.clear();
   m_nLette = 0;
   m_nCausaFile = 0;
@@ -316,11 +335,15 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
     for (size_t c = 0; c < col.size() && ok; ++c) {
       std::string testo(Spoglia(l.campi[c]));
       double v = 0;
-      const std::string errore = LeggiCampo(col[c], &testo, &v);
+      bool tagliato = false;
+      const std::string errore = LeggiCampo(col[c], &testo, &v, &tagliato);
       if (!errore.empty()) {
         m_Esame.Rifiuta(l.numero, errore);
         ok = false;
       }
+      if (tagliato)
+        m_Tagli.push_back(Rifiuto(l.numero, FormatStr("colonna %d [%s] tagliata a %d caratteri.", static_cast<int>(c) + 1,
+                                                      col[c].nome.c_str(), col[c].larghezza)));
       r.testi.push_back(testo);
       r.numeri.push_back(v);
     }
@@ -329,6 +352,7 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
     m_Imp.ControllaRiga(r, m_Esame);
     if (m_Esame.rifiuti.size() == prima) m_Righe.push_back(std::move(r));
   }
+  m_Esame.avvisi.insert(m_Esame.avvisi.begin(), m_Tagli.begin(), m_Tagli.end());
   if (!m_Esame.rifiuti.empty()) {
     m_strMessaggio = "Righe rifiutate:\n";
     return false;
@@ -362,6 +386,7 @@ bool CImportTxt::Controlla(const std::function<bool()>& avanti) {
   m_bControllato = false;
   m_strMessaggio.clear();
   m_Esame = Esame();
+  m_Esame.avvisi = m_Tagli;  // the texts cut at the read, in the check's report
   if (!Raggruppa(m_Esame)) return false;
   if (!m_Imp.Prepara(m_Esame)) return false;
   for (auto& u : m_Unita) {

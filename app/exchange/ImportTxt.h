@@ -44,9 +44,9 @@ struct Tracciato {
 // Column widths as runs of (count, pixels): {{5, 80}, {3, 70}}.
 std::vector<int> Larghezze(std::initializer_list<std::pair<int, int>> tratti);
 
-// Strict parsers of one column's text (blanks around it ignored). Amounts:
-// "1234.56", "1234,56", "1.234,56" (with a comma, points group thousands),
-// an optional sign; dates: d/m/yyyy of a day that exists; integers: an
+// Strict parsers of one column's text (blanks around it ignored). Amounts
+// the Italian way: "1234,56", "1.234,56", "1.250" (points group thousands,
+// a comma marks the decimals), an optional sign; "1234.56" is refused; dates: d/m/yyyy of a day that exists; integers: an
 // optional sign and digits; flags: "True" or "False" in any case. An empty
 // text is 0 (false) for every type.
 bool LeggiImporto(std::string_view text, double* value);
@@ -60,9 +60,10 @@ struct Linea {
   std::vector<std::string> campi;
 };
 
-// Splits the bytes of a file into lines of fields. A UTF-8 file (with or
-// without its mark) is converted to cp1252, anything else is taken as
-// cp1252; a line holding a character cp1252 lacks is refused. Lines end
+// Splits the bytes of a file into lines of fields. A UTF-8 file (with its
+// mark, or holding UTF-8 sequences) is converted to cp1252, anything else
+// is taken as cp1252; a line of a UTF-8 file holding a character cp1252
+// lacks, or a byte that is not UTF-8, is refused. Lines end
 // with LF (a CR before it is dropped) or at the end of the file; the mark
 // 26 ends the file and keeps the field it ends; blank lines are skipped.
 std::vector<Linea> SpezzaTesto(const std::string& bytes, std::vector<std::string>* rifiuti);
@@ -158,6 +159,8 @@ class CImportTxt {
   // The cause of a file that could not be opened (0 when it was).
   int CausaFile() const { return m_nCausaFile; }
   const std::vector<std::string>& Rifiuti() const { return m_Esame.rifiuti; }
+  // Warnings: first the texts cut to their column's width (line, column,
+  // width), then those of the check.
   const std::vector<std::string>& Avvisi() const { return m_Esame.avvisi; }
   // The action of the unit of row i (-1 when not checked).
   int AzioneRiga(size_t i) const;
@@ -171,6 +174,7 @@ class CImportTxt {
   std::vector<Unita> m_Unita;
   std::vector<int> m_UnitaDiRiga;
   Esame m_Esame;
+  std::vector<std::string> m_Tagli;  // texts cut at the read
   std::string m_strMessaggio;
   int m_nLette = 0;
   int m_nCausaFile = 0;

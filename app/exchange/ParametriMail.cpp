@@ -18,6 +18,7 @@
 #include "MessageBox.h"
 #include "PrinterSystem.h"
 #include "SmtpSecret.h"
+#include "SystemPath.h"
 #include "ZEFInput.h"
 
 namespace {
@@ -167,9 +168,16 @@ void CParametriMail::OnScegliCartellaPdf() {
   win::FolderChooserRequest req;
   req.title = m_strTitoloCartella;
   req.owner = this;
-  const std::optional<std::string> scelta = win::FolderChooserService().ChooseFolder(req);
+  const std::optional<win::SystemPath> scelta = win::FolderChooserService().ChooseFolder(req);
   if (!scelta || scelta->empty()) return;
-  F(this, kCartella).SetEditText(scelta->substr(0, 260), kLarghezza);
+  // The record holds cp1252, as both mails read it back.
+  bool esatto = true;
+  const std::string cartella = win::PathToCp1252(*scelta, &esatto);
+  if (!esatto || cartella.size() > kLarghezza) {
+    ShowWarning("Il nome della cartella scelta contiene caratteri non ammessi o \xE8 troppo lungo:\n" + cartella);
+    return;
+  }
+  F(this, kCartella).SetEditText(cartella, kLarghezza);
   LeggiCampi();
 }
 

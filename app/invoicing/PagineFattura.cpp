@@ -198,6 +198,7 @@ std::string SostituisciSegnaposto(std::string testo, const TestiDocumento& t) {
 #include "Cp1252.h"
 #include "PrnMail.h"
 #include "SmtpSecret.h"
+#include "SystemPath.h"
 
 namespace fatture {
 
@@ -220,8 +221,8 @@ void RecordMail(const tag_FDV& testata, const tag_TabSMTP& smtp, const tag_NPC& 
   m->strBody4 = SostituisciSegnaposto(smtp.Testo(3), testi);
   m->strBody5.clear();
   m->strCc.clear();
-  // A path keeps the system's bytes.
-  m->strAttachment = win::Cp1252ToUtf8(smtp.CartellaPDF() + "/" + testi.file + ".pdf");
+  // The record's folder (cp1252) in the system's bytes.
+  m->strAttachment = win::PathFromCp1252(smtp.CartellaPDF() + "/" + testi.file + ".pdf").Bytes();
   m->strTo = note.EmailFatture();
 }
 

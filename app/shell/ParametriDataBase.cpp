@@ -121,7 +121,7 @@ void CParametriDataBase::OnCerca() {
   request.startFolder =
       !root.empty() && !dataroot::IsServerAddress(root) && dataroot::IsFolder(root) ? root : win::ChooserFolder();
   request.owner = this;
-  const std::string folder = win::FolderChooserService().ChooseFolder(request).value_or(std::string());
+  const std::string folder = win::FolderChooserService().ChooseFolder(request).value_or(win::SystemPath()).Bytes();
   if (folder.empty()) return;
   SplitFolder(folder, frame_->m_ds);
   ShowMembers();

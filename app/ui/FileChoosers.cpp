@@ -24,9 +24,9 @@ int ChooseFolder(QWidget* owner, std::string& path, const char* title, const cha
   request.owner = owner;
   request.title = title ? title : "";
   request.root = root ? root : "";
-  std::optional<std::string> chosen = win::FolderChooserService().ChooseFolder(request);
+  std::optional<win::SystemPath> chosen = win::FolderChooserService().ChooseFolder(request);
   if (!chosen) return 0;
-  path = *chosen;
+  path = chosen->Bytes();
   return 1;
 }
 

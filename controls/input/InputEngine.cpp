@@ -149,6 +149,8 @@ void InputEngine::SetEditType(const QString& editType, bool live) {
 
 void InputEngine::ResetValue() {
   afterRefusedComma_ = false;
+  typedNumber_.clear();
+  pointTyped_ = false;
   value_ = 0;
   decimalsTyped_ = 0;
   negative_ = false;
@@ -222,7 +224,7 @@ bool InputEngine::DeleteForward() {
 
 // ---- Keys --------------------------------------------------------------
 
-bool InputEngine::OnChar(QChar c) {
+bool InputEngine::OnChar(QChar c, bool keypad) {
   const QString before = text_;
   if (IsText()) {
     if (!TextKindAccepts(c)) return false;
@@ -239,15 +241,21 @@ bool InputEngine::OnChar(QChar c) {
   } else if (IsDateTime()) {
     if (c != u'.') DateTimeKey(c);
   } else {
-    const QChar k = c == u'.' ? QChar(u',') : c;
+    // The keypad's decimal key is the comma whatever the keyboard prints;
+    // a point of the main keyboard groups thousands (1.234,56), as a
+    // clerk types it.
+    if (c == u'.' && !keypad) {
+      ThousandsPoint();
+      return text_ != before;
+    }
+    const QChar k = keypad && c == u'.' ? QChar(u',') : c;
     // The digits after a comma a whole-number field refused would be its
-    // decimals: they are refused too (24,5 stays 24, never 245). A point
-    // is the thousands one there (1.000 is 1000).
+    // decimals: they are refused too (24,5 stays 24, never 245).
     if (afterRefusedComma_ && k >= u'0' && k <= u'9') {
       win::MessageBeep(win::kBeepDefault);
       return false;
     }
-    afterRefusedComma_ = c == u',' && decimalsAllowed_ == 0;
+    afterRefusedComma_ = k == u',' && decimalsAllowed_ == 0;
     NumericKey(k);
   }
   return text_ != before;
@@ -349,18 +357,28 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
     else win::MessageBeep(beep);
   };
 
+  // Digits and the comma typed over a selected text replace it; into an
+  // empty field they add to what was typed (points, a zero).
+  const bool replace = start == 0 && len > 0;
   if (u == '%' || u == '\'') {
     selStart_ = selEnd_;
     return;
   }
-  if (u == '\b' || (u == '.' && start != 0)) {
+  // Backspace over the whole text selected clears it, as in any field.
+  const bool clear = u == '.' ? start == 0 : u == '\b' && start == 0 && len > 0 && selEnd_ >= len;
+  if (!clear && (u == '\b' || u == '.')) {
     if (text_ == QLatin1String("-")) {
       negative_ = false;
     } else if (decimalsTyped_ == -1) {
       decimalsTyped_ = 0;
+      const int comma = static_cast<int>(typedNumber_.lastIndexOf(u','));
+      if (comma >= 0) typedNumber_.truncate(comma);
     } else if (value_ == 0 && decimalsTyped_ <= 0) {
-      // nothing to take away
+      // nothing to take away but points typed
+      while (typedNumber_.endsWith(u'.')) typedNumber_.chop(1);
     } else {
+      while (typedNumber_.endsWith(u'.')) typedNumber_.chop(1);
+      typedNumber_.chop(1);
       char buffer[400];
       win::FormatInto(buffer, sizeof buffer, "%.*f", std::max(decimalsTyped_, 0), value_);
       std::string printed(buffer);
@@ -370,16 +388,19 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
       if (decimalsTyped_ == 1) decimalsTyped_ = -1;
       else if (decimalsTyped_ >= 2) decimalsTyped_ -= 1;
     }
-  } else if (u == '.') {
+  } else if (clear) {
     value_ = 0;
     negative_ = false;
     decimalsTyped_ = 0;
+    typedNumber_.clear();
   } else if (u >= '0' && u <= '9') {
     const int d = u - '0';
     if (start == 0) {
       value_ = d;
       negative_ = false;
       decimalsTyped_ = 0;
+      if (replace) typedNumber_.clear();
+      typedNumber_ += c;
     } else if (len >= MaxIntegerLength() && !(kind_ == kKindIntegerPadded && text_.startsWith(u'0'))) {
       refuse(win::kBeepCriticalStop);
       return;
@@ -388,6 +409,7 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
       return;
     } else if (decimalsTyped_ == 0) {
       value_ = negative_ ? 10 * value_ - d : 10 * value_ + d;
+      typedNumber_ += c;
     } else if (decimalsTyped_ < decimalsAllowed_) {
       // The value is read from the decimal text typed, so it is the nearest
       // double to it however long the whole part (adding d / 10^D would
@@ -400,6 +422,7 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
       decimalsTyped_ = decimalsTyped_ == -1 ? 1 : decimalsTyped_ + 1;
       const double v = win::ReadDouble(typed.c_str(), nullptr);
       value_ = negative_ ? -v : v;
+      typedNumber_ += c;
     } else {
       refuse(win::kBeepDefault);
       return;
@@ -422,8 +445,11 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
       value_ = 0;
       negative_ = false;
       decimalsTyped_ = -1;
+      if (replace) typedNumber_.clear();
+      typedNumber_ += u',';
     } else if (decimalsTyped_ == 0 && len < length_) {
       decimalsTyped_ = -1;
+      typedNumber_ += u',';
     }
   } else if (u == ',') {
     refuse(win::kBeepDefault);  // a whole number takes no decimals
@@ -436,6 +462,34 @@ void InputEngine::NumericKey(QChar c, bool* refused) {
   const bool entry = (u >= '0' && u <= '9') || u == '\b' || u == '.' || (u == ',' && decimalsAllowed_ > 0);
   if (value_ == v0 && negative_ == n0 && decimalsTyped_ == d0 && (start != 0 || !entry)) return;
   ShowNumber();
+}
+
+void InputEngine::ThousandsPoint() {
+  pointTyped_ = true;
+  if (Start() == 0 && !text_.isEmpty()) {
+    // Typed over the selected text, it replaces it as a digit would.
+    value_ = 0;
+    negative_ = false;
+    decimalsTyped_ = 0;
+    typedNumber_ = QStringLiteral(".");
+    ShowNumber();
+    return;
+  }
+  typedNumber_ += u'.';
+}
+
+bool InputEngine::PointsFitThousands() const {
+  if (!pointTyped_) return true;
+  // Points only between groups of three digits of the whole part, the
+  // first group without a leading zero: 1.234,56 and 12.345, never 12.5,
+  // 1234.567, 0.500 or a point after the comma.
+  static const QRegularExpression grouped(QStringLiteral("^(\\d*|[1-9]\\d{0,2}(\\.\\d{3})+)(,\\d*)?$"));
+  return grouped.match(typedNumber_).hasMatch();
+}
+
+const char* InputEngine::LeaveRefusal() const {
+  if (badNumber_) return "Numero non valido: il punto separa le migliaia, la virgola i decimali";
+  return IsTime() ? "Ora non valida" : "Data non valida";
 }
 
 void InputEngine::ShowDateTime() {
@@ -478,10 +532,12 @@ void InputEngine::DateTimeKey(QChar c, bool* refused) {
   const double v0 = value_;
   const int start = Start();
   const char16_t u = c.unicode();
-  if (u == '\b' || (u == '.' && start != 0)) {
-    value_ = std::floor(value_ / 10);
-  } else if (u == '.') {
+  // Backspace over the whole text selected clears it, as in any field.
+  const bool clear = u == '.' ? start == 0 : u == '\b' && start == 0 && !text_.isEmpty() && selEnd_ >= text_.size();
+  if (clear) {
     value_ = 0;
+  } else if (u == '\b' || u == '.') {
+    value_ = std::floor(value_ / 10);
   } else if (u >= '0' && u <= '9') {
     const int d = u - '0';
     if (start == 0) {
@@ -518,7 +574,6 @@ bool InputEngine::PasteNumber(const QString& pasted) {
   for (QChar c : pasted)
     if (!c.isSpace()) s += c;
   if (s.isEmpty()) return false;
-  const bool hasComma = s.contains(u',');
   const double v0 = value_;
   const bool n0 = negative_;
   const int d0 = decimalsTyped_;
@@ -527,10 +582,12 @@ bool InputEngine::PasteNumber(const QString& pasted) {
   selStart_ = 0;  // the pasted number replaces the field
   selEnd_ = static_cast<int>(text_.size());
   bool refused = false;
+  const QString typed0 = typedNumber_;
+  const bool point0 = pointTyped_;
   for (QChar c : s) {
     if (c == u'.') {
-      if (hasComma) continue;  // thousands point
-      c = u',';
+      ThousandsPoint();  // as typed: checked when the field is left
+      continue;
     }
     const char16_t u = c.unicode();
     bool meaningful = (u >= '0' && u <= '9') || u == '+' || (u == '-' && hiphen_) ||
@@ -546,6 +603,8 @@ bool InputEngine::PasteNumber(const QString& pasted) {
     value_ = v0;
     negative_ = n0;
     decimalsTyped_ = d0;
+    typedNumber_ = typed0;
+    pointTyped_ = point0;
     text_ = t0;
     selStart_ = s0;
     selEnd_ = e0;
@@ -633,6 +692,9 @@ void InputEngine::FocusIn() {
   }
   selStart_ = 0;
   selEnd_ = static_cast<int>(text_.size());
+  typedNumber_ = text_;
+  typedNumber_.remove(u'-');
+  pointTyped_ = false;
 }
 
 void InputEngine::FailCheck() {
@@ -662,6 +724,22 @@ bool InputEngine::CheckTime(int hours, int minutes, int seconds) {
 }
 
 bool InputEngine::FocusOut() {
+  badNumber_ = false;
+  if (IsNumber() && !PointsFitThousands()) {
+    // No amount is guessed from a misplaced point: back to the value of
+    // the focus gain, the field keeps the focus and the user is told.
+    badNumber_ = true;
+    value_ = savedValue_;
+    negative_ = value_ < 0;
+    decimalsTyped_ = decimalsAllowed_;
+    text_ = savedText_;
+    typedNumber_ = text_;
+    typedNumber_.remove(u'-');
+    pointTyped_ = false;
+    selStart_ = 0;
+    selEnd_ = static_cast<int>(text_.size());
+    return false;
+  }
   if (IsDateTime() && value_ != 0) {
     const long long v = Whole(value_);
     bool ok = true;
@@ -736,6 +814,7 @@ void InputEngine::SetEditValue(double x) {
   negative_ = false;
   value_ = 0;
   decimalsTyped_ = 0;
+  pointTyped_ = false;
   if (IsDateTime()) {
     // A packed date or time has at most ten digits: anything else is none.
     value_ = std::fabs(x) < 1e10 ? x : 0;
@@ -774,6 +853,8 @@ void InputEngine::SetEditValue(double x) {
   negative_ = value_ < 0;
   text_ = QString::fromStdString(r.text);
   selStart_ = selEnd_ = 0;
+  typedNumber_ = text_;
+  typedNumber_.remove(u'-');
 }
 
 std::string InputEngine::CopyEditText(int len) const {

@@ -86,8 +86,10 @@ class InputEngine {
 
   // Keys. Each returns whether the text changed (the field then fires
   // Change). OnChar takes typed characters, '\b' for Backspace and '\r'
-  // for Enter; OnKeyDown the keys without a character (Qt key codes).
-  bool OnChar(QChar c);
+  // for Enter, keypad for the keys of the numeric keypad (its decimal key
+  // is the decimal comma; a point of the main keyboard is a thousands
+  // point); OnKeyDown the keys without a character (Qt key codes).
+  bool OnChar(QChar c, bool keypad = false);
   bool OnKeyDown(int qtKey);
   // Pasted text: into text kinds through the character filter; into
   // numbers, dates and times as typed keys that replace the field, taken
@@ -96,9 +98,11 @@ class InputEngine {
 
   // Focus.
   void FocusIn();
-  // False when an invalid date or time keeps the focus (value and text
-  // are back to those of the focus gain).
+  // False when an invalid date or time, or a number with a point that is
+  // no thousands point, keeps the focus (value and text are back to those
+  // of the focus gain); LeaveRefusal then names the fault.
   bool FocusOut();
+  const char* LeaveRefusal() const;
   bool IsChanged() const { return changed_; }
 
   // Value methods of the field.
@@ -139,6 +143,10 @@ class InputEngine {
   bool CheckTime(int hours, int minutes, int seconds);
   void FailCheck();
   bool PasteNumber(const QString& text);
+  // A point typed on the main keyboard in a number: a thousands point,
+  // checked when the field is left.
+  void ThousandsPoint();
+  bool PointsFitThousands() const;
   bool PasteDateTime(const QString& text);
 
   QString editType_ = QStringLiteral("Alpha");
@@ -157,6 +165,12 @@ class InputEngine {
   int decimalsAllowed_ = 0;
   bool negative_ = false;
   bool afterRefusedComma_ = false;  // a whole-number field refused a comma: no decimals follow
+  // A number as typed since the focus gain (digits, points, comma), kept
+  // once a thousands point is typed so the leave check can see where the
+  // points fell.
+  QString typedNumber_;
+  bool pointTyped_ = false;
+  bool badNumber_ = false;  // the last leave check refused a point
   double savedValue_ = 0;
   QString savedText_;
   bool changed_ = false;

@@ -609,7 +609,8 @@ void CZEFInputCtrl::keyPressEvent(QKeyEvent* e) {
   const QString typed = e->text();
   const bool control = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
   if (!control && !typed.isEmpty() && typed[0].unicode() >= 0x20 && typed[0] != QChar(0x7F)) {
-    for (QChar c : typed) Feed([&] { return engine_.OnChar(c); });
+    const bool keypad = e->modifiers() & Qt::KeypadModifier;
+    for (QChar c : typed) Feed([&] { return engine_.OnChar(c, keypad); });
     return;
   }
   if (engine_.IsText()) {
@@ -743,17 +744,22 @@ void CZEFInputCtrl::focusOutEvent(QFocusEvent* e) {
     return;
   }
   focused_ = false;
+  const QString typed = engine_.Text();
   const bool accepted = engine_.FocusOut();
   ShowEngine();
+  // A refused value is replaced by the one of the focus gain: the dialog
+  // hears of it as of any change, so it keeps nothing of the refused one.
+  if (!accepted && engine_.Text() != typed) emit Change();
   if (!accepted) {
-    // An invalid date or time: the focus comes back here at once, before
-    // any key that followed the Tab is delivered (the field it was going
-    // to is never entered); then the message. Nothing else happens.
+    // An invalid date or time, or a misplaced point in a number: the focus
+    // comes back here at once, before any key that followed the Tab is
+    // delivered (the field it was going to is never entered); then the
+    // message. Nothing else happens.
     if (!isVisible()) return;
     Retaking() = this;
     setFocus(Qt::OtherFocusReason);
     QPointer<CZEFInputCtrl> self(this);
-    win::AfxMessageBox(engine_.IsTime() ? "Ora non valida" : "Data non valida", win::MB_OK | win::MB_ICONEXCLAMATION);
+    win::AfxMessageBox(engine_.LeaveRefusal(), win::MB_OK | win::MB_ICONEXCLAMATION);
     if (self && !hasFocus() && window()->isActiveWindow()) setFocus(Qt::OtherFocusReason);
     return;
   }

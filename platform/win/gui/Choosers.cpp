@@ -2,6 +2,7 @@
 #include "Choosers.h"
 #include "Cp1252.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -88,7 +89,7 @@ std::optional<std::string> QtFileChooser::ChooseFile(const FileChooserRequest& r
   return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
 }
 
-std::optional<std::string> QtFolderChooser::ChooseFolder(const FolderChooserRequest& request) {
+std::optional<SystemPath> QtFolderChooser::ChooseFolder(const FolderChooserRequest& request) {
   const std::string& start = !request.startFolder.empty() ? request.startFolder
                              : !request.root.empty()      ? request.root
                                                           : ChooserFolder();
@@ -101,7 +102,7 @@ std::optional<std::string> QtFolderChooser::ChooseFolder(const FolderChooserRequ
     QString root = QFileInfo(QString::fromStdString(request.root)).absoluteFilePath();
     if (!path.startsWith(root)) return std::nullopt;
   }
-  return path.toStdString();
+  return SystemPath(QFile::encodeName(path).toStdString());
 }
 
 void InstallQtChoosers() {

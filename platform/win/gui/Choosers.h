@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ScriptedAnswers.h"
+#include "SystemPath.h"
 
 class QWidget;
 
@@ -44,7 +45,7 @@ class IFolderChooser {
  public:
   virtual ~IFolderChooser() = default;
   // The chosen folder's full path, or nothing when the user cancelled.
-  virtual std::optional<std::string> ChooseFolder(const FolderChooserRequest& request) = 0;
+  virtual std::optional<SystemPath> ChooseFolder(const FolderChooserRequest& request) = 0;
 };
 
 // The services in use. Until others are installed, scripted fakes without
@@ -98,8 +99,10 @@ class ScriptedFileChooser : public IFileChooser, public ScriptedChoice<FileChoos
 
 class ScriptedFolderChooser : public IFolderChooser, public ScriptedChoice<FolderChooserRequest> {
  public:
-  std::optional<std::string> ChooseFolder(const FolderChooserRequest& request) override {
-    return Next(request);
+  std::optional<SystemPath> ChooseFolder(const FolderChooserRequest& request) override {
+    std::optional<std::string> chosen = Next(request);
+    if (!chosen) return std::nullopt;
+    return SystemPath(*chosen);
   }
 };
 
@@ -133,7 +136,7 @@ class QtFileChooser : public IFileChooser {
 };
 class QtFolderChooser : public IFolderChooser {
  public:
-  std::optional<std::string> ChooseFolder(const FolderChooserRequest& request) override;
+  std::optional<SystemPath> ChooseFolder(const FolderChooserRequest& request) override;
 };
 void InstallQtChoosers();
 

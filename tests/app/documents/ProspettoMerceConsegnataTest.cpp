@@ -149,6 +149,9 @@ TEST_F(ProspettoMerceConsegnataTest, EightyOneRowsPrintOnTwoPagesAndExportWithAn
                                                     "Operazione terminata con successo."}));
   ASSERT_EQ(chooser.asked.size(), 2u);
   EXPECT_EQ(chooser.asked[0].fileName, "MerceConsegnata");
+  // Numbers with the point whatever the desktop's locale.
+  EXPECT_NE(Leggi(dir.path().toStdString() + "/Prezzi.xml").find("<Data ss:Type=\"Number\">1.25</Data>"),
+            std::string::npos);
   const std::string senza = ComeCsv(dir.path().toStdString() + "/Merce Città.XML", dir);
   if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
   EXPECT_EQ(senza.substr(0, senza.find('\n', senza.find('\n') + 1) + 1),

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "BolleFixture.h"
+#include "Cp1252.h"
 #include "DataGlobals.h"
 #include "FileChoosers.h"
 #include "PdfCheck.h"
@@ -224,7 +225,8 @@ TEST_F(StampaBollaTest, TheMailCarriesTheNoteAsAPdfWithItsNumberInTheSubject) {
   QDir().mkpath(serverDir);
   SmtpServer server(serverDir, "ditta", "Pw-9f3k!x");
   ASSERT_GT(server.port, 0);
-  const QString pdfDir = dir_.path() + "/pdf";
+  // An accented folder, held by the record in cp1252.
+  const QString pdfDir = dir_.path() + QString::fromUtf8("/Fatture Però");
   QDir().mkpath(pdfDir);
   SetSecretStoreFolder(dir_.path().toStdString() + "/segreti");
   ASSERT_EQ(StoreSmtpPassword(TAB_SMTP_BOLLE, "Pw-9f3k!x"), 1);
@@ -237,7 +239,7 @@ TEST_F(StampaBollaTest, TheMailCarriesTheNoteAsAPdfWithItsNumberInTheSubject) {
   smtp.SetIndirizzoMittente("ditta@example.com");
   smtp.SetOggetto("Documento (#nr) del (#dt)");
   smtp.SetTesto(0, Cp("In allegato il (#nr). Cordiali saluti, Caffè"));
-  smtp.SetCartellaPDF(pdfDir.toStdString());
+  smtp.SetCartellaPDF(win::QStringToCp1252(pdfDir));
   ASSERT_EQ(gCommonRecord.PutRecordSMTPBdv(&smtp), 1);
   tag_NPC note;
   note.SetNumeroAnagrafica(kCliente);

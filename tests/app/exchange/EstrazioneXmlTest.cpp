@@ -47,7 +47,7 @@ TEST_F(EstrazioneXmlTest, RefusedInvoicesAreReportedAndTheOthersWrittenUnderNewN
   const std::vector<DatiFatturaXML> raccolte = Raccogli();
   // A file left by another program under the first name is not touched.
   std::ofstream(Cartella() + "/" + NomeFileFattura("01234560017", gEsercizio, 1)) << "altro";
-  EsitoEstrazione prima = EstraiFatture(raccolte, Cartella(), "");
+  EsitoEstrazione prima = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
   EXPECT_EQ(Nomi(prima.scritti), (std::vector<std::string>{"IT01234560017_24002.xml", "IT01234560017_24003.xml"}));
   ASSERT_EQ(prima.rifiutate.size(), 1u);
   EXPECT_EQ(prima.rifiutate[0].numero, "2");
@@ -63,7 +63,7 @@ TEST_F(EstrazioneXmlTest, RefusedInvoicesAreReportedAndTheOthersWrittenUnderNewN
             "Fattura 2 del 16/01/2024: riga 1: natura IVA N2 non ammessa");
 
   // A second extraction of the same invoices gives new names.
-  EsitoEstrazione seconda = EstraiFatture(raccolte, Cartella(), "");
+  EsitoEstrazione seconda = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
   EXPECT_EQ(Nomi(seconda.scritti), (std::vector<std::string>{"IT01234560017_24004.xml", "IT01234560017_24005.xml"}));
 }
 
@@ -74,14 +74,14 @@ TEST_F(EstrazioneXmlTest, AFailedWriteLeavesNoFileAndTheNumberIsNotGivenAgain) {
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Cartella())));
   for (int passo = 1; passo <= 5; ++passo) {
     CExportSink::FailStepForTesting(passo, ENOSPC);
-    EsitoEstrazione e = EstraiFatture(raccolte, Cartella(), "");
+    EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
     CExportSink::FailStepForTesting(0, 0);
     EXPECT_TRUE(e.scritti.empty()) << passo;
     ASSERT_EQ(e.rifiutate.size(), 1u) << passo;
     EXPECT_NE(e.rifiutate[0].motivo.find("Impossibile scrivere il file"), std::string::npos) << e.rifiutate[0].motivo;
     EXPECT_EQ(QDir(QString::fromStdString(Cartella())).entryList(QDir::Files).size(), 0) << passo;
   }
-  EsitoEstrazione e = EstraiFatture(raccolte, Cartella(), "");
+  EsitoEstrazione e = EstraiFatture(raccolte, win::SystemPath(Cartella()), "");
   EXPECT_EQ(Nomi(e.scritti), std::vector<std::string>{"IT01234560017_24006.xml"});
 }
 
@@ -112,6 +112,41 @@ TEST_F(EstrazioneXmlTest, TheDialogCollectsExtractsIntoTheChosenFolderAndReports
             "Estrazione terminata\n\nFile scritti: 2\nIT01234560017_24001.xml\nIT01234560017_24002.xml\n\n"
             "Fatture rifiutate: 1\nFattura 2 del 16/01/2024: riga 1: natura IVA N2 non ammessa");
   EXPECT_EQ(QDir(QString::fromStdString(Cartella())).entryList(QDir::Files).size(), 2);
+  box_.Clear();
+}
+
+// An accented folder: chosen with "...", the field shows it as it is and
+// the files go into it; typed by hand, the same.
+TEST_F(EstrazioneXmlTest, AnAccentedFolderChosenOrTyped) {
+  DueFatture();
+  const std::string scelta = dir_.path().toStdString() + "/Fatture Però";
+  const std::string digitata = dir_.path().toStdString() + "/Caffè";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(scelta)));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(digitata)));
+  win::ScopedScriptedModalRunner runner;
+  win::ScopedScriptedFolderChooser cartelle;
+  cartelle.Answer(scelta);
+  runner.Expect([&](QDialog& q) {
+    auto& d = dynamic_cast<CEstrazioneFattureXML&>(q);
+    CZEFInput campo = CZEFInput::FromItem(&d, CEstrazioneFattureXML::kCartella);
+    campo.SetEditText("", 255);
+    d.OnElabora();
+    d.OnEstraiXML();  // an empty field asks for the folder
+    EXPECT_EQ(campo.GetEditText(), win::Utf8ToCp1252(scelta));
+    EXPECT_EQ(d.GetDlgItem(CEstrazioneFattureXML::kCartella)->property("text").toString(),
+              QString::fromStdString(scelta));
+    campo.SetEditText(win::Utf8ToCp1252(digitata), 255);
+    d.OnEstraiXML();
+    d.OnCancel();
+    return win::ScriptedModalRunner::kUseDialogResult;
+  });
+  CEstrazioneFattureXML dlg;
+  dlg.DoModal();
+  EXPECT_EQ(QDir(QString::fromStdString(scelta)).entryList(QDir::Files).size(), 2);
+  EXPECT_EQ(QDir(QString::fromStdString(digitata)).entryList(QDir::Files).size(), 2);
+  ASSERT_EQ(box_.Texts().size(), 3u) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(box_.Texts()[1].rfind("Estrazione terminata\n\nFile scritti: 2\n", 0), 0u) << box_.Texts()[1];
+  EXPECT_EQ(box_.Texts()[2].rfind("Estrazione terminata\n\nFile scritti: 2\n", 0), 0u) << box_.Texts()[2];
   box_.Clear();
 }
 

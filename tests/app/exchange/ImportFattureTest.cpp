@@ -58,7 +58,7 @@ class ImportFatture : public ImportFixture {
   }
   const std::string kFile =
       kTestaImportFattureTest + Riga("Fattura", 7, "1/3/2024", "001", "1.234,56", "2", "22", "Caffè in grani 1,5 kg", "10,00") +
-      Riga("FATTURA", 7, "1/3/2024", "001", "3.5", "4", "10", "Zucchero €", "10,00") +
+      Riga("FATTURA", 7, "1/3/2024", "001", "3,5", "4", "10", "Zucchero €", "10,00") +
       Riga("Nota di credito", 2, "05/03/2024", "002", "-10", "-3", "22", "Reso Città", "0", "2") +
       Riga("documento di consegna", 7, "1/3/2024", "002", "5", "1", "22", "Buono", "0", "2").substr(0) +
       Riga("Fattura", 8, "2/3/2024", "002", "0", "0", "0", "Solo testo", "0", "2");
@@ -190,6 +190,37 @@ TEST_F(ImportFatture, RefusalsNameTheirLines) {
     EXPECT_EQ(rifiuti, c.rifiuti) << c.nome;
   }
   EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+}
+
+// The transport cost after a description line takes the VAT of the last
+// line that has one; a document with no such line is refused at the check,
+// naming its line.
+TEST_F(ImportFatture, TransportCostAfterADescriptionLine) {
+  auto imp = Crea();
+  std::vector<std::string> rifiuti;
+  EXPECT_EQ(Importa(*imp,
+                    File("t.txt", kTestaImportFattureTest +
+                                      Riga("Fattura", 9, "1/3/2024", "001", "100", "1", "10", "Caffè", "5,00") +
+                                      Riga("Fattura", 9, "1/3/2024", "001", "0", "0", "0", "Consegna a Città", "5,00") +
+                                      Riga("Fattura", 10, "1/3/2024", "002", "0", "0", "0", "Solo testo", "5,00")),
+                    &rifiuti),
+            CImportTxt::Esito::NonPermessa);
+  EXPECT_EQ(rifiuti, std::vector<std::string>{
+                         "Riga 4: SPESETRASPORTO senza una riga con la causale IVA da applicarvi (documento 10)."});
+  ASSERT_EQ(Importa(*imp, File("t.txt", kTestaImportFattureTest +
+                                            Riga("Fattura", 9, "1/3/2024", "001", "100", "1", "10", "Caffè", "5,00") +
+                                            Riga("Fattura", 9, "1/3/2024", "001", "0", "0", "0", "Consegna a Città", "5,00")),
+                    &rifiuti),
+            CImportTxt::Esito::Completa)
+      << ::testing::PrintToString(rifiuti) << ::testing::PrintToString(box_.Texts());
+  const tag_FDV f9 = Fattura(D(1, 3), 9);
+  const auto righe = Righe(f9);
+  ASSERT_EQ(righe.size(), 3u);
+  EXPECT_EQ(righe[2].Descrizione(), "Spese di trasporto");
+  EXPECT_EQ(righe[2].CausaleIVA(), "10");
+  EXPECT_DOUBLE_EQ(f9.Imponibile(), 105);
+  EXPECT_DOUBLE_EQ(f9.IVA(), 10.5);
+  EXPECT_DATA_SOUND();
 }
 
 TEST_F(ImportFatture, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {

@@ -30,7 +30,7 @@ class ImportPagamenti : public ImportFixture {
         "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n"
         "Fattura\t5\t1/3/2024\t001\t0\t2\t0\t0\t\tCaffè\t100\t1\t22\t0\t0\t122\tCliente\t701\n"
         "Fattura\t6\t1/3/2024\t001\t0\t2\t0\t0\t\tCaffè\t200\t1\t22\t0\t0\t244\tCliente\t701\n"
-        "Fattura\t7\t1/3/2024\t002\t0\t2\t0\t0\t\tCaffè\t10\t1\t22\t0\t0\t12.2\tCliente\t701\n"
+        "Fattura\t7\t1/3/2024\t002\t0\t2\t0\t0\t\tCaffè\t10\t1\t22\t0\t0\t12,2\tCliente\t701\n"
         "Nota di credito\t1\t2/3/2024\t002\t0\t2\t0\t0\t\tReso\t50\t-1\t22\t0\t0\t-61\tCliente\t701\n";
     auto imp = importa::ImportazioneFatture();
     ASSERT_EQ(Importa(*imp, File("fatture.txt", fatture)), CImportTxt::Esito::Completa);
@@ -90,7 +90,7 @@ TEST_F(ImportPagamenti, ThePaymentsOfTheDocumentsNamedAndTheirPaidAmounts) {
   ReimportaIdentico(Crea, path);
   // Beyond the tolerance the amount stays.
   auto imp = Crea();
-  ASSERT_EQ(Importa(*imp, File("b.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121.96\t10/3/2024\t\t\t\t701\n")),
+  ASSERT_EQ(Importa(*imp, File("b.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121,96\t10/3/2024\t\t\t\t701\n")),
             CImportTxt::Esito::Completa);
   EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 121.96);
 }
@@ -98,7 +98,7 @@ TEST_F(ImportPagamenti, ThePaymentsOfTheDocumentsNamedAndTheirPaidAmounts) {
 TEST_F(ImportPagamenti, RefusalsNameTheirLines) {
   Pagamento(7, D(11, 3), 2, PAG_CONTABILIZZATO);
   const std::string documenti = "Fattura\t9\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t701\n"
-                                "Fattura\t7\t1/3/2024\t002\t7.2\t12/3/2024\t\t\t\t701\n";
+                                "Fattura\t7\t1/3/2024\t002\t7,2\t12/3/2024\t\t\t\t701\n";
   const std::string righe = documenti +
                             "Fattura\t5\t1/3/2024\t001\t10\t10/3/2024\t\t\t\t799\n"
                             "Fattura\t5\t1/3/2024\t001\t10\t\t\t\t\t701\n";
@@ -124,7 +124,7 @@ TEST_F(ImportPagamenti, AWriteFailingAtEachStepOrAnInterruptionChangesNothing) {
 }
 
 TEST_F(ImportPagamenti, TheDialogTakesTheToleranceFromItsField) {
-  const std::string path = File("p.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121.9\t10/3/2024\t\t\t\t701\n");
+  const std::string path = File("p.txt", kTestaImportPagamentiTest + "Fattura\t5\t1/3/2024\t001\t121,9\t10/3/2024\t\t\t\t701\n");
   win::ScopedScriptedModalRunner runner;
   runner.Expect([&](QDialog& q) {
     auto& d = dynamic_cast<CAcquisizioneTXTPagamenti&>(q);

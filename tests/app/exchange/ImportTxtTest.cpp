@@ -1,6 +1,8 @@
 // The reader and the column parsers of the text-file imports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Cp1252.h"
 #include "ImportTxt.h"
 #include "ZEFUtil.h"
@@ -38,6 +40,10 @@ TEST(ImportTxtReader, Cases) {
       {"the tenth field is text like the others", "1\t2\t3\t4\t5\t6\t7\t8\t9\t1,5 kg 1.5\n",
        {{"1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "1,5 kg 1.5"}}, {}},
       {"an empty first field is a field", "\tB\nC\t\n", {{"1", "", "B"}, {"2", "C", ""}}, {}},
+      {"UTF-8 with a stray cp1252 byte refuses that line", "Citt\xC3\xA0\nCaff\xE8\nForl\xC3\xAC\n",
+       {{"1", "Città"_cp}, {"3", "Forlì"_cp}}, {"Riga 2: carattere non UTF-8 in un file UTF-8."}},
+      {"the same with the mark", "\xEF\xBB\xBF" "Citt\xC3\xA0\nCaff\xE8\n", {{"1", "Città"_cp}},
+       {"Riga 2: carattere non UTF-8 in un file UTF-8."}},
   };
   for (const Caso& c : casi) {
     std::vector<std::string> rifiuti;
@@ -51,9 +57,12 @@ TEST(ImportTxtParsers, AmountsDatesIntegersFlags) {
     const char* testo;
     bool ok;
     double valore;
-  } importi[] = {{"1234.56", true, 1234.56},  {"1234,56", true, 1234.56},   {"1.234,56", true, 1234.56},
+  } importi[] = {{"1234,56", true, 1234.56},   {"1.234,56", true, 1234.56},
                  {"-1.234.567,8", true, -1234567.8}, {" 12 ", true, 12},    {"", true, 0},
-                 {"1.5", true, 1.5},          {"1.23,4", false, 0},         {"12,3,4", false, 0},
+                 {"1.250", true, 1250},       {"12.500", true, 12500},      {"+1.000.000", true, 1000000},
+                 {"1234.56", false, 0},       {"1.5", false, 0},            {"12.50", false, 0},
+                 {"0.500", false, 0},         {"1234.567", false, 0},
+                 {"1.23,4", false, 0},        {"12,3,4", false, 0},
                  {"1,", false, 0},            {"1.2.3", false, 0},          {"12a", false, 0},
                  {"1 234", false, 0},         {",5", false, 0},             {"1234.", false, 0}};
   for (const auto& c : importi) {
@@ -102,6 +111,46 @@ TEST(ImportTxtParsers, AmountsDatesIntegersFlags) {
     EXPECT_EQ(LeggiFlag(c.testo, &v), c.ok) << c.testo;
     EXPECT_EQ(v, c.valore) << c.testo;
   }
+}
+
+// A file of amounts, the Italian way, and a text longer than its column:
+// "1.250" is one thousand two hundred and fifty, "12.50" is refused naming
+// its line and column, and the cut text is listed in the check's report.
+class ImportTxtFrame : public ::testing::Test {
+ protected:
+  struct Prova : Importazione {
+    std::vector<Tracciato> Tracciati() const override {
+      Tracciato t;
+      t.colonne = {{"CODICE", Tipo::Testo, 5, true}, {"NOME", Tipo::Testo, 6}, {"IMPORTO", Tipo::Importo}};
+      return {t};
+    }
+    void Decidi(Unita& u, const std::vector<Riga>&, Esame&) override { u.azione = kNuovo; }
+    bool Scrivi(const Unita&, const std::vector<Riga>&) override { return true; }
+  };
+  std::string Scrivi(const std::string& bytes) {
+    const std::string path = std::string(::testing::TempDir()) + "/importi.txt";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  }
+};
+
+TEST_F(ImportTxtFrame, ItalianAmountsAndCutTextsInTheReport) {
+  Prova imp;
+  CImportTxt frame(imp);
+  ASSERT_TRUE(frame.Leggi(Scrivi("CODICE\tNOME\tIMPORTO\nA\tCittà\t1.250\nB\tCaffè Forlì\t12.500\n"
+                                 "C\tMilano\t1.234,56\n")));
+  ASSERT_EQ(frame.Righe().size(), 3u);
+  EXPECT_DOUBLE_EQ(frame.Righe()[0].N(2), 1250);
+  EXPECT_DOUBLE_EQ(frame.Righe()[1].N(2), 12500);
+  EXPECT_DOUBLE_EQ(frame.Righe()[2].N(2), 1234.56);
+  EXPECT_EQ(frame.Righe()[1].T(1), "Caffè "_cp);
+  ASSERT_TRUE(frame.Controlla());
+  EXPECT_EQ(frame.Avvisi(), std::vector<std::string>{"Riga 3: colonna 2 [NOME] tagliata a 6 caratteri."});
+
+  EXPECT_FALSE(frame.Leggi(Scrivi("CODICE\tNOME\tIMPORTO\nA\tRoma\t12.50\n")));
+  EXPECT_EQ(frame.Rifiuti(), std::vector<std::string>{"Riga 2: IMPORTO non \xE8 un importo: \"12.50\"."});
 }
 
 }  // namespace

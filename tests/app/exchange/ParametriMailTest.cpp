@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "Choosers.h"
 #include "CommonRecord.h"
 #include "Cp1252.h"
 #include "DataFixture.h"
@@ -72,7 +73,7 @@ TEST_F(ParametriMailTest, UntouchedDialogAsksNothingAndEsciSavesTheChangedSecuri
 
 TEST_F(ParametriMailTest, PasswordGoesToTheStoreAndPortsOutsideTheRangeAreRefused) {
   Esegui<CParametriMailFat>([](CParametriMailFat& d) {
-    Campo(d, CParametriMail::kServer).SetEditText("smtp.città.it", 255);
+    Campo(d, CParametriMail::kServer).SetEditText("smtp.città.it"_cp, 255);
     d.Item<QLineEdit>(CParametriMail::kPassword)->setText(QString::fromUtf8("segreta è"));
     Campo(d, CParametriMail::kPorta).SetEditValueLong(70000);
     d.OnOK();
@@ -84,6 +85,7 @@ TEST_F(ParametriMailTest, PasswordGoesToTheStoreAndPortsOutsideTheRangeAreRefuse
   tag_TabSMTP r;
   ASSERT_TRUE(gCommonRecord.GetRecordSMTPFat(&r));
   EXPECT_TRUE(r.Password().empty());
+  EXPECT_EQ(r.Server(), "smtp.città.it"_cp);
   EXPECT_EQ(SmtpPassword("SMFT"), win::Utf8ToCp1252("segreta è"));
   EXPECT_EQ(r.Porta(), 587);
   // Shown again, and unchanged when nothing is touched.
@@ -94,6 +96,25 @@ TEST_F(ParametriMailTest, PasswordGoesToTheStoreAndPortsOutsideTheRangeAreRefuse
     d.OnCancel();
   });
   box_.Clear();
+}
+
+// A folder chosen with "..." is stored in cp1252, as both mails read it.
+TEST_F(ParametriMailTest, AnAccentedPdfFolderIsStoredInCp1252) {
+  const std::string cartella = dir_.path().toStdString() + "/Fatture Però";
+  win::ScopedScriptedFolderChooser cartelle;
+  cartelle.Answer(cartella);
+  Esegui<CParametriMailBdv>([](CParametriMailBdv& d) {
+    Campo(d, CParametriMail::kPorta).SetEditValueLong(25);
+    d.OnScegliCartellaPdf();
+    d.OnOK();
+  });
+  EXPECT_EQ(cartelle.asked.size(), 1u);
+  EXPECT_EQ(cartelle.asked[0].title, "Path PDF Bolle");
+  tag_TabSMTP r;
+  ASSERT_TRUE(gCommonRecord.GetRecordSMTPBdv(&r));
+  EXPECT_EQ(r.CartellaPDF(), win::Utf8ToCp1252(cartella));
+  EXPECT_EQ(win::PathFromCp1252(r.CartellaPDF()).Bytes(), cartella);
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
 }
 
 TEST_F(ParametriMailTest, APrinterNoLongerInstalledKeepsItsName) {

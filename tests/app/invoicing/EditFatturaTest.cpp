@@ -318,6 +318,43 @@ TEST_F(RigaTest, CreditNoteQuantitiesTurnNegativeAndAnAmountNeedsVat) {
   r.reject();
 }
 
+// Amounts typed into the line as a clerk types them, with the keyboard's
+// point for thousands: the line takes them to the cent; a point that groups
+// nothing keeps the field with a message and the amount as it was.
+TEST_F(RigaTest, AmountsTypedWithTheThousandsPoint) {
+  using R = CEditDettaglioFatturaDiVendita;
+  R r;
+  Apri(r, DOCVEN_FATTURA);
+  QApplication::setActiveWindow(&r);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
+  Scrivi(&r, R::kDescrizione, "Caffè in grani", 180);
+  auto scrivi = [&](int id, const char* tasti) {
+    QWidget* w = r.GetDlgItem(id);
+    w->setFocus(Qt::TabFocusReason);
+    Pump();
+    QTest::keyClicks(w, tasti);
+    QTest::keyClick(w, Qt::Key_Tab);
+    Pump();
+  };
+  scrivi(R::kQuantita, "1.000");
+  scrivi(R::kPrezzo, "1.234,56");
+  EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&r, R::kQuantita).GetEditValue(), 1000);
+  EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&r, R::kPrezzo).GetEditValue(), 1234.56);
+  EXPECT_DOUBLE_EQ(r.m_Dettaglio.Prezzo(), 1234.56);
+  EXPECT_DOUBLE_EQ(r.m_Dettaglio.ImportoScontato(), 1234560);
+  scrivi(R::kPrezzo, "12.345,67");
+  EXPECT_DOUBLE_EQ(r.m_Dettaglio.Prezzo(), 12345.67);
+  EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+
+  box_.Answer(win::IDOK);
+  scrivi(R::kPrezzo, "12.5");
+  EXPECT_EQ(QApplication::focusWidget(), r.GetDlgItem(R::kPrezzo));
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Numero non valido: il punto separa le migliaia, la virgola i decimali"});
+  EXPECT_DOUBLE_EQ(CZEFInput::FromItem(&r, R::kPrezzo).GetEditValue(), 12345.67);
+  EXPECT_DOUBLE_EQ(r.m_Dettaglio.Prezzo(), 12345.67);
+  r.reject();
+}
+
 // ---- with the sales-invoice runner ----------------------------------------------
 
 class ScenarioFatturaTest : public EditFatturaTest {

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 
 #include "CommonFDV.h"
+#include "Cp1252.h"
 #include "ContabilitaFixture.h"
 #include "FattureVendita.h"
 #include "MagKey.h"
@@ -419,7 +420,8 @@ TEST_F(FattureTest, MailSendsThePdfAndStampsTheMailDateOnlyWhenSent) {
   if (!CiSonoServerECurl()) GTEST_SKIP() << "python3-aiosmtpd or curl missing";
   QTemporaryDir cartelle;
   SetSecretStoreFolder(cartelle.filePath("segreti").toStdString());
-  const QString server = cartelle.filePath("server"), pdf = cartelle.filePath("pdf");
+  // An accented folder, held by the record in cp1252.
+  const QString server = cartelle.filePath("server"), pdf = cartelle.filePath(QString::fromUtf8("Fatture Però"));
   QDir().mkpath(server);
   QDir().mkpath(pdf);
   ServerSmtp smtp(server, "ditta", "Pw-7k2!q");
@@ -433,7 +435,7 @@ TEST_F(FattureTest, MailSendsThePdfAndStampsTheMailDateOnlyWhenSent) {
   s.SetIndirizzoMittente("fatture@ditta.example");
   s.SetOggetto("(#doc) del (#dt)");
   s.SetTesto(0, Cp("In allegato la (#doc), numero(#nr). Cordialità"));
-  s.SetCartellaPDF(pdf.toStdString());
+  s.SetCartellaPDF(win::QStringToCp1252(pdf));
   ASSERT_EQ(gCommonRecord.PutRecordSMTPFat(&s), 1);
   EmailFatture(kCliente, "amministrazione@caffe.example");
   const tag_FDV t = Documento(Data(15, 3, 2024), 12, kCliente, 0, {{"Caffè", 1, 10, 22, 0}});

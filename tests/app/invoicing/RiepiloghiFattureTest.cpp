@@ -255,6 +255,8 @@ TEST_F(RiepiloghiFattureTest, PrintPagesAndExportReadByLibreOffice) {
   EXPECT_EQ(chooser.asked[0].fileName, "RiepilogoFatture");
   EXPECT_EQ(chooser.asked[0].filter, "File XML per Excel (*.XML)|*..xml||");
   EXPECT_EQ(d.m_strFileXml, dir.path().toStdString() + "/Città.xml");
+  // Numbers with the point whatever the desktop's locale.
+  EXPECT_NE(Leggi(d.m_strFileXml).find("<Data ss:Type=\"Number\">2.2</Data>"), std::string::npos);
   const std::string csv = ComeCsv(d.m_strFileXml, dir);
   if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
   std::istringstream righe(csv);

@@ -143,11 +143,18 @@ class RiepiloghiFixture : public StockFixture {
     return s.str();
   }
   // The first sheet of a spreadsheet as CSV (UTF-8) by LibreOffice; empty
-  // when it is not installed.
+  // when it is not installed. LibreOffice writes numbers in its own
+  // locale: it runs in the C one, so the CSV shows what the file holds
+  // whatever the desktop's locale.
   static std::string ComeCsv(const std::string& xml, const QTemporaryDir& dir) {
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty()) return "";
     QProcess lo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("LANG", "C.UTF-8");
+    env.remove("LANGUAGE");
+    lo.setProcessEnvironment(env);
     lo.start(soffice, {"-env:UserInstallation=file://" + dir.path() + "/profilo", "--headless", "--convert-to",
                        "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.path() + "/csv",
                        QString::fromStdString(xml)});

@@ -36,7 +36,8 @@ InputEngine Make(const Field& f) {
 }
 
 // Plays keys: characters as typed, "{Del}", "{End}", "{Right}", "{Left}",
-// "{Home}", "{Bs}", "{In}" (focus gain), "{Out}" (focus loss). Returns the
+// "{Home}", "{Bs}", "{Kp}" (the keypad's decimal key), "{All}" (the whole
+// text selected), "{In}" (focus gain), "{Out}" (focus loss). Returns the
 // text after each key, "|" separated.
 std::string Play(InputEngine& e, const std::string& keys) {
   std::string log;
@@ -53,6 +54,8 @@ std::string Play(InputEngine& e, const std::string& keys) {
       else if (name == "Left") e.OnKeyDown(Qt::Key_Left);
       else if (name == "Home") e.OnKeyDown(Qt::Key_Home);
       else if (name == "Bs") e.OnChar(u'\b');
+      else if (name == "Kp") e.OnChar(u'.', true);
+      else if (name == "All") e.SetSelection(0, e.Text().size());
       else if (name == "In") e.FocusIn();
       else if (name == "Out") e.FocusOut();
     } else {
@@ -96,8 +99,8 @@ TEST(InputEngine, KeySequencesPerEditType) {
       // other key ends the refusal.
       {{"Integer", 10}, "{In}24,5", "|2|24|24|24", 24, {kBeepDefault, kBeepDefault}},
       {{"Integer", 10}, "{In}24,56{Bs}3", "|2|24|24|24|24|2|23", 23, {kBeepDefault, kBeepDefault, kBeepDefault}},
-      {{"Integer", 10}, "{In}24.", "|2|24|24", 24, {kBeepDefault}},
-      {{"Integer", 10, true}, "{In}1.000", "|1|1|10|100|1.000", 1000, {kBeepDefault}},
+      {{"Integer", 10}, "{In}24{Kp}", "|2|24|24", 24, {kBeepDefault}},
+      {{"Integer", 10, true}, "{In}1.000", "|1|1|10|100|1.000", 1000, {}},
       {{"Integer padded", 4}, "{In}42135", "|0004|0042|0421|4213|4213", 4213, {kBeepCriticalStop}},
       {{"Integer", 10}, "{In}12{Left}{Home}3", "|1|12|12|12|123", 123, {}},
       {{"Real 3", 17, true}, "{In}0,001", "||0,|0,0|0,00|0,001", 0.001, {}},
@@ -377,7 +380,7 @@ TEST(InputEngine, PasteGoesThroughTheTypingChecks) {
     bool refused;
   } cases[] = {
       {{"Real 2", 15, true}, "", "1.234,56", "1.234,56", false},
-      {{"Real 2", 15, true}, "", "1234.5", "1.234,5", false},
+      {{"Real 2", 15, true}, "", "1.234.567", "1.234.567", false},
       {{"Real 2", 15, true}, "7", "12,345", "7", true},       // a third decimal
       {{"Real 2", 15, true}, "7", "12abc", "7", true},
       {{"Real 2", 15, true}, "7", "-5", "7", true},           // no sign allowed
@@ -427,4 +430,88 @@ TEST(InputEngine, AmountsOnAnItalianDesktop) {
   e.SetEditValue(1234567.89);
   EXPECT_EQ(e.Text().toStdString(), "1.234.567,89");
   EXPECT_EQ(e.GetEditValue(), 1234567.89);
+}
+
+// Amounts as a clerk types them: a point of the main keyboard groups
+// thousands, the keypad's decimal key is the comma; a point that groups
+// nothing is refused when the field is left, never read as another amount.
+// Pasting the same text gives the same value.
+TEST(InputEngine, TypedAmountsTable) {
+  struct Case {
+    Field field;
+    const char* keys;
+    bool accepted;
+    double value;      // after the focus loss
+    const char* left;  // shown after the focus loss
+  } cases[] = {
+      {{"Real 2", 15, true}, "1.234,56", true, 1234.56, "1.234,56"},
+      {{"Real 2", 15, true}, "12.345,67", true, 12345.67, "12.345,67"},
+      {{"Real 2", 15, true}, "3.050,00", true, 3050, "3.050,00"},
+      {{"Real 2", 15, true}, "1.234.567", true, 1234567, "1.234.567,00"},
+      {{"Real 2", 15, true}, "1234,5", true, 1234.5, "1.234,50"},
+      {{"Real 2", 15, true}, "1{Kp}5", true, 1.5, "1,50"},
+      {{"Real 2", 15, true}, "1.234{Kp}56", true, 1234.56, "1.234,56"},
+      {{"Real 2", 15, false}, "1.234,56", true, 1234.56, "1234,56"},
+      {{"Real 2", 15, true}, "12.34{Bs}45,5", true, 12345.5, "12.345,50"},
+      {{"Real 2", 15, true}, "12.5", false, 7, "7,00"},
+      {{"Real 2", 15, true}, "1234.567", false, 7, "7,00"},
+      {{"Real 2", 15, true}, "1.23", false, 7, "7,00"},
+      {{"Real 2", 15, true}, "0.500", false, 7, "7,00"},
+      {{"Real 2", 15, true}, ".5", false, 7, "7,00"},
+      {{"Real 2", 15, true}, "1,5.0", false, 7, "7,00"},
+      {{"Real 2", 15, true}, "1.234.", false, 7, "7,00"},
+      {{"Integer", 10, true}, "3.050", true, 3050, "3.050"},
+      {{"Integer", 10}, "1.000", true, 1000, "1000"},
+      {{"Integer", 10}, "1.5", false, 7, "7"},
+  };
+  for (const auto& c : cases) {
+    for (bool paste : {false, true}) {
+      const std::string keys = c.keys;
+      if (paste && keys.find('{') != std::string::npos) continue;
+      win::ScopedRecordingBeep beep;
+      InputEngine e = Make(c.field);
+      e.SetEditValue(7);
+      e.FocusIn();
+      if (paste) e.Paste(QString::fromUtf8(c.keys));
+      else Play(e, c.keys);
+      EXPECT_EQ(e.FocusOut(), c.accepted) << c.field.type << " " << c.keys << (paste ? " pasted" : " typed");
+      EXPECT_DOUBLE_EQ(e.GetEditValue(), c.value) << c.keys << (paste ? " pasted" : " typed");
+      EXPECT_EQ(e.Text().toStdString(), c.left) << c.keys << (paste ? " pasted" : " typed");
+      EXPECT_TRUE(beep.beeps.empty()) << c.keys << (paste ? " pasted" : " typed");
+      if (!c.accepted) {
+        EXPECT_STREQ(e.LeaveRefusal(), "Numero non valido: il punto separa le migliaia, la virgola i decimali");
+        // The next leave with a sound amount passes.
+        e.FocusIn();
+        Play(e, "1.000");
+        EXPECT_TRUE(e.FocusOut());
+        EXPECT_DOUBLE_EQ(e.GetEditValue(), 1000);
+      }
+    }
+  }
+}
+
+// The whole text selected (Ctrl+A, or as the focus gain leaves it):
+// Backspace and Delete clear it, in numbers and dates alike.
+TEST(InputEngine, BackspaceOverTheWholeSelectionClears) {
+  const KeyCase cases[] = {
+      {{"Real 2", 15, true}, "{In}1234,5{All}{Bs}", "|1|12|123|1.234|1.234,|1.234,5|1.234,5|", 0, {}},
+      {{"Real 2", 15, true}, "{In}1234,5{All}{Del}", "|1|12|123|1.234|1.234,|1.234,5|1.234,5|", 0, {}},
+      {{"Real 2", 15, true}, "{In}1234{All}{Bs}5", "|1|12|123|1.234|1.234||5", 5, {}},
+      {{"Integer", 10, false, true}, "{In}-12{All}{Bs}3", "|-|-1|-12|-12||3", 3, {}},
+      {{"Date DD MM YYYY", 10, true}, "{In}2512{All}{Bs}", "|00/00/0002|00/00/0025|00/00/0251|00/00/2512|00/00/2512|", 0, {}},
+  };
+  for (const auto& c : cases) {
+    win::ScopedRecordingBeep beep;
+    InputEngine e = Make(c.field);
+    EXPECT_EQ(Play(e, c.keys), c.texts) << c.field.type << " keys " << c.keys;
+    EXPECT_DOUBLE_EQ(e.GetEditValue(), c.value) << c.field.type << " keys " << c.keys;
+    EXPECT_EQ(beep.beeps, c.beeps) << c.field.type << " keys " << c.keys;
+  }
+  // Backspace with the caret at the end still takes one digit.
+  InputEngine e = Make({"Real 2", 15, true});
+  e.SetEditValue(1234.5);
+  e.FocusIn();
+  e.OnKeyDown(Qt::Key_End);
+  e.OnChar(u'\b');
+  EXPECT_EQ(e.Text().toStdString(), "1.234,");
 }

@@ -369,6 +369,60 @@ TEST(ZEFInputCtrl, EdgesReadOnlyAndEnabled) {
   EXPECT_EQ(beep.beeps, std::vector<unsigned>{kBeepDefault});
 }
 
+// Keys as a clerk types them into a shown field: the main keyboard's point
+// groups thousands, the keypad's decimal key is the comma, a misplaced
+// point is refused with a message when the field is left, and Ctrl+A with
+// Backspace empties the field.
+TEST(ZEFInputCtrl, TypedAmountsWithPointsAndTheKeypad) {
+  win::ScopedRecordingBeep beep;
+  win::ScopedScriptedMessageBox box;
+  box.Answer(win::IDOK);
+  Form form({FieldZEFInputCtrlTest("Real 2", "15", true), FieldZEFInputCtrlTest("Alpha", "10")});
+  form[0]->SetEditValue(7);
+  form.Focus(0);
+  Type(form[0], "1.234,56");
+  QTest::keyClick(form[0], Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), form[1]);
+  EXPECT_EQ(form[0]->text(), "1.234,56");
+  EXPECT_DOUBLE_EQ(form[0]->GetEditValue(), 1234.56);
+
+  form.Focus(0);
+  QTest::keyClicks(form[0], "12");
+  QTest::keyClick(form[0], Qt::Key_Period, Qt::KeypadModifier);
+  QTest::keyClicks(form[0], "5");
+  EXPECT_EQ(form[0]->text(), "12,5");
+  QTest::keyClick(form[0], Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(form[0]->GetEditValue(), 12.5);
+  EXPECT_TRUE(box.Texts().empty());
+
+  form.Focus(0);
+  Type(form[0], "12.5");
+  EXPECT_EQ(form[0]->text(), "125");
+  double changed = 0;
+  QObject::connect(form[0], &CZEFInputCtrl::Change, [&] { changed = form[0]->GetEditValue(); });
+  QTest::keyClick(form[0], Qt::Key_Tab);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), form[0]);
+  EXPECT_EQ(form[0]->text(), "12,5");
+  EXPECT_DOUBLE_EQ(form[0]->GetEditValue(), 12.5);
+  EXPECT_DOUBLE_EQ(changed, 12.5) << "the dialog hears of the value back";
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Numero non valido: il punto separa le migliaia, la virgola i decimali"});
+  EXPECT_EQ(box.unexpected, 0);
+
+  QTest::keyClick(form[0], Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(form[0], Qt::Key_Backspace);
+  EXPECT_EQ(form[0]->text(), "");
+  QTest::keyClicks(form[0], "3.050");
+  QTest::keyClick(form[0], Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), form[1]);
+  EXPECT_DOUBLE_EQ(form[0]->GetEditValue(), 3050);
+  EXPECT_TRUE(beep.beeps.empty());
+}
+
 TEST(ZEFInputCtrl, PasteGoesThroughTheChecks) {
   win::ScopedRecordingBeep beep;
   Form form({FieldZEFInputCtrlTest("Real 2", "15", true), FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true)});

@@ -33,7 +33,7 @@ TEST(Services, ChoosersGiveScriptedAnswers) {
   EXPECT_EQ(FileChooserService().ChooseFile(r), std::optional<std::string>("/tmp/listino.txt"));
   EXPECT_EQ(FileChooserService().ChooseFile(r), std::nullopt);
   EXPECT_EQ(FolderChooserService().ChooseFolder({"Cartella delle immagini", "", "", nullptr}),
-            std::optional<std::string>("/tmp/immagini"));
+            std::optional<SystemPath>(SystemPath("/tmp/immagini")));
   EXPECT_EQ(files.asked.size(), 2u);
   EXPECT_EQ(folders.asked[0].title, "Cartella delle immagini");
   EXPECT_EQ(files.unexpected + folders.unexpected, 0);
