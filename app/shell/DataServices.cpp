@@ -56,11 +56,34 @@ class COrvDataServices : public IDataServices {
   }
   bool CreateCompany(const std::string& root, const std::string& code, const std::string& name,
                      const std::string& year) override {
-    return Crea(root, code, name, year, false);
+    if (!CreaAziendaEsercizio(root, code, year)) return false;
+    // The new company's record gets its name, its fiscal year and the
+    // conventions of a firm working in euro.
+    bool ok = ApriTuttiIFile(DataSource{"", root, code, year}, 1) != 0;
+    tag_TabD1 d1;
+    if (ok) ok = gCommonRecord.GetParametriAzienda(&d1) != 0;
+    if (ok) {
+      if (!name.empty()) d1.SetText(4, 40, name);
+      ImpostaNuovaAzienda(d1, std::atoi(year.c_str()));
+      ok = gCommonRecord.SetParametriAzienda(&d1) != 0;
+    }
+    if (ok) ok = ImpostaDatiIniziali() != 0;
+    ChiudiTuttiIFile();
+    return ok;
   }
   bool CreateDemoCompany(const std::string& root, const std::string& code, const std::string& name,
                          const std::string& year) override {
-    return Crea(root, code, name, year, true);
+    if (!CreateCompany(root, code, name, year)) return false;
+    bool ok = ApriTuttiIFile(DataSource{"", root, code, year}, 1) != 0;
+    tag_TabD1 d1;
+    if (ok) ok = gCommonRecord.GetParametriAzienda(&d1) != 0;
+    if (ok) {
+      ImpostaAziendaDimostrativa(d1);
+      ok = gCommonRecord.SetParametriAzienda(&d1) != 0;
+    }
+    if (ok) ok = ImpostaDatiDimostrativi() != 0;
+    ChiudiTuttiIFile();
+    return ok;
   }
   std::vector<std::string> UnopenableFiles(const CDataSource& ds) override {
     std::vector<std::string> failed;
@@ -91,25 +114,6 @@ class COrvDataServices : public IDataServices {
   int NumOfCalls() override { return gMem.GetNumOfCalls(); }
 
  private:
-  bool Crea(const std::string& root, const std::string& code, const std::string& name, const std::string& year,
-            bool dimostrativa) {
-    if (!CreaAziendaEsercizio(root, code, year)) return false;
-    // The new company's record gets its name, its fiscal year and the
-    // conventions of a firm working in euro.
-    bool ok = ApriTuttiIFile(DataSource{"", root, code, year}, 1) != 0;
-    tag_TabD1 d1;
-    if (ok) ok = gCommonRecord.GetParametriAzienda(&d1) != 0;
-    if (ok) {
-      if (!name.empty()) d1.SetText(4, 40, name);
-      ImpostaNuovaAzienda(d1, std::atoi(year.c_str()));
-      if (dimostrativa) ImpostaAziendaDimostrativa(d1);
-      ok = gCommonRecord.SetParametriAzienda(&d1) != 0;
-    }
-    if (ok) ok = ImpostaDatiIniziali() != 0;
-    if (ok && dimostrativa) ok = ImpostaDatiDimostrativi() != 0;
-    ChiudiTuttiIFile();
-    return ok;
-  }
   static std::string Motivo(int status) {
     switch (status) {
       case B_FILE_NOT_FOUND: return "non trovato";
