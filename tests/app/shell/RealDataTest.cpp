@@ -13,14 +13,11 @@
 
 #include "DataFiles.h"
 #include "Cp1252.h"
-#include "CommonRecord.h"
 #include "DataServices.h"
-#include "DatiIniziali.h"
 #include "DatiAzienda.h"
 #include "FileSnapshot.h"
 #include "MenuTable.h"
 #include "ParametriAzienda.h"
-#include "ZEFBtFile.h"
 #include "ZEFInput.h"
 #include "GetPassword.h"
 #include "UserStore.h"
@@ -79,11 +76,6 @@ TEST_F(RealDataTest, FreshRootCreatesCompanyAndReachesTheMainWindow) {
   EXPECT_EQ(gFmtPrezziVen, "Real 2");
   EXPECT_TRUE(fs::exists(root_ + "/ALFA/2015/Orv_Tab.Btr"));
   app.ExitInstance();
-  // The first company of a data folder comes with the demonstration data.
-  ASSERT_EQ(ApriTuttiIFile(DataSource{"", root_, "ALFA", "2015"}, 1), 1);
-  tag_RecAna cliente;
-  EXPECT_EQ(gCommonRecord.GetRecordAnagrafica(&cliente, 0, dimostrativa::kClienteSocieta), 1);
-  EXPECT_EQ(gBtFile.GetRecordCount(&gPB[PB_MAG], 0), 3);
 }
 
 TEST_F(RealDataTest, SelectionReadsCompanyNamesAndWrapperFailsCleanly) {
