@@ -65,8 +65,7 @@ void CNuovaAzienda::OnOK() {
     win::AfxMessageBox(win::Format("L'azienda \"%s\" esiste già."_cp, code.c_str()), win::MB_ICONWARNING);
     return;
   }
-  // The first company of a data folder comes with the demonstration data.
-  if (!DataServices().CreateDemoCompany(root_, code, win::QStringToCp1252(nome_->text().trimmed()), Esercizio())) {
+  if (!DataServices().CreateCompany(root_, code, win::QStringToCp1252(nome_->text().trimmed()), Esercizio())) {
     win::AfxMessageBox(win::Format("Impossibile creare l'azienda \"%s\" nella cartella\n%s", code.c_str(), root_.c_str()),
                        win::MB_ICONERROR);
     return;
