@@ -2,7 +2,8 @@
 # Installs what is missing, builds the program (not the tests), and starts
 # it on its own default data folder (~/.local/share/OrviaBtrv/Dati unless
 # ORV_DATA_ROOT). On first use the folder gets a demonstration company for
-# the current year, made by the program's own creation code, and a user
+# the current year, made by the program's own creation code with its
+# demonstration data (chart of accounts, customers, articles), and a user
 # named as the system user (its password asked on the terminal); without
 # arguments naming another data source the program opens that company,
 # whatever company another data folder left remembered.
@@ -13,7 +14,7 @@ bash tools/build.sh OrviaBtrv
 data_root="${ORV_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/OrviaBtrv/Dati}"
 mkdir -p "$data_root"
 if [ -z "$(find "$data_root" -mindepth 1 -maxdepth 1 -type d -print -quit)" ]; then
-  build/bin/OrviaBtrv --crea-ditta "$data_root" DEMO "Azienda Dimostrativa" "$(date +%Y)"
+  build/bin/OrviaBtrv --crea-ditta "$data_root" DEMO "Azienda Dimostrativa" "$(date +%Y)" --dimostrativa
   build/bin/OrviaBtrv --reimposta-password "$data_root" "$(id -un)" --crea-utente
 fi
 source_args=("/PERCORSO=$data_root")

@@ -27,6 +27,7 @@
 #include "FieldPort.h"
 #include "ListMessages.h"
 #include "MyListCtrl.h"
+#include "PianoDeiContiEsempio.h"
 #include "SelectionDialogs.h"
 #include "Settings.h"
 #include "WinTypes.h"
@@ -370,7 +371,11 @@ bool CArchivioAnagrafica::IsSearchField(const QWidget* w) const {
 }
 
 bool CArchivioAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (event->key() == Qt::Key_F12) return true;  // consumed: nothing is loaded
+  if (event->key() == Qt::Key_F12) {
+    // In a key field: the sample chart of accounts; consumed everywhere.
+    if (IsSearchField(target)) CaricaPianoDeiContiEsempio();
+    return true;
+  }
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && IsSearchField(target)) {
     ApplicaChiave();
     m_pList->FocusList();

@@ -71,6 +71,20 @@ class COrvDataServices : public IDataServices {
     ChiudiTuttiIFile();
     return ok;
   }
+  bool CreateDemoCompany(const std::string& root, const std::string& code, const std::string& name,
+                         const std::string& year) override {
+    if (!CreateCompany(root, code, name, year)) return false;
+    bool ok = ApriTuttiIFile(DataSource{"", root, code, year}, 1) != 0;
+    tag_TabD1 d1;
+    if (ok) ok = gCommonRecord.GetParametriAzienda(&d1) != 0;
+    if (ok) {
+      ImpostaAziendaDimostrativa(d1);
+      ok = gCommonRecord.SetParametriAzienda(&d1) != 0;
+    }
+    if (ok) ok = ImpostaDatiDimostrativi() != 0;
+    ChiudiTuttiIFile();
+    return ok;
+  }
   std::vector<std::string> UnopenableFiles(const CDataSource& ds) override {
     std::vector<std::string> failed;
     SetDataFolders(ToDataSource(ds));

@@ -37,6 +37,12 @@ class IDataServices {
   // the name (cp1252) goes into its company record.
   virtual bool CreateCompany(const std::string& root, const std::string& code, const std::string& name,
                              const std::string& year) = 0;
+  // The same with the demonstration data: the sample chart of accounts,
+  // the bank, customers, supplier and articles, the firm's own data.
+  virtual bool CreateDemoCompany(const std::string& root, const std::string& code, const std::string& name,
+                                 const std::string& year) {
+    return CreateCompany(root, code, name, year);
+  }
 
   // Every data file of the source's company and year that cannot be
   // opened now, as "path: reason", tried one by one without messages while

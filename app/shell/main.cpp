@@ -1,8 +1,9 @@
 // Entry point of OrviaBtrv: the Qt application, the platform services, the
 // start-up of the application object and the event loop. With
-// "--crea-ditta ROOT CODE NAME YEAR" it only creates a company with its
-// first fiscal year and makes it the one the program opens (tools/run.sh
-// prepares its default data root this way); with "--reimposta-password
+// "--crea-ditta ROOT CODE NAME YEAR [--dimostrativa]" it only creates a
+// company with its first fiscal year (with the demonstration data when
+// asked) and makes it the one the program opens (tools/run.sh prepares its
+// default data root this way); with "--reimposta-password
 // ROOT USER [--crea-utente]" an administrator sets a new password for a
 // user (and creates it when asked); with "--copia-dati SOURCE TARGET" it
 // copies a whole data root (folders or a PostgreSQL server) into an empty
@@ -117,8 +118,9 @@ int CopiaDati(int argc, char** argv) {
 
 int CreaDitta(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 6) {
-    std::fprintf(stderr, "uso: OrviaBtrv --crea-ditta CARTELLA_DATI CODICE NOME ESERCIZIO\n");
+  const bool demo = argc == 7 && std::strcmp(argv[6], "--dimostrativa") == 0;
+  if (argc != 6 && !demo) {
+    std::fprintf(stderr, "uso: OrviaBtrv --crea-ditta CARTELLA_DATI CODICE NOME ESERCIZIO [--dimostrativa]\n");
     return 2;
   }
   StderrMessageBox box;
@@ -134,7 +136,9 @@ int CreaDitta(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", dataroot::Describe(made, root).c_str());
     return 1;
   }
-  if (!DataServices().CreateCompany(root, code, name, year)) return 1;
+  if (!(demo ? DataServices().CreateDemoCompany(root, code, name, year)
+             : DataServices().CreateCompany(root, code, name, year)))
+    return 1;
   orvshell::WriteCompanyChoiceSettings(code, year);
   return 0;
 }
