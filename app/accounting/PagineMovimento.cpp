@@ -395,6 +395,14 @@ void CPaginaEntrata::ProponiTestiTestata() {
   if (des.GetEditText().empty()) des.SetEditText(frame_->m_Movimento.Descrizione(), 15);
 }
 
+void CPaginaEntrata::SeguiTestiTestata(const std::string& documentoPrima, const std::string& descrizionePrima) {
+  if (solaLettura_) return;
+  CZEFInput doc = CZEFInput::FromItem(this, kDocumento), des = CZEFInput::FromItem(this, kDescrizione);
+  const std::string d = doc.GetEditText(), s = des.GetEditText();
+  if (d.empty() || d == documentoPrima) doc.SetEditText(frame_->m_Movimento.Documento(), 15);
+  if (s.empty() || s == descrizionePrima) des.SetEditText(frame_->m_Movimento.Descrizione(), 15);
+}
+
 void CPaginaEntrata::NumeroProvvisorio() {
   if (frame_->m_nModo != kInserimento) return;
   int32_t ultimo = 0;
@@ -604,6 +612,7 @@ void CEditMovimentoContabileNormale::OnMemorizza() {
     MostraEsito(e);
     return;
   }
+  frame_->DopoMemorizzazione();
   AzzeraMovimento();
   frame_->FocusCausale();
 }

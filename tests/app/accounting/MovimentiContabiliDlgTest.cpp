@@ -495,6 +495,59 @@ TEST_F(MovimentiContabiliDlgTest, ListButtonsOpenTheEditInItsModesAndDeleteAfter
   EXPECT_DATA_SOUND();
 }
 
+// Two movements typed one after the other from the list: the second starts
+// from a clean header and line, a header text typed after the causal
+// reaches its line, and the list then stands on the movement just saved.
+TEST_F(MovimentiContabiliDlgTest, ANewMovementStartsCleanAndTheListMovesToTheOneSaved) {
+  for (int i = 0; i < 3; ++i) Giroconto(Data(3, 7, 2024));
+  CMovimentiContabili dlg;
+  dlg.show();
+  Pump();
+  CReportList& l = dlg.m_pList->List();
+  dlg.m_pList->SelectRow(0);
+  Pump();
+  ASSERT_EQ(l.GetItemText(dlg.m_pList->GetCurRow(), 0), "1/1");
+  runner_.Expect([this](QDialog& d) {
+    auto& f = dynamic_cast<Frame&>(d);
+    Normale* p = f.PagNormale();
+    Testata(f, "GIRO", Data(10, 3, 2024), Data(9, 3, 2024));
+    Scrivi(&f, Frame::kDocumento, "FT 1", 15);
+    Scrivi(&f, Frame::kDescrizione, "Caffè Città", 15);
+    EXPECT_EQ(CZEFInput::FromItem(p, Normale::kDocumento).GetEditText(), "FT 1");
+    Coppia(p, kCassa, 100, kRicavi22, 100);
+    box_.Answer(win::IDYES);
+    Premi(p, Normale::kMemorizza);
+    // The next movement: only the causal and the registration date stay.
+    EXPECT_EQ(CZEFInput::FromItem(&f, Frame::kDataDocumento).GetEditDate(), 0.0);
+    EXPECT_EQ(CZEFInput::FromItem(&f, Frame::kDocumento).GetEditText(), "");
+    EXPECT_EQ(CZEFInput::FromItem(&f, Frame::kDescrizione).GetEditText(), "");
+    EXPECT_EQ(CZEFInput::FromItem(&f, Frame::kCausale).GetEditText(), "GIRO");
+    EXPECT_EQ(CZEFInput::FromItem(p, Normale::kDocumento).GetEditText(), "");
+    EXPECT_EQ(CZEFInput::FromItem(p, Normale::kDescrizione).GetEditText(), "");
+    Scrivi(&f, Frame::kDocumento, "FT 2", 15);
+    EXPECT_EQ(CZEFInput::FromItem(p, Normale::kDocumento).GetEditText(), "FT 2");
+    Coppia(p, kCassa, 30, kRicavi22, 30);
+    box_.Answer(win::IDYES);
+    Premi(p, Normale::kMemorizza);
+    return win::IDCANCEL;
+  });
+  Premi(&dlg, 1118);
+  Pump();
+  const auto primo = Righe(4), secondo = Righe(5);
+  ASSERT_EQ(primo.size(), 2u);
+  ASSERT_EQ(secondo.size(), 2u);
+  EXPECT_EQ(primo[0].MovCon().DataDocumento(), Data(9, 3, 2024));
+  EXPECT_EQ(primo[0].MovCon().Documento(), "FT 1");
+  for (const auto& r : secondo) {
+    EXPECT_EQ(r.MovCon().DataDocumento(), 0.0);
+    EXPECT_EQ(r.MovCon().Documento(), "FT 2");
+    EXPECT_EQ(r.MovCon().Descrizione(), "");
+  }
+  ASSERT_GE(dlg.m_pList->GetCurRow(), 0);
+  EXPECT_EQ(l.GetItemText(dlg.m_pList->GetCurRow(), 0), "5/1");
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(MovimentiContabiliDlgTest, PurchaseInvoiceReopenedWithANewDocumentDateMovesItsDueDates) {
   PagamentoTreRate();
   tag_TabC1 c1;
