@@ -116,7 +116,7 @@ CEditMovimentoContabile::CEditMovimentoContabile(QWidget* parent) : win::CDialog
   fondo->addWidget(esci);
   SetDlgItem(win::IDOK, ok);
   SetDlgItem(win::IDCANCEL, esci);
-  resize(1000, 700);
+  resize(1240, 700);  // the amounts of the lists in sight
 
   OnEvent(kCausale, win::kEventLostFocus, [this] { OnCausaleKillFocus(); });
   for (int id : {kDataRegistrazione, kDataDocumento})

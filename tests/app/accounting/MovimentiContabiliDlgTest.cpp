@@ -257,6 +257,22 @@ TEST_F(MovimentiContabiliDlgTest, DocumentAndDescriptionFieldsHoldTheirWholeLeng
   }
 }
 
+// The amounts of the pairs and of the rows show without scrolling, in a
+// window that fits the screen.
+TEST_F(MovimentiContabiliDlgTest, TheAmountColumnsAreInSight) {
+  Frame f;
+  Apri(f, contabilita::kInserimento);
+  EXPECT_LE(f.width(), 1280);
+  EXPECT_LE(f.height(), 800);
+  const std::pair<CReportList*, int> liste[] = {{f.PagNormale()->Lista(), 9}, {f.PagRighe()->Lista(), 12}};
+  for (const auto& [l, avere] : liste) {
+    f.Tab()->setEnabled(true);
+    f.Tab()->SelectTab(l == f.PagRighe()->Lista() ? 3 : 0);
+    Pump();
+    EXPECT_LE(l->columnViewportPosition(avere) + l->columnWidth(avere), l->viewport()->width()) << avere;
+  }
+}
+
 TEST_F(MovimentiContabiliDlgTest, HeaderRefusals) {
   Frame f;
   Apri(f, contabilita::kInserimento);
@@ -638,6 +654,19 @@ TEST_F(MovimentiContabiliDlgTest, ContextMenuShowsTheRowAndOffersTheRepairToOneF
   }
   gRagioneSocialeAzienda = nome;
   EXPECT_DATA_SOUND();
+}
+
+// The descriptions beside the accounts and causals show a whole name.
+TEST_F(MovimentiContabiliDlgTest, ParametersShowWholeDescriptions) {
+  CParametriContabilita d;
+  d.show();
+  Pump();
+  for (int id : {1526, 1551, 1552, 1574, 1595, 1615, 1621, 1620, 1638, 1646}) {
+    QWidget* w = d.GetDlgItem(id);
+    ASSERT_NE(w, nullptr) << id;
+    EXPECT_GE(w->width(), w->fontMetrics().averageCharWidth() * 40) << id;
+  }
+  EXPECT_LE(d.width(), 1280);
 }
 
 TEST_F(MovimentiContabiliDlgTest, ParametersRefuseAnAccountOfTheWrongKindAndSave) {
