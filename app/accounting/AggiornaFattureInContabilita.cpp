@@ -30,10 +30,10 @@ CAggiornaFattureInContabilita::CAggiornaFattureInContabilita(QWidget* parent) : 
     g->addWidget(CZEFInput::CreateTyped(this, id, tipo, larghezza).Control(), r, c + 1);
   };
   campo(0, 0, kDaSerie, "Dalla fattura", "Alpha", 2);
-  campo(0, 2, kDaNumero, nullptr, "Integer", 7);
+  campo(0, 1, kDaNumero, nullptr, "Integer", 7);
   campo(0, 3, kDaData, "Del", "Date DD MM YYYY", 10);
   campo(1, 0, kASerie, "Alla fattura", "Alpha", 2);
-  campo(1, 2, kANumero, nullptr, "Integer", 7);
+  campo(1, 1, kANumero, nullptr, "Integer", 7);
   campo(1, 3, kAData, "Del", "Date DD MM YYYY", 10);
   auto* cerca = new QPushButton("...", this);
   cerca->setToolTip("Ricerca fatture");

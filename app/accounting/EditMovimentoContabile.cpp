@@ -116,7 +116,7 @@ CEditMovimentoContabile::CEditMovimentoContabile(QWidget* parent) : win::CDialog
   fondo->addWidget(esci);
   SetDlgItem(win::IDOK, ok);
   SetDlgItem(win::IDCANCEL, esci);
-  resize(1000, 700);
+  resize(1240, 700);  // the amounts of the lists in sight
 
   OnEvent(kCausale, win::kEventLostFocus, [this] { OnCausaleKillFocus(); });
   for (int id : {kDataRegistrazione, kDataDocumento})
@@ -328,8 +328,28 @@ bool CEditMovimentoContabile::ControllaTestata() {
 }
 
 void CEditMovimentoContabile::CopiaDocumentoDescrizione() {
+  const std::string documento = m_Movimento.Documento(), descrizione = m_Movimento.Descrizione();
   CopyStrToField(m_Movimento.DocumentoPtr(), CZEFInput::FromItem(this, kDocumento).GetEditText(), 15);
   CopyStrToField(m_Movimento.DescrizionePtr(), CZEFInput::FromItem(this, kDescrizione).GetEditText(), 15);
+  for (CPaginaEntrata* p : {static_cast<CPaginaEntrata*>(normale_), static_cast<CPaginaEntrata*>(fatture_),
+                            static_cast<CPaginaEntrata*>(corrispettivi_)})
+    p->SeguiTestiTestata(documento, descrizione);
+}
+
+void CEditMovimentoContabile::DopoMemorizzazione() {
+  if (m_nModo != kInserimento) {
+    m_nUltimoMemorizzato = m_Movimento.Numero();
+    return;
+  }
+  int32_t ultimo = 0;
+  if (CCommonContabilita().GetLastKeyMovCon(&ultimo, nullptr)) m_nUltimoMemorizzato = ultimo;
+  CZEFInput::FromItem(this, kDataDocumento).SetEditDate(0);
+  CZEFInput::FromItem(this, kDocumento).SetEditText("", 15);
+  CZEFInput::FromItem(this, kDescrizione).SetEditText("", 15);
+  m_Movimento.SetDataDocumento(0);
+  CopyStrToField(m_Movimento.DocumentoPtr(), "", 15);
+  CopyStrToField(m_Movimento.DescrizionePtr(), "", 15);
+  ControllaTestata();
 }
 
 void CEditMovimentoContabile::OnVaiAllaPagina() {

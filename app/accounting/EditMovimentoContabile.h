@@ -34,6 +34,7 @@ class CEditMovimentoContabile : public win::CDialog {
   tag_MovCon m_Movimento;     // the header: the movement's first stored row on modify and delete
   tag_MovCon m_Memorizzato;   // the header as loaded (modify, delete)
   tag_TabC1 m_Parametri;
+  int32_t m_nUltimoMemorizzato = 0;  // the movement the last save stored (0 none)
 
   bool OnInitDialog() override;
   void OnOK() override;
@@ -50,6 +51,9 @@ class CEditMovimentoContabile : public win::CDialog {
   void OnCausaleKillFocus();
   void OnFieldSearch();
   void FocusCausale();
+  // After a page's save: remembers the movement stored; a new one starts
+  // from a clean header (causal and registration date stay).
+  void DopoMemorizzazione();
 
   CXTabCtrl* Tab() const { return tab_; }
   CEditMovimentoContabileNormale* PagNormale() const { return normale_; }

@@ -279,6 +279,13 @@ int CMovimentiContabili::RunEditDialog(int mode, unsigned char* record) {
     if (!LeggiTestataMovimento(tbl::GetI32(record, 0), &edit.m_Movimento)) return win::IDCANCEL;
   }
   const int esito = edit.DoModal();
+  // The list moves to the movement just saved.
+  unsigned char k[KEY_BUFFER_SIZE] = {};
+  std::memcpy(k, &edit.m_nUltimoMemorizzato, 4);
+  tag_MCO m;
+  if (edit.m_nUltimoMemorizzato != 0 && gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, "Posiziona MCO") == 0 &&
+      std::memcmp(m.bytes, k, 4) == 0)
+    PositionOn(m.bytes);
   return esito;
 }
 

@@ -219,6 +219,7 @@ void CEditMovimentoContabileCorrispettivi::OnMemorizza() {
     MostraEsito(e);
     return;
   }
+  frame_->DopoMemorizzazione();
   AzzeraMovimento();
   frame_->FocusCausale();
 }

@@ -422,6 +422,7 @@ void CEditMovimentoContabileFatture::OnMemorizza() {
     MostraEsito(e);
     return;
   }
+  frame_->DopoMemorizzazione();
   AzzeraMovimento();
   if (frame_->m_nModo == kInserimento) frame_->AggiornaRiferimento();
   frame_->FocusCausale();

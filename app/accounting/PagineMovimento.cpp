@@ -63,7 +63,7 @@ const ColonnaCNT kColonneRighe[17] = {
     {"D/A", LVCFMT_CENTER, 30, "Width Col LC MCE DaAv"},
     {"N.Con.", LVCFMT_CENTER, 50, "Width Col LC MCE NumCon"},
     {"Cod.C.", LVCFMT_LEFT, 110, "Width Col LC MCE CodCon"},
-    {"Conto", LVCFMT_LEFT, 250, "Width Col LC MCE DesCon"},
+    {"Conto", LVCFMT_LEFT, 200, "Width Col LC MCE DesCon"},
     {"Tipo", LVCFMT_CENTER, 50, "Width Col LC MCE Tipo"},
     {"Dare", LVCFMT_RIGHT, 100, "Width Col LC MCE Dare"},
     {"Avere", LVCFMT_RIGHT, 100, "Width Col LC MCE Avere"},
@@ -76,10 +76,10 @@ const ColonnaCNT kColonneRighe[17] = {
 const ColonnaCNT kColonneCoppie[10] = {
     {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCN NumDare"},
     {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCN CodDare"},
-    {"Conto Dare", LVCFMT_LEFT, 250, "Width Col LC MCN DesDare"},
+    {"Conto Dare", LVCFMT_LEFT, 220, "Width Col LC MCN DesDare"},
     {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCN NumAvere"},
     {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCN CodAvere"},
-    {"Conto Avere", LVCFMT_LEFT, 250, "Width Col LC MCN DesAvere"},
+    {"Conto Avere", LVCFMT_LEFT, 220, "Width Col LC MCN DesAvere"},
     {"Documento", LVCFMT_LEFT, 100, "Width Col LC MCN Documento"},
     {"Descrizione", LVCFMT_LEFT, 100, "Width Col LC MCN Descrizione"},
     {"Imp. Dare", LVCFMT_RIGHT, 100, "Width Col LC MCN ImpDare"},
@@ -395,6 +395,14 @@ void CPaginaEntrata::ProponiTestiTestata() {
   if (des.GetEditText().empty()) des.SetEditText(frame_->m_Movimento.Descrizione(), 15);
 }
 
+void CPaginaEntrata::SeguiTestiTestata(const std::string& documentoPrima, const std::string& descrizionePrima) {
+  if (solaLettura_) return;
+  CZEFInput doc = CZEFInput::FromItem(this, kDocumento), des = CZEFInput::FromItem(this, kDescrizione);
+  const std::string d = doc.GetEditText(), s = des.GetEditText();
+  if (d.empty() || d == documentoPrima) doc.SetEditText(frame_->m_Movimento.Documento(), 15);
+  if (s.empty() || s == descrizionePrima) des.SetEditText(frame_->m_Movimento.Descrizione(), 15);
+}
+
 void CPaginaEntrata::NumeroProvvisorio() {
   if (frame_->m_nModo != kInserimento) return;
   int32_t ultimo = 0;
@@ -604,6 +612,7 @@ void CEditMovimentoContabileNormale::OnMemorizza() {
     MostraEsito(e);
     return;
   }
+  frame_->DopoMemorizzazione();
   AzzeraMovimento();
   frame_->FocusCausale();
 }

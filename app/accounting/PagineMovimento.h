@@ -67,6 +67,10 @@ class CPaginaEntrata : public win::CDialog {
   // The page shows a movement it cannot save.
   bool SolaLettura() const { return solaLettura_; }
 
+  // The header's texts changed from these: the line's fields still empty
+  // or showing them take the header's new ones.
+  void SeguiTestiTestata(const std::string& documentoPrima, const std::string& descrizionePrima);
+
   virtual void OnConferma() = 0;
   virtual void OnMemorizza() = 0;
   virtual void OnAnnullaRiga() = 0;

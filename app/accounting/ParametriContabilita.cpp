@@ -66,6 +66,8 @@ CParametriContabilita::CParametriContabilita(QWidget* parent) : win::CDialog(par
     auto* e = new QLineEdit(this);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
+    // A name of 40 characters shows whole.
+    e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 40 + 12);
     SetDlgItem(id, e);
     return e;
   };

@@ -24,7 +24,15 @@ bool CAzzeraTotaliPDC::OnInitDialog() {
 
 void CAzzeraTotaliPDC::Elabora() {
   const int status = EseguiPasso([this] { return AzzeraTotaliPDC(*this); });
-  if (status == 9) win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK);
+  if (status == 9) {
+    win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK);
+    return;
+  }
+  // Stopped (status 0) or failed: part of the totals is cleared.
+  win::AfxMessageBox(std::string(status == 0 ? "L'azzeramento è stato interrotto.\n"_cp
+                                             : "L'azzeramento non è stato portato a termine correttamente.\n"_cp) +
+                         "Gli importi negli archivi sono incongruenti\nRieseguire l'elaborazione.",
+                     win::MB_ICONERROR);
 }
 
 CRiaggiornaImportiPDC::CRiaggiornaImportiPDC(QWidget* parent) : CDlgAvanzamento(parent) {}

@@ -278,6 +278,16 @@ int RiarchiviaConti(int32_t vecchio, int32_t nuovo, int16_t tipoConto) {
     if (gBtFile.UpdateRec(&gPB[PB_PDC], &r, "Variazione Mastro nei conti") != 0) return 0;
   }
 }
+
+// The VAT ledgers of the accounting parameters follow a renumbered ledger.
+int RinumeraMastroNeiParametri(int32_t nuovo, int32_t vecchio) {
+  tag_TabC1 p;
+  if (!gCommonRecord.GetParametriContabilita(&p)) return 0;
+  bool cambiato = false;
+  if (p.MastroIVAVendite() == vecchio) p.SetMastroIVAVendite(nuovo), cambiato = true;
+  if (p.MastroIVAAcquisti() == vecchio) p.SetMastroIVAAcquisti(nuovo), cambiato = true;
+  return !cambiato || gCommonRecord.SetParametriContabilita(&p);
+}
 }  // namespace
 
 int SalvaMastro(tag_RecAna* rec, const tag_RecAna* old) {
@@ -286,9 +296,10 @@ int SalvaMastro(tag_RecAna* rec, const tag_RecAna* old) {
   return InTransaction([&] {
     tag_RecAna o = *old;
     if (!gCommonRecord.PutRecordAnagrafica(rec, &o)) return 0;
-    if (rec->Numero() != old->Numero() || rec->TipoMastro() != old->TipoMastro())
-      return RiarchiviaConti(old->Numero(), rec->Numero(), rec->TipoMastro());
-    return 1;
+    if ((rec->Numero() != old->Numero() || rec->TipoMastro() != old->TipoMastro()) &&
+        !RiarchiviaConti(old->Numero(), rec->Numero(), rec->TipoMastro()))
+      return 0;
+    return rec->Numero() == old->Numero() ? 1 : RinumeraMastroNeiParametri(rec->Numero(), old->Numero());
   });
 }
 

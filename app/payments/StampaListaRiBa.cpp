@@ -112,7 +112,9 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
     connect(b, &QRadioButton::clicked, this, [this] { OnSelezione(); });
   }
   Campo(this, g, 4, 0, kDataPresentazione, "Data di presentazione", "Date DD MM YYYY", 10);
-  Campo(this, g, 4, 2, kCodiceSIA, "Codice SIA", "Alpha uppercase", 5);
+  CZEFInput sia = Campo(this, g, 4, 2, kCodiceSIA, "Codice SIA", "Alpha uppercase", 5);
+  // Its five characters whole, the widest capitals too.
+  sia.Control()->setMinimumWidth(sia.Control()->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW")) + 12);
   m_pLista = griglia::ListaReport(this, kLista, 900, 250);
   m_pLista->setSelectionMode(QAbstractItemView::SingleSelection);
   outer->addWidget(m_pLista, 1);
@@ -395,6 +397,7 @@ void CStampaListaRiBa::Concludi(const EsitoRaccoltaRiBa& esito) {
     m_pLista->setFocus();
   } else {
     OnAzzera();
+    if (esito.completo) win::AfxMessageBox(MotivoNessunaRiBa(esito), win::MB_OK | win::MB_ICONINFORMATION);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "MagKey.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
+#include "ZEFUtil.h"
 
 namespace {
 
@@ -148,12 +149,19 @@ int CCommonMagazzino::RiagArticoloAData(RecArt_T* articolo, double data, IWaitBa
   tag_QtaArt b = articolo->Qta();
   if (data != 0) {
     WaitRun run(wait);
+    // The initial stock typed on the card (what no movement brought) counts
+    // as at the first day of the year.
+    const double digitate = b.RimanenzeIniziali();
+    tag_QtaArt tutti = b;
     AzzeraProgressiviArticolo(&b);
+    AzzeraProgressiviArticolo(&tutti);
     int ok = ScanMovimenti(articolo->Numero(), 0, "Mov(Riag-1)", [&](const tag_MMA& m) {
-      if (m.DataRegistrazione() > data) return Passo::Fine;
-      AggProgressiviArticolo(&b, &m, +1, 1);
+      AggProgressiviArticolo(&tutti, &m, +1, 1);
+      if (m.DataRegistrazione() <= data) AggProgressiviArticolo(&b, &m, +1, 1);
       return Passo::Avanti;
     });
+    if (data >= gUtil.SecondsFromYMD(gEsercizio, 1, 1))
+      b.SetRimanenzeIniziali(gMath.AdjustDouble(b.RimanenzeIniziali() + digitate - tutti.RimanenzeIniziali()));
     articolo->SetQta(b);
     return ok;
   }

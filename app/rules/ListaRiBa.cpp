@@ -29,7 +29,30 @@ void Avviso(EsitoRaccoltaRiBa* e, int op, int st, const char* where) {
   e->avvisi.push_back(a);
 }
 
+// A bank-receipt due date of the invoices chosen that stayed out, by why.
+void ContaEsclusa(const tag_SCL& s, const SelezioneRiBa& sel, EsitoRaccoltaRiBa* e) {
+  SelezioneRiBa tutte = sel;
+  tutte.banca = 0;
+  tutte.selezione = 2;
+  if (!ScadenzaDaPresentare(s, tutte)) return;
+  if (sel.banca != 0 && s.BancaEffetti() != sel.banca) ++(s.BancaEffetti() == 0 ? e->senzaBanca : e->altraBanca);
+  else ++e->presentate;
+}
+
 }  // namespace
+
+std::string MotivoNessunaRiBa(const EsitoRaccoltaRiBa& esito) {
+  std::string t = "Nessuna ricevuta bancaria trovata.\n";
+  if (esito.senzaBanca + esito.altraBanca + esito.presentate == 0)
+    return t + "Le fatture scelte non hanno scadenze con pagamento Ri.Ba.";
+  if (esito.senzaBanca)
+    t += win::Format("\nScadenze Ri.Ba. senza banca di presentazione: %d (indicarla nelle scadenze o lasciare vuota "
+                     "la banca)", esito.senzaBanca);
+  if (esito.altraBanca) t += win::Format("\nScadenze Ri.Ba. di un'altra banca di presentazione: %d", esito.altraBanca);
+  if (esito.presentate)
+    t += win::Format("\nScadenze Ri.Ba. già presentate: %d (per vederle scegliere \"Tutte\")"_cp, esito.presentate);
+  return t;
+}
 
 bool ScadenzaDaPresentare(const tag_SCL& s, const SelezioneRiBa& sel) {
   if (s.TipoPagamento() != 1) return false;
@@ -112,6 +135,8 @@ EsitoRaccoltaRiBa RaccogliRiBa(const SelezioneRiBa& sel, const std::atomic<int>&
         else Avviso(&esito, B_GET_EQUAL, sb, "Banche");
       }
       dopoRiga(r);
+    } else {
+      ContaEsclusa(s, sel, &esito);
     }
     st = gBtFile.GetGreaterRec(FileOf(PB_SCL), s.bytes, k.b, 3, where, 1);
   }

@@ -28,7 +28,14 @@ struct SelezioneRiBa {
 struct EsitoRaccoltaRiBa {
   bool completo = false;  // the scan reached the end of the file
   std::vector<AvvisoRiepilogo> avvisi;
+  // Bank-receipt due dates of the invoices chosen that stayed out: without
+  // a presenting bank or with another one than the bank chosen, or
+  // presented already.
+  int senzaBanca = 0, altraBanca = 0, presentate = 0;
 };
+
+// Why a complete collection found no row, in the clerk's words.
+std::string MotivoNessunaRiBa(const EsitoRaccoltaRiBa& esito);
 
 // Scans the customer due dates by invoice date while inCorso is 1; every
 // due date that enters gives one row to dopoRiga, in key order. A due date

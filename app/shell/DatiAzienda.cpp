@@ -15,6 +15,7 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "ShellGlobals.h"
+#include "TableDecl.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -58,6 +59,8 @@ CDatiAzienda::CDatiAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(pa
   QHBoxLayout* line = nullptr;
   for (const Field& f : kFields) {
     CZEFInput field = CZEFInput::CreateTyped(this, f.id, f.editType, f.width);
+    // Codes of digits and capitals (VAT number, fiscal code) show whole.
+    if (std::strcmp(f.editType, "Alpha") != 0 && f.width > 4 && f.width <= 16) tbl::FitWidth(field.Control(), f.width);
     // A field without a label sits beside the one before it (the names of
     // province and nation beside their codes).
     if (f.label[0] != '\0') {

@@ -169,7 +169,7 @@ CArchivioArticoli::CArchivioArticoli(QWidget* parent) : CTableListDlg(magazzino:
   grid->addWidget(filtro, 0, 0);
   CZEFInput des = CZEFInput::CreateTyped(this, kDesCategoria, "Alpha", 20);
   des.SetReadOnly(true);
-  grid->addWidget(des.Control(), 0, 1);
+  grid->addWidget(des.Control(), 1, 0);  // under its box: the row fits the screen
   struct Campo {
     int id;
     const char* label;
@@ -183,7 +183,7 @@ CArchivioArticoli::CArchivioArticoli(QWidget* parent) : CTableListDlg(magazzino:
                          {kPrAcquisto, "Pr.Acquisto", magazzino::FmtPrezziAcq()},
                          {kPrListino, "Pr.Listino", magazzino::FmtPrezziVen()},
                          {kListinoIva, "Listino+IVA", magazzino::FmtPrezziVen()}};
-  int col = 2;
+  int col = 1;
   for (const Campo& c : campi) {
     grid->addWidget(new QLabel(QString::fromUtf8(c.label), this), 0, col);
     CZEFInput f = CZEFInput::CreateTyped(this, c.id, c.type.c_str(), 15);

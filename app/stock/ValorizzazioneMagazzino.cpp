@@ -189,9 +189,17 @@ void CStampaValorizzazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (!testa) {
       testa = true;
       const std::string oggi = gUtil.Format10D(gUtil.DatNow());
-      magazzino::Intestazione(this, Format(m_bLifo ? "Valorizzazione L.I.F.O. - Stampato il %10.10s - Pagina %d di %d"
-                                                   : "Valorizzazione Magazzino - Stampato il %10.10s - Pagina %d di %d",
-                                           oggi.c_str(), pagina, m_nPagine));
+      const double data = m_Elaborata.Data();
+      if (!m_bLifo && data != 0 && data != gUtil.DatNow())
+        // At a date the initial stock of the cards counts from the first day of the year.
+        magazzino::Intestazione(
+            this, Format("Valorizzazione Magazzino al %10.10s (rimanenze iniziali al 01/01/%d) - Stampato il %10.10s"
+                         " - Pagina %d di %d",
+                         gUtil.Format10D(data).c_str(), gEsercizio, oggi.c_str(), pagina, m_nPagine));
+      else
+        magazzino::Intestazione(this, Format(m_bLifo ? "Valorizzazione L.I.F.O. - Stampato il %10.10s - Pagina %d di %d"
+                                                     : "Valorizzazione Magazzino - Stampato il %10.10s - Pagina %d di %d",
+                                             oggi.c_str(), pagina, m_nPagine));
       SetpDCFont(kRigaValorizzazioneMagazzino, 0, "Arial Narrow", 0);
       const tag_RecAna& cli = m_pSelezione->Cliente();
       if (m_Elaborata.Cliente() != 0)

@@ -710,6 +710,7 @@ class CEditTipoPagamento : public CTableEditDlg {
     m_pGriglia->ModifyEditStyle(ES_NUMBER, 0);
     m_pGriglia->SetEditLimitText(3);
     m_pGriglia->SetRowHeight(17);
+    m_pGriglia->SetTabMovesCells(true);
     int col = 0;
     for (const char* h : {"Giorni", "% Imp.", "% IVA"}) m_pGriglia->InsertColumn(col++, h, LVCFMT_CENTER, 90);
     for (int r = 0; r < 12; ++r) m_pGriglia->InsertItem(r, "");

@@ -16,6 +16,9 @@ CDlgAvanzamento::CDlgAvanzamento(QWidget* parent) : win::CDialog(parent) {
   auto* layout = new QGridLayout(this);
   messaggio_ = new QLabel("\nTitolo", this);
   messaggio_->setWordWrap(true);
+  // Room for the longest message on two lines; the window grows with it.
+  messaggio_->setMinimumWidth(messaggio_->fontMetrics().averageCharWidth() * 60);
+  messaggio_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
   barra_ = new QProgressBar(this);
   letti_ = new QLabel("0", this);
   record_ = new QLabel(this);

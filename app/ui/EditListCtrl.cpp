@@ -382,7 +382,38 @@ void CEditListCtrl::keyPressEvent(QKeyEvent* e) {
     CReportList::keyPressEvent(e);
 }
 
+bool CEditListCtrl::MuoviConTab(bool avanti) {
+  if (!m_bTabCelle || m_nCurRow < 0) return false;
+  // An open cell is written first.
+  if (m_pEdit) setFocus(Qt::TabFocusReason);
+  int row = m_nCurRow, col = m_nCurCol;
+  const int lastCol = columnCount() - 1;
+  bool vuota = true;
+  for (int c = 0; c <= lastCol; ++c) vuota = vuota && GetItemText(row, c).empty();
+  if (avanti && col < lastCol) ++col;
+  else if (avanti && !vuota && row < rowCount() - 1) ++row, col = 0;
+  else if (!avanti && col > 0) --col;
+  else if (!avanti && row > 0) --row, col = lastCol;
+  else return false;
+  SetCurCell(row, col);
+  setFocus(Qt::TabFocusReason);
+  return true;
+}
+
+bool CEditListCtrl::focusNextPrevChild(bool next) {
+  return MuoviConTab(next) || CReportList::focusNextPrevChild(next);
+}
+
 bool CEditListCtrl::event(QEvent* e) {
+  if (m_bTabCelle && e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+    if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        MuoviConTab(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier))) {
+      e->accept();
+      return true;
+    }
+  }
   // Enter, Esc and the moving keys belong to the grid, not the dialog.
   if (e->type() == QEvent::ShortcutOverride) {
     const int key = static_cast<QKeyEvent*>(e)->key();

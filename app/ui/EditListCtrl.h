@@ -113,6 +113,9 @@ class CEditListCtrl : public CReportList {
   uint32_t GetEditStyle() const { return m_dwEditStyle; }
   void ModifyEditExStyle(uint32_t add, uint32_t remove) { m_dwEditExStyle = add | (m_dwEditExStyle & ~remove); }
   uint32_t GetEditExStyle() const { return m_dwEditExStyle; }
+  // Tab and Shift+Tab move between the cells, row after row; Tab past the
+  // last cell of an empty row (and Shift+Tab before the first cell) leaves.
+  void SetTabMovesCells(bool on) { m_bTabCelle = on; }
   void SetEditAutoSize(int on) { m_bEditAutoSize = on; }
   int GetEditAutoSize() const { return m_bEditAutoSize; }
 
@@ -137,6 +140,7 @@ class CEditListCtrl : public CReportList {
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   bool event(QEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   friend class EditListDelegate;
@@ -161,6 +165,9 @@ class CEditListCtrl : public CReportList {
   uint32_t m_dwEditExStyle = 0;
   int m_nEditLimit = 0;
   int m_bEditAutoSize = 1;
+  bool m_bTabCelle = false;
+  // Tab or Shift+Tab to the next or previous cell; false when it leaves.
+  bool MuoviConTab(bool avanti);
   QPointer<CInPlaceEdit> m_pEdit;
 };
 

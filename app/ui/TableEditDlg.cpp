@@ -114,7 +114,13 @@ void CTableEditDlg::BuildFields() {
     }
     CZEFInput input = CZEFInput::CreateTyped(this, f.id, f.editType, f.width);
     tbl::FitWidth(input.Control(), f.width);
-    m_pGrid->addWidget(input.Control(), row, col++);
+    // A long text alone on its row spans the columns of the others, so it
+    // never widens a column that every row shares.
+    const bool solo = &f == &m_Decl.fields.back() || ((&f)[1].flags & tbl::kBeside) == 0;
+    if (f.width > 30 && solo && !beside && f.lookup == tbl::Lookup::None)
+      m_pGrid->addWidget(input.Control(), row, col++, 1, -1, Qt::AlignLeft);
+    else
+      m_pGrid->addWidget(input.Control(), row, col++);
     if (f.kind == Kind::Display) input.SetNoEdit(true);
     if (f.flags & tbl::kOnChange) OnEvent(f.id, win::kEventChange, [this] { ControllaModifiche(); });
     if (f.lookup != tbl::Lookup::None) {

@@ -104,6 +104,10 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
     else box->setLayout(radios);
   }
   bottom->addStretch(1);
+  // The buttons have a row of their own under the search fields: one row
+  // for all would not fit the screen.
+  auto* pulsanti = new QHBoxLayout();
+  pulsanti->addStretch(1);
   struct Btn {
     int id;
     const char* text;
@@ -121,12 +125,13 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
     p->setToolTip(QString::fromUtf8(b.tip));
     p->setAutoDefault(false);
     SetDlgItem(b.id, p);
-    bottom->addWidget(p);
+    pulsanti->addWidget(p);
   }
   OnCommandId(kBtnNuovo, [this] { OnEditRequest(WM_LIST_NEW, 0); });
   OnCommandId(kBtnModificaTableListDlg, [this] { OnEditRequest(WM_LIST_MODIFY, 1); });
   OnCommandId(kBtnEliminaTableListDlg, [this] { OnEditRequest(WM_LIST_DELETE, 0); });
   outer->addLayout(bottom);
+  outer->addLayout(pulsanti);
 }
 
 std::vector<CTableListDlg::Segment> CTableListDlg::KeySegments(int key) const {

@@ -100,6 +100,8 @@ CProgressiviIVA::CProgressiviIVA(QWidget* parent) : CDialog(parent) {
   bottoni->addWidget(esci);
   outer->addLayout(bottoni);
   OnCommandId(kStampa, [this] { OnStampa(); });
+  // Every column of the lists in sight (the description, ten amounts).
+  resize(1220, 560);
 }
 
 bool CProgressiviIVA::OnInitDialog() {

@@ -213,7 +213,7 @@ void CStampaRegistriIVA::OnAggiorna() {
     return;
   }
   if (AfxMessageBox("Confermi l'aggiornamento dei progressivi IVA ?", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  AggiornaProgressiviIVA(m_Registro);
+  if (AggiornaProgressiviIVA(m_Registro)) AfxMessageBox("Progressivi IVA aggiornati.", MB_OK | MB_ICONINFORMATION);
 }
 
 std::string CStampaRegistriIVA::Titolo(int pagina) const {
@@ -312,7 +312,7 @@ void CStampaRegistriIVA::StampaRighe(int pagina) {
   StampaRiporto(233 + h * n + 60, ultimo < m_nRigheStampa ? "A riportare:" : "Totale registro:", ultimo);
   DevOutText(60, 233 + h * n + 10,
              "*A = Esente  -  *B = Indetraibile  -  *C = Intracomunitaria - *D = Rottamazione - *E = Prestazione "
-             "Intracomunitaria - *F = Reverse Charge*P = Pubb.Amm.",
+             "Intracomunitaria - *F = Reverse Charge - *P = Pubb.Amm.",
              0, 0, 0);
 }
 

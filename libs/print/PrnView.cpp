@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <algorithm>
 #include <cstdio>
@@ -322,7 +323,10 @@ bool CZEFPrnPreviewFrame::Start() {
   for (QAction* a : bar->actions()) a->setShortcut(QKeySequence::mnemonic(a->text()));
   if (auto* chiudi = bar->findChild<QAction*>(QStringLiteral("close"), Qt::FindDirectChildrenOnly))
     chiudi->setShortcuts({QKeySequence::mnemonic(chiudi->text()), QKeySequence(Qt::Key_Escape)});
-  resize(900, 1000);
+  // As tall as a page wants, within the screen and its title bar.
+  QSize size(900, 1000);
+  if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() - QSize(0, 40));
+  resize(size);
   return true;
 }
 

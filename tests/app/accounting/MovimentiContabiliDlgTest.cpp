@@ -257,6 +257,22 @@ TEST_F(MovimentiContabiliDlgTest, DocumentAndDescriptionFieldsHoldTheirWholeLeng
   }
 }
 
+// The amounts of the pairs and of the rows show without scrolling, in a
+// window that fits the screen.
+TEST_F(MovimentiContabiliDlgTest, TheAmountColumnsAreInSight) {
+  Frame f;
+  Apri(f, contabilita::kInserimento);
+  EXPECT_LE(f.width(), 1280);
+  EXPECT_LE(f.height(), 800);
+  const std::pair<CReportList*, int> liste[] = {{f.PagNormale()->Lista(), 9}, {f.PagRighe()->Lista(), 12}};
+  for (const auto& [l, avere] : liste) {
+    f.Tab()->setEnabled(true);
+    f.Tab()->SelectTab(l == f.PagRighe()->Lista() ? 3 : 0);
+    Pump();
+    EXPECT_LE(l->columnViewportPosition(avere) + l->columnWidth(avere), l->viewport()->width()) << avere;
+  }
+}
+
 TEST_F(MovimentiContabiliDlgTest, HeaderRefusals) {
   Frame f;
   Apri(f, contabilita::kInserimento);
@@ -495,6 +511,59 @@ TEST_F(MovimentiContabiliDlgTest, ListButtonsOpenTheEditInItsModesAndDeleteAfter
   EXPECT_DATA_SOUND();
 }
 
+// Two movements typed one after the other from the list: the second starts
+// from a clean header and line, a header text typed after the causal
+// reaches its line, and the list then stands on the movement just saved.
+TEST_F(MovimentiContabiliDlgTest, ANewMovementStartsCleanAndTheListMovesToTheOneSaved) {
+  for (int i = 0; i < 3; ++i) Giroconto(Data(3, 7, 2024));
+  CMovimentiContabili dlg;
+  dlg.show();
+  Pump();
+  CReportList& l = dlg.m_pList->List();
+  dlg.m_pList->SelectRow(0);
+  Pump();
+  ASSERT_EQ(l.GetItemText(dlg.m_pList->GetCurRow(), 0), "1/1");
+  runner_.Expect([this](QDialog& d) {
+    auto& f = dynamic_cast<Frame&>(d);
+    Normale* p = f.PagNormale();
+    Testata(f, "GIRO", Data(10, 3, 2024), Data(9, 3, 2024));
+    Scrivi(&f, Frame::kDocumento, "FT 1", 15);
+    Scrivi(&f, Frame::kDescrizione, "Caffè Città", 15);
+    EXPECT_EQ(CZEFInput::FromItem(p, Normale::kDocumento).GetEditText(), "FT 1");
+    Coppia(p, kCassa, 100, kRicavi22, 100);
+    box_.Answer(win::IDYES);
+    Premi(p, Normale::kMemorizza);
+    // The next movement: only the causal and the registration date stay.
+    EXPECT_EQ(CZEFInput::FromItem(&f, Frame::kDataDocumento).GetEditDate(), 0.0);
+    EXPECT_EQ(CZEFInput::FromItem(&f, Frame::kDocumento).GetEditText(), "");
+    EXPECT_EQ(CZEFInput::FromItem(&f, Frame::kDescrizione).GetEditText(), "");
+    EXPECT_EQ(CZEFInput::FromItem(&f, Frame::kCausale).GetEditText(), "GIRO");
+    EXPECT_EQ(CZEFInput::FromItem(p, Normale::kDocumento).GetEditText(), "");
+    EXPECT_EQ(CZEFInput::FromItem(p, Normale::kDescrizione).GetEditText(), "");
+    Scrivi(&f, Frame::kDocumento, "FT 2", 15);
+    EXPECT_EQ(CZEFInput::FromItem(p, Normale::kDocumento).GetEditText(), "FT 2");
+    Coppia(p, kCassa, 30, kRicavi22, 30);
+    box_.Answer(win::IDYES);
+    Premi(p, Normale::kMemorizza);
+    return win::IDCANCEL;
+  });
+  Premi(&dlg, 1118);
+  Pump();
+  const auto primo = Righe(4), secondo = Righe(5);
+  ASSERT_EQ(primo.size(), 2u);
+  ASSERT_EQ(secondo.size(), 2u);
+  EXPECT_EQ(primo[0].MovCon().DataDocumento(), Data(9, 3, 2024));
+  EXPECT_EQ(primo[0].MovCon().Documento(), "FT 1");
+  for (const auto& r : secondo) {
+    EXPECT_EQ(r.MovCon().DataDocumento(), 0.0);
+    EXPECT_EQ(r.MovCon().Documento(), "FT 2");
+    EXPECT_EQ(r.MovCon().Descrizione(), "");
+  }
+  ASSERT_GE(dlg.m_pList->GetCurRow(), 0);
+  EXPECT_EQ(l.GetItemText(dlg.m_pList->GetCurRow(), 0), "5/1");
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(MovimentiContabiliDlgTest, PurchaseInvoiceReopenedWithANewDocumentDateMovesItsDueDates) {
   PagamentoTreRate();
   tag_TabC1 c1;
@@ -585,6 +654,19 @@ TEST_F(MovimentiContabiliDlgTest, ContextMenuShowsTheRowAndOffersTheRepairToOneF
   }
   gRagioneSocialeAzienda = nome;
   EXPECT_DATA_SOUND();
+}
+
+// The descriptions beside the accounts and causals show a whole name.
+TEST_F(MovimentiContabiliDlgTest, ParametersShowWholeDescriptions) {
+  CParametriContabilita d;
+  d.show();
+  Pump();
+  for (int id : {1526, 1551, 1552, 1574, 1595, 1615, 1621, 1620, 1638, 1646}) {
+    QWidget* w = d.GetDlgItem(id);
+    ASSERT_NE(w, nullptr) << id;
+    EXPECT_GE(w->width(), w->fontMetrics().averageCharWidth() * 40) << id;
+  }
+  EXPECT_LE(d.width(), 1280);
 }
 
 TEST_F(MovimentiContabiliDlgTest, ParametersRefuseAnAccountOfTheWrongKindAndSave) {

@@ -117,8 +117,12 @@ TEST_F(TotaliPDCTest, ResetClearsEveryNameAndSaysSoOnlyWhenItReachedTheEnd) {
     CAzzeraTotaliPDC fermato;
     fermato.show();
     InterrompiAlPrimoRecord(fermato);
+    box_.Answer(win::IDOK);
     fermato.Procedi()->click();
-    EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
+    EXPECT_EQ(box_.Texts(), std::vector<std::string>{"L'azzeramento è stato interrotto.\nGli importi negli archivi "
+                                                     "sono incongruenti\nRieseguire l'elaborazione."});
+    EXPECT_EQ(box_.shown.back().type & 0xF0u, static_cast<unsigned>(win::MB_ICONERROR));
+    box_.Clear();
     EXPECT_EQ(fermato.Letti()->text(), "1");
     EXPECT_EQ(Bytes(Leggi(kMastroClienti)), attesi.at(kMastroClienti));
     EXPECT_NE(Bytes(Leggi(kCassa)), attesi.at(kCassa));
@@ -135,6 +139,19 @@ TEST_F(TotaliPDCTest, ResetClearsEveryNameAndSaysSoOnlyWhenItReachedTheEnd) {
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Operazione terminata con successo."});
   EXPECT_EQ(dlg.RecordCorrente()->text(), QString("  700 - Senza mastro"));
   for (const auto& [numero, a] : TuttiINomi()) EXPECT_EQ(Bytes(a), attesi.at(numero)) << "conto " << numero;
+  // A write failing: said, with the same warning.
+  box_.Clear();
+  btr::FailWriteAt(1, B_IO_ERROR);
+  CAzzeraTotaliPDC guasto;
+  guasto.show();
+  box_.Answer(win::IDOK);
+  box_.Answer(win::IDOK);
+  guasto.Procedi()->click();
+  btr::CountWrites();
+  ASSERT_FALSE(box_.Texts().empty());
+  EXPECT_EQ(box_.Texts().back(), "L'azzeramento non è stato portato a termine correttamente.\nGli importi negli "
+                                 "archivi sono incongruenti\nRieseguire l'elaborazione.");
+  box_.Clear();
   // The movements are still there: a rebuild gives their totals back.
   box_.Answer(win::IDOK);
   CRiaggiornaImportiPDC rebuild;

@@ -648,12 +648,22 @@ TEST_F(Conti, DeleteChecksOfSubAccountsAndLedgers) {
 TEST_F(Conti, ChangingALedgersNumberAndKindRefilesItsAccounts) {
   Put(Ana(11, ANA_MASTRO, 0, "M11", "Altro", ANA_CONTO));
   Put(Ana(600, ANA_CONTO, 11, "S600", "Non tocca"));
+  // The parameters name the ledger for sales VAT and another for purchases.
+  tag_TabC1 c1;
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+  c1.SetMastroIVAVendite(10);
+  c1.SetMastroIVAAcquisti(11);
+  ASSERT_EQ(gCommonRecord.SetParametriContabilita(&c1), 1);
   tag_RecAna old;
   ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&old, 0, 10), 1);
   tag_RecAna r = old;
   r.SetNumero(17);
   r.SetTipoMastro(ANA_CLIENTE);
   ASSERT_EQ(anagrafica::SalvaMastro(&r, &old), 1);
+  ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
+  EXPECT_EQ(c1.MastroIVAVendite(), 17);
+  EXPECT_EQ(c1.MastroIVAAcquisti(), 11);
+  EXPECT_EQ(c1.ContoIVAVendite(), 500);
   tag_RecAna a;
   ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&a, 0, 500), 1);
   EXPECT_EQ(a.Mastro(), 17);

@@ -100,6 +100,38 @@ TEST_F(ListaRiBaTest, SelectionLimitsFlagsAndKinds) {
   EXPECT_EQ(Raccogli({0, 0, 0, 0, 0, 2}).size(), 4u);
 }
 
+// A collection that finds nothing counts why the due dates stayed out.
+TEST_F(ListaRiBaTest, ACollectionThatFindsNothingSaysWhy) {
+  const auto tutte = Scadenze();
+  ASSERT_EQ(tutte.size(), 4u);
+  Marca(tutte[0], SCAD_PRESENTATA);
+  // Two without a presenting bank, one for another bank.
+  for (size_t i = 1; i < 4; ++i) {
+    tag_SCL s = tutte[i];
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    s.SetBancaEffetti(i < 3 ? 0 : kCassa);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  }
+  std::atomic<int> inCorso{1};
+  int righe = 0;
+  auto conta = [&](const tag_TmpRIBA&) { ++righe; };
+  EsitoRaccoltaRiBa e = RaccogliRiBa({0, 0, 0, 0, kBancaAzienda, 0}, inCorso, conta);
+  EXPECT_TRUE(e.completo);
+  EXPECT_EQ(righe, 0);
+  EXPECT_EQ(e.senzaBanca, 2);
+  EXPECT_EQ(e.altraBanca, 1);
+  EXPECT_EQ(e.presentate, 1);
+  EXPECT_EQ(MotivoNessunaRiBa(e),
+            "Nessuna ricevuta bancaria trovata.\n"
+            "\nScadenze Ri.Ba. senza banca di presentazione: 2 (indicarla nelle scadenze o lasciare vuota la banca)"
+            "\nScadenze Ri.Ba. di un'altra banca di presentazione: 1"
+            "\nScadenze Ri.Ba. gi\xE0 presentate: 1 (per vederle scegliere \"Tutte\")");
+  e = RaccogliRiBa({Data(11, 3, 2024), 0, 0, 0, 0, 2}, inCorso, conta);
+  EXPECT_EQ(righe, 0);
+  EXPECT_EQ(MotivoNessunaRiBa(e),
+            "Nessuna ricevuta bancaria trovata.\nLe fatture scelte non hanno scadenze con pagamento Ri.Ba.");
+}
+
 TEST_F(ListaRiBaTest, AStopEndsTheScanIncomplete) {
   std::atomic<int> inCorso{1};
   int n = 0;

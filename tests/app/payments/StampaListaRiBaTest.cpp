@@ -142,6 +142,30 @@ TEST_F(StampaListaRiBaTest, AMonthAtTheBank) {
   EXPECT_DATA_SOUND();
 }
 
+// Due dates without the presenting bank chosen: the clerk is told why the
+// list stays empty; the SIA code shows whole.
+TEST_F(StampaListaRiBaTest, ACollectionThatFindsNothingSaysWhyAndTheSIAShowsWhole) {
+  for (tag_SCL s : Scadenze()) {
+    ASSERT_EQ(gCommonRecord.GetRecordScadenzaCliente(&s), 1);
+    s.SetBancaEffetti(0);
+    ASSERT_EQ(gCommonRecord.UpdateRecordScadenzaCliente(&s), 1);
+  }
+  CStampaListaRiBa d;
+  d.show();
+  QApplication::processEvents();
+  QWidget* sia = d.GetDlgItem(CStampaListaRiBa::kCodiceSIA);
+  EXPECT_GE(sia->width(), sia->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW")) + 8);
+  Seleziona(d);
+  box_.Clear();
+  Raccogli(d);
+  EXPECT_TRUE(d.m_arrRiBa.empty());
+  ASSERT_EQ(box_.Texts().size(), 1u);
+  EXPECT_EQ(box_.Texts()[0],
+            "Nessuna ricevuta bancaria trovata.\n"
+            "\nScadenze Ri.Ba. senza banca di presentazione: 4 (indicarla nelle scadenze o lasciare vuota la banca)");
+  EXPECT_TRUE(d.GetDlgItem(CStampaListaRiBa::kElabora)->isEnabled());
+}
+
 TEST_F(StampaListaRiBaTest, AFailedMarkingLeavesNoListFile) {
   const std::string lrb = Percorso("lista.LRB");
   OgniScritturaFallita(

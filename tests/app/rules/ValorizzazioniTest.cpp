@@ -83,6 +83,32 @@ TEST_F(ValorizzazioniTest, ZeroStockCategoriesAndPages) {
   EXPECT_FALSE(ValorizzaMagazzino(sel, 0, righe, running));
 }
 
+// The initial stock typed on a card counts at any date of the year; what an
+// initial-stock movement brought counts once, from its date.
+TEST_F(ValorizzazioniTest, AtADateTheCardsInitialStockCountsFromTheFirstDayOfTheYear) {
+  Ins(Mov(2, "INI", 4, 10, 0, D(2025, 1, 2)));
+  RecArt_T a = Leggi(3);
+  tag_QtaArt b = a.Qta();
+  b.SetRimanenzeIniziali(6);
+  a.SetQta(b);
+  ASSERT_EQ(gCommonRecord.UpdateRecordArticolo(&a), 1);
+  tag_SelArt sel;
+  sel.SetIncludiZero(1);
+  std::vector<tag_PrnValo> righe;
+  std::atomic<int> running{1};
+  const struct {
+    double data;
+    double orzo, te;
+  } cases[] = {{D(2025, 1, 1), 0, 6}, {D(2025, 6, 30), 9, 46}, {D(2025, 12, 31), 9, 6}, {D(2024, 12, 31), 0, 0}};
+  for (const auto& c : cases) {
+    sel.SetData(c.data);
+    ASSERT_TRUE(ValorizzaMagazzino(sel, D(2026, 6, 1), righe, running));
+    ASSERT_EQ(Chiavi(righe), "1 1/100 2 3 4 ");
+    EXPECT_DOUBLE_EQ(righe[2].quantita, c.orzo) << gUtil.Format10D(c.data);
+    EXPECT_DOUBLE_EQ(righe[3].quantita, c.te) << gUtil.Format10D(c.data);
+  }
+}
+
 TEST_F(ValorizzazioniTest, PagesOfEightyFiveRows) {
   struct R {
     int pagina = 0;

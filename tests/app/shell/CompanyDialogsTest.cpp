@@ -42,6 +42,11 @@ TEST_F(CompanyDialogsTest, CompanyDataSavesChangesAndReloadsTheHeader) {
     EXPECT_FALSE(dlg.GetDlgItem(win::IDOK)->isEnabled());
     CZEFInput::FromItem(&dlg, 1005).SetEditText("Alfa Nuova S.p.A.", 40);
     CZEFInput::FromItem(&dlg, 1009).SetEditText("01234567897", 11);
+    // The VAT number and the fiscal code show whole.
+    for (auto [id, testo] : {std::pair{1009, "01234567897"}, {1011, "RSSMRA80A01H501W"}}) {
+      auto* campo = qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
+      EXPECT_GE(campo->width() - 8, campo->fontMetrics().horizontalAdvance(QString::fromLatin1(testo))) << id;
+    }
     dlg.RileggiCampi();
     EXPECT_TRUE(dlg.GetDlgItem(win::IDOK)->isEnabled());
     dlg.OnOK();

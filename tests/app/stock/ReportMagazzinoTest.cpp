@@ -100,7 +100,10 @@ TEST_F(ReportMagazzinoTest, StockValuationListsPrintsAndExports) {
     int pagine = 0;
     const std::string t = Pdf(d, stampante, &pagine);
     EXPECT_EQ(pagine, 1);
-    EXPECT_NE(t.find("Valorizzazione Magazzino - Stampato il"), std::string::npos) << t;
+    // At a date: the heading says so, and where the cards' initial stock counts from.
+    EXPECT_NE(t.find("Valorizzazione Magazzino al 31/12/2025 (rimanenze iniziali al 01/01/2025) - Stampato il"),
+              std::string::npos)
+        << t;
     EXPECT_NE(t.find("Pagina 1 di 1"), std::string::npos) << t;
     EXPECT_NE(t.find("Caffè in grani"), std::string::npos) << t;
     EXPECT_NE(t.find("TOTALE GENERALE"), std::string::npos) << t;

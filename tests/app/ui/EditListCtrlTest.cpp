@@ -151,6 +151,32 @@ TEST_F(GridFixture, TabLeavesTheGridForTheNextFieldAndWritesAnOpenCell) {
   EXPECT_EQ(col, 0);
 }
 
+// The instalment grid: Tab goes from cell to cell, the typed digits land
+// in the next cell; Tab past an empty row leaves the grid.
+TEST_F(GridFixture, TabMovesBetweenTheCellsWhereTheGridAsksForIt) {
+  auto* ok = dlg.findChild<QPushButton*>();
+  grid->SetTabMovesCells(true);
+  const char* riga[3] = {"30", "100", "100"};
+  for (const char* t : riga) {
+    Key(grid, static_cast<Qt::Key>(t[0]));
+    QTest::keyClicks(grid->GetInPlaceEdit(), t + 1);
+    Key(grid->GetInPlaceEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(grid->GetItemText(0, 0), "30");
+  EXPECT_EQ(grid->GetItemText(0, 1), "100");
+  EXPECT_EQ(grid->GetItemText(0, 2), "100");
+  EXPECT_EQ(Focus(), grid);
+  EXPECT_EQ(Row(), 1);
+  EXPECT_EQ(col, 0);
+  Key(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Row(), 0);
+  EXPECT_EQ(col, 2);
+  Key(grid, Qt::Key_Tab);
+  for (int i = 0; i < 3; ++i) Key(grid, Qt::Key_Tab);  // along the empty row 2, then out
+  EXPECT_EQ(Focus(), ok);
+}
+
 TEST_F(GridFixture, ArrowPastTheTextWritesTheCellAndMovesOn) {
   Key(grid, Qt::Key_3);
   QTest::keyClicks(grid->GetInPlaceEdit(), "0");

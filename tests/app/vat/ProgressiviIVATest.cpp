@@ -1,6 +1,7 @@
 // The VAT progressives view on progressives written by the register
 // update: a line per rate or exemption in every month list, the year's
 // totals, and the XML report parsed and transformed by its stylesheet.
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "ContabilitaFixture.h"
@@ -65,6 +66,14 @@ TEST_F(ProgressiviIVATest, ListsPerMonthAndTotalsAndTheReport) {
   EXPECT_EQ(d.Righe(0, 0)[0].importi[1], "         330,00");
   EXPECT_TRUE(d.Righe(1, 0).empty());
   EXPECT_EQ(d.Lista(0, 2)->GetItemText(0, 2), "         110,00");
+  // Opens wide enough for every column, within the screen.
+  QApplication::processEvents();
+  CReportList* l = d.Lista(0, 0);
+  int colonne = 0;
+  for (int c = 0; c < l->columnCount(); ++c) colonne += l->columnWidth(c);
+  EXPECT_GE(l->viewport()->width(), colonne);
+  EXPECT_LE(d.width(), 1280);
+  EXPECT_LE(d.height(), 800);
 
   ASSERT_TRUE(d.ScriviXml());
   CXmlDocument xml, xsl;

@@ -95,8 +95,10 @@ TEST_F(StampaRegistriIVATest, PeriodChecksListsAndTheUpdateOfThePeriodCollected)
   Periodo(d, 3);
   d.OnElabora();
   box_.Answer(win::IDYES);
+  box_.Answer(win::IDOK);
   d.OnAggiorna();
-  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi l'aggiornamento dei progressivi IVA ?"});
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Confermi l'aggiornamento dei progressivi IVA ?",
+                                                    "Progressivi IVA aggiornati."}));
   EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(0, 2), 220.0);
   EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(0, 3), 0.0);
   box_.Clear();
@@ -192,6 +194,7 @@ TEST_F(StampaRegistriIVATest, PagesWithNumberingCarriedTotalsAndTheSummary) {
   EXPECT_NE(p1.find("Caffè Rossi"), std::string::npos);
   EXPECT_NE(p1.find("A riportare:"), std::string::npos);
   EXPECT_NE(p1.find("7.500,00"), std::string::npos);  // 75 rows carried
+  EXPECT_NE(p1.find("*F = Reverse Charge - *P = Pubb.Amm."), std::string::npos) << p1;  // the legend's items apart
   EXPECT_EQ(p1.find("Riporto:"), std::string::npos);
   EXPECT_NE(p2.find("Pagina 2 di 3"), std::string::npos);
   EXPECT_NE(p2.find("Riporto:"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
+#include <QScreen>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -396,6 +397,10 @@ TEST_F(PrintTest, PreviewShowsThePagesAndItsPrintButtonPrintsThroughTheDialog) {
   EXPECT_EQ(dlg.m_bPreviewMode, 1);
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(frame->windowTitle(), "Anteprima di stampa");
+  // The whole window on the screen, title bar included.
+  const QRect schermo = frame->screen()->availableGeometry();
+  EXPECT_LE(frame->height() + 40, schermo.height());
+  EXPECT_LE(frame->width(), schermo.width());
   EXPECT_FALSE(main.isVisible());
   EXPECT_FALSE(dlg.isEnabled());
   QApplication::processEvents();

@@ -1,0 +1,175 @@
+// Every dialog a menu entry opens, and the edit its "Nuovo" opens, on a
+// new company: the window fits a 1280x800 screen, no item lies outside it
+// or over another item it sees, and labels and boxes show their texts whole.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <set>
+
+#include "DataFiles.h"
+#include "DataServices.h"
+#include "Dialog.h"
+#include "MainFrame.h"
+#include "MenuTable.h"
+#include "MessageBox.h"
+#include "ModalRunner.h"
+#include "ShellTestSupport.h"
+#include "XTabCtrl.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+
+std::string Describe(const QWidget* w) {
+  QString text;
+  if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
+  else if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+  else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
+  std::string out = w->metaObject()->className();
+  if (!text.isEmpty()) out += " \"" + text.toStdString() + "\"";
+  else if (!w->objectName().isEmpty()) out += " " + w->objectName().toStdString();
+  return out;
+}
+
+// Widgets whose children are items of the dialog (not parts of a
+// composite control such as a list, a combo box or an input field).
+bool HoldsItems(const QWidget* w, const QDialog& d) {
+  if (w == &d) return true;
+  const QMetaObject* m = w->metaObject();
+  return m == &QWidget::staticMetaObject || m == &QGroupBox::staticMetaObject || m == &QFrame::staticMetaObject;
+}
+
+// A frame or group box lies around the items it groups; a stacked page
+// fills its stack.
+bool MayCover(const QWidget* w) {
+  if (qobject_cast<const QGroupBox*>(w) || qobject_cast<const QStackedWidget*>(w)) return true;
+  const QMetaObject* m = w->metaObject();
+  if (m == &QWidget::staticMetaObject) return true;
+  if (m == &QFrame::staticMetaObject) return true;
+  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text().isEmpty() && l->pixmap().isNull();
+  return false;
+}
+
+bool Inside(const QWidget* w, const QDialog& d) {
+  for (const QWidget* p = w; p && p != &d; p = p->parentWidget())
+    if (!HoldsItems(p->parentWidget(), d)) return false;
+  return true;
+}
+
+void CheckItems(QDialog& d, const std::string& where, std::vector<std::string>& faults) {
+  const QRect window = d.rect();
+  std::vector<QWidget*> items;
+  for (QWidget* w : d.findChildren<QWidget*>())
+    if (!w->isWindow() && w->isVisibleTo(&d) && Inside(w, d)) items.push_back(w);
+  for (QWidget* w : items) {
+    const QRect r(w->mapTo(&d, QPoint(0, 0)), w->size());
+    if (!window.contains(r)) faults.push_back(where + Describe(w) + " lies outside the window");
+    // Texts shown whole.
+    if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && !l->text().isEmpty() && l->pixmap().isNull() &&
+                                            l->sizeHint().width() > l->width() + 1)
+      faults.push_back(where + Describe(w) + " cuts its text");
+    if ((qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) && w->sizeHint().width() > w->width() + 1)
+      faults.push_back(where + Describe(w) + " cuts its text");
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap() && l->heightForWidth(l->width()) > l->height() + 1)
+      faults.push_back(where + Describe(w) + " cuts its text");
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (MayCover(items[i])) continue;
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      if (MayCover(items[j]) || items[i]->parentWidget() != items[j]->parentWidget()) continue;
+      if (items[i]->geometry().intersects(items[j]->geometry()))
+        faults.push_back(where + Describe(items[i]) + " and " + Describe(items[j]) + " overlap");
+    }
+  }
+}
+
+// The faults of a dialog as it opens, and of each page of its tabs.
+std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
+  std::vector<std::string> faults;
+  const std::string where = entry + " > " + d.windowTitle().toStdString() + " (" + d.metaObject()->className() + "): ";
+  const QSize size = d.frameGeometry().size();
+  if (size.width() > kScreenWidth || size.height() > kScreenHeight)
+    faults.push_back(where + "window " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+  const QSize least = d.minimumSizeHint().expandedTo(d.minimumSize());
+  if (least.width() > kScreenWidth || least.height() > kScreenHeight)
+    faults.push_back(where + "least size " + std::to_string(least.width()) + "x" + std::to_string(least.height()));
+  CheckItems(d, where, faults);
+  for (CXTabCtrl* tabs : d.findChildren<CXTabCtrl*>()) {
+    if (!tabs->isVisibleTo(&d)) continue;
+    const int shown = tabs->GetCurSel();
+    for (int n = 0; n < tabs->GetItemCount(); ++n) {
+      if (n == shown || !tabs->IsTabEnabled(n)) continue;
+      tabs->SelectTab(n);
+      QApplication::processEvents();
+      CheckItems(d, where + "page " + std::to_string(n + 1) + ": ", faults);
+    }
+    tabs->SelectTab(shown);
+  }
+  std::sort(faults.begin(), faults.end());
+  faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
+  return faults;
+}
+
+QAbstractButton* NuovoButton(QDialog& d) {
+  for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+    const QString plain = QString(b->text()).remove(u'&').trimmed();
+    if (b->isVisibleTo(&d) && b->isEnabled() && (plain == u"Nuovo" || plain == u"Nuova")) return b;
+  }
+  return nullptr;
+}
+
+TEST(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
+  QTemporaryDir tmp;
+  const std::string root = ProgramFolders(tmp);
+  win::ScopedScriptedMessageBox box;
+  win::ScopedScriptedModalRunner runner;
+  ASSERT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", std::to_string(QDate::currentDate().year())));
+  CMainFrame frame;
+  frame.m_ds = {"", "", "ALFA", root, std::to_string(QDate::currentDate().year())};
+  const std::set<int> skip = {cmd::kAssistenzaRemota, cmd::kSitoZEF, cmd::kEsci};
+  std::vector<std::string> faults;
+  int dialogs = 0;
+  for (const MenuSet& set : MenuSets()) {
+    for (const MenuEntry& e : set.entries) {
+      QAction* a = frame.ActionOf(e.command);
+      if (!a || !a->isEnabled() || skip.count(e.command)) continue;
+      runner.Clear();
+      box.Clear();
+      for (int i = 0; i < 16; ++i) box.Answer(win::IDNO);
+      runner.Expect([&](QDialog& d) {
+        ++dialogs;
+        for (auto& f : FitFaults(d, e.text)) faults.push_back(f);
+        if (QAbstractButton* nuovo = NuovoButton(d)) {
+          runner.Expect([&](QDialog& edit) {
+            ++dialogs;
+            for (auto& f : FitFaults(edit, std::string(e.text) + " > Nuovo")) faults.push_back(f);
+            return win::IDCANCEL;
+          });
+          nuovo->click();
+          for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        }
+        return win::IDCANCEL;
+      });
+      a->trigger();
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+  }
+  ChiudiTuttiIFile();
+  EXPECT_GE(dialogs, 140);
+  std::string list;
+  for (const auto& f : faults) list += "\n  " + f;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << list;
+}
+
+}  // namespace
