@@ -379,9 +379,10 @@ long CZEFBtFile::GetRecordCount(tag_BTRVFilePrm* prm, int keyNumber) {
 // Transactions --------------------------------------------------------------
 
 int CZEFBtFile::InitTran() {
+  if (!TranCall(*this, B_BEGIN_TRAN + B_CONCURRENT)) return 0;
   gConcorrenzaDetta = false;
-  gInTransazione = TranCall(*this, B_BEGIN_TRAN + B_CONCURRENT) == 1;
-  return gInTransazione ? 1 : 0;
+  gInTransazione = true;
+  return 1;
 }
 int CZEFBtFile::EndTran() {
   const int ok = TranCall(*this, B_END_TRAN);
