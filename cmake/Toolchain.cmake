@@ -36,11 +36,18 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 function(orv_add_test name)
   # SERVER: the tests also use the private PostgreSQL server of the run.
-  cmake_parse_arguments(T "SERVER" "" "SOURCES;LIBS" ${ARGN})
+  # SERVER_ROOT: the tests run a second time (named server.*) with their
+  # data roots on that server.
+  cmake_parse_arguments(T "SERVER;SERVER_ROOT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT "GTest::gtest_main" IN_LIST T_LIBS AND NOT "orv_test_main" IN_LIST T_LIBS)
     target_link_libraries(${name} PRIVATE orv_test_main)
+  endif()
+  if(T_SERVER_ROOT)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "server."
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ORV_PG_TEST_STATE=${ORV_PG_TEST_STATE};ORV_TEST_ROOT=server"
+                 FIXTURES_REQUIRED pgserver TIMEOUT 600)
   endif()
   if(T_SERVER)
     target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -67,6 +67,17 @@ int PutWith(int pb, R* rec, R* old, const char* where, GetOld getOld) {
   return Upd(pb, rec, where);
 }
 
+// A document head: its number was checked free or just taken from its
+// counter, so a duplicate key is another workstation saving the same
+// number at the same moment, said in plain words.
+template <typename R, typename GetOld>
+int PutDocumento(int pb, R* rec, R* old, const char* where, GetOld getOld) {
+  if (old) return PutWith(pb, rec, old, where, getOld);
+  const int status = gBtFile.InsertNewNumberRec(F(pb), rec, where);
+  if (status == B_DUPLICATE_KEY_VALUE) gBtFile.MessageSalvataggioConcorrente();
+  return Ok(status);
+}
+
 // Delete: read by key 0, then delete the record read.
 template <typename R, typename Get>
 int DelWith(int pb, R* rec, const char* where, Get get) {
@@ -614,7 +625,7 @@ int CCommonRecord::UpdateRecordOrdineCliente(tag_OCL* rec) {
 }
 int CCommonRecord::PutRecordOrdineCliente(tag_OCL* rec, tag_OCL* old) {
   AdjustRecordOrdineCliente(rec);
-  return PutWith(PB_OCL, rec, old, "Ordine Cliente", [this](tag_OCL* o) { return GetRecordOrdineCliente(o); });
+  return PutDocumento(PB_OCL, rec, old, "Ordine Cliente", [this](tag_OCL* o) { return GetRecordOrdineCliente(o); });
 }
 int CCommonRecord::DelRecordOrdineCliente(tag_OCL* rec) {
   return DelWith(PB_OCL, rec, "Ordine Cliente", [this](tag_OCL* r) { return GetRecordOrdineCliente(r); });
@@ -630,7 +641,7 @@ int CCommonRecord::GetRecordOrdineFornitore(tag_OFO* rec) {
 }
 int CCommonRecord::UpdateRecordOrdineFornitore(tag_OFO* rec) { return Upd(PB_OFO, rec, "Ordine Fornitore"); }
 int CCommonRecord::PutRecordOrdineFornitore(tag_OFO* rec, tag_OFO* old) {
-  return PutWith(PB_OFO, rec, old, "Ordine Fornitore", [this](tag_OFO* o) { return GetRecordOrdineFornitore(o); });
+  return PutDocumento(PB_OFO, rec, old, "Ordine Fornitore", [this](tag_OFO* o) { return GetRecordOrdineFornitore(o); });
 }
 int CCommonRecord::DelRecordOrdineFornitore(tag_OFO* rec) {
   return DelWith(PB_OFO, rec, "Ordine Fornitore", [this](tag_OFO* r) { return GetRecordOrdineFornitore(r); });
@@ -646,7 +657,7 @@ int CCommonRecord::GetRecordBollaDiVendita(tag_BDV* rec, double data, int32_t nu
 }
 int CCommonRecord::UpdateRecordBollaDiVendita(tag_BDV* rec) { return Upd(PB_BDV, rec, "Bolla di Vendita"); }
 int CCommonRecord::PutRecordBollaDiVendita(tag_BDV* rec, tag_BDV* old) {
-  return PutWith(PB_BDV, rec, old, "Bolla di Vendita", [this](tag_BDV* o) { return GetRecordBollaDiVendita(o); });
+  return PutDocumento(PB_BDV, rec, old, "Bolla di Vendita", [this](tag_BDV* o) { return GetRecordBollaDiVendita(o); });
 }
 int CCommonRecord::DelRecordBollaDiVendita(tag_BDV* rec) {
   return DelWith(PB_BDV, rec, "Bolla di Vendita", [this](tag_BDV* r) { return GetRecordBollaDiVendita(r); });
@@ -662,7 +673,7 @@ int CCommonRecord::GetRecordBollaDiAcquisto(tag_BDA* rec) {
 }
 int CCommonRecord::UpdateRecordBollaDiAcquisto(tag_BDA* rec) { return Upd(PB_BDA, rec, "Bolla di Acquisto"); }
 int CCommonRecord::PutRecordBollaDiAcquisto(tag_BDA* rec, tag_BDA* old) {
-  return PutWith(PB_BDA, rec, old, "Bolla di Acquisto", [this](tag_BDA* o) { return GetRecordBollaDiAcquisto(o); });
+  return PutDocumento(PB_BDA, rec, old, "Bolla di Acquisto", [this](tag_BDA* o) { return GetRecordBollaDiAcquisto(o); });
 }
 int CCommonRecord::DelRecordBollaDiAcquisto(tag_BDA* rec) {
   return DelWith(PB_BDA, rec, "Bolla di Acquisto", [this](tag_BDA* r) { return GetRecordBollaDiAcquisto(r); });
@@ -685,7 +696,7 @@ int CCommonRecord::GetRecordFatturaDiVendita(tag_FDV* rec, double data, int32_t 
 }
 int CCommonRecord::UpdateRecordFatturaDiVendita(tag_FDV* rec) { return Upd(PB_FDV, rec, "Fattura di Vendita"); }
 int CCommonRecord::PutRecordFatturaDiVendita(tag_FDV* rec, tag_FDV* old) {
-  return PutWith(PB_FDV, rec, old, "Fattura di Vendita", [this](tag_FDV* o) { return GetRecordFatturaDiVendita(o); });
+  return PutDocumento(PB_FDV, rec, old, "Fattura di Vendita", [this](tag_FDV* o) { return GetRecordFatturaDiVendita(o); });
 }
 int CCommonRecord::DelRecordFatturaDiVendita(tag_FDV* rec) {
   return DelWith(PB_FDV, rec, "Fattura di Vendita", [this](tag_FDV* r) { return GetRecordFatturaDiVendita(r); });

@@ -239,7 +239,7 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
     }
     CCommonContabilita cc;
     if (status == 0 && !cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) status = -1;
-    if (status == 0 && !cc.GetLastKeyMovCon(&e.movimento, nullptr)) status = -1;
+    if (status == 0) e.movimento = righe[0].Numero();  // the number it took
   }
   if (status == 0 && !e.interrotta) {
     if (gBtFile.CloseTran(0) != 0) {
@@ -314,7 +314,7 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   } else if (status == B_END_OF_FILE) {
     status = righe.empty() ? 2 : 0;
     if (status == 0 && !cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) status = -1;
-    if (status == 0 && !cc.GetLastKeyMovCon(&e.movimento, nullptr)) status = -1;
+    if (status == 0) e.movimento = righe[0].Numero();  // the number it took
   }
   if (status == 0 && !e.interrotta) {
     if (gBtFile.CloseTran(0) != 0) status = -1;

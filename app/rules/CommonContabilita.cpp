@@ -28,6 +28,7 @@ namespace {
 constexpr int kKeyRiferimentiVendite = 3;
 constexpr int kKeyRiferimentiAcquisti = 4;
 constexpr int kMaxTentativiMOC = 200;  // further attempts to read the last key
+constexpr int kMaxRinumerazioni = 100;  // new numbers taken by other workstations meanwhile
 
 // A key buffer filled field by field.
 struct KeyBufCommonContabilita {
@@ -252,27 +253,34 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
       break;
     }
   const bool secondo = registro != REG_NESSUNO && integrata != nullptr;
-  int ok = 1;
-  if (registro != REG_NESSUNO) {
-    if (riferimento != RIF_MANTIENI) {
-      int status = GetNextRifRegistro(prima.Attivita(), registro, &rif);
-      if (status != 0 && status != B_END_OF_FILE) ok = 0;
+  int32_t numero = mantieniNumero ? prima.Numero() : 0;
+  // The number first, then the references: read after another
+  // workstation's movement has been stored, both follow it.
+  auto numera = [&]() -> int {
+    if (!mantieniNumero) {
+      int32_t ultimo = 0;
+      if (!GetLastKeyMovCon(&ultimo, nullptr)) return 0;
+      // Past a number taken meanwhile, whatever the read found.
+      numero = std::max(ultimo, numero) + 1;
     }
-    if (ok && secondo) {
-      if (riferimento == RIF_MANTIENI) {
-        rif2 = integrata->RiferimentoVendite();
-      } else {
-        int status = GetNextRifRegistro(prima.Attivita(), REG_VENDITE, &rif2);
-        if (status != 0 && status != B_END_OF_FILE) ok = 0;
+    if (registro != REG_NESSUNO) {
+      if (riferimento != RIF_MANTIENI) {
+        int status = GetNextRifRegistro(prima.Attivita(), registro, &rif);
+        if (status != 0 && status != B_END_OF_FILE) return 0;
+      }
+      if (secondo) {
+        if (riferimento == RIF_MANTIENI) {
+          rif2 = integrata->RiferimentoVendite();
+        } else {
+          int status = GetNextRifRegistro(prima.Attivita(), REG_VENDITE, &rif2);
+          if (status != 0 && status != B_END_OF_FILE) return 0;
+        }
       }
     }
-  }
-  int32_t numero = prima.Numero();
-  if (ok && !mantieniNumero) {
-    int32_t ultimo = 0;
-    ok = GetLastKeyMovCon(&ultimo, nullptr);
-    numero = ultimo + 1;
-  }
+    return 1;
+  };
+  int ok = numera();
+  int rinumerazioni = 0;
 
   bool scrittaIvaVendite = false, scrittaIvaAcquisti = false, postoSecondo = false;
   for (size_t i = 0; ok && i < righe.size(); ++i) {
@@ -308,7 +316,21 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
     const double adesso = gUtil.Now();
     rec.SetDataCreazione(adesso);
     rec.SetDataModifica(adesso);
-    ok = gCommonRecord.PutRecordMovimentoContabile(&rec);
+    if (i == 0 && !mantieniNumero) {
+      // A new number stored by another workstation since it was read: the
+      // next one, within the same transaction (nothing is written yet).
+      const int status = gBtFile.InsertNewNumberRec(MCO(), &rec, "Movimento Contabile");
+      if (status == B_DUPLICATE_KEY_VALUE && ++rinumerazioni <= kMaxRinumerazioni) {
+        ok = numera();
+        postoSecondo = false;
+        i = static_cast<size_t>(-1);  // row 1 again
+        continue;
+      }
+      if (status == B_DUPLICATE_KEY_VALUE) gBtFile.MessageSalvataggioConcorrente();
+      ok = status == 0;
+    } else {
+      ok = gCommonRecord.PutRecordMovimentoContabile(&rec);
+    }
     if (ok) {
       const tag_MovCon riga = rec.MovCon();
       ok = AggProgressiviMovimento(&riga, 0, 1);
@@ -325,6 +347,7 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
   if (ok && registro != REG_NESSUNO && rif != proposto && riferimento != RIF_NUOVO_SILENZIO)
     AfxMessageBox(win::Format(" Riferimento riassegnato: %d", rif));
   prima.SetRiferimento(rif);
+  if (ok) prima.SetNumero(numero);
   return ok;
 }
 

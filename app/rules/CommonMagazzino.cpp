@@ -3,6 +3,8 @@
 // the quantity blocks of its article and article/customer link.
 #include "CommonMagazzino.h"
 
+#include <algorithm>
+
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int16_t kUltimaRiga = 32767;
 constexpr int16_t kPrimaRiga = -32768;
+constexpr int kMaxRinumerazioni = 100;  // new numbers taken by other workstations meanwhile
 
 // A weighted average cost of the loads, rounded to the purchase price step.
 double MediaCarichi(double valore, double carichi) {
@@ -151,7 +154,22 @@ int CCommonMagazzino::InsMMA(tag_MMA* mov, int modo) {
   const double adesso = gUtil.Now();
   mov->SetDataCreazione(adesso);
   mov->SetDataModifica(adesso);
-  if (!gCommonRecord.PutRecordMovimentoDiMagazzino(mov, nullptr)) return 0;
+  if (modo == 1) {
+    // A new number stored by another workstation since it was read: the
+    // next one, within the caller's transaction (nothing is written yet).
+    int st = gBtFile.InsertNewNumberRec(FileOf(PB_MMA), mov, "Movimento di Magazzino");
+    for (int volta = 0; st == B_DUPLICATE_KEY_VALUE && volta < kMaxRinumerazioni; ++volta) {
+      MagKey key;
+      const int letto = gBtFile.GetLastKey(FileOf(PB_MMA), key.b, 0, "MMA");
+      if (letto != 0 && letto != B_END_OF_FILE) return 0;
+      mov->SetNumero(std::max(letto == 0 ? key.I32At(0) : 0, mov->Numero()) + 1);
+      st = gBtFile.InsertNewNumberRec(FileOf(PB_MMA), mov, "Movimento di Magazzino");
+    }
+    if (st == B_DUPLICATE_KEY_VALUE) gBtFile.MessageSalvataggioConcorrente();
+    if (st != 0) return 0;
+  } else if (!gCommonRecord.PutRecordMovimentoDiMagazzino(mov, nullptr)) {
+    return 0;
+  }
   return AggProgressiviMMA(mov, +1);
 }
 

@@ -244,10 +244,8 @@ struct CorsaFatture {
             r.SetImportoDare(importo);
             r.SetImportoAvere(importo);
           }
-          int32_t ultimo = 0;
-          if (!cc.GetLastKeyMovCon(&ultimo, nullptr)) return -1;
           if (!cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 1, 0)) return -1;
-          presenti.push_back(ultimo + 1);
+          presenti.push_back(righe[0].Numero());  // the number it took
           ++esito.movimentiRiBa;
         }
       }

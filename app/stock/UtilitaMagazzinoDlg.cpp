@@ -21,6 +21,7 @@
 #include "CommonTabelle.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "DataRoot.h"
 #include "LongOperation.h"
 #include "Magazzino.h"
 #include "ReportList.h"
@@ -571,8 +572,8 @@ bool CAggiornamentoRimanenzeIniziali::PrimaDiElaborare() {
   if (m_dData == 0 || m_strCausale.empty()) return false;
   tag_CMA c;
   if (!CausaleDiCarico(m_strCausale, c)) return false;
-  const std::string precedente = DataFilePath(FormatStr("%s/%d", gDirAzienda.c_str(), gEsercizio - 1), "Ana_Mag");
-  if (!std::filesystem::exists(precedente)) {
+  const std::string precedente = DataFilePath(dataroot::Join(gDirAzienda, std::to_string(gEsercizio - 1)), "Ana_Mag");
+  if (!dataroot::Exists(precedente)) {
     AfxMessageBox(FormatStr("L'archivio degli articoli dell'esercizio %d non esiste:\n%s\n"
                             "Nessuna rimanenza iniziale \xE8 stata aggiornata.",
                             gEsercizio - 1, precedente.c_str()),

@@ -17,6 +17,14 @@ namespace {
 
 constexpr int kNoQuietStatus = -1;  // every nonzero status is reported
 
+// A collision with another workstation has been said in plain words in the
+// current transaction: its further echoes (every later call of a
+// transaction the server rolled back answers the same status) are not.
+bool gConcorrenzaDetta = false;
+bool gInTransazione = false;
+
+bool Concorrenza(int status) { return status == B_CONFLICT || status == B_DEADLOCK; }
+
 const char* WhereOrError(const char* where) { return where ? where : "Errore!"; }
 
 const char* OperationName(int code) {
@@ -100,6 +108,24 @@ const char* StatusText(int status) {
 int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data, uint32_t* dataLen,
                void* key, int8_t keyNumber, const char* where, int silent, int quietStatus) {
   int status = BTRCALL(op, prm->PosBlock, data, dataLen, key, KEY_BUFFER_SIZE, keyNumber);
+  // A record another workstation changed since it was read is never
+  // overwritten: the clerk reads it again. Any other collision with another
+  // workstation (a deadlock the server broke, a key taken at the same
+  // moment) is said once, in plain words.
+  if (Concorrenza(status) && !silent) {
+    if (gInTransazione && gConcorrenzaDetta) return status;
+    if (status == B_CONFLICT && (op == B_UPDATE || op == B_DELETE)) {
+      win::AfxMessageBox(win::Format("Il record del file\n%s\nè stato modificato da un'altra postazione dopo la "
+                                     "lettura: la modifica non è stata salvata.\nRileggere i dati e ripetere "
+                                     "l'operazione."_cp,
+                                     prm->FileName),
+                         win::MB_ICONSTOP | win::MB_OK);
+      gConcorrenzaDetta = gInTransazione;
+    } else {
+      bt.MessageSalvataggioConcorrente();
+    }
+    return status;
+  }
   if (status != 0 && status != quietStatus && !silent) {
     bt.BtError(op, status, WhereOrError(where));
     // The status text says nothing to a clerk: a write the system refuses
@@ -107,14 +133,6 @@ int RecordCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* data,
     if (status == B_ACCESS_DENIED && (op == B_INSERT || op == B_UPDATE || op == B_DELETE))
       win::AfxMessageBox(win::Format("Il file\n%s\nnon può essere scritto: è in sola lettura o mancano i permessi "_cp
                                      "di scrittura.\nChiedere a chi amministra il computer di renderlo scrivibile.",
-                                     prm->FileName),
-                         win::MB_ICONSTOP | win::MB_OK);
-    // A record another workstation changed since it was read is never
-    // overwritten: the clerk reads it again.
-    if (status == B_CONFLICT && (op == B_UPDATE || op == B_DELETE))
-      win::AfxMessageBox(win::Format("Il record del file\n%s\nè stato modificato da un'altra postazione dopo la "
-                                     "lettura: la modifica non è stata salvata.\nRileggere i dati e ripetere "
-                                     "l'operazione."_cp,
                                      prm->FileName),
                          win::MB_ICONSTOP | win::MB_OK);
     // The server went away before or during the call: whether a write
@@ -141,7 +159,8 @@ int KeyCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* key, int
 int TranCall(CZEFBtFile& bt, BtOperation op) {
   uint32_t noData = 0;
   int status = BTRCALL(op, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
-  if (status != 0) bt.BtError(op, status, "");
+  if (Concorrenza(status)) bt.MessageSalvataggioConcorrente();
+  else if (status != 0) bt.BtError(op, status, "");
   if (status == B_SERVER_UNREACHABLE)
     win::AfxMessageBox("Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
                        "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve.",
@@ -243,6 +262,11 @@ int CZEFBtFile::GetLastKey(tag_BTRVFilePrm* prm, void* key, int8_t keyNumber, co
 int CZEFBtFile::InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where, int silent) {
   return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, silent,
                     kNoQuietStatus);
+}
+
+int CZEFBtFile::InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where) {
+  return RecordCall(*this, B_INSERT, prm, record, &prm->DataLen, nullptr, -1, where, 0,
+                    B_DUPLICATE_KEY_VALUE);
 }
 
 int CZEFBtFile::InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen,
@@ -354,19 +378,45 @@ long CZEFBtFile::GetRecordCount(tag_BTRVFilePrm* prm, int keyNumber) {
 
 // Transactions --------------------------------------------------------------
 
-int CZEFBtFile::InitTran() { return TranCall(*this, B_BEGIN_TRAN + B_CONCURRENT); }
-int CZEFBtFile::EndTran() { return TranCall(*this, B_END_TRAN); }
-int CZEFBtFile::AbortTran() { return TranCall(*this, B_ABORT_TRAN); }
+int CZEFBtFile::InitTran() {
+  if (!TranCall(*this, B_BEGIN_TRAN + B_CONCURRENT)) return 0;
+  gConcorrenzaDetta = false;
+  gInTransazione = true;
+  return 1;
+}
+int CZEFBtFile::EndTran() {
+  const int ok = TranCall(*this, B_END_TRAN);
+  gInTransazione = false;
+  return ok;
+}
+int CZEFBtFile::AbortTran() {
+  const int ok = TranCall(*this, B_ABORT_TRAN);
+  gInTransazione = false;
+  return ok;
+}
 
 int CZEFBtFile::CloseTran(int abort) {
   if (abort == 0) {
     uint32_t noData = 0;
     const int status = BTRCALL(B_END_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
-    if (status == 0) return 0;
-    BtError(B_END_TRAN, status, "");
-    // With no transaction open there is nothing to roll back: an Abort
-    // would only repeat the message.
-    if (status != B_NO_TRANSACTION) AbortTran();
+    if (status == 0) {
+      gInTransazione = false;
+      return 0;
+    }
+    if (Concorrenza(status)) {
+      // Found by the server at the end, or the end of a transaction a
+      // collision already rolled back: said once, in plain words.
+      MessageSalvataggioConcorrente();
+    } else {
+      BtError(B_END_TRAN, status, "");
+    }
+    // A failed End has usually rolled everything back already: the Abort
+    // then finds no transaction, which is no news to the clerk.
+    if (status != B_NO_TRANSACTION) {
+      const int abortStatus = BTRCALL(B_ABORT_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+      if (abortStatus != 0 && abortStatus != B_NO_TRANSACTION) BtError(B_ABORT_TRAN, abortStatus, "");
+    }
+    gInTransazione = false;
     return 1;
   }
   AbortTran();
@@ -384,6 +434,14 @@ int CZEFBtFile::BtrCall(BtOperation operation, void* posBlock, void* data, uint3
 
 void CZEFBtFile::MessageBtError(BtOperation operation, int status, const char* where, int silent) {
   if (!silent) BtError(operation, status, WhereOrError(where));
+}
+
+void CZEFBtFile::MessageSalvataggioConcorrente() {
+  if (gInTransazione && gConcorrenzaDetta) return;
+  gConcorrenzaDetta = gInTransazione;
+  win::AfxMessageBox("Un'altra postazione stava salvando nello stesso momento: il salvataggio è stato "
+                     "annullato.\nSalvare di nuovo."_cp,
+                     win::MB_ICONEXCLAMATION | win::MB_OK);
 }
 
 void CZEFBtFile::BtError(int operation, int status, const char* where) {

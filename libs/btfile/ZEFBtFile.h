@@ -72,6 +72,10 @@ class CZEFBtFile {
 
   // Writes. Update and Delete act on the record of the last Get.
   int InsertRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, int silent = 0);
+  // Insert of a record under a number the program chose itself: a duplicate
+  // key (another workstation took the number meanwhile) is left to the
+  // caller, which takes the next number; any other failure is reported.
+  int InsertNewNumberRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr);
   int InsertTabRec(tag_BTRVFilePrm* prm, void* record, uint32_t* dataLen,
                    const char* where = nullptr, int silent = 0);
   int UpdateRec(tag_BTRVFilePrm* prm, void* record, const char* where = nullptr, int silent = 0);
@@ -109,6 +113,9 @@ class CZEFBtFile {
                       int silent = 0);
   // Shows "Operazione ... Error status ..." with a stop icon.
   void BtError(int operation, int status, const char* where);
+  // The one plain message of a save that collided with another
+  // workstation's: said once per transaction.
+  void MessageSalvataggioConcorrente();
 };
 
 extern CZEFBtFile gBtFile;

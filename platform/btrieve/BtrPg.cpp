@@ -1203,6 +1203,15 @@ void Reset() {
   e.handles.clear();
 }
 
+int16_t FailPlanned(int16_t status) {
+  Engine& e = E();
+  if (!e.tx) return status;
+  for (auto& [root, c] : e.conns)
+    if (c->begun) Doom(*c, status);
+  if (e.doomed == B_NO_ERROR) e.doomed = status;
+  return status;
+}
+
 void ForgetParent() {
   Engine& e = E();
   for (auto& h : e.handles) (void)h.release();

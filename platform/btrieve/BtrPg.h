@@ -30,6 +30,10 @@ int16_t Abort();
 void Reset();
 // In a forked child: drops the parent's connections without closing them.
 void ForgetParent();
+// A write the tests make fail (BtrTesting.h) fails as a statement the
+// server refused: inside a transaction, the server's part is rolled back
+// and every later call answers status until End or Abort.
+int16_t FailPlanned(int16_t status);
 
 }  // namespace btr::pg
 

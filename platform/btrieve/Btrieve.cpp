@@ -1299,7 +1299,7 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
   if (keyOnly && base != B_GET_EQUAL && (base < B_GET_GREATER || base > B_GET_LAST)) return B_INVALID_OPERATION;
   if (pg::Owns(positionBlock)) {
     if (base == B_INSERT || base == B_UPDATE || base == B_DELETE)
-      if (int16_t planned = PlannedFailure(); planned != B_NO_ERROR) return planned;
+      if (int16_t planned = PlannedFailure(); planned != B_NO_ERROR) return pg::FailPlanned(planned);
     return pg::Record(base, keyOnly, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
   }
   HandleBtrieve* h = GetPosBtrieve(positionBlock);

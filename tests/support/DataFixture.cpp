@@ -3,11 +3,14 @@
 // customers, suppliers and articles a test adds for its documents.
 #include "DataFixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "Btrieve.h"
+#include "DataRoot.h"
+#include "PgTestServer.h"
 #include "Cp1252.h"
 #include "FixtureRecords.h"
 #include "Format.h"
@@ -45,9 +48,24 @@ void DataFixture::SetUp() {
   SetSecretStoreFolder(dir_.path().toStdString() + "/secrets");
   std::string source = TemplateRoot();
   ASSERT_FALSE(source.empty()) << ::testing::PrintToString(box_.Texts());
-  fs::copy(source, Root(), fs::copy_options::recursive);
+  if (OnServer()) {
+    std::string why;
+    pgtest::Address(&why);
+    const std::string root = pgtest::FreshRoot();
+    if (root.empty()) PGTEST_SKIP(why.empty() ? "no folder on the test server" : why);
+    std::string error;
+    ASSERT_EQ(dataroot::CopyDataRoot(source, root, error), dataroot::Result::Ok) << error;
+    server_ = root;
+  } else {
+    fs::copy(source, Root(), fs::copy_options::recursive);
+  }
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1) << ::testing::PrintToString(box_.Texts());
   ASSERT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
+}
+
+bool DataFixture::OnServer() {
+  const char* root = std::getenv("ORV_TEST_ROOT");
+  return root && std::string(root) == "server";
 }
 
 void DataFixture::TearDown() {

@@ -10,13 +10,20 @@
 #include "DataFiles.h"
 #include "MessageBox.h"
 
+// With ORV_TEST_ROOT=server in the environment the data root is a fresh
+// folder of the tests' PostgreSQL server holding a copy of the same company
+// (copied with the program's own routine); the temporary folder stays for
+// the test's other files.
 class DataFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  std::string Root() const { return dir_.path().toStdString() + "/dati"; }
+  std::string Root() const { return server_.empty() ? dir_.path().toStdString() + "/dati" : server_; }
   DataSource Source(const std::string& year = "2024") const { return {"", Root(), "ALFA", year}; }
+  // The data root is on the test server.
+  static bool OnServer();
 
   QTemporaryDir dir_;
+  std::string server_;
   win::ScopedScriptedMessageBox box_;
 };

@@ -1,6 +1,9 @@
 // Every file of a folder tree, byte for byte, so a test can show that an
 // operation which failed half way left a data root exactly as it was.
 // Take the snapshot with the data files closed, and compare after closing.
+// On a server data root (through the data-root interface) a record file,
+// which has no bytes of its own there, is taken as its records in key
+// order; Saved also keeps a copy of the root there for Restore.
 #pragma once
 
 #include <filesystem>
@@ -9,12 +12,21 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "Btrieve.h"
+#include "DataRoot.h"
 
 struct FileSnapshot {
   std::map<std::string, std::string> files;  // relative path -> bytes
+  std::string copy;                          // server: a copy of the root (Saved)
 
   static FileSnapshot Of(const std::filesystem::path& root) {
     FileSnapshot s;
+    if (dataroot::IsServerAddress(root.string())) {
+      s.OfServer(root.string(), "");
+      return s;
+    }
     for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
       if (!e.is_regular_file()) continue;
       std::ifstream in(e.path(), std::ios::binary);
@@ -22,6 +34,34 @@ struct FileSnapshot {
           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return s;
+  }
+
+  // Of, and on a server root a copy of it beside it for Restore.
+  static FileSnapshot Saved(const std::filesystem::path& root) {
+    FileSnapshot s = Of(root);
+    const std::string r = root.string();
+    if (dataroot::IsServerAddress(r)) {
+      static int n = 0;
+      s.copy = r + "_foto" + std::to_string(++n);
+      if (dataroot::CopyFolder(r, s.copy) != dataroot::Result::Ok) s.copy.clear();
+    }
+    return s;
+  }
+
+  // Puts every file back as it was (data files closed). On a server root
+  // from the copy of Saved, only when something changed.
+  bool Restore(const std::filesystem::path& root) const {
+    const std::string r = root.string();
+    if (!dataroot::IsServerAddress(r)) {
+      for (const auto& [name, bytes] : files) {
+        std::ofstream out(root / name, std::ios::binary | std::ios::trunc);
+        out << bytes;
+      }
+      return true;
+    }
+    if (Of(root).files == files) return true;
+    if (copy.empty() || dataroot::RemoveAll(r) != dataroot::Result::Ok) return false;
+    return dataroot::CopyFolder(copy, r) == dataroot::Result::Ok;
   }
 
   // Empty when identical; otherwise one line per file added, removed or changed.
@@ -35,5 +75,43 @@ struct FileSnapshot {
     for (const auto& [name, bytes] : after.files)
       if (!files.count(name)) out << "added: " << name << "\n";
     return out.str();
+  }
+
+ private:
+  void OfServer(const std::string& folder, const std::string& rel) {
+    std::vector<dataroot::Entry> entries;
+    if (dataroot::List(folder, entries) != dataroot::Result::Ok) return;
+    for (const auto& e : entries) {
+      const std::string path = dataroot::Join(folder, e.name);
+      const std::string name = rel.empty() ? e.name : rel + "/" + e.name;
+      if (e.folder) {
+        OfServer(path, name);
+        continue;
+      }
+      std::string bytes;
+      const dataroot::Result r = dataroot::ReadFile(path, bytes);
+      files[name] = r == dataroot::Result::NotPlain ? Records(path) : bytes;
+    }
+  }
+
+  // The records of a server record file along key 0, each after its length.
+  static std::string Records(const std::string& path) {
+    std::string out;
+    unsigned char pos[POS_BLOCK_SIZE] = {};
+    std::vector<char> key(KEY_BUFFER_SIZE + path.size() + 1, 0);
+    path.copy(key.data(), path.size());
+    std::vector<char> data(65535);
+    uint32_t len = 1024;
+    int16_t st = BTRCALL(B_OPEN, pos, data.data(), &len, key.data(), KEY_BUFFER_SIZE, 0);
+    if (st != B_NO_ERROR) return "open status " + std::to_string(st);
+    len = uint32_t(data.size());
+    for (st = BTRCALL(B_GET_FIRST, pos, data.data(), &len, key.data(), KEY_BUFFER_SIZE, 0); st == B_NO_ERROR;
+         st = BTRCALL(B_GET_NEXT, pos, data.data(), &len, key.data(), KEY_BUFFER_SIZE, 0)) {
+      out += std::to_string(len) + ":" + std::string(data.data(), len);
+      len = uint32_t(data.size());
+    }
+    if (st != B_END_OF_FILE) out += "status " + std::to_string(st);
+    BTRCALL(B_CLOSE, pos, nullptr, &len, nullptr, KEY_BUFFER_SIZE, 0);
+    return out;
   }
 };

@@ -187,9 +187,9 @@ class ChiusureTest : public ContabilitaFixture {
   // opens it, as the creation of a new fiscal year does.
   void NuovoAnno() {
     ChiudiTuttiIFile();
-    std::filesystem::copy(std::filesystem::path(Root()) / "ALFA" / "2024", std::filesystem::path(Root()) / "ALFA" / "2025",
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::remove(std::filesystem::path(Root()) / "ALFA" / "2025" / "CNT_CHCO");
+    const std::string ditta = dataroot::Join(Root(), "ALFA");
+    ASSERT_EQ(dataroot::CopyFolder(dataroot::Join(ditta, "2024"), dataroot::Join(ditta, "2025")), dataroot::Result::Ok);
+    dataroot::Remove(dataroot::Join(dataroot::Join(ditta, "2025"), "CNT_CHCO"));
     ASSERT_EQ(ApriTuttiIFile(Source("2025"), 1), 1) << PrintToString(box_.Texts());
     unsigned char key[KEY_BUFFER_SIZE] = {};
     tag_MCO m;
@@ -440,7 +440,7 @@ TEST_F(ChiusureTest, AnInterruptedOrStoppedClosingStoresNothing) {
             "Attenzione!!\nL'elaborazione non è terminata correttamente.\nI movimenti non saranno memorizzati.");
   EXPECT_EQ(Movimenti(), movimenti);
   EXPECT_TRUE(RigheChiusura("2024").empty());
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Root()) / "ALFA" / "2024" / "CNT_CHCO.new"));
+  EXPECT_FALSE(dataroot::Exists(dataroot::Join(dataroot::Join(dataroot::Join(Root(), "ALFA"), "2024"), "CNT_CHCO.new")));
 }
 
 TEST_F(ChiusureTest, AnOpeningSaysWhenThereIsNoClosingAndFailsWhole) {

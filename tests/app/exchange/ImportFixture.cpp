@@ -110,17 +110,14 @@ importa::CImportTxt::Esito ImportFixture::Importa(importa::Importazione& imp, co
 
 FileSnapshot ImportFixture::Fotografia() {
   ChiudiTuttiIFile();
-  FileSnapshot s = FileSnapshot::Of(Root());
+  FileSnapshot s = FileSnapshot::Saved(Root());
   EXPECT_EQ(ApriTuttiIFile(Source(), 1), 1);
   return s;
 }
 
 void ImportFixture::Ripristina(const FileSnapshot& s) {
   ChiudiTuttiIFile();
-  for (const auto& [name, bytes] : s.files) {
-    std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
+  ASSERT_TRUE(s.Restore(Root()));
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
 }
 

@@ -137,15 +137,12 @@ class ContabilitaFixture : public DataFixture {
   // Closes the files, puts every file of the snapshot back and reopens.
   void Ripristina(const FileSnapshot& s) {
     ChiudiTuttiIFile();
-    for (const auto& [name, bytes] : s.files) {
-      std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
-      out << bytes;
-    }
+    ASSERT_TRUE(s.Restore(Root()));
     ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
   }
   FileSnapshot Fotografia() {
     ChiudiTuttiIFile();
-    FileSnapshot s = FileSnapshot::Of(Root());
+    FileSnapshot s = FileSnapshot::Saved(Root());
     EXPECT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
     return s;
   }

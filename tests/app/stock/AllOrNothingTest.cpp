@@ -29,7 +29,7 @@ class AllOrNothingTest : public DataFixture {
   // that write failing, each time from the same files.
   void OgniScrittura(const std::function<void()>& operazione, int minimo) {
     ChiudiTuttiIFile();
-    const FileSnapshot before = FileSnapshot::Of(Root());
+    const FileSnapshot before = FileSnapshot::Saved(Root());
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
     btr::CountWrites();
     operazione();
@@ -39,10 +39,7 @@ class AllOrNothingTest : public DataFixture {
     ChiudiTuttiIFile();
     EXPECT_NE(before.Diff(FileSnapshot::Of(Root())), "");
     for (int n = 1; n <= writes; ++n) {
-      for (const auto& [name, bytes] : before.files) {
-        std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
-        out << bytes;
-      }
+      ASSERT_TRUE(before.Restore(Root()));
       ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
       box_.Clear();
       btr::FailWriteAt(n, B_IO_ERROR);
@@ -208,7 +205,7 @@ TEST_F(AllOrNothingTest, DeletingEveryRowUnlinksEachRowsDocumentLine) {
   ASSERT_TRUE(p.empty()) << ::testing::PrintToString(p);
 
   ChiudiTuttiIFile();
-  const FileSnapshot before = FileSnapshot::Of(Root());
+  const FileSnapshot before = FileSnapshot::Saved(Root());
   auto cancella = [&] {
     CEditMovimentoDiMagazzino edit;
     edit.m_nModo = EDIT_CANCELLAZIONE;
@@ -237,10 +234,7 @@ TEST_F(AllOrNothingTest, DeletingEveryRowUnlinksEachRowsDocumentLine) {
   EXPECT_TRUE(p.empty()) << ::testing::PrintToString(p);
   ChiudiTuttiIFile();
   for (int n = 1; n <= writes; ++n) {
-    for (const auto& [name, bytes] : before.files) {
-      std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
-      out << bytes;
-    }
+    ASSERT_TRUE(before.Restore(Root()));
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
     btr::FailWriteAt(n, B_IO_ERROR);
     cancella();

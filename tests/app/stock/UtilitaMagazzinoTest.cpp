@@ -108,17 +108,14 @@ class UtilitaMagazzinoTest : public DataFixture {
   // files (open) the run left.
   void OgniScritturaPerArticolo(const std::function<void()>& operazione, const std::function<void(int)>& verifica) {
     ChiudiTuttiIFile();
-    const FileSnapshot before = FileSnapshot::Of(Root());
+    const FileSnapshot before = FileSnapshot::Saved(Root());
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
     btr::CountWrites();
     operazione();
     const int writes = btr::WritesCounted();
     EXPECT_GE(writes, 1);
     ChiudiTuttiIFile();
-    auto ripristina = [&] {
-      for (const auto& [name, bytes] : before.files)
-        std::ofstream(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc) << bytes;
-    };
+    auto ripristina = [&] { ASSERT_TRUE(before.Restore(Root())); };
     for (int n = 1; n <= writes; ++n) {
       ripristina();
       ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
@@ -630,12 +627,12 @@ class RimanenzeInizialiTest : public UtilitaMagazzinoTest {
     c.SetSegnoRimanenzeIniziali('+');
     ASSERT_EQ(gCommonRecord.PutRecordCausaleMagazzino(&c, nullptr), 1);
   }
-  std::filesystem::path CartellaAnno(int anno) const { return std::filesystem::path(gDirAzienda) / std::to_string(anno); }
+  std::string CartellaAnno(int anno) const { return dataroot::Join(gDirAzienda, std::to_string(anno)); }
   // The year 2023 beside the open 2024: a copy of it, filled by riempi.
   void AnnoPrecedente(const std::function<void()>& riempi) {
-    const std::filesystem::path corrente = gDirEsercizio, precedente = CartellaAnno(2023);
+    const std::string corrente = gDirEsercizio, precedente = CartellaAnno(2023);
     ChiudiTuttiIFile();
-    std::filesystem::copy(corrente, precedente, std::filesystem::copy_options::recursive);
+    ASSERT_EQ(dataroot::CopyFolder(corrente, precedente), dataroot::Result::Ok);
     ASSERT_EQ(ApriTuttiIFile(Source("2023"), 1), 1);
     riempi();
     ChiudiTuttiIFile();
@@ -758,7 +755,7 @@ TEST_F(RimanenzeInizialiTest, AnnoPrecedenteMancanteNonCreato) {
   ASSERT_EQ(box_.shown.size(), 1u);
   EXPECT_EQ(box_.shown[0].text.rfind("L'archivio degli articoli dell'esercizio 2023 non esiste:\n", 0), 0u);
   EXPECT_NE(box_.shown[0].text.find("Nessuna rimanenza iniziale è stata aggiornata."), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(CartellaAnno(2023)));
+  EXPECT_FALSE(dataroot::Exists(CartellaAnno(2023)));
   EXPECT_TRUE(Tutti<tag_MMA>(PB_MMA).empty());
   EXPECT_DATA_SOUND();
 }

@@ -95,10 +95,10 @@ class AllegatiTest : public ContabilitaFixture {
     r.SetEsenteArt8Prec(p.es2);
     r.SetNonImponibilePrec(p.nonImp);
   }
-  std::string CartellaSuccessiva() const { return gDirAzienda + "/" + std::to_string(gEsercizio + 1); }
+  std::string CartellaSuccessiva() const { return dataroot::Join(gDirAzienda, std::to_string(gEsercizio + 1)); }
   // The next year's names file with the given records.
   void AnnoSuccessivo(const std::vector<tag_RecAna>& nomi) {
-    std::filesystem::create_directories(CartellaSuccessiva());
+    ASSERT_EQ(dataroot::MakeFolder(CartellaSuccessiva()), dataroot::Result::Ok);
     tag_BTRVFilePrm* prm = &gPB[PB_PDC_SUCC];
     const std::string path = DataFilePath(CartellaSuccessiva(), "Ana_PDC");
     std::memset(prm, 0, sizeof *prm);
@@ -151,7 +151,7 @@ TEST_F(AllegatiTest, CollectsNamesWithTotalsMergesTheNextYearAndSortsByName) {
   // Without a next year's file: nothing is created and nothing asked.
   std::vector<RigaAllegati> r = Raccogli();
   EXPECT_EQ(Numeri(r), (std::vector<int32_t>{2003, 2002, 3001, 2001}));
-  EXPECT_FALSE(std::filesystem::exists(CartellaSuccessiva()));
+  EXPECT_FALSE(dataroot::Exists(CartellaSuccessiva()));
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
 
   AnnoSuccessivo({Successivo(2002, ANA_CLIENTE, "Caffè Città", "01234567897", "01234567897", {2, 40, 8.8, 1, 1, 2}),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -372,6 +373,36 @@ TEST_F(BtFileTest, CloseTranCommitsOrRollsBack) {
   box.Clear();
 }
 
+// The disk refuses the commit: the engine has rolled the transaction back
+// already, so the end is reported once and no Abort finds it gone.
+bool gCommitRefused = false;
+int RefuseCommit(btr::IoOp op, const char*) {
+  return gCommitRefused && (op == btr::IoOp::Write || op == btr::IoOp::Sync) ? EIO : 0;
+}
+
+TEST_F(BtFileTest, ACommitThatFailsIsReportedOnceAndLeavesNothing) {
+  btr::SetIoFault(RefuseCommit);
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  const long prima = gBtFile.GetRecordCount(&prm, -1);
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  Rec r(8, "HHHH", "a", "b", "c8");
+  ASSERT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
+  ScopedScriptedMessageBox box;
+  gCommitRefused = true;
+  EXPECT_EQ(gBtFile.CloseTran(0), 1);
+  gCommitRefused = false;
+  btr::SetIoFault(nullptr);
+  ASSERT_EQ(box.shown.size(), 1u) << ::testing::PrintToString(box.Texts());
+  EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\nErrore 2", 0), 0u) << box.shown[0].text;
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima);
+  // The next transaction works.
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  EXPECT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
+  EXPECT_EQ(gBtFile.CloseTran(0), 0);
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima + 1);
+}
+
 TEST_F(BtFileTest, TablesVariantsUseTheCallersLengthWord) {
   // A variable-length file: key 0 = the 4-byte code.
   RawDef def(8192, 1, {{1, 4, 0, 0}});
@@ -434,8 +465,8 @@ TEST_F(BtFileTest, WriteTheSystemRefusesIsAlsoSaidInPlainWords) {
   EXPECT_EQ(box.shown.size(), 1u);
 }
 
-// A record another workstation changed, and a server gone away: after the
-// status report each is said in plain words, with the file's name.
+// A record another workstation changed is said in plain words only; a
+// server gone away, after the status report. Both with the file's name.
 TEST_F(BtFileTest, ConflictAndLostServerAreAlsoSaidInPlainWords) {
   tag_BTRVFilePrm prm;
   Name(prm, Path("Citt\xE0.Btr"));
@@ -471,6 +502,11 @@ TEST_F(BtFileTest, ConflictAndLostServerAreAlsoSaidInPlainWords) {
     btr::FailWriteAt(1, int16_t(c.status));
     EXPECT_EQ(c.update ? gBtFile.UpdateRec(&prm, r.b, "Conto") : gBtFile.InsertRec(&prm, r.b, "Conto"), c.status);
     btr::CountWrites();
+    if (c.status == B_CONFLICT) {
+      ASSERT_EQ(box.shown.size(), 1u);
+      EXPECT_EQ(box.shown[0].text, c.text);
+      continue;
+    }
     ASSERT_EQ(box.shown.size(), 2u);
     EXPECT_EQ(box.shown[0].text.rfind("Operazione " + std::to_string(c.update ? 3 : 2), 0), 0u) << box.shown[0].text;
     EXPECT_EQ(box.shown[1].text, c.text);
