@@ -17,6 +17,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "ElementoIva.h"
 #include "Format.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -25,6 +26,9 @@
 namespace fe {
 
 namespace {
+
+// The collection fees are added to the total outside the VAT base.
+constexpr const char* kNaturaSpeseIncasso = "N1";
 
 // ASCII stand-ins for the cp1252 characters 0x80-0x9F, which lie outside
 // Latin-1; empty for the five undefined bytes.
@@ -332,7 +336,9 @@ class Costruttore {
     if (f_.numero.empty()) Rifiuta("numero della fattura mancante");
     const int32_t flags = h.Flags();
     notaCredito_ = (flags & FDV_NOTA_CREDITO) != 0;
-    segno_ = (!notaCredito_ && h.Totale() < 0) ? -1 : 1;
+    // A credit note is stored negative, as its edit stores it: the file
+    // writes it positive, as a negative invoice.
+    segno_ = h.Totale() < 0 ? -1 : 1;
     Aggiungi(&f_.scontiTestata, h.Aumento(), true);
     Aggiungi(&f_.scontiTestata, h.Sconto1(), false);
     Aggiungi(&f_.scontiTestata, h.Sconto2(), false);
@@ -466,15 +472,29 @@ class Costruttore {
         l.conQuantita = true;
         l.quantita = std::fabs(q);
         l.prezzoUnitario = Sei(r.Prezzo()) * segno;
-        Aggiungi(&l.sconti, r.Aumento(), true);
-        Aggiungi(&l.sconti, r.Sconto1(), false);
-        Aggiungi(&l.sconti, r.Sconto2(), false);
-        for (const ScontoMaggiorazione& s : f_.scontiTestata) l.sconti.push_back(s);
+        // The discounts the document rules applied to the line: its own, the
+        // header's unless its description starts with '*', the cash
+        // discount unless with "**"; none on a line of a negative article.
+        const std::string des = Campo(r.DescrizionePtr(), 180);
+        const bool noTestata = !des.empty() && des[0] == '*', noFinale = des.size() > 1 && des[1] == '*';
+        if (r.Articolo() >= 0) {
+          Aggiungi(&l.sconti, r.Aumento(), true);
+          Aggiungi(&l.sconti, r.Sconto1(), false);
+          Aggiungi(&l.sconti, r.Sconto2(), false);
+          const tag_FDV& h = d_.fattura;
+          if (!noTestata) {
+            Aggiungi(&l.sconti, h.Aumento(), true);
+            Aggiungi(&l.sconti, h.Sconto1(), false);
+            Aggiungi(&l.sconti, h.Sconto2(), false);
+            Aggiungi(&l.sconti, h.Sconto3(), false);
+          }
+          if (!noFinale) Aggiungi(&l.sconti, h.ScontoCassa(), false);
+        }
         for (const ScontoMaggiorazione& s : l.sconti)
           if (s.percentuale >= 1000) Rifiuta(win::Format("riga %d: sconto o maggiorazione oltre il 999,99%%", l.numero));
-        double fattore = 1;
-        for (const ScontoMaggiorazione& s : l.sconti) fattore *= s.maggiorazione ? 1 + s.percentuale / 100 : 1 - s.percentuale / 100;
-        l.prezzoTotale = Centesimi(l.prezzoUnitario * l.quantita * fattore);
+        // The line's stored amount, rounded as the invoice rounded it: its
+        // register rows and summaries are made of the same amounts.
+        l.prezzoTotale = Centesimi(r.Importo() * segno_);
         if (rr.haCausale && !IsNullField(rr.causale.XmlTipoDatoPtr(), 10)) {
           l.tipoDato = Pulisci(Campo(rr.causale.XmlTipoDatoPtr(), 10), true);
           l.riferimentoTesto = Pulisci(Campo(rr.causale.XmlTestoPtr(), 60), false);
@@ -482,6 +502,21 @@ class Costruttore {
           l.riferimentoData = DataIso(Pulisci(Campo(rr.causale.XmlDataPtr(), 10), true));
         }
       }
+      f_.linee.push_back(std::move(l));
+    }
+    // The collection fees of the payment type are in the total without VAT:
+    // a line of their own, out of the VAT base, for what the total holds
+    // beyond taxable and VAT.
+    const tag_FDV& h = d_.fattura;
+    const double spese = Centesimi((h.Totale() - h.Imponibile() - h.IVA()) * segno_);
+    if (spese != 0) {
+      if (f_.linee.size() >= 9999) Rifiuta("più di 9999 righe"_cp);
+      Linea l;
+      l.numero = static_cast<int>(f_.linee.size()) + 1;
+      l.descrizione = "Spese di incasso";
+      l.prezzoUnitario = spese;
+      l.prezzoTotale = spese;
+      l.natura = kNaturaSpeseIncasso;
       f_.linee.push_back(std::move(l));
     }
   }
@@ -506,7 +541,8 @@ class Costruttore {
       Rifiuta(win::Format("più di %d gruppi IVA"_cp, kGruppiIVA));
     const bool split = (d_.cliente.Flags() & ANA_SPLIT_PAYMENT) != 0;
     for (Riepilogo& r : f_.riepiloghi) {
-      r.imposta = Centesimi(r.imponibile * r.aliquota / 100);
+      // The VAT of the group as the invoice's summary computes it.
+      r.imposta = elemento_iva::IvaDi(r.imponibile, r.aliquota);
       if (split && r.aliquota > 0) r.esigibilita = "S";
       if (r.esenzione >= 1 && r.esenzione <= tag_TabESE1::kEntries)
         r.riferimentoNormativo = Pulisci(Campo(c_.esenzioni.NomePtr(r.esenzione - 1), 20), false);

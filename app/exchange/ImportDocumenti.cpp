@@ -31,7 +31,7 @@ int32_t NumeroDocumento(const TipoDocumento& t, int32_t numero) {
   return *t.serie ? CCommonDocumenti().CodificaNumSerie(numero, t.serie) : numero;
 }
 
-double Segno(const TipoDocumento& t, double v) { return t.tipo == 3 && v < 0 ? -v : v; }
+double Segno(const TipoDocumento& t, double v) { return t.tipo == 3 && v > 0 ? -v : v; }
 
 std::string NomeDocumento(const tag_FDV& h) {
   return FormatStr("Fattura %s del %s", CCommonDocumenti().GetNumSerie(h.Numero()).c_str(),

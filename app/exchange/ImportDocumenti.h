@@ -24,8 +24,8 @@ struct TipoDocumento {
 bool LeggiTipoDocumento(const std::string& testo, TipoDocumento* t);
 // The number with its series as stored (0 when out of 1 .. 99,999).
 int32_t NumeroDocumento(const TipoDocumento& t, int32_t numero);
-// Credit notes are stored with positive amounts: a file may write them
-// either way.
+// Credit notes are stored negative, as the credit-note edit and the
+// invoice generation store them: a file may write them either way.
 double Segno(const TipoDocumento& t, double v);
 // "Fattura 12 del 01/02/2024" (the number with its series).
 std::string NomeDocumento(const tag_FDV& h);

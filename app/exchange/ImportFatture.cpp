@@ -308,7 +308,7 @@ class Fatture : public Importazione {
       t.SetRiga(++n);
       t.SetCodiceArticolo("");
       t.SetDescrizione(kSpeseTrasporto);
-      t.SetQuantita(1);
+      t.SetQuantita(Segno(d->tipo, 1));
       t.SetPrezzo(trasporto);
       t.SetSconto1(0);
       t.SetSconto2(0);

@@ -99,7 +99,7 @@ bool LeggiScadenze(DatiFatturaXML* dati) {
     ScadenzaRaccolta sc;
     sc.data = s.DataScadenza();
     sc.tipo = s.TipoPagamento();
-    sc.importo = soloImponibile ? s.Imponibile() : s.Imponibile() + s.IVA();
+    sc.importo = (soloImponibile ? s.Imponibile() : s.Imponibile() + s.IVA()) + s.SpeseIncasso();
     dati->scadenze.push_back(sc);
   }
   if (st != 0 && st != B_END_OF_FILE) {

@@ -244,15 +244,19 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
   const int16_t proposto = prima.Riferimento();
   int16_t rif = proposto;
   int16_t rif2 = 0;
-  // A received invoice with any reverse-charge or intra-EU VAT row is also
-  // entered in the sales register, whatever the order of its VAT rows.
-  const tag_MovCon* integrata = nullptr;
+  // A received invoice with any reverse-charge or intra-EU VAT element is
+  // also entered in the sales register, whatever the order of its VAT rows:
+  // the second reference is decided by the elements themselves. Kept, it is
+  // the one an integrated element already carries; none carries one (an
+  // element added by an edit) and a new one is taken.
+  bool integrata = false;
+  int16_t secondoMemorizzato = 0;
   for (const tag_MovCon& r : righe)
     if (r.TipoMovimento() == MCO_IVA_ACQUISTI && HasIntegrazione(r)) {
-      integrata = &r;
-      break;
+      integrata = true;
+      if (secondoMemorizzato == 0) secondoMemorizzato = r.RiferimentoVendite();
     }
-  const bool secondo = registro != REG_NESSUNO && integrata != nullptr;
+  const bool secondo = registro != REG_NESSUNO && integrata;
   int32_t numero = mantieniNumero ? prima.Numero() : 0;
   // The number first, then the references: read after another
   // workstation's movement has been stored, both follow it.
@@ -269,8 +273,8 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
         if (status != 0 && status != B_END_OF_FILE) return 0;
       }
       if (secondo) {
-        if (riferimento == RIF_MANTIENI) {
-          rif2 = integrata->RiferimentoVendite();
+        if (riferimento == RIF_MANTIENI && secondoMemorizzato != 0) {
+          rif2 = secondoMemorizzato;
         } else {
           int status = GetNextRifRegistro(prima.Attivita(), REG_VENDITE, &rif2);
           if (status != 0 && status != B_END_OF_FILE) return 0;
@@ -287,6 +291,9 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
     tag_MCO rec;
     rec.SetMovCon(righe[i]);
     const int16_t tipo = rec.TipoMovimento();
+    // A received invoice's rows are copies of a header: their sales
+    // reference comes only from the elements below.
+    if (registro == REG_ACQUISTI) rec.SetRiferimentoVendite(0);
     bool riferita = scrittaIvaVendite || postoSecondo || scrittaIvaAcquisti;
     if (scrittaIvaVendite) rec.SetRiferimentoVendite(rif);
     if (postoSecondo) rec.SetRiferimentoVendite(rif2);

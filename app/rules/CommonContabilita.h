@@ -81,8 +81,11 @@ class CCommonContabilita {
                          const CTipIVAArray& riepilogo, CMovConArray& righe, const tag_TotFat* totali);
   void GeneraRigheIVA(const tag_MovCon* modello, const tag_TabC1* parametri, const CTipIVAArray& riepilogo,
                       CMovConArray& righe, const tag_TotFat* totali);
+  // With the summary, the split-payment, non-deductible and integration
+  // amounts of the lines of one VAT element add up to the element's.
   int GeneraRigheContropartite(const tag_MovCon* modello, const tag_TabC1* parametri,
-                               const CCParArray& contropartite, CMovConArray& righe, const tag_TotFat* totali);
+                               const CCParArray& contropartite, CMovConArray& righe, const tag_TotFat* totali,
+                               const CTipIVAArray* riepilogo = nullptr);
   void GeneraRigheNormale(const tag_MovCon* modello, const CMConArray& coppie, CMovConArray& righe);
   void GeneraRigheCorrispettivi(const tag_MovCon* modello, const CMCorArray& corrispettivi, CMovConArray& righe);
 

@@ -226,9 +226,20 @@ Esito SalvaFattura(int modo, tag_MovCon* testata, int tipo, const tag_TabC1& par
   }
   std::vector<tag_MCO> memorizzate;
   const tag_MCO* vecchio = nullptr;
-  if (scadenze && modo != kInserimento && memorizzata) {
-    if (!LeggiMovimento(memorizzata->Numero(), memorizzate)) return Esito::Errore;
-    vecchio = RigaFornitore(memorizzate);
+  if (modo != kInserimento && !vendite) {
+    if (!LeggiMovimento(memorizzata ? memorizzata->Numero() : testata->Numero(), memorizzate)) return Esito::Errore;
+    if (scadenze && memorizzata) vecchio = RigaFornitore(memorizzate);
+  }
+  // The rows are built from the header: each VAT element that enters the
+  // sales register too takes the sales reference the stored movement had,
+  // whatever row the header was.
+  if (!vendite && modo != kInserimento) {
+    int16_t secondo = 0;
+    for (const tag_MCO& r : memorizzate)
+      if (secondo == 0 && r.TipoMovimento() == MCO_IVA_ACQUISTI && r.RiferimentoVendite() != 0)
+        secondo = r.RiferimentoVendite();
+    for (tag_MovCon& r : righe)
+      if (r.TipoMovimento() == MCO_IVA_ACQUISTI) r.SetRiferimentoVendite(secondo);
   }
   const int ok = InTransazione([&] {
     if (modo == kInserimento) {

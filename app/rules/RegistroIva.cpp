@@ -15,6 +15,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "ElementoIva.h"
 #include "MessageBox.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -71,18 +72,7 @@ bool ProgressivoVuoto(const tag_PIV& r) {
   return true;
 }
 
-double IvaDetraibile(double importo, double percentuale) {
-  if (percentuale == 0.0) return gMath.AdjustDouble(importo);
-  if (percentuale == 50.0) return gMath.ArrotondaEuro(importo / 2, gArrotondamentoImporti, 1);
-  if (percentuale == 60.0) return gMath.ArrotondaEuro(importo / 5 * 2, gArrotondamentoImporti, 1);
-  return 0.0;
-}
-
-double IvaLiquidazione(const BlocchiIVA& b) {
-  double t = gMath.AdjustDouble(b.iva);
-  t = SommaRegistroIva(t, IvaDetraibile(b.iva50, 50));
-  return SommaRegistroIva(t, IvaDetraibile(b.iva60, 60));
-}
+double IvaLiquidazione(const BlocchiIVA& b) { return gMath.AdjustDouble(b.iva); }
 
 bool PercentualeIndetraibileValida(double p) { return p == 0.0 || p == 50.0 || p == 60.0 || p == 100.0; }
 
@@ -117,7 +107,9 @@ bool CRegistroIVA::Tiene(const tag_MovCon& r) const {
 
 void CRegistroIVA::Accumula(const tag_RegIVA& reg) {
   const tag_MovCon r = reg.Riga();
-  const double T = r.Imponibile(), V = r.ImportoIVA(), p = r.Indetraibile();
+  // The sales register takes the whole VAT of a reverse-charge purchase:
+  // only the deduction is limited by the non-deductible share.
+  const double T = r.Imponibile(), V = r.ImportoIVA(), p = elemento_iva::PercentualeRegistro(tipo, r);
   const bool esente = r.Esenzione() != 0;
   if (!esente && !PercentualeIndetraibileValida(p)) {
     percentualiErrate.push_back(reg);
@@ -138,12 +130,14 @@ void CRegistroIVA::Accumula(const tag_RegIVA& reg) {
   } else if (p == 100.0) {
     b.imponibile100 = SommaRegistroIva(b.imponibile100, T);
     b.iva100 = SommaRegistroIva(b.iva100, V);
-  } else if (p == 50.0) {
-    b.imponibile50 = SommaRegistroIva(b.imponibile50, T);
-    b.iva50 = SommaRegistroIva(b.iva50, V);
   } else {
-    b.imponibile60 = SommaRegistroIva(b.imponibile60, T);
-    b.iva60 = SommaRegistroIva(b.iva60, V);
+    const double ti = elemento_iva::Indetraibile(T, p), vi = elemento_iva::Indetraibile(V, p);
+    b.imponibile = SommaRegistroIva(b.imponibile, T - ti);
+    b.iva = SommaRegistroIva(b.iva, V - vi);
+    double& bi = p == 50.0 ? b.imponibile50 : b.imponibile60;
+    double& bv = p == 50.0 ? b.iva50 : b.iva60;
+    bi = SommaRegistroIva(bi, ti);
+    bv = SommaRegistroIva(bv, vi);
   }
   auto coppia = [&](bool flag, double& ti, double& tv) {
     if (!flag) return;
@@ -165,7 +159,8 @@ void CRegistroIVA::Riepiloga() {
     tag_TipIVA_T* e = nullptr;
     for (tag_TipIVA_T& x : riepilogo)
       if (std::memcmp(x.CausaleIVAPtr(), r.CausaleIVAPtr(), 12) == 0 && x.Aliquota() == aliquota &&
-          x.Esenzione() == r.Esenzione() && x.Indetraibile() == r.Indetraibile() && x.SplitPayment() == split) {
+          x.Esenzione() == r.Esenzione() && x.Indetraibile() == elemento_iva::PercentualeRegistro(tipo, r) &&
+          x.SplitPayment() == split) {
         e = &x;
         break;
       }
@@ -179,7 +174,7 @@ void CRegistroIVA::Riepiloga() {
     n.SetAliquota(aliquota);
     n.SetImportoIVA(gMath.AdjustDouble(r.ImportoIVA()));
     n.SetImponibile(gMath.AdjustDouble(r.Imponibile()));
-    n.SetIndetraibile(r.Indetraibile());
+    n.SetIndetraibile(elemento_iva::PercentualeRegistro(tipo, r));
     n.SetEsenzione(r.Esenzione());
     n.SetIntracomunitari(r.Intracomunitari());
     n.SetRottamazione(r.Rottamazione());
@@ -188,21 +183,18 @@ void CRegistroIVA::Riepiloga() {
     n.SetSplitPayment(split);
     riepilogo.push_back(n);
   }
-  // Taxable, VAT and non-deductible totals by the settlement's rule, per
-  // record and month slot.
+  // Taxable, VAT and non-deductible totals: the sums of the progressives.
   TotaliRegistroIVA& t = totali;
   for (const auto& [slot, chiavi] : progressivi)
     for (const auto& [k, b] : chiavi) {
-      const double di50 = IvaDetraibile(b.imponibile50, 50), dv50 = IvaDetraibile(b.iva50, 50);
-      const double di60 = IvaDetraibile(b.imponibile60, 60), dv60 = IvaDetraibile(b.iva60, 60);
-      t.imponibile = SommaRegistroIva(t.imponibile, SommaRegistroIva(b.imponibile, SommaRegistroIva(di50, di60)));
-      t.iva = SommaRegistroIva(t.iva, SommaRegistroIva(SommaRegistroIva(b.iva, b.ivaSplit), SommaRegistroIva(dv50, dv60)));
+      t.imponibile = SommaRegistroIva(t.imponibile, b.imponibile);
+      t.iva = SommaRegistroIva(t.iva, SommaRegistroIva(b.iva, b.ivaSplit));
       t.imponibile100 = SommaRegistroIva(t.imponibile100, b.imponibile100);
       t.iva100 = SommaRegistroIva(t.iva100, b.iva100);
-      t.imponibile50 = SommaRegistroIva(t.imponibile50, b.imponibile50 - di50);
-      t.iva50 = SommaRegistroIva(t.iva50, b.iva50 - dv50);
-      t.imponibile60 = SommaRegistroIva(t.imponibile60, b.imponibile60 - di60);
-      t.iva60 = SommaRegistroIva(t.iva60, b.iva60 - dv60);
+      t.imponibile50 = SommaRegistroIva(t.imponibile50, b.imponibile50);
+      t.iva50 = SommaRegistroIva(t.iva50, b.iva50);
+      t.imponibile60 = SommaRegistroIva(t.imponibile60, b.imponibile60);
+      t.iva60 = SommaRegistroIva(t.iva60, b.iva60);
       t.ivaLiquidazione = SommaRegistroIva(t.ivaLiquidazione, IvaLiquidazione(b));
     }
 }

@@ -6,9 +6,10 @@
 // register print, the progressives update and the invoice extraction use
 // it; no widgets, no messages of its own beyond the record layer's.
 //
-// One rule for the non-deductible VAT: IvaDetraibile, applied to the
-// whole amounts of a progressives record and month slot, is what the
-// settlement counts and what the register's totals show.
+// One rule for the non-deductible VAT: elemento_iva::Indetraibile, applied
+// to each purchase row as the posting applies it to the element, splits the
+// row into its deductible part (ordinary block) and its non-deductible
+// part (50 % or 60 % block); the settlement counts the ordinary VAT.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +28,12 @@ constexpr int REGIVA_ACQUISTI = 1;
 constexpr int REGIVA_CORRISPETTIVI = 2;
 
 // One month slot of a progressives record: (taxable, VAT) of the five
-// blocks, whole amounts.
+// blocks.
 struct BlocchiIVA {
-  double imponibile = 0, iva = 0;          // ordinary (and exempt taxable)
+  double imponibile = 0, iva = 0;          // ordinary, deductible parts of 50 % and 60 % (and exempt taxable)
   double imponibile100 = 0, iva100 = 0;    // 100 % non-deductible
-  double imponibile50 = 0, iva50 = 0;      // 50 % non-deductible
-  double imponibile60 = 0, iva60 = 0;      // 60 % non-deductible
+  double imponibile50 = 0, iva50 = 0;      // non-deductible part of 50 % rows
+  double imponibile60 = 0, iva60 = 0;      // non-deductible part of 60 % rows
   double imponibileSplit = 0, ivaSplit = 0;  // VAT of sales to public administrations
   bool operator==(const BlocchiIVA&) const = default;
 };
@@ -41,12 +42,8 @@ void ScriviBlocchi(tag_PIV& rec, int mese, const BlocchiIVA& b);
 // True when every amount of every block and month is exactly zero.
 bool ProgressivoVuoto(const tag_PIV& rec);
 
-// The deductible part of an amount with a non-deductible percentage of 0,
-// 50, 60 or 100: the whole, half or two fifths rounded up to the amounts
-// step, or nothing.
-double IvaDetraibile(double importo, double percentuale);
-// The VAT a month slot of one record brings to the settlement: ordinary
-// VAT and the deductible parts of the 50 % and 60 % blocks.
+// The VAT a month slot of one record brings to the settlement: the
+// ordinary VAT, which holds the deductible parts of the 50 % and 60 % rows.
 double IvaLiquidazione(const BlocchiIVA& b);
 
 // Percentages of the rules above; a row with another one is refused.

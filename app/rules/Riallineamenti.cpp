@@ -2,13 +2,17 @@
 #include "Riallineamenti.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Btrieve.h"
+#include "CommonContabilita.h"
 #include "CommonFDV.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
+#include "ElementoIva.h"
 #include "Format.h"
+#include "LetturaMovimenti.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
 #include "ZEFBtFile.h"
@@ -32,6 +36,37 @@ int RiallineaPagamentiFDV(IAvanzamento& avanzamento) {
   }
   return status;
 }
+
+namespace {
+
+// The sales-register reference of a received invoice's VAT row follows its
+// own element: an intra-EU or reverse-charge element carries the
+// movement's second reference (a new one when the movement has none), any
+// other none. False when the movement or the register cannot be read;
+// *letto when the movement was read (the file no longer stands on r).
+bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto) {
+  if (r.TipoMovimento() != MCO_IVA_ACQUISTI) return true;
+  if (!elemento_iva::Integrazione(r.MovCon())) {
+    r.SetRiferimentoVendite(0);
+    return true;
+  }
+  if (r.RiferimentoVendite() != 0) return true;
+  std::vector<tag_MCO> righe;
+  *letto = true;
+  if (!LeggiMovimento(r.Numero(), righe, "CRiallineaCauIVAInMovCon (Rif.)")) return false;
+  int16_t rif = 0;
+  for (const tag_MCO& x : righe)
+    if (rif == 0 && x.Riga() != r.Riga() && x.RiferimentoVendite() != 0) rif = x.RiferimentoVendite();
+  if (rif == 0) {
+    const int status = CCommonContabilita().GetNextRifRegistro(r.Attivita(), REG_VENDITE, &rif);
+    if (status != 0 && status != B_END_OF_FILE) return false;
+  }
+  r.SetRiferimentoVendite(rif);
+  r.SetDataRiferimento(gUtil.Now());
+  return true;
+}
+
+}  // namespace
 
 int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento) {
   avanzamento.Inizio(gBtFile.GetRecordCount(&gPB[PB_MCO], 0));
@@ -68,7 +103,14 @@ int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento) {
       r.SetPrestazioniIntra(c.PrestazioniIntra());
       r.SetNonImponibile(c.NonImponibile());
       r.SetReverseCharge(c.ReverseCharge());
-      if (!gCommonRecord.UpdateRecordMovimentoContabile(&r)) {
+      bool letto = false;
+      if (!RiferimentoVenditeElemento(r, &letto)) {
+        status = -1;
+        break;
+      }
+      tag_MCO vecchio = r;
+      if (!(letto ? gCommonRecord.PutRecordMovimentoContabile(&r, &vecchio)
+                  : gCommonRecord.UpdateRecordMovimentoContabile(&r))) {
         status = -1;
         break;
       }

@@ -15,7 +15,9 @@ int RiallineaPagamentiFDV(IAvanzamento& avanzamento);
 
 // Every movement row naming a VAT causal gets the causal's rate, exemption,
 // group, flags and percentages; its other bytes (the split-payment and
-// out-of-scope flags, the amounts) stay. The line is the count. 9 at the
+// out-of-scope flags, the amounts) stay; a received invoice's VAT row
+// enters or leaves the sales register with its element's intra-EU and
+// reverse-charge flags. The line is the count. 9 at the
 // end of the file, 0 when stopped, -1 when a causal is missing or a row
 // cannot be rewritten.
 int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento);

@@ -6,6 +6,7 @@
 #include "CommonContabilita.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
+#include "ElementoIva.h"
 #include "ZEFMath.h"
 
 namespace {
@@ -30,11 +31,39 @@ tag_MovCon Riga(const tag_MovCon& base, int16_t tipo, char da, int32_t conto, in
   return r;
 }
 
-bool HasIntegrazioneRigheContabili(const tag_CPar& l) {
-  return l.Intracomunitari() || l.Rottamazione() || l.PrestazioniIntra() || l.ReverseCharge();
+// The VAT of each line as its element gives it: the lines of one causal
+// code share the element's VAT (the last line takes the rest), and the
+// non-deductible share of the element is split the same way.
+struct QuoteIVA {
+  std::vector<double> iva, indetraibile;
+};
+QuoteIVA QuoteElementi(const CCParArray& linee, const CTipIVAArray* riepilogo) {
+  QuoteIVA q;
+  for (const tag_CPar& l : linee) {
+    q.iva.push_back(l.ImportoIVA());
+    q.indetraibile.push_back(elemento_iva::Indetraibile(l.ImportoIVA(), l.Indetraibile()));
+  }
+  if (!riepilogo) return q;
+  for (const tag_TipIVA_T& e : *riepilogo) {
+    std::vector<size_t> indici;
+    for (size_t i = 0; i < linee.size(); ++i)
+      if (std::memcmp(linee[i].CodiceCausaleIVAPtr(), e.CausaleIVAPtr(), 12) == 0) indici.push_back(i);
+    if (indici.empty()) continue;
+    std::vector<double> iva, ind;
+    for (size_t i : indici) {
+      iva.push_back(q.iva[i]);
+      ind.push_back(q.indetraibile[i]);
+    }
+    const double p = linee[indici.back()].Indetraibile();
+    iva = elemento_iva::Ripartisci(e.ImportoIVA(), iva);
+    ind = elemento_iva::Ripartisci(elemento_iva::Indetraibile(e.ImportoIVA(), p), ind);
+    for (size_t k = 0; k < indici.size(); ++k) {
+      q.iva[indici[k]] = iva[k];
+      q.indetraibile[indici[k]] = ind[k];
+    }
+  }
+  return q;
 }
-
-double Arrotonda(double x) { return gMath.ArrotondaEuro(x, gArrotondamentoImporti, 0); }
 
 }  // namespace
 
@@ -50,7 +79,7 @@ void CCommonContabilita::CalcRiepilogoIVA(const CCParArray& righe, CTipIVAArray&
     if (e) {
       // Several lines of one code: the VAT is recomputed on their sum.
       e->SetImponibile(gMath.AdjustDouble(e->Imponibile() + l.Imponibile()));
-      e->SetImportoIVA(Arrotonda(gMath.Percento(e->Imponibile(), e->Aliquota())));
+      e->SetImportoIVA(elemento_iva::IvaDi(e->Imponibile(), e->Aliquota()));
       continue;
     }
     tag_TipIVA_T n;
@@ -124,7 +153,7 @@ int CCommonContabilita::GeneraRigheFattura(const tag_MovCon* modello, const tag_
   righe.shrink_to_fit();
   if (contropartite.empty()) return 0;
   GeneraRigheIVA(modello, parametri, riepilogo, righe, totali);
-  return GeneraRigheContropartite(modello, parametri, contropartite, righe, totali);
+  return GeneraRigheContropartite(modello, parametri, contropartite, righe, totali, &riepilogo);
 }
 
 void CCommonContabilita::GeneraRigheIVA(const tag_MovCon* modello, const tag_TabC1* parametri,
@@ -162,8 +191,10 @@ void CCommonContabilita::GeneraRigheIVA(const tag_MovCon* modello, const tag_Tab
 
 int CCommonContabilita::GeneraRigheContropartite(const tag_MovCon* modello, const tag_TabC1* parametri,
                                                  const CCParArray& contropartite, CMovConArray& righe,
-                                                 const tag_TotFat* totali) {
+                                                 const tag_TotFat* totali, const CTipIVAArray* riepilogo) {
   if (contropartite.empty()) return 0;
+  const QuoteIVA quote = QuoteElementi(contropartite, riepilogo);
+  auto indice = [&](const tag_CPar& l) { return static_cast<size_t>(&l - contropartite.data()); };
   const int32_t c = totali->CliFor();
   const double totale = totali->Totale(), imponibile = totali->Imponibile(), iva = totali->ImportoIVA();
   const int32_t ivaAcquisti = parametri->ContoIVAAcquisti();
@@ -194,19 +225,21 @@ int CCommonContabilita::GeneraRigheContropartite(const tag_MovCon* modello, cons
   // Split payment: the VAT moves from the customer to the P.A. VAT account.
   auto splitPayment = [&](const tag_MovCon& b, const tag_CPar& l) {
     if (!l.SplitPayment()) return;
-    righe.push_back(Riga(b, MCO_ORDINARIO, 'A', c, l.Conto(), l.ImportoIVA(), l.ImportoIVA(), kExtra));
-    righe.push_back(Riga(b, MCO_ORDINARIO, 'D', ivaPA, c, l.ImportoIVA(), l.ImportoIVA(), kExtra));
+    const double v = quote.iva[indice(l)];
+    righe.push_back(Riga(b, MCO_ORDINARIO, 'A', c, l.Conto(), v, v, kExtra));
+    righe.push_back(Riga(b, MCO_ORDINARIO, 'D', ivaPA, c, v, v, kExtra));
   };
   // Non-deductible share and VAT integration of a received invoice line.
   auto extraAcquisti = [&](const tag_MovCon& b, const tag_CPar& l) {
     if (l.Indetraibile() != 0.0) {
-      const double x = Arrotonda(gMath.Percento(l.ImportoIVA(), l.Indetraibile()));
+      const double x = quote.indetraibile[indice(l)];
       righe.push_back(Riga(b, MCO_ORDINARIO, 'D', l.Conto(), ivaAcquisti, x, x, kExtra));
       righe.push_back(Riga(b, MCO_ORDINARIO, 'A', ivaAcquisti, l.Conto(), x, x, kExtra));
     }
-    if (HasIntegrazioneRigheContabili(l)) {
-      righe.push_back(Riga(b, MCO_ORDINARIO, 'D', c, l.Conto(), l.ImportoIVA(), l.ImportoIVA(), kExtra));
-      righe.push_back(Riga(b, MCO_ORDINARIO, 'A', ivaAcquisti, c, l.ImportoIVA(), l.ImportoIVA(), kExtra));
+    if (elemento_iva::Integrazione(l)) {
+      const double v = quote.iva[indice(l)];
+      righe.push_back(Riga(b, MCO_ORDINARIO, 'D', c, l.Conto(), v, v, kExtra));
+      righe.push_back(Riga(b, MCO_ORDINARIO, 'A', ivaAcquisti, c, v, v, kExtra));
     }
   };
 

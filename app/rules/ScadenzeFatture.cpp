@@ -83,7 +83,9 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
   double quoteImp[12], quoteIva[12];
   RipartisciRate(&pgm, t->Imponibile(), t->IVA(), quoteImp, quoteIva, fornitore ? 0 : 1);
   int esito = 1;
-  const double spese = CalcSpeseIncasso(t->Imponibile(), t->IVA(), nullptr, codice, t->FlagsAnaFat() & 1, &esito);
+  // Each instalment collects its own fee: the due dates add up to the total.
+  double speseRate[12];
+  const double spese = CalcSpeseIncasso(t->Imponibile(), t->IVA(), speseRate, codice, t->FlagsAnaFat() & 1, &esito);
   if (!esito) return 0;
   t->SetSpeseIncasso(spese);
   if (fornitore) t->SetTotale(gMath.AdjustDouble(t->Totale() + spese));
@@ -100,6 +102,7 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
     if (s) {
       s->SetImponibile(gMath.AdjustDouble(s->Imponibile() + quoteImp[i]));
       s->SetIVA(gMath.AdjustDouble(s->IVA() + quoteIva[i]));
+      s->SetSpeseIncasso(gMath.AdjustDouble(s->SpeseIncasso() + speseRate[i]));
       continue;
     }
     tag_SCL n;
@@ -114,7 +117,7 @@ int CCommonFDV::GeneraScadenze(tag_FDV* t, int fornitore) {
     n.SetIVAFattura(t->IVA());
     n.SetBanca(t->Banca());
     n.SetBancaEffetti(t->BancaEffetti());
-    n.SetSpeseIncasso(0);
+    n.SetSpeseIncasso(speseRate[i]);
     n.SetSpeseIncassoFattura(t->SpeseIncasso());
     n.SetTotaleFattura(t->Totale());
     scadenze.push_back(n);

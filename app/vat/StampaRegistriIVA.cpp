@@ -332,18 +332,23 @@ void CStampaRegistriIVA::StampaRiepilogo() {
   constexpr int h = 36;
   const TotaliRegistroIVA& t = m_Registro.totali;
   std::vector<const tag_TipIVA_T*> aliquote, esenti;
+  // Every entry with an amount: exempt ones in the exemptions table, the
+  // others (a rate of 0 included) in the rates table.
   for (const tag_TipIVA_T& e : m_Registro.riepilogo) {
-    if (gMath.AdjustDouble(e.Imponibile() + e.ImportoIVA()) != 0 && e.Aliquota() != 0) aliquote.push_back(&e);
-    if (e.Imponibile() != 0 && e.Aliquota() == 0 && e.Esenzione() != 0) esenti.push_back(&e);
+    if (e.Esenzione() != 0) {
+      if (e.Imponibile() != 0) esenti.push_back(&e);
+    } else if (e.Imponibile() != 0 || e.ImportoIVA() != 0) {
+      aliquote.push_back(&e);
+    }
   }
   auto titolo = [this](int x1, int y, int x2, const char* text) {
     Cella(x1, y, x2, y + h, "", 0);
     DevOutDrawText(x1 + 10, y, x2 - 10, y + h, text, 0, DT_CENTER | DT_SINGLELINE, 0);
   };
   auto importo = [this](int x2, int y, double v) { DevOutText(x2, y, ImportoStampaRegistriIVA(v).c_str(), 0, 2, 0); };
-  int y = 0;
-  if (!aliquote.empty()) {
-    y = 600;
+  // The totals are always printed.
+  int y = 600;
+  {
     titolo(750, y, 1350, "T O T A L I");
     y += h;
     titolo(750, y, 950, "Imponibile");
@@ -379,7 +384,10 @@ void CStampaRegistriIVA::StampaRiepilogo() {
                         t.ivaPrestazioniIntra);
     StampaRigaRiepilogo(y0 + 3 * h, "Riepilogo IVA Reverse Charge", t.imponibileReverse, t.ivaReverse);
     StampaRigaRiepilogo(y0 + 4 * h, "Riepilogo IVA Pubblica Amministrazione", t.imponibileSplit, t.ivaSplit);
-    y = y0 + 9 * h;
+    y = y0 + 5 * h;
+  }
+  if (!aliquote.empty()) {
+    y += 4 * h;
     titolo(100, y, 2000, "S u d d i v i s i o n e   p e r   a l i q u o t e   I V A");
     y += h;
     Cella(100, y, 200, y + 2 * h, "", 0);

@@ -11,6 +11,7 @@
 // series counters never behind a number already given; delivery notes
 // invoiced only by stored invoices, and a note an invoice line was made
 // from linked to that invoice.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -160,11 +161,13 @@ void CheckFattureVendita(Problems& out) {
   });
 
   // Due dates per invoice key and customer.
-  std::map<std::tuple<double, int32_t, int32_t>, std::pair<double, double>> scadenze;
+  // (taxable, VAT, collection fees)
+  std::map<std::tuple<double, int32_t, int32_t>, std::array<double, 3>> scadenze;
   ForEach<tag_SCL>(PB_SCL, [&](const tag_SCL& s) {
     auto& v = scadenze[{s.DataFattura(), s.NumeroFattura(), s.Cliente()}];
-    v.first += s.Imponibile();
-    v.second += s.IVA();
+    v[0] += s.Imponibile();
+    v[1] += s.IVA();
+    v[2] += s.SpeseIncasso();
   });
   std::map<ChiaveInvoiceChecks, std::vector<double>> pagamenti;
   ForEach<tag_PFV>(PB_PFV, [&](const tag_PFV& p) { pagamenti[{p.DataFattura(), p.NumeroFattura()}].push_back(p.Importo()); });
@@ -201,9 +204,13 @@ void CheckFattureVendita(Problems& out) {
       out.push_back(chi + ": tipo di pagamento " + h.Pagamento() + " senza scadenze");
     if (it != scadenze.end()) {
       if (!(h.Flags() & FDV_NO_SCADENZE) &&
-          (Diverso(it->second.first, h.Imponibile(), 0.005) || Diverso(it->second.second, h.IVA(), 0.005)))
+          (Diverso(it->second[0], h.Imponibile(), 0.005) || Diverso(it->second[1], h.IVA(), 0.005)))
         out.push_back(win::Format("%s: le scadenze danno %.2f + %.2f, la fattura %.2f + %.2f", chi.c_str(),
-                                  it->second.first, it->second.second, h.Imponibile(), h.IVA()));
+                                  it->second[0], it->second[1], h.Imponibile(), h.IVA()));
+      // The due dates collect the whole total, the fees included.
+      if (!(h.Flags() & FDV_NO_SCADENZE) && Diverso(it->second[0] + it->second[1] + it->second[2], h.Totale(), 0.005))
+        out.push_back(win::Format("%s: le scadenze sommano %.2f, il totale %.2f", chi.c_str(),
+                                  it->second[0] + it->second[1] + it->second[2], h.Totale()));
       scadenze.erase(it);
     }
     const int32_t v = h.Numero();

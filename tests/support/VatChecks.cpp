@@ -1,8 +1,9 @@
-// VAT invariants of the data-file checker: no progressives record without
-// any amount, and every month slot of the progressives that holds amounts
-// equal to what the movements of that month (or quarter, for a quarterly
-// firm) give when summed by register, exemption and rate here, apart
-// from the program's collector.
+// VAT invariants of the data-file checker: the VAT due each month by the
+// register rows equals the movement of the VAT accounts; no progressives
+// record without any amount, and every month slot of the progressives
+// that holds amounts equal to what the movements of that month (or
+// quarter, for a quarterly firm) give when summed by register, exemption
+// and rate here, apart from the program's collector.
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "Btrieve.h"
 #include "DataChecker.h"
@@ -41,6 +43,10 @@ bool Trimestrale() {
   return gBtFile.GetEqualTabRec(&gPB[PB_TAB], &c1, &len, key, 0, nullptr, 1) == 0 && c1.IVATrimestrale() != 0;
 }
 
+// To the nearest cent, halves away from zero (a product's last binary
+// digits don't turn 11.005 into 11.00).
+double Centesimi(double x) { return std::round(std::round(x * 1e6) / 1e4) / 100; }
+
 void SommaRiga(SommeVatChecks& s, int tipo, const tag_MCO& r, bool trimestrale) {
   const int16_t t = r.TipoMovimento();
   const char da = r.DareAvere();
@@ -56,21 +62,100 @@ void SommaRiga(SommeVatChecks& s, int tipo, const tag_MCO& r, bool trimestrale) 
   const int slot = trimestrale ? (mese + 2) / 3 * 3 : mese;
   const double aliquota = tipo == 2 ? r.AliquotaCausale() : r.AliquotaIVA();
   Importi& x = s[{tipo, slot, r.Esenzione(), aliquota}];
-  const double T = r.Imponibile(), V = r.ImportoIVA(), p = r.Indetraibile();
+  // Only purchases deduct less: the sales register takes a reverse-charge
+  // row's whole VAT.
+  const double T = r.Imponibile(), V = r.ImportoIVA(), p = tipo == 1 ? r.Indetraibile() : 0.0;
   if (r.Esenzione() != 0) {
     x[0] += T;
     return;
   }
   int blocco = p == 0 ? 0 : p == 100 ? 2 : p == 50 ? 4 : p == 60 ? 6 : -1;
   if (blocco < 0) return;
+  if (blocco == 4 || blocco == 6) {
+    // The non-deductible part to the nearest cent in its block, the rest
+    // in the ordinary one.
+    const double t = Centesimi(T * p / 100), v = Centesimi(V * p / 100);
+    x[blocco] += t;
+    x[blocco + 1] += v;
+    x[0] += T - t;
+    x[1] += V - v;
+    return;
+  }
   x[blocco] += T;
   if (blocco == 0 && tipo == 0 && r.SplitPayment()) x[9] += V;
   else x[blocco + 1] += V;
 }
 
+// The VAT accounts of the accounting parameters: sales, purchases, sales
+// to public administrations; none when the parameters don't name the
+// first two.
+std::set<int32_t> ContiIVA() {
+  tag_TabC1 c1;
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  std::memcpy(key, "C1  ", 4);
+  uint32_t len = tag_TabC1::kSize;
+  if (gPB[PB_TAB].FileName[0] == '\0' || gBtFile.GetEqualTabRec(&gPB[PB_TAB], &c1, &len, key, 0, nullptr, 1) != 0)
+    return {};
+  if (c1.ContoIVAVendite() == 0 || c1.ContoIVAAcquisti() == 0) return {};
+  std::set<int32_t> conti{c1.ContoIVAVendite(), c1.ContoIVAAcquisti()};
+  if (c1.ContoIVAVenditePA() != 0) conti.insert(c1.ContoIVAVenditePA());
+  return conti;
+}
+
+// Per month, the VAT the settlement counts from the register rows (sales
+// and receipts VAT less the deductible purchase VAT, split payment apart)
+// equals what the movements with VAT rows post on the VAT accounts
+// (Avere − Dare): one VAT figure in the registers and in the accounts.
+void CheckLiquidazioneConti(Problems& out) {
+  const std::set<int32_t> conti = ContiIVA();
+  if (conti.empty()) return;
+  SommeVatChecks somme;
+  std::map<int, double> dovuta, contabile;  // month -> VAT due
+  std::vector<tag_MCO> movimento;
+  auto chiudi = [&] {
+    bool conIva = false;
+    for (const tag_MCO& r : movimento) {
+      const int16_t t = r.TipoMovimento();
+      conIva = conIva || t == MCO_IVA_VENDITE || t == MCO_IVA_ACQUISTI || t == MCO_IVA_CORRISPETTIVI;
+    }
+    if (conIva)
+      for (const tag_MCO& r : movimento) {
+        if (!conti.count(r.Conto())) continue;
+        const int16_t t = r.TipoMovimento();
+        const double dare = r.DareAvere() == 'D' && t != MCO_IVA_VENDITE ? r.ImportoDare() : 0;
+        const double avere = r.DareAvere() == 'A' && t != MCO_IVA_ACQUISTI ? r.ImportoAvere() : 0;
+        contabile[gUtil.MonthFromDate(r.DataRegistrazione())] += avere - dare;
+      }
+    movimento.clear();
+  };
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  const int32_t n = std::numeric_limits<int32_t>::min();
+  const int16_t r16 = std::numeric_limits<int16_t>::min();
+  std::memcpy(key, &n, 4);
+  std::memcpy(key + 4, &r16, 2);
+  tag_MCO m;
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+  while (status == 0) {
+    if (!movimento.empty() && movimento.front().Numero() != m.Numero()) chiudi();
+    movimento.push_back(m);
+    for (int tipo = 0; tipo < 3; ++tipo) SommaRiga(somme, tipo, m, false);
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+  }
+  chiudi();
+  for (const auto& [k, x] : somme) dovuta[std::get<1>(k)] += std::get<0>(k) == 1 ? -x[1] : x[1];
+  std::set<int> mesi;
+  for (const auto& [mese, v] : dovuta) mesi.insert(mese);
+  for (const auto& [mese, v] : contabile) mesi.insert(mese);
+  for (int mese : mesi)
+    if (std::fabs(dovuta[mese] - contabile[mese]) > 0.005)
+      out.push_back(Format("liquidazione IVA mese %d: registri %.2f, conti IVA %.2f", mese, dovuta[mese],
+                           contabile[mese]));
+}
+
 }  // namespace
 
 void CheckVat(Problems& out) {
+  if (gPB[PB_MCO].FileName[0] != '\0') CheckLiquidazioneConti(out);
   if (gPB[PB_PIV].FileName[0] == '\0' || gPB[PB_MCO].FileName[0] == '\0') return;
   std::map<std::tuple<int, int16_t, double>, tag_PIV> progressivi;
   {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -205,6 +206,17 @@ class FatturaElettronicaFixture : public StockFixture {
       ADD_FAILURE() << "rifiutata: " << motivo;
       return "";
     }
+    // The file's summaries are the stored invoice's: its taxable (and the
+    // collection fees the total holds) and its VAT, together its total.
+    double imponibile = 0, imposta = 0;
+    for (const fe::Riepilogo& r : f.riepiloghi) {
+      imponibile += r.imponibile;
+      imposta += r.imposta;
+    }
+    const tag_FDV& h = d.fattura;
+    EXPECT_NEAR(imponibile, std::fabs(h.Totale() - h.IVA()), 0.005) << progressivo;
+    EXPECT_NEAR(imposta, std::fabs(h.IVA()), 0.005) << progressivo;
+    EXPECT_NEAR(imponibile + imposta, f.totale, 0.005) << progressivo;
     const std::string xml = fe::ScriviFatturaXml(f);
     const std::string path = dir_.path().toStdString() + "/IT01234560017_" + progressivo + ".xml";
     std::ofstream(path, std::ios::binary) << xml;

@@ -113,6 +113,58 @@ TEST_F(FatturaElettronicaTest, FixtureInvoicesPassTheSchemaAndTheContentRules) {
   EXPECT_TRUE(Contiene(pv, "<ModalitaPagamento>MP01</ModalitaPagamento>"));
 }
 
+TEST_F(FatturaElettronicaTest, TheFileWritesTheStoredAmountsAndTheCollectionFees) {
+  // Forty lines whose stored amount (the line's discount rounded, then the
+  // header's) is 0.26 where one rounding of the whole would give 0.25.
+  tag_TabSRIB srib;
+  ASSERT_EQ(gCommonRecord.GetRecordScadenzeRiBa(&srib), 1);
+  srib.SetImportoDa(0, 0);
+  srib.SetImportoA(0, 100000);
+  srib.SetSpese(0, 3.50);
+  uint32_t len = tag_TabSRIB::kSize;
+  ASSERT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], srib.bytes, &len), 0);
+  tag_FDV f = Documento(D(20, 1, 2024), kDitta, "RIBA 30");
+  f.SetSconto1(50);
+  f.SetFlagsAnaFat(1);  // the customer is charged the collection fees
+  for (int i = 0; i < 40; ++i) {
+    tag_DFV r = Riga(1, 1.01, 22);
+    r.SetSconto1(50);
+    Salva(&f, r);
+  }
+  const std::vector<DatiFatturaXML> tutte = Raccogli();
+  ASSERT_EQ(tutte.size(), 1u);
+  const tag_FDV& h = tutte[0].fattura;
+  ASSERT_DOUBLE_EQ(h.Imponibile(), 10.40);
+  ASSERT_DOUBLE_EQ(h.IVA(), 2.29);
+  ASSERT_DOUBLE_EQ(h.SpeseIncasso(), 3.50);
+  ASSERT_DOUBLE_EQ(h.Totale(), 16.19);
+  const std::string xml = Scrivi(tutte[0]);
+  EXPECT_EQ(Conta(xml, "<PrezzoTotale>0.26</PrezzoTotale>"), 40) << xml;
+  EXPECT_TRUE(Contiene(xml, "<ImponibileImporto>10.40</ImponibileImporto>")) << xml;
+  EXPECT_TRUE(Contiene(xml, "<Imposta>2.29</Imposta>"));
+  EXPECT_TRUE(Contiene(xml, "<ImportoTotaleDocumento>16.19</ImportoTotaleDocumento>"));
+  // The fees: a line out of the VAT base, its summary and the due date.
+  EXPECT_TRUE(Contiene(xml, "<Descrizione>Spese di incasso</Descrizione>"));
+  EXPECT_TRUE(Contiene(xml, "<PrezzoTotale>3.50</PrezzoTotale>"));
+  EXPECT_TRUE(Contiene(xml, "<ImponibileImporto>3.50</ImponibileImporto>"));
+  EXPECT_EQ(Conta(xml, "<Natura>N1</Natura>"), 2);
+  EXPECT_TRUE(Contiene(xml, "<ImportoPagamento>16.19</ImportoPagamento>")) << xml;
+}
+
+TEST_F(FatturaElettronicaTest, ACreditNoteStoredNegativeIsWrittenPositive) {
+  tag_FDV nc = Documento(D(2, 3, 2024), kDitta, "RD", FDV_NOTA_CREDITO, "NC");
+  Salva(&nc, Riga(-2, 20, 22));  // as the credit-note edit stores it
+  const std::vector<DatiFatturaXML> tutte = Raccogli();
+  ASSERT_EQ(tutte.size(), 1u);
+  ASSERT_DOUBLE_EQ(tutte[0].fattura.Totale(), -48.8);
+  const std::string xml = Scrivi(tutte[0]);
+  EXPECT_TRUE(Contiene(xml, "<TipoDocumento>TD04</TipoDocumento>"));
+  EXPECT_TRUE(Contiene(xml, "<PrezzoTotale>40.00</PrezzoTotale>")) << xml;
+  EXPECT_TRUE(Contiene(xml, "<Imposta>8.80</Imposta>"));
+  EXPECT_TRUE(Contiene(xml, "<ImportoTotaleDocumento>48.80</ImportoTotaleDocumento>"));
+  EXPECT_FALSE(Contiene(xml, ">-"));
+}
+
 TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
   Immediata();
   const std::vector<DatiFatturaXML> raccolte = Raccogli();

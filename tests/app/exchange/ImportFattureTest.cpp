@@ -94,8 +94,11 @@ TEST_F(ImportFatture, DocumentsTheirTotalsAndCountersAndAgainNoByteChanges) {
   EXPECT_DOUBLE_EQ(f7.IVA(), 543.21 + 2.4);
   const tag_FDV nc = Fattura(D(5, 3), fdv.CodificaNumSerie(2, "NC"));
   EXPECT_EQ(nc.Flags(), FDV_NO_SCADENZE | FDV_NOTA_CREDITO);
-  EXPECT_DOUBLE_EQ(Righe(nc).at(0).Quantita(), 3);
-  EXPECT_DOUBLE_EQ(nc.Totale(), 36.6);
+  // Stored negative, as the credit-note edit stores one.
+  EXPECT_DOUBLE_EQ(Righe(nc).at(0).Quantita(), -3);
+  EXPECT_DOUBLE_EQ(Righe(nc).at(0).Prezzo(), 10);
+  EXPECT_DOUBLE_EQ(nc.Imponibile(), -30);
+  EXPECT_DOUBLE_EQ(nc.Totale(), -36.6);
   const tag_FDV bc = Fattura(D(1, 3), fdv.CodificaNumSerie(7, "BC"));
   EXPECT_EQ(bc.Flags(), FDV_NO_SCADENZE | FDV_BUONO_CONSEGNA);
   EXPECT_EQ(Righe(bc).size(), 1u);  // its own line only

@@ -77,7 +77,7 @@ TEST_F(ImportPagamenti, ThePaymentsOfTheDocumentsNamedAndTheirPaidAmounts) {
   EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 5), 122);  // within the tolerance: closed
   EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 6), 200);  // two payments of one day
   EXPECT_DOUBLE_EQ(Pagato(D(1, 3), 7), 5);    // not named: kept
-  EXPECT_DOUBLE_EQ(Pagato(D(2, 3), CCommonFDV().CodificaNumSerie(1, "NC")), 61);
+  EXPECT_DOUBLE_EQ(Pagato(D(2, 3), CCommonFDV().CodificaNumSerie(1, "NC")), -61);  // negative, as its document
   tag_PFV p;
   p.SetChiave(1001);
   p.SetDataFattura(D(1, 3));

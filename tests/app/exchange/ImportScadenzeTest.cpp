@@ -77,7 +77,7 @@ TEST_F(ImportScadenze, AmountsSplitInProportionAndAgainNoByteChanges) {
   }
   const auto nc = Di(D(2, 3), CCommonFDV().CodificaNumSerie(1, "NC"));
   ASSERT_EQ(nc.size(), 1u);
-  EXPECT_DOUBLE_EQ(nc[0].Imponibile() + nc[0].IVA(), 61);
+  EXPECT_DOUBLE_EQ(nc[0].Imponibile() + nc[0].IVA(), -61);  // negative, as its document
   EXPECT_DATA_SOUND();
   ReimportaIdentico(Crea, path);
 }

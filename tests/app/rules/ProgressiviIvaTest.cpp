@@ -1,6 +1,7 @@
 // VAT progressives: the deductible VAT of a month summed over the records
-// of one kind with the 50 % and 60 % blocks reduced and rounded up, and the
-// VAT credit record created on first reading and rewritten.
+// of one kind (the ordinary block, which holds the deductible parts of the
+// 50 % and 60 % rows; those blocks hold the non-deductible parts and don't
+// count), and the VAT credit record created on first reading and rewritten.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,21 +35,20 @@ class ProgressiviIvaTest : public ContabilitaFixture {
 };
 
 TEST_F(ProgressiviIvaTest, MonthSumOfOneKindWithPartlyDeductibleParts) {
-  Progressivo(0, 0, 22.0, 2, 100.00, 30.01, 10.00);  // 100.00 + 15.01 + 4.00
-  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(0, 2), 119.01);
-  Progressivo(0, 0, 10.0, 2, 0.10, 0.03, 0.01);      // 0.10 + 0.02 + 0.01
+  Progressivo(0, 0, 22.0, 2, 100.00, 30.01, 10.00);
+  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(0, 2), 100.0);
+  Progressivo(0, 0, 10.0, 2, 0.10, 0.03, 0.01);
   Progressivo(1, 0, 22.0, 2, 999.0, 0, 0);
   Progressivo(1, 3, 0.0, 2, 888.0, 0, 0);
-  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(0, 2), 119.14);
+  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(0, 2), 100.1);
   EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(1, 2), 1887.0);
   EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(2, 2), 0.0);  // a kind without records
   EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(0, 11), 2022.0);
   EXPECT_TRUE(box_.shown.empty());
 }
 
-TEST_F(ProgressiviIvaTest, AYearOfMonthsRoundsEachPartUpOnItsOwn) {
-  // Odd cents at 50 % and amounts not divisible by 5 at 40 %: each month's
-  // parts round up separately.
+TEST_F(ProgressiviIvaTest, AYearOfMonthsCountsOnlyTheOrdinaryBlock) {
+  // Odd cents in the non-deductible blocks change nothing.
   tag_PIV p;
   p.SetTipoIVA(2);
   p.SetAliquota(10.0);
@@ -57,14 +57,14 @@ TEST_F(ProgressiviIvaTest, AYearOfMonthsRoundsEachPartUpOnItsOwn) {
     p.SetIva(i, 10.0 * (i + 1));
     p.SetIva50(i, 0.01 * (2 * i + 1));  // half: (2i + 1) / 2 cents, up to i + 1 cents
     p.SetIva60(i, 0.01 * (i + 1));      // two fifths of i + 1 cents, up
-    anno += 10.0 * (i + 1) + 0.01 * (i + 1) + 0.01 * std::ceil((i + 1) * 2 / 5.0);
+    anno += 10.0 * (i + 1);
   }
   ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_PIV], &p, "test"), 0);
   double somma = 0;
   for (int i = 0; i < 12; ++i) somma += cc.GetProgressivoIVA(2, i);
   EXPECT_NEAR(somma, anno, 1e-9);
-  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(2, 0), 10.02);
-  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(2, 11), 120.17);
+  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(2, 0), 10.0);
+  EXPECT_DOUBLE_EQ(cc.GetProgressivoIVA(2, 11), 120.0);
 }
 
 TEST_F(ProgressiviIvaTest, CreditRecordIsCreatedAndRewritten) {

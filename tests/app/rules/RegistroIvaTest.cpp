@@ -4,9 +4,13 @@
 // non-deductible VAT and reverse charge in both group orders; receipts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ContabilitaFixture.h"
 #include "LiquidazioneIva.h"
+#include "RegistrazioniContabili.h"
 #include "RegistroIva.h"
+#include "Riallineamenti.h"
 
 using namespace contabilita_test;
 using ::testing::PrintToString;
@@ -120,6 +124,13 @@ class RegistroIvaTest : public ContabilitaFixture {
     }
     return out;
   }
+  // The VAT due of a month as the VAT accounts give it: Avere − Dare of the
+  // sales, purchases and public-administration VAT accounts.
+  static double ContiIVA(int m) {
+    double t = 0;
+    for (int32_t c : {kIVAVendite, kIVAAcquisti, kIVAVenditePA}) t += Avere(c, m) - Dare(c, m);
+    return std::round(t * 100) / 100;
+  }
   static const tag_PIV* Trova(const std::vector<tag_PIV>& v, int tipo, int esenzione, double aliquota) {
     for (const tag_PIV& p : v)
       if (p.TipoIVA() == tipo && p.Esenzione() == esenzione && p.Aliquota() == aliquota) return &p;
@@ -150,6 +161,121 @@ TEST_F(RegistroIvaTest, ReverseChargeEntersTheSalesRegisterInEitherGroupOrder) {
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(RegistroIvaTest, ReverseChargeWithANonDeductibleShareIsDueInFull) {
+  // 100/22 ordinary and 100/22 reverse charge at 50 % (February), 60 %
+  // (March) and 100 % (April).
+  for (int m : {2, 3, 4}) {
+    const double p = m == 2 ? 50 : m == 3 ? 60 : 100;
+    SCOPED_TRACE(p);
+    Ricevuta(Data(7, m, 2024), {L(kCosti, "22", 22, 100, 22), Indetraibile(Reverse(L(kCosti, "RC22", 22, 100, 22)), p)});
+    const CRegistroIVA vendite = Registro(REGIVA_VENDITE, m, m);
+    ASSERT_EQ(vendite.righe.size(), 1u);
+    EXPECT_DOUBLE_EQ(vendite.totali.iva, 22.0);
+    EXPECT_DOUBLE_EQ(vendite.totali.ivaLiquidazione, 22.0);
+    ASSERT_EQ(vendite.riepilogo.size(), 1u);
+    EXPECT_DOUBLE_EQ(vendite.riepilogo[0].Indetraibile(), 0.0);
+    const double detraibile = 22.0 + 22.0 - (p == 50 ? 11.0 : p == 60 ? 13.2 : 22.0);
+    EXPECT_DOUBLE_EQ(Registro(REGIVA_ACQUISTI, m, m).totali.ivaLiquidazione, detraibile);
+    Aggiorna(REGIVA_VENDITE, m, m);
+    Aggiorna(REGIVA_ACQUISTI, m, m);
+    tag_TabCIVA crediti;
+    ASSERT_EQ(cc.GetRecordCreditiIVA(&crediti), 1);
+    const LiquidazioneIVA l = CalcolaLiquidazioneIVA(MesiPeriodoIVA(m, false), crediti);
+    EXPECT_DOUBLE_EQ(l.debito, 22.0 - detraibile);
+    EXPECT_DOUBLE_EQ(l.debito, ContiIVA(m));
+  }
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(RegistroIvaTest, TheNonDeductibleShareIsRoundedOnceForPostingAndSettlement) {
+  // Odd cents at 50 % and 60 %, twice in a month, and two lines of one
+  // causal whose element VAT (4.41) is not the sum of the lines' (4.42).
+  Ricevuta(Data(3, 6, 2024), {Indetraibile(L(kCosti, "22I50", 22, 100.05, 22.01), 50)});
+  Ricevuta(Data(4, 6, 2024), {Indetraibile(L(kCosti, "22I50", 22, 100.05, 22.01), 50)});
+  Ricevuta(Data(5, 6, 2024), {Indetraibile(L(kCosti, "22I60", 22, 100.05, 22.01), 60)});
+  Ricevuta(Data(6, 6, 2024), {Indetraibile(L(kCosti, "22I50", 22, 10.03, 2.21), 50),
+                              Indetraibile(L(kCosti, "22I50", 22, 10.03, 2.21), 50)});
+  const CRegistroIVA acq = Registro(REGIVA_ACQUISTI, 6, 6);
+  EXPECT_DOUBLE_EQ(acq.totali.iva, 11.0 + 11.0 + 8.80 + 2.20);
+  EXPECT_DOUBLE_EQ(acq.totali.iva50, 11.01 + 11.01 + 2.21);
+  EXPECT_DOUBLE_EQ(acq.totali.iva60, 13.21);
+  Aggiorna(REGIVA_ACQUISTI, 6, 6);
+  tag_TabCIVA crediti;
+  ASSERT_EQ(cc.GetRecordCreditiIVA(&crediti), 1);
+  const LiquidazioneIVA l = CalcolaLiquidazioneIVA(MesiPeriodoIVA(6, false), crediti);
+  EXPECT_DOUBLE_EQ(l.acquisti, 33.0);
+  EXPECT_DOUBLE_EQ(-l.acquisti, ContiIVA(6));
+  EXPECT_DATA_SOUND();
+}
+
+TEST_F(RegistroIvaTest, SavingAReceivedInvoiceAgainKeepsEachElementInTheSalesRegister) {
+  using namespace contabilita;
+  const tag_CPar ordinaria = L(kCosti, "22", 22, 400, 88), reverse = Reverse(L(kCosti, "RC22", 22, 100, 22));
+  auto salva = [&](int modo, tag_MovCon testa, CCParArray linee) {
+    linee.push_back(tag_CPar());
+    CMovConArray righe;
+    tag_TotFat totali;
+    totali.SetCliFor(kFornitore);
+    const tag_MovCon memorizzata = testa;
+    EXPECT_EQ(SalvaFattura(modo, &testa, MCO_FATTURA_RICEVUTA, parametri, linee,
+                           modo == kInserimento ? nullptr : &memorizzata, righe, &totali),
+              Esito::Ok)
+        << PrintToString(box_.Texts());
+  };
+  auto vendite = [&] { return Registro(REGIVA_VENDITE, 2, 2); };
+  // The ordinary element is the first stored row: the header of the page.
+  salva(kInserimento, Modello(MCO_FATTURA_RICEVUTA, Data(7, 2, 2024)), {ordinaria, reverse});
+  ASSERT_EQ(vendite().righe.size(), 1u);
+  const int16_t rif = vendite().righe[0].Numero();
+  salva(kModifica, Righe(1)[0].MovCon(), {ordinaria, reverse});
+  ASSERT_EQ(vendite().righe.size(), 1u);
+  EXPECT_DOUBLE_EQ(vendite().totali.iva, 22.0);
+  EXPECT_EQ(vendite().righe[0].Numero(), rif);
+  EXPECT_DATA_SOUND();
+
+  // A reverse-charge element added by an edit gets its own sales reference.
+  salva(kInserimento, Modello(MCO_FATTURA_RICEVUTA, Data(8, 2, 2024)), {ordinaria});
+  EXPECT_EQ(vendite().righe.size(), 1u);
+  salva(kModifica, Righe(2)[0].MovCon(), {ordinaria, reverse});
+  ASSERT_EQ(vendite().righe.size(), 2u);
+  EXPECT_DOUBLE_EQ(vendite().totali.iva, 44.0);
+  EXPECT_EQ(vendite().righe[1].Numero(), rif + 1);
+
+  // The reverse-charge element first, then taken away: it leaves.
+  salva(kModifica, Righe(1)[0].MovCon(), {reverse, ordinaria});
+  EXPECT_EQ(vendite().righe.size(), 2u);
+  salva(kModifica, Righe(1)[0].MovCon(), {ordinaria});
+  EXPECT_EQ(vendite().righe.size(), 1u);
+  EXPECT_DATA_SOUND();
+
+  // The realignment of the VAT causals: "22" becomes reverse charge, so the
+  // first invoice enters the sales register under a new reference; "RC22"
+  // stops being one and the second invoice's element leaves.
+  struct Muto : IAvanzamento {
+    void Inizio(long) override {}
+    void Record(long, const std::string&) override {}
+    bool Continua() override { return true; }
+  } muto;
+  auto causale = [](const char* codice, char reverse) {
+    tag_CIV c;
+    c.SetCodice(codice);
+    c.SetAliquota(22);
+    c.SetReverseCharge(reverse);
+    ASSERT_EQ(gCommonRecord.PutRecordCausaleIVA(&c), 1);
+  };
+  causale("22", 1);
+  causale("RC22", 0);
+  EXPECT_EQ(RiallineaCausaliIVAMovCon(muto), B_END_OF_FILE) << PrintToString(box_.Texts());
+  const CRegistroIVA dopo = vendite();
+  ASSERT_EQ(dopo.righe.size(), 2u);
+  EXPECT_DOUBLE_EQ(dopo.totali.iva, 88.0 + 88.0);
+  EXPECT_EQ(dopo.righe[0].Riga().Numero(), 2);  // its reference kept
+  EXPECT_EQ(dopo.righe[0].Numero(), rif + 1);
+  EXPECT_EQ(dopo.righe[1].Riga().Numero(), 1);  // a new one
+  EXPECT_EQ(dopo.righe[1].Numero(), rif + 2);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(RegistroIvaTest, RegistersOfAMonthWithTheirSummaryAndTotals) {
   Anno();
   const CRegistroIVA gen = Registro(REGIVA_VENDITE, 1, 1);
@@ -162,17 +288,17 @@ TEST_F(RegistroIvaTest, RegistersOfAMonthWithTheirSummaryAndTotals) {
   ASSERT_EQ(gen.riepilogo.size(), 3u);
   EXPECT_EQ(gen.riepilogo[2].Esenzione(), 8);
 
-  // The 60 % row's deductible VAT is two fifths of 22.01 rounded up, as
-  // the settlement counts it (a row-by-row rounding would give 8.80).
+  // The 60 % row's non-deductible VAT is 13.21 (60 % of 22.01 to the
+  // nearest cent), as the posting moves it: 8.80 stays deductible.
   const CRegistroIVA acq = Registro(REGIVA_ACQUISTI, 1, 1);
   ASSERT_EQ(acq.righe.size(), 3u);
   EXPECT_EQ(acq.righe[0].RagioneSociale(), win::Utf8ToCp1252("Fornitore €"));
-  EXPECT_DOUBLE_EQ(acq.totali.iva, 30.81);
-  EXPECT_DOUBLE_EQ(acq.totali.iva60, 13.2);
+  EXPECT_DOUBLE_EQ(acq.totali.iva, 30.80);
+  EXPECT_DOUBLE_EQ(acq.totali.iva60, 13.21);
   EXPECT_DOUBLE_EQ(acq.totali.iva50, 22.0);
   EXPECT_DOUBLE_EQ(acq.totali.imponibile, 100.0 + 40.02);
   EXPECT_DOUBLE_EQ(acq.totali.iva100, 11.0);
-  EXPECT_DOUBLE_EQ(acq.totali.ivaLiquidazione, 30.81);
+  EXPECT_DOUBLE_EQ(acq.totali.ivaLiquidazione, 30.80);
   EXPECT_EQ(acq.riepilogo.size(), 3u);  // one entry per percentage
 
   // February: split payment counted apart, the credit note negative, both
@@ -241,8 +367,11 @@ TEST_F(RegistroIvaTest, UpdateWritesTheCollectedSlotAndTheSettlementAgrees) {
   const auto p = Progressivi();
   const tag_PIV* acq22 = Trova(p, 1, 0, 22);
   ASSERT_NE(acq22, nullptr);
-  EXPECT_DOUBLE_EQ(acq22->Iva50(0), 44.0);
-  EXPECT_DOUBLE_EQ(acq22->Iva60(0), 22.01);
+  // The 50 % and 60 % blocks hold the non-deductible parts, the ordinary
+  // block the deductible rest.
+  EXPECT_DOUBLE_EQ(acq22->Iva50(0), 22.0);
+  EXPECT_DOUBLE_EQ(acq22->Iva60(0), 13.21);
+  EXPECT_DOUBLE_EQ(acq22->Iva(0), 22.0 + 8.80);
   EXPECT_DOUBLE_EQ(acq22->Iva100(0), 11.0);
   EXPECT_DOUBLE_EQ(acq22->Iva(1), 88.0 + 66.0);
   EXPECT_DOUBLE_EQ(acq22->Iva(2), 440.0);
@@ -264,13 +393,14 @@ TEST_F(RegistroIvaTest, UpdateWritesTheCollectedSlotAndTheSettlementAgrees) {
     EXPECT_DOUBLE_EQ(l.vendite, Registro(REGIVA_VENDITE, m, m).totali.ivaLiquidazione);
     EXPECT_DOUBLE_EQ(l.acquisti, Registro(REGIVA_ACQUISTI, m, m).totali.ivaLiquidazione);
     EXPECT_DOUBLE_EQ(l.corrispettivi, Registro(REGIVA_CORRISPETTIVI, m, m).totali.ivaLiquidazione);
+    EXPECT_DOUBLE_EQ(DebitoIVA(l.vendite, l.acquisti, l.corrispettivi, 0), ContiIVA(m));
   }
 
   // Monthly closings carry each credit into the next month; the year
   // subtracts only the credit carried into January.
   crediti.SetCredito(0, 10.0);
   ASSERT_EQ(cc.PutRecordCreditiIVA(&crediti), 1);
-  const double attesi[] = {229.19, -118.0, -526.0, -306.0};
+  const double attesi[] = {229.20, -118.0, -526.0, -306.0};
   for (int m = 1; m <= 4; ++m) {
     SCOPED_TRACE(m);
     ASSERT_EQ(cc.GetRecordCreditiIVA(&crediti), 1);
@@ -284,10 +414,10 @@ TEST_F(RegistroIvaTest, UpdateWritesTheCollectedSlotAndTheSettlementAgrees) {
   EXPECT_DOUBLE_EQ(crediti.Credito(4), 306.0);
   const LiquidazioneIVA anno = CalcolaLiquidazioneIVA(MesiPeriodoIVA(13, false), crediti);
   EXPECT_DOUBLE_EQ(anno.vendite, 544.0);
-  EXPECT_DOUBLE_EQ(anno.acquisti, 642.81);
+  EXPECT_DOUBLE_EQ(anno.acquisti, 642.80);
   EXPECT_DOUBLE_EQ(anno.corrispettivi, 32.0);
   EXPECT_DOUBLE_EQ(anno.credito, 10.0);
-  EXPECT_DOUBLE_EQ(anno.debito, -76.81);
+  EXPECT_DOUBLE_EQ(anno.debito, -76.80);
   EXPECT_TRUE(box_.shown.empty()) << PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }
@@ -299,7 +429,8 @@ TEST_F(RegistroIvaTest, AQuarterlyYearCarriesItsCredits) {
   const auto p = Progressivi();
   const tag_PIV* acq22 = Trova(p, 1, 0, 22);
   ASSERT_NE(acq22, nullptr);
-  EXPECT_DOUBLE_EQ(acq22->Iva(2), 88.0 + 66.0 + 440.0);  // the quarter in March
+  // The quarter in March, with January's deductible parts of 50 % and 60 %.
+  EXPECT_DOUBLE_EQ(acq22->Iva(2), 88.0 + 66.0 + 440.0 + 22.0 + 8.80);
   EXPECT_DOUBLE_EQ(acq22->Iva(0), 0.0);
   EXPECT_DOUBLE_EQ(Trova(p, 0, 0, 22)->Iva(5), 220.0);  // April in June
 
@@ -309,18 +440,18 @@ TEST_F(RegistroIvaTest, AQuarterlyYearCarriesItsCredits) {
   ASSERT_EQ(cc.GetRecordCreditiIVA(&crediti), 1);
   LiquidazioneIVA q1 = CalcolaLiquidazioneIVA(MesiPeriodoIVA(1, true), crediti);
   EXPECT_DOUBLE_EQ(q1.vendite, 324.0);
-  EXPECT_DOUBLE_EQ(q1.acquisti, 642.81);
+  EXPECT_DOUBLE_EQ(q1.acquisti, 642.80);
   EXPECT_DOUBLE_EQ(q1.corrispettivi, 32.0);
-  EXPECT_DOUBLE_EQ(q1.debito, -286.81);
+  EXPECT_DOUBLE_EQ(q1.debito, -286.80);
   ASSERT_EQ(ChiudiPeriodoIVA(MesiPeriodoIVA(1, true), q1.debito), 1);
   ASSERT_EQ(cc.GetRecordCreditiIVA(&crediti), 1);
-  EXPECT_DOUBLE_EQ(crediti.Credito(3), 286.81);  // carried into April
+  EXPECT_DOUBLE_EQ(crediti.Credito(3), 286.80);  // carried into April
   const LiquidazioneIVA q2 = CalcolaLiquidazioneIVA(MesiPeriodoIVA(2, true), crediti);
-  EXPECT_DOUBLE_EQ(q2.credito, 286.81);
-  EXPECT_DOUBLE_EQ(q2.debito, -66.81);
+  EXPECT_DOUBLE_EQ(q2.credito, 286.80);
+  EXPECT_DOUBLE_EQ(q2.debito, -66.80);
   ASSERT_EQ(ChiudiPeriodoIVA(MesiPeriodoIVA(2, true), q2.debito), 1);
   ASSERT_EQ(cc.GetRecordCreditiIVA(&crediti), 1);
-  EXPECT_DOUBLE_EQ(crediti.Credito(6), 66.81);
+  EXPECT_DOUBLE_EQ(crediti.Credito(6), 66.80);
   // The fourth quarter stores nothing.
   ASSERT_EQ(ChiudiPeriodoIVA(MesiPeriodoIVA(4, true), -5.0), 1);
   tag_TabCIVA dopo;

@@ -147,6 +147,13 @@ TEST_F(ScadenzeTest, BankReceiptInstalmentsAtMonthEndCarryTheChargesAndAddUp) {
   EXPECT_EQ(s[0].TipoPagamento(), PGM_RICEVUTA_BANCARIA);
   EXPECT_EQ(s[1].Banca(), 7);
   EXPECT_DOUBLE_EQ(s[1].SpeseIncassoFattura(), 5.00);
+  // Each due date collects its instalment's fee: together taxable, VAT
+  // and fees, the total the invoice's totals give.
+  EXPECT_DOUBLE_EQ(s[0].SpeseIncasso(), 2.50);
+  EXPECT_DOUBLE_EQ(s[1].SpeseIncasso(), 2.50);
+  EXPECT_NEAR(s[0].Imponibile() + s[0].IVA() + s[0].SpeseIncasso() + s[1].Imponibile() + s[1].IVA() +
+                  s[1].SpeseIncasso(),
+              100.01 + 22 + 5, 1e-9);
 
   // The supplier twin adds the charges to the total it carries.
   tag_FDV acq = f;

@@ -212,4 +212,39 @@ TEST_F(StampaRegistriIVATest, PagesWithNumberingCarriedTotalsAndTheSummary) {
   EXPECT_DATA_SOUND();
 }
 
+TEST_F(StampaRegistriIVATest, TheSummaryShowsEveryAmountAndAlwaysItsTotals) {
+  // Only an entry at rate 0 without exemption (out of scope).
+  tag_MovCon t = Modello(MCO_FATTURA_EMESSA, Data(3, 5, 2024));
+  CCParArray linee = {Linea(kRicavi22, "FC", 0, 1234.5, 0), tag_CPar()};
+  tag_TipIVA_T e;
+  e.SetCausaleIVA("FC");
+  e.SetImponibile(1234.5);
+  tag_TotFat totali;
+  totali.SetCliFor(kCliente);
+  totali.SetImponibile(1234.5);
+  totali.SetTotale(1234.5);
+  CMovConArray righe;
+  ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, {e}, righe, &totali), 1);
+  ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1);
+  StampanteDiProvaStampaRegistriIVATest stampante;
+  CStampaRegistriIVA d;
+  d.m_nTipoRegistro = REGIVA_VENDITE;
+  d.show();
+  Periodo(d, 5);
+  d.OnElabora();
+  ASSERT_EQ(d.Registro().righe.size(), 1u);
+  d.CheckDlgButton(CStampaRegistriIVA::kSoloRiepilogo, true);
+  d.OnDirectPrint();
+  ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
+  const std::string p = pdfcheck::Text(stampante.printers.jobFiles[0], 1);
+  EXPECT_NE(p.find("TOTALI"), std::string::npos) << p;
+  EXPECT_NE(p.find("Riepilogo IVA Reverse Charge"), std::string::npos) << p;
+  // In the totals and in the rates table.
+  const size_t primo = p.find("1.234,50");
+  ASSERT_NE(primo, std::string::npos) << p;
+  EXPECT_NE(p.find("1.234,50", primo + 1), std::string::npos) << p;
+  EXPECT_NE(p.find("FC"), std::string::npos) << p;
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace

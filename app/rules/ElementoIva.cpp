@@ -1,0 +1,46 @@
+// The shared rules of a VAT element.
+#include "ElementoIva.h"
+
+#include "DataGlobals.h"
+#include "ZEFMath.h"
+
+namespace elemento_iva {
+
+double Indetraibile(double importo, double percentuale) {
+  if (percentuale == 0.0) return 0.0;
+  if (percentuale == 100.0) return gMath.AdjustDouble(importo);
+  return gMath.ArrotondaEuro(gMath.Percento(importo, percentuale), gArrotondamentoImporti, 0);
+}
+
+double Detraibile(double importo, double percentuale) {
+  return gMath.AdjustDouble(importo - Indetraibile(importo, percentuale));
+}
+
+double IvaDi(double imponibile, double aliquota) {
+  if (aliquota == 0.0) return 0.0;
+  return gMath.ArrotondaEuro(gMath.Percento(imponibile, aliquota), gArrotondamentoImporti, 0);
+}
+
+bool Integrazione(const tag_MovCon& r) {
+  return r.Intracomunitari() || r.Rottamazione() || r.PrestazioniIntra() || r.ReverseCharge();
+}
+
+bool Integrazione(const tag_CPar& l) {
+  return l.Intracomunitari() || l.Rottamazione() || l.PrestazioniIntra() || l.ReverseCharge();
+}
+
+double PercentualeRegistro(int tipoRegistro, const tag_MovCon& r) {
+  return tipoRegistro == 1 ? r.Indetraibile() : 0.0;
+}
+
+std::vector<double> Ripartisci(double totale, const std::vector<double>& importi) {
+  std::vector<double> quote(importi.size());
+  double resto = totale;
+  for (size_t i = 0; i < importi.size(); ++i) {
+    quote[i] = i + 1 < importi.size() ? gMath.AdjustDouble(importi[i]) : gMath.AdjustDouble(resto);
+    resto = gMath.AdjustDouble(resto - quote[i]);
+  }
+  return quote;
+}
+
+}  // namespace elemento_iva

@@ -1,0 +1,42 @@
+// The VAT element: one VAT entry of a document or movement (rate,
+// exemption, non-deductible share, reverse charge / intra-EU / split
+// payment) and the rules every reader of it shares, so that the movement
+// rows, the registers, the progressives, the settlement and the e-invoice
+// summaries give the same figures. No widgets, no files.
+#pragma once
+
+#include <vector>
+
+#include "RecordsContabilita.h"
+
+namespace elemento_iva {
+
+// The non-deductible part of an amount with a non-deductible percentage:
+// nothing at 0 %, the whole at 100 %, otherwise the percentage rounded to
+// the nearest amounts step. The only rounding of the non-deductible share:
+// the posting and the register both take it.
+double Indetraibile(double importo, double percentuale);
+// The deductible rest: importo − Indetraibile(importo, percentuale).
+double Detraibile(double importo, double percentuale);
+
+// The VAT of a taxable at a rate, rounded to the amounts step: the VAT of
+// a document's summary group, of a summary element with several lines and
+// of an e-invoice summary.
+double IvaDi(double imponibile, double aliquota);
+
+// The received invoice's element is also entered in the sales register
+// (intra-EU, scrapping, intra-EU services or reverse charge): its VAT is
+// due in full, whatever its non-deductible percentage.
+bool Integrazione(const tag_MovCon& r);
+bool Integrazione(const tag_CPar& l);
+
+// The percentage a register applies to a row: the row's own in the
+// purchases register (kind 1), none in the sales and receipts registers.
+double PercentualeRegistro(int tipoRegistro, const tag_MovCon& r);
+
+// Shares of an element's amount among the lines it came from: each line
+// its own amount, the last line the rest, so that the shares add up to the
+// element's amount exactly.
+std::vector<double> Ripartisci(double totale, const std::vector<double>& importi);
+
+}  // namespace elemento_iva
