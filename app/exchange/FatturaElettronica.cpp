@@ -18,6 +18,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "Format.h"
+#include "Identificativi.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -113,23 +114,30 @@ std::string DataIso(const std::string& t) {
   std::string y, m, g;
   if (t.size() >= 10 && t[4] == '-') y = d.substr(0, 4), m = d.substr(4, 2), g = d.substr(6, 2);
   else g = d.substr(0, 2), m = d.substr(2, 2), y = d.substr(4, 4);
-  const int mm = std::stoi(m), gg = std::stoi(g);
-  if (mm < 1 || mm > 12 || gg < 1 || gg > 31) return "";
+  const int aa = std::stoi(y), mm = std::stoi(m), gg = std::stoi(g);
+  if (aa < 1900 || mm < 1 || mm > 12 || gg < 1 || gg > gUtil.MaxDayOfMonthYear(mm, aa)) return "";
   return y + "-" + m + "-" + g;
 }
 
-// A text number ("1.234,5" or "1234.5") with two decimals; empty otherwise.
-std::string NumeroTesto(const std::string& t) {
-  std::string s;
-  for (char c : t) {
-    if (c == '.') continue;
-    s += c == ',' ? '.' : c;
+// Characters of a UTF-8 text.
+size_t Caratteri(const std::string& utf8) {
+  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The three letters a fiscal code gives a surname (nome false) or a first
+// name (nome true): its consonants, then its vowels, then X; a first name
+// of four consonants or more gives the first, third and fourth.
+std::string LettereCodice(const std::string& cp1252, bool nome) {
+  std::string consonanti, vocali;
+  for (char ch : cp1252) {
+    const auto c = static_cast<unsigned char>(ch);
+    char b = c >= 0xC0 ? SenzaAccento(c) : static_cast<char>(std::toupper(c));
+    b = static_cast<char>(std::toupper(static_cast<unsigned char>(b)));
+    if (b < 'A' || b > 'Z') continue;
+    (std::strchr("AEIOU", b) ? vocali : consonanti) += b;
   }
-  if (t.find(',') == std::string::npos) s = t;
-  double v = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return "";
-  return Decimale(v, 2);
+  if (nome && consonanti.size() >= 4) return {consonanti[0], consonanti[2], consonanti[3]};
+  return (consonanti + vocali + "XXX").substr(0, 3);
 }
 
 double Sei(double v) { return gMath.AdjustDouble(v); }
@@ -251,11 +259,10 @@ class Costruttore {
       return;
     }
     s->cap = Pulisci(cap, true);
-    if (s->cap.size() != 5 || !Tutti(s->cap, [](int c) { return std::isdigit(c); }))
-      Rifiuta(win::Format("CAP %s mancante o errato", chi));
+    if (!CAPValido(s->cap)) Rifiuta(win::Format("CAP %s (%s) mancante o errato", chi, s->cap.c_str()));
     s->provincia = Upper(Pulisci(prov, true));
-    if (!s->provincia.empty() && (s->provincia.size() != 2 || !Tutti(s->provincia, [](int c) { return std::isupper(c); })))
-      Rifiuta(win::Format("provincia %s errata", chi));
+    if (!s->provincia.empty() && !ProvinciaValida(s->provincia))
+      Rifiuta(win::Format("provincia %s (%s) errata", chi, s->provincia.c_str()));
   }
 
   void Cessionario() {
@@ -292,8 +299,25 @@ class Costruttore {
     if (nome.empty()) Rifiuta("ragione sociale del cliente mancante");
     const auto blank = nome.find(' ');
     if (paese == "IT" && cf.size() == 16 && IsCodiceFiscale(cf.c_str()) && blank != std::string::npos) {
-      s.cognome = Trim(nome.substr(0, blank));
-      s.nome = Trim(nome.substr(blank + 1));
+      // Split where the code's surname and first-name letters say; at the
+      // first blank when no split matches.
+      const std::string testo = Pulisci(Campo(a.RagioneSocialePtr(), 40), true);
+      size_t taglio = blank, tagliaTesto = std::string::npos;
+      for (size_t k = testo.find(' '); k != std::string::npos; k = testo.find(' ', k + 1))
+        if (LettereCodice(testo.substr(0, k), false) == cf.substr(0, 3) &&
+            LettereCodice(testo.substr(k + 1), true) == cf.substr(3, 3)) {
+          tagliaTesto = k;
+          break;
+        }
+      if (tagliaTesto != std::string::npos) {
+        // The same blank in the Unicode name: count the blanks before it.
+        const auto n = std::count(testo.begin(), testo.begin() + static_cast<long>(tagliaTesto), ' ');
+        size_t k = blank;
+        for (long b = 0; b < n && k != std::string::npos; ++b) k = nome.find(' ', k + 1);
+        if (k != std::string::npos) taglio = k;
+      }
+      s.cognome = Trim(nome.substr(0, taglio));
+      s.nome = Trim(nome.substr(taglio + 1));
     } else {
       s.denominazione = nome;
     }
@@ -375,8 +399,13 @@ class Costruttore {
     const tag_FDV& h = d_.fattura;
     const bool accompagnatoria = (h.Flags() & FDV_ACCOMPAGNATORIA) != 0;
     const std::string giorno = gUtil.FormatDDMMYYYY(h.Data());
+    const std::string fattura = gUtil.FormatYYYYMMDD(h.Data());
     auto aggiungi = [&](const std::string& numero, double data, int riga) {
       if (numero.empty() || data == 0) return;
+      if (gUtil.FormatYYYYMMDD(data) > fattura)
+        Rifiuta(win::Format("%sdocumento di trasporto n. %s del %s successivo alla fattura",
+                            riga > 0 ? win::Format("riga %d: ", riga).c_str() : "", numero.c_str(),
+                            gUtil.Format10D(data).c_str()));
       if (!accompagnatoria && gUtil.FormatDDMMYYYY(data) != giorno) differita_ = true;
       for (DocumentoTrasporto& t : f_.ddt) {
         if (t.numero == numero && gUtil.FormatDDMMYYYY(t.data) == gUtil.FormatDDMMYYYY(data)) {
@@ -477,9 +506,20 @@ class Costruttore {
         l.prezzoTotale = Centesimi(l.prezzoUnitario * l.quantita * fattore);
         if (rr.haCausale && !IsNullField(rr.causale.XmlTipoDatoPtr(), 10)) {
           l.tipoDato = Pulisci(Campo(rr.causale.XmlTipoDatoPtr(), 10), true);
+          const std::string causale = Pulisci(Campo(rr.causale.CodicePtr(), 12), true);
+          // The document number is a text (a protocol with a dash, 17
+          // digits): never read as a number.
           l.riferimentoTesto = Pulisci(Campo(rr.causale.XmlTestoPtr(), 60), false);
-          l.riferimentoNumero = NumeroTesto(Pulisci(Campo(rr.causale.XmlNumeroPtr(), 30), true));
-          l.riferimentoData = DataIso(Pulisci(Campo(rr.causale.XmlDataPtr(), 10), true));
+          const std::string numero = Pulisci(Campo(rr.causale.XmlNumeroPtr(), 30), false);
+          if (!numero.empty()) l.riferimentoTesto = l.riferimentoTesto.empty() ? numero : l.riferimentoTesto + " " + numero;
+          if (Caratteri(l.riferimentoTesto) > 60)
+            Rifiuta(win::Format("riga %d: testo e numero della causale IVA %s oltre 60 caratteri", l.numero,
+                                causale.c_str()));
+          const std::string data = Pulisci(Campo(rr.causale.XmlDataPtr(), 10), true);
+          l.riferimentoData = DataIso(data);
+          if (!data.empty() && l.riferimentoData.empty())
+            Rifiuta(win::Format("riga %d: data della causale IVA %s (%s) errata", l.numero, causale.c_str(),
+                                data.c_str()));
         }
       }
       f_.linee.push_back(std::move(l));
