@@ -235,7 +235,8 @@ class Costruttore {
     Soggetto& s = f_.cedente;
     s.idPaese = f_.idPaeseTrasmittente;
     s.idCodice = SenzaBlank(Pulisci(c_.partitaIVA, true));
-    if (s.idPaese == "IT" && !IsValidPartitaIVA(s.idCodice.c_str())) Rifiuta("partita IVA dell'azienda errata");
+    if (s.idPaese == "IT") s.idCodice = NormalizzaPartitaIVA(s.idCodice);
+    if (s.idPaese == "IT" && !PartitaIVAValida(s.idCodice)) Rifiuta("partita IVA dell'azienda errata");
     s.denominazione = Pulisci(c_.ragioneSociale, false);
     if (s.denominazione.empty()) Rifiuta("ragione sociale dell'azienda mancante");
     s.regimeFiscale = Upper(Pulisci(c_.regimeFiscale, true));
@@ -272,17 +273,18 @@ class Costruttore {
     const std::string naz = Campo(a.NazionePtr(), 3);
     const std::string paese = PaeseIso(naz);
     if (paese.empty()) Rifiuta(win::Format("nazione del cliente (%s) sconosciuta", Pulisci(naz, true).c_str()));
-    const std::string piva = SenzaBlank(Pulisci(Campo(a.PartitaIVAPtr(), 11), true));
+    // Codes as typed, accents kept so that the check refuses them.
+    const std::string piva = NormalizzaPartitaIVA(Campo(a.PartitaIVAPtr(), 11));
     std::string estera = Upper(SenzaBlank(Pulisci(Campo(a.PartitaIVAEsteraPtr(), 16), true)));
-    const std::string cf = Upper(SenzaBlank(Pulisci(Campo(a.CodiceFiscalePtr(), 16), true)));
+    const std::string cf = NormalizzaCodice(Campo(a.CodiceFiscalePtr(), 16));
     if (paese == "IT") {
       if (!piva.empty()) {
-        if (!IsValidPartitaIVA(piva.c_str())) Rifiuta(win::Format("partita IVA del cliente (%s) errata", piva.c_str()));
+        if (!PartitaIVAValida(piva)) Rifiuta(win::Format("partita IVA del cliente (%s) errata", piva.c_str()));
         s.idPaese = "IT";
         s.idCodice = piva;
       }
       if (!cf.empty()) {
-        if (!IsValidCodiceFiscaleOrPartitaIVA(cf.c_str()))
+        if (!CodiceFiscaleValido(cf))
           Rifiuta(win::Format("codice fiscale del cliente (%s) errato", cf.c_str()));
         s.codiceFiscale = cf;
       }

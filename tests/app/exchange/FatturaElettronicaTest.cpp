@@ -142,6 +142,8 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
        "cliente estero senza identificativo IVA valido"},
       {"partita IVA errata", [](auto& d, auto&) { d.cliente.SetPartitaIVA("09876540016"); },
        "partita IVA del cliente (09876540016) errata"},
+      {"codice fiscale accentato", [](auto& d, auto&) { d.cliente.SetCodiceFiscale("RSSMR\xC8" "80A01H501U"); },
+       "codice fiscale del cliente (RSSMR\xC8" "80A01H501U) errato"},
       {"senza identificativi", [](auto& d, auto&) { d.cliente.SetPartitaIVA(""); },
        "cliente senza partita IVA e senza codice fiscale"},
       {"CAP mancante", [](auto& d, auto&) { d.cliente.SetCAP(""); }, "CAP del cliente () mancante o errato"},
