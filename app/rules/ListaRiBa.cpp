@@ -328,6 +328,7 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     const int64_t cent = std::llround(importo * 100.0);
     if (cent <= 0) return rifiuta("l'importo della scadenza deve essere maggiore di zero.");
     if (cent > 9999999999999LL) return rifiuta("l'importo della scadenza è troppo grande."_cp);
+    if (r.DataScadenza() == 0) return rifiuta("manca la data di scadenza.");
     if (Campo(r.RagioneSocialePtr(), 40).empty()) return rifiuta("manca la ragione sociale del cliente.");
     if (!CodiceBancaValido(Campo(r.ABIPtr(), 5)) || !CodiceBancaValido(Campo(r.CABPtr(), 5)))
       return rifiuta("ABI e CAB della banca del cliente mancanti o errati (5 cifre, non 00000).");

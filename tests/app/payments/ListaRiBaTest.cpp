@@ -279,6 +279,7 @@ TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankRefuses) {
        societa + "l'importo della scadenza deve essere maggiore di zero."},
       {"negativo", [](auto& r, auto&) { r[3].SetImporto(-0.1); },
        "Riga 4 (Mario Rossi): l'importo della scadenza deve essere maggiore di zero."},
+      {"data di scadenza", [](auto& r, auto&) { r[2].SetDataScadenza(0); }, privato + "manca la data di scadenza."},
       {"ragione sociale del cliente", [](auto& r, auto&) { r[0].SetRagioneSociale(""); },
        "Riga 1 (): manca la ragione sociale del cliente."},
       {"indirizzo", [](auto& r, auto&) { r[2].SetIndirizzo(""); }, privato + "manca l'indirizzo del cliente."},
