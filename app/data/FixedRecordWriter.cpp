@@ -90,6 +90,18 @@ CFixedRecord& CFixedRecord::Number(size_t pos, size_t len, long long value) {
   return Digits(pos, len, std::to_string(value));
 }
 
+CFixedRecord& CFixedRecord::Signed(size_t pos, size_t len, long long value) {
+  if (value >= 0) return Number(pos, len, value);
+  if (!Place(pos, len)) return *this;
+  const std::string digits = std::to_string(-(value + 1) + 1ULL);
+  if (digits.size() + 1 > len) {
+    SetError("Valore troppo grande per le posizioni " + Positions(pos, len) + ": " + std::to_string(value) + ".");
+    return *this;
+  }
+  m_strData.replace(pos - 1, len, "-" + std::string(len - 1 - digits.size(), '0') + digits);
+  return *this;
+}
+
 CFixedRecord& CFixedRecord::Cents(size_t pos, size_t len, double value) {
   if (!std::isfinite(value) || std::fabs(value) * 100 > 9.0e17) {
     if (Place(pos, len)) SetError("Importo non valido alle posizioni " + Positions(pos, len) + ".");

@@ -10,10 +10,12 @@
 // Texts: printable ASCII only (accented letters become the plain letter,
 // "à" "è" "ì" "ò" "ù" the letter and an apostrophe, other bytes a blank),
 // upper case when asked, left-aligned, blank-filled, cut to the field.
-// Numbers: digits only, right-aligned, zero-filled. A number too wide for
-// its field, a negative one (no field admits a sign) or a digit text with
-// another character marks the record in error: the writer refuses it, so
-// a wrong value never shifts a record.
+// Numbers: digits only, right-aligned, zero-filled; a signed field (Signed)
+// takes a negative number as a minus sign followed by the digits
+// zero-filled in the rest of the field. A number too wide for its field, a
+// negative one in an unsigned field or a digit text with another character
+// marks the record in error: the writer refuses it, so a wrong value never
+// shifts a record.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,8 @@ class CFixedRecord {
 
   CFixedRecord& Text(size_t pos, size_t len, std::string_view cp1252, bool upper = false);
   CFixedRecord& Number(size_t pos, size_t len, long long value);
+  // A number of a field that admits a sign: "-00001234" for -1234 in 9.
+  CFixedRecord& Signed(size_t pos, size_t len, long long value);
   // An amount in cents (value × 100 rounded half away from zero).
   CFixedRecord& Cents(size_t pos, size_t len, double value);
   // A text of digits (a date, a bank code), right-aligned and zero-filled.

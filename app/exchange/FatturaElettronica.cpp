@@ -19,6 +19,7 @@
 #include "DataGlobals.h"
 #include "ElementoIva.h"
 #include "Format.h"
+#include "Identificativi.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
@@ -117,23 +118,30 @@ std::string DataIso(const std::string& t) {
   std::string y, m, g;
   if (t.size() >= 10 && t[4] == '-') y = d.substr(0, 4), m = d.substr(4, 2), g = d.substr(6, 2);
   else g = d.substr(0, 2), m = d.substr(2, 2), y = d.substr(4, 4);
-  const int mm = std::stoi(m), gg = std::stoi(g);
-  if (mm < 1 || mm > 12 || gg < 1 || gg > 31) return "";
+  const int aa = std::stoi(y), mm = std::stoi(m), gg = std::stoi(g);
+  if (aa < 1900 || mm < 1 || mm > 12 || gg < 1 || gg > gUtil.MaxDayOfMonthYear(mm, aa)) return "";
   return y + "-" + m + "-" + g;
 }
 
-// A text number ("1.234,5" or "1234.5") with two decimals; empty otherwise.
-std::string NumeroTesto(const std::string& t) {
-  std::string s;
-  for (char c : t) {
-    if (c == '.') continue;
-    s += c == ',' ? '.' : c;
+// Characters of a UTF-8 text.
+size_t Caratteri(const std::string& utf8) {
+  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The three letters a fiscal code gives a surname (nome false) or a first
+// name (nome true): its consonants, then its vowels, then X; a first name
+// of four consonants or more gives the first, third and fourth.
+std::string LettereCodice(const std::string& cp1252, bool nome) {
+  std::string consonanti, vocali;
+  for (char ch : cp1252) {
+    const auto c = static_cast<unsigned char>(ch);
+    char b = c >= 0xC0 ? SenzaAccento(c) : static_cast<char>(std::toupper(c));
+    b = static_cast<char>(std::toupper(static_cast<unsigned char>(b)));
+    if (b < 'A' || b > 'Z') continue;
+    (std::strchr("AEIOU", b) ? vocali : consonanti) += b;
   }
-  if (t.find(',') == std::string::npos) s = t;
-  double v = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return "";
-  return Decimale(v, 2);
+  if (nome && consonanti.size() >= 4) return {consonanti[0], consonanti[2], consonanti[3]};
+  return (consonanti + vocali + "XXX").substr(0, 3);
 }
 
 double Sei(double v) { return gMath.AdjustDouble(v); }
@@ -231,7 +239,8 @@ class Costruttore {
     Soggetto& s = f_.cedente;
     s.idPaese = f_.idPaeseTrasmittente;
     s.idCodice = SenzaBlank(Pulisci(c_.partitaIVA, true));
-    if (s.idPaese == "IT" && !IsValidPartitaIVA(s.idCodice.c_str())) Rifiuta("partita IVA dell'azienda errata");
+    if (s.idPaese == "IT") s.idCodice = NormalizzaPartitaIVA(s.idCodice);
+    if (s.idPaese == "IT" && !PartitaIVAValida(s.idCodice)) Rifiuta("partita IVA dell'azienda errata");
     s.denominazione = Pulisci(c_.ragioneSociale, false);
     if (s.denominazione.empty()) Rifiuta("ragione sociale dell'azienda mancante");
     s.regimeFiscale = Upper(Pulisci(c_.regimeFiscale, true));
@@ -255,11 +264,10 @@ class Costruttore {
       return;
     }
     s->cap = Pulisci(cap, true);
-    if (s->cap.size() != 5 || !Tutti(s->cap, [](int c) { return std::isdigit(c); }))
-      Rifiuta(win::Format("CAP %s mancante o errato", chi));
+    if (!CAPValido(s->cap)) Rifiuta(win::Format("CAP %s (%s) mancante o errato", chi, s->cap.c_str()));
     s->provincia = Upper(Pulisci(prov, true));
-    if (!s->provincia.empty() && (s->provincia.size() != 2 || !Tutti(s->provincia, [](int c) { return std::isupper(c); })))
-      Rifiuta(win::Format("provincia %s errata", chi));
+    if (!s->provincia.empty() && !ProvinciaValida(s->provincia))
+      Rifiuta(win::Format("provincia %s (%s) errata", chi, s->provincia.c_str()));
   }
 
   void Cessionario() {
@@ -269,17 +277,18 @@ class Costruttore {
     const std::string naz = Campo(a.NazionePtr(), 3);
     const std::string paese = PaeseIso(naz);
     if (paese.empty()) Rifiuta(win::Format("nazione del cliente (%s) sconosciuta", Pulisci(naz, true).c_str()));
-    const std::string piva = SenzaBlank(Pulisci(Campo(a.PartitaIVAPtr(), 11), true));
+    // Codes as typed, accents kept so that the check refuses them.
+    const std::string piva = NormalizzaPartitaIVA(Campo(a.PartitaIVAPtr(), 11));
     std::string estera = Upper(SenzaBlank(Pulisci(Campo(a.PartitaIVAEsteraPtr(), 16), true)));
-    const std::string cf = Upper(SenzaBlank(Pulisci(Campo(a.CodiceFiscalePtr(), 16), true)));
+    const std::string cf = NormalizzaCodice(Campo(a.CodiceFiscalePtr(), 16));
     if (paese == "IT") {
       if (!piva.empty()) {
-        if (!IsValidPartitaIVA(piva.c_str())) Rifiuta(win::Format("partita IVA del cliente (%s) errata", piva.c_str()));
+        if (!PartitaIVAValida(piva)) Rifiuta(win::Format("partita IVA del cliente (%s) errata", piva.c_str()));
         s.idPaese = "IT";
         s.idCodice = piva;
       }
       if (!cf.empty()) {
-        if (!IsValidCodiceFiscaleOrPartitaIVA(cf.c_str()))
+        if (!CodiceFiscaleValido(cf))
           Rifiuta(win::Format("codice fiscale del cliente (%s) errato", cf.c_str()));
         s.codiceFiscale = cf;
       }
@@ -296,8 +305,25 @@ class Costruttore {
     if (nome.empty()) Rifiuta("ragione sociale del cliente mancante");
     const auto blank = nome.find(' ');
     if (paese == "IT" && cf.size() == 16 && IsCodiceFiscale(cf.c_str()) && blank != std::string::npos) {
-      s.cognome = Trim(nome.substr(0, blank));
-      s.nome = Trim(nome.substr(blank + 1));
+      // Split where the code's surname and first-name letters say; at the
+      // first blank when no split matches.
+      const std::string testo = Pulisci(Campo(a.RagioneSocialePtr(), 40), true);
+      size_t taglio = blank, tagliaTesto = std::string::npos;
+      for (size_t k = testo.find(' '); k != std::string::npos; k = testo.find(' ', k + 1))
+        if (LettereCodice(testo.substr(0, k), false) == cf.substr(0, 3) &&
+            LettereCodice(testo.substr(k + 1), true) == cf.substr(3, 3)) {
+          tagliaTesto = k;
+          break;
+        }
+      if (tagliaTesto != std::string::npos) {
+        // The same blank in the Unicode name: count the blanks before it.
+        const auto n = std::count(testo.begin(), testo.begin() + static_cast<long>(tagliaTesto), ' ');
+        size_t k = blank;
+        for (long b = 0; b < n && k != std::string::npos; ++b) k = nome.find(' ', k + 1);
+        if (k != std::string::npos) taglio = k;
+      }
+      s.cognome = Trim(nome.substr(0, taglio));
+      s.nome = Trim(nome.substr(taglio + 1));
     } else {
       s.denominazione = nome;
     }
@@ -381,8 +407,13 @@ class Costruttore {
     const tag_FDV& h = d_.fattura;
     const bool accompagnatoria = (h.Flags() & FDV_ACCOMPAGNATORIA) != 0;
     const std::string giorno = gUtil.FormatDDMMYYYY(h.Data());
+    const std::string fattura = gUtil.FormatYYYYMMDD(h.Data());
     auto aggiungi = [&](const std::string& numero, double data, int riga) {
       if (numero.empty() || data == 0) return;
+      if (gUtil.FormatYYYYMMDD(data) > fattura)
+        Rifiuta(win::Format("%sdocumento di trasporto n. %s del %s successivo alla fattura",
+                            riga > 0 ? win::Format("riga %d: ", riga).c_str() : "", numero.c_str(),
+                            gUtil.Format10D(data).c_str()));
       if (!accompagnatoria && gUtil.FormatDDMMYYYY(data) != giorno) differita_ = true;
       for (DocumentoTrasporto& t : f_.ddt) {
         if (t.numero == numero && gUtil.FormatDDMMYYYY(t.data) == gUtil.FormatDDMMYYYY(data)) {
@@ -497,9 +528,20 @@ class Costruttore {
         l.prezzoTotale = Centesimi(r.Importo() * segno_);
         if (rr.haCausale && !IsNullField(rr.causale.XmlTipoDatoPtr(), 10)) {
           l.tipoDato = Pulisci(Campo(rr.causale.XmlTipoDatoPtr(), 10), true);
+          const std::string causale = Pulisci(Campo(rr.causale.CodicePtr(), 12), true);
+          // The document number is a text (a protocol with a dash, 17
+          // digits): never read as a number.
           l.riferimentoTesto = Pulisci(Campo(rr.causale.XmlTestoPtr(), 60), false);
-          l.riferimentoNumero = NumeroTesto(Pulisci(Campo(rr.causale.XmlNumeroPtr(), 30), true));
-          l.riferimentoData = DataIso(Pulisci(Campo(rr.causale.XmlDataPtr(), 10), true));
+          const std::string numero = Pulisci(Campo(rr.causale.XmlNumeroPtr(), 30), false);
+          if (!numero.empty()) l.riferimentoTesto = l.riferimentoTesto.empty() ? numero : l.riferimentoTesto + " " + numero;
+          if (Caratteri(l.riferimentoTesto) > 60)
+            Rifiuta(win::Format("riga %d: testo e numero della causale IVA %s oltre 60 caratteri", l.numero,
+                                causale.c_str()));
+          const std::string data = Pulisci(Campo(rr.causale.XmlDataPtr(), 10), true);
+          l.riferimentoData = DataIso(data);
+          if (!data.empty() && l.riferimentoData.empty())
+            Rifiuta(win::Format("riga %d: data della causale IVA %s (%s) errata", l.numero, causale.c_str(),
+                                data.c_str()));
         }
       }
       f_.linee.push_back(std::move(l));

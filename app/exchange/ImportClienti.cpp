@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "CodiceFiscale.h"
+#include "Identificativi.h"
 #include "CommonAnagrafica.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -65,9 +65,9 @@ class Clienti : public Importazione {
 
   void Decidi(Unita& u, const std::vector<Riga>& righe, Esame& e) override {
     const Riga& r = righe[u.righe.front()];
-    if (!r.T(PIVA).empty() && !IsValidPartitaIVA(r.T(PIVA).c_str()))
+    if (!r.T(PIVA).empty() && !PartitaIVAValida(NormalizzaPartitaIVA(r.T(PIVA))))
       e.Avvisa(r.linea, "partita IVA " + r.T(PIVA) + " non valida.");
-    if (!r.T(CODICEFISCALE).empty() && !IsValidCodiceFiscaleOrPartitaIVA(r.T(CODICEFISCALE).c_str()))
+    if (!r.T(CODICEFISCALE).empty() && !CodiceFiscaleValido(NormalizzaCodice(r.T(CODICEFISCALE))))
       e.Avvisa(r.linea, "codice fiscale " + r.T(CODICEFISCALE) + " non valido.");
     if (r.I(ECONOMICO) != 0) {
       tag_RecAna conto;

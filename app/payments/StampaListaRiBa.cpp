@@ -584,11 +584,13 @@ void CStampaListaRiBa::OnFileCBSTII() {
   c.ragioneSociale = gRagioneSocialeAzienda;
   c.indirizzo = gIndirizzoAzienda;
   c.comune = gComuneAzienda;
-  c.codiceFiscale = !gPartitaIVAAzienda.empty() ? gPartitaIVAAzienda : gCodiceFiscaleAzienda;
+  c.partitaIVA = gPartitaIVAAzienda;
+  c.codiceFiscale = gCodiceFiscaleAzienda;
   c.dataPresentazione = F(this, kDataPresentazione).GetEditDate();
   c.banca = banca;
   c.arrotondamento = gArrotondamentoTotaliVen;
-  std::string flusso, errore;
+  std::vector<CFixedRecord> flusso;
+  std::string errore;
   const bool ok = ComponiCBI(m_arrRiBa, c, [](int32_t cliente) {
     tag_RecAna a;
     if (cliente == 0 || !gCommonRecord.CheckRecordAnagrafica(&a, 0, cliente)) return std::string();
@@ -603,7 +605,15 @@ void CStampaListaRiBa::OnFileCBSTII() {
       ScegliFile(this, false, FileProposto("CBSTII"), "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
   if (!path) return;
   CExportSink sink;
-  if (!Scrivi(*path, flusso, &sink)) return;
+  if (!sink.Open(*path)) {
+    sink.ShowError();
+    return;
+  }
+  if (!ScriviCBI(sink, flusso, &errore)) {
+    sink.Abandon();
+    win::AfxMessageBox(errore, win::MB_ICONERROR);
+    return;
+  }
   if (!sink.Commit()) sink.ShowError();
 }
 

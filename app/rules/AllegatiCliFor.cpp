@@ -14,6 +14,7 @@
 #include "DatiContribuente.h"
 #include "ExportSink.h"
 #include "FixedRecordWriter.h"
+#include "Identificativi.h"
 #include "Format.h"
 #include "RecordsTabelle.h"
 #include "SpreadsheetXml.h"
@@ -408,7 +409,7 @@ constexpr double kLimite16Allegati = 1e16, kLimite20Allegati = 1e20;
 CFixedRecord TestaCodaAllegati(char tipo, const tag_TabDCIA& d, int esercizio) {
   CFixedRecord r(kDatiTelematicoAllegati);
   r.Code(1, std::string(1, tipo)).Code(2, "ECF").Code(5, "00").Code(7, "38");
-  r.Text(9, 16, d.CodiceFiscale(), true).Text(25, 11, d.PartitaIVA(), true);
+  r.Text(9, 16, NormalizzaCodice(d.CodiceFiscale()), true).Text(25, 11, NormalizzaPartitaIVA(d.PartitaIVA()), true);
   if (d.TipoContribuente() != 0) {
     r.Text(36, 26, d.Cognome(), true).Text(62, 25, d.Nome(), true);
     r.Code(87, d.Sesso() != 0 ? "F" : "M").Text(88, 8, d.DataNascita(), true);
@@ -418,7 +419,7 @@ CFixedRecord TestaCodaAllegati(char tipo, const tag_TabDCIA& d, int esercizio) {
     r.Text(248, 2, d.ProvinciaSede(), true);
   }
   r.Number(266, 4, esercizio).Code(270, "0000").Code(274, "0000");
-  r.Text(278, 16, d.CodiceFiscaleIntermediario(), true);
+  r.Text(278, 16, NormalizzaCodice(d.CodiceFiscaleIntermediario()), true);
   r.Number(294, 5, std::atol(d.NumeroAlboCAF().c_str()));
   r.Code(299, d.TipoFornitura() != 0 ? "2" : "1").Text(300, 8, d.DataImpegno(), true);
   return r;
@@ -464,15 +465,19 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
     const bool cliente = ClienteAllegati(a);
     const std::string chi =
         Format("%s %ld %s", cliente ? "Cliente" : "Fornitore", static_cast<long>(a.Numero()), a.RagioneSociale().c_str());
-    const std::string piva = a.PartitaIVA();
+    // Codes as the agency reads them: upper case, no "IT" prefix.
+    const std::string piva = NormalizzaPartitaIVA(a.PartitaIVA()), cf = NormalizzaCodice(a.CodiceFiscale());
     if (piva.size() != 11 || piva.find_first_not_of("0123456789") != std::string::npos)
       problemi.push_back(chi + ": partita IVA mancante o non di 11 cifre.");
+    else if (!PartitaIVAValida(piva))
+      problemi.push_back(chi + ": partita IVA (" + piva + ") errata.");
+    if (!cf.empty() && !CodiceFiscaleValido(cf)) problemi.push_back(chi + ": codice fiscale (" + cf + ") errato.");
     const TotaliRigaAllegati t = TotaliAllegati(a);
     const char* pre = cliente ? "CL" : "FR";
     std::vector<ElementoAllegati>& el = cliente ? clienti : fornitori;
     const long n = cliente ? ++nClienti : ++nFornitori;
     el.push_back({std::string(pre) + "001001", Format("          %06ld", n)});
-    if (!a.CodiceFiscale().empty()) el.push_back({std::string(pre) + "002001", a.CodiceFiscale()});
+    if (!cf.empty()) el.push_back({std::string(pre) + "002001", cf});
     el.push_back({std::string(pre) + "003001", piva});
     struct Importo {
       const char* codice;

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "Btrieve.h"
-#include "CodiceFiscale.h"
+#include "Identificativi.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -85,7 +85,7 @@ int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA) {
   char buf[12] = {};
   std::memcpy(buf, partitaIVA, strnlen(partitaIVA, 11));
   if (IsNullField(buf, 11)) return 1;
-  if (IsValidPartitaIVA(buf, 11)) return 1;
+  if (PartitaIVAValida(NormalizzaPartitaIVA(buf))) return 1;
   AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp, MB_OK | MB_ICONEXCLAMATION);
   return 0;
 }
@@ -94,8 +94,12 @@ int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale) {
   char buf[17] = {};
   std::memcpy(buf, codiceFiscale, strnlen(codiceFiscale, 16));
   if (IsNullField(buf, 16)) return 1;
-  if (std::strlen(buf) != 11 || IsCodiceFiscale(buf)) {
-    if (IsValidCodiceFiscale(buf)) return 1;
+  const std::string cf = NormalizzaCodice(buf);
+  const bool undiciCifre = cf.size() == 11 && cf.find_first_not_of("0123456789") == std::string::npos;
+  // A person's code, or the 11 digits of an entity that has no VAT number
+  // (beginning with 8 or 9).
+  if (!undiciCifre || cf[0] == '8' || cf[0] == '9') {
+    if (CodiceFiscaleValido(cf)) return 1;
     AfxMessageBox("Attenzione!\nIl codice fiscale inserito non è corretto\nControllare.\n"_cp,
                   MB_OK | MB_ICONEXCLAMATION);
     return 0;

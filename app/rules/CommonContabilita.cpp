@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -91,6 +92,25 @@ int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale) {
   if (aliquota && esenzione) {
     AfxMessageBox("Sono state inserite sia l'aliquota che l'esenzione.", MB_OK | MB_ICONERROR);
     return 0;
+  }
+  // The e-invoice's RiferimentoData: a real date, as AAAA-MM-GG.
+  std::string data = causale->XmlData();
+  while (!data.empty() && data.back() == ' ') data.pop_back();
+  if (!data.empty()) {
+    bool valida = data.size() == 10 && data[4] == '-' && data[7] == '-';
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) valida = valida && i < data.size() && data[i] >= '0' && data[i] <= '9';
+    if (valida) {
+      const int a = std::atoi(data.substr(0, 4).c_str()), m = std::atoi(data.substr(5, 2).c_str()),
+                g = std::atoi(data.substr(8, 2).c_str());
+      valida = a >= 1900 && m >= 1 && m <= 12 && g >= 1 && g <= gUtil.MaxDayOfMonthYear(m, a);
+    }
+    if (!valida) {
+      AfxMessageBox(win::Format("La data degli Altri Dati Gestionali (%s) non è una data valida:\n"
+                                "scriverla come AAAA-MM-GG."_cp,
+                                data.c_str()),
+                    MB_OK | MB_ICONERROR);
+      return 0;
+    }
   }
   return 1;
 }

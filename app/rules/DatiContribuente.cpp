@@ -3,8 +3,8 @@
 
 #include <cctype>
 
-#include "CodiceFiscale.h"
 #include "Cp1252.h"
+#include "Identificativi.h"
 #include "RecordsTabelle.h"
 
 namespace {
@@ -32,9 +32,9 @@ std::vector<ProblemaDatiContribuente> ControllaDatiContribuente(const tag_TabDCI
   const std::string cf = r.CodiceFiscale(), piva = r.PartitaIVA();
   if (cf.empty())
     out.push_back({P::kCodiceFiscale, "Codice fiscale del contribuente mancante."});
-  else if (!IsValidCodiceFiscaleOrPartitaIVA(cf.c_str()))
+  else if (!CodiceFiscaleValido(NormalizzaCodice(cf)))
     out.push_back({P::kCodiceFiscale, "Codice fiscale del contribuente non valido."});
-  if (!piva.empty() && !IsValidPartitaIVA(piva.c_str()))
+  if (!piva.empty() && !PartitaIVAValida(NormalizzaPartitaIVA(piva)))
     out.push_back({P::kPartitaIVA, "Partita IVA del contribuente non valida."});
   if (r.TipoContribuente() != 0 && !DataGGMMAAAAValida(r.DataNascita()))
     out.push_back({P::kDataNascita, "Data di nascita mancante o non valida (GGMMAAAA)."});
@@ -45,7 +45,7 @@ std::vector<ProblemaDatiContribuente> ControllaDatiContribuente(const tag_TabDCI
   if (!SoloCifreDCIA(caf)) out.push_back({P::kNumeroAlboCAF, "Numero albo CAF non valido: sono ammesse solo cifre."});
   if (intermediario && cfi.empty())
     out.push_back({P::kCodiceFiscaleIntermediario, "Codice fiscale dell'intermediario mancante."});
-  else if (!cfi.empty() && !IsValidCodiceFiscaleOrPartitaIVA(cfi.c_str()))
+  else if (!cfi.empty() && !CodiceFiscaleValido(NormalizzaCodice(cfi)))
     out.push_back({P::kCodiceFiscaleIntermediario, "Codice fiscale dell'intermediario non valido."});
   return out;
 }

@@ -10,7 +10,10 @@
 #include "CommonDocumenti.h"
 #include "Cp1252.h"
 #include "CommonRecord.h"
+#include "ExportSink.h"
+#include "FixedRecordWriter.h"
 #include "Format.h"
+#include "Identificativi.h"
 #include "MagKey.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
@@ -215,6 +218,8 @@ int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe) {
       ok = 0;
       break;
     }
+    // Listed disabled because paid or suspended: not the clerk's exclusion.
+    if (r.Disabilitata() == 1 && (s.FlagScadenza() & kBloccate) != 0) continue;
     int32_t flag = s.FlagScadenza() | SCAD_PRESENTATA;
     if (r.Disabilitata() == 1) flag |= SCAD_SOSPESA;
     s.SetFlagScadenza(flag);
@@ -235,46 +240,9 @@ std::string NomeFileCBI(const std::string& cartella, double data, int32_t banca)
 
 // ---- CBI ----
 
-std::string TestoCBI(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 0x20 && c <= 0x7E) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    const char* a = nullptr;
-    switch (c) {
-      case 0xE0: case 0xE1: case 0xE2: case 0xE4: a = "a'"; break;
-      case 0xE8: case 0xE9: case 0xEA: case 0xEB: a = "e'"; break;
-      case 0xEC: case 0xED: case 0xEE: case 0xEF: a = "i'"; break;
-      case 0xF2: case 0xF3: case 0xF4: case 0xF6: a = "o'"; break;
-      case 0xF9: case 0xFA: case 0xFB: case 0xFC: a = "u'"; break;
-      case 0xC0: case 0xC1: case 0xC2: case 0xC4: a = "A'"; break;
-      case 0xC8: case 0xC9: case 0xCA: case 0xCB: a = "E'"; break;
-      case 0xCC: case 0xCD: case 0xCE: case 0xCF: a = "I'"; break;
-      case 0xD2: case 0xD3: case 0xD4: case 0xD6: a = "O'"; break;
-      case 0xD9: case 0xDA: case 0xDB: case 0xDC: a = "U'"; break;
-      case 0xE7: a = "c"; break;
-      case 0xC7: a = "C"; break;
-      case 0xF1: a = "n"; break;
-      case 0xD1: a = "N"; break;
-      case 0x80: a = "E"; break;
-      default: a = " "; break;
-    }
-    out += a;
-  }
-  return out;
-}
-
 bool CoordinateIBAN(const std::string& iban, std::string* abi, std::string* cab, std::string* conto) {
-  std::string s;
-  for (char c : iban)
-    if (c != ' ' && c != '\0') s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (s.size() != 27 || s.compare(0, 2, "IT") != 0) return false;
-  for (size_t i = 5; i < 15; ++i)
-    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-  for (size_t i = 15; i < 27; ++i)
-    if (!std::isalnum(static_cast<unsigned char>(s[i]))) return false;
+  const std::string s = NormalizzaCodice(iban);
+  if (s.size() != 27 || s.compare(0, 2, "IT") != 0 || !IBANValido(s)) return false;
   *abi = s.substr(5, 5);
   *cab = s.substr(10, 5);
   *conto = s.substr(15, 12);
@@ -299,55 +267,72 @@ std::vector<int64_t> NumeriRicevuta(const std::vector<tag_TmpRIBA>& righe) {
 
 namespace {
 
-// One 120-byte record, blank-filled; fields placed by 1-based position.
-struct RecordCBI {
-  std::string b = std::string(120, ' ');
-  void Testo(int pos, int len, const std::string& t) {
-    const std::string a = TestoCBI(t);
-    b.replace(static_cast<size_t>(pos - 1), static_cast<size_t>(len),
-              (a.size() >= static_cast<size_t>(len) ? a.substr(0, static_cast<size_t>(len))
-                                                    : a + std::string(static_cast<size_t>(len) - a.size(), ' ')));
-  }
-  void Numero(int pos, int len, int64_t v) {
-    std::string d = std::to_string(v);
-    d = std::string(static_cast<size_t>(len) - std::min(d.size(), static_cast<size_t>(len)), '0') + d;
-    b.replace(static_cast<size_t>(pos - 1), static_cast<size_t>(len), d.substr(d.size() - static_cast<size_t>(len)));
-  }
-};
+constexpr size_t kRecordCBI = 120;
 
 std::string Campo(const char* p, size_t n) {
   size_t i = 0;
   while (i < n && p[i] != '\0') ++i;
   std::string s(p, i);
   while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
   return s;
 }
 
-bool SoloCifre(const std::string& s, size_t n) {
-  if (s.size() != n) return false;
-  for (char c : s)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
+// A record of the flow: its code at 2-3, blank-filled.
+CFixedRecord RecordCBI(const char* codice) {
+  CFixedRecord r(kRecordCBI);
+  r.Code(2, codice);
+  return r;
 }
 
 }  // namespace
 
 bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
-                const CodiceDebitore& codiceDebitore, std::string* flusso, std::string* errore) {
-  std::string abiC, cabC, contoC;
-  const std::string sia = Campo(c.sia.c_str(), c.sia.size());
-  bool siaValido = sia.size() == 5;
-  for (char ch : sia) siaValido = siaValido && std::isalnum(static_cast<unsigned char>(ch));
-  if (!siaValido) {
+                const CodiceDebitore& codiceDebitore, std::vector<CFixedRecord>* flusso, std::string* errore) {
+  flusso->clear();
+  // The firm's data, then every row, checked before a record is composed.
+  const std::string sia = NormalizzaCodice(c.sia);
+  if (sia.empty()) {
     *errore = "Manca il codice SIA dell'azienda.";
     return false;
   }
-  if (!CoordinateIBAN(c.iban, &abiC, &cabC, &contoC)) {
+  if (!SIAValido(sia)) {
+    *errore = win::Format("Il codice SIA dell'azienda (%s) non è valido:\nservono 5 lettere o cifre, non 00000."_cp,
+                          sia.c_str());
+    return false;
+  }
+  std::string abiC, cabC, contoC;
+  if (NormalizzaCodice(c.iban).empty()) {
     *errore = "Manca l'IBAN della banca di presentazione\n(servono ABI, CAB e conto del creditore).";
     return false;
   }
+  if (!CoordinateIBAN(c.iban, &abiC, &cabC, &contoC) || !CodiceBancaValido(abiC) || !CodiceBancaValido(cabC)) {
+    *errore = win::Format("L'IBAN della banca di presentazione (%s) non è valido:\n"
+                          "controllare le cifre di controllo, il CIN, ABI e CAB."_cp,
+                          NormalizzaCodice(c.iban).c_str());
+    return false;
+  }
+  if (Campo(c.ragioneSociale.c_str(), c.ragioneSociale.size()).empty()) {
+    *errore = "Manca la ragione sociale dell'azienda.";
+    return false;
+  }
+  const std::string pivaC = NormalizzaPartitaIVA(c.partitaIVA);
+  const std::string cfC = NormalizzaCodice(c.codiceFiscale);
+  if (pivaC.empty() && cfC.empty()) {
+    *errore = "Mancano la partita IVA e il codice fiscale dell'azienda.";
+    return false;
+  }
+  if (!pivaC.empty() && !PartitaIVAValida(pivaC)) {
+    *errore = win::Format("La partita IVA dell'azienda (%s) è errata."_cp, pivaC.c_str());
+    return false;
+  }
+  if (!cfC.empty() && !CodiceFiscaleValido(cfC)) {
+    *errore = win::Format("Il codice fiscale dell'azienda (%s) è errato."_cp, cfC.c_str());
+    return false;
+  }
+  const std::string codiceCreditore = !pivaC.empty() ? pivaC : cfC;
+
   const std::vector<int64_t> numeri = NumeriRicevuta(righe);
-  // Every row is checked before a byte is composed.
   struct Ricevuta {
     const tag_TmpRIBA* r;
     int64_t centesimi;
@@ -357,46 +342,46 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
   for (size_t i = 0; i < righe.size(); ++i) {
     const tag_TmpRIBA& r = righe[i];
     if (r.Disabilitata() != 0) continue;
-    const std::string riga = win::Format("Riga %d: ", static_cast<int>(i + 1));
+    const std::string riga = win::Format("Riga %d (%s): ", static_cast<int>(i + 1),
+                                         Campo(r.RagioneSocialePtr(), 40).c_str());
+    auto rifiuta = [&](const std::string& campo) {
+      *errore = riga + campo;
+      return false;
+    };
     double importo = r.Importo();
     if (c.arrotondamento != 0) importo = gMath.Arrotondamento(importo, c.arrotondamento, 0);
     const int64_t cent = std::llround(importo * 100.0);
-    if (cent <= 0) {
-      *errore = riga + "l'importo della scadenza deve essere maggiore di zero.";
-      return false;
-    }
-    if (cent > 9999999999999LL) {
-      *errore = riga + "l'importo della scadenza è troppo grande."_cp;
-      return false;
-    }
-    if (!SoloCifre(Campo(r.ABIPtr(), 5), 5) || !SoloCifre(Campo(r.CABPtr(), 5), 5)) {
-      *errore = riga + "mancano ABI e CAB della banca del cliente.";
-      return false;
-    }
-    std::string deb = codiceDebitore ? Campo(codiceDebitore(r.Cliente()).c_str(), 16) : std::string();
-    if (deb.empty()) deb = Campo(r.PartitaIVAPtr(), 11);
-    if (deb.empty()) {
-      *errore = riga + "manca il codice fiscale o la partita IVA del cliente.";
-      return false;
-    }
+    if (cent <= 0) return rifiuta("l'importo della scadenza deve essere maggiore di zero.");
+    if (cent > 9999999999999LL) return rifiuta("l'importo della scadenza è troppo grande."_cp);
+    if (r.DataScadenza() == 0) return rifiuta("manca la data di scadenza.");
+    if (Campo(r.RagioneSocialePtr(), 40).empty()) return rifiuta("manca la ragione sociale del cliente.");
+    if (!CodiceBancaValido(Campo(r.ABIPtr(), 5)) || !CodiceBancaValido(Campo(r.CABPtr(), 5)))
+      return rifiuta("ABI e CAB della banca del cliente mancanti o errati (5 cifre, non 00000).");
+    if (Campo(r.IndirizzoPtr(), 40).empty()) return rifiuta("manca l'indirizzo del cliente.");
+    const std::string cap = Campo(r.CAPPtr(), 5);
+    if (!CAPValido(cap)) return rifiuta(win::Format("CAP del cliente (%s) mancante o errato.", cap.c_str()));
+    if (Campo(r.CittaPtr(), 38).empty()) return rifiuta("manca la città del cliente."_cp);
+    const std::string piva = NormalizzaPartitaIVA(Campo(r.PartitaIVAPtr(), 11));
+    if (!piva.empty() && !PartitaIVAValida(piva))
+      return rifiuta(win::Format("partita IVA del cliente (%s) errata.", piva.c_str()));
+    const std::string cf = codiceDebitore ? NormalizzaCodice(codiceDebitore(r.Cliente())) : std::string();
+    if (!cf.empty() && !CodiceFiscaleValido(cf))
+      return rifiuta(win::Format("codice fiscale del cliente (%s) errato.", cf.c_str()));
+    const std::string deb = !cf.empty() ? cf : piva;
+    if (deb.empty()) return rifiuta("manca il codice fiscale o la partita IVA del cliente.");
     ricevute.push_back({&r, cent, deb});
   }
 
   const std::string data = gUtil.Format6D(c.dataPresentazione);
   const std::string nome = win::Format("CBSTII%8.8s%05ld", gUtil.FormatYYYYMMDD(c.dataPresentazione).c_str(),
                                        static_cast<long>(c.banca)).substr(0, 20);
-  std::string out;
   auto testa = [&](const char* tipo) {
-    RecordCBI x;
-    x.Testo(2, 2, tipo);
-    x.Testo(4, 5, sia);
-    x.Testo(9, 5, abiC);
-    x.Testo(14, 6, data);
-    x.Testo(20, 20, nome);
-    x.Testo(114, 1, "E");
+    CFixedRecord x = RecordCBI(tipo);
+    x.Text(4, 5, sia).Digits(9, 5, abiC).Digits(14, 6, data).Text(20, 20, nome).Code(114, "E");
     return x;
   };
-  out += testa("IB").b;
+  std::vector<CFixedRecord> out;
+  out.push_back(testa("IB"));
   int64_t totale = 0;
   int progressivo = 0;
   for (size_t i = 0; i < ricevute.size(); ++i) {
@@ -405,71 +390,69 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     ++progressivo;
     totale += q.centesimi;
     auto rec = [&](const char* tipo) {
-      RecordCBI x;
-      x.Testo(2, 2, tipo);
-      x.Numero(4, 7, progressivo);
+      CFixedRecord x = RecordCBI(tipo);
+      x.Number(4, 7, progressivo);
       return x;
     };
-    RecordCBI r14 = rec("14");
-    r14.Testo(23, 6, gUtil.Format6D(r.DataScadenza()));
-    r14.Testo(29, 5, "30000");
-    r14.Numero(34, 13, q.centesimi);
-    r14.Testo(47, 1, "-");
-    r14.Testo(48, 5, abiC);
-    r14.Testo(53, 5, cabC);
-    r14.Testo(58, 12, contoC);
-    r14.Testo(70, 5, Campo(r.ABIPtr(), 5));
-    r14.Testo(75, 5, Campo(r.CABPtr(), 5));
-    r14.Testo(92, 5, sia);
-    r14.Testo(97, 1, "4");
-    r14.Testo(98, 16, win::Format("%012d", static_cast<int>(r.Cliente())));
-    r14.Testo(120, 1, "E");
-    out += r14.b;
+    CFixedRecord r14 = rec("14");
+    r14.Digits(23, 6, gUtil.Format6D(r.DataScadenza())).Code(29, "30000").Number(34, 13, q.centesimi).Code(47, "-");
+    r14.Digits(48, 5, abiC).Digits(53, 5, cabC).Text(58, 12, contoC);
+    r14.Digits(70, 5, Campo(r.ABIPtr(), 5)).Digits(75, 5, Campo(r.CABPtr(), 5));
+    r14.Text(92, 5, sia).Code(97, "4").Text(98, 16, win::Format("%012d", static_cast<int>(r.Cliente())));
+    r14.Code(120, "E");
+    out.push_back(r14);
 
-    RecordCBI r20 = rec("20");
-    r20.Testo(11, 24, c.ragioneSociale);
-    r20.Testo(35, 24, c.indirizzo);
-    r20.Testo(59, 24, c.comune);
-    r20.Testo(83, 24, c.codiceFiscale);
-    out += r20.b;
+    CFixedRecord r20 = rec("20");
+    r20.Text(11, 24, c.ragioneSociale).Text(35, 24, c.indirizzo).Text(59, 24, c.comune).Text(83, 24, codiceCreditore);
+    out.push_back(r20);
 
-    RecordCBI r30 = rec("30");
-    const std::string debitore = TestoCBI(Campo(r.RagioneSocialePtr(), 40));
-    r30.Testo(11, 30, debitore.substr(0, std::min<size_t>(30, debitore.size())));
-    if (debitore.size() > 30) r30.Testo(41, 30, debitore.substr(30));
-    r30.Testo(71, 16, q.debitore);
-    out += r30.b;
+    CFixedRecord r30 = rec("30");
+    const std::string debitore = CFixedRecord::Ascii(Campo(r.RagioneSocialePtr(), 40), false);
+    r30.Text(11, 30, debitore);
+    if (debitore.size() > 30) r30.Text(41, 30, debitore.substr(30));
+    r30.Text(71, 16, q.debitore);
+    out.push_back(r30);
 
-    RecordCBI r40 = rec("40");
-    r40.Testo(11, 30, Campo(r.IndirizzoPtr(), 40));
-    r40.Testo(41, 5, Campo(r.CAPPtr(), 5));
-    const std::string citta = TestoCBI(Campo(r.CittaPtr(), 38));
-    r40.Testo(46, 25, citta.substr(0, std::min<size_t>(22, citta.size())) + " " + Campo(r.ProvinciaPtr(), 2));
+    CFixedRecord r40 = rec("40");
+    r40.Text(11, 30, Campo(r.IndirizzoPtr(), 40)).Digits(41, 5, Campo(r.CAPPtr(), 5));
+    const std::string citta = CFixedRecord::Ascii(Campo(r.CittaPtr(), 38), false);
+    r40.Text(46, 25, citta.substr(0, std::min<size_t>(22, citta.size())) + " " + Campo(r.ProvinciaPtr(), 2));
     std::string banca = Campo(r.DescrizioneBancaPtr(), 40);
     const std::string agenzia = Campo(r.AgenziaBancaPtr(), 40);
     if (!agenzia.empty()) banca += " " + agenzia;
-    r40.Testo(71, 50, banca);
-    out += r40.b;
+    r40.Text(71, 50, banca);
+    out.push_back(r40);
 
-    RecordCBI r50 = rec("50");
-    r50.Testo(11, 40, "RIF. FATT. N. " + Campo(r.NumeroFatturaTestoPtr(), 12) + " DEL " +
-                          gUtil.Format10D(r.DataFattura()));
-    r50.Testo(101, 16, c.codiceFiscale);
-    out += r50.b;
+    CFixedRecord r50 = rec("50");
+    r50.Text(11, 40, "RIF. FATT. N. " + Campo(r.NumeroFatturaTestoPtr(), 12) + " DEL " +
+                         gUtil.Format10D(r.DataFattura()));
+    r50.Text(101, 16, codiceCreditore);
+    out.push_back(r50);
 
-    RecordCBI r51 = rec("51");
-    r51.Numero(11, 10, numeri[i]);
-    r51.Testo(21, 20, c.ragioneSociale);
-    out += r51.b;
+    CFixedRecord r51 = rec("51");
+    r51.Number(11, 10, numeri[i]).Text(21, 20, c.ragioneSociale);
+    out.push_back(r51);
 
-    out += rec("70").b;
+    out.push_back(rec("70"));
   }
-  RecordCBI ef = testa("EF");
-  ef.Numero(46, 7, progressivo);
-  ef.Numero(53, 15, totale);
-  ef.Numero(68, 15, 0);
-  ef.Numero(83, 7, 7 * progressivo + 2);
-  out += ef.b;
-  *flusso = out;
+  CFixedRecord ef = testa("EF");
+  ef.Number(46, 7, progressivo).Number(53, 15, totale).Number(68, 15, 0).Number(83, 7, 7 * progressivo + 2);
+  out.push_back(ef);
+  for (const CFixedRecord& x : out)
+    if (!x.Ok()) {
+      *errore = "Il file CBI non è stato composto:\n"_cp + x.Error();
+      return false;
+    }
+  *flusso = std::move(out);
+  return true;
+}
+
+bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, std::string* errore) {
+  CFixedRecordWriter out(sink, kRecordCBI, "");
+  for (const CFixedRecord& r : flusso)
+    if (!out.Write(r)) {
+      *errore = out.Error().empty() ? sink.Error() : out.Error();
+      return false;
+    }
   return true;
 }

@@ -2,8 +2,8 @@
 // dates to present (a silent scan that may run off the UI thread), the
 // list file (header and rows, byte for byte), the marking of the collected
 // due dates as presented in one transaction, and the CBI "Ri.Ba." flow the
-// bank imports (records of 120 bytes, refused row by row when a datum the
-// bank needs is missing).
+// bank imports (records of 120 bytes through the fixed-record writer,
+// refused row by row when a datum the bank checks is missing or wrong).
 #pragma once
 
 #include <atomic>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FixedRecordWriter.h"
 #include "RecordsDocumenti.h"
 #include "RecordsContabilita.h"
 #include "RiepiloghiVendite.h"
@@ -72,8 +73,10 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
                          std::string* errore);
 
 // Marks the due dates of the collected rows presented (and suspended when
-// the row is disabled) in one transaction of its own: 1 when committed,
-// 0 when nothing was marked (the record layer has told why).
+// the clerk disabled the row) in one transaction of its own: 1 when
+// committed, 0 when nothing was marked (the record layer has told why). A
+// disabled row whose due date is paid or suspended never went to the bank:
+// its due date is left as it is.
 int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe);
 
 // "%s/LRB%8.8s_%05ld" and "%s/CBSTII%8.8s_%05ld" of the year folder.
@@ -88,7 +91,8 @@ struct DatiCreditoreCBI {
   std::string ragioneSociale;    // company header (cp1252)
   std::string indirizzo;
   std::string comune;
-  std::string codiceFiscale;     // VAT number or fiscal code of the firm
+  std::string partitaIVA;        // of the firm; its fiscal code when it has none
+  std::string codiceFiscale;
   double dataPresentazione = 0;
   int32_t banca = 0;             // the bank account's number, in the flow name
   double arrotondamento = 0;     // rounding step of the sales totals
@@ -97,18 +101,20 @@ struct DatiCreditoreCBI {
 // The debtor's fiscal code (or else VAT number) by customer number.
 using CodiceDebitore = std::function<std::string(int32_t cliente)>;
 
-// Composes the flow of the rows not disabled. On a refusal returns false
-// with the Italian message naming the row (1-based in list order).
+// Composes the flow of the rows not disabled, every datum the bank checks
+// checked first (the firm's SIA code, IBAN, name and codes; each row's
+// amount, bank codes, name, address, postal code, town, VAT number and
+// fiscal code). On a refusal returns false, no record composed, with the
+// Italian message naming the row (1-based in list order) and the field.
 bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c,
-                const CodiceDebitore& codiceDebitore, std::string* flusso, std::string* errore);
+                const CodiceDebitore& codiceDebitore, std::vector<CFixedRecord>* flusso, std::string* errore);
+// Writes a composed flow through the fixed-record writer (120-byte records,
+// no separator); false with the reason when the sink failed.
+bool ScriviCBI(CExportSink& sink, const std::vector<CFixedRecord>& flusso, std::string* errore);
 
 // ABI, CAB and account of an Italian IBAN (blanks and case ignored); false
-// when it is not one.
+// when it is not one or fails its check digits or CIN.
 bool CoordinateIBAN(const std::string& iban, std::string* abi, std::string* cab, std::string* conto);
-
-// A cp1252 text made printable ASCII: accented vowels become the vowel and
-// an apostrophe, other bytes outside 0x20-0x7E a blank.
-std::string TestoCBI(const std::string& cp1252);
 
 // The receipt numbers of the included rows: the due date's day number and
 // the invoice's number, the next free one on a clash, so that they are

@@ -16,6 +16,7 @@
 #include "ExportSink.h"
 #include "FixedRecordWriter.h"
 #include "Format.h"
+#include "Identificativi.h"
 #include "LetturaMovimenti.h"
 #include "RecordsAnagrafica.h"
 #include "ZEFBtFile.h"
@@ -27,7 +28,7 @@ namespace spesometro {
 namespace {
 
 constexpr size_t kLunghezzaSpesometro = 1797;
-constexpr double kMassimoNoveCifre = 999999999.0;
+constexpr double kMassimoNoveCifre = 999999999.0, kMassimoOttoCifre = 99999999.0;
 
 std::string CampoSpesometro(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
@@ -65,25 +66,28 @@ std::string TestoDCIA(const char* p, size_t n) { return CampoSpesometro(p, n); }
 // The unit amount of a field: rounded half away from zero.
 long long Unita(double v) { return std::llround(v); }
 
+// Header "0" in capitals; trailer "9" with the texts as stored. The codes
+// go as the agency reads them in both: upper case, no "IT" prefix.
 CFixedRecord Testa(char codice, const tag_TabDCIA& d, int anno) {
+  const bool maiuscole = codice == '0';
   CFixedRecord r(kLunghezzaSpesometro);
   r.Code(1, std::string(1, codice)).Code(2, "ART21").Code(7, "47").Code(9, "0");
-  r.Text(33, 16, TestoDCIA(d.CodiceFiscalePtr(), 16), true);
-  r.Text(49, 11, TestoDCIA(d.PartitaIVAPtr(), 11), true);
+  r.Text(33, 16, NormalizzaCodice(TestoDCIA(d.CodiceFiscalePtr(), 16)));
+  r.Text(49, 11, NormalizzaPartitaIVA(TestoDCIA(d.PartitaIVAPtr(), 11)));
   if (d.TipoContribuente() == 0) {
-    r.Text(60, 60, TestoDCIA(d.DenominazionePtr(), 70), true);
-    r.Text(120, 40, TestoDCIA(d.ComuneSedePtr(), 40), true);
-    r.Text(160, 2, TestoDCIA(d.ProvinciaSedePtr(), 2), true);
+    r.Text(60, 60, TestoDCIA(d.DenominazionePtr(), 70), maiuscole);
+    r.Text(120, 40, TestoDCIA(d.ComuneSedePtr(), 40), maiuscole);
+    r.Text(160, 2, TestoDCIA(d.ProvinciaSedePtr(), 2), maiuscole);
   } else {
-    r.Text(162, 24, TestoDCIA(d.CognomePtr(), 26), true);
-    r.Text(186, 20, TestoDCIA(d.NomePtr(), 25), true);
+    r.Text(162, 24, TestoDCIA(d.CognomePtr(), 26), maiuscole);
+    r.Text(186, 20, TestoDCIA(d.NomePtr(), 25), maiuscole);
     r.Code(206, d.Sesso() != 0 ? "F" : "M");
     r.Digits(207, 8, TestoDCIA(d.DataNascitaPtr(), 8));
-    r.Text(215, 40, TestoDCIA(d.LuogoNascitaPtr(), 40), true);
-    r.Text(255, 2, TestoDCIA(d.ProvinciaNascitaPtr(), 2), true);
+    r.Text(215, 40, TestoDCIA(d.LuogoNascitaPtr(), 40), maiuscole);
+    r.Text(255, 2, TestoDCIA(d.ProvinciaNascitaPtr(), 2), maiuscole);
   }
   r.Number(257, 4, anno).Code(261, "0").Code(262, "0001").Code(266, "0001");
-  r.Text(270, 16, TestoDCIA(d.CodiceFiscaleIntermediarioPtr(), 16), true);
+  r.Text(270, 16, NormalizzaCodice(TestoDCIA(d.CodiceFiscaleIntermediarioPtr(), 16)));
   const std::string caf = TestoDCIA(d.NumeroAlboCAFPtr(), 5);
   r.Number(286, 5, caf.empty() ? 0 : std::stoll(caf));
   r.Code(291, d.TipoFornitura() != 0 ? "2" : "1");
@@ -259,13 +263,17 @@ std::vector<std::string> ControllaTelematico(const tag_TabDCIA& d, const std::ve
     if (r.senzaAnagrafica) motivi.push_back("anagrafica mancante");
     if (r.dataDocumento == 0) motivi.push_back("data documento mancante");
     const bool privato = Vuoto(r.partitaIVA);
-    if (privato && Vuoto(r.codiceFiscale)) motivi.push_back("codice fiscale mancante");
+    const std::string cf = NormalizzaCodice(r.codiceFiscale), piva = NormalizzaPartitaIVA(r.partitaIVA);
+    if (privato && cf.empty()) motivi.push_back("codice fiscale mancante");
+    else if (privato && !CodiceFiscaleValido(cf)) motivi.push_back("codice fiscale (" + cf + ") errato");
+    if (!privato && !PartitaIVAValida(piva)) motivi.push_back("partita IVA (" + piva + ") errata");
+    // A credit note's amounts are negative: a minus sign and eight digits.
     for (double v : privato ? std::vector<double>{r.totale} : std::vector<double>{r.imponibile, r.iva}) {
       const long long u = Unita(v);
-      if (u < 0) motivi.push_back("importo negativo");
-      else if (static_cast<double>(u) > kMassimoNoveCifre) motivi.push_back("importo troppo grande");
-      else continue;
-      break;
+      if (static_cast<double>(u) > kMassimoNoveCifre || static_cast<double>(u) < -kMassimoOttoCifre) {
+        motivi.push_back("importo troppo grande");
+        break;
+      }
     }
     if (motivi.empty()) continue;
     std::string t = DescriviRiga(r) + ":";
@@ -287,12 +295,12 @@ bool ScriviTelematico(CExportSink& sink, const tag_TabDCIA& dcia, int anno, cons
   for (const RigaSpesometro& x : righe) {
     CFixedRecord r(kLunghezzaSpesometro);
     if (Vuoto(x.partitaIVA)) {
-      r.Code(1, "1").Text(2, 16, x.codiceFiscale).Digits(18, 8, DataDDMMYYYY(x.dataDocumento)).Code(26, "1");
-      r.Number(27, 9, Unita(x.totale));
+      r.Code(1, "1").Code(2, NormalizzaCodice(x.codiceFiscale)).Digits(18, 8, DataDDMMYYYY(x.dataDocumento));
+      r.Code(26, "1").Signed(27, 9, Unita(x.totale));
     } else {
-      r.Code(1, "2").Text(2, 11, x.partitaIVA).Digits(13, 8, DataDDMMYYYY(x.dataDocumento));
+      r.Code(1, "2").Code(2, NormalizzaPartitaIVA(x.partitaIVA)).Digits(13, 8, DataDDMMYYYY(x.dataDocumento));
       r.Text(21, 15, x.numero, true).Code(36, "1");
-      r.Number(37, 9, Unita(x.imponibile)).Number(46, 9, Unita(x.iva)).Code(55, "2");
+      r.Signed(37, 9, Unita(x.imponibile)).Signed(46, 9, Unita(x.iva)).Code(55, "2");
     }
     if (!scrivi(r)) return false;
   }

@@ -645,9 +645,10 @@ class CEditCausaleIVA : public CTableEditDlg {
 std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA() { return std::make_unique<CEditCausaleIVA>(); }
 
 void SampleCausaleIVA(unsigned char* rec, int i) {
-  // A rate and no exemption: a valid causal.
+  // A rate and no exemption: a valid causal; a real date for the e-invoice.
   tbl::SetDouble(rec, 44, 20.0 + i % 3);
   tbl::SetI16(rec, 52, 0);
+  std::memcpy(rec + 202, "2024-02-29", 10);
 }
 
 // ---- Payment types ----

@@ -1,8 +1,11 @@
 // The CBI "Ri.Ba." flow reader of the tests.
 #include "CbiChecker.h"
 
+#include "FixedRecordCheck.h"
+
 #include <cctype>
 #include <set>
+#include <utility>
 #include <sstream>
 
 namespace {
@@ -26,6 +29,11 @@ std::string Trim(std::string s) {
 }
 
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+// The banks' code checks, from the published rules.
+bool CodiceBanca(const std::string& s) { return s.size() == 5 && Digits(s) && s != "00000"; }
+
+bool CodiceFiscaleOPartitaIva(const std::string& s) { return CheckerCodiceFiscale(s); }
 
 }  // namespace
 
@@ -54,8 +62,9 @@ std::string ControllaCBI(const std::string& bytes, FlussoCBI* letto) {
   if (At(ef, 1, 3) != " EF") err << "ultimo record non EF\n";
   for (const std::string* t : {&ib, &ef}) {
     // The sender's SIA code: five letters or digits.
-    for (char c : At(*t, 4, 8))
-      if (!std::isalnum(static_cast<unsigned char>(c))) err << "codice SIA non valido: '" << At(*t, 4, 8) << "'\n";
+    bool sia = At(*t, 4, 8) != "00000";
+    for (char c : At(*t, 4, 8)) sia = sia && (std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'Z'));
+    if (!sia) err << "codice SIA non valido: '" << At(*t, 4, 8) << "'\n";
     numeric(*t, 9, 13, "ricevente");
     numeric(*t, 14, 19, "data");
     if (Blank(At(*t, 20, 39))) err << "nome supporto vuoto\n";
@@ -92,8 +101,10 @@ std::string ControllaCBI(const std::string& bytes, FlussoCBI* letto) {
     numeric(r14, 48, 52, "ABI creditore");
     numeric(r14, 53, 57, "CAB creditore");
     if (Blank(At(r14, 58, 69))) err << "conto creditore vuoto\n";
-    numeric(r14, 70, 74, "ABI debitore");
-    numeric(r14, 75, 79, "CAB debitore");
+    for (auto [from, what] : {std::pair{48, "ABI creditore"}, {53, "CAB creditore"}, {70, "ABI debitore"},
+                              {75, "CAB debitore"}})
+      if (!CodiceBanca(At(r14, from, from + 4)))
+        err << "disposizione " << q.progressivo << ": " << what << " non valido: '" << At(r14, from, from + 4) << "'\n";
     if (At(r14, 92, 96) != f.sia) err << "14: codice SIA diverso da IB\n";
     if (At(r14, 120, 120) != "E") err << "14: divisa non E\n";
     q.scadenza = At(r14, 23, 28);
@@ -106,15 +117,24 @@ std::string ControllaCBI(const std::string& bytes, FlussoCBI* letto) {
     f.contoCreditore = At(r14, 58, 69);
     const std::string& r20 = rec[2 + g * 7];
     if (Blank(At(r20, 11, 34))) err << "20: creditore vuoto\n";
+    if (!CodiceFiscaleOPartitaIva(Trim(At(r20, 83, 106))))
+      err << "20: codice fiscale del creditore non valido: '" << Trim(At(r20, 83, 106)) << "'\n";
     const std::string& r30 = rec[3 + g * 7];
     q.debitore = Trim(At(r30, 11, 40) + At(r30, 41, 70));
     q.codiceDebitore = Trim(At(r30, 71, 86));
     if (Blank(At(r30, 11, 40))) err << "30: debitore vuoto\n";
     if (q.codiceDebitore.empty()) err << "30: codice fiscale del debitore vuoto\n";
+    else if (!CodiceFiscaleOPartitaIva(q.codiceDebitore))
+      err << "30: codice fiscale del debitore non valido: '" << q.codiceDebitore << "'\n";
     const std::string& r40 = rec[4 + g * 7];
+    if (Blank(At(r40, 11, 40))) err << "40: indirizzo del debitore vuoto\n";
+    if (!Digits(At(r40, 41, 45)) || At(r40, 41, 45) == "00000")
+      err << "40: CAP del debitore non valido: '" << At(r40, 41, 45) << "'\n";
+    if (Blank(At(r40, 46, 67))) err << "40: comune del debitore vuoto\n";
     if (Blank(At(r40, 71, 120))) err << "40: banca domiciliataria vuota\n";
     const std::string& r50 = rec[5 + g * 7];
-    if (Blank(At(r50, 101, 116))) err << "50: codice fiscale del creditore vuoto\n";
+    if (!CodiceFiscaleOPartitaIva(Trim(At(r50, 101, 116))))
+      err << "50: codice fiscale del creditore non valido: '" << Trim(At(r50, 101, 116)) << "'\n";
     const std::string& r51 = rec[6 + g * 7];
     numeric(r51, 11, 20, "numero ricevuta");
     q.numeroRicevuta = At(r51, 11, 20);

@@ -3,7 +3,11 @@
 // first and "EF" last, seven records per receipt in the order 14, 20, 30,
 // 40, 50, 51, 70 with the same progressive number, numeric fields made of
 // digits, the EF counts and total equal to what the receipts hold, receipt
-// numbers unique in the flow and no byte outside 0x20-0x7E.
+// numbers unique in the flow and no byte outside 0x20-0x7E; the SIA code
+// five capitals or digits, not 00000; ABI and CAB five digits, not 00000;
+// the debtor's and the creditor's codes valid VAT numbers or fiscal codes
+// (check digit, check letter); the debtor's address, postal code (not
+// 00000) and town present.
 #pragma once
 
 #include <cstdint>

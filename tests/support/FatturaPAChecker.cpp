@@ -15,6 +15,8 @@
 #include <set>
 #include <tuple>
 
+#include "FixedRecordCheck.h"
+
 namespace fatturapa {
 
 namespace {
@@ -118,10 +120,36 @@ std::vector<std::string> ControllaRegole(const std::string& path) {
   // 00417: the buyer has a VAT identifier or a fiscal code.
   xmlNodePtr cess = Percorso(header, {"CessionarioCommittente", "DatiAnagrafici"});
   if (!Figlio(cess, "IdFiscaleIVA") && !Figlio(cess, "CodiceFiscale")) err.push_back("00417");
+  // 00301, 00305, 00306: Italian identifiers as the registry has them.
+  for (const char* parte : {"CedentePrestatore", "CessionarioCommittente"}) {
+    xmlNodePtr dati = Percorso(header, {parte, "DatiAnagrafici"});
+    xmlNodePtr iva = Figlio(dati, "IdFiscaleIVA");
+    if (iva && Valore(iva, "IdPaese") == "IT" && !CheckerPartitaIva(Valore(iva, "IdCodice")))
+      err.push_back(std::string(parte[2] == 'd' ? "00301" : "00305") + ": " + Valore(iva, "IdCodice"));
+    if (Figlio(dati, "CodiceFiscale") && !CheckerCodiceFiscale(Valore(dati, "CodiceFiscale")))
+      err.push_back("00306: " + Valore(dati, "CodiceFiscale"));
+    // An Italian seat: a postal code other than 00000, an official province.
+    xmlNodePtr sede = Percorso(header, {parte, "Sede"});
+    if (sede && Valore(sede, "Nazione") == "IT") {
+      if (Valore(sede, "CAP") == "00000") err.push_back(std::string("CAP 00000: ") + parte);
+      static const std::set<std::string> kProvince = {
+          "AG", "AL", "AN", "AO", "AP", "AQ", "AR", "AT", "AV", "BA", "BG", "BI", "BL", "BN", "BO", "BR", "BS", "BT",
+          "BZ", "CA", "CB", "CE", "CH", "CL", "CN", "CO", "CR", "CS", "CT", "CZ", "EN", "FC", "FE", "FG", "FI", "FM",
+          "FR", "GE", "GO", "GR", "IM", "IS", "KR", "LC", "LE", "LI", "LO", "LT", "LU", "MB", "MC", "ME", "MI", "MN",
+          "MO", "MS", "MT", "NA", "NO", "NU", "OR", "PA", "PC", "PD", "PE", "PG", "PI", "PN", "PO", "PR", "PT", "PU",
+          "PV", "PZ", "RA", "RC", "RE", "RG", "RI", "RM", "RN", "RO", "SA", "SI", "SO", "SP", "SR", "SS", "SU", "SV",
+          "TA", "TE", "TN", "TO", "TP", "TR", "TS", "TV", "UD", "VA", "VB", "VC", "VE", "VI", "VR", "VT", "VV"};
+      if (Figlio(sede, "Provincia") && !kProvince.count(Valore(sede, "Provincia")))
+        err.push_back(std::string("provincia ") + Valore(sede, "Provincia") + ": " + parte);
+    }
+  }
 
   for (xmlNodePtr body : Figli(root, "FatturaElettronicaBody")) {
     xmlNodePtr gen = Percorso(body, {"DatiGenerali", "DatiGeneraliDocumento"});
     if (!std::regex_search(Valore(gen, "Numero"), std::regex("[0-9]"))) err.push_back("00425");
+    // 00418: no delivery note dated after the invoice (ISO dates compare as texts).
+    for (xmlNodePtr ddt : Figli(Figlio(body, "DatiGenerali"), "DatiDDT"))
+      if (Valore(ddt, "DataDDT") > Valore(gen, "Data")) err.push_back("00418: " + Valore(ddt, "DataDDT"));
     xmlNodePtr beni = Figlio(body, "DatiBeniServizi");
     std::map<std::pair<std::string, std::string>, double> righe, riepiloghi;
     for (xmlNodePtr l : Figli(beni, "DettaglioLinee")) {

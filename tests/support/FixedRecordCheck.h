@@ -23,7 +23,17 @@ enum class FixedKind {
   Numeric,  // '0'-'9' only
   Alpha,    // printable ASCII 0x20-0x7E
   Upper,    // printable ASCII without lower-case letters
+  Signed,   // digits, or '-' followed by digits
+  VatNumber,   // a valid Italian VAT number, blank-filled
+  FiscalCode,  // a valid fiscal code (a person's, or 11 digits), blank-filled
 };
+
+// The identifier rules of the checkers, written from the published rules
+// and never from the program's: a VAT number (11 digits, Luhn check digit)
+// and a fiscal code (a person's 16 characters with homocode letters and
+// check letter, or 11 digits as a VAT number). Upper case only.
+bool CheckerPartitaIva(const std::string& s);
+bool CheckerCodiceFiscale(const std::string& s);
 
 struct FixedField {
   size_t pos;  // 1-based

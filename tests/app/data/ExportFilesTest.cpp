@@ -260,6 +260,8 @@ TEST_F(ExportFilesTest, FixedRecordRefusesValuesThatDoNotFit) {
       {CFixedRecord(20).Digits(1, 6, "31/12"), "Cifre non valide alle posizioni 1-6: \"31/12\"."},
       {CFixedRecord(20).Text(19, 3, "abc"), "Posizioni 19-21 fuori dal record di 20 caratteri."},
       {CFixedRecord(20).Code(1, "A\x01"), "Codice non valido alle posizioni 1-2."},
+      {CFixedRecord(20).Signed(1, 4, -1000), "Valore troppo grande per le posizioni 1-4: -1000."},
+      {CFixedRecord(20).Signed(1, 4, 10000), "Valore troppo grande per le posizioni 1-4: 10000."},
   };
   CExportSink sink;
   ASSERT_TRUE(sink.Open(Path("cbi.cbs")));
@@ -273,8 +275,36 @@ TEST_F(ExportFilesTest, FixedRecordRefusesValuesThatDoNotFit) {
   EXPECT_EQ(out.Error(), "Record di 21 caratteri invece di 20.");
   ASSERT_TRUE(out.Write(CFixedRecord(20).Number(1, 3, 999).Text(4, 4, "ab")));
   EXPECT_EQ(out.Records(), 1);
+  // A signed field: the minus sign first, then the digits zero-filled.
+  ASSERT_TRUE(out.Write(CFixedRecord(20).Signed(1, 9, -1234).Signed(10, 4, 999).Signed(14, 4, -999)));
   ASSERT_TRUE(sink.Commit());
-  EXPECT_EQ(ReadAll(Path("cbi.cbs")), "999ab               ");
+  EXPECT_EQ(ReadAll(Path("cbi.cbs")), "999ab               -000012340999-999   ");
+}
+
+// The checker's own identifier and signed-field rules.
+TEST_F(ExportFilesTest, FixedRecordCheckerKnowsCodesAndSigns) {
+  FixedLayout l;
+  l.length = 40;
+  l.fields[""] = {{1, 9, FixedKind::Signed}, {10, 11, FixedKind::VatNumber}, {21, 16, FixedKind::FiscalCode}};
+  struct Case {
+    std::string record;
+    bool sound;
+  } cases[] = {
+      {"-0000123401234567897RSSMRA80A01H501U    ", true},
+      {"00000123401234567897RSSMRA80A01H50MM    ", true},  // a homocode
+      {"00000123401234567897012345678970000     ", false},  // 16 characters, not a code
+      {"0000-123401234567897RSSMRA80A01H501U    ", false},
+      {"-0000123401234567890RSSMRA80A01H501U    ", false},
+      {"-0000123401234567897RSSMRA80A01H501A    ", false},
+      {"-0000123401234567897rssmra80a01h501u    ", false},
+      {"-00001234           RSSMRA80A01H501U    ", false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.record.size(), 40u);
+    EXPECT_EQ(CheckFixedFile(c.record, l).problems.empty(), c.sound) << c.record;
+  }
+  EXPECT_TRUE(CheckFixedFile("000000000" + std::string("01234567897") + "01234567897     " + "    ", l).problems.empty())
+      << "a company's fiscal code";
 }
 
 TEST_F(ExportFilesTest, FixedRecordCheckerFindsBrokenFiles) {

@@ -1,6 +1,7 @@
 // E-invoices built from stored invoices: every fixture file passes the
 // published schema and content rules; each invalid datum refuses its
 // invoice with its reason; numbers never follow the locale.
+#include <cctype>
 #include <clocale>
 #include <functional>
 
@@ -193,9 +194,35 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
        "cliente estero senza identificativo IVA valido"},
       {"partita IVA errata", [](auto& d, auto&) { d.cliente.SetPartitaIVA("09876540016"); },
        "partita IVA del cliente (09876540016) errata"},
+      {"codice fiscale accentato", [](auto& d, auto&) { d.cliente.SetCodiceFiscale("RSSMR\xC8" "80A01H501U"); },
+       "codice fiscale del cliente (RSSMR\xC8" "80A01H501U) errato"},
       {"senza identificativi", [](auto& d, auto&) { d.cliente.SetPartitaIVA(""); },
        "cliente senza partita IVA e senza codice fiscale"},
-      {"CAP mancante", [](auto& d, auto&) { d.cliente.SetCAP(""); }, "CAP del cliente mancante o errato"},
+      {"CAP mancante", [](auto& d, auto&) { d.cliente.SetCAP(""); }, "CAP del cliente () mancante o errato"},
+      {"CAP 00000", [](auto& d, auto&) { d.cliente.SetCAP("00000"); }, "CAP del cliente (00000) mancante o errato"},
+      {"provincia inesistente", [](auto& d, auto&) { d.cliente.SetProvincia("XX"); },
+       "provincia del cliente (XX) errata"},
+      {"data della causale inesistente",
+       [](auto& d, auto&) {
+         d.righe[2].causale.SetXmlTipoDato("INTENTO");
+         d.righe[2].causale.SetXmlData("2024-02-31");
+       },
+       "riga 3: data della causale IVA N22 (2024-02-31) errata"},
+      {"data della causale in giorni e mesi",
+       [](auto& d, auto&) {
+         d.righe[2].causale.SetXmlTipoDato("INTENTO");
+         d.righe[2].causale.SetXmlData("31/02/2024");
+       },
+       "riga 3: data della causale IVA N22 (31/02/2024) errata"},
+      {"documento di trasporto successivo",
+       [](auto& d, auto&) {
+         d.fattura.SetDataBolla(D(20, 1, 2024));
+         d.fattura.SetNumeroBolla(7);
+       },
+       "documento di trasporto n. 7 del 20/01/2024 successivo alla fattura"},
+      {"riferimento a un trasporto successivo",
+       [](auto& d, auto&) { d.righe[0].riga.SetDescrizione("* Doc.di Tr. 9 del 16/01/24 *"); },
+       "riga 1: documento di trasporto n. 9 del 16/01/2024 successivo alla fattura"},
       {"IBAN errato", [](auto& d, auto&) { d.contoPagamento.SetIBAN("IT60X0542811101000000123457"); },
        "IBAN IT60X0542811101000000123457 errato"},
       {"CIG senza documento", [](auto& d, auto&) { d.fattura.SetFlags(FDV_PA), d.fattura.SetCodiceCIG("Z1234567AB"); },
@@ -230,6 +257,65 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
   }
   // The untouched invoice is written.
   EXPECT_FALSE(Scrivi(base).empty());
+}
+
+// The causal's document number is a text, whatever its digits; its date a
+// real one. Both pass the schema and the content rules.
+TEST_F(FatturaElettronicaTest, CausalNumberIsWrittenAsTextAndItsDateAsADate) {
+  Immediata();
+  DatiFatturaXML d = Raccogli()[0];
+  tag_CIV& c = d.righe[2].causale;
+  c.SetXmlTipoDato("INTENTO");
+  c.SetXmlNumero("12345678901234567-000001");
+  c.SetXmlData("2024-02-29");
+  std::string xml = Scrivi(d);
+  EXPECT_TRUE(Contiene(xml, "<RiferimentoTesto>12345678901234567-000001</RiferimentoTesto>")) << xml;
+  EXPECT_TRUE(Contiene(xml, "<RiferimentoData>2024-02-29</RiferimentoData>"));
+  EXPECT_FALSE(Contiene(xml, "RiferimentoNumero"));
+  c.SetXmlNumero("12345678901234567");
+  c.SetXmlTesto("Dich. intento");
+  xml = Scrivi(d);
+  EXPECT_TRUE(Contiene(xml, "<RiferimentoTesto>Dich. intento 12345678901234567</RiferimentoTesto>")) << xml;
+  EXPECT_FALSE(Contiene(xml, "12345678901234568"));
+}
+
+// A private customer's surname and first name split where the fiscal
+// code's letters say; at the first blank when no split matches.
+TEST_F(FatturaElettronicaTest, PrivateNameSplitsWhereTheFiscalCodeSays) {
+  tag_FDV pr = Documento(D(5, 3, 2024), kPrivato, "RD");
+  Salva(&pr, Riga(1, 80, 22));
+  const DatiFatturaXML base = Raccogli()[0];
+  struct Caso {
+    const char* nome;
+    const char* cf;
+    const char* cognome;
+    const char* nomeProprio;
+  } casi[] = {
+      {"De Luca Maria", "DLCMRA85T41F205E", "De Luca", "Maria"},
+      {"Rossi Mario", "RSSMRA80A01H501U", "Rossi", "Mario"},
+      {"Rossi Mario Luigi", "RSSMRA80A01H501U", "Rossi", "Mario Luigi"},
+      {"D'Àngelo Gian Maria", "DNGGMR80A01H501Z", "D'Àngelo", "Gian Maria"},
+      {"Verdi Anna", "RSSMRA80A01H501U", "Verdi", "Anna"},  // no match: the first blank
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    DatiFatturaXML d = base;
+    d.cliente.SetRagioneSociale(win::Utf8ToCp1252(c.nome));
+    std::string cf = c.cf;
+    if (cf.back() == 'Z') {  // the check letter computed here
+      static const int dispari[26] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+      int somma = 0;
+      for (size_t i = 0; i < 15; ++i) {
+        const int v = std::isdigit(static_cast<unsigned char>(cf[i])) ? cf[i] - '0' : cf[i] - 'A';
+        somma += i % 2 ? v : dispari[v];
+      }
+      cf[15] = static_cast<char>('A' + somma % 26);
+    }
+    d.cliente.SetCodiceFiscale(cf);
+    const std::string xml = Scrivi(d);
+    EXPECT_TRUE(Contiene(xml, std::string("<Cognome>") + c.cognome + "</Cognome>")) << xml;
+    EXPECT_TRUE(Contiene(xml, std::string("<Nome>") + c.nomeProprio + "</Nome>")) << xml;
+  }
 }
 
 TEST_F(FatturaElettronicaTest, MoreThanThirtyDueDatesAreAllWritten) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CbiChecker.h"
+#include "ExportSink.h"
 #include "RiBaFixture.h"
 
 using namespace riba_test;
@@ -25,11 +26,26 @@ class ListaRiBaTest : public RiBaFixture {
     c.ragioneSociale = gRagioneSocialeAzienda;
     c.indirizzo = gIndirizzoAzienda;
     c.comune = gComuneAzienda;
-    c.codiceFiscale = gPartitaIVAAzienda;
+    c.partitaIVA = gPartitaIVAAzienda;
+    c.codiceFiscale = gCodiceFiscaleAzienda;
     c.dataPresentazione = Data(1, 4, 2024);
     c.banca = kBancaAzienda;
     c.arrotondamento = 0.01;
     return c;
+  }
+  // The flow composed and written through the export sink, read back; ""
+  // with the refusal in errore.
+  std::string Flusso(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c, std::string* errore,
+                     const CodiceDebitore& debitore = Fiscale) {
+    std::vector<CFixedRecord> record;
+    errore->clear();
+    if (!ComponiCBI(righe, c, debitore, &record, errore)) return "";
+    const std::string path = dir_.path().toStdString() + "/flusso.CBS";
+    CExportSink sink;
+    EXPECT_TRUE(sink.Open(path));
+    EXPECT_TRUE(ScriviCBI(sink, record, errore)) << *errore;
+    EXPECT_TRUE(sink.Commit());
+    return Leggi(path);
   }
   static std::string Fiscale(int32_t cliente) {
     tag_RecAna a;
@@ -200,11 +216,39 @@ TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {
   EXPECT_DATA_SOUND();
 }
 
+// A paid or suspended due date listed disabled never went to the bank: the
+// saving of the list leaves it as it is, so that undoing the payment brings
+// it back into the next list.
+TEST_F(ListaRiBaTest, MarkingLeavesDueDatesListedBecausePaidOrSuspended) {
+  const auto tutte = Scadenze();
+  Marca(tutte[1], SCAD_PAGATA);
+  Marca(tutte[2], SCAD_SOSPESA);
+  auto righe = Raccogli({});
+  ASSERT_EQ(righe.size(), 4u);
+  righe[3].SetDisabilitata(1);  // excluded by the clerk
+  ASSERT_EQ(MarcaRiBaPresentate(righe), 1);
+  const auto dopo = Scadenze();
+  EXPECT_EQ(dopo[0].FlagScadenza(), SCAD_PRESENTATA);
+  EXPECT_EQ(dopo[1].FlagScadenza(), SCAD_PAGATA) << "paid: not presented";
+  EXPECT_EQ(dopo[2].FlagScadenza(), SCAD_SOSPESA) << "suspended: not presented";
+  EXPECT_EQ(dopo[3].FlagScadenza(), SCAD_PRESENTATA | SCAD_SOSPESA) << "excluded by the clerk";
+  // The payment undone: the due date is to present again.
+  Marca(dopo[1], 0);
+  const auto ancora = Raccogli({});
+  ASSERT_EQ(ancora.size(), 2u) << "the one paid, then the one still suspended";
+  EXPECT_EQ(ancora[0].Disabilitata() + ancora[1].Disabilitata(), 1);
+  const tag_TmpRIBA& ripresa = ancora[0].Disabilitata() ? ancora[1] : ancora[0];
+  EXPECT_EQ(ripresa.DataScadenza(), tutte[1].DataScadenza());
+  EXPECT_EQ(ripresa.Cliente(), tutte[1].Cliente());
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(ListaRiBaTest, CbiFlowIsCleanUnderThePublishedLayout) {
   auto righe = Raccogli({});
   righe[3].SetDisabilitata(1);
-  std::string flusso, errore;
-  ASSERT_TRUE(ComponiCBI(righe, Creditore(), Fiscale, &flusso, &errore)) << errore;
+  std::string errore;
+  const std::string flusso = Flusso(righe, Creditore(), &errore);
+  ASSERT_EQ(errore, "");
   FlussoCBI f;
   EXPECT_EQ(ControllaCBI(flusso, &f), "");
   ASSERT_EQ(f.ricevute.size(), 3u);
@@ -216,7 +260,7 @@ TEST_F(ListaRiBaTest, CbiFlowIsCleanUnderThePublishedLayout) {
   EXPECT_EQ(f.nomeSupporto, "CBSTII2024040100801");
   EXPECT_EQ(f.ricevute[0].centesimi, 61000);
   EXPECT_EQ(f.ricevute[0].debitore, "Societa' Ne' Piu'");
-  EXPECT_EQ(f.ricevute[0].codiceDebitore, "12345678901") << "VAT number without a fiscal code";
+  EXPECT_EQ(f.ricevute[0].codiceDebitore, "12345678903") << "VAT number without a fiscal code";
   EXPECT_EQ(f.ricevute[2].codiceDebitore, "RSSMRA80A01H501U");
   EXPECT_EQ(f.ricevute[2].abiDebitore, "02008");
   EXPECT_EQ(f.totale, 61000 + 61000 + 30500);
@@ -224,48 +268,117 @@ TEST_F(ListaRiBaTest, CbiFlowIsCleanUnderThePublishedLayout) {
   EXPECT_NE(f.ricevute[0].numeroRicevuta, f.ricevute[2].numeroRicevuta)
       << "invoices 12345 and 12349 due the same day";
   // The same list gives the same flow.
-  std::string ancora;
-  ASSERT_TRUE(ComponiCBI(righe, Creditore(), Fiscale, &ancora, &errore));
-  EXPECT_EQ(ancora, flusso);
+  EXPECT_EQ(Flusso(righe, Creditore(), &errore), flusso);
 }
 
-TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankNeeds) {
+// Every datum the bank checks: refused before any record, naming the row
+// and the field; the same data corrected gives a clean flow.
+TEST_F(ListaRiBaTest, CbiFlowRefusesWhatTheBankRefuses) {
   const auto base = Raccogli({});
+  const std::string privato = "Riga 3 (Mario Rossi): ", societa = "Riga 1 (Societ\xE0 N\xE9 Pi\xF9): ";
   struct Caso {
     const char* nome;
     std::function<void(std::vector<tag_TmpRIBA>&, DatiCreditoreCBI&)> guasta;
-    const char* messaggio;
+    std::string messaggio;
   } casi[] = {
       {"SIA", [](auto&, auto& c) { c.sia = ""; }, "Manca il codice SIA dell'azienda."},
+      {"SIA 00000", [](auto&, auto& c) { c.sia = "00000"; },
+       "Il codice SIA dell'azienda (00000) non \xE8 valido:\nservono 5 lettere o cifre, non 00000."},
       {"IBAN", [](auto&, auto& c) { c.iban = ""; },
        "Manca l'IBAN della banca di presentazione\n(servono ABI, CAB e conto del creditore)."},
-      {"ABI", [](auto& r, auto&) { r[1].SetABI(""); }, "Riga 2: mancano ABI e CAB della banca del cliente."},
-      {"CAB", [](auto& r, auto&) { r[2].SetCAB("12"); }, "Riga 3: mancano ABI e CAB della banca del cliente."},
+      {"IBAN con ABI 00000", [](auto&, auto& c) { c.iban = "IT02Q0000011101000000123456"; },
+       "L'IBAN della banca di presentazione (IT02Q0000011101000000123456) non \xE8 valido:\n"
+       "controllare le cifre di controllo, il CIN, ABI e CAB."},
+      {"IBAN con CAB 00000", [](auto&, auto& c) { c.iban = "IT96V0542800000000000123456"; },
+       "L'IBAN della banca di presentazione (IT96V0542800000000000123456) non \xE8 valido:\n"
+       "controllare le cifre di controllo, il CIN, ABI e CAB."},
+      {"IBAN con cifre errate", [](auto&, auto& c) { c.iban = "IT61X0542811101000000123456"; },
+       "L'IBAN della banca di presentazione (IT61X0542811101000000123456) non \xE8 valido:\n"
+       "controllare le cifre di controllo, il CIN, ABI e CAB."},
+      {"ragione sociale dell'azienda", [](auto&, auto& c) { c.ragioneSociale = "   "; },
+       "Manca la ragione sociale dell'azienda."},
+      {"azienda senza codici", [](auto&, auto& c) { c.partitaIVA = c.codiceFiscale = ""; },
+       "Mancano la partita IVA e il codice fiscale dell'azienda."},
+      {"partita IVA dell'azienda", [](auto&, auto& c) { c.partitaIVA = "01234567890"; },
+       "La partita IVA dell'azienda (01234567890) \xE8 errata."},
+      {"ABI", [](auto& r, auto&) { r[1].SetABI(""); },
+       "Riga 2 (Societ\xE0 N\xE9 Pi\xF9): ABI e CAB della banca del cliente mancanti o errati (5 cifre, non 00000)."},
+      {"ABI 00000", [](auto& r, auto&) { r[1].SetABI("00000"); },
+       "Riga 2 (Societ\xE0 N\xE9 Pi\xF9): ABI e CAB della banca del cliente mancanti o errati (5 cifre, non 00000)."},
+      {"CAB 00000", [](auto& r, auto&) { r[2].SetCAB("00000"); },
+       privato + "ABI e CAB della banca del cliente mancanti o errati (5 cifre, non 00000)."},
       {"zero", [](auto& r, auto&) { r[0].SetImporto(0.001); },
-       "Riga 1: l'importo della scadenza deve essere maggiore di zero."},
+       societa + "l'importo della scadenza deve essere maggiore di zero."},
       {"negativo", [](auto& r, auto&) { r[3].SetImporto(-0.1); },
-       "Riga 4: l'importo della scadenza deve essere maggiore di zero."},
-      {"codice fiscale", [](auto& r, auto&) { r[0].SetPartitaIVA(""); },
-       "Riga 1: manca il codice fiscale o la partita IVA del cliente."},
+       "Riga 4 (Mario Rossi): l'importo della scadenza deve essere maggiore di zero."},
+      {"data di scadenza", [](auto& r, auto&) { r[2].SetDataScadenza(0); }, privato + "manca la data di scadenza."},
+      {"ragione sociale del cliente", [](auto& r, auto&) { r[0].SetRagioneSociale(""); },
+       "Riga 1 (): manca la ragione sociale del cliente."},
+      {"indirizzo", [](auto& r, auto&) { r[2].SetIndirizzo(""); }, privato + "manca l'indirizzo del cliente."},
+      {"CAP mancante", [](auto& r, auto&) { r[2].SetCAP(""); }, privato + "CAP del cliente () mancante o errato."},
+      {"CAP 00000", [](auto& r, auto&) { r[2].SetCAP("00000"); },
+       privato + "CAP del cliente (00000) mancante o errato."},
+      {"citt\xE0", [](auto& r, auto&) { r[2].SetCitta(""); }, privato + "manca la citt\xE0 del cliente."},
+      {"partita IVA del cliente", [](auto& r, auto&) { r[0].SetPartitaIVA("12345678901"); },
+       societa + "partita IVA del cliente (12345678901) errata."},
+      {"codici del cliente", [](auto& r, auto&) { r[0].SetPartitaIVA(""); },
+       societa + "manca il codice fiscale o la partita IVA del cliente."},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.nome);
     auto righe = base;
     DatiCreditoreCBI cred = Creditore();
     c.guasta(righe, cred);
-    std::string flusso, errore;
+    std::vector<CFixedRecord> flusso;
+    std::string errore;
     EXPECT_FALSE(ComponiCBI(righe, cred, Fiscale, &flusso, &errore));
     EXPECT_EQ(errore, c.messaggio);
     EXPECT_TRUE(flusso.empty());
   }
-  // A disabled row is not looked at; no row at all gives IB and EF.
+  // The debtor's fiscal code: checked after upper-casing, written upper-cased.
   auto righe = base;
+  std::vector<CFixedRecord> flusso;
+  std::string errore;
+  auto codice = [](const char* cf) { return [cf](int32_t) { return std::string(cf); }; };
+  EXPECT_FALSE(ComponiCBI(righe, Creditore(), codice("RSSMRA80A01H501A"), &flusso, &errore));
+  EXPECT_EQ(errore, societa + "codice fiscale del cliente (RSSMRA80A01H501A) errato.");
+  EXPECT_FALSE(ComponiCBI(righe, Creditore(), codice("RSSMR\xC8" "80A01H501U"), &flusso, &errore));
+  EXPECT_EQ(errore, societa + "codice fiscale del cliente (RSSMR\xC8" "80A01H501U) errato.");
+  const std::string minuscolo = Flusso(righe, Creditore(), &errore, codice("rssmra80a01h501u"));
+  ASSERT_EQ(errore, "");
+  FlussoCBI f;
+  EXPECT_EQ(ControllaCBI(minuscolo, &f), "");
+  EXPECT_EQ(f.ricevute[0].codiceDebitore, "RSSMRA80A01H501U");
+
+  // A disabled row is not looked at; no row at all gives IB and EF.
   for (auto& r : righe) r.SetDisabilitata(1);
   righe[0].SetImporto(0);
-  std::string flusso, errore;
-  ASSERT_TRUE(ComponiCBI(righe, Creditore(), Fiscale, &flusso, &errore));
-  EXPECT_EQ(flusso.size(), 240u);
-  EXPECT_EQ(ControllaCBI(flusso), "");
+  righe[1].SetCAP("00000");
+  const std::string vuoto = Flusso(righe, Creditore(), &errore);
+  ASSERT_EQ(errore, "");
+  EXPECT_EQ(vuoto.size(), 240u);
+  EXPECT_EQ(ControllaCBI(vuoto), "");
+}
+
+// The checker on its own: a flow with a datum the bank refuses is caught.
+TEST_F(ListaRiBaTest, CbiCheckerCatchesWhatTheBankRefuses) {
+  std::string errore;
+  const std::string buono = Flusso(Raccogli({}), Creditore(), &errore);
+  ASSERT_EQ(ControllaCBI(buono), "");
+  struct Guasto {
+    size_t record, pos;
+    const char* testo;
+  } guasti[] = {{0, 4, "00000"},          {1, 70, "00000"},   {1, 48, "00000"},
+                {3, 71, "12345678901"},   {3, 71, "rssmra80a01h501u"}, {4, 41, "00000"},
+                {4, 11, "      "},        {2, 83, "01234567890"}, {5, 101, "               "}};
+  for (const Guasto& g : guasti) {
+    std::string cattivo = buono;
+    std::string t = g.testo;
+    if (g.record == 3 || g.record == 2) t.resize(16, ' ');
+    if (g.record == 4 && g.pos == 11) t = std::string(30, ' ');
+    cattivo.replace(g.record * 120 + g.pos - 1, t.size(), t);
+    EXPECT_NE(ControllaCBI(cattivo), "") << g.record << " " << g.pos << " " << g.testo;
+  }
 }
 
 TEST_F(ListaRiBaTest, ReceiptNumbersAreUniqueAndStable) {
@@ -283,9 +396,18 @@ TEST_F(ListaRiBaTest, ReceiptNumbersAreUniqueAndStable) {
   EXPECT_LT(n[0], 10000000000LL);
 }
 
-TEST_F(ListaRiBaTest, TextsBecomePrintableAscii) {
-  EXPECT_EQ(TestoCBI(win::Utf8ToCp1252("Società Né Più Forlì Caffè € çà")), "Societa' Ne' Piu' Forli' Caffe' E ca'");
-  EXPECT_EQ(TestoCBI(std::string("a\tb\x01", 4)), "a b ");
+TEST_F(ListaRiBaTest, TextsBecomePrintableAsciiByTheOneRule) {
+  // The flow folds texts as every fixed-record file does.
+  auto righe = Raccogli({});
+  righe[0].SetRagioneSociale(win::Utf8ToCp1252("Caffè € çá"));
+  righe[0].SetIndirizzo(std::string("Via\tRoma\x01", 10));
+  std::string errore;
+  FlussoCBI f;
+  const std::string flusso = Flusso(righe, Creditore(), &errore);
+  EXPECT_EQ(ControllaCBI(flusso, &f), "") << errore;
+  EXPECT_EQ(f.ricevute[0].debitore, CFixedRecord::Ascii(win::Utf8ToCp1252("Caffè € çá"), false));
+  EXPECT_EQ(f.ricevute[0].debitore, "Caffe' Eur ca");
+  EXPECT_EQ(flusso.substr(4 * 120 + 10, 10), "Via Roma  ");
 }
 
 }  // namespace

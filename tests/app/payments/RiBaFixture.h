@@ -31,12 +31,12 @@ class RiBaFixture : public ContabilitaFixture {
     gRagioneSocialeAzienda = win::Utf8ToCp1252("Ditta Caffè Srl");
     gIndirizzoAzienda = "Via Roma 1";
     gComuneAzienda = win::Utf8ToCp1252("Città di Castello");
-    gPartitaIVAAzienda = "01234567890";
-    gCodiceFiscaleAzienda = "01234567890";
+    gPartitaIVAAzienda = "01234567897";
+    gCodiceFiscaleAzienda = "01234567897";
     gArrotondamentoTotaliVen = 0.01;
     gDecimaliTotaliVen = 2;
     gDirEsercizio = Root();
-    Cliente(kSocieta, "Società Né Più", "12345678901", "", "Forlì", "FC");
+    Cliente(kSocieta, "Società Né Più", "12345678903", "", "Forlì", "FC");
     Cliente(kPrivato, "Mario Rossi", "", "RSSMRA80A01H501U", "Roma", "RM");
     Conto(kMastroBanche, 0, ANA_MASTRO, ANA_CONTO, "Banche");
     Conto(kBancaAzienda, kMastroBanche, ANA_CONTO, 0, "Banca Popolare");

@@ -166,6 +166,32 @@ TEST_F(StampaListaRiBaTest, ACollectionThatFindsNothingSaysWhyAndTheSIAShowsWhol
   EXPECT_TRUE(d.GetDlgItem(CStampaListaRiBa::kElabora)->isEnabled());
 }
 
+// A datum the bank would refuse: the flow is refused before the file is
+// chosen, naming the row and the field; corrected, the flow is written.
+TEST_F(StampaListaRiBaTest, CbiFlowRefusedBeforeAnyFile) {
+  CStampaListaRiBa d;
+  d.show();
+  Seleziona(d);
+  Raccogli(d);
+  ASSERT_EQ(d.m_arrRiBa.size(), 4u);
+  d.m_arrRiBa[2].SetCAP("00000");
+  const std::string cbs = Percorso("flusso.CBS");
+  box_.Answer(win::IDOK);
+  d.OnFileCBSTII();
+  EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Riga 3 (Mario Rossi): CAP del cliente (00000) mancante o errato."});
+  EXPECT_FALSE(std::filesystem::exists(cbs));
+  box_.Clear();
+  d.m_arrRiBa[2].SetCAP("00187");
+  files_.Answer(cbs);
+  d.OnFileCBSTII();
+  EXPECT_TRUE(box_.Texts().empty()) << ::testing::PrintToString(box_.Texts());
+  FlussoCBI f;
+  EXPECT_EQ(ControllaCBI(Leggi(cbs), &f), "");
+  EXPECT_EQ(f.ricevute.size(), 4u);
+  EXPECT_EQ(files_.unexpected, 0);
+  EXPECT_DATA_SOUND();
+}
+
 TEST_F(StampaListaRiBaTest, AFailedMarkingLeavesNoListFile) {
   const std::string lrb = Percorso("lista.LRB");
   OgniScritturaFallita(

@@ -38,6 +38,13 @@ TEST_F(CommonAnagraficaTest, VatNumberAndFiscalCodeChecks) {
       {true, "1234567", 0, {kCF}, MB_ICONEXCLAMATION},
       {true, "00743110157", 1, {kInfo}, MB_ICONINFORMATION},
       {true, "00743110158", 1, {kPIVA}, MB_ICONEXCLAMATION},
+      // Homocodes and small letters are codes; an accented letter is not.
+      {true, "RSSMRA80A01H50MM", 1, {}, 0},
+      {true, "rssmra85t10a562s", 1, {}, 0},
+      {true, "RSSMR\xC8" "85T10A562S", 0, {kCF}, MB_ICONEXCLAMATION},
+      {true, "RSSMRA80B30H501X", 0, {kCF}, MB_ICONEXCLAMATION},  // 30 February
+      // An entity's code without a VAT number: no note.
+      {true, "80200100545", 1, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

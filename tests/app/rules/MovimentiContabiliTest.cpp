@@ -490,15 +490,27 @@ TEST_F(MovimentiContabiliTest, TypesAndVatCausals) {
     int16_t esenzione;
     int result;
     const char* message;
+    const char* data = "";  // the e-invoice's reference date
   } cases[] = {{22, 0, 1, nullptr},
                {0, 4, 1, nullptr},
                {0, 0, 0, "Manca l'aliquota o l'esenzione"},
-               {22, 4, 0, "Sono state inserite sia l'aliquota che l'esenzione."}};
+               {22, 4, 0, "Sono state inserite sia l'aliquota che l'esenzione."},
+               {0, 4, 1, nullptr, "2024-02-29"},
+               {0, 4, 0,
+                "La data degli Altri Dati Gestionali (2024-02-31) non è una data valida:\nscriverla come AAAA-MM-GG.",
+                "2024-02-31"},
+               {0, 4, 0,
+                "La data degli Altri Dati Gestionali (2023-02-29) non è una data valida:\nscriverla come AAAA-MM-GG.",
+                "2023-02-29"},
+               {0, 4, 0,
+                "La data degli Altri Dati Gestionali (31/01/2024) non è una data valida:\nscriverla come AAAA-MM-GG.",
+                "31/01/2024"}};
   for (const Case& c : cases) {
     box_.Clear();
     tag_CIV civ;
     civ.SetAliquota(c.aliquota);
     civ.SetEsenzione(c.esenzione);
+    civ.SetXmlData(c.data);
     EXPECT_EQ(cc.CheckCausaleIVA(&civ), c.result);
     if (!c.message) {
       EXPECT_TRUE(box_.shown.empty());

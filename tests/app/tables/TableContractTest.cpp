@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstring>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -47,6 +48,18 @@ std::string TextFor(const tbl::Field& f, int i) {
   return QString::fromStdU32String(u).toStdString();
 }
 
+// The cp1252 text typed into a text field for record i: the table's own
+// sample where it gives one (a field with a rule of its own), else TextFor.
+std::string TypedText(const DataTable& t, const tbl::Field& f, int i) {
+  if (t.sample) {
+    std::vector<unsigned char> rec(static_cast<size_t>(t.edit().recordLength), 0);
+    t.sample(rec.data(), i);
+    const char* p = reinterpret_cast<const char*>(rec.data() + f.offset);
+    if (*p != '\0') return std::string(p, strnlen(p, static_cast<size_t>(f.size)));
+  }
+  return win::Utf8ToCp1252(TextFor(f, i));
+}
+
 // Types record i into the edit dialog's fields, as the declaration binds them.
 void Fill(CRecordEditDlg& dlg, const DataTable& t, int i) {
   const tbl::EditDecl decl = t.edit();
@@ -54,7 +67,7 @@ void Fill(CRecordEditDlg& dlg, const DataTable& t, int i) {
     if (f.lookup != tbl::Lookup::None) continue;  // codes of other tables stay empty
     CZEFInput in = CZEFInput::FromItem(&dlg, f.id);
     switch (f.kind) {
-      case Kind::Text: in.SetEditText(win::Utf8ToCp1252(TextFor(f, i)), static_cast<int16_t>(f.size)); break;
+      case Kind::Text: in.SetEditText(TypedText(t, f, i), static_cast<int16_t>(f.size)); break;
       case Kind::Int16:
       case Kind::Int32:
       case Kind::Double:
@@ -150,7 +163,7 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
   const auto used = Declared(T());
   for (const tbl::Field& f : decl.fields) {
     if (f.kind != Kind::Text || f.lookup != tbl::Lookup::None) continue;
-    const std::string want = win::Utf8ToCp1252(TextFor(f, 7));
+    const std::string want = TypedText(T(), f, 7);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(recs[0].data() + f.offset), want.size()), want) << f.label;
     for (size_t b = want.size(); b < static_cast<size_t>(f.size); ++b) EXPECT_EQ(recs[0][f.offset + b], 0) << f.label;
   }
@@ -179,7 +192,9 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
   // Modify: OK follows the change; the last text field is changed.
   const tbl::Field* last = nullptr;
   for (const tbl::Field& f : decl.fields)
-    if (f.kind == Kind::Text && f.lookup == tbl::Lookup::None && f.size >= 7 && f.width >= 7) last = &f;
+    if (f.kind == Kind::Text && f.lookup == tbl::Lookup::None && f.size >= 7 && f.width >= 7 &&
+        TypedText(T(), f, 7) == win::Utf8ToCp1252(TextFor(f, 7)))  // not a field with a rule of its own
+      last = &f;
   ASSERT_NE(last, nullptr);
   runner.Expect([&](QDialog& d) {
     EXPECT_EQ(d.windowTitle().toStdString(), decl.caption + " - Modifica");

@@ -338,6 +338,14 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
        "- Cliente 2001 Rossi; Bianchi & C.: importo imponibile troppo grande per il campo."},
       {[](auto& r, auto&) { r[2].ana.SetPartitaIVA(""); },
        "- Cliente 2001 Rossi; Bianchi & C.: partita IVA mancante o non di 11 cifre."},
+      {[](auto& r, auto&) { r[2].ana.SetPartitaIVA("01234567890"); },
+       "- Cliente 2001 Rossi; Bianchi & C.: partita IVA (01234567890) errata."},
+      {[](auto& r, auto&) { r[2].ana.SetCodiceFiscale("RSSMRA80A01H501X"); },
+       "- Cliente 2001 Rossi; Bianchi & C.: codice fiscale (RSSMRA80A01H501X) errato."},
+      {[](auto& r, auto&) { r[2].ana.SetCodiceFiscale(win::Utf8ToCp1252("RSSMRÈ80A01H501U")); },
+       "- Cliente 2001 Rossi; Bianchi & C.: codice fiscale (RSSMRÈ80A01H501U) errato."},
+      {[](auto&, auto& d) { d.SetCodiceFiscale(win::Utf8ToCp1252("RSSMRÈ80A01H501U")); },
+       "- Dati del contribuente: Codice fiscale del contribuente non valido."},
       {[](auto&, auto& d) { d.SetCodiceFiscale(""); },
        "- Dati del contribuente: Codice fiscale del contribuente mancante."},
       {[](auto&, auto& d) { d.SetTipoFornitura(1); d.SetCodiceFiscaleIntermediario("RSSMRA80A01H501U"); },
@@ -351,6 +359,16 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
     EXPECT_FALSE(EsportaTelematicoAllegati(r, d, 2024, Percorso("rifiutato"), &errore)) << i;
     EXPECT_EQ(win::Cp1252ToUtf8(errore), "Il file telematico non è stato creato:\n" + casi[i].righe) << i;
     EXPECT_FALSE(std::filesystem::exists(Percorso("rifiutato"))) << i;
+  }
+  // A fiscal code typed in small letters goes in capitals.
+  {
+    std::vector<RigaAllegati> r = buone;
+    r[2].ana.SetCodiceFiscale("rssmra80a01h501u");
+    std::string errore;
+    ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("minuscolo"), &errore)) << errore;
+    const std::string file = LeggiAllegati(Percorso("minuscolo"));
+    EXPECT_NE(file.find("CL002001RSSMRA80A01H501U"), std::string::npos);
+    EXPECT_EQ(file.find("rssmra"), std::string::npos);
   }
   // Totals too wide for their 20 digits.
   std::vector<RigaAllegati> grandi;

@@ -55,11 +55,16 @@ FixedLayout LayoutSpesometro() {
       {270, 16, FixedKind::Upper}, {286, 5, FixedKind::Numeric}, {291, 1, FixedKind::Numeric},
       {300, 1498, FixedKind::Upper}};
   l.fields["0"] = testa;
+  l.fields["0"].push_back({33, 16, FixedKind::FiscalCode});
+  // The trailer: the same fields, the texts as stored.
   l.fields["9"] = testa;
-  l.fields["1"] = {{2, 16, FixedKind::Upper}, {18, 8, FixedKind::Numeric}, {26, 1, FixedKind::Numeric},
-                   {27, 9, FixedKind::Numeric}, {36, 1762, FixedKind::Upper}};
-  l.fields["2"] = {{2, 11, FixedKind::Numeric}, {13, 8, FixedKind::Numeric}, {21, 15, FixedKind::Upper},
-                   {36, 1, FixedKind::Numeric}, {37, 9, FixedKind::Numeric}, {46, 9, FixedKind::Numeric},
+  for (FixedField& f : l.fields["9"])
+    if (f.pos >= 60 && f.pos <= 255 && f.pos != 206) f.kind = FixedKind::Alpha;
+  l.fields["9"].push_back({33, 16, FixedKind::FiscalCode});
+  l.fields["1"] = {{2, 16, FixedKind::FiscalCode}, {18, 8, FixedKind::Numeric}, {26, 1, FixedKind::Numeric},
+                   {27, 9, FixedKind::Signed}, {36, 1762, FixedKind::Upper}};
+  l.fields["2"] = {{2, 11, FixedKind::VatNumber}, {13, 8, FixedKind::Numeric}, {21, 15, FixedKind::Upper},
+                   {36, 1, FixedKind::Numeric}, {37, 9, FixedKind::Signed}, {46, 9, FixedKind::Signed},
                    {55, 1, FixedKind::Numeric}, {56, 1742, FixedKind::Upper}};
   return l;
 }
@@ -283,9 +288,12 @@ TEST_F(SpesometroTest, TelematicFileReadBackByTheChecker) {
     EXPECT_EQ(f.Field(r, 2, 5), "ART21");
     EXPECT_EQ(f.Field(r, 7, 3), "470");
     EXPECT_EQ(f.Field(r, 33, 16), "01234567897     ");
-    EXPECT_EQ(f.Field(r, 60, 60), "CAFFE' ROSSI S.R.L. CON UNA RAGIONE SOCIALE DAVVERO LUNGHISS");
-    EXPECT_EQ(f.Field(r, 120, 40), "CITTA' DI CASTELLO                      ");
-    EXPECT_EQ(f.Field(r, 160, 2), "PG");
+    // Capitals in the header, the texts as typed in the trailer.
+    EXPECT_EQ(f.Field(r, 60, 60), r == 0 ? "CAFFE' ROSSI S.R.L. CON UNA RAGIONE SOCIALE DAVVERO LUNGHISS"
+                                         : "caffe' rossi s.r.l. con una ragione sociale davvero lunghiss");
+    EXPECT_EQ(f.Field(r, 120, 40), r == 0 ? "CITTA' DI CASTELLO                      "
+                                          : "citta' di castello                      ");
+    EXPECT_EQ(f.Field(r, 160, 2), r == 0 ? "PG" : "pg");
     EXPECT_EQ(f.Field(r, 162, 24), std::string(24, ' '));
     EXPECT_EQ(f.Field(r, 257, 4), win::Format("%4d", gEsercizio));
     EXPECT_EQ(f.Field(r, 261, 9), "000010001");
@@ -326,7 +334,9 @@ TEST_F(SpesometroTest, TelematicFileReadBackByTheChecker) {
   EXPECT_EQ(g.Field(0, 162, 24), "BIANCHI DE' BIANCHI DELL");
   EXPECT_EQ(g.Field(0, 186, 20), "LUCIA               ");
   EXPECT_EQ(g.Field(0, 206, 9), "F10121985");
-  EXPECT_EQ(g.Field(5, 215, 42), "TORINO" + std::string(34, ' ') + "TO");
+  EXPECT_EQ(g.Field(0, 215, 42), "TORINO" + std::string(34, ' ') + "TO");
+  EXPECT_EQ(g.Field(5, 215, 42), "torino" + std::string(34, ' ') + "to");
+  EXPECT_EQ(g.Field(5, 162, 24), "bianchi de' bianchi dell");
 
   // Every step of the write failing: the file in place stays as it was.
   const std::string prima = LeggiSpesometro(path);
@@ -350,8 +360,7 @@ TEST_F(SpesometroTest, TelematicFileRefusedForWhatItsLayoutCannotCarry) {
   const std::vector<RigaSpesometro> righe = Scansiona(Anno2024());
   const tag_TabDCIA buono = Contribuente();
   const std::vector<std::string> problemi = spesometro::ControllaTelematico(buono, righe);
-  EXPECT_EQ(problemi, (std::vector<std::string>{"06/02/2024 n. 3 - 110 Rossi; Bianchi & C.: importo negativo",
-                                                 "20/04/2024 n. 8 - 114 Senza codici: codice fiscale mancante"}));
+  EXPECT_EQ(problemi, (std::vector<std::string>{"20/04/2024 n. 8 - 114 Senza codici: codice fiscale mancante"}));
   // Rows the layout can carry, with wrong filer data.
   const std::vector<RigaSpesometro> una = {righe[1]};
   EXPECT_TRUE(spesometro::ControllaTelematico(buono, una).empty());
@@ -401,10 +410,66 @@ TEST_F(SpesometroTest, TelematicFileRefusedForWhatItsLayoutCannotCarry) {
   ASSERT_EQ(box_.Texts().size(), 1u);
   EXPECT_EQ(box_.Texts()[0],
             "Il file telematico non è stato scritto. Controllare:\n"
-            "06/02/2024 n. 3 - 110 Rossi; Bianchi & C.: importo negativo\n"
             "20/04/2024 n. 8 - 114 Senza codici: codice fiscale mancante");
   EXPECT_FALSE(std::filesystem::exists(path));
   box_.Clear();
+  EXPECT_DATA_SOUND();
+}
+
+// Codes are checked as the agency reads them (upper case, no "IT"); a code
+// failing its check refuses the file naming the row. A credit note's
+// amounts go negative in the signed fields.
+TEST_F(SpesometroTest, TelematicFileChecksCodesAndCarriesCreditNotes) {
+  Anno();
+  const std::vector<RigaSpesometro> righe = Scansiona(Anno2024());
+  const tag_TabDCIA buono = Contribuente();
+  ASSERT_TRUE(spesometro::ControllaTelematico(buono, righe).empty());
+  const RigaSpesometro* nota = nullptr;
+  const RigaSpesometro* privato = nullptr;
+  for (const RigaSpesometro& r : righe) {
+    if (r.imponibile < 0) nota = &r;
+    if (spesometro::Vuoto(r.partitaIVA) && !privato) privato = &r;
+  }
+  ASSERT_TRUE(nota && privato);
+  struct Caso {
+    const char* nome;
+    bool conPartitaIVA;
+    const char* codice;
+    std::string problema;  // "" when the row is accepted
+  } casi[] = {
+      {"partita IVA errata", true, "01234567890", "partita IVA (01234567890) errata"},
+      {"partita IVA con prefisso", true, "it01234567897", ""},
+      {"codice fiscale errato", false, "BNCLCU85T50L219X", "codice fiscale (BNCLCU85T50L219X) errato"},
+      {"codice fiscale minuscolo", false, "bnclcu85t50l219g", ""},
+      {"codice fiscale accentato", false, "BNCLC\xD9" "85T50L219G", "codice fiscale (BNCLC\xD9" "85T50L219G) errato"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    RigaSpesometro r = c.conPartitaIVA ? *nota : *privato;
+    (c.conPartitaIVA ? r.partitaIVA : r.codiceFiscale) = c.codice;
+    const auto problemi = spesometro::ControllaTelematico(buono, {r});
+    if (c.problema.empty()) EXPECT_TRUE(problemi.empty()) << ::testing::PrintToString(problemi);
+    else EXPECT_EQ(problemi, std::vector<std::string>{spesometro::DescriviRiga(r) + ": " + c.problema});
+  }
+
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/Spesometro.dat";
+  RigaSpesometro minuscolo = *privato;
+  minuscolo.codiceFiscale = "bnclcu85t50l219g";
+  RigaSpesometro prefisso = *nota;
+  prefisso.partitaIVA = "IT01234567897";
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(path));
+  std::string errore;
+  ASSERT_TRUE(spesometro::ScriviTelematico(sink, buono, 2024, {*nota, minuscolo, prefisso}, &errore)) << errore;
+  ASSERT_TRUE(sink.Commit());
+  const FixedFile f = CheckFixedFile(LeggiSpesometro(path), LayoutSpesometro());
+  EXPECT_TRUE(f.problems.empty()) << f.Problems();
+  ASSERT_EQ(f.records.size(), 5u);
+  EXPECT_EQ(f.Field(1, 1, 12), "201234567897");
+  EXPECT_EQ(f.Field(1, 37, 18), win::Format("-%08lld-%08lld", -std::llround(nota->imponibile), -std::llround(nota->iva)));
+  EXPECT_EQ(f.Field(2, 1, 17), "1BNCLCU85T50L219G");
+  EXPECT_EQ(f.Field(3, 1, 12), "201234567897") << "the prefix stripped";
   EXPECT_DATA_SOUND();
 }
 
