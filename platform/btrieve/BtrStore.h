@@ -169,8 +169,4 @@ class Store {
 // Maps SQLite results to engine statuses.
 int16_t StatusOf(int rc);
 
-// The name of the engine's layer over SQLite's default VFS of the moment
-// (BtrVfs.cpp), through which every data file is opened.
-const char* EngineVfs();
-
 }  // namespace btr
