@@ -391,6 +391,10 @@ int16_t Store::Exec(FileStmt s) {
 
 int16_t Store::BeginWrite(bool inTransaction) {
   if (readOnly) return B_ACCESS_DENIED;
+  if (journalLeft) {
+    if (!Unlink(JournalPath(path)) || !SyncDirOf(path)) return B_IO_ERROR;
+    journalLeft = false;
+  }
   ResetScans();
   ++changes;
   if (inTransaction && txWritten) return B_NO_ERROR;
