@@ -340,6 +340,10 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
        "- Cliente 2001 Rossi; Bianchi & C.: partita IVA mancante o non di 11 cifre."},
       {[](auto&, auto& d) { d.SetCodiceFiscale(""); },
        "- Dati del contribuente: Codice fiscale del contribuente mancante."},
+      {[](auto&, auto& d) { d.SetDenominazione("   "); },
+       "- Dati del contribuente: Denominazione del contribuente mancante."},
+      {[](auto&, auto& d) { d.SetTipoContribuente(1); d.SetCodiceFiscale("RSSMRA80A01H501U"); d.SetNome("Mario"); d.SetDataNascita("01011980"); },
+       "- Dati del contribuente: Cognome del contribuente mancante."},
       {[](auto&, auto& d) { d.SetTipoFornitura(1); d.SetCodiceFiscaleIntermediario("RSSMRA80A01H501U"); },
        "- Dati del contribuente: Data impegno mancante o non valida (GGMMAAAA)."},
   };
