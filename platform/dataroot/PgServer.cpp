@@ -125,9 +125,10 @@ std::string State(const PGresult* r) {
 
 Result Why(PGconn* c, const PGresult* r) {
   if (!c || PQstatus(c) != CONNECTION_OK) {
-    // libpq says why a connection failed only in words: the login ones
-    // are told apart from a server that is not there.
+    // libpq says why a connection failed only in words: a server without
+    // TLS and the login refusals are told apart from one that is not there.
     const std::string msg = c ? PQerrorMessage(c) : "";
+    if (msg.find("server does not support SSL") != std::string::npos) return Result::NoTls;
     for (const char* denied : {"authentication", "password", "permission denied", "does not exist", "no pg_hba.conf"})
       if (msg.find(denied) != std::string::npos) return Result::Denied;
     return Result::Unreachable;
