@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -20,6 +19,7 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "DataFiles.h"
+#include "DataRoot.h"
 #include "DataGlobals.h"
 #include "LongOperation.h"
 #include "Magazzino.h"
@@ -571,8 +571,9 @@ bool CAggiornamentoRimanenzeIniziali::PrimaDiElaborare() {
   if (m_dData == 0 || m_strCausale.empty()) return false;
   tag_CMA c;
   if (!CausaleDiCarico(m_strCausale, c)) return false;
-  const std::string precedente = DataFilePath(FormatStr("%s/%d", gDirAzienda.c_str(), gEsercizio - 1), "Ana_Mag");
-  if (!std::filesystem::exists(precedente)) {
+  // Asked of the data root: a folder or a server.
+  const std::string precedente = DataFilePath(dataroot::Join(gDirAzienda, std::to_string(gEsercizio - 1)), "Ana_Mag");
+  if (!dataroot::Exists(precedente)) {
     AfxMessageBox(FormatStr("L'archivio degli articoli dell'esercizio %d non esiste:\n%s\n"
                             "Nessuna rimanenza iniziale \xE8 stata aggiornata.",
                             gEsercizio - 1, precedente.c_str()),
