@@ -8,11 +8,27 @@
 
 CCsvWriter::CCsvWriter(CExportSink& sink, char separator) : m_Sink(sink), m_cSeparator(separator) {}
 
+namespace {
+
+// A text a spreadsheet would run as a formula: it begins with '=', '+',
+// '-', '@', a tab or CR, and is not a plain number such as -12,50.
+bool LooksLikeFormula(std::string_view field) {
+  if (field.empty() || std::string_view("=+-@\t\r").find(field[0]) == std::string_view::npos) return false;
+  if (field[0] != '-' && field[0] != '+') return true;
+  const std::string_view rest = field.substr(1);
+  if (rest.empty()) return false;
+  return rest.find_first_not_of("0123456789,.") != std::string_view::npos ||
+         rest.find_first_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
 std::string CCsvWriter::Quote(std::string_view field, char separator) {
-  if (field.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string_view::npos)
-    return std::string(field);
+  // An apostrophe in front keeps it a text for LibreOffice and Excel.
+  const std::string text = LooksLikeFormula(field) ? "'" + std::string(field) : std::string(field);
+  if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) return text;
   std::string out = "\"";
-  for (char c : field) {
+  for (char c : text) {
     if (c == '"') out += '"';
     out += c;
   }

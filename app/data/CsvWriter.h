@@ -2,6 +2,9 @@
 // Fields are separated by ';', lines end with CR LF, texts are cp1252 as
 // the records hold them. A field holding ';', '"', CR or LF is enclosed in
 // '"' with every '"' doubled, so a stored text never shifts the columns.
+// A text a spreadsheet would run as a formula (beginning with '=', '+',
+// '-', '@', tab or CR, other than a plain number) gets an apostrophe in
+// front, so LibreOffice and Excel read it as text.
 // Numbers never depend on the process locale.
 //
 //   CExportSink sink;
@@ -32,7 +35,8 @@ class CCsvWriter {
   // Writes the line; false once the sink failed.
   bool EndLine(bool separatorAfterLast = false);
 
-  // The field as written (quoted when needed).
+  // The field as written (an apostrophe before a formula, quoted when
+  // needed).
   static std::string Quote(std::string_view field, char separator = ';');
   // "%.*f" of value without the locale, with decimalMark for the point;
   // "" for a non-finite value, never "-0".

@@ -170,6 +170,18 @@ bool RaccogliAllegati(const SelezioneAllegati& sel, std::vector<RigaAllegati>& r
 
 // ---- TAB text and CSV ----
 
+namespace {
+
+// A text field of the TAB file: a tab, CR or LF inside would split the
+// line or shift the columns, so each becomes a blank.
+std::string CampoTxtAllegati(std::string s) {
+  for (char& c : s)
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  return s;
+}
+
+}  // namespace
+
 bool EsportaTxtAllegati(const std::vector<RigaAllegati>& righe, const std::string& path, std::string* errore) {
   CExportSink sink;
   if (!sink.Open(path)) {
@@ -183,7 +195,8 @@ bool EsportaTxtAllegati(const std::vector<RigaAllegati>& righe, const std::strin
     const tag_RecAna& a = r.ana;
     std::string l = ClienteAllegati(a) ? "C" : "F";
     l += Format("\t%ld\t", static_cast<long>(a.Numero()));
-    l += a.Codice() + "\t" + a.RagioneSociale() + "\t" + a.PartitaIVA() + "\t" + a.CodiceFiscale() + "\t";
+    l += CampoTxtAllegati(a.Codice()) + "\t" + CampoTxtAllegati(a.RagioneSociale()) + "\t" +
+         CampoTxtAllegati(a.PartitaIVA()) + "\t" + CampoTxtAllegati(a.CodiceFiscale()) + "\t";
     l += Format("%d\t", a.NumeroDocumenti());
     l += ImportoTxtAllegati(a.Imponibile()) + "\t" + ImportoTxtAllegati(a.ImportoIVA()) + "\t" +
          ImportoTxtAllegati(a.NonImponibile()) + "\t" + ImportoTxtAllegati(a.Esente() + a.EsenteArt8()) + "\t";

@@ -15,6 +15,9 @@ bool SoloCifreDCIA(const std::string& s) {
   return true;
 }
 
+// Nothing but blanks.
+bool VuotoDCIA(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+
 }  // namespace
 
 bool DataGGMMAAAAValida(const std::string& t) {
@@ -36,8 +39,14 @@ std::vector<ProblemaDatiContribuente> ControllaDatiContribuente(const tag_TabDCI
     out.push_back({P::kCodiceFiscale, "Codice fiscale del contribuente non valido."});
   if (!piva.empty() && !PartitaIVAValida(NormalizzaPartitaIVA(piva)))
     out.push_back({P::kPartitaIVA, "Partita IVA del contribuente non valida."});
+  if (r.TipoContribuente() != 0) {
+    if (VuotoDCIA(r.Cognome())) out.push_back({P::kCognome, "Cognome del contribuente mancante."});
+    if (VuotoDCIA(r.Nome())) out.push_back({P::kNome, "Nome del contribuente mancante."});
+  }
   if (r.TipoContribuente() != 0 && !DataGGMMAAAAValida(r.DataNascita()))
     out.push_back({P::kDataNascita, "Data di nascita mancante o non valida (GGMMAAAA)."});
+  if (r.TipoContribuente() == 0 && VuotoDCIA(r.Denominazione()))
+    out.push_back({P::kDenominazione, "Denominazione del contribuente mancante."});
   const std::string impegno = r.DataImpegno(), caf = r.NumeroAlboCAF(), cfi = r.CodiceFiscaleIntermediario();
   const bool intermediario = r.TipoFornitura() != 0;
   if ((intermediario || !impegno.empty()) && !DataGGMMAAAAValida(impegno))

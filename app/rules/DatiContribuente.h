@@ -1,6 +1,6 @@
 // The checks of the taxpayer and intermediary data ("DCIA") that the
 // telematic files carry in their header and trailer: the taxpayer's fiscal
-// code and VAT number, the dates typed as GGMMAAAA, the CAF number and the
+// code and VAT number, name (company name, or surname and name), the dates typed as GGMMAAAA, the CAF number and the
 // intermediary's fiscal code. The dialog warns with them on OK; the
 // writers refuse a file while any of them fails.
 #pragma once
@@ -14,8 +14,11 @@ struct ProblemaDatiContribuente {
   enum Campo {
     kCodiceFiscale,
     kPartitaIVA,
+    kCognome,
+    kNome,
     kDataNascita,
     kDataImpegno,
+    kDenominazione,
     kNumeroAlboCAF,
     kCodiceFiscaleIntermediario,
   };

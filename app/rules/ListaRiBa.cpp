@@ -178,6 +178,20 @@ std::string CodificaListaRiBa(const TestataListaRiBa& t, const std::vector<tag_T
   return out;
 }
 
+namespace {
+
+// A date of the file: none (0) or a day of the years the program shows
+// (1980 to 2080).
+bool DataListaValida(double d) { return d == 0 || (std::isfinite(d) && d >= 315648000.0 && d <= 3471321600.0); }
+
+// An amount of the file: finite and within what a CBI record can carry
+// (thirteen digits of cents).
+bool ImportoListaValido(double v) { return std::isfinite(v) && std::fabs(v) < 1e11; }
+
+bool FlagListaValido(int16_t v) { return v == 0 || v == 1; }
+
+}  // namespace
+
 bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vector<tag_TmpRIBA>* righe,
                          std::string* errore) {
   int32_t n = -1;
@@ -187,18 +201,36 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
     *errore = "Il file non è una lista Ri.Ba. valida:\nla sua lunghezza non corrisponde al numero di righe."_cp;
     return false;
   }
-  std::memcpy(&t->daData, dati.data(), 8);
-  std::memcpy(&t->aData, dati.data() + 8, 8);
-  std::memcpy(&t->dataPresentazione, dati.data() + 16, 8);
-  std::memcpy(&t->daNumero, dati.data() + 24, 4);
-  std::memcpy(&t->aNumero, dati.data() + 28, 4);
-  std::memcpy(&t->banca, dati.data() + 32, 4);
-  righe->clear();
+  // Every field is checked before anything is handed back.
+  TestataListaRiBa letta;
+  std::memcpy(&letta.daData, dati.data(), 8);
+  std::memcpy(&letta.aData, dati.data() + 8, 8);
+  std::memcpy(&letta.dataPresentazione, dati.data() + 16, 8);
+  std::memcpy(&letta.daNumero, dati.data() + 24, 4);
+  std::memcpy(&letta.aNumero, dati.data() + 28, 4);
+  std::memcpy(&letta.banca, dati.data() + 32, 4);
+  if (!DataListaValida(letta.daData) || !DataListaValida(letta.aData) || !DataListaValida(letta.dataPresentazione) ||
+      letta.daNumero < 0 || letta.aNumero < 0 || letta.banca < 0) {
+    *errore = "Il file non è una lista Ri.Ba. valida:\nla testata ha una data o un numero fuori dai limiti."_cp;
+    return false;
+  }
+  std::vector<tag_TmpRIBA> lette;
+  lette.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     tag_TmpRIBA r;
     std::memcpy(r.bytes, dati.data() + kTestataLRB + kRigaLRB * static_cast<size_t>(i), kRigaLRB);
-    righe->push_back(r);
+    if (!DataListaValida(r.DataFattura()) || !DataListaValida(r.DataScadenza()) || !ImportoListaValido(r.Importo()) ||
+        !ImportoListaValido(r.TotaleFattura()) || !FlagListaValido(r.Manuale()) ||
+        !FlagListaValido(r.Disabilitata()) || r.NumeroFattura() < 0 || r.Cliente() < 0 || r.ContoBanca() < 0 ||
+        r.BancaCliente() < 0) {
+      *errore = std::string("Il file non è una lista Ri.Ba. valida:\nla riga "_cp) + std::to_string(i + 1) +
+                " ha una data, un importo o un numero fuori dai limiti.";
+      return false;
+    }
+    lette.push_back(r);
   }
+  *t = letta;
+  *righe = std::move(lette);
   return true;
 }
 

@@ -67,8 +67,9 @@ constexpr size_t kTestataLRB = 40;
 constexpr size_t kRigaLRB = 466;
 
 std::string CodificaListaRiBa(const TestataListaRiBa& t, const std::vector<tag_TmpRIBA>& righe);
-// Reads a list file's bytes; false (with the reason in Italian) when its
-// size does not match its header's row count.
+// Reads a list file's bytes; false (with the reason in Italian, t and
+// righe untouched) when its size does not match its header's row count or
+// any date, amount or number is not finite or out of range.
 bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vector<tag_TmpRIBA>* righe,
                          std::string* errore);
 

@@ -334,7 +334,12 @@ bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
     const std::string root = orvshell::DataRootOf(m_ds);
     std::vector<dataroot::Entry> entries;
     const dataroot::Result reached = root.empty() ? dataroot::Result::Ok : dataroot::List(root, entries);
-    if (reached == dataroot::Result::Unreachable || reached == dataroot::Result::Denied) {
+    if (reached == dataroot::Result::NoTls) {
+      win::AfxMessageBox(win::Format("Il server dei dati non accetta connessioni cifrate:\n%s\n"
+                                     "Chiedere a chi gestisce il server di attivarvi TLS.",
+                                     root.c_str()),
+                         win::MB_ICONWARNING);
+    } else if (reached == dataroot::Result::Unreachable || reached == dataroot::Result::Denied) {
       // A server data root: not there, or the login refused.
       win::AfxMessageBox(win::Format(reached == dataroot::Result::Unreachable
                                          ? "Il server dei dati\n%s\nnon risponde o non è raggiungibile.\n"_cp

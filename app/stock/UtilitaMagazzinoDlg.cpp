@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -572,6 +571,7 @@ bool CAggiornamentoRimanenzeIniziali::PrimaDiElaborare() {
   if (m_dData == 0 || m_strCausale.empty()) return false;
   tag_CMA c;
   if (!CausaleDiCarico(m_strCausale, c)) return false;
+  // Asked of the data root: a folder or a server.
   const std::string precedente = DataFilePath(dataroot::Join(gDirAzienda, std::to_string(gEsercizio - 1)), "Ana_Mag");
   if (!dataroot::Exists(precedente)) {
     AfxMessageBox(FormatStr("L'archivio degli articoli dell'esercizio %d non esiste:\n%s\n"

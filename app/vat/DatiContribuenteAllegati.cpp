@@ -44,6 +44,9 @@ int IdDelProblemaDCIA(ProblemaDatiContribuente::Campo c) {
   switch (c) {
     case ProblemaDatiContribuente::kCodiceFiscale: return CDatiContribuenteAllegati::kCodiceFiscale;
     case ProblemaDatiContribuente::kPartitaIVA: return CDatiContribuenteAllegati::kPartitaIVA;
+    case ProblemaDatiContribuente::kCognome: return CDatiContribuenteAllegati::kCognome;
+    case ProblemaDatiContribuente::kNome: return CDatiContribuenteAllegati::kNome;
+    case ProblemaDatiContribuente::kDenominazione: return CDatiContribuenteAllegati::kDenominazione;
     case ProblemaDatiContribuente::kDataNascita: return CDatiContribuenteAllegati::kDataNascita;
     case ProblemaDatiContribuente::kDataImpegno: return CDatiContribuenteAllegati::kDataImpegno;
     case ProblemaDatiContribuente::kNumeroAlboCAF: return CDatiContribuenteAllegati::kNumeroAlboCAF;

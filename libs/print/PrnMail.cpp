@@ -179,7 +179,8 @@ void SetBoundarySource(BoundarySource source) { Boundary() = std::move(source); 
 
 bool WriteMimeMessageFile(const std::string& path, const std::string& sender, const std::string& to,
                           const std::string& subject, const std::string& text,
-                          const std::string& attachment) {
+                          const std::string& attachment, bool* attachmentUnreadable) {
+  if (attachmentUnreadable) *attachmentUnreadable = false;
   // A new file each time: whatever had this name (an earlier message) goes,
   // and the file is made exclusively, never through a link.
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
@@ -193,16 +194,20 @@ bool WriteMimeMessageFile(const std::string& path, const std::string& sender, co
   }
   const std::string name = FileNameOf(attachment);
   std::string body;
+  // A mail without its attachment is not sent: no message file.
   std::ifstream in(attachment, std::ios::binary);
-  if (!in) {
-    body = "[ERRORE: Impossibile leggere il file allegato: " + attachment + "]\r\n";
-    std::cerr << "Errore: impossibile aprire il file allegato " << attachment << std::endl;
-  } else {
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.bad()) {
-      std::string encoded = Base64Encode(data);
-      for (size_t i = 0; i < encoded.size(); i += 76) body += encoded.substr(i, 76) + "\r\n";
-    }
+  std::string data;
+  if (in) data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in || in.bad()) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    std::cerr << "Errore: impossibile leggere il file allegato " << attachment << std::endl;
+    if (attachmentUnreadable) *attachmentUnreadable = true;
+    return false;
+  }
+  {
+    std::string encoded = Base64Encode(data);
+    for (size_t i = 0; i < encoded.size(); i += 76) body += encoded.substr(i, 76) + "\r\n";
   }
   // The boundary must not occur anywhere in what it separates.
   std::string boundary;
@@ -305,7 +310,8 @@ CurlCommand BuildCurlMailCommand(tag_PrmMail mail) {
   const std::string text = ToUtf8(mail.strBody1 + "\r\n" + mail.strBody2 + "\r\n" + mail.strBody3 + "\r\n" +
                                   mail.strBody4 + "\r\n" + mail.strBody5);
   cmd.messageFile = messageFile;
-  if (!WriteMimeMessageFile(messageFile, mail.strSender, mail.strTo, subject, text, mail.strAttachment)) {
+  if (!WriteMimeMessageFile(messageFile, mail.strSender, mail.strTo, subject, text, mail.strAttachment,
+                            &cmd.attachmentUnreadable)) {
     // Never send what an earlier send left, nor half a message.
     cmd.failCode = 26;
     return cmd;

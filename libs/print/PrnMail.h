@@ -47,6 +47,7 @@ struct CurlCommand {
   std::string error;  // non-empty: the record holds a value that cannot be sent
   std::string messageFile;  // written for this send, removed after the run
   int failCode = 0;  // non-zero: not to be run, reported as this curl exit code
+  bool attachmentUnreadable = false;  // the attachment could not be read whole: not to be run
 };
 
 namespace prn {
@@ -78,10 +79,11 @@ void SetBoundarySource(BoundarySource source);  // empty: back to rand()
 
 // Writes the message file (CR LF line ends, mode 0600), replacing any file
 // of that name by a new one made exclusively; false when it cannot be
-// written whole (then no file is left).
+// written whole or the attachment cannot be read whole (then no file is
+// left, and *attachmentUnreadable says which).
 bool WriteMimeMessageFile(const std::string& path, const std::string& sender, const std::string& to,
                           const std::string& subject, const std::string& text,
-                          const std::string& attachment);
+                          const std::string& attachment, bool* attachmentUnreadable = nullptr);
 
 // Writes the message file of the record and builds the curl run that sends
 // it. When a value holds quotes, CR/LF or control characters, or an address

@@ -218,13 +218,21 @@ void CZEFPrnView::MailStep() {
     readable = static_cast<bool>(probe);
     if (!readable) prn::Sleep(1000);
   }
-  if (!readable) {
+  auto unreadable = [&] {
     win::AfxMessageBox("Impossibile leggere il file PDF da allegare:\n" + attachment + "\nL'e-mail non è stata inviata."_cp,
                        win::MB_OK | win::MB_ICONEXCLAMATION);
+  };
+  if (!readable) {
+    unreadable();
     return;
   }
   for (int attempt = 0; attempt < kMailTries; ++attempt) {
     CurlCommand command = prn::BuildCurlMailCommand(m_pDlg->m_PrmMail);
+    // Gone or unreadable since the check: nothing is sent without it.
+    if (command.attachmentUnreadable) {
+      unreadable();
+      return;
+    }
     if (!command.error.empty()) {
       win::AfxMessageBox("Impossibile inviare l'e-mail: " + command.error +
                              " contiene caratteri non ammessi (virgolette, a capo o caratteri di controllo).",

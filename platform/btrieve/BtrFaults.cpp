@@ -39,7 +39,9 @@ bool Fails(IoOp op, const char* path) { return Ask(op, path) != 0; }
 int FvClose(sqlite3_file* f) { return RealOf(f)->pMethods->xClose(RealOf(f)); }
 int FvRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) { return RealOf(f)->pMethods->xRead(RealOf(f), p, n, off); }
 int FvWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
-  if (Fails(IoOp::Write, reinterpret_cast<FaultFile*>(f)->name)) return SQLITE_IOERR_WRITE;
+  // As the system's VFS answers: a full disk is SQLITE_FULL.
+  if (const int err = Ask(IoOp::Write, reinterpret_cast<FaultFile*>(f)->name))
+    return err == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
   return RealOf(f)->pMethods->xWrite(RealOf(f), p, n, off);
 }
 int FvTruncate(sqlite3_file* f, sqlite3_int64 size) {

@@ -111,7 +111,7 @@ int16_t Store::Create(const std::string& path, const Definition& def) {
   sqlite3* db = nullptr;
   // The caller made the file exclusively; a link put in its place is refused.
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
-                           EngineVfs());
+                           nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     return B_IO_ERROR;
@@ -144,7 +144,7 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   path = absPath;
   readOnly = ro;
   int flags = (ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, EngineVfs()) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     const int err = sqlite3_system_errno(db);
     return err == EMFILE || err == ENFILE ? B_FILE_TABLE_FULL : B_IO_ERROR;
   }
@@ -391,6 +391,10 @@ int16_t Store::Exec(FileStmt s) {
 
 int16_t Store::BeginWrite(bool inTransaction) {
   if (readOnly) return B_ACCESS_DENIED;
+  if (journalLeft) {
+    if (!Unlink(JournalPath(path)) || !SyncDirOf(path)) return B_IO_ERROR;
+    journalLeft = false;
+  }
   ResetScans();
   ++changes;
   if (inTransaction && txWritten) return B_NO_ERROR;

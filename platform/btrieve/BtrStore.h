@@ -140,6 +140,10 @@ class Store {
   bool txWritten = false;
   int64_t txStartMax = 0;
   std::unordered_map<int64_t, std::string> txBefore;
+  // A journal of a multi-file transaction that ended (committed or undone)
+  // and could not be removed: it goes before the file's next write, which
+  // fails while it stays.
+  bool journalLeft = false;
 
   // Raised by every write, begin and rollback: a row read at one count is
   // still the stored one while the count stays.
@@ -168,9 +172,5 @@ class Store {
 
 // Maps SQLite results to engine statuses.
 int16_t StatusOf(int rc);
-
-// The name of the engine's layer over SQLite's default VFS of the moment
-// (BtrVfs.cpp), through which every data file is opened.
-const char* EngineVfs();
 
 }  // namespace btr

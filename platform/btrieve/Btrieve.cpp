@@ -1148,7 +1148,7 @@ int16_t DoEnd() {
   if (ok) {
     Hook(int(n));
     Hook(-1);
-    for (size_t i = 0; i + 1 < n; ++i) Unlink(JournalPath(files[i]->path));
+    for (size_t i = 0; i + 1 < n; ++i) files[i]->journalLeft = !Unlink(JournalPath(files[i]->path));
     FinishTransaction();
     return B_NO_ERROR;
   }
@@ -1158,7 +1158,7 @@ int16_t DoEnd() {
   // changes.
   if (UndoCommit(files, reached, txName)) {
     for (size_t i = 0; i + 1 < n; ++i)
-      if (written[i]) Unlink(JournalPath(files[i]->path));
+      if (written[i]) files[i]->journalLeft = !Unlink(JournalPath(files[i]->path));
     for (const auto& d : dirs) SyncDirOf(d + "/x");
   }
   FinishTransaction();

@@ -80,6 +80,7 @@ std::string Describe(Result r, const std::string& path) {
     case Result::Denied:
       return IsServerAddress(path) ? "Accesso al server dei dati rifiutato: " + path : "Permessi insufficienti: " + path;
     case Result::Unreachable: return "Il server dei dati non risponde: " + path;
+    case Result::NoTls: return "Il server dei dati non accetta connessioni cifrate: " + path;
     case Result::NotPlain:
     case Result::Failed: break;
   }

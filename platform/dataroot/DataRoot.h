@@ -40,6 +40,7 @@ enum class Result {
   Exists,       // the target is already there
   Denied,       // permissions, or a server login refused
   Unreachable,  // the server cannot be reached
+  NoTls,        // the server offers no encrypted connection
   Failed,       // any other failure (I/O, a damaged entry, a server error)
   NotPlain,     // ReadFile: a link, a folder or a device, never followed or read
 };

@@ -1,9 +1,11 @@
 // Server addresses, connections and statement helpers of a PostgreSQL data root.
 #include "PgServer.h"
 
+#include <libintl.h>
 #include <poll.h>
 
 #include <cstring>
+#include <string>
 
 namespace dataroot::pg {
 namespace {
@@ -42,6 +44,18 @@ std::string SslModeOf(const std::string& root) {
     PQfinish(probe);
   }
   return mode == "verify-full" || mode == "verify-ca" ? mode : "require";
+}
+
+// Whether libpq's message says the server offers no TLS, in English or in
+// the desktop's language (libpq translates it through its own domain).
+bool NoTlsMessage(const std::string& msg) {
+  static const char* kMsgid = "server does not support SSL, but SSL was required\n";
+  const std::string domain = "libpq5-" + std::to_string(PQlibVersion() / 10000);
+  for (std::string t : {std::string(kMsgid), std::string(dgettext(domain.c_str(), kMsgid))}) {
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    if (!t.empty() && msg.find(t) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -125,9 +139,10 @@ std::string State(const PGresult* r) {
 
 Result Why(PGconn* c, const PGresult* r) {
   if (!c || PQstatus(c) != CONNECTION_OK) {
-    // libpq says why a connection failed only in words: the login ones
-    // are told apart from a server that is not there.
+    // libpq says why a connection failed only in words: a server without
+    // TLS and the login refusals are told apart from one that is not there.
     const std::string msg = c ? PQerrorMessage(c) : "";
+    if (NoTlsMessage(msg)) return Result::NoTls;
     for (const char* denied : {"authentication", "password", "permission denied", "does not exist", "no pg_hba.conf"})
       if (msg.find(denied) != std::string::npos) return Result::Denied;
     return Result::Unreachable;

@@ -6,11 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "CsvReader.h"
 #include "CsvWriter.h"
@@ -185,8 +188,46 @@ TEST_F(ExportFilesTest, CsvNumbersAndQuoting) {
     const char* in;
     const char* out;
   } quotes[] = {{"plain", "plain"}, {"a;b", "\"a;b\""}, {"a\"b", "\"a\"\"b\""}, {"a\rb", "\"a\rb\""},
-                {"a\nb", "\"a\nb\""}, {"a,b", "a,b"}, {"", ""}};
+                {"a\nb", "\"a\nb\""}, {"a,b", "a,b"}, {"", ""},
+                // what a spreadsheet would run: an apostrophe in front
+                {"=1+1", "'=1+1"}, {"@SUM(A1)", "'@SUM(A1)"}, {"+39 02", "'+39 02"}, {"-2+3", "'-2+3"},
+                {"\tx", "'\tx"}, {"\rx", "\"'\rx\""}, {"=A1;B1", "\"'=A1;B1\""},
+                // plain numbers and a lone sign stay as they are
+                {"-12,50", "-12,50"}, {"+3", "+3"}, {"-", "-"}, {"-,", "'-,"}};
   for (const auto& q : quotes) EXPECT_EQ(CCsvWriter::Quote(q.in), q.out) << q.in;
+}
+
+// Opened by LibreOffice as a clerk opens it, a name that reads as a
+// formula stays a text and no formula runs; numbers stay numbers.
+TEST_F(ExportFilesTest, CsvNamesThatLookLikeFormulasOpenAsText) {
+  const QString soffice = QStandardPaths::findExecutable("soffice");
+  if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  CExportSink sink;
+  ASSERT_TRUE(sink.Open(Path("clienti.csv")));
+  CCsvWriter csv(sink);
+  const std::vector<std::string> names = {"=1+1", W("=HYPERLINK(\"http://x.example\";\"Caffè\")"), "@SUM(1;2)",
+                                          "+39 02 1234", "-2+3", "\t=3*3", W("Città =4+4")};
+  for (const auto& n : names) csv.Field(n);
+  csv.Amount(-1234.5, 2);
+  csv.Field("-12,50");
+  ASSERT_TRUE(csv.EndLine());
+  ASSERT_TRUE(sink.Commit());
+  QProcess lo;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME"}) env.remove(v);
+  env.insert("LC_ALL", "C.UTF-8");
+  lo.setProcessEnvironment(env);
+  // Read as ';'-separated Windows-1252 in Italian, written back with every
+  // text quoted and every number bare.
+  lo.start(soffice, {"-env:UserInstallation=file://" + dir_.path() + "/profilo", "--headless", "--convert-to",
+                     "csv:Text - txt - csv (StarCalc):59,34,76,1,,1040,true", "--infilter=CSV:59,34,1,1,,1040",
+                     "--outdir", dir_.path() + "/lo", QString::fromStdString(Path("clienti.csv"))});
+  ASSERT_TRUE(lo.waitForFinished(180000));
+  std::string out = ReadAll(dir_.path().toStdString() + "/lo/clienti.csv");
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  EXPECT_EQ(out,
+            "\"'=1+1\";\"'=HYPERLINK(\"\"http://x.example\"\";\"\"Caffè\"\")\";\"'@SUM(1;2)\";\"'+39 02 1234\";"
+            "\"'-2+3\";\"'\t=3*3\";\"Città =4+4\";-1234.5;-12.5");
 }
 
 TEST_F(ExportFilesTest, CsvReaderRefusesBrokenFiles) {

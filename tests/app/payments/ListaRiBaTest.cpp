@@ -3,6 +3,9 @@
 // the CBI flow read back by the independent checker, with its refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "CbiChecker.h"
 #include "ExportSink.h"
 #include "RiBaFixture.h"
@@ -183,6 +186,57 @@ TEST_F(ListaRiBaTest, ListFileReadsBackAndRefusesAWrongSize) {
   }
   EXPECT_TRUE(DecodificaListaRiBa(dati.substr(0, 36) + std::string(4, '\0'), &l, &lette, &errore));
   EXPECT_TRUE(lette.empty());
+}
+
+// A damaged file: every date, amount and number is checked before the list
+// is replaced; the row named is counted from 1.
+TEST_F(ListaRiBaTest, ListFileWithAFieldOutOfRangeIsRefused) {
+  auto righe = Raccogli({});
+  TestataListaRiBa t{Data(1, 3, 2024), Data(31, 3, 2024), Data(1, 4, 2024), 10, 99999, kBancaAzienda};
+  const std::string dati = CodificaListaRiBa(t, righe);
+  auto dbl = [&](size_t at, double v) {
+    std::string d = dati;
+    std::memcpy(&d[at], &v, 8);
+    return d;
+  };
+  auto i32 = [&](size_t at, int32_t v) {
+    std::string d = dati;
+    std::memcpy(&d[at], &v, 4);
+    return d;
+  };
+  auto i16 = [&](size_t at, int16_t v) {
+    std::string d = dati;
+    std::memcpy(&d[at], &v, 2);
+    return d;
+  };
+  const std::string testata = "Il file non è una lista Ri.Ba. valida:\nla testata ha una data o un numero fuori dai limiti."_cp;
+  const std::string riga2 =
+      "Il file non è una lista Ri.Ba. valida:\nla riga 2 ha una data, un importo o un numero fuori dai limiti."_cp;
+  const size_t r2 = 40 + 466;
+  struct Caso {
+    std::string dati;
+    std::string errore;
+  } casi[] = {{dbl(0, NAN), testata},          {dbl(8, INFINITY), testata},        {dbl(16, 1e299), testata},
+              {dbl(16, -86400), testata},      {i32(24, -1), testata},             {i32(32, -5), testata},
+              {dbl(r2 + 0, NAN), riga2},       {dbl(r2 + 24, 1e299), riga2},       {dbl(r2 + 24, -INFINITY), riga2},
+              {dbl(r2 + 42, NAN), riga2},      {dbl(r2 + 42, 1e12), riga2},        {dbl(r2 + 50, -INFINITY), riga2},
+              {i16(r2 + 40, 7), riga2},        {i16(r2 + 60, -1), riga2},          {i32(r2 + 20, -3), riga2},
+              {i32(r2 + 280, -1), riga2}};
+  for (const auto& c : casi) {
+    TestataListaRiBa l{1, 2, 3, 4, 5, 6};
+    std::vector<tag_TmpRIBA> lette(1);
+    std::string errore;
+    EXPECT_FALSE(DecodificaListaRiBa(c.dati, &l, &lette, &errore)) << c.errore;
+    EXPECT_EQ(errore, c.errore);
+    EXPECT_EQ(l.daData, 1) << "the header stays as it was";
+    EXPECT_EQ(lette.size(), 1u) << "the rows stay as they were";
+  }
+  // Limits themselves and a row without dates still load.
+  TestataListaRiBa l;
+  std::vector<tag_TmpRIBA> lette;
+  std::string errore;
+  EXPECT_TRUE(DecodificaListaRiBa(dbl(r2 + 42, -99999999999.99), &l, &lette, &errore)) << errore;
+  EXPECT_TRUE(DecodificaListaRiBa(dbl(r2 + 24, 0), &l, &lette, &errore)) << errore;
 }
 
 TEST_F(ListaRiBaTest, MarkingSetsPresentedAndSuspendedAllOrNothing) {

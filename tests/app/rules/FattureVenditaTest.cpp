@@ -779,4 +779,23 @@ TEST_F(FattureVenditaTest, EveryOperationIsAllOrNothing) {
   EXPECT_DATA_SOUND();
 }
 
+// A line delete whose disk fails at any operation, then another line
+// deleted on the same open files: no page the failure left behind reaches
+// the files, whose movements, stock figures and indexes stay sound.
+TEST_F(FattureVenditaTest, AFailedLineDeleteLeavesTheNextOperationSound) {
+  tag_FDV f = Fattura();
+  std::vector<tag_DFV> righe;
+  for (int i = 0; i < 40; ++i) {
+    tag_DFV r = Riga(1 + i % 2 * 3, 1 + i, 12.5, i % 3 ? 22 : 10, 0, "Caffè € Città, riga lunga di descrizione");
+    ASSERT_EQ(fdv.InsRigaFDV(&f1, &f, &r), 1) << ::testing::PrintToString(box_.Texts());
+    righe.push_back(r);
+  }
+  const tag_FDV salvata = Letta(f);
+  EXPECT_GT(ExpectNextSoundAfterDiskFailures(
+                [&] { tag_FDV t = salvata; tag_DFV r = righe[7]; return fdv.DelRigaFDV(&f1, &t, &r); },
+                [&] { tag_FDV t = Letta(salvata); tag_DFV r = righe[20]; return fdv.DelRigaFDV(&f1, &t, &r); }),
+            20);
+  EXPECT_DATA_SOUND();
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -238,10 +239,95 @@ class StockFixture : public DataFixture {
     box_.Clear();
     return operations;
   }
+  // Runs op once per disk operation k below the data root (each every-th,
+  // and the last), that operation failing, then next (which must succeed)
+  // on the same open files, as a clerk goes on after a message: after each
+  // round every file passes SQLite's own check and the data-file checker,
+  // and holds as many records as next leaves on top of op whole (op answered
+  // 1) or absent (op answered 0, a message shown). Returns the count.
+  int ExpectNextSoundAfterDiskFailures(const std::function<int()>& op, const std::function<int()>& next,
+                                       int every = 1) {
+    ChiudiTuttiIFile();
+    const FileSnapshot before = FileSnapshot::Of(Root());
+    EXPECT_EQ(BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0), 0);
+    btr::SetIoFault(&DiskFault);
+    auto counts = [&] {
+      std::map<std::string, size_t> out;
+      for (const auto& [name, recs] : Records()) out[name] = recs.size();
+      return out;
+    };
+    auto closed = [&] {
+      ChiudiTuttiIFile();
+      EXPECT_EQ(BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0), 0);
+    };
+    EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    EXPECT_EQ(next(), 1) << ::testing::PrintToString(box_.Texts());
+    closed();
+    const auto absent = counts();
+    Restore(before);
+    EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    DiskFaults() = {Root() + "/", 0, 0};
+    EXPECT_EQ(op(), 1) << ::testing::PrintToString(box_.Texts());
+    const int operations = DiskFaults().count;
+    DiskFaults().below.clear();
+    EXPECT_EQ(next(), 1) << ::testing::PrintToString(box_.Texts());
+    closed();
+    const auto whole = counts();
+    EXPECT_NE(whole, absent);
+    EXPECT_GT(operations, 0);
+    int failed = 0;
+    for (int err : {EIO, ENOSPC})
+    for (int k = 1; k <= operations; k = k < operations && k + every > operations ? operations : k + every) {
+      SCOPED_TRACE("errno " + std::to_string(err));
+      Restore(before);
+      EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
+      box_.Clear();
+      DiskFaults() = {Root() + "/", 0, k, err};
+      const int ok = op();
+      DiskFaults().below.clear();
+      if (!ok) {
+        ++failed;
+        EXPECT_FALSE(box_.shown.empty()) << "operation " << k;
+      }
+      EXPECT_EQ(next(), 1) << "operation " << k << ": " << ::testing::PrintToString(box_.Texts());
+      closed();
+      for (const auto& e : std::filesystem::recursive_directory_iterator(Root()))
+        if (e.path().extension() == ".Btr")
+          EXPECT_EQ(IntegrityOf(e.path().string()), "ok") << "operation " << k << ": " << e.path().filename();
+      EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1) << "operation " << k;
+      EXPECT_TRUE(counts() == (ok ? whole : absent)) << "operation " << k << " of " << operations << " answered " << ok;
+      EXPECT_DATA_SOUND() << "operation " << k;
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(failed, 0);
+    btr::SetIoFault(nullptr);
+    ChiudiTuttiIFile();
+    Restore(before);
+    EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
+    box_.Clear();
+    return operations;
+  }
+  // SQLite's own check of a closed data file: "ok" when its tables and
+  // indexes agree.
+  static std::string IntegrityOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string out = "(not opened)";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      out = "(no answer)";
+      if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+  }
   struct DiskFaultPlan {
     std::string below;  // counted when not empty
     int count = 0;
     int failAt = 0;
+    int err = EIO;  // the failure's errno
   };
   static DiskFaultPlan& DiskFaults() {
     static DiskFaultPlan plan;
@@ -250,7 +336,7 @@ class StockFixture : public DataFixture {
   static int DiskFault(btr::IoOp op, const char* path) {
     DiskFaultPlan& p = DiskFaults();
     if (op == btr::IoOp::Check || p.below.empty() || std::string(path).rfind(p.below, 0) != 0) return 0;
-    return ++p.count == p.failAt ? EIO : 0;
+    return ++p.count == p.failAt ? p.err : 0;
   }
   // Every record of every data file below the data root, by key 0.
   std::map<std::string, std::vector<std::string>> Records() const {

@@ -1,16 +1,22 @@
 // A company copied from folders into a server data root: the program
 // started on the server's address reaches the main window, and two
 // programs have the same company open at once, each editing its records.
-// A server that is not there or refuses the login is said at the start as
-// a missing folder is.
+// A server that is not there, refuses the login or offers no TLS is said
+// at the start as a missing folder is.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "Btrieve.h"
 #include "DataFiles.h"
@@ -28,6 +34,47 @@
 #include "UserStore.h"
 
 namespace {
+
+// A server that answers every request for TLS with "no", as a PostgreSQL
+// server without TLS does, until destroyed.
+class NoTlsServer {
+ public:
+  NoTlsServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+      return;
+    port = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        const int c = ::accept(fd_, nullptr, nullptr);
+        if (c < 0) continue;
+        char head[8];
+        pollfd q{c, POLLIN, 0};
+        if (::poll(&q, 1, 5000) > 0 && ::recv(c, head, sizeof head, MSG_WAITALL) == sizeof head)
+          (void)!::send(c, "N", 1, MSG_NOSIGNAL);
+        ::close(c);
+      }
+    });
+  }
+  ~NoTlsServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int port = 0;
+
+ private:
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 class ServerRootTest : public ::testing::Test {
  protected:
@@ -111,9 +158,14 @@ TEST_F(ServerRootTest, CopiedCompanyReachesTheMainWindowAndTwoProgramsEditItAtOn
 TEST_F(ServerRootTest, ServerNotThereOrRefusingTheLoginIsSaidAtTheStart) {
   std::string stranger = server_;
   stranger.replace(stranger.find("orv@"), 4, "nessuno@");  // the test server knows user orv only
+  NoTlsServer plain;
+  ASSERT_NE(plain.port, 0);
+  const std::string clear = "postgresql://orv@127.0.0.1:" + std::to_string(plain.port) + "/orvtest";
   const struct {
     std::string root, text;
   } cases[] = {
+      {clear, "Il server dei dati non accetta connessioni cifrate:\n" + clear +
+                  "\nChiedere a chi gestisce il server di attivarvi TLS."},
       {"postgresql://orv@%2Fnonexistent-orv-socket:1/orvtest",
        "Il server dei dati\npostgresql://orv@%2Fnonexistent-orv-socket:1/orvtest\nnon risponde o non è "
        "raggiungibile.\nControllare l'indirizzo nei parametri del database e la rete."},

@@ -19,7 +19,9 @@
 #include "CommonMagazzino.h"
 #include "DataChecker.h"
 #include "FileSnapshot.h"
+#include "DataRoot.h"
 #include "PdfCheck.h"
+#include "PgTestServer.h"
 #include "PrinterSystem.h"
 #include "ReportList.h"
 #include "Avanzamento.h"
@@ -743,6 +745,32 @@ TEST_F(RimanenzeInizialiTest, DueVolteCaricaUnaVolta) {
   EXPECT_NE(box_.shown[0].text.find("scritti: 0\n"), std::string::npos);
   EXPECT_EQ(Tutti<tag_MMA>(PB_MMA).size(), 2u);
   for (int32_t n : {1, 7}) EXPECT_DOUBLE_EQ(Giacenza(n), GiacenzaDaMovimenti(n, 0, 1e12)) << n;
+  EXPECT_DATA_SOUND();
+}
+
+// The same company on a server data root: last year's articles are found
+// there, not in a folder of that name.
+TEST_F(RimanenzeInizialiTest, SuUnServerDeiDati) {
+  DueAnni();
+  ChiudiTuttiIFile();
+  const std::string server = pgtest::FreshRoot();
+  std::string why;
+  pgtest::Address(&why);
+  if (server.empty()) PGTEST_SKIP(why.empty() ? "no folder on the test server" : why);
+  std::string error;
+  ASSERT_EQ(dataroot::CopyDataRoot(Root(), server, error), dataroot::Result::Ok) << error;
+  ASSERT_EQ(ApriTuttiIFile({"", server, "ALFA", "2024"}, 1), 1);
+  CAggiornamentoRimanenzeIniziali d;
+  d.show();
+  In(d, CAggiornamentoRimanenzeIniziali::kCausale).SetEditText("RIN", 12);
+  d.OnElabora();
+  ASSERT_EQ(box_.shown.size(), 1u);
+  EXPECT_EQ(box_.shown[0].text.rfind("L'elaborazione è terminata correttamente.\n"
+                                     "Movimenti di rimanenza iniziale scritti: 2\n",
+                                     0),
+            0u)
+      << box_.shown[0].text;
+  EXPECT_DOUBLE_EQ(Giacenza(1), 7);
   EXPECT_DATA_SOUND();
 }
 

@@ -7,6 +7,8 @@
 // stopped run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QMenu>
 #include <QTimer>
 #include <QProcess>
@@ -207,6 +209,18 @@ TEST_F(AllegatiTest, TextAndCsvExports) {
             "\t \t \t ");
   EXPECT_EQ(linee[2].substr(0, 26), "C\t2002\tN02002\t" + win::Utf8ToCp1252("Caffè Città") + "\t");
   EXPECT_EQ(txt.find('\r'), std::string::npos);
+  // A name holding a line break or a tab keeps its record on one line and
+  // its columns in place.
+  std::vector<RigaAllegati> spezzate = r;
+  spezzate[3].ana.SetRagioneSociale(win::Utf8ToCp1252("Caffè\r\nCittà\tS.r.l."));
+  spezzate[3].ana.SetCodice("N\n2001");
+  ASSERT_TRUE(EsportaTxtAllegati(spezzate, Percorso("spezzato.txt"), &errore)) << errore;
+  std::istringstream spezzato(LeggiAllegati(Percorso("spezzato.txt")));
+  std::vector<std::string> righeTxt;
+  for (std::string l; std::getline(spezzato, l);) righeTxt.push_back(l);
+  ASSERT_EQ(righeTxt.size(), 5u);
+  EXPECT_EQ(righeTxt[4].substr(0, 34), "C\t2001\tN 2001\t" + win::Utf8ToCp1252("Caffè  Città S.r.l.") + "\t");
+  EXPECT_EQ(std::count(righeTxt[4].begin(), righeTxt[4].end(), '\t'), 15);
 
   ASSERT_TRUE(EsportaCsvAllegati(r, Percorso("elenco.csv"), &errore)) << errore;
   const auto righe = ReadCsv(LeggiAllegati(Percorso("elenco.csv")), ';', &errore);
@@ -348,6 +362,10 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
        "- Dati del contribuente: Codice fiscale del contribuente non valido."},
       {[](auto&, auto& d) { d.SetCodiceFiscale(""); },
        "- Dati del contribuente: Codice fiscale del contribuente mancante."},
+      {[](auto&, auto& d) { d.SetDenominazione("   "); },
+       "- Dati del contribuente: Denominazione del contribuente mancante."},
+      {[](auto&, auto& d) { d.SetTipoContribuente(1); d.SetCodiceFiscale("RSSMRA80A01H501U"); d.SetNome("Mario"); d.SetDataNascita("01011980"); },
+       "- Dati del contribuente: Cognome del contribuente mancante."},
       {[](auto&, auto& d) { d.SetTipoFornitura(1); d.SetCodiceFiscaleIntermediario("RSSMRA80A01H501U"); },
        "- Dati del contribuente: Data impegno mancante o non valida (GGMMAAAA)."},
   };

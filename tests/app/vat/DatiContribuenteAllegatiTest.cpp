@@ -157,6 +157,9 @@ TEST_F(DatiContribuenteTest, FirstUseShowsABlankLegalPersonAndSavesBothBlocks) {
 TEST_F(DatiContribuenteTest, ChecksOfTheTelematicData) {
   tag_TabDCIA base;
   base.SetCodiceFiscale("01234567897");
+  base.SetDenominazione(win::Utf8ToCp1252("Caffè Città S.r.l."));
+  base.SetCognome("Rossi");
+  base.SetNome("Mario");
   EXPECT_TRUE(ControllaDatiContribuente(base).empty());
   struct Caso {
     std::function<void(tag_TabDCIA&)> cambia;
@@ -183,6 +186,12 @@ TEST_F(DatiContribuenteTest, ChecksOfTheTelematicData) {
       {[](tag_TabDCIA& r) { r.SetTipoFornitura(1); r.SetDataImpegno("15012024"); r.SetCodiceFiscaleIntermediario(kCFPersonaDCIA); },
        {}},
       {[](tag_TabDCIA& r) { r.SetCodiceFiscaleIntermediario("ABC"); }, {"Codice fiscale dell'intermediario non valido."}},
+      // a name of blanks is no name
+      {[](tag_TabDCIA& r) { r.SetDenominazione("  "); }, {"Denominazione del contribuente mancante."}},
+      {[](tag_TabDCIA& r) { r.SetTipoContribuente(1); r.SetDataNascita("01011980"); r.SetCognome(" "); r.SetNome(""); },
+       {"Cognome del contribuente mancante.", "Nome del contribuente mancante."}},
+      {[](tag_TabDCIA& r) { r.SetTipoContribuente(1); r.SetDataNascita("01011980"); r.SetDenominazione(""); }, {}},
+      {[](tag_TabDCIA& r) { r.SetCognome(""); r.SetNome(""); }, {}},  // a legal person has no surname
   };
   for (size_t i = 0; i < casi.size(); ++i) {
     tag_TabDCIA r = base;
@@ -201,6 +210,8 @@ TEST_F(DatiContribuenteTest, InvalidDataAreWarnedAboutAndSavedOnlyWhenConfirmed)
   int result = Esegui([&](DlgDCIA& d) {
     Scegli(d, DlgDCIA::kPersonaFisica);
     Scrivi(d, DlgDCIA::kCodiceFiscale, "RSSMRA80A01H501X");
+    Scrivi(d, DlgDCIA::kCognome, "Rossi");
+    Scrivi(d, DlgDCIA::kNome, "Mario");
     Scrivi(d, DlgDCIA::kDataNascita, "01/01/80");
     d.OnOK();  // the script's default answer is No: back to the dialog
     EXPECT_TRUE(d.isVisible());

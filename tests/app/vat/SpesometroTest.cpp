@@ -383,6 +383,8 @@ TEST_F(SpesometroTest, TelematicFileRefusedForWhatItsLayoutCannotCarry) {
       {"data di nascita",
        [](tag_TabDCIA& d) {
          d.SetTipoContribuente(1);
+         d.SetCognome("rossi");
+         d.SetNome("mario");
          d.SetDataNascita("31/12/70");
        },
        "Data di nascita mancante o non valida (GGMMAAAA)."},

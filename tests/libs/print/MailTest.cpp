@@ -77,13 +77,27 @@ TEST_F(MailTest, MessageFileByteForByte) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(MailTest, MissingAttachmentWritesTheErrorLine) {
+// A mail whose attachment is missing is not sent: no message file, a
+// command that is never run, and the send says why.
+TEST_F(MailTest, MissingAttachmentIsNotSent) {
   const std::string file = Path("m.txt");
-  prn::WriteMimeMessageFile(file, "a@b.it", "c@d.it", "x", "t", Path("manca.pdf"));
-  const std::string text = ReadFile(file);
-  const std::string line = "[ERRORE: Impossibile leggere il file allegato: " + Path("manca.pdf") + "]\r\n";
-  EXPECT_NE(text.find("Content-Transfer-Encoding: base64\r\n\r\n" + line + "------=_Part_222_111--\r\n\r\n"),
-            std::string::npos);
+  WriteFile(file, "un messaggio precedente");
+  bool unreadable = false;
+  EXPECT_FALSE(prn::WriteMimeMessageFile(file, "a@b.it", "c@d.it", "x", "t", Path("manca.pdf"), &unreadable));
+  EXPECT_TRUE(unreadable);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+
+  tag_PrmMail m = Record();  // its attachment was never written
+  win::ScopedScriptedMessageBox box;
+  win::ScopedScriptedProcessRunner runner;
+  CurlCommand cmd = prn::BuildCurlMailCommand(m);
+  EXPECT_TRUE(cmd.error.empty()) << cmd.error;
+  EXPECT_TRUE(cmd.attachmentUnreadable);
+  EXPECT_NE(cmd.failCode, 0);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(prn::MailMessageFilePath(m.strAttachment))));
+  int code = 0;
+  EXPECT_FALSE(prn::RunCurlCommand(cmd, &code));
+  EXPECT_TRUE(runner.requests.empty());
 }
 
 TEST_F(MailTest, EmptyAttachmentHasNoBase64Line) {
@@ -132,6 +146,7 @@ TEST(Mail, MessageFileNameAndFolder) {
 }
 
 TEST_F(MailTest, CurlRunPerSecurityChoice) {
+  WriteFile(Record().strAttachment, "%PDF-1.4\n");
   struct Case { int security, port; std::string url, option; } cases[] = {
       {0, 25, "smtp://smtp.example.com:25", ""},
       {1, 587, "smtp://smtp.example.com:587", "--ssl-reqd"},  // "TLS" requires it too

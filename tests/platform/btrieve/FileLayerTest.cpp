@@ -1,10 +1,13 @@
-// The engine's layer over SQLite's file calls: a transaction changing many
-// pages writes its rollback journal in few real writes; a journal write
-// that fails when a sync flushes it fails the commit and leaves the file
-// with the records it had; savepoint and statement rollbacks, which read the journal
-// back, restore the right rows.
+// The rollback journal of the engine's files under failing writes: a
+// journal write that fails when a sync would make it durable fails the
+// commit and leaves the file with the records it had; a journal write
+// failing anywhere in a transaction whose pages spill into the file leaves
+// no page in the connection's cache that the next transaction would trust.
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,30 +99,13 @@ class FileLayerTest : public ::testing::Test {
   File file{(tmp.path / "Righe €.Btr").string()};
 };
 
-TEST_F(FileLayerTest, ATransactionChangingManyPagesWritesItsJournalInFewWrites) {
-  ASSERT_EQ(RewriteAll("Caffè"), B_NO_ERROR);
-  int journalWrites = 0;
-  for (const auto& [op, path] : gOpsFileLayer) journalWrites += op == btr::IoOp::Write && IsJournal(path);
-  const auto pages = int(fs::file_size(file.name) / 4096);
-  ASSERT_GT(pages, 150);
-  // Unbatched, every page changed would cost three.
-  EXPECT_GT(journalWrites, 0);
-  EXPECT_LT(journalWrites * 20, pages) << journalWrites << " journal writes for " << pages << " pages";
-  const std::string after = Texts();
-  EXPECT_NE(after.find("Caffè 2999|"), std::string::npos);
-  ASSERT_EQ(TxFileLayer(B_RESET), B_NO_ERROR);
-  ASSERT_EQ(file.Open(), B_NO_ERROR);
-  EXPECT_EQ(Texts(), after);
-}
-
 TEST_F(FileLayerTest, AJournalWriteFailingAtTheSyncFailsTheCommitAndLeavesTheRecordsAsTheyWere) {
   const std::string before = Texts();
   ASSERT_EQ(TxFileLayer(B_RESET), B_NO_ERROR);
   const FileSnapshot start = DataFiles();
   ASSERT_EQ(file.Open(), B_NO_ERROR);
   ASSERT_EQ(RewriteAll("Caffè"), B_NO_ERROR);
-  // The write just before the journal's first sync is what the sync
-  // flushed: the pages held back since the last write.
+  // The journal's last write before its first sync.
   size_t flushAtSync = 0;
   for (size_t i = 1; i < gOpsFileLayer.size() && !flushAtSync; ++i)
     if (gOpsFileLayer[i].first == btr::IoOp::Sync && IsJournal(gOpsFileLayer[i].second) &&
@@ -138,7 +124,7 @@ TEST_F(FileLayerTest, AJournalWriteFailingAtTheSyncFailsTheCommitAndLeavesTheRec
   EXPECT_EQ(Texts(), before);
 }
 
-// Straight on SQLite through the layer, as the engine opens its files,
+// Straight on SQLite, as the engine opens its files,
 // with a cache small enough that changed pages spill mid-transaction.
 struct DbFileLayer {
   sqlite3* db = nullptr;
@@ -159,40 +145,103 @@ struct DbFileLayer {
   }
 };
 
-TEST(FileLayerSqlite, SavepointAndStatementRollbacksReadTheJournalBack) {
+// The k-th write of a journal below gRootJournalFault answers
+// gErrnoJournalFault (0 = count only).
+std::string gRootJournalFault;
+int gCountJournalFault = 0;
+int gFailAtJournalFault = 0;
+int gErrnoJournalFault = EIO;
+
+int FailJournalWrite(btr::IoOp op, const char* path) {
+  const std::string p = path;
+  if (op != btr::IoOp::Write || gRootJournalFault.empty() || !IsJournal(p) ||
+      p.compare(0, gRootJournalFault.size(), gRootJournalFault) != 0)
+    return 0;
+  return ++gCountJournalFault == gFailAtJournalFault ? gErrnoJournalFault : 0;
+}
+
+// A journal write failing at each point of a transaction whose changed
+// pages spill into the file before it ends, with EIO and with ENOSPC, then
+// more transactions on the same connection: the failed one is whole or
+// absent as its answer says, the later ones land on sound pages, and the
+// table and its index agree.
+TEST(FileLayerSqlite, AJournalWriteFailingAnywhereLeavesNoStalePageForTheNextTransaction) {
+  btr::SetIoFault(FailJournalWrite);
   TempDir tmp;
-  const fs::path path = tmp.path / "Prova.db";
-  // What the table holds: a digest of every row.
-  const std::string digest = "SELECT sum(length(v)) || ':' || count(*) || ':' || group_concat(k || v, ',') FROM t";
-  std::string expected;
+  const fs::path path = tmp.path / "Righe Città.db";
+  const std::string digest = "SELECT count(*) || ':' || sum(length(v)) || ':' || group_concat(k || v, ',') FROM t";
+  const std::string failing =
+      "BEGIN; UPDATE t SET v = v || '€' WHERE id % 2 = 0; UPDATE t SET k = k || 'x' WHERE id % 3 = 0;"
+      " INSERT INTO t(k, v) SELECT 'n' || id, v FROM t WHERE id % 5 = 0; COMMIT";
+  const std::string later =
+      "BEGIN; UPDATE t SET v = 'b' || v WHERE id % 7 = 0; DELETE FROM t WHERE id % 11 = 0;"
+      " INSERT INTO t(k, v) SELECT 'm' || id, v FROM t WHERE id % 13 = 0; COMMIT";
+  auto open = [&](DbFileLayer& d) {
+    return d.Exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=NORMAL; PRAGMA cache_size=10");
+  };
   {
-    DbFileLayer d(path, btr::EngineVfs());
-    ASSERT_EQ(d.Exec("PRAGMA page_size=4096; PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE t(id INTEGER PRIMARY KEY, k TEXT UNIQUE, v TEXT);"
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-                     " INSERT INTO t(id, k, v) SELECT i, 'k' || i, printf('Città %05d %.150c', i, 'x') FROM n;"
-                     "INSERT INTO t(k, v) VALUES('dup', 'Caffè');"
-                     "PRAGMA cache_size=20"),
+    DbFileLayer d(path, nullptr);
+    ASSERT_EQ(d.Exec("PRAGMA page_size=4096; CREATE TABLE t(id INTEGER PRIMARY KEY, k TEXT UNIQUE, v TEXT);"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+                     " INSERT INTO t(id, k, v) SELECT i, 'k' || i, printf('Caffè %05d %.120c', i, 'x') FROM n"),
               SQLITE_OK);
-    ASSERT_EQ(d.Exec("BEGIN; UPDATE t SET v = 'a' || v WHERE id <= 500"), SQLITE_OK);
-    expected = d.One(digest);
-    // A savepoint undone after every page changed.
-    ASSERT_EQ(d.Exec("SAVEPOINT s; UPDATE t SET v = v || '€'"), SQLITE_OK);
-    ASSERT_NE(d.One(digest), expected);
-    ASSERT_EQ(d.Exec("ROLLBACK TO s; RELEASE s"), SQLITE_OK);
-    EXPECT_EQ(d.One(digest), expected);
-    // A statement stopped by a duplicate key after most rows were changed.
-    EXPECT_EQ(d.Exec("UPDATE t SET v = v || '€', k = CASE WHEN id = 2900 THEN 'dup' ELSE k END"), SQLITE_CONSTRAINT);
-    EXPECT_EQ(d.One(digest), expected);
-    ASSERT_EQ(d.Exec("UPDATE t SET v = 'b' || v WHERE id > 2990; COMMIT"), SQLITE_OK);
-    expected = d.One(digest);
   }
-  // Read back without the layer.
-  DbFileLayer d(path, nullptr);
-  EXPECT_EQ(d.One("PRAGMA integrity_check"), "ok");
-  EXPECT_EQ(d.One(digest), expected);
-  EXPECT_EQ(d.One("SELECT count(*) FROM t WHERE v LIKE 'aCittà%'"), "500");
-  EXPECT_EQ(d.One("SELECT count(*) FROM t WHERE v LIKE 'b%'"), "11");
+  std::string pristine;
+  {
+    std::ifstream in(path, std::ios::binary);
+    pristine.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto restore = [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << pristine; };
+  // What the table holds after the later transaction alone, and after both.
+  std::string absent, whole;
+  {
+    DbFileLayer d(path, nullptr);
+    ASSERT_EQ(open(d), SQLITE_OK);
+    ASSERT_EQ(d.Exec(later), SQLITE_OK);
+    absent = d.One(digest);
+  }
+  restore();
+  {
+    DbFileLayer d(path, nullptr);
+    ASSERT_EQ(open(d), SQLITE_OK);
+    gRootJournalFault = tmp.path.string() + "/";
+    gCountJournalFault = gFailAtJournalFault = 0;
+    ASSERT_EQ(d.Exec(failing), SQLITE_OK);
+    gRootJournalFault.clear();
+    ASSERT_EQ(d.Exec(later), SQLITE_OK);
+    whole = d.One(digest);
+  }
+  const int writes = gCountJournalFault;
+  ASSERT_GT(writes, 20);
+  ASSERT_NE(absent, whole);
+  for (int err : {EIO, ENOSPC}) {
+    int failed = 0;
+    for (int k = 1; k <= writes; ++k) {
+      restore();
+      {
+        DbFileLayer d(path, nullptr);
+        ASSERT_EQ(open(d), SQLITE_OK);
+        gRootJournalFault = tmp.path.string() + "/";
+        gCountJournalFault = 0;
+        gFailAtJournalFault = k;
+        gErrnoJournalFault = err;
+        const int rc = d.Exec(failing);
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(d.db)) d.Exec("ROLLBACK");
+        gRootJournalFault.clear();
+        failed += rc != SQLITE_OK;
+        EXPECT_EQ(d.Exec(later), SQLITE_OK) << "errno " << err << ", write " << k;
+        EXPECT_EQ(d.One("PRAGMA integrity_check"), "ok") << "errno " << err << ", write " << k;
+        EXPECT_TRUE(d.One(digest) == (rc == SQLITE_OK ? whole : absent))
+            << "errno " << err << ", write " << k << " of " << writes << ", answer " << rc;
+      }
+      DbFileLayer d(path, nullptr);
+      EXPECT_EQ(d.One("PRAGMA integrity_check"), "ok") << "errno " << err << ", write " << k;
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(failed, 0);
+  }
+  gFailAtJournalFault = 0;
+  btr::SetIoFault(nullptr);
 }
 
 }  // namespace

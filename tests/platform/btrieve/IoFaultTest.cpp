@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <functional>
 #include <map>
@@ -213,6 +215,116 @@ TEST_F(IoFaultTest, CommitOfOneFileThatFailsAfterReachingItIsUndone) {
     ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
     PutBack(start);
   }
+}
+
+// The failing transaction changes pages all over a file of lines; the
+// files stay open for a later transaction. Each disk operation fails in
+// turn, with EIO and with ENOSPC: the later transaction lands on what the
+// failed one's answer says, and every file stays sound.
+TEST_F(IoFaultTest, AFailedTransactionLeavesNoStalePageForTheNextOneOnTheSameFiles) {
+  OpenAll();
+  ASSERT_EQ(TxIoFault(B_BEGIN_TRAN), B_NO_ERROR);
+  for (int32_t line = 2; line <= 1300; ++line)
+    ASSERT_EQ(files[1]->Insert(RecIoFault(line, "Riga Città " + std::to_string(line))), B_NO_ERROR);
+  ASSERT_EQ(TxIoFault(B_END_TRAN), B_NO_ERROR);
+  ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+  const FileSnapshot start = FileSnapshot::Of(root);
+  // Every third line rewritten (both keys change), a note added, the
+  // counter raised.
+  auto failing = [&]() -> int16_t {
+    if (int16_t st = TxIoFault(B_BEGIN_TRAN + B_CONCURRENT)) return st;
+    int16_t st = files[0]->Insert(RecIoFault(2, "Bolla Caffè"));
+    std::vector<uint8_t> rec;
+    int32_t one = 1;
+    files[2]->SetKey(&one, 4);
+    if (!st) st = files[2]->Get(B_GET_EQUAL, rec, 0);
+    if (!st) st = files[2]->Update(RecIoFault(1, "Città 2"));
+    int16_t g = st ? st : files[1]->Get(B_GET_FIRST, rec, 0);
+    for (; !st && g == B_NO_ERROR; g = files[1]->Get(B_GET_NEXT, rec, 0))
+      if (Get32(rec.data()) % 3 == 0) st = files[1]->Update(RecIoFault(Get32(rec.data()), "€ " + std::to_string(Get32(rec.data()))));
+    if (!st && g != B_END_OF_FILE) st = g;
+    if (st) {
+      TxIoFault(B_ABORT_TRAN);
+      return st;
+    }
+    return TxIoFault(B_END_TRAN);
+  };
+  // Every fifth line rewritten and every seventh deleted, lines added.
+  auto later = [&]() -> int16_t {
+    if (int16_t st = TxIoFault(B_BEGIN_TRAN)) return st;
+    std::vector<uint8_t> rec;
+    int16_t st = B_NO_ERROR;
+    for (int32_t id = 5; !st && id <= 1300; ++id) {
+      if (id % 5 != 0 && id % 7 != 0) continue;
+      files[1]->SetKey(&id, 4);
+      st = files[1]->Get(B_GET_EQUAL, rec, 0);
+      if (!st) st = id % 7 == 0 ? files[1]->Delete() : files[1]->Update(RecIoFault(id, "Caffè " + std::to_string(id)));
+    }
+    for (int32_t line = 3000; !st && line < 3200; ++line) st = files[1]->Insert(RecIoFault(line, "Nuova " + std::to_string(line)));
+    if (st) {
+      TxIoFault(B_ABORT_TRAN);
+      return st;
+    }
+    return TxIoFault(B_END_TRAN);
+  };
+  // What later() leaves after failing() failed, and after it was done.
+  OpenAll();
+  ASSERT_EQ(later(), B_NO_ERROR);
+  const std::string absent = Dump();
+  ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+  PutBack(start);
+  OpenAll();
+  gRootIoFault = root.string() + "/";
+  gCountIoFault = 0;
+  ASSERT_EQ(failing(), B_NO_ERROR);
+  const int operations = gCountIoFault;
+  gRootIoFault.clear();
+  ASSERT_EQ(later(), B_NO_ERROR);
+  const std::string whole = Dump();
+  ASSERT_NE(whole, absent);
+  ASSERT_GT(operations, 10);
+  auto integrity = [&](const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string out = "(no open)";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      out = "(no answer)";
+      if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+  };
+  for (int err : {EIO, ENOSPC}) {
+    int failed = 0;
+    for (int k = 1; k <= operations; ++k) {
+      EXPECT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+      PutBack(start);
+      OpenAll();
+      gCountIoFault = 0;
+      gFailAtIoFault = k;
+      gErrnoIoFault = err;
+      gFailedIoFault.clear();
+      gRootIoFault = root.string() + "/";
+      const int16_t st = failing();
+      gRootIoFault.clear();
+      gFailAtIoFault = 0;
+      gErrnoIoFault = EIO;
+      SCOPED_TRACE("errno " + std::to_string(err) + ", operation " + std::to_string(k) + ": " + gFailedIoFault +
+                   ", status " + std::to_string(st));
+      failed += st != B_NO_ERROR;
+      EXPECT_EQ(later(), B_NO_ERROR);
+      EXPECT_TRUE(Dump() == (st == B_NO_ERROR ? whole : absent));
+      EXPECT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+      for (auto& f : files) EXPECT_EQ(integrity(f->name), "ok") << f->name;
+      OpenAll();
+      EXPECT_TRUE(Dump() == (st == B_NO_ERROR ? whole : absent));
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(failed, 0);
+  }
+  ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
 }
 
 TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPending) {

@@ -111,7 +111,8 @@ TEST(ServerAddressTest, ServerWithoutTlsIsRefusedWhateverTheAddressAsks) {
     const std::string address = "postgresql://orv@127.0.0.1:" + std::to_string(plain.port) + "/orvtest" + query;
     dataroot::Result why = dataroot::Result::Ok;
     EXPECT_FALSE(dataroot::pg::Connect(address, why));
-    EXPECT_EQ(why, dataroot::Result::Unreachable);
+    EXPECT_EQ(why, dataroot::Result::NoTls);
+    EXPECT_EQ(dataroot::Describe(why, address), "Il server dei dati non accetta connessioni cifrate: " + address);
     plain.Finish();
     EXPECT_TRUE(plain.askedTls);
     EXPECT_FALSE(plain.wentOnPlain) << "the connection went on without TLS";
