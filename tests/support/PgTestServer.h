@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <chrono>
 #include <cstdlib>
@@ -61,13 +62,18 @@ inline const std::string& Address(std::string* why = nullptr) {
       // Not under CTest: a server of this process.
       static std::string own = "/tmp/orvpg-state-" + std::to_string(getpid());
       StateFile() = own;
-      const std::string cmd = std::string("bash '") + ORV_SOURCE_DIR + "/tools/pg-test-server.sh' start " + own;
-      if (std::system(cmd.c_str()) != 0) {
+      // Composed with snprintf: g++ 12 sees string concatenation with the
+      // source-folder literal as an out-of-bounds copy.
+      static char stop[4096];
+      char cmd[4096];
+      std::snprintf(cmd, sizeof cmd, "bash '%s/tools/pg-test-server.sh' start %s", ORV_SOURCE_DIR, own.c_str());
+      std::snprintf(stop, sizeof stop, "bash '%s/tools/pg-test-server.sh' stop %s", ORV_SOURCE_DIR, own.c_str());
+      if (std::system(cmd) != 0) {
         reason = "the private PostgreSQL server did not start (see the messages above)";
         return std::string();
       }
       std::atexit([] {
-        std::system((std::string("bash '") + ORV_SOURCE_DIR + "/tools/pg-test-server.sh' stop " + own).c_str());
+        std::system(stop);
       });
       line = ReadState(own);
     }

@@ -291,9 +291,11 @@ class StockFixture : public DataFixture {
       }
       EXPECT_EQ(next(), 1) << "operation " << k << ": " << ::testing::PrintToString(box_.Texts());
       closed();
-      for (const auto& e : std::filesystem::recursive_directory_iterator(Root()))
-        if (e.path().extension() == ".Btr")
+      for (const auto& e : std::filesystem::recursive_directory_iterator(Root())) {
+        if (e.path().extension() == ".Btr") {
           EXPECT_EQ(IntegrityOf(e.path().string()), "ok") << "operation " << k << ": " << e.path().filename();
+        }
+      }
       EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1) << "operation " << k;
       EXPECT_TRUE(counts() == (ok ? whole : absent)) << "operation " << k << " of " << operations << " answered " << ok;
       EXPECT_DATA_SOUND() << "operation " << k;
