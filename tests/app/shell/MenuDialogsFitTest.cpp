@@ -121,51 +121,11 @@ std::vector<std::string> FitFaults(QDialog& d, const std::string& entry) {
   return faults;
 }
 
-QAbstractButton* NuovoButton(QDialog& d) {
-  for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
-    const QString plain = QString(b->text()).remove(u'&').trimmed();
-    if (b->isVisibleTo(&d) && b->isEnabled() && (plain == u"Nuovo" || plain == u"Nuova")) return b;
-  }
-  return nullptr;
-}
-
 TEST(MenuDialogsFit, EveryDialogFitsTheScreenAndShowsItsItemsWhole) {
-  QTemporaryDir tmp;
-  const std::string root = ProgramFolders(tmp);
-  win::ScopedScriptedMessageBox box;
-  win::ScopedScriptedModalRunner runner;
-  ASSERT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", std::to_string(QDate::currentDate().year())));
-  CMainFrame frame;
-  frame.m_ds = {"", "", "ALFA", root, std::to_string(QDate::currentDate().year())};
-  const std::set<int> skip = {cmd::kAssistenzaRemota, cmd::kSitoZEF, cmd::kEsci};
   std::vector<std::string> faults;
-  int dialogs = 0;
-  for (const MenuSet& set : MenuSets()) {
-    for (const MenuEntry& e : set.entries) {
-      QAction* a = frame.ActionOf(e.command);
-      if (!a || !a->isEnabled() || skip.count(e.command)) continue;
-      runner.Clear();
-      box.Clear();
-      for (int i = 0; i < 16; ++i) box.Answer(win::IDNO);
-      runner.Expect([&](QDialog& d) {
-        ++dialogs;
-        for (auto& f : FitFaults(d, e.text)) faults.push_back(f);
-        if (QAbstractButton* nuovo = NuovoButton(d)) {
-          runner.Expect([&](QDialog& edit) {
-            ++dialogs;
-            for (auto& f : FitFaults(edit, std::string(e.text) + " > Nuovo")) faults.push_back(f);
-            return win::IDCANCEL;
-          });
-          nuovo->click();
-          for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        }
-        return win::IDCANCEL;
-      });
-      a->trigger();
-      for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    }
-  }
-  ChiudiTuttiIFile();
+  const int dialogs = VisitMenuDialogs([&](QDialog& d, const std::string& where) {
+    for (auto& f : FitFaults(d, where)) faults.push_back(f);
+  });
   EXPECT_GE(dialogs, 140);
   std::string list;
   for (const auto& f : faults) list += "\n  " + f;

@@ -55,52 +55,11 @@ std::vector<std::string> KeyFaults(QDialog& d) {
   return faults;
 }
 
-QAbstractButton* NuovoButton(QDialog& d) {
-  for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
-    const QString plain = QString(b->text()).remove(u'&').trimmed();
-    if (b->isVisibleTo(&d) && b->isEnabled() && (plain == u"Nuovo" || plain == u"Nuova")) return b;
-  }
-  return nullptr;
-}
-
 TEST(MenuDialogsKeys, ClosingButtonsHaveTheirAltLetterAndNoTwoButtonsShareOne) {
-  QTemporaryDir tmp;
-  const std::string root = ProgramFolders(tmp);
-  win::ScopedScriptedMessageBox box;
-  win::ScopedScriptedModalRunner runner;
-  ASSERT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", std::to_string(QDate::currentDate().year())));
-  CMainFrame frame;
-  frame.m_ds = {"", "", "ALFA", root, std::to_string(QDate::currentDate().year())};
-  // Pages in the browser and the way out open no dialog of ours.
-  const std::set<int> skip = {cmd::kAssistenzaRemota, cmd::kSitoZEF, cmd::kEsci};
   std::vector<std::string> faults;
-  int dialogs = 0;
-  for (const MenuSet& set : MenuSets()) {
-    for (const MenuEntry& e : set.entries) {
-      QAction* a = frame.ActionOf(e.command);
-      if (!a || !a->isEnabled() || skip.count(e.command)) continue;
-      runner.Clear();
-      box.Clear();
-      for (int i = 0; i < 8; ++i) box.Answer(win::IDNO);  // a question before the dialog: no
-      runner.Expect([&](QDialog& d) {
-        ++dialogs;
-        for (auto& f : KeyFaults(d)) faults.push_back(std::string(e.text) + " > " + f);
-        if (QAbstractButton* nuovo = NuovoButton(d)) {
-          runner.Expect([&](QDialog& edit) {
-            ++dialogs;
-            for (auto& f : KeyFaults(edit)) faults.push_back(std::string(e.text) + " > Nuovo > " + f);
-            return win::IDCANCEL;
-          });
-          nuovo->click();
-          for (int i = 0; i < 3; ++i) QApplication::processEvents();
-        }
-        return win::IDCANCEL;
-      });
-      a->trigger();
-      for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    }
-  }
-  ChiudiTuttiIFile();
+  const int dialogs = VisitMenuDialogs([&](QDialog& d, const std::string& where) {
+    for (auto& f : KeyFaults(d)) faults.push_back(where + " > " + f);
+  });
   EXPECT_GE(dialogs, 140);  // each entry's dialog and the edits of their "Nuovo"
   EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }

@@ -1,12 +1,20 @@
 // The shell tests' fixture and data services.
 #include "ShellTestSupport.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <cstring>
 #include <filesystem>
 
+#include "DataFiles.h"
 #include "DataSource.h"
+#include "MainFrame.h"
+#include "MenuTable.h"
 #include "ShellGlobals.h"
 
 namespace fs = std::filesystem;
@@ -89,4 +97,57 @@ void ShellTest::TearDown() {
 
 void ShellTest::MakeCompany(const std::string& code, const std::string& name, const std::string& year) {
   ASSERT_TRUE(data_.CreateCompany(root_, code, name, year));
+}
+
+namespace {
+
+QAbstractButton* NuovoButton(QDialog& d) {
+  for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+    const QString plain = QString(b->text()).remove(u'&').trimmed();
+    if (b->isVisibleTo(&d) && b->isEnabled() && (plain == u"Nuovo" || plain == u"Nuova")) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit) {
+  QTemporaryDir tmp;
+  const std::string root = ProgramFolders(tmp);
+  win::ScopedScriptedMessageBox box;
+  win::ScopedScriptedModalRunner runner;
+  const std::string year = std::to_string(QDate::currentDate().year());
+  EXPECT_TRUE(DataServices().CreateCompany(root, "ALFA", "Caff\xE8 Citt\xE0", year));
+  CMainFrame frame;
+  frame.m_ds = {"", "", "ALFA", root, year};
+  // Pages in the browser and the way out open no dialog of ours.
+  const std::set<int> skip = {cmd::kAssistenzaRemota, cmd::kSitoZEF, cmd::kEsci};
+  int dialogs = 0;
+  for (const MenuSet& set : MenuSets()) {
+    for (const MenuEntry& e : set.entries) {
+      QAction* a = frame.ActionOf(e.command);
+      if (!a || !a->isEnabled() || skip.count(e.command)) continue;
+      runner.Clear();
+      box.Clear();
+      for (int i = 0; i < 16; ++i) box.Answer(win::IDNO);  // a question before the dialog: no
+      runner.Expect([&](QDialog& d) {
+        ++dialogs;
+        visit(d, e.text);
+        if (QAbstractButton* nuovo = NuovoButton(d)) {
+          runner.Expect([&](QDialog& edit) {
+            ++dialogs;
+            visit(edit, std::string(e.text) + " > Nuovo");
+            return win::IDCANCEL;
+          });
+          nuovo->click();
+          for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        }
+        return win::IDCANCEL;
+      });
+      a->trigger();
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+  }
+  ChiudiTuttiIFile();
+  return dialogs;
 }

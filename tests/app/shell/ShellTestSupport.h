@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -46,6 +47,13 @@ class TestDataServices : public IDataServices {
 // Private settings, data and cache folders in tmp and the program's
 // globals set up; answers the data root made there (tmp/dati).
 std::string ProgramFolders(const QTemporaryDir& tmp);
+
+class QDialog;
+// Opens, on a new company, the dialog of every enabled menu entry and the
+// edit its "Nuovo" opens, answering "No" to any question before them, and
+// hands each to visit with its menu path ("Entry" or "Entry > Nuovo");
+// answers how many dialogs were visited.
+int VisitMenuDialogs(const std::function<void(QDialog&, const std::string&)>& visit);
 
 class ShellTest : public ::testing::Test {
  protected:
