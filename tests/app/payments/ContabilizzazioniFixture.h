@@ -108,6 +108,18 @@ class ContabilizzazioniTest : public RiBaFixture {
     }
     f.SetImponibile(imponibile);
     f.SetIVA(iva);
+    if (spese != 0) {
+      // Charged fees come from the bank-receipt fee table, as the invoice
+      // edit takes them: the fixture's payment types have two instalments.
+      tag_TabSRIB srib;
+      EXPECT_EQ(gCommonRecord.GetRecordScadenzeRiBa(&srib), 1);
+      srib.SetImportoDa(0, 0);
+      srib.SetImportoA(0, 1000000);
+      srib.SetSpese(0, spese / 2);
+      uint32_t len = tag_TabSRIB::kSize;
+      EXPECT_EQ(gBtFile.UpdateTabRec(&gPB[PB_TAB], srib.bytes, &len), 0);
+      f.SetFlagsAnaFat(1);
+    }
     f.SetSpeseIncasso(spese);
     f.SetTotale(gMath.AdjustDouble(imponibile + iva + spese));
     EXPECT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&f), 1);

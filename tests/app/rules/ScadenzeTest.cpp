@@ -99,9 +99,12 @@ class ScadenzeTest : public ContabilitaFixture {
     f.SetCliente(cliente);
     f.SetImponibile(100.01);
     f.SetIVA(22);
-    f.SetTotale(122.01);
     f.SetPagamento(pagamento);
     f.SetFlagsAnaFat(1);
+    // The invoice's total holds its collection fees, as the invoice edit
+    // adds them before the due dates are made.
+    f.SetSpeseIncasso(fdv.CalcSpeseIncasso(100.01, 22, nullptr, pagamento, 1, nullptr));
+    f.SetTotale(gMath.AdjustDouble(122.01 + f.SpeseIncasso()));
     f.SetBanca(7);
     EXPECT_EQ(gCommonRecord.PutRecordFatturaDiVendita(&f), 1);
     return f;
@@ -137,7 +140,7 @@ TEST_F(ScadenzeTest, BankReceiptInstalmentsAtMonthEndCarryTheChargesAndAddUp) {
   tag_FDV f = Fattura(1, kCliente, "RB 30/60 FM");
   ASSERT_EQ(fdv.GeneraScadenzeCliente(&f), 1);
   EXPECT_DOUBLE_EQ(f.SpeseIncasso(), 5.00);
-  EXPECT_DOUBLE_EQ(f.Totale(), 122.01);  // the customer total already holds them
+  EXPECT_DOUBLE_EQ(f.Totale(), 127.01);  // the customer total already holds them
   auto s = Scadenze(PB_SCL, f);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(gUtil.Format10D(s[0].DataScadenza()), gUtil.Format10D(DScadenzeTest(29, 2, 2024)));
@@ -220,8 +223,8 @@ TEST_F(ScadenzeTest, RebuildOfDueDatesIsAllOrNothing) {
 TEST_F(ScadenzeTest, PaidAmountIsStoredAndCopied) {
   tag_FDV rb = Fattura(5, kCliente, "RB 30/60 FM");
   ASSERT_EQ(fdv.AggPagatoFDV(&rb), 1);
-  EXPECT_DOUBLE_EQ(rb.Pagato(), 122.01);
-  Paga(rb, 1, -122.01);
+  EXPECT_DOUBLE_EQ(rb.Pagato(), 127.01);  // the total, its fees included
+  Paga(rb, 1, -127.01);
   ASSERT_EQ(fdv.AggPagatoFDV(&rb), 1);
   EXPECT_DOUBLE_EQ(rb.Pagato(), 0);
 
