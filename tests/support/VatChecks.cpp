@@ -102,6 +102,22 @@ std::set<int32_t> ContiIVA() {
   return conti;
 }
 
+// Every accounting movement row in key order, from the lowest number.
+template <typename Visit>
+void ForEachRigaMovimento(Visit visit) {
+  unsigned char key[KEY_BUFFER_SIZE] = {};
+  const int32_t n = std::numeric_limits<int32_t>::min();
+  const int16_t r16 = std::numeric_limits<int16_t>::min();
+  std::memcpy(key, &n, 4);
+  std::memcpy(key + 4, &r16, 2);
+  tag_MCO m;
+  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+  while (status == 0) {
+    visit(m);
+    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
+  }
+}
+
 // Per month, the VAT the settlement counts from the register rows (sales
 // and receipts VAT less the deductible purchase VAT, split payment apart)
 // equals what the movements with VAT rows post on the VAT accounts
@@ -128,19 +144,11 @@ void CheckLiquidazioneConti(Problems& out) {
       }
     movimento.clear();
   };
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  const int32_t n = std::numeric_limits<int32_t>::min();
-  const int16_t r16 = std::numeric_limits<int16_t>::min();
-  std::memcpy(key, &n, 4);
-  std::memcpy(key + 4, &r16, 2);
-  tag_MCO m;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
-  while (status == 0) {
+  ForEachRigaMovimento([&](const tag_MCO& m) {
     if (!movimento.empty() && movimento.front().Numero() != m.Numero()) chiudi();
     movimento.push_back(m);
     for (int tipo = 0; tipo < 3; ++tipo) SommaRiga(somme, tipo, m, false);
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
-  }
+  });
   chiudi();
   for (const auto& [k, x] : somme) dovuta[std::get<1>(k)] += std::get<0>(k) == 1 ? -x[1] : x[1];
   std::set<int> mesi;
@@ -191,17 +199,9 @@ void CheckVat(Problems& out) {
 
   const bool trimestrale = Trimestrale();
   SommeVatChecks somme;
-  unsigned char key[KEY_BUFFER_SIZE] = {};
-  const int32_t n = std::numeric_limits<int32_t>::min();
-  const int16_t r16 = std::numeric_limits<int16_t>::min();
-  std::memcpy(key, &n, 4);
-  std::memcpy(key + 4, &r16, 2);
-  tag_MCO m;
-  int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
-  while (status == 0) {
+  ForEachRigaMovimento([&](const tag_MCO& m) {
     for (int tipo = 0; tipo < 3; ++tipo) SommaRiga(somme, tipo, m, trimestrale);
-    status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, key, 0, nullptr, 1);
-  }
+  });
 
   for (const auto& [tipo, slot] : aggiornati) {
     std::set<std::pair<int16_t, double>> chiavi;
