@@ -234,6 +234,7 @@ int16_t Store::LoadMeta(bool opening) {
   }
   buckets.clear();
   bucketsLoaded = false;
+  metaStale = status != B_NO_ERROR;
   return status;
 }
 
@@ -397,7 +398,7 @@ int16_t Store::BeginWrite(bool inTransaction) {
   }
   ResetScans();
   ++changes;
-  if (inTransaction && txWritten) return B_NO_ERROR;
+  if (inTransaction && txWritten) return TxLost() ? B_IO_ERROR : B_NO_ERROR;
   int16_t st = Exec(F_BEGIN);
   if (st != B_NO_ERROR) return st;
   if (inTransaction) {

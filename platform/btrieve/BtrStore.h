@@ -144,6 +144,12 @@ class Store {
   // and could not be removed: it goes before the file's next write, which
   // fails while it stays.
   bool journalLeft = false;
+  // Counts and buckets not reloaded after a rollback (the disk refused the
+  // read): the next call on the file reloads them first.
+  bool metaStale = false;
+  // SQLite ended the transaction the engine's is writing in (an I/O error
+  // rolls it back whole): later writes would commit one by one.
+  bool TxLost() const { return txWritten && sqlite3_get_autocommit(db) != 0; }
 
   // Raised by every write, begin and rollback: a row read at one count is
   // still the stored one while the count stays.

@@ -940,7 +940,8 @@ int16_t DoAbort() {
   if (!e.tx) return B_NO_TRANSACTION;
   int16_t status = B_NO_ERROR;
   for (Store* f : e.txFiles) {
-    if (f->Exec(Store::F_ROLLBACK) != B_NO_ERROR) status = B_IO_ERROR;
+    // An I/O error may have had SQLite roll it back already.
+    if (!sqlite3_get_autocommit(f->db) && f->Exec(Store::F_ROLLBACK) != B_NO_ERROR) status = B_IO_ERROR;
     if (f->LoadMeta() != B_NO_ERROR) status = B_IO_ERROR;
   }
   FinishTransaction();
@@ -1026,7 +1027,8 @@ int16_t DoEnd() {
   if (!e.tx) return B_NO_TRANSACTION;
   std::vector<Store*>& files = e.txFiles;
   for (Store* f : files) {
-    if (f->SaveMeta() != B_NO_ERROR) {
+    // Not on a transaction SQLite ended: the counts would commit alone.
+    if (f->TxLost() || f->SaveMeta() != B_NO_ERROR) {
       DoAbort();
       return B_IO_ERROR;
     }
@@ -1303,6 +1305,8 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
     return pg::Record(base, keyOnly, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
   }
   HandleBtrieve* h = GetPosBtrieve(positionBlock);
+  if (h && h->f->metaStale && !h->f->txWritten)
+    if (int16_t st = h->f->LoadMeta(); st != B_NO_ERROR) return st;
   switch (base) {
     case B_INSERT:
     case B_UPDATE:

@@ -2,6 +2,7 @@
 // error message texts, which statuses each member keeps quiet, opening and
 // creating files, key counting of the Stat area and ending transactions.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <cerrno>
@@ -81,8 +82,8 @@ class BtFileTest : public ::testing::Test {
     std::strncpy(prm.FileName, path.c_str(), sizeof prm.FileName - 1);
   }
   // Creates the sample file with four records and leaves it open.
-  void MakeSample(tag_BTRVFilePrm& prm) {
-    Name(prm, Path("Sample.Btr"));
+  void MakeSample(tag_BTRVFilePrm& prm, const char* name = "Sample.Btr") {
+    Name(prm, Path(name));
     RawDef def = SampleDefinition();
     ASSERT_EQ(gBtFile.CreateFileA(&prm, def.get(), 0), 0);
     Rec recs[] = {Rec(1, "AAAA", "x", "y", "k1"), Rec(2, "BBBB", "x", "", "k2"),
@@ -373,38 +374,63 @@ TEST_F(BtFileTest, CloseTranCommitsOrRollsBack) {
   box.Clear();
 }
 
-// The disk refuses the commit: the engine has rolled the transaction back
-// already, so the end is reported once and no Abort finds it gone.
+// The disk refuses the commit (its journal writes and syncs): SQLite rolls
+// the transaction back on its own and cannot reload the file's counts
+// while the refusal lasts.
 bool gCommitRefused = false;
+int gCommitErrno = EIO;
 int RefuseCommit(btr::IoOp op, const char*) {
-  return gCommitRefused && (op == btr::IoOp::Write || op == btr::IoOp::Sync) ? EIO : 0;
+  return gCommitRefused && (op == btr::IoOp::Write || op == btr::IoOp::Sync) ? gCommitErrno : 0;
 }
 
 TEST_F(BtFileTest, ACommitThatFailsIsReportedOnceAndLeavesNothing) {
-  // Open fault: on SQLite's own file layer a journal write refused at the
-  // commit leaves the inserted record in the file while the end reports
-  // the failure. Kept here to be mended, not run until then.
-  GTEST_SKIP() << "commit refused by the disk: the record stays although the end fails";
   btr::SetIoFault(RefuseCommit);
-  tag_BTRVFilePrm prm;
-  MakeSample(prm);
-  const long prima = gBtFile.GetRecordCount(&prm, -1);
-  ASSERT_EQ(gBtFile.InitTran(), 1);
-  Rec r(8, "HHHH", "a", "b", "c8");
-  ASSERT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
-  ScopedScriptedMessageBox box;
-  gCommitRefused = true;
-  EXPECT_EQ(gBtFile.CloseTran(0), 1);
-  gCommitRefused = false;
+  for (int err : {EIO, ENOSPC}) {
+    SCOPED_TRACE(err);
+    gCommitErrno = err;
+    tag_BTRVFilePrm prm;
+    MakeSample(prm, err == EIO ? "Città.Btr" : "Però €.Btr");
+    const long prima = gBtFile.GetRecordCount(&prm, -1);
+    ASSERT_EQ(gBtFile.InitTran(), 1);
+    Rec r(8, "HHHH", "a", "b", "c8");
+    ASSERT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
+    Rec u(1, "AAAA", "q", "q", "k9");
+    ASSERT_EQ(gBtFile.GetEqualRec(&prm, u.b, Rec(1, "AAAA", "", "", "").b, 0), 0);
+    std::memcpy(u.b + 8, "qqqq", 4);
+    ASSERT_EQ(gBtFile.UpdateRec(&prm, u.b), 0);
+    {
+      ScopedScriptedMessageBox box;
+      gCommitRefused = true;
+      EXPECT_EQ(gBtFile.CloseTran(0), 1);
+      gCommitRefused = false;
+      ASSERT_EQ(box.shown.size(), 1u) << ::testing::PrintToString(box.Texts());
+      EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\nErrore 2", 0), 0u) << box.shown[0].text;
+    }
+    // Every record and key as before: the count, the new record under none
+    // of its keys, the changed one under its old key only.
+    EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima);
+    for (int8_t k = 0; k < 3; ++k) EXPECT_EQ(gBtFile.CheckExistRec(&prm, u.b, Rec(8, "HHHH", "a", "b", "c8").b, k), 4);
+    unsigned char key1[64] = {};
+    std::memcpy(key1, "x\0\0\0y\0\0\0\x01\0\0\0", 12);
+    EXPECT_EQ(gBtFile.CheckExistRec(&prm, u.b, key1, 1), 0);
+    // The next transaction works.
+    ASSERT_EQ(gBtFile.InitTran(), 1);
+    EXPECT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
+    EXPECT_EQ(gBtFile.CloseTran(0), 0);
+    EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima + 1);
+  }
   btr::SetIoFault(nullptr);
-  ASSERT_EQ(box.shown.size(), 1u) << ::testing::PrintToString(box.Texts());
-  EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\nErrore 2", 0), 0u) << box.shown[0].text;
-  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima);
-  // The next transaction works.
-  ASSERT_EQ(gBtFile.InitTran(), 1);
-  EXPECT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
-  EXPECT_EQ(gBtFile.CloseTran(0), 0);
-  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima + 1);
+  gBtFile.Reset(nullptr, 1);
+  for (const char* name : {"Città.Btr", "Però €.Btr"}) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Path(name).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") << name;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
 }
 
 TEST_F(BtFileTest, TablesVariantsUseTheCallersLengthWord) {
