@@ -4,6 +4,9 @@
 #include <libintl.h>
 #include <poll.h>
 
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -82,11 +85,61 @@ bool Split(const std::string& path, std::string& root, std::string& rel) {
   return root.size() > slash + 1;
 }
 
+namespace {
+
+constexpr int kConnectSeconds = 10;
+
+// As PQconnectdbParams, but the server's errors come with their SQLSTATE
+// in the message (libpq keeps no other trace of a failed login): a refused
+// login is told by its code whatever language the server writes in. The
+// wait is bounded here, since libpq leaves connect_timeout to the caller
+// of its polling form.
+PGconn* ConnectShowingStates(const char* const* keys, const char* const* values) {
+  PGconn* c = PQconnectStartParams(keys, values, 1);
+  if (!c || PQstatus(c) == CONNECTION_BAD) return c;
+  PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kConnectSeconds);
+  PostgresPollingStatusType st = PGRES_POLLING_WRITING;
+  while (st != PGRES_POLLING_OK && st != PGRES_POLLING_FAILED) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{PQsocket(c), short(st == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+    const int n = ::poll(&p, 1, int(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    st = PQconnectPoll(c);
+  }
+  PQsetErrorVerbosity(c, PQERRORS_DEFAULT);
+  return c;
+}
+
+// The SQLSTATE a verbose server error carries after its severity
+// ("FATAL:  28P01: ..."), in any language; empty when there is none.
+std::string StateInMessage(const std::string& msg) {
+  for (size_t at = msg.find(":  "); at != std::string::npos; at = msg.find(":  ", at + 1)) {
+    const size_t c = at + 3;
+    if (c + 6 > msg.size() || msg[c + 5] != ':') continue;
+    bool code = true;
+    for (size_t i = c; i < c + 5; ++i) code = code && (std::isdigit(uint8_t(msg[i])) || std::isupper(uint8_t(msg[i])));
+    if (code) return msg.substr(c, 5);
+  }
+  return {};
+}
+
+// Login refused: bad credentials or no pg_hba entry (28), no such database
+// (3D000), no right to connect to it (42501).
+bool LoginRefused(const std::string& state) {
+  return state.rfind("28", 0) == 0 || state == "3D000" || state == "42501";
+}
+
+}  // namespace
+
 Conn Connect(const std::string& root, Result& why) {
   const std::string ssl = SslModeOf(root);
-  const char* keys[] = {"dbname", "sslmode", "connect_timeout", "application_name", nullptr};
-  const char* values[] = {root.c_str(), ssl.c_str(), "10", "OrviaBtrv", nullptr};
-  Conn c(PQconnectdbParams(keys, values, 1));
+  const char* keys[] = {"dbname", "sslmode", "application_name", nullptr};
+  const char* values[] = {root.c_str(), ssl.c_str(), "OrviaBtrv", nullptr};
+  Conn c(ConnectShowingStates(keys, values));
   if (c) PQsetNoticeProcessor(c.get(), IgnoreNotice, nullptr);
   if (!c || PQstatus(c.get()) != CONNECTION_OK) {
     why = Why(c.get(), nullptr);
@@ -139,11 +192,14 @@ std::string State(const PGresult* r) {
 
 Result Why(PGconn* c, const PGresult* r) {
   if (!c || PQstatus(c) != CONNECTION_OK) {
-    // libpq says why a connection failed only in words: a server without
-    // TLS and the login refusals are told apart from one that is not there.
+    // A login the server refused carries its SQLSTATE (see
+    // ConnectShowingStates); libpq's own refusals (a password it has not
+    // got) and a server without TLS are told only in words.
     const std::string msg = c ? PQerrorMessage(c) : "";
     if (NoTlsMessage(msg)) return Result::NoTls;
-    for (const char* denied : {"authentication", "password", "permission denied", "does not exist", "no pg_hba.conf"})
+    if (const std::string st = StateInMessage(msg); !st.empty())
+      return LoginRefused(st) ? Result::Denied : Result::Unreachable;
+    for (const char* denied : {"authentication", "password", "no pg_hba.conf"})
       if (msg.find(denied) != std::string::npos) return Result::Denied;
     return Result::Unreachable;
   }

@@ -282,6 +282,10 @@ TEST_F(ServerTest, UnreachableServerAndRefusedLoginHaveTheirStatuses) {
   EXPECT_FALSE(dataroot::Exists(dataroot::Join(address, "x")));
   std::string bytes;
   EXPECT_EQ(dataroot::ReadFile(dataroot::Join(address, "x"), bytes), dataroot::Result::Denied);
+  // A database the server has not: refused too, by its code, not its words.
+  std::string missing = pgtest::Address();
+  missing.replace(missing.rfind("/orvtest"), 8, "/nessunadb");
+  EXPECT_EQ(File(dataroot::Join(missing, "Conti.Btr")).Open(), B_LOGIN_REFUSED);
 }
 
 // Reads along the key from a position (op with from, then steps of Next
