@@ -2,11 +2,14 @@
 // the counts behind Stat and the rank buckets behind percentage positioning.
 #include "BtrStore.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 
 #include "BtrJournal.h"
 #include "Btrieve.h"
@@ -155,14 +158,80 @@ int16_t Store::Open(const std::string& absPath, bool ro) {
   // A journal still there now is not hot: an emptied one that a killed
   // process kept open. Nobody else uses the file while we hold its lock.
   if (!ro) Unlink(path + "-journal");
+  settled_ = false;
+  return B_NO_ERROR;
+}
+
+void Store::Settle() {
+  if (settled_) return;
+  settled_ = true;
   // The process holds its own lock on the file, so SQLite may keep its
   // lock and page cache between calls. Its journal is synced once before
   // the file is written: every record in it is checksummed, so a journal
   // cut short by a crash during that sync only ever puts back pages the
-  // file still holds.
+  // file still holds. Until then SQLite's defaults hold, safe but slower.
   sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  return B_NO_ERROR;
 }
+
+namespace {
+
+// Files whose structure was found sound, by identity, size and change
+// time (which any write moves, and no one can set back): while they stay
+// so, the check is not repeated at the next open. A file changed within a
+// moment of its check is not noted, since a change right after it might
+// leave the same time (file systems keep coarse times).
+struct SoundFile {
+  dev_t dev;
+  ino_t ino;
+  off_t size;
+  timespec ctime;
+  std::string def;
+};
+std::mutex gSoundMu;
+std::vector<SoundFile> gSound;
+constexpr size_t kSoundFiles = 512;
+
+bool SameState(const SoundFile& s, const struct stat& st) {
+  return s.dev == st.st_dev && s.ino == st.st_ino && s.size == st.st_size && s.ctime.tv_sec == st.st_ctim.tv_sec &&
+         s.ctime.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+// Whether the file is untouched since found sound, and its def then.
+bool KnownSound(const struct stat& st, std::string& def) {
+  std::lock_guard<std::mutex> lock(gSoundMu);
+  for (const auto& s : gSound)
+    if (SameState(s, st)) {
+      def = s.def;
+      return true;
+    }
+  return false;
+}
+
+void ForgetSound(const struct stat& st) {
+  std::lock_guard<std::mutex> lock(gSoundMu);
+  gSound.erase(std::remove_if(gSound.begin(), gSound.end(),
+                              [&](const SoundFile& s) { return s.dev == st.st_dev && s.ino == st.st_ino; }),
+               gSound.end());
+}
+
+void NoteSound(const struct stat& st, const std::string& def) {
+  timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return;
+  // Times kept in whole seconds (no nanoseconds): a wider margin.
+  const int64_t margin = st.st_ctim.tv_nsec == 0 ? 3'000'000'000 : 100'000'000;
+  const int64_t age = (int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1'000'000'000 + (now.tv_nsec - st.st_ctim.tv_nsec);
+  if (age < margin) return;
+  std::lock_guard<std::mutex> lock(gSoundMu);
+  for (auto& s : gSound)
+    if (s.dev == st.st_dev && s.ino == st.st_ino) {
+      s = SoundFile{st.st_dev, st.st_ino, st.st_size, st.st_ctim, def};
+      return;
+    }
+  if (gSound.size() >= kSoundFiles) gSound.erase(gSound.begin());
+  gSound.push_back(SoundFile{st.st_dev, st.st_ino, st.st_size, st.st_ctim, def});
+}
+
+}  // namespace
 
 int16_t Store::CheckSchema(sqlite3_stmt* st) {
   // Exactly our tables and unique indexes, nothing more (no trigger, no
@@ -173,6 +242,7 @@ int16_t Store::CheckSchema(sqlite3_stmt* st) {
   journalKey.assign(static_cast<const char*>(sqlite3_column_blob(st, 2)), kJournalKeySize);
   const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
   const std::string all = t ? t : "";
+  if (sqlite3_column_count(st) < 4) return B_NO_ERROR;  // structure known sound
   std::vector<std::string> want = SchemaStatements(def), have;
   for (size_t start = 0; start <= all.size();) {
     size_t end = all.find('\n', start);
@@ -191,13 +261,19 @@ int16_t Store::CheckSchema(sqlite3_stmt* st) {
 
 int16_t Store::LoadMeta(bool opening) {
   // On opening, the same statement also brings the journal key and the
-  // text of every table and index, for the check of the file's structure.
+  // text of every table and index, for the check of the file's structure;
+  // not the text when the file is untouched since its last check.
+  struct stat before {};
+  std::string knownDef;
+  const bool stated = opening && ::stat(path.c_str(), &before) == 0;
+  const bool known = stated && KnownSound(before, knownDef);
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db,
-                              opening ? "SELECT def, counts, jkey, "
-                                        "(SELECT group_concat(sql, char(10)) FROM sqlite_master) "
-                                        "FROM orv_meta WHERE id=1"
-                                      : "SELECT def, counts FROM orv_meta WHERE id=1",
+                              !opening ? "SELECT def, counts FROM orv_meta WHERE id=1"
+                              : known  ? "SELECT def, counts, jkey FROM orv_meta WHERE id=1"
+                                       : "SELECT def, counts, jkey, "
+                                         "(SELECT group_concat(sql, char(10)) FROM sqlite_master) "
+                                         "FROM orv_meta WHERE id=1",
                               -1, &st, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(st);
@@ -223,6 +299,21 @@ int16_t Store::LoadMeta(bool opening) {
       }
     }
     if (status == B_NO_ERROR && opening) status = CheckSchema(st);
+    if (status == B_NO_ERROR && opening) {
+      const std::string d(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)),
+                          size_t(sqlite3_column_bytes(st, 0)));
+      struct stat after;
+      const bool same = stated && ::stat(path.c_str(), &after) == 0 && after.st_dev == before.st_dev &&
+                        after.st_ino == before.st_ino && after.st_size == before.st_size &&
+                        after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+      if (known && (!same || d != knownDef)) {
+        // Changed meanwhile: the whole check after all.
+        sqlite3_finalize(st);
+        ForgetSound(before);
+        return LoadMeta(true);
+      }
+      if (!known && same) NoteSound(before, d);
+    }
   }
   sqlite3_finalize(st);
   ResetScans();
@@ -241,6 +332,7 @@ int16_t Store::LoadMeta(bool opening) {
 sqlite3_stmt* Store::Key(int k, KeyStmt s) {
   sqlite3_stmt*& st = keyStmts_[size_t(k) * K_COUNT + s];
   if (st) return st;
+  Settle();
   std::string c = Col(k);
   std::string sql;
   switch (s) {
@@ -277,6 +369,7 @@ sqlite3_stmt* Store::Key(int k, KeyStmt s) {
 sqlite3_stmt* Store::File(FileStmt s) {
   sqlite3_stmt*& st = fileStmts_[s];
   if (st) return st;
+  Settle();
   std::string sql;
   size_t nk = def.keys.size();
   switch (s) {
@@ -392,6 +485,7 @@ int16_t Store::Exec(FileStmt s) {
 
 int16_t Store::BeginWrite(bool inTransaction) {
   if (readOnly) return B_ACCESS_DENIED;
+  Settle();
   if (journalLeft) {
     if (!Unlink(JournalPath(path)) || !SyncDirOf(path)) return B_IO_ERROR;
     journalLeft = false;
@@ -585,6 +679,7 @@ int16_t Store::SaveMeta() {
 
 int16_t Store::EnsureBuckets() {
   if (bucketsLoaded) return B_NO_ERROR;
+  Settle();
   size_t nk = def.keys.size();
   buckets.assign(nk, Buckets{});
   sqlite3_stmt* st = nullptr;

@@ -173,6 +173,10 @@ class Store {
   std::vector<Scan> scans_;
   bool anyScan_ = false;
   sqlite3_stmt* fileStmts_[F_COUNT] = {};
+  // Locking mode and syncs set (Settle), on the file's first statement
+  // after the open rather than at it.
+  bool settled_ = true;
+  void Settle();
   std::unordered_map<uint64_t, sqlite3_stmt*> updateStmts_;
 };
 

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "BtrTestUtil.h"
 #include "BtrTesting.h"
@@ -585,6 +587,15 @@ TEST_F(JournalTest, DamagedContentsAreCheckedOnOpen) {
   };
   const std::string path = names[2];
   const std::string good = ReadAll(path);
+  // Opened once a while after its last change: the engine notes it sound
+  // and skips the check while the file stays untouched; each change below
+  // must bring the check back.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  for (int i = 0; i < 2; ++i) {
+    File f(path);
+    ASSERT_EQ(f.Open(), B_NO_ERROR);
+    f.Close();
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteAll(path, good);
