@@ -240,9 +240,9 @@ int16_t Store::CheckSchema(sqlite3_stmt* st) {
   if (sqlite3_column_type(st, 2) != SQLITE_BLOB || size_t(sqlite3_column_bytes(st, 2)) != kJournalKeySize)
     return B_NOT_A_DATA_FILE;
   journalKey.assign(static_cast<const char*>(sqlite3_column_blob(st, 2)), kJournalKeySize);
+  if (sqlite3_column_count(st) < 4) return B_NO_ERROR;  // structure known sound
   const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
   const std::string all = t ? t : "";
-  if (sqlite3_column_count(st) < 4) return B_NO_ERROR;  // structure known sound
   std::vector<std::string> want = SchemaStatements(def), have;
   for (size_t start = 0; start <= all.size();) {
     size_t end = all.find('\n', start);
