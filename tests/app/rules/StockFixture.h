@@ -186,7 +186,8 @@ class StockFixture : public DataFixture {
   // 0, a message shown) or all of it (op answered 1: the same files changed,
   // with the same numbers of records, as when nothing failed; times written
   // in records differ). With every > 1 only each every-th operation (and
-  // the last) is failed, for long operations. Returns the count.
+  // the last) is failed, for long operations. Returns the count. On a
+  // server root the operations are the engine's writes.
   int ExpectWholeOrAbsentOnDiskFailures(const std::function<int()>& op, int every = 1) {
     ChiudiTuttiIFile();
     const FileSnapshot before = FileSnapshot::Saved(Root());
@@ -245,7 +246,8 @@ class StockFixture : public DataFixture {
   // on the same open files, as a clerk goes on after a message: after each
   // round every file passes SQLite's own check and the data-file checker,
   // and holds as many records as next leaves on top of op whole (op answered
-  // 1) or absent (op answered 0, a message shown). Returns the count.
+  // 1) or absent (op answered 0, a message shown). Returns the count (on a
+  // server root, of the engine's writes).
   int ExpectNextSoundAfterDiskFailures(const std::function<int()>& op, const std::function<int()>& next,
                                        int every = 1) {
     ChiudiTuttiIFile();
@@ -397,8 +399,9 @@ class StockFixture : public DataFixture {
   }
 
   // Puts the data root back as in s (taken with Saved), files added since
-  // removed (data files closed).
+  // removed; the data files are closed first.
   void Restore(const FileSnapshot& s) {
+    ChiudiTuttiIFile();
     if (OnServer()) {
       ASSERT_TRUE(s.Restore(Root()));
       return;
