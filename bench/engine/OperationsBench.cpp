@@ -13,7 +13,11 @@
 // operation. BM_Libpq_ImportArticoli writes the records the article import
 // stored, the same way (one prepared insert each, in one transaction), into
 // a table of the same shape with libpq directly: the import's figure on the
-// server against it (target at most 2x).
+// server against it (target at most 2x). BM_Libpq_Contabilizza300 does the
+// posting's writes the same way: every record it stored or changed (found
+// by comparing the tables before and after a posting on the server), on a
+// fresh copy, one prepared insert or update (by key 0) each, in one
+// transaction as the posting runs; the posting's figure against it.
 // Run: bench_operations [--benchmark_filter=...]; ORV_BENCH_DIR chooses
 // the local folder, ORV_BENCH_PG a data-root address of the server,
 // otherwise a private server is started (tools/pg-test-server.sh);
@@ -28,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "Btrieve.h"
@@ -392,6 +397,115 @@ void BM_Libpq_ImportArticoli(benchmark::State& state) {
   dataroot::RemoveAll(root);
 }
 
+// The record tables of a server root: path below the root -> table.
+std::map<std::string, std::string> Tabelle(PGconn* c, const std::string& rel) {
+  dataroot::pg::Res e = dataroot::pg::Exec(c, "SELECT id, path FROM orv_entry WHERE kind = 'r' AND path LIKE $1",
+                                           {rel + "/%"});
+  if (!dataroot::pg::Ok(e.get())) Fail("tables");
+  std::map<std::string, std::string> out;
+  for (int i = 0; i < PQntuples(e.get()); ++i)
+    out[std::string(PQgetvalue(e.get(), i, 1)).substr(rel.size())] =
+        dataroot::pg::TableName(dataroot::pg::Int64(e.get(), i, 0));
+  return out;
+}
+
+// A write of the posting: the record's columns rec, k0... (nullptr: NULL).
+struct Scrittura {
+  std::string file;
+  bool nuova = false;
+  std::vector<std::optional<std::string>> valori;
+};
+
+void BM_Libpq_Contabilizza300(benchmark::State& state) {
+  if (!Pronto(state, true)) return;
+  std::string address, rel;
+  const std::string root = Copia(true, gBase300);
+  dataroot::pg::Split(root, address, rel);
+  dataroot::Result why;
+  dataroot::pg::Conn conn = dataroot::pg::Connect(address, why);
+  PGconn* c = conn.get();
+  auto righe = [&](const std::string& table) {
+    dataroot::pg::Res r(PQexecParams(c, ("SELECT * FROM " + table + " ORDER BY id").c_str(), 0, nullptr, nullptr,
+                                     nullptr, nullptr, 1));
+    if (!dataroot::pg::Ok(r.get())) Fail("rows");
+    return r;
+  };
+  // Versions before, then the records posting added or changed.
+  std::map<std::string, std::map<int64_t, int64_t>> prima;
+  for (const auto& [file, table] : Tabelle(c, rel)) {
+    dataroot::pg::Res r = righe(table);
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+      prima[file][dataroot::pg::Int64(r.get(), i, 0)] = dataroot::pg::Int64(r.get(), i, 1);
+  }
+  Apri(root);
+  Contabilizza();
+  ChiudiTuttiIFile();
+  std::vector<Scrittura> scritture;
+  std::map<std::string, int> chiavi;  // keys of each file written
+  for (const auto& [file, table] : Tabelle(c, rel)) {
+    dataroot::pg::Res r = righe(table);
+    const int cols = PQnfields(r.get());
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+      auto it = prima[file].find(dataroot::pg::Int64(r.get(), i, 0));
+      if (it != prima[file].end() && it->second == dataroot::pg::Int64(r.get(), i, 1)) continue;
+      Scrittura w{file, it == prima[file].end(), {}};
+      for (int col = 2; col < cols; ++col)
+        w.valori.push_back(PQgetisnull(r.get(), i, col) ? std::nullopt
+                                                        : std::optional<std::string>(std::string(
+                                                              PQgetvalue(r.get(), i, col), size_t(PQgetlength(r.get(), i, col)))));
+      chiavi[file] = cols - 3;
+      scritture.push_back(std::move(w));
+    }
+  }
+  dataroot::RemoveAll(root);
+  if (scritture.empty()) Fail("no writes");
+  for (auto _ : state) {
+    const std::string copia = Copia(true, gBase300);
+    std::string r2;
+    dataroot::pg::Split(copia, address, r2);
+    const auto tabelle = Tabelle(c, r2);
+    // Statements prepared per file, as the engine keeps them.
+    std::map<std::string, std::pair<std::string, std::string>> nomi;
+    for (const auto& [file, keys] : chiavi) {
+      const std::string& t = tabelle.at(file);
+      std::string cols = "rec", values = "$1", set = "rec = $1";
+      for (int k = 0; k < keys; ++k) {
+        cols += ", k" + std::to_string(k);
+        values += ", $" + std::to_string(k + 2);
+        set += ", k" + std::to_string(k) + " = $" + std::to_string(k + 2);
+      }
+      const std::string ins = t + "_lins", upd = t + "_lupd";
+      dataroot::pg::Res a(PQprepare(c, ins.c_str(), ("INSERT INTO " + t + " (" + cols + ") VALUES (" + values +
+                                                     ") ON CONFLICT DO NOTHING RETURNING id, ver").c_str(),
+                                    keys + 1, nullptr));
+      dataroot::pg::Res b(PQprepare(c, upd.c_str(), ("UPDATE " + t + " SET " + set + ", ver = ver + 1 WHERE k0 = $2 "
+                                                     "RETURNING ver").c_str(),
+                                    keys + 1, nullptr));
+      if (!dataroot::pg::Ok(a.get()) || !dataroot::pg::Ok(b.get())) Fail("prepare");
+      nomi[file] = {ins, upd};
+    }
+    const auto t0 = Clock::now();
+    dataroot::pg::Res b(PQexec(c, "BEGIN"));
+    for (const Scrittura& w : scritture) {
+      std::vector<const char*> v;
+      std::vector<int> len, fmt;
+      for (const auto& x : w.valori) {
+        v.push_back(x ? x->data() : nullptr);
+        len.push_back(x ? int(x->size()) : 0);
+        fmt.push_back(1);
+      }
+      const auto& [ins, upd] = nomi.at(w.file);
+      dataroot::pg::Res r(PQexecPrepared(c, (w.nuova ? ins : upd).c_str(), int(v.size()), v.data(), len.data(),
+                                         fmt.data(), 1));
+      if (PQntuples(r.get()) != 1) Fail("libpq write");
+    }
+    dataroot::pg::Res ok(PQexec(c, "COMMIT"));
+    if (!dataroot::pg::Ok(ok.get())) Fail("commit");
+    state.SetIterationTime(Da(t0));
+    dataroot::RemoveAll(copia);
+  }
+}
+
 void BM_Locale_ImportArticoli(benchmark::State& s) { ImportArticoli(s, false); }
 void BM_Server_ImportArticoli(benchmark::State& s) { ImportArticoli(s, true); }
 void BM_Locale_ImportFatture(benchmark::State& s) { ImportFatture(s, false); }
@@ -409,6 +523,7 @@ ORV_OP(BM_Locale_ImportFatture);
 ORV_OP(BM_Server_ImportFatture);
 ORV_OP(BM_Locale_Contabilizza300);
 ORV_OP(BM_Server_Contabilizza300);
+ORV_OP(BM_Libpq_Contabilizza300);
 BENCHMARK(BM_Locale_RegistriMensili)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Server_RegistriMensili)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -423,6 +538,7 @@ int main(int argc, char** argv) {
                         {"BM_Server_ImportArticoli", "BM_Libpq_ImportArticoli", 2.0},
                         {"BM_Server_ImportFatture", "BM_Locale_ImportFatture", 5.0},
                         {"BM_Server_Contabilizza300", "BM_Locale_Contabilizza300", 5.0},
+                        {"BM_Server_Contabilizza300", "BM_Libpq_Contabilizza300", 2.0},
                         {"BM_Server_RegistriMensili", "BM_Locale_RegistriMensili", 5.0}});
   for (const auto& [name, n] : gStatements) std::printf("statements %s = %lld\n", name.c_str(), n);
   std::fflush(stdout);

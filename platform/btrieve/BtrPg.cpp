@@ -5,8 +5,9 @@
 // index. Reads run without waiting for writers; an Update or Delete names
 // the version the record had when this process read it, so a change made
 // elsewhere in between answers B_CONFLICT instead of being overwritten.
-// The engine's transaction is one transaction of the server per data root;
-// a server-side failure inside it rolls it back whole at once.
+// The engine's transaction is one transaction of the server per data root
+// (its BEGIN sent in one round trip with its first statement); a
+// server-side failure inside it rolls it back whole at once.
 //
 // Reads along a key (equal, first, last, greater, less and so on, next,
 // previous) read a page of consecutive records along the key in one
@@ -70,6 +71,7 @@ struct Conn {
   dataroot::pg::Conn c;
   std::unordered_set<std::string> prepared;
   bool begun = false;  // a server transaction is open on it
+  bool unsent = false; // begun, its BEGIN kept back to go with the first statement
   bool relock = false; // a new session: the open files' shared locks are to be taken again
   std::chrono::steady_clock::time_point looked{};  // its socket last looked at for notices
 };
@@ -172,9 +174,12 @@ void DropPages(const Conn& c) {
 int16_t Doom(Conn& c, int16_t status) {
   Engine& e = E();
   if (c.begun) {
-    ++e.sent;
-    Res r(PQexec(c.c.get(), "ROLLBACK"));
+    if (!c.unsent) {
+      ++e.sent;
+      Res r(PQexec(c.c.get(), "ROLLBACK"));
+    }
     c.begun = false;
+    c.unsent = false;
     DropPages(c);
   }
   if (e.tx && e.doomed == B_NO_ERROR) e.doomed = status;
@@ -257,11 +262,35 @@ int16_t Enter(Conn& c, bool probe = true) {
   Engine& e = E();
   if (int16_t status = Ready(c, probe); status != B_NO_ERROR) return status;
   if (!e.tx || c.begun || e.doomed != B_NO_ERROR) return B_NO_ERROR;
-  ++e.sent;
-  Res r(PQexec(c.c.get(), "BEGIN"));
-  if (!dataroot::pg::Ok(r.get())) return Failure(c, r.get());
   c.begun = true;
+  c.unsent = true;
   return B_NO_ERROR;
+}
+
+// A statement on the connection: exec sends it and waits, send only sends
+// it. A BEGIN kept back goes in front of it, both in one round trip; when
+// the BEGIN fails its answer is the one returned.
+template <class Exec, class Send>
+Res Talk(Conn& c, Exec exec, Send send) {
+  PGconn* pc = c.c.get();
+  if (!c.unsent) return Res(exec(pc));
+  c.unsent = false;
+  auto next = [pc] {
+    Res r(PQgetResult(pc));
+    while (PGresult* more = PQgetResult(pc)) PQclear(more);
+    return r;
+  };
+  Res begin, r;
+  if (PQenterPipelineMode(pc)) {
+    if (PQsendQueryParams(pc, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) && send(pc) && PQpipelineSync(pc)) {
+      begin = next();
+      r = next();
+      Res sync(PQgetResult(pc));
+    }
+    PQexitPipelineMode(pc);
+  }
+  if (begin && !dataroot::pg::Ok(begin.get())) return begin;
+  return r;
 }
 
 // A prepared statement of a file, made on first use. params may hold
@@ -291,7 +320,10 @@ Res Run(File& f, const std::string& name, const std::string& sql, const Params& 
     const bool lost = again && attempt == 0;  // a lost session may be tried once more
     if (!c.prepared.count(full)) {
       ++E().sent;
-      Res r(PQprepare(c.c.get(), full.c_str(), sql.c_str(), int(p.v.size()), nullptr));
+      const int np = int(p.v.size());
+      Res r = Talk(
+          c, [&](PGconn* pc) { return PQprepare(pc, full.c_str(), sql.c_str(), np, nullptr); },
+          [&](PGconn* pc) { return PQsendPrepare(pc, full.c_str(), sql.c_str(), np, nullptr); });
       if (!dataroot::pg::Ok(r.get())) {
         if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
         status = Failure(c, r.get());
@@ -301,7 +333,10 @@ Res Run(File& f, const std::string& name, const std::string& sql, const Params& 
       c.prepared.insert(full);
     }
     ++E().sent;
-    Res r(PQexecPrepared(c.c.get(), full.c_str(), int(p.v.size()), p.v.data(), p.len.data(), p.fmt.data(), 1));
+    const int np = int(p.v.size());
+    Res r = Talk(
+        c, [&](PGconn* pc) { return PQexecPrepared(pc, full.c_str(), np, p.v.data(), p.len.data(), p.fmt.data(), 1); },
+        [&](PGconn* pc) { return PQsendQueryPrepared(pc, full.c_str(), np, p.v.data(), p.len.data(), p.fmt.data(), 1); });
     if (!dataroot::pg::Ok(r.get())) {
       if (lost && PQstatus(c.c.get()) != CONNECTION_OK) continue;
       status = Failure(c, r.get());
@@ -449,6 +484,12 @@ std::string KeyColumns(const File& f, const char* sep, const char* each, int fir
 // file that it changed (when the write commits).
 std::string Notify(const File& f) { return "pg_notify('" + f.table + "', '')"; }
 
+// The write of a change kept back: record, new version, id, version held.
+std::string UpdvSql(const File& f) {
+  return "WITH w AS (UPDATE " + f.table + " SET rec = $1, ver = $2 WHERE id = $3 AND ver = $4 RETURNING ver) "
+         "SELECT ver, " + Notify(f) + " FROM w";
+}
+
 // Another position block of this process follows a change it made.
 void Propagate(const Handle& h, bool deleted) {
   for (auto& o : E().handles)
@@ -478,16 +519,80 @@ int16_t Flush(File& f, int64_t only) {
     p.Add(&idp);
     p.Add(&was);
     int16_t status;
-    Res r = Run(f, "updv",
-                "WITH w AS (UPDATE " + f.table + " SET rec = $1, ver = $2 WHERE id = $3 AND ver = $4 RETURNING ver) "
-                "SELECT ver, " + Notify(f) + " FROM w",
-                p, status);
+    Res r = Run(f, "updv", UpdvSql(f), p, status);
     if (r && PQntuples(r.get()) != 1) status = Doom(*f.conn, B_CONFLICT);  // not what it held: never so
     if (status != B_NO_ERROR) {
       Changed(f);
       return status;
     }
     f.locked[id] = ver;
+  }
+  return B_NO_ERROR;
+}
+
+// Before the commit: the changes kept back of every file of a connection
+// whose transaction sent its BEGIN, all in one round trip (those of one
+// file alone go through Flush). The first failure's status.
+int16_t FlushKept(Conn& c) {
+  std::vector<File*> files;
+  size_t n = 0;
+  for (auto& f : E().files)
+    if (f->conn == &c && !f->later.empty()) {
+      files.push_back(f.get());
+      n += f->later.size();
+    }
+  if (files.empty()) return B_NO_ERROR;
+  if (n == 1 || !c.begun || c.unsent || E().doomed != B_NO_ERROR) {
+    for (File* f : files)
+      if (int16_t st = Flush(*f); st != B_NO_ERROR) return st;
+    return B_NO_ERROR;
+  }
+  if (int16_t st = Ready(c); st != B_NO_ERROR) return st;
+  PGconn* pc = c.c.get();
+  if (!PQenterPipelineMode(pc)) return Doom(c, B_SERVER_UNREACHABLE);
+  ++E().sent;
+  bool sent = true;
+  std::vector<std::string> prepared;  // names prepared in this round trip
+  std::vector<int> answers;           // per statement: 0 prepare, 1 update
+  for (File* f : files) {
+    const std::string name = f->table + "_updv";
+    if (!c.prepared.count(name)) {
+      sent = sent && PQsendPrepare(pc, name.c_str(), UpdvSql(*f).c_str(), 4, nullptr);
+      prepared.push_back(name);
+      answers.push_back(0);
+    }
+    for (const auto& [id, kept] : f->later) {
+      const std::string idp = Int64Param(id), verp = Int64Param(kept.second), was = Int64Param(f->locked[id]);
+      Params p;
+      p.Add(&kept.first);
+      p.Add(&verp);
+      p.Add(&idp);
+      p.Add(&was);
+      sent = sent && PQsendQueryPrepared(pc, name.c_str(), 4, p.v.data(), p.len.data(), p.fmt.data(), 1);
+      answers.push_back(1);
+    }
+  }
+  sent = sent && PQpipelineSync(pc);
+  int16_t status = sent ? B_NO_ERROR : B_SERVER_UNREACHABLE;
+  if (sent) {
+    for (int kind : answers) {
+      Res r(PQgetResult(pc));
+      while (PGresult* more = PQgetResult(pc)) PQclear(more);
+      if (status != B_NO_ERROR) continue;
+      if (!dataroot::pg::Ok(r.get())) status = Failure(c, r.get());
+      else if (kind == 1 && PQntuples(r.get()) != 1) status = B_CONFLICT;  // not what it held: never so
+    }
+    Res sync(PQgetResult(pc));
+  }
+  PQexitPipelineMode(pc);
+  if (status != B_NO_ERROR) {
+    for (File* f : files) Changed(*f);
+    return Doom(c, status);
+  }
+  for (const std::string& name : prepared) c.prepared.insert(name);
+  for (File* f : files) {
+    for (const auto& [id, kept] : f->later) f->locked[id] = kept.second;
+    f->later.clear();
   }
   return B_NO_ERROR;
 }
@@ -972,7 +1077,17 @@ Res Plain(Conn& c, const char* sql, const std::vector<std::string>& params, int1
   status = Enter(c);
   if (status != B_NO_ERROR) return nullptr;
   ++E().sent;
-  Res r = dataroot::pg::Exec(c.c.get(), sql, params);
+  std::vector<const char*> v;
+  std::vector<int> len, fmt;
+  for (const auto& x : params) {
+    v.push_back(x.data());
+    len.push_back(int(x.size()));
+    fmt.push_back(1);
+  }
+  const int np = int(params.size());
+  Res r = Talk(
+      c, [&](PGconn* pc) { return PQexecParams(pc, sql, np, nullptr, v.data(), len.data(), fmt.data(), 1); },
+      [&](PGconn* pc) { return PQsendQueryParams(pc, sql, np, nullptr, v.data(), len.data(), fmt.data(), 1); });
   if (!dataroot::pg::Ok(r.get())) {
     status = Failure(c, r.get());
     if (c.begun) Doom(c, status);
@@ -1148,11 +1263,16 @@ int16_t Finish(const char* sql) {
   int16_t status = B_NO_ERROR;
   for (auto& [root, c] : e.conns) {
     if (!c->begun) continue;
-    ++e.sent;
-    Res r(PQexec(c->c.get(), sql));
-    const bool ok = dataroot::pg::Ok(r.get());
-    if (!ok && status == B_NO_ERROR) status = Failure(*c, r.get());
+    bool ok = true;
+    // Nothing sent since the BEGIN kept back: no server transaction to end.
+    if (!c->unsent) {
+      ++e.sent;
+      Res r(PQexec(c->c.get(), sql));
+      ok = dataroot::pg::Ok(r.get());
+      if (!ok && status == B_NO_ERROR) status = Failure(*c, r.get());
+    }
     c->begun = false;
+    c->unsent = false;
     // Rolled back: every page may hold its writes. Committed: a file not
     // listened to hears of no later write.
     for (auto& f : e.files)
@@ -1177,8 +1297,8 @@ int16_t End() {
   }
   // The changes kept back, then several roots in one transaction commit
   // one after the other.
-  for (auto& f : e.files)
-    if (int16_t status = Flush(*f); status != B_NO_ERROR) {
+  for (auto& [root, c] : e.conns)
+    if (int16_t status = FlushKept(*c); status != B_NO_ERROR) {
       Finish("ROLLBACK");
       return status;
     }

@@ -258,14 +258,15 @@ TEST_F(ArticoloDelVarTest, DeletionIsAllOrNothingAndRefusesAnOpenTransaction) {
                 },
                 true),
             15);
-  // Some 260 disk operations: every third failed keeps the run short.
+  // Some 260 disk operations (on a server some 17 writes): every third
+  // failed keeps the run short.
   EXPECT_GT(ExpectWholeOrAbsentOnDiskFailures(
                 [&] {
                   RecArt_T a = Leggi(15);
                   return mag.Del_Art(&a);
                 },
                 3),
-            200);
+            OnServer() ? 15 : 200);
   ChiudiTuttiIFile();
   const FileSnapshot before = FileSnapshot::Of(Root());
   ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);

@@ -427,7 +427,7 @@ TEST_F(BolleVenditaTest, EveryLineOperationIsAllOrNothing) {
   const tag_DBV r0 = Riga(4, 7);
   ExpectAllOrNothing([&] { tag_BDV t = t0; tag_DBV r = r0; return bdv.InsRigaBDV(&f1, &t, &r); }, true);
   EXPECT_GT(ExpectWholeOrAbsentOnDiskFailures([&] { tag_BDV t = t0; tag_DBV r = r0; return bdv.InsRigaBDV(&f1, &t, &r); }),
-            20);
+            OnServer() ? 10 : 20);  // writes on a server, disk operations here
   tag_BDV b2 = t0;
   tag_DBV b = r0;
   ASSERT_EQ(bdv.InsRigaBDV(&f1, &b2, &b), 1);

@@ -794,7 +794,7 @@ TEST_F(FattureVenditaTest, AFailedLineDeleteLeavesTheNextOperationSound) {
   EXPECT_GT(ExpectNextSoundAfterDiskFailures(
                 [&] { tag_FDV t = salvata; tag_DFV r = righe[7]; return fdv.DelRigaFDV(&f1, &t, &r); },
                 [&] { tag_FDV t = Letta(salvata); tag_DFV r = righe[20]; return fdv.DelRigaFDV(&f1, &t, &r); }),
-            20);
+            OnServer() ? 1 : 20);  // writes on a server, disk operations here
   EXPECT_DATA_SOUND();
 }
 

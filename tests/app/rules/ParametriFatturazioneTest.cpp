@@ -80,7 +80,7 @@ TEST_F(ParametriFatturazioneTest, AFailingWriteLeavesEveryFileAsItWas) {
   const ValoriFatturazione nuovi = Modificati(letti);
   const tag_TabF1 copia = gParametriFatturazione;
   ChiudiTuttiIFile();
-  const FileSnapshot before = FileSnapshot::Of(Root());
+  const FileSnapshot before = FileSnapshot::Saved(Root());
 
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   btr::CountWrites();
@@ -91,10 +91,7 @@ TEST_F(ParametriFatturazioneTest, AFailingWriteLeavesEveryFileAsItWas) {
   EXPECT_NE(before.Diff(FileSnapshot::Of(Root())), "");
 
   for (int n = 1; n <= writes; ++n) {
-    for (const auto& [name, bytes] : before.files) {
-      std::ofstream out(std::filesystem::path(Root()) / name, std::ios::binary | std::ios::trunc);
-      out << bytes;
-    }
+    ASSERT_TRUE(before.Restore(Root()));
     ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
     gParametriFatturazione = copia;
     box_.Clear();

@@ -3,9 +3,8 @@
 // the previous year, the price list. The data files stay byte-identical.
 #include "StatisticheMagazzino.h"
 
-#include <filesystem>
-
 #include "DataFiles.h"
+#include "DataRoot.h"
 #include "ListinoArticoli.h"
 #include "RecordsDocumenti.h"
 #include "ReportMagazzinoFixture.h"
@@ -132,7 +131,6 @@ TEST_F(StatisticheTest, ArticlesByCausal) {
 }
 
 TEST_F(StatisticheTest, ComparisonWithThePreviousYearWalksInKeyOrder) {
-  namespace fs = std::filesystem;
   // A sparse numbering, and the previous year as a copy of this one.
   Articolo(2000000000, "LON", "Numero alto");
   Articolo(9, "SOLO", "Solo l'anno scorso");
@@ -146,8 +144,8 @@ TEST_F(StatisticheTest, ComparisonWithThePreviousYearWalksInKeyOrder) {
   EXPECT_EQ(righe.size(), 6u);
   EXPECT_TRUE(box_.shown.empty());
   ChiudiTuttiIFile();
-  fs::create_directories(dirPrecedente);
-  fs::copy_file(fileAttuale, dirPrecedente + "/Ana_Mag.Btr");
+  ASSERT_EQ(dataroot::MakeFolder(dirPrecedente), dataroot::Result::Ok);
+  ASSERT_EQ(dataroot::CopyFile(fileAttuale, dirPrecedente + "/Ana_Mag.Btr"), dataroot::Result::Ok);
   ASSERT_EQ(ApriTuttiIFile(Source(), 0), 1);
   gEsercizio = 2024;
   RecArt_T vecchio = Leggi(1);

@@ -3,6 +3,9 @@
 // movements; and the all-or-nothing checks that fail each write of an
 // operation in turn (or each write, sync, truncate, rename and unlink on the
 // disk below the data root) and compare every file with the data root before.
+// Snapshots, restores and walks go through the data-root interface, so the
+// same checks run on a server data root; there the disk below is the
+// server's, and the planned failure of the k-th write stands for the disk's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,6 +27,7 @@
 #include "DataChecker.h"
 #include "DataFixture.h"
 #include "DataGlobals.h"
+#include "DataRoot.h"
 #include "FileSnapshot.h"
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
@@ -145,7 +147,7 @@ class StockFixture : public DataFixture {
   // byte-identical to before and a message shown. Returns the writes.
   int ExpectAllOrNothing(const std::function<int()>& op, bool ownTran = false) {
     ChiudiTuttiIFile();
-    const FileSnapshot before = FileSnapshot::Of(Root());
+    const FileSnapshot before = FileSnapshot::Saved(Root());
     auto run = [&]() {
       if (ownTran) return op();
       if (gBtFile.InitTran() != 1) return 0;
@@ -184,19 +186,19 @@ class StockFixture : public DataFixture {
   // 0, a message shown) or all of it (op answered 1: the same files changed,
   // with the same numbers of records, as when nothing failed; times written
   // in records differ). With every > 1 only each every-th operation (and
-  // the last) is failed, for long operations. Returns the count.
+  // the last) is failed, for long operations. Returns the count. On a
+  // server root the operations are the engine's writes.
   int ExpectWholeOrAbsentOnDiskFailures(const std::function<int()>& op, int every = 1) {
     ChiudiTuttiIFile();
-    const FileSnapshot before = FileSnapshot::Of(Root());
+    const FileSnapshot before = FileSnapshot::Saved(Root());
     // Files are seen from their next open on.
     EXPECT_EQ(BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0), 0);
     btr::SetIoFault(&DiskFault);
     EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
     const auto records = Records();
-    DiskFaults() = {Root() + "/", 0, 0};
+    ArmFault(0);
     EXPECT_EQ(op(), 1) << ::testing::PrintToString(box_.Texts());
-    const int operations = DiskFaults().count;
-    DiskFaults().below.clear();
+    const int operations = Disarm();
     auto shape = [&](const std::map<std::string, std::vector<std::string>>& now) {
       std::string out;
       for (const auto& [name, recs] : now) {
@@ -215,9 +217,9 @@ class StockFixture : public DataFixture {
       Restore(before);
       EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
       box_.Clear();
-      DiskFaults() = {Root() + "/", 0, k};
+      ArmFault(k);
       const int ok = op();
-      DiskFaults().below.clear();
+      Disarm();
       ChiudiTuttiIFile();
       EXPECT_EQ(BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0), 0);
       EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1) << "operation " << k;
@@ -244,11 +246,12 @@ class StockFixture : public DataFixture {
   // on the same open files, as a clerk goes on after a message: after each
   // round every file passes SQLite's own check and the data-file checker,
   // and holds as many records as next leaves on top of op whole (op answered
-  // 1) or absent (op answered 0, a message shown). Returns the count.
+  // 1) or absent (op answered 0, a message shown). Returns the count (on a
+  // server root, of the engine's writes).
   int ExpectNextSoundAfterDiskFailures(const std::function<int()>& op, const std::function<int()>& next,
                                        int every = 1) {
     ChiudiTuttiIFile();
-    const FileSnapshot before = FileSnapshot::Of(Root());
+    const FileSnapshot before = FileSnapshot::Saved(Root());
     EXPECT_EQ(BTRCALL(B_RESET, nullptr, nullptr, nullptr, nullptr, 255, 0), 0);
     btr::SetIoFault(&DiskFault);
     auto counts = [&] {
@@ -266,35 +269,36 @@ class StockFixture : public DataFixture {
     const auto absent = counts();
     Restore(before);
     EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
-    DiskFaults() = {Root() + "/", 0, 0};
+    ArmFault(0);
     EXPECT_EQ(op(), 1) << ::testing::PrintToString(box_.Texts());
-    const int operations = DiskFaults().count;
-    DiskFaults().below.clear();
+    const int operations = Disarm();
     EXPECT_EQ(next(), 1) << ::testing::PrintToString(box_.Texts());
     closed();
     const auto whole = counts();
     EXPECT_NE(whole, absent);
     EXPECT_GT(operations, 0);
     int failed = 0;
-    for (int err : {EIO, ENOSPC})
+    // The server engine's failure has no errno.
+    const std::vector<int> errors = OnServer() ? std::vector<int>{EIO} : std::vector<int>{EIO, ENOSPC};
+    for (int err : errors)
     for (int k = 1; k <= operations; k = k < operations && k + every > operations ? operations : k + every) {
       SCOPED_TRACE("errno " + std::to_string(err));
       Restore(before);
       EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
       box_.Clear();
-      DiskFaults() = {Root() + "/", 0, k, err};
+      ArmFault(k, err);
       const int ok = op();
-      DiskFaults().below.clear();
+      Disarm();
       if (!ok) {
         ++failed;
         EXPECT_FALSE(box_.shown.empty()) << "operation " << k;
       }
       EXPECT_EQ(next(), 1) << "operation " << k << ": " << ::testing::PrintToString(box_.Texts());
       closed();
-      for (const auto& e : std::filesystem::recursive_directory_iterator(Root())) {
-        if (e.path().extension() == ".Btr") {
-          EXPECT_EQ(IntegrityOf(e.path().string()), "ok") << "operation " << k << ": " << e.path().filename();
-        }
+      // SQLite's own check, of the local files (the server keeps its own).
+      if (!OnServer()) {
+        for (const std::string& path : RecordFiles())
+          EXPECT_EQ(IntegrityOf(path), "ok") << "operation " << k << ": " << dataroot::FileName(path);
       }
       EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1) << "operation " << k;
       EXPECT_TRUE(counts() == (ok ? whole : absent)) << "operation " << k << " of " << operations << " answered " << ok;
@@ -308,6 +312,22 @@ class StockFixture : public DataFixture {
     EXPECT_EQ(ApriTuttiIFile(Source(), 0), 1);
     box_.Clear();
     return operations;
+  }
+  // Arms the k-th failure below the data root (0: counting only): of the
+  // disk's operations on local files, of the engine's writes on a server.
+  void ArmFault(int k, int err = EIO) {
+    if (OnServer()) btr::FailWriteAt(k, B_IO_ERROR);
+    else DiskFaults() = {Root() + "/", 0, k, err};
+  }
+  // Disarms it; answers the operations or writes counted since armed.
+  int Disarm() {
+    if (OnServer()) {
+      const int writes = btr::WritesCounted();
+      btr::CountWrites();
+      return writes;
+    }
+    DiskFaults().below.clear();
+    return DiskFaults().count;
   }
   // SQLite's own check of a closed data file: "ok" when its tables and
   // indexes agree.
@@ -340,38 +360,57 @@ class StockFixture : public DataFixture {
     if (op == btr::IoOp::Check || p.below.empty() || std::string(path).rfind(p.below, 0) != 0) return 0;
     return ++p.count == p.failAt ? p.err : 0;
   }
+  // Every data file below the data root (data files closed).
+  std::vector<std::string> RecordFiles() const {
+    std::vector<std::string> out;
+    std::function<void(const std::string&)> walk = [&](const std::string& folder) {
+      std::vector<dataroot::Entry> entries;
+      EXPECT_EQ(dataroot::List(folder, entries), dataroot::Result::Ok) << folder;
+      for (const auto& e : entries) {
+        const std::string path = dataroot::Join(folder, e.name);
+        if (e.folder) walk(path);
+        else if (e.name.size() > 4 && e.name.compare(e.name.size() - 4, 4, ".Btr") == 0) out.push_back(path);
+      }
+    };
+    walk(Root());
+    return out;
+  }
   // Every record of every data file below the data root, by key 0.
   std::map<std::string, std::vector<std::string>> Records() const {
     std::map<std::string, std::vector<std::string>> out;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(Root())) {
-      if (e.path().extension() != ".Btr") continue;
-      uint8_t pos[POS_BLOCK_SIZE] = {}, key[KEY_BUFFER_SIZE] = {}, owner[1024] = {};
-      char name[256] = {};
-      std::snprintf(name, sizeof name, "%s", e.path().string().c_str());
+    for (const std::string& path : RecordFiles()) {
+      uint8_t pos[POS_BLOCK_SIZE] = {}, owner[1024] = {};
+      std::vector<char> key(KEY_BUFFER_SIZE + path.size() + 1, 0);
+      path.copy(key.data(), path.size());
       uint32_t len = sizeof owner;
-      auto& recs = out[std::filesystem::relative(e.path(), Root()).string()];
-      if (BTRCALL(B_OPEN, pos, owner, &len, name, 255, 0) != 0) {
+      auto& recs = out[path.substr(Root().size() + 1)];
+      if (BTRCALL(B_OPEN, pos, owner, &len, key.data(), KEY_BUFFER_SIZE, 0) != 0) {
         recs.push_back("?");
         continue;
       }
       std::vector<uint8_t> rec(65535);
       len = uint32_t(rec.size());
-      for (int16_t st = BTRCALL(B_GET_FIRST, pos, rec.data(), &len, key, 255, 0); st == 0;
-           len = uint32_t(rec.size()), st = BTRCALL(B_GET_NEXT, pos, rec.data(), &len, key, 255, 0))
+      for (int16_t st = BTRCALL(B_GET_FIRST, pos, rec.data(), &len, key.data(), KEY_BUFFER_SIZE, 0); st == 0;
+           len = uint32_t(rec.size()), st = BTRCALL(B_GET_NEXT, pos, rec.data(), &len, key.data(), KEY_BUFFER_SIZE, 0))
         recs.emplace_back(reinterpret_cast<const char*>(rec.data()), len);
-      BTRCALL(B_CLOSE, pos, nullptr, nullptr, nullptr, 255, 0);
+      BTRCALL(B_CLOSE, pos, nullptr, nullptr, nullptr, KEY_BUFFER_SIZE, 0);
     }
     return out;
   }
 
+  // Puts the data root back as in s (taken with Saved), files added since
+  // removed; the data files are closed first.
   void Restore(const FileSnapshot& s) {
-    namespace fs = std::filesystem;
-    fs::remove_all(Root());
+    ChiudiTuttiIFile();
+    if (OnServer()) {
+      ASSERT_TRUE(s.Restore(Root()));
+      return;
+    }
+    ASSERT_EQ(dataroot::RemoveAll(Root()), dataroot::Result::Ok);
     for (const auto& [name, bytes] : s.files) {
-      fs::path p = fs::path(Root()) / name;
-      fs::create_directories(p.parent_path());
-      std::ofstream out(p, std::ios::binary | std::ios::trunc);
-      out << bytes;
+      const std::string path = dataroot::Join(Root(), name);
+      ASSERT_EQ(dataroot::MakeFolder(dataroot::Parent(path)), dataroot::Result::Ok) << name;
+      ASSERT_EQ(dataroot::WriteFile(path, bytes), dataroot::Result::Ok) << name;
     }
   }
 

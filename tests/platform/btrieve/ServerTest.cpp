@@ -443,6 +443,36 @@ TEST_F(ServerTest, PagesInsideATransactionShowItsOwnWritesAndNothingAfterItsRoll
   EXPECT_EQ(WalkServerTest(f, B_GET_FIRST, 0, B_GET_NEXT, 0), "2:3 ");
 }
 
+// A transaction's BEGIN goes with its first statement: one that sent
+// nothing ends without a word to the server, and what the first
+// statement wrote is rolled back or committed with the rest.
+TEST_F(ServerTest, ATransactionBeginsWithItsFirstStatement) {
+  File f(dir / "Conti.Btr");
+  Make(f, 3);
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  long long before = btr::ServerStatements();
+  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
+  EXPECT_EQ(btr::ServerStatements(), before);
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  before = btr::ServerStatements();
+  ASSERT_EQ(f.Insert(Account(4, 1)), B_NO_ERROR);
+  EXPECT_EQ(btr::ServerStatements() - before, 1);
+  ASSERT_EQ(TxServerTest(B_ABORT_TRAN), B_NO_ERROR);
+  EXPECT_EQ(WalkServerTest(f, B_GET_FIRST, 0, B_GET_NEXT, 10), "1:100 2:100 3:100 st9");
+  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(f.Insert(Account(5, 1)), B_NO_ERROR);
+  EXPECT_EQ(f.Insert(Account(5, 2)), B_DUPLICATE_KEY_VALUE);
+  ASSERT_EQ(f.Insert(Account(6, 1)), B_NO_ERROR);
+  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
+  const std::string name = f.name;
+  ASSERT_TRUE(Succeeded(Spawn([&] {
+    File g(name);
+    return g.Open() == B_NO_ERROR && WalkServerTest(g, B_GET_FIRST, 0, B_GET_NEXT, 10) == "1:100 2:100 3:100 5:1 6:1 st9"
+               ? 0
+               : 1;
+  })));
+}
+
 // A record the transaction already wrote is locked by it: changing it
 // again, keys kept, sends nothing until it is deleted or the transaction
 // ends; what is read, committed or rolled back is the same as with every
@@ -467,7 +497,9 @@ TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
   ASSERT_EQ(Read(f, 4, rec), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(4, 1)), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(4, 2)), B_NO_ERROR);
+  const long long atEnd = btr::ServerStatements();
   ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
+  EXPECT_EQ(btr::ServerStatements() - atEnd, 2);  // both kept back in one round trip, then the commit
 
   // Committed as written; another workstation changes it with the version
   // it reads, and this one with the version it then reads.
