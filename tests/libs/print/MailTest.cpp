@@ -118,7 +118,7 @@ TEST(Mail, Base64) {
 
 TEST(Mail, ToUtf8ConvertsCp1252) {
   EXPECT_EQ(prn::ToUtf8("Società"_cp), "Società");
-  EXPECT_EQ(prn::ToUtf8("Societ\xE0 \x80"), "Società €");
+  EXPECT_EQ(prn::ToUtf8(std::string("Societ\xE0 \x80")), "Società €");
   EXPECT_EQ(prn::ToUtf8(""), "");
 }
 
