@@ -33,10 +33,10 @@ int AskConfirmCancel() { return AfxMessageBox("Confermi l'annullamento ?", MB_YE
 int AskConfirmOperation() { return AfxMessageBox("Confermi l'operazione ?", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1); }
 int AskExitDialog() { return AfxMessageBox("Vuoi chiudere la finestra ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2); }
 int AskExitProgram() { return AfxMessageBox("Vuoi uscire dal programma ?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2); }
-int AskYesNo(const std::string& text) { return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1); }
-int ShowError(const std::string& text) { return AfxMessageBox(text, MB_OK | MB_ICONSTOP); }
-int ShowErrorBox(const std::string& text) { return ShowError(text); }
-int ShowWarning(const std::string& text) { return AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
+int AskYesNo(win::CpText text) { return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1); }
+int ShowError(win::CpText text) { return AfxMessageBox(text, MB_OK | MB_ICONSTOP); }
+int ShowErrorBox(win::CpText text) { return ShowError(text); }
+int ShowWarning(win::CpText text) { return AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
 
 int ShowSystemError(int code) {
   if (code == 0) return 0;
@@ -65,8 +65,9 @@ const char* FileErrorCauseText(int cause) {
   return kTexts[cause];
 }
 
-int ShowFileError(int cause, const std::string& fileName) {
-  return AfxMessageBox(Format("%s\n%s", FileErrorCauseText(cause), fileName.c_str()), MB_OK | MB_ICONSTOP);
+int ShowFileError(int cause, const win::SystemPath& file) {
+  return AfxMessageBox(Format("%s\n%s", FileErrorCauseText(cause), win::PathToCp1252(file).c_str()),
+                       MB_OK | MB_ICONSTOP);
 }
 
 int CheckEsercizioAnnoCorrente() {

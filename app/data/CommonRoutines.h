@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "Cp1252.h"
+#include "SystemPath.h"
+
 // Edit-dialog modes (m_nModo).
 constexpr int EDIT_INSERIMENTO = 0;
 constexpr int EDIT_MODIFICA = 1;
@@ -29,14 +32,15 @@ int AskConfirmCancel();
 int AskConfirmOperation();
 int AskExitDialog();
 int AskExitProgram();  // leaving the program
-int AskYesNo(const std::string& text);
-int ShowError(const std::string& text);
-int ShowErrorBox(const std::string& text);
-int ShowWarning(const std::string& text);
+// Texts are cp1252: a literal with accents is written "..."_cp.
+int AskYesNo(win::CpText text);
+int ShowError(win::CpText text);
+int ShowErrorBox(win::CpText text);
+int ShowWarning(win::CpText text);
 // The system's text for an error number; nothing for 0.
 int ShowSystemError(int code);
-// A failed file operation: the text of the cause and the file name.
-int ShowFileError(int cause, const std::string& fileName);
+// A failed file operation: the text of the cause and the file's path.
+int ShowFileError(int cause, const win::SystemPath& file);
 // The English text of a file-exception cause.
 const char* FileErrorCauseText(int cause);
 

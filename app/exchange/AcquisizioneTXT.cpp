@@ -78,7 +78,6 @@ CAcquisizioneTXT::~CAcquisizioneTXT() = default;
 namespace {
 // The field holds cp1252 text; the file system its own bytes.
 std::string PercorsoDiSistema(const std::string& cp1252) { return win::PathFromCp1252(cp1252).Bytes(); }
-std::string PercorsoNelCampo(const std::string& sistema) { return win::PathToCp1252(win::SystemPath(sistema)); }
 }  // namespace
 
 bool CAcquisizioneTXT::OnInitDialog() {
@@ -104,9 +103,9 @@ void CAcquisizioneTXT::OnCancel() {
 }
 
 void CAcquisizioneTXT::OnCercaFile() {
-  std::string path = PercorsoDiSistema(griglia::F(this, kFile).GetEditText());
+  win::SystemPath path = win::PathFromCp1252(griglia::F(this, kFile).GetEditText());
   if (ChooseTxtFile(path) != win::IDOK) return;
-  griglia::F(this, kFile).SetEditText(PercorsoNelCampo(path), 255);
+  griglia::F(this, kFile).SetEditText(win::PathToCp1252(path), 255);
   OnFileCambiato();
 }
 
@@ -195,7 +194,7 @@ void CAcquisizioneTXT::OnLettura() {
     Contatori();
     Abilita(true, ok, false);
     if (m_Frame.CausaFile())
-      ShowFileError(m_Frame.CausaFile(), path);
+      ShowFileError(m_Frame.CausaFile(), win::PathFromCp1252(path));
     else if (!ok && !m_Frame.Rifiuti().empty())
       MostraRifiuti("Righe rifiutate:");
     else if (!ok)

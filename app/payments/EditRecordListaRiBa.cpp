@@ -280,7 +280,7 @@ void CEditRecordListaRiBa::OnOK() {
       win::AfxMessageBox("Salvo i dati relativi alle banche\ne la data nel record della scadenza ?",
                          win::MB_YESNO | win::MB_ICONEXCLAMATION) == win::IDYES) {
     if (!SalvaNellaScadenza()) {
-      ShowError("La scadenza non \xE8 stata aggiornata:\nla riga resta da confermare.");
+      ShowError("La scadenza non è stata aggiornata:\nla riga resta da confermare."_cp);
       return;
     }
   }

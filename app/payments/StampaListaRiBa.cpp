@@ -62,7 +62,7 @@ std::string Importo(double v) {
   return win::Format("%15.15s", FormatNumberStr(v, 15, gDecimaliTotaliVen, 0).c_str());
 }
 
-std::optional<std::string> ScegliFile(QWidget* owner, bool apri, const std::string& proposto, const char* filtro,
+std::optional<win::SystemPath> ScegliFile(QWidget* owner, bool apri, const std::string& proposto, const char* filtro,
                                       const char* estensione) {
   win::FileChooserRequest req;
   req.open = apri;
@@ -71,7 +71,7 @@ std::optional<std::string> ScegliFile(QWidget* owner, bool apri, const std::stri
   req.fileName = proposto;
   req.promptOverwrite = !apri;
   req.owner = owner;
-  std::optional<std::string> scelto = win::FileChooserService().ChooseFile(req);
+  std::optional<win::SystemPath> scelto = win::FileChooserService().ChooseFile(req);
   if (!scelto || scelto->empty()) return std::nullopt;
   return scelto;
 }
@@ -502,7 +502,7 @@ void CStampaListaRiBa::OnSalva() {
   // The file goes into place only once its due dates are marked: a failed
   // marking leaves no list of due dates still to present.
   CExportSink sink;
-  if (!Scrivi(*path, CodificaListaRiBa(t, m_arrRiBa), &sink)) return;
+  if (!Scrivi(path->Bytes(), CodificaListaRiBa(t, m_arrRiBa), &sink)) return;
   if (!MarcaRiBaPresentate(m_arrRiBa)) {
     sink.Abandon();
     ShowError("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto."_cp);
@@ -526,7 +526,7 @@ void CStampaListaRiBa::CaricaListaRiBa() {
     annulla();
     return;
   }
-  std::ifstream in(*path, std::ios::binary);
+  std::ifstream in(path->Bytes(), std::ios::binary);
   if (!in) {
     annulla();
     ShowFileError(2, *path);
@@ -605,7 +605,7 @@ void CStampaListaRiBa::OnFileCBSTII() {
       ScegliFile(this, false, FileProposto("CBSTII"), "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
   if (!path) return;
   CExportSink sink;
-  if (!sink.Open(*path)) {
+  if (!sink.Open(path->Bytes())) {
     sink.ShowError();
     return;
   }

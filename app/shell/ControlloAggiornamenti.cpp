@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "Process.h"
 #include "Settings.h"
+#include "SystemPath.h"
 #include "WinTypes.h"
 #include "Cp1252.h"
 
@@ -83,7 +84,8 @@ int ControllaAggiornamenti(const std::string& programma, const std::vector<std::
   avvio.detached = true;
   std::error_code ec;
   if (fs::is_regular_file(tramiro, ec) && win::ProcessService().Run(avvio).started) return 0;
-  win::AfxMessageBox(win::Format("Impossibile avviare il programma di aggiornamento\n%s", tramiro.string().c_str()),
+  win::AfxMessageBox(win::Format("Impossibile avviare il programma di aggiornamento\n%s",
+                                 win::PathToCp1252(win::SystemPath(tramiro.string())).c_str()),
                      win::MB_ICONWARNING);
   return 1;
 }

@@ -2,6 +2,7 @@
 #include "DlgSfondo.h"
 
 #include <QColorDialog>
+#include <QFile>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,7 +54,7 @@ void DlgSfondo::OnSfoglia() {
   request.initialDir = folder_.empty() ? win::ChooserFolder() : folder_;
   request.filter = "Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
   request.owner = this;
-  OnBrowse(QString::fromStdString(win::FileChooserService().ChooseFile(request).value_or(std::string())));
+  OnBrowse(QFile::decodeName(win::FileChooserService().ChooseFile(request).value_or(win::SystemPath()).Bytes().c_str()));
 }
 
 void DlgSfondo::OnBrowse(const QString& path) {

@@ -15,6 +15,7 @@
 #include "Format.h"
 #include "MessageBox.h"
 #include "ShellGlobals.h"
+#include "SystemPath.h"
 #include "UserStore.h"
 
 CGetPassword::CGetPassword(bool newUser, const std::string& proposedUser, QWidget* parent)
@@ -137,7 +138,8 @@ bool RunLogin(CUserStore& users, const std::string& proposedUser, std::string& l
       win::AfxMessageBox("Le due password non coincidono.", win::MB_ICONWARNING);
     } else if (newUser) {
       ok = users.AddUser(user, password);
-      if (!ok) win::AfxMessageBox(win::Format("Impossibile registrare l'utente nel file\n%s", users.Path().c_str()),
+      if (!ok) win::AfxMessageBox(win::Format("Impossibile registrare l'utente nel file\n%s",
+                                              win::PathToCp1252(win::SystemPath(users.Path())).c_str()),
                                   win::MB_ICONERROR);
     } else {
       ok = users.Verify(user, password);

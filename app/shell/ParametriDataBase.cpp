@@ -73,7 +73,7 @@ void CParametriDataBase::OnOK() {
   // Never a password in the settings.
   if (dataroot::HasPassword(ds.m_szPercorso)) {
     win::AfxMessageBox("L'indirizzo del server dei dati non può contenere la password.\n"
-                       "Indicarla nel file delle password di PostgreSQL (~/.pgpass) del computer.",
+                       "Indicarla nel file delle password di PostgreSQL (~/.pgpass) del computer."_cp,
                        win::MB_ICONWARNING);
     return;
   }
@@ -92,9 +92,9 @@ void CParametriDataBase::OnOK() {
   EndDialog(win::IDOK);
 }
 
-void CParametriDataBase::SplitFolder(const std::string& folder, CDataSource& ds) {
+void CParametriDataBase::SplitFolder(const win::SystemPath& folder, CDataSource& ds) {
   namespace fs = std::filesystem;
-  fs::path p = fs::path(folder).lexically_normal();
+  fs::path p = fs::path(folder.Bytes()).lexically_normal();
   std::string s = p.string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();
   p = s;
@@ -121,7 +121,7 @@ void CParametriDataBase::OnCerca() {
   request.startFolder =
       !root.empty() && !dataroot::IsServerAddress(root) && dataroot::IsFolder(root) ? root : win::ChooserFolder();
   request.owner = this;
-  const std::string folder = win::FolderChooserService().ChooseFolder(request).value_or(win::SystemPath()).Bytes();
+  const win::SystemPath folder = win::FolderChooserService().ChooseFolder(request).value_or(win::SystemPath());
   if (folder.empty()) return;
   SplitFolder(folder, frame_->m_ds);
   ShowMembers();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DataSource.h"
+#include "SystemPath.h"
 
 class CMainFrame;
 class QLineEdit;
@@ -21,7 +22,7 @@ class CParametriDataBase : public win::CDialog {
   // Splits a chosen folder into data path, company and year as "&Cerca"
   // does (the last component is the year when it reads as a non-zero
   // number, then the company; the rest is the data path).
-  static void SplitFolder(const std::string& folder, CDataSource& ds);
+  static void SplitFolder(const win::SystemPath& folder, CDataSource& ds);
 
   void OnOK() override;
   void OnCerca();

@@ -43,7 +43,8 @@ namespace orvshell {
 // The administrator's reset of a password (the command line's
 // "--reimposta-password ROOT USER [--crea-utente]"): refuses an unknown
 // user unless create is set, and a users file it cannot read whole.
-// Returns 0 on success with the message to show, else the exit code.
+// Returns 0 on success with the message to show, else the exit code; the
+// message is UTF-8, for the terminal (never a message box).
 int ResetPassword(const std::string& root, const std::string& user, bool create, const std::string& password,
                   const std::string& repeated, std::string& message);
 

@@ -332,10 +332,11 @@ bool CListinoArticoliImmagini::PreTranslateMessage(QWidget* target, QKeyEvent* e
 
 void CListinoArticoliImmagini::OnCercaCartella() {
   if (InElaborazione()) return;
-  std::string path;
+  win::SystemPath path;
   if (ChooseFolder(this, path, "Cartella delle immagini") != 1) return;
-  if (!path.empty() && path.back() != '/') path += '/';
-  CZEFInput::FromItem(this, kCartella).SetEditText(win::Utf8ToCp1252(path), 60);
+  std::string testo = win::PathToCp1252(path);
+  if (!testo.empty() && testo.back() != '/') testo += '/';
+  CZEFInput::FromItem(this, kCartella).SetEditText(testo, 60);
 }
 
 bool CListinoArticoliImmagini::PrimaDiElaborare() {

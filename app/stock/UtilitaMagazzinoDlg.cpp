@@ -136,7 +136,7 @@ bool CCambiaCausaleIVAArticoli::PrimaDiElaborare() {
     }
   }
   if (m_strAttuale == m_strNuova) {
-    AfxMessageBox("La causale IVA nuova \xE8 uguale a quella attuale.", MB_ICONEXCLAMATION);
+    AfxMessageBox("La causale IVA nuova è uguale a quella attuale."_cp, MB_ICONEXCLAMATION);
     return false;
   }
   const int n = ContaArticoliCausaleIVA(m_strAttuale);
@@ -259,9 +259,9 @@ bool CCancellaGruppoMovMag::PrimaDiElaborare() {
   if (AfxMessageBox(testo, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return false;
   if (AskConfirmDelete() != IDYES) return false;
   return AfxMessageBox("Attenzione!\nQuesta operazione cancella definitivamente il gruppo di movimenti\n"
-                       "di magazzino e non sar\xE0 possibile annullare l'operazione.\n"
+                       "di magazzino e non sarà possibile annullare l'operazione.\n"
                        "Si consiglia di procedere solo se si ha una copia valida degli archivi.\n\n"
-                       "Confermi la cancellazione del gruppo di movimenti selezionati ?",
+                       "Confermi la cancellazione del gruppo di movimenti selezionati ?"_cp,
                        MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 

@@ -7,26 +7,26 @@
 #include "ExportSink.h"
 #include "WinTypes.h"
 
-int ChooseTxtFile(std::string& path) {
+int ChooseTxtFile(win::SystemPath& path) {
   win::FileChooserRequest request;
   request.open = true;
   request.filter = "Testo (delimitato da tabulazione) (*.txt)|*.txt||";
   request.defaultExt = "TXT";
   request.promptOverwrite = true;
-  std::optional<std::string> chosen = win::FileChooserService().ChooseFile(request);
+  std::optional<win::SystemPath> chosen = win::FileChooserService().ChooseFile(request);
   if (!chosen) return win::IDCANCEL;
   path = *chosen;
   return win::IDOK;
 }
 
-int ChooseFolder(QWidget* owner, std::string& path, const char* title, const char* root, unsigned) {
+int ChooseFolder(QWidget* owner, win::SystemPath& path, const char* title, const char* root, unsigned) {
   win::FolderChooserRequest request;
   request.owner = owner;
   request.title = title ? title : "";
   request.root = root ? root : "";
   std::optional<win::SystemPath> chosen = win::FolderChooserService().ChooseFolder(request);
   if (!chosen) return 0;
-  path = chosen->Bytes();
+  path = *chosen;
   return 1;
 }
 
@@ -40,9 +40,9 @@ bool ChooseExportFile(QWidget* owner, const char* filter, const char* ext, const
   request.initialDir = ExportDefaultFolder(folder);
   request.promptOverwrite = true;
   request.owner = owner;
-  std::optional<std::string> chosen = win::FileChooserService().ChooseFile(request);
+  std::optional<win::SystemPath> chosen = win::FileChooserService().ChooseFile(request);
   if (!chosen || chosen->empty()) return false;
-  std::string p = *chosen;
+  std::string p = chosen->Bytes();
   const std::string suffix = std::string(".") + (ext ? ext : "");
   if (suffix.size() > 1) {
     const bool ends = p.size() >= suffix.size() &&

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "SystemPath.h"
+
 class QWidget;
 
 // The file-open dialog for "*.txt"; the chosen full path into path.
 // IDOK or IDCANCEL.
-int ChooseTxtFile(std::string& path);
+int ChooseTxtFile(win::SystemPath& path);
 // The save-file dialog of an export: filter in the Windows form ("File XML
 // per Excel (*.XML)|*.xml||"), the proposed name in the proposed folder
 // (ExportDefaultFolder: never a server address), overwrite prompt. The
@@ -23,5 +25,5 @@ bool ChooseSpreadsheetFile(QWidget* owner, const std::string& name, std::string*
                            const std::string& folder = std::string());
 // The folder browser with the owner, title and root (empty: the whole file
 // system); the chosen folder's full path into path. 1 chosen, 0 cancelled.
-int ChooseFolder(QWidget* owner, std::string& path, const char* title, const char* root = nullptr,
+int ChooseFolder(QWidget* owner, win::SystemPath& path, const char* title, const char* root = nullptr,
                  unsigned options = 0);

@@ -85,8 +85,8 @@ QVariant CZEFInput::Invoke(int dispid, const QVariantList& args) const {
   return result;
 }
 
-void CZEFInput::SetEditText(const std::string& text, int16_t length) {
-  Invoke(zef::DISPID_SETEDITTEXT, {win::Cp1252ToQString(text), length});
+void CZEFInput::SetEditText(win::CpText text, int16_t length) {
+  Invoke(zef::DISPID_SETEDITTEXT, {win::Cp1252ToQString(text.View()), length});
 }
 
 std::string CZEFInput::GetEditText() const {

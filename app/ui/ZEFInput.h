@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Cp1252.h"
+
 class QRect;
 class QVariant;
 class QWidget;
@@ -45,7 +47,7 @@ class CZEFInput {
   bool IsValid() const { return control_ != nullptr; }
   zef::CZEFInputCtrl* Control() const { return control_; }
 
-  void SetEditText(const std::string& text, int16_t length);
+  void SetEditText(win::CpText text, int16_t length);  // an accented literal is written "..."_cp
   std::string GetEditText() const;
   void SetEditValue(double value);  // a value no field shows stays as it is, shown as "***"
   void SetEditValueLong(int value);

@@ -112,7 +112,7 @@ std::string Base64Encode(const std::string& bytes) {
   return out;
 }
 
-std::string ToUtf8(const std::string& text) { return win::Cp1252ToUtf8(text.data(), text.size()); }
+std::string ToUtf8(win::CpText text) { return win::Cp1252ToUtf8(text.View().data(), text.View().size()); }
 
 std::vector<std::string> MailRecipients(const std::string& list) {
   std::vector<std::string> out;

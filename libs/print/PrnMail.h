@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "Cp1252.h"
+
 // The mail record of a print dialog.
 struct tag_PrmMail {
   std::string strServer;
@@ -55,7 +57,7 @@ namespace prn {
 // Standard base64 (RFC 4648) without line breaks.
 std::string Base64Encode(const std::string& bytes);
 // Program text (cp1252) to the UTF-8 a mail carries.
-std::string ToUtf8(const std::string& text);
+std::string ToUtf8(win::CpText text);
 // The recipients of a ";"-separated list: pieces of 3 characters or more,
 // blanks removed.
 // A plain address: local part @ domain, no brackets, quotes, blanks or
@@ -81,6 +83,7 @@ void SetBoundarySource(BoundarySource source);  // empty: back to rand()
 // of that name by a new one made exclusively; false when it cannot be
 // written whole or the attachment cannot be read whole (then no file is
 // left, and *attachmentUnreadable says which).
+// The subject and the text are UTF-8 (ToUtf8 of the record's texts).
 bool WriteMimeMessageFile(const std::string& path, const std::string& sender, const std::string& to,
                           const std::string& subject, const std::string& text,
                           const std::string& attachment, bool* attachmentUnreadable = nullptr);

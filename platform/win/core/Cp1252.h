@@ -12,7 +12,9 @@
 // and encodes back to itself; characters cp1252 cannot hold become '?'.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -86,6 +88,35 @@ struct Cp1252Literal {
 };
 
 }  // namespace detail
+
+// A cp1252 text where it reaches a message box or a field: a runtime char
+// text (std::string, char pointer or buffer, "Città"_cp), or a literal
+// that is plain ASCII. A literal with any other byte is UTF-8 and does not
+// compile; UTF-8 from Qt or the file system comes in through
+// QStringToCp1252 / Utf8ToCp1252 / PathToCp1252. Valid for the call it is
+// passed to.
+class CpText {
+ public:
+  template <size_t N>
+  consteval CpText(const char (&literal)[N]) : text_(literal, N - 1) {
+    for (size_t i = 0; i + 1 < N; ++i) {
+      if (static_cast<unsigned char>(literal[i]) >= 0x80) throw "a literal that is not ASCII is written \"...\"_cp";
+    }
+  }
+  template <size_t N>
+  CpText(char (&buffer)[N]) : text_(buffer, strnlen(buffer, N)) {}
+  template <typename P>
+    requires std::same_as<P, const char*> || std::same_as<P, char*>
+  CpText(P text) : text_(text ? std::string_view(text) : std::string_view()) {}
+  CpText(const std::string& text) : text_(text) {}
+
+  std::string_view View() const { return text_; }
+  std::string Str() const { return std::string(text_); }
+  bool empty() const { return text_.empty(); }
+
+ private:
+  std::string_view text_;
+};
 
 }  // namespace win
 

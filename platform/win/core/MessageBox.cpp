@@ -20,15 +20,15 @@ std::string& CaptionStore() {
 IMessageBox& MessageBoxService() { return gService ? *gService : DefaultFake(); }
 void SetMessageBoxService(IMessageBox* service) { gService = service; }
 
-void SetMessageBoxCaption(const std::string& caption) { CaptionStore() = caption; }
+void SetMessageBoxCaption(CpText caption) { CaptionStore() = caption.Str(); }
 const std::string& MessageBoxCaption() { return CaptionStore(); }
 
-int AfxMessageBox(const std::string& text, unsigned type) {
-  return MessageBoxService().Show({Cp1252ToUtf8(text), std::string(), type});
+int AfxMessageBox(CpText text, unsigned type) {
+  return MessageBoxService().Show({Cp1252ToUtf8(text.Str()), std::string(), type});
 }
 
-int MessageBox(const std::string& text, const std::string& caption, unsigned type) {
-  return MessageBoxService().Show({Cp1252ToUtf8(text), Cp1252ToUtf8(caption), type});
+int MessageBox(CpText text, CpText caption, unsigned type) {
+  return MessageBoxService().Show({Cp1252ToUtf8(text.Str()), Cp1252ToUtf8(caption.Str()), type});
 }
 
 int ScriptedMessageBox::Show(const MessageBoxRequest& request) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Cp1252.h"
 #include "ScriptedAnswers.h"
 #include "WinTypes.h"
 
@@ -32,12 +33,13 @@ IMessageBox& MessageBoxService();
 void SetMessageBoxService(IMessageBox* service);
 
 // The caption every box of the program shows when none is given (cp1252).
-void SetMessageBoxCaption(const std::string& caption);
+void SetMessageBoxCaption(CpText caption);
 const std::string& MessageBoxCaption();
 
 // AfxMessageBox as the program calls it: text and caption are cp1252.
-int AfxMessageBox(const std::string& text, unsigned type = MB_OK);
-int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK);
+// A literal with accents is written "..."_cp (see CpText).
+int AfxMessageBox(CpText text, unsigned type = MB_OK);
+int MessageBox(CpText text, CpText caption, unsigned type = MB_OK);
 
 // Recording, scripted fake for tests. Each Show records the request and
 // pops the next scripted answer; with none left it records an unexpected

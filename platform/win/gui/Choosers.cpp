@@ -74,7 +74,7 @@ ScopedScriptedFolderChooser::ScopedScriptedFolderChooser() : previous_(gFolderCh
 }
 ScopedScriptedFolderChooser::~ScopedScriptedFolderChooser() { SetFolderChooserService(previous_); }
 
-std::optional<std::string> QtFileChooser::ChooseFile(const FileChooserRequest& request) {
+std::optional<SystemPath> QtFileChooser::ChooseFile(const FileChooserRequest& request) {
   QFileDialog dialog(request.owner, Cp1252ToQString(request.title),
                      QString::fromStdString(request.initialDir.empty() ? ChooserFolder() : request.initialDir));
   dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -86,7 +86,7 @@ std::optional<std::string> QtFileChooser::ChooseFile(const FileChooserRequest& r
   if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
   if (!request.promptOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+  return SystemPath(QFile::encodeName(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()).toStdString());
 }
 
 std::optional<SystemPath> QtFolderChooser::ChooseFolder(const FolderChooserRequest& request) {

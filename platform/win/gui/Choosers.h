@@ -38,7 +38,7 @@ class IFileChooser {
  public:
   virtual ~IFileChooser() = default;
   // The chosen full path, or nothing when the user cancelled.
-  virtual std::optional<std::string> ChooseFile(const FileChooserRequest& request) = 0;
+  virtual std::optional<SystemPath> ChooseFile(const FileChooserRequest& request) = 0;
 };
 
 class IFolderChooser {
@@ -92,8 +92,10 @@ class ScriptedChoice {
 
 class ScriptedFileChooser : public IFileChooser, public ScriptedChoice<FileChooserRequest> {
  public:
-  std::optional<std::string> ChooseFile(const FileChooserRequest& request) override {
-    return Next(request);
+  std::optional<SystemPath> ChooseFile(const FileChooserRequest& request) override {
+    std::optional<std::string> chosen = Next(request);
+    if (!chosen) return std::nullopt;
+    return SystemPath(*chosen);
   }
 };
 
@@ -132,7 +134,7 @@ class ScopedScriptedFolderChooser : public ScriptedFolderChooser {
 // QFileDialog behind both services.
 class QtFileChooser : public IFileChooser {
  public:
-  std::optional<std::string> ChooseFile(const FileChooserRequest& request) override;
+  std::optional<SystemPath> ChooseFile(const FileChooserRequest& request) override;
 };
 class QtFolderChooser : public IFolderChooser {
  public:

@@ -179,7 +179,7 @@ class ChiusureTest : public ContabilitaFixture {
     using D = CDlgChiusuraApertura;
     CZEFInput::FromItem(&dlg, D::kNumeroP).SetEditValueLong(apertura ? kStatoIniziale : kStatoFinale);
     if (!apertura) CZEFInput::FromItem(&dlg, D::kNumeroE).SetEditValueLong(kContoEconomico);
-    CZEFInput::FromItem(&dlg, D::kCausale).SetEditText(apertura ? "APE" : "CHI", 12);
+    CZEFInput::FromItem(&dlg, D::kCausale).SetEditText(std::string(apertura ? "APE" : "CHI"), 12);
     CZEFInput::FromItem(&dlg, D::kDataRegistrazione).SetEditDate(data);
     CZEFInput::FromItem(&dlg, D::kDataDocumento).SetEditDate(data);
   }

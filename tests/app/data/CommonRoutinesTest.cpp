@@ -157,12 +157,12 @@ TEST(Prompts, TextsButtonsIconsAndDefaults) {
   EXPECT_EQ(AskYesNo("Domanda"), IDYES);
   ShowError("Errore");
   ShowWarning("Attenzione");
-  ShowFileError(2, "/dati/x.txt");
+  ShowFileError(2, win::SystemPath("/dati/Però/x.txt"));
   ASSERT_EQ(box.shown.size(), 4u);
   EXPECT_EQ(box.shown[0].type, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON1);
   EXPECT_EQ(box.shown[1].type, MB_OK | MB_ICONSTOP);
   EXPECT_EQ(box.shown[2].type, MB_OK | MB_ICONEXCLAMATION);
-  EXPECT_EQ(box.shown[3].text, "The file could not be located.\n/dati/x.txt");
+  EXPECT_EQ(box.shown[3].text, "The file could not be located.\n/dati/Però/x.txt");
   EXPECT_STREQ(FileErrorCauseText(99), "No error occurred.");
   EXPECT_EQ(ShowSystemError(0), 0);
   EXPECT_EQ(box.shown.size(), 4u);

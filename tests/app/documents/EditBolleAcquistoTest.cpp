@@ -199,7 +199,7 @@ TEST_F(EditBolleAcquistoTest, TheFirstLineStoresTheNoteAndLaterHeaderChangesAreK
   // The header is now a stored note's: a change is saved with its lines.
   box_.Clear();
   F(edit.get(), CEditBolleAcquisto::kDataVs).SetEditDate(D(12, 3, 2024));
-  F(edit->m_pDatiFatturazione->m_pPag1, CEditAnaDatiFattPag1::kNote).SetEditText("Consegna in Citt\xE0", 55);
+  F(edit->m_pDatiFatturazione->m_pPag1, CEditAnaDatiFattPag1::kNote).SetEditText("Consegna in Città"_cp, 55);
   edit->OnModificaTestata();
   EXPECT_FALSE(edit->m_pTab->IsTabEnabled(0));
   EXPECT_TRUE(edit->GetDlgItem(CEditBolleAcquisto::kMemorizza)->isEnabled());

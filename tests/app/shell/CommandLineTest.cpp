@@ -105,7 +105,7 @@ TEST(DataSource, BrowsedFolderSplitsIntoPathCompanyAndYear) {
   };
   for (const auto& c : cases) {
     CDataSource ds{"server", "", "", "", "1999"};
-    CParametriDataBase::SplitFolder(c.folder, ds);
+    CParametriDataBase::SplitFolder(win::SystemPath(c.folder), ds);
     EXPECT_EQ(ds.m_szServer, "") << c.folder;
     EXPECT_EQ(ds.m_szPercorso, c.percorso) << c.folder;
     EXPECT_EQ(ds.m_szAzienda, c.azienda) << c.folder;

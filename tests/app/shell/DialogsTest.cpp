@@ -64,6 +64,15 @@ TEST_F(DialogsTest, DatabaseParametersStoreTheSourceAndRefuseFoldersOutsideTheRo
                               "Il codice azienda non può contenere separatori di percorso, \".\" o \"..\"."}));
   EXPECT_EQ(frame.m_ds.m_szAzienda, "");
   dlg.Field(1029)->setText("ALFA");
+  dlg.Field(1155)->setText("postgresql://orv:segreta@127.0.0.1/orvtest");
+  box_.Clear();
+  box_.Answer(win::IDOK);
+  dlg.OnOK();
+  EXPECT_EQ(box_.Texts(), (std::vector<std::string>{
+                              "L'indirizzo del server dei dati non può contenere la password.\n"
+                              "Indicarla nel file delle password di PostgreSQL (~/.pgpass) del computer."}));
+  EXPECT_EQ(frame.m_ds.m_szAzienda, "");
+  dlg.Field(1155)->setText(QString::fromStdString(Root()));
   dlg.OnOK();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(frame.m_ds.m_szPercorso, Root());

@@ -265,7 +265,7 @@ TEST_F(ArticoliTest, AltOFromTheVatCausalRunsAsTheClickOnOk) {
     runner.Expect([&](QDialog& d) {
       auto& e = static_cast<win::CDialog&>(d);
       In(d, kNumero).SetEditValueLong(numero);
-      In(d, kCodice).SetEditText("CAFFÈ" + std::to_string(numero), 20);
+      In(d, kCodice).SetEditText("CAFFÈ"_cp + std::to_string(numero), 20);
       In(d, kArticolo).SetEditText("Caffè in grani €"_cp, 40);
       In(d, kCategoria).SetEditValueLong(1);
       QWidget* iva = e.GetDlgItem(kCausaleIva);
@@ -282,6 +282,7 @@ TEST_F(ArticoliTest, AltOFromTheVatCausalRunsAsTheClickOnOk) {
     Request(WM_LIST_NEW);
     EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"La causale IVA \"X9\" non esiste.", "Memorizzo le variazioni ?"}));
     EXPECT_EQ(Leggi(numero).CausaleIVA(), "X9");
+    EXPECT_EQ(std::string(Leggi(numero).CodicePtr(), 7), "CAFF\xC8" + std::to_string(numero));
   }
   EXPECT_EQ(runner.Pending(), 0u);
   EXPECT_EQ(runner.unexpected, 0);

@@ -202,7 +202,7 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
     EXPECT_FALSE(OkEnabledTableContractTest(d));
     CZEFInput in = CZEFInput::FromItem(&e, last->id);
     const std::string before = in.GetEditText();
-    in.SetEditText("Perché", static_cast<int16_t>(last->size));
+    in.SetEditText("Perché"_cp, static_cast<int16_t>(last->size));
     e.ControllaModifiche();
     EXPECT_TRUE(OkEnabledTableContractTest(d));
     in.SetEditText(before, static_cast<int16_t>(last->size));

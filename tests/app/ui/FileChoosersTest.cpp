@@ -12,11 +12,11 @@ TEST(FileChoosersTest, TextFileAndFolder) {
   win::ScopedScriptedFileChooser files;
   files.Answer("/dati/import/Clienti Città.txt");
   files.Cancel();
-  std::string path = "prima";
+  win::SystemPath path("prima");
   EXPECT_EQ(ChooseTxtFile(path), win::IDOK);
-  EXPECT_EQ(path, "/dati/import/Clienti Città.txt");
+  EXPECT_EQ(path.Bytes(), "/dati/import/Clienti Città.txt");
   EXPECT_EQ(ChooseTxtFile(path), win::IDCANCEL);
-  EXPECT_EQ(path, "/dati/import/Clienti Città.txt");
+  EXPECT_EQ(path.Bytes(), "/dati/import/Clienti Città.txt");
   ASSERT_EQ(files.asked.size(), 2u);
   EXPECT_TRUE(files.asked[0].open);
   EXPECT_EQ(files.asked[0].filter, "Testo (delimitato da tabulazione) (*.txt)|*.txt||");
@@ -26,9 +26,9 @@ TEST(FileChoosersTest, TextFileAndFolder) {
   win::ScopedScriptedFolderChooser folders;
   folders.Answer("/immagini");
   folders.Cancel();
-  std::string folder;
+  win::SystemPath folder;
   EXPECT_EQ(ChooseFolder(nullptr, folder, "Cartella delle immagini"), 1);
-  EXPECT_EQ(folder, "/immagini");
+  EXPECT_EQ(folder.Bytes(), "/immagini");
   EXPECT_EQ(ChooseFolder(nullptr, folder, "Cartella delle immagini"), 0);
   EXPECT_EQ(folders.asked.at(0).title, "Cartella delle immagini");
   EXPECT_TRUE(folders.asked.at(0).root.empty());

@@ -118,7 +118,7 @@ TEST(Mail, Base64) {
 
 TEST(Mail, ToUtf8ConvertsCp1252) {
   EXPECT_EQ(prn::ToUtf8("Società"_cp), "Società");
-  EXPECT_EQ(prn::ToUtf8("Societ\xE0 \x80"), "Società €");
+  EXPECT_EQ(prn::ToUtf8(std::string("Societ\xE0 \x80")), "Società €");
   EXPECT_EQ(prn::ToUtf8(""), "");
 }
 
@@ -195,7 +195,7 @@ TEST_F(MailTest, ValuesThatWouldBreakTheMessageAreRefused) {
       {&tag_PrmMail::strTo, "a@b.it; Mario <m@b.it>", "i destinatari"},
       {&tag_PrmMail::strCc, "a@b.it> NOTIFY=NEVER", "i destinatari in copia"},
       {&tag_PrmMail::strBcc, "x@y@z.it", "i destinatari in copia nascosta"},
-      {&tag_PrmMail::strTo, "Città@example.com", "i destinatari"},
+      {&tag_PrmMail::strTo, "Città@example.com"_cp, "i destinatari"},
       {&tag_PrmMail::strSender, "<ditta@example.com>", "il mittente"},
       {&tag_PrmMail::strSender, "ditta", "il mittente"}};
   for (const auto& c : cases) {
@@ -407,8 +407,10 @@ TEST_F(MailTest, BoundaryIsRandomPerMessageAndNeverInTheBody) {
   prn::SetBoundarySource(nullptr);
   std::set<std::string> seen;
   for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(prn::WriteMimeMessageFile(Path("m.txt"), "a@b.it", "c@d.it", "x", "Città, Caffè, €", Path("a.pdf")));
+    ASSERT_TRUE(prn::WriteMimeMessageFile(Path("m.txt"), "a@b.it", "c@d.it", "x", prn::ToUtf8("Città, Caffè, €"_cp),
+                                          Path("a.pdf")));
     text = ReadFile(Path("m.txt"));
+    EXPECT_NE(text.find("\r\nCittà, Caffè, €\r\n"), std::string::npos);
     size_t at = text.find("boundary=\"") + 10;
     seen.insert(text.substr(at, text.find('"', at) - at));
   }

@@ -71,3 +71,16 @@ TEST(Cp1252, SourceLiteralsBecomeCp1252Bytes) {
   // Pieces of a joined literal take the suffix once.
   EXPECT_STREQ("È " "già"_cp, "\xC8 gi\xE0");
 }
+
+// The text a message box or a field takes: the cp1252 bytes of each kind.
+TEST(Cp1252, TextsOfMessagesAndFields) {
+  char buffer[8] = "Per\xF2";
+  const std::string runtime = "Caff\xE8";
+  const char* pointer = runtime.c_str();
+  EXPECT_EQ(CpText("Citta").View(), "Citta");
+  EXPECT_EQ(CpText("Città"_cp).View(), "Citt\xE0");
+  EXPECT_EQ(CpText(runtime).View(), "Caff\xE8");
+  EXPECT_EQ(CpText(pointer).View(), "Caff\xE8");
+  EXPECT_EQ(CpText(buffer).View(), "Per\xF2");
+  EXPECT_TRUE(CpText(static_cast<const char*>(nullptr)).empty());
+}

@@ -30,7 +30,7 @@ TEST(Services, ChoosersGiveScriptedAnswers) {
   FileChooserRequest r;
   r.filter = "Testo (delimitato da tabulazione) (*.txt)|*.txt||";
   r.defaultExt = "TXT";
-  EXPECT_EQ(FileChooserService().ChooseFile(r), std::optional<std::string>("/tmp/listino.txt"));
+  EXPECT_EQ(FileChooserService().ChooseFile(r), std::optional<SystemPath>(SystemPath("/tmp/listino.txt")));
   EXPECT_EQ(FileChooserService().ChooseFile(r), std::nullopt);
   EXPECT_EQ(FolderChooserService().ChooseFolder({"Cartella delle immagini", "", "", nullptr}),
             std::optional<SystemPath>(SystemPath("/tmp/immagini")));
