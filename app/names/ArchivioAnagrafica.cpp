@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "AnagraficaRules.h"
 #include "Beep.h"
 #include "Cerca.h"
 #include "CommonMaschere.h"

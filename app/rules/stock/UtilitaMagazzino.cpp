@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Avanzamento.h"
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "MagKey.h"
 #include "StatisticheMagazzino.h"
-#include "TotaliPDC.h"
 #include "ZEFMath.h"
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
