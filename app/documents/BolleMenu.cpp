@@ -8,13 +8,13 @@
 
 namespace bolle {
 
-std::vector<ComandoMenu> ComandiMenu() {
+std::vector<cmd::MenuDialog> MenuBolle() {
   return {
-      {kBolleVendita, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CBolleVendita(parent)); }},
-      {kBolleAcquisto, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CBolleAcquisto(parent)); }},
-      {kRiepilogoAcquistiPerMese,
+      {cmd::kBolleVendita, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CBolleVendita(parent)); }},
+      {cmd::kBolleAcquisto, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CBolleAcquisto(parent)); }},
+      {cmd::kRiepilogoAcquistiPerMese,
        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CRiepilogoAcquistiPerMese(parent)); }},
-      {kProspettoMerceConsegnata,
+      {cmd::kProspettoMerceConsegnata,
        [](QWidget* parent) { return std::unique_ptr<QDialog>(new CProspettoMerceConsegnata(parent)); }},
   };
 }

@@ -2,23 +2,12 @@
 // dialog it runs, for the main frame to register.
 #pragma once
 
-#include <QDialog>
-#include <functional>
-#include <memory>
 #include <vector>
+
+#include "MenuCommands.h"
 
 namespace bolle {
 
-struct ComandoMenu {
-  int command;
-  std::function<std::unique_ptr<QDialog>(QWidget* parent)> create;
-};
-std::vector<ComandoMenu> ComandiMenu();
-
-// Command numbers of the sales menu set.
-constexpr int kBolleVendita = 32867;
-constexpr int kBolleAcquisto = 32824;
-constexpr int kRiepilogoAcquistiPerMese = 32996;
-constexpr int kProspettoMerceConsegnata = 32961;
+std::vector<cmd::MenuDialog> MenuBolle();
 
 }  // namespace bolle

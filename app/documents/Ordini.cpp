@@ -6,10 +6,10 @@
 
 namespace ordini {
 
-std::vector<MenuDialog> MenuDialogs() {
+std::vector<cmd::MenuDialog> MenuDialogs() {
   return {
-      {kComandoOrdiniClienti, [](QWidget* parent) { return std::unique_ptr<QDialog>(new COrdiniClienti(parent)); }},
-      {kComandoOrdiniFornitori,
+      {cmd::kOrdiniClienti, [](QWidget* parent) { return std::unique_ptr<QDialog>(new COrdiniClienti(parent)); }},
+      {cmd::kOrdiniFornitori,
        [](QWidget* parent) { return std::unique_ptr<QDialog>(new COrdiniFornitori(parent)); }},
   };
 }

@@ -4,23 +4,14 @@
 // the registry serves to the other documents.
 #pragma once
 
-#include <QDialog>
-#include <functional>
-#include <memory>
 #include <vector>
+
+#include "MenuCommands.h"
 
 namespace ordini {
 
-struct MenuDialog {
-  int command;
-  std::function<std::unique_ptr<QDialog>(QWidget* parent)> create;
-};
-
-// Menu commands "Ordini &Clienti" and "Ordini &Fornitori".
-constexpr int kComandoOrdiniClienti = 32865;
-constexpr int kComandoOrdiniFornitori = 32822;
-
-std::vector<MenuDialog> MenuDialogs();
+// "Ordini &Clienti" and "Ordini &Fornitori".
+std::vector<cmd::MenuDialog> MenuDialogs();
 void RegisterSelectionDialogs();
 
 }  // namespace ordini

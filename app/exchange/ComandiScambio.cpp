@@ -9,27 +9,30 @@
 namespace scambio {
 
 namespace {
-ComandoMenu Importazione(int command, std::unique_ptr<importa::Importazione> (*crea)(), const char* titolo) {
+cmd::MenuDialog Importazione(cmd::Command command, std::unique_ptr<importa::Importazione> (*crea)(),
+                             const char* titolo) {
   return {command, [crea, titolo](QWidget* parent) {
             return std::unique_ptr<QDialog>(new CAcquisizioneTXT(crea(), titolo, parent));
           }};
 }
 }  // namespace
 
-std::vector<ComandoMenu> MenuDialogs() {
-  return {Importazione(kAcquisizioneClienti, importa::ImportazioneClienti, "Acquisizione Clienti da File TXT"),
-          Importazione(kAcquisizioneTipiPagamento, importa::ImportazioneTipiPagamento,
+std::vector<cmd::MenuDialog> MenuDialogs() {
+  return {Importazione(cmd::kAcquisizioneClienti, importa::ImportazioneClienti, "Acquisizione Clienti da File TXT"),
+          Importazione(cmd::kAcquisizioneTipiPagamento, importa::ImportazioneTipiPagamento,
                        "Acquisizione Pagamenti da File TXT"),
-          Importazione(kAcquisizioneFatture, importa::ImportazioneFatture, "Acquisizione Fatture da File TXT"),
-          Importazione(kAcquisizioneScadenze, importa::ImportazioneScadenze, "Acquisizione Scadenze da File TXT"),
-          {kAcquisizionePagamenti,
+          Importazione(cmd::kAcquisizioneFatture, importa::ImportazioneFatture, "Acquisizione Fatture da File TXT"),
+          Importazione(cmd::kAcquisizioneScadenze, importa::ImportazioneScadenze, "Acquisizione Scadenze da File TXT"),
+          {cmd::kAcquisizionePagamenti,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAcquisizioneTXTPagamenti(parent)); }},
-          {kAcquisizioneArticoli,
+          {cmd::kAcquisizioneArticoli,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAcquisizioneArticoli(parent)); }},
-          {kEstrazioneFattureXML,
+          {cmd::kEstrazioneFattureXML,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CEstrazioneFattureXML(parent)); }},
-          {kParametriMailFatture, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailFat(parent)); }},
-          {kParametriMailBolle, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailBdv(parent)); }}};
+          {cmd::kParametriMailFatture,
+           [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailFat(parent)); }},
+          {cmd::kParametriMailBolle,
+           [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailBdv(parent)); }}};
 }
 
 }  // namespace scambio

@@ -9,7 +9,7 @@
 
 namespace fatture {
 
-std::vector<ComandoMenu> MenuDialogs() {
+std::vector<cmd::MenuDialog> MenuDialogs() {
   auto lista = [](int tipo) {
     return [tipo](QWidget* parent) {
       auto dlg = std::make_unique<CFattureVendita>(parent);
@@ -17,17 +17,17 @@ std::vector<ComandoMenu> MenuDialogs() {
       return std::unique_ptr<QDialog>(std::move(dlg));
     };
   };
-  std::vector<ComandoMenu> comandi = {{kFattureVendita, lista(DOCVEN_FATTURA)},
-          {kFattureAccompagnatorie, lista(DOCVEN_ACCOMPAGNATORIA)},
-          {kBuoniConsegna, lista(DOCVEN_BUONO)},
-          {kNoteAccredito, lista(DOCVEN_NOTA_ACCREDITO)},
-          {kStampaFattureVendita, [](QWidget* parent) {
+  std::vector<cmd::MenuDialog> comandi = {{cmd::kFattureVendita, lista(DOCVEN_FATTURA)},
+          {cmd::kFattureAccompagnatorie, lista(DOCVEN_ACCOMPAGNATORIA)},
+          {cmd::kBuoniConsegna, lista(DOCVEN_BUONO)},
+          {cmd::kNoteAccredito, lista(DOCVEN_NOTA_ACCREDITO)},
+          {cmd::kStampaFattureVendita, [](QWidget* parent) {
              auto dlg = std::make_unique<CStampaFattureDiVendita>(parent);
              dlg->m_bBatch = 1;
              return std::unique_ptr<QDialog>(std::move(dlg));
            }}};
   // Invoices from delivery notes.
-  comandi.push_back({kGenerazioneFattureDaBolle, [](QWidget* parent) {
+  comandi.push_back({cmd::kGenerazioneFattureDaBolle, [](QWidget* parent) {
                        return std::unique_ptr<QDialog>(std::make_unique<CGenerazioneFattureDaBolle>(parent));
                      }});
   return comandi;

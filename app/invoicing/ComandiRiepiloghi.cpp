@@ -7,11 +7,12 @@
 
 namespace fatture {
 
-std::vector<ComandoMenu> MenuRiepiloghi() {
-  return {{kRiepilogoFatture, [](QWidget* parent) { return std::unique_ptr<QDialog>(new CRiepilogoFatture(parent)); }},
-          {kRiepilogoProvvigioni,
+std::vector<cmd::MenuDialog> MenuRiepiloghi() {
+  return {{cmd::kRiepilogoFatture,
+           [](QWidget* parent) { return std::unique_ptr<QDialog>(new CRiepilogoFatture(parent)); }},
+          {cmd::kRiepilogoProvvigioni,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CRiepilogoProvvigioni(parent)); }},
-          {kRiepilogoPagamenti,
+          {cmd::kRiepilogoPagamenti,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CRiepilogoPagamenti(parent)); }}};
 }
 

@@ -7,10 +7,6 @@
 
 namespace fatture {
 
-std::vector<ComandoMenu> MenuRiepiloghi();
-
-constexpr int kRiepilogoFatture = 32887;
-constexpr int kRiepilogoProvvigioni = 32955;
-constexpr int kRiepilogoPagamenti = 32889;
+std::vector<cmd::MenuDialog> MenuRiepiloghi();
 
 }  // namespace fatture

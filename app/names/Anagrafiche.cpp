@@ -5,8 +5,8 @@
 
 namespace names {
 
-std::vector<MenuDialog> MenuDialogs() {
-  return {{kCmdArchivioAnagrafica,
+std::vector<cmd::MenuDialog> MenuDialogs() {
+  return {{cmd::kArchivioAnagrafica,
            [](QWidget* parent) -> std::unique_ptr<QDialog> { return std::make_unique<CArchivioAnagrafica>(parent); }}};
 }
 

@@ -3,20 +3,13 @@
 // picker in the selection registry.
 #pragma once
 
-#include <QDialog>
-#include <functional>
-#include <memory>
 #include <vector>
+
+#include "MenuCommands.h"
 
 namespace names {
 
-constexpr int kCmdArchivioAnagrafica = 32839;  // "&Archivio Anagrafica"
-
-struct MenuDialog {
-  int command;
-  std::function<std::unique_ptr<QDialog>(QWidget* parent)> create;
-};
-std::vector<MenuDialog> MenuDialogs();
+std::vector<cmd::MenuDialog> MenuDialogs();
 
 // Registers "CArchivioAnagrafica" (request.kind: 0 ledgers, 1 sub-accounts,
 // 2 customers, 3 suppliers, 99 all).

@@ -12,27 +12,27 @@
 
 namespace pagamenti {
 
-std::vector<ComandoMenu> MenuDialogs() {
-  return {{kElencoPagamenti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CElencoPagamenti(p)); }},
-          {kAggiornaPagamentiInContabilita,
+std::vector<cmd::MenuDialog> MenuDialogs() {
+  return {{cmd::kElencoPagamenti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CElencoPagamenti(p)); }},
+          {cmd::kAggiornaPagamentiInContabilita,
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CAggiornaPagamentiInContabilita(p)); }},
-          {kControlloPagamentiContabilizzati,
+          {cmd::kControlloPagamentiContabilizzati,
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CControlloPagamentiContabilizzati(p)); }},
-          {kResiduoPagamentiPerZona,
+          {cmd::kResiduoPagamentiPerZona,
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CResiduoPagamentiPerZona(p)); }},
-          {kScadenzeClienti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeClienti(p)); }},
-          {kScadenzeFornitori, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeFornitori(p)); }},
-          {kRiallineamentoPagamenti,
+          {cmd::kScadenzeClienti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeClienti(p)); }},
+          {cmd::kScadenzeFornitori, [](QWidget* p) { return std::unique_ptr<QDialog>(new CScadenzeFornitori(p)); }},
+          {cmd::kRiallineamentoPagamenti,
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CRiallineaPagamentiFDV(p)); }},
-          {kListaRiBa, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaListaRiBa(p)); }},
-          {kStampaScadenzario, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaScadenzario(p)); }},
-          {kScadenzarioClienti,
+          {cmd::kListaRiBa, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaListaRiBa(p)); }},
+          {cmd::kStampaScadenzario, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaScadenzario(p)); }},
+          {cmd::kScadenzarioClienti,
            [](QWidget* p) {
              auto d = std::make_unique<CScadenzarioClientiFornitori>(p);
              d->m_nCliFor = 0;
              return std::unique_ptr<QDialog>(d.release());
            }},
-          {kScadenzarioFornitori, [](QWidget* p) {
+          {cmd::kScadenzarioFornitori, [](QWidget* p) {
              auto d = std::make_unique<CScadenzarioClientiFornitori>(p);
              d->m_nCliFor = 1;
              return std::unique_ptr<QDialog>(d.release());

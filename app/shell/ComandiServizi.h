@@ -1,6 +1,5 @@
-// The yearly and housekeeping commands of the services menus: new fiscal
-// year, sheet numbering, reset and rebuild of the account totals; the
-// accounting movements and the accounting parameters.
+// The services commands that run with no data file open: new fiscal year
+// and sheet numbering.
 #pragma once
 
 class CMainFrame;

@@ -27,6 +27,7 @@
 #include "DatiAzienda.h"
 #include "ParametriAzienda.h"
 #include "BolleMenu.h"
+#include "ComandiContabilita.h"
 #include "ComandiIva.h"
 #include "ComandiRiepiloghi.h"
 #include "ComandiScambio.h"
@@ -97,7 +98,7 @@ CMainFrame::CMainFrame() {
     connect(a, &QAction::triggered, this, [this, command, menu] { CambiaMenu(command, menu); });
     actions_[command] = a;
   }
-  QAction* about = toolbar_->addAction("?");
+  QAction* about = toolbar_->addAction(cmd::MenuText(cmd::kAbout));
   about->setToolTip("Informazioni su OrviaBtrv");
   connect(about, &QAction::triggered, this, [this] { RunCommand(cmd::kAbout); });
   actions_[cmd::kAbout] = about;
@@ -120,33 +121,19 @@ CMainFrame::CMainFrame() {
   RegisterDialog(cmd::kParametriFatturazione, CommandKind::Wrapped,
                  [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriFatturazione(parent)); });
   RegistraComandiServizi(*this);
-  // The general tables: each menu entry opens its list; the pickers find
-  // the same lists by class name.
-  for (auto& table : tabelle::MenuDialogs()) RegisterDialog(table.command, CommandKind::Wrapped, table.create);
-  for (auto& comando : bolle::ComandiMenu()) RegisterDialog(comando.command, CommandKind::Wrapped, comando.create);
+  // Every subject's menu commands, each run by the command wrapper.
+  using Registrazione = std::vector<cmd::MenuDialog> (*)();
+  for (Registrazione comandi : {tabelle::MenuDialogs, bolle::MenuBolle, names::MenuDialogs, magazzino::MenuDialogs,
+                                fatture::MenuDialogs, fatture::MenuRiepiloghi, pagamenti::MenuDialogs, iva::MenuDialogs,
+                                scambio::MenuDialogs, ordini::MenuDialogs, contabilita::MenuDialogs})
+    for (auto& c : comandi()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
+  // The pickers the lists offer the other dialogs, found by class name.
   tabelle::RegisterSelectionDialogs();
-  // The names archive and its picker.
-  for (auto& entry : names::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
   names::RegisterSelectionDialogs();
-  // The warehouse archives, and their pickers of articles and movements.
-  for (auto& entry : magazzino::MenuDialogs()) RegisterDialog(entry.command, CommandKind::Wrapped, entry.create);
   magazzino::RegisterSelectionDialogs();
-  // Sales invoicing: the document lists, the batch print, the invoice picker.
-  for (auto& c : fatture::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   fatture::RegisterSelectionDialogs();
-  // The invoicing and commission summaries.
-  for (auto& c : fatture::MenuRiepiloghi()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
-  // Due dates, bank receipts and the due-date schedules.
-  for (auto& c : pagamenti::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
-  // VAT registers, progressives, period closing and credits.
-  for (auto& c : iva::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
-  // Data exchange: the e-invoices and the mail settings of the documents.
-  for (auto& c : scambio::MenuDialogs()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
-  docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
-  // Orders: the lists on their menu entries; the order and order-line
-  // pickers for the other documents.
-  for (auto& d : ordini::MenuDialogs()) RegisterDialog(d.command, CommandKind::Wrapped, d.create);
   ordini::RegisterSelectionDialogs();
+  docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
   SetImmaginiStampaOrdini({&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()});
   qApp->installEventFilter(this);
 }
@@ -167,7 +154,7 @@ void CMainFrame::BuildMenus() {
     // Every set ends with the way out of the program.
     QMenu* last = menus.back();
     last->addSeparator();
-    QAction* esci = last->addAction("&Esci");
+    QAction* esci = last->addAction(cmd::MenuText(cmd::kEsci));
     esci->setStatusTip("Chiude il programma");
     connect(esci, &QAction::triggered, this, &QWidget::close);
     if (!actions_.count(cmd::kEsci)) actions_[cmd::kEsci] = esci;

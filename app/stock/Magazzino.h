@@ -13,41 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "MenuCommands.h"
 #include "TableListDlg.h"
 
 class CZEFPrnPreViewDlg;
 
 namespace magazzino {
 
-// Menu commands of the warehouse menu.
-constexpr int kCmdArchivioArticoli = 32796;
-constexpr int kCmdCodificaArticoli = 32883;
-constexpr int kCmdArchivioMovimenti = 32880;
-constexpr int kCmdElencoMovimenti = 32951;
-constexpr int kCmdDistintaBase = 32800;
-// The warehouse reports.
-constexpr int kCmdValorizzazioneMagazzino = 32972;
-constexpr int kCmdValorizzazioneLIFO = 32960;
-constexpr int kCmdValorizzazioneCategorie = 32949;
-constexpr int kCmdIndiceDiRotazione = 32990;
-constexpr int kCmdVenditePerCategorie = 33032;
-constexpr int kCmdArticoliPerCausali = 33036;
-constexpr int kCmdConfrontoEsercizioPrecedente = 32964;
-constexpr int kCmdListinoArticoli = 32948;
-constexpr int kCmdListinoArticoliImmagini = 33034;
-// The stock utilities.
-constexpr int kCmdCambiaCausaleIVA = 33040;
-constexpr int kCmdCancellaGruppoMovimenti = 33038;
-constexpr int kCmdRiaggiornamentoArticoli = 32965;
-constexpr int kCmdStampaIncongruenze = 32957;
-constexpr int kCmdRimanenzeIniziali = 33011;
-
-// Menu entries: command and the factory of its dialog.
-struct MenuDialog {
-  int command;
-  std::function<std::unique_ptr<QDialog>(QWidget* parent)> create;
-};
-std::vector<MenuDialog> MenuDialogs();
+// The warehouse menu's archives, reports and utilities.
+std::vector<cmd::MenuDialog> MenuDialogs();
 
 // Registers the articles archive and the stock-movement archive as the
 // selection dialogs of their class names.

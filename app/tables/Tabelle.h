@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MenuCommands.h"
 #include "SlotTableDlg.h"
 #include "TableEditDlg.h"
 #include "TableListDlg.h"
@@ -20,7 +21,7 @@ namespace tabelle {
 // A table over a data file.
 struct DataTable {
   const char* className;
-  int command;  // menu command
+  cmd::Command command;  // menu command
   std::function<tbl::ListDecl()> list;
   std::function<tbl::EditDecl()> edit;
   // A valid record for the tests of the mechanism (number i, 1 up);
@@ -30,7 +31,7 @@ struct DataTable {
 // A slot table of the tables file.
 struct SlotTable {
   const char* className;
-  int command;
+  cmd::Command command;
   std::function<tbl::SlotDecl()> decl;
 };
 
@@ -43,12 +44,8 @@ std::unique_ptr<CSlotListDlg> MakeSlotList(const SlotTable& t, QWidget* parent =
 // The edit dialog of a table over a data file.
 std::unique_ptr<CRecordEditDlg> MakeEdit(const DataTable& t);
 
-// Menu entries: command and the factory of its dialog.
-struct MenuDialog {
-  int command;
-  std::function<std::unique_ptr<QDialog>(QWidget* parent)> create;
-};
-std::vector<MenuDialog> MenuDialogs();
+// Menu entries: every table's list.
+std::vector<cmd::MenuDialog> MenuDialogs();
 
 // Registers every table's list as the selection dialog of its class name.
 void RegisterSelectionDialogs();

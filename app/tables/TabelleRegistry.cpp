@@ -9,31 +9,31 @@ namespace tabelle {
 
 const std::vector<DataTable>& DataTables() {
   static const std::vector<DataTable> tables = {
-      {"CBanche", 32786, ListBanche, EditBanca, {}},
-      {"CArchivioMacchine", 32860, ListMacchine, EditMacchina, {}},
-      {"CCategorie", 32793, ListCategorie, EditCategoria, {}},
-      {"CCausaliContabili", 32899, ListCausaliContabili, EditCausaleContabile, {}},
-      {"CCausaliDiMagazzino", 32834, ListCausaliMagazzino, EditCausaleMagazzino, {}},
-      {"CCausaliIVA", 32787, ListCausaliIVA, EditCausaleIVA, SampleCausaleIVA},
-      {"CTipiPagamento", 32829, ListTipiPagamento, EditTipoPagamento, {}},
-      {"CComuni", 32783, ListComuni, EditComune, {}},
-      {"CTesti", 32998, ListTesti, EditTesto, {}},
+      {"CBanche", cmd::kBanche, ListBanche, EditBanca, {}},
+      {"CArchivioMacchine", cmd::kMacchine, ListMacchine, EditMacchina, {}},
+      {"CCategorie", cmd::kCategorie, ListCategorie, EditCategoria, {}},
+      {"CCausaliContabili", cmd::kCausaliContabili, ListCausaliContabili, EditCausaleContabile, {}},
+      {"CCausaliDiMagazzino", cmd::kCausaliMagazzino, ListCausaliMagazzino, EditCausaleMagazzino, {}},
+      {"CCausaliIVA", cmd::kCausaliIVA, ListCausaliIVA, EditCausaleIVA, SampleCausaleIVA},
+      {"CTipiPagamento", cmd::kTipiPagamento, ListTipiPagamento, EditTipoPagamento, {}},
+      {"CComuni", cmd::kComuni, ListComuni, EditComune, {}},
+      {"CTesti", cmd::kTesti, ListTesti, EditTesto, {}},
   };
   return tables;
 }
 
 const std::vector<SlotTable>& SlotTables() {
   static const std::vector<SlotTable> tables = {
-      {"CCondizioniDiTrasporto", 32847, SlotCondizioniDiTrasporto},
-      {"CTipiSpedizione", 32846, SlotTipiSpedizione},
-      {"CZoneGeografiche", 32785, SlotZoneGeografiche},
-      {"CEsenzioni", 32781, SlotEsenzioni},
-      {"CTipologieClienti", 32985, SlotTipologieClienti},
-      {"CSettoriDiProduzione", 32843, SlotSettoriDiProduzione},
-      {"CTabellaValute", 32849, SlotValute},
-      {"CNazioni", 32782, SlotNazioni},
-      {"CProvince", 32784, SlotProvince},
-      {"CCausaliDiTrasporto", 32855, SlotCausaliDiTrasporto},
+      {"CCondizioniDiTrasporto", cmd::kCondizioniDiTrasporto, SlotCondizioniDiTrasporto},
+      {"CTipiSpedizione", cmd::kTipiSpedizione, SlotTipiSpedizione},
+      {"CZoneGeografiche", cmd::kZoneGeografiche, SlotZoneGeografiche},
+      {"CEsenzioni", cmd::kEsenzioni, SlotEsenzioni},
+      {"CTipologieClienti", cmd::kTipologieClienti, SlotTipologieClienti},
+      {"CSettoriDiProduzione", cmd::kSettoriDiProduzione, SlotSettoriDiProduzione},
+      {"CTabellaValute", cmd::kValute, SlotValute},
+      {"CNazioni", cmd::kNazioni, SlotNazioni},
+      {"CProvince", cmd::kProvince, SlotProvince},
+      {"CCausaliDiTrasporto", cmd::kCausaliTrasporto, SlotCausaliDiTrasporto},
   };
   return tables;
 }
@@ -48,8 +48,8 @@ std::unique_ptr<CSlotListDlg> MakeSlotList(const SlotTable& t, QWidget* parent) 
 
 std::unique_ptr<CRecordEditDlg> MakeEdit(const DataTable& t) { return t.list().edit(); }
 
-std::vector<MenuDialog> MenuDialogs() {
-  std::vector<MenuDialog> out;
+std::vector<cmd::MenuDialog> MenuDialogs() {
+  std::vector<cmd::MenuDialog> out;
   for (const DataTable& t : DataTables())
     out.push_back({t.command, [&t](QWidget* parent) -> std::unique_ptr<QDialog> { return MakeList(t, parent); }});
   for (const SlotTable& t : SlotTables())

@@ -15,7 +15,7 @@
 
 namespace iva {
 
-std::vector<ComandoMenu> MenuDialogs() {
+std::vector<cmd::MenuDialog> MenuDialogs() {
   auto registro = [](int tipo) {
     return [tipo](QWidget* parent) {
       auto d = std::make_unique<CStampaRegistriIVA>(parent);
@@ -30,23 +30,23 @@ std::vector<ComandoMenu> MenuDialogs() {
       return std::unique_ptr<QDialog>(d.release());
     };
   };
-  return {{kRegistroVendite, registro(0)},
-          {kRegistroAcquisti, registro(1)},
-          {kRegistroCorrispettivi, registro(2)},
-          {kChiusuraPeriodo, [](QWidget* p) { return std::unique_ptr<QDialog>(new CChiusuraIVAPeriodo(p)); }},
-          {kProgressiviIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CProgressiviIVA(p)); }},
-          {kCreditiIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CCreditiIVA(p)); }},
-          {kSituazioneCliFor, [](QWidget* p) { return std::unique_ptr<QDialog>(new CSituazioneCliFor(p)); }},
-          {kBilancioMastri, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaBilanci(p)); }},
-          {kRendicontoEconomico,
+  return {{cmd::kRegistroVendite, registro(0)},
+          {cmd::kRegistroAcquisti, registro(1)},
+          {cmd::kRegistroCorrispettivi, registro(2)},
+          {cmd::kChiusuraPeriodo, [](QWidget* p) { return std::unique_ptr<QDialog>(new CChiusuraIVAPeriodo(p)); }},
+          {cmd::kProgressiviIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CProgressiviIVA(p)); }},
+          {cmd::kCreditiIVA, [](QWidget* p) { return std::unique_ptr<QDialog>(new CCreditiIVA(p)); }},
+          {cmd::kSituazioneCliFor, [](QWidget* p) { return std::unique_ptr<QDialog>(new CSituazioneCliFor(p)); }},
+          {cmd::kBilancioMastri, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaBilanci(p)); }},
+          {cmd::kRendicontoEconomico,
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaRendicontoEconomico(p)); }},
-          {kSituazionePatrimoniale,
+          {cmd::kSituazionePatrimoniale,
            [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaSituazionePatrimoniale(p)); }},
-          {kPianoDeiConti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaPianoDeiConti(p)); }},
-          {kAllegatiCliFor, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaAllegatiCliFor(p)); }},
-          {kEstrazioneFattureAttive, estrazione(0)},
-          {kEstrazioneFatturePassive, estrazione(1)},
-          {kSpesometro, [](QWidget* p) { return std::unique_ptr<QDialog>(new CSpesometro(p)); }}};
+          {cmd::kPianoDeiConti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaPianoDeiConti(p)); }},
+          {cmd::kAllegatiCliFor, [](QWidget* p) { return std::unique_ptr<QDialog>(new CStampaAllegatiCliFor(p)); }},
+          {cmd::kEstrazioneFattureAttive, estrazione(0)},
+          {cmd::kEstrazioneFatturePassive, estrazione(1)},
+          {cmd::kSpesometro, [](QWidget* p) { return std::unique_ptr<QDialog>(new CSpesometro(p)); }}};
 }
 
 }  // namespace iva

@@ -285,7 +285,7 @@ TEST_F(OrdiniTastiera, CustomerOrderOfTwoLinesFromTheMenuToThePdf) {
     Esci(lista);
     return Runner::kUseDialogResult;
   });
-  DaMenu(Voce(ordini::kComandoOrdiniClienti));
+  DaMenu(Voce(cmd::kOrdiniClienti));
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(runner.Pending(), 0u);
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
@@ -353,7 +353,7 @@ TEST_F(OrdiniTastiera, TypedDateShowsItsSlashesAndEscAsksOnlyAfterAChange) {
     Esci(lista);
     return Runner::kUseDialogResult;
   });
-  DaMenu(Voce(ordini::kComandoOrdiniClienti));
+  DaMenu(Voce(cmd::kOrdiniClienti));
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(runner.Pending(), 0u);
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
@@ -402,7 +402,7 @@ TEST_F(OrdiniTastiera, SupplierOrderPrintedOnlyWhenReallyPrinted) {
     Esci(lista);
     return Runner::kUseDialogResult;
   });
-  DaMenu(Voce(ordini::kComandoOrdiniFornitori));
+  DaMenu(Voce(cmd::kOrdiniFornitori));
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
 
@@ -439,7 +439,7 @@ class BolleTastiera : public BolleFixture {
     box_.Clear();
   }
   std::function<std::unique_ptr<QDialog>(QWidget*)> Voce(int comando) {
-    for (auto& c : bolle::ComandiMenu())
+    for (auto& c : bolle::MenuBolle())
       if (c.command == comando) return c.create;
     ADD_FAILURE() << "no menu entry " << comando;
     return [](QWidget*) { return std::unique_ptr<QDialog>(); };
@@ -532,7 +532,7 @@ TEST_F(BolleTastiera, SalesNoteByKeyboardPrintedAndMailed) {
     Esci(lista);
     return Runner::kUseDialogResult;
   });
-  DaMenu(Voce(bolle::kBolleVendita));
+  DaMenu(Voce(cmd::kBolleVendita));
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
 
@@ -607,7 +607,7 @@ TEST_F(BolleTastiera, PurchaseNoteByKeyboard) {
     Esci(lista);
     return Runner::kUseDialogResult;
   });
-  DaMenu(Voce(bolle::kBolleAcquisto));
+  DaMenu(Voce(cmd::kBolleAcquisto));
   EXPECT_EQ(runner.unexpected, 0);
   EXPECT_EQ(box_.unexpected, 0) << ::testing::PrintToString(box_.Texts());
 
@@ -626,7 +626,7 @@ TEST_F(BolleTastiera, PurchaseNoteByKeyboard) {
 // A new order opens on its first field, the number; a new note on its
 // counterpart, where the proposed transport causal sends the focus.
 TEST_F(OrdiniTastiera, ANewOrderTakesTheFirstKeyInItsFirstField) {
-  for (int comando : {ordini::kComandoOrdiniClienti, ordini::kComandoOrdiniFornitori}) {
+  for (int comando : {cmd::kOrdiniClienti, cmd::kOrdiniFornitori}) {
     AttivazioneTardiva tardiva;
     SuNuovoDallaLista(tardiva, [&](QDialog& q) { PrimoTasto(q, CEditTestataOrdine::kNumero, "7"); });
     box_.Answer(win::IDYES);
@@ -644,9 +644,9 @@ TEST_F(BolleTastiera, ANewNoteTakesTheFirstKeyInItsCounterpart) {
   // first field, the number.
   const struct {
     int comando, campo;
-  } casi[] = {{bolle::kBolleAcquisto, CEditBolleAcquisto::kNumero},
-              {bolle::kBolleVendita, CEditBolleVendita::kCliente},
-              {bolle::kBolleAcquisto, CEditBolleAcquisto::kFornitore}};
+  } casi[] = {{cmd::kBolleAcquisto, CEditBolleAcquisto::kNumero},
+              {cmd::kBolleVendita, CEditBolleVendita::kCliente},
+              {cmd::kBolleAcquisto, CEditBolleAcquisto::kFornitore}};
   for (const auto& caso : casi) {
     if (&caso == &casi[1]) {
       ASSERT_NO_FATAL_FAILURE(CausaleTrasportoAcquisto());
@@ -664,7 +664,7 @@ TEST_F(BolleTastiera, ANewNoteTakesTheFirstKeyInItsCounterpart) {
 // The invoicing page of the orders and the notes, laid out at the size
 // the dialogs open with.
 TEST_F(OrdiniTastiera, TheInvoicingPageOfTheOrdersHasNothingOverlapping) {
-  for (int comando : {ordini::kComandoOrdiniClienti, ordini::kComandoOrdiniFornitori}) {
+  for (int comando : {cmd::kOrdiniClienti, cmd::kOrdiniFornitori}) {
     SuNuovoDallaLista(runner, DatiFatturazioneSenzaSovrapposizioni);
     box_.Answer(win::IDYES);
     box_.Answer(win::IDYES);
@@ -675,7 +675,7 @@ TEST_F(OrdiniTastiera, TheInvoicingPageOfTheOrdersHasNothingOverlapping) {
 }
 
 TEST_F(BolleTastiera, TheInvoicingPageOfTheNotesHasNothingOverlapping) {
-  for (int comando : {bolle::kBolleVendita, bolle::kBolleAcquisto}) {
+  for (int comando : {cmd::kBolleVendita, cmd::kBolleAcquisto}) {
     SuNuovoDallaLista(runner, DatiFatturazioneSenzaSovrapposizioni);
     DaMenu(Voce(comando));
   }

@@ -195,7 +195,7 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   for (const auto& table : tabelle::MenuDialogs()) built.insert(table.command);
   for (const auto& entry : names::MenuDialogs()) built.insert(entry.command);
   for (const auto& entry : magazzino::MenuDialogs()) built.insert(entry.command);
-  for (const auto& comando : bolle::ComandiMenu()) built.insert(comando.command);
+  for (const auto& comando : bolle::MenuBolle()) built.insert(comando.command);
   for (const auto& c : fatture::MenuDialogs()) built.insert(c.command);
   for (const auto& c : fatture::MenuRiepiloghi()) built.insert(c.command);
   for (const auto& c : pagamenti::MenuDialogs()) built.insert(c.command);
