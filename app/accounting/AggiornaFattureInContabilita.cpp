@@ -51,15 +51,15 @@ CAggiornaFattureInContabilita::CAggiornaFattureInContabilita(QWidget* parent) : 
 bool CAggiornaFattureInContabilita::OnInitDialog() {
   CFrameContabilizzazione::OnInitDialog();
   setWindowTitle(QString::fromUtf8("Aggiornamento fatture in contabilità"));
-  m_Mancanze = contabilizza::PreparaFatture(m_Contesto);
+  m_Mancanze = orv::accounting::PreparaFatture(m_Contesto);
   CercaFatture();
   return true;
 }
 
 void CAggiornaFattureInContabilita::CercaFatture() {
   Avanzamento()->setText("Ricerca della prima fattura da aggiornare.");
-  contabilizza::ProssimeFatture p;
-  const bool letta = contabilizza::CercaPrimaFattura(p);
+  orv::accounting::ProssimeFatture p;
+  const bool letta = orv::accounting::CercaPrimaFattura(p);
   Avanzamento()->clear();
   if (m_bForzato) {
     // Every posted invoice of the open year.
@@ -106,8 +106,8 @@ void CAggiornaFattureInContabilita::ScegliUltima() {
   m_strASerie = serie;
 }
 
-contabilizza::IntervalloFatture CAggiornaFattureInContabilita::Intervallo() const {
-  contabilizza::IntervalloFatture r;
+orv::accounting::IntervalloFatture CAggiornaFattureInContabilita::Intervallo() const {
+  orv::accounting::IntervalloFatture r;
   r.daData = CampoAggFatture(this, kDaData).GetEditDate();
   r.aData = CampoAggFatture(this, kAData).GetEditDate();
   const int32_t numero = static_cast<int32_t>(CampoAggFatture(this, kANumero).GetEditValue());
@@ -118,14 +118,14 @@ contabilizza::IntervalloFatture CAggiornaFattureInContabilita::Intervallo() cons
 std::vector<std::string> CAggiornaFattureInContabilita::Controlli() {
   std::vector<std::string> out = m_Mancanze;
   if (!out.empty()) return out;
-  return contabilizza::ControllaIntervalloFatture(m_Contesto, Intervallo(), m_bForzato);
+  return orv::accounting::ControllaIntervalloFatture(m_Contesto, Intervallo(), m_bForzato);
 }
 
 std::string CAggiornaFattureInContabilita::Esegui(bool* riuscita) {
-  const contabilizza::EsitoFatture e =
-      contabilizza::ContabilizzaFatture(m_Contesto, Intervallo(), m_bForzato, this);
+  const orv::accounting::EsitoFatture e =
+      orv::accounting::ContabilizzaFatture(m_Contesto, Intervallo(), m_bForzato, this);
   *riuscita = e.status == 9;
-  return contabilizza::MessaggioFinale(e, m_bForzato);
+  return orv::accounting::MessaggioFinale(e, m_bForzato);
 }
 
 void CAggiornaFattureInContabilita::DopoEsecuzione() { CercaFatture(); }

@@ -33,9 +33,9 @@ class CAggiornaFattureInContabilita : public CFrameContabilizzazione, private IA
   bool Continua() override { return CFrameContabilizzazione::Continua(); }
   void CercaFatture();
   void ScegliUltima();
-  contabilizza::IntervalloFatture Intervallo() const;
+  orv::accounting::IntervalloFatture Intervallo() const;
 
-  contabilizza::ContestoFatture m_Contesto;
+  orv::accounting::ContestoFatture m_Contesto;
   std::vector<std::string> m_Mancanze;  // of the parameters, read at the opening
   std::string m_strASerie = "  ";
   bool m_bDaFare = false;

@@ -135,7 +135,7 @@ void CCancellaGruppoMovCon::CausaleLasciata() {
 }
 
 bool CCancellaGruppoMovCon::PrimaDiElaborare() {
-  m_Sel = chiusure::SelGruppoMovCon();
+  m_Sel = orv::accounting::SelGruppoMovCon();
   m_Sel.daNumero = static_cast<int32_t>(FChiusure(this, kDalNumero).GetEditValue());
   m_Sel.aNumero = static_cast<int32_t>(FChiusure(this, kAlNumero).GetEditValue());
   m_Sel.daRegistrazione = FChiusure(this, kDalRegistrazione).GetEditDate();
@@ -158,7 +158,7 @@ void CCancellaGruppoMovCon::Avvia() {
   m_pBarra->setRange(m_Sel.daNumero, std::max(m_Sel.daNumero, m_Sel.aNumero));
   m_pBarra->setValue(m_Sel.daNumero);
   EseguiQui([this](std::atomic<int>& running) {
-    m_nStatus = chiusure::CancellaGruppoMovCon(m_Sel, running, [this](int32_t numero) {
+    m_nStatus = orv::accounting::CancellaGruppoMovCon(m_Sel, running, [this](int32_t numero) {
       if (numero >= m_pBarra->minimum() && numero <= m_pBarra->maximum()) m_pBarra->setValue(numero);
       PumpMessages();
     }, &m_nCancellati);
@@ -330,7 +330,7 @@ void CDlgChiusuraApertura::LeggiCampi() {
 bool CDlgChiusuraApertura::Verifica() {
   if (InElaborazione()) return false;
   LeggiCampi();
-  const std::vector<std::string> mancano = chiusure::ControllaParametri(m_Par, m_bApertura);
+  const std::vector<std::string> mancano = orv::accounting::ControllaParametri(m_Par, m_bApertura);
   std::string testo;
   for (const std::string& riga : mancano) testo += (testo.empty() ? "" : "\n") + riga;
   m_pAvviso->setText(win::Cp1252ToQString(testo.data(), testo.size()));
@@ -341,9 +341,9 @@ bool CDlgChiusuraApertura::Verifica() {
 std::string CDlgChiusuraApertura::Avviso() const { return m_pAvviso->text().toStdString(); }
 
 bool CDlgChiusuraApertura::PrimaDiElaborare() {
-  m_Esito = chiusure::EsitoChiusura();
+  m_Esito = orv::accounting::EsitoChiusura();
   if (!Verifica()) return false;
-  if (const int32_t n = chiusure::MovimentoGiaEseguito(m_Par.causale, m_bApertura)) {
+  if (const int32_t n = orv::accounting::MovimentoGiaEseguito(m_Par.causale, m_bApertura)) {
     win::AfxMessageBox(m_bApertura ? win::Format("L'apertura contabile è già stata eseguita con il movimento n. %d.\n"_cp
                                                  "Per ripeterla cancellare prima quel movimento.",
                                                  n)
@@ -362,14 +362,14 @@ void CDlgChiusuraApertura::Avvia() {
       if (!testo.empty()) m_pConto->setText(win::Cp1252ToQString(testo.data(), testo.size()));
       PumpMessages();
     };
-    m_Esito = m_bApertura ? chiusure::EseguiApertura(m_Par, running, passo)
-                          : chiusure::EseguiChiusura(m_Par, running, passo);
+    m_Esito = m_bApertura ? orv::accounting::EseguiApertura(m_Par, running, passo)
+                          : orv::accounting::EseguiChiusura(m_Par, running, passo);
     return m_Esito.status == 0 && !m_Esito.interrotta;
   });
 }
 
 void CDlgChiusuraApertura::FineElaborazione(bool completa) {
-  const chiusure::EsitoChiusura& e = m_Esito;
+  const orv::accounting::EsitoChiusura& e = m_Esito;
   const int anno = gEsercizio - 1;
   if (completa) {
     if (m_bApertura)

@@ -42,7 +42,7 @@ class CCancellaGruppoMovCon : public CReportFrame {
   void CausaleLasciata();
 
   tag_CCO m_Causale;
-  chiusure::SelGruppoMovCon m_Sel;
+  orv::accounting::SelGruppoMovCon m_Sel;
   int m_nStatus = 0;
   int m_nCancellati = 0;
   QProgressBar* m_pBarra = nullptr;
@@ -67,7 +67,7 @@ class CDlgChiusuraApertura : public CReportFrame {
   // nothing is missing, and the label beside it says what is (UTF-8).
   bool Verifica();
   std::string Avviso() const;
-  const chiusure::EsitoChiusura& Esito() const { return m_Esito; }
+  const orv::accounting::EsitoChiusura& Esito() const { return m_Esito; }
 
  protected:
   bool PrimaDiElaborare() override;
@@ -83,8 +83,8 @@ class CDlgChiusuraApertura : public CReportFrame {
   void CheckCausale();
 
   bool m_bApertura;
-  chiusure::ParametriChiusura m_Par;
-  chiusure::EsitoChiusura m_Esito;
+  orv::accounting::ParametriChiusura m_Par;
+  orv::accounting::EsitoChiusura m_Esito;
   QLabel* m_pConto = nullptr;
   QLabel* m_pAvviso = nullptr;
 };

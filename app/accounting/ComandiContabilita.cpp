@@ -12,7 +12,7 @@
 #include "StampaMovimentiContabili.h"
 #include "TotaliPDCDlg.h"
 
-namespace contabilita {
+namespace orv::accounting {
 
 std::vector<cmd::MenuDialog> MenuDialogs() {
   return {
@@ -53,4 +53,4 @@ std::vector<cmd::MenuDialog> MenuDialogs() {
   };
 }
 
-}  // namespace contabilita
+}  // namespace orv::accounting

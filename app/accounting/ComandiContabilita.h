@@ -7,8 +7,8 @@
 
 #include "MenuCommands.h"
 
-namespace contabilita {
+namespace orv::accounting {
 
 std::vector<cmd::MenuDialog> MenuDialogs();
 
-}  // namespace contabilita
+}  // namespace orv::accounting

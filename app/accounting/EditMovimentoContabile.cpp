@@ -33,7 +33,7 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-using namespace contabilita;
+using namespace orv::accounting;
 using namespace win;
 
 namespace {
@@ -64,7 +64,7 @@ CEditMovimentoContabile::CEditMovimentoContabile(QWidget* parent) : win::CDialog
   auto campo = [&](int id, const char* label, const char* type, int width, int r, int c, int span = 1) {
     if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
     QWidget* f = CZEFInput::CreateTyped(this, id, type, width).Control();
-    tbl::FitWidth(f, width);  // the whole length shows
+    orv::ui::FitWidth(f, width);  // the whole length shows
     grid->addWidget(f, r, c, 1, span);
   };
   campo(kCausale, "Causale", "Alpha uppercase", 12, 0, 1);

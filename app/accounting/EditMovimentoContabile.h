@@ -27,7 +27,7 @@ class CEditMovimentoContabile : public win::CDialog {
   explicit CEditMovimentoContabile(QWidget* parent = nullptr);
   ~CEditMovimentoContabile() override;
 
-  int m_nModo = 0;            // contabilita::kInserimento, kModifica, kCancellazione
+  int m_nModo = 0;            // orv::accounting::kInserimento, kModifica, kCancellazione
   int m_nTipoMovimento = 0;   // the causal's movement type
   tag_CCO m_Causale;
   tag_CCO m_CausalePrec;      // all zero = none

@@ -26,7 +26,7 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-using contabilita::RigaEstratto;
+using orv::accounting::RigaEstratto;
 
 namespace {
 
@@ -68,16 +68,16 @@ std::string CausaleTesto(const tag_CCO& c) {
 CElencoMovimentiContabili::CElencoMovimentiContabili(QWidget* parent) : CReportFrame(309, parent) {
   setWindowTitle("Elenco Movimenti Contabili");
   auto* outer = new QVBoxLayout(this);
-  stampe::SelezioneMovimenti(this, outer, kDaData, kAData,
+  orv::accounting::SelezioneMovimenti(this, outer, kDaData, kAData,
                              {{"Conto", kConto, kCodConto, kDesConto, kCercaConto, "Ricerca conto iniziale"}},
                              kCausale, kDesCausale, kCercaCausale);
-  m_pLista = stampe::Lista(this, kLista);
+  m_pLista = orv::accounting::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
   outer->addLayout(RigaTotali(this, new QHBoxLayout(),
                               {{kTotDare, "Dare"}, {kTotAvere, "Avere"}, {kSaldo, "Saldo"}}, false));
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
-  stampe::Bottoni(this, bottoni, kElabora, "Elabora l' elenco", true);
+  orv::accounting::Bottoni(this, bottoni, kElabora, "Elabora l' elenco", true);
   SetDefID(0);
   SetElabora(kElabora);
   SetSelezione({kConto, kCodConto, kDaData, kAData, kCercaConto});
@@ -111,7 +111,7 @@ bool CElencoMovimentiContabili::OnInitDialog() {
   for (int i = 0; i < 13; ++i)
     m_pLista->InsertColumn(i, kColonne[i].titolo, kColonne[i].formato,
                            LarghezzaColonnaCNT(kColonne[i].voce, kColonne[i].larghezza));
-  stampe::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
+  orv::accounting::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   AbilitaStampe(false);
   return true;
 }
@@ -131,8 +131,8 @@ void CElencoMovimentiContabili::OnCancel() {
 }
 
 bool CElencoMovimentiContabili::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (stampe::Invio(event)) return true;
-  stampe::F1Ricerca(this, target, event, {{kConto, 0}, {kCodConto, 0}, {kCausale, 2}});
+  if (orv::accounting::Invio(event)) return true;
+  orv::accounting::F1Ricerca(this, target, event, {{kConto, 0}, {kCodConto, 0}, {kCausale, 2}});
   return CReportFrame::PreTranslateMessage(target, event);
 }
 
@@ -144,9 +144,9 @@ void CElencoMovimentiContabili::ContoLasciato(bool perCodice) {
   if (static_cast<int32_t>(n.GetEditValue()) == 0) m_Conto.Clear();
 }
 
-void CElencoMovimentiContabili::CausaleLasciata() { stampe::CausaleFiltro(this, kCausale, kDesCausale, &m_Causale); }
+void CElencoMovimentiContabili::CausaleLasciata() { orv::accounting::CausaleFiltro(this, kCausale, kDesCausale, &m_Causale); }
 
-void CElencoMovimentiContabili::DateLasciate() { stampe::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
+void CElencoMovimentiContabili::DateLasciate() { orv::accounting::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
 
 void CElencoMovimentiContabili::OnFieldSearch(int which) {
   if (InElaborazione()) return;
@@ -156,7 +156,7 @@ void CElencoMovimentiContabili::OnFieldSearch(int which) {
     CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Conto, &n, &c, &d,
                                       99);
   } else if (which == 2) {
-    stampe::CercaCausale(this, kCausale, kDesCausale, &m_Causale);
+    orv::accounting::CercaCausale(this, kCausale, kDesCausale, &m_Causale);
   }
 }
 
@@ -174,20 +174,20 @@ bool CElencoMovimentiContabili::PrimaDiElaborare() {
   }
   m_Righe.clear();
   m_pLista->DeleteAllItems();
-  m_Totali = contabilita::TotaliEstratto();
+  m_Totali = orv::accounting::TotaliEstratto();
   MostraTotali();
   return true;
 }
 
 void CElencoMovimentiContabili::Avvia() {
-  contabilita::SelezioneEstratto sel;
+  orv::accounting::SelezioneEstratto sel;
   sel.conto = m_Conto.Numero();
   sel.daData = m_dDa;
   sel.aData = m_dA;
   if (!IsNullField(m_Causale.CodicePtr(), 12)) sel.causale.assign(m_Causale.CodicePtr(), 12);
   sel.contoIVA = sel.conto == m_Parametri.ContoIVAVendite() || sel.conto == m_Parametri.ContoIVAAcquisti();
   EseguiQui([this, sel](std::atomic<int>& running) {
-    return contabilita::ScansioneEstratto(sel, running, &m_Righe, [] { PumpMessages(); });
+    return orv::accounting::ScansioneEstratto(sel, running, &m_Righe, [] { PumpMessages(); });
   });
 }
 
@@ -197,7 +197,7 @@ void CElencoMovimentiContabili::FineElaborazione(bool completa) {
     m_Righe.clear();
     return;
   }
-  m_Totali = contabilita::CalcolaSaldi(m_Righe);
+  m_Totali = orv::accounting::CalcolaSaldi(m_Righe);
   for (size_t j = 0; j < m_Righe.size(); ++j) {
     const RigaEstratto& r = m_Righe[j];
     const tag_MovCon& m = r.movimento;
@@ -206,7 +206,7 @@ void CElencoMovimentiContabili::FineElaborazione(bool completa) {
     m_pLista->SetItemText(i, 1, gUtil.Format10D(m.DataRegistrazione()));
     m_pLista->SetItemText(i, 2, m.DataDocumento() != 0 ? gUtil.Format10D(m.DataDocumento()) : std::string());
     if (!IsNullField(r.causale.CodicePtr(), 12)) m_pLista->SetItemText(i, 3, CausaleTesto(r.causale));
-    m_pLista->SetItemText(i, 4, contabilita::TestoRiferimento(m));
+    m_pLista->SetItemText(i, 4, orv::accounting::TestoRiferimento(m));
     if (m.DareAvere() == 'D') m_pLista->SetItemText(i, 5, ImportoElencoMovimentiContabili(m.ImportoDare()));
     if (m.DareAvere() == 'A') m_pLista->SetItemText(i, 6, ImportoElencoMovimentiContabili(m.ImportoAvere()));
     m_pLista->SetItemText(i, 7, ImportoElencoMovimentiContabili(r.saldo));
@@ -225,7 +225,7 @@ void CElencoMovimentiContabili::ModificaMovimento() {
   const int row = m_pLista->GetSelectedRow();
   if (row < 0 || static_cast<size_t>(row) >= m_Righe.size()) return;
   CEditMovimentoContabile edit;
-  edit.m_nModo = contabilita::kModifica;
+  edit.m_nModo = orv::accounting::kModifica;
   if (!LeggiTestataMovimento(m_Righe[static_cast<size_t>(row)].movimento.Numero(), &edit.m_Movimento, "EleMov MCO"))
     return;
   edit.DoModal();
@@ -235,7 +235,7 @@ void CElencoMovimentiContabili::ModificaMovimento() {
 // ---- Print ----
 
 int CElencoMovimentiContabili::OnPreparePrinting(CPrintInfo* pInfo) {
-  m_nPagine = contabilita::PagineEstratto(m_Righe.size());
+  m_nPagine = orv::accounting::PagineEstratto(m_Righe.size());
   return PreparaPagine(pInfo, m_nPagine);
 }
 
@@ -250,8 +250,8 @@ void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
   SetpDCFont(kRiga, 0, "Arial Narrow", 0);
-  const int primo = (pagina - 1) * contabilita::kRighePerPaginaEstratto;
-  const int ultimo = std::min(pagina * contabilita::kRighePerPaginaEstratto, static_cast<int>(m_Righe.size()));
+  const int primo = (pagina - 1) * orv::accounting::kRighePerPaginaEstratto;
+  const int ultimo = std::min(pagina * orv::accounting::kRighePerPaginaEstratto, static_cast<int>(m_Righe.size()));
   const int n = std::max(ultimo - primo, 0);
   auto sinistra = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), 0, 0, 0); };
   auto centro = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), 0, 1, 0); };

@@ -37,8 +37,8 @@ class CElencoMovimentiContabili : public CReportFrame {
   void OnFieldSearch(int which);
   void ModificaMovimento();
 
-  const std::vector<contabilita::RigaEstratto>& Righe() const { return m_Righe; }
-  const contabilita::TotaliEstratto& Totali() const { return m_Totali; }
+  const std::vector<orv::accounting::RigaEstratto>& Righe() const { return m_Righe; }
+  const orv::accounting::TotaliEstratto& Totali() const { return m_Totali; }
   CReportList* Lista() const { return m_pLista; }
   int Pagine() const { return m_nPagine; }
 
@@ -59,8 +59,8 @@ class CElencoMovimentiContabili : public CReportFrame {
   tag_CCO m_Causale;
   tag_TabC1 m_Parametri;
   double m_dDa = 0, m_dA = 0;
-  std::vector<contabilita::RigaEstratto> m_Righe;
-  contabilita::TotaliEstratto m_Totali;
+  std::vector<orv::accounting::RigaEstratto> m_Righe;
+  orv::accounting::TotaliEstratto m_Totali;
   int m_nPagine = 0;
   CReportList* m_pLista = nullptr;
 };

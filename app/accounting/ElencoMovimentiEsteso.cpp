@@ -34,7 +34,7 @@ CZEFInput FElencoMovimentiEsteso(const win::CDialog* d, int id) { return CZEFInp
 CCNTElencoMovimenti::CCNTElencoMovimenti(QWidget* parent) : CReportFrame(365, parent) {
   setWindowTitle("Elenco Movimenti Contabili");
   auto* outer = new QVBoxLayout(this);
-  stampe::SelezioneMovimenti(this, outer, kDaData, kAData,
+  orv::accounting::SelezioneMovimenti(this, outer, kDaData, kAData,
                              {{"Dal conto", kDal, kCodDal, kDesDal, kCercaDal, "Ricerca conto iniziale"},
                               {"Al conto", kAl, kCodAl, kDesAl, kCercaAl, "Ricerca conto finale"}},
                              kCausale, kDesCausale, kCercaCausale);
@@ -56,7 +56,7 @@ CCNTElencoMovimenti::CCNTElencoMovimenti(QWidget* parent) : CReportFrame(365, pa
   outer->addWidget(m_pAttesa);
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
-  stampe::Bottoni(this, bottoni, kElabora, "Elabora l' elenco", false);
+  orv::accounting::Bottoni(this, bottoni, kElabora, "Elabora l' elenco", false);
   SetDefID(0);
   SetElabora(kElabora);
   SetSelezione({kDaData, kAData, kDal, kCodDal, kAl, kCodAl, kCercaDal, kCercaAl, kCercaCausale});
@@ -84,7 +84,7 @@ bool CCNTElencoMovimenti::OnInitDialog() {
     EndDialog(win::IDCANCEL);
     return false;
   }
-  stampe::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
+  orv::accounting::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   CheckDlgButton(kNumero, true);
   CheckDlgButton(kTutti, true);
   return true;
@@ -101,8 +101,8 @@ int CCNTElencoMovimenti::Tipo() const {
 }
 
 bool CCNTElencoMovimenti::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (stampe::Invio(event)) return true;
-  stampe::F1Ricerca(this, target, event, {{kDal, 0}, {kCodDal, 0}, {kAl, 1}, {kCodAl, 1}, {kCausale, 2}});
+  if (orv::accounting::Invio(event)) return true;
+  orv::accounting::F1Ricerca(this, target, event, {{kDal, 0}, {kCodDal, 0}, {kAl, 1}, {kCodAl, 1}, {kCausale, 2}});
   return CReportFrame::PreTranslateMessage(target, event);
 }
 
@@ -123,7 +123,7 @@ void CCNTElencoMovimenti::ContoLasciato(bool fine, bool perCodice) {
   if (letto && a.Numero() != prima) OrdinaConti();
 }
 
-void CCNTElencoMovimenti::CausaleLasciata() { stampe::CausaleFiltro(this, kCausale, kDesCausale, &m_Causale); }
+void CCNTElencoMovimenti::CausaleLasciata() { orv::accounting::CausaleFiltro(this, kCausale, kDesCausale, &m_Causale); }
 
 void CCNTElencoMovimenti::OnFieldSearch(int which) {
   if (InElaborazione()) return;
@@ -135,13 +135,13 @@ void CCNTElencoMovimenti::OnFieldSearch(int which) {
     const std::string codice = c.GetEditText();
     CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &a, &n, &c, &d, 99);
   } else if (which == 2) {
-    stampe::CercaCausale(this, kCausale, kDesCausale, &m_Causale);
+    orv::accounting::CercaCausale(this, kCausale, kDesCausale, &m_Causale);
   }
   OrdinaConti();
 }
 
 void CCNTElencoMovimenti::OrdinaConti() {
-  if (contabilita::OrdinaEstremi(Ordine(), &m_Dal, &m_Al)) {
+  if (orv::accounting::OrdinaEstremi(Ordine(), &m_Dal, &m_Al)) {
     MostraConto(false);
     MostraConto(true);
   }
@@ -149,14 +149,14 @@ void CCNTElencoMovimenti::OrdinaConti() {
 
 bool CCNTElencoMovimenti::PrimaDiElaborare() {
   OrdinaConti();
-  stampe::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA);
+  orv::accounting::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA);
   m_Conti.clear();
   GetDlgItem(win::IDCANCEL)->setEnabled(false);
   return true;
 }
 
 void CCNTElencoMovimenti::Avvia() {
-  contabilita::SelezioneElencoEsteso sel;
+  orv::accounting::SelezioneElencoEsteso sel;
   sel.ordine = Ordine();
   sel.tipo = Tipo();
   sel.dal = m_Dal;
@@ -168,7 +168,7 @@ void CCNTElencoMovimenti::Avvia() {
   sel.contoIVAAcquisti = m_Parametri.ContoIVAAcquisti();
   m_pAttesa->Start();
   EseguiQui([this, sel](std::atomic<int>& running) {
-    return contabilita::ScansioneElencoEsteso(sel, running, &m_Conti, [] { PumpMessages(); });
+    return orv::accounting::ScansioneElencoEsteso(sel, running, &m_Conti, [] { PumpMessages(); });
   });
 }
 
@@ -185,7 +185,7 @@ void CCNTElencoMovimenti::FineElaborazione(bool completa) {
     win::AfxMessageBox("Nessun movimento", win::MB_OK | win::MB_ICONINFORMATION);
     return;
   }
-  if (!contabilita::ScriviElencoMovimentiXml(m_Conti, m_dDa, m_dA, PercorsoXml())) return;
+  if (!orv::accounting::ScriviElencoMovimentiXml(m_Conti, m_dDa, m_dA, PercorsoXml())) return;
   CExplorerPrint view;
   view.m_strFile = PercorsoXml();
   view.DoModal();

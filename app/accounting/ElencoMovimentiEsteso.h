@@ -34,7 +34,7 @@ class CCNTElencoMovimenti : public CReportFrame {
   void OnFieldSearch(int which);
   void OrdinaConti();
 
-  const std::vector<contabilita::ContoElenco>& Conti() const { return m_Conti; }
+  const std::vector<orv::accounting::ContoElenco>& Conti() const { return m_Conti; }
   const tag_RecAna& Dal() const { return m_Dal; }
   const tag_RecAna& Al() const { return m_Al; }
   // The report file of the last run that wrote one.
@@ -57,6 +57,6 @@ class CCNTElencoMovimenti : public CReportFrame {
   tag_CCO m_Causale;
   tag_TabC1 m_Parametri;
   double m_dDa = 0, m_dA = 0;
-  std::vector<contabilita::ContoElenco> m_Conti;
+  std::vector<orv::accounting::ContoElenco> m_Conti;
   CWaitBar* m_pAttesa = nullptr;
 };

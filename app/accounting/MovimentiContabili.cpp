@@ -86,23 +86,23 @@ std::string Causale(const tag_MCO& m) {
 
 }  // namespace
 
-namespace contabilita {
+namespace orv::accounting {
 
-tbl::ListDecl ListMovimentiContabili() {
-  tbl::ListDecl d;
+orv::ui::ListDecl ListMovimentiContabili() {
+  orv::ui::ListDecl d;
   d.className = "CMovimentiContabili";
   d.caption = "Movimenti Contabili";
   d.file = PB_MCO;
   d.recordLength = 1024;
   using Fn = std::function<std::string(const unsigned char*)>;
   const Fn testi[18] = {
-      [](const unsigned char* r) { return win::Format("%ld/%-d", static_cast<long>(tbl::GetI32(r, 0)), tbl::GetI16(r, 4)); },
-      [](const unsigned char* r) { return Data(tbl::GetDouble(r, 13)); },
-      [](const unsigned char* r) { return Data(tbl::GetDouble(r, 21)); },
+      [](const unsigned char* r) { return win::Format("%ld/%-d", static_cast<long>(orv::ui::GetI32(r, 0)), orv::ui::GetI16(r, 4)); },
+      [](const unsigned char* r) { return Data(orv::ui::GetDouble(r, 13)); },
+      [](const unsigned char* r) { return Data(orv::ui::GetDouble(r, 21)); },
       [](const unsigned char* r) { return Causale(Riga(r)); },
-      [](const unsigned char* r) { return contabilita::TestoRiferimento(Riga(r).MovCon()); },
-      [](const unsigned char* r) { return tbl::ColText(r, 37, 15); },
-      [](const unsigned char* r) { return tbl::ColText(r, 52, 15); },
+      [](const unsigned char* r) { return orv::accounting::TestoRiferimento(Riga(r).MovCon()); },
+      [](const unsigned char* r) { return orv::ui::ColText(r, 37, 15); },
+      [](const unsigned char* r) { return orv::ui::ColText(r, 52, 15); },
       [](const unsigned char* r) {
         const tag_MCO m = Riga(r);
         return m.DareAvere() == 'D' && m.Conto() != 0 ? FormatNumberStr(m.ImportoDare(), 15, gDecimaliTotaliVen, 0)
@@ -114,18 +114,18 @@ tbl::ListDecl ListMovimentiContabili() {
                                                       : std::string();
       },
       [](const unsigned char* r) { return std::string(1, static_cast<char>(r[6] ? r[6] : ' ')); },
-      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 7), 0); },
-      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 7), 1); },
-      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 7), 2); },
-      [](const unsigned char* r) { return CCommonContabilita().GetDesTipoMovimento(tbl::GetI16(r, 11), 0); },
-      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 138), 0); },
-      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 138), 1); },
-      [](const unsigned char* r) { return Nome(tbl::GetI32(r, 138), 2); },
-      [](const unsigned char* r) { return tbl::ColText(r, 174, 12); },
+      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 7), 0); },
+      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 7), 1); },
+      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 7), 2); },
+      [](const unsigned char* r) { return CCommonContabilita().GetDesTipoMovimento(orv::ui::GetI16(r, 11), 0); },
+      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 138), 0); },
+      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 138), 1); },
+      [](const unsigned char* r) { return Nome(orv::ui::GetI32(r, 138), 2); },
+      [](const unsigned char* r) { return orv::ui::ColText(r, 174, 12); },
   };
   for (int i = 0; i < 18; ++i)
     d.columns.push_back({kVoci[i].heading, kVoci[i].align, LarghezzaColonnaCNT(kVoci[i].entry, kVoci[i].width), testi[i]});
-  using K = tbl::Kind;
+  using K = orv::ui::Kind;
   d.search = {{CMovimentiContabili::kNumMov, "Movimento", "Integer", 8, K::Int32, 0, 4},
               {CMovimentiContabili::kRiga, "Riga", "Integer", 4, K::Int16, 4, 2},
               {CMovimentiContabili::kDataReg, "Data Reg.", "Date DD MM YYYY", 10, K::Date, 13, 8},
@@ -144,9 +144,9 @@ tbl::ListDecl ListMovimentiContabili() {
   return d;
 }
 
-}  // namespace contabilita
+}  // namespace orv::accounting
 
-CMovimentiContabili::CMovimentiContabili(QWidget* parent) : CTableListDlg(contabilita::ListMovimentiContabili(), parent) {
+CMovimentiContabili::CMovimentiContabili(QWidget* parent) : CTableListDlg(orv::accounting::ListMovimentiContabili(), parent) {
   setWindowTitle("Movimenti Contabili");
   auto* grid = new QGridLayout();
   CZEFInput cod = CZEFInput::CreateTyped(this, kCodConto, "Alpha uppercase", 15);
@@ -247,7 +247,7 @@ void CMovimentiContabili::SetSearchFields(const unsigned char* rec) {
   } else {
     CTableListDlg::SetSearchFields(rec);
   }
-  MostraConto(tbl::GetI32(SearchRecord(), 7));
+  MostraConto(orv::ui::GetI32(SearchRecord(), 7));
 }
 
 void CMovimentiContabili::MostraConto(int32_t numero) {
@@ -274,9 +274,9 @@ void CMovimentiContabili::OnSearchConto() {
 int CMovimentiContabili::RunEditDialog(int mode, unsigned char* record) {
   CEditMovimentoContabile edit(this);
   edit.m_nModo = mode;
-  if (mode != contabilita::kInserimento) {
+  if (mode != orv::accounting::kInserimento) {
     // The movement's first stored row; nothing opens when it is gone.
-    if (!LeggiTestataMovimento(tbl::GetI32(record, 0), &edit.m_Movimento)) return win::IDCANCEL;
+    if (!LeggiTestataMovimento(orv::ui::GetI32(record, 0), &edit.m_Movimento)) return win::IDCANCEL;
   }
   const int esito = edit.DoModal();
   // The list moves to the movement just saved.
@@ -315,10 +315,10 @@ void CMovimentiContabili::OnDettagliRecord() {
   tag_MCO m;
   if (gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, k, 0, "Dett  MCO") != 0) return;
   if (std::memcmp(m.bytes, corrente, 6) != 0) return;
-  AfxMessageBox(contabilita::DettagliRiga(m), MB_OK | MB_ICONINFORMATION);
+  AfxMessageBox(orv::accounting::DettagliRiga(m), MB_OK | MB_ICONINFORMATION);
 }
 
 void CMovimentiContabili::RiparaIVA() {
   if (AskConfirmOperation() != win::IDYES) return;
-  contabilita::RiparaIVAMovimenti();
+  orv::accounting::RiparaIVAMovimenti();
 }

@@ -46,6 +46,6 @@ class CMovimentiContabili : public CTableListDlg {
   static bool RiparaIVAOfferta();
 };
 
-namespace contabilita {
-tbl::ListDecl ListMovimentiContabili();
+namespace orv::accounting {
+orv::ui::ListDecl ListMovimentiContabili();
 }

@@ -23,7 +23,7 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
 
-using namespace contabilita;
+using namespace orv::accounting;
 using namespace win;
 
 namespace {

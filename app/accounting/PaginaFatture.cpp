@@ -25,7 +25,7 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
 
-using namespace contabilita;
+using namespace orv::accounting;
 using namespace win;
 
 namespace {
@@ -270,7 +270,7 @@ void CEditMovimentoContabileFatture::CausaleIVALasciata() {
 
 void CEditMovimentoContabileFatture::CalcolaIVA() {
   const double imponibile = CampoPaginaFatture(this, kImponibile).GetEditValue();
-  const double iva = contabilita::CalcolaIVA(imponibile, CampoPaginaFatture(this, kAliquota).GetEditValue());
+  const double iva = orv::accounting::CalcolaIVA(imponibile, CampoPaginaFatture(this, kAliquota).GetEditValue());
   CampoPaginaFatture(this, kIVA).SetEditValue(iva);
   CampoPaginaFatture(this, kTotale).SetEditValue(gMath.AdjustDouble(imponibile + iva));
   ControllaContropartita();

@@ -36,7 +36,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using namespace contabilita;
+using namespace orv::accounting;
 using namespace win;
 
 namespace {
@@ -297,7 +297,7 @@ void CPaginaEntrata::MostraEsito(Esito e) {
 
 void CPaginaEntrata::AggiungiCampo(QGridLayout* g, int id, const char* tipo, int larghezza, int r, int c, int span) {
   QWidget* f = CZEFInput::CreateTyped(this, id, tipo, larghezza).Control();
-  tbl::FitWidth(f, larghezza);  // the whole length shows
+  orv::ui::FitWidth(f, larghezza);  // the whole length shows
   g->addWidget(f, r, c, 1, span);
 }
 

@@ -92,7 +92,7 @@ class CPaginaEntrata : public win::CDialog {
   // Enter in the line's last field: "&Conferma" when it may be pressed.
   void ConfermaDaTastiera();
   // The message of a refused or failed save.
-  void MostraEsito(contabilita::Esito e);
+  void MostraEsito(orv::accounting::Esito e);
   void ImpostaSolaLettura(const char* motivo);
 
   // Form: an input field in the grid; a lookup button running Cerca(which);

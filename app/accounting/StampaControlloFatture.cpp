@@ -23,7 +23,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using contabilita::RigaControllo;
+using orv::accounting::RigaControllo;
 
 namespace {
 
@@ -55,13 +55,13 @@ CStampaControlloFatture::CStampaControlloFatture(QWidget* parent) : CReportFrame
   auto* ricevute = new QCheckBox("&2) Fatture Ricevute", this);
   SetDlgItem(kRicevute, ricevute);
   g->addWidget(ricevute, 2, 2, 1, 2);
-  m_pLista = stampe::Lista(this, kLista);
+  m_pLista = orv::accounting::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
   outer->addLayout(RigaTotali(this, new QHBoxLayout(),
                               {{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}}, false));
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
-  stampe::Bottoni(this, bottoni, kElabora, "Elabora", true);
+  orv::accounting::Bottoni(this, bottoni, kElabora, "Elabora", true);
   SetElabora(kElabora);
   SetSelezione({kDaNumero, kANumero, kDaData, kAData});
   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
@@ -86,7 +86,7 @@ bool CStampaControlloFatture::OnInitDialog() {
   for (int i = 0; i < 11; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
   CheckDlgButton(kEmesse, true);
   CheckDlgButton(kRicevute, true);
-  stampe::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
+  orv::accounting::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   CCommonContabilita cc;
   m_nPrimo = cc.GetFirstNumMovCon();
   m_nUltimo = cc.GetLastNumMovCon();
@@ -97,13 +97,13 @@ bool CStampaControlloFatture::OnInitDialog() {
 }
 
 bool CStampaControlloFatture::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (stampe::Invio(event)) return true;
+  if (orv::accounting::Invio(event)) return true;
   return CReportFrame::PreTranslateMessage(target, event);
 }
 
-void CStampaControlloFatture::DateLasciate() { stampe::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
+void CStampaControlloFatture::DateLasciate() { orv::accounting::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
 
-void CStampaControlloFatture::NumeriLasciati() { stampe::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo); }
+void CStampaControlloFatture::NumeriLasciati() { orv::accounting::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo); }
 
 bool CStampaControlloFatture::PrimaDiElaborare() {
   DateLasciate();
@@ -116,7 +116,7 @@ bool CStampaControlloFatture::PrimaDiElaborare() {
 }
 
 void CStampaControlloFatture::Avvia() {
-  contabilita::SelezioneControllo sel;
+  orv::accounting::SelezioneControllo sel;
   sel.daNumero = static_cast<int32_t>(FStampaControlloFatture(this, kDaNumero).GetEditValue());
   sel.aNumero = static_cast<int32_t>(FStampaControlloFatture(this, kANumero).GetEditValue());
   sel.daData = m_dDa;
@@ -124,7 +124,7 @@ void CStampaControlloFatture::Avvia() {
   sel.emesse = IsDlgButtonChecked(kEmesse);
   sel.ricevute = IsDlgButtonChecked(kRicevute);
   EseguiQui([this, sel](std::atomic<int>& running) {
-    return contabilita::ScansioneControlloFatture(sel, running, &m_Righe, [] { PumpMessages(); });
+    return orv::accounting::ScansioneControlloFatture(sel, running, &m_Righe, [] { PumpMessages(); });
   });
 }
 
@@ -158,13 +158,13 @@ void CStampaControlloFatture::FineElaborazione(bool completa) {
   FStampaControlloFatture(this, kTotDare).SetEditValue(dare);
   FStampaControlloFatture(this, kTotAvere).SetEditValue(avere);
   FStampaControlloFatture(this, kSaldo).SetEditValue(gMath.AdjustDouble(dare - avere));
-  m_Pagine = contabilita::ImpaginaFatture(m_Righe);
+  m_Pagine = orv::accounting::ImpaginaFatture(m_Righe);
 }
 
 // ---- Print ----
 
 int CStampaControlloFatture::OnPreparePrinting(CPrintInfo* pInfo) {
-  m_Pagine = contabilita::ImpaginaFatture(m_Righe);
+  m_Pagine = orv::accounting::ImpaginaFatture(m_Righe);
   return PreparaPagine(pInfo, static_cast<int>(m_Pagine.size()));
 }
 
@@ -185,21 +185,21 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   std::vector<int> linee;  // revenue or cost lines of each invoice, for the block heights
   for (const RigaControllo& x : m_Righe) {
     if (static_cast<size_t>(x.fattura) > linee.size()) linee.resize(static_cast<size_t>(x.fattura), 0);
-    if (x.tipo == contabilita::CTR_RICAVO || x.tipo == contabilita::CTR_COSTO) ++linee[static_cast<size_t>(x.fattura) - 1];
+    if (x.tipo == orv::accounting::CTR_RICAVO || x.tipo == orv::accounting::CTR_COSTO) ++linee[static_cast<size_t>(x.fattura) - 1];
   }
   for (const RigaControllo& x : m_Righe) {
     if (x.fattura < prima || x.fattura >= dopo) continue;
     if (x.fattura != fattura) {
-      if (fattura != 0) top += contabilita::AltezzaBloccoFattura(linee[static_cast<size_t>(fattura) - 1]);
+      if (fattura != 0) top += orv::accounting::AltezzaBloccoFattura(linee[static_cast<size_t>(fattura) - 1]);
       fattura = x.fattura;
       linea = 0;
       corrente = nullptr;
     }
     const tag_MovCon& r = x.riga;
-    const int altezza = contabilita::AltezzaBloccoFattura(linee[static_cast<size_t>(fattura) - 1]);
+    const int altezza = orv::accounting::AltezzaBloccoFattura(linee[static_cast<size_t>(fattura) - 1]);
     switch (x.tipo) {
-      case contabilita::CTR_EMESSA:
-      case contabilita::CTR_RICEVUTA: {
+      case orv::accounting::CTR_EMESSA:
+      case orv::accounting::CTR_RICEVUTA: {
         int y = top + 100;
         sinistra(100, y, "Data Reg:");
         sinistra(230, y, gUtil.Format10D(r.DataRegistrazione()));
@@ -219,7 +219,7 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         sinistra(500, y, win::Format("Descrizione: %-.*s", 15, r.Descrizione().c_str()));
         sinistra(900, y, win::Format("Causale: %-.*s", 12, r.Causale().c_str()));
         y = top + 180;
-        sinistra(100, y, x.tipo == contabilita::CTR_EMESSA ? "Cliente :" : "Fornitore:");
+        sinistra(100, y, x.tipo == orv::accounting::CTR_EMESSA ? "Cliente :" : "Fornitore:");
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
         sinistra(400, y, TestoStampaControlloFatture(x.conto.CodicePtr(), 15));
         sinistra(600, y, TestoStampaControlloFatture(x.conto.RagioneSocialePtr(), 40));
@@ -231,15 +231,15 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         sinistra(600, y, win::Format("C.F.%-.*s", 16, TestoStampaControlloFatture(x.conto.CodiceFiscalePtr(), 16).c_str()));
         break;
       }
-      case contabilita::CTR_IVA_EMESSA:
-      case contabilita::CTR_IVA_RICEVUTA:
+      case orv::accounting::CTR_IVA_EMESSA:
+      case orv::accounting::CTR_IVA_RICEVUTA:
         Cella(90, top + 90, 2050, top + altezza + 50, "", 0);
         if (!IsNullField(x.causale.CodicePtr(), 12) || x.causaleMancante) corrente = &x.causale;
         break;
-      case contabilita::CTR_RICAVO:
-      case contabilita::CTR_COSTO: {
+      case orv::accounting::CTR_RICAVO:
+      case orv::accounting::CTR_COSTO: {
         int y = top + 250 + 2 * kRigaStampaControlloFatture * linea++;
-        sinistra(100, y, x.tipo == contabilita::CTR_RICAVO ? "C.Ven.:" : "C.Acq.:");
+        sinistra(100, y, x.tipo == orv::accounting::CTR_RICAVO ? "C.Ven.:" : "C.Acq.:");
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
         sinistra(400, y, TestoStampaControlloFatture(x.conto.CodicePtr(), 15));
         sinistra(600, y, TestoStampaControlloFatture(x.conto.RagioneSocialePtr(), 40));

@@ -29,7 +29,7 @@ class CStampaControlloFatture : public CReportFrame {
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
 
-  const std::vector<contabilita::RigaControllo>& Righe() const { return m_Righe; }
+  const std::vector<orv::accounting::RigaControllo>& Righe() const { return m_Righe; }
   CReportList* Lista() const { return m_pLista; }
   int Pagine() const { return static_cast<int>(m_Pagine.size()); }
 
@@ -45,7 +45,7 @@ class CStampaControlloFatture : public CReportFrame {
 
   int32_t m_nPrimo = 0, m_nUltimo = 0;
   double m_dDa = 0, m_dA = 0;
-  std::vector<contabilita::RigaControllo> m_Righe;
+  std::vector<orv::accounting::RigaControllo> m_Righe;
   std::vector<int32_t> m_Pagine;  // first invoice ordinal of each page
   CReportList* m_pLista = nullptr;
 };

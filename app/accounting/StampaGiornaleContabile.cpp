@@ -22,7 +22,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using contabilita::RigaGiornale;
+using orv::accounting::RigaGiornale;
 
 namespace {
 
@@ -52,7 +52,7 @@ CStampaGiornaleContabile::CStampaGiornaleContabile(QWidget* parent) : CReportFra
   g->addWidget(new QLabel("Progressivi:", this), 2, 0);
   campo(2, 1, kProgDare, "Dare", "Real 2", 17);
   campo(2, 3, kProgAvere, "Avere", "Real 2", 17);
-  m_pLista = stampe::Lista(this, kLista);
+  m_pLista = orv::accounting::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* tot = new QGridLayout();
   outer->addLayout(tot);
@@ -71,8 +71,8 @@ CStampaGiornaleContabile::CStampaGiornaleContabile(QWidget* parent) : CReportFra
   }
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
-  stampe::Bottoni(this, bottoni, kElabora, "Elabora il giornale", true);
-  bottoni->insertWidget(1, stampe::Bottone(this, kAzzera, "A&zzera", "Azzera l'elaborazione"));
+  orv::accounting::Bottoni(this, bottoni, kElabora, "Elabora il giornale", true);
+  bottoni->insertWidget(1, orv::accounting::Bottone(this, kAzzera, "A&zzera", "Azzera l'elaborazione"));
   SetDefID(0);
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   SetSelezione({kDaData, kAData, kUltimaRiga, kProgDare, kProgAvere});
@@ -110,7 +110,7 @@ void CStampaGiornaleContabile::AzzeraTotali() {
 bool CStampaGiornaleContabile::PrimaDiElaborare() {
   m_Righe.clear();
   m_pLista->DeleteAllItems();
-  m_Errore = contabilita::ErroreLettura();
+  m_Errore = orv::accounting::ErroreLettura();
   AzzeraTotali();
   ShowTotali();
   GetDlgItem(kAzzera)->setEnabled(false);
@@ -122,8 +122,8 @@ void CStampaGiornaleContabile::Avvia() {
   const double da = FStampaGiornaleContabile(this, kDaData).GetEditDate(), a = FStampaGiornaleContabile(this, kAData).GetEditDate();
   AvviaLavoro(
       [this, da, a](std::atomic<int>& running) {
-        contabilita::ErroreLettura errore;
-        const bool completa = contabilita::ScansioneGiornale(
+        orv::accounting::ErroreLettura errore;
+        const bool completa = orv::accounting::ScansioneGiornale(
             da, a, running, [this](const RigaGiornale& r) { Consegna([this, r] { Aggiungi(r); }); }, &errore);
         Consegna([this, errore] { m_Errore = errore; });
         return completa;
@@ -146,7 +146,7 @@ void CStampaGiornaleContabile::FineElaborazione(bool completa) {
     OnAzzera();
     return;
   }
-  contabilita::OrdinaGiornale(m_Righe, static_cast<int32_t>(FStampaGiornaleContabile(this, kUltimaRiga).GetEditValue()));
+  orv::accounting::OrdinaGiornale(m_Righe, static_cast<int32_t>(FStampaGiornaleContabile(this, kUltimaRiga).GetEditValue()));
   AzzeraTotali();
   for (size_t i = 0; i < m_Righe.size(); ++i) {
     const RigaGiornale& r = m_Righe[i];
@@ -201,7 +201,7 @@ void CStampaGiornaleContabile::OnAzzera() {
 // ---- Print ----
 
 int CStampaGiornaleContabile::OnPreparePrinting(CPrintInfo* pInfo) {
-  m_nPagine = contabilita::PagineGiornale(m_Righe.size(), m_Parametri.GiornaleDueRighe() != 0);
+  m_nPagine = orv::accounting::PagineGiornale(m_Righe.size(), m_Parametri.GiornaleDueRighe() != 0);
   return PreparaPagine(pInfo, m_nPagine);
 }
 
@@ -214,7 +214,7 @@ void CStampaGiornaleContabile::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 
 void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
   SetpDCFont(kRigaStampaGiornaleContabile, 0, "Arial Narrow", 0);
-  const int perPagina = contabilita::RighePerPaginaGiornale(dueRighe);
+  const int perPagina = orv::accounting::RighePerPaginaGiornale(dueRighe);
   const int primo = (pagina - 1) * perPagina;
   const int ultimo = std::min(pagina * perPagina, static_cast<int>(m_Righe.size()));
   const int n = std::max(ultimo - primo, 0);

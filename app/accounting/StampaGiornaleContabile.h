@@ -31,7 +31,7 @@ class CStampaGiornaleContabile : public CReportFrame {
 
   void OnAzzera();
 
-  const std::vector<contabilita::RigaGiornale>& Righe() const { return m_Righe; }
+  const std::vector<orv::accounting::RigaGiornale>& Righe() const { return m_Righe; }
   CReportList* Lista() const { return m_pLista; }
   int Pagine() const { return m_nPagine; }
   tag_TabC1 m_Parametri;
@@ -47,14 +47,14 @@ class CStampaGiornaleContabile : public CReportFrame {
     double dare = 0, avere = 0, progDare = 0, progAvere = 0;
   };
   void AzzeraTotali();
-  void Aggiungi(const contabilita::RigaGiornale& r);
-  void AddRigaLista(int indice, const contabilita::RigaGiornale& r);
+  void Aggiungi(const orv::accounting::RigaGiornale& r);
+  void AddRigaLista(int indice, const orv::accounting::RigaGiornale& r);
   void ShowTotali();
   void StampaPagina(int pagina, bool dueRighe);
 
-  std::vector<contabilita::RigaGiornale> m_Righe;
+  std::vector<orv::accounting::RigaGiornale> m_Righe;
   Totali m_Totali;
-  contabilita::ErroreLettura m_Errore;
+  orv::accounting::ErroreLettura m_Errore;
   int m_nPagine = 0;
   CReportList* m_pLista = nullptr;
 };

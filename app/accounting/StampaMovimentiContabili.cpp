@@ -58,14 +58,14 @@ CStampaMovimentiContabili::CStampaMovimentiContabili(QWidget* parent) : CReportF
   m_pLettura = new QProgressBar(this);
   SetDlgItem(kLettura, m_pLettura);
   g->addWidget(m_pLettura, 3, 1, 1, 3);
-  m_pLista = stampe::Lista(this, kLista);
+  m_pLista = orv::accounting::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
   outer->addLayout(RigaTotali(this, new QHBoxLayout(),
                               {{kTotDare, "Totale Dare"}, {kTotAvere, "Totale Avere"}, {kSaldo, "Saldo"}}, false));
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
-  stampe::Bottoni(this, bottoni, kElabora, "Elabora la stampa", false);
-  bottoni->insertWidget(1, stampe::Bottone(this, kVisualizza, "Visualizza", "Visualizza l'elenco movimenti"));
+  orv::accounting::Bottoni(this, bottoni, kElabora, "Elabora la stampa", false);
+  bottoni->insertWidget(1, orv::accounting::Bottone(this, kVisualizza, "Visualizza", "Visualizza l'elenco movimenti"));
   SetElabora(kElabora);
   SetSelezione({kDaNumero, kANumero, kDaData, kAData, kEmesse, kRicevute, kCorrispettivi, kAltri});
   OnCommandId(kVisualizza, [this] { OnVisualizza(); });
@@ -89,7 +89,7 @@ bool CStampaMovimentiContabili::OnInitDialog() {
                    {"N.Con.", 50, LVCFMT_RIGHT},    {"Cod.C.", 110, LVCFMT_LEFT},     {"Contropartita", 250, LVCFMT_LEFT}};
   for (int i = 0; i < 12; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
   for (int id : {kEmesse, kRicevute, kCorrispettivi, kAltri}) CheckDlgButton(id, true);
-  stampe::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
+  orv::accounting::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   CCommonContabilita cc;
   m_nPrimo = cc.GetFirstNumMovCon();
   m_nUltimo = cc.GetLastNumMovCon();
@@ -104,13 +104,13 @@ std::string CStampaMovimentiContabili::PercorsoXml() const { return ReportDataPa
 
 bool CStampaMovimentiContabili::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   // Enter stays with the focused control: it neither starts nor closes.
-  if (stampe::Invio(event)) return true;
+  if (orv::accounting::Invio(event)) return true;
   return CReportFrame::PreTranslateMessage(target, event);
 }
 
-void CStampaMovimentiContabili::DateLasciate() { stampe::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
+void CStampaMovimentiContabili::DateLasciate() { orv::accounting::DateInOrdine(this, kDaData, kAData, &m_dDa, &m_dA); }
 
-void CStampaMovimentiContabili::NumeriLasciati() { stampe::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo); }
+void CStampaMovimentiContabili::NumeriLasciati() { orv::accounting::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo); }
 
 void CStampaMovimentiContabili::MostraTotali() {
   FStampaMovimentiContabili(this, kTotDare).SetEditValue(m_dDare);
@@ -129,7 +129,7 @@ bool CStampaMovimentiContabili::PrimaDiElaborare() {
 }
 
 void CStampaMovimentiContabili::Avvia() {
-  contabilita::SelezioneStampaMovimenti sel;
+  orv::accounting::SelezioneStampaMovimenti sel;
   sel.daNumero = static_cast<int32_t>(FStampaMovimentiContabili(this, kDaNumero).GetEditValue());
   sel.aNumero = static_cast<int32_t>(FStampaMovimentiContabili(this, kANumero).GetEditValue());
   sel.daData = m_dDa;
@@ -141,7 +141,7 @@ void CStampaMovimentiContabili::Avvia() {
   m_pLettura->setRange(sel.daNumero, std::max(sel.daNumero, sel.aNumero));
   m_pLettura->setValue(sel.daNumero);
   EseguiQui([this, sel](std::atomic<int>& running) {
-    return contabilita::ScansioneStampaMovimenti(sel, running, &m_Movimenti, [this] {
+    return orv::accounting::ScansioneStampaMovimenti(sel, running, &m_Movimenti, [this] {
       if (!m_Movimenti.empty()) m_pLettura->setValue(m_Movimenti.back().numero);
       PumpMessages();
     });
@@ -150,8 +150,8 @@ void CStampaMovimentiContabili::Avvia() {
 
 void CStampaMovimentiContabili::FineElaborazione(bool completa) {
   int i = 0;
-  for (const contabilita::MovimentoStampa& mov : m_Movimenti) {
-    for (const contabilita::RigaStampa& x : mov.righe) {
+  for (const orv::accounting::MovimentoStampa& mov : m_Movimenti) {
+    for (const orv::accounting::RigaStampa& x : mov.righe) {
       const tag_MovCon& r = x.riga;
       m_pLista->InsertItem(i, win::Format("%ld/%d", static_cast<long>(r.Numero()), r.Riga()));
       m_pLista->SetItemText(i, 1, gUtil.Format10D(r.DataRegistrazione()));
@@ -180,7 +180,7 @@ void CStampaMovimentiContabili::FineElaborazione(bool completa) {
   }
   MostraTotali();
   // The report of this run only: a stopped run's is marked partial.
-  const bool salvato = contabilita::ScriviStampaMovimentiXml(m_Movimenti, m_dDa, m_dA, !completa, PercorsoXml()) != 0;
+  const bool salvato = orv::accounting::ScriviStampaMovimentiXml(m_Movimenti, m_dDa, m_dA, !completa, PercorsoXml()) != 0;
   GetDlgItem(kVisualizza)->setEnabled(salvato && i > 0);
 }
 

@@ -28,7 +28,7 @@ class CStampaMovimentiContabili : public CReportFrame {
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
   void OnVisualizza();
 
-  const std::vector<contabilita::MovimentoStampa>& Movimenti() const { return m_Movimenti; }
+  const std::vector<orv::accounting::MovimentoStampa>& Movimenti() const { return m_Movimenti; }
   CReportList* Lista() const { return m_pLista; }
   std::string PercorsoXml() const;
 
@@ -46,7 +46,7 @@ class CStampaMovimentiContabili : public CReportFrame {
   int32_t m_nPrimo = 0, m_nUltimo = 0;  // first and last movement numbers of the file
   double m_dDa = 0, m_dA = 0;
   double m_dDare = 0, m_dAvere = 0;
-  std::vector<contabilita::MovimentoStampa> m_Movimenti;
+  std::vector<orv::accounting::MovimentoStampa> m_Movimenti;
   CReportList* m_pLista = nullptr;
   QProgressBar* m_pLettura = nullptr;
 };

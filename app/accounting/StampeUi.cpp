@@ -23,7 +23,7 @@
 #include "ZEFPrnPreViewDlg.h"
 #include "ZEFUtil.h"
 
-namespace stampe {
+namespace orv::accounting {
 
 CReportList* Lista(win::CDialog* d, int id) {
   auto* l = new CReportList(d);
@@ -55,12 +55,12 @@ void SelezioneMovimenti(win::CDialog* d, QBoxLayout* outer, int da, int a, std::
     campo(r, 1, c.numero, "Integer", 8);
     campo(r, 2, c.codice, "Alpha uppercase", 15);
     campo(r, 3, c.descrizione, "Alpha", 40, 2).SetNoEdit(true);
-    g->addWidget(griglia::BottoneCerca(d, c.cerca, c.tip), r++, 5);
+    g->addWidget(orv::ui::BottoneCerca(d, c.cerca, c.tip), r++, 5);
   }
   g->addWidget(new QLabel("Filtro causale", d), r, 0);
   campo(r, 1, causale, "Alpha uppercase", 12);
   campo(r, 2, desCausale, "Alpha", 32, 2).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(d, cercaCausale, "Ricerca causale contabile"), r, 5);
+  g->addWidget(orv::ui::BottoneCerca(d, cercaCausale, "Ricerca causale contabile"), r, 5);
 }
 
 void Bottoni(win::CDialog* d, QBoxLayout* l, int elabora, const char* tipElabora, bool stampe) {
@@ -136,4 +136,4 @@ void CercaCausale(win::CDialog* d, int idCodice, int idDescrizione, tag_CCO* cau
   CCommonTabelle().SelectCausaleContabile(codice.c_str(), causale, &c, &des);
 }
 
-}  // namespace stampe
+}  // namespace orv::accounting

@@ -16,10 +16,10 @@ class QKeyEvent;
 class QWidget;
 struct tag_CCO;
 
-namespace stampe {
+namespace orv::accounting {
 
 // A push button as item id with its tooltip (UTF-8); never the default.
-using griglia::Bottone;
+using orv::ui::Bottone;
 // The report list as item id: full rows, grid lines.
 CReportList* Lista(win::CDialog* d, int id);
 // An account row of the movement lists' selection: label, number, code and
@@ -56,4 +56,4 @@ void F1Ricerca(CReportFrame* d, QWidget* target, const QKeyEvent* event,
 // The causals search from the filter field and its description.
 void CercaCausale(win::CDialog* d, int idCodice, int idDescrizione, tag_CCO* causale);
 
-}  // namespace stampe
+}  // namespace orv::accounting

@@ -72,7 +72,7 @@ void CBolleAcquisto::MostraTotaliRecord(const unsigned char* record) {
 }
 
 void CBolleAcquisto::MostraTotali(const tag_BDA& t) {
-  bolle::F(this, kQuantita).SetEditValue(t.TotaleQuantita());
+  orv::documents::F(this, kQuantita).SetEditValue(t.TotaleQuantita());
   MostraImporti(t.Imponibile(), t.IVA(), t.Totale());
 }
 

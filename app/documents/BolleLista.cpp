@@ -21,7 +21,7 @@
 #include "WinTypes.h"
 #include "ZEFUtil.h"
 
-using bolle::F;
+using orv::documents::F;
 
 namespace {
 constexpr double kDataMassimaBolleLista = 999999999999.0;
@@ -35,18 +35,18 @@ CBolleLista::CBolleLista(QWidget* parent, const LatoBolleLista& lato) : CRecordL
   outer->addWidget(m_pList, 1);
   auto* riga = new QHBoxLayout();
   auto* cerca = new QGridLayout();
-  bolle::Campo(this, cerca, 0, 0, kData, "Data Bolla", "Date DD MM YYYY", 10);
-  bolle::Campo(this, cerca, 0, 2, kNumero, "Numero Bolla", "Integer", 8);
+  orv::documents::Campo(this, cerca, 0, 0, kData, "Data Bolla", "Date DD MM YYYY", 10);
+  orv::documents::Campo(this, cerca, 0, 2, kNumero, "Numero Bolla", "Integer", 8);
   int r = 1;
   if (lato.conNoteFornitore) {
-    bolle::Campo(this, cerca, r, 0, kDataVs, "Data Vs. Bolla", "Date DD MM YYYY", 10);
-    bolle::Campo(this, cerca, r++, 2, kNumeroVs, "Numero Vs. Bolla", "Alpha", 12);
+    orv::documents::Campo(this, cerca, r, 0, kDataVs, "Data Vs. Bolla", "Date DD MM YYYY", 10);
+    orv::documents::Campo(this, cerca, r++, 2, kNumeroVs, "Numero Vs. Bolla", "Alpha", 12);
   }
-  bolle::Campo(this, cerca, r, 0, lato.anagrafica, lato.etichetta, "Integer", 8);
-  bolle::Campo(this, cerca, r, 2, lato.codice, "", "Alpha uppercase", 15);
-  bolle::Campo(this, cerca, r, 4, lato.nome, "", "Alpha", 40);
-  cerca->addWidget(griglia::BottoneCerca(this, lato.cerca, lato.suggerimentoCerca), r, 6);
-  cerca->addWidget(bolle::Bottone(this, kVai, lato.testoVai, lato.testoVai), 0, 6);
+  orv::documents::Campo(this, cerca, r, 0, lato.anagrafica, lato.etichetta, "Integer", 8);
+  orv::documents::Campo(this, cerca, r, 2, lato.codice, "", "Alpha uppercase", 15);
+  orv::documents::Campo(this, cerca, r, 4, lato.nome, "", "Alpha", 40);
+  cerca->addWidget(orv::ui::BottoneCerca(this, lato.cerca, lato.suggerimentoCerca), r, 6);
+  cerca->addWidget(orv::documents::Bottone(this, kVai, lato.testoVai, lato.testoVai), 0, 6);
   riga->addLayout(cerca);
   auto* ordine = new QGroupBox(" Ordine ", this);
   auto* ordineLay = new QVBoxLayout(ordine);
@@ -61,24 +61,24 @@ CBolleLista::CBolleLista(QWidget* parent, const LatoBolleLista& lato) : CRecordL
   auto* filtro = new QGroupBox("Filtro", this);
   auto* filtroLay = new QGridLayout(filtro);
   filtroLay->addWidget(new QLabel("Periodo", filtro), 0, 0);
-  bolle::Campo(this, filtroLay, 0, 1, kDal, "Dal", "Date DD MM YYYY", 10);
-  bolle::Campo(this, filtroLay, 1, 1, kAl, "Al", "Date DD MM YYYY", 10);
+  orv::documents::Campo(this, filtroLay, 0, 1, kDal, "Dal", "Date DD MM YYYY", 10);
+  orv::documents::Campo(this, filtroLay, 1, 1, kAl, "Al", "Date DD MM YYYY", 10);
   riga->addWidget(filtro);
   outer->addLayout(riga);
   auto* totali = new QGridLayout();
-  bolle::Campo(this, totali, 0, 0, kQuantita, "Tot.Q.tà.", "Real 3", 12);
-  bolle::Campo(this, totali, 0, 2, kImponibile, "Imponibile", "Real 2", 14);
-  bolle::Campo(this, totali, 0, 4, kIVA, "IVA", "Real 2", 14);
-  bolle::Campo(this, totali, 0, 6, kTotale, "Totale", "Real 2", 14);
+  orv::documents::Campo(this, totali, 0, 0, kQuantita, "Tot.Q.tà.", "Real 3", 12);
+  orv::documents::Campo(this, totali, 0, 2, kImponibile, "Imponibile", "Real 2", 14);
+  orv::documents::Campo(this, totali, 0, 4, kIVA, "IVA", "Real 2", 14);
+  orv::documents::Campo(this, totali, 0, 6, kTotale, "Totale", "Real 2", 14);
   outer->addLayout(totali);
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(bolle::Bottone(this, kNuovo, "&Nuovo", "Aggiunge un record"));
-  bottoni->addWidget(bolle::Bottone(this, kModifica, "&Modifica", "Modifica un record"));
-  bottoni->addWidget(bolle::Bottone(this, kElimina, "&Elimina", "Cancella un record"));
-  if (lato.stampa) bottoni->addWidget(bolle::Bottone(this, kStampa, "&Stampa", "Stampa"));
+  bottoni->addWidget(orv::documents::Bottone(this, kNuovo, "&Nuovo", "Aggiunge un record"));
+  bottoni->addWidget(orv::documents::Bottone(this, kModifica, "&Modifica", "Modifica un record"));
+  bottoni->addWidget(orv::documents::Bottone(this, kElimina, "&Elimina", "Cancella un record"));
+  if (lato.stampa) bottoni->addWidget(orv::documents::Bottone(this, kStampa, "&Stampa", "Stampa"));
   bottoni->addStretch(1);
-  bottoni->addWidget(bolle::Bottone(this, win::IDOK, "&OK", "Conferma"));
-  bottoni->addWidget(bolle::Bottone(this, win::IDCANCEL, "Esci", lato.suggerimentoEsci));
+  bottoni->addWidget(orv::documents::Bottone(this, win::IDOK, "&OK", "Conferma"));
+  bottoni->addWidget(orv::documents::Bottone(this, win::IDCANCEL, "Esci", lato.suggerimentoEsci));
   outer->addLayout(bottoni);
 
   using win::LPARAM;
@@ -123,7 +123,7 @@ bool CBolleLista::OnInitDialog() {
   for (int id : {m_Lato.anagrafica, m_Lato.codice, m_Lato.nome}) F(this, id).SetReadOnly(true);
   if (m_Lato.totaliSoloLettura)
     for (int id : {kQuantita, kImponibile, kIVA, kTotale}) F(this, id).SetReadOnly(true);
-  const std::string tipo = m_Lato.tipoTotaliVendite ? bolle::TipoTotali() : "Real 2";
+  const std::string tipo = m_Lato.tipoTotaliVendite ? orv::documents::TipoTotali() : "Real 2";
   for (int id : {kImponibile, kIVA, kTotale}) F(this, id).SetEditType(tipo);
   if (!gCommonRecord.GetParametriFatturazione(&m_ParametriFatturazione)) {
     EndDialog(win::IDCANCEL);

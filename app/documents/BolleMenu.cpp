@@ -6,7 +6,7 @@
 #include "ProspettoMerceConsegnata.h"
 #include "RiepilogoAcquistiPerMese.h"
 
-namespace bolle {
+namespace orv::documents {
 
 std::vector<cmd::MenuDialog> MenuBolle() {
   return {
@@ -19,4 +19,4 @@ std::vector<cmd::MenuDialog> MenuBolle() {
   };
 }
 
-}  // namespace bolle
+}  // namespace orv::documents

@@ -6,8 +6,8 @@
 
 #include "MenuCommands.h"
 
-namespace bolle {
+namespace orv::documents {
 
 std::vector<cmd::MenuDialog> MenuBolle();
 
-}  // namespace bolle
+}  // namespace orv::documents

@@ -11,7 +11,7 @@
 #include "RecordsDocumenti.h"
 #include "ZEFInputCtrl.h"
 
-namespace bolle {
+namespace orv::documents {
 
 CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
                 const char* editType, int width, int span) {
@@ -36,4 +36,4 @@ int16_t CausaleProposta(int16_t numero) {
   return IsNullField(voce.DescrizionePtr(), 24) ? 0 : numero;
 }
 
-}  // namespace bolle
+}  // namespace orv::documents

@@ -13,12 +13,12 @@
 class QGridLayout;
 class QPushButton;
 
-namespace bolle {
+namespace orv::documents {
 
 // A label and an input field (item id) in a grid cell pair.
 CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
                 const char* editType, int width, int span = 1);
-using griglia::Bottone;
+using orv::ui::Bottone;
 
 // "Real n" of the totals and prices.
 std::string TipoTotali();
@@ -32,4 +32,4 @@ int16_t CausaleProposta(int16_t numero);
 // The item as an input field.
 inline CZEFInput F(const win::CDialog* dlg, int id) { return CZEFInput::FromItem(dlg, id); }
 
-}  // namespace bolle
+}  // namespace orv::documents

@@ -53,7 +53,7 @@ class CPaginaPagamento : public win::CDialog {
     riga->addWidget(new QLabel("Tipo Pagamento", this));
     riga->addWidget(CZEFInput::CreateTyped(this, kPagamento, "Alpha", 16).Control());
     riga->addWidget(CZEFInput::CreateTyped(this, kDesPagamento, "Alpha", 30).Control());
-    riga->addWidget(griglia::BottoneCerca(this, kCercaPagamento, "Cerca un tipo di pagamento", {kPagamento}));
+    riga->addWidget(orv::ui::BottoneCerca(this, kCercaPagamento, "Cerca un tipo di pagamento", {kPagamento}));
     riga->addStretch(1);
     layout->addLayout(riga);
     layout->addStretch(1);

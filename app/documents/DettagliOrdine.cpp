@@ -151,7 +151,7 @@ void CDettagliOrdine<TRiga, TTestata, TEdit>::BuildKey(unsigned char* key) {
 template <class TRiga, class TTestata, class TEdit>
 int CDettagliOrdine<TRiga, TTestata, TEdit>::CheckRange(const unsigned char* rec) {
   if (m_pTestata == nullptr) return 9;
-  return tbl::GetDouble(rec, 0) == m_pTestata->Data() && tbl::GetI32(rec, 8) == m_pTestata->Numero() ? 0 : 9;
+  return orv::ui::GetDouble(rec, 0) == m_pTestata->Data() && orv::ui::GetI32(rec, 8) == m_pTestata->Numero() ? 0 : 9;
 }
 
 template <class TRiga, class TTestata, class TEdit>

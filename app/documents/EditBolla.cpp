@@ -27,7 +27,7 @@
 #include "XTabCtrl.h"
 #include "ZEFUtil.h"
 
-using bolle::F;
+using orv::documents::F;
 
 template <class Lato>
 CEditBolla<Lato>::CEditBolla(QWidget* parent) : win::CDialog(parent) {
@@ -35,23 +35,23 @@ CEditBolla<Lato>::CEditBolla(QWidget* parent) : win::CDialog(parent) {
   constexpr TestiEditBolla t = Lato::kTesti;
   m_pOuter = new QVBoxLayout(this);
   auto* g = m_pGriglia = new QGridLayout();
-  bolle::Campo(this, g, 0, 0, kNumero, "Bolla", "Integer", 8);
-  bolle::Campo(this, g, 0, 2, kData, "del", "Date DD MM YYYY", 10);
-  bolle::Campo(this, g, 0, 4, v.riferimento, t.etichettaRiferimento, "Alpha", 12);
-  bolle::Campo(this, g, 0, 6, v.dataRiferimento, "del", "Date DD MM YYYY", 10);
-  bolle::Campo(this, g, 1, 0, kNumeroOrdine, "Ordine", "Integer", 8);
-  bolle::Campo(this, g, 1, 2, kDataOrdine, "del", "Date DD MM YYYY", 10);
-  g->addWidget(griglia::BottoneCerca(this, kCercaOrdine, t.suggerimentoOrdine), 1, 4);
-  bolle::Campo(this, g, 2, 0, kCausale, "Causale", "Integer", 4);
-  bolle::Campo(this, g, 2, 2, kDesCausale, "", "Alpha", 24, 2);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCausale, "Cerca una causale"), 2, 5);
-  bolle::Campo(this, g, 3, 0, kCausaleMagazzino, t.etichettaCausaleMagazzino, "Alpha uppercase", 12);
-  bolle::Campo(this, g, 3, 2, kDesCausaleMagazzino, "", "Alpha", 32, 2);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCausaleMagazzino, "Cerca una causale di magazzino"), 3, 5);
-  bolle::Campo(this, g, 4, 0, v.anagrafica, t.etichetta, "Integer", 8);
-  bolle::Campo(this, g, 4, 2, v.codice, "", "Alpha uppercase", 15);
-  bolle::Campo(this, g, 4, 4, v.nome, "", "Alpha", 40, 2);
-  g->addWidget(griglia::BottoneCerca(this, v.cerca, t.suggerimentoCerca), 4, 7);
+  orv::documents::Campo(this, g, 0, 0, kNumero, "Bolla", "Integer", 8);
+  orv::documents::Campo(this, g, 0, 2, kData, "del", "Date DD MM YYYY", 10);
+  orv::documents::Campo(this, g, 0, 4, v.riferimento, t.etichettaRiferimento, "Alpha", 12);
+  orv::documents::Campo(this, g, 0, 6, v.dataRiferimento, "del", "Date DD MM YYYY", 10);
+  orv::documents::Campo(this, g, 1, 0, kNumeroOrdine, "Ordine", "Integer", 8);
+  orv::documents::Campo(this, g, 1, 2, kDataOrdine, "del", "Date DD MM YYYY", 10);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaOrdine, t.suggerimentoOrdine), 1, 4);
+  orv::documents::Campo(this, g, 2, 0, kCausale, "Causale", "Integer", 4);
+  orv::documents::Campo(this, g, 2, 2, kDesCausale, "", "Alpha", 24, 2);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCausale, "Cerca una causale"), 2, 5);
+  orv::documents::Campo(this, g, 3, 0, kCausaleMagazzino, t.etichettaCausaleMagazzino, "Alpha uppercase", 12);
+  orv::documents::Campo(this, g, 3, 2, kDesCausaleMagazzino, "", "Alpha", 32, 2);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCausaleMagazzino, "Cerca una causale di magazzino"), 3, 5);
+  orv::documents::Campo(this, g, 4, 0, v.anagrafica, t.etichetta, "Integer", 8);
+  orv::documents::Campo(this, g, 4, 2, v.codice, "", "Alpha uppercase", 15);
+  orv::documents::Campo(this, g, 4, 4, v.nome, "", "Alpha", 40, 2);
+  g->addWidget(orv::ui::BottoneCerca(this, v.cerca, t.suggerimentoCerca), 4, 7);
   g->addWidget(new QLabel("Filiale", this), 5, 0);
   m_pFiliale = new QComboBox(this);
   SetDlgItem(v.filiale, m_pFiliale);
@@ -66,10 +66,10 @@ void CEditBolla<Lato>::AggiungiPagine() {
   SetDlgItem(kTab, m_pTab);
   m_pOuter->addWidget(m_pTab, 1);
   auto* tot = new QGridLayout();
-  bolle::Campo(this, tot, 0, 0, kQuantita, "Tot.Q.tà.", "Real 3", 12);
-  bolle::Campo(this, tot, 0, 2, kImponibile, "Imponibile", "Real 2", 14);
-  bolle::Campo(this, tot, 0, 4, kIVA, "IVA", "Real 2", 14);
-  bolle::Campo(this, tot, 0, 6, kTotale, "Totale", "Real 2", 14);
+  orv::documents::Campo(this, tot, 0, 0, kQuantita, "Tot.Q.tà.", "Real 3", 12);
+  orv::documents::Campo(this, tot, 0, 2, kImponibile, "Imponibile", "Real 2", 14);
+  orv::documents::Campo(this, tot, 0, 4, kIVA, "IVA", "Real 2", 14);
+  orv::documents::Campo(this, tot, 0, 6, kTotale, "Totale", "Real 2", 14);
   for (int id : {kQuantita, kImponibile, kIVA, kTotale, Lato::kVoci.nome, kDesCausale, kDesCausaleMagazzino})
     F(this, id).SetReadOnly(true);
   m_pOuter->addLayout(tot);
@@ -110,7 +110,7 @@ bool CEditBolla<Lato>::IniziaInit(tag_TabTSPD* spedizioni, tag_TabRINT* condizio
   std::string titolo = Lato::kTesti.titolo;
   AppendEditModeText(titolo, m_nModo);
   setWindowTitle(win::Cp1252ToQString(titolo.data(), titolo.size()));
-  for (int id : {kImponibile, kIVA, kTotale}) F(this, id).SetEditType(bolle::TipoTotali());
+  for (int id : {kImponibile, kIVA, kTotale}) F(this, id).SetEditType(orv::documents::TipoTotali());
   CCommonCombo().FillComboRaggruppamento(m_pRaggruppamento);
   m_bInAggiornamento = true;
   m_Testata.Clear();
@@ -125,7 +125,7 @@ int16_t CEditBolla<Lato>::IniziaNuova() {
   m_Testata.SetNumero(numero);
   F(this, kData).SetEditDate(m_Testata.Data());
   F(this, kNumero).SetEditValueLong(numero);
-  return bolle::CausaleProposta(Lato::kRegole.causaleProposta);
+  return orv::documents::CausaleProposta(Lato::kRegole.causaleProposta);
 }
 
 template <class Lato>
@@ -206,7 +206,7 @@ void CEditBolla<Lato>::LeggiCampi() {
   if (Lato::kRegole.raggruppamentoSempre || m_pRaggruppamento->currentIndex() >= 0)
     m_Testata.SetTipoRaggruppamento(static_cast<int16_t>(std::max(0, m_pRaggruppamento->currentIndex())));
   m_Testata.SetEntryCausaleTrasporto(m_Causale);
-  m_Testata.SetCausaleMagazzino(bolle::TestoCampo(this, kCausaleMagazzino, 12));
+  m_Testata.SetCausaleMagazzino(orv::documents::TestoCampo(this, kCausaleMagazzino, 12));
   if (m_pFiliale->currentIndex() >= 0) m_Testata.SetFiliale(m_pFiliale->currentData().toInt());
   LeggiCampiLato();
 }

@@ -23,7 +23,7 @@
 #include "XTabCtrl.h"
 #include "ZEFUtil.h"
 
-using bolle::F;
+using orv::documents::F;
 
 namespace {
 constexpr int kNomiTuttiEditBolleAcquisto = 99;
@@ -49,9 +49,9 @@ CEditBolleAcquisto::CEditBolleAcquisto(QWidget* parent) : CEditBolla(parent) {
   auto* messaggio = new QLabel(this);
   SetDlgItem(kMessaggio, messaggio);
   basso->addWidget(messaggio, 1);
-  basso->addWidget(bolle::Bottone(this, kMemorizza, "&Memorizza", "Memorizza le variazioni"));
-  basso->addWidget(bolle::Bottone(this, win::IDOK, "&OK", "Conferma"));
-  basso->addWidget(bolle::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  basso->addWidget(orv::documents::Bottone(this, kMemorizza, "&Memorizza", "Memorizza le variazioni"));
+  basso->addWidget(orv::documents::Bottone(this, win::IDOK, "&OK", "Conferma"));
+  basso->addWidget(orv::documents::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
   m_pOuter->addLayout(basso);
   m_pDettagli = new CDettagliBollaAcquisto(m_pTab);
   m_pTab->AddTab(m_pDettagli, "Dettagli");
@@ -111,7 +111,7 @@ void CEditBolleAcquisto::MostraDatiFatturazione() {
 
 void CEditBolleAcquisto::LeggiCampiLato() {
   m_Testata.SetDataVsBolla(F(this, kDataVs).GetEditDate());
-  m_Testata.SetVsBolla(bolle::TestoCampo(this, kNumeroVs, 12));
+  m_Testata.SetVsBolla(orv::documents::TestoCampo(this, kNumeroVs, 12));
 }
 
 bool CEditBolleAcquisto::CercaLato(int campo) {
@@ -131,7 +131,7 @@ bool CEditBolleAcquisto::CercaLato(int campo) {
   }
   if (campo == 2) {
     CZEFInput cm = F(this, kCausaleMagazzino), cmd = F(this, kDesCausaleMagazzino);
-    return gCommonTabelle.SelectCausaleMagazzino(bolle::TestoCampo(this, kCausaleMagazzino, 12).c_str(),
+    return gCommonTabelle.SelectCausaleMagazzino(orv::documents::TestoCampo(this, kCausaleMagazzino, 12).c_str(),
                                                  &m_CausaleMagazzino, &cm, &cmd) != 0;
   }
   if (campo != 3) return false;
@@ -171,7 +171,7 @@ void CEditBolleAcquisto::OnLostFocusCausale() {
 }
 
 void CEditBolleAcquisto::OnLostFocusCausaleMagazzino() {
-  const std::string codice = bolle::TestoCampo(this, kCausaleMagazzino, 12);
+  const std::string codice = orv::documents::TestoCampo(this, kCausaleMagazzino, 12);
   if (codice.empty()) return;
   CZEFInput cm = F(this, kCausaleMagazzino), cmd = F(this, kDesCausaleMagazzino);
   CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), &cm, &cmd, &m_CausaleMagazzino);

@@ -34,7 +34,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using bolle::F;
+using orv::documents::F;
 
 namespace {
 constexpr int kNomiTuttiEditBolleVendita = 99;
@@ -65,7 +65,7 @@ void SetAnagraficaBolla(tag_BDV* testata, int32_t numero) { testata->SetCliente(
 
 CEditBolleVendita::CEditBolleVendita(QWidget* parent) : CEditBolla(parent) {
   auto* g = m_pGriglia;
-  g->addWidget(bolle::Bottone(this, kNuovaFiliale, "+", "Inserisci una filiane"), 5, 4);
+  g->addWidget(orv::documents::Bottone(this, kNuovaFiliale, "+", "Inserisci una filiane"), 5, 4);
   g->addWidget(new QLabel("Tipo Rag.", this), 6, 0);
   m_pRaggruppamento = new QComboBox(this);
   SetDlgItem(kTipoRaggruppamento, m_pRaggruppamento);
@@ -90,13 +90,13 @@ CEditBolleVendita::CEditBolleVendita(QWidget* parent) : CEditBolla(parent) {
   stato->addWidget(s2, 1);
   m_pOuter->addLayout(stato);
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(bolle::Bottone(this, kCollegaFattura, "Controlla estremi fattura",
+  bottoni->addWidget(orv::documents::Bottone(this, kCollegaFattura, "Controlla estremi fattura",
                                     "Cerca il collegamento tra la bolla e la fattura"));
   bottoni->addStretch(1);
-  bottoni->addWidget(bolle::Bottone(this, kMemorizza, "&Memorizza", "Memorizza le variazioni"));
-  bottoni->addWidget(bolle::Bottone(this, kStampa, "&Stampa", "Stampa"));
-  bottoni->addWidget(bolle::Bottone(this, win::IDOK, "&OK", "Conferma"));
-  bottoni->addWidget(bolle::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  bottoni->addWidget(orv::documents::Bottone(this, kMemorizza, "&Memorizza", "Memorizza le variazioni"));
+  bottoni->addWidget(orv::documents::Bottone(this, kStampa, "&Stampa", "Stampa"));
+  bottoni->addWidget(orv::documents::Bottone(this, win::IDOK, "&OK", "Conferma"));
+  bottoni->addWidget(orv::documents::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
   m_pOuter->addLayout(bottoni);
 
   m_pDettagli = new CDettagliBollaVendita(m_pTab);
@@ -175,7 +175,7 @@ bool CEditBolleVendita::OnInitDialog() {
 
 void CEditBolleVendita::LeggiCampiLato() {
   m_Testata.SetDataOrdineCliente(F(this, kDataOrdineCliente).GetEditDate());
-  m_Testata.SetRifOrdineCliente(bolle::TestoCampo(this, kRifOrdineCliente, 12));
+  m_Testata.SetRifOrdineCliente(orv::documents::TestoCampo(this, kRifOrdineCliente, 12));
   m_Testata.SetNumeroRaggruppamento(static_cast<int16_t>(m_pNumeroRaggruppamento->value()));
 }
 
@@ -320,7 +320,7 @@ void CEditBolleVendita::MostraDatiFatturazione() {
 
 void CEditBolleVendita::OnNuovaFiliale() {
   if (m_nModo == EDIT_CANCELLAZIONE || m_Anagrafica.Numero() == 0) return;
-  const int32_t nuova = names::InserisciFiliale(this, m_Anagrafica.Numero());
+  const int32_t nuova = orv::names::InserisciFiliale(this, m_Anagrafica.Numero());
   if (nuova == 0) return;
   CCommonCombo combo;
   combo.FillComboFiliali(m_Anagrafica.Numero(), m_pFiliale, nuova);

@@ -19,7 +19,7 @@
 #include "WinTypes.h"
 #include "ZEFMath.h"
 
-using bolle::F;
+using orv::documents::F;
 
 template <class TRiga, class TTestata>
 CEditDettaglioBolla<TRiga, TTestata>::CEditDettaglioBolla(QWidget* parent) : CEditRigaDocumento(parent) {}
@@ -37,14 +37,14 @@ void CEditDettaglioBolla<TRiga, TTestata>::CreaDesAgg(QGridLayout* grid, int row
 template <class TRiga, class TTestata>
 void CEditDettaglioBolla<TRiga, TTestata>::CreaCausali(QGridLayout* g, int& r, const char* cercaIva,
                                                        const char* cercaMagazzino) {
-  bolle::Campo(this, g, r, 0, kCausaleIVA, "Causale IVA", "Alpha uppercase", 12);
-  bolle::Campo(this, g, r, 2, kAliquota, "%", "Real 2", 6);
-  bolle::Campo(this, g, r, 4, kEsenzione, "Esenzione", "Integer", 3);
-  bolle::Campo(this, g, r, 6, kDesEsenzione, "", "Alpha", 20);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCausaleIVA, cercaIva), r++, 8);
-  bolle::Campo(this, g, r, 0, kCausaleMagazzino, "Causale Magaz.", "Alpha uppercase", 12);
-  bolle::Campo(this, g, r, 2, kDesCausaleMagazzino, "", "Alpha", 32, 3);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCausaleMagazzino, cercaMagazzino), r++, 6);
+  orv::documents::Campo(this, g, r, 0, kCausaleIVA, "Causale IVA", "Alpha uppercase", 12);
+  orv::documents::Campo(this, g, r, 2, kAliquota, "%", "Real 2", 6);
+  orv::documents::Campo(this, g, r, 4, kEsenzione, "Esenzione", "Integer", 3);
+  orv::documents::Campo(this, g, r, 6, kDesEsenzione, "", "Alpha", 20);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCausaleIVA, cercaIva), r++, 8);
+  orv::documents::Campo(this, g, r, 0, kCausaleMagazzino, "Causale Magaz.", "Alpha uppercase", 12);
+  orv::documents::Campo(this, g, r, 2, kDesCausaleMagazzino, "", "Alpha", 32, 3);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCausaleMagazzino, cercaMagazzino), r++, 6);
 }
 
 template <class TRiga, class TTestata>
@@ -58,8 +58,8 @@ void CEditDettaglioBolla<TRiga, TTestata>::CreaFondo(QVBoxLayout* outer, const c
   auto* stato = new QLabel(this);
   SetDlgItem(kStato, stato);
   basso->addWidget(stato, 1);
-  basso->addWidget(bolle::Bottone(this, win::IDOK, ok, "Conferma"));
-  basso->addWidget(bolle::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  basso->addWidget(orv::documents::Bottone(this, win::IDOK, ok, "Conferma"));
+  basso->addWidget(orv::documents::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
   outer->addLayout(basso);
 }
 
@@ -80,7 +80,7 @@ void CEditDettaglioBolla<TRiga, TTestata>::CollegaEventi(std::initializer_list<i
   OnEvent(kCausaleIVA, win::kEventLostFocus, [this] {
     if (m_nModo == EDIT_CANCELLAZIONE) return;
     char codice[12];
-    CopyStrToField(codice, bolle::TestoCampo(this, kCausaleIVA, 12), 12);
+    CopyStrToField(codice, orv::documents::TestoCampo(this, kCausaleIVA, 12), 12);
     if (std::memcmp(codice, m_CausaleIVA.CodicePtr(), 12) == 0) return;
     MostraCausaleIVA();
     OnModificaDettaglio();
@@ -96,9 +96,9 @@ bool CEditDettaglioBolla<TRiga, TTestata>::OnInitDialog() {
   std::string titolo = Titolo();
   AppendEditModeText(titolo, m_nModo);
   setWindowTitle(win::Cp1252ToQString(titolo.data(), titolo.size()));
-  F(this, kPrezzo).SetEditType(bolle::TipoPrezzi());
-  F(this, kPezzoUnitario).SetEditType(bolle::TipoPrezzi());
-  F(this, kImponibile).SetEditType(bolle::TipoTotali());
+  F(this, kPrezzo).SetEditType(orv::documents::TipoPrezzi());
+  F(this, kPezzoUnitario).SetEditType(orv::documents::TipoPrezzi());
+  F(this, kImponibile).SetEditType(orv::documents::TipoTotali());
   m_bInAggiornamento = true;
   PreparaCampi();
   m_Articolo.Clear();
@@ -175,22 +175,22 @@ void CEditDettaglioBolla<TRiga, TTestata>::OnModificaDettaglio() {
   d.SetDataOrdine(F(this, kDataOrdine).GetEditDate());
   d.SetNumeroOrdine(static_cast<int32_t>(F(this, kNumeroOrdine).GetEditValue()));
   d.SetArticolo(static_cast<int32_t>(F(this, kArticolo).GetEditValue()));
-  d.SetCodiceArticolo(bolle::TestoCampo(this, kCodice, 20));
-  d.SetBarCode(bolle::TestoCampo(this, kBarCode, 13));
-  d.SetDescrizione(bolle::TestoCampo(this, kDescrizione, 40));
+  d.SetCodiceArticolo(orv::documents::TestoCampo(this, kCodice, 20));
+  d.SetBarCode(orv::documents::TestoCampo(this, kBarCode, 13));
+  d.SetDescrizione(orv::documents::TestoCampo(this, kDescrizione, 40));
   std::string agg = win::QStringToCp1252(m_pDesAgg->toPlainText());
   if (agg.size() > 180) agg.resize(180);
   d.SetDesAgg(agg);
-  d.SetUM(bolle::TestoCampo(this, kUM, 2));
+  d.SetUM(orv::documents::TestoCampo(this, kUM, 2));
   d.SetQuantita(F(this, kQuantita).GetEditValue());
   d.SetPrezzo(F(this, kPrezzo).GetEditValue());
   d.SetSconto1(F(this, kSconto1).GetEditValue());
   d.SetSconto2(F(this, kSconto2).GetEditValue());
   d.SetAumento(F(this, kAumento).GetEditValue());
-  d.SetCausaleIVA(bolle::TestoCampo(this, kCausaleIVA, 12));
+  d.SetCausaleIVA(orv::documents::TestoCampo(this, kCausaleIVA, 12));
   d.SetAliquotaIVA(F(this, kAliquota).GetEditValue());
   d.SetEsenzione(static_cast<int16_t>(F(this, kEsenzione).GetEditValue()));
-  d.SetCausaleMagazzino(bolle::TestoCampo(this, kCausaleMagazzino, 12));
+  d.SetCausaleMagazzino(orv::documents::TestoCampo(this, kCausaleMagazzino, 12));
   d.SetNumeroMMA(static_cast<int32_t>(F(this, kMMA).GetEditValue()));
   d.SetRigaMMA(static_cast<int16_t>(F(this, kRigaMMA).GetEditValue()));
   LeggiAltri();
@@ -230,7 +230,7 @@ void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusArticolo() {
 template <class TRiga, class TTestata>
 void CEditDettaglioBolla<TRiga, TTestata>::ArticoloPerChiave(int id, size_t n, const std::string& mostrata, int modo) {
   if (m_nModo == EDIT_CANCELLAZIONE) return;
-  const std::string chiave = bolle::TestoCampo(this, id, n);
+  const std::string chiave = orv::documents::TestoCampo(this, id, n);
   if (chiave.empty() || chiave == mostrata || !TrovaArticolo(chiave, modo)) return;
   ArticoloScelto();
   CaricaArticolo();
@@ -250,7 +250,7 @@ void CEditDettaglioBolla<TRiga, TTestata>::OnLostFocusCodiceArticolo() {
 
 template <class TRiga, class TTestata>
 bool CEditDettaglioBolla<TRiga, TTestata>::CercaArticolo(int modo) {
-  const std::string bar = bolle::TestoCampo(this, kBarCode, 13), codice = bolle::TestoCampo(this, kCodice, 20);
+  const std::string bar = orv::documents::TestoCampo(this, kBarCode, 13), codice = orv::documents::TestoCampo(this, kCodice, 20);
   if ((modo == 1 && codice.empty()) || (modo == 2 && bar.empty())) modo = 0;
   CZEFInput bc = F(this, kBarCode), an = F(this, kArticolo), ac = F(this, kCodice), de = F(this, kDescrizione);
   RecArt_T a;
@@ -266,12 +266,12 @@ bool CEditDettaglioBolla<TRiga, TTestata>::CercaCausale(int campo) {
   if (campo == 1) {
     CZEFInput ci = F(this, kCausaleIVA), al = F(this, kAliquota), en = F(this, kEsenzione), ed = F(this, kDesEsenzione);
     m_CausaleIVA.Clear();
-    m_CausaleIVA.SetCodice(bolle::TestoCampo(this, kCausaleIVA, 12));
+    m_CausaleIVA.SetCodice(orv::documents::TestoCampo(this, kCausaleIVA, 12));
     return gCommonTabelle.SelectCausaleIVA(&m_CausaleIVA, &ci, nullptr, &al, &en, &ed) != 0;
   }
   CZEFInput cm = F(this, kCausaleMagazzino), cmd = F(this, kDesCausaleMagazzino);
   tag_CMA c;
-  return gCommonTabelle.SelectCausaleMagazzino(bolle::TestoCampo(this, kCausaleMagazzino, 12).c_str(), &c, &cm,
+  return gCommonTabelle.SelectCausaleMagazzino(orv::documents::TestoCampo(this, kCausaleMagazzino, 12).c_str(), &c, &cm,
                                                &cmd) != 0;
 }
 
@@ -280,7 +280,7 @@ void CEditDettaglioBolla<TRiga, TTestata>::MostraCausaleIVA() {
   CZEFInput ci = F(this, kCausaleIVA), al = F(this, kAliquota), en = F(this, kEsenzione), ed = F(this, kDesEsenzione);
   ed.SetEditText("", 20);
   m_CausaleIVA.Clear();
-  const std::string codice = bolle::TestoCampo(this, kCausaleIVA, 12);
+  const std::string codice = orv::documents::TestoCampo(this, kCausaleIVA, 12);
   if (codice.empty()) return;
   m_CausaleIVA.SetCodice(codice);
   CCommonMaschere().ShowCausaleIVA(&m_CausaleIVA, &ci, nullptr, &al, &en, &ed);

@@ -25,7 +25,7 @@
 #include "WinTypes.h"
 #include "ZEFMath.h"
 
-using bolle::F;
+using orv::documents::F;
 
 namespace {
 constexpr size_t kContoAcquistiCategoria = 31;  // in the category record
@@ -35,34 +35,34 @@ CEditDettaglioBolleAcquisto::CEditDettaglioBolleAcquisto(QWidget* parent) : CEdi
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   int r = 0;
-  bolle::Campo(this, g, r, 0, kBarCode, "CodBar", "Alpha", 13);
-  bolle::Campo(this, g, r, 2, kNumeroOrdine, "Ordine Num.", "Integer", 8);
-  bolle::Campo(this, g, r, 4, kDataOrdine, "del", "Date DD MM YYYY", 10);
-  g->addWidget(griglia::BottoneCerca(this, kCercaOrdine, "Ricerca ordine"), r++, 6);
-  bolle::Campo(this, g, r, 0, kArticolo, "Articolo", "Integer", 8);
-  bolle::Campo(this, g, r, 2, kCodice, "", "Alpha uppercase", 20);
-  bolle::Campo(this, g, r, 4, kDescrizione, "", "Alpha", 40);
-  g->addWidget(griglia::BottoneCerca(this, kCercaArticolo, "Ricerca articolo"), r++, 6);
+  orv::documents::Campo(this, g, r, 0, kBarCode, "CodBar", "Alpha", 13);
+  orv::documents::Campo(this, g, r, 2, kNumeroOrdine, "Ordine Num.", "Integer", 8);
+  orv::documents::Campo(this, g, r, 4, kDataOrdine, "del", "Date DD MM YYYY", 10);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaOrdine, "Ricerca ordine"), r++, 6);
+  orv::documents::Campo(this, g, r, 0, kArticolo, "Articolo", "Integer", 8);
+  orv::documents::Campo(this, g, r, 2, kCodice, "", "Alpha uppercase", 20);
+  orv::documents::Campo(this, g, r, 4, kDescrizione, "", "Alpha", 40);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaArticolo, "Ricerca articolo"), r++, 6);
   CreaDesAgg(g, r++, 5);
   g->addWidget(new QLabel("Cliente", this), r, 0);
   m_pCliente = new QComboBox(this);
   SetDlgItem(kCliente, m_pCliente);
   g->addWidget(m_pCliente, r++, 1, 1, 5);
-  bolle::Campo(this, g, r, 0, kUM, "Unità di misura", "Alpha", 2);
-  bolle::Campo(this, g, r, 2, kQuantita, "Quantità", "Real 3", 12);
-  bolle::Campo(this, g, r++, 4, kPrezzo, "Prezzo", "Real 2", 14);
-  bolle::Campo(this, g, r, 0, kSconto1, "% Sco.", "Real 2", 6);
-  bolle::Campo(this, g, r, 2, kSconto2, "", "Real 2", 6);
-  bolle::Campo(this, g, r, 4, kSconto3, "", "Real 2", 6);
-  bolle::Campo(this, g, r++, 6, kAumento, "% Aum.", "Real 2", 6);
+  orv::documents::Campo(this, g, r, 0, kUM, "Unità di misura", "Alpha", 2);
+  orv::documents::Campo(this, g, r, 2, kQuantita, "Quantità", "Real 3", 12);
+  orv::documents::Campo(this, g, r++, 4, kPrezzo, "Prezzo", "Real 2", 14);
+  orv::documents::Campo(this, g, r, 0, kSconto1, "% Sco.", "Real 2", 6);
+  orv::documents::Campo(this, g, r, 2, kSconto2, "", "Real 2", 6);
+  orv::documents::Campo(this, g, r, 4, kSconto3, "", "Real 2", 6);
+  orv::documents::Campo(this, g, r++, 6, kAumento, "% Aum.", "Real 2", 6);
   CreaCausali(g, r, "Ricerca causale IVA", "Ricerca causale di magazzino");
-  bolle::Campo(this, g, r, 0, kEsistenza, "Esist.", "Real 3", 12);
-  bolle::Campo(this, g, r, 2, kDisponibilita, "Disp.", "Real 3", 12);
-  bolle::Campo(this, g, r, 4, kImponibile, "Imponibile", "Real 2", 14);
-  bolle::Campo(this, g, r++, 6, kPezzoUnitario, "Prezzo Unitario", "Real 2", 14);
-  bolle::Campo(this, g, r, 0, kMMA, "MMA", "Integer", 8);
-  bolle::Campo(this, g, r, 2, kRigaMMA, "", "Integer", 4);
-  g->addWidget(griglia::BottoneCerca(this, kCercaMMA, "Ricerca movimento di magazzino", {kMMA}), r++, 4);
+  orv::documents::Campo(this, g, r, 0, kEsistenza, "Esist.", "Real 3", 12);
+  orv::documents::Campo(this, g, r, 2, kDisponibilita, "Disp.", "Real 3", 12);
+  orv::documents::Campo(this, g, r, 4, kImponibile, "Imponibile", "Real 2", 14);
+  orv::documents::Campo(this, g, r++, 6, kPezzoUnitario, "Prezzo Unitario", "Real 2", 14);
+  orv::documents::Campo(this, g, r, 0, kMMA, "MMA", "Integer", 8);
+  orv::documents::Campo(this, g, r, 2, kRigaMMA, "", "Integer", 4);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaMMA, "Ricerca movimento di magazzino", {kMMA}), r++, 4);
   outer->addLayout(g);
   CreaFondo(outer, "OK", 0);
   CollegaEventi({kSconto3});

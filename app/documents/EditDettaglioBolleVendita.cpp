@@ -26,7 +26,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using bolle::F;
+using orv::documents::F;
 
 namespace {
 // The category record keeps its sales account here.
@@ -37,44 +37,44 @@ CEditDettaglioBolleVendita::CEditDettaglioBolleVendita(QWidget* parent) : CEditD
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   int r = 0;
-  bolle::Campo(this, g, r, 0, kNumeroOrdine, "Ordine Num.", "Integer", 8);
-  bolle::Campo(this, g, r, 2, kDataOrdine, "del", "Date DD MM YYYY", 10);
-  g->addWidget(griglia::BottoneCerca(this, kCercaOrdine, "Cerca Ordine"), r++, 4);
-  bolle::Campo(this, g, r, 0, kArticolo, "Articolo", "Integer", 8);
-  bolle::Campo(this, g, r, 2, kCodice, "", "Alpha uppercase", 20);
-  bolle::Campo(this, g, r, 4, kBarCode, "CodBar", "Alpha", 13);
-  g->addWidget(griglia::BottoneCerca(this, kCercaArticolo, "Cerca Articolo"), r++, 6);
-  bolle::Campo(this, g, r, 0, kDescrizione, "Descrizione", "Alpha", 40, 3);
-  g->addWidget(bolle::Bottone(this, kCercaTesto, "T", "Cerca Testo"), r++, 4);
+  orv::documents::Campo(this, g, r, 0, kNumeroOrdine, "Ordine Num.", "Integer", 8);
+  orv::documents::Campo(this, g, r, 2, kDataOrdine, "del", "Date DD MM YYYY", 10);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaOrdine, "Cerca Ordine"), r++, 4);
+  orv::documents::Campo(this, g, r, 0, kArticolo, "Articolo", "Integer", 8);
+  orv::documents::Campo(this, g, r, 2, kCodice, "", "Alpha uppercase", 20);
+  orv::documents::Campo(this, g, r, 4, kBarCode, "CodBar", "Alpha", 13);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaArticolo, "Cerca Articolo"), r++, 6);
+  orv::documents::Campo(this, g, r, 0, kDescrizione, "Descrizione", "Alpha", 40, 3);
+  g->addWidget(orv::documents::Bottone(this, kCercaTesto, "T", "Cerca Testo"), r++, 4);
   CreaDesAgg(g, r, 3);
-  g->addWidget(bolle::Bottone(this, kCercaTestoAgg, "T", "Cerca Testo"), r++, 4);
-  bolle::Campo(this, g, r, 0, kUM, "Unità di misura", "Alpha", 2);
-  bolle::Campo(this, g, r, 2, kQuantita, "Quantità", "Real 3", 12);
-  bolle::Campo(this, g, r++, 4, kPrezzo, "Prezzo", "Real 2", 14);
-  bolle::Campo(this, g, r, 0, kSconto1, "% Sco.", "Real 2", 6);
-  bolle::Campo(this, g, r, 2, kSconto2, "% Sco.", "Real 2", 6);
-  bolle::Campo(this, g, r++, 4, kAumento, "%Aum.", "Real 2", 6);
+  g->addWidget(orv::documents::Bottone(this, kCercaTestoAgg, "T", "Cerca Testo"), r++, 4);
+  orv::documents::Campo(this, g, r, 0, kUM, "Unità di misura", "Alpha", 2);
+  orv::documents::Campo(this, g, r, 2, kQuantita, "Quantità", "Real 3", 12);
+  orv::documents::Campo(this, g, r++, 4, kPrezzo, "Prezzo", "Real 2", 14);
+  orv::documents::Campo(this, g, r, 0, kSconto1, "% Sco.", "Real 2", 6);
+  orv::documents::Campo(this, g, r, 2, kSconto2, "% Sco.", "Real 2", 6);
+  orv::documents::Campo(this, g, r++, 4, kAumento, "%Aum.", "Real 2", 6);
   CreaCausali(g, r, "Cerca Causale IVA", "Cerca Causale di Magazzino");
-  bolle::Campo(this, g, r, 0, kConto, "Conto Vendite", "Integer", 8);
-  bolle::Campo(this, g, r, 2, kCodiceConto, "", "Alpha uppercase", 15);
-  bolle::Campo(this, g, r, 4, kNomeConto, "", "Alpha", 40);
-  g->addWidget(griglia::BottoneCerca(this, kCercaConto, "Cerca Conto Vendite"), r++, 6);
-  bolle::Campo(this, g, r, 0, kAgente, "Agente", "Integer", 8);
-  bolle::Campo(this, g, r, 2, kCodiceAgente, "", "Alpha uppercase", 15);
-  bolle::Campo(this, g, r, 4, kNomeAgente, "", "Alpha", 40);
-  g->addWidget(griglia::BottoneCerca(this, kCercaAgente, "Cerca Agente"), r, 6);
-  bolle::Campo(this, g, r++, 7, kProvvigione, "%", "Real 2", 6);
-  bolle::Campo(this, g, r, 0, kImponibile, "Imponibile", "Real 2", 14);
-  bolle::Campo(this, g, r, 2, kPezzoUnitario, "Prezzo Unitario", "Real 2", 14);
-  bolle::Campo(this, g, r++, 4, kContoDeposito, "Conto Deposito", "Real 3", 12);
-  bolle::Campo(this, g, r, 0, kEsistenza, "Esistenza", "Real 3", 12);
-  bolle::Campo(this, g, r++, 2, kDisponibilita, "Disponibilità", "Real 3", 12);
-  bolle::Campo(this, g, r, 0, kMMA, "MMA", "Integer", 8);
-  bolle::Campo(this, g, r, 2, kRigaMMA, "", "Integer", 4);
-  g->addWidget(griglia::BottoneCerca(this, kCercaMMA, "Cerca Movimento di Magazzino", {kMMA}), r, 4);
-  bolle::Campo(this, g, r, 5, kMMA2, "MMA1", "Integer", 8);
-  bolle::Campo(this, g, r, 7, kRigaMMA2, "", "Integer", 4);
-  g->addWidget(griglia::BottoneCerca(this, kCercaMMA2, "Cerca Movimento di Magazzino", {kMMA2}), r++, 9);
+  orv::documents::Campo(this, g, r, 0, kConto, "Conto Vendite", "Integer", 8);
+  orv::documents::Campo(this, g, r, 2, kCodiceConto, "", "Alpha uppercase", 15);
+  orv::documents::Campo(this, g, r, 4, kNomeConto, "", "Alpha", 40);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaConto, "Cerca Conto Vendite"), r++, 6);
+  orv::documents::Campo(this, g, r, 0, kAgente, "Agente", "Integer", 8);
+  orv::documents::Campo(this, g, r, 2, kCodiceAgente, "", "Alpha uppercase", 15);
+  orv::documents::Campo(this, g, r, 4, kNomeAgente, "", "Alpha", 40);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaAgente, "Cerca Agente"), r, 6);
+  orv::documents::Campo(this, g, r++, 7, kProvvigione, "%", "Real 2", 6);
+  orv::documents::Campo(this, g, r, 0, kImponibile, "Imponibile", "Real 2", 14);
+  orv::documents::Campo(this, g, r, 2, kPezzoUnitario, "Prezzo Unitario", "Real 2", 14);
+  orv::documents::Campo(this, g, r++, 4, kContoDeposito, "Conto Deposito", "Real 3", 12);
+  orv::documents::Campo(this, g, r, 0, kEsistenza, "Esistenza", "Real 3", 12);
+  orv::documents::Campo(this, g, r++, 2, kDisponibilita, "Disponibilità", "Real 3", 12);
+  orv::documents::Campo(this, g, r, 0, kMMA, "MMA", "Integer", 8);
+  orv::documents::Campo(this, g, r, 2, kRigaMMA, "", "Integer", 4);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaMMA, "Cerca Movimento di Magazzino", {kMMA}), r, 4);
+  orv::documents::Campo(this, g, r, 5, kMMA2, "MMA1", "Integer", 8);
+  orv::documents::Campo(this, g, r, 7, kRigaMMA2, "", "Integer", 4);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaMMA2, "Cerca Movimento di Magazzino", {kMMA2}), r++, 9);
   outer->addLayout(g);
   CreaFondo(outer, "&OK", kMargine);
   for (int id : {kContoDeposito, kNomeConto, kNomeAgente}) F(this, id).SetReadOnly(true);
@@ -252,7 +252,7 @@ void CEditDettaglioBolleVendita::OnFieldSearch(int campo, int modo) {
     const int n = campo == 4 ? kConto : kAgente, c = campo == 4 ? kCodiceConto : kCodiceAgente,
               d = campo == 4 ? kNomeConto : kNomeAgente;
     CZEFInput fn = F(this, n), fc = F(this, c), fd = F(this, d);
-    const std::string codice = bolle::TestoCampo(this, c, 15);
+    const std::string codice = orv::documents::TestoCampo(this, c, 15);
     tag_RecAna rec;
     const int32_t numero = modo == 0 ? static_cast<int32_t>(fn.GetEditValue()) : 0;
     const char* cod = modo == 1 ? codice.c_str() : nullptr;

@@ -68,7 +68,7 @@ void CEditDettaglioOrdine<TRiga, TTestata>::Campo(QGridLayout* grid, int id, con
 template <class TRiga, class TTestata>
 void CEditDettaglioOrdine<TRiga, TTestata>::Bottone(QGridLayout* grid, int id, const char* text, const char* tip,
                                                     int row, int col) {
-  QPushButton* b = griglia::BottoneCerca(this, id, tip);
+  QPushButton* b = orv::ui::BottoneCerca(this, id, tip);
   b->setText(QString::fromUtf8(text));
   grid->addWidget(b, row, col);
 }

@@ -34,7 +34,7 @@ CEditDettaglioOrdineCliente::CEditDettaglioOrdineCliente(QWidget* parent) : CEdi
   Campo(grid, kNumeroMMA, "MMA", "Integer", 8, 9, 2);
   Campo(grid, kRigaMMA, "", "Integer", 4, 9, 4);
   Bottone(grid, kCercaMovimento, "...", "Ricerca movimento di magazzino", 9, 6);
-  griglia::F1Preme(this, kNumeroMMA, kCercaMovimento);
+  orv::ui::F1Preme(this, kNumeroMMA, kCercaMovimento);
   Campo(grid, kImponibile, "Imponibile", "Real 2", 14, 10, 0);
   Campo(grid, kUnitario, "Prezzo Unitario", "Real 3", 14, 10, 2);
   m_pMargine = new QLabel(this);

@@ -25,7 +25,7 @@ CEditDettaglioOrdineFornitore::CEditDettaglioOrdineFornitore(QWidget* parent) : 
   Campo(grid, kNumeroMMA, "MMA", "Integer", 8, 8, 0);
   Campo(grid, kRigaMMA, "", "Integer", 4, 8, 2);
   Bottone(grid, kCercaMovimento, "...", "Ricerca movimento di magazzino", 8, 4);
-  griglia::F1Preme(this, kNumeroMMA, kCercaMovimento);
+  orv::ui::F1Preme(this, kNumeroMMA, kCercaMovimento);
   Campo(grid, kImponibile, "Imponibile", "Real 2", 14, 9, 0);
   Campo(grid, kUnitario, "Prezzo Unitario", "Real 3", 14, 9, 2);
   CreaFondo(outer);

@@ -156,7 +156,7 @@ void CEditOrdine<TTestata, TDettagli>::CreaAnagrafica(QGridLayout* grid) {
   Campo(grid, lato.numero, lato.etichetta, "Integer", 8, 1, 0);
   Campo(grid, lato.codice, "", "Alpha", 15, 1, 2);
   Campo(grid, lato.nome, "", "Alpha", 40, 1, 4, 3);
-  grid->addWidget(griglia::BottoneCerca(this, lato.bottone, lato.cerca), 1, 8);
+  grid->addWidget(orv::ui::BottoneCerca(this, lato.bottone, lato.cerca), 1, 8);
 }
 
 template <class TTestata, class TDettagli>
@@ -189,15 +189,15 @@ void CEditOrdine<TTestata, TDettagli>::CreaFondo(QVBoxLayout* outer, int idStamp
   outer->addLayout(totali);
   auto* bottoni = new QHBoxLayout();
   bottoni->addStretch(1);
-  m_pMemorizza = griglia::Bottone(this, kMemorizza, "&Memorizza", "Memorizza le variazioni");
+  m_pMemorizza = orv::ui::Bottone(this, kMemorizza, "&Memorizza", "Memorizza le variazioni");
   m_pMemorizza->hide();
   m_pMemorizza->setEnabled(false);
   bottoni->addWidget(m_pMemorizza);
-  bottoni->addWidget(griglia::Bottone(this, kStampa, "&Stampa", "Stampa"));
-  QPushButton* ok = griglia::Bottone(this, win::IDOK, "&OK", "Conferma");
+  bottoni->addWidget(orv::ui::Bottone(this, kStampa, "&Stampa", "Stampa"));
+  QPushButton* ok = orv::ui::Bottone(this, win::IDOK, "&OK", "Conferma");
   ok->setEnabled(false);
   bottoni->addWidget(ok);
-  bottoni->addWidget(griglia::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
   outer->addLayout(bottoni);
 }
 

@@ -25,7 +25,7 @@ CEditOrdineCliente::CEditOrdineCliente(QWidget* parent) : CEditOrdine(parent) {
   CreaAnagrafica(grid);
   Campo(grid, kCausale, "Causale", "Integer", 3, 2, 0);
   Campo(grid, kDesCausale, "", "Alpha", 24, 2, 2, 2);
-  grid->addWidget(griglia::BottoneCerca(this, kCercaCausale, "Cerca una causale"), 2, 5);  // beside its description
+  grid->addWidget(orv::ui::BottoneCerca(this, kCercaCausale, "Cerca una causale"), 2, 5);  // beside its description
   CreaFiliale(grid, 3);
   grid->addWidget(new QLabel("Note cliente", this), 3, 4);
   m_pNoteCliente = new QComboBox(this);

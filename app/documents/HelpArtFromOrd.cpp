@@ -23,7 +23,7 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-using riepiloghi::Testo;
+using orv::invoicing::Testo;
 
 namespace {
 
@@ -117,15 +117,15 @@ void CHelpArtFromOrd::CaricaOrdini() {
     tag_BTRVFilePrm* f = &gPB[FileTestate()];
     const char* where = "Help Ordini";
     for (int st = gBtFile.GetGreaterEqualRec(f, t, k.b, 1, where);
-         st == 0 && tbl::GetI32(t, 36) == m_nAnagrafica; st = gBtFile.GetGreaterRec(f, t, k.b, 1, where)) {
-      if (tbl::GetI32(t, 40) != m_nFiliale || !OrdineAmmesso(t)) continue;
+         st == 0 && orv::ui::GetI32(t, 36) == m_nAnagrafica; st = gBtFile.GetGreaterRec(f, t, k.b, 1, where)) {
+      if (orv::ui::GetI32(t, 40) != m_nFiliale || !OrdineAmmesso(t)) continue;
       if (m_pLista->GetItemCount() > 0) {
         const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), "----------");
         m_pLista->SetItemText(row, 1, "---------");
         m_pLista->SetItemData(row, 0);
         m_pLista->SetSelectedRow(row);
       }
-      CaricaDettagliOrdine(tbl::GetDouble(t, 0), tbl::GetI32(t, 8));
+      CaricaDettagliOrdine(orv::ui::GetDouble(t, 0), orv::ui::GetI32(t, 8));
     }
   }
   QApplication::restoreOverrideCursor();

@@ -4,7 +4,7 @@
 #include "HelpArtFromOrd.h"
 #include "OrdiniClienti.h"
 
-namespace ordini {
+namespace orv::documents {
 
 std::vector<cmd::MenuDialog> MenuDialogs() {
   return {
@@ -21,4 +21,4 @@ void RegisterSelectionDialogs() {
                          [](QWidget* parent) { return std::make_unique<COrdiniFornitori>(parent); });
 }
 
-}  // namespace ordini
+}  // namespace orv::documents

@@ -8,10 +8,10 @@
 
 #include "MenuCommands.h"
 
-namespace ordini {
+namespace orv::documents {
 
 // "Ordini &Clienti" and "Ordini &Fornitori".
 std::vector<cmd::MenuDialog> MenuDialogs();
 void RegisterSelectionDialogs();
 
-}  // namespace ordini
+}  // namespace orv::documents

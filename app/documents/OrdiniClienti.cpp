@@ -77,36 +77,36 @@ QList<QIcon> ImmaginiRighe(int w, int h) {
   return out;
 }
 
-tbl::ListDecl DeclOrdini(bool clienti) {
-  tbl::ListDecl d;
+orv::ui::ListDecl DeclOrdini(bool clienti) {
+  orv::ui::ListDecl d;
   d.className = clienti ? "COrdiniClienti" : "COrdiniFornitori";
   d.caption = clienti ? "Ordini Clienti" : "Ordini Fornitori";
   d.file = clienti ? PB_OCL : PB_OFO;
   d.recordLength = 1024;
   const Offsets off = clienti ? kOffOCL : kOffOFO;
   d.columns = {
-      {"Data", LVCFMT_CENTER, 102, [](const unsigned char* r) { return gUtil.Format10D(tbl::GetDouble(r, kOffData)); }},
-      {"Numero", LVCFMT_CENTER, 70, [](const unsigned char* r) { return tbl::ColI32(r, kOffNumero); }},
+      {"Data", LVCFMT_CENTER, 102, [](const unsigned char* r) { return gUtil.Format10D(orv::ui::GetDouble(r, kOffData)); }},
+      {"Numero", LVCFMT_CENTER, 70, [](const unsigned char* r) { return orv::ui::ColI32(r, kOffNumero); }},
       {clienti ? "N.Cli." : "N.For.", LVCFMT_CENTER, 50,
-       [](const unsigned char* r) { return tbl::ColI32(r, kOffAnagrafica); }},
+       [](const unsigned char* r) { return orv::ui::ColI32(r, kOffAnagrafica); }},
       {clienti ? "Codice Cli." : "Codice For.", LVCFMT_LEFT, 110,
        [](const unsigned char* r) {
-         const tag_RecAna a = LeggiAnagrafica(tbl::GetI32(r, kOffAnagrafica));
+         const tag_RecAna a = LeggiAnagrafica(orv::ui::GetI32(r, kOffAnagrafica));
          return a.Codice();
        }},
       {clienti ? "Cliente" : "Fornitore", LVCFMT_LEFT, 250,
        [](const unsigned char* r) {
-         const tag_RecAna a = LeggiAnagrafica(tbl::GetI32(r, kOffAnagrafica));
+         const tag_RecAna a = LeggiAnagrafica(orv::ui::GetI32(r, kOffAnagrafica));
          return a.RagioneSociale();
        }},
       {"Evaso", LVCFMT_CENTER, 50,
-       [off](const unsigned char* r) { return std::string(tbl::GetI32(r, off.flags) & ORD_EVASO ? "Evaso" : ""); }},
+       [off](const unsigned char* r) { return std::string(orv::ui::GetI32(r, off.flags) & ORD_EVASO ? "Evaso" : ""); }},
   };
   const int idNumero = kAnagraficaOrdiniLista[clienti].numero;
   d.search = {
-      {COrdiniLista::kData, "Data Ordine", "Date DD MM YYYY", 10, tbl::Kind::Date, kOffData, 8},
-      {COrdiniLista::kNumero, "Numero Ordine", "Integer", 8, tbl::Kind::Int32, kOffNumero, 4},
-      {idNumero, clienti ? "Cliente" : "Fornitore", "Integer", 8, tbl::Kind::Int32, kOffAnagrafica, 4},
+      {COrdiniLista::kData, "Data Ordine", "Date DD MM YYYY", 10, orv::ui::Kind::Date, kOffData, 8},
+      {COrdiniLista::kNumero, "Numero Ordine", "Integer", 8, orv::ui::Kind::Int32, kOffNumero, 4},
+      {idNumero, clienti ? "Cliente" : "Fornitore", "Integer", 8, orv::ui::Kind::Int32, kOffAnagrafica, 4},
   };
   d.keys = {{"&1 Data Ordine", COrdiniLista::kRadioData, {COrdiniLista::kData, COrdiniLista::kNumero}},
             {clienti ? "&2 Clienti" : "&2 Fornitore", clienti ? COrdiniClienti::kRadioClienti
@@ -148,7 +148,7 @@ void StampaOrdiniLista(QWidget* parent, const unsigned char* riga) {
 
 std::string TipoReale(int decimali) { return FormatStr("Real %d", decimali); }
 
-COrdiniLista::COrdiniLista(tbl::ListDecl decl, bool clienti, QWidget* parent)
+COrdiniLista::COrdiniLista(orv::ui::ListDecl decl, bool clienti, QWidget* parent)
     : CTableListDlg(std::move(decl), parent), m_bClienti(clienti) {
   auto* outer = static_cast<QVBoxLayout*>(layout());
   auto* riga = new QHBoxLayout();
@@ -157,7 +157,7 @@ COrdiniLista::COrdiniLista(tbl::ListDecl decl, bool clienti, QWidget* parent)
   riga->addWidget(new QLabel("Codice", this));
   riga->addWidget(CZEFInput::CreateTyped(this, idCodice, "Alpha", 15).Control());
   riga->addWidget(CZEFInput::CreateTyped(this, idNome, "Alpha", 40).Control());
-  riga->addWidget(griglia::BottoneCerca(this, idCerca, clienti ? "Ricerca cliente" : "Ricerca fornitore"));
+  riga->addWidget(orv::ui::BottoneCerca(this, idCerca, clienti ? "Ricerca cliente" : "Ricerca fornitore"));
   riga->addSpacing(12);
   riga->addWidget(new QLabel("Periodo  Dal", this));
   riga->addWidget(CZEFInput::CreateTyped(this, kDal, "Date DD MM YYYY", 10).Control());
@@ -245,16 +245,16 @@ bool COrdiniLista::OnInitDialog() {
 int COrdiniLista::SkipRow(const unsigned char* rec) {
   const double dal = CZEFInput::FromItem(this, kDal).GetEditDate();
   const double al = CZEFInput::FromItem(this, kAl).GetEditDate();
-  const double data = tbl::GetDouble(rec, kOffData);
+  const double data = orv::ui::GetDouble(rec, kOffData);
   return (dal != 0 && data < dal) || (al != 0 && data > al) ? 1 : 0;
 }
 
 void COrdiniLista::FormatRow(int row, const unsigned char* record) {
   CTableListDlg::FormatRow(row, record);
   const Offsets off = m_bClienti ? kOffOCL : kOffOFO;
-  int immagine = (tbl::GetDouble(record, off.stampa) != 0 ? 1 : 0) +
-                 (tbl::GetI32(record, off.flags) & ORD_EVASO ? 2 : 0);
-  if (m_bClienti && tbl::HasText(record, 415, 500)) immagine += 4;
+  int immagine = (orv::ui::GetDouble(record, off.stampa) != 0 ? 1 : 0) +
+                 (orv::ui::GetI32(record, off.flags) & ORD_EVASO ? 2 : 0);
+  if (m_bClienti && orv::ui::HasText(record, 415, 500)) immagine += 4;
   if (QTableWidgetItem* item = m_pList->List().item(row, 0)) {
     QList<QIcon> icons = m_bClienti ? ImmaginiRighe(16, 16) : ImmaginiRighe(20, 12);
     item->setIcon(icons[immagine]);
@@ -263,7 +263,7 @@ void COrdiniLista::FormatRow(int row, const unsigned char* record) {
 
 void COrdiniLista::SetSearchFields(const unsigned char* rec) {
   CTableListDlg::SetSearchFields(rec);
-  const int32_t numero = tbl::GetI32(rec, kOffAnagrafica);
+  const int32_t numero = orv::ui::GetI32(rec, kOffAnagrafica);
   CZEFInput campoCodice = CZEFInput::FromItem(this, IdCodice()), campoNome = CZEFInput::FromItem(this, IdNome());
   const tag_RecAna a = LeggiAnagrafica(numero);
   if (m_bClienti) m_Anagrafica = a;
@@ -274,9 +274,9 @@ void COrdiniLista::SetSearchFields(const unsigned char* rec) {
 
 void COrdiniLista::MostraTotali(const unsigned char* t) {
   const Offsets off = m_bClienti ? kOffOCL : kOffOFO;
-  CZEFInput::FromItem(this, kImponibile).SetEditValue(tbl::GetDouble(t, off.imponibile));
-  CZEFInput::FromItem(this, kIVA).SetEditValue(tbl::GetDouble(t, off.iva));
-  CZEFInput::FromItem(this, kTotale).SetEditValue(tbl::GetDouble(t, off.totale));
+  CZEFInput::FromItem(this, kImponibile).SetEditValue(orv::ui::GetDouble(t, off.imponibile));
+  CZEFInput::FromItem(this, kIVA).SetEditValue(orv::ui::GetDouble(t, off.iva));
+  CZEFInput::FromItem(this, kTotale).SetEditValue(orv::ui::GetDouble(t, off.totale));
 }
 
 bool COrdiniLista::IsSearchField(const QWidget* w) const {
@@ -354,21 +354,21 @@ void COrdiniLista::PosizionaSuAnagrafica() {
   unsigned char* s = SearchRecord();
   unsigned char key[256] = {};
   const int32_t numero = m_Anagrafica.Numero();
-  const double data = tbl::GetDouble(s, kOffData);
-  const int32_t nOrdine = tbl::GetI32(s, kOffNumero);
+  const double data = orv::ui::GetDouble(s, kOffData);
+  const int32_t nOrdine = orv::ui::GetI32(s, kOffNumero);
   std::memcpy(key, &numero, 4);
   std::memcpy(key + 4, &data, 8);
   std::memcpy(key + 12, &nOrdine, 4);
   unsigned char t[1024];
   tag_BTRVFilePrm* f = &gPB[Decl().file];
-  if (gBtFile.GetLessEqualRec(f, t, key, 1, "", 1) != 0 || tbl::GetI32(t, kOffAnagrafica) != numero) return;
-  tbl::SetI32(s, kOffAnagrafica, numero);
+  if (gBtFile.GetLessEqualRec(f, t, key, 1, "", 1) != 0 || orv::ui::GetI32(t, kOffAnagrafica) != numero) return;
+  orv::ui::SetI32(s, kOffAnagrafica, numero);
   if (m_bClienti) {
-    tbl::SetDouble(s, kOffData, 0);
-    tbl::SetI32(s, kOffNumero, 0);
+    orv::ui::SetDouble(s, kOffData, 0);
+    orv::ui::SetI32(s, kOffNumero, 0);
   } else {
-    tbl::SetDouble(s, kOffData, tbl::GetDouble(t, kOffData));
-    tbl::SetI32(s, kOffNumero, tbl::GetI32(t, kOffNumero));
+    orv::ui::SetDouble(s, kOffData, orv::ui::GetDouble(t, kOffData));
+    orv::ui::SetI32(s, kOffNumero, orv::ui::GetI32(t, kOffNumero));
   }
   UpdateData(false);
   ApplicaChiave();
@@ -384,8 +384,8 @@ void COrdiniLista::EditOrdine(int modo) {
   if (modo == EDIT_INSERIMENTO || riga) {
     esito = EseguiEdit(modo, buffer);
     if (esito == win::IDOK) {
-      CZEFInput::FromItem(this, kData).SetEditDate(tbl::GetDouble(buffer, kOffData));
-      CZEFInput::FromItem(this, kNumero).SetEditValueLong(tbl::GetI32(buffer, kOffNumero));
+      CZEFInput::FromItem(this, kData).SetEditDate(orv::ui::GetDouble(buffer, kOffData));
+      CZEFInput::FromItem(this, kNumero).SetEditValueLong(orv::ui::GetI32(buffer, kOffNumero));
       UpdateData(true);
     }
   }
@@ -401,8 +401,8 @@ bool COrdiniLista::ChooseSelected() {
   if (m_pRecordSel) std::memcpy(m_pRecordSel, rec, 1024);
   CZEFInput* numero = m_pRequest ? m_pRequest->fields[0] : m_pNumeroSel;
   CZEFInput* data = m_pRequest ? m_pRequest->fields[1] : m_pDataSel;
-  if (data) data->SetEditDate(tbl::GetDouble(rec, kOffData));
-  if (numero) numero->SetEditValueLong(tbl::GetI32(rec, kOffNumero));
+  if (data) data->SetEditDate(orv::ui::GetDouble(rec, kOffData));
+  if (numero) numero->SetEditValueLong(orv::ui::GetI32(rec, kOffNumero));
   EndDialog(win::IDOK);
   return true;
 }

@@ -41,7 +41,7 @@ class COrdiniLista : public CTableListDlg {
   void OnCambiaChiave() { ApplicaChiave(); }
 
  protected:
-  COrdiniLista(tbl::ListDecl decl, bool clienti, QWidget* parent);
+  COrdiniLista(orv::ui::ListDecl decl, bool clienti, QWidget* parent);
 
   int SkipRow(const unsigned char* rec) override;
   void FormatRow(int row, const unsigned char* record) override;

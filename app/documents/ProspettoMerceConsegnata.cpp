@@ -28,8 +28,8 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using bolle::F;
-using riepiloghi::Testo;
+using orv::documents::F;
+using orv::invoicing::Testo;
 
 namespace {
 
@@ -37,7 +37,7 @@ const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIE
 constexpr int kRiga = 32;
 
 std::string Numero(double v, int decimali, int larghezza) {
-  return riepiloghi::ImportoStampa(v, decimali, larghezza);
+  return orv::invoicing::ImportoStampa(v, decimali, larghezza);
 }
 std::string Causale(const tag_ProVen& r) { return win::Format("%d - %.*s", r.Causale, 24, r.DesCausale); }
 
@@ -48,20 +48,20 @@ CProspettoMerceConsegnata::CProspettoMerceConsegnata(QWidget* parent) : CZEFPrnP
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  using riepiloghi::Campo;
+  using orv::invoicing::Campo;
   Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
   Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
   Campo(this, g, 1, 0, kCausale, "Causale", "Integer", 4);
   Campo(this, g, 1, 2, kDesCausale, "", "Alpha", 24).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCausale, "Cerca causale di magazzino"), 1, 4);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCausale, "Cerca causale di magazzino"), 1, 4);
   Campo(this, g, 2, 0, kNumCliente, "Cliente", "Integer", 7);
   Campo(this, g, 2, 2, kCodCliente, "", "Alpha uppercase", 15);
   Campo(this, g, 2, 4, kDesCliente, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 6);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 6);
   Campo(this, g, 3, 0, kCategoria, "Categoria", "Integer", 4);
   Campo(this, g, 3, 2, kDesCategoria, "", "Alpha", 20).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCategoria, "Cerca categoria"), 3, 4);
-  m_pLista = griglia::ListaReport(this, kLista, 900, 300);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCategoria, "Cerca categoria"), 3, 4);
+  m_pLista = orv::ui::ListaReport(this, kLista, 900, 300);
   outer->addWidget(m_pLista, 1);
   m_pWaitBar = new CWaitBar(this);
   m_pWaitBar->setMinimumHeight(12);
@@ -116,7 +116,7 @@ bool CProspettoMerceConsegnata::OnInitDialog() {
   const int formati[] = {LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_RIGHT};
   const int larghezze[] = {150, 50, 110, 250, 100, 100, 100};
   for (int c = 0; c < 7; ++c) m_pLista->InsertColumn(c, titoli[c], formati[c], larghezze[c]);
-  F(this, kTotale).SetEditType(docven::FmtTotaliVen());
+  F(this, kTotale).SetEditType(orv::invoicing::FmtTotaliVen());
   CheckDlgButton(kPrezzi, true);
   for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
   return true;
@@ -281,7 +281,7 @@ void CProspettoMerceConsegnata::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 void CProspettoMerceConsegnata::OnEstrazione() {
   if (m_Righe.empty()) return;
   std::string path;
-  if (!riepiloghi::ChiediFileXml(this, "MerceConsegnata", &path)) return;
+  if (!orv::invoicing::ChiediFileXml(this, "MerceConsegnata", &path)) return;
   m_strFileXml = path;
   if (ScriviFileXML(path)) win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK | win::MB_ICONINFORMATION);
 }

@@ -22,7 +22,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using bolle::F;
+using orv::documents::F;
 
 namespace {
 
@@ -39,8 +39,8 @@ CRiepilogoAcquistiPerMese::CRiepilogoAcquistiPerMese(QWidget* parent) : win::CDi
   setWindowTitle("Riepilogo Acquisti per Mese");
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
-  bolle::Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
-  bolle::Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
+  orv::documents::Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
+  orv::documents::Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
   outer->addLayout(g);
   m_pLista = new CReportList(this);
   m_pLista->setMinimumSize(900, 300);
@@ -51,10 +51,10 @@ CRiepilogoAcquistiPerMese::CRiepilogoAcquistiPerMese(QWidget* parent) : win::CDi
   SetDlgItem(kWaitBar, m_pWaitBar);
   outer->addWidget(m_pWaitBar);
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(bolle::Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(bolle::Bottone(this, kStampa, "&Stampa", "Stampa"));
+  bottoni->addWidget(orv::documents::Bottone(this, kElabora, "&Elabora", "Elabora"));
+  bottoni->addWidget(orv::documents::Bottone(this, kStampa, "&Stampa", "Stampa"));
   bottoni->addStretch(1);
-  bottoni->addWidget(bolle::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  bottoni->addWidget(orv::documents::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
   GetDlgItem(kStampa)->setEnabled(false);
   SetDefID(kElabora);

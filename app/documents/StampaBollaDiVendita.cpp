@@ -31,7 +31,7 @@
 #include "WinTypes.h"
 #include "ZEFUtil.h"
 
-using bolle::F;
+using orv::documents::F;
 
 namespace {
 
@@ -55,11 +55,11 @@ CStampaBollaDiVendita::CStampaBollaDiVendita(QWidget* parent) : CZEFPrnPreViewDl
   m_pDC = nullptr;
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
-  bolle::Campo(this, g, 0, 0, kColli, "Numero Colli", "Integer", 6);
-  bolle::Campo(this, g, 1, 0, kPesoLordo, "Peso Lordo", "Integer", 8);
-  bolle::Campo(this, g, 2, 0, kPesoNetto, "Peso Netto", "Integer", 8);
-  bolle::Campo(this, g, 3, 0, kVolume, "Volume M.C.", "Real 4", 10);
-  bolle::Campo(this, g, 4, 0, kAspetto, "Aspetto", "Alpha", 20);
+  orv::documents::Campo(this, g, 0, 0, kColli, "Numero Colli", "Integer", 6);
+  orv::documents::Campo(this, g, 1, 0, kPesoLordo, "Peso Lordo", "Integer", 8);
+  orv::documents::Campo(this, g, 2, 0, kPesoNetto, "Peso Netto", "Integer", 8);
+  orv::documents::Campo(this, g, 3, 0, kVolume, "Volume M.C.", "Real 4", 10);
+  orv::documents::Campo(this, g, 4, 0, kAspetto, "Aspetto", "Alpha", 20);
   g->addWidget(new QLabel("Trasporto", this), 0, 2);
   m_pTrasporto = new QComboBox(this);
   SetDlgItem(kTrasporto, m_pTrasporto);
@@ -396,12 +396,12 @@ void CStampaBollaDiVendita::AggiornaDatiTrasporto() {
     tr.SetPesoLordo(static_cast<int32_t>(F(this, kPesoLordo).GetEditValue()));
     tr.SetPesoNetto(static_cast<int32_t>(F(this, kPesoNetto).GetEditValue()));
     tr.SetVolume(F(this, kVolume).GetEditValue());
-    tr.SetAspetto(bolle::TestoCampo(this, kAspetto, 20));
+    tr.SetAspetto(orv::documents::TestoCampo(this, kAspetto, 20));
     tr.SetTrasportoACura(SenzaSpazi(win::QStringToCp1252(m_pTrasporto->currentText())).substr(0, 20));
     tr.SetInizioTrasporto(F(this, kData).GetEditDate() + F(this, kOra).GetEditTime());
     for (int i = 0; i < 3; ++i) {
-      tr.SetVettore1(i, bolle::TestoCampo(this, kVettore1[i], 40));
-      tr.SetVettore2(i, bolle::TestoCampo(this, kVettore2[i], 40));
+      tr.SetVettore1(i, orv::documents::TestoCampo(this, kVettore1[i], 40));
+      tr.SetVettore2(i, orv::documents::TestoCampo(this, kVettore2[i], 40));
     }
     p->Testata.SetTrasporto(tr);
   }

@@ -27,14 +27,14 @@ namespace {
 constexpr size_t kRifiutiMostrati = 30;
 }
 
-CAcquisizioneTXT::CAcquisizioneTXT(std::unique_ptr<importa::Importazione> imp, const char* titolo, QWidget* parent)
+CAcquisizioneTXT::CAcquisizioneTXT(std::unique_ptr<orv::exchange::Importazione> imp, const char* titolo, QWidget* parent)
     : win::CDialog(parent), m_pImp(std::move(imp)), m_Frame(*m_pImp) {
   setWindowTitle(QString::fromUtf8(titolo));
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  griglia::Campo(this, g, 0, 0, kFile, "File", "Alpha", 60, 3);
-  g->addWidget(griglia::Bottone(this, kCercaFile, "...", "Apre il file"), 0, 4);
+  orv::ui::Campo(this, g, 0, 0, kFile, "File", "Alpha", 60, 3);
+  g->addWidget(orv::ui::Bottone(this, kCercaFile, "...", "Apre il file"), 0, 4);
   m_pOpzioni = new QGridLayout();
   outer->addLayout(m_pOpzioni);
   m_pLista = new CReportList(this);
@@ -54,11 +54,11 @@ CAcquisizioneTXT::CAcquisizioneTXT(std::unique_ptr<importa::Importazione> imp, c
   conta->addStretch(1);
   outer->addLayout(conta);
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(griglia::Bottone(this, kLettura, "&Lettura", "Legge il file"));
-  bottoni->addWidget(griglia::Bottone(this, kControllo, "&Controllo", "Controlla il file"));
-  bottoni->addWidget(griglia::Bottone(this, kAcquisizione, "&Acquisizione", "Acquisisci il file"));
+  bottoni->addWidget(orv::ui::Bottone(this, kLettura, "&Lettura", "Legge il file"));
+  bottoni->addWidget(orv::ui::Bottone(this, kControllo, "&Controllo", "Controlla il file"));
+  bottoni->addWidget(orv::ui::Bottone(this, kAcquisizione, "&Acquisizione", "Acquisisci il file"));
   bottoni->addStretch(1);
-  bottoni->addWidget(griglia::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
+  bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
   outer->addLayout(bottoni);
   SetDefID(0);
 
@@ -103,15 +103,15 @@ void CAcquisizioneTXT::OnCancel() {
 }
 
 void CAcquisizioneTXT::OnCercaFile() {
-  win::SystemPath path = win::PathFromCp1252(griglia::F(this, kFile).GetEditText());
+  win::SystemPath path = win::PathFromCp1252(orv::ui::F(this, kFile).GetEditText());
   if (ChooseTxtFile(path) != win::IDOK) return;
-  griglia::F(this, kFile).SetEditText(win::PathToCp1252(path), 255);
+  orv::ui::F(this, kFile).SetEditText(win::PathToCp1252(path), 255);
   OnFileCambiato();
 }
 
 void CAcquisizioneTXT::OnFileCambiato() {
   if (m_nPasso) return;
-  const std::string path = griglia::F(this, kFile).GetEditText();
+  const std::string path = orv::ui::F(this, kFile).GetEditText();
   if (QString::fromStdString(path).compare(QString::fromStdString(m_strUltimoFile), Qt::CaseInsensitive) == 0 &&
       IsInitialized() && !path.empty() == GetDlgItem(kLettura)->isEnabled())
     return;
@@ -135,9 +135,9 @@ std::string NumeroContatore(int n) {
 void CAcquisizioneTXT::Contatori() {
   auto N = NumeroContatore;
   SetDlgItemText(kLette, N(m_Frame.Lette()));
-  SetDlgItemText(kNuovi, N(m_Frame.Conta(importa::kNuovo)));
-  SetDlgItemText(kModificati, N(m_Frame.Conta(importa::kModifica)));
-  SetDlgItemText(kIgnorati, N(m_Frame.Conta(importa::kInvariato)));
+  SetDlgItemText(kNuovi, N(m_Frame.Conta(orv::exchange::kNuovo)));
+  SetDlgItemText(kModificati, N(m_Frame.Conta(orv::exchange::kModifica)));
+  SetDlgItemText(kIgnorati, N(m_Frame.Conta(orv::exchange::kInvariato)));
 }
 
 void CAcquisizioneTXT::MostraRifiuti(const std::string& testa) {
@@ -172,7 +172,7 @@ void CAcquisizioneTXT::OnLettura() {
   Avvia(kLettura, [this] {
     m_pLista->DeleteAllItems();
     while (m_pLista->GetColumnCount() > 0) m_pLista->removeColumn(0);
-    const std::string path = griglia::F(this, kFile).GetEditText();
+    const std::string path = orv::ui::F(this, kFile).GetEditText();
     const bool ok = m_Frame.Leggi(PercorsoDiSistema(path), [this] {
       SetDlgItemText(kLette, NumeroContatore(m_Frame.Lette()));  // as the read goes
       PumpMessages();
@@ -233,7 +233,7 @@ void CAcquisizioneTXT::OnAcquisizione() {
       return m_bAvanti;
     });
     Abilita(true, true, false);
-    if (esito == importa::CImportTxt::Esito::Completa)
+    if (esito == orv::exchange::CImportTxt::Esito::Completa)
       win::AfxMessageBox(m_Frame.Messaggio(), win::MB_OK | win::MB_ICONINFORMATION);
     else if (!m_Frame.Messaggio().empty())
       ShowError(m_Frame.Messaggio());
@@ -243,47 +243,47 @@ void CAcquisizioneTXT::OnAcquisizione() {
 // ---- Payments ----
 
 CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(QWidget* parent)
-    : CAcquisizioneTXTPagamenti(std::make_shared<importa::OpzioniPagamenti>(), parent) {}
+    : CAcquisizioneTXTPagamenti(std::make_shared<orv::exchange::OpzioniPagamenti>(), parent) {}
 
-CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(std::shared_ptr<importa::OpzioniPagamenti> o, QWidget* parent)
-    : CAcquisizioneTXT(importa::ImportazionePagamenti(o), "Acquisizione Pagamenti da File TXT", parent),
+CAcquisizioneTXTPagamenti::CAcquisizioneTXTPagamenti(std::shared_ptr<orv::exchange::OpzioniPagamenti> o, QWidget* parent)
+    : CAcquisizioneTXT(orv::exchange::ImportazionePagamenti(o), "Acquisizione Pagamenti da File TXT", parent),
       m_pOpzioni(std::move(o)) {
-  griglia::Campo(this, Opzioni(), 0, 0, kTolleranza, "Minimo per chiusura", "Real 2", 10);
+  orv::ui::Campo(this, Opzioni(), 0, 0, kTolleranza, "Minimo per chiusura", "Real 2", 10);
 }
 
 bool CAcquisizioneTXTPagamenti::OnInitDialog() {
   CAcquisizioneTXT::OnInitDialog();
-  griglia::F(this, kTolleranza).SetEditValue(0.03);
+  orv::ui::F(this, kTolleranza).SetEditValue(0.03);
   return true;
 }
 
-void CAcquisizioneTXTPagamenti::LeggiOpzioni() { m_pOpzioni->tolleranza = griglia::F(this, kTolleranza).GetEditValue(); }
+void CAcquisizioneTXTPagamenti::LeggiOpzioni() { m_pOpzioni->tolleranza = orv::ui::F(this, kTolleranza).GetEditValue(); }
 
 // ---- Articles ----
 
 CAcquisizioneArticoli::CAcquisizioneArticoli(QWidget* parent)
-    : CAcquisizioneArticoli(std::make_shared<importa::OpzioniArticoli>(), parent) {}
+    : CAcquisizioneArticoli(std::make_shared<orv::exchange::OpzioniArticoli>(), parent) {}
 
-CAcquisizioneArticoli::CAcquisizioneArticoli(std::shared_ptr<importa::OpzioniArticoli> o, QWidget* parent)
-    : CAcquisizioneTXT(importa::ImportazioneArticoli(o), "Acquisizione Articoli", parent), m_pOpzioni(std::move(o)) {
+CAcquisizioneArticoli::CAcquisizioneArticoli(std::shared_ptr<orv::exchange::OpzioniArticoli> o, QWidget* parent)
+    : CAcquisizioneTXT(orv::exchange::ImportazioneArticoli(o), "Acquisizione Articoli", parent), m_pOpzioni(std::move(o)) {
   QGridLayout* g = Opzioni();
   auto* box = new QCheckBox(QString::fromUtf8("Inserimento Rimanenze"), this);
   SetDlgItem(kRimanenze, box);
   g->addWidget(box, 0, 0, 1, 2);
-  griglia::Campo(this, g, 1, 0, kCausale, "Causale", "Alpha uppercase", 12);
-  griglia::Campo(this, g, 1, 2, kDesCausale, "", "Alpha", 32).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCausale, "Cerca causale", {kCausale}), 1, 4);
-  griglia::Campo(this, g, 2, 0, kData, "Data di registrazione", "Date DD MM YYYY", 10);
+  orv::ui::Campo(this, g, 1, 0, kCausale, "Causale", "Alpha uppercase", 12);
+  orv::ui::Campo(this, g, 1, 2, kDesCausale, "", "Alpha", 32).SetNoEdit(true);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCausale, "Cerca causale", {kCausale}), 1, 4);
+  orv::ui::Campo(this, g, 2, 0, kData, "Data di registrazione", "Date DD MM YYYY", 10);
   OnCommandId(kCercaCausale, [this] { OnCercaCausale(); });
   OnEvent(kCausale, win::kEventLostFocus, [this] {
-    CZEFInput c = griglia::F(this, kCausale), d = griglia::F(this, kDesCausale);
+    CZEFInput c = orv::ui::F(this, kCausale), d = orv::ui::F(this, kDesCausale);
     const std::string codice = c.GetEditText();
     CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), &c, &d);
   });
 }
 
 void CAcquisizioneArticoli::OnCercaCausale() {
-  CZEFInput c = griglia::F(this, kCausale), d = griglia::F(this, kDesCausale);
+  CZEFInput c = orv::ui::F(this, kCausale), d = orv::ui::F(this, kDesCausale);
   const std::string codice = c.GetEditText();
   tag_CMA cma;
   gCommonTabelle.SelectCausaleMagazzino(codice.c_str(), &cma, &c, &d);
@@ -291,6 +291,6 @@ void CAcquisizioneArticoli::OnCercaCausale() {
 
 void CAcquisizioneArticoli::LeggiOpzioni() {
   m_pOpzioni->rimanenze = IsDlgButtonChecked(kRimanenze);
-  m_pOpzioni->causale = griglia::F(this, kCausale).GetEditText();
-  m_pOpzioni->data = griglia::F(this, kData).GetEditDate();
+  m_pOpzioni->causale = orv::ui::F(this, kCausale).GetEditText();
+  m_pOpzioni->data = orv::ui::F(this, kData).GetEditDate();
 }

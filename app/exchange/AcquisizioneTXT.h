@@ -4,7 +4,7 @@
 // one transaction. Each step reads "&Interrompi" while it runs and stops
 // at a second click or at "Esci"; refused lines are listed with their
 // numbers and keep the next step disabled. The import itself (layout and
-// merge) is an importa::Importazione.
+// merge) is an orv::exchange::Importazione.
 #pragma once
 
 #include <memory>
@@ -22,7 +22,7 @@ class CAcquisizioneTXT : public win::CDialog {
   static constexpr int kLista = 1128, kFile = 2030, kCercaFile = 2031, kLettura = 2042, kControllo = 2043,
                        kAcquisizione = 2044, kLette = 1519, kNuovi = 1523, kModificati = 1525, kIgnorati = 1528;
 
-  CAcquisizioneTXT(std::unique_ptr<importa::Importazione> imp, const char* titolo, QWidget* parent = nullptr);
+  CAcquisizioneTXT(std::unique_ptr<orv::exchange::Importazione> imp, const char* titolo, QWidget* parent = nullptr);
   ~CAcquisizioneTXT() override;
 
   bool OnInitDialog() override;
@@ -34,8 +34,8 @@ class CAcquisizioneTXT : public win::CDialog {
   void OnControllo();
   void OnAcquisizione();
 
-  importa::CImportTxt& Frame() { return m_Frame; }
-  importa::Importazione& Import() { return *m_pImp; }
+  orv::exchange::CImportTxt& Frame() { return m_Frame; }
+  orv::exchange::Importazione& Import() { return *m_pImp; }
   CReportList* Lista() const { return m_pLista; }
   bool InCorso() const { return m_nPasso != 0; }
 
@@ -54,8 +54,8 @@ class CAcquisizioneTXT : public win::CDialog {
   // Runs a step on its button; false when another step runs.
   bool Avvia(int id, const std::function<void()>& passo);
 
-  std::unique_ptr<importa::Importazione> m_pImp;
-  importa::CImportTxt m_Frame;
+  std::unique_ptr<orv::exchange::Importazione> m_pImp;
+  orv::exchange::CImportTxt m_Frame;
   CReportList* m_pLista = nullptr;
   QGridLayout* m_pOpzioni = nullptr;
   std::string m_strUltimoFile;
@@ -63,7 +63,7 @@ class CAcquisizioneTXT : public win::CDialog {
   bool m_bAvanti = false;  // cleared to stop the running step
 };
 
-namespace importa {
+namespace orv::exchange {
 struct OpzioniPagamenti;
 }
 
@@ -79,11 +79,11 @@ class CAcquisizioneTXTPagamenti : public CAcquisizioneTXT {
   void LeggiOpzioni() override;
 
  private:
-  CAcquisizioneTXTPagamenti(std::shared_ptr<importa::OpzioniPagamenti> o, QWidget* parent);
-  std::shared_ptr<importa::OpzioniPagamenti> m_pOpzioni;
+  CAcquisizioneTXTPagamenti(std::shared_ptr<orv::exchange::OpzioniPagamenti> o, QWidget* parent);
+  std::shared_ptr<orv::exchange::OpzioniPagamenti> m_pOpzioni;
 };
 
-namespace importa {
+namespace orv::exchange {
 struct OpzioniArticoli;
 }
 
@@ -100,6 +100,6 @@ class CAcquisizioneArticoli : public CAcquisizioneTXT {
   void LeggiOpzioni() override;
 
  private:
-  CAcquisizioneArticoli(std::shared_ptr<importa::OpzioniArticoli> o, QWidget* parent);
-  std::shared_ptr<importa::OpzioniArticoli> m_pOpzioni;
+  CAcquisizioneArticoli(std::shared_ptr<orv::exchange::OpzioniArticoli> o, QWidget* parent);
+  std::shared_ptr<orv::exchange::OpzioniArticoli> m_pOpzioni;
 };

@@ -6,10 +6,10 @@
 #include "Importazioni.h"
 #include "ParametriMail.h"
 
-namespace scambio {
+namespace orv::exchange {
 
 namespace {
-cmd::MenuDialog Importazione(cmd::Command command, std::unique_ptr<importa::Importazione> (*crea)(),
+cmd::MenuDialog Acquisizione(cmd::Command command, std::unique_ptr<orv::exchange::Importazione> (*crea)(),
                              const char* titolo) {
   return {command, [crea, titolo](QWidget* parent) {
             return std::unique_ptr<QDialog>(new CAcquisizioneTXT(crea(), titolo, parent));
@@ -18,11 +18,11 @@ cmd::MenuDialog Importazione(cmd::Command command, std::unique_ptr<importa::Impo
 }  // namespace
 
 std::vector<cmd::MenuDialog> MenuDialogs() {
-  return {Importazione(cmd::kAcquisizioneClienti, importa::ImportazioneClienti, "Acquisizione Clienti da File TXT"),
-          Importazione(cmd::kAcquisizioneTipiPagamento, importa::ImportazioneTipiPagamento,
+  return {Acquisizione(cmd::kAcquisizioneClienti, orv::exchange::ImportazioneClienti, "Acquisizione Clienti da File TXT"),
+          Acquisizione(cmd::kAcquisizioneTipiPagamento, orv::exchange::ImportazioneTipiPagamento,
                        "Acquisizione Pagamenti da File TXT"),
-          Importazione(cmd::kAcquisizioneFatture, importa::ImportazioneFatture, "Acquisizione Fatture da File TXT"),
-          Importazione(cmd::kAcquisizioneScadenze, importa::ImportazioneScadenze, "Acquisizione Scadenze da File TXT"),
+          Acquisizione(cmd::kAcquisizioneFatture, orv::exchange::ImportazioneFatture, "Acquisizione Fatture da File TXT"),
+          Acquisizione(cmd::kAcquisizioneScadenze, orv::exchange::ImportazioneScadenze, "Acquisizione Scadenze da File TXT"),
           {cmd::kAcquisizionePagamenti,
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CAcquisizioneTXTPagamenti(parent)); }},
           {cmd::kAcquisizioneArticoli,
@@ -35,4 +35,4 @@ std::vector<cmd::MenuDialog> MenuDialogs() {
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CParametriMailBdv(parent)); }}};
 }
 
-}  // namespace scambio
+}  // namespace orv::exchange

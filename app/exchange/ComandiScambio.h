@@ -7,8 +7,8 @@
 
 #include "MenuCommands.h"
 
-namespace scambio {
+namespace orv::exchange {
 
 std::vector<cmd::MenuDialog> MenuDialogs();
 
-}  // namespace scambio
+}  // namespace orv::exchange

@@ -40,7 +40,7 @@ void ScriviProfilo(const char* nome, const std::string& v) {
   if (key) key->SetString(nome, v);
 }
 
-using griglia::F;
+using orv::ui::F;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ CEstrazioneFattureXML::CEstrazioneFattureXML(QWidget* parent) : win::CDialog(par
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  using griglia::Campo;
+  using orv::ui::Campo;
   Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
   Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
   Campo(this, g, 1, 0, kDaNumero, "Da Numero", "Integer", 10);
@@ -57,18 +57,18 @@ CEstrazioneFattureXML::CEstrazioneFattureXML(QWidget* parent) : win::CDialog(par
   Campo(this, g, 2, 0, kNumCliente, "Cliente", "Integer", 7);
   Campo(this, g, 2, 2, kCodCliente, "", "Alpha uppercase", 15);
   Campo(this, g, 2, 4, kDesCliente, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 6);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 6);
   auto* perCliente = new QCheckBox(QString::fromUtf8("Crea un file per ogni cliente"), this);
   SetDlgItem(kFilePerCliente, perCliente);
   g->addWidget(perCliente, 3, 0, 1, 3);
   Campo(this, g, 4, 0, kTestoRigheVuote, "Testo per righe vuote", "Alpha", 40, 3);
   Campo(this, g, 5, 0, kCartella, "Cartella XML", "Alpha", 60, 4);
-  g->addWidget(griglia::Bottone(this, kScegliCartella, "...", "Seleziona la cartella"), 5, 6);
+  g->addWidget(orv::ui::Bottone(this, kScegliCartella, "...", "Seleziona la cartella"), 5, 6);
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(griglia::Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(griglia::Bottone(this, kEstrai, "Estrai XML", "Estrazione su file XML in formato Excel"));
+  bottoni->addWidget(orv::ui::Bottone(this, kElabora, "&Elabora", "Elabora"));
+  bottoni->addWidget(orv::ui::Bottone(this, kEstrai, "Estrai XML", "Estrazione su file XML in formato Excel"));
   bottoni->addStretch(1);
-  bottoni->addWidget(griglia::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
   SetDefID(0);
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-using griglia::F;
+using orv::ui::F;
 
 struct CampoTesto {
   int id;
@@ -52,7 +52,7 @@ CParametriMail::CParametriMail(const char* caption, const char* codice, const ch
   outer->addLayout(g);
   int riga = 0;
   auto campo = [&](const CampoTesto& c) {
-    griglia::Campo(this, g, riga++, 0, c.id, c.etichetta, "Alpha", 50, 3);
+    orv::ui::Campo(this, g, riga++, 0, c.id, c.etichetta, "Alpha", 50, 3);
     OnEvent(c.id, win::kEventChange, [this] { LeggiCampi(); });
   };
   campo(kCampi[0]);
@@ -60,7 +60,7 @@ CParametriMail::CParametriMail(const char* caption, const char* codice, const ch
   auto* sicurezza = new QComboBox(this);
   SetDlgItem(kSicurezza, sicurezza);
   g->addWidget(sicurezza, riga++, 1);
-  griglia::Campo(this, g, riga++, 0, kPorta, "Porta", "Integer", 6);
+  orv::ui::Campo(this, g, riga++, 0, kPorta, "Porta", "Integer", 6);
   OnEvent(kPorta, win::kEventChange, [this] { LeggiCampi(); });
   campo(kCampi[1]);
   g->addWidget(new QLabel("Password", this), riga, 0);
@@ -78,11 +78,11 @@ CParametriMail::CParametriMail(const char* caption, const char* codice, const ch
   SetDlgItem(kStampante, stampante);
   g->addWidget(stampante, riga++, 1, 1, 3);
   campo(kCampi[std::size(kCampi) - 1]);
-  g->addWidget(griglia::Bottone(this, kScegliCartella, "...", "Path PDF"), riga - 1, 4);
+  g->addWidget(orv::ui::Bottone(this, kScegliCartella, "...", "Path PDF"), riga - 1, 4);
   auto* bottoni = new QHBoxLayout();
   bottoni->addStretch(1);
-  bottoni->addWidget(griglia::Bottone(this, win::IDOK, "OK", "Conferma"));
-  bottoni->addWidget(griglia::Bottone(this, win::IDCANCEL, "&Esci", "Annulla l'operazione"));
+  bottoni->addWidget(orv::ui::Bottone(this, win::IDOK, "OK", "Conferma"));
+  bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "&Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
   SetDefID(win::IDOK);
   OnCommandId(kScegliCartella, [this] { OnScegliCartellaPdf(); });

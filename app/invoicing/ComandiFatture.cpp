@@ -7,7 +7,7 @@
 #include "StampaFattureDiVendita.h"
 #include "WinTypes.h"
 
-namespace fatture {
+namespace orv::invoicing {
 
 std::vector<cmd::MenuDialog> MenuDialogs() {
   auto lista = [](int tipo) {
@@ -42,4 +42,4 @@ void RegisterSelectionDialogs() {
   });
 }
 
-}  // namespace fatture
+}  // namespace orv::invoicing

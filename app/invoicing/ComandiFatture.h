@@ -7,11 +7,11 @@
 
 #include "MenuCommands.h"
 
-namespace fatture {
+namespace orv::invoicing {
 
 std::vector<cmd::MenuDialog> MenuDialogs();
 // "CFattureVendita": record = a 1182-byte header buffer (date and number
 // preset the position), filled with the chosen header.
 void RegisterSelectionDialogs();
 
-}  // namespace fatture
+}  // namespace orv::invoicing

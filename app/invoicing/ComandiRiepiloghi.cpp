@@ -5,7 +5,7 @@
 #include "RiepilogoPagamenti.h"
 #include "RiepilogoProvvigioni.h"
 
-namespace fatture {
+namespace orv::invoicing {
 
 std::vector<cmd::MenuDialog> MenuRiepiloghi() {
   return {{cmd::kRiepilogoFatture,
@@ -16,4 +16,4 @@ std::vector<cmd::MenuDialog> MenuRiepiloghi() {
            [](QWidget* parent) { return std::unique_ptr<QDialog>(new CRiepilogoPagamenti(parent)); }}};
 }
 
-}  // namespace fatture
+}  // namespace orv::invoicing

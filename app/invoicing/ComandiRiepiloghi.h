@@ -5,8 +5,8 @@
 
 #include "ComandiFatture.h"
 
-namespace fatture {
+namespace orv::invoicing {
 
 std::vector<cmd::MenuDialog> MenuRiepiloghi();
 
-}  // namespace fatture
+}  // namespace orv::invoicing

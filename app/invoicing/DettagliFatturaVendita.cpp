@@ -65,7 +65,7 @@ CDettagliFatturaVendita::CDettagliFatturaVendita(QWidget* parent) : CPaginaLista
   m_pList->SetImageList({Icona(false), Icona(true)});
   for (int i = 0; i < 14; ++i) {
     m_pList->InsertColumn(i, kColonne[i].titolo, LVCFMT_CENTER,
-                          docven::LarghezzaColonna(kColonne[i].voce, kColonne[i].larghezza));
+                          orv::invoicing::LarghezzaColonna(kColonne[i].voce, kColonne[i].larghezza));
     m_pList->SetColumnFormat(i, kColonne[i].formato);
   }
   m_pList->List().FitColumnToText(0, "99999", true);  // the article number, "%5d", beside the row icon
@@ -139,5 +139,5 @@ void CDettagliFatturaVendita::EditDettaglio(int modo) {
 }
 
 void CDettagliFatturaVendita::SalvaLarghezzeColonne() {
-  for (int i = 0; i < 14; ++i) docven::SalvaLarghezzaColonna(kColonne[i].voce, m_pList->List().columnWidth(i));
+  for (int i = 0; i < 14; ++i) orv::invoicing::SalvaLarghezzaColonna(kColonne[i].voce, m_pList->List().columnWidth(i));
 }

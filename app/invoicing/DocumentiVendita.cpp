@@ -6,7 +6,7 @@
 #include "DataGlobals.h"
 #include "FormatiImporti.h"
 
-namespace docven {
+namespace orv::invoicing {
 
 int TipoDaFlags(int32_t flags) {
   int tipo = DOCVEN_FATTURA;
@@ -72,16 +72,16 @@ std::string NumeroConSerie(int32_t codificato) {
   return FormatStr("%-2.2s %ld", serie, static_cast<long>(numero));
 }
 
-std::string FmtTotaliVen() { return pagamenti::FmtTotaliVen(); }
-std::string FmtPrezziVen() { return pagamenti::FmtPrezziVen(); }
+std::string FmtTotaliVen() { return orv::payments::FmtTotaliVen(); }
+std::string FmtPrezziVen() { return orv::payments::FmtPrezziVen(); }
 
-}  // namespace docven
+}  // namespace orv::invoicing
 
 #include <memory>
 
 #include "Settings.h"
 
-namespace docven {
+namespace orv::invoicing {
 
 namespace {
 std::unique_ptr<win::SettingsKey> Fat() {
@@ -100,11 +100,11 @@ void SalvaLarghezzaColonna(const std::string& voce, int larghezza) {
   if (auto key = Fat(); key && larghezza > 0) key->SetDword(voce, static_cast<uint32_t>(larghezza));
 }
 
-}  // namespace docven
+}  // namespace orv::invoicing
 
 #include "CommonPrint.h"
 
-namespace docven {
+namespace orv::invoicing {
 namespace {
 std::function<LayoutPictures()>& Fonte() {
   static std::function<LayoutPictures()> f;
@@ -113,4 +113,4 @@ std::function<LayoutPictures()>& Fonte() {
 }  // namespace
 LayoutPictures ImmaginiStampa() { return Fonte() ? Fonte()() : LayoutPictures{}; }
 void SetImmaginiStampa(std::function<LayoutPictures()> fonte) { Fonte() = std::move(fonte); }
-}  // namespace docven
+}  // namespace orv::invoicing

@@ -29,7 +29,7 @@ constexpr int32_t FDV_FLAG_EMAIL = FDV_EMAIL;
 constexpr int32_t FDV_FLAG_ACCONTO = FDV_ACCONTO;
 constexpr int32_t FDV_FLAG_AUTOFATTURA = FDV_AUTOFATTURA;
 
-namespace docven {
+namespace orv::invoicing {
 
 // The kind of a stored document: the later flag wins; FDV_FLAG_PA is not
 // read back.
@@ -50,20 +50,20 @@ std::string NumeroConSerie(int32_t codificato);
 std::string FmtTotaliVen();
 std::string FmtPrezziVen();
 
-}  // namespace docven
+}  // namespace orv::invoicing
 
-namespace docven {
+namespace orv::invoicing {
 // Column widths of the invoicing lists, application profile section "FAT".
 int LarghezzaColonna(const std::string& voce, int predefinita);
 void SalvaLarghezzaColonna(const std::string& voce, int larghezza);
 // Small icons of the list rows, drawn from a letter and a colour.
-}  // namespace docven
+}  // namespace orv::invoicing
 
 #include <functional>
 struct LayoutPictures;
-namespace docven {
+namespace orv::invoicing {
 // The company pictures of the document prints, handed over by the shell
 // (none until it does).
 LayoutPictures ImmaginiStampa();
 void SetImmaginiStampa(std::function<LayoutPictures()> fonte);
-}  // namespace docven
+}  // namespace orv::invoicing

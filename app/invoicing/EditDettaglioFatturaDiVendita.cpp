@@ -37,7 +37,7 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
     grid->addWidget(CZEFInput::CreateTyped(this, id, type.c_str(), width).Control(), r, c, 1, span);
   };
   auto bottone = [&](int id, const char* tip, int r, int c, std::initializer_list<int> campi = {}) {
-    grid->addWidget(griglia::BottoneCerca(this, id, tip, campi), r, c);
+    grid->addWidget(orv::ui::BottoneCerca(this, id, tip, campi), r, c);
   };
   const std::string data = "Date DD MM YYYY", intero = "Integer", perc = "Real 2";
   int r = 0;
@@ -90,7 +90,7 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   etichetta("Quantità", r, 2);
   campo(kQuantita, "Real 3", 12, r, 3);
   etichetta("Prezzo", r, 4);
-  campo(kPrezzo, docven::FmtPrezziVen(), 15, r, 5);
+  campo(kPrezzo, orv::invoicing::FmtPrezziVen(), 15, r, 5);
   ++r;
   etichetta("%Sco.", r, 0);
   campo(kSconto1, perc, 6, r, 1);
@@ -130,9 +130,9 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
   etichetta("Conto Deposito", r, 0);
   campo(kContoDeposito, "Real 3", 12, r, 1);
   etichetta("Imponibile", r, 2);
-  campo(kImponibile, docven::FmtTotaliVen(), 15, r, 3);
+  campo(kImponibile, orv::invoicing::FmtTotaliVen(), 15, r, 3);
   etichetta("Prezzo Unitario", r, 4);
-  campo(kPezzoUnitario, docven::FmtPrezziVen(), 15, r, 5);
+  campo(kPezzoUnitario, orv::invoicing::FmtPrezziVen(), 15, r, 5);
   ++r;
   // Credit notes and returns: negative quantities and amounts.
   for (int id : {kQuantita, kPrezzo, kImponibile, kPezzoUnitario, kContoDeposito})
@@ -200,7 +200,7 @@ CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) 
 CZEFInput CEditDettaglioFatturaDiVendita::Campo(int id) const { return CZEFInput::FromItem(this, id); }
 
 bool CEditDettaglioFatturaDiVendita::OnInitDialog() {
-  std::string caption = docven::PrefissoEditDettaglio(m_nTipoDocVendita);
+  std::string caption = orv::invoicing::PrefissoEditDettaglio(m_nTipoDocVendita);
   AppendEditModeText(caption, m_nModo);
   setWindowTitle(win::Cp1252ToQString(caption));
   if (m_nTipoDocVendita != DOCVEN_FATTURA)
@@ -544,7 +544,7 @@ bool CEditDettaglioFatturaDiVendita::PreTranslateMessage(QWidget* target, QKeyEv
 int CEditDettaglioFatturaDiVendita::Memorizza() {
   if (m_nModo == EDIT_CANCELLAZIONE) {
     tag_DFV riga = m_DettaglioSalvato;
-    if (!fatture::CancellaRiga(m_pParametriFatturazione, m_pTestata, &riga)) return 0;
+    if (!orv::invoicing::CancellaRiga(m_pParametriFatturazione, m_pTestata, &riga)) return 0;
     if (m_pRigaCorrente) *m_pRigaCorrente = riga.Riga();
     return 1;
   }
@@ -565,10 +565,10 @@ int CEditDettaglioFatturaDiVendita::Memorizza() {
         m_Dettaglio.SetNumeroBolla(m_pTestata->NumeroBolla());
       }
     }
-    if (!fatture::InserisciRiga(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return 0;
+    if (!orv::invoicing::InserisciRiga(m_pParametriFatturazione, m_pTestata, &m_Dettaglio)) return 0;
     if (m_pModoTestata) *m_pModoTestata = EDIT_MODIFICA;
   } else {
-    if (!fatture::ModificaRiga(m_pParametriFatturazione, m_pTestata, &m_DettaglioSalvato, &m_Dettaglio)) return 0;
+    if (!orv::invoicing::ModificaRiga(m_pParametriFatturazione, m_pTestata, &m_DettaglioSalvato, &m_Dettaglio)) return 0;
   }
   if (m_pTestataSalvata && m_pTestata) *m_pTestataSalvata = *m_pTestata;
   m_DettaglioSalvato = m_Dettaglio;

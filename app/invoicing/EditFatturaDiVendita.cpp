@@ -83,17 +83,17 @@ CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : win::CDialog(par
   campo(kBolla, "Integer", 8, 1, 2);
   etichetta("del", 1, 3);
   campo(kDataBolla, data, 10, 1, 4);
-  grid->addWidget(griglia::BottoneCerca(this, kCercaBolla, "Cerca una bolla", {kBolla, kDataBolla}), 1, 5);
+  grid->addWidget(orv::ui::BottoneCerca(this, kCercaBolla, "Cerca una bolla", {kBolla, kDataBolla}), 1, 5);
   etichetta("Ordine", 2, 0);
   campo(kOrdine, "Integer", 8, 2, 2);
   etichetta("del", 2, 3);
   campo(kDataOrdine, data, 10, 2, 4);
-  grid->addWidget(griglia::BottoneCerca(this, kCercaOrdine, "Cerca un ordine cliente", {kOrdine, kDataOrdine}), 2, 5);
+  grid->addWidget(orv::ui::BottoneCerca(this, kCercaOrdine, "Cerca un ordine cliente", {kOrdine, kDataOrdine}), 2, 5);
   etichetta("Cliente", 3, 0);
   campo(kClienteNumero, "Integer", 6, 3, 1, 2);
   campo(kClienteCodice, "Alpha uppercase", 15, 3, 3, 2);
   campo(kClienteNome, "Alpha", 40, 3, 5, 3);
-  grid->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca un cliente"), 3, 8);
+  grid->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca un cliente"), 3, 8);
   etichetta("Filiale", 4, 0);
   filiale_ = new QComboBox(this);
   SetDlgItem(kFiliale, filiale_);
@@ -117,7 +117,7 @@ CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : win::CDialog(par
   }
   auto* totali = new QHBoxLayout();
   top->addLayout(totali);
-  const std::string fmt = docven::FmtTotaliVen();
+  const std::string fmt = orv::invoicing::FmtTotaliVen();
   const struct {
     int id;
     const char* testo;
@@ -325,7 +325,7 @@ void CEditFatturaDiVendita::CaricaTestata() {
       MostraTestata();
     }
   } else {
-    m_Testata.SetFlags(m_Testata.Flags() | docven::FlagNuovo(m_nTipoDocVendita));
+    m_Testata.SetFlags(m_Testata.Flags() | orv::invoicing::FlagNuovo(m_nTipoDocVendita));
     if (m_nTipoDocVendita == DOCVEN_ACCOMPAGNATORIA) {
       CheckDlgButton(kAccompagnatoria, true);
       tag_DatiTrasporto* t = Trasporto(m_Testata);
@@ -333,7 +333,7 @@ void CEditFatturaDiVendita::CaricaTestata() {
       t->SetAspetto("A Vista");
       t->SetTrasportoACura("Destinatario");
     }
-    const char* serie = docven::SerieNuovo(m_nTipoDocVendita);
+    const char* serie = orv::invoicing::SerieNuovo(m_nTipoDocVendita);
     m_Testata.SetData(gUtil.DatNow());
     int32_t numero = 0;
     CCommonFDV fdv;
@@ -352,7 +352,7 @@ void CEditFatturaDiVendita::CaricaTestata() {
 
 // The title names the kind and the mode, both of which change while editing.
 void CEditFatturaDiVendita::MostraTitolo() {
-  std::string caption = docven::PrefissoEdit(m_nTipoDocVendita);
+  std::string caption = orv::invoicing::PrefissoEdit(m_nTipoDocVendita);
   AppendEditModeText(caption, m_nModo);
   setWindowTitle(win::Cp1252ToQString(caption));
 }
@@ -551,7 +551,7 @@ void CEditFatturaDiVendita::MostraDatiFatturazione() {
 
 void CEditFatturaDiVendita::OnNuovaFiliale() {
   if (m_nModo == EDIT_CANCELLAZIONE || m_Anagrafica.Numero() == 0) return;
-  const int32_t nuova = names::InserisciFiliale(this, m_Anagrafica.Numero());
+  const int32_t nuova = orv::names::InserisciFiliale(this, m_Anagrafica.Numero());
   if (nuova == 0) return;
   {
     QSignalBlocker b(filiale_);
@@ -584,7 +584,7 @@ int CEditFatturaDiVendita::MemorizzaTestata() {
     if (r == win::IDCANCEL) return 0;
     causale = r == win::IDYES ? 1 : 0;
   }
-  if (!fatture::MemorizzaTestata(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata, causale)) return 0;
+  if (!orv::invoicing::MemorizzaTestata(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata, causale)) return 0;
   scadenze_->RefreshScadenze();
   pagamenti_->RefreshPagamenti();
   m_bTestataMemorizzata = 1;
@@ -612,7 +612,7 @@ void CEditFatturaDiVendita::OnOK() {
       return;
     }
     // A deletion that could not be committed leaves the dialog open.
-    if (!fatture::CancellaDocumento(m_pParametriFatturazione, &m_TestataSalvata)) return;
+    if (!orv::invoicing::CancellaDocumento(m_pParametriFatturazione, &m_TestataSalvata)) return;
     Esci(win::IDOK);
     return;
   }

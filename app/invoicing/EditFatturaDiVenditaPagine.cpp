@@ -275,7 +275,7 @@ void CEditFatturaDiVenditaStorico::Riga(int row, const unsigned char* record) {
   tag_FDV t;
   std::memcpy(t.bytes, record, sizeof t.bytes);
   const int n = m_pList->InsertItem(row, gUtil.Format10D(t.Data()));
-  m_pList->SetItemText(n, 1, docven::NumeroConSerie(t.Numero()));
+  m_pList->SetItemText(n, 1, orv::invoicing::NumeroConSerie(t.Numero()));
   m_pList->SetItemText(n, 2, Importo(t.Totale()));
   m_pList->SetItemText(n, 3, Importo(t.Pagato()));
   m_pList->SetItemText(n, 4, Importo(gMath.AdjustDouble(t.Totale() - t.Pagato())));

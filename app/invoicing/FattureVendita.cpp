@@ -117,7 +117,7 @@ CFattureVendita::CFattureVendita(QWidget* parent) : CRecordListDlg(parent), m_pA
   campo(kClienteNumero, "Cliente", "Integer", 6, 0, 1);
   campo(kClienteCodice, nullptr, "Alpha uppercase", 15, 0, 2);
   campo(kClienteNome, nullptr, "Alpha", 40, 0, 3, 2);
-  grid->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Ricerca"), 0, 5);
+  grid->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Ricerca"), 0, 5);
   campo(kData, "Data Fattura", "Date DD MM YYYY", 10, 1, 1);
   campo(kNumero, "Numero Fattura", "Integer", 10, 1, 3);
   grid->addWidget(bottone(kVai, "Vai", "Vai"), 1, 5);
@@ -221,13 +221,13 @@ bool CFattureVendita::RiparaIVAOfferta() {
 }
 
 bool CFattureVendita::OnInitDialog() {
-  setWindowTitle(QString::fromUtf8(docven::TitoloLista(m_nTipoDocVendita)));
+  setWindowTitle(QString::fromUtf8(orv::invoicing::TitoloLista(m_nTipoDocVendita)));
   m_pList->CreateList(1, 0, 0);
   icone_ = Icone();
   m_pList->SetImageList(icone_);
   for (int i = 0; i < 13; ++i) {
     const ColonnaFattureVendita& c = kColonneFattureVendita[i];
-    const int w = c.voce ? docven::LarghezzaColonna(c.voce, c.larghezza) : c.larghezza;
+    const int w = c.voce ? orv::invoicing::LarghezzaColonna(c.voce, c.larghezza) : c.larghezza;
     m_pList->InsertColumn(i, c.titolo, LVCFMT_CENTER, w);
     m_pList->SetColumnFormat(i, c.formato);
   }
@@ -324,7 +324,7 @@ int CFattureVendita::SkipRow(const unsigned char* record) {
     }
   }
   const int casella[4] = {kFatNor, kFatAcc, kBuoni, kNote};
-  if (!IsDlgButtonChecked(casella[docven::TipoDaFlags(t.Flags())])) return 1;
+  if (!IsDlgButtonChecked(casella[orv::invoicing::TipoDaFlags(t.Flags())])) return 1;
   if (IsDlgButtonChecked(kSoloEmail) && !(t.Flags() & FDV_FLAG_EMAIL)) return 1;
   return 0;
 }
@@ -334,7 +334,7 @@ void CFattureVendita::FormatRow(int row, const unsigned char* record) {
   std::memcpy(t.bytes, record, sizeof t.bytes);
   tag_RecAna cli;
   if (t.Cliente() != 0) gCommonRecord.GetRecordAnagrafica(&cli, 0, t.Cliente());
-  const int tipo = docven::TipoDaFlags(t.Flags());
+  const int tipo = orv::invoicing::TipoDaFlags(t.Flags());
   const int n = m_pList->InsertItemWithImage(row, "", kIcoFattura + tipo);
   QTableWidget& list = m_pList->List();
   auto icona = [&](int col, int ico) {
@@ -345,7 +345,7 @@ void CFattureVendita::FormatRow(int row, const unsigned char* record) {
   icona(2, (t.Flags() & FDV_FLAG_CONTABILIZZATA) ? kIcoContabilizzata : kIcoNonContabilizzata);
   if (t.Flags() & FDV_FLAG_EMAIL) icona(3, t.DataEmail() != 0 ? kIcoInviata : kIcoDaInviare);
   m_pList->SetItemText(n, 4, gUtil.Format10D(t.Data()));
-  m_pList->SetItemText(n, 5, docven::NumeroConSerie(t.Numero()));
+  m_pList->SetItemText(n, 5, orv::invoicing::NumeroConSerie(t.Numero()));
   m_pList->SetItemText(n, 6, FormatStr("%ld", static_cast<long>(cli.Numero())));
   m_pList->SetItemText(n, 7, FormatStr("%-.*s", 15, cli.CodicePtr()));
   m_pList->SetItemText(n, 8, FormatStr("%-.*s", 40, cli.RagioneSocialePtr()));
@@ -423,7 +423,7 @@ int CFattureVendita::RunEditDialog(int mode, unsigned char* record) {
     std::memcpy(riga.bytes, record, sizeof riga.bytes);
     t.SetData(riga.Data());
     t.SetNumero(riga.Numero());
-    tipo = docven::TipoDaFlags(riga.Flags());
+    tipo = orv::invoicing::TipoDaFlags(riga.Flags());
   }
   CEditFatturaDiVendita dlg(this);
   dlg.m_nModo = mode;
@@ -477,7 +477,7 @@ void CFattureVendita::OnCancel() {
 }
 
 void CFattureVendita::SalvaLarghezzeColonne() {
-  for (int i = 4; i < 13; ++i) docven::SalvaLarghezzaColonna(kColonneFattureVendita[i].voce, m_pList->List().columnWidth(i));
+  for (int i = 4; i < 13; ++i) orv::invoicing::SalvaLarghezzaColonna(kColonneFattureVendita[i].voce, m_pList->List().columnWidth(i));
 }
 
 void CFattureVendita::StampaFattura() {
@@ -512,6 +512,6 @@ void CFattureVendita::StampaFattura() {
 
 void CFattureVendita::OnRiparaIVA() {
   if (AskConfirmOperation() != win::IDYES) return;
-  fatture::RiparaIVA();
+  orv::invoicing::RiparaIVA();
   win::PostMessage(m_pList, WM_INPUT_SEARCH, 0, 0);
 }

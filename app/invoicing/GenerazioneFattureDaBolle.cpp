@@ -82,7 +82,7 @@ CGenerazioneFattureDaBolle::CGenerazioneFattureDaBolle(QWidget* parent) : win::C
   campo(kClienteNumero, "Long 9", 9, 1, 1);
   campo(kClienteCodice, "Char 15", 15, 1, 2);
   campo(kClienteNome, "Char 40", 40, 1, 3, 3);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca"), 1, 6);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca"), 1, 6);
   outer->addLayout(g);
 
   auto* periodi = new QHBoxLayout();

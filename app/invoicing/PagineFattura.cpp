@@ -15,7 +15,7 @@
 #include "MagKey.h"
 #include "ZEFUtil.h"
 
-namespace fatture {
+namespace orv::invoicing {
 
 void LeggiRecordStampa(const tag_FDV& t, RecordStampa* r) {
   r->testata = t;
@@ -193,14 +193,14 @@ std::string SostituisciSegnaposto(std::string testo, const TestiDocumento& t) {
   return testo;
 }
 
-}  // namespace fatture
+}  // namespace orv::invoicing
 
 #include "Cp1252.h"
 #include "PrnMail.h"
 #include "SmtpSecret.h"
 #include "SystemPath.h"
 
-namespace fatture {
+namespace orv::invoicing {
 
 void RecordMail(const tag_FDV& testata, const tag_TabSMTP& smtp, const tag_NPC& note, tag_PrmMail* m) {
   const TestiDocumento testi = Testi(testata);
@@ -226,4 +226,4 @@ void RecordMail(const tag_FDV& testata, const tag_TabSMTP& smtp, const tag_NPC& 
   m->strTo = note.EmailFatture();
 }
 
-}  // namespace fatture
+}  // namespace orv::invoicing

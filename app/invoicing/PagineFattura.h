@@ -12,7 +12,7 @@
 #include "LayoutRecords.h"
 #include "RecordsTabelle.h"
 
-namespace fatture {
+namespace orv::invoicing {
 
 // The records a page of the document carries besides its lines.
 struct RecordStampa {
@@ -72,11 +72,11 @@ TestiDocumento Testi(const tag_FDV& testata);
 // Placeholders "(#doc)", "(#nr)", "(#dt)" of the mail texts replaced.
 std::string SostituisciSegnaposto(std::string testo, const TestiDocumento& t);
 
-}  // namespace fatture
+}  // namespace orv::invoicing
 
 struct tag_PrmMail;
-namespace fatture {
+namespace orv::invoicing {
 // The mail record of a document for the customer's invoice address (notes
 // given), from the invoice mail settings.
 void RecordMail(const tag_FDV& testata, const tag_TabSMTP& smtp, const tag_NPC& note, tag_PrmMail* mail);
-}  // namespace fatture
+}  // namespace orv::invoicing

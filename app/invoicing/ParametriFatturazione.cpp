@@ -87,7 +87,7 @@ CParametriFatturazione::CParametriFatturazione(QWidget* parent) : win::CDialog(p
   int row = 0;
   auto cerca = [this](int index) {
     OnCommandId(kCerca + index, [this, index] { PostMessage(WM_FIELD_SEARCH, index); });
-    return griglia::BottoneCerca(this, kCerca + index, "Cerca");
+    return orv::ui::BottoneCerca(this, kCerca + index, "Cerca");
   };
   auto descrizione = [this](int id) {
     auto* e = new QLineEdit(this);

@@ -12,7 +12,7 @@
 #include "SpreadsheetXml.h"
 #include "ZEFUtil.h"
 
-namespace riepiloghi {
+namespace orv::invoicing {
 
 std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
@@ -40,4 +40,4 @@ bool ChiediFileXml(QWidget* owner, const char* nomePredefinito, std::string* pat
 
 int CellaData(CSpreadsheetXml& x, double data, const char* style) { return x.AddCellProgramDate(data, style); }
 
-}  // namespace riepiloghi
+}  // namespace orv::invoicing

@@ -12,10 +12,10 @@
 
 class CSpreadsheetXml;
 
-namespace riepiloghi {
+namespace orv::invoicing {
 
-using griglia::Campo;
-using griglia::F;
+using orv::ui::Campo;
+using orv::ui::F;
 
 // A record text up to its first zero byte.
 std::string Testo(const char* p, size_t n);
@@ -30,4 +30,4 @@ std::string DataNumero(double data, int32_t numero);
 bool ChiediFileXml(QWidget* owner, const char* nomePredefinito, std::string* path);
 int CellaData(CSpreadsheetXml& x, double data, const char* style = nullptr);
 
-}  // namespace riepiloghi
+}  // namespace orv::invoicing

@@ -33,10 +33,10 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using riepiloghi::F;
-using riepiloghi::Importo;
-using riepiloghi::ImportoStampa;
-using riepiloghi::Testo;
+using orv::invoicing::F;
+using orv::invoicing::Importo;
+using orv::invoicing::ImportoStampa;
+using orv::invoicing::Testo;
 
 namespace {
 
@@ -53,18 +53,18 @@ CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CReportFrame(278, parent
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  using riepiloghi::Campo;
+  using orv::invoicing::Campo;
   Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
   Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
   Campo(this, g, 1, 0, kDaNumero, "Da Numero", "Integer", 10);
   Campo(this, g, 1, 2, kANumero, "A Numero", "Integer", 10);
   Campo(this, g, 2, 0, kTipologia, "Tipologia", "Integer", 4).SetNoEdit(true);
   Campo(this, g, 2, 2, kDesTipologia, "", "Alpha", 30, 2).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaTipologia, "Cerca tipologia cliente"), 2, 5);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaTipologia, "Cerca tipologia cliente"), 2, 5);
   Campo(this, g, 3, 0, kNumCliente, "Cliente", "Integer", 7);
   Campo(this, g, 3, 2, kCodCliente, "", "Alpha uppercase", 15);
   Campo(this, g, 3, 4, kDesCliente, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 3, 6);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 3, 6);
   auto check = [&](int id, const char* text, int r, int c) {
     auto* b = new QCheckBox(QString::fromUtf8(text), this);
     SetDlgItem(id, b);
@@ -86,7 +86,7 @@ CRiepilogoFatture::CRiepilogoFatture(QWidget* parent) : CReportFrame(278, parent
 
   auto lista = [&](int id, const char* titolo) {
     outer->addWidget(new QLabel(QString::fromUtf8(titolo), this));
-    auto* l = griglia::ListaReport(this, id, 800, 120);
+    auto* l = orv::ui::ListaReport(this, id, 800, 120);
     outer->addWidget(l, 1);
     return l;
   };
@@ -162,7 +162,7 @@ bool CRiepilogoFatture::OnInitDialog() {
   CheckDlgButton(kPersoneFisiche, true);
   CheckDlgButton(kPersoneNonFisiche, true);
   CheckDlgButton(kEscludiErrati, false);
-  for (int id : {kImponibile, kEsente, kIVA, kTotale}) F(this, id).SetEditType(docven::FmtTotaliVen());
+  for (int id : {kImponibile, kEsente, kIVA, kTotale}) F(this, id).SetEditType(orv::invoicing::FmtTotaliVen());
   AbilitaStampe(false);
   GetDlgItem(kAzzera)->setEnabled(false);
   if (!gCommonRecord.GetRecordEsenzioni(&m_Esenzioni)) m_Esenzioni.Clear();
@@ -241,7 +241,7 @@ void CRiepilogoFatture::AggiungiDocumento(const DocumentoRiepilogo& d) {
     const tag_RiepFat& x = d.righe[i];
     m_Righe.push_back(x);
     const int row = m_pListaFatture->InsertItem(m_pListaFatture->GetItemCount(),
-                                                x.Data != 0 ? riepiloghi::DataNumero(x.Data, x.Numero) : "");
+                                                x.Data != 0 ? orv::invoicing::DataNumero(x.Data, x.Numero) : "");
     m_pListaFatture->SetItemData(row, static_cast<intptr_t>(m_Righe.size() - 1));
     if (x.SenzaConto)
       if (QTableWidgetItem* it = m_pListaFatture->item(row, 0)) it->setIcon(icona);
@@ -366,7 +366,7 @@ void CRiepilogoFatture::OnModificaFattura() {
   dlg.m_nModo = EDIT_MODIFICA;
   dlg.m_pRecord = &testata;
   dlg.m_pParametriFatturazione = &m_ParametriFatturazione;
-  dlg.m_nTipoDocVendita = docven::TipoDaFlags(x.Flags);
+  dlg.m_nTipoDocVendita = orv::invoicing::TipoDaFlags(x.Flags);
   dlg.DoModal();
   m_pListaFatture->setFocus();
 }
@@ -376,7 +376,7 @@ void CRiepilogoFatture::OnModificaFattura() {
 void CRiepilogoFatture::OnEstrazioneXML() {
   if (m_Righe.empty()) return;
   std::string path;
-  if (!riepiloghi::ChiediFileXml(this, "RiepilogoFatture", &path)) return;
+  if (!orv::invoicing::ChiediFileXml(this, "RiepilogoFatture", &path)) return;
   m_strFileXml = path;
   ScriviFileXML(path);
 }

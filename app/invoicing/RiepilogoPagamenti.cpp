@@ -28,7 +28,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using pagamenti::RigaRiepilogoPagamento;
+using orv::payments::RigaRiepilogoPagamento;
 
 namespace {
 
@@ -67,7 +67,7 @@ std::string DataNumeroRiepilogoPagamenti(double data, int32_t numero) {
 }  // namespace
 
 CRiepilogoPagamenti::CRiepilogoPagamenti(QWidget* parent) : CReportFrame(279, parent) {
-  using griglia::Campo;
+  using orv::ui::Campo;
   setWindowTitle("Riepilogo Pagamenti Fatture Emesse");
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -79,7 +79,7 @@ CRiepilogoPagamenti::CRiepilogoPagamenti(QWidget* parent) : CReportFrame(279, pa
   Campo(this, g, 2, 0, kCliente, "Cliente", "Integer", 8);
   Campo(this, g, 2, 2, kCodCliente, "", "Alpha uppercase", 15);
   Campo(this, g, 2, 4, kDesCliente, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 6);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 6);
   int col = 0;
   for (auto [id, testo] : {std::pair{kTutte, "&1 Tutte"}, {kDaPagare, "&2 Da Pagare"}, {kPagate, "&3 Pagate"}}) {
     auto* b = new QRadioButton(QString::fromUtf8(testo), this);
@@ -89,7 +89,7 @@ CRiepilogoPagamenti::CRiepilogoPagamenti(QWidget* parent) : CReportFrame(279, pa
   auto* zona = new QCheckBox("Per &Zona", this);
   SetDlgItem(kPerZona, zona);
   g->addWidget(zona, 3, 4);
-  m_pLista = griglia::ListaReport(this, kLista, 860, 260);
+  m_pLista = orv::ui::ListaReport(this, kLista, 860, 260);
   m_pLista->setIconSize(QSize(20, 12));
   outer->addWidget(m_pLista, 1);
   m_pAttesa = new CWaitBar(this);
@@ -138,9 +138,9 @@ bool CRiepilogoPagamenti::OnInitDialog() {
   CheckDlgButton(kPerZona, false);
   CheckDlgButton(kTutte, true);
   if (!gFmtTotaliVen.empty())
-    for (int id : {kTotaleFatture, kTotalePagato, kTotaleDaPagare}) griglia::F(this, id).SetEditType(gFmtTotaliVen);
-  griglia::F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
-  griglia::F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
+    for (int id : {kTotaleFatture, kTotalePagato, kTotaleDaPagare}) orv::ui::F(this, id).SetEditType(gFmtTotaliVen);
+  orv::ui::F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
+  orv::ui::F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
   gCommonRecord.GetRecordZoneGeografiche(&m_Zone);
   return true;
 }
@@ -159,9 +159,9 @@ bool CRiepilogoPagamenti::PreTranslateMessage(QWidget* target, QKeyEvent* event)
 }
 
 int CRiepilogoPagamenti::Stato() const {
-  if (IsDlgButtonChecked(kDaPagare)) return pagamenti::STATO_DA_PAGARE;
-  if (IsDlgButtonChecked(kPagate)) return pagamenti::STATO_PAGATE;
-  return pagamenti::STATO_TUTTE;
+  if (IsDlgButtonChecked(kDaPagare)) return orv::payments::STATO_DA_PAGARE;
+  if (IsDlgButtonChecked(kPagate)) return orv::payments::STATO_PAGATE;
+  return orv::payments::STATO_TUTTE;
 }
 
 void CRiepilogoPagamenti::Avvia() {
@@ -170,19 +170,19 @@ void CRiepilogoPagamenti::Avvia() {
   m_nPagine = 0;
   for (double& t : m_Totali) t = 0;
   MostraTotali();
-  pagamenti::SelezioneRiepilogoPagamenti sel;
-  sel.daData = griglia::F(this, kDaData).GetEditDate();
-  sel.aData = griglia::F(this, kAData).GetEditDate();
-  sel.daNumero = static_cast<int32_t>(griglia::F(this, kDaNumero).GetEditValue());
-  sel.aNumero = static_cast<int32_t>(griglia::F(this, kANumero).GetEditValue());
-  sel.cliente = static_cast<int32_t>(griglia::F(this, kCliente).GetEditValue());
+  orv::payments::SelezioneRiepilogoPagamenti sel;
+  sel.daData = orv::ui::F(this, kDaData).GetEditDate();
+  sel.aData = orv::ui::F(this, kAData).GetEditDate();
+  sel.daNumero = static_cast<int32_t>(orv::ui::F(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(orv::ui::F(this, kANumero).GetEditValue());
+  sel.cliente = static_cast<int32_t>(orv::ui::F(this, kCliente).GetEditValue());
   sel.stato = Stato();
   sel.zone = &m_Zone;
   m_DaData = sel.daData;
   m_AData = sel.aData;
   m_pAttesa->Start();
   EseguiQui([this, sel](std::atomic<int>& running) {
-    return pagamenti::ScansioneRiepilogoPagamenti(sel, running, &m_Righe, [] { PumpMessages(); });
+    return orv::payments::ScansioneRiepilogoPagamenti(sel, running, &m_Righe, [] { PumpMessages(); });
   });
 }
 
@@ -190,8 +190,8 @@ void CRiepilogoPagamenti::FineElaborazione(bool) {
   m_pAttesa->Stop();
   m_pAttesa->Reset();
   // The rows read so far stay, also after an error or a stop.
-  if (IsDlgButtonChecked(kPerZona)) pagamenti::OrdinaPerZona(&m_Righe);
-  m_nPagine = pagamenti::ImpaginaRiepilogoPagamenti(&m_Righe);
+  if (IsDlgButtonChecked(kPerZona)) orv::payments::OrdinaPerZona(&m_Righe);
+  m_nPagine = orv::payments::ImpaginaRiepilogoPagamenti(&m_Righe);
   for (size_t i = 0; i < m_Righe.size(); ++i) {
     AggiungiRiga(static_cast<int>(i), m_Righe[i]);
     m_Totali[0] = gMath.AdjustDouble(m_Totali[0] + m_Righe[i].totale);
@@ -214,7 +214,7 @@ void CRiepilogoPagamenti::ImpostaImporti(int index, const RigaRiepilogoPagamento
   m_pLista->SetItemText(index, 4, ImportoRiepilogoPagamenti(r.totale));
   m_pLista->SetItemText(index, 5, ImportoRiepilogoPagamenti(r.pagato));
   m_pLista->SetItemText(index, 6, ImportoRiepilogoPagamenti(r.daPagare));
-  const int k = pagamenti::IconaDaPagare(r.totale, r.pagato);
+  const int k = orv::payments::IconaDaPagare(r.totale, r.pagato);
   if (QTableWidgetItem* it = m_pLista->item(index, 0)) {
     it->setIcon(IconeRiepilogoPagamenti().value(k));
     it->setData(Qt::UserRole + 1, k);
@@ -227,9 +227,9 @@ int CRiepilogoPagamenti::IconaRiga(int row) const {
 }
 
 void CRiepilogoPagamenti::MostraTotali() {
-  griglia::F(this, kTotaleFatture).SetEditValue(m_Totali[0]);
-  griglia::F(this, kTotalePagato).SetEditValue(m_Totali[1]);
-  griglia::F(this, kTotaleDaPagare).SetEditValue(m_Totali[2]);
+  orv::ui::F(this, kTotaleFatture).SetEditValue(m_Totali[0]);
+  orv::ui::F(this, kTotalePagato).SetEditValue(m_Totali[1]);
+  orv::ui::F(this, kTotaleDaPagare).SetEditValue(m_Totali[2]);
 }
 
 void CRiepilogoPagamenti::ModificaFattura() {
@@ -245,7 +245,7 @@ void CRiepilogoPagamenti::ModificaFattura() {
     CEditFatturaDiVendita dlg(nullptr);
     dlg.m_nModo = EDIT_MODIFICA;
     dlg.m_nPaginaIniziale = 2;
-    dlg.m_nTipoDocVendita = docven::TipoDaFlags(testata.Flags());
+    dlg.m_nTipoDocVendita = orv::invoicing::TipoDaFlags(testata.Flags());
     dlg.m_pRecord = &testata;
     dlg.m_pParametriFatturazione = &parametri;
     dlg.DoModal();
@@ -258,10 +258,10 @@ void CRiepilogoPagamenti::ModificaFattura() {
   if (!gCommonRecord.CheckRecordFatturaDiVendita(&salvata, r.dataFattura, r.numeroFattura)) {
     m_Righe.erase(m_Righe.begin() + row);
     m_pLista->DeleteItem(row);
-    m_nPagine = pagamenti::ImpaginaRiepilogoPagamenti(&m_Righe);
+    m_nPagine = orv::payments::ImpaginaRiepilogoPagamenti(&m_Righe);
     if (m_Righe.empty()) AbilitaStampe(false);
   } else {
-    pagamenti::ImportiRiepilogoPagamento(&r, salvata.Totale(), salvata.Pagato());
+    orv::payments::ImportiRiepilogoPagamento(&r, salvata.Totale(), salvata.Pagato());
     m_Totali[0] = gMath.AdjustDouble(m_Totali[0] + r.totale);
     m_Totali[1] = gMath.AdjustDouble(m_Totali[1] + r.pagato);
     m_Totali[2] = gMath.AdjustDouble(m_Totali[2] + r.daPagare);
@@ -283,8 +283,8 @@ void CRiepilogoPagamenti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const std::string cliente =
       m_Cliente.Numero() != 0
           ? win::Format("Cliente %ld %-.*s %-.*s", static_cast<long>(m_Cliente.Numero()), 15,
-                        riepiloghi::Testo(m_Cliente.CodicePtr(), 15).c_str(), 40,
-                        riepiloghi::Testo(m_Cliente.RagioneSocialePtr(), 40).c_str())
+                        orv::invoicing::Testo(m_Cliente.CodicePtr(), 15).c_str(), 40,
+                        orv::invoicing::Testo(m_Cliente.RagioneSocialePtr(), 40).c_str())
           : std::string();
   const std::string titolo =
       win::Format("Riepilogo Pagamenti dal %10.10s al %10.10s - Stampato il %10.10s %s- Pagina %d di %d",

@@ -35,7 +35,7 @@ class CRiepilogoPagamenti : public CReportFrame {
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   void ModificaFattura();
 
-  const std::vector<pagamenti::RigaRiepilogoPagamento>& Righe() const { return m_Righe; }
+  const std::vector<orv::payments::RigaRiepilogoPagamento>& Righe() const { return m_Righe; }
   CReportList* Lista() const { return m_pLista; }
   int Pagine() const { return m_nPagine; }
   // Icon index of a list row, -1 when none.
@@ -48,13 +48,13 @@ class CRiepilogoPagamenti : public CReportFrame {
 
  private:
   int Stato() const;
-  void AggiungiRiga(int index, const pagamenti::RigaRiepilogoPagamento& r);
-  void ImpostaImporti(int index, const pagamenti::RigaRiepilogoPagamento& r);
+  void AggiungiRiga(int index, const orv::payments::RigaRiepilogoPagamento& r);
+  void ImpostaImporti(int index, const orv::payments::RigaRiepilogoPagamento& r);
   void MostraTotali();
 
   tag_RecAna m_Cliente;
   tag_TabZONE m_Zone;
-  std::vector<pagamenti::RigaRiepilogoPagamento> m_Righe;
+  std::vector<orv::payments::RigaRiepilogoPagamento> m_Righe;
   double m_Totali[3] = {0, 0, 0};  // invoices, paid, to pay
   int m_nPagine = 0;
   double m_DaData = 0, m_AData = 0;  // the period of the last run, for the print

@@ -22,10 +22,10 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using riepiloghi::F;
-using riepiloghi::Importo;
-using riepiloghi::ImportoStampa;
-using riepiloghi::Testo;
+using orv::invoicing::F;
+using orv::invoicing::Importo;
+using orv::invoicing::ImportoStampa;
+using orv::invoicing::Testo;
 
 namespace {
 
@@ -39,7 +39,7 @@ CRiepilogoProvvigioni::CRiepilogoProvvigioni(QWidget* parent) : CReportFrame(324
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  using riepiloghi::Campo;
+  using orv::invoicing::Campo;
   Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
   Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
   Campo(this, g, 1, 0, kDaNumero, "Da Numero", "Integer", 10);
@@ -47,8 +47,8 @@ CRiepilogoProvvigioni::CRiepilogoProvvigioni(QWidget* parent) : CReportFrame(324
   Campo(this, g, 2, 0, kNumAgente, "Agente", "Integer", 7);
   Campo(this, g, 2, 2, kCodAgente, "", "Alpha uppercase", 15);
   Campo(this, g, 2, 4, kDesAgente, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaAgente, "Cerca agente"), 2, 6);
-  m_pLista = griglia::ListaReport(this, kLista, 900, 300);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaAgente, "Cerca agente"), 2, 6);
+  m_pLista = orv::ui::ListaReport(this, kLista, 900, 300);
   outer->addWidget(m_pLista, 1);
   m_pWaitBar = new CWaitBar(this);
   m_pWaitBar->setMinimumHeight(12);
@@ -102,8 +102,8 @@ bool CRiepilogoProvvigioni::OnInitDialog() {
     m_pLista->InsertColumn(c, titoli[c], LVCFMT_CENTER, larghezze[c]);
     m_pLista->SetColumnFormat(c, formati[c]);
   }
-  F(this, kTotaleFatture).SetEditType(docven::FmtTotaliVen());
-  F(this, kTotaleProvvigioni).SetEditType(docven::FmtTotaliVen());
+  F(this, kTotaleFatture).SetEditType(orv::invoicing::FmtTotaliVen());
+  F(this, kTotaleProvvigioni).SetEditType(orv::invoicing::FmtTotaliVen());
   F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
   F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
   AbilitaStampe(false);
@@ -167,7 +167,7 @@ void CRiepilogoProvvigioni::RiempiLista() {
     const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), win::Format("%d", x.Agente));
     m_pLista->SetItemText(row, 1, Testo(x.DatiAgente.Codice, 15));
     m_pLista->SetItemText(row, 2, Testo(x.DatiAgente.Descrizione, 40));
-    m_pLista->SetItemText(row, 3, riepiloghi::DataNumero(x.Data, x.Numero));
+    m_pLista->SetItemText(row, 3, orv::invoicing::DataNumero(x.Data, x.Numero));
     m_pLista->SetItemText(row, 4, win::Format("%d", x.Cliente));
     m_pLista->SetItemText(row, 5, Testo(x.DatiCliente.Codice, 15));
     m_pLista->SetItemText(row, 6, Testo(x.DatiCliente.Descrizione, 40));

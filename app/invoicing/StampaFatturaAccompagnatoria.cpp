@@ -178,20 +178,20 @@ bool CStampaFatturaAccompagnatoria::OnInitDialog() {
 void CStampaFatturaAccompagnatoria::CaricaFattura() {
   m_Pagine.clear();
   m_Pagine.emplace_back();
-  fatture::RecordStampa rec;
-  fatture::LeggiRecordStampa(m_Testata, &rec);
+  orv::invoicing::RecordStampa rec;
+  orv::invoicing::LeggiRecordStampa(m_Testata, &rec);
   tag_NPC note;
   note.SetNumeroAnagrafica(m_Testata.Cliente());
   if (!gCommonRecord.GetRecordNoteAnagrafica(&note)) note.Clear();
   const bool mail = !IsNullField(note.EmailFatturePtr(), 256);
-  const fatture::TestiDocumento testi = fatture::Testi(m_Testata);
+  const orv::invoicing::TestiDocumento testi = orv::invoicing::Testi(m_Testata);
   setWindowTitle(QString::fromStdString(win::Cp1252ToUtf8(testi.file)));
   if (mail) {
     GetDlgItem(kEMail)->setEnabled(true);
-    fatture::RecordMail(m_Testata, m_Smtp, note, &m_PrmMail);
+    orv::invoicing::RecordMail(m_Testata, m_Smtp, note, &m_PrmMail);
     destinatario_->setText(win::Cp1252ToQString(m_PrmMail.strTo));
   }
-  fatture::PagineFattura pagine(&m_Pagine, m_nDettagliPerPagina, m_Lay.par.FormatoIBAN,
+  orv::invoicing::PagineFattura pagine(&m_Pagine, m_nDettagliPerPagina, m_Lay.par.FormatoIBAN,
                                 m_Parametri.NoDescrizioneAgg() != 0);
   const int32_t flags = m_Testata.Flags();
   pagine.testoStampato = [flags](const tag_TXT& testo, const tag_DFV&) {
@@ -298,7 +298,7 @@ void CStampaFatturaAccompagnatoria::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (n < 1 || n > m_Pagine.size()) return;
   if (!InitializeDC(pDC, 0)) return;
   const tag_PagFDV& page = m_Pagine[n - 1];
-  CCommonPrint().PrintPaginaFDV(this, m_Lay, page, docven::ImmaginiStampa(), 1, page.Testata.Totale() < 0 ? 1 : 0);
+  CCommonPrint().PrintPaginaFDV(this, m_Lay, page, orv::invoicing::ImmaginiStampa(), 1, page.Testata.Totale() < 0 ? 1 : 0);
   if (!pInfo->m_bPreview && n == m_Pagine.size()) m_bStampata = 1;
   if (IsDlgButtonChecked(kMemorizza) && m_pRecordChiamante)
     m_pRecordChiamante->SetTrasporto(page.Testata.Trasporto());

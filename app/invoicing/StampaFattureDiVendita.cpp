@@ -51,7 +51,7 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreVi
   campo(kClienteNumero, "Cliente", "Integer", 6, 2, 1);
   campo(kClienteCodice, nullptr, "Alpha uppercase", 15, 2, 2);
   campo(kClienteNome, nullptr, "Alpha", 40, 2, 3, 2);
-  grid->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 5);
+  grid->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 5);
   auto* alfabetico = new QCheckBox(this);
   SetDlgItem(kAlfabetico, alfabetico);
   alfabetico->hide();
@@ -61,7 +61,7 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreVi
   modulo_ = new QComboBox(this);
   SetDlgItem(kModulo, modulo_);
   grid->addWidget(modulo_, 4, 1, 1, 3);
-  grid->addWidget(griglia::Bottone(this, kElabora, "&Elabora", "Elabora"), 4, 4);
+  grid->addWidget(orv::ui::Bottone(this, kElabora, "&Elabora", "Elabora"), 4, 4);
   progresso_ = new QLabel(this);
   SetDlgItem(kProgresso, progresso_);
   top->addWidget(progresso_);
@@ -136,7 +136,7 @@ void CStampaFattureDiVendita::PreparaMail() {
   const bool email = !IsNullField(note.EmailFatturePtr(), 256);
   m_Testata.SetFlags(email ? (m_Testata.Flags() | FDV_FLAG_EMAIL) : (m_Testata.Flags() & ~FDV_FLAG_EMAIL));
   if (!email) return;
-  fatture::RecordMail(m_Testata, m_Smtp, note, &m_PrmMail);
+  orv::invoicing::RecordMail(m_Testata, m_Smtp, note, &m_PrmMail);
   destinatario_->setText(win::Cp1252ToQString(m_PrmMail.strTo));
 }
 
@@ -145,7 +145,7 @@ bool CStampaFattureDiVendita::OnInitDialog() {
   std::string titolo = "Stampa Fatture di Vendita";
   m_sLayout = LAY_FATTURA;
   if (!m_bBatch) {
-    const fatture::TestiDocumento testi = fatture::Testi(m_Testata);
+    const orv::invoicing::TestiDocumento testi = orv::invoicing::Testi(m_Testata);
     if (m_Testata.Flags() & FDV_FLAG_BUONO) m_sLayout = LAY_BUONO_CONSEGNA;
     if (m_Testata.Flags() & FDV_FLAG_NOTA_ACCREDITO) m_sLayout = LAY_NOTA_ACCREDITO;
     titolo = win::Cp1252ToUtf8(testi.file);
@@ -233,11 +233,11 @@ bool CStampaFattureDiVendita::Elabora(double daData, int32_t daNumero, double aD
                        (daNumero == 0 || daNumero <= t.Numero()) && (aNumero == 0 || aNumero >= t.Numero()) &&
                        (cliente == 0 || cliente == t.Cliente()) && !(t.Flags() & FDV_FLAG_ACCOMPAGNATORIA);
     if (preso) {
-      fatture::RecordStampa rec;
-      fatture::LeggiRecordStampa(t, &rec);
+      orv::invoicing::RecordStampa rec;
+      orv::invoicing::LeggiRecordStampa(t, &rec);
       if (!m_bBatch) rec.testata.SetFlags(m_Testata.Flags());
       if (m_Pagine.back().nPagina != 0) m_Pagine.emplace_back();
-      fatture::PagineFattura pagine(&m_Pagine, m_nDettagliPerPagina, m_Lay.par.FormatoIBAN,
+      orv::invoicing::PagineFattura pagine(&m_Pagine, m_nDettagliPerPagina, m_Lay.par.FormatoIBAN,
                                     m_Parametri.NoDescrizioneAgg() != 0);
       pagine.testoStampato = [](const tag_TXT& testo, const tag_DFV& riga) {
         const int32_t f = riga.FlagsBolla();
@@ -291,7 +291,7 @@ void CStampaFattureDiVendita::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 0)) return;
   const tag_PagFDV& page = m_Pagine[n - 1];
   const bool filiale = page.Testata.Filiale() != 0 && page.Filiale.FatturaSuDestinazione() == 'S';
-  CCommonPrint().PrintPaginaFDV(this, m_Lay, page, docven::ImmaginiStampa(), filiale ? 1 : 0,
+  CCommonPrint().PrintPaginaFDV(this, m_Lay, page, orv::invoicing::ImmaginiStampa(), filiale ? 1 : 0,
                                 page.Testata.Totale() < 0 ? 1 : 0);
   if (!pInfo->m_bPreview && page.bUltima) {
     m_Stampati.emplace_back(page.Testata.Data(), page.Testata.Numero());

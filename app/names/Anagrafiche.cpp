@@ -3,7 +3,7 @@
 
 #include "ArchivioAnagrafica.h"
 
-namespace names {
+namespace orv::names {
 
 std::vector<cmd::MenuDialog> MenuDialogs() {
   return {{cmd::kArchivioAnagrafica,
@@ -12,4 +12,4 @@ std::vector<cmd::MenuDialog> MenuDialogs() {
 
 void RegisterSelectionDialogs() { RegisterSelection(); }
 
-}  // namespace names
+}  // namespace orv::names

@@ -7,7 +7,7 @@
 
 #include "MenuCommands.h"
 
-namespace names {
+namespace orv::names {
 
 std::vector<cmd::MenuDialog> MenuDialogs();
 
@@ -15,4 +15,4 @@ std::vector<cmd::MenuDialog> MenuDialogs();
 // 2 customers, 3 suppliers, 99 all).
 void RegisterSelectionDialogs();
 
-}  // namespace names
+}  // namespace orv::names

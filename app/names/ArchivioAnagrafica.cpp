@@ -121,43 +121,43 @@ void CEditAnaSelType::OnOK() {
 
 // ---- The declaration ----
 
-namespace names {
+namespace orv::names {
 
-tbl::ListDecl ListAnagrafica() {
-  tbl::ListDecl d;
+orv::ui::ListDecl ListAnagrafica() {
+  orv::ui::ListDecl d;
   d.className = "CArchivioAnagrafica";
   d.caption = "Anagrafica";
   d.file = PB_PDC;
   d.recordLength = tag_RecAna::kSize;
   auto w = [](int c, int def) { return ProfiloAnagrafica(kLarghezzeAnagrafica[c], def); };
   auto text = [](int off, int size) {
-    return [off, size](const unsigned char* r) { return tbl::ColText(r, off, size); };
+    return [off, size](const unsigned char* r) { return orv::ui::ColText(r, off, size); };
   };
   d.columns = {
-      {"Num.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return tbl::ColI32(r, 0); }},
-      {"Tipo", LVCFMT_CENTER, w(1, 40), [](const unsigned char* r) { return std::string(ParolaTipo(tbl::GetI16(r, 8))); }},
+      {"Num.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
+      {"Tipo", LVCFMT_CENTER, w(1, 40), [](const unsigned char* r) { return std::string(ParolaTipo(orv::ui::GetI16(r, 8))); }},
       {"Codice", LVCFMT_LEFT, w(2, 110), text(13, 15)},
-      {"Mastro", LVCFMT_CENTER, w(3, 50), [](const unsigned char* r) { return tbl::ColI32(r, 4); }},
+      {"Mastro", LVCFMT_CENTER, w(3, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 4); }},
       {"Descrizione", LVCFMT_LEFT, w(4, 250), text(55, 40)},
       {"Des. Agg.", LVCFMT_LEFT, w(5, 250), text(95, 40)},
       {"Città"_cp, LVCFMT_LEFT, w(6, 250), text(180, 38)},
       {"Tipologia", LVCFMT_LEFT, w(7, 120), [](const unsigned char* r) {
-         const int16_t tipologia = tbl::GetI16(r, 574);
+         const int16_t tipologia = orv::ui::GetI16(r, 574);
          if (tipologia == 0) return std::string();
          char nome[21] = {};
          CCommonTabelle().CheckTipologiaCliente(tipologia, nome, 0);
          return std::string(nome, strnlen(nome, 20));
        }}};
-  d.search = {{CArchivioAnagrafica::kNumero, "Numero", "Integer", 7, tbl::Kind::Int32, 0, 4},
-              {CArchivioAnagrafica::kCodice, "Codice", "Alpha uppercase", 15, tbl::Kind::Text, 13, 15},
-              {CArchivioAnagrafica::kDescrizione, "Descrizione", "Alpha", 40, tbl::Kind::Text, 55, 40}};
+  d.search = {{CArchivioAnagrafica::kNumero, "Numero", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
+              {CArchivioAnagrafica::kCodice, "Codice", "Alpha uppercase", 15, orv::ui::Kind::Text, 13, 15},
+              {CArchivioAnagrafica::kDescrizione, "Descrizione", "Alpha", 40, orv::ui::Kind::Text, 55, 40}};
   d.keys = {{"&1 Numero", CArchivioAnagrafica::kOrdine[0], {CArchivioAnagrafica::kNumero}},
             {"&2 Codice", CArchivioAnagrafica::kOrdine[1], {CArchivioAnagrafica::kCodice}},
             {"&3 Descrizione", CArchivioAnagrafica::kOrdine[2], {CArchivioAnagrafica::kDescrizione}}};
   d.keysCaption = " Ordine ";
   d.firstKey = [] { return ProfiloAnagrafica("KeyCNT", 0); };
   d.decorateRow = [](CTableListDlg& dlg, int, const unsigned char* r) {
-    switch (tbl::GetI16(r, 8)) {
+    switch (orv::ui::GetI16(r, 8)) {
       case ANA_CONTO: dlg.m_pList->SetRowTextColor(QColor(100, 100, 100)); break;
       case ANA_CLIENTE: dlg.m_pList->SetRowTextColor(QColor(0, 100, 0)); break;
       case ANA_FORNITORE: dlg.m_pList->SetRowTextColor(QColor(0, 0, 150)); break;
@@ -173,12 +173,12 @@ tbl::ListDecl ListAnagrafica() {
       std::memcpy(s + 55, a + 55, 40);  // description
       return;
     }
-    if (r.fields[0]) tbl::SetI32(s, 0, static_cast<int32_t>(r.fields[0]->GetEditValue()));
+    if (r.fields[0]) orv::ui::SetI32(s, 0, static_cast<int32_t>(r.fields[0]->GetEditValue()));
     if (r.fields[1]) CopyStrToField(reinterpret_cast<char*>(s + 13), r.fields[1]->GetEditText(), 15);
     if (r.fields[2]) CopyStrToField(reinterpret_cast<char*>(s + 55), r.fields[2]->GetEditText(), 40);
   };
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    CCommonMaschere().ShowAnagrafica(tbl::GetI32(row, 0), nullptr, r.fields[0], r.fields[1], r.fields[2],
+    CCommonMaschere().ShowAnagrafica(orv::ui::GetI32(row, 0), nullptr, r.fields[0], r.fields[1], r.fields[2],
                                      static_cast<tag_RecAna*>(r.record));
     return true;
   };
@@ -209,11 +209,11 @@ void RegisterSelection() {
                          [](QWidget* parent) { return std::make_unique<CArchivioAnagrafica>(parent); });
 }
 
-}  // namespace names
+}  // namespace orv::names
 
 // ---- The archive ----
 
-CArchivioAnagrafica::CArchivioAnagrafica(QWidget* parent) : CTableListDlg(names::ListAnagrafica(), parent) {
+CArchivioAnagrafica::CArchivioAnagrafica(QWidget* parent) : CTableListDlg(orv::names::ListAnagrafica(), parent) {
   // The archive's own texts of the shared buttons.
   if (auto* invio = Item<QPushButton>(kInvio)) {
     invio->setText("Invio");
@@ -229,10 +229,10 @@ CArchivioAnagrafica::CArchivioAnagrafica(QWidget* parent) : CTableListDlg(names:
   SetDlgItem(kCheckMastro, m_pCheckMastro);
   SearchGrid()->addWidget(m_pCheckMastro, 2, 0);
   CZEFInput mastro = CZEFInput::CreateTyped(this, kMastro, "Integer", 2);
-  tbl::FitWidth(mastro.Control(), 2);
+  orv::ui::FitWidth(mastro.Control(), 2);
   SearchGrid()->addWidget(mastro.Control(), 2, 1);
   CZEFInput des = CZEFInput::CreateTyped(this, kDesMastro, "Alpha", 35);
-  tbl::FitWidth(des.Control(), 30);
+  orv::ui::FitWidth(des.Control(), 30);
   des.SetNoEdit(true);
   SearchGrid()->addWidget(des.Control(), 2, 2, 1, 2);
   connect(m_pCheckMastro, &QCheckBox::clicked, this, [this] { ApplicaChiave(); });
@@ -270,7 +270,7 @@ bool CArchivioAnagrafica::OnInitDialog() {
   else if (m_pRequest) m_nTipoSel = m_pRequest->kind >= 0 && m_pRequest->kind <= 3 ? m_pRequest->kind : 99;
   CheckDlgButton(kSelezione[m_nTipoSel == 99 ? 0 : m_nTipoSel + 1], true);
   InAnagrafica(this, kDesMastro).SetEditText("", 40);
-  InAnagrafica(this, kMastro).SetEditValueLong(m_pRecordSel ? tbl::GetI32(m_pRecordSel, 4) : 0);
+  InAnagrafica(this, kMastro).SetEditValueLong(m_pRecordSel ? orv::ui::GetI32(m_pRecordSel, 4) : 0);
   CTableListDlg::OnInitDialog();
   return true;
 }
@@ -342,13 +342,13 @@ void CArchivioAnagrafica::BuildKey(unsigned char* k) {
 
 int CArchivioAnagrafica::CheckRange(const unsigned char* rec) {
   const int key = m_pList->m_nKeyNumber;
-  if (m_nSelezioneTipo != 0 && key >= 3 && key <= 5 && tbl::GetI16(rec, 8) != KindValue()) return 9;
-  if (m_nBaseChiave != 0 && key >= 6 && tbl::GetI32(rec, 4) != Mastro()) return 9;
+  if (m_nSelezioneTipo != 0 && key >= 3 && key <= 5 && orv::ui::GetI16(rec, 8) != KindValue()) return 9;
+  if (m_nBaseChiave != 0 && key >= 6 && orv::ui::GetI32(rec, 4) != Mastro()) return 9;
   return 0;
 }
 
 void CArchivioAnagrafica::MostraMastro(const unsigned char* rec) {
-  const int32_t mastro = tbl::GetI32(rec, 4);
+  const int32_t mastro = orv::ui::GetI32(rec, 4);
   if (mastro == m_nPrevMastro) return;
   CZEFInput dm = InAnagrafica(this, kDesMastro);
   tag_RecAna ledger;

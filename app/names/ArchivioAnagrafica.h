@@ -80,8 +80,8 @@ class CArchivioAnagrafica : public CTableListDlg {
   int32_t m_nPrevMastro = -1;
 };
 
-namespace names {
-tbl::ListDecl ListAnagrafica();
+namespace orv::names {
+orv::ui::ListDecl ListAnagrafica();
 // Registers the picker of names in the selection registry.
 void RegisterSelection();
-}  // namespace names
+}  // namespace orv::names

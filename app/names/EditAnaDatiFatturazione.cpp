@@ -24,8 +24,8 @@
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 
-using names::AddField;
-using names::AddSearch;
+using orv::names::AddField;
+using orv::names::AddSearch;
 
 namespace {
 
@@ -188,19 +188,19 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   if (b == nullptr) return;
   m_bShowing = true;
   SetChars(this, kNote, b + kOffNote, 55);
-  InEditAnaDatiFatturazione(this, kSconto1).SetEditValue(tbl::GetDouble(b, kOffSconto1));
-  InEditAnaDatiFatturazione(this, kSconto2).SetEditValue(tbl::GetDouble(b, kOffSconto2));
-  InEditAnaDatiFatturazione(this, kSconto3).SetEditValue(tbl::GetDouble(b, kOffSconto3));
-  InEditAnaDatiFatturazione(this, kScontoCassa).SetEditValue(tbl::GetDouble(b, kOffScontoCassa));
-  const int spedizione = tbl::GetI16(b, kOffSpedizione), condizione = tbl::GetI16(b, kOffCondizione),
-            zona = tbl::GetI16(b, kOffZona);
+  InEditAnaDatiFatturazione(this, kSconto1).SetEditValue(orv::ui::GetDouble(b, kOffSconto1));
+  InEditAnaDatiFatturazione(this, kSconto2).SetEditValue(orv::ui::GetDouble(b, kOffSconto2));
+  InEditAnaDatiFatturazione(this, kSconto3).SetEditValue(orv::ui::GetDouble(b, kOffSconto3));
+  InEditAnaDatiFatturazione(this, kScontoCassa).SetEditValue(orv::ui::GetDouble(b, kOffScontoCassa));
+  const int spedizione = orv::ui::GetI16(b, kOffSpedizione), condizione = orv::ui::GetI16(b, kOffCondizione),
+            zona = orv::ui::GetI16(b, kOffZona);
   InEditAnaDatiFatturazione(this, kSpedizione).SetEditValueLong(spedizione);
   InEditAnaDatiFatturazione(this, kCondizione).SetEditValueLong(condizione);
   InEditAnaDatiFatturazione(this, kZona).SetEditValueLong(zona);
   m_nUltimaCondizione = condizione;
   m_nUltimaSpedizione = spedizione;
   m_nUltimaZona = zona;
-  const int32_t flags = tbl::GetI32(b, kOffFlags);
+  const int32_t flags = orv::ui::GetI32(b, kOffFlags);
   CheckDlgButton(kScadenzeGiorni, (flags & DFC_SCADENZE_GIORNI) != 0);
   CheckDlgButton(kBolli, (flags & DFC_BOLLI) != 0);
   CheckDlgButton(kPrezziInBolla, (flags & DFC_PREZZI_IN_BOLLA) != 0);
@@ -211,7 +211,7 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   maschere.ShowTipoPagamento(codice, &pag, &desPag);
   for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) Clear(this, id);
   InEditAnaDatiFatturazione(this, kBanca).SetEditValueLong(0);
-  if (const int32_t banca = tbl::GetI32(b, kOffBanca); banca != 0) {
+  if (const int32_t banca = orv::ui::GetI32(b, kOffBanca); banca != 0) {
     CZEFInput n = InEditAnaDatiFatturazione(this, kBanca), abi = InEditAnaDatiFatturazione(this, kABI), cab = InEditAnaDatiFatturazione(this, kCAB), nome = InEditAnaDatiFatturazione(this, kNomeBanca);
     maschere.ShowBanca(banca, nullptr, nullptr, &n, &abi, &cab, &nome, nullptr);
   }
@@ -228,7 +228,7 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   orv::FieldSetText(&ns, NomeTabella(spedizioni, spedizione), 20);
   orv::FieldSetText(&nc, NomeTabella(condizioni, condizione), 20);
   orv::FieldSetText(&nz, NomeTabella(zone, zona), 20);
-  const int rag = tbl::GetI16(b, kOffRaggruppamento);
+  const int rag = orv::ui::GetI16(b, kOffRaggruppamento);
   m_pRaggruppamento->setCurrentIndex(rag >= 0 && rag < m_pRaggruppamento->count() ? rag : -1);
   m_bShowing = false;
 }
@@ -237,21 +237,21 @@ void CEditAnaDatiFattPag1::GetDati(unsigned char* b) {
   GetChars(this, kNote, b + kOffNote, 55);
   GetChars(this, kPagamento, b + kOffPagamento, 16);
   GetChars(this, kCausaleIVA, b + kOffCausaleIVA, 12);
-  tbl::SetDouble(b, kOffSconto1, InEditAnaDatiFatturazione(this, kSconto1).GetEditValue());
-  tbl::SetDouble(b, kOffSconto2, InEditAnaDatiFatturazione(this, kSconto2).GetEditValue());
-  tbl::SetDouble(b, kOffSconto3, InEditAnaDatiFatturazione(this, kSconto3).GetEditValue());
-  tbl::SetDouble(b, kOffScontoCassa, InEditAnaDatiFatturazione(this, kScontoCassa).GetEditValue());
-  tbl::SetI16(b, kOffSpedizione, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kSpedizione).GetEditValue()));
-  tbl::SetI16(b, kOffCondizione, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kCondizione).GetEditValue()));
-  tbl::SetI16(b, kOffZona, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kZona).GetEditValue()));
-  tbl::SetI32(b, kOffBanca, static_cast<int32_t>(InEditAnaDatiFatturazione(this, kBanca).GetEditValue()));
+  orv::ui::SetDouble(b, kOffSconto1, InEditAnaDatiFatturazione(this, kSconto1).GetEditValue());
+  orv::ui::SetDouble(b, kOffSconto2, InEditAnaDatiFatturazione(this, kSconto2).GetEditValue());
+  orv::ui::SetDouble(b, kOffSconto3, InEditAnaDatiFatturazione(this, kSconto3).GetEditValue());
+  orv::ui::SetDouble(b, kOffScontoCassa, InEditAnaDatiFatturazione(this, kScontoCassa).GetEditValue());
+  orv::ui::SetI16(b, kOffSpedizione, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kSpedizione).GetEditValue()));
+  orv::ui::SetI16(b, kOffCondizione, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kCondizione).GetEditValue()));
+  orv::ui::SetI16(b, kOffZona, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kZona).GetEditValue()));
+  orv::ui::SetI32(b, kOffBanca, static_cast<int32_t>(InEditAnaDatiFatturazione(this, kBanca).GetEditValue()));
   if (m_pRaggruppamento->currentIndex() >= 0)
-    tbl::SetI16(b, kOffRaggruppamento, static_cast<int16_t>(m_pRaggruppamento->currentIndex()));
-  int32_t flags = tbl::GetI32(b, kOffFlags);
+    orv::ui::SetI16(b, kOffRaggruppamento, static_cast<int16_t>(m_pRaggruppamento->currentIndex()));
+  int32_t flags = orv::ui::GetI32(b, kOffFlags);
   SetBitFlag(flags, DFC_SCADENZE_GIORNI, IsDlgButtonChecked(kScadenzeGiorni));
   SetBitFlag(flags, DFC_BOLLI, IsDlgButtonChecked(kBolli));
   SetBitFlag(flags, DFC_PREZZI_IN_BOLLA, IsDlgButtonChecked(kPrezziInBolla));
-  tbl::SetI32(b, kOffFlags, flags);
+  orv::ui::SetI32(b, kOffFlags, flags);
 }
 
 void CEditAnaDatiFattPag1::SalvaDati() {
@@ -487,9 +487,9 @@ void CEditAnaDatiFattPag2::SetDati(const unsigned char* b) {
   CCommonMaschere maschere;
   for (const Riga& riga : kRighe) {
     CZEFInput n = InEditAnaDatiFatturazione(this, riga.numero), c = InEditAnaDatiFatturazione(this, riga.codice), d = InEditAnaDatiFatturazione(this, riga.nome);
-    maschere.ShowAnagrafica(tbl::GetI32(b, riga.offset), nullptr, &n, &c, &d);
+    maschere.ShowAnagrafica(orv::ui::GetI32(b, riga.offset), nullptr, &n, &c, &d);
   }
-  const int valuta = tbl::GetI16(b, kOffValuta);
+  const int valuta = orv::ui::GetI16(b, kOffValuta);
   InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(valuta);
   m_nUltimaValuta = valuta;
   Clear(this, kNomeValuta);
@@ -501,7 +501,7 @@ void CEditAnaDatiFattPag2::SetDati(const unsigned char* b) {
     if (tab.CheckValuta(valuta, voce, 1)) {
       SetChars(this, kNomeValuta, voce, 16);
       SetChars(this, kSimbolo, voce + 16, 3);
-      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(tbl::GetDouble(voce, 19));
+      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(orv::ui::GetDouble(voce, 19));
     }
   }
   m_bShowing = false;
@@ -511,8 +511,8 @@ void CEditAnaDatiFattPag2::SalvaDati() {
   if (m_pOwner == nullptr || !m_pOwner->Valid()) return;
   unsigned char* b = m_pOwner->blocco;
   for (const Riga& riga : kRighe)
-    tbl::SetI32(b, riga.offset, static_cast<int32_t>(InEditAnaDatiFatturazione(this, riga.numero).GetEditValue()));
-  tbl::SetI16(b, kOffValuta, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue()));
+    orv::ui::SetI32(b, riga.offset, static_cast<int32_t>(InEditAnaDatiFatturazione(this, riga.numero).GetEditValue()));
+  orv::ui::SetI16(b, kOffValuta, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue()));
 }
 
 void CEditAnaDatiFattPag2::OnModificaDati() {
@@ -529,7 +529,7 @@ void CEditAnaDatiFattPag2::CheckValuta() {
   if (tab.CheckValuta(n, voce, 1)) {
     SetChars(this, kNomeValuta, voce, 16);
     SetChars(this, kSimbolo, voce + 16, 3);
-    InEditAnaDatiFatturazione(this, kCambio).SetEditValue(n > 0 ? tbl::GetDouble(voce, 19) : 0.0);
+    InEditAnaDatiFatturazione(this, kCambio).SetEditValue(n > 0 ? orv::ui::GetDouble(voce, 19) : 0.0);
     m_nUltimaValuta = n;
   } else {
     InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(m_nUltimaValuta);  // the last valid number stays
@@ -556,7 +556,7 @@ void CEditAnaDatiFattPag2::OnFieldSearch(int index) {
       InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(n);
       SetChars(this, kNomeValuta, voce, 16);
       SetChars(this, kSimbolo, voce + 16, 3);
-      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(tbl::GetDouble(voce, 19));
+      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(orv::ui::GetDouble(voce, 19));
       m_bShowing = false;
     }
   } else {

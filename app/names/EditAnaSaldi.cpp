@@ -49,7 +49,7 @@ CEditAnaSaldi::CEditAnaSaldi(QWidget* parent) : win::CDialog(parent) {
   auto amount = [this, g](int row, int col, int id, bool noEdit) {
     CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 2", 16, true);
     f.Control()->SetHiphen(true);  // a balance in credit shows its minus
-    tbl::FitWidth(f.Control(), 14);
+    orv::ui::FitWidth(f.Control(), 14);
     if (noEdit) f.SetNoEdit(true);
     g->addWidget(f.Control(), row, col);
   };
@@ -74,7 +74,7 @@ CEditAnaSaldi::CEditAnaSaldi(QWidget* parent) : win::CDialog(parent) {
       if (r == 6) {
         CZEFInput f = CZEFInput::CreateTyped(this, kDestra[r][c], "Integer", 16, true);
         f.Control()->SetHiphen(true);
-        tbl::FitWidth(f.Control(), 14);
+        orv::ui::FitWidth(f.Control(), 14);
         g->addWidget(f.Control(), r + 1, 6 + c);
       } else {
         amount(r + 1, 6 + c, kDestra[r][c], false);
@@ -100,8 +100,8 @@ void CEditAnaSaldi::ShowSaldi(const tag_RecAna* rec) {
   InEditAnaSaldi(this, kTotAvere).SetEditValue(totAvere);
   InEditAnaSaldi(this, kTotSaldo).SetEditValue(totDare - totAvere);
   for (int r = 0; r < 6; ++r)
-    for (int c = 0; c < 2; ++c) InEditAnaSaldi(this, kDestra[r][c]).SetEditValue(tbl::GetDouble(rec->bytes, kOffDestra[r][c]));
-  for (int c = 0; c < 2; ++c) InEditAnaSaldi(this, kDestra[6][c]).SetEditValueLong(tbl::GetI16(rec->bytes, kOffDocumenti[c]));
+    for (int c = 0; c < 2; ++c) InEditAnaSaldi(this, kDestra[r][c]).SetEditValue(orv::ui::GetDouble(rec->bytes, kOffDestra[r][c]));
+  for (int c = 0; c < 2; ++c) InEditAnaSaldi(this, kDestra[6][c]).SetEditValueLong(orv::ui::GetI16(rec->bytes, kOffDocumenti[c]));
   m_bShowing = false;
   m_bShown = true;
 }
@@ -115,10 +115,10 @@ void CEditAnaSaldi::GetSaldi(tag_RecAna* rec) {
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 2; ++c) {
       const int off = kOffDestra[r][c];
-      tbl::SetDouble(rec->bytes, off, ReadAmount(this, kDestra[r][c], tbl::GetDouble(rec->bytes, off)));
+      orv::ui::SetDouble(rec->bytes, off, ReadAmount(this, kDestra[r][c], orv::ui::GetDouble(rec->bytes, off)));
     }
   for (int c = 0; c < 2; ++c)
-    tbl::SetI16(rec->bytes, kOffDocumenti[c], static_cast<int16_t>(InEditAnaSaldi(this, kDestra[6][c]).GetEditValue()));
+    orv::ui::SetI16(rec->bytes, kOffDocumenti[c], static_cast<int16_t>(InEditAnaSaldi(this, kDestra[6][c]).GetEditValue()));
 }
 
 void CEditAnaSaldi::Aggiorna() {

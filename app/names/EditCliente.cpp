@@ -29,59 +29,59 @@
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 
-using tbl::Field;
-using tbl::MakeField;
-using tbl::Kind;
+using orv::ui::Field;
+using orv::ui::MakeField;
+using orv::ui::Kind;
 
-namespace names {
+namespace orv::names {
 
-tbl::EditDecl EditCliFor(bool cliente) {
-  tbl::EditDecl d;
+orv::ui::EditDecl EditCliFor(bool cliente) {
+  orv::ui::EditDecl d;
   d.caption = cliente ? "Scheda Cliente" : "Scheda Fornitore";
   d.file = PB_PDC;
   d.recordLength = tag_RecAna::kSize;
   d.fields.push_back(MakeField(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4));
   d.fields.push_back(
-      MakeField(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15, tbl::kOnChange | tbl::kBeside));
+      MakeField(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15, orv::ui::kOnChange | orv::ui::kBeside));
   if (cliente) {
     d.fields.push_back(MakeField(1054, "Tipologia", "Integer", 2, Kind::Int16, 574, 2));
-    d.fields.push_back(MakeField(1170, "", "Alpha", 20, Kind::Display, 0, 0, tbl::kBeside));
+    d.fields.push_back(MakeField(1170, "", "Alpha", 20, Kind::Display, 0, 0, orv::ui::kBeside));
   }
   d.fields.push_back(MakeField(1684, "Mastro", "Integer", 3, Kind::Int32, 4, 4));
-  d.fields.push_back(MakeField(1068, "", "Alpha uppercase", 15, Kind::Display, 0, 0, tbl::kBeside));
-  d.fields.push_back(MakeField(1160, "", "Alpha", 40, Kind::Display, 0, 0, tbl::kBeside));
+  d.fields.push_back(MakeField(1068, "", "Alpha uppercase", 15, Kind::Display, 0, 0, orv::ui::kBeside));
+  d.fields.push_back(MakeField(1160, "", "Alpha", 40, Kind::Display, 0, 0, orv::ui::kBeside));
   d.fields.push_back(
       MakeField(cliente ? 1662 : 1400, cliente ? "Cliente" : "Fornitore", "Alpha", 40, Kind::Text, 55, 40));
   d.fields.push_back(MakeField(1015, "Des.Agg.", "Alpha", 40, Kind::Text, 95, 40));
-  names::AggiungiCampiIndirizzo(d.fields, 135, cliente ? 1119 : 1171);
+  orv::names::AggiungiCampiIndirizzo(d.fields, 135, cliente ? 1119 : 1171);
   d.fields.push_back(MakeField(1034, "Partita IVA", "Alpha Digit", 11, Kind::Text, 28, 11));
   d.fields.push_back(
-      MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 39, 16, tbl::kOnChange | tbl::kBeside));
+      MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 39, 16, orv::ui::kOnChange | orv::ui::kBeside));
   d.fields.push_back(MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 551, 16));
   if (cliente) {
     Field pa = MakeField(2103, "Cliente P.A.", "", 0, Kind::Bit16, 676, 2);
     pa.aux = ANA_CLIENTE_PA;
-    Field split = MakeField(2104, "Cliente Split Pay.", "", 0, Kind::Bit16, 676, 2, tbl::kOnChange | tbl::kBeside);
+    Field split = MakeField(2104, "Cliente Split Pay.", "", 0, Kind::Bit16, 676, 2, orv::ui::kOnChange | orv::ui::kBeside);
     split.aux = ANA_SPLIT_PAYMENT;
     d.fields.push_back(pa);
     d.fields.push_back(split);
   }
   // Reads and writes go through the multi-file saves of the dialog.
-  d.ops.get = tbl::OnBytes<tag_RecAna>([](tag_RecAna* r) { return gCommonRecord.GetRecordAnagrafica(r, 0); });
+  d.ops.get = orv::ui::OnBytes<tag_RecAna>([](tag_RecAna* r) { return gCommonRecord.GetRecordAnagrafica(r, 0); });
   return d;
 }
 
-}  // namespace names
+}  // namespace orv::names
 
 namespace {
 CZEFInput InEditCliente(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 }  // namespace
 
 CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
-    : CTableEditDlg(names::EditCliFor(cliente), parent), m_bCliente(cliente) {
+    : CTableEditDlg(orv::names::EditCliFor(cliente), parent), m_bCliente(cliente) {
   InEditCliente(this, kCodiceMastro).SetNoEdit(false);
   auto button = [this](int id, const char* tip, int row, int col) {
-    Grid()->addWidget(griglia::BottoneCerca(this, id, tip), row, col);
+    Grid()->addWidget(orv::ui::BottoneCerca(this, id, tip), row, col);
   };
   const int rowMastro = cliente ? 2 : 1;
   if (cliente) button(kCercaTipologia, "Cerca una tipologia", 1, 3);
@@ -120,12 +120,12 @@ CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
   m_pNote->m_pNote = &m_Note;
   m_pNote->m_OnModifica = [this] { ControllaModifiche(); };
   m_pTab->AddTab(m_pNote, "Note");
-  m_pSaldi = names::AddSaldi(m_pTab, Kind(), Ana());
-  m_pFiliali = names::MakeFiliali(m_pTab).release();
+  m_pSaldi = orv::names::AddSaldi(m_pTab, Kind(), Ana());
+  m_pFiliali = orv::names::MakeFiliali(m_pTab).release();
   m_pFiliali->m_nTipoAnagrafica = Kind();
   m_pFiliali->m_pRecordAnagrafica = Ana();
   m_pTab->AddTab(m_pFiliali, "Filiali");
-  m_pStorico = names::MakeStorico(m_pTab).release();
+  m_pStorico = orv::names::MakeStorico(m_pTab).release();
   m_pStorico->m_nTipoAnagrafica = Kind();
   m_pStorico->m_pRecordAnagrafica = Ana();
   m_pTab->AddTab(m_pStorico, "Storico");
@@ -203,7 +203,7 @@ bool CEditCliFor::OnInitDialog() {
     m_pTab->setEnabled(false);
     if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(true);
     const int32_t n = Ana()->Numero();
-    const int allowed = m_bCliente ? anagrafica::CheckCancellaCliente(n) : anagrafica::CheckCancellaFornitore(n);
+    const int allowed = m_bCliente ? orv::names::CheckCancellaCliente(n) : orv::names::CheckCancellaFornitore(n);
     if (!allowed) {
       EndDialog(win::IDCANCEL);
       return true;
@@ -237,7 +237,7 @@ void CEditCliFor::DoDataExchange(win::CDataExchange* pDX) {
 
 bool CEditCliFor::IsKeyValid() const {
   const unsigned char* r = m_Record.data();
-  return tbl::GetI32(r, 0) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
+  return orv::ui::GetI32(r, 0) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
 }
 
 bool CEditCliFor::HasOtherChanges() const {
@@ -245,22 +245,22 @@ bool CEditCliFor::HasOtherChanges() const {
          std::memcmp(m_Note.bytes, m_NoteOld.bytes, tag_NPC::kSize) != 0;
 }
 
-bool CEditCliFor::ReadRecord(unsigned char* record) { return names::LeggiAnagrafica(record, m_nNumero); }
+bool CEditCliFor::ReadRecord(unsigned char* record) { return orv::names::LeggiAnagrafica(record, m_nNumero); }
 
 bool CEditCliFor::InsertRecord() {
-  return anagrafica::SalvaCliFor(Ana(), nullptr, &m_Dfc, nullptr, &m_Note, nullptr) != 0;
+  return orv::names::SalvaCliFor(Ana(), nullptr, &m_Dfc, nullptr, &m_Note, nullptr) != 0;
 }
 
 bool CEditCliFor::UpdateRecord() {
   tag_RecAna old;
   std::memcpy(old.bytes, m_Loaded.data(), tag_RecAna::kSize);
-  return anagrafica::SalvaCliFor(Ana(), &old, &m_Dfc, &m_DfcOld, &m_Note, &m_NoteOld) != 0;
+  return orv::names::SalvaCliFor(Ana(), &old, &m_Dfc, &m_DfcOld, &m_Note, &m_NoteOld) != 0;
 }
 
 bool CEditCliFor::DeleteRecord() {
   tag_RecAna r;
   std::memcpy(r.bytes, m_Loaded.data(), tag_RecAna::kSize);
-  return anagrafica::CancellaCliFor(&r) != 0;
+  return orv::names::CancellaCliFor(&r) != 0;
 }
 
 void CEditCliFor::OnOK() {
@@ -269,7 +269,7 @@ void CEditCliFor::OnOK() {
     return;
   }
   const int32_t n = Ana()->Numero();
-  const int allowed = m_bCliente ? anagrafica::CheckCancellaCliente(n) : anagrafica::CheckCancellaFornitore(n);
+  const int allowed = m_bCliente ? orv::names::CheckCancellaCliente(n) : orv::names::CheckCancellaFornitore(n);
   if (allowed && AskConfirmDelete() == win::IDYES) DeleteRecord();
   if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), m_Record.size());
   EndDialog(win::IDOK);
@@ -288,7 +288,7 @@ void CEditCliFor::ProponiNumero() {
   tag_TabC1 c1;
   gCommonRecord.GetParametriContabilita(&c1);
   const int32_t da = m_bCliente ? c1.ClientiDa() : c1.FornitoriDa();
-  const int32_t n = anagrafica::ProponiNumero(static_cast<int32_t>(InEditCliente(this, kNumero).GetEditValue()), da);
+  const int32_t n = orv::names::ProponiNumero(static_cast<int32_t>(InEditCliente(this, kNumero).GetEditValue()), da);
   if (n < 0) return;
   Ana()->SetNumero(n);
   InEditCliente(this, kNumero).SetEditValueLong(n);
@@ -298,10 +298,10 @@ void CEditCliFor::ProponiMastroCodice() {
   tag_TabC1 c1;
   gCommonRecord.GetParametriContabilita(&c1);
   tag_RecAna ledger;
-  if (anagrafica::CercaMastro(Kind(), c1.MastriA(), &ledger) == 0) return;
+  if (orv::names::CercaMastro(Kind(), c1.MastriA(), &ledger) == 0) return;
   ShowMastro(ledger);
   if (!IsNullField(Ana()->CodicePtr(), 15) || !InEditCliente(this, kCodice).GetEditText().empty()) return;
-  const std::string code = anagrafica::ProponiCodice(ledger.Numero(), Ana()->Numero());
+  const std::string code = orv::names::ProponiCodice(ledger.Numero(), Ana()->Numero());
   CZEFInput f = InEditCliente(this, kCodice);
   orv::FieldSetText(&f, code, 15);
   UpdateData(true);
@@ -446,7 +446,7 @@ void CEditCliFor::CercaMastro() {
 }
 
 void CEditCliFor::CercaComune() {
-  if (names::CercaComune(this, m_Record.data(), 175, 180, 218, 220)) {
+  if (orv::names::CercaComune(this, m_Record.data(), 175, 180, 218, 220)) {
     CheckCodice(1112, true);
     CheckCodice(1115, true);
   }
@@ -465,7 +465,7 @@ void CEditCliFor::CercaTipologia() {
 }
 
 bool CEditCliFor::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (names::EnterPremeOk(this, target, event, m_pTab)) return true;
+  if (orv::names::EnterPremeOk(this, target, event, m_pTab)) return true;
   if (event->key() == Qt::Key_F1) {
     for (int id : {kMastro, kCodiceMastro, CAPId(), kTipologia}) {
       QWidget* w = GetDlgItem(id);

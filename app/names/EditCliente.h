@@ -111,6 +111,6 @@ class CEditFornitore : public CEditCliFor {
   explicit CEditFornitore(QWidget* parent = nullptr) : CEditCliFor(false, parent) {}
 };
 
-namespace names {
-tbl::EditDecl EditCliFor(bool cliente);
+namespace orv::names {
+orv::ui::EditDecl EditCliFor(bool cliente);
 }

@@ -10,14 +10,14 @@
 #include "NamesLayout.h"
 #include "XTabCtrl.h"
 
-CEditConto::CEditConto(tbl::EditDecl decl, int tipo, Regole regole, QWidget* parent)
+CEditConto::CEditConto(orv::ui::EditDecl decl, int tipo, Regole regole, QWidget* parent)
     : CTableEditDlg(std::move(decl), parent), m_nTipo(tipo), m_Regole(regole) {}
 
 void CEditConto::AddPagine(int tabId, int row) {
   m_pTab = new CXTabCtrl(this);
   SetDlgItem(tabId, m_pTab);
   Grid()->addWidget(m_pTab, row, 0, 1, 4);
-  m_pSaldi = names::AddSaldi(m_pTab, m_nTipo, Ana());
+  m_pSaldi = orv::names::AddSaldi(m_pTab, m_nTipo, Ana());
   // The tab places its page by geometry: it is sized to hold the page whole.
   const QSize pagina = m_pSaldi->minimumSizeHint();
   const int barra = std::max(21, m_pTab->TabBar()->sizeHint().height());
@@ -34,7 +34,7 @@ void CEditConto::DoDataExchange(win::CDataExchange* pDX) {
   }
 }
 
-bool CEditConto::ReadRecord(unsigned char* record) { return names::LeggiAnagrafica(record, m_nNumero); }
+bool CEditConto::ReadRecord(unsigned char* record) { return orv::names::LeggiAnagrafica(record, m_nNumero); }
 
 bool CEditConto::InsertRecord() { return m_Regole.salva(Ana(), nullptr) != 0; }
 
@@ -51,6 +51,6 @@ bool CEditConto::DeleteRecord() {
 }
 
 bool CEditConto::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (names::EnterPremeOk(this, target, event, m_pTab)) return true;
+  if (orv::names::EnterPremeOk(this, target, event, m_pTab)) return true;
   return CTableEditDlg::PreTranslateMessage(target, event);
 }

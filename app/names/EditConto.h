@@ -20,7 +20,7 @@ class CEditConto : public CTableEditDlg {
     int (*salva)(tag_RecAna* rec, const tag_RecAna* old);
     int (*cancella)(tag_RecAna* rec);
   };
-  CEditConto(tbl::EditDecl decl, int tipo, Regole regole, QWidget* parent);
+  CEditConto(orv::ui::EditDecl decl, int tipo, Regole regole, QWidget* parent);
 
   void SetNumero(int32_t numero) { m_nNumero = numero; }
   void DoDataExchange(win::CDataExchange* pDX) override;

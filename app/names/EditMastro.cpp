@@ -20,18 +20,18 @@
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 
-using tbl::MakeField;
-using tbl::Kind;
+using orv::ui::MakeField;
+using orv::ui::Kind;
 
-namespace names {
+namespace orv::names {
 
-tbl::EditDecl EditMastro() {
+orv::ui::EditDecl EditMastro() {
   // The class is stored by its letter, the account kind from 1.
-  tbl::Field classe = MakeField(CEditMastro::kTipoMastro, "Tipo mastro", "", 0, Kind::ComboChar, 12, 1);
+  orv::ui::Field classe = MakeField(CEditMastro::kTipoMastro, "Tipo mastro", "", 0, Kind::ComboChar, 12, 1);
   classe.items = {"Economico", "Patrimoniale"};
-  tbl::Field tipo = MakeField(CEditMastro::kTipoConto, "Tipo conto", "", 0, Kind::Combo16, 10, 2, tbl::kOnChange, 1);
+  orv::ui::Field tipo = MakeField(CEditMastro::kTipoConto, "Tipo conto", "", 0, Kind::Combo16, 10, 2, orv::ui::kOnChange, 1);
   tipo.items = {"Sottoconto", "Cliente", "Fornitore"};
-  tbl::EditDecl d;
+  orv::ui::EditDecl d;
   d.caption = "Scheda Mastro";
   d.file = PB_PDC;
   d.recordLength = tag_RecAna::kSize;
@@ -45,13 +45,13 @@ tbl::EditDecl EditMastro() {
       MakeField(1687, "Posizione bilancio", "Alpha Digit", 10, Kind::Text, 567, 7),
   };
   d.normalize = [](unsigned char* r) {
-    tbl::SetI32(r, 4, 0);  // a ledger is filed under no ledger
-    tbl::SetI16(r, 8, ANA_MASTRO);
+    orv::ui::SetI32(r, 4, 0);  // a ledger is filed under no ledger
+    orv::ui::SetI16(r, 8, ANA_MASTRO);
   };
   return d;
 }
 
-}  // namespace names
+}  // namespace orv::names
 
 namespace {
 CZEFInput InEditMastro(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
@@ -59,7 +59,7 @@ std::string U(const char* p, int w) { return std::string(p, strnlen(p, static_ca
 }  // namespace
 
 CEditMastro::CEditMastro(QWidget* parent)
-    : CEditConto(names::EditMastro(), ANA_MASTRO, {anagrafica::SalvaMastro, anagrafica::CancellaMastro}, parent) {
+    : CEditConto(orv::names::EditMastro(), ANA_MASTRO, {orv::names::SalvaMastro, orv::names::CancellaMastro}, parent) {
   int row = NextRow();
   m_pDomanda = new QLabel(this);
   SetDlgItem(kDomanda, m_pDomanda);
@@ -74,7 +74,7 @@ bool CEditMastro::OnInitDialog() {
   m_pSaldi->ShowSaldi(Ana());
   if (m_nModo == EDIT_CANCELLAZIONE) {
     m_pTab->setEnabled(false);
-    if (!anagrafica::CheckDeleteMastro(Ana()->Numero())) {
+    if (!orv::names::CheckDeleteMastro(Ana()->Numero())) {
       win::AfxMessageBox("Il Mastro non è cancellabile!  Controllare!\n"_cp, win::MB_OK | win::MB_ICONEXCLAMATION);
       EndDialog(win::IDCANCEL);
       return true;
@@ -87,7 +87,7 @@ bool CEditMastro::OnInitDialog() {
 
 bool CEditMastro::IsKeyValid() const {
   const unsigned char* r = m_Record.data();
-  return tbl::GetI32(r, 0) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
+  return orv::ui::GetI32(r, 0) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
 }
 
 void CEditMastro::CheckNumero() {

@@ -28,6 +28,6 @@ class CEditMastro : public CEditConto {
   QLabel* m_pDomanda = nullptr;
 };
 
-namespace names {
-tbl::EditDecl EditMastro();
+namespace orv::names {
+orv::ui::EditDecl EditMastro();
 }

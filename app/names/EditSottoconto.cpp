@@ -23,13 +23,13 @@
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 
-using tbl::MakeField;
-using tbl::Kind;
+using orv::ui::MakeField;
+using orv::ui::Kind;
 
-namespace names {
+namespace orv::names {
 
-tbl::EditDecl EditSottoconto() {
-  tbl::EditDecl d;
+orv::ui::EditDecl EditSottoconto() {
+  orv::ui::EditDecl d;
   d.caption = "Scheda Sottoconto";
   d.file = PB_PDC;
   d.recordLength = tag_RecAna::kSize;
@@ -37,27 +37,27 @@ tbl::EditDecl EditSottoconto() {
       MakeField(1047, "Numero", "Integer", 7, Kind::Int32, 0, 4),
       MakeField(1050, "Codice", "Alpha uppercase", 15, Kind::Text, 13, 15),
       MakeField(1684, "Mastro", "Integer", 3, Kind::Int32, 4, 4),
-      MakeField(1185, "", "Alpha", 40, Kind::Display, 0, 0, tbl::kBeside),
+      MakeField(1185, "", "Alpha", 40, Kind::Display, 0, 0, orv::ui::kBeside),
       MakeField(1168, "Sottoconto", "Alpha", 40, Kind::Text, 55, 40),
       MakeField(1175, "Des.Agg", "Alpha", 40, Kind::Text, 95, 40),
       MakeField(1191, "Codice IBAN", "Alpha uppercase", 32, Kind::Text, 644, 32),
   };
-  d.normalize = [](unsigned char* r) { tbl::SetI16(r, 8, ANA_CONTO); };
+  d.normalize = [](unsigned char* r) { orv::ui::SetI16(r, 8, ANA_CONTO); };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::Stay;
   return d;
 }
 
-}  // namespace names
+}  // namespace orv::names
 
 namespace {
 CZEFInput InEditSottoconto(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 }  // namespace
 
 CEditSottoconto::CEditSottoconto(QWidget* parent)
-    : CEditConto(names::EditSottoconto(), ANA_CONTO, {anagrafica::SalvaSottoconto, anagrafica::CancellaSottoconto},
+    : CEditConto(orv::names::EditSottoconto(), ANA_CONTO, {orv::names::SalvaSottoconto, orv::names::CancellaSottoconto},
                  parent) {
-  Grid()->addWidget(griglia::BottoneCerca(this, kCercaMastro, "Cerca un Mastro"), 2, 3);
+  Grid()->addWidget(orv::ui::BottoneCerca(this, kCercaMastro, "Cerca un Mastro"), 2, 3);
   OnCommandId(kCercaMastro, [this] { CercaMastro(); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
     CercaMastro();
@@ -85,13 +85,13 @@ bool CEditSottoconto::OnInitDialog() {
 }
 
 void CEditSottoconto::OnOK() {
-  if (m_nModo == EDIT_CANCELLAZIONE && !anagrafica::CheckCancellaSottoconto(Ana()->Numero())) return;
+  if (m_nModo == EDIT_CANCELLAZIONE && !orv::names::CheckCancellaSottoconto(Ana()->Numero())) return;
   CEditConto::OnOK();
 }
 
 bool CEditSottoconto::IsKeyValid() const {
   const unsigned char* r = m_Record.data();
-  return tbl::GetI32(r, 0) != 0 && tbl::GetI32(r, 4) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
+  return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI32(r, 4) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
 }
 
 void CEditSottoconto::SetFieldsReadOnly() {

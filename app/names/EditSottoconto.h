@@ -34,6 +34,6 @@ class CEditSottoconto : public CEditConto {
   bool AcceptMastro(const tag_RecAna& r);
 };
 
-namespace names {
-tbl::EditDecl EditSottoconto();
+namespace orv::names {
+orv::ui::EditDecl EditSottoconto();
 }

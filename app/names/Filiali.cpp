@@ -16,13 +16,13 @@
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 
-using tbl::MakeField;
-using tbl::Kind;
+using orv::ui::MakeField;
+using orv::ui::Kind;
 
-namespace names {
+namespace orv::names {
 
-tbl::EditDecl EditFiliale() {
-  tbl::EditDecl d;
+orv::ui::EditDecl EditFiliale() {
+  orv::ui::EditDecl d;
   d.caption = "Scheda Filiale";
   d.file = PB_FIL;
   d.recordLength = tag_FIL::kSize;
@@ -39,37 +39,37 @@ tbl::EditDecl EditFiliale() {
       MakeField(1953, "Fattura su destinazione", "", 0, Kind::CheckS, 203, 1),
       MakeField(1423, "Numero raggruppamento", "Integer", 1, Kind::Int16, 220, 2),
   });
-  d.ops.get = tbl::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.GetRecordFiliale(r); });
-  d.ops.put = tbl::OnBytes2<tag_FIL>([](tag_FIL* r, tag_FIL* o) { return gCommonRecord.PutRecordFiliale(r, o); });
-  d.ops.del = tbl::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.DelRecordFiliale(r); });
+  d.ops.get = orv::ui::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.GetRecordFiliale(r); });
+  d.ops.put = orv::ui::OnBytes2<tag_FIL>([](tag_FIL* r, tag_FIL* o) { return gCommonRecord.PutRecordFiliale(r, o); });
+  d.ops.del = orv::ui::OnBytes<tag_FIL>([](tag_FIL* r) { return gCommonRecord.DelRecordFiliale(r); });
   d.keyValid = [](const unsigned char* r) {
-    return tbl::GetI32(r, 0) != 0 && tbl::GetI32(r, 4) != 0 && !IsNullField(r + 35, 40);
+    return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI32(r, 4) != 0 && !IsNullField(r + 35, 40);
   };
   d.normalize = [](unsigned char* r) {
     // The grouping number runs 0 to 9.
-    const int16_t g = tbl::GetI16(r, 220);
-    tbl::SetI16(r, 220, static_cast<int16_t>(g < 0 ? 0 : g > 9 ? 9 : g));
+    const int16_t g = orv::ui::GetI16(r, 220);
+    orv::ui::SetI16(r, 220, static_cast<int16_t>(g < 0 ? 0 : g > 9 ? 9 : g));
   };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::EndCancel;
   return d;
 }
 
-tbl::ListDecl ListFiliali() {
-  tbl::ListDecl d;
+orv::ui::ListDecl ListFiliali() {
+  orv::ui::ListDecl d;
   d.className = "CEditAnaFiliali";
   d.caption = "Filiali";
   d.file = PB_FIL;
   d.recordLength = tag_FIL::kSize;
   d.columns = {
-      {"N.Fil.", LVCFMT_CENTER, 70, [](const unsigned char* r) { return tbl::ColI32(r, 4, "%5ld"); }},
-      {"Filiale", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 35, 40); }},
-      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 115, 40); }},
-      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return tbl::ColText(r, 155, 5); }},
-      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 160, 38); }},
-      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return tbl::ColText(r, 198, 2); }},
+      {"N.Fil.", LVCFMT_CENTER, 70, [](const unsigned char* r) { return orv::ui::ColI32(r, 4, "%5ld"); }},
+      {"Filiale", LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 35, 40); }},
+      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 115, 40); }},
+      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return orv::ui::ColText(r, 155, 5); }},
+      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 160, 38); }},
+      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return orv::ui::ColText(r, 198, 2); }},
   };
-  d.keys = {tbl::ListKey{nullptr, 0, {}}};
+  d.keys = {orv::ui::ListKey{nullptr, 0, {}}};
   d.listButtons = true;
   d.reloadFromSaved = false;
   d.listHeightRows = 8;
@@ -100,15 +100,15 @@ int32_t InserisciFiliale(QWidget* parent, int32_t anagrafica) {
   return dlg.DoModal() == win::IDOK ? nuova : 0;
 }
 
-}  // namespace names
+}  // namespace orv::names
 
-CEditFiliale::CEditFiliale(QWidget* parent) : CEditIndirizzoAnagrafica(names::EditFiliale(), 155, 4, parent) {}
+CEditFiliale::CEditFiliale(QWidget* parent) : CEditIndirizzoAnagrafica(orv::names::EditFiliale(), 155, 4, parent) {}
 
 bool CEditFiliale::OnInitDialog() {
   CEditIndirizzoAnagrafica::OnInitDialog();
   if (m_nModo == EDIT_INSERIMENTO) {
     std::memset(m_Record.data(), 0, m_Record.size());
-    if (m_pNumeroAnagrafica) tbl::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
+    if (m_pNumeroAnagrafica) orv::ui::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
     m_Loaded = m_Record;
     UpdateData(false);
     GetNuovoNumero();
@@ -135,21 +135,21 @@ int32_t CEditFiliale::GetNuovoNumero() {
       gBtFile.BtError(B_GET_EQUAL + B_GET_KEY, status, "Search NUM");
       return 0;
     }
-    tbl::SetI32(m_Record.data(), 4, n);
+    orv::ui::SetI32(m_Record.data(), 4, n);
     CZEFInput::FromItem(this, kNumero).SetEditValueLong(n);
     return n;
   }
 }
 
 bool CEditFiliale::InsertRecord() {
-  if (m_pNumeroAnagrafica) tbl::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
+  if (m_pNumeroAnagrafica) orv::ui::SetI32(m_Record.data(), 0, *m_pNumeroAnagrafica);
   if (!CTableEditDlg::InsertRecord()) return false;
-  if (m_pNuovoNumero) *m_pNuovoNumero = tbl::GetI32(m_Record.data(), 4);
+  if (m_pNuovoNumero) *m_pNuovoNumero = orv::ui::GetI32(m_Record.data(), 4);
   return true;
 }
 
 bool CEditFiliale::UpdateRecord() {
   if (!CTableEditDlg::UpdateRecord()) return false;
-  if (m_pNuovoNumero) *m_pNuovoNumero = tbl::GetI32(m_Record.data(), 4);
+  if (m_pNuovoNumero) *m_pNuovoNumero = orv::ui::GetI32(m_Record.data(), 4);
   return true;
 }

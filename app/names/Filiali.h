@@ -32,12 +32,12 @@ class CEditFiliale : public CEditIndirizzoAnagrafica {
   bool UpdateRecord() override;
 };
 
-namespace names {
-tbl::EditDecl EditFiliale();
-tbl::ListDecl ListFiliali();
+namespace orv::names {
+orv::ui::EditDecl EditFiliale();
+orv::ui::ListDecl ListFiliali();
 // The page "Filiali" of a customer or supplier edit.
 std::unique_ptr<CListaPerAnagrafica> MakeFiliali(QWidget* parent);
 // The branch edit in insert mode for the name; the new branch's number,
 // or 0 when none was stored.
 int32_t InserisciFiliale(QWidget* parent, int32_t anagrafica);
-}  // namespace names
+}  // namespace orv::names

@@ -15,7 +15,7 @@
 #include "TableEditDlg.h"
 #include "WinTypes.h"
 
-CListaPerAnagrafica::CListaPerAnagrafica(tbl::ListDecl decl, std::vector<unsigned char> firstKeyTail,
+CListaPerAnagrafica::CListaPerAnagrafica(orv::ui::ListDecl decl, std::vector<unsigned char> firstKeyTail,
                                          std::vector<unsigned char> lastKeyTail, QWidget* parent)
     : CTableListDlg(std::move(decl), parent), m_First(std::move(firstKeyTail)), m_Last(std::move(lastKeyTail)) {
   setWindowFlags(Qt::Widget);
@@ -78,9 +78,9 @@ bool CListaPerAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* event)
   return CTableListDlg::PreTranslateMessage(target, event);
 }
 
-CEditIndirizzoAnagrafica::CEditIndirizzoAnagrafica(tbl::EditDecl decl, int offCAP, int rigaCerca, QWidget* parent)
+CEditIndirizzoAnagrafica::CEditIndirizzoAnagrafica(orv::ui::EditDecl decl, int offCAP, int rigaCerca, QWidget* parent)
     : CTableEditDlg(std::move(decl), parent), m_nOffCAP(offCAP) {
-  Grid()->addWidget(griglia::BottoneCerca(this, kCercaComune, "Cerca un Comune"), rigaCerca, 3);
+  Grid()->addWidget(orv::ui::BottoneCerca(this, kCercaComune, "Cerca un Comune"), rigaCerca, 3);
   OnCommandId(kCercaComune, [this] { CercaComune(); });
   // F1 in the postcode opens the towns; the rest as declared.
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
@@ -99,7 +99,7 @@ bool CEditIndirizzoAnagrafica::OnInitDialog() {
 
 void CEditIndirizzoAnagrafica::CercaComune() {
   const int o = m_nOffCAP;
-  if (names::CercaComune(this, m_Record.data(), o, o + 5, o + 43, o + 45)) {
+  if (orv::names::CercaComune(this, m_Record.data(), o, o + 5, o + 43, o + 45)) {
     CheckCodice(1112, true);
     CheckCodice(1115, true);
   }
@@ -107,7 +107,7 @@ void CEditIndirizzoAnagrafica::CercaComune() {
 }
 
 bool CEditIndirizzoAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (names::EnterPremeOk(this, target, event, nullptr)) return true;
+  if (orv::names::EnterPremeOk(this, target, event, nullptr)) return true;
   if (event->key() == Qt::Key_F1) {
     QWidget* cap = GetDlgItem(kCAP);
     if (cap && (cap == target || cap->isAncestorOf(target))) {
@@ -118,7 +118,7 @@ bool CEditIndirizzoAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* e
   return CTableEditDlg::PreTranslateMessage(target, event);
 }
 
-namespace names {
+namespace orv::names {
 
 int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta, int offProvincia,
                 int offNazione) {
@@ -141,17 +141,17 @@ int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta
   return chosen;
 }
 
-void AggiungiCampiIndirizzo(std::vector<tbl::Field>& fields, int offIndirizzo, int idCAP) {
-  using tbl::Kind;
-  using tbl::MakeField;
+void AggiungiCampiIndirizzo(std::vector<orv::ui::Field>& fields, int offIndirizzo, int idCAP) {
+  using orv::ui::Kind;
+  using orv::ui::MakeField;
   const int o = offIndirizzo;
   fields.push_back(MakeField(1038, "Indirizzo", "Alpha", 40, Kind::Text, o, 40));
   fields.push_back(MakeField(idCAP, "CAP/Città", "Alpha Digit", 5, Kind::Text, o + 40, 5));
-  fields.push_back(MakeField(1045, "", "Alpha", 38, Kind::Text, o + 45, 38, tbl::kOnChange | tbl::kBeside));
-  fields.push_back(tbl::WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, o + 83, 2),
-                                   tbl::Lookup::Provincia, 1058, 1108));
-  fields.push_back(tbl::WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, o + 85, 3),
-                                   tbl::Lookup::Nazione, 1137, 1149));
+  fields.push_back(MakeField(1045, "", "Alpha", 38, Kind::Text, o + 45, 38, orv::ui::kOnChange | orv::ui::kBeside));
+  fields.push_back(orv::ui::WithLookup(MakeField(1112, "Provincia", "Alpha uppercase", 2, Kind::Text, o + 83, 2),
+                                   orv::ui::Lookup::Provincia, 1058, 1108));
+  fields.push_back(orv::ui::WithLookup(MakeField(1115, "Nazione", "Alpha uppercase", 3, Kind::Text, o + 85, 3),
+                                   orv::ui::Lookup::Nazione, 1137, 1149));
 }
 
-}  // namespace names
+}  // namespace orv::names

@@ -17,7 +17,7 @@ class CListaPerAnagrafica : public CTableListDlg {
   Q_OBJECT
  public:
   // lastKeyTail: the bytes after the name number of the range's last key.
-  CListaPerAnagrafica(tbl::ListDecl decl, std::vector<unsigned char> firstKeyTail,
+  CListaPerAnagrafica(orv::ui::ListDecl decl, std::vector<unsigned char> firstKeyTail,
                       std::vector<unsigned char> lastKeyTail, QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
@@ -51,7 +51,7 @@ class CEditIndirizzoAnagrafica : public CTableEditDlg {
  public:
   // offCAP: the postcode's offset in the record, town, province and nation
   // after it; the search button goes in row rigaCerca of the grid.
-  CEditIndirizzoAnagrafica(tbl::EditDecl decl, int offCAP, int rigaCerca, QWidget* parent);
+  CEditIndirizzoAnagrafica(orv::ui::EditDecl decl, int offCAP, int rigaCerca, QWidget* parent);
 
   bool OnInitDialog() override;
   void CercaComune();
@@ -65,7 +65,7 @@ class CEditIndirizzoAnagrafica : public CTableEditDlg {
   int m_nOffCAP;
 };
 
-namespace names {
+namespace orv::names {
 // The towns list in selection mode from the typed postcode and town; a
 // choice fills postcode, town, province and nation of the record (at the
 // offsets given) and shows them. 1 when a town was chosen.
@@ -73,5 +73,5 @@ int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta
                 int offNazione);
 // Appends the address fields of a name-like record: street at offIndirizzo,
 // then postcode (item idCAP), town, province and nation with their lookups.
-void AggiungiCampiIndirizzo(std::vector<tbl::Field>& fields, int offIndirizzo, int idCAP = 1119);
-}  // namespace names
+void AggiungiCampiIndirizzo(std::vector<orv::ui::Field>& fields, int offIndirizzo, int idCAP = 1119);
+}  // namespace orv::names

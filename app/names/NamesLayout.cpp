@@ -19,7 +19,7 @@
 #include "XTabCtrl.h"
 #include "ZEFInputCtrl.h"
 
-namespace names {
+namespace orv::names {
 
 CZEFInput AddField(win::CDialog* dlg, QBoxLayout* row, const char* label, int id, const char* editType, int width,
                    bool noEdit, bool formatted) {
@@ -28,14 +28,14 @@ CZEFInput AddField(win::CDialog* dlg, QBoxLayout* row, const char* label, int id
     row->addWidget(new QLabel(QString::fromUtf8(label), dlg));
   }
   CZEFInput f = CZEFInput::CreateTyped(dlg, id, editType, width, formatted);
-  tbl::FitWidth(f.Control(), width);
+  orv::ui::FitWidth(f.Control(), width);
   if (noEdit) f.SetNoEdit(true);
   row->addWidget(f.Control());
   return f;
 }
 
 QPushButton* AddSearch(win::CDialog* dlg, QBoxLayout* row, int id, const char* tip) {
-  QPushButton* b = griglia::BottoneCerca(dlg, id, tip);
+  QPushButton* b = orv::ui::BottoneCerca(dlg, id, tip);
   row->addWidget(b);
   return b;
 }
@@ -80,7 +80,7 @@ CEditAnaSaldi* AddSaldi(CXTabCtrl* tab, int tipo, tag_RecAna* rec) {
 }
 
 bool LeggiAnagrafica(unsigned char* record, int32_t numero) {
-  if (numero != 0) tbl::SetI32(record, 0, numero);
+  if (numero != 0) orv::ui::SetI32(record, 0, numero);
   tag_RecAna r;
   std::memcpy(r.bytes, record, tag_RecAna::kSize);
   if (!gCommonRecord.GetRecordAnagrafica(&r, 0)) return false;
@@ -88,4 +88,4 @@ bool LeggiAnagrafica(unsigned char* record, int32_t numero) {
   return true;
 }
 
-}  // namespace names
+}  // namespace orv::names

@@ -15,7 +15,7 @@ class QKeyEvent;
 class QLayout;
 struct tag_RecAna;
 
-namespace names {
+namespace orv::names {
 
 // Label (when not empty), then the field, at the end of a row of fields;
 // answers the field.
@@ -37,4 +37,4 @@ CEditAnaSaldi* AddSaldi(CXTabCtrl* tab, int tipo, tag_RecAna* rec);
 // into record by key 0; false when missing.
 bool LeggiAnagrafica(unsigned char* record, int32_t numero);
 
-}  // namespace names
+}  // namespace orv::names

@@ -15,13 +15,13 @@
 #include "ZEFInput.h"
 #include "ZEFUtil.h"
 
-using tbl::MakeField;
-using tbl::Kind;
+using orv::ui::MakeField;
+using orv::ui::Kind;
 
-namespace names {
+namespace orv::names {
 
-tbl::EditDecl EditStorico() {
-  tbl::EditDecl d;
+orv::ui::EditDecl EditStorico() {
+  orv::ui::EditDecl d;
   d.caption = "Scheda Storico";
   d.file = PB_STO;
   d.recordLength = tag_STO::kSize;
@@ -38,32 +38,32 @@ tbl::EditDecl EditStorico() {
       MakeField(1042, "Codice Fiscale", "Alpha uppercase", 16, Kind::Text, 23, 16),
       MakeField(1040, "VAT", "Alpha uppercase", 16, Kind::Text, 208, 16),
   });
-  d.ops.get = tbl::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.GetRecordStorico(r); });
-  d.ops.put = tbl::OnBytes2<tag_STO>([](tag_STO* r, tag_STO* o) { return gCommonRecord.PutRecordStorico(r, o); });
-  d.ops.del = tbl::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.DelRecordStorico(r); });
+  d.ops.get = orv::ui::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.GetRecordStorico(r); });
+  d.ops.put = orv::ui::OnBytes2<tag_STO>([](tag_STO* r, tag_STO* o) { return gCommonRecord.PutRecordStorico(r, o); });
+  d.ops.del = orv::ui::OnBytes<tag_STO>([](tag_STO* r) { return gCommonRecord.DelRecordStorico(r); });
   d.keyValid = [](const unsigned char* r) {
-    return tbl::GetI32(r, 0) != 0 && !IsNullField(r + 39, 40) && tbl::GetDouble(r, 4) != 0.0;
+    return orv::ui::GetI32(r, 0) != 0 && !IsNullField(r + 39, 40) && orv::ui::GetDouble(r, 4) != 0.0;
   };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::EndCancel;
   return d;
 }
 
-tbl::ListDecl ListStorico() {
-  tbl::ListDecl d;
+orv::ui::ListDecl ListStorico() {
+  orv::ui::ListDecl d;
   d.className = "CEditAnaStorico";
   d.caption = "Storico";
   d.file = PB_STO;
   d.recordLength = tag_STO::kSize;
   d.columns = {
-      {"Fino al", LVCFMT_CENTER, 70, [](const unsigned char* r) { return gUtil.Format10D(tbl::GetDouble(r, 4)); }},
-      {"Descrizione", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 39, 40); }},
-      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 119, 40); }},
-      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return tbl::ColText(r, 159, 5); }},
-      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return tbl::ColText(r, 164, 38); }},
-      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return tbl::ColText(r, 202, 2); }},
+      {"Fino al", LVCFMT_CENTER, 70, [](const unsigned char* r) { return gUtil.Format10D(orv::ui::GetDouble(r, 4)); }},
+      {"Descrizione", LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 39, 40); }},
+      {"Indirizzo", LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 119, 40); }},
+      {"CAP", LVCFMT_CENTER, 80, [](const unsigned char* r) { return orv::ui::ColText(r, 159, 5); }},
+      {"Città"_cp, LVCFMT_LEFT, 150, [](const unsigned char* r) { return orv::ui::ColText(r, 164, 38); }},
+      {"Pr.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return orv::ui::ColText(r, 202, 2); }},
   };
-  d.keys = {tbl::ListKey{nullptr, 0, {}}};
+  d.keys = {orv::ui::ListKey{nullptr, 0, {}}};
   d.listButtons = true;
   d.reloadFromSaved = false;
   d.listHeightRows = 8;
@@ -85,10 +85,10 @@ std::unique_ptr<CListaPerAnagrafica> MakeStorico(QWidget* parent) {
   return page;
 }
 
-}  // namespace names
+}  // namespace orv::names
 
 CEditStoricoCliFor::CEditStoricoCliFor(QWidget* parent)
-    : CEditIndirizzoAnagrafica(names::EditStorico(), 159, 6, parent) {
+    : CEditIndirizzoAnagrafica(orv::names::EditStorico(), 159, 6, parent) {
   CZEFInput::FromItem(this, kNumero).SetNoEdit(true);
   CZEFInput::FromItem(this, kCodice).SetNoEdit(true);
 }

@@ -20,8 +20,8 @@ class CEditStoricoCliFor : public CEditIndirizzoAnagrafica {
   static constexpr int kNumero = 1047, kCodice = 1050, kData = 1486;
 };
 
-namespace names {
-tbl::EditDecl EditStorico();
-tbl::ListDecl ListStorico();
+namespace orv::names {
+orv::ui::EditDecl EditStorico();
+orv::ui::ListDecl ListStorico();
 std::unique_ptr<CListaPerAnagrafica> MakeStorico(QWidget* parent);
-}  // namespace names
+}  // namespace orv::names

@@ -35,17 +35,17 @@ bool CAggiornaPagamentiInContabilita::OnInitDialog() {
   setWindowTitle(QString::fromUtf8("Aggiornamento pagamenti in contabilità"));
   CampoAggPagamenti(this, kDataRegistrazione).SetEditDate(gUtil.DatNow());
   CampoAggPagamenti(this, kAData).SetEditDate(gUtil.DatNow());
-  m_Mancanze = contabilizza::PreparaPagamenti(m_Contesto);
+  m_Mancanze = orv::accounting::PreparaPagamenti(m_Contesto);
   double primo = 0;
-  if (m_Mancanze.empty() && !contabilizza::CercaPrimoPagamento(&primo))
+  if (m_Mancanze.empty() && !orv::accounting::CercaPrimoPagamento(&primo))
     m_Mancanze.push_back("Errore nella lettura dei pagamenti.");
   CampoAggPagamenti(this, kDaData).SetEditDate(primo);
   MostraMancanze(m_Mancanze);
   return true;
 }
 
-contabilizza::IntervalloPagamenti CAggiornaPagamentiInContabilita::Intervallo() const {
-  contabilizza::IntervalloPagamenti r;
+orv::accounting::IntervalloPagamenti CAggiornaPagamentiInContabilita::Intervallo() const {
+  orv::accounting::IntervalloPagamenti r;
   r.daData = CampoAggPagamenti(this, kDaData).GetEditDate();
   r.aData = CampoAggPagamenti(this, kAData).GetEditDate();
   r.dataRegistrazione = CampoAggPagamenti(this, kDataRegistrazione).GetEditDate();
@@ -55,11 +55,11 @@ contabilizza::IntervalloPagamenti CAggiornaPagamentiInContabilita::Intervallo() 
 
 std::vector<std::string> CAggiornaPagamentiInContabilita::Controlli() {
   if (!m_Mancanze.empty()) return m_Mancanze;
-  return contabilizza::ControllaIntervalloPagamenti(Intervallo());
+  return orv::accounting::ControllaIntervalloPagamenti(Intervallo());
 }
 
 std::string CAggiornaPagamentiInContabilita::Esegui(bool* riuscita) {
-  const contabilizza::EsitoPagamenti e = contabilizza::ContabilizzaPagamenti(m_Contesto, Intervallo(), this);
+  const orv::accounting::EsitoPagamenti e = orv::accounting::ContabilizzaPagamenti(m_Contesto, Intervallo(), this);
   *riuscita = e.status == 9;
-  return contabilizza::MessaggioFinale(e);
+  return orv::accounting::MessaggioFinale(e);
 }

@@ -26,8 +26,8 @@ class CAggiornaPagamentiInContabilita : public CFrameContabilizzazione, private 
   void Inizio(long totale) override { CFrameContabilizzazione::Inizio(totale); }
   void Record(long letti, const std::string& testo) override { CFrameContabilizzazione::Record(letti, testo); }
   bool Continua() override { return CFrameContabilizzazione::Continua(); }
-  contabilizza::IntervalloPagamenti Intervallo() const;
+  orv::accounting::IntervalloPagamenti Intervallo() const;
 
-  contabilizza::ContestoPagamenti m_Contesto;
+  orv::accounting::ContestoPagamenti m_Contesto;
   std::vector<std::string> m_Mancanze;
 };

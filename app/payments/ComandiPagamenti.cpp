@@ -10,7 +10,7 @@
 #include "Scadenze.h"
 #include "StampaListaRiBa.h"
 
-namespace pagamenti {
+namespace orv::payments {
 
 std::vector<cmd::MenuDialog> MenuDialogs() {
   return {{cmd::kElencoPagamenti, [](QWidget* p) { return std::unique_ptr<QDialog>(new CElencoPagamenti(p)); }},
@@ -39,4 +39,4 @@ std::vector<cmd::MenuDialog> MenuDialogs() {
            }}};
 }
 
-}  // namespace pagamenti
+}  // namespace orv::payments

@@ -6,8 +6,8 @@
 
 #include "MenuCommands.h"
 
-namespace pagamenti {
+namespace orv::payments {
 
 std::vector<cmd::MenuDialog> MenuDialogs();
 
-}  // namespace pagamenti
+}  // namespace orv::payments

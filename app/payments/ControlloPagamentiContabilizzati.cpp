@@ -29,9 +29,9 @@ CControlloPagamentiContabilizzati::CControlloPagamentiContabilizzati(QWidget* pa
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  griglia::Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
-  griglia::Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
-  m_pLista = griglia::ListaReport(this, kLista, 700, 300);
+  orv::ui::Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
+  orv::ui::Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
+  m_pLista = orv::ui::ListaReport(this, kLista, 700, 300);
   outer->addWidget(m_pLista, 1);
   m_pAttesa = new QProgressBar(this);
   m_pAttesa->setRange(0, 0);  // moves while a scan runs
@@ -40,11 +40,11 @@ CControlloPagamentiContabilizzati::CControlloPagamentiContabilizzati(QWidget* pa
   outer->addWidget(m_pAttesa);
   auto* b = new QHBoxLayout();
   outer->addLayout(b);
-  b->addWidget(griglia::Bottone(this, kElabora, "E&labora", "Avvia il controllo"));
-  b->addWidget(griglia::Bottone(this, kEstrazione, "E&strazione", "Estrae su file XML per Excel"));
-  b->addWidget(griglia::Bottone(this, kRipara, "&Ripara", "Tenta di riparare i collegamenti"));
+  b->addWidget(orv::ui::Bottone(this, kElabora, "E&labora", "Avvia il controllo"));
+  b->addWidget(orv::ui::Bottone(this, kEstrazione, "E&strazione", "Estrae su file XML per Excel"));
+  b->addWidget(orv::ui::Bottone(this, kRipara, "&Ripara", "Tenta di riparare i collegamenti"));
   b->addStretch(1);
-  b->addWidget(griglia::Bottone(this, win::IDCANCEL, "&Esci", "Esci dal programma"));
+  b->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "&Esci", "Esci dal programma"));
   SetElabora(kElabora, "E&labora", "&Interrompi");
   SetSelezione({kDaData, kAData});
   SetStampe({kEstrazione, kRipara});
@@ -74,7 +74,7 @@ bool CControlloPagamentiContabilizzati::OnInitDialog() {
 
 bool CControlloPagamentiContabilizzati::PrimaDiElaborare() {
   if (AskConfirmOperation() != win::IDYES) return false;
-  m_Esito = contabilizza::EsitoControllo();
+  m_Esito = orv::accounting::EsitoControllo();
   m_pLista->DeleteAllItems();
   m_pAttesa->setVisible(true);
   return true;
@@ -90,7 +90,7 @@ void CControlloPagamentiContabilizzati::Avvia() {
   const double a = CampoControlloPag(this, kAData).GetEditDate();
   EseguiQui([this, da, a](std::atomic<int>& running) {
     m_pRunning = &running;
-    m_Esito = contabilizza::ControllaPagamenti(m_Parametri, da, a, this);
+    m_Esito = orv::accounting::ControllaPagamenti(m_Parametri, da, a, this);
     m_pRunning = nullptr;
     return true;  // a stopped scan still lists what it matched
   });
@@ -105,7 +105,7 @@ void CControlloPagamentiContabilizzati::FineElaborazione(bool) {
     m_pLista->SetItemText(i, 2, gUtil.Format10D(r.dataPagamento));
     m_pLista->SetItemText(i, 3, win::Format("%d", r.progressivo));
     m_pLista->SetItemText(i, 4, r.movimento ? win::Format("%ld", static_cast<long>(r.movimento)) : std::string());
-    m_pLista->SetItemText(i, 5, contabilizza::DescrizioneControllo(r));
+    m_pLista->SetItemText(i, 5, orv::accounting::DescrizioneControllo(r));
     ++i;
   }
   for (const auto& r : m_Esito.movimenti) {
@@ -114,7 +114,7 @@ void CControlloPagamentiContabilizzati::FineElaborazione(bool) {
     m_pLista->SetItemText(i, 2, gUtil.Format10D(r.dataPagamento));
     m_pLista->SetItemText(i, 3, win::Format("%d", r.progressivo));
     m_pLista->SetItemText(i, 4, win::Format("%ld", static_cast<long>(r.movimento)));
-    m_pLista->SetItemText(i, 5, contabilizza::kMovimentoSenzaPagamento);
+    m_pLista->SetItemText(i, 5, orv::accounting::kMovimentoSenzaPagamento);
     ++i;
   }
 }
@@ -122,7 +122,7 @@ void CControlloPagamentiContabilizzati::FineElaborazione(bool) {
 int CControlloPagamentiContabilizzati::Estrai(const std::string& path) {
   if (!HaRighe()) return 0;
   m_strFile = path;
-  return contabilizza::EsportaControllo(m_Esito, path);
+  return orv::accounting::EsportaControllo(m_Esito, path);
 }
 
 void CControlloPagamentiContabilizzati::OnEstrazione() {
@@ -135,7 +135,7 @@ void CControlloPagamentiContabilizzati::OnEstrazione() {
 void CControlloPagamentiContabilizzati::OnRipara() {
   if (InElaborazione()) return;
   m_pAttesa->setVisible(true);
-  const int segnati = contabilizza::RiparaPagamenti(m_Esito.pagamenti, this);
+  const int segnati = orv::accounting::RiparaPagamenti(m_Esito.pagamenti, this);
   m_pAttesa->setVisible(false);
   win::AfxMessageBox(win::Format("Pagamenti contrassegnati come contabilizzati: %d", segnati), win::MB_ICONINFORMATION);
 }

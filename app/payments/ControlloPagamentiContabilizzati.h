@@ -25,7 +25,7 @@ class CControlloPagamentiContabilizzati : public CReportFrame, private IAvanzame
   bool OnInitDialog() override;
 
   CReportList* Lista() const { return m_pLista; }
-  const contabilizza::EsitoControllo& Esito() const { return m_Esito; }
+  const orv::accounting::EsitoControllo& Esito() const { return m_Esito; }
   // Writes the spreadsheet to path (tests; the button asks for the file).
   int Estrai(const std::string& path);
 
@@ -45,7 +45,7 @@ class CControlloPagamentiContabilizzati : public CReportFrame, private IAvanzame
   CReportList* m_pLista = nullptr;
   QProgressBar* m_pAttesa = nullptr;
   tag_TabC1 m_Parametri;
-  contabilizza::EsitoControllo m_Esito;
+  orv::accounting::EsitoControllo m_Esito;
   std::atomic<int>* m_pRunning = nullptr;
   std::string m_strFile;
 };

@@ -38,12 +38,12 @@ CEditPagamentoFattura::CEditPagamentoFattura(QWidget* parent)
   campo(kData, "Data del pagamento", "Date DD MM YYYY", 10, 0);
   campo(kProgressivo, "N.Dett.", "Integer", 5, 0, 3);
   campo(kDescrizione, "Descrizione", "Alpha", 40, 1, 1, 3);
-  campo(kImporto, "Importo", pagamenti::FmtTotaliVen(), 15, 2);
+  campo(kImporto, "Importo", orv::payments::FmtTotaliVen(), 15, 2);
   CZEFInput::FromItem(this, kImporto).Control()->SetHiphen(true);  // a returned receipt is negative
   campo(kContoNumero, "Conto o Banca", "Integer", 6, 3);
   campo(kContoCodice, nullptr, "Alpha uppercase", 15, 3, 2);
   campo(kContoNome, nullptr, "Alpha", 40, 4, 1, 3);
-  grid->addWidget(griglia::BottoneCerca(this, kCercaConto, "Cerca un sottoconto"), 3, 3);
+  grid->addWidget(orv::ui::BottoneCerca(this, kCercaConto, "Cerca un sottoconto"), 3, 3);
   auto* box = new QCheckBox("Contabilizzato", this);
   SetDlgItem(kContabilizzato, box);
   grid->addWidget(box, 5, 1);

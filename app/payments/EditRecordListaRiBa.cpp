@@ -63,7 +63,7 @@ CEditRecordListaRiBa::CEditRecordListaRiBa(QWidget* parent) : win::CDialog(paren
   campo(kNomeBancaCliente, "Alpha", 40, 4, 4, 2);
   bottone(kCercaBancaCliente, "Cerca una banca cliente", 4, 6);
   campo(kAgenzia, "Alpha", 40, 5, 4, 2);
-  const std::string fmt = pagamenti::FmtTotaliVen();
+  const std::string fmt = orv::payments::FmtTotaliVen();
   etichetta("Importo Fattura", 6, 0);
   campo(kImportoFattura, fmt.c_str(), 15, 6, 1);
   etichetta("Importo Scadenza", 6, 2);

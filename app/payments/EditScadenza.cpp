@@ -31,7 +31,7 @@ namespace {
 const CEditScadenza::Ids kCliente = {1343, 1345, 1346, 1445, 1361, 1665, 1669, 1388, 1667, 1685};
 const CEditScadenza::Ids kFornitore = {1593, 1597, 1590, 1572, 1918, 1910, 1922, 1924, 1925, 1926};
 
-std::string FmtTotali() { return pagamenti::FmtTotaliVen(); }
+std::string FmtTotali() { return orv::payments::FmtTotaliVen(); }
 
 struct Casella {
   int id;
@@ -59,7 +59,7 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
     return w;
   };
   auto etichetta = [&](const char* text, int r, int c) { grid->addWidget(new QLabel(text, this), r, c); };
-  auto bottone = [&](int id, const char* tip, int r, int c) { grid->addWidget(griglia::BottoneCerca(this, id, tip), r, c); };
+  auto bottone = [&](int id, const char* tip, int r, int c) { grid->addWidget(orv::ui::BottoneCerca(this, id, tip), r, c); };
 
   etichetta("Fattura", row, 0);
   campo(kSerie, "Alpha uppercase", 2, row, 1);

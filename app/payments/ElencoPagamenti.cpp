@@ -46,7 +46,7 @@ CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) 
   campo(2, 1, kCliente, "Cliente", "Integer", 8);
   campo(2, 2, kCodCliente, nullptr, "Alpha uppercase", 15);
   campo(2, 3, kDesCliente, nullptr, "Alpha", 40).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 4);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 4);
   auto bottone = [this](int id, const char* testo, const char* tip) {
     auto* b = new QPushButton(QString::fromUtf8(testo), this);
     b->setToolTip(QString::fromUtf8(tip));
@@ -116,7 +116,7 @@ void CElencoPagamenti::Avvia() {
   m_Righe.clear();
   m_pLista->DeleteAllItems();
   FElencoPagamenti(this, kTotale).SetEditValue(0);
-  pagamenti::SelezionePagamenti sel;
+  orv::payments::SelezionePagamenti sel;
   sel.daData = FElencoPagamenti(this, kDaData).GetEditDate();
   sel.aData = FElencoPagamenti(this, kAData).GetEditDate();
   sel.daNumero = static_cast<int32_t>(FElencoPagamenti(this, kDaNumero).GetEditValue());
@@ -124,7 +124,7 @@ void CElencoPagamenti::Avvia() {
   sel.cliente = static_cast<int32_t>(FElencoPagamenti(this, kCliente).GetEditValue());
   m_pAttesa->Start();
   EseguiQui([this, sel](std::atomic<int>& running) {
-    return pagamenti::ScansionePagamenti(sel, running, &m_Righe, [] { PumpMessages(); });
+    return orv::payments::ScansionePagamenti(sel, running, &m_Righe, [] { PumpMessages(); });
   });
 }
 
@@ -133,7 +133,7 @@ void CElencoPagamenti::FineElaborazione(bool completa) {
   m_pAttesa->Reset();
   double totale = 0;
   for (size_t j = 0; j < m_Righe.size(); ++j) {
-    const std::vector<std::string> t = pagamenti::TestiPagamento(m_Righe[j]);
+    const std::vector<std::string> t = orv::payments::TestiPagamento(m_Righe[j]);
     const int i = static_cast<int>(j);
     m_pLista->InsertItem(i, t[0]);
     for (int c = 1; c < 8; ++c) m_pLista->SetItemText(i, c, t[static_cast<size_t>(c)]);
@@ -141,7 +141,7 @@ void CElencoPagamenti::FineElaborazione(bool completa) {
   }
   FElencoPagamenti(this, kTotale).SetEditValue(totale);
   // The report of this run only; a stopped run's is marked partial.
-  const bool salvato = pagamenti::ScriviElencoPagamentiXml(m_Righe, !completa, PercorsoXml()) != 0;
+  const bool salvato = orv::payments::ScriviElencoPagamentiXml(m_Righe, !completa, PercorsoXml()) != 0;
   GetDlgItem(kStampa)->setEnabled(salvato && !m_Righe.empty());
 }
 

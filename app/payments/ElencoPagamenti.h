@@ -29,7 +29,7 @@ class CElencoPagamenti : public CReportFrame {
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
   void OnStampa();
 
-  const std::vector<pagamenti::RigaPagamento>& Righe() const { return m_Righe; }
+  const std::vector<orv::payments::RigaPagamento>& Righe() const { return m_Righe; }
   CReportList* Lista() const { return m_pLista; }
   std::string PercorsoXml() const;
 
@@ -40,7 +40,7 @@ class CElencoPagamenti : public CReportFrame {
 
  private:
   tag_RecAna m_Cliente;
-  std::vector<pagamenti::RigaPagamento> m_Righe;
+  std::vector<orv::payments::RigaPagamento> m_Righe;
   CReportList* m_pLista = nullptr;
   CWaitBar* m_pAttesa = nullptr;
 };

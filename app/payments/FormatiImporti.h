@@ -6,10 +6,10 @@
 
 #include "DataGlobals.h"
 
-namespace pagamenti {
+namespace orv::payments {
 inline std::string FmtReal(int decimali) {
   return "Real " + std::to_string(decimali >= 1 && decimali <= 6 ? decimali : 2);
 }
 inline std::string FmtTotaliVen() { return FmtReal(gDecimaliTotaliVen); }
 inline std::string FmtPrezziVen() { return FmtReal(gDecimaliPrezziVen); }
-}  // namespace pagamenti
+}  // namespace orv::payments

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-namespace pagamenti {
+namespace orv::payments {
 
 std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
-}  // namespace pagamenti
+}  // namespace orv::payments

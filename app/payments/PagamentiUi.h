@@ -7,13 +7,13 @@
 
 #include "CampiGriglia.h"
 
-namespace pagamenti {
+namespace orv::payments {
 
-using griglia::Bottone;
-using griglia::Campo;
-using griglia::F;
+using orv::ui::Bottone;
+using orv::ui::Campo;
+using orv::ui::F;
 
 // A record text up to its first zero byte.
 std::string Testo(const char* p, size_t n);
 
-}  // namespace pagamenti
+}  // namespace orv::payments

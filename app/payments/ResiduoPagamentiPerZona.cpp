@@ -43,7 +43,7 @@ CResiduoPagamentiPerZona::CResiduoPagamentiPerZona(QWidget* parent) : CReportFra
   campo(1, 1, kCliente, "Integer", 8);
   campo(1, 2, kCodCliente, "Alpha uppercase", 15);
   campo(1, 3, kDesCliente, "Alpha", 40).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaCliente, "Cerca", {kCliente, kCodCliente}), 1, 4);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca", {kCliente, kCodCliente}), 1, 4);
   auto bottone = [this](int id, const char* testo, const char* tip) {
     auto* b = new QPushButton(QString::fromUtf8(testo), this);
     b->setToolTip(QString::fromUtf8(tip));
@@ -96,13 +96,13 @@ std::string CResiduoPagamentiPerZona::PercorsoXml() const { return ReportDataPat
 
 void CResiduoPagamentiPerZona::Avvia() {
   m_Righe.clear();
-  pagamenti::SelezioneResiduo sel;
+  orv::payments::SelezioneResiduo sel;
   sel.daData = FResiduoPagamentiPerZona(this, kDaData).GetEditDate();
   sel.aData = FResiduoPagamentiPerZona(this, kAData).GetEditDate();
   sel.cliente = m_Cliente.Numero();
   m_pAttesa->Start();
   EseguiQui([this, sel](std::atomic<int>& running) {
-    return pagamenti::ScansioneResiduo(sel, running, &m_Righe, [] { PumpMessages(); });
+    return orv::payments::ScansioneResiduo(sel, running, &m_Righe, [] { PumpMessages(); });
   });
 }
 
@@ -111,7 +111,7 @@ void CResiduoPagamentiPerZona::FineElaborazione(bool completa) {
   m_pAttesa->Reset();
   if (!completa) return;
   // Shown only when this run's report was saved.
-  if (!pagamenti::ScriviResiduoXml(m_Righe, PercorsoXml())) return;
+  if (!orv::payments::ScriviResiduoXml(m_Righe, PercorsoXml())) return;
   CExplorerPrint view;
   view.m_strFile = PercorsoXml();
   view.DoModal();

@@ -23,7 +23,7 @@ class CResiduoPagamentiPerZona : public CReportFrame {
   ~CResiduoPagamentiPerZona() override;
 
   bool OnInitDialog() override;
-  const std::vector<pagamenti::RigaResiduo>& Righe() const { return m_Righe; }
+  const std::vector<orv::payments::RigaResiduo>& Righe() const { return m_Righe; }
   std::string PercorsoXml() const;
 
  protected:
@@ -33,6 +33,6 @@ class CResiduoPagamentiPerZona : public CReportFrame {
 
  private:
   tag_RecAna m_Cliente;
-  std::vector<pagamenti::RigaResiduo> m_Righe;
+  std::vector<orv::payments::RigaResiduo> m_Righe;
   CWaitBar* m_pAttesa = nullptr;
 };

@@ -29,7 +29,7 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-using pagamenti::F;
+using orv::payments::F;
 
 namespace {
 
@@ -94,7 +94,7 @@ std::string Mese(double data) {
 }
 
 CReportList* NuovaLista(win::CDialog* d, int id, QVBoxLayout* outer) {
-  auto* l = griglia::ListaReport(d, id, 900, 300);
+  auto* l = orv::ui::ListaReport(d, id, 900, 300);
   outer->addWidget(l, 1);
   return l;
 }
@@ -117,13 +117,13 @@ CScadenzarioClientiFornitori::CScadenzarioClientiFornitori(QWidget* parent) : CZ
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  using pagamenti::Campo;
+  using orv::payments::Campo;
   Campo(this, g, 0, 0, kDal, "Dal", "Date DD MM YYYY", 10);
   Campo(this, g, 0, 2, kAl, "Al", "Date DD MM YYYY", 10);
   Campo(this, g, 1, 0, kNumero, "Cli/For", "Integer", 7);
   Campo(this, g, 1, 2, kCodice, "", "Alpha uppercase", 15);
   Campo(this, g, 1, 4, kNome, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCerca, "Cerca"), 1, 6);
+  g->addWidget(orv::ui::BottoneCerca(this, kCerca, "Cerca"), 1, 6);
   m_pLista = NuovaLista(this, kLista, outer);
   Bottoni(this, outer, kElabora);
   SetDefID(kElabora);
@@ -226,8 +226,8 @@ void CScadenzarioClientiFornitori::Elabora() {
     }
     m_pLista->InsertItem(row, win::Format("%10.10s  ", gUtil.Format10D(r.DataScadenza).c_str()));
     m_pLista->SetItemText(row, 1, win::Format("%ld", static_cast<long>(r.Numero)));
-    m_pLista->SetItemText(row, 2, pagamenti::Testo(r.Codice, 15));
-    m_pLista->SetItemText(row, 3, pagamenti::Testo(r.Descrizione, 40));
+    m_pLista->SetItemText(row, 2, orv::payments::Testo(r.Codice, 15));
+    m_pLista->SetItemText(row, 3, orv::payments::Testo(r.Descrizione, 40));
     if (r.DataFattura != 0 && r.NumeroFattura != 0)
       m_pLista->SetItemText(row, 4, win::Format("%ld del %10.10s", static_cast<long>(r.NumeroFattura),
                                                 gUtil.Format10D(r.DataFattura).c_str()));
@@ -296,7 +296,7 @@ void CScadenzarioClientiFornitori::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const std::string data = win::Format("%10.10s  ", gUtil.Format10D(r.DataScadenza).c_str());
     DevOutText(110, y, data.c_str(), static_cast<int>(data.size()), 0, 0);
     destra(340, y, win::Format("%ld", static_cast<long>(r.Numero)));
-    const std::string nome = pagamenti::Testo(r.Descrizione, 40);
+    const std::string nome = orv::payments::Testo(r.Descrizione, 40);
     DevOutDrawText(360, y, 1258, y + h, nome.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
     if (r.NumeroFattura != 0 && r.DataFattura != 0)
       destra(1245, y, win::Format("%ld del %-10.10s", static_cast<long>(r.NumeroFattura),
@@ -315,8 +315,8 @@ CStampaScadenzario::CStampaScadenzario(QWidget* parent) : CZEFPrnPreViewDlg(317,
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  pagamenti::Campo(this, g, 0, 0, kDaData, "Da Data", "Date DD MM YYYY", 10);
-  pagamenti::Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
+  orv::payments::Campo(this, g, 0, 0, kDaData, "Da Data", "Date DD MM YYYY", 10);
+  orv::payments::Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
   auto* c = new QCheckBox("&Clienti", this);
   SetDlgItem(kClienti, c);
   g->addWidget(c, 1, 0);

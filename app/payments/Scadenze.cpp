@@ -30,12 +30,12 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-namespace pagamenti {
+namespace orv::payments {
 const char* TestoTipoScadenza(int tipo) {
   static const char* const kTesti[5] = {"Rim.Dir.", "Ric.Ban.", "Bon.Ban.", "Tratta", "R.I.D."};
   return tipo >= 0 && tipo <= 4 ? kTesti[tipo] : "?????";
 }
-}  // namespace pagamenti
+}  // namespace orv::payments
 
 namespace {
 
@@ -93,9 +93,9 @@ tag_SCL Scad(const unsigned char* r) {
   return s;
 }
 
-tbl::ListDecl Dichiarazione(int fornitore) {
+orv::ui::ListDecl Dichiarazione(int fornitore) {
   auto nomi = std::make_shared<NomeCache>();
-  tbl::ListDecl d;
+  orv::ui::ListDecl d;
   d.className = fornitore ? "CScadenzeFornitori" : "CScadenzeClienti";
   d.caption = fornitore ? "Scadenze Fornitori" : "Scadenze Clienti";
   d.file = fornitore ? PB_SFO : PB_SCL;
@@ -103,7 +103,7 @@ tbl::ListDecl Dichiarazione(int fornitore) {
   d.columns = {
       {"Scadenza", LVCFMT_LEFT, 102, [](const unsigned char* r) { return Data(Scad(r).DataScadenza()); }},
       {"Tipo", LVCFMT_LEFT, 60,
-       [](const unsigned char* r) { return std::string(pagamenti::TestoTipoScadenza(Scad(r).TipoPagamento())); }},
+       [](const unsigned char* r) { return std::string(orv::payments::TestoTipoScadenza(Scad(r).TipoPagamento())); }},
       {"Importo", LVCFMT_RIGHT, 100,
        [](const unsigned char* r) {
          const tag_SCL s = Scad(r);
@@ -121,11 +121,11 @@ tbl::ListDecl Dichiarazione(int fornitore) {
   const std::vector<std::string> tipi = {"Rimessa Diretta", "Ricevuta Bancaria", "Bonifico Bancario", "Tratta",
                                          "Rapporti Interbancari Diretti"};
   using K = CScadenze;
-  d.search = {{K::kScadenza, "Scadenza", "Date DD MM YYYY", 10, tbl::Kind::Date, 0, 8},
-              {K::kTipo, "Tipo", "", 0, tbl::Kind::Combo16, 8, 2, tipi},
-              {K::kDataFattura, "Data Fattura", "Date DD MM YYYY", 10, tbl::Kind::Date, 14, 8},
-              {K::kNumeroFattura, "Numero Fattura", "Integer", 10, tbl::Kind::Int32, 22, 4},
-              {K::kNumeroNome, fornitore ? "Fornitore" : "Cliente", "Integer", 7, tbl::Kind::Int32, 10, 4}};
+  d.search = {{K::kScadenza, "Scadenza", "Date DD MM YYYY", 10, orv::ui::Kind::Date, 0, 8},
+              {K::kTipo, "Tipo", "", 0, orv::ui::Kind::Combo16, 8, 2, tipi},
+              {K::kDataFattura, "Data Fattura", "Date DD MM YYYY", 10, orv::ui::Kind::Date, 14, 8},
+              {K::kNumeroFattura, "Numero Fattura", "Integer", 10, orv::ui::Kind::Int32, 22, 4},
+              {K::kNumeroNome, fornitore ? "Fornitore" : "Cliente", "Integer", 7, orv::ui::Kind::Int32, 10, 4}};
   const int tutti[] = {K::kScadenza, K::kTipo, K::kDataFattura, K::kNumeroFattura, K::kNumeroNome};
   std::vector<int> ogni(std::begin(tutti), std::end(tutti));
   d.keys = {{"&1 Scadenza", K::kOrdineScadenza, ogni},
@@ -150,7 +150,7 @@ CScadenze::CScadenze(int fornitore, QWidget* parent)
     grid->addWidget(new QLabel(QString::fromUtf8(label), this), 0, col);
     CZEFInput f = CZEFInput::CreateTyped(this, id, type, width);
     f.SetNoEdit(true);
-    tbl::FitWidth(f.Control(), std::min(width, 30));
+    orv::ui::FitWidth(f.Control(), std::min(width, 30));
     grid->addWidget(f.Control(), 1, col);
   };
   campo(kCodiceNome, "Codice", "Alpha", 15, 0);
@@ -160,7 +160,7 @@ CScadenze::CScadenze(int fornitore, QWidget* parent)
   cerca->setAutoDefault(false);
   SetDlgItem(kCercaNome, cerca);
   grid->addWidget(cerca, 1, 2);
-  const std::string fmt = pagamenti::FmtTotaliVen();
+  const std::string fmt = orv::payments::FmtTotaliVen();
   campo(kImponibile, "Imponibile", fmt.c_str(), 15, 3);
   campo(kIVA, "IVA", fmt.c_str(), 15, 4);
   campo(kTotale, "Totale", fmt.c_str(), 15, 5);

@@ -46,7 +46,7 @@ class CScadenzeFornitori : public CScadenze {
   explicit CScadenzeFornitori(QWidget* parent = nullptr) : CScadenze(1, parent) {}
 };
 
-namespace pagamenti {
+namespace orv::payments {
 // The list text of a payment kind ("Rim.Dir." ... "R.I.D.", "?????" outside 0 to 4).
 const char* TestoTipoScadenza(int tipo);
-}  // namespace pagamenti
+}  // namespace orv::payments

@@ -39,7 +39,7 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-using pagamenti::F;
+using orv::payments::F;
 
 namespace {
 
@@ -56,7 +56,7 @@ QIcon IconaStampaListaRiBa(bool disabilitata) {
   return QIcon(p);
 }
 
-std::string Testo(const char* p, size_t n) { return pagamenti::Testo(p, n); }
+std::string Testo(const char* p, size_t n) { return orv::payments::Testo(p, n); }
 
 std::string Importo(double v) {
   return win::Format("%15.15s", FormatNumberStr(v, 15, gDecimaliTotaliVen, 0).c_str());
@@ -93,8 +93,8 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  using pagamenti::Bottone;
-  using pagamenti::Campo;
+  using orv::payments::Bottone;
+  using orv::payments::Campo;
   Campo(this, g, 0, 0, kDaNumero, "Dalla fattura", "Integer", 8);
   Campo(this, g, 0, 2, kDaData, "del", "Date DD MM YYYY", 10);
   Campo(this, g, 1, 0, kANumero, "Alla Fattura", "Integer", 8);
@@ -102,7 +102,7 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
   Campo(this, g, 2, 0, kBanca, "Banca", "Integer", 7);
   Campo(this, g, 2, 2, kCodiceBanca, "", "Alpha uppercase", 15);
   Campo(this, g, 2, 4, kNomeBanca, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCercaBanca, "Cerca banca"), 2, 6);
+  g->addWidget(orv::ui::BottoneCerca(this, kCercaBanca, "Cerca banca"), 2, 6);
   int col = 0;
   for (auto [id, text] : {std::pair{kDaPresentare, "&1 Da Presentare"}, {kPresentate, "&2 Presentate"},
                           {kTutte, "&3 Tutte"}}) {
@@ -115,7 +115,7 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
   CZEFInput sia = Campo(this, g, 4, 2, kCodiceSIA, "Codice SIA", "Alpha uppercase", 5);
   // Its five characters whole, the widest capitals too.
   sia.Control()->setMinimumWidth(sia.Control()->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW")) + 12);
-  m_pLista = griglia::ListaReport(this, kLista, 900, 250);
+  m_pLista = orv::ui::ListaReport(this, kLista, 900, 250);
   m_pLista->setSelectionMode(QAbstractItemView::SingleSelection);
   outer->addWidget(m_pLista, 1);
   auto* righe = new QHBoxLayout();
@@ -187,7 +187,7 @@ bool CStampaListaRiBa::OnInitDialog() {
   m_pLista->InsertColumn(6, "Imp.Sca", LVCFMT_RIGHT, 100);
   m_pLista->InsertColumn(7, "Imp.Fat", LVCFMT_RIGHT, 100);
   CheckDlgButton(kDaPresentare, true);
-  F(this, kTotale).SetEditType(pagamenti::FmtTotaliVen());
+  F(this, kTotale).SetEditType(orv::payments::FmtTotaliVen());
   F(this, kDataPresentazione).SetEditDate(gUtil.DatNow());
   F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
   F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));

@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace orvshell {
+namespace orv::shell {
 
 VersioneRemota LeggiVersione(const std::string& letto) {
   VersioneRemota v;
@@ -90,4 +90,4 @@ int ControllaAggiornamenti(const std::string& programma, const std::vector<std::
   return 1;
 }
 
-}  // namespace orvshell
+}  // namespace orv::shell

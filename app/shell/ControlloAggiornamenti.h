@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace orvshell {
+namespace orv::shell {
 
 // The version text as read: up to four numbers separated by dots.
 struct VersioneRemota {
@@ -27,4 +27,4 @@ constexpr int kTempoMassimoAggiornamenti = 5;
 // file, argomenti the arguments it was started with.
 int ControllaAggiornamenti(const std::string& programma, const std::vector<std::string>& argomenti);
 
-}  // namespace orvshell
+}  // namespace orv::shell

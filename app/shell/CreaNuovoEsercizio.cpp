@@ -75,7 +75,7 @@ int CCreaNuovoEsercizio::CreaFileVuoto(const std::string& cartella, const char* 
   return status;
 }
 
-namespace orvshell {
+namespace orv::shell {
 
 int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova,
                           bool azzeraDocumenti, bool azzeraMagazzino) {
@@ -119,7 +119,7 @@ int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string
   return 1;
 }
 
-}  // namespace orvshell
+}  // namespace orv::shell
 
 CCreaNuovoEsercizio::CCreaNuovoEsercizio(CMainFrame* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
   setWindowTitle("Crea un nuovo esercizio");
@@ -150,10 +150,10 @@ namespace {
 // The year after the source's, and the folder it gets; 0 when the source
 // names no valid year.
 int AnnoNuovo(const CDataSource& ds) {
-  return orvshell::IsValidYear(ds.m_szEsercizio) ? std::stoi(ds.m_szEsercizio) + 1 : 0;
+  return orv::shell::IsValidYear(ds.m_szEsercizio) ? std::stoi(ds.m_szEsercizio) + 1 : 0;
 }
 std::string CartellaAnno(const CDataSource& ds, int anno) {
-  return dataroot::Join(orvshell::CompanyFolderOf(ds), std::to_string(anno));
+  return dataroot::Join(orv::shell::CompanyFolderOf(ds), std::to_string(anno));
 }
 }  // namespace
 
@@ -171,13 +171,13 @@ void CCreaNuovoEsercizio::OnOK() {
   // refused change of source may have left behind.
   const CDataSource corrente = frame_->m_ds;
   const int anno = AnnoNuovo(corrente);
-  if (anno == 0 || anno > 9999 || orvshell::CompanyFolderOf(corrente).empty()) {
+  if (anno == 0 || anno > 9999 || orv::shell::CompanyFolderOf(corrente).empty()) {
     ShowSystemError(ENOENT);
     EndDialog(win::IDOK);
     return;
   }
   const std::string nuova = CartellaAnno(corrente, anno);
-  if (orvshell::CreaCartellaEsercizio(orvshell::YearFolderOf(corrente), nuova, IsDlgButtonChecked(2021),
+  if (orv::shell::CreaCartellaEsercizio(orv::shell::YearFolderOf(corrente), nuova, IsDlgButtonChecked(2021),
                                       IsDlgButtonChecked(1319))) {
     // The reset runs on the year just made, then everything is as before.
     const std::string dati = gDirDati, azienda = gDirAzienda, esercizio = gDirEsercizio, codice = gCodiceAzienda;

@@ -11,7 +11,7 @@
 
 class CMainFrame;
 
-namespace orvshell {
+namespace orv::shell {
 
 // Copies every "*.btr" file (any case, no sub-folders) of the current year
 // folder into the new one, which must not exist yet, and replaces the
@@ -20,7 +20,7 @@ namespace orvshell {
 int CreaCartellaEsercizio(const std::string& cartellaCorrente, const std::string& cartellaNuova,
                           bool azzeraDocumenti, bool azzeraMagazzino);
 
-}  // namespace orvshell
+}  // namespace orv::shell
 
 class CCreaNuovoEsercizio : public win::CDialog {
   Q_OBJECT

@@ -13,7 +13,7 @@
 #include "MessageBox.h"
 #include "Settings.h"
 
-namespace orvshell {
+namespace orv::shell {
 
 namespace fs = std::filesystem;
 
@@ -188,4 +188,4 @@ bool ApplyCommandLine(const std::vector<std::string>& args, CDataSource& ds) {
   return true;
 }
 
-}  // namespace orvshell
+}  // namespace orv::shell

@@ -21,7 +21,7 @@ struct CDataSource {
   std::string m_szEsercizio;
 };
 
-namespace orvshell {
+namespace orv::shell {
 
 // A company code is a single folder name inside the data root: no
 // separators, no "." or "..", no control characters, at most 50 characters.
@@ -56,4 +56,4 @@ AutomationSwitch FindAutomationSwitch(const std::vector<std::string>& args);
 // parameters applied before it stay applied. Returns false after an error.
 bool ApplyCommandLine(const std::vector<std::string>& args, CDataSource& ds);
 
-}  // namespace orvshell
+}  // namespace orv::shell

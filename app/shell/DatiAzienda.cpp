@@ -60,7 +60,7 @@ CDatiAzienda::CDatiAzienda(CMainFrame* frame, QWidget* parent) : win::CDialog(pa
   for (const Field& f : kFields) {
     CZEFInput field = CZEFInput::CreateTyped(this, f.id, f.editType, f.width);
     // Codes of digits and capitals (VAT number, fiscal code) show whole.
-    if (std::strcmp(f.editType, "Alpha") != 0 && f.width > 4 && f.width <= 16) tbl::FitWidth(field.Control(), f.width);
+    if (std::strcmp(f.editType, "Alpha") != 0 && f.width > 4 && f.width <= 16) orv::ui::FitWidth(field.Control(), f.width);
     // A field without a label sits beside the one before it (the names of
     // province and nation beside their codes).
     if (f.label[0] != '\0') {
@@ -101,7 +101,7 @@ bool CDatiAzienda::OnInitDialog() {
       std::memcpy(&year, m_Record + f.offset, 2);
       field.SetEditValueLong(year);
     } else {
-      field.SetEditText(orvshell::FieldText(m_Record + f.offset, static_cast<size_t>(f.size)),
+      field.SetEditText(orv::shell::FieldText(m_Record + f.offset, static_cast<size_t>(f.size)),
                         static_cast<int16_t>(f.size));
     }
     shown_[i] = field.GetEditText();
@@ -125,7 +125,7 @@ void CDatiAzienda::RileggiCampi() {
       int16_t year = static_cast<int16_t>(field.GetEditValue());
       std::memcpy(m_Record + f.offset, &year, 2);
     } else {
-      orvshell::SetFieldText(m_Record + f.offset, size, field.GetEditText());
+      orv::shell::SetFieldText(m_Record + f.offset, size, field.GetEditText());
     }
   }
   m_bModificato = std::memcmp(m_Record, m_RecordOld, sizeof m_Record) != 0;

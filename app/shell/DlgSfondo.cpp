@@ -80,6 +80,6 @@ void DlgSfondo::OnReset() {
 
 void RunSfondo(CMainFrame* frame) {
   DlgSfondo dlg(frame->Client(), frame);
-  dlg.SetCartella(orvshell::CompanyFolderOf(frame->m_ds));
+  dlg.SetCartella(orv::shell::CompanyFolderOf(frame->m_ds));
   win::RunModal(dlg);
 }

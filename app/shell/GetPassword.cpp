@@ -70,7 +70,7 @@ bool CGetPassword::eventFilter(QObject* watched, QEvent* event) {
   return win::CDialog::eventFilter(watched, event);
 }
 
-namespace orvshell {
+namespace orv::shell {
 
 namespace {
 // The text of a secret field: taken out, then wiped in the widget's own
@@ -156,4 +156,4 @@ bool RunLogin(CUserStore& users, const std::string& proposedUser, std::string& l
   return false;
 }
 
-}  // namespace orvshell
+}  // namespace orv::shell

@@ -35,7 +35,7 @@ class CGetPassword : public win::CDialog {
   QLineEdit* confirm_ = nullptr;
 };
 
-namespace orvshell {
+namespace orv::shell {
 
 constexpr int kMaxLoginAttempts = 3;
 
@@ -51,4 +51,4 @@ bool RunLogin(CUserStore& users, const std::string& proposedUser, std::string& l
 // The message of a data root whose users file cannot be used.
 std::string UsersFileRefusal(const CUserStore& users);
 
-}  // namespace orvshell
+}  // namespace orv::shell

@@ -5,7 +5,7 @@
 
 #include <X11/XKBlib.h>
 
-namespace orvshell {
+namespace orv::shell {
 
 bool QueryLockKeys(LockKeys& state) {
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -23,4 +23,4 @@ bool QueryLockKeys(LockKeys& state) {
   return true;
 }
 
-}  // namespace orvshell
+}  // namespace orv::shell

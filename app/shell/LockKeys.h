@@ -2,7 +2,7 @@
 // status bar shows, asked of the X server when the program runs on one.
 #pragma once
 
-namespace orvshell {
+namespace orv::shell {
 
 struct LockKeys {
   bool caps = false;
@@ -14,4 +14,4 @@ struct LockKeys {
 // then follows the lock keys it sees pressed).
 bool QueryLockKeys(LockKeys& state);
 
-}  // namespace orvshell
+}  // namespace orv::shell

@@ -77,7 +77,7 @@ CMainFrame::CMainFrame() {
     indicators_[i]->setAlignment(Qt::AlignCenter);
     statusBar()->addPermanentWidget(indicators_[i]);
   }
-  orvshell::QueryLockKeys(locks_);
+  orv::shell::QueryLockKeys(locks_);
   MostraIndicatori();
 
   toolbar_ = addToolBar("Menu");
@@ -123,17 +123,17 @@ CMainFrame::CMainFrame() {
   RegistraComandiServizi(*this);
   // Every subject's menu commands, each run by the command wrapper.
   using Registrazione = std::vector<cmd::MenuDialog> (*)();
-  for (Registrazione comandi : {tabelle::MenuDialogs, bolle::MenuBolle, names::MenuDialogs, magazzino::MenuDialogs,
-                                fatture::MenuDialogs, fatture::MenuRiepiloghi, pagamenti::MenuDialogs, iva::MenuDialogs,
-                                scambio::MenuDialogs, ordini::MenuDialogs, contabilita::MenuDialogs})
+  for (Registrazione comandi : {orv::tables::MenuDialogs, orv::documents::MenuBolle, orv::names::MenuDialogs, orv::stock::MenuDialogs,
+                                orv::invoicing::MenuDialogs, orv::invoicing::MenuRiepiloghi, orv::payments::MenuDialogs, orv::vat::MenuDialogs,
+                                orv::exchange::MenuDialogs, orv::documents::MenuDialogs, orv::accounting::MenuDialogs})
     for (auto& c : comandi()) RegisterDialog(c.command, CommandKind::Wrapped, c.create);
   // The pickers the lists offer the other dialogs, found by class name.
-  tabelle::RegisterSelectionDialogs();
-  names::RegisterSelectionDialogs();
-  magazzino::RegisterSelectionDialogs();
-  fatture::RegisterSelectionDialogs();
-  ordini::RegisterSelectionDialogs();
-  docven::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
+  orv::tables::RegisterSelectionDialogs();
+  orv::names::RegisterSelectionDialogs();
+  orv::stock::RegisterSelectionDialogs();
+  orv::invoicing::RegisterSelectionDialogs();
+  orv::documents::RegisterSelectionDialogs();
+  orv::invoicing::SetImmaginiStampa([] { return LayoutPictures{&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()}; });
   SetImmaginiStampaOrdini({&ImgSfondo(), &ImgIntestazione(), &ImgPiedePagina()});
   qApp->installEventFilter(this);
 }
@@ -277,7 +277,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const int k = key->key();
     if (k == Qt::Key_CapsLock || k == Qt::Key_NumLock || k == Qt::Key_ScrollLock) {
-      if (!orvshell::QueryLockKeys(locks_) && event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+      if (!orv::shell::QueryLockKeys(locks_) && event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
         if (k == Qt::Key_CapsLock) locks_.caps = !locks_.caps;
         if (k == Qt::Key_NumLock) locks_.num = !locks_.num;
         if (k == Qt::Key_ScrollLock) locks_.scroll = !locks_.scroll;
@@ -285,7 +285,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
       MostraIndicatori();
     }
   } else if (event->type() == QEvent::WindowActivate && watched == this) {
-    if (orvshell::QueryLockKeys(locks_)) MostraIndicatori();
+    if (orv::shell::QueryLockKeys(locks_)) MostraIndicatori();
   }
   // Tab cycles the menu sets while the main window itself has the focus;
   // inside a dialog Tab keeps its usual meaning.
@@ -313,12 +313,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandLine) {
   m_bPrimaDitta = false;
-  m_ds = orvshell::ReadDataSourceSettings();
+  m_ds = orv::shell::ReadDataSourceSettings();
   // The command line comes first, so a full source on it asks nothing.
-  orvshell::ApplyCommandLine(commandLine, m_ds);
-  if (m_ds.m_szUtente.empty()) m_ds.m_szUtente = orvshell::SystemUserName();
+  orv::shell::ApplyCommandLine(commandLine, m_ds);
+  if (m_ds.m_szUtente.empty()) m_ds.m_szUtente = orv::shell::SystemUserName();
   for (;;) {
-    const std::string root = orvshell::DataRootOf(m_ds);
+    const std::string root = orv::shell::DataRootOf(m_ds);
     std::vector<dataroot::Entry> entries;
     const dataroot::Result reached = root.empty() ? dataroot::Result::Ok : dataroot::List(root, entries);
     if (reached == dataroot::Result::NoTls) {
@@ -349,13 +349,13 @@ bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
         m_bPrimaDitta = true;
         m_ds.m_szAzienda = dlg.Codice();
         m_ds.m_szEsercizio = dlg.Esercizio();
-        orvshell::WriteCompanyChoiceSettings(m_ds.m_szAzienda, m_ds.m_szEsercizio);
+        orv::shell::WriteCompanyChoiceSettings(m_ds.m_szAzienda, m_ds.m_szEsercizio);
         return true;
       }
     } else if (!root.empty()) {
       // A company or year remembered from another data folder is not
       // looked for here: the user picks one of this folder.
-      const std::string year = orvshell::YearFolderOf(m_ds);
+      const std::string year = orv::shell::YearFolderOf(m_ds);
       if (!year.empty() && dataroot::IsFolder(year)) return true;
       CSelezioneAzienda dlg(this, nullptr);
       return win::RunModal(dlg) == win::IDOK;
@@ -366,10 +366,10 @@ bool CMainFrame::LeggiParametriDataBase(const std::vector<std::string>& commandL
 }
 
 int CMainFrame::ApriTuttiIFile(bool checkVersion) {
-  if (!orvshell::IsComplete(m_ds)) {
+  if (!orv::shell::IsComplete(m_ds)) {
     win::AfxMessageBox(win::Format("Probabile errore nel percorso degli archivi.\nControllare i seguenti dati:\n"
                                    "Percorso (%s)\nCodice (%s)\nEsercizio (%s)\n",
-                                   orvshell::DataRootOf(m_ds).c_str(), m_ds.m_szAzienda.c_str(),
+                                   orv::shell::DataRootOf(m_ds).c_str(), m_ds.m_szAzienda.c_str(),
                                    m_ds.m_szEsercizio.c_str()),
                        win::MB_ICONERROR);
     return 0;
@@ -436,11 +436,11 @@ int CMainFrame::CaricaDatiAzienda() {
   }
   // File and folder choosers open in the data folder in use (a server
   // root is no folder of this machine: they stay where they are).
-  if (!dataroot::IsServerAddress(orvshell::DataRootOf(m_ds))) win::SetChooserFolder(orvshell::DataRootOf(m_ds));
+  if (!dataroot::IsServerAddress(orv::shell::DataRootOf(m_ds))) win::SetChooserFolder(orv::shell::DataRootOf(m_ds));
   setWindowTitle(win::Cp1252ToQString(win::Format("OrviaBtrv - Ditta \"%s\" - \"%s\" - Esercizio %s",
                                                     m_ds.m_szAzienda.c_str(), gRagioneSocialeAzienda.c_str(),
                                                     m_ds.m_szEsercizio.c_str())));
-  const std::string folder = orvshell::CompanyFolderOf(m_ds);
+  const std::string folder = orv::shell::CompanyFolderOf(m_ds);
   const std::string logoName = m_ds.m_szAzienda + ".bmp";
   std::string logo = FindDataFileNoCase(folder, logoName);
   if (logo.empty()) {
@@ -460,7 +460,7 @@ int CMainFrame::CaricaDatiAzienda() {
   return 1;
 }
 
-void CMainFrame::CaricaImmagini() { LoadPrintPictures(orvshell::CompanyFolderOf(m_ds)); }
+void CMainFrame::CaricaImmagini() { LoadPrintPictures(orv::shell::CompanyFolderOf(m_ds)); }
 
 void CMainFrame::ParametriDataBaseDaMenu() {
   const CDataSource before = m_ds;
@@ -472,10 +472,10 @@ void CMainFrame::ParametriDataBaseDaMenu() {
   if (changed) {
     // Another data root has users of its own: its login comes first.
     bool logged = true;
-    if (orvshell::DataRootOf(m_ds) != orvshell::DataRootOf(before)) {
-      CUserStore users(orvshell::DataRootOf(m_ds));
+    if (orv::shell::DataRootOf(m_ds) != orv::shell::DataRootOf(before)) {
+      CUserStore users(orv::shell::DataRootOf(m_ds));
       std::string user;
-      logged = orvshell::RunLogin(users, m_ds.m_szUtente, user, false,
+      logged = orv::shell::RunLogin(users, m_ds.m_szUtente, user, false,
                                   "Troppi tentativi non riusciti: restano i parametri precedenti.");
       if (logged) m_ds.m_szUtente = user;
     }
@@ -488,7 +488,7 @@ void CMainFrame::ParametriDataBaseDaMenu() {
       const CDataSource rejected = m_ds;
       m_ds = before;
       if (logged) m_ds.m_szUtente = rejected.m_szUtente;
-      if (result == win::IDOK) orvshell::WriteDataSourceSettings(m_ds);
+      if (result == win::IDOK) orv::shell::WriteDataSourceSettings(m_ds);
       win::AfxMessageBox(logged ? "Impossibile aprire gli archivi con i nuovi parametri.\n"
                                   "Sono stati ripristinati i parametri precedenti."
                                 : "Accesso non eseguito.\nSono stati ripristinati i parametri precedenti.",

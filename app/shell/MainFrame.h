@@ -112,5 +112,5 @@ class CMainFrame : public QMainWindow {
   QActionGroup* setGroup_ = nullptr;
   CMDIClient* client_ = nullptr;
   QLabel* indicators_[3] = {};  // MAIUSC, NUM, SCORR
-  orvshell::LockKeys locks_;
+  orv::shell::LockKeys locks_;
 };

@@ -53,11 +53,11 @@ std::string CNuovaAzienda::Esercizio() const { return esercizio_->text().trimmed
 
 void CNuovaAzienda::OnOK() {
   const std::string code = Codice();
-  if (!orvshell::IsSafeCompanyCode(code)) {
+  if (!orv::shell::IsSafeCompanyCode(code)) {
     win::AfxMessageBox("Indicare un codice azienda senza separatori di percorso, \".\" o \"..\".", win::MB_ICONWARNING);
     return;
   }
-  if (!orvshell::IsValidYear(Esercizio())) {
+  if (!orv::shell::IsValidYear(Esercizio())) {
     win::AfxMessageBox("L'esercizio deve essere di quattro cifre.", win::MB_ICONWARNING);
     return;
   }

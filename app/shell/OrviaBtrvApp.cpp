@@ -45,10 +45,10 @@ void COrviaBtrvApp::MostraTrace(int n) const {
 }
 
 bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
-  trace_ = orvshell::HasTraceSwitch(args);
+  trace_ = orv::shell::HasTraceSwitch(args);
   MostraTrace(0);
   // No automation server here: the switches end the program quietly.
-  if (orvshell::FindAutomationSwitch(args) != orvshell::AutomationSwitch::None) {
+  if (orv::shell::FindAutomationSwitch(args) != orv::shell::AutomationSwitch::None) {
     exitCode_ = 0;
     return false;
   }
@@ -59,7 +59,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
     win::RunModal(dlg);
   });
 
-  if (!orvshell::InitProgramGlobals()) {
+  if (!orv::shell::InitProgramGlobals()) {
     win::AfxMessageBox(win::Format("Errore di rilevazione della versione.\nVersioneProgramma=%d\nVersioneDatabase=%d",
                                    gVersioneProgramma, gVersioneDatabase),
                        win::MB_ICONERROR);
@@ -69,7 +69,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
   MostraTrace(2);  // the rounding mode stays round-to-nearest
   MostraTrace(3);
   MostraTrace(4);
-  if (!orvshell::ControllaAggiornamenti(QCoreApplication::applicationFilePath().toStdString(), args)) {
+  if (!orv::shell::ControllaAggiornamenti(QCoreApplication::applicationFilePath().toStdString(), args)) {
     exitCode_ = 0;  // the upgrade program replaces the program
     return false;
   }
@@ -85,7 +85,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
       MostraTrace(499);
       return false;
     }
-    if (!orvshell::IsComplete(frame_->m_ds)) {
+    if (!orv::shell::IsComplete(frame_->m_ds)) {
       MostraTrace(402);
       CParametriDataBase dlg(frame_.get(), nullptr);
       int result = win::RunModal(dlg);
@@ -96,7 +96,7 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
       }
       MostraTrace(403);
       MostraTrace(404);
-      if (!orvshell::IsComplete(frame_->m_ds)) {
+      if (!orv::shell::IsComplete(frame_->m_ds)) {
         win::MessageBox("Failed to set a valid data-source", "ORV", win::MB_ICONERROR);
         return false;
       }
@@ -119,8 +119,8 @@ bool COrviaBtrvApp::InitInstance(const std::vector<std::string>& args) {
   }
 
   MostraTrace(8);
-  CUserStore users(orvshell::DataRootOf(frame_->m_ds));
-  if (!orvshell::RunLogin(users, frame_->m_ds.m_szUtente, utente_, frame_->m_bPrimaDitta)) {
+  CUserStore users(orv::shell::DataRootOf(frame_->m_ds));
+  if (!orv::shell::RunLogin(users, frame_->m_ds.m_szUtente, utente_, frame_->m_bPrimaDitta)) {
     frame_->ChiudiTuttiIFile();
     return false;
   }

@@ -39,7 +39,7 @@ CParametriDataBase::CParametriDataBase(CMainFrame* frame, QWidget* parent) : win
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(cerca, &QPushButton::clicked, this, &CParametriDataBase::OnCerca);
 
-  if (frame_->m_ds.m_szUtente.empty()) frame_->m_ds.m_szUtente = orvshell::SystemUserName().substr(0, kMaxUtente);
+  if (frame_->m_ds.m_szUtente.empty()) frame_->m_ds.m_szUtente = orv::shell::SystemUserName().substr(0, kMaxUtente);
   ShowMembers();
 }
 
@@ -78,17 +78,17 @@ void CParametriDataBase::OnOK() {
     return;
   }
   // Company and year name folders inside the data root: nothing else.
-  if (!ds.m_szAzienda.empty() && !orvshell::IsSafeCompanyCode(ds.m_szAzienda)) {
+  if (!ds.m_szAzienda.empty() && !orv::shell::IsSafeCompanyCode(ds.m_szAzienda)) {
     win::AfxMessageBox("Il codice azienda non può contenere separatori di percorso, \".\" o \"..\"."_cp,
                        win::MB_ICONWARNING);
     return;
   }
-  if (!ds.m_szEsercizio.empty() && !orvshell::IsValidYear(ds.m_szEsercizio)) {
+  if (!ds.m_szEsercizio.empty() && !orv::shell::IsValidYear(ds.m_szEsercizio)) {
     win::AfxMessageBox("L'esercizio deve essere di quattro cifre.", win::MB_ICONWARNING);
     return;
   }
   frame_->m_ds = ds;
-  orvshell::WriteDataSourceSettings(ds);
+  orv::shell::WriteDataSourceSettings(ds);
   EndDialog(win::IDOK);
 }
 
@@ -101,7 +101,7 @@ void CParametriDataBase::SplitFolder(const win::SystemPath& folder, CDataSource&
   ds.m_szServer.clear();
   auto last = [&] { return p.filename().string(); };
   const std::string tail = last();
-  if (!tail.empty() && atoi(tail.c_str()) != 0 && orvshell::IsValidYear(tail)) {
+  if (!tail.empty() && atoi(tail.c_str()) != 0 && orv::shell::IsValidYear(tail)) {
     ds.m_szEsercizio = tail;
     p = p.parent_path();
     ds.m_szAzienda = last().substr(0, kMaxAzienda);
@@ -117,7 +117,7 @@ void CParametriDataBase::OnCerca() {
   win::FolderChooserRequest request;
   request.title = "...quale diavolo è il percorso?..."_cp;
   // The browser opens on the data folder in use, when there is one.
-  const std::string root = orvshell::DataRootOf(frame_->m_ds);
+  const std::string root = orv::shell::DataRootOf(frame_->m_ds);
   request.startFolder =
       !root.empty() && !dataroot::IsServerAddress(root) && dataroot::IsFolder(root) ? root : win::ChooserFolder();
   request.owner = this;

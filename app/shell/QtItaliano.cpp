@@ -5,7 +5,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace orvshell {
+namespace orv::shell {
 
 bool CaricaTraduzioniQt() {
   static QTranslator* translator = nullptr;
@@ -21,4 +21,4 @@ bool CaricaTraduzioniQt() {
   return true;
 }
 
-}  // namespace orvshell
+}  // namespace orv::shell

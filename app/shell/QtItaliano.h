@@ -3,10 +3,10 @@
 // ships with Qt, loaded once at start.
 #pragma once
 
-namespace orvshell {
+namespace orv::shell {
 
 // Installs Qt's Italian translations in the application; false when they
 // are not installed (the dialogs then stay in English).
 bool CaricaTraduzioniQt();
 
-}  // namespace orvshell
+}  // namespace orv::shell

@@ -40,17 +40,17 @@ CSelezioneAzienda::CSelezioneAzienda(CMainFrame* frame, QWidget* parent) : win::
 }
 
 void CSelezioneAzienda::Fill() {
-  const std::string root = orvshell::DataRootOf(frame_->m_ds);
+  const std::string root = orv::shell::DataRootOf(frame_->m_ds);
   if (root.empty()) return;
   std::vector<dataroot::Entry> companies, years;
   dataroot::List(root, companies);
   for (const auto& companyEntry : companies) {
     const QString company = QString::fromStdString(companyEntry.name);
-    if (!companyEntry.folder || !orvshell::IsSafeCompanyCode(companyEntry.name)) continue;
+    if (!companyEntry.folder || !orv::shell::IsSafeCompanyCode(companyEntry.name)) continue;
     const std::string companyDir = dataroot::Join(root, companyEntry.name);
     dataroot::List(companyDir, years);
     for (const auto& yearEntry : years) {
-      if (!yearEntry.folder || !orvshell::IsValidYear(yearEntry.name)) continue;
+      if (!yearEntry.folder || !orv::shell::IsValidYear(yearEntry.name)) continue;
       auto* row = new QTreeWidgetItem(list_);
       row->setText(0, company);
       row->setTextAlignment(0, Qt::AlignCenter);
@@ -84,7 +84,7 @@ void CSelezioneAzienda::OnOK() {
   if (frame_->ApriTuttiIFile(true) && frame_->CaricaDatiAzienda()) {
     frame_->ChiudiTuttiIFile();
     frame_->CaricaImmagini();
-    orvshell::WriteCompanyChoiceSettings(frame_->m_ds.m_szAzienda, frame_->m_ds.m_szEsercizio);
+    orv::shell::WriteCompanyChoiceSettings(frame_->m_ds.m_szAzienda, frame_->m_ds.m_szEsercizio);
     EndDialog(win::IDOK);
     return;
   }

@@ -13,7 +13,7 @@
 
 std::string gNomiMesi[12];
 
-namespace orvshell {
+namespace orv::shell {
 
 bool InitProgramGlobals() {
   gVersioneProgramma = ORV_VERSIONE_PROGRAMMA;
@@ -52,4 +52,4 @@ void SetFieldText(unsigned char* p, size_t width, const std::string& text) {
   std::memcpy(p, text.data(), std::min(width, text.size()));
 }
 
-}  // namespace orvshell
+}  // namespace orv::shell

@@ -12,7 +12,7 @@
 
 extern std::string gNomiMesi[12];    // "Gennaio" ... "Dicembre"
 
-namespace orvshell {
+namespace orv::shell {
 
 // Sets versions, colours, month names and folders as start-up does.
 // Returns false when the versions are missing (both must be non-zero).
@@ -23,4 +23,4 @@ std::string FieldText(const unsigned char* p, size_t width);
 // Text into a fixed-width field, zero padded.
 void SetFieldText(unsigned char* p, size_t width, const std::string& text);
 
-}  // namespace orvshell
+}  // namespace orv::shell

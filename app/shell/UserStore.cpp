@@ -142,7 +142,7 @@ bool CUserStore::Verify(const std::string& name, const std::string& password) co
   return known && match;
 }
 
-namespace orvshell {
+namespace orv::shell {
 
 int ResetPassword(const std::string& root, const std::string& user, bool create, const std::string& password,
                   const std::string& repeated, std::string& message) {
@@ -174,4 +174,4 @@ int ResetPassword(const std::string& root, const std::string& user, bool create,
   return 0;
 }
 
-}  // namespace orvshell
+}  // namespace orv::shell

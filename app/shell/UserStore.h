@@ -38,7 +38,7 @@ class CUserStore {
   std::string root_;
 };
 
-namespace orvshell {
+namespace orv::shell {
 
 // The administrator's reset of a password (the command line's
 // "--reimposta-password ROOT USER [--crea-utente]"): refuses an unknown
@@ -48,4 +48,4 @@ namespace orvshell {
 int ResetPassword(const std::string& root, const std::string& user, bool create, const std::string& password,
                   const std::string& repeated, std::string& message);
 
-}  // namespace orvshell
+}  // namespace orv::shell

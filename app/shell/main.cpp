@@ -82,13 +82,13 @@ int ReimpostaPassword(int argc, char** argv) {
   std::string message;
   if (state == CUserStore::State::Damaged || state == CUserStore::State::Unreadable ||
       (!create && !users.HasUser(argv[3]))) {
-    int rc = orvshell::ResetPassword(argv[2], argv[3], create, {}, {}, message);
+    int rc = orv::shell::ResetPassword(argv[2], argv[3], create, {}, {}, message);
     std::fprintf(stderr, "%s\n", message.c_str());
     return rc;
   }
   std::string first = ReadHidden("Nuova password: ");
   std::string second = ReadHidden("Ripetere la password: ");
-  int rc = orvshell::ResetPassword(argv[2], argv[3], create, first, second, message);
+  int rc = orv::shell::ResetPassword(argv[2], argv[3], create, first, second, message);
   Wipe(first);
   Wipe(second);
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -125,9 +125,9 @@ int CreaDitta(int argc, char** argv) {
   }
   StderrMessageBox box;
   win::SetMessageBoxService(&box);
-  orvshell::InitProgramGlobals();
+  orv::shell::InitProgramGlobals();
   const std::string root = argv[2], code = argv[3], name = win::Utf8ToCp1252(argv[4]), year = argv[5];
-  if (!orvshell::IsSafeCompanyCode(code) || !orvshell::IsValidYear(year) || root.empty() ||
+  if (!orv::shell::IsSafeCompanyCode(code) || !orv::shell::IsValidYear(year) || root.empty() ||
       (root[0] != '/' && !dataroot::IsServerAddress(root))) {
     std::fprintf(stderr, "Cartella, codice o esercizio non validi.\n");
     return 2;
@@ -139,7 +139,7 @@ int CreaDitta(int argc, char** argv) {
   if (!(demo ? DataServices().CreateDemoCompany(root, code, name, year)
              : DataServices().CreateCompany(root, code, name, year)))
     return 1;
-  orvshell::WriteCompanyChoiceSettings(code, year);
+  orv::shell::WriteCompanyChoiceSettings(code, year);
   return 0;
 }
 }  // namespace
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
   win::InstallQtMessageBox();
   win::InstallQtModalRunner();
   win::InstallQtChoosers();
-  orvshell::CaricaTraduzioniQt();
+  orv::shell::CaricaTraduzioniQt();
   // QApplication has taken its own options out of argv.
   std::vector<std::string> args(argv + 1, argv + argc);
 

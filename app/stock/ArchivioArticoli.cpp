@@ -64,52 +64,52 @@ struct CategoriaCache {
 QColor ColorOf(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 void FillText(CZEFInput* field, const char* p, int width) {
-  if (field) field->SetEditText(magazzino::Testo(p, static_cast<size_t>(width)), static_cast<int16_t>(width));
+  if (field) field->SetEditText(orv::stock::Testo(p, static_cast<size_t>(width)), static_cast<int16_t>(width));
 }
 
 }  // namespace
 
-namespace magazzino {
+namespace orv::stock {
 
-tbl::ListDecl ListArticoli() {
+orv::ui::ListDecl ListArticoli() {
   auto cache = std::make_shared<CategoriaCache>();
-  tbl::ListDecl d;
+  orv::ui::ListDecl d;
   d.className = "CArchivioArticoli";
   d.caption = "Archivio Articoli";
   d.file = PB_MAG;
   d.recordLength = 1024;
   auto text = [](int off, int size) {
-    return [off, size](const unsigned char* r) { return magazzino::Col(r, off, size); };
+    return [off, size](const unsigned char* r) { return orv::stock::Col(r, off, size); };
   };
   d.columns = {
-      {"Num.", LVCFMT_RIGHT, ProfiloInt(kLarghezze[0], 50), [](const unsigned char* r) { return tbl::ColI32(r, 0); }},
+      {"Num.", LVCFMT_RIGHT, ProfiloInt(kLarghezze[0], 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
       {"Codice", LVCFMT_LEFT, ProfiloInt(kLarghezze[1], 110), text(4, 20)},
       {"BarCode", LVCFMT_LEFT, ProfiloInt(kLarghezze[2], 70), text(24, 13)},
       {"Categoria", LVCFMT_LEFT, ProfiloInt(kLarghezze[3], 150),
        [cache](const unsigned char* r) {
-         const int16_t n = tbl::GetI16(r, 37);
+         const int16_t n = orv::ui::GetI16(r, 37);
          const tag_CTG* c = cache->Get(n);
-         std::string des = c ? magazzino::Testo(c->DescrizionePtr(), 20) : std::string();
+         std::string des = c ? orv::stock::Testo(c->DescrizionePtr(), 20) : std::string();
          return win::Format("%3d - ", n) + des.substr(0, des.find('\0'));
        }},
       {"Articolo", LVCFMT_LEFT, ProfiloInt(kLarghezze[4], 250), text(39, 40)},
       {"U.M.", LVCFMT_CENTER, ProfiloInt(kLarghezze[5], 40), text(79, 2)},
       {"Pr.Vendita", LVCFMT_RIGHT, ProfiloInt(kLarghezze[6], 100), [](const unsigned char* r) {
-         return win::Format("%15.15s", FormatNumberStr(tbl::GetDouble(r, 93), 15, gDecimaliPrezziVen, 0).c_str());
+         return win::Format("%15.15s", FormatNumberStr(orv::ui::GetDouble(r, 93), 15, gDecimaliPrezziVen, 0).c_str());
        }}};
-  d.search = {{kNumero, "Numero", "Integer", 7, tbl::Kind::Int32, 0, 4},
-              {kCodice, "Codice", "Alpha uppercase", 20, tbl::Kind::Text, 4, 20},
-              {kCodBar, "CodBar", "Alpha Digit", 13, tbl::Kind::Text, 24, 13},
-              {kArticolo, "Articolo", "Alpha", 40, tbl::Kind::Text, 39, 40},
-              {kCategoria, "Categoria", "Integer", 3, tbl::Kind::Int16, 37, 2}};
+  d.search = {{kNumero, "Numero", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
+              {kCodice, "Codice", "Alpha uppercase", 20, orv::ui::Kind::Text, 4, 20},
+              {kCodBar, "CodBar", "Alpha Digit", 13, orv::ui::Kind::Text, 24, 13},
+              {kArticolo, "Articolo", "Alpha", 40, orv::ui::Kind::Text, 39, 40},
+              {kCategoria, "Categoria", "Integer", 3, orv::ui::Kind::Int16, 37, 2}};
   d.keys = {{"&1 Numero", 1637, {kNumero}},
             {"&2 Codice", 1641, {kCodice}},
             {"&3 CodBar", 1240, {kCodBar}},
             {"&4 Articolo", 1247, {kArticolo}}};
   d.decorateRow = [cache](CTableListDlg& dlg, int, const unsigned char* r) {
     // The category's colours; none (or no category): the list's own.
-    const tag_CTG* c = cache->Get(tbl::GetI16(r, 37));
-    const int32_t testo = c ? tbl::GetI32(c->bytes, 35) : 0, sfondo = c ? tbl::GetI32(c->bytes, 39) : 0;
+    const tag_CTG* c = cache->Get(orv::ui::GetI16(r, 37));
+    const int32_t testo = c ? orv::ui::GetI32(c->bytes, 35) : 0, sfondo = c ? orv::ui::GetI32(c->bytes, 39) : 0;
     if (testo == 0 && sfondo == 0) {
       dlg.m_pList->SetRowTextColor(dlg.m_pList->GetTextColor());
       dlg.m_pList->SetRowBkColor(dlg.m_pList->GetTextBkColor());
@@ -125,13 +125,13 @@ tbl::ListDecl ListArticoli() {
     // The caller's article, or the last one shown when it has none.
     const auto* a = static_cast<const unsigned char*>(r.record);
     if (a == nullptr) return;
-    const unsigned char* from = tbl::GetI32(a, 0) != 0 ? a : gArticoloCorrente.bytes;
+    const unsigned char* from = orv::ui::GetI32(a, 0) != 0 ? a : gArticoloCorrente.bytes;
     std::memcpy(s, from, 79);
-    tbl::SetI16(s, 37, tbl::GetI16(a, 37));
+    orv::ui::SetI16(s, 37, orv::ui::GetI16(a, 37));
   };
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     RecArt_T art;
-    art.SetNumero(tbl::GetI32(row, 0));
+    art.SetNumero(orv::ui::GetI32(row, 0));
     if (!gCommonRecord.GetRecordArticolo(&art, 0)) return false;
     if (r.record) std::memcpy(r.record, art.bytes, 1024);
     if (r.fields[1]) r.fields[1]->SetEditValueLong(art.Numero());
@@ -159,9 +159,9 @@ std::unique_ptr<CTableListDlg> MakeArchivioArticoli(QWidget* parent) {
   return std::make_unique<CArchivioArticoli>(parent);
 }
 
-}  // namespace magazzino
+}  // namespace orv::stock
 
-CArchivioArticoli::CArchivioArticoli(QWidget* parent) : CTableListDlg(magazzino::ListArticoli(), parent) {
+CArchivioArticoli::CArchivioArticoli(QWidget* parent) : CTableListDlg(orv::stock::ListArticoli(), parent) {
   auto* grid = new QGridLayout();
   auto* filtro = new QCheckBox("&5 Categoria", this);
   SetDlgItem(kFiltroCategoria, filtro);
@@ -180,16 +180,16 @@ CArchivioArticoli::CArchivioArticoli(QWidget* parent) : CTableListDlg(magazzino:
                          {kEsistenza, "Esistenza", "Real 3"},
                          {kDisponibilita, "Disponibilità", "Real 3"},
                          {kScarti, "Scarti", "Real 3"},
-                         {kPrAcquisto, "Pr.Acquisto", magazzino::FmtPrezziAcq()},
-                         {kPrListino, "Pr.Listino", magazzino::FmtPrezziVen()},
-                         {kListinoIva, "Listino+IVA", magazzino::FmtPrezziVen()}};
+                         {kPrAcquisto, "Pr.Acquisto", orv::stock::FmtPrezziAcq()},
+                         {kPrListino, "Pr.Listino", orv::stock::FmtPrezziVen()},
+                         {kListinoIva, "Listino+IVA", orv::stock::FmtPrezziVen()}};
   int col = 1;
   for (const Campo& c : campi) {
     grid->addWidget(new QLabel(QString::fromUtf8(c.label), this), 0, col);
     CZEFInput f = CZEFInput::CreateTyped(this, c.id, c.type.c_str(), 15);
     f.SetReadOnly(true);
     f.Control()->SetHiphen(true);  // a stock below zero keeps its sign
-    tbl::FitWidth(f.Control(), 12);
+    orv::ui::FitWidth(f.Control(), 12);
     grid->addWidget(f.Control(), 1, col++);
   }
   static_cast<QVBoxLayout*>(layout())->insertLayout(1, grid);
@@ -205,7 +205,7 @@ bool CArchivioArticoli::OnInitDialog() {
   if (QWidget* w = GetDlgItem(kCategoria)) w->setEnabled(false);
   if (QWidget* w = GetDlgItem(kDesCategoria)) w->setEnabled(false);
   // The order chosen last time.
-  const int chiave = magazzino::ProfiloInt("KeyMAG", 0);
+  const int chiave = orv::stock::ProfiloInt("KeyMAG", 0);
   if (chiave >= 1 && chiave <= 3) {
     for (int k = 0; k < 4; ++k) CheckDlgButton(Decl().keys[static_cast<size_t>(k)].radioId, k == chiave);
     ApplicaChiave();
@@ -220,12 +220,12 @@ void CArchivioArticoli::ApplicaChiave() {
   CZEFInput::FromItem(this, kCategoria).SetReadOnly(m_nFiltro == 0);
   if (QWidget* w = GetDlgItem(kCategoria)) w->setEnabled(m_nFiltro != 0);
   if (QWidget* w = GetDlgItem(kDesCategoria)) w->setEnabled(m_nFiltro != 0);
-  if (m_nChiave != chiave && chiave >= 0) magazzino::ProfiloSetInt("KeyMAG", m_nChiave);
+  if (m_nChiave != chiave && chiave >= 0) orv::stock::ProfiloSetInt("KeyMAG", m_nChiave);
   m_pList->m_nKeyNumber = static_cast<int8_t>(m_nChiave + m_nFiltro);
   if (m_nFiltro != 0) {
     // Both bounds begin with the category.
     UpdateData(true);
-    const int16_t categoria = tbl::GetI16(SearchRecord(), 37);
+    const int16_t categoria = orv::ui::GetI16(SearchRecord(), 37);
     for (unsigned char* k : {m_pList->m_FirstKey, m_pList->m_LastKey}) {
       std::memmove(k + 2, k, sizeof m_pList->m_FirstKey - 2);
       std::memcpy(k, &categoria, 2);
@@ -238,22 +238,22 @@ void CArchivioArticoli::BuildKey(unsigned char* keyBuffer) {
   CTableListDlg::BuildKey(at);
   if (m_nChiave == 3) std::memset(at + 40, 0, 4);  // description, then number 0
   if (m_nFiltro) {
-    const int16_t categoria = tbl::GetI16(SearchRecord(), 37);
+    const int16_t categoria = orv::ui::GetI16(SearchRecord(), 37);
     std::memcpy(keyBuffer, &categoria, 2);
   }
 }
 
 int CArchivioArticoli::CheckRange(const unsigned char* rec) {
   if (m_nFiltro == 0) return 0;
-  return tbl::GetI16(rec, 37) != tbl::GetI16(SearchRecord(), 37) ? 9 : 0;
+  return orv::ui::GetI16(rec, 37) != orv::ui::GetI16(SearchRecord(), 37) ? 9 : 0;
 }
 
 void CArchivioArticoli::SetSearchFields(const unsigned char* rec) {
   // The category of the search stays while the list keeps to it.
-  const int16_t categoria = tbl::GetI16(SearchRecord(), 37);
+  const int16_t categoria = orv::ui::GetI16(SearchRecord(), 37);
   CTableListDlg::SetSearchFields(rec);
   if (m_nFiltro != 0) {
-    tbl::SetI16(SearchRecord(), 37, categoria);
+    orv::ui::SetI16(SearchRecord(), 37, categoria);
     UpdateData(false);
   }
   RecArt_T a;
@@ -290,7 +290,7 @@ void CArchivioArticoli::AfterEdit(const unsigned char* record) {
 
 void CArchivioArticoli::Duplica() {
   std::vector<unsigned char> rec(1024, 0);
-  if (m_pList->GetCurRow() >= 0) tbl::SetI32(rec.data(), 0, tbl::GetI32(m_pList->GetRowRecord(-1), 0));
+  if (m_pList->GetCurRow() >= 0) orv::ui::SetI32(rec.data(), 0, orv::ui::GetI32(m_pList->GetRowRecord(-1), 0));
   else win::MessageBeep();
   if (RunEditDialog(EDIT_INSERIMENTO, rec.data()) == win::IDOK) {
     AfterEdit(rec.data());
@@ -301,7 +301,7 @@ void CArchivioArticoli::Duplica() {
 
 void CArchivioArticoli::SalvaLarghezze() {
   auto& list = m_pList->List();
-  for (int c = 0; c < 7 && c < list.columnCount(); ++c) magazzino::ProfiloSetInt(kLarghezze[c], list.columnWidth(c));
+  for (int c = 0; c < 7 && c < list.columnCount(); ++c) orv::stock::ProfiloSetInt(kLarghezze[c], list.columnWidth(c));
 }
 
 void CArchivioArticoli::OnOK() {

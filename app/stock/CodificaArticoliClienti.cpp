@@ -27,7 +27,7 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
-using tbl::MakeField;
+using orv::ui::MakeField;
 
 namespace {
 
@@ -64,14 +64,14 @@ struct Cache {
   }
 };
 
-tbl::Field Mostra(int id, const char* type, int width) {
-  return MakeField(id, "", type, width, tbl::Kind::Display, 0, 0, tbl::kBeside);
+orv::ui::Field Mostra(int id, const char* type, int width) {
+  return MakeField(id, "", type, width, orv::ui::Kind::Display, 0, 0, orv::ui::kBeside);
 }
 
 // The list: the order and the widths in the profile, "Selettivo".
 class CCodificaArticoliClienti : public CTableListDlg {
  public:
-  explicit CCodificaArticoliClienti(QWidget* parent) : CTableListDlg(magazzino::ListCodificaArticoli(), parent) {
+  explicit CCodificaArticoliClienti(QWidget* parent) : CTableListDlg(orv::stock::ListCodificaArticoli(), parent) {
     auto* selettivo = new QCheckBox("Selettivo", this);
     SetDlgItem(kSelettivo, selettivo);
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, selettivo);
@@ -79,7 +79,7 @@ class CCodificaArticoliClienti : public CTableListDlg {
   }
   bool OnInitDialog() override {
     CTableListDlg::OnInitDialog();
-    if (magazzino::ProfiloInt("KeyCAC", 0) == 1) {
+    if (orv::stock::ProfiloInt("KeyCAC", 0) == 1) {
       CheckDlgButton(Decl().keys[0].radioId, false);
       CheckDlgButton(Decl().keys[1].radioId, true);
       ApplicaChiave();
@@ -90,10 +90,10 @@ class CCodificaArticoliClienti : public CTableListDlg {
   void ApplicaChiave() override {
     const int vecchia = m_nChiave;
     CTableListDlg::ApplicaChiave();
-    if (vecchia >= 0 && m_nChiave != vecchia) magazzino::ProfiloSetInt("KeyCAC", m_nChiave);
+    if (vecchia >= 0 && m_nChiave != vecchia) orv::stock::ProfiloSetInt("KeyCAC", m_nChiave);
     if (IsDlgButtonChecked(kSelettivo)) {
       UpdateData(true);
-      const int32_t v = tbl::GetI32(SearchRecord(), m_nChiave == 0 ? 0 : 4);
+      const int32_t v = orv::ui::GetI32(SearchRecord(), m_nChiave == 0 ? 0 : 4);
       std::memcpy(m_pList->m_FirstKey, &v, 4);
       std::memcpy(m_pList->m_LastKey, &v, 4);
     }
@@ -111,21 +111,21 @@ class CCodificaArticoliClienti : public CTableListDlg {
   int CheckRange(const unsigned char* rec) override {
     if (!IsDlgButtonChecked(kSelettivo)) return 0;
     const int off = m_nChiave == 0 ? 0 : 4;
-    return tbl::GetI32(rec, off) != tbl::GetI32(SearchRecord(), off) ? 9 : 0;
+    return orv::ui::GetI32(rec, off) != orv::ui::GetI32(SearchRecord(), off) ? 9 : 0;
   }
 
  private:
   void SalvaLarghezze() {
     auto& list = m_pList->List();
     for (int c = 0; c < 10 && c < list.columnCount(); ++c)
-      magazzino::ProfiloSetInt(kLarghezzeCodificaArticoliClienti[c], list.columnWidth(c));
+      orv::stock::ProfiloSetInt(kLarghezzeCodificaArticoliClienti[c], list.columnWidth(c));
   }
 };
 
 // The edit: the article and the customer shown as they are typed.
 class CEditCodificaArticoloCliente : public CTableEditDlg {
  public:
-  CEditCodificaArticoloCliente() : CTableEditDlg(magazzino::EditCodificaArticolo()) {
+  CEditCodificaArticoloCliente() : CTableEditDlg(orv::stock::EditCodificaArticolo()) {
     OnEvent(kNumArt, win::kEventLostFocus, [this] { LasciaArticolo(0); });
     OnEvent(kCodArt, win::kEventLostFocus, [this] { LasciaArticolo(1); });
     OnEvent(kBarArt, win::kEventLostFocus, [this] { LasciaArticolo(2); });
@@ -149,8 +149,8 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
  protected:
   void OnRecordLoaded() override {
     CTableEditDlg::OnRecordLoaded();
-    MostraArticolo(tbl::GetI32(Rec(), 0));
-    MostraCliente(tbl::GetI32(Rec(), 4));
+    MostraArticolo(orv::ui::GetI32(Rec(), 0));
+    MostraCliente(orv::ui::GetI32(Rec(), 4));
   }
 
  private:
@@ -164,10 +164,10 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
   void MostraArticolo(const RecArt_T* a) {
     m_Articolo = a ? *a : RecArt_T();
     In(kNumArt).SetEditValueLong(m_Articolo.Numero());
-    In(kCodArt).SetEditText(magazzino::Testo(m_Articolo.CodicePtr(), 20), 20);
-    In(kBarArt).SetEditText(magazzino::Testo(m_Articolo.BarCodePtr(), 13), 13);
-    In(kDesArt).SetEditText(magazzino::Testo(m_Articolo.DescrizionePtr(), 40), 40);
-    In(kDesAggArt).SetEditText(magazzino::Testo(m_Articolo.DesAggPtr(), 120), 120);
+    In(kCodArt).SetEditText(orv::stock::Testo(m_Articolo.CodicePtr(), 20), 20);
+    In(kBarArt).SetEditText(orv::stock::Testo(m_Articolo.BarCodePtr(), 13), 13);
+    In(kDesArt).SetEditText(orv::stock::Testo(m_Articolo.DescrizionePtr(), 40), 40);
+    In(kDesAggArt).SetEditText(orv::stock::Testo(m_Articolo.DesAggPtr(), 120), 120);
     In(kPrezzoArt).SetEditValue(m_Articolo.Qta().PrezzoVendita());
   }
   void MostraCliente(int32_t numero) {
@@ -176,8 +176,8 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
     if (!found) c.Clear();
     m_nCliente = c.Numero();
     In(kNumCli).SetEditValueLong(c.Numero());
-    In(kCodCli).SetEditText(magazzino::Testo(c.CodicePtr(), 15), 15);
-    In(kDesCli).SetEditText(magazzino::Testo(c.RagioneSocialePtr(), 40), 40);
+    In(kCodCli).SetEditText(orv::stock::Testo(c.CodicePtr(), 15), 15);
+    In(kDesCli).SetEditText(orv::stock::Testo(c.RagioneSocialePtr(), 40), 40);
   }
   void LasciaArticolo(int chiave) {
     RecArt_T a;
@@ -256,52 +256,52 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
 
 }  // namespace
 
-namespace magazzino {
+namespace orv::stock {
 
-tbl::ListDecl ListCodificaArticoli() {
+orv::ui::ListDecl ListCodificaArticoli() {
   auto cache = std::make_shared<Cache>();
-  tbl::ListDecl d;
+  orv::ui::ListDecl d;
   d.className = "CCodificaArticoliClienti";
   d.caption = "Codifica Articoli per Clienti";
   d.file = PB_CAC;
   d.recordLength = 536;
   auto w = [](int i, int def) { return ProfiloInt(kLarghezzeCodificaArticoliClienti[i], def); };
   d.columns = {
-      {"Num.Cli.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return tbl::ColI32(r, 4); }},
+      {"Num.Cli.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 4); }},
       {"Cod.Cli.", LVCFMT_LEFT, w(1, 110),
-       [cache](const unsigned char* r) { return magazzino::Col(cache->Ana(tbl::GetI32(r, 4)).bytes, 13, 15); }},
+       [cache](const unsigned char* r) { return orv::stock::Col(cache->Ana(orv::ui::GetI32(r, 4)).bytes, 13, 15); }},
       {"Cliente", LVCFMT_LEFT, w(2, 250),
-       [cache](const unsigned char* r) { return magazzino::Col(cache->Ana(tbl::GetI32(r, 4)).bytes, 55, 40); }},
-      {"Num.Art.", LVCFMT_CENTER, w(3, 50), [](const unsigned char* r) { return tbl::ColI32(r, 0); }},
+       [cache](const unsigned char* r) { return orv::stock::Col(cache->Ana(orv::ui::GetI32(r, 4)).bytes, 55, 40); }},
+      {"Num.Art.", LVCFMT_CENTER, w(3, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
       {"Cod.Art.", LVCFMT_LEFT, w(4, 110),
-       [cache](const unsigned char* r) { return magazzino::Col(cache->Art(tbl::GetI32(r, 0)).bytes, 4, 20); }},
+       [cache](const unsigned char* r) { return orv::stock::Col(cache->Art(orv::ui::GetI32(r, 0)).bytes, 4, 20); }},
       {"BarCode", LVCFMT_LEFT, w(5, 70),
-       [cache](const unsigned char* r) { return magazzino::Col(cache->Art(tbl::GetI32(r, 0)).bytes, 24, 13); }},
+       [cache](const unsigned char* r) { return orv::stock::Col(cache->Art(orv::ui::GetI32(r, 0)).bytes, 24, 13); }},
       {"Articolo", LVCFMT_LEFT, w(6, 250),
-       [cache](const unsigned char* r) { return magazzino::Col(cache->Art(tbl::GetI32(r, 0)).bytes, 39, 40); }},
+       [cache](const unsigned char* r) { return orv::stock::Col(cache->Art(orv::ui::GetI32(r, 0)).bytes, 39, 40); }},
       {"Prezzo", LVCFMT_RIGHT, w(7, 100),
        [](const unsigned char* r) {
-         return win::Format("%15.15s", FormatNumberStr(tbl::GetDouble(r, 261), 15, gDecimaliTotaliVen, 0).c_str());
+         return win::Format("%15.15s", FormatNumberStr(orv::ui::GetDouble(r, 261), 15, gDecimaliTotaliVen, 0).c_str());
        }},
       {"Sco.%", LVCFMT_CENTER, w(8, 60),
-       [](const unsigned char* r) { return FormatSconti(tbl::GetDouble(r, 269), tbl::GetDouble(r, 277), 0); }},
+       [](const unsigned char* r) { return FormatSconti(orv::ui::GetDouble(r, 269), orv::ui::GetDouble(r, 277), 0); }},
       {"Aum.%", LVCFMT_CENTER, w(9, 60),
-       [](const unsigned char* r) { return FormatSconti(tbl::GetDouble(r, 309), 0, 0); }}};
-  d.search = {{kNumArt, "Articolo", "Integer", 7, tbl::Kind::Int32, 0, 4},
-              {kNumCli, "Cliente", "Integer", 7, tbl::Kind::Int32, 4, 4}};
+       [](const unsigned char* r) { return FormatSconti(orv::ui::GetDouble(r, 309), 0, 0); }}};
+  d.search = {{kNumArt, "Articolo", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
+              {kNumCli, "Cliente", "Integer", 7, orv::ui::Kind::Int32, 4, 4}};
   d.keys = {{"&1 Articolo", 1247, {kNumArt, kNumCli}}, {"&2 Cliente", 1394, {kNumArt, kNumCli}}};
   d.enterSearches = {kNumArt, kNumCli};
   d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CEditCodificaArticoloCliente()); };
   return d;
 }
 
-tbl::EditDecl EditCodificaArticolo() {
-  using tbl::Kind;
-  tbl::EditDecl d;
+orv::ui::EditDecl EditCodificaArticolo() {
+  using orv::ui::Kind;
+  orv::ui::EditDecl d;
   d.caption = "Scheda Codifica Articolo per Cliente";
   d.file = PB_CAC;
   d.recordLength = 536;
-  const unsigned lost = tbl::kOnChange | tbl::kOnLostFocus;
+  const unsigned lost = orv::ui::kOnChange | orv::ui::kOnLostFocus;
   // The declaration keeps the edit type's text, which must outlive it.
   static std::string prezzo;
   prezzo = FmtPrezziVen();
@@ -320,13 +320,13 @@ tbl::EditDecl EditCodificaArticolo() {
               MakeField(1175, "DesAgg.", "Alpha", 180, Kind::Text, 81, 180),
               MakeField(1090, "Prezzo", prezzo.c_str(), 15, Kind::Double, 261, 8),
               MakeField(1114, "% Sco.", "Real 2", 6, Kind::Double, 269, 8),
-              MakeField(1127, "", "Real 2", 6, Kind::Double, 277, 8, tbl::kOnChange | tbl::kBeside),
+              MakeField(1127, "", "Real 2", 6, Kind::Double, 277, 8, orv::ui::kOnChange | orv::ui::kBeside),
               MakeField(1110, "%Aum.", "Real 2", 6, Kind::Double, 309, 8)};
-  d.ops = {tbl::OnBytes<tag_CAC>([](tag_CAC* r) { return gCommonRecord.GetRecordCodificaArticoloCliente(r); }),
-           tbl::OnBytes2<tag_CAC>(
+  d.ops = {orv::ui::OnBytes<tag_CAC>([](tag_CAC* r) { return gCommonRecord.GetRecordCodificaArticoloCliente(r); }),
+           orv::ui::OnBytes2<tag_CAC>(
                [](tag_CAC* r, tag_CAC* o) { return gCommonRecord.PutRecordCodificaArticoloCliente(r, o); }),
-           tbl::OnBytes<tag_CAC>([](tag_CAC* r) { return gCommonRecord.DelRecordCodificaArticoloCliente(r); })};
-  d.keyValid = [](const unsigned char* r) { return tbl::GetI32(r, 0) != 0 && tbl::GetI32(r, 4) != 0; };
+           orv::ui::OnBytes<tag_CAC>([](tag_CAC* r) { return gCommonRecord.DelRecordCodificaArticoloCliente(r); })};
+  d.keyValid = [](const unsigned char* r) { return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI32(r, 4) != 0; };
   d.policy.askSaveOnOk = true;
   d.policy.deleteRefused = DeleteRefused::EndCancel;
   return d;
@@ -336,4 +336,4 @@ std::unique_ptr<CTableListDlg> MakeCodificaArticoli(QWidget* parent) {
   return std::make_unique<CCodificaArticoliClienti>(parent);
 }
 
-}  // namespace magazzino
+}  // namespace orv::stock

@@ -78,7 +78,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   outer->addLayout(top);
   auto field = [&](int id, const char* type, int width, int r, int c, int span = 1) {
     CZEFInput f = CZEFInput::CreateTyped(this, id, type, width);
-    tbl::FitWidth(f.Control(), std::min(width, 40));
+    orv::ui::FitWidth(f.Control(), std::min(width, 40));
     top->addWidget(f.Control(), r, c, 1, span);
     return f;
   };
@@ -86,7 +86,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   field(kNumeroDistintaBase, "Integer", 7, 0, 1);
   field(kCodiceDistintaBase, "Alpha uppercase", 20, 0, 2);
   field(kDescrizione, "Alpha", 50, 0, 3).SetNoEdit(true);
-  top->addWidget(griglia::BottoneCerca(this, kBtnArticolo, "Cerca articolo"), 0, 4);
+  top->addWidget(orv::ui::BottoneCerca(this, kBtnArticolo, "Cerca articolo"), 0, 4);
   top->addWidget(new QLabel("Cliente", this), 1, 0);
   m_pCliente = new QComboBox(this);
   SetDlgItem(kCliente, m_pCliente);
@@ -109,7 +109,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     bottom->addWidget(new QLabel(label, this));
     CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 3", 15);
     f.SetNoEdit(true);
-    tbl::FitWidth(f.Control(), 12);
+    orv::ui::FitWidth(f.Control(), 12);
     bottom->addWidget(f.Control());
   }
   outer->addLayout(RigaBottoni(this, bottom,
@@ -139,11 +139,11 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     const int row = static_cast<int>(w);
     m_pList->InsertItem(row, win::Format("%5d", riga.Componente()));
     if (found) {
-      m_pList->SetItemText(row, 1, magazzino::Col(comp.bytes, 4, 20));
-      m_pList->SetItemText(row, 2, magazzino::Col(comp.bytes, 39, 40));
-      m_pList->SetItemText(row, 3, magazzino::Col(comp.bytes, 79, 2));
+      m_pList->SetItemText(row, 1, orv::stock::Col(comp.bytes, 4, 20));
+      m_pList->SetItemText(row, 2, orv::stock::Col(comp.bytes, 39, 40));
+      m_pList->SetItemText(row, 3, orv::stock::Col(comp.bytes, 79, 2));
       m_pList->SetItemText(row, 5,
-                           FormatNumberStr(PrezzoComponente(comp, riga.Cliente()), 15, magazzino::DecimaliPrezziAcq(), 0));
+                           FormatNumberStr(PrezzoComponente(comp, riga.Cliente()), 15, orv::stock::DecimaliPrezziAcq(), 0));
     }
     m_pList->SetItemText(row, 4, FormatNumberStr(riga.Quantita(), 15, 3, 0));
     return 0;
@@ -208,7 +208,7 @@ bool CDistintaBase::OnInitDialog() {
   const int align[] = {LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT, LVCFMT_RIGHT};
   const int width[] = {50, 110, 250, 40, 100, 100};
   for (int c = 0; c < 6; ++c) {
-    m_pList->InsertColumn(c, heads[c], align[c], magazzino::ProfiloInt(kLarghezzeDistintaBase[c], width[c]));
+    m_pList->InsertColumn(c, heads[c], align[c], orv::stock::ProfiloInt(kLarghezzeDistintaBase[c], width[c]));
     m_pList->SetColumnFormat(c, align[c]);
   }
   m_pList->m_pFile = &gPB[PB_DIB];
@@ -242,8 +242,8 @@ void CDistintaBase::ArticoloDigitato() {
   a.SetNumero(numero);
   if (gCommonRecord.GetRecordArticolo(&a, 0)) {
     m_Articolo = a;
-    F(kCodiceDistintaBase)->SetEditText(magazzino::Testo(a.CodicePtr(), 20), 20);
-    F(kDescrizione)->SetEditText(magazzino::Testo(a.DescrizionePtr(), 40), 50);
+    F(kCodiceDistintaBase)->SetEditText(orv::stock::Testo(a.CodicePtr(), 20), 20);
+    F(kDescrizione)->SetEditText(orv::stock::Testo(a.DescrizionePtr(), 40), 50);
     CaricaArticolo(true);
   } else {
     F(kNumeroDistintaBase)->SetEditValueLong(m_Articolo.Numero());
@@ -307,7 +307,7 @@ void CDistintaBase::ApriEdit(int mode) {
 
 void CDistintaBase::SalvaLarghezze() {
   auto& list = m_pList->List();
-  for (int c = 0; c < 6 && c < list.columnCount(); ++c) magazzino::ProfiloSetInt(kLarghezzeDistintaBase[c], list.columnWidth(c));
+  for (int c = 0; c < 6 && c < list.columnCount(); ++c) orv::stock::ProfiloSetInt(kLarghezzeDistintaBase[c], list.columnWidth(c));
 }
 
 void CDistintaBase::OnCancel() {
@@ -339,8 +339,8 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const size_t da = static_cast<size_t>(pagina - 1) * kRighePerPagina;
   const size_t a = std::min(m_Righe.size(), static_cast<size_t>(pagina) * kRighePerPagina);
   const int h = 34, passo = h + h / 2;
-  const int dec = magazzino::DecimaliPrezziAcq();
-  magazzino::Intestazione(this, win::Format("Esploso Distinta Base - Stampato il %10.10s - Pagina %d di %d",
+  const int dec = orv::stock::DecimaliPrezziAcq();
+  orv::stock::Intestazione(this, win::Format("Esploso Distinta Base - Stampato il %10.10s - Pagina %d di %d",
                                             gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
   SetpDCFont(34, 400, "Arial Narrow", 0);
   auto numero = [](double v, int w, int d) { return FormatNumberStr(v, w, d, FN_COMPATTO); };
@@ -423,7 +423,7 @@ CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda D
   outer->addLayout(g);
   auto field = [&](int id, const char* type, int width, int r, int c, bool display = false) {
     CZEFInput f = CZEFInput::CreateTyped(this, id, type, width, true);
-    tbl::FitWidth(f.Control(), std::min(width, 40));
+    orv::ui::FitWidth(f.Control(), std::min(width, 40));
     if (display) f.SetNoEdit(true);
     g->addWidget(f.Control(), r, c);
     return f;
@@ -440,7 +440,7 @@ CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda D
   field(kEComp, "Integer", 7, 2, 1);
   field(kECodComp, "Alpha uppercase", 20, 2, 2);
   field(kEDesComp, "Alpha", 50, 2, 3, true);
-  g->addWidget(griglia::BottoneCerca(this, kEBtnComp, nullptr), 2, 4);
+  g->addWidget(orv::ui::BottoneCerca(this, kEBtnComp, nullptr), 2, 4);
   g->addWidget(new QLabel("Quantità", this), 3, 0);
   field(kEQta, "Real 2", 11, 3, 1);
   g->addWidget(new QLabel("Rapporto U.M.", this), 4, 0);
@@ -495,17 +495,17 @@ bool CEditDistintaBase::OnInitDialog() {
   CRecordEditDlg::OnInitDialog();
   const unsigned char* r = m_Record.data();
   RecArt_T art;
-  art.SetNumero(tbl::GetI32(r, 0));
+  art.SetNumero(orv::ui::GetI32(r, 0));
   if (art.Numero() != 0 && gCommonRecord.GetRecordArticolo(&art, 0)) {
     F(kEArt)->SetEditValueLong(art.Numero());
-    F(kECodArt)->SetEditText(magazzino::Testo(art.CodicePtr(), 20), 20);
-    F(kEDesArt)->SetEditText(magazzino::Testo(art.DescrizionePtr(), 40), 50);
+    F(kECodArt)->SetEditText(orv::stock::Testo(art.CodicePtr(), 20), 20);
+    F(kEDesArt)->SetEditText(orv::stock::Testo(art.DescrizionePtr(), 40), 50);
   }
   tag_RecAna cli;
-  if (tbl::GetI32(r, 4) != 0 && gCommonRecord.GetRecordAnagrafica(&cli, 0, tbl::GetI32(r, 4))) {
+  if (orv::ui::GetI32(r, 4) != 0 && gCommonRecord.GetRecordAnagrafica(&cli, 0, orv::ui::GetI32(r, 4))) {
     F(kECli)->SetEditValueLong(cli.Numero());
-    F(kECodCli)->SetEditText(magazzino::Testo(cli.CodicePtr(), 15), 15);
-    F(kEDesCli)->SetEditText(magazzino::Testo(cli.RagioneSocialePtr(), 40), 50);
+    F(kECodCli)->SetEditText(orv::stock::Testo(cli.CodicePtr(), 15), 15);
+    F(kEDesCli)->SetEditText(orv::stock::Testo(cli.RagioneSocialePtr(), 40), 50);
   }
   Rivaluta();
   return true;
@@ -514,7 +514,7 @@ bool CEditDistintaBase::OnInitDialog() {
 void CEditDistintaBase::OnRecordLoaded() {
   if (m_nModo == EDIT_INSERIMENTO) return;
   RecArt_T comp;
-  comp.SetNumero(tbl::GetI32(m_Record.data(), 12));
+  comp.SetNumero(orv::ui::GetI32(m_Record.data(), 12));
   if (gCommonRecord.GetRecordArticolo(&comp, 0)) MostraComponente(&comp);
 }
 
@@ -528,9 +528,9 @@ void CEditDistintaBase::DoDataExchange(win::CDataExchange* pDX) {
   unsigned char* r = m_Record.data();
   DDX_ZEFInputLong(pDX, kEComp, r + 12);
   for (auto [id, off] : {std::pair{kEQta, 16}, {kERapporto, 24}, {kEImballo, 32}}) {
-    double v = tbl::GetDouble(r, off);
+    double v = orv::ui::GetDouble(r, off);
     DDX_ZEFInputDouble(pDX, id, v);
-    if (pDX->m_bSaveAndValidate) tbl::SetDouble(r, off, gMath.AdjustDouble(v));
+    if (pDX->m_bSaveAndValidate) orv::ui::SetDouble(r, off, gMath.AdjustDouble(v));
   }
   if (pDX->m_bSaveAndValidate) {
     r[40] = static_cast<unsigned char>((r[40] & ~1u) | (IsDlgButtonChecked(kEProprieta) ? 1u : 0u));
@@ -547,21 +547,21 @@ void CEditDistintaBase::Rivaluta() {
   }
   UpdateData(true);
   const unsigned char* r = m_Record.data();
-  m_bModificato = m_Record != m_Loaded && tbl::GetI32(r, 12) != 0 && tbl::GetDouble(r, 16) != 0;
+  m_bModificato = m_Record != m_Loaded && orv::ui::GetI32(r, 12) != 0 && orv::ui::GetDouble(r, 16) != 0;
   if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_bModificato);
 }
 
 void CEditDistintaBase::MostraComponente(const RecArt_T* a) {
   m_Componente = a ? *a : RecArt_T();
   F(kEComp)->SetEditValueLong(m_Componente.Numero());
-  F(kECodComp)->SetEditText(magazzino::Testo(m_Componente.CodicePtr(), 20), 20);
-  F(kEDesComp)->SetEditText(magazzino::Testo(m_Componente.DescrizionePtr(), 40), 50);
+  F(kECodComp)->SetEditText(orv::stock::Testo(m_Componente.CodicePtr(), 20), 20);
+  F(kEDesComp)->SetEditText(orv::stock::Testo(m_Componente.DescrizionePtr(), 40), 50);
 }
 
 bool CEditDistintaBase::Accetta(const RecArt_T& a) {
   // The article of the bill, or one that contains it, would make a loop.
   CCommonDiBa diba;
-  if (diba.CheckLoopDiBa(a.Numero(), 0, tbl::GetI32(m_Record.data(), 0))) {
+  if (diba.CheckLoopDiBa(a.Numero(), 0, orv::ui::GetI32(m_Record.data(), 0))) {
     diba.MsgLoopDiBa();
     return false;
   }
@@ -604,7 +604,7 @@ void CEditDistintaBase::CercaComponente(int perCodice) {
   RecArt_T a;
   if (CCommonTabelle().SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(kEComp)->GetEditValue()), nullptr,
                                       daCodice ? codice.c_str() : nullptr, &a) &&
-      !CCommonDiBa().CheckLoopDiBa(a.Numero(), 0, tbl::GetI32(m_Record.data(), 0))) {
+      !CCommonDiBa().CheckLoopDiBa(a.Numero(), 0, orv::ui::GetI32(m_Record.data(), 0))) {
     MostraComponente(&a);
   } else {
     MostraComponente(&precedente);

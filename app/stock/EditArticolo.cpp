@@ -96,12 +96,12 @@ void CEditArticolo::BuildLayout() {
   int row = 0;
   auto field = [&](int id, const char* type, int width, int col, int span = 1) {
     CZEFInput f = CZEFInput::CreateTyped(this, id, type, width);
-    tbl::FitWidth(f.Control(), std::min(width, 40));
+    orv::ui::FitWidth(f.Control(), std::min(width, 40));
     grid->addWidget(f.Control(), row, col, 1, span);
     return f;
   };
   auto label = [&](const char* text, int col) { grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, col); };
-  auto button = [&](int id, const char* tip, int col) { grid->addWidget(griglia::BottoneCerca(this, id, tip), row, col); };
+  auto button = [&](int id, const char* tip, int col) { grid->addWidget(orv::ui::BottoneCerca(this, id, tip), row, col); };
   auto display = [&](int id, const char* type, int width, int col, int span = 1) {
     field(id, type, width, col, span).SetNoEdit(true);
   };
@@ -167,7 +167,7 @@ void CEditArticolo::BuildLayout() {
   };
   auto pageField = [&](QGridLayout* g, int id, const std::string& type, int width, int r, int c) {
     CZEFInput f = CZEFInput::CreateTyped(this, id, type.c_str(), width, true);
-    tbl::FitWidth(f.Control(), std::min(width, 18));
+    orv::ui::FitWidth(f.Control(), std::min(width, 18));
     g->addWidget(f.Control(), r, c);
     return f;
   };
@@ -183,7 +183,7 @@ void CEditArticolo::BuildLayout() {
   i = 0;
   for (const CampoBlocco& c : kPrezzi) {
     p->addWidget(new QLabel(QString::fromUtf8(c.label), this), i, 0);
-    pageField(p, c.id, c.offset == 0 ? magazzino::FmtPrezziVen() : magazzino::FmtPrezziAcq(), 18, i, 1);
+    pageField(p, c.id, c.offset == 0 ? orv::stock::FmtPrezziVen() : orv::stock::FmtPrezziAcq(), 18, i, 1);
     ++i;
   }
   QGridLayout* l = page("L.I.F.O.");
@@ -192,9 +192,9 @@ void CEditArticolo::BuildLayout() {
   for (int r = 0; r < 10; ++r) {
     pageField(l, kLifoAnno[r], "Integer", 4, r + 1, 0);
     pageField(l, kLifoQta[r], "Real 5", 17, r + 1, 1);
-    pageField(l, kLifoPrezzo[r], magazzino::FmtPrezziAcq(), 17, r + 1, 2);
+    pageField(l, kLifoPrezzo[r], orv::stock::FmtPrezziAcq(), 17, r + 1, 2);
     pageField(l, kLifoEff[r], "Real 5", 17, r + 1, 3).SetNoEdit(true);
-    pageField(l, kLifoValore[r], magazzino::FmtPrezziAcq(), 17, r + 1, 4).SetNoEdit(true);
+    pageField(l, kLifoValore[r], orv::stock::FmtPrezziAcq(), 17, r + 1, 4).SetNoEdit(true);
   }
   auto* treePage = new QWidget(m_pTab);
   auto* tv = new QVBoxLayout(treePage);
@@ -242,7 +242,7 @@ void CEditArticolo::BuildLayout() {
                                      F(kEsenzione));
   });
   OnEvent(kContoAcq, win::kEventLostFocus, [this] {
-    CCommonMaschere().ShowAnagraficaNumero(tbl::GetI32(m_Loaded.data(), 273), F(kContoAcq),
+    CCommonMaschere().ShowAnagraficaNumero(orv::ui::GetI32(m_Loaded.data(), 273), F(kContoAcq),
                                            F(kCodContoAcq), F(kDesContoAcq));
     Rivaluta();
   });
@@ -251,7 +251,7 @@ void CEditArticolo::BuildLayout() {
     Rivaluta();
   });
   OnEvent(kContoVen, win::kEventLostFocus, [this] {
-    CCommonMaschere().ShowAnagraficaNumero(tbl::GetI32(m_Loaded.data(), 269), F(kContoVen),
+    CCommonMaschere().ShowAnagraficaNumero(orv::ui::GetI32(m_Loaded.data(), 269), F(kContoVen),
                                            F(kCodContoVen), F(kDesContoVen));
     Rivaluta();
   });
@@ -279,7 +279,7 @@ void CEditArticolo::BuildKey(const unsigned char* record, unsigned char* key) co
 
 bool CEditArticolo::IsKeyValid() const {
   const unsigned char* r = m_Record.data();
-  return tbl::GetI32(r, 0) != 0 && tbl::GetI16(r, 37) != 0 && !Blank(r + 4, 20) && !Blank(r + 39, 40);
+  return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI16(r, 37) != 0 && !Blank(r + 4, 20) && !Blank(r + 39, 40);
 }
 
 unsigned char* CEditArticolo::BloccoMostrato() {
@@ -345,7 +345,7 @@ bool CEditArticolo::ReadRecord(unsigned char* record) {
 }
 
 bool CEditArticolo::OnInitDialog() {
-  m_bDuplica = m_nModo == EDIT_INSERIMENTO && m_pRecord && tbl::GetI32(m_pRecord, 0) != 0;
+  m_bDuplica = m_nModo == EDIT_INSERIMENTO && m_pRecord && orv::ui::GetI32(m_pRecord, 0) != 0;
   m_pCliente->clear();
   m_pCliente->addItem(QString(), 0);
   m_pCliente->setCurrentIndex(0);
@@ -371,21 +371,21 @@ void CEditArticolo::OnRecordLoaded() {
   if (esistente) {
     // Read without creating: opening the edit writes nothing.
     m_Lifo.Clear();
-    m_Lifo.SetArticolo(tbl::GetI32(m_Record.data(), 0));
+    m_Lifo.SetArticolo(orv::ui::GetI32(m_Record.data(), 0));
     m_bLifoEsiste = gCommonRecord.CheckRecordLifo(&m_Lifo) != 0;
     if (!m_bLifoEsiste) {
       m_Lifo.Clear();
-      m_Lifo.SetArticolo(tbl::GetI32(m_Record.data(), 0));
+      m_Lifo.SetArticolo(orv::ui::GetI32(m_Record.data(), 0));
     }
     m_LifoCaricato = m_Lifo;
     CCommonLifo().LifoRecToArray(&m_Lifo, &m_Calc);
     CCommonLifo().CalcLifo(&m_Calc);
-    CCommonCombo().FillComboArtCli(m_pCliente, tbl::GetI32(m_Record.data(), 0), 0);
+    CCommonCombo().FillComboArtCli(m_pCliente, orv::ui::GetI32(m_Record.data(), 0), 0);
     m_nClienteMostrato = 0;
     UpdateData(false);
     MostraLookups();
     CDiBaTree tree(m_pTree);
-    CCommonDiBa().LoadTreeDiBa(tbl::GetI32(m_Record.data(), 0), 0, &tree);
+    CCommonDiBa().LoadTreeDiBa(orv::ui::GetI32(m_Record.data(), 0), 0, &tree);
   }
   if (m_bDuplica) {
     PrimoNumeroLibero();
@@ -403,10 +403,10 @@ void CEditArticolo::MostraLookups() {
   }
   tag_CTG ctg;
   if (a.Categoria() != 0 && gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()))
-    F(kDesCategoriaEditArticolo)->SetEditText(magazzino::Testo(ctg.DescrizionePtr(), 20), 20);
+    F(kDesCategoriaEditArticolo)->SetEditText(orv::stock::Testo(ctg.DescrizionePtr(), 20), 20);
   char nome[31] = {};
   if (a.Settore() != 0 && CCommonTabelle().CheckSettore(a.Settore(), nome, nullptr, 1))
-    F(kDesSettore)->SetEditText(magazzino::Testo(nome, 30), 30);
+    F(kDesSettore)->SetEditText(orv::stock::Testo(nome, 30), 30);
   if (a.ContoAcquisti()) m.ShowAnagrafica(a.ContoAcquisti(), nullptr, F(kContoAcq), F(kCodContoAcq), F(kDesContoAcq));
   if (a.ContoVendite()) m.ShowAnagrafica(a.ContoVendite(), nullptr, F(kContoVen), F(kCodContoVen), F(kDesContoVen));
 }
@@ -444,10 +444,10 @@ std::string CEditArticolo::Mancanti() const {
   const unsigned char* r = m_Record.data();
   std::string mancano;
   auto aggiungi = [&mancano](const char* cosa) { mancano += (mancano.empty() ? "" : ", ") + std::string(cosa); };
-  if (tbl::GetI32(r, 0) == 0) aggiungi("il numero");
+  if (orv::ui::GetI32(r, 0) == 0) aggiungi("il numero");
   if (Blank(r + 4, 20)) aggiungi("il codice");
   if (Blank(r + 39, 40)) aggiungi("la descrizione");
-  if (tbl::GetI16(r, 37) == 0) aggiungi("la categoria");
+  if (orv::ui::GetI16(r, 37) == 0) aggiungi("la categoria");
   return "Per confermare serve " + mancano;
 }
 
@@ -467,8 +467,8 @@ void CEditArticolo::ControllaUnicita(int id) {
   int found = 0;
   CCommonMessaggi msg;
   if (id == kNumeroEditArticolo) {
-    const int32_t n = tbl::GetI32(r, 0);
-    if (n == 0 || n == tbl::GetI32(l, 0)) return;
+    const int32_t n = orv::ui::GetI32(r, 0);
+    if (n == 0 || n == orv::ui::GetI32(l, 0)) return;
     cerca.SetNumero(n);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 0)) != 0) msg.MsgNumeroArticoloEsistente(&cerca);
   } else if (id == kCodiceEditArticolo) {
@@ -487,7 +487,7 @@ void CEditArticolo::ControllaUnicita(int id) {
 void CEditArticolo::PrimoNumeroLibero() {
   BusyScope busy;
   UpdateData(true);
-  int32_t n = std::max<int32_t>(1, tbl::GetI32(m_Record.data(), 0));
+  int32_t n = std::max<int32_t>(1, orv::ui::GetI32(m_Record.data(), 0));
   for (;;) {
     unsigned char key[256] = {};
     std::memcpy(key, &n, 4);
@@ -510,7 +510,7 @@ void CEditArticolo::Lookup(int which) {
   switch (which) {
     case 0: {
       tag_CTG ctg;
-      ctg.SetNumero(tbl::GetI16(r, 37));
+      ctg.SetNumero(orv::ui::GetI16(r, 37));
       if (!t.SelectCategoria(&ctg, F(kCategoriaEditArticolo), F(kDesCategoriaEditArticolo))) return;
       break;
     }
@@ -520,18 +520,18 @@ void CEditArticolo::Lookup(int which) {
       F(kEsenzione)->SetEditValueLong(m_Civ.Esenzione());
       break;
     case 2: {
-      int indice = tbl::GetI16(r, 409) - 1;
+      int indice = orv::ui::GetI16(r, 409) - 1;
       char nome[31] = {};
       if (!t.SelectSettore(&indice, nome, nullptr)) return;
       F(kSettore)->SetEditValueLong(indice + 1);
-      F(kDesSettore)->SetEditText(magazzino::Testo(nome, 30), 30);
+      F(kDesSettore)->SetEditText(orv::stock::Testo(nome, 30), 30);
       break;
     }
     case 3:
     case 4: {
       const bool acq = which == 3;
       const std::string codice = F(acq ? kCodContoAcq : kCodContoVen)->GetEditText();
-      if (!t.SelectSottoconto(tbl::GetI32(r, acq ? 273 : 269), codice.c_str(), nullptr,
+      if (!t.SelectSottoconto(orv::ui::GetI32(r, acq ? 273 : 269), codice.c_str(), nullptr,
                               F(acq ? kContoAcq : kContoVen), F(acq ? kCodContoAcq : kCodContoVen),
                               F(acq ? kDesContoAcq : kDesContoVen)))
         return;
@@ -546,8 +546,8 @@ void CEditArticolo::Lookup(int which) {
 bool CEditArticolo::SalvaBlocco() {
   // Only the block, under the stored number, in a transaction of its own:
   // the article's other fields and its number wait for OK.
-  const int32_t memorizzato = tbl::GetI32(m_Loaded.data(), 0);
-  if (m_nModo != EDIT_MODIFICA || memorizzato == 0 || memorizzato != tbl::GetI32(m_Record.data(), 0)) {
+  const int32_t memorizzato = orv::ui::GetI32(m_Loaded.data(), 0);
+  if (m_nModo != EDIT_MODIFICA || memorizzato == 0 || memorizzato != orv::ui::GetI32(m_Record.data(), 0)) {
     ShowWarning(
         "Attenzione!\nI valori si possono memorizzare qui solo per un articolo già memorizzato\n"
         "e con il numero invariato: confermare prima l'articolo con OK."_cp);
@@ -595,7 +595,7 @@ void CEditArticolo::CambiaCliente(int index) {
     }
   }
   m_nClienteMostrato = index;
-  const int32_t articolo = tbl::GetI32(m_Loaded.data(), 0);
+  const int32_t articolo = orv::ui::GetI32(m_Loaded.data(), 0);
   const int32_t cliente = ClienteMostrato();
   CDiBaTree tree(m_pTree);
   CCommonDiBa().LoadTreeDiBa(articolo, cliente, &tree);
@@ -698,14 +698,14 @@ void CEditArticolo::OnOK() {
   if (!variato) return;
   const unsigned char* r = m_Record.data();
   std::string errori;
-  if (tbl::GetI32(r, 0) < 1) errori += "Il numero deve essere superiore a zero.\n";
+  if (orv::ui::GetI32(r, 0) < 1) errori += "Il numero deve essere superiore a zero.\n";
   if (Blank(r + 4, 20)) errori += "Il codice non deve essere vuoto\n";
   if (Blank(r + 39, 40)) errori += "La descrizione non deve essere vuota\n";
-  if (tbl::GetI16(r, 37) < 1) errori += "La categoria deve essere superiore a zero.\n";
+  if (orv::ui::GetI16(r, 37) < 1) errori += "La categoria deve essere superiore a zero.\n";
   // A category not in its table would stop every document line of the article.
   tag_CTG categoria;
-  if (tbl::GetI16(r, 37) >= 1 && !gCommonRecord.CheckRecordCategoria(&categoria, tbl::GetI16(r, 37)))
-    errori += "La categoria " + std::to_string(tbl::GetI16(r, 37)) + " non esiste.\n";
+  if (orv::ui::GetI16(r, 37) >= 1 && !gCommonRecord.CheckRecordCategoria(&categoria, orv::ui::GetI16(r, 37)))
+    errori += "La categoria " + std::to_string(orv::ui::GetI16(r, 37)) + " non esiste.\n";
   if (!errori.empty()) {
     errori += "Vuoi uscire senza memorizzare?";
     if (win::AfxMessageBox(errori, win::MB_YESNO | win::MB_ICONWARNING) == win::IDYES) EndDialog(win::IDCANCEL);

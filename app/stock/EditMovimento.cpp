@@ -116,14 +116,14 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   int row = 0;
   auto field = [&](QGridLayout* g, int id, const std::string& type, int width, int r, int c, int span = 1) {
     CZEFInput f = CZEFInput::CreateTyped(this, id, type.c_str(), width);
-    tbl::FitWidth(f.Control(), std::min(width, 40));
+    orv::ui::FitWidth(f.Control(), std::min(width, 40));
     g->addWidget(f.Control(), r, c, 1, span);
     return f;
   };
   auto label = [&](QGridLayout* g, const char* text, int r, int c) {
     g->addWidget(new QLabel(QString::fromUtf8(text), this), r, c);
   };
-  auto button = [&](int id, const char* tip, int r, int c) { grid->addWidget(griglia::BottoneCerca(this, id, tip), r, c); };
+  auto button = [&](int id, const char* tip, int r, int c) { grid->addWidget(orv::ui::BottoneCerca(this, id, tip), r, c); };
   label(grid, "Data Reg.", row, 0);
   field(grid, kDataReg, "Date DD MM YYYY", 10, row, 1);
   label(grid, "Movimento/Riga", row, 2);
@@ -156,7 +156,7 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   label(grid, "Quantità", row, 0);
   field(grid, kQuantitaEditMovimento, "Real 3", 15, row, 1);
   label(grid, "Prezzo", row, 2);
-  field(grid, kPrezzo, magazzino::FmtPrezziAcq(), 15, row, 3);
+  field(grid, kPrezzo, orv::stock::FmtPrezziAcq(), 15, row, 3);
 
   m_pTab = new CXTabCtrl(this);
   SetDlgItem(1619, m_pTab);
@@ -258,7 +258,7 @@ bool CEditMovimentoDiMagazzino::OnInitDialog() {
   m_pCliente->setEnabled(false);
   if (m_nModo == EDIT_INSERIMENTO) {
     // A new movement starts today.
-    tbl::SetDouble(m_pRecord ? m_pRecord : m_Record.data(), 6, gUtil.DatNow());
+    orv::ui::SetDouble(m_pRecord ? m_pRecord : m_Record.data(), 6, gUtil.DatNow());
   }
   CRecordEditDlg::OnInitDialog();
   LeggiCampi();
@@ -314,18 +314,18 @@ void CEditMovimentoDiMagazzino::DoDataExchange(win::CDataExchange* pDX) {
     const std::string serie = F(kFatSerie)->GetEditText();
     char s[3] = {' ', ' ', 0};
     for (size_t i = 0; i < 2 && i < serie.size(); ++i) s[i] = serie[i];
-    tbl::SetI32(r, 50, numero == 0 ? 0 : doc.CodificaNumSerie(numero, s));
+    orv::ui::SetI32(r, 50, numero == 0 ? 0 : doc.CodificaNumSerie(numero, s));
     // Adjust the amounts; the reserved areas are always clear.
-    tbl::SetDouble(r, 157, gMath.AdjustDouble(tbl::GetDouble(r, 157)));
-    tbl::SetDouble(r, 165, gMath.AdjustDouble(tbl::GetDouble(r, 165)));
+    orv::ui::SetDouble(r, 157, gMath.AdjustDouble(orv::ui::GetDouble(r, 157)));
+    orv::ui::SetDouble(r, 165, gMath.AdjustDouble(orv::ui::GetDouble(r, 165)));
     std::memset(r + 93, 0, 24);
     std::memset(r + 297, 0, 215);
   } else {
     int32_t numero = 0;
     char serie[3] = {};
-    doc.DecodificaNumSerie(tbl::GetI32(r, 50), &numero, serie);
+    doc.DecodificaNumSerie(orv::ui::GetI32(r, 50), &numero, serie);
     DDX_ZEFInputLong(pDX, kFatNum, numero);
-    F(kFatSerie)->SetEditText(magazzino::Testo(serie, 2), 2);
+    F(kFatSerie)->SetEditText(orv::stock::Testo(serie, 2), 2);
   }
 }
 
@@ -409,11 +409,11 @@ void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
     char campo[20] = {};
     CopyStrToField(campo, codice, 20);
     if (codice.empty() || std::memcmp(campo, m_Articolo.CodicePtr(), 20) == 0) return;
-    if (!MostraArticolo(0, codice.c_str())) MostraArticolo(tbl::GetI32(m_Loaded.data(), 56), nullptr);
+    if (!MostraArticolo(0, codice.c_str())) MostraArticolo(orv::ui::GetI32(m_Loaded.data(), 56), nullptr);
   } else {
-    const int32_t numero = tbl::GetI32(m_Record.data(), 56);
+    const int32_t numero = orv::ui::GetI32(m_Record.data(), 56);
     if (numero == 0 || numero == m_Articolo.Numero()) return;
-    if (!MostraArticolo(numero, nullptr) && !MostraArticolo(tbl::GetI32(m_Loaded.data(), 56), nullptr)) {
+    if (!MostraArticolo(numero, nullptr) && !MostraArticolo(orv::ui::GetI32(m_Loaded.data(), 56), nullptr)) {
       m_Articolo.Clear();
       F(kNumArtEditMovimento)->SetEditValueLong(0);
     }
@@ -428,14 +428,14 @@ void CEditMovimentoDiMagazzino::CercaArticolo(int perCodice) {
   const bool daCodice = perCodice && !codice.empty();
   m_Articolo.Clear();
   RecArt_T scelto;
-  if (CCommonTabelle().SelectArticolo(daCodice ? 0 : tbl::GetI32(m_Record.data(), 56), nullptr,
+  if (CCommonTabelle().SelectArticolo(daCodice ? 0 : orv::ui::GetI32(m_Record.data(), 56), nullptr,
                                       daCodice ? codice.c_str() : nullptr, &scelto, nullptr, F(kNumArtEditMovimento), F(kCodArtEditMovimento),
                                       F(kDesArtEditMovimento))) {
     m_Articolo = scelto;
     RiempiClienti(0);
     ProponiPrezzo();
   } else {
-    MostraArticolo(tbl::GetI32(m_Record.data(), 56), nullptr);
+    MostraArticolo(orv::ui::GetI32(m_Record.data(), 56), nullptr);
   }
 }
 

@@ -54,13 +54,13 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
   outer->addLayout(g);
   auto field = [&](int id, const char* type, int width, int r, int c, bool display = false) {
     CZEFInput f = CZEFInput::CreateTyped(this, id, type, width, !display);
-    tbl::FitWidth(f.Control(), std::min(width, 40));
+    orv::ui::FitWidth(f.Control(), std::min(width, 40));
     if (display) f.SetNoEdit(true);
     g->addWidget(f.Control(), r, c);
   };
   auto label = [&](const char* t, int r, int c) { g->addWidget(new QLabel(QString::fromUtf8(t), this), r, c); };
   auto button = [&](int id, const char* tip, int r, int c) {
-    g->addWidget(griglia::BottoneCerca(this, id, tip), r, c);
+    g->addWidget(orv::ui::BottoneCerca(this, id, tip), r, c);
   };
   label("Dal movimento", 0, 0);
   field(kDalMov, "Integer", 10, 0, 1);
@@ -91,7 +91,7 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
                               {kNumCFElencoMovimenti, kBtnCF}, {kCodCFElencoMovimenti, kBtnCF},
                               {kNumArtElencoMovimenti, kBtnArtElencoMovimenti},
                               {kCodArtElencoMovimenti, kBtnArtElencoMovimenti}})
-    griglia::F1Preme(this, campo, cerca);
+    orv::ui::F1Preme(this, campo, cerca);
   label("Cliente", 6, 0);
   m_pCliente = new QComboBox(this);
   SetDlgItem(kClienteElencoMovimenti, m_pCliente);
@@ -104,7 +104,7 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
 
   auto* bottom = new QHBoxLayout();
   RigaTotali(this, bottom,
-             {{.id = kTotale, .testo = "Totale Quantità", .tipo = magazzino::FmtPrezziAcq().c_str(), .larghezza = 15}});
+             {{.id = kTotale, .testo = "Totale Quantità", .tipo = orv::stock::FmtPrezziAcq().c_str(), .larghezza = 15}});
   outer->addLayout(RigaBottoni(this, bottom,
                                {kSpazioRiga,
                                 {kElabora, "&Elabora", "Elabora", true},
@@ -318,10 +318,10 @@ void CElencoMovimentiDiMagazzino::Elabora() {
       if (!gCommonRecord.CheckRecordCausaleMagazzino(&cma)) std::memset(cma.DescrizionePtr(), 0, 32);
       const int row = m_pList->GetItemCount();
       m_pList->InsertItem(row, m.DataRegistrazione() ? gUtil.Format10D(m.DataRegistrazione()) : std::string());
-      m_pList->SetItemText(row, 1, magazzino::Col(cma.bytes, 12, 32));
+      m_pList->SetItemText(row, 1, orv::stock::Col(cma.bytes, 12, 32));
       m_pList->SetItemText(row, 2, win::Format("%d", m.Articolo()));
-      m_pList->SetItemText(row, 3, magazzino::Col(art.bytes, 4, 20));
-      m_pList->SetItemText(row, 4, magazzino::Col(art.bytes, 39, 40));
+      m_pList->SetItemText(row, 3, orv::stock::Col(art.bytes, 4, 20));
+      m_pList->SetItemText(row, 4, orv::stock::Col(art.bytes, 39, 40));
       m_pList->SetItemText(row, 5, FormatNumberStr(m.Quantita(), 15, 3, 0));
       m_pList->SetItemText(row, 6, win::Format("%d/%d", m.Numero(), m.Riga()));
       // The same movement as the one read before, but for its number, row and times.
@@ -376,11 +376,11 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int pagineDettaglio = righe / kRighePerPagina + (righe % kRighePerPagina ? 1 : 0);
   const int pagine = pagineDettaglio + (m_Causali.empty() ? 0 : 1);
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
-  magazzino::Intestazione(this, win::Format("Elenco Movimenti di Magazzino - Stampato il %10.10s - Pagina %d di %d",
+  orv::stock::Intestazione(this, win::Format("Elenco Movimenti di Magazzino - Stampato il %10.10s - Pagina %d di %d",
                                             gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
   SetpDCFont(34, 0, "Arial Narrow", 0);
   const int h = 34;
-  const int dec = magazzino::DecimaliPrezziAcq();
+  const int dec = orv::stock::DecimaliPrezziAcq();
   if (!m_Causali.empty() && pagina == pagine) {
     // The summary of the causal totals.
     const int n = static_cast<int>(m_Causali.size());

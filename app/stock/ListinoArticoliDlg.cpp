@@ -50,7 +50,7 @@ const Colonna kColonne[] = {{"Categoria", LVCFMT_LEFT, 150, "Width LisArt CatMag
                             {"% IVA", LVCFMT_RIGHT, 40, "Width LisArt PerIVA"},
                             {"Prezzo(+IVA)", LVCFMT_RIGHT, 100, "Width LisArt Valore"}};
 
-using griglia::Bottone;
+using orv::ui::Bottone;
 
 std::string Prezzo(double v) { return FormatNumberStr(v, 15, gDecimaliPrezziVen, 4); }
 
@@ -65,7 +65,7 @@ CListinoArticoli::CListinoArticoli(QWidget* parent) : CReportFrame(321, parent) 
   SetDlgItem(kSoloCodificati, solo);
   outer->addWidget(solo);
   OnCommandId(kSoloCodificati, [this] { VerificaSelezione(); });
-  m_pLista = griglia::ListaReport(this, kLista, 900, 250);
+  m_pLista = orv::ui::ListaReport(this, kLista, 900, 250);
   outer->addWidget(m_pLista, 1);
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora"},
@@ -94,7 +94,7 @@ bool CListinoArticoli::OnInitDialog() {
   setWindowTitle(QStringLiteral("Listino Articoli"));
   int c = 0;
   for (const Colonna& x : kColonne) {
-    m_pLista->InsertColumn(c, x.titolo, x.formato, magazzino::ProfiloInt(x.chiave, x.larghezza));
+    m_pLista->InsertColumn(c, x.titolo, x.formato, orv::stock::ProfiloInt(x.chiave, x.larghezza));
     m_pLista->SetColumnFormat(c++, x.formato);
   }
   m_pSelezione->Inizializza();
@@ -105,7 +105,7 @@ bool CListinoArticoli::OnInitDialog() {
 void CListinoArticoli::done(int result) {
   // The column widths the user left.
   int c = 0;
-  for (const Colonna& x : kColonne) magazzino::ProfiloSetInt(x.chiave, m_pLista->columnWidth(c++));
+  for (const Colonna& x : kColonne) orv::stock::ProfiloSetInt(x.chiave, m_pLista->columnWidth(c++));
   CReportFrame::done(result);
 }
 
@@ -181,7 +181,7 @@ void CListinoArticoli::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (r.pagina != pagina) continue;
     if (!testa) {
       testa = true;
-      magazzino::Intestazione(this, Format("Listino Articoli - Stampato il %10.10s - Pagina %d di %d",
+      orv::stock::Intestazione(this, Format("Listino Articoli - Stampato il %10.10s - Pagina %d di %d",
                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
       SetpDCFont(kRiga, 0, "Arial Narrow", 0);
       if (m_Elaborata.Cliente() != 0)

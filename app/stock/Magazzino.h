@@ -18,7 +18,7 @@
 
 class CZEFPrnPreViewDlg;
 
-namespace magazzino {
+namespace orv::stock {
 
 // The warehouse menu's archives, reports and utilities.
 std::vector<cmd::MenuDialog> MenuDialogs();
@@ -28,10 +28,10 @@ std::vector<cmd::MenuDialog> MenuDialogs();
 void RegisterSelectionDialogs();
 
 // The declared lists and edits (one per archive).
-tbl::ListDecl ListArticoli();
-tbl::ListDecl ListMovimenti();
-tbl::ListDecl ListCodificaArticoli();
-tbl::EditDecl EditCodificaArticolo();
+orv::ui::ListDecl ListArticoli();
+orv::ui::ListDecl ListMovimenti();
+orv::ui::ListDecl ListCodificaArticoli();
+orv::ui::EditDecl EditCodificaArticolo();
 
 // The dialogs, ready to run in normal mode.
 std::unique_ptr<CTableListDlg> MakeArchivioArticoli(QWidget* parent = nullptr);
@@ -56,4 +56,4 @@ std::string Col(const unsigned char* rec, int offset, int width);
 // The company's page header of the warehouse prints, with its title (cp1252).
 void Intestazione(CZEFPrnPreViewDlg* dlg, const std::string& titolo);
 
-}  // namespace magazzino
+}  // namespace orv::stock

@@ -17,7 +17,7 @@
 #include "WinTypes.h"
 #include "ZEFPrnPreViewDlg.h"
 
-namespace magazzino {
+namespace orv::stock {
 
 namespace {
 std::unique_ptr<win::SettingsKey> Profilo() {
@@ -118,4 +118,4 @@ void RegisterSelectionDialogs() {
   RegisterTableSelection("CMovimentiDiMagazzino", [](QWidget* p) { return MakeMovimenti(p); });
 }
 
-}  // namespace magazzino
+}  // namespace orv::stock

@@ -51,47 +51,47 @@ struct ArticoloCache {
 };
 
 std::string Data(const unsigned char* r, int off) {
-  const double d = tbl::GetDouble(r, off);
+  const double d = orv::ui::GetDouble(r, off);
   return d == 0 ? std::string() : win::Format("%10.10s", gUtil.Format10D(d).c_str());
 }
 
 }  // namespace
 
-namespace magazzino {
+namespace orv::stock {
 
-tbl::ListDecl ListMovimenti() {
+orv::ui::ListDecl ListMovimenti() {
   auto cache = std::make_shared<ArticoloCache>();
-  tbl::ListDecl d;
+  orv::ui::ListDecl d;
   d.className = "CMovimentiDiMagazzino";
   d.caption = "Movimenti di Magazzino";
   d.file = PB_MMA;
   d.recordLength = 512;
   d.columns = {
       {"Num.Mov.", LVCFMT_CENTER, 80,
-       [](const unsigned char* r) { return win::Format("%d/%-d", tbl::GetI32(r, 0), tbl::GetI16(r, 4)); }},
+       [](const unsigned char* r) { return win::Format("%d/%-d", orv::ui::GetI32(r, 0), orv::ui::GetI16(r, 4)); }},
       {"Data Reg.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Data(r, 6); }},
-      {"Num.Art.", LVCFMT_RIGHT, 50, [](const unsigned char* r) { return tbl::ColI32(r, 56); }},
+      {"Num.Art.", LVCFMT_RIGHT, 50, [](const unsigned char* r) { return orv::ui::ColI32(r, 56); }},
       {"Cod.Art", LVCFMT_LEFT, 110,
        [cache](const unsigned char* r) {
-         const RecArt_T* a = cache->Get(tbl::GetI32(r, 56));
-         return a ? magazzino::Col(a->bytes, 4, 20) : std::string();
+         const RecArt_T* a = cache->Get(orv::ui::GetI32(r, 56));
+         return a ? orv::stock::Col(a->bytes, 4, 20) : std::string();
        }},
       {"Articolo", LVCFMT_LEFT, 250,
        [cache](const unsigned char* r) {
-         const RecArt_T* a = cache->Get(tbl::GetI32(r, 56));
-         return a ? magazzino::Col(a->bytes, 39, 40) : std::string();
+         const RecArt_T* a = cache->Get(orv::ui::GetI32(r, 56));
+         return a ? orv::stock::Col(a->bytes, 39, 40) : std::string();
        }},
       {"Quantità"_cp, LVCFMT_CENTER, 100,
        [](const unsigned char* r) {
-         return win::Format("%15.15s", FormatNumberStr(tbl::GetDouble(r, 157), 15, 3, 0).c_str());
+         return win::Format("%15.15s", FormatNumberStr(orv::ui::GetDouble(r, 157), 15, 3, 0).c_str());
        }},
-      {"Causale", LVCFMT_LEFT, 70, [](const unsigned char* r) { return magazzino::Col(r, 64, 12); }},
+      {"Causale", LVCFMT_LEFT, 70, [](const unsigned char* r) { return orv::stock::Col(r, 64, 12); }},
       {"Data Rap.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Data(r, 173); }}};
-  d.search = {{kNumArtMovimentiDiMagazzino, "Articolo", "Integer", 7, tbl::Kind::Int32, 56, 4},
-              {kNumMov, "Movimento", "Integer", 7, tbl::Kind::Int32, 0, 4},
-              {kRigaMovimentiDiMagazzino, "Riga", "Integer", 4, tbl::Kind::Int16, 4, 2},
-              {kDataRegMovimentiDiMagazzino, "Data Reg.", "Date DD MM YYYY", 10, tbl::Kind::Date, 6, 8},
-              {kDataRapMovimentiDiMagazzino, "Data Rap.", "Date DD MM YYYY", 10, tbl::Kind::Date, 173, 8}};
+  d.search = {{kNumArtMovimentiDiMagazzino, "Articolo", "Integer", 7, orv::ui::Kind::Int32, 56, 4},
+              {kNumMov, "Movimento", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
+              {kRigaMovimentiDiMagazzino, "Riga", "Integer", 4, orv::ui::Kind::Int16, 4, 2},
+              {kDataRegMovimentiDiMagazzino, "Data Reg.", "Date DD MM YYYY", 10, orv::ui::Kind::Date, 6, 8},
+              {kDataRapMovimentiDiMagazzino, "Data Rap.", "Date DD MM YYYY", 10, orv::ui::Kind::Date, 173, 8}};
   d.keys = {{"&1 Movimento", 1725, {kNumMov, kRigaMovimentiDiMagazzino}},
             {"&2 Articolo", 1372, {kNumArtMovimentiDiMagazzino}},
             {"&3 Data Reg.", 1708, {kDataRegMovimentiDiMagazzino}},
@@ -113,19 +113,19 @@ tbl::ListDecl ListMovimenti() {
 
 std::unique_ptr<CTableListDlg> MakeMovimenti(QWidget* parent) { return std::make_unique<CMovimentiDiMagazzino>(parent); }
 
-}  // namespace magazzino
+}  // namespace orv::stock
 
-CMovimentiDiMagazzino::CMovimentiDiMagazzino(QWidget* parent) : CTableListDlg(magazzino::ListMovimenti(), parent) {
+CMovimentiDiMagazzino::CMovimentiDiMagazzino(QWidget* parent) : CTableListDlg(orv::stock::ListMovimenti(), parent) {
   auto* grid = new QGridLayout();
   grid->addWidget(new QLabel("Cod.Art.", this), 0, 0);
   CZEFInput cod = CZEFInput::CreateTyped(this, kCodArtMovimentiDiMagazzino, "Alpha uppercase", 20);
-  tbl::FitWidth(cod.Control(), 20);
+  orv::ui::FitWidth(cod.Control(), 20);
   grid->addWidget(cod.Control(), 0, 1);
   CZEFInput des = CZEFInput::CreateTyped(this, kDesArtMovimentiDiMagazzino, "Alpha", 50);
   des.SetNoEdit(true);
-  tbl::FitWidth(des.Control(), 40);
+  orv::ui::FitWidth(des.Control(), 40);
   grid->addWidget(des.Control(), 0, 2);
-  grid->addWidget(griglia::BottoneCerca(this, kBtnArticoloMovimentiDiMagazzino, "Cerca", {kCodArtMovimentiDiMagazzino}), 0, 3);
+  grid->addWidget(orv::ui::BottoneCerca(this, kBtnArticoloMovimentiDiMagazzino, "Cerca", {kCodArtMovimentiDiMagazzino}), 0, 3);
   auto* selettivo = new QCheckBox("Selettivo", this);
   SetDlgItem(kSelettivoMovimentiDiMagazzino, selettivo);
   grid->addWidget(selettivo, 0, 4);
@@ -219,7 +219,7 @@ void CMovimentiDiMagazzino::SetSearchFields(const unsigned char* rec) {
   } else {
     CTableListDlg::SetSearchFields(rec);
   }
-  MostraArticolo(tbl::GetI32(SearchRecord(), 56));
+  MostraArticolo(orv::ui::GetI32(SearchRecord(), 56));
 }
 
 void CMovimentiDiMagazzino::MostraArticolo(int32_t numero) {
@@ -227,15 +227,15 @@ void CMovimentiDiMagazzino::MostraArticolo(int32_t numero) {
   a.SetNumero(numero);
   const bool trovato = numero != 0 && gCommonRecord.CheckRecordArticolo(&a, 0) != 0;
   if (!trovato) a.Clear();
-  CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).SetEditText(trovato ? magazzino::Testo(a.CodicePtr(), 20) : "", 20);
-  CZEFInput::FromItem(this, kDesArtMovimentiDiMagazzino).SetEditText(trovato ? magazzino::Testo(a.DescrizionePtr(), 40) : "", 50);
+  CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).SetEditText(trovato ? orv::stock::Testo(a.CodicePtr(), 20) : "", 20);
+  CZEFInput::FromItem(this, kDesArtMovimentiDiMagazzino).SetEditText(trovato ? orv::stock::Testo(a.DescrizionePtr(), 40) : "", 50);
 }
 
 void CMovimentiDiMagazzino::CercaArticolo(int perCodice) {
   UpdateData(true);
   const std::string codice = CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).GetEditText();
   RecArt_T a;
-  const int32_t numero = perCodice && !codice.empty() ? 0 : tbl::GetI32(SearchRecord(), 56);
+  const int32_t numero = perCodice && !codice.empty() ? 0 : orv::ui::GetI32(SearchRecord(), 56);
   CZEFInput num = CZEFInput::FromItem(this, kNumArtMovimentiDiMagazzino), cod = CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino),
             des = CZEFInput::FromItem(this, kDesArtMovimentiDiMagazzino);
   CCommonTabelle().SelectArticolo(numero, nullptr, perCodice ? codice.c_str() : nullptr, &a, nullptr, &num, &cod,

@@ -32,7 +32,7 @@ CZEFInput Campo(win::CDialog* dlg, QGridLayout* g, int row, int col, int id, con
 }
 
 QPushButton* Cerca(win::CDialog* dlg, QGridLayout* g, int row, int col, int id, const char* tooltip) {
-  QPushButton* b = griglia::BottoneCerca(dlg, id, tooltip);
+  QPushButton* b = orv::ui::BottoneCerca(dlg, id, tooltip);
   g->addWidget(b, row, col);
   return b;
 }

@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kRigaStatisticheMagazzinoDlg = 32;
 
-CReportList* NuovaLista(CDialog* dlg, int id) { return griglia::ListaReport(dlg, id, 900, 250); }
+CReportList* NuovaLista(CDialog* dlg, int id) { return orv::ui::ListaReport(dlg, id, 900, 250); }
 
 // "&Elabora", the three print buttons, then "Esci" at the right.
 QBoxLayout* BottoniStatistiche(CDialog* dlg, QBoxLayout* riga, int elabora) {
@@ -173,7 +173,7 @@ void CIndiceDiRotazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (r.pagina != pagina) continue;
     if (!testa) {
       testa = true;
-      magazzino::Intestazione(this, Format("Indice di rotazione - Stampato il %10.10s - Pagina %d di %d",
+      orv::stock::Intestazione(this, Format("Indice di rotazione - Stampato il %10.10s - Pagina %d di %d",
                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
       SetpDCFont(kRigaStatisticheMagazzinoDlg, 0, "Arial Narrow", 0);
       if (m_Elaborata.Cliente() != 0)
@@ -289,7 +289,7 @@ void CVenditePerCategorie::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1)) return;
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
   const int dec = gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2;
-  magazzino::Intestazione(this, Format("Vendite per Categorie dal %10.10s al %10.10s - Stampato il %10.10s - Pagina %d di %d",
+  orv::stock::Intestazione(this, Format("Vendite per Categorie dal %10.10s al %10.10s - Stampato il %10.10s - Pagina %d di %d",
                                        gUtil.Format10D(m_dDal).c_str(), gUtil.Format10D(m_dAl).c_str(),
                                        gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
   SetpDCFont(kRigaStatisticheMagazzinoDlg, 0, "Arial Narrow", 0);
@@ -500,14 +500,14 @@ CConfrontoArticoliEsercizioPrecedente::CConfrontoArticoliEsercizioPrecedente(QWi
 bool CConfrontoArticoliEsercizioPrecedente::OnInitDialog() {
   CReportFrame::OnInitDialog();
   setWindowTitle(QStringLiteral("Confronto Articoli Esercizio Precedente"));
-  Colonne(m_pLista, {{"Ese.", magazzino::ProfiloInt("Width CnfArt Ese", 100), LVCFMT_CENTER},
-                     {"Num.", magazzino::ProfiloInt("Width CnfArt NumArt", 50), LVCFMT_LEFT},
-                     {"Codice", magazzino::ProfiloInt("Width CnfArt CodArt", 110), LVCFMT_LEFT},
-                     {"Descrizione", magazzino::ProfiloInt("Width CnfArt DesArt", 250), LVCFMT_LEFT},
-                     {"BarCode", magazzino::ProfiloInt("Width CnfArt CodBar", 70), LVCFMT_LEFT},
-                     {"U.M.", magazzino::ProfiloInt("Width CnfArt UniMis", 40), LVCFMT_RIGHT},
-                     {"Prezzo", magazzino::ProfiloInt("Width CnfArt Prezzo", 100), LVCFMT_LEFT},
-                     {"Causale IVA", magazzino::ProfiloInt("Width CnfArt CodIVA", 100), LVCFMT_CENTER}});
+  Colonne(m_pLista, {{"Ese.", orv::stock::ProfiloInt("Width CnfArt Ese", 100), LVCFMT_CENTER},
+                     {"Num.", orv::stock::ProfiloInt("Width CnfArt NumArt", 50), LVCFMT_LEFT},
+                     {"Codice", orv::stock::ProfiloInt("Width CnfArt CodArt", 110), LVCFMT_LEFT},
+                     {"Descrizione", orv::stock::ProfiloInt("Width CnfArt DesArt", 250), LVCFMT_LEFT},
+                     {"BarCode", orv::stock::ProfiloInt("Width CnfArt CodBar", 70), LVCFMT_LEFT},
+                     {"U.M.", orv::stock::ProfiloInt("Width CnfArt UniMis", 40), LVCFMT_RIGHT},
+                     {"Prezzo", orv::stock::ProfiloInt("Width CnfArt Prezzo", 100), LVCFMT_LEFT},
+                     {"Causale IVA", orv::stock::ProfiloInt("Width CnfArt CodIVA", 100), LVCFMT_CENTER}});
   AbilitaStampe(false);
   return true;
 }
@@ -552,7 +552,7 @@ void CConfrontoArticoliEsercizioPrecedente::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     if (c.pagina != pagina) continue;
     if (!testa) {
       testa = true;
-      magazzino::Intestazione(this, Format("Confronto Articoli Esercizio Precedente - Stampato il %10.10s - Pagina %d di %d",
+      orv::stock::Intestazione(this, Format("Confronto Articoli Esercizio Precedente - Stampato il %10.10s - Pagina %d di %d",
                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
       SetpDCFont(kRigaStatisticheMagazzinoDlg, 0, "Arial Narrow", 0);
       Cella(100, 100, 2000, 132, "", 0);

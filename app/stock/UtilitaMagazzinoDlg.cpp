@@ -38,7 +38,7 @@ namespace {
 
 constexpr const char* kNonTerminata = "Attenzione!!\nL'elaborazione non \xE8 terminata correttamente.";
 
-using griglia::Bottone;
+using orv::ui::Bottone;
 
 CZEFInput Campo(CDialog* dlg, QHBoxLayout* riga, int id, const char* tipo, int width, bool soloLettura = false) {
   CZEFInput f = CZEFInput::CreateTyped(dlg, id, tipo, width);
@@ -63,7 +63,7 @@ CCambiaCausaleIVAArticoli::CCambiaCausaleIVAArticoli(QWidget* parent) : CReportF
     auto* r = new QHBoxLayout();
     r->addWidget(new QLabel(QString::fromUtf8(titolo), this));
     Campo(this, r, codice, "Alpha uppercase", 12);
-    r->addWidget(griglia::BottoneCerca(this, cerca, "Cerca causale IVA"));
+    r->addWidget(orv::ui::BottoneCerca(this, cerca, "Cerca causale IVA"));
     r->addWidget(new QLabel(QStringLiteral("%"), this));
     Campo(this, r, aliq, "Real 2", 6, true);
     r->addWidget(new QLabel(QStringLiteral("Esenzione"), this));
@@ -185,7 +185,7 @@ CCancellaGruppoMovMag::CCancellaGruppoMovMag(QWidget* parent) : CReportFrame(590
   auto* causale = new QHBoxLayout();
   causale->addWidget(new QLabel(QStringLiteral("Causale"), this));
   Campo(this, causale, kCausale, "Alpha uppercase", 12);
-  causale->addWidget(griglia::BottoneCerca(this, kCercaCausale, "Cerca causale di magazzino"));
+  causale->addWidget(orv::ui::BottoneCerca(this, kCercaCausale, "Cerca causale di magazzino"));
   Campo(this, causale, kDesCausale, "Alpha", 32, true);
   outer->addLayout(causale);
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
@@ -319,7 +319,7 @@ namespace {
 void CausaleMagazzino(CDialog* dlg, QHBoxLayout* riga, int codice, int cerca, int descrizione) {
   riga->addWidget(new QLabel(QStringLiteral("Causale"), dlg));
   Campo(dlg, riga, codice, "Alpha uppercase", 12);
-  riga->addWidget(griglia::BottoneCerca(dlg, cerca, "Cerca causale di magazzino"));
+  riga->addWidget(orv::ui::BottoneCerca(dlg, cerca, "Cerca causale di magazzino"));
   Campo(dlg, riga, descrizione, "Alpha", 32, true);
 }
 
@@ -386,7 +386,7 @@ CStampaIncongruenze::CStampaIncongruenze(QWidget* parent) : CReportFrame(325, pa
   sel->addStretch(1);
   sel->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
   outer->addLayout(sel);
-  m_pLista = griglia::ListaReport(this, kLista, 720, 250);
+  m_pLista = orv::ui::ListaReport(this, kLista, 720, 250);
   outer->addWidget(m_pLista, 1);
   auto* mov = new QHBoxLayout();
   CausaleMagazzino(this, mov, kCausale, kCercaCausale, kDesCausale);
@@ -491,7 +491,7 @@ int CStampaIncongruenze::OnPreparePrinting(CPrintInfo* pInfo) {
 void CStampaIncongruenze::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1)) return;
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
-  magazzino::Intestazione(
+  orv::stock::Intestazione(
       this, FormatStr("Stampa Incongruenze di magazzino. Data di riferimento %10.10s - Stampato il %10.10s - Pagina %d di %d",
                       gUtil.Format10D(m_Sel.data).c_str(), gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
   SetpDCFont(34, 0, "Arial Narrow", 0);

@@ -33,7 +33,7 @@ namespace {
 constexpr int kRigaValorizzazioneMagazzino = 32;
 constexpr int kRighePerPagina = 85;
 
-CReportList* NuovaListaValorizzazioneMagazzino(CDialog* dlg, int id) { return griglia::ListaReport(dlg, id, 900, 250); }
+CReportList* NuovaListaValorizzazioneMagazzino(CDialog* dlg, int id) { return orv::ui::ListaReport(dlg, id, 900, 250); }
 
 int DecAcq() { return gDecimaliPrezziAcq; }
 std::string NumValorizzazioneMagazzino(double v, int dec) { return FormatNumberStr(v, 15, dec, 4); }
@@ -192,12 +192,12 @@ void CStampaValorizzazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       const double data = m_Elaborata.Data();
       if (!m_bLifo && data != 0 && data != gUtil.DatNow())
         // At a date the initial stock of the cards counts from the first day of the year.
-        magazzino::Intestazione(
+        orv::stock::Intestazione(
             this, Format("Valorizzazione Magazzino al %10.10s (rimanenze iniziali al 01/01/%d) - Stampato il %10.10s"
                          " - Pagina %d di %d",
                          gUtil.Format10D(data).c_str(), gEsercizio, oggi.c_str(), pagina, m_nPagine));
       else
-        magazzino::Intestazione(this, Format(m_bLifo ? "Valorizzazione L.I.F.O. - Stampato il %10.10s - Pagina %d di %d"
+        orv::stock::Intestazione(this, Format(m_bLifo ? "Valorizzazione L.I.F.O. - Stampato il %10.10s - Pagina %d di %d"
                                                      : "Valorizzazione Magazzino - Stampato il %10.10s - Pagina %d di %d",
                                              oggi.c_str(), pagina, m_nPagine));
       SetpDCFont(kRigaValorizzazioneMagazzino, 0, "Arial Narrow", 0);
@@ -472,7 +472,7 @@ void CValorizzazioneCategorie::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int dAcq = gDecimaliTotaliAcq, dVen = gDecimaliTotaliVen;
   const std::string data = gUtil.Format10D(CZEFInput::FromItem(this, kData).GetEditDate());
   const std::string oggi = gUtil.Format10D(gUtil.DatNow());
-  magazzino::Intestazione(this, Format("Valorizzazione Categorie in data %10.10s - Stampato il %10.10s - Pagina %d di %d",
+  orv::stock::Intestazione(this, Format("Valorizzazione Categorie in data %10.10s - Stampato il %10.10s - Pagina %d di %d",
                                        data.c_str(), oggi.c_str(), pagina, m_nPagine));
   SetpDCFont(h, 0, "Arial Narrow", 0);
   const int xs[] = {100, 800, 1100, 1400, 1700, 2000};

@@ -23,7 +23,7 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
-namespace tabelle {
+namespace orv::tables {
 namespace {
 
 constexpr int kEntries = 100, kStride = 39, kBase = 4;
@@ -33,7 +33,7 @@ constexpr int kNumero = 1328, kDescrizione = 1603, kCausaleMag = 1064, kDescrCau
 size_t Entry(int pos) { return static_cast<size_t>(kBase + pos * kStride); }
 // A text of an entry, up to its first zero byte.
 std::string TestoVoce(const void* field, int width) {
-  return tbl::ColText(static_cast<const unsigned char*>(field), 0, width);
+  return orv::ui::ColText(static_cast<const unsigned char*>(field), 0, width);
 }
 
 class CEditCausaleDiTrasporto : public win::CDialog {
@@ -57,7 +57,7 @@ class CEditCausaleDiTrasporto : public win::CDialog {
     CZEFInput descr = CZEFInput::CreateTyped(this, kDescrCausaleMag, "Alpha", 32);
     descr.SetNoEdit(true);
     grid->addWidget(descr.Control(), 2, 2);
-    grid->addWidget(griglia::BottoneCerca(this, kCerca, "Cerca", {kCausaleMag}), 2, 3);
+    grid->addWidget(orv::ui::BottoneCerca(this, kCerca, "Cerca", {kCausaleMag}), 2, 3);
     auto* flag = new QCheckBox("Flag Fatturazione", this);
     SetDlgItem(kFlag, flag);
     grid->addWidget(flag, 3, 1);
@@ -109,7 +109,7 @@ class CEditCausaleDiTrasporto : public win::CDialog {
       CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_nSlot + 1);
       CZEFInput::FromItem(this, kDescrizione).SetEditText(TestoVoce(e, 24), 24);
       ShowCausaleMagazzino(e + 24);
-      const int tipo = tbl::GetI16(e, 36);
+      const int tipo = orv::ui::GetI16(e, 36);
       CheckDlgButton(kCliente, tipo == 0);
       CheckDlgButton(kFornitore, tipo == 1);
       CheckDlgButton(kTutti, tipo == 2);
@@ -143,7 +143,7 @@ class CEditCausaleDiTrasporto : public win::CDialog {
       CopyStrToField(reinterpret_cast<char*>(e), d, 24);
       CopyStrToField(reinterpret_cast<char*>(e + 24), c, 12);
       e[38] = IsDlgButtonChecked(kFlag) ? 'S' : 'N';
-      tbl::SetI16(e, 36, static_cast<int16_t>(IsDlgButtonChecked(kFornitore) ? 1 : IsDlgButtonChecked(kTutti) ? 2 : 0));
+      orv::ui::SetI16(e, 36, static_cast<int16_t>(IsDlgButtonChecked(kFornitore) ? 1 : IsDlgButtonChecked(kTutti) ? 2 : 0));
       m_nNumeroScritto = p;
     }
     m_bModificato = p >= 0 && p < kEntries && m_Table != m_Loaded &&
@@ -224,29 +224,29 @@ class CEditCausaleDiTrasporto : public win::CDialog {
 
 }  // namespace
 
-tbl::SlotDecl SlotCausaliDiTrasporto() {
-  tbl::SlotDecl d;
+orv::ui::SlotDecl SlotCausaliDiTrasporto() {
+  orv::ui::SlotDecl d;
   d.className = "CCausaliDiTrasporto";
   d.caption = "Causali di Trasporto";
   SuRecord(d, &CCommonRecord::GetRecordCausaliDiTrasporto, &CCommonRecord::PutRecordCausaliDiTrasporto);
   d.entries = kEntries;
-  d.fields = {{kDescrizione, "Descrizione", "Alpha", 24, tbl::Kind::Text, kBase, kStride, 24}};
+  d.fields = {{kDescrizione, "Descrizione", "Alpha", 24, orv::ui::Kind::Text, kBase, kStride, 24}};
   auto text = [](int off, int w) {
-    return [=](const unsigned char* t, int p) { return tbl::ColText(t, static_cast<int>(Entry(p)) + off, w); };
+    return [=](const unsigned char* t, int p) { return orv::ui::ColText(t, static_cast<int>(Entry(p)) + off, w); };
   };
   d.columns = {{"Num.", LVCFMT_CENTER, 45, [](const unsigned char*, int p) { return std::to_string(p + 1); }},
                {"Causale di Trasporto", LVCFMT_LEFT, 180, text(0, 24)},
                {"Cau. Mag.", LVCFMT_LEFT, 100, text(24, 12)},
                {"Tipo Ricerca", LVCFMT_CENTER, 80,
                 [](const unsigned char* t, int p) {
-                  const int k = tbl::GetI16(t, static_cast<int>(Entry(p)) + 36);
+                  const int k = orv::ui::GetI16(t, static_cast<int>(Entry(p)) + 36);
                   return std::string(k == 0 ? "Cliente  " : k == 1 ? "Fornitore" : k == 2 ? "Tutti    " : "");
                 }},
                {"Fat.", LVCFMT_CENTER, 45, [](const unsigned char* t, int p) {
                   const char c = static_cast<char>(t[Entry(p) + 38]);
                   return c ? std::string(1, c) : std::string();
                 }}};
-  d.start = tbl::SlotStart::Number;
+  d.start = orv::ui::SlotStart::Number;
   // The entry from the list's own table; an entry without a warehouse
   // causal leaves the caller's causal fields as they are, where
   // CCommonMaschere::ShowCausaleTrasporto would empty them.
@@ -275,4 +275,4 @@ tbl::SlotDecl SlotCausaliDiTrasporto() {
   return d;
 }
 
-}  // namespace tabelle
+}  // namespace orv::tables

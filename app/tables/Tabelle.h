@@ -16,14 +16,14 @@
 #include "TableEditDlg.h"
 #include "TableListDlg.h"
 
-namespace tabelle {
+namespace orv::tables {
 
 // A table over a data file.
 struct DataTable {
   const char* className;
   cmd::Command command;  // menu command
-  std::function<tbl::ListDecl()> list;
-  std::function<tbl::EditDecl()> edit;
+  std::function<orv::ui::ListDecl()> list;
+  std::function<orv::ui::EditDecl()> edit;
   // A valid record for the tests of the mechanism (number i, 1 up);
   // without it one is made from the declared fields.
   std::function<void(unsigned char* rec, int i)> sample;
@@ -32,7 +32,7 @@ struct DataTable {
 struct SlotTable {
   const char* className;
   cmd::Command command;
-  std::function<tbl::SlotDecl()> decl;
+  std::function<orv::ui::SlotDecl()> decl;
 };
 
 const std::vector<DataTable>& DataTables();
@@ -51,35 +51,35 @@ std::vector<cmd::MenuDialog> MenuDialogs();
 void RegisterSelectionDialogs();
 
 // Declarations, one function per table (TabelleArchivi.cpp, TabelleSlot.cpp).
-tbl::ListDecl ListBanche();
-tbl::EditDecl EditBanca();
-tbl::ListDecl ListMacchine();
-tbl::EditDecl EditMacchina();
-tbl::ListDecl ListCategorie();
-tbl::EditDecl EditCategoria();
-tbl::ListDecl ListCausaliContabili();
-tbl::EditDecl EditCausaleContabile();
-tbl::ListDecl ListCausaliMagazzino();
-tbl::EditDecl EditCausaleMagazzino();
-tbl::ListDecl ListCausaliIVA();
-tbl::EditDecl EditCausaleIVA();
-tbl::ListDecl ListTipiPagamento();
-tbl::EditDecl EditTipoPagamento();
-tbl::ListDecl ListComuni();
-tbl::EditDecl EditComune();
-tbl::ListDecl ListTesti();
-tbl::EditDecl EditTesto();
+orv::ui::ListDecl ListBanche();
+orv::ui::EditDecl EditBanca();
+orv::ui::ListDecl ListMacchine();
+orv::ui::EditDecl EditMacchina();
+orv::ui::ListDecl ListCategorie();
+orv::ui::EditDecl EditCategoria();
+orv::ui::ListDecl ListCausaliContabili();
+orv::ui::EditDecl EditCausaleContabile();
+orv::ui::ListDecl ListCausaliMagazzino();
+orv::ui::EditDecl EditCausaleMagazzino();
+orv::ui::ListDecl ListCausaliIVA();
+orv::ui::EditDecl EditCausaleIVA();
+orv::ui::ListDecl ListTipiPagamento();
+orv::ui::EditDecl EditTipoPagamento();
+orv::ui::ListDecl ListComuni();
+orv::ui::EditDecl EditComune();
+orv::ui::ListDecl ListTesti();
+orv::ui::EditDecl EditTesto();
 void SampleCausaleIVA(unsigned char* rec, int i);
 
-tbl::SlotDecl SlotCondizioniDiTrasporto();
-tbl::SlotDecl SlotTipiSpedizione();
-tbl::SlotDecl SlotZoneGeografiche();
-tbl::SlotDecl SlotEsenzioni();
-tbl::SlotDecl SlotTipologieClienti();
-tbl::SlotDecl SlotSettoriDiProduzione();
-tbl::SlotDecl SlotValute();
-tbl::SlotDecl SlotNazioni();
-tbl::SlotDecl SlotProvince();
-tbl::SlotDecl SlotCausaliDiTrasporto();
+orv::ui::SlotDecl SlotCondizioniDiTrasporto();
+orv::ui::SlotDecl SlotTipiSpedizione();
+orv::ui::SlotDecl SlotZoneGeografiche();
+orv::ui::SlotDecl SlotEsenzioni();
+orv::ui::SlotDecl SlotTipologieClienti();
+orv::ui::SlotDecl SlotSettoriDiProduzione();
+orv::ui::SlotDecl SlotValute();
+orv::ui::SlotDecl SlotNazioni();
+orv::ui::SlotDecl SlotProvince();
+orv::ui::SlotDecl SlotCausaliDiTrasporto();
 
-}  // namespace tabelle
+}  // namespace orv::tables

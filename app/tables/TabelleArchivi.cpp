@@ -30,58 +30,58 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
-using tbl::Field;
-using tbl::Kind;
-using tbl::kBeside;
-using tbl::kEditableInDelete;
-using tbl::kOnChange;
-using tbl::kOnLostFocus;
+using orv::ui::Field;
+using orv::ui::Kind;
+using orv::ui::kBeside;
+using orv::ui::kEditableInDelete;
+using orv::ui::kOnChange;
+using orv::ui::kOnLostFocus;
 
-namespace tabelle {
+namespace orv::tables {
 namespace {
 
 // The declarations below in short.
 Field F(int id, const char* label, const char* type, int width, Kind kind, int off, int size, unsigned flags = kOnChange,
         int aux = 0) {
-  return tbl::MakeField(id, label, type, width, kind, off, size, flags, aux);
+  return orv::ui::MakeField(id, label, type, width, kind, off, size, flags, aux);
 }
 Field Box(int id, const char* label, Kind kind, int off, int aux = 0, unsigned flags = kOnChange) {
   return F(id, label, "", 0, kind, off, 1, flags, aux);
 }
-Field CodeLookup(int id, const char* label, int width, int off, tbl::Lookup lookup, int nameId, int buttonId,
+Field CodeLookup(int id, const char* label, int width, int off, orv::ui::Lookup lookup, int nameId, int buttonId,
                  unsigned flags) {
-  return tbl::WithLookup(F(id, label, "Alpha uppercase", width, Kind::Text, off, width, flags), lookup, nameId,
+  return orv::ui::WithLookup(F(id, label, "Alpha uppercase", width, Kind::Text, off, width, flags), lookup, nameId,
                          buttonId);
 }
 
-tbl::Column Text(const char* heading, int align, int width, int off, int size) {
-  return {heading, align, width, [off, size](const unsigned char* r) { return tbl::ColText(r, off, size); }};
+orv::ui::Column Text(const char* heading, int align, int width, int off, int size) {
+  return {heading, align, width, [off, size](const unsigned char* r) { return orv::ui::ColText(r, off, size); }};
 }
 
 // The head of a list and of an edit over a data file.
-tbl::ListDecl ListOf(const char* cls, const char* caption, int file, int length) {
-  tbl::ListDecl d;
+orv::ui::ListDecl ListOf(const char* cls, const char* caption, int file, int length) {
+  orv::ui::ListDecl d;
   d.className = cls;
   d.caption = caption;
   d.file = file;
   d.recordLength = length;
   return d;
 }
-tbl::EditDecl EditOf(const char* caption, int file, int length) {
-  tbl::EditDecl d;
+orv::ui::EditDecl EditOf(const char* caption, int file, int length) {
+  orv::ui::EditDecl d;
   d.caption = caption;
   d.file = file;
   d.recordLength = length;
   return d;
 }
 // The plain edit dialog of a declaration.
-std::function<std::unique_ptr<CRecordEditDlg>()> PlainEdit(tbl::EditDecl (*decl)()) {
+std::function<std::unique_ptr<CRecordEditDlg>()> PlainEdit(orv::ui::EditDecl (*decl)()) {
   return [decl] { return std::unique_ptr<CRecordEditDlg>(new CTableEditDlg(decl())); };
 }
 
 // The caller's input field, when given: a text or a number.
 void FillText(CZEFInput* field, const unsigned char* p, int width) {
-  if (field) field->SetEditText(tbl::ColText(p, 0, width), static_cast<int16_t>(width));
+  if (field) field->SetEditText(orv::ui::ColText(p, 0, width), static_cast<int16_t>(width));
 }
 void FillNumber(CZEFInput* field, int value) {
   if (field) field->SetEditValueLong(value);
@@ -117,9 +117,9 @@ std::function<bool(const unsigned char*, SelectionRequest&)> ChooseByKey(int key
 // A list over one key, the code of `width` at the record's start: its
 // search field, where a pick starts and what it hands back (ChooseByKey).
 template <typename R, typename... A>
-tbl::ListDecl ListByCode(const char* cls, const char* caption, int file, int length, int searchId, int width,
+orv::ui::ListDecl ListByCode(const char* cls, const char* caption, int file, int length, int searchId, int width,
                          bool fields, int (CCommonRecord::*get)(R*, A...)) {
-  tbl::ListDecl d = ListOf(cls, caption, file, length);
+  orv::ui::ListDecl d = ListOf(cls, caption, file, length);
   d.search = {{searchId, "Codice", "Alpha uppercase", width, Kind::Text, 0, width}};
   d.keys = {{nullptr, 0, {searchId}}};
   d.start = StartFrom(width);
@@ -127,7 +127,7 @@ tbl::ListDecl ListByCode(const char* cls, const char* caption, int file, int len
   return d;
 }
 
-bool CodeSet(const unsigned char* r, int off, int width) { return tbl::HasText(r, off, width); }
+bool CodeSet(const unsigned char* r, int off, int width) { return orv::ui::HasText(r, off, width); }
 
 // A delete refused: cosa ("Banca") is named by archivio.
 int NonCancellabile(const char* cosa, const std::string& archivio) {
@@ -140,12 +140,12 @@ int NonCancellabile(const char* cosa, const std::string& archivio) {
 // record still named elsewhere (the name of that archive) is not deleted
 // and `cosa` says what was refused.
 template <typename R, typename... A>
-tbl::Ops RecordOps(int (CCommonRecord::*get)(R*, A...), int (CCommonRecord::*put)(R*, R*),
+orv::ui::Ops RecordOps(int (CCommonRecord::*get)(R*, A...), int (CCommonRecord::*put)(R*, R*),
                    int (CCommonRecord::*del)(R*), const char* cosa = nullptr,
                    std::type_identity_t<std::function<std::string(const R&)>> inUso = {}) {
-  return {tbl::OnBytes<R>([get](R* r) { return (gCommonRecord.*get)(r, A{}...); }),
-          tbl::OnBytes2<R>([put](R* r, R* o) { return (gCommonRecord.*put)(r, o); }),
-          tbl::OnBytes<R>([del, cosa, inUso](R* r) {
+  return {orv::ui::OnBytes<R>([get](R* r) { return (gCommonRecord.*get)(r, A{}...); }),
+          orv::ui::OnBytes2<R>([put](R* r, R* o) { return (gCommonRecord.*put)(r, o); }),
+          orv::ui::OnBytes<R>([del, cosa, inUso](R* r) {
             // A code still named by a record stays.
             if (inUso)
               if (const std::string uso = inUso(*r); !uso.empty()) return NonCancellabile(cosa, uso);
@@ -156,9 +156,9 @@ tbl::Ops RecordOps(int (CCommonRecord::*get)(R*, A...), int (CCommonRecord::*put
 }  // namespace
 
 // ---- Banks ----
-tbl::ListDecl ListBanche() {
-  tbl::ListDecl d = ListOf("CBanche", "Archivio Banche", PB_BAN, 256);
-  d.columns = {{"Num.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return tbl::ColI32(r, 0, "%ld"); }},
+orv::ui::ListDecl ListBanche() {
+  orv::ui::ListDecl d = ListOf("CBanche", "Archivio Banche", PB_BAN, 256);
+  d.columns = {{"Num.", LVCFMT_CENTER, 50, [](const unsigned char* r) { return orv::ui::ColI32(r, 0, "%ld"); }},
                Text("ABI", LVCFMT_CENTER, 50, 4, 5),
                Text("CAB", LVCFMT_CENTER, 50, 9, 5),
                Text("Azienda", LVCFMT_LEFT, 200, 14, 40),
@@ -185,7 +185,7 @@ tbl::ListDecl ListBanche() {
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     // Reads the bank by number and fills what the caller gave.
     tag_BAN ban;
-    if (!gCommonRecord.GetRecordBanca(&ban, 0, tbl::GetI32(row, 0))) return false;
+    if (!gCommonRecord.GetRecordBanca(&ban, 0, orv::ui::GetI32(row, 0))) return false;
     FillNumber(r.fields[0], ban.Numero());
     FillText(r.fields[1], ban.bytes + 4, 5);
     FillText(r.fields[2], ban.bytes + 9, 5);
@@ -197,8 +197,8 @@ tbl::ListDecl ListBanche() {
   return d;
 }
 
-tbl::EditDecl EditBanca() {
-  tbl::EditDecl d = EditOf("Scheda Banca", PB_BAN, 256);
+orv::ui::EditDecl EditBanca() {
+  orv::ui::EditDecl d = EditOf("Scheda Banca", PB_BAN, 256);
   d.fields = {F(1047, "Numero", "Integer", 6, Kind::Int32, 0, 4, kOnLostFocus),
               F(1187, "A.B.I.", "Alpha Digit", 5, Kind::Text, 4, 5, kOnLostFocus),
               F(1192, "C.A.B.", "Alpha Digit", 5, Kind::Text, 9, 5, kOnLostFocus),
@@ -207,17 +207,17 @@ tbl::EditDecl EditBanca() {
               F(1038, "Indirizzo", "Alpha", 40, Kind::Text, 94, 40, kOnLostFocus),
               F(1171, "C.A.P.", "Alpha Digit", 5, Kind::Text, 134, 5, kOnLostFocus),
               F(1045, "Città", "Alpha", 30, Kind::Text, 139, 38, kOnLostFocus),
-              CodeLookup(1078, "Provincia", 2, 177, tbl::Lookup::Provincia, 1080, 1108, 0),
-              CodeLookup(1123, "Nazione", 3, 179, tbl::Lookup::Nazione, 1133, 1149, 0)};
+              CodeLookup(1078, "Provincia", 2, 177, orv::ui::Lookup::Provincia, 1080, 1108, 0),
+              CodeLookup(1123, "Nazione", 3, 179, orv::ui::Lookup::Nazione, 1133, 1149, 0)};
   d.ops = RecordOps(&CCommonRecord::GetRecordBanca, &CCommonRecord::PutRecordBanca, &CCommonRecord::DelRecordBanca,
                     "Banca", [](const tag_BAN& r) { return BancaInUso(r.Numero()); });
-  d.keyValid = [](const unsigned char* r) { return tbl::GetI32(r, 0) > 0; };
+  d.keyValid = [](const unsigned char* r) { return orv::ui::GetI32(r, 0) > 0; };
   return d;
 }
 
 // ---- Machines ----
-tbl::ListDecl ListMacchine() {
-  tbl::ListDecl d = ListByCode("CArchivioMacchine", "Archivio Macchine", PB_MAC, 256, 1147, 12, true,
+orv::ui::ListDecl ListMacchine() {
+  orv::ui::ListDecl d = ListByCode("CArchivioMacchine", "Archivio Macchine", PB_MAC, 256, 1147, 12, true,
                                 &CCommonRecord::GetRecordMacchina);
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Descrizione", LVCFMT_LEFT, -100, 12, 32)};
   d.search.push_back({1653, "Descrizione", "Alpha uppercase", 32, Kind::Text, 12, 32});
@@ -226,8 +226,8 @@ tbl::ListDecl ListMacchine() {
   return d;
 }
 
-tbl::EditDecl EditMacchina() {
-  tbl::EditDecl d = EditOf("Scheda Macchina", PB_MAC, 256);
+orv::ui::EditDecl EditMacchina() {
+  orv::ui::EditDecl d = EditOf("Scheda Macchina", PB_MAC, 256);
   d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
               F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32)};
   d.ops = RecordOps(&CCommonRecord::GetRecordMacchina, &CCommonRecord::PutRecordMacchina,
@@ -255,7 +255,7 @@ class CEditCategoria : public CTableEditDlg {
     // F1 in a colour's red, green or blue opens its chooser.
     for (auto [row, id, first, r, g, b] :
          {std::tuple{6, 1950, 35, 1962, 1904, 1900}, std::tuple{7, 1961, 39, 1964, 1916, 1921}}) {
-      Grid()->addWidget(griglia::BottoneCerca(this, id, "Scegli il colore", {r, g, b}), row, 6);
+      Grid()->addWidget(orv::ui::BottoneCerca(this, id, "Scegli il colore", {r, g, b}), row, 6);
       OnCommandId(id, [this, first = first] { ScegliColore(first); });
     }
     auto* reset = new QPushButton("&Reset", this);
@@ -285,28 +285,28 @@ class CEditCategoria : public CTableEditDlg {
   void OnRecordLoaded() override {
     CTableEditDlg::OnRecordLoaded();
     // A category without colours shows the defaults, which count as loaded.
-    if (tbl::GetI32(Rec(), 35) == 0 && tbl::GetI32(Rec(), 39) == 0) {
+    if (orv::ui::GetI32(Rec(), 35) == 0 && orv::ui::GetI32(Rec(), 39) == 0) {
       for (int b = 39; b < 42; ++b) Rec()[b] = m_Loaded[static_cast<size_t>(b)] = 245;
       UpdateData(false);
     }
     for (auto [off, code, descr] : {std::tuple{31, 1093, 1207}, std::tuple{27, 1111, 1226}})
-      ShowAccount(tbl::GetI32(Rec(), off), code, descr);
+      ShowAccount(orv::ui::GetI32(Rec(), off), code, descr);
     Anteprima();
   }
 
  private:
   void AddAccount(int row, int offset, int codeId, int descrId, int buttonId, int numberId) {
     CZEFInput code = CZEFInput::CreateTyped(this, codeId, "Alpha uppercase", 15);
-    tbl::FitWidth(code.Control(), 15);
+    orv::ui::FitWidth(code.Control(), 15);
     CZEFInput descr = CZEFInput::CreateTyped(this, descrId, "Alpha", 40);
     descr.SetNoEdit(true);
-    tbl::FitWidth(descr.Control(), 30);
+    orv::ui::FitWidth(descr.Control(), 30);
     Grid()->addWidget(code.Control(), row, 2);
     Grid()->addWidget(descr.Control(), row, 3, 1, 3);
-    Grid()->addWidget(griglia::BottoneCerca(this, buttonId, "Cerca un conto", {numberId, codeId}), row, 6);
+    Grid()->addWidget(orv::ui::BottoneCerca(this, buttonId, "Cerca un conto", {numberId, codeId}), row, 6);
     OnEvent(numberId, win::kEventLostFocus, [=, this] {
       UpdateData(true);
-      ShowAccount(tbl::GetI32(Rec(), offset), codeId, descrId);
+      ShowAccount(orv::ui::GetI32(Rec(), offset), codeId, descrId);
       ControllaCategoria();
     });
     OnEvent(codeId, win::kEventLostFocus, [=, this] {
@@ -317,12 +317,12 @@ class CEditCategoria : public CTableEditDlg {
       if (!c.empty() && gCommonRecord.CheckRecordAnagrafica(&ana, 1))
         CZEFInput::FromItem(this, numberId).SetEditValueLong(ana.Numero());
       UpdateData(true);
-      ShowAccount(tbl::GetI32(Rec(), offset), codeId, descrId);
+      ShowAccount(orv::ui::GetI32(Rec(), offset), codeId, descrId);
       ControllaCategoria();
     });
     OnCommandId(buttonId, [=, this] {
       tag_RecAna ana;
-      ana.SetNumero(tbl::GetI32(Rec(), offset));
+      ana.SetNumero(orv::ui::GetI32(Rec(), offset));
       CZEFInput fields[3] = {CZEFInput::FromItem(this, numberId), CZEFInput::FromItem(this, codeId),
                              CZEFInput::FromItem(this, descrId)};
       SelectionRequest r;
@@ -375,16 +375,16 @@ class CEditCategoria : public CTableEditDlg {
 };
 }  // namespace
 
-tbl::ListDecl ListCategorie() {
-  tbl::ListDecl d = ListOf("CCategorie", "Categorie di Magazzino", PB_CTG, 128);
-  d.columns = {{"Num.", LVCFMT_LEFT, 50, [](const unsigned char* r) { return tbl::ColI16(r, 0); }},
+orv::ui::ListDecl ListCategorie() {
+  orv::ui::ListDecl d = ListOf("CCategorie", "Categorie di Magazzino", PB_CTG, 128);
+  d.columns = {{"Num.", LVCFMT_LEFT, 50, [](const unsigned char* r) { return orv::ui::ColI16(r, 0); }},
                Text("Categoria", LVCFMT_LEFT, 200, 4, 20),
-               {"Gruppo", LVCFMT_CENTER, 60, [](const unsigned char* r) { return tbl::ColI16(r, 2); }}};
+               {"Gruppo", LVCFMT_CENTER, 60, [](const unsigned char* r) { return orv::ui::ColI16(r, 2); }}};
   d.search = {{1056, "Categoria", "Integer", 3, Kind::Int16, 0, 2}};
   d.keys = {{nullptr, 0, {1056}}};
   d.decorateRow = [](CTableListDlg& dlg, int, const unsigned char* r) {
     // A category with colours draws its row in them.
-    const int32_t text = tbl::GetI32(r, 35), back = tbl::GetI32(r, 39);
+    const int32_t text = orv::ui::GetI32(r, 35), back = orv::ui::GetI32(r, 39);
     if (text == 0 && back == 0) return;
     dlg.m_pList->SetRowTextColor(ColorOf(text));
     dlg.m_pList->SetRowBkColor(ColorOf(back));
@@ -395,8 +395,8 @@ tbl::ListDecl ListCategorie() {
   return d;
 }
 
-tbl::EditDecl EditCategoria() {
-  tbl::EditDecl d = EditOf("Scheda Categoria", PB_CTG, 128);
+orv::ui::EditDecl EditCategoria() {
+  orv::ui::EditDecl d = EditOf("Scheda Categoria", PB_CTG, 128);
   const unsigned both = kOnChange | kOnLostFocus;
   d.fields = {F(1024, "Numero", "Integer", 3, Kind::Int16, 0, 2, both),
               F(1211, "Descrizione", "Alpha", 32, Kind::Text, 4, 20, both),
@@ -412,7 +412,7 @@ tbl::EditDecl EditCategoria() {
               F(1921, "B", "Integer", 3, Kind::Byte, 41, 1, both | kBeside)};
   d.ops = RecordOps(&CCommonRecord::GetRecordCategoria, &CCommonRecord::PutRecordCategoria,
                     &CCommonRecord::DelRecordCategoria);
-  d.ops.del = tbl::OnBytes<tag_CTG>([](tag_CTG* r) {
+  d.ops.del = orv::ui::OnBytes<tag_CTG>([](tag_CTG* r) {
     // A category that articles still name stays.
     if (CategoriaInUso(r->Numero())) {
       ShowWarning("La categoria è usata da uno o più articoli: non può essere cancellata."_cp);
@@ -420,7 +420,7 @@ tbl::EditDecl EditCategoria() {
     }
     return gCommonRecord.DelRecordCategoria(r);
   });
-  d.keyValid = [](const unsigned char* r) { return tbl::GetI16(r, 0) > 0; };
+  d.keyValid = [](const unsigned char* r) { return orv::ui::GetI16(r, 0) > 0; };
   d.policy.deleteReadOnly = false;
   return d;
 }
@@ -428,8 +428,8 @@ tbl::EditDecl EditCategoria() {
 std::unique_ptr<CRecordEditDlg> MakeEditCategoria() { return std::make_unique<CEditCategoria>(); }
 
 // ---- Accounting causals ----
-tbl::ListDecl ListCausaliContabili() {
-  tbl::ListDecl d = ListByCode("CCausaliContabili", "Causali Contabili", PB_CCO, 512, 1056, 12, true,
+orv::ui::ListDecl ListCausaliContabili() {
+  orv::ui::ListDecl d = ListByCode("CCausaliContabili", "Causali Contabili", PB_CCO, 512, 1056, 12, true,
                                 &CCommonRecord::GetRecordCausaleContabile);
   d.listButtons = true;
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Causale", LVCFMT_LEFT, -100, 12, 32)};
@@ -437,8 +437,8 @@ tbl::ListDecl ListCausaliContabili() {
   return d;
 }
 
-tbl::EditDecl EditCausaleContabile() {
-  tbl::EditDecl d = EditOf("Scheda Causale Contabile", PB_CCO, 512);
+orv::ui::EditDecl EditCausaleContabile() {
+  orv::ui::EditDecl d = EditOf("Scheda Causale Contabile", PB_CCO, 512);
   d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
               F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32),
               F(1051, "Tipo Doc.", "Alpha uppercase", 4, Kind::Text, 73, 4, kOnChange | kEditableInDelete),
@@ -455,8 +455,8 @@ tbl::EditDecl EditCausaleContabile() {
 }
 
 // ---- Warehouse causals ----
-tbl::ListDecl ListCausaliMagazzino() {
-  tbl::ListDecl d = ListCausaliContabili();
+orv::ui::ListDecl ListCausaliMagazzino() {
+  orv::ui::ListDecl d = ListCausaliContabili();
   d.className = "CCausaliDiMagazzino";
   d.listButtons = false;
   d.caption = "Causali di Magazzino";
@@ -466,8 +466,8 @@ tbl::ListDecl ListCausaliMagazzino() {
   return d;
 }
 
-tbl::EditDecl EditCausaleMagazzino() {
-  tbl::EditDecl d = EditOf("Scheda Causale di Magazzino", PB_CMA, 512);
+orv::ui::EditDecl EditCausaleMagazzino() {
+  orv::ui::EditDecl d = EditOf("Scheda Causale di Magazzino", PB_CMA, 512);
   d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12),
               F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32)};
   struct Sign {
@@ -498,19 +498,19 @@ tbl::EditDecl EditCausaleMagazzino() {
 // ---- VAT causals ----
 std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA();
 
-tbl::ListDecl ListCausaliIVA() {
-  tbl::ListDecl d = ListByCode("CCausaliIVA", "Causali IVA", PB_CIV, 552, 1056, 12, false,
+orv::ui::ListDecl ListCausaliIVA() {
+  orv::ui::ListDecl d = ListByCode("CCausaliIVA", "Causali IVA", PB_CIV, 552, 1056, 12, false,
                                 &CCommonRecord::GetRecordCausaleIVA);
   d.listButtons = true;
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 12), Text("Causale", LVCFMT_LEFT, 200, 12, 32),
-               {"%", LVCFMT_CENTER, 40, [](const unsigned char* r) { return tbl::ColDouble(r, 44, "%.0lf"); }},
-               {"Esenzione", LVCFMT_CENTER, 100, [](const unsigned char* r) { return tbl::ColI16(r, 52); }}};
+               {"%", LVCFMT_CENTER, 40, [](const unsigned char* r) { return orv::ui::ColDouble(r, 44, "%.0lf"); }},
+               {"Esenzione", LVCFMT_CENTER, 100, [](const unsigned char* r) { return orv::ui::ColI16(r, 52); }}};
   d.edit = [] { return MakeEditCausaleIVA(); };
   return d;
 }
 
-tbl::EditDecl EditCausaleIVA() {
-  tbl::EditDecl d = EditOf("Scheda Causale IVA", PB_CIV, 552);
+orv::ui::EditDecl EditCausaleIVA() {
+  orv::ui::EditDecl d = EditOf("Scheda Causale IVA", PB_CIV, 552);
   const unsigned lf = kOnLostFocus;
   d.fields = {F(1050, "Codice", "Alpha uppercase", 12, Kind::Text, 0, 12, lf),
               F(1168, "Descrizione", "Alpha", 32, Kind::Text, 12, 32, lf),
@@ -592,7 +592,7 @@ class CEditCausaleIVA : public CTableEditDlg {
   CEditCausaleIVA() : CTableEditDlg(EditCausaleIVA()) {
     CZEFInput name = CZEFInput::CreateTyped(this, kNomeEsenzione, "Alpha", 20);
     name.SetNoEdit(true);
-    tbl::FitWidth(name.Control(), 20);
+    orv::ui::FitWidth(name.Control(), 20);
     auto* cerca = new QPushButton("Cerca", this);
     cerca->setToolTip("Cerca");
     SetDlgItem(kCercaEsenzione, cerca);
@@ -624,14 +624,14 @@ class CEditCausaleIVA : public CTableEditDlg {
 
  private:
   void ShowNomeEsenzione() {
-    const int n = tbl::GetI16(Rec(), 52);
+    const int n = orv::ui::GetI16(Rec(), 52);
     CZEFInput name = CZEFInput::FromItem(this, kNomeEsenzione);
     // A number past the table shows no name either, silently.
     if (!gCommonTabelle.CheckEsenzione(n, nullptr, 0, nullptr, &name)) name.SetEditText("", 20);
   }
   void CercaEsenzione() {
     UpdateData(true);
-    int pos = tbl::GetI16(Rec(), 52) - 1;
+    int pos = orv::ui::GetI16(Rec(), 52) - 1;
     char name[21] = {};
     if (gCommonTabelle.SelectEsenzione(&pos, name)) {
       CZEFInput::FromItem(this, kEsenzione).SetEditValueLong(pos + 1);
@@ -646,8 +646,8 @@ std::unique_ptr<CRecordEditDlg> MakeEditCausaleIVA() { return std::make_unique<C
 
 void SampleCausaleIVA(unsigned char* rec, int i) {
   // A rate and no exemption: a valid causal; a real date for the e-invoice.
-  tbl::SetDouble(rec, 44, 20.0 + i % 3);
-  tbl::SetI16(rec, 52, 0);
+  orv::ui::SetDouble(rec, 44, 20.0 + i % 3);
+  orv::ui::SetI16(rec, 52, 0);
   std::memcpy(rec + 202, "2024-02-29", 10);
 }
 
@@ -657,16 +657,16 @@ namespace {
 const char* const kTipi[] = {"Rim.Dir.", "Ric.Ban.", "Bonifico", "Tratta"};
 }
 
-tbl::ListDecl ListTipiPagamento() {
-  tbl::ListDecl d = ListOf("CTipiPagamento", "Tipi di Pagamento", PB_PGM, 256);
+orv::ui::ListDecl ListTipiPagamento() {
+  orv::ui::ListDecl d = ListOf("CTipiPagamento", "Tipi di Pagamento", PB_PGM, 256);
   d.columns = {Text("Codice", LVCFMT_LEFT, 100, 0, 16), Text("Descrizione", LVCFMT_LEFT, 210, 16, 30),
                {"Tipo", LVCFMT_LEFT, 60,
                 [](const unsigned char* r) {
-                  const int k = tbl::GetI16(r, 46);
+                  const int k = orv::ui::GetI16(r, 46);
                   return std::string(k >= 0 && k <= 3 ? kTipi[k] : "");
                 }},
                {"F.M.", LVCFMT_LEFT, 40,
-                [](const unsigned char* r) { return std::string((tbl::GetI32(r, 120) & 1) ? "F.M." : "D.F."); }}};
+                [](const unsigned char* r) { return std::string((orv::ui::GetI32(r, 120) & 1) ? "F.M." : "D.F."); }}};
   d.search = {{1056, "Codice", "Alpha", 16, Kind::Text, 0, 16},
               {1052, "Tipo", "", 0, Kind::Combo16, 46, 2, {"Rimessa Diretta", "Ricevuta Bancaria", "Bonifico Bancario"}}};
   d.keys = {{"&1 Codice", 1641, {1056}}, {"&2 Tipo", 1048, {1052, 1056}}};
@@ -740,9 +740,9 @@ class CEditTipoPagamento : public CTableEditDlg {
       for (int c = 0; c < 3; ++c) {
         const int off = 48 + 24 * c + 2 * r;
         if (pDX->m_bSaveAndValidate) {
-          tbl::SetI16(Rec(), off, static_cast<int16_t>(std::atoi(m_pGriglia->GetItemText(r, c).c_str())));
+          orv::ui::SetI16(Rec(), off, static_cast<int16_t>(std::atoi(m_pGriglia->GetItemText(r, c).c_str())));
         } else {
-          const int v = tbl::GetI16(Rec(), off);
+          const int v = orv::ui::GetI16(Rec(), off);
           m_pGriglia->SetItemText(r, c, v != 0 ? std::to_string(v) : std::string());
         }
       }
@@ -755,8 +755,8 @@ class CEditTipoPagamento : public CTableEditDlg {
     if (m_nModo == EDIT_INSERIMENTO) {
       CheckDlgButton(1647, true);
       CheckDlgButton(1658, true);
-    } else if (tbl::GetI16(Rec(), 124) == 0) {
-      const int kind = tbl::GetI16(Rec(), 46);
+    } else if (orv::ui::GetI16(Rec(), 124) == 0) {
+      const int kind = orv::ui::GetI16(Rec(), 46);
       if (auto* combo = Item<QComboBox>(2112)) combo->setCurrentIndex(kind == 1 ? 11 : kind == 2 ? 4 : 0);
     }
   }
@@ -767,8 +767,8 @@ class CEditTipoPagamento : public CTableEditDlg {
 };
 }  // namespace
 
-tbl::EditDecl EditTipoPagamento() {
-  tbl::EditDecl d = EditOf("Scheda Tipo Pagamento", PB_PGM, 256);
+orv::ui::EditDecl EditTipoPagamento() {
+  orv::ui::EditDecl d = EditOf("Scheda Tipo Pagamento", PB_PGM, 256);
   d.fields = {F(1050, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16, kOnLostFocus),
               F(1639, "Pagamento", "Alpha", 30, Kind::Text, 16, 30, kOnLostFocus)};
   Field mod = F(2112, "Mod. (xml)", "", 0, Kind::Combo16, 124, 2, 0);
@@ -779,10 +779,10 @@ tbl::EditDecl EditTipoPagamento() {
   d.fields.push_back(Box(1652, "&Bonifico bancario", Kind::Radio16, 46, 2, kOnChange | kBeside));
   d.fields.push_back(Box(1658, "&Data Fattura", Kind::RadioBit32, 120, 0));
   d.fields.push_back(Box(1650, "&Fine Mese", Kind::RadioBit32, 120, 1, kOnChange | kBeside));
-  d.normalize = [](unsigned char* r) { tbl::SetI32(r, 120, tbl::GetI32(r, 120) & ~2); };
+  d.normalize = [](unsigned char* r) { orv::ui::SetI32(r, 120, orv::ui::GetI32(r, 120) & ~2); };
   d.validate = [](const unsigned char* r) {
     for (int i = 0; i < 12; ++i) {
-      const int imp = tbl::GetI16(r, 72 + 2 * i), iva = tbl::GetI16(r, 96 + 2 * i), gg = tbl::GetI16(r, 48 + 2 * i);
+      const int imp = orv::ui::GetI16(r, 72 + 2 * i), iva = orv::ui::GetI16(r, 96 + 2 * i), gg = orv::ui::GetI16(r, 48 + 2 * i);
       if (imp < 0 || imp > 100 || iva < 0 || iva > 100 || gg < 0 || gg > 999) {
         ShowWarning("Le percentuali devono essere comprese fra 0 e 100, i giorni fra 0 e 999.");
         return false;
@@ -803,8 +803,8 @@ tbl::EditDecl EditTipoPagamento() {
 std::unique_ptr<CRecordEditDlg> MakeEditTipoPagamento() { return std::make_unique<CEditTipoPagamento>(); }
 
 // ---- Towns ----
-tbl::ListDecl ListComuni() {
-  tbl::ListDecl d = ListOf("CComuni", "Comuni", PB_CMN, 128);
+orv::ui::ListDecl ListComuni() {
+  orv::ui::ListDecl d = ListOf("CComuni", "Comuni", PB_CMN, 128);
   d.columns = {Text("Comune", LVCFMT_LEFT, 275, 0, 38), Text("Prov.", LVCFMT_CENTER, 50, 38, 2),
                Text("C.A.P.", LVCFMT_CENTER, 60, 40, 5), Text("Naz.", LVCFMT_CENTER, 50, 53, 3)};
   d.search = {{1165, "Prov.", "Alpha uppercase", 2, Kind::Text, 38, 2}, {1140, "Comune", "Alpha", 38, Kind::Text, 0, 38}};
@@ -823,12 +823,12 @@ tbl::ListDecl ListComuni() {
   return d;
 }
 
-tbl::EditDecl EditComune() {
-  tbl::EditDecl d = EditOf("Scheda Comune", PB_CMN, 128);
+orv::ui::EditDecl EditComune() {
+  orv::ui::EditDecl d = EditOf("Scheda Comune", PB_CMN, 128);
   d.fields = {F(1055, "Comune", "Alpha", 30, Kind::Text, 0, 38),
-              CodeLookup(1078, "Provincia", 2, 38, tbl::Lookup::Provincia, 1080, 1108, kOnChange),
+              CodeLookup(1078, "Provincia", 2, 38, orv::ui::Lookup::Provincia, 1080, 1108, kOnChange),
               F(1171, "C.A.P.", "Alpha Digit", 5, Kind::Text, 40, 5),
-              CodeLookup(1123, "Nazione", 3, 53, tbl::Lookup::Nazione, 1133, 1149, kOnChange),
+              CodeLookup(1123, "Nazione", 3, 53, orv::ui::Lookup::Nazione, 1133, 1149, kOnChange),
               F(1181, "Codice Belfiore", "Alpha uppercase", 4, Kind::Text, 45, 4)};
   d.ops = RecordOps(&CCommonRecord::GetRecordComune, &CCommonRecord::PutRecordComune, &CCommonRecord::DelRecordComune,
                     "Comune", [](const tag_CMN& r) { return ComuneInUso(r.Comune()); });
@@ -839,8 +839,8 @@ tbl::EditDecl EditComune() {
 }
 
 // ---- Standard texts ----
-tbl::ListDecl ListTesti() {
-  tbl::ListDecl d =
+orv::ui::ListDecl ListTesti() {
+  orv::ui::ListDecl d =
       ListByCode("CTesti", "Testi", PB_TXT, 2048, 2011, 16, false, &CCommonRecord::GetRecordTesto);
   d.listButtons = true;
   d.columns = {Text("Codice", LVCFMT_LEFT, 120, 0, 16), Text("Testo", LVCFMT_LEFT, 1200, 16, 600)};
@@ -848,8 +848,8 @@ tbl::ListDecl ListTesti() {
   return d;
 }
 
-tbl::EditDecl EditTesto() {
-  tbl::EditDecl d = EditOf("Scheda Testo", PB_TXT, 2048);
+orv::ui::EditDecl EditTesto() {
+  orv::ui::EditDecl d = EditOf("Scheda Testo", PB_TXT, 2048);
   d.fields = {F(2011, "Codice", "Alpha uppercase", 16, Kind::Text, 0, 16),
               F(2025, "Testo", "Alpha", 600, Kind::Text, 16, 600),
               Box(1322, "Ordini", Kind::Bit16, 616, 0x01),
@@ -865,4 +865,4 @@ tbl::EditDecl EditTesto() {
   return d;
 }
 
-}  // namespace tabelle
+}  // namespace orv::tables

@@ -5,7 +5,7 @@
 
 #include "WinTypes.h"
 
-namespace tabelle {
+namespace orv::tables {
 
 const std::vector<DataTable>& DataTables() {
   static const std::vector<DataTable> tables = {
@@ -64,4 +64,4 @@ void RegisterSelectionDialogs() {
     RegisterSlotSelection(t.className, [&t](QWidget* parent) { return MakeSlotList(t, parent); });
 }
 
-}  // namespace tabelle
+}  // namespace orv::tables

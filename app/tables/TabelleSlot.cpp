@@ -15,16 +15,16 @@
 #include "WinTypes.h"
 #include "ZEFInput.h"
 
-using tbl::Kind;
-using tbl::SlotDecl;
-using tbl::SlotField;
+using orv::ui::Kind;
+using orv::ui::SlotDecl;
+using orv::ui::SlotField;
 
-namespace tabelle {
+namespace orv::tables {
 namespace {
 
 std::string Number(const unsigned char*, int pos) { return std::to_string(pos + 1); }
 std::function<std::string(const unsigned char*, int)> TextAt(int base, int stride, int width) {
-  return [=](const unsigned char* t, int pos) { return tbl::ColText(t, base + pos * stride, width); };
+  return [=](const unsigned char* t, int pos) { return orv::ui::ColText(t, base + pos * stride, width); };
 }
 
 // The caller's text field of `width` bytes, zero-padded.
@@ -44,7 +44,7 @@ SlotDecl Names20(const char* cls, const char* caption, const char* heading, int 
   d.entries = 99;
   d.fields = {{1168, fieldLabel, "Alpha", 20, Kind::Text, 4, 20, 20}};
   d.columns = {{"Numero", LVCFMT_CENTER, numberWidth, Number}, {heading, LVCFMT_LEFT, -numberWidth, TextAt(4, 20, 20)}};
-  d.start = byPosition ? tbl::SlotStart::Position : tbl::SlotStart::Number;
+  d.start = byPosition ? orv::ui::SlotStart::Position : orv::ui::SlotStart::Number;
   d.choose = [byPosition](const unsigned char* t, int pos, SelectionRequest& r) {
     if (r.number) *r.number = byPosition ? pos : pos + 1;
     CopyText(r.text, t + 4 + pos * 20, 20);
@@ -98,12 +98,12 @@ SlotDecl SlotSettoriDiProduzione() {
               {1061, "% N.C.F.", "Integer", 2, Kind::Int32, 2974, 4, 4}};
   d.columns = {{"Num.", LVCFMT_CENTER, 40, Number},
                {"Settore di produzione", LVCFMT_LEFT, -80, TextAt(4, 30, 30)},
-               {"%", LVCFMT_CENTER, 40, [](const unsigned char* t, int p) { return tbl::ColI32(t, 2974 + 4 * p, "%ld"); }}};
-  d.start = tbl::SlotStart::Position;
+               {"%", LVCFMT_CENTER, 40, [](const unsigned char* t, int p) { return orv::ui::ColI32(t, 2974 + 4 * p, "%ld"); }}};
+  d.start = orv::ui::SlotStart::Position;
   d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
     if (r.number) *r.number = pos;
     CopyText(r.text, t + 4 + pos * 30, 30);
-    if (r.value) *r.value = tbl::GetI32(t, 2974 + 4 * pos);
+    if (r.value) *r.value = orv::ui::GetI32(t, 2974 + 4 * pos);
   };
   d.editCaption = "Scheda Settore di produzione";
   d.deleteOkCaption = "Cancella\nSettore";
@@ -124,9 +124,9 @@ SlotDecl SlotValute() {
                {"Valuta", LVCFMT_LEFT, 120, TextAt(4, 27, 16)},
                {"Sigla", LVCFMT_CENTER, 40, TextAt(20, 27, 3)},
                {"Cambio", LVCFMT_RIGHT, -200, [](const unsigned char* t, int p) {
-                  return FormatNumberStr(tbl::GetDouble(t, 23 + 27 * p), 15, 2, 0);
+                  return FormatNumberStr(orv::ui::GetDouble(t, 23 + 27 * p), 15, 2, 0);
                 }}};
-  d.start = tbl::SlotStart::Number;
+  d.start = orv::ui::SlotStart::Number;
   d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
     if (r.number) *r.number = pos + 1;
     if (r.record) std::memcpy(r.record, t + 4 + 27 * pos, 27);
@@ -149,7 +149,7 @@ SlotDecl Sigla(const char* cls, const char* caption, const char* heading, int sw
               {1168, nameLabel, "Alpha", 25, Kind::Text, 4 + sw, stride, 25}};
   d.columns = {{"Sigla", LVCFMT_CENTER, 50, TextAt(4, stride, sw)},
                {heading, LVCFMT_LEFT, -50, TextAt(4 + sw, stride, 25)}};
-  d.start = tbl::SlotStart::Sigla;
+  d.start = orv::ui::SlotStart::Sigla;
   d.choose = [sw, stride](const unsigned char* t, int pos, SelectionRequest& r) {
     if (r.record) std::memcpy(r.record, t + 4 + pos * stride, static_cast<size_t>(sw + 25));
   };
@@ -177,4 +177,4 @@ SlotDecl SlotProvince() {
   return d;
 }
 
-}  // namespace tabelle
+}  // namespace orv::tables

@@ -8,7 +8,7 @@
 #include "CommonRecord.h"
 #include "SlotTableDlg.h"
 
-namespace tabelle {
+namespace orv::tables {
 
 template <typename R>
 std::function<int(unsigned char*)> LeggiTabella(int (CCommonRecord::*get)(R*)) {
@@ -32,10 +32,10 @@ std::function<int(unsigned char*)> ScriviTabella(int (CCommonRecord::*put)(R*)) 
 
 // The table's record in a declaration: its size, read and write.
 template <typename R>
-void SuRecord(tbl::SlotDecl& d, int (CCommonRecord::*get)(R*), int (CCommonRecord::*put)(R*)) {
+void SuRecord(orv::ui::SlotDecl& d, int (CCommonRecord::*get)(R*), int (CCommonRecord::*put)(R*)) {
   d.recordSize = R::kSize;
   d.read = LeggiTabella(get);
   d.write = ScriviTabella(put);
 }
 
-}  // namespace tabelle
+}  // namespace orv::tables

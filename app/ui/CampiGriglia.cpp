@@ -31,7 +31,7 @@ class CF1Griglia : public QObject {
 };
 }  // namespace
 
-namespace griglia {
+namespace orv::ui {
 
 CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
                 const char* editType, int width, int span) {
@@ -70,4 +70,4 @@ CReportList* ListaReport(win::CDialog* dlg, int id, int width, int height) {
   return l;
 }
 
-}  // namespace griglia
+}  // namespace orv::ui

@@ -12,7 +12,7 @@ class CReportList;
 class QGridLayout;
 class QPushButton;
 
-namespace griglia {
+namespace orv::ui {
 
 // A label (UTF-8, may be empty) and an input field (item id) in a grid.
 CZEFInput Campo(win::CDialog* dlg, QGridLayout* grid, int row, int col, int id, const char* label,
@@ -33,4 +33,4 @@ void F1Preme(win::CDialog* dlg, int campo, int id);
 CReportList* ListaReport(win::CDialog* dlg, int id, int width, int height);
 inline CZEFInput F(const win::CDialog* dlg, int id) { return CZEFInput::FromItem(dlg, id); }
 
-}  // namespace griglia
+}  // namespace orv::ui

@@ -176,7 +176,7 @@ QBoxLayout* RigaBottoni(win::CDialog* dlg, QBoxLayout* riga, std::initializer_li
       riga->addStretch(1);
       continue;
     }
-    QPushButton* p = griglia::Bottone(dlg, b.id, b.testo, b.tip);
+    QPushButton* p = orv::ui::Bottone(dlg, b.id, b.testo, b.tip);
     if (b.autoDefault) p->setAutoDefault(true);
     riga->addWidget(p);
   }

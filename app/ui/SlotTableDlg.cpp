@@ -22,7 +22,7 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
-using tbl::SlotField;
+using orv::ui::SlotField;
 
 namespace {
 
@@ -39,9 +39,9 @@ std::vector<unsigned char> FieldBytes(const win::CDialog* dlg, const SlotField& 
   std::vector<unsigned char> b(static_cast<size_t>(f.size), 0);
   CZEFInput in = CZEFInput::FromItem(dlg, f.id);
   switch (f.kind) {
-    case tbl::Kind::Int16: tbl::SetI16(b.data(), 0, static_cast<int16_t>(in.GetEditValue())); break;
-    case tbl::Kind::Int32: tbl::SetI32(b.data(), 0, static_cast<int32_t>(in.GetEditValue())); break;
-    case tbl::Kind::Double: tbl::SetDouble(b.data(), 0, in.GetEditValue()); break;
+    case orv::ui::Kind::Int16: orv::ui::SetI16(b.data(), 0, static_cast<int16_t>(in.GetEditValue())); break;
+    case orv::ui::Kind::Int32: orv::ui::SetI32(b.data(), 0, static_cast<int32_t>(in.GetEditValue())); break;
+    case orv::ui::Kind::Double: orv::ui::SetDouble(b.data(), 0, in.GetEditValue()); break;
     default: {
       const std::string text = TrimRight(in.GetEditText());
       std::memcpy(b.data(), text.data(), std::min(text.size(), b.size()));
@@ -54,9 +54,9 @@ std::vector<unsigned char> FieldBytes(const win::CDialog* dlg, const SlotField& 
 void ShowField(win::CDialog* dlg, const SlotField& f, const unsigned char* p) {
   CZEFInput in = CZEFInput::FromItem(dlg, f.id);
   switch (f.kind) {
-    case tbl::Kind::Int16: in.SetEditValueLong(tbl::GetI16(p, 0)); break;
-    case tbl::Kind::Int32: in.SetEditValueLong(tbl::GetI32(p, 0)); break;
-    case tbl::Kind::Double: in.SetEditValue(tbl::GetDouble(p, 0)); break;
+    case orv::ui::Kind::Int16: in.SetEditValueLong(orv::ui::GetI16(p, 0)); break;
+    case orv::ui::Kind::Int32: in.SetEditValueLong(orv::ui::GetI32(p, 0)); break;
+    case orv::ui::Kind::Double: in.SetEditValue(orv::ui::GetDouble(p, 0)); break;
     default: {
       const char* text = reinterpret_cast<const char*>(p);
       in.SetEditText(std::string(text, strnlen(text, static_cast<size_t>(f.size))), static_cast<int16_t>(f.size));
@@ -82,7 +82,7 @@ QGridLayout* FieldGrid(win::CDialog* dlg, const std::vector<SlotField>& fields) 
   for (const SlotField& f : fields) {
     grid->addWidget(new QLabel(QString::fromUtf8(f.label), dlg), row, 0);
     CZEFInput in = CZEFInput::CreateTyped(dlg, f.id, f.editType, f.width);
-    tbl::FitWidth(in.Control(), f.width);
+    orv::ui::FitWidth(in.Control(), f.width);
     grid->addWidget(in.Control(), row++, 1);
   }
   return grid;
@@ -92,7 +92,7 @@ QGridLayout* FieldGrid(win::CDialog* dlg, const std::vector<SlotField>& fields) 
 
 // ---- List ----
 
-CSlotListDlg::CSlotListDlg(tbl::SlotDecl decl, QWidget* parent)
+CSlotListDlg::CSlotListDlg(orv::ui::SlotDecl decl, QWidget* parent)
     : win::CDialog(parent), m_Decl(std::move(decl)), m_Table(static_cast<size_t>(m_Decl.recordSize), 0) {
   setWindowTitle(QString::fromStdString(m_Decl.caption));
   auto* outer = new QVBoxLayout(this);
@@ -147,11 +147,11 @@ bool CSlotListDlg::OnInitDialog() {
   // The client width less the vertical scroll bar and the frame.
   const int client = kListWidth - m_pList->verticalScrollBar()->sizeHint().width() - 2 * m_pList->frameWidth();
   int n = 0;
-  for (const tbl::SlotColumn& c : m_Decl.columns) {
+  for (const orv::ui::SlotColumn& c : m_Decl.columns) {
     m_pList->InsertColumn(n, c.heading, n == 0 ? LVCFMT_CENTER : c.align, c.width > 0 ? c.width : std::max(60, client + c.width));
     ++n;
   }
-  if (m_Decl.start != tbl::SlotStart::Sigla) {
+  if (m_Decl.start != orv::ui::SlotStart::Sigla) {
     m_pList->SetBkColor(m_bSelezione ? gColoreListaSel : gColoreLista);
     m_pList->SetTextBkColor(m_bSelezione ? gColoreListaSel : gColoreLista);
   }
@@ -159,12 +159,12 @@ bool CSlotListDlg::OnInitDialog() {
   int wanted = -1;
   std::string sigla;
   if (m_pRequest) {
-    if (m_Decl.start == tbl::SlotStart::Sigla) {
+    if (m_Decl.start == orv::ui::SlotStart::Sigla) {
       if (m_pRequest->record)
         sigla.assign(static_cast<const char*>(m_pRequest->record), static_cast<size_t>(m_Decl.fields[0].size));
     } else if (m_pRequest->number) {
       const int v = *m_pRequest->number;
-      wanted = m_Decl.start == tbl::SlotStart::Number ? (v >= 1 ? v - 1 : -1) : v;
+      wanted = m_Decl.start == orv::ui::SlotStart::Number ? (v >= 1 ? v - 1 : -1) : v;
     }
   }
   CaricaLista(wanted, sigla);
@@ -190,7 +190,7 @@ void CSlotListDlg::CaricaLista(int position, const std::string& sigla) {
         else m_pList->SetItemText(row, static_cast<int>(c), text);
       }
       m_pList->SetItemData(row, p);
-      if (m_Decl.start == tbl::SlotStart::Sigla) {
+      if (m_Decl.start == orv::ui::SlotStart::Sigla) {
         if (!sigla.empty() && std::memcmp(m_Table.data() + At(m_Decl.fields[0], p), sigla.data(), sigla.size()) == 0)
           select = row;
       } else if (p <= position) {
@@ -217,7 +217,7 @@ void CSlotListDlg::ApriEdit(int mode) {
     win::MessageBeep();  // no row: nothing to open
     return;
   }
-  if (m_Decl.start == tbl::SlotStart::Sigla) {
+  if (m_Decl.start == orv::ui::SlotStart::Sigla) {
     if (mode == EDIT_INSERIMENTO) {
       // A new entry takes the first empty position; a full table has none.
       pos = -1;
@@ -306,11 +306,11 @@ namespace {
 constexpr int kNumeroId = 1047;
 }
 
-CSlotEditDlg::CSlotEditDlg(const tbl::SlotDecl& decl, QWidget* parent)
+CSlotEditDlg::CSlotEditDlg(const orv::ui::SlotDecl& decl, QWidget* parent)
     : win::CDialog(parent), m_Decl(decl), m_Table(static_cast<size_t>(decl.recordSize), 0) {
   auto* outer = new QVBoxLayout(this);
   std::vector<SlotField> fields;
-  fields.push_back({kNumeroId, "Numero", "Integer", 2, tbl::Kind::Int32, 0, 0, 4});
+  fields.push_back({kNumeroId, "Numero", "Integer", 2, orv::ui::Kind::Int32, 0, 0, 4});
   fields.insert(fields.end(), m_Decl.fields.begin(), m_Decl.fields.end());
   outer->addLayout(FieldGrid(this, fields));
   auto* row = new QHBoxLayout();
@@ -435,7 +435,7 @@ void CSlotEditDlg::OnCancel() {
 
 // ---- Sigla entry edit ----
 
-CSiglaEditDlg::CSiglaEditDlg(const tbl::SlotDecl& decl, QWidget* parent)
+CSiglaEditDlg::CSiglaEditDlg(const orv::ui::SlotDecl& decl, QWidget* parent)
     : win::CDialog(parent), m_Decl(decl), m_Table(static_cast<size_t>(decl.recordSize), 0) {
   auto* outer = new QVBoxLayout(this);
   outer->addLayout(FieldGrid(this, m_Decl.fields));

@@ -16,7 +16,7 @@
 
 class CReportList;
 
-namespace tbl {
+namespace orv::ui {
 
 // A field of an entry: its bytes are at base + position * stride.
 struct SlotField {
@@ -63,12 +63,12 @@ struct SlotDecl {
   bool pickerNoRowStays = true;
 };
 
-}  // namespace tbl
+}  // namespace orv::ui
 
 class CSlotListDlg : public win::CDialog {
   Q_OBJECT
  public:
-  explicit CSlotListDlg(tbl::SlotDecl decl, QWidget* parent = nullptr);
+  explicit CSlotListDlg(orv::ui::SlotDecl decl, QWidget* parent = nullptr);
 
   bool m_bSelezione = false;
   SelectionRequest* m_pRequest = nullptr;
@@ -82,14 +82,14 @@ class CSlotListDlg : public win::CDialog {
   void CaricaLista(int position, const std::string& sigla = {});
   void ApriEdit(int mode);
   CReportList* List() const { return m_pList; }
-  const tbl::SlotDecl& Decl() const { return m_Decl; }
+  const orv::ui::SlotDecl& Decl() const { return m_Decl; }
   const unsigned char* Table() const { return m_Table.data(); }
   // Position of the selected row's entry, -1 when none.
   int SelectedPosition() const;
 
  private:
   bool IsEmpty(int pos) const;
-  tbl::SlotDecl m_Decl;
+  orv::ui::SlotDecl m_Decl;
   std::vector<unsigned char> m_Table;
   CReportList* m_pList;
 };
@@ -98,7 +98,7 @@ class CSlotListDlg : public win::CDialog {
 class CSlotEditDlg : public win::CDialog {
   Q_OBJECT
  public:
-  explicit CSlotEditDlg(const tbl::SlotDecl& decl, QWidget* parent = nullptr);
+  explicit CSlotEditDlg(const orv::ui::SlotDecl& decl, QWidget* parent = nullptr);
 
   int m_nModo = 0;
   int m_bModificato = 0;
@@ -118,7 +118,7 @@ class CSlotEditDlg : public win::CDialog {
   std::vector<unsigned char> Typed() const;
   std::vector<unsigned char> EntryAt(int pos) const;
   void WriteEntry(int pos, const std::vector<unsigned char>& bytes);
-  const tbl::SlotDecl& m_Decl;
+  const orv::ui::SlotDecl& m_Decl;
   std::vector<unsigned char> m_Table;
   bool m_bLetto = false;
 };
@@ -127,7 +127,7 @@ class CSlotEditDlg : public win::CDialog {
 class CSiglaEditDlg : public win::CDialog {
   Q_OBJECT
  public:
-  explicit CSiglaEditDlg(const tbl::SlotDecl& decl, QWidget* parent = nullptr);
+  explicit CSiglaEditDlg(const orv::ui::SlotDecl& decl, QWidget* parent = nullptr);
 
   int m_nModo = 0;
   int m_bModificato = 0;
@@ -142,7 +142,7 @@ class CSiglaEditDlg : public win::CDialog {
 
  private:
   int SiglaWidth() const { return m_Decl.fields[0].size; }
-  const tbl::SlotDecl& m_Decl;
+  const orv::ui::SlotDecl& m_Decl;
   std::vector<unsigned char> m_Table;
   bool m_bLetto = false;
 };

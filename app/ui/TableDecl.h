@@ -20,7 +20,7 @@ struct SelectionRequest;
 class CTableListDlg;
 class CTableEditDlg;
 
-namespace tbl {
+namespace orv::ui {
 
 // How a field's control moves to and from its record bytes.
 enum class Kind {
@@ -223,4 +223,4 @@ std::function<int(unsigned char*, unsigned char*)> OnBytes2(F f) {
   };
 }
 
-}  // namespace tbl
+}  // namespace orv::ui

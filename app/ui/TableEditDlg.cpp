@@ -26,8 +26,8 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
-using tbl::Field;
-using tbl::Kind;
+using orv::ui::Field;
+using orv::ui::Kind;
 
 namespace {
 
@@ -38,11 +38,11 @@ bool IsRadio(Kind k) { return k == Kind::Radio16 || k == Kind::RadioBit32; }
 bool IsCombo(Kind k) { return k == Kind::Combo16 || k == Kind::ComboChar; }
 
 // The sigla and name widths of the two lookup tables.
-int SiglaWidth(tbl::Lookup l) { return l == tbl::Lookup::Provincia ? 2 : 3; }
+int SiglaWidth(orv::ui::Lookup l) { return l == orv::ui::Lookup::Provincia ? 2 : 3; }
 
 // Finds a sigla in the provinces or nations table; the name, or nothing.
-bool FindSigla(tbl::Lookup l, const std::string& sigla, std::string* name) {
-  if (l == tbl::Lookup::Provincia) {
+bool FindSigla(orv::ui::Lookup l, const std::string& sigla, std::string* name) {
+  if (l == orv::ui::Lookup::Provincia) {
     tag_TabPROV t;
     if (!gCommonRecord.GetRecordProvince(&t)) return false;
     for (int i = 0; i < tag_TabPROV::kEntries; ++i)
@@ -64,7 +64,7 @@ bool FindSigla(tbl::Lookup l, const std::string& sigla, std::string* name) {
 
 }  // namespace
 
-CTableEditDlg::CTableEditDlg(tbl::EditDecl decl, QWidget* parent)
+CTableEditDlg::CTableEditDlg(orv::ui::EditDecl decl, QWidget* parent)
     : CRecordEditDlg(decl.caption + " - ", nullptr, decl.recordLength, 0, parent), m_Decl(std::move(decl)) {
   // The base appends the mode word to the caption it was given.
   m_Policy = m_Decl.policy;
@@ -78,7 +78,7 @@ void CTableEditDlg::BuildFields() {
   outer->addLayout(m_pGrid);
   int row = -1, col = 0;
   for (const Field& f : m_Decl.fields) {
-    const bool beside = (f.flags & tbl::kBeside) != 0 && row >= 0;
+    const bool beside = (f.flags & orv::ui::kBeside) != 0 && row >= 0;
     if (!beside) {
       ++row;
       col = 0;
@@ -102,7 +102,7 @@ void CTableEditDlg::BuildFields() {
       SetDlgItem(f.id, combo);
       m_pGrid->addWidget(combo, row, 1, 1, 2);
       col = 3;
-      if (f.flags & tbl::kOnChange)
+      if (f.flags & orv::ui::kOnChange)
         connect(combo, &QComboBox::activated, this, [this] { ControllaModifiche(); });
       continue;
     }
@@ -113,29 +113,29 @@ void CTableEditDlg::BuildFields() {
       col = 1;
     }
     CZEFInput input = CZEFInput::CreateTyped(this, f.id, f.editType, f.width);
-    tbl::FitWidth(input.Control(), f.width);
+    orv::ui::FitWidth(input.Control(), f.width);
     // A long text alone on its row spans the columns of the others, so it
     // never widens a column that every row shares.
-    const bool solo = &f == &m_Decl.fields.back() || ((&f)[1].flags & tbl::kBeside) == 0;
-    if (f.width > 30 && solo && !beside && f.lookup == tbl::Lookup::None)
+    const bool solo = &f == &m_Decl.fields.back() || ((&f)[1].flags & orv::ui::kBeside) == 0;
+    if (f.width > 30 && solo && !beside && f.lookup == orv::ui::Lookup::None)
       m_pGrid->addWidget(input.Control(), row, col++, 1, -1, Qt::AlignLeft);
     else
       m_pGrid->addWidget(input.Control(), row, col++);
     if (f.kind == Kind::Display) input.SetNoEdit(true);
-    if (f.flags & tbl::kOnChange) OnEvent(f.id, win::kEventChange, [this] { ControllaModifiche(); });
-    if (f.lookup != tbl::Lookup::None) {
+    if (f.flags & orv::ui::kOnChange) OnEvent(f.id, win::kEventChange, [this] { ControllaModifiche(); });
+    if (f.lookup != orv::ui::Lookup::None) {
       CZEFInput name = CZEFInput::CreateTyped(this, f.nameId, "Alpha", 25);
-      tbl::FitWidth(name.Control(), 25);
+      orv::ui::FitWidth(name.Control(), 25);
       name.SetNoEdit(true);
       m_pGrid->addWidget(name.Control(), row, col++);
-      m_pGrid->addWidget(griglia::BottoneCerca(this, f.buttonId, "Cerca"), row, col++);
+      m_pGrid->addWidget(orv::ui::BottoneCerca(this, f.buttonId, "Cerca"), row, col++);
       OnCommandId(f.buttonId, [this, id = f.id] { SelectCodice(id); });
       OnEvent(f.id, win::kEventLostFocus, [this, id = f.id] {
         UpdateData(true);
         CheckCodice(id, true);
         ControllaModifiche();
       });
-    } else if (f.flags & tbl::kOnLostFocus) {
+    } else if (f.flags & orv::ui::kOnLostFocus) {
       OnEvent(f.id, win::kEventLostFocus, [this] { ControllaModifiche(); });
     }
   }
@@ -211,9 +211,9 @@ void CTableEditDlg::ExchangeFields(win::CDataExchange* pDX) {
         auto* combo = Item<QComboBox>(f.id);
         if (combo == nullptr) break;
         if (save) {
-          tbl::SetI16(r, f.offset, static_cast<int16_t>(std::max(combo->currentIndex(), 0) + f.aux));
+          orv::ui::SetI16(r, f.offset, static_cast<int16_t>(std::max(combo->currentIndex(), 0) + f.aux));
         } else {
-          const int v = tbl::GetI16(r, f.offset) - f.aux;
+          const int v = orv::ui::GetI16(r, f.offset) - f.aux;
           combo->setCurrentIndex(v >= 0 && v < combo->count() ? v : 0);
         }
         break;
@@ -248,22 +248,22 @@ void CTableEditDlg::ExchangeFields(win::CDataExchange* pDX) {
         if (!save) CheckDlgButton(f.id, *p == '-');
         break;
       case Kind::Bit16: {
-        int16_t v = tbl::GetI16(r, f.offset);
-        if (save) tbl::SetI16(r, f.offset, static_cast<int16_t>(IsDlgButtonChecked(f.id) ? (v | f.aux) : (v & ~f.aux)));
+        int16_t v = orv::ui::GetI16(r, f.offset);
+        if (save) orv::ui::SetI16(r, f.offset, static_cast<int16_t>(IsDlgButtonChecked(f.id) ? (v | f.aux) : (v & ~f.aux)));
         else CheckDlgButton(f.id, (v & f.aux) != 0);
         break;
       }
       case Kind::Radio16:
         if (save) {
-          if (IsDlgButtonChecked(f.id)) tbl::SetI16(r, f.offset, static_cast<int16_t>(f.aux));
+          if (IsDlgButtonChecked(f.id)) orv::ui::SetI16(r, f.offset, static_cast<int16_t>(f.aux));
         } else {
-          CheckDlgButton(f.id, tbl::GetI16(r, f.offset) == f.aux);
+          CheckDlgButton(f.id, orv::ui::GetI16(r, f.offset) == f.aux);
         }
         break;
       case Kind::RadioBit32: {
-        int32_t v = tbl::GetI32(r, f.offset);
+        int32_t v = orv::ui::GetI32(r, f.offset);
         if (save) {
-          if (IsDlgButtonChecked(f.id)) tbl::SetI32(r, f.offset, f.aux ? (v | 1) : (v & ~1));
+          if (IsDlgButtonChecked(f.id)) orv::ui::SetI32(r, f.offset, f.aux ? (v | 1) : (v & ~1));
         } else {
           CheckDlgButton(f.id, (v & 1) == (f.aux ? 1 : 0));
         }
@@ -280,7 +280,7 @@ bool CTableEditDlg::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
     // F1 in a code field opens its table; the key goes on as well.
     for (const Field& f : m_Decl.fields) {
       QWidget* w = GetDlgItem(f.id);
-      if (f.lookup != tbl::Lookup::None && w && (w == target || w->isAncestorOf(target))) {
+      if (f.lookup != orv::ui::Lookup::None && w && (w == target || w->isAncestorOf(target))) {
         PostMessage(WM_FIELD_SEARCH, static_cast<win::WPARAM>(f.id));
         break;
       }
@@ -293,7 +293,7 @@ bool CTableEditDlg::IsKeyValid() const { return !m_Decl.keyValid || m_Decl.keyVa
 
 void CTableEditDlg::SetFieldsReadOnly() {
   for (const Field& f : m_Decl.fields) {
-    if (f.flags & tbl::kEditableInDelete) continue;
+    if (f.flags & orv::ui::kEditableInDelete) continue;
     if (IsBox(f.kind) || IsRadio(f.kind) || IsCombo(f.kind)) {
       if (QWidget* w = GetDlgItem(f.id)) w->setEnabled(false);
     } else {
@@ -307,17 +307,17 @@ void CTableEditDlg::SetFieldsReadOnly() {
 void CTableEditDlg::OnRecordLoaded() {
   if (m_nModo == EDIT_INSERIMENTO) return;
   for (const Field& f : m_Decl.fields)
-    if (f.lookup != tbl::Lookup::None && tbl::HasText(m_Record.data(), f.offset, f.size)) CheckCodice(f.id, true);
+    if (f.lookup != orv::ui::Lookup::None && orv::ui::HasText(m_Record.data(), f.offset, f.size)) CheckCodice(f.id, true);
 }
 
 void CTableEditDlg::CheckCodice(int fieldId, bool warn) {
   const Field* f = FindField(fieldId);
-  if (f == nullptr || f->lookup == tbl::Lookup::None) return;
+  if (f == nullptr || f->lookup == orv::ui::Lookup::None) return;
   const int w = SiglaWidth(f->lookup);
   std::string sigla(reinterpret_cast<const char*>(m_Record.data() + f->offset), static_cast<size_t>(w));
   std::string name;
   CZEFInput nameField = CZEFInput::FromItem(this, f->nameId);
-  if (!tbl::HasText(m_Record.data(), f->offset, w)) {
+  if (!orv::ui::HasText(m_Record.data(), f->offset, w)) {
     nameField.SetEditText("", 25);
     return;
   }
@@ -328,7 +328,7 @@ void CTableEditDlg::CheckCodice(int fieldId, bool warn) {
   nameField.SetEditText("", 25);
   if (!warn) return;
   const std::string shown(sigla.data(), strnlen(sigla.data(), sigla.size()));
-  ShowWarning(f->lookup == tbl::Lookup::Provincia
+  ShowWarning(f->lookup == orv::ui::Lookup::Provincia
                   ? win::Format("La provincia con sigla \"%-.2s\" non è presente nella tabella."_cp, shown.c_str())
                   : win::Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp, shown.c_str()));
 }
@@ -343,7 +343,7 @@ void CTableEditDlg::SelectCodice(int fieldId) {
   SelectionRequest request;
   request.parent = this;
   request.record = entry;
-  const char* list = f->lookup == tbl::Lookup::Provincia ? "CProvince" : "CNazioni";
+  const char* list = f->lookup == orv::ui::Lookup::Provincia ? "CProvince" : "CNazioni";
   if (RunSelectionDialog(list, request) == win::IDOK) {
     std::memcpy(m_Record.data() + f->offset, entry, static_cast<size_t>(w));
     UpdateData(false);
@@ -367,7 +367,7 @@ bool CTableEditDlg::DeleteRecord() {
 }
 
 // ---- Column and field helpers ----
-namespace tbl {
+namespace orv::ui {
 
 std::string ColText(const unsigned char* rec, int offset, int width) {
   const char* p = reinterpret_cast<const char*>(rec + offset);
@@ -413,4 +413,4 @@ bool HasText(const unsigned char* rec, int offset, int width) {
   return IsBlankField(reinterpret_cast<const char*>(rec + offset), width) == 0;
 }
 
-}  // namespace tbl
+}  // namespace orv::ui

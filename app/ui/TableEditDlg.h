@@ -13,9 +13,9 @@ class QAbstractButton;
 class CTableEditDlg : public CRecordEditDlg {
   Q_OBJECT
  public:
-  explicit CTableEditDlg(tbl::EditDecl decl, QWidget* parent = nullptr);
+  explicit CTableEditDlg(orv::ui::EditDecl decl, QWidget* parent = nullptr);
 
-  const tbl::EditDecl& Decl() const { return m_Decl; }
+  const orv::ui::EditDecl& Decl() const { return m_Decl; }
   // The working record's bytes, for the table's own code.
   unsigned char* Rec() { return m_Record.data(); }
   const unsigned char* Old() const { return m_Loaded.data(); }
@@ -45,13 +45,13 @@ class CTableEditDlg : public CRecordEditDlg {
   // controls below row NextRow().
   QGridLayout* Grid() const { return m_pGrid; }
   int NextRow() const { return m_nNextRow; }
-  const tbl::Field* FindField(int id) const;
+  const orv::ui::Field* FindField(int id) const;
 
  private:
   void BuildFields();
-  void OnBoxClicked(const tbl::Field& f);
+  void OnBoxClicked(const orv::ui::Field& f);
 
-  tbl::EditDecl m_Decl;
+  orv::ui::EditDecl m_Decl;
   QGridLayout* m_pGrid = nullptr;
   int m_nNextRow = 0;
 };

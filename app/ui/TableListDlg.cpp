@@ -45,7 +45,7 @@ constexpr int kBtnNuovo = 1118, kBtnModificaTableListDlg = 1066, kBtnEliminaTabl
 
 }  // namespace
 
-CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
+CTableListDlg::CTableListDlg(orv::ui::ListDecl decl, QWidget* parent)
     : CRecordListDlg(parent), m_Decl(std::move(decl)), m_Search(static_cast<size_t>(m_Decl.recordLength), 0) {
   setWindowTitle(QString::fromStdString(m_Decl.caption));
   auto* outer = new QVBoxLayout(this);
@@ -57,9 +57,9 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
   auto* bottom = m_pBottomRow = new QHBoxLayout();
   auto* search = m_pSearchGrid = new QGridLayout();
   int col = 0;
-  for (const tbl::SearchField& s : m_Decl.search) {
+  for (const orv::ui::SearchField& s : m_Decl.search) {
     search->addWidget(new QLabel(QString::fromUtf8(s.label), this), 0, col);
-    if (s.kind == tbl::Kind::Combo16) {
+    if (s.kind == orv::ui::Kind::Combo16) {
       auto* combo = new QComboBox(this);
       for (const std::string& item : s.items) combo->addItem(QString::fromStdString(item));
       SetDlgItem(s.id, combo);
@@ -67,7 +67,7 @@ CTableListDlg::CTableListDlg(tbl::ListDecl decl, QWidget* parent)
       continue;
     }
     CZEFInput field = CZEFInput::CreateTyped(this, s.id, s.editType, s.width);
-    tbl::FitWidth(field.Control(), std::min(s.width, 30));
+    orv::ui::FitWidth(field.Control(), std::min(s.width, 30));
     search->addWidget(field.Control(), 1, col++);
   }
   auto* cerca = new QPushButton("Cerca", this);
@@ -157,7 +157,7 @@ bool CTableListDlg::OnInitDialog() {
   m_pList->List().setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   const int client = m_pList->List().viewport()->width() > 100 ? m_pList->List().viewport()->width() : m_Decl.listWidth - 40;
   int n = 0;
-  for (const tbl::Column& c : m_Decl.columns) {
+  for (const orv::ui::Column& c : m_Decl.columns) {
     const int width = c.width > 0 ? c.width : std::max(80, client + c.width);
     m_pList->InsertColumn(n, c.heading, c.align, width);
     m_pList->SetColumnFormat(n, c.align);
@@ -184,19 +184,19 @@ bool CTableListDlg::OnInitDialog() {
 }
 
 void CTableListDlg::DoDataExchange(win::CDataExchange* pDX) {
-  for (const tbl::SearchField& s : m_Decl.search) {
+  for (const orv::ui::SearchField& s : m_Decl.search) {
     unsigned char* p = m_Search.data() + s.offset;
     switch (s.kind) {
-      case tbl::Kind::Int16: DDX_ZEFInputShort(pDX, s.id, p); break;
-      case tbl::Kind::Int32: DDX_ZEFInputLong(pDX, s.id, p); break;
-      case tbl::Kind::Double: DDX_ZEFInputDouble(pDX, s.id, p); break;
-      case tbl::Kind::Date: DDX_ZEFInputDate(pDX, s.id, p); break;
-      case tbl::Kind::Combo16:
+      case orv::ui::Kind::Int16: DDX_ZEFInputShort(pDX, s.id, p); break;
+      case orv::ui::Kind::Int32: DDX_ZEFInputLong(pDX, s.id, p); break;
+      case orv::ui::Kind::Double: DDX_ZEFInputDouble(pDX, s.id, p); break;
+      case orv::ui::Kind::Date: DDX_ZEFInputDate(pDX, s.id, p); break;
+      case orv::ui::Kind::Combo16:
         if (auto* combo = Item<QComboBox>(s.id)) {
           if (pDX->m_bSaveAndValidate) {
-            tbl::SetI16(p, 0, static_cast<int16_t>(std::max(0, combo->currentIndex())));
+            orv::ui::SetI16(p, 0, static_cast<int16_t>(std::max(0, combo->currentIndex())));
           } else {
-            const int v = tbl::GetI16(p, 0);
+            const int v = orv::ui::GetI16(p, 0);
             combo->setCurrentIndex(v >= 0 && v < combo->count() ? v : -1);
           }
         }
@@ -213,9 +213,9 @@ void CTableListDlg::ApplicaChiave() {
     if (m_Decl.keys.size() > 1 && IsDlgButtonChecked(m_Decl.keys[k].radioId)) m_nChiave = static_cast<int>(k);
   if (m_nChiave != old && !m_Decl.keys.empty()) {
     const auto& editable = m_Decl.keys[static_cast<size_t>(m_nChiave)].editable;
-    for (const tbl::SearchField& s : m_Decl.search) {
+    for (const orv::ui::SearchField& s : m_Decl.search) {
       const bool on = std::find(editable.begin(), editable.end(), s.id) != editable.end();
-      if (s.kind != tbl::Kind::Combo16) CZEFInput::FromItem(this, s.id).SetReadOnly(!on);
+      if (s.kind != orv::ui::Kind::Combo16) CZEFInput::FromItem(this, s.id).SetReadOnly(!on);
       if (QWidget* w = GetDlgItem(s.id)) w->setEnabled(on);
     }
     m_pList->m_nKeyNumber = static_cast<int8_t>(m_nChiave);
@@ -269,7 +269,7 @@ int CTableListDlg::CheckRange(const unsigned char* rec) { return m_Decl.checkRan
 int CTableListDlg::SkipRow(const unsigned char* rec) { return m_Decl.skipRow ? m_Decl.skipRow(rec) : 0; }
 
 void CTableListDlg::SetSearchFields(const unsigned char* rec) {
-  for (const tbl::SearchField& s : m_Decl.search)
+  for (const orv::ui::SearchField& s : m_Decl.search)
     std::memcpy(m_Search.data() + s.offset, rec + s.offset, static_cast<size_t>(s.size));
   UpdateData(false);
 }
@@ -292,7 +292,7 @@ int CTableListDlg::RunEditDialog(int mode, unsigned char* record) {
 }
 
 bool CTableListDlg::IsSearchField(const QWidget* w) const {
-  for (const tbl::SearchField& s : m_Decl.search) {
+  for (const orv::ui::SearchField& s : m_Decl.search) {
     const auto& only = m_Decl.enterSearches;
     if (!only.empty() && std::find(only.begin(), only.end(), s.id) == only.end()) continue;
     QWidget* f = GetDlgItem(s.id);

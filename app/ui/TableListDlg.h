@@ -17,7 +17,7 @@ class QHBoxLayout;
 class CTableListDlg : public CRecordListDlg {
   Q_OBJECT
  public:
-  explicit CTableListDlg(tbl::ListDecl decl, QWidget* parent = nullptr);
+  explicit CTableListDlg(orv::ui::ListDecl decl, QWidget* parent = nullptr);
 
   // Selection mode: the picker's request (record, number, fields ...).
   SelectionRequest* m_pRequest = nullptr;
@@ -34,7 +34,7 @@ class CTableListDlg : public CRecordListDlg {
 
   // Positions the list on a record: the search fields take its key.
   void PositionOn(const unsigned char* rec);
-  const tbl::ListDecl& Decl() const { return m_Decl; }
+  const orv::ui::ListDecl& Decl() const { return m_Decl; }
   unsigned char* SearchRecord() { return m_Search.data(); }
   // One key segment of the bound file: offset in the record, length, type.
   struct Segment {
@@ -60,7 +60,7 @@ class CTableListDlg : public CRecordListDlg {
 
  private:
   void WriteFirstLastKeys();
-  tbl::ListDecl m_Decl;
+  orv::ui::ListDecl m_Decl;
   QGridLayout* m_pSearchGrid = nullptr;
   QHBoxLayout* m_pBottomRow = nullptr;
   std::vector<unsigned char> m_Search;  // the search fields' bytes, at their record offsets

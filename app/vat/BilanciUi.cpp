@@ -12,10 +12,10 @@
 #include "ReportList.h"
 #include "ZEFMath.h"
 
-namespace bilanci {
+namespace orv::vat {
 
 CReportList* Lista(win::CDialog* dlg, int id, std::initializer_list<Colonna> colonne) {
-  auto* l = griglia::ListaReport(dlg, id, 760, 250);
+  auto* l = orv::ui::ListaReport(dlg, id, 760, 250);
   int c = 0;
   for (const Colonna& x : colonne) {
     l->InsertColumn(c, win::Utf8ToCp1252(x.titolo), LVCFMT_CENTER, x.larghezza);
@@ -71,4 +71,4 @@ void CampiMesi::Esci(win::CDialog* dlg, bool campoDa) {
   Mostra(dlg);
 }
 
-}  // namespace bilanci
+}  // namespace orv::vat

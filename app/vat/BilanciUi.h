@@ -13,11 +13,11 @@
 class CReportList;
 class QGridLayout;
 
-namespace bilanci {
+namespace orv::vat {
 
-using griglia::Bottone;
-using griglia::Campo;
-using griglia::F;
+using orv::ui::Bottone;
+using orv::ui::Campo;
+using orv::ui::F;
 
 struct Colonna {
   const char* titolo;  // UTF-8
@@ -47,4 +47,4 @@ struct CampiMesi {
   void Esci(win::CDialog* dlg, bool campoDa);
 };
 
-}  // namespace bilanci
+}  // namespace orv::vat

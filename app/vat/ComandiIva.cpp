@@ -13,7 +13,7 @@
 #include "StampaRendiconti.h"
 #include "StampaRegistriIVA.h"
 
-namespace iva {
+namespace orv::vat {
 
 std::vector<cmd::MenuDialog> MenuDialogs() {
   auto registro = [](int tipo) {
@@ -49,4 +49,4 @@ std::vector<cmd::MenuDialog> MenuDialogs() {
           {cmd::kSpesometro, [](QWidget* p) { return std::unique_ptr<QDialog>(new CSpesometro(p)); }}};
 }
 
-}  // namespace iva
+}  // namespace orv::vat

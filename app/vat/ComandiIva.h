@@ -5,8 +5,8 @@
 
 #include "MenuCommands.h"
 
-namespace iva {
+namespace orv::vat {
 
 std::vector<cmd::MenuDialog> MenuDialogs();
 
-}  // namespace iva
+}  // namespace orv::vat

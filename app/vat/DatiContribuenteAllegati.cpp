@@ -72,37 +72,37 @@ CDatiContribuenteAllegati::CDatiContribuenteAllegati(QWidget* parent) : CDialog(
   auto* tipo = new QButtonGroup(this);
   g->addWidget(RadioDCIA(this, tipo, kPersonaGiuridica, "Persona giuridica"), 0, 0, 1, 2);
   g->addWidget(RadioDCIA(this, tipo, kPersonaFisica, "Persona Fisica"), 0, 2, 1, 2);
-  griglia::Campo(this, g, 1, 0, kCodiceFiscale, "Codice Fiscale", "Alpha", 16);
-  griglia::Campo(this, g, 1, 2, kPartitaIVA, "Partita IVA", "Alpha", 11);
-  griglia::Campo(this, g, 2, 0, kCognome, "Cognome", "Alpha", 26);
-  griglia::Campo(this, g, 2, 2, kNome, "Nome", "Alpha", 25);
+  orv::ui::Campo(this, g, 1, 0, kCodiceFiscale, "Codice Fiscale", "Alpha", 16);
+  orv::ui::Campo(this, g, 1, 2, kPartitaIVA, "Partita IVA", "Alpha", 11);
+  orv::ui::Campo(this, g, 2, 0, kCognome, "Cognome", "Alpha", 26);
+  orv::ui::Campo(this, g, 2, 2, kNome, "Nome", "Alpha", 25);
   auto* sesso = new QButtonGroup(this);
   g->addWidget(RadioDCIA(this, sesso, kMaschio, "M"), 3, 1);
   g->addWidget(RadioDCIA(this, sesso, kFemmina, "F"), 3, 2);
-  griglia::Campo(this, g, 4, 0, kDataNascita, "Data di nascita (GGMMAAAA)", "Alpha", 8);
-  griglia::Campo(this, g, 5, 0, kLuogoNascita, "Luogo di nascita", "Alpha", 40);
-  griglia::Campo(this, g, 5, 2, kProvinciaNascita, "Provincia", "Alpha", 2);
-  griglia::Campo(this, g, 6, 0, kDenominazione, "Denominazione", "Alpha", 70, 3);
-  griglia::Campo(this, g, 7, 0, kComuneSede, "Comune sede legale", "Alpha", 40);
-  griglia::Campo(this, g, 7, 2, kProvinciaSede, "Provincia", "Alpha", 2);
+  orv::ui::Campo(this, g, 4, 0, kDataNascita, "Data di nascita (GGMMAAAA)", "Alpha", 8);
+  orv::ui::Campo(this, g, 5, 0, kLuogoNascita, "Luogo di nascita", "Alpha", 40);
+  orv::ui::Campo(this, g, 5, 2, kProvinciaNascita, "Provincia", "Alpha", 2);
+  orv::ui::Campo(this, g, 6, 0, kDenominazione, "Denominazione", "Alpha", 70, 3);
+  orv::ui::Campo(this, g, 7, 0, kComuneSede, "Comune sede legale", "Alpha", 40);
+  orv::ui::Campo(this, g, 7, 2, kProvinciaSede, "Provincia", "Alpha", 2);
   outer->addWidget(contribuente);
 
   auto* intermediario = new QGroupBox(QStringLiteral("Intermediario"), this);
   auto* gi = new QGridLayout(intermediario);
-  griglia::Campo(this, gi, 0, 0, kCFIntermediario, "Codice Fiscale", "Alpha", 16);
-  griglia::Campo(this, gi, 0, 2, kNumeroAlboCAF, "Num.Albo CAF", "Alpha", 5);
+  orv::ui::Campo(this, gi, 0, 0, kCFIntermediario, "Codice Fiscale", "Alpha", 16);
+  orv::ui::Campo(this, gi, 0, 2, kNumeroAlboCAF, "Num.Albo CAF", "Alpha", 5);
   auto* fornitura = new QButtonGroup(this);
   gi->addWidget(RadioDCIA(this, fornitura, kFornituraContribuente, "Comunicazione predisposta dal contribuente"), 1,
                 0, 1, 4);
   gi->addWidget(
       RadioDCIA(this, fornitura, kFornituraIntermediario, "Comunicazione predisposta dall'intermediario"), 2, 0, 1, 4);
-  griglia::Campo(this, gi, 3, 0, kDataImpegno, "Data Impegno (GGMMAAAA)", "Alpha", 8);
+  orv::ui::Campo(this, gi, 3, 0, kDataImpegno, "Data Impegno (GGMMAAAA)", "Alpha", 8);
   outer->addWidget(intermediario);
 
   auto* bottoni = new QHBoxLayout();
   bottoni->addStretch(1);
-  bottoni->addWidget(griglia::Bottone(this, IDOK, "&OK", "Conferma"));
-  bottoni->addWidget(griglia::Bottone(this, IDCANCEL, "Esci", "Esci dal programma"));
+  bottoni->addWidget(orv::ui::Bottone(this, IDOK, "&OK", "Conferma"));
+  bottoni->addWidget(orv::ui::Bottone(this, IDCANCEL, "Esci", "Esci dal programma"));
   outer->addLayout(bottoni);
 
   for (const CampoDCIA& c : kCampiDCIA) OnEvent(c.id, kEventChange, [this] { OnChange(); });
@@ -132,7 +132,7 @@ bool CDatiContribuenteAllegati::OnInitDialog() {
   if (!m_bLetto) {
     // Nothing read (the record layer said why): nothing may be saved over it.
     m_Record.Clear();
-    for (const CampoDCIA& c : kCampiDCIA) griglia::F(this, c.id).SetNoEdit(true);
+    for (const CampoDCIA& c : kCampiDCIA) orv::ui::F(this, c.id).SetNoEdit(true);
   }
   m_Letto = m_Record;
   m_bCaricamento = true;

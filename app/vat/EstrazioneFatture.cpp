@@ -20,17 +20,17 @@
 #include "WinTypes.h"
 #include "ZEFInputCtrl.h"
 
-using griglia::Bottone;
-using griglia::F;
+using orv::ui::Bottone;
+using orv::ui::F;
 
 CEstrazioneFatture::CEstrazioneFatture(QWidget* parent) : CReportFrame(639, parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  griglia::Campo(this, g, 0, 0, kDaMese, "Da mese", "Integer", 2);
-  griglia::Campo(this, g, 0, 2, kAMese, "A mese", "Integer", 2);
-  griglia::Campo(this, g, 0, 4, kLimite, "Importo limite", "Real 2", 15);
-  m_pLista = griglia::ListaReport(this, kLista, 900, 300);
+  orv::ui::Campo(this, g, 0, 0, kDaMese, "Da mese", "Integer", 2);
+  orv::ui::Campo(this, g, 0, 2, kAMese, "A mese", "Integer", 2);
+  orv::ui::Campo(this, g, 0, 4, kLimite, "Importo limite", "Real 2", 15);
+  m_pLista = orv::ui::ListaReport(this, kLista, 900, 300);
   outer->addWidget(m_pLista, 1);
   auto* bottoni = new QHBoxLayout();
   bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
@@ -49,9 +49,9 @@ CEstrazioneFatture::~CEstrazioneFatture() { FermaElaborazione(); }
 
 bool CEstrazioneFatture::OnInitDialog() {
   CReportFrame::OnInitDialog();
-  setWindowTitle(m_nTipo == estrazione::kEmesse ? QStringLiteral("Estrazione fatture emesse")
+  setWindowTitle(m_nTipo == orv::vat::kEmesse ? QStringLiteral("Estrazione fatture emesse")
                                                 : QStringLiteral("Estrazione fatture ricevute"));
-  registro_iva::Colonne(m_pLista);
+  orv::vat::Colonne(m_pLista);
   if (!gCommonRecord.GetRecordEsenzioni(&m_Esenzioni)) m_Esenzioni.Clear();
   F(this, kDaMese).SetEditValueLong(1);
   F(this, kAMese).SetEditValueLong(12);
@@ -70,7 +70,7 @@ bool CEstrazioneFatture::PrimaDiElaborare() {
 
 void CEstrazioneFatture::Avvia() {
   EseguiQui([&](std::atomic<int>& running) {
-    m_Esito = estrazione::EstraiFatture(m_nTipo, m_nDa, m_nA, m_dLimite, [&](const tag_MovCon&) {
+    m_Esito = orv::vat::EstraiFatture(m_nTipo, m_nDa, m_nA, m_dLimite, [&](const tag_MovCon&) {
       PumpMessages();
       return running.load() == 1;
     });
@@ -79,17 +79,17 @@ void CEstrazioneFatture::Avvia() {
 }
 
 void CEstrazioneFatture::FineElaborazione(bool completa) {
-  const int tipo = m_nTipo == estrazione::kEmesse ? REGIVA_VENDITE : REGIVA_ACQUISTI;
+  const int tipo = m_nTipo == orv::vat::kEmesse ? REGIVA_VENDITE : REGIVA_ACQUISTI;
   for (const tag_RegIVA& reg : m_Esito.righe) {
     const tag_MovCon r = reg.Riga();
-    registro_iva::AggiungiRiga(m_pLista, reg, r.AliquotaIVA(), tipo == REGIVA_VENDITE && r.SplitPayment() != 0,
+    orv::vat::AggiungiRiga(m_pLista, reg, r.AliquotaIVA(), tipo == REGIVA_VENDITE && r.SplitPayment() != 0,
                                m_Esenzioni);
   }
   if (completa) AvvisaTroppiGruppi();
 }
 
 bool CEstrazioneFatture::AvvisaTroppiGruppi() const {
-  const std::vector<std::string> fatture = estrazione::FattureTroppiGruppi(m_Esito.fatture);
+  const std::vector<std::string> fatture = orv::vat::FattureTroppiGruppi(m_Esito.fatture);
   if (fatture.empty()) return false;
   std::string testo = "Queste fatture hanno più di dieci gruppi IVA (aliquota e natura) e non possono essere "
                       "estratte:\n"_cp;
@@ -103,10 +103,10 @@ void CEstrazioneFatture::OnEstrazione() {
   if (InElaborazione() || !Completa() || m_Esito.fatture.empty()) return;
   if (AvvisaTroppiGruppi()) return;
   const std::string nome =
-      win::Format("Estrazione_Fatture_%s", m_nTipo == estrazione::kEmesse ? "Emesse" : "Ricevute");
+      win::Format("Estrazione_Fatture_%s", m_nTipo == orv::vat::kEmesse ? "Emesse" : "Ricevute");
   std::string path;
   if (!ChooseExportFile(this, "File CSV (*.CSV)|*.csv||", "", nome, &path)) return;
-  ScriviCSV(estrazione::NomeFileCsv(path));
+  ScriviCSV(orv::vat::NomeFileCsv(path));
 }
 
 int CEstrazioneFatture::ScriviCSV(const std::string& path) {
@@ -116,7 +116,7 @@ int CEstrazioneFatture::ScriviCSV(const std::string& path) {
     sink.ShowError();
     return 0;
   }
-  if (!estrazione::ScriviCsvFatture(sink, m_nTipo, m_Esito.fatture) || !sink.Commit()) {
+  if (!orv::vat::ScriviCsvFatture(sink, m_nTipo, m_Esito.fatture) || !sink.Commit()) {
     if (sink.Failed()) sink.ShowError();
     sink.Abandon();
     return 0;

@@ -29,10 +29,10 @@ class CEstrazioneFatture : public CReportFrame {
   // Writes the invoices to path; 1 when the file is in place.
   int ScriviCSV(const std::string& path);
 
-  int m_nTipo = estrazione::kEmesse;  // set before the dialog runs
+  int m_nTipo = orv::vat::kEmesse;  // set before the dialog runs
   std::string m_strFile;               // the path written last
   CReportList* Lista() const { return m_pLista; }
-  const std::vector<estrazione::RecEstrazioneFatture>& Fatture() const { return m_Esito.fatture; }
+  const std::vector<orv::vat::RecEstrazioneFatture>& Fatture() const { return m_Esito.fatture; }
 
  protected:
   bool PrimaDiElaborare() override;
@@ -43,7 +43,7 @@ class CEstrazioneFatture : public CReportFrame {
  private:
   bool AvvisaTroppiGruppi() const;
 
-  estrazione::EsitoEstrazione m_Esito;
+  orv::vat::EsitoEstrazione m_Esito;
   tag_TabESE1 m_Esenzioni;
   int m_nDa = 1, m_nA = 12;
   double m_dLimite = 0;

@@ -22,7 +22,7 @@
 #include "StampaPianoDeiConti.h"
 #include "ZEFBtFile.h"
 
-using bilanci::Testo;
+using orv::vat::Testo;
 using win::Format;
 
 namespace {

@@ -13,7 +13,7 @@
 
 using namespace win;
 
-namespace registro_iva {
+namespace orv::vat {
 
 namespace {
 
@@ -79,4 +79,4 @@ void AggiungiRiga(CReportList* lista, const tag_RegIVA& reg, double aliquota, bo
   if (s >= 0) lista->SetItemText(row, 12, kSegniListaRegistro[s]);
 }
 
-}  // namespace registro_iva
+}  // namespace orv::vat

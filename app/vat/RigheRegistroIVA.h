@@ -10,7 +10,7 @@
 
 class CReportList;
 
-namespace registro_iva {
+namespace orv::vat {
 
 // The counterpart's identifier: VAT number, else fiscal code, else the
 // further identifier, the first one not all zero bytes.
@@ -22,4 +22,4 @@ void Colonne(CReportList* lista);
 void AggiungiRiga(CReportList* lista, const tag_RegIVA& reg, double aliquota, bool split,
                   const tag_TabESE1& esenzioni);
 
-}  // namespace registro_iva
+}  // namespace orv::vat

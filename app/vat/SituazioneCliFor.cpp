@@ -23,8 +23,8 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using bilanci::F;
-using bilanci::Testo;
+using orv::vat::F;
+using orv::vat::Testo;
 
 namespace {
 
@@ -60,9 +60,9 @@ CSituazioneCliFor::CSituazioneCliFor(QWidget* parent) : CReportFrame(567, parent
   auto* fornitori = new QRadioButton(QStringLiteral("Fornitori"), this);
   SetDlgItem(kFornitori, fornitori);
   g->addWidget(fornitori, 0, 1);
-  bilanci::Campo(this, g, 1, 0, kDaData, "Dal", "Date DD MM YYYY", 10);
-  bilanci::Campo(this, g, 1, 2, kAData, "Al", "Date DD MM YYYY", 10);
-  m_pLista = bilanci::Lista(this, kLista,
+  orv::vat::Campo(this, g, 1, 0, kDaData, "Dal", "Date DD MM YYYY", 10);
+  orv::vat::Campo(this, g, 1, 2, kAData, "Al", "Date DD MM YYYY", 10);
+  m_pLista = orv::vat::Lista(this, kLista,
                             {{"Num.", LVCFMT_RIGHT, 50},
                              {"Codice", LVCFMT_LEFT, 110},
                              {"Denominazione", LVCFMT_LEFT, 250},
@@ -208,7 +208,7 @@ void CSituazioneCliFor::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   for (int i = 0; i < 5; ++i) DevOutText(xs[i], 100, titoli[i], 0, 2, 0);
   auto importi = [&](int y, std::initializer_list<double> v) {
     int i = 0;
-    for (double x : v) DevOutText(xs[i++] - 10, y, bilanci::ImportoStampa(x).c_str(), 0, 2, 0);
+    for (double x : v) DevOutText(xs[i++] - 10, y, orv::vat::ImportoStampa(x).c_str(), 0, 2, 0);
   };
   int y = 136;
   for (int i = primo; i < fine; ++i, y += kRiga) {

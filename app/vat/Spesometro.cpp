@@ -28,9 +28,9 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-using griglia::Bottone;
-using griglia::F;
-using spesometro::RigaSpesometro;
+using orv::ui::Bottone;
+using orv::ui::F;
+using orv::vat::RigaSpesometro;
 
 namespace {
 
@@ -43,13 +43,13 @@ struct ColoriSpesometro {
   bool predefiniti = true;
 };
 ColoriSpesometro Colori(const RigaSpesometro& r) {
-  const bool cf = !spesometro::Vuoto(r.codiceFiscale), piva = !spesometro::Vuoto(r.partitaIVA);
+  const bool cf = !orv::vat::Vuoto(r.codiceFiscale), piva = !orv::vat::Vuoto(r.partitaIVA);
   if (IsValidCodiceFiscaleOrPartitaIVA(r.codiceFiscale.c_str()) && IsValidPartitaIVA(r.partitaIVA.c_str())) return {};
   if (cf && !piva && IsValidCodiceFiscaleOrPartitaIVA(r.codiceFiscale.c_str())) return {};
   if (!cf && piva && IsValidCodiceFiscaleOrPartitaIVA(r.partitaIVA.c_str()))
     return {Qt::black, QColor(230, 230, 0), false};
   if (!cf && !piva)
-    return {Qt::white, spesometro::Vuoto(r.partitaIVAEstera) ? QColor(255, 0, 0) : QColor(0, 0, 230), false};
+    return {Qt::white, orv::vat::Vuoto(r.partitaIVAEstera) ? QColor(255, 0, 0) : QColor(0, 0, 230), false};
   return {Qt::black, QColor(255, 200, 200), false};
 }
 
@@ -66,13 +66,13 @@ CSpesometro::CSpesometro(QWidget* parent) : CReportFrame(606, parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  griglia::Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
-  griglia::Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
-  griglia::Campo(this, g, 0, 4, kLimite, "Importo limite", "Real 2", 15);
+  orv::ui::Campo(this, g, 0, 0, kDaData, "Da data", "Date DD MM YYYY", 10);
+  orv::ui::Campo(this, g, 0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
+  orv::ui::Campo(this, g, 0, 4, kLimite, "Importo limite", "Real 2", 15);
   auto* escludi = new QCheckBox(QStringLiteral("Escludi i nominativi con solo il numero VAT"), this);
   SetDlgItem(kEscludi, escludi);
   g->addWidget(escludi, 1, 0, 1, 4);
-  m_pLista = griglia::ListaReport(this, kLista, 900, 300);
+  m_pLista = orv::ui::ListaReport(this, kLista, 900, 300);
   outer->addWidget(m_pLista, 1);
   auto* bottoni = new QHBoxLayout();
   bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
@@ -132,10 +132,10 @@ bool CSpesometro::PrimaDiElaborare() {
 }
 
 void CSpesometro::Avvia() {
-  const spesometro::Selezione sel = m_Selezione;
+  const orv::vat::Selezione sel = m_Selezione;
   AvviaLavoro([this, sel](std::atomic<int>& running) {
     int stato = 0;
-    const bool completa = spesometro::Scansione(
+    const bool completa = orv::vat::Scansione(
         sel, running, [this](const RigaSpesometro& r) { Consegna([this, r] { AggiungiRiga(r); }); }, &stato);
     Consegna([this, stato] { m_nStato = stato; });
     return completa;
@@ -167,7 +167,7 @@ void CSpesometro::AggiungiRiga(const RigaSpesometro& r) {
 
 void CSpesometro::FineElaborazione(bool) {
   if (m_nStato != 0) gBtFile.BtError(B_GET_GREATER, m_nStato, "MCO - GioCo (2)");
-  m_Quadri = spesometro::CostruisciQuadri(m_Righe);
+  m_Quadri = orv::vat::CostruisciQuadri(m_Righe);
 }
 
 void CSpesometro::OnContribuente() {
@@ -177,7 +177,7 @@ void CSpesometro::OnContribuente() {
 }
 
 bool CSpesometro::RifiutaSenzaAnagrafica() const {
-  const std::vector<std::string> righe = spesometro::RigheSenzaAnagrafica(m_Righe);
+  const std::vector<std::string> righe = orv::vat::RigheSenzaAnagrafica(m_Righe);
   if (righe.empty()) return false;
   MostraRifiuto("Estrazione non eseguita: queste righe non hanno l'anagrafica del nominativo:", righe);
   return true;
@@ -206,13 +206,13 @@ void CSpesometro::OnEstrazione() {
 
 int CSpesometro::EsportaCSV(const std::string& path) {
   if (!Esportabile()) return 0;
-  const std::vector<std::string> nomi = spesometro::FileQuadri(path);
+  const std::vector<std::string> nomi = orv::vat::FileQuadri(path);
   const size_t quante[] = {m_Quadri.fe.size(), m_Quadri.fr.size(), m_Quadri.fa.size()};
   bool scritto = false;
   for (int q = 0; q < 3; ++q) {
     if (quante[q] == 0) continue;
     CExportSink sink;
-    if (!sink.Open(nomi[static_cast<size_t>(q)]) || !spesometro::ScriviQuadro(sink, q, m_Quadri) || !sink.Commit()) {
+    if (!sink.Open(nomi[static_cast<size_t>(q)]) || !orv::vat::ScriviQuadro(sink, q, m_Quadri) || !sink.Commit()) {
       sink.ShowError();
       return 0;
     }
@@ -244,7 +244,7 @@ int CSpesometro::EsportaExcel(const std::string& path) {
     if (st == 0) st = x.AddCellString(t);
   if (st == 0) st = x.EndRow();
   for (const RigaSpesometro& r : m_Righe) {
-    const bool privato = spesometro::Vuoto(r.partitaIVA);
+    const bool privato = orv::vat::Vuoto(r.partitaIVA);
     if (st == 0) st = x.BeginRow();
     if (st == 0) st = x.AddCellString(privato ? "C.FIS." : "P.IVA");
     if (st == 0) st = x.AddCellString(r.tipo == 2 ? "Cliente" : r.tipo == 3 ? "Fornitore" : "...");
@@ -273,7 +273,7 @@ int CSpesometro::EsportaTelematico(const std::string& path) {
   if (!Esportabile()) return 0;
   tag_TabDCIA dcia;
   if (!gCommonRecord.GetRecordDatiContribuente(&dcia)) return 0;
-  const std::vector<std::string> problemi = spesometro::ControllaTelematico(dcia, m_Righe);
+  const std::vector<std::string> problemi = orv::vat::ControllaTelematico(dcia, m_Righe);
   if (!problemi.empty()) {
     MostraRifiuto("Il file telematico non è stato scritto. Controllare:"_cp, problemi);
     return 0;
@@ -284,7 +284,7 @@ int CSpesometro::EsportaTelematico(const std::string& path) {
     return 0;
   }
   std::string errore;
-  if (!spesometro::ScriviTelematico(sink, dcia, gEsercizio, m_Righe, &errore) || !sink.Commit()) {
+  if (!orv::vat::ScriviTelematico(sink, dcia, gEsercizio, m_Righe, &errore) || !sink.Commit()) {
     if (sink.Failed()) sink.ShowError();
     else win::AfxMessageBox(errore, win::MB_OK | win::MB_ICONEXCLAMATION);
     sink.Abandon();

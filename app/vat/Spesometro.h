@@ -36,8 +36,8 @@ class CSpesometro : public CReportFrame {
   int EsportaTelematico(const std::string& path);
 
   CReportList* Lista() const { return m_pLista; }
-  const std::vector<spesometro::RigaSpesometro>& Righe() const { return m_Righe; }
-  const spesometro::Quadri& Quadri() const { return m_Quadri; }
+  const std::vector<orv::vat::RigaSpesometro>& Righe() const { return m_Righe; }
+  const orv::vat::Quadri& Quadri() const { return m_Quadri; }
   std::string m_strFile;  // the path chosen last
 
  protected:
@@ -47,14 +47,14 @@ class CSpesometro : public CReportFrame {
   bool HaRighe() const override { return !m_Righe.empty(); }
 
  private:
-  void AggiungiRiga(const spesometro::RigaSpesometro& r);
+  void AggiungiRiga(const orv::vat::RigaSpesometro& r);
   bool Esportabile() const;
   bool RifiutaSenzaAnagrafica() const;
 
   tag_TabF1 m_ParametriFatturazione;
-  spesometro::Selezione m_Selezione;
-  std::vector<spesometro::RigaSpesometro> m_Righe;
-  spesometro::Quadri m_Quadri;
+  orv::vat::Selezione m_Selezione;
+  std::vector<orv::vat::RigaSpesometro> m_Righe;
+  orv::vat::Quadri m_Quadri;
   int m_nStato = 0;  // a read error of the last run
   CReportList* m_pLista = nullptr;
 };

@@ -55,7 +55,7 @@ CStampaAllegatiCliFor::CStampaAllegatiCliFor(QWidget* parent) : CReportFrame(340
   }
   scelte->addStretch(1);
   outer->addLayout(scelte);
-  m_pLista = bilanci::Lista(this, kLista,
+  m_pLista = orv::vat::Lista(this, kLista,
                             {{"C/F", LVCFMT_CENTER, 50},
                              {"Num.", LVCFMT_RIGHT, 50},
                              {"Codice", LVCFMT_LEFT, 110},

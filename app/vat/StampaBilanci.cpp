@@ -26,10 +26,10 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-using bilanci::F;
-using bilanci::Importo;
-using bilanci::ImportoStampa;
-using bilanci::Testo;
+using orv::vat::F;
+using orv::vat::Importo;
+using orv::vat::ImportoStampa;
+using orv::vat::Testo;
 
 namespace {
 constexpr int kRigaStampaBilanci = 34;
@@ -39,16 +39,16 @@ CStampaBilanci::CStampaBilanci(QWidget* parent) : CReportFrame(306, parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  using bilanci::Campo;
+  using orv::vat::Campo;
   m_Mesi.Crea(this, g);
   Campo(this, g, 1, 0, kMastro, "Mastro", "Integer", 7);
   Campo(this, g, 1, 2, kCodice, "", "Alpha uppercase", 15);
   Campo(this, g, 1, 4, kDescrizione, "", "Alpha", 40).SetNoEdit(true);
-  g->addWidget(griglia::BottoneCerca(this, kCerca, "Ricerca mastro"), 1, 6);
+  g->addWidget(orv::ui::BottoneCerca(this, kCerca, "Ricerca mastro"), 1, 6);
   auto* nulli = new QCheckBox(QStringLiteral("Saldi nulli"), this);
   SetDlgItem(kSaldiNulli, nulli);
   g->addWidget(nulli, 2, 0, 1, 2);
-  m_pLista = bilanci::Lista(this, kLista,
+  m_pLista = orv::vat::Lista(this, kLista,
                             {{"Num.", LVCFMT_RIGHT, 50},
                              {"Codice", LVCFMT_LEFT, 110},
                              {"Descrizione", LVCFMT_LEFT, 250},
@@ -196,7 +196,7 @@ void CStampaBilanci::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int n = static_cast<int>(m_Esito.righe.size());
   const int primo = (pagina - 1) * kRighePerPagina, fine = std::min(primo + kRighePerPagina, n);
   const std::string titolo = win::Format("%s - %s/%s %d in data %10.10s - Pagina %d", Titolo().c_str(),
-                                         bilanci::NomeMese(m_Mesi.da), bilanci::NomeMese(m_Mesi.a), gEsercizio,
+                                         orv::vat::NomeMese(m_Mesi.da), orv::vat::NomeMese(m_Mesi.a), gEsercizio,
                                          gUtil.Format10D(gUtil.DatNow()).c_str(), pagina);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
@@ -276,7 +276,7 @@ int CStampaBilanci::EsportaExcel(const std::string& path) {
   };
   riga([&] { if (st == 0) st = x.AddCellStringMerge(5, Titolo().c_str(), "Tit"); });
   riga([&] {
-    const std::string s = win::Format("%s/%s %d in data %s", bilanci::NomeMese(m_Mesi.da), bilanci::NomeMese(m_Mesi.a),
+    const std::string s = win::Format("%s/%s %d in data %s", orv::vat::NomeMese(m_Mesi.da), orv::vat::NomeMese(m_Mesi.a),
                                       gEsercizio, gUtil.Format10D(gUtil.DatNow()).c_str());
     if (st == 0) st = x.AddCellStringMerge(5, s.c_str(), "Tit");
   });

@@ -40,7 +40,7 @@ class CStampaBilanci : public CReportFrame {
   CReportList* Lista() const { return m_pLista; }
   const EsitoBilanci& Esito() const { return m_Esito; }
   const tag_RecAna& Mastro() const { return m_Mastro; }
-  bilanci::CampiMesi m_Mesi{kDaMese, kAMese, kNomeDaMese, kNomeAMese};
+  orv::vat::CampiMesi m_Mesi{kDaMese, kAMese, kNomeDaMese, kNomeAMese};
   std::string m_strFileXml;
   int m_nPagine = 0;
 

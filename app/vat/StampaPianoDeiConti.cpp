@@ -30,7 +30,7 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-using bilanci::Testo;
+using orv::vat::Testo;
 
 namespace {
 constexpr int kRigaStampaPianoDeiConti = 34;
@@ -55,7 +55,7 @@ CStampaPianoDeiConti::CStampaPianoDeiConti(QWidget* parent) : CZEFPrnPreViewDlg(
   gruppo("Selezione", {{kSottoconti, "&Sottoconti"}, {kClienti, "&Clienti"}, {kFornitori, "&Fornitori"}});
   gruppo("Ordinamento", {{kNumero, "&Numero"}, {kCodice, "C&odice"}, {kDescrizione, "&Descrizione"}});
   auto* xml = new QHBoxLayout();
-  xml->addWidget(bilanci::Bottone(this, kFileXml, "Estrazione su file &XML per excel",
+  xml->addWidget(orv::vat::Bottone(this, kFileXml, "Estrazione su file &XML per excel",
                                   "Estrazione su file XML in formato Excel"));
   auto* scambio = new QCheckBox(QStringLiteral("Estrazione per scambio dai"), this);
   SetDlgItem(kScambio, scambio);

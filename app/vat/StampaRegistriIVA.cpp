@@ -32,8 +32,8 @@ std::string ImportoStampaRegistriIVA(double v, int larghezza = 15) { return Form
 std::string Aliquota(double v) { return v == 0 ? "  " : Format("%2.0lf", v); }
 std::string TestoStampaRegistriIVA(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
-using registro_iva::Identificativo;
-using registro_iva::Segno;
+using orv::vat::Identificativo;
+using orv::vat::Segno;
 
 const char* const kSegniCarta[] = {"*A", "*B", "*C", "*D", "*E", "*F", "*P"};
 
@@ -65,7 +65,7 @@ CStampaRegistriIVA::CStampaRegistriIVA(QWidget* parent) : CReportFrame(304, pare
   auto* solo = new QCheckBox(QStringLiteral("Stampa solo il riepilogo"), this);
   SetDlgItem(kSoloRiepilogo, solo);
   g->addWidget(solo, 0, 3);
-  m_pLista = griglia::ListaReport(this, kLista, 900, 250);
+  m_pLista = orv::ui::ListaReport(this, kLista, 900, 250);
   outer->addWidget(m_pLista, 2);
   m_pRiepilogo = new CReportList(this);
   m_pRiepilogo->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -112,7 +112,7 @@ bool CStampaRegistriIVA::OnInitDialog() {
                                {"IVA ind. 50%", 100, LVCFMT_RIGHT},
                                {"Imp. ind. 60%", 100, LVCFMT_RIGHT},
                                {"IVA ind. 60%", 100, LVCFMT_RIGHT}};
-  registro_iva::Colonne(m_pLista);
+  orv::vat::Colonne(m_pLista);
   int c = 0;
   for (const Colonna& x : riepilogo) {
     m_pRiepilogo->InsertColumn(c, x.titolo, LVCFMT_CENTER, x.larghezza);
@@ -181,7 +181,7 @@ void CStampaRegistriIVA::FineElaborazione(bool completa) {
 
 void CStampaRegistriIVA::AggiungiRiga(const tag_RegIVA& reg) {
   const tag_MovCon r = reg.Riga();
-  registro_iva::AggiungiRiga(m_pLista, reg, m_Registro.Aliquota(r), m_Registro.Split(r), m_Esenzioni);
+  orv::vat::AggiungiRiga(m_pLista, reg, m_Registro.Aliquota(r), m_Registro.Split(r), m_Esenzioni);
 }
 
 void CStampaRegistriIVA::AvvisaPercentuali() {

@@ -21,10 +21,10 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-using bilanci::F;
-using bilanci::Importo;
-using bilanci::ImportoStampa;
-using bilanci::Testo;
+using orv::vat::F;
+using orv::vat::Importo;
+using orv::vat::ImportoStampa;
+using orv::vat::Testo;
 using win::Utf8ToCp1252;
 
 namespace {
@@ -56,7 +56,7 @@ CStampaRendiconto::CStampaRendiconto(const TestiRendiconto& testi, QWidget* pare
   auto* nulli = new QCheckBox(QStringLiteral("Saldi nulli"), this);
   SetDlgItem(kSaldiNulli, nulli);
   g->addWidget(nulli, 1, 0, 1, 2);
-  m_pLista = bilanci::Lista(this, kLista,
+  m_pLista = orv::vat::Lista(this, kLista,
                             {{"Num.", LVCFMT_RIGHT, 50},
                              {"Codice", LVCFMT_LEFT, 110},
                              {"Descrizione", LVCFMT_LEFT, 250},
@@ -174,7 +174,7 @@ void CStampaRendiconto::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int n = static_cast<int>(m_Esito.righe.size());
   const int primo = (pagina - 1) * kRighePerPagina, fine = std::min(primo + kRighePerPagina, n);
   const std::string titolo = win::Format("%s - %s/%s %d in data %10.10s - Pagina %d", m_Testi.stampa,
-                                         bilanci::NomeMese(m_Mesi.da), bilanci::NomeMese(m_Mesi.a), gEsercizio,
+                                         orv::vat::NomeMese(m_Mesi.da), orv::vat::NomeMese(m_Mesi.a), gEsercizio,
                                          gUtil.Format10D(gUtil.DatNow()).c_str(), pagina);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());

@@ -52,7 +52,7 @@ class CStampaRendiconto : public CReportFrame {
   const EsitoRendiconto& Esito() const { return m_Esito; }
   // "Perdita"/"Utile" or "Attività"/"Passività" (cp1252) for the totals.
   std::string Risultato() const;
-  bilanci::CampiMesi m_Mesi{kDaMese, kAMese, kNomeDaMese, kNomeAMese};
+  orv::vat::CampiMesi m_Mesi{kDaMese, kAMese, kNomeDaMese, kNomeAMese};
   std::string m_strFileXml;
   int m_nPagine = 0;
 

@@ -54,7 +54,7 @@
 namespace {
 
 using bench::Fail;
-using importa::CImportTxt;
+using orv::exchange::CImportTxt;
 
 int Scala() {
   const char* s = std::getenv("ORV_BENCH_SCALE");
@@ -213,7 +213,7 @@ std::string FileFatture(int n) {
   return s;
 }
 
-CImportTxt::Esito Importa(importa::Importazione& imp, const std::string& path) {
+CImportTxt::Esito Importa(orv::exchange::Importazione& imp, const std::string& path) {
   CImportTxt f(imp);
   if (!f.Leggi(path) || !f.Controlla()) {
     for (const auto& r : f.Rifiuti()) std::fprintf(stderr, "%s\n", r.c_str());
@@ -241,7 +241,7 @@ void Prepara() {
   Scrivi(gDir + "/fatture300.txt", FileFatture(kDaContabilizzare));
   gBase300 = Copia(false, gBase);
   Apri(gBase300);
-  auto imp = importa::ImportazioneFatture();
+  auto imp = orv::exchange::ImportazioneFatture();
   if (Importa(*imp, gDir + "/fatture300.txt") != CImportTxt::Esito::Completa) Fail("300 invoices");
   ChiudiTuttiIFile();
 }
@@ -277,7 +277,7 @@ void Misura(benchmark::State& state, const std::string& name, bool server, const
 void ImportArticoli(benchmark::State& state, bool server) {
   if (!Pronto(state, server)) return;
   Misura(state, "ImportArticoli", server, gBase, [] {
-    auto imp = importa::ImportazioneArticoli();
+    auto imp = orv::exchange::ImportazioneArticoli();
     if (Importa(*imp, gArticoli) != CImportTxt::Esito::Completa) Fail("articles");
   });
 }
@@ -285,20 +285,20 @@ void ImportArticoli(benchmark::State& state, bool server) {
 void ImportFatture(benchmark::State& state, bool server) {
   if (!Pronto(state, server)) return;
   Misura(state, "ImportFatture", server, gBase, [] {
-    auto imp = importa::ImportazioneFatture();
+    auto imp = orv::exchange::ImportazioneFatture();
     if (Importa(*imp, gFatture) != CImportTxt::Esito::Completa) Fail("invoices");
   });
 }
 
-contabilizza::IntervalloFatture Anno() {
+orv::accounting::IntervalloFatture Anno() {
   return {gUtil.SecondsFromYMD(2024, 1, 1), gUtil.SecondsFromYMD(2024, 12, 31), INT32_MAX};
 }
 
 void Contabilizza() {
-  contabilizza::ContestoFatture c;
-  const auto errori = contabilizza::PreparaFatture(c);
+  orv::accounting::ContestoFatture c;
+  const auto errori = orv::accounting::PreparaFatture(c);
   if (!errori.empty()) Fail(errori.front().c_str());
-  const auto e = contabilizza::ContabilizzaFatture(c, Anno(), 0, nullptr);
+  const auto e = orv::accounting::ContabilizzaFatture(c, Anno(), 0, nullptr);
   if (e.status != 9 || e.contabilizzate != kDaContabilizzare) Fail("posting");
 }
 
@@ -346,7 +346,7 @@ void BM_Libpq_ImportArticoli(benchmark::State& state) {
   if (!Pronto(state, true)) return;
   const std::string root = Copia(true, gBase);
   Apri(root);
-  auto imp = importa::ImportazioneArticoli();
+  auto imp = orv::exchange::ImportazioneArticoli();
   if (Importa(*imp, gArticoli) != CImportTxt::Esito::Completa) Fail("articles");
   ChiudiTuttiIFile();
   std::string address, rel;

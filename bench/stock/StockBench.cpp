@@ -62,7 +62,7 @@ void Prepare() {
     }
   }
   if (gBtFile.CloseTran(0) != 0) Fail("commit failed");
-  gDlg = magazzino::MakeArchivioArticoli();
+  gDlg = orv::stock::MakeArchivioArticoli();
   gDlg->resize(1000, 600);
   gDlg->show();
   QApplication::processEvents();

@@ -19,7 +19,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-namespace chiusure {
+namespace orv::accounting {
 
 namespace {
 
@@ -331,4 +331,4 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
   return e;
 }
 
-}  // namespace chiusure
+}  // namespace orv::accounting

@@ -15,7 +15,7 @@
 
 #include "RecordsContabilita.h"
 
-namespace chiusure {
+namespace orv::accounting {
 
 // Called after every record: the line to show (cp1252; empty when none).
 using Passo = std::function<void(const std::string& testo)>;
@@ -74,4 +74,4 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
 // balance-sheet row, 3 the contra-account is missing, other an error.
 EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& running, const Passo& passo);
 
-}  // namespace chiusure
+}  // namespace orv::accounting

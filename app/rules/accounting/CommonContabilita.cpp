@@ -469,7 +469,7 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
       fatturaFatta = true;
       ok = RilasciaFattura(r);
     }
-    if (ok && !pagamentoFatto && contabilizza::RigaPagamento(r, parametri)) {
+    if (ok && !pagamentoFatto && orv::accounting::RigaPagamento(r, parametri)) {
       pagamentoFatto = true;
       ok = RilasciaPagamento(r);
     }

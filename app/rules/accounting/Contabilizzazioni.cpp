@@ -31,7 +31,7 @@
 
 using win::Format;
 
-namespace contabilizza {
+namespace orv::accounting {
 namespace {
 
 struct KeyContabilizza {
@@ -77,7 +77,7 @@ void MostraContab(IAvanzamentoTotali* a, long n, const std::string& t) {
 // A parameter account that must be set and of its kind.
 void ContoRichiesto(std::vector<std::string>& out, int32_t numero, int16_t tipo, const char* nome) {
   if (numero == 0) return;  // reported by the caller's own message
-  if (!contabilita::ContoDelTipo(numero, tipo))
+  if (!orv::accounting::ContoDelTipo(numero, tipo))
     out.push_back(Format("Il conto %d indicato come \"%s\" nei parametri operativi\n"
                          "non esiste o non è del tipo richiesto."_cp,
                          numero, nome));
@@ -150,14 +150,14 @@ int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee)
         it->SetCausaleIVA(civ);
         if (pa) it->SetSplitPayment(1);
         it->SetImponibile(gMath.AdjustDouble(it->Imponibile() + importo));
-        it->SetImportoIVA(contabilita::CalcolaIVA(it->Imponibile(), civ.Aliquota()));
+        it->SetImportoIVA(orv::accounting::CalcolaIVA(it->Imponibile(), civ.Aliquota()));
       } else {
         tag_CPar l;
         l.SetConto(d.ContoVendite());
         l.SetCausaleIVA(civ);
         if (pa) l.SetSplitPayment(1);
         l.SetImponibile(importo);
-        l.SetImportoIVA(contabilita::CalcolaIVA(importo, civ.Aliquota()));
+        l.SetImportoIVA(orv::accounting::CalcolaIVA(importo, civ.Aliquota()));
         l.SetTotale(gMath.AdjustDouble(l.Imponibile() + l.ImportoIVA()));
         linee.push_back(l);
       }
@@ -384,7 +384,7 @@ std::vector<std::string> PreparaFatture(ContestoFatture& ctx) {
 std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, const IntervalloFatture& r,
                                                     int forzato) {
   std::vector<std::string> out;
-  if (!contabilita::DataNellEsercizio(r.daData) || !contabilita::DataNellEsercizio(r.aData)) {
+  if (!orv::accounting::DataNellEsercizio(r.daData) || !orv::accounting::DataNellEsercizio(r.aData)) {
     out.push_back(Format("Le date dell'intervallo devono essere nell'esercizio %d.", gEsercizio));
     return out;
   }
@@ -501,7 +501,7 @@ std::vector<std::string> PreparaPagamenti(ContestoPagamenti& ctx) {
 std::vector<std::string> ControllaIntervalloPagamenti(const IntervalloPagamenti& r) {
   std::vector<std::string> out;
   if (r.aData == 0.0 || r.daData > r.aData) out.push_back("L'intervallo di date non è valido."_cp);
-  if (!r.usaDataPagamento && !contabilita::DataNellEsercizio(r.dataRegistrazione))
+  if (!r.usaDataPagamento && !orv::accounting::DataNellEsercizio(r.dataRegistrazione))
     out.push_back(Format("La data di registrazione deve essere nell'esercizio %d.", gEsercizio));
   return out;
 }
@@ -563,7 +563,7 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       ++esito.senzaConto;
     } else if (importo == 0.0) {
       scarta("importo zero");
-    } else if (!contabilita::DataNellEsercizio(registrazione)) {
+    } else if (!orv::accounting::DataNellEsercizio(registrazione)) {
       scarta("data di registrazione fuori esercizio");
     } else if (!gCommonRecord.CheckRecordFatturaDiVendita(&f, p.DataFattura(), p.NumeroFattura())) {
       scarta("fattura inesistente");
@@ -825,4 +825,4 @@ int EsportaControllo(const EsitoControllo& e, const std::string& path) {
   return st == 0 && chiusura == 0 ? 1 : 0;
 }
 
-}  // namespace contabilizza
+}  // namespace orv::accounting

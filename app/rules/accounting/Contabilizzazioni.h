@@ -16,7 +16,7 @@
 #include "RecordsTabelle.h"
 #include "TotaliPDC.h"
 
-namespace contabilizza {
+namespace orv::accounting {
 
 // ---- Sales invoices ----
 
@@ -142,4 +142,4 @@ int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamen
 // The list as an XML spreadsheet; the writer reports a failure. 1 on success.
 int EsportaControllo(const EsitoControllo& e, const std::string& path);
 
-}  // namespace contabilizza
+}  // namespace orv::accounting

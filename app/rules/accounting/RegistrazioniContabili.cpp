@@ -17,7 +17,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-namespace contabilita {
+namespace orv::accounting {
 
 namespace {
 
@@ -388,4 +388,4 @@ std::string DettagliRiga(const tag_MCO& m) {
   return s;
 }
 
-}  // namespace contabilita
+}  // namespace orv::accounting

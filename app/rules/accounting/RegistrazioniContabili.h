@@ -16,7 +16,7 @@
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
 
-namespace contabilita {
+namespace orv::accounting {
 
 // Edit modes of the movement edit.
 constexpr int kInserimento = 0;
@@ -101,4 +101,4 @@ int RiparaIVAMovimenti();
 // The text of "Dettagli Record": the stored fields of one movement row.
 std::string DettagliRiga(const tag_MCO& riga);
 
-}  // namespace contabilita
+}  // namespace orv::accounting

@@ -46,7 +46,7 @@ namespace {
 // *letto when the movement was read (the file no longer stands on r).
 bool RiferimentoVenditeElemento(tag_MCO& r, bool* letto) {
   if (r.TipoMovimento() != MCO_IVA_ACQUISTI) return true;
-  if (!elemento_iva::Integrazione(r.MovCon())) {
+  if (!orv::vat::Integrazione(r.MovCon())) {
     r.SetRiferimentoVendite(0);
     return true;
   }

@@ -41,7 +41,7 @@ QuoteIVA QuoteElementi(const CCParArray& linee, const CTipIVAArray* riepilogo) {
   QuoteIVA q;
   for (const tag_CPar& l : linee) {
     q.iva.push_back(l.ImportoIVA());
-    q.indetraibile.push_back(elemento_iva::Indetraibile(l.ImportoIVA(), l.Indetraibile()));
+    q.indetraibile.push_back(orv::vat::Indetraibile(l.ImportoIVA(), l.Indetraibile()));
   }
   if (!riepilogo) return q;
   for (const tag_TipIVA_T& e : *riepilogo) {
@@ -55,8 +55,8 @@ QuoteIVA QuoteElementi(const CCParArray& linee, const CTipIVAArray* riepilogo) {
       ind.push_back(q.indetraibile[i]);
     }
     const double p = linee[indici.back()].Indetraibile();
-    iva = elemento_iva::Ripartisci(e.ImportoIVA(), iva);
-    ind = elemento_iva::Ripartisci(elemento_iva::Indetraibile(e.ImportoIVA(), p), ind);
+    iva = orv::vat::Ripartisci(e.ImportoIVA(), iva);
+    ind = orv::vat::Ripartisci(orv::vat::Indetraibile(e.ImportoIVA(), p), ind);
     for (size_t k = 0; k < indici.size(); ++k) {
       q.iva[indici[k]] = iva[k];
       q.indetraibile[indici[k]] = ind[k];
@@ -79,7 +79,7 @@ void CCommonContabilita::CalcRiepilogoIVA(const CCParArray& righe, CTipIVAArray&
     if (e) {
       // Several lines of one code: the VAT is recomputed on their sum.
       e->SetImponibile(gMath.AdjustDouble(e->Imponibile() + l.Imponibile()));
-      e->SetImportoIVA(elemento_iva::IvaDi(e->Imponibile(), e->Aliquota()));
+      e->SetImportoIVA(orv::vat::IvaDi(e->Imponibile(), e->Aliquota()));
       continue;
     }
     tag_TipIVA_T n;
@@ -236,7 +236,7 @@ int CCommonContabilita::GeneraRigheContropartite(const tag_MovCon* modello, cons
       righe.push_back(Riga(b, MCO_ORDINARIO, 'D', l.Conto(), ivaAcquisti, x, x, kExtra));
       righe.push_back(Riga(b, MCO_ORDINARIO, 'A', ivaAcquisti, l.Conto(), x, x, kExtra));
     }
-    if (elemento_iva::Integrazione(l)) {
+    if (orv::vat::Integrazione(l)) {
       const double v = quote.iva[indice(l)];
       righe.push_back(Riga(b, MCO_ORDINARIO, 'D', c, l.Conto(), v, v, kExtra));
       righe.push_back(Riga(b, MCO_ORDINARIO, 'A', ivaAcquisti, c, v, v, kExtra));

@@ -18,7 +18,7 @@
 #include "XmlDocument.h"
 #include "ZEFUtil.h"
 
-namespace contabilita {
+namespace orv::accounting {
 
 namespace {
 
@@ -441,4 +441,4 @@ std::string TestoRiferimento(const tag_MovCon& m) {
   return FormatNumberStrShort(m.Riferimento(), 6, 0, FN_COMPATTO);
 }
 
-}  // namespace contabilita
+}  // namespace orv::accounting

@@ -17,7 +17,7 @@
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 
-namespace contabilita {
+namespace orv::accounting {
 
 // ---- General journal ----
 
@@ -186,4 +186,4 @@ std::vector<int32_t> ImpaginaFatture(const std::vector<RigaControllo>& righe);
 // reference alone, compact, when the row has no register reference.
 std::string TestoRiferimento(const tag_MovCon& m);
 
-}  // namespace contabilita
+}  // namespace orv::accounting

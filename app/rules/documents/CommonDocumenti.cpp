@@ -89,7 +89,7 @@ int CCommonDocumenti::AddRiepilogoIVA(tag_RiepIVA* riep, double netto, double lo
   riep->Gruppi[g].nEsenzione = esenzione;
   riep->Gruppi[g].dImponibile = gMath.AdjustDouble(riep->Gruppi[g].dImponibile + Round(netto));
   riep->Gruppi[g].dLordo = gMath.AdjustDouble(riep->Gruppi[g].dLordo + Round(lordo));
-  if (aliquota != 0) riep->Gruppi[g].dIVA = elemento_iva::IvaDi(riep->Gruppi[g].dImponibile, aliquota);
+  if (aliquota != 0) riep->Gruppi[g].dIVA = orv::vat::IvaDi(riep->Gruppi[g].dImponibile, aliquota);
 
   riep->dLordo = riep->dImponibile = riep->dIVA = riep->dEsente = 0;
   for (int i = 0; i < kGruppiIVA; ++i) {

@@ -4,7 +4,7 @@
 #include "DataGlobals.h"
 #include "ZEFMath.h"
 
-namespace elemento_iva {
+namespace orv::vat {
 
 double Indetraibile(double importo, double percentuale) {
   if (percentuale == 0.0) return 0.0;
@@ -43,4 +43,4 @@ std::vector<double> Ripartisci(double totale, const std::vector<double>& importi
   return quote;
 }
 
-}  // namespace elemento_iva
+}  // namespace orv::vat

@@ -9,7 +9,7 @@
 
 #include "RecordsContabilita.h"
 
-namespace elemento_iva {
+namespace orv::vat {
 
 // The non-deductible part of an amount with a non-deductible percentage:
 // nothing at 0 %, the whole at 100 %, otherwise the percentage rounded to
@@ -39,4 +39,4 @@ double PercentualeRegistro(int tipoRegistro, const tag_MovCon& r);
 // element's amount exactly.
 std::vector<double> Ripartisci(double totale, const std::vector<double>& importi);
 
-}  // namespace elemento_iva
+}  // namespace orv::vat

@@ -14,7 +14,7 @@
 #include "MagKey.h"
 #include "ZEFBtFile.h"
 
-namespace fatture {
+namespace orv::invoicing {
 
 namespace {
 
@@ -90,4 +90,4 @@ int RiparaIVA() {
   return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0;
 }
 
-}  // namespace fatture
+}  // namespace orv::invoicing

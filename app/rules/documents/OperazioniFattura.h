@@ -12,7 +12,7 @@
 #include "RecordsDocumenti.h"
 #include "RecordsTabelle.h"
 
-namespace fatture {
+namespace orv::invoicing {
 
 // 1 when committed; on a failure nothing is written and the header and
 // line are as they were.
@@ -35,4 +35,4 @@ int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata);
 // committed.
 int RiparaIVA();
 
-}  // namespace fatture
+}  // namespace orv::invoicing

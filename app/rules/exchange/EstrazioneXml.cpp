@@ -77,23 +77,23 @@ int ProssimoProgressivo(const std::string& cartella, const std::string& piva, st
 }  // namespace
 
 std::string NomeFileFattura(const std::string& partitaIVA, int esercizio, int progressivo) {
-  return "IT" + fe::TestoAscii(partitaIVA) + "_" + win::Format("%02d", esercizio % 100) + Base36(progressivo, 3) +
+  return "IT" + orv::exchange::TestoAscii(partitaIVA) + "_" + win::Format("%02d", esercizio % 100) + Base36(progressivo, 3) +
          ".xml";
 }
 
 EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const win::SystemPath& cartella,
                               const std::string& testoRigheVuote) {
   EsitoEstrazione esito;
-  fe::Contesto ctx = fe::ContestoAzienda();
+  orv::exchange::Contesto ctx = orv::exchange::ContestoAzienda();
   ctx.testoRigheVuote = testoRigheVuote;
   CCommonDocumenti doc;
   for (const DatiFatturaXML& d : fatture) {
     FatturaRifiutata r;
     r.data = d.fattura.Data();
     r.numero = doc.GetNumSerie(d.fattura.Numero());
-    fe::FatturaElettronica f;
+    orv::exchange::FatturaElettronica f;
     ctx.progressivo = "00000";
-    if (!fe::CostruisciFattura(d, ctx, &f, &r.motivo)) {
+    if (!orv::exchange::CostruisciFattura(d, ctx, &f, &r.motivo)) {
       esito.rifiutate.push_back(r);
       continue;
     }
@@ -105,7 +105,7 @@ EsitoEstrazione EstraiFatture(const std::vector<DatiFatturaXML>& fatture, const 
       continue;
     }
     f.progressivo = win::Format("%02d", gEsercizio % 100) + Base36(n, 3);
-    const std::string xml = fe::ScriviFatturaXml(f);
+    const std::string xml = orv::exchange::ScriviFatturaXml(f);
     CExportSink sink;
     if (xml.empty() || !sink.Open(percorso) || !sink.Write(xml) || !sink.Commit()) {
       r.motivo = xml.empty() ? "errore nella composizione del file XML" : sink.Error();

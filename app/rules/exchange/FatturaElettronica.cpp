@@ -24,7 +24,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-namespace fe {
+namespace orv::exchange {
 
 namespace {
 
@@ -584,7 +584,7 @@ class Costruttore {
     const bool split = (d_.cliente.Flags() & ANA_SPLIT_PAYMENT) != 0;
     for (Riepilogo& r : f_.riepiloghi) {
       // The VAT of the group as the invoice's summary computes it.
-      r.imposta = elemento_iva::IvaDi(r.imponibile, r.aliquota);
+      r.imposta = orv::vat::IvaDi(r.imponibile, r.aliquota);
       if (split && r.aliquota > 0) r.esigibilita = "S";
       if (r.esenzione >= 1 && r.esenzione <= tag_TabESE1::kEntries)
         r.riferimentoNormativo = Pulisci(Campo(c_.esenzioni.NomePtr(r.esenzione - 1), 20), false);
@@ -733,4 +733,4 @@ bool CostruisciFattura(const DatiFatturaXML& dati, const Contesto& ctx, FatturaE
   return Costruttore(dati, ctx, out).Esegui(motivo);
 }
 
-}  // namespace fe
+}  // namespace orv::exchange

@@ -10,7 +10,7 @@
 #include "RaccoltaFatture.h"
 #include "RecordsTabelle.h"
 
-namespace fe {
+namespace orv::exchange {
 
 struct ScontoMaggiorazione {
   bool maggiorazione = false;  // "MG", else "SC"
@@ -140,4 +140,4 @@ std::string Decimale(double value, int decimals);
 // Rounded half away from zero to cents.
 double Centesimi(double value);
 
-}  // namespace fe
+}  // namespace orv::exchange

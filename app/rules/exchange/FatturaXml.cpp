@@ -6,7 +6,7 @@
 #include "FatturaElettronica.h"
 #include "ZEFUtil.h"
 
-namespace fe {
+namespace orv::exchange {
 
 namespace {
 
@@ -235,4 +235,4 @@ std::string ScriviFatturaXml(const FatturaElettronica& f) {
   return s.Fine();
 }
 
-}  // namespace fe
+}  // namespace orv::exchange

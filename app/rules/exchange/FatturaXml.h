@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace fe {
+namespace orv::exchange {
 struct FatturaElettronica;
 
 // The whole file, declaration included; empty when the XML library fails.
 std::string ScriviFatturaXml(const FatturaElettronica& f);
-}  // namespace fe
+}  // namespace orv::exchange

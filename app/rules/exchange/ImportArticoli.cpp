@@ -17,7 +17,7 @@
 #include "RecordsContabilita.h"
 #include "RecordsMagazzino.h"
 
-namespace importa {
+namespace orv::exchange {
 
 namespace {
 
@@ -198,4 +198,4 @@ std::unique_ptr<Importazione> ImportazioneArticoli(std::shared_ptr<OpzioniArtico
   return std::make_unique<Articoli>(opzioni ? std::move(opzioni) : std::make_shared<OpzioniArticoli>());
 }
 
-}  // namespace importa
+}  // namespace orv::exchange

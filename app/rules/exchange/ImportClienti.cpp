@@ -14,7 +14,7 @@
 #include "RecordsAnagrafica.h"
 #include "RecordsTabelle.h"
 
-namespace importa {
+namespace orv::exchange {
 
 namespace {
 
@@ -187,4 +187,4 @@ class Clienti : public Importazione {
 
 std::unique_ptr<Importazione> ImportazioneClienti() { return std::make_unique<Clienti>(); }
 
-}  // namespace importa
+}  // namespace orv::exchange

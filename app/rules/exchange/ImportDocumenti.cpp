@@ -13,7 +13,7 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-namespace importa {
+namespace orv::exchange {
 
 bool LeggiTipoDocumento(const std::string& testo, TipoDocumento* t) {
   std::string s;
@@ -111,4 +111,4 @@ bool ControllaDocumento(const Riga& r, Esame& e) {
   return false;
 }
 
-}  // namespace importa
+}  // namespace orv::exchange

@@ -10,7 +10,7 @@
 
 #include "RecordsDocumenti.h"
 
-namespace importa {
+namespace orv::exchange {
 
 struct Riga;
 struct Esame;
@@ -48,4 +48,4 @@ bool PagamentoContabilizzato(const tag_FDV& h);
 std::string ChiaveDocumento(const Riga& r);
 bool ControllaDocumento(const Riga& r, Esame& e);
 
-}  // namespace importa
+}  // namespace orv::exchange

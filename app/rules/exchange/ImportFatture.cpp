@@ -24,7 +24,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-namespace importa {
+namespace orv::exchange {
 
 namespace {
 
@@ -344,4 +344,4 @@ class Fatture : public Importazione {
 
 std::unique_ptr<Importazione> ImportazioneFatture() { return std::make_unique<Fatture>(); }
 
-}  // namespace importa
+}  // namespace orv::exchange

@@ -18,7 +18,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-namespace importa {
+namespace orv::exchange {
 
 namespace {
 
@@ -149,4 +149,4 @@ std::unique_ptr<Importazione> ImportazionePagamenti(std::shared_ptr<OpzioniPagam
   return std::make_unique<Pagamenti>(opzioni ? std::move(opzioni) : std::make_shared<OpzioniPagamenti>());
 }
 
-}  // namespace importa
+}  // namespace orv::exchange

@@ -19,7 +19,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-namespace importa {
+namespace orv::exchange {
 
 namespace {
 
@@ -164,4 +164,4 @@ class Scadenze : public Importazione {
 
 std::unique_ptr<Importazione> ImportazioneScadenze() { return std::make_unique<Scadenze>(); }
 
-}  // namespace importa
+}  // namespace orv::exchange

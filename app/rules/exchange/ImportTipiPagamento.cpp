@@ -9,7 +9,7 @@
 #include "Importazioni.h"
 #include "RecordsContabilita.h"
 
-namespace importa {
+namespace orv::exchange {
 
 namespace {
 
@@ -140,4 +140,4 @@ class TipiPagamento : public Importazione {
 
 std::unique_ptr<Importazione> ImportazioneTipiPagamento() { return std::make_unique<TipiPagamento>(); }
 
-}  // namespace importa
+}  // namespace orv::exchange

@@ -19,7 +19,7 @@
 
 
 
-namespace importa {
+namespace orv::exchange {
 
 namespace {
 
@@ -186,7 +186,7 @@ bool LeggiFlag(std::string_view text, bool* value) {
 
 std::string Rifiuto(int linea, const std::string& testo) { return FormatStr("Riga %d: ", linea) + testo; }
 
-std::vector<Linea> SpezzaTesto(const std::string& dati, std::vector<std::string>* rifiuti) {
+std::vector<LineaTxt> SpezzaTesto(const std::string& dati, std::vector<std::string>* rifiuti) {
   std::string bytes = dati;
   const size_t fine = bytes.find('\x1a');
   if (fine != std::string::npos) bytes.resize(fine);
@@ -199,7 +199,7 @@ std::vector<Linea> SpezzaTesto(const std::string& dati, std::vector<std::string>
   } else {
     utf8 = SequenzeUtf8(bytes);
   }
-  std::vector<Linea> linee;
+  std::vector<LineaTxt> linee;
   int numero = 0;
   size_t pos = 0;
   while (pos < bytes.size()) {
@@ -226,7 +226,7 @@ std::vector<Linea> SpezzaTesto(const std::string& dati, std::vector<std::string>
     for (char c : testo)
       if (c == '\t' || static_cast<unsigned char>(c) >= 32) pulito += c;
     if (pulito.find_first_not_of(" \t") == std::string::npos) continue;
-    Linea l;
+    LineaTxt l;
     l.numero = numero;
     size_t s = 0;
     for (;;) {
@@ -274,14 +274,14 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
     return false;
   }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<Linea> linee = SpezzaTesto(bytes, &m_Esame.rifiuti);
+  std::vector<LineaTxt> linee = SpezzaTesto(bytes, &m_Esame.rifiuti);
   if (linee.empty() || linee.front().numero != 1) {
     m_strMessaggio = "Il file non contiene l'intestazione delle colonne.";
     return false;
   }
   // The layout whose column count is the header's.
   const std::vector<Tracciato> tracciati = m_Imp.Tracciati();
-  const Linea& testa = linee.front();
+  const LineaTxt& testa = linee.front();
   const Tracciato* t = nullptr;
   for (const auto& c : tracciati)
     if (c.colonne.size() == testa.campi.size()) t = &c;
@@ -310,7 +310,7 @@ bool CImportTxt::Leggi(const std::string& path, const std::function<bool()>& ava
   m_Imp.Scegli(*t);
   const auto& col = t->colonne;
   for (size_t n = 1; n < linee.size(); ++n) {
-    const Linea& l = linee[n];
+    const LineaTxt& l = linee[n];
     if (avanti && !avanti()) {
       m_strMessaggio = "Lettura interrotta.";
       m_Righe.clear();
@@ -458,4 +458,4 @@ CImportTxt::Esito CImportTxt::Acquisisci(const std::function<bool()>& avanti) {
   return Esito::Errore;
 }
 
-}  // namespace importa
+}  // namespace orv::exchange

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-namespace importa {
+namespace orv::exchange {
 
 enum class Tipo { Testo, Intero, Importo, Data, Flag };
 
@@ -55,7 +55,7 @@ bool LeggiIntero(std::string_view text, int32_t* value);
 bool LeggiFlag(std::string_view text, bool* value);
 
 // One line of the file: its number (the header is line 1) and its fields.
-struct Linea {
+struct LineaTxt {
   int numero = 0;
   std::vector<std::string> campi;
 };
@@ -66,7 +66,7 @@ struct Linea {
 // lacks, or a byte that is not UTF-8, is refused. Lines end
 // with LF (a CR before it is dropped) or at the end of the file; the mark
 // 26 ends the file and keeps the field it ends; blank lines are skipped.
-std::vector<Linea> SpezzaTesto(const std::string& bytes, std::vector<std::string>* rifiuti);
+std::vector<LineaTxt> SpezzaTesto(const std::string& bytes, std::vector<std::string>* rifiuti);
 
 // "Riga %d: " + text.
 std::string Rifiuto(int linea, const std::string& testo);
@@ -181,4 +181,4 @@ class CImportTxt {
   bool m_bControllato = false;
 };
 
-}  // namespace importa
+}  // namespace orv::exchange

@@ -7,7 +7,7 @@
 
 #include "ImportTxt.h"
 
-namespace importa {
+namespace orv::exchange {
 
 // Customers ("C " + code): the eight master fields merged into the names
 // record, the sales account into the invoicing data of a "Cliente".
@@ -37,4 +37,4 @@ struct OpzioniArticoli {
 };
 std::unique_ptr<Importazione> ImportazioneArticoli(std::shared_ptr<OpzioniArticoli> opzioni = nullptr);
 
-}  // namespace importa
+}  // namespace orv::exchange

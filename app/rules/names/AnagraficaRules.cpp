@@ -20,7 +20,7 @@
 #include "ZEFMath.h"
 #include "ZEFBtFile.h"
 
-namespace anagrafica {
+namespace orv::names {
 
 namespace {
 
@@ -416,4 +416,4 @@ int CheckCancellaSottoconto(int32_t numero) {
   return 0;
 }
 
-}  // namespace anagrafica
+}  // namespace orv::names

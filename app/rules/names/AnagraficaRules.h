@@ -14,7 +14,7 @@
 // Kinds of names record beyond those of RecordsAnagrafica.h.
 constexpr int16_t ANA_AGENTE = 4;
 
-namespace anagrafica {
+namespace orv::names {
 
 // ---- Customer and supplier ----
 // Insert (old records null) or modify: invoicing data, notes, then the
@@ -59,4 +59,4 @@ int CheckCancellaSottoconto(int32_t numero);
 // The renumbering alone, in the caller's transaction.
 int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio);
 
-}  // namespace anagrafica
+}  // namespace orv::names

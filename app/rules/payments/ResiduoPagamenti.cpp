@@ -21,7 +21,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-namespace pagamenti {
+namespace orv::payments {
 
 namespace {
 
@@ -355,4 +355,4 @@ int ImpaginaRiepilogoPagamenti(std::vector<RigaRiepilogoPagamento>* righe) {
   return pagina;
 }
 
-}  // namespace pagamenti
+}  // namespace orv::payments

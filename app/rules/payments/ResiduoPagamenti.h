@@ -17,7 +17,7 @@
 
 struct tag_TabZONE;
 
-namespace pagamenti {
+namespace orv::payments {
 
 struct RigaResiduo {
   int32_t zona = 0;
@@ -122,4 +122,4 @@ void OrdinaPerZona(std::vector<RigaRiepilogoPagamento>* righe);
 // (0 without rows).
 int ImpaginaRiepilogoPagamenti(std::vector<RigaRiepilogoPagamento>* righe);
 
-}  // namespace pagamenti
+}  // namespace orv::payments

@@ -18,7 +18,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-namespace estrazione {
+namespace orv::vat {
 
 namespace {
 
@@ -220,4 +220,4 @@ std::string NomeFileCsv(const std::string& path) {
   return path + ".csv";
 }
 
-}  // namespace estrazione
+}  // namespace orv::vat

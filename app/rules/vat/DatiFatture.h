@@ -20,7 +20,7 @@
 
 class CExportSink;
 
-namespace estrazione {
+namespace orv::vat {
 
 constexpr int kEmesse = 0, kRicevute = 1;
 constexpr size_t kMaxGruppi = 10;
@@ -69,4 +69,4 @@ bool ScriviCsvFatture(CExportSink& sink, int tipo, const std::vector<RecEstrazio
 // The path with ".csv" added unless it already ends so (exact case).
 std::string NomeFileCsv(const std::string& path);
 
-}  // namespace estrazione
+}  // namespace orv::vat

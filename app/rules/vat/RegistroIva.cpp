@@ -109,7 +109,7 @@ void CRegistroIVA::Accumula(const tag_RegIVA& reg) {
   const tag_MovCon r = reg.Riga();
   // The sales register takes the whole VAT of a reverse-charge purchase:
   // only the deduction is limited by the non-deductible share.
-  const double T = r.Imponibile(), V = r.ImportoIVA(), p = elemento_iva::PercentualeRegistro(tipo, r);
+  const double T = r.Imponibile(), V = r.ImportoIVA(), p = orv::vat::PercentualeRegistro(tipo, r);
   const bool esente = r.Esenzione() != 0;
   if (!esente && !PercentualeIndetraibileValida(p)) {
     percentualiErrate.push_back(reg);
@@ -131,7 +131,7 @@ void CRegistroIVA::Accumula(const tag_RegIVA& reg) {
     b.imponibile100 = SommaRegistroIva(b.imponibile100, T);
     b.iva100 = SommaRegistroIva(b.iva100, V);
   } else {
-    const double ti = elemento_iva::Indetraibile(T, p), vi = elemento_iva::Indetraibile(V, p);
+    const double ti = orv::vat::Indetraibile(T, p), vi = orv::vat::Indetraibile(V, p);
     b.imponibile = SommaRegistroIva(b.imponibile, T - ti);
     b.iva = SommaRegistroIva(b.iva, V - vi);
     double& bi = p == 50.0 ? b.imponibile50 : b.imponibile60;
@@ -159,7 +159,7 @@ void CRegistroIVA::Riepiloga() {
     tag_TipIVA_T* e = nullptr;
     for (tag_TipIVA_T& x : riepilogo)
       if (std::memcmp(x.CausaleIVAPtr(), r.CausaleIVAPtr(), 12) == 0 && x.Aliquota() == aliquota &&
-          x.Esenzione() == r.Esenzione() && x.Indetraibile() == elemento_iva::PercentualeRegistro(tipo, r) &&
+          x.Esenzione() == r.Esenzione() && x.Indetraibile() == orv::vat::PercentualeRegistro(tipo, r) &&
           x.SplitPayment() == split) {
         e = &x;
         break;
@@ -174,7 +174,7 @@ void CRegistroIVA::Riepiloga() {
     n.SetAliquota(aliquota);
     n.SetImportoIVA(gMath.AdjustDouble(r.ImportoIVA()));
     n.SetImponibile(gMath.AdjustDouble(r.Imponibile()));
-    n.SetIndetraibile(elemento_iva::PercentualeRegistro(tipo, r));
+    n.SetIndetraibile(orv::vat::PercentualeRegistro(tipo, r));
     n.SetEsenzione(r.Esenzione());
     n.SetIntracomunitari(r.Intracomunitari());
     n.SetRottamazione(r.Rottamazione());

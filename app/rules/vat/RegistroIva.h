@@ -6,7 +6,7 @@
 // register print, the progressives update and the invoice extraction use
 // it; no widgets, no messages of its own beyond the record layer's.
 //
-// One rule for the non-deductible VAT: elemento_iva::Indetraibile, applied
+// One rule for the non-deductible VAT: orv::vat::Indetraibile, applied
 // to each purchase row as the posting applies it to the element, splits the
 // row into its deductible part (ordinary block) and its non-deductible
 // part (50 % or 60 % block); the settlement counts the ordinary VAT.

@@ -23,7 +23,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-namespace spesometro {
+namespace orv::vat {
 
 namespace {
 
@@ -307,4 +307,4 @@ bool ScriviTelematico(CExportSink& sink, const tag_TabDCIA& dcia, int anno, cons
   return scrivi(Testa('9', dcia, anno)) && !sink.Failed();
 }
 
-}  // namespace spesometro
+}  // namespace orv::vat

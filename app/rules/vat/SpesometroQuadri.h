@@ -20,7 +20,7 @@
 
 class CExportSink;
 
-namespace spesometro {
+namespace orv::vat {
 
 struct Selezione {
   double da = 0, a = 0;  // registration dates, 0 = open
@@ -94,4 +94,4 @@ std::vector<std::string> ControllaTelematico(const tag_TabDCIA& dcia, const std:
 bool ScriviTelematico(CExportSink& sink, const tag_TabDCIA& dcia, int anno, const std::vector<RigaSpesometro>& righe,
                       std::string* errore);
 
-}  // namespace spesometro
+}  // namespace orv::vat

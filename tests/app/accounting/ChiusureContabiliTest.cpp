@@ -166,8 +166,8 @@ class ChiusureTest : public ContabilitaFixture {
     gBtFile.CloseFile(&f, 1);
     return out;
   }
-  static chiusure::ParametriChiusura Parametri(bool apertura, double data) {
-    chiusure::ParametriChiusura p;
+  static orv::accounting::ParametriChiusura Parametri(bool apertura, double data) {
+    orv::accounting::ParametriChiusura p;
     p.contoPatrimoniale = apertura ? kStatoIniziale : kStatoFinale;
     p.contoEconomico = apertura ? 0 : kContoEconomico;
     p.causale.SetCodice(apertura ? "APE" : "CHI");
@@ -240,19 +240,19 @@ TEST_F(ChiusureTest, GroupDeleteTakesTheMovementsOfTheSelectionWholeWithTheirTot
 
 TEST_F(ChiusureTest, GroupDeleteWithNoLastNumberOrAStopKeepsWhatItShould) {
   for (int g = 1; g <= 3; ++g) Posta(Ordinario(Data(g, 3, 2024), kCassa, kRicavi22, 10.0 * g));
-  chiusure::SelGruppoMovCon sel;
+  orv::accounting::SelGruppoMovCon sel;
   sel.daRegistrazione = sel.daDocumento = Data(1, 1, 2024);
   sel.aRegistrazione = sel.aDocumento = Data(31, 12, 2024);
   std::atomic<int> running{1};
   int cancellati = -1;
   // "Al" 0, the default, deletes nothing.
-  EXPECT_EQ(chiusure::CancellaGruppoMovCon(sel, running, [](int32_t) {}, &cancellati), B_END_OF_FILE);
+  EXPECT_EQ(orv::accounting::CancellaGruppoMovCon(sel, running, [](int32_t) {}, &cancellati), B_END_OF_FILE);
   EXPECT_EQ(cancellati, 0);
   EXPECT_EQ(Movimenti().size(), 3u);
   // A stop after the first deletion keeps it.
   sel.aNumero = 3;
   int chiamate = 0;
-  EXPECT_EQ(chiusure::CancellaGruppoMovCon(sel, running, [&](int32_t) { if (++chiamate == 2) running = 0; },
+  EXPECT_EQ(orv::accounting::CancellaGruppoMovCon(sel, running, [&](int32_t) { if (++chiamate == 2) running = 0; },
                                            &cancellati),
             0);
   EXPECT_EQ(cancellati, 1);
@@ -262,7 +262,7 @@ TEST_F(ChiusureTest, GroupDeleteWithNoLastNumberOrAStopKeepsWhatItShould) {
 
 TEST_F(ChiusureTest, GroupDeleteFailingAtAnyWriteLeavesEveryFile) {
   for (int g = 1; g <= 3; ++g) Posta(Ordinario(Data(g, 3, 2024), kCassa, kRicavi22, 10.0 * g));
-  chiusure::SelGruppoMovCon sel;
+  orv::accounting::SelGruppoMovCon sel;
   sel.daNumero = 1;
   sel.aNumero = 3;
   sel.daRegistrazione = sel.daDocumento = Data(1, 1, 2024);
@@ -271,7 +271,7 @@ TEST_F(ChiusureTest, GroupDeleteFailingAtAnyWriteLeavesEveryFile) {
       [&] {
         std::atomic<int> running{1};
         int n = 0;
-        const int st = chiusure::CancellaGruppoMovCon(sel, running, [](int32_t) {}, &n);
+        const int st = orv::accounting::CancellaGruppoMovCon(sel, running, [](int32_t) {}, &n);
         return st == B_END_OF_FILE && n == 3 ? 1 : 0;
       },
       6);
@@ -394,7 +394,7 @@ TEST_F(ChiusureTest, AClosingFailingAtAnyWriteLeavesEveryFileAndThePreviousClosi
   Anno();
   std::atomic<int> running{1};
   // A first closing, its movement then deleted: the closing file stays.
-  const auto prima = chiusure::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  const auto prima = orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
   ASSERT_EQ(prima.status, 0);
   tag_MovCon riga = Righe(prima.movimento).front().MovCon();
   ASSERT_EQ(cc.DelMovimentoContabile(&riga, 1, 0, 0), 1);
@@ -403,7 +403,7 @@ TEST_F(ChiusureTest, AClosingFailingAtAnyWriteLeavesEveryFileAndThePreviousClosi
   Posta(Ordinario(Data(1, 12, 2024), kCassa, kRicavi22, 1)); // the new closing differs
   OgniScritturaFallita(
       [&] {
-        const auto e = chiusure::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+        const auto e = orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
         return e.status == 0 ? 1 : 0;
       },
       10);
@@ -461,13 +461,13 @@ TEST_F(ChiusureTest, AnOpeningSaysWhenThereIsNoClosingAndFailsWhole) {
   ChiudiTuttiIFile();
   ASSERT_EQ(ApriTuttiIFile(Source("2024"), 1), 1);
   std::atomic<int> running{1};
-  ASSERT_EQ(chiusure::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {}).status, 0);
+  ASSERT_EQ(orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {}).status, 0);
   ChiudiTuttiIFile();
   anno_ = "2025";
   ASSERT_EQ(ApriTuttiIFile(Source(anno_), 1), 1);
   OgniScritturaFallita(
       [&] {
-        const auto e = chiusure::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, [](const std::string&) {});
+        const auto e = orv::accounting::EseguiApertura(Parametri(true, Data(1, 1, 2025)), running, [](const std::string&) {});
         return e.status == 0 ? 1 : 0;
       },
       6);
@@ -534,7 +534,7 @@ namespace {
 TEST_F(ChiusureTest, TheCheckerSeesAStaleClosingAndAClosingFileThatDiffers) {
   Anno();
   std::atomic<int> running{1};
-  const auto e = chiusure::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
+  const auto e = orv::accounting::EseguiChiusura(Parametri(false, Data(31, 12, 2024)), running, [](const std::string&) {});
   ASSERT_EQ(e.status, 0);
   EXPECT_DATA_SOUND();
   // A row of the closing file changed.

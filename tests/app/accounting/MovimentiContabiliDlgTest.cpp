@@ -106,7 +106,7 @@ class MovimentiContabiliDlgTest : public ContabilitaFixture {
   // Opens the edit in a mode (shown, not modal).
   void Apri(Frame& f, int modo, int32_t numero = 0) {
     f.m_nModo = modo;
-    if (modo != contabilita::kInserimento) {
+    if (modo != orv::accounting::kInserimento) {
       ASSERT_TRUE(LeggiTestataMovimento(numero, &f.m_Movimento));
     }
     f.show();
@@ -146,7 +146,7 @@ class MovimentiContabiliDlgTest : public ContabilitaFixture {
 TEST_F(MovimentiContabiliDlgTest, OrdinaryEntryOfThreePairsSavedReopenedAndChanged) {
   {
     Frame f;
-    Apri(f, contabilita::kInserimento);
+    Apri(f, orv::accounting::kInserimento);
     Testata(f, "GIRO", Data(10, 3, 2024));
     EXPECT_TRUE(f.Tab()->isEnabled());
     EXPECT_TRUE(f.Tab()->IsTabEnabled(0));
@@ -178,7 +178,7 @@ TEST_F(MovimentiContabiliDlgTest, OrdinaryEntryOfThreePairsSavedReopenedAndChang
   box_.Clear();
   {
     Frame f;
-    Apri(f, contabilita::kModifica, 1);
+    Apri(f, orv::accounting::kModifica, 1);
     Normale* p = f.PagNormale();
     ASSERT_EQ(p->Lista()->rowCount(), 5);
     p->VaiARiga(0);
@@ -200,7 +200,7 @@ TEST_F(MovimentiContabiliDlgTest, OrdinaryEntryOfThreePairsSavedReopenedAndChang
   box_.Clear();
   {
     Frame f;
-    Apri(f, contabilita::kCancellazione, 1);
+    Apri(f, orv::accounting::kCancellazione, 1);
     EXPECT_EQ(f.GetDlgItemText(Frame::kTestoModo), "Cancellazione del movimento");
     box_.Answer(win::IDYES);
     f.OnOK();
@@ -214,7 +214,7 @@ TEST_F(MovimentiContabiliDlgTest, OrdinaryEntryOfThreePairsSavedReopenedAndChang
 // Enter in the line's last field confirms the line when it may be, on every entry page.
 TEST_F(MovimentiContabiliDlgTest, EnterInTheLineDescriptionConfirmsTheLine) {
   Frame f;
-  Apri(f, contabilita::kInserimento);
+  Apri(f, orv::accounting::kInserimento);
   f.activateWindow();
   Testata(f, "GIRO", Data(10, 3, 2024));
   Normale* p = f.PagNormale();
@@ -243,7 +243,7 @@ TEST_F(MovimentiContabiliDlgTest, EnterInTheLineDescriptionConfirmsTheLine) {
 // The 15-character texts of the header and of every entry page's line show whole.
 TEST_F(MovimentiContabiliDlgTest, DocumentAndDescriptionFieldsHoldTheirWholeLength) {
   Frame f;
-  Apri(f, contabilita::kInserimento);
+  Apri(f, orv::accounting::kInserimento);
   const QString piena = QString::fromUtf8("FATTURA N.00015");
   const std::vector<std::pair<win::CDialog*, int>> campi = {
       {&f, Frame::kDocumento},         {&f, Frame::kDescrizione},
@@ -261,7 +261,7 @@ TEST_F(MovimentiContabiliDlgTest, DocumentAndDescriptionFieldsHoldTheirWholeLeng
 // window that fits the screen.
 TEST_F(MovimentiContabiliDlgTest, TheAmountColumnsAreInSight) {
   Frame f;
-  Apri(f, contabilita::kInserimento);
+  Apri(f, orv::accounting::kInserimento);
   EXPECT_LE(f.width(), 1280);
   EXPECT_LE(f.height(), 800);
   const std::pair<CReportList*, int> liste[] = {{f.PagNormale()->Lista(), 9}, {f.PagRighe()->Lista(), 12}};
@@ -275,7 +275,7 @@ TEST_F(MovimentiContabiliDlgTest, TheAmountColumnsAreInSight) {
 
 TEST_F(MovimentiContabiliDlgTest, HeaderRefusals) {
   Frame f;
-  Apri(f, contabilita::kInserimento);
+  Apri(f, orv::accounting::kInserimento);
   Testata(f, "GIRO", Data(10, 3, 2024));
   box_.Clear();
   // An unknown causal typed by hand: refused, the previous one restored.
@@ -300,7 +300,7 @@ TEST_F(MovimentiContabiliDlgTest, HeaderRefusals) {
 
 TEST_F(MovimentiContabiliDlgTest, UnbalancedOrdinaryMovementIsRefused) {
   Frame f;
-  Apri(f, contabilita::kInserimento);
+  Apri(f, orv::accounting::kInserimento);
   Testata(f, "GIRO", Data(10, 3, 2024));
   Normale* p = f.PagNormale();
   Coppia(p, kCassa, 100, 0, 0);
@@ -316,7 +316,7 @@ TEST_F(MovimentiContabiliDlgTest, UnbalancedOrdinaryMovementIsRefused) {
 
 TEST_F(MovimentiContabiliDlgTest, AFailedSaveKeepsThePairsAndSaysSo) {
   Frame f;
-  Apri(f, contabilita::kInserimento);
+  Apri(f, orv::accounting::kInserimento);
   Testata(f, "GIRO", Data(10, 3, 2024));
   Normale* p = f.PagNormale();
   Coppia(p, kCassa, 100, kRicavi22, 100);
@@ -356,7 +356,7 @@ TEST_F(MovimentiContabiliDlgTest, RowsThatAreNotPairsOpenReadOnly) {
   ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_NESSUNO, RIF_MANTIENI, 0, 0), 1);
   Frame f;
   box_.Clear();
-  Apri(f, contabilita::kModifica, 1);
+  Apri(f, orv::accounting::kModifica, 1);
   Normale* p = f.PagNormale();
   EXPECT_TRUE(p->SolaLettura());
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{
@@ -367,7 +367,7 @@ TEST_F(MovimentiContabiliDlgTest, RowsThatAreNotPairsOpenReadOnly) {
 
 TEST_F(MovimentiContabiliDlgTest, PurchaseInvoiceTypedAndStoredWithItsReference) {
   Frame f;
-  Apri(f, contabilita::kInserimento);
+  Apri(f, orv::accounting::kInserimento);
   Testata(f, "FR", Data(10, 5, 2024), Data(8, 5, 2024));
   EXPECT_EQ(CZEFInput::FromItem(&f, Frame::kRiferimento).GetEditValue(), 1);  // proposed
   Lascia(&f, Frame::kRiferimento);
@@ -407,7 +407,7 @@ TEST_F(MovimentiContabiliDlgTest, PurchaseInvoiceTypedAndStoredWithItsReference)
 
 TEST_F(MovimentiContabiliDlgTest, ReceiptsRowsAreKeptApartAndExemptRowsAccepted) {
   Frame f;
-  Apri(f, contabilita::kInserimento);
+  Apri(f, orv::accounting::kInserimento);
   Testata(f, "CORR", Data(3, 7, 2024), Data(3, 7, 2024));
   ASSERT_TRUE(f.Tab()->IsTabEnabled(2));
   Corr* p = f.PagCorrispettivi();
@@ -434,7 +434,7 @@ TEST_F(MovimentiContabiliDlgTest, ReceiptsRowsAreKeptApartAndExemptRowsAccepted)
   EXPECT_DATA_SOUND();
   // Reopened: three receipts come back.
   Frame g;
-  Apri(g, contabilita::kModifica, 1);
+  Apri(g, orv::accounting::kModifica, 1);
   EXPECT_EQ(g.PagCorrispettivi()->Corrispettivi().size(), 4u);
 }
 
@@ -576,13 +576,13 @@ TEST_F(MovimentiContabiliDlgTest, PurchaseInvoiceReopenedWithANewDocumentDateMov
   tag_TotFat totali;
   totali.SetCliFor(kFornitore);
   CMovConArray righe;
-  ASSERT_EQ(contabilita::SalvaFattura(contabilita::kInserimento, &t, MCO_FATTURA_RICEVUTA, c1,
+  ASSERT_EQ(orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_RICEVUTA, c1,
                                       {Linea(kCosti, "22", 22, 1000, 220), tag_CPar()}, nullptr, righe, &totali),
-            contabilita::Esito::Ok);
+            orv::accounting::Esito::Ok);
   ASSERT_EQ(ScadenzeFornitore().size(), 3u);
   {
     Frame f;
-    Apri(f, contabilita::kModifica, 1);
+    Apri(f, orv::accounting::kModifica, 1);
     Fatture* p = f.PagFatture();
     ASSERT_EQ(p->Linee().size(), 2u);
     EXPECT_EQ(CZEFInput::FromItem(p, Fatture::kCliFor).GetEditValue(), kFornitore);

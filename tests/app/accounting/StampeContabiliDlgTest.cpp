@@ -359,10 +359,10 @@ TEST_F(StampeContabiliDlgTest, InvoiceCheckPrintsFiveInvoicesAPageAndMarksAMissi
     tag_TotFat totali;
     totali.SetCliFor(kCliente);
     CMovConArray righe;
-    ASSERT_EQ(contabilita::SalvaFattura(contabilita::kInserimento, &t, MCO_FATTURA_EMESSA, c1,
+    ASSERT_EQ(orv::accounting::SalvaFattura(orv::accounting::kInserimento, &t, MCO_FATTURA_EMESSA, c1,
                                         {Linea(kRicavi22, i == 5 ? "XX" : "22", 22, 100, 22), tag_CPar()}, nullptr,
                                         righe, &totali),
-              contabilita::Esito::Ok);
+              orv::accounting::Esito::Ok);
   }
   StampanteDiProva stampante;
   using C = CStampaControlloFatture;

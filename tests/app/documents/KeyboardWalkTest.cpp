@@ -227,7 +227,7 @@ class OrdiniTastiera : public OrdiniFixture {
     box_.Clear();
   }
   std::function<std::unique_ptr<QDialog>(QWidget*)> Voce(int comando) {
-    for (auto& d : ordini::MenuDialogs())
+    for (auto& d : orv::documents::MenuDialogs())
       if (d.command == comando) return d.create;
     ADD_FAILURE() << "no menu entry " << comando;
     return [](QWidget*) { return std::unique_ptr<QDialog>(); };
@@ -439,7 +439,7 @@ class BolleTastiera : public BolleFixture {
     box_.Clear();
   }
   std::function<std::unique_ptr<QDialog>(QWidget*)> Voce(int comando) {
-    for (auto& c : bolle::MenuBolle())
+    for (auto& c : orv::documents::MenuBolle())
       if (c.command == comando) return c.create;
     ADD_FAILURE() << "no menu entry " << comando;
     return [](QWidget*) { return std::unique_ptr<QDialog>(); };

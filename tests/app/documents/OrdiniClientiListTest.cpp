@@ -65,7 +65,7 @@ TEST_F(OrdiniClientiListTest, RowsFulfilledMarkAndPeriod) {
 }
 
 TEST_F(OrdiniClientiListTest, SelectionHandsTheOrderToTheCallersFields) {
-  ordini::RegisterSelectionDialogs();
+  orv::documents::RegisterSelectionDialogs();
   Ordine(D(5, 3, 2024), {{3, 1}});
   const tag_OCL secondo = Ordine(D(9, 3, 2024), {{3, 2}});
   win::CDialog campi;

@@ -198,18 +198,18 @@ class FatturaElettronicaFixture : public StockFixture {
   // Builds, writes and checks the file of a collected invoice; the XML
   // text, or empty with a test failure.
   std::string Scrivi(const DatiFatturaXML& d, const std::string& progressivo = "00001") {
-    fe::Contesto ctx = fe::ContestoAzienda();
+    orv::exchange::Contesto ctx = orv::exchange::ContestoAzienda();
     ctx.progressivo = progressivo;
-    fe::FatturaElettronica f;
+    orv::exchange::FatturaElettronica f;
     std::string motivo;
-    if (!fe::CostruisciFattura(d, ctx, &f, &motivo)) {
+    if (!orv::exchange::CostruisciFattura(d, ctx, &f, &motivo)) {
       ADD_FAILURE() << "rifiutata: " << motivo;
       return "";
     }
     // The file's summaries are the stored invoice's: its taxable (and the
     // collection fees the total holds) and its VAT, together its total.
     double imponibile = 0, imposta = 0;
-    for (const fe::Riepilogo& r : f.riepiloghi) {
+    for (const orv::exchange::Riepilogo& r : f.riepiloghi) {
       imponibile += r.imponibile;
       imposta += r.imposta;
     }
@@ -217,7 +217,7 @@ class FatturaElettronicaFixture : public StockFixture {
     EXPECT_NEAR(imponibile, std::fabs(h.Totale() - h.IVA()), 0.005) << progressivo;
     EXPECT_NEAR(imposta, std::fabs(h.IVA()), 0.005) << progressivo;
     EXPECT_NEAR(imponibile + imposta, f.totale, 0.005) << progressivo;
-    const std::string xml = fe::ScriviFatturaXml(f);
+    const std::string xml = orv::exchange::ScriviFatturaXml(f);
     const std::string path = dir_.path().toStdString() + "/IT01234560017_" + progressivo + ".xml";
     std::ofstream(path, std::ios::binary) << xml;
     EXPECT_EQ(fatturapa::ValidaSchema(path), "") << xml;

@@ -174,7 +174,7 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
   ASSERT_EQ(base.righe.size(), 3u);
   struct Caso {
     const char* nome;
-    std::function<void(DatiFatturaXML&, fe::Contesto&)> cambia;
+    std::function<void(DatiFatturaXML&, orv::exchange::Contesto&)> cambia;
     std::string motivo;
   };
   const std::vector<Caso> casi = {
@@ -247,12 +247,12 @@ TEST_F(FatturaElettronicaTest, EachInvalidDatumRefusesTheInvoiceWithItsReason) {
   };
   for (const Caso& c : casi) {
     DatiFatturaXML d = base;
-    fe::Contesto ctx = fe::ContestoAzienda();
+    orv::exchange::Contesto ctx = orv::exchange::ContestoAzienda();
     ctx.progressivo = "00001";
     c.cambia(d, ctx);
-    fe::FatturaElettronica f;
+    orv::exchange::FatturaElettronica f;
     std::string motivo;
-    EXPECT_FALSE(fe::CostruisciFattura(d, ctx, &f, &motivo)) << c.nome;
+    EXPECT_FALSE(orv::exchange::CostruisciFattura(d, ctx, &f, &motivo)) << c.nome;
     EXPECT_EQ(motivo, c.motivo) << c.nome;
   }
   // The untouched invoice is written.
@@ -378,9 +378,9 @@ TEST_F(FatturaElettronicaTest, ALineReadErrorRefusesOnlyThatInvoice) {
   ASSERT_EQ(gBtFile.OpenFile(&gPB[PB_DFV], 0, nullptr, 1), 0);
   ASSERT_EQ(e.fatture.size(), 1u);
   EXPECT_FALSE(e.fatture[0].errore.empty());
-  fe::FatturaElettronica f;
+  orv::exchange::FatturaElettronica f;
   std::string motivo;
-  EXPECT_FALSE(fe::CostruisciFattura(e.fatture[0], fe::ContestoAzienda(), &f, &motivo));
+  EXPECT_FALSE(orv::exchange::CostruisciFattura(e.fatture[0], orv::exchange::ContestoAzienda(), &f, &motivo));
   EXPECT_NE(motivo.find("lettura delle righe"), std::string::npos) << motivo;
   box_.Clear();
 }
@@ -403,22 +403,22 @@ TEST_F(FatturaElettronicaTest, NumbersKeepTheDecimalPointUnderTheItalianLocale) 
 }
 
 TEST(FatturaElettronicaHelpers, IbanNaturaNazioniAndDecimals) {
-  EXPECT_EQ(fe::IbanValido(" it60 x054 2811 1010 0000 0123 456 "), kIban);
-  EXPECT_EQ(fe::IbanValido("IT60X0542811101000000123457"), "");
-  EXPECT_EQ(fe::IbanValido("IT60X05428111010000001234"), "");
-  for (const char* n : {"N1", "N2.1", "N2.2", "N3.5", "N6.9", "N7"}) EXPECT_TRUE(fe::NaturaAmmessa(n)) << n;
-  for (const char* n : {"N2", "N3", "N6", "N2.3", "", "n2.2"}) EXPECT_FALSE(fe::NaturaAmmessa(n)) << n;
-  EXPECT_EQ(fe::PaeseIso("ITA"), "IT");
-  EXPECT_EQ(fe::PaeseIso("   "), "IT");
-  EXPECT_EQ(fe::PaeseIso("deu"), "DE");
-  EXPECT_EQ(fe::PaeseIso("FR"), "FR");
-  EXPECT_EQ(fe::PaeseIso("XYZ"), "");
-  EXPECT_EQ(fe::Decimale(fe::Centesimi(1.005), 2), "1.01");
-  EXPECT_EQ(fe::Decimale(fe::Centesimi(-2.675), 2), "-2.68");
-  EXPECT_EQ(fe::Decimale(-0.0, 2), "0.00");
-  EXPECT_EQ(fe::Decimale(1234567.5, 6), "1234567.500000");
-  EXPECT_EQ(fe::TestoLatino("\x01" "A\x81" "B\x93" "C\x94\x85 \xe0  "), "AB\"C\"... \xc3\xa0");
-  EXPECT_EQ(fe::TestoAscii("Citt\xe0 \x80"), "Citta EUR");
+  EXPECT_EQ(orv::exchange::IbanValido(" it60 x054 2811 1010 0000 0123 456 "), kIban);
+  EXPECT_EQ(orv::exchange::IbanValido("IT60X0542811101000000123457"), "");
+  EXPECT_EQ(orv::exchange::IbanValido("IT60X05428111010000001234"), "");
+  for (const char* n : {"N1", "N2.1", "N2.2", "N3.5", "N6.9", "N7"}) EXPECT_TRUE(orv::exchange::NaturaAmmessa(n)) << n;
+  for (const char* n : {"N2", "N3", "N6", "N2.3", "", "n2.2"}) EXPECT_FALSE(orv::exchange::NaturaAmmessa(n)) << n;
+  EXPECT_EQ(orv::exchange::PaeseIso("ITA"), "IT");
+  EXPECT_EQ(orv::exchange::PaeseIso("   "), "IT");
+  EXPECT_EQ(orv::exchange::PaeseIso("deu"), "DE");
+  EXPECT_EQ(orv::exchange::PaeseIso("FR"), "FR");
+  EXPECT_EQ(orv::exchange::PaeseIso("XYZ"), "");
+  EXPECT_EQ(orv::exchange::Decimale(orv::exchange::Centesimi(1.005), 2), "1.01");
+  EXPECT_EQ(orv::exchange::Decimale(orv::exchange::Centesimi(-2.675), 2), "-2.68");
+  EXPECT_EQ(orv::exchange::Decimale(-0.0, 2), "0.00");
+  EXPECT_EQ(orv::exchange::Decimale(1234567.5, 6), "1234567.500000");
+  EXPECT_EQ(orv::exchange::TestoLatino("\x01" "A\x81" "B\x93" "C\x94\x85 \xe0  "), "AB\"C\"... \xc3\xa0");
+  EXPECT_EQ(orv::exchange::TestoAscii("Citt\xe0 \x80"), "Citta EUR");
 }
 
 }  // namespace

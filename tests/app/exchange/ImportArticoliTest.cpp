@@ -13,7 +13,7 @@
 #include "RecordsMagazzino.h"
 #include "ZEFInput.h"
 
-using importa::CImportTxt;
+using orv::exchange::CImportTxt;
 
 namespace {
 
@@ -40,8 +40,8 @@ class ImportArticoli : public ImportFixture {
     opz_->causale = "INI";
     opz_->data = D(1, 1);
   }
-  std::function<std::unique_ptr<importa::Importazione>()> Crea() {
-    return [this] { return importa::ImportazioneArticoli(opz_); };
+  std::function<std::unique_ptr<orv::exchange::Importazione>()> Crea() {
+    return [this] { return orv::exchange::ImportazioneArticoli(opz_); };
   }
   static RecArt_T Articolo(const std::string& codice) {
     RecArt_T a;
@@ -49,7 +49,7 @@ class ImportArticoli : public ImportFixture {
     EXPECT_EQ(gCommonRecord.CheckRecordArticolo(&a, 1), 1) << codice;
     return a;
   }
-  std::shared_ptr<importa::OpzioniArticoli> opz_ = std::make_shared<importa::OpzioniArticoli>();
+  std::shared_ptr<orv::exchange::OpzioniArticoli> opz_ = std::make_shared<orv::exchange::OpzioniArticoli>();
 };
 
 TEST_F(ImportArticoli, LayoutAMergesAndLoadsTheInitialStockOfNewArticlesOnce) {

@@ -17,7 +17,7 @@
 #include "ReportList.h"
 #include "ZEFInput.h"
 
-using importa::CImportTxt;
+using orv::exchange::CImportTxt;
 
 namespace {
 
@@ -40,7 +40,7 @@ class ImportClienti : public ImportFixture {
     EXPECT_EQ(gCommonRecord.CheckRecordAnagrafica(&r, 1), 1) << codice;
     return r;
   }
-  static std::unique_ptr<importa::Importazione> Crea() { return importa::ImportazioneClienti(); }
+  static std::unique_ptr<orv::exchange::Importazione> Crea() { return orv::exchange::ImportazioneClienti(); }
 };
 
 TEST_F(ImportClienti, MergesIntoTheStoredCustomerAndAgainChangesNoByte) {
@@ -77,8 +77,8 @@ TEST_F(ImportClienti, MergesIntoTheStoredCustomerAndAgainChangesNoByte) {
     ASSERT_TRUE(f.Leggi(path)) << ::testing::PrintToString(f.Rifiuti()) << f.Messaggio();
     EXPECT_EQ(f.Lette(), 3);  // the supplier's line is not the import's, whatever it holds
     ASSERT_TRUE(f.Controlla()) << ::testing::PrintToString(f.Rifiuti());
-    EXPECT_EQ(f.Conta(importa::kNuovo), 2);
-    EXPECT_EQ(f.Conta(importa::kModifica), 1);
+    EXPECT_EQ(f.Conta(orv::exchange::kNuovo), 2);
+    EXPECT_EQ(f.Conta(orv::exchange::kModifica), 1);
     EXPECT_EQ(f.NotaRiga(0), "Modifica: codice fiscale, partita IVA, ragione sociale, indirizzo, CAP, comune, "
                              "provincia, conto vendite");
     EXPECT_EQ(f.NotaRiga(1), "Nuovo cliente");
@@ -212,7 +212,7 @@ TEST_F(ImportClienti, TheDialogStepsThroughReadCheckAndAcquire) {
     d.OnCancel();
     return win::ScriptedModalRunner::kUseDialogResult;
   });
-  CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+  CAcquisizioneTXT dlg(orv::exchange::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
   dlg.DoModal();
   EXPECT_EQ(Cliente("001").RagioneSociale(), "Caffè Città"_cp);
   EXPECT_DATA_SOUND();
@@ -234,7 +234,7 @@ TEST_F(ImportClienti, WithoutTheCustomersLedgerTheDialogClosesAndAMissingFileIsN
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   {
-    CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+    CAcquisizioneTXT dlg(orv::exchange::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
     dlg.DoModal();
   }
   ASSERT_EQ(box_.Texts().size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(ImportClienti, WithoutTheCustomersLedgerTheDialogClosesAndAMissingFileIsN
   tag_RecAna m;
   m.SetNumero(kMastroClienti);
   ASSERT_EQ(gCommonRecord.DelRecordAnagrafica(&m), 1);
-  CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+  CAcquisizioneTXT dlg(orv::exchange::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
   EXPECT_EQ(dlg.DoModal(), win::IDCANCEL);
   EXPECT_EQ(box_.Texts(), (std::vector<std::string>{"Numero del Mastro Clienti non trovato.\nControllare!"}));
 }
@@ -276,7 +276,7 @@ TEST_F(ImportClienti, EsciDuringTheAcquisitionStopsItAndNothingIsWritten) {
     d.OnCancel();
     return win::ScriptedModalRunner::kUseDialogResult;
   });
-  CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+  CAcquisizioneTXT dlg(orv::exchange::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
   dlg.DoModal();
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
@@ -291,26 +291,26 @@ namespace {
 // the outcome); the lines-read counter moves while the file is read.
 TEST_F(ImportClienti, EachListTakesItsWidthsAndTheCounterMovesDuringTheRead) {
   const struct {
-    std::function<std::unique_ptr<importa::Importazione>()> crea;
+    std::function<std::unique_ptr<orv::exchange::Importazione>()> crea;
     std::string testa;
     std::vector<int> larghezze;
   } casi[] = {
-      {[] { return importa::ImportazioneClienti(); }, kTesta,
+      {[] { return orv::exchange::ImportazioneClienti(); }, kTesta,
        {80, 120, 90, 200, 150, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}},
-      {[] { return importa::ImportazioneTipiPagamento(); },
+      {[] { return orv::exchange::ImportazioneTipiPagamento(); },
        "ID\tDESCRIZIONE\tGIORNI\tBINTERVALLO\tINTERVALLO\tN_RATE\tBFINEMESE\tBRIBA\tBCONTRASSEGNO\n",
        {80, 200, 70, 70, 200, 70, 70, 70, 70}},
-      {[] { return importa::ImportazioneFatture(); },
+      {[] { return orv::exchange::ImportazioneFatture(); },
        "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tSPESETRASPORTO\tID_PAGAMENTO\tID_BANCA\tSCONTOTOT\tCODPRODOTTO\t"
        "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n",
        {80, 80, 80, 80, 80, 70, 70, 70, 70, 150, 70, 70, 70, 70, 70, 70, 70, 70}},
-      {[] { return importa::ImportazioneScadenze(); },
+      {[] { return orv::exchange::ImportazioneScadenze(); },
        "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tTOTALE\tDATASCADENZA\tIMPORTO\tNRATA\n",
        {80, 80, 80, 80, 80, 70, 70, 70}},
-      {[] { return importa::ImportazionePagamenti(); },
+      {[] { return orv::exchange::ImportazionePagamenti(); },
        "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tIMPORTO\tDATACREAZIONE\tDATAPAGAMENTO\tNOTE\tTIPOPAGAMENTO\tSOTTOCONTO\n",
        {80, 80, 80, 80, 80, 70, 70, 70, 70, 70}},
-      {[] { return importa::ImportazioneArticoli(); },
+      {[] { return orv::exchange::ImportazioneArticoli(); },
        "NUMERO\tCODICE\tBARCODE\tCATEGORIA\tDESCRIZIONE\tUM\tCODICE IVA\tQUANTITA\tPREZZO ACQ\tALTRO\n",
        {80, 120, 90, 200, 150, 100, 100, 100, 100, 100}},
   };
@@ -354,7 +354,7 @@ TEST_F(ImportClienti, EachListTakesItsWidthsAndTheCounterMovesDuringTheRead) {
     d.OnCancel();
     return win::ScriptedModalRunner::kUseDialogResult;
   });
-  CAcquisizioneTXT dlg(importa::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
+  CAcquisizioneTXT dlg(orv::exchange::ImportazioneClienti(), "Acquisizione Clienti da File TXT");
   dlg.DoModal();
   EXPECT_NE(std::find_if(visti.begin(), visti.end(), [](const std::string& v) { return v != "0" && v != "6"; }),
             visti.end())

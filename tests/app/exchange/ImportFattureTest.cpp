@@ -12,7 +12,7 @@
 #include "Importazioni.h"
 #include "RecordsContabilita.h"
 
-using importa::CImportTxt;
+using orv::exchange::CImportTxt;
 
 namespace {
 
@@ -34,7 +34,7 @@ class ImportFatture : public ImportFixture {
     ImportFixture::SetUp();
     Anagrafiche();
   }
-  static std::unique_ptr<importa::Importazione> Crea() { return importa::ImportazioneFatture(); }
+  static std::unique_ptr<orv::exchange::Importazione> Crea() { return orv::exchange::ImportazioneFatture(); }
   static tag_FDV Fattura(double data, int32_t numero) {
     tag_FDV h;
     EXPECT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, data, numero), 1) << numero;
@@ -73,7 +73,7 @@ TEST_F(ImportFatture, DocumentsTheirTotalsAndCountersAndAgainNoByteChanges) {
     CImportTxt f(*imp);
     ASSERT_TRUE(f.Leggi(path) && f.Controlla()) << ::testing::PrintToString(f.Rifiuti()) << f.Messaggio()
                                                 << ::testing::PrintToString(box_.Texts());
-    EXPECT_EQ(f.Conta(importa::kNuovo), 4);
+    EXPECT_EQ(f.Conta(orv::exchange::kNuovo), 4);
     EXPECT_EQ(f.NotaRiga(0), "Nuovo documento: 3 righe");
     EXPECT_EQ(f.Acquisisci(), CImportTxt::Esito::Completa) << f.Messaggio() << ::testing::PrintToString(box_.Texts());
   }

@@ -95,15 +95,15 @@ std::string ImportFixture::FileBytes(const std::string& name, const std::string&
   return path;
 }
 
-importa::CImportTxt::Esito ImportFixture::Importa(importa::Importazione& imp, const std::string& path,
+orv::exchange::CImportTxt::Esito ImportFixture::Importa(orv::exchange::Importazione& imp, const std::string& path,
                                                   std::vector<std::string>* rifiuti) {
-  importa::CImportTxt f(imp);
+  orv::exchange::CImportTxt f(imp);
   if (!f.Leggi(path) || !f.Controlla()) {
     if (rifiuti) {
       *rifiuti = f.Rifiuti();
       if (!f.Messaggio().empty()) rifiuti->insert(rifiuti->begin(), f.Messaggio());
     }
-    return importa::CImportTxt::Esito::NonPermessa;
+    return orv::exchange::CImportTxt::Esito::NonPermessa;
   }
   return f.Acquisisci();
 }
@@ -121,14 +121,14 @@ void ImportFixture::Ripristina(const FileSnapshot& s) {
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
 }
 
-int ImportFixture::OgniScritturaFallita(const std::function<std::unique_ptr<importa::Importazione>()>& crea,
+int ImportFixture::OgniScritturaFallita(const std::function<std::unique_ptr<orv::exchange::Importazione>()>& crea,
                                         const std::string& path) {
   const FileSnapshot prima = Fotografia();
-  using E = importa::CImportTxt::Esito;
+  using E = orv::exchange::CImportTxt::Esito;
   int writes = 0;
   {
     auto imp = crea();
-    importa::CImportTxt f(*imp);
+    orv::exchange::CImportTxt f(*imp);
     EXPECT_TRUE(f.Leggi(path) && f.Controlla()) << ::testing::PrintToString(f.Rifiuti());
     btr::CountWrites();
     EXPECT_EQ(f.Acquisisci(), E::Completa) << f.Messaggio() << ::testing::PrintToString(box_.Texts());
@@ -139,7 +139,7 @@ int ImportFixture::OgniScritturaFallita(const std::function<std::unique_ptr<impo
     Ripristina(prima);
     box_.Clear();
     auto imp = crea();
-    importa::CImportTxt f(*imp);
+    orv::exchange::CImportTxt f(*imp);
     EXPECT_TRUE(f.Leggi(path) && f.Controlla());
     btr::FailWriteAt(w, B_IO_ERROR);
     EXPECT_EQ(f.Acquisisci(), E::Errore) << "write " << w;
@@ -155,7 +155,7 @@ int ImportFixture::OgniScritturaFallita(const std::function<std::unique_ptr<impo
     Ripristina(prima);
     box_.Clear();
     auto imp = crea();
-    importa::CImportTxt f(*imp);
+    orv::exchange::CImportTxt f(*imp);
     EXPECT_TRUE(f.Leggi(path) && f.Controlla());
     int n = 0;
     const size_t unita = f.Unita_().size();
@@ -170,11 +170,11 @@ int ImportFixture::OgniScritturaFallita(const std::function<std::unique_ptr<impo
   return writes;
 }
 
-void ImportFixture::ReimportaIdentico(const std::function<std::unique_ptr<importa::Importazione>()>& crea,
+void ImportFixture::ReimportaIdentico(const std::function<std::unique_ptr<orv::exchange::Importazione>()>& crea,
                                       const std::string& path) {
   const FileSnapshot prima = Fotografia();
   auto imp = crea();
-  EXPECT_EQ(Importa(*imp, path), importa::CImportTxt::Esito::Completa) << ::testing::PrintToString(box_.Texts());
+  EXPECT_EQ(Importa(*imp, path), orv::exchange::CImportTxt::Esito::Completa) << ::testing::PrintToString(box_.Texts());
   ChiudiTuttiIFile();
   EXPECT_EQ(prima.Diff(FileSnapshot::Of(Root())), "");
   EXPECT_EQ(ApriTuttiIFile(Source(), 1), 1);

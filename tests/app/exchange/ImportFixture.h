@@ -24,7 +24,7 @@ class ImportFixture : public DataFixture {
 
   // Read, check and acquire; the acquisition's outcome (NonPermessa when
   // the read or the check refused; their texts then in Rifiuti).
-  importa::CImportTxt::Esito Importa(importa::Importazione& imp, const std::string& path,
+  orv::exchange::CImportTxt::Esito Importa(orv::exchange::Importazione& imp, const std::string& path,
                                      std::vector<std::string>* rifiuti = nullptr);
 
   // Customers "C 001" (1001) and "C 002" (1002), payment types "001" (bank
@@ -40,9 +40,9 @@ class ImportFixture : public DataFixture {
   // Imports the file with each write of its acquisition failing in turn,
   // then interrupted after each unit: every data file stays as it was.
   // Answers the writes of a clean acquisition.
-  int OgniScritturaFallita(const std::function<std::unique_ptr<importa::Importazione>()>& crea,
+  int OgniScritturaFallita(const std::function<std::unique_ptr<orv::exchange::Importazione>()>& crea,
                            const std::string& path);
   // Imports again and shows that no byte of any data file changed.
-  void ReimportaIdentico(const std::function<std::unique_ptr<importa::Importazione>()>& crea,
+  void ReimportaIdentico(const std::function<std::unique_ptr<orv::exchange::Importazione>()>& crea,
                          const std::string& path);
 };

@@ -13,7 +13,7 @@
 #include "ModalRunner.h"
 #include "ZEFInput.h"
 
-using importa::CImportTxt;
+using orv::exchange::CImportTxt;
 
 namespace {
 
@@ -32,7 +32,7 @@ class ImportPagamenti : public ImportFixture {
         "Fattura\t6\t1/3/2024\t001\t0\t2\t0\t0\t\tCaffè\t200\t1\t22\t0\t0\t244\tCliente\t701\n"
         "Fattura\t7\t1/3/2024\t002\t0\t2\t0\t0\t\tCaffè\t10\t1\t22\t0\t0\t12,2\tCliente\t701\n"
         "Nota di credito\t1\t2/3/2024\t002\t0\t2\t0\t0\t\tReso\t50\t-1\t22\t0\t0\t-61\tCliente\t701\n";
-    auto imp = importa::ImportazioneFatture();
+    auto imp = orv::exchange::ImportazioneFatture();
     ASSERT_EQ(Importa(*imp, File("fatture.txt", fatture)), CImportTxt::Esito::Completa);
     // A payment of invoice 7, which the file does not name, in its period.
     Pagamento(7, D(10, 3), 5);
@@ -51,7 +51,7 @@ class ImportPagamenti : public ImportFixture {
     ASSERT_EQ(gCommonRecord.PutRecordPagamentoFattura(&p), 1);
     ASSERT_EQ(CCommonFDV().AggPagatoFDV(&h), 1);
   }
-  static std::unique_ptr<importa::Importazione> Crea() { return importa::ImportazionePagamenti(); }
+  static std::unique_ptr<orv::exchange::Importazione> Crea() { return orv::exchange::ImportazionePagamenti(); }
   static double Pagato(double data, int32_t numero) {
     tag_FDV h;
     EXPECT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, data, numero), 1);

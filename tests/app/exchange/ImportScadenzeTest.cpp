@@ -11,7 +11,7 @@
 #include "Importazioni.h"
 #include "RecordsContabilita.h"
 
-using importa::CImportTxt;
+using orv::exchange::CImportTxt;
 
 namespace {
 
@@ -27,15 +27,15 @@ class ImportScadenze : public ImportFixture {
         "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n"
         "Fattura\t5\t1/3/2024\t001\t0\t1\t0\t0\t\tCaffè\t100\t1\t22\t0\t0\t122\tCliente\t701\n"
         "Nota di credito\t1\t2/3/2024\t002\t0\t2\t0\t0\t\tReso\t50\t-1\t22\t0\t0\t-61\tCliente\t701\n";
-    auto imp = importa::ImportazioneFatture();
+    auto imp = orv::exchange::ImportazioneFatture();
     ASSERT_EQ(Importa(*imp, File("fatture.txt", fatture)), CImportTxt::Esito::Completa);
   }
-  static std::unique_ptr<importa::Importazione> Crea() { return importa::ImportazioneScadenze(); }
+  static std::unique_ptr<orv::exchange::Importazione> Crea() { return orv::exchange::ImportazioneScadenze(); }
   static std::vector<tag_SCL> Di(double data, int32_t numero) {
     tag_FDV h;
     EXPECT_EQ(gCommonRecord.CheckRecordFatturaDiVendita(&h, data, numero), 1);
     std::vector<tag_SCL> s;
-    importa::ScadenzeDocumento(h, &s);
+    orv::exchange::ScadenzeDocumento(h, &s);
     return s;
   }
 };

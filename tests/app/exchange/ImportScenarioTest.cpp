@@ -12,7 +12,7 @@
 #include "RecordsContabilita.h"
 #include "RecordsMagazzino.h"
 
-using importa::CImportTxt;
+using orv::exchange::CImportTxt;
 
 namespace {
 
@@ -33,41 +33,41 @@ TEST_F(ImportScenario, TheWholeSetAndAgainWithoutAChangedByte) {
   for (int i = 0; i < 13; ++i) cma.bytes[44 + i] = i == 4 ? '+' : ' ';
   ASSERT_EQ(gCommonRecord.PutRecordCausaleMagazzino(&cma), 1);
 
-  auto opzioni = std::make_shared<importa::OpzioniArticoli>();
+  auto opzioni = std::make_shared<orv::exchange::OpzioniArticoli>();
   opzioni->rimanenze = true;
   opzioni->causale = "INI";
   opzioni->data = D(1, 1);
-  const std::vector<std::pair<std::function<std::unique_ptr<importa::Importazione>()>, std::string>> passi = {
-      {importa::ImportazioneClienti,
+  const std::vector<std::pair<std::function<std::unique_ptr<orv::exchange::Importazione>()>, std::string>> passi = {
+      {orv::exchange::ImportazioneClienti,
        File("clienti.txt",
             "CODICE\tCODICEFISCALE\tPIVA\tRAGIONESOCIALE\tINDIRIZZO\tCAP\tREGIONE\tCOMUNE\tPROVINCIA\tSTATO\tTELEFONO\t"
             "CELLULARE\tFAX\tEMAIL\tAGENTE\tTIPO\tECONOMICO\n"
             "001\t01234567897\t01234567897\tCaffè Città S.r.l.\tVia Roma 1\t47121\t\tForlì\tFC\tItalia\t\t\t\t\t\tCliente\t701\n"
             "002\t\t07654321095\tBar Sport €\tPiazza Garibaldi 2\t00100\t\tRoma\tRM\t\t\t\t\t\t\tcliente\t701",
             true)},
-      {importa::ImportazioneTipiPagamento,
+      {orv::exchange::ImportazioneTipiPagamento,
        File("tipi.txt", "ID\tDESCRIZIONE\tGIORNI\tBINTERVALLO\tINTERVALLO\tN_RATE\tBFINEMESE\tBRIBA\tBCONTRASSEGNO\n"
                         "1\tRi.Ba. 30/60 fine mese\t0\tTrue\t30,60\t2\tTrue\tTrue\tFalse\n"
                         "2\tRimessa diretta\t30\tFalse\t\t1\tFalse\tFalse\tFalse")},
-      {importa::ImportazioneFatture,
+      {orv::exchange::ImportazioneFatture,
        File("fatture.txt",
             "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tSPESETRASPORTO\tID_PAGAMENTO\tID_BANCA\tSCONTOTOT\tCODPRODOTTO\t"
             "DESCRIZIONE\tPREZZOUNITARIO\tQTATOT\tIVA\tSCONTOP\tSCONTOA\tTOTALE\tTIPOANAG\tECONOMICO\n"
             "Fattura\t1\t1/3/2024\t001\t10,00\t1\t0\t0\tCAF01\tCaffè 1,5 kg\t1.234,56\t1\t22\t0\t0\t1.234,56\tCliente\t701\n"
             "Nota di credito\t1\t2/3/2024\t002\t0\t2\t0\t0\t\tReso €\t50\t-1\t22\t0\t0\t-61\tCliente\t701",
             true)},
-      {importa::ImportazioneScadenze,
+      {orv::exchange::ImportazioneScadenze,
        File("scadenze.txt", "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tTOTALE\tDATASCADENZA\tIMPORTO\tNRATA\n"
                             "Fattura\t1\t1/3/2024\t001\t1.518,36\t30/4/2024\t759,18\t1\n"
                             "Fattura\t1\t1/3/2024\t001\t1.518,36\t31/5/2024\t759,18\t2\n"
                             "Nota di credito\t1\t2/3/2024\t002\t-61\t1/4/2024\t-61\t1")},
-      {[] { return importa::ImportazionePagamenti(); },
+      {[] { return orv::exchange::ImportazionePagamenti(); },
        File("pagamenti.txt",
             "DOCUMENTO\tNUMERO\tDATA\tCODICECLIENTE\tIMPORTO\tDATACREAZIONE\tDATAPAGAMENTO\tNOTE\tTIPOPAGAMENTO\tSOTTOCONTO\n"
             "Fattura\t1\t1/3/2024\t001\t759,18\t30/4/2024\t30/4/2024\tPrima rata Città\tRi.Ba.\t701\n"
             "Nota di credito\t1\t2/3/2024\t002\t-61\t2/4/2024\t2/4/2024\t\tRimessa\t701",
             true)},
-      {[opzioni] { return importa::ImportazioneArticoli(opzioni); },
+      {[opzioni] { return orv::exchange::ImportazioneArticoli(opzioni); },
        File("articoli.txt",
             "NUMERO\tCODICE\tBARCODE\tCATEGORIA\tDESCRIZIONE\tUM\tCODICE IVA\tQUANTITA\tPREZZO ACQ\tNOTE\n"
             "0\tCAF01\t8001234567890\t1\tCaffè in grani €\tKG\t22\t1.250,5\t3,50\t\n"

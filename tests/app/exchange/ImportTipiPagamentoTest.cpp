@@ -9,7 +9,7 @@
 #include "Importazioni.h"
 #include "RecordsContabilita.h"
 
-using importa::CImportTxt;
+using orv::exchange::CImportTxt;
 
 namespace {
 
@@ -17,7 +17,7 @@ const std::string kTestaImportTipiPagamentoTest = "ID\tDESCRIZIONE\tGIORNI\tBINT
 
 class ImportTipiPagamento : public ImportFixture {
  protected:
-  static std::unique_ptr<importa::Importazione> Crea() { return importa::ImportazioneTipiPagamento(); }
+  static std::unique_ptr<orv::exchange::Importazione> Crea() { return orv::exchange::ImportazioneTipiPagamento(); }
   static tag_PGM Tipo(const char* codice) {
     tag_PGM p;
     p.SetCodice(codice);

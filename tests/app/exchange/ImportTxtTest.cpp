@@ -7,11 +7,11 @@
 #include "ImportTxt.h"
 #include "ZEFUtil.h"
 
-using namespace importa;
+using namespace orv::exchange;
 
 namespace {
 
-std::vector<std::vector<std::string>> Campi(const std::vector<Linea>& l) {
+std::vector<std::vector<std::string>> Campi(const std::vector<LineaTxt>& l) {
   std::vector<std::vector<std::string>> out;
   for (const auto& x : l) {
     out.push_back(x.campi);

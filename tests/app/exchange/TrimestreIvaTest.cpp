@@ -118,7 +118,7 @@ class TrimestreIvaTest : public FatturaElettronicaFixture {
     l.SetDescrizione(Cp("Caffè"));
     l.SetCausaleIVA(causali_.at(causale));
     l.SetImponibile(imponibile);
-    l.SetImportoIVA(contabilita::CalcolaIVA(imponibile, causali_.at(causale).Aliquota()));
+    l.SetImportoIVA(orv::accounting::CalcolaIVA(imponibile, causali_.at(causale).Aliquota()));
     l.SetTotale(gMath.AdjustDouble(l.Imponibile() + l.ImportoIVA()));
     return l;
   }
@@ -144,10 +144,10 @@ class TrimestreIvaTest : public FatturaElettronicaFixture {
     tag_TotFat totali;
     totali.SetCliFor(kFornitore);
     CMovConArray righe;
-    const int modo = movimento ? contabilita::kModifica : contabilita::kInserimento;
-    EXPECT_EQ(contabilita::SalvaFattura(modo, &t, MCO_FATTURA_RICEVUTA, parametri, linee,
+    const int modo = movimento ? orv::accounting::kModifica : orv::accounting::kInserimento;
+    EXPECT_EQ(orv::accounting::SalvaFattura(modo, &t, MCO_FATTURA_RICEVUTA, parametri, linee,
                                         movimento ? &memorizzata : nullptr, righe, &totali),
-              contabilita::Esito::Ok)
+              orv::accounting::Esito::Ok)
         << ::testing::PrintToString(box_.Texts());
     return movimento ? movimento : CCommonContabilita().GetLastNumMovCon();
   }
@@ -164,8 +164,8 @@ class TrimestreIvaTest : public FatturaElettronicaFixture {
     c.SetImportoIVA(iva);
     c.SetCausaleIVA(causali_.at("22"));
     CMovConArray righe;
-    EXPECT_EQ(contabilita::SalvaCorrispettivi(contabilita::kInserimento, &t, parametri, {c}, righe),
-              contabilita::Esito::Ok);
+    EXPECT_EQ(orv::accounting::SalvaCorrispettivi(orv::accounting::kInserimento, &t, parametri, {c}, righe),
+              orv::accounting::Esito::Ok);
   }
 
   // Avere − Dare of the VAT accounts in a month.
@@ -209,10 +209,10 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
   const std::string path = dir_.path().toStdString() + "/fatture.txt";
   std::ofstream(path, std::ios::binary) << file;
   {
-    auto imp = importa::ImportazioneFatture();
-    importa::CImportTxt t(*imp);
+    auto imp = orv::exchange::ImportazioneFatture();
+    orv::exchange::CImportTxt t(*imp);
     ASSERT_TRUE(t.Leggi(path) && t.Controlla()) << ::testing::PrintToString(t.Rifiuti()) << t.Messaggio();
-    ASSERT_EQ(t.Acquisisci(), importa::CImportTxt::Esito::Completa) << t.Messaggio();
+    ASSERT_EQ(t.Acquisisci(), orv::exchange::CImportTxt::Esito::Completa) << t.Messaggio();
   }
   const int32_t ue = Acquisto(D(14, 2, 2024), {Costo("22", 200), Costo("UE22", 500)});
   const int32_t rc50 = Acquisto(D(15, 2, 2024), {Costo("22", 100), Costo("RC22I50", 100)});
@@ -231,10 +231,10 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
   Acquisto(0, {Costo("22", 80), Costo("RC22", 45.45)}, rcUltima);
 
   // The sales invoices posted.
-  contabilizza::ContestoFatture ctx;
-  ASSERT_EQ(::testing::PrintToString(contabilizza::PreparaFatture(ctx)), "{}");
-  const contabilizza::EsitoFatture e =
-      contabilizza::ContabilizzaFatture(ctx, {D(1, 1, 2024), D(31, 3, 2024), INT32_MAX}, 0, nullptr);
+  orv::accounting::ContestoFatture ctx;
+  ASSERT_EQ(::testing::PrintToString(orv::accounting::PreparaFatture(ctx)), "{}");
+  const orv::accounting::EsitoFatture e =
+      orv::accounting::ContabilizzaFatture(ctx, {D(1, 1, 2024), D(31, 3, 2024), INT32_MAX}, 0, nullptr);
   ASSERT_EQ(e.status, 9) << ::testing::PrintToString(box_.Texts());
   EXPECT_EQ(e.contabilizzate, 6);
 
@@ -274,14 +274,14 @@ TEST_F(TrimestreIvaTest, RegistersProgressivesSettlementAccountsAndEInvoicesAgre
       if (gUtil.MonthFromDate(h.Data()) != m) continue;
       SCOPED_TRACE(h.Numero());
       Scrivi(d);
-      fe::Contesto c = fe::ContestoAzienda();
+      orv::exchange::Contesto c = orv::exchange::ContestoAzienda();
       c.progressivo = "00001";
-      fe::FatturaElettronica x;
+      orv::exchange::FatturaElettronica x;
       std::string motivo;
-      ASSERT_TRUE(fe::CostruisciFattura(d, c, &x, &motivo)) << motivo;
+      ASSERT_TRUE(orv::exchange::CostruisciFattura(d, c, &x, &motivo)) << motivo;
       const double segno = h.Totale() < 0 ? -1 : 1;
       std::map<double, std::pair<double, double>> file, registro;
-      for (const fe::Riepilogo& r : x.riepiloghi)
+      for (const orv::exchange::Riepilogo& r : x.riepiloghi)
         if (r.aliquota != 0) file[r.aliquota] = {segno * r.imponibile, segno * r.imposta};
       for (const tag_RegIVA& g : reg[0].righe) {
         const tag_MovCon r = g.Riga();

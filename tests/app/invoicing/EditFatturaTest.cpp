@@ -528,7 +528,7 @@ TEST_F(ScenarioFatturaTest, ALineStoreFailingAtAnyWriteLeavesEveryFile) {
         riga.SetAliquotaIVA(10);
         for (int i = 0; i < 4; ++i) box_.Answer(win::IDOK);
         (void)s;
-        return fatture::InserisciRiga(&f1_, &t, &riga);
+        return orv::invoicing::InserisciRiga(&f1_, &t, &riga);
       },
       3);
   EXPECT_DATA_SOUND();

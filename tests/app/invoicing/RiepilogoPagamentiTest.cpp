@@ -78,7 +78,7 @@ TEST(RiepilogoPagamentiIcone, OneStepPerNinthStillToPay) {
   } casi[] = {{900, 0, 8}, {900, 900, 0}, {900, 1000, 0}, {900, 800, 0}, {900, 799, 1},
               {900, 450, 4}, {900, -10, 9}, {0, 0, 0},     {-50, 0, 0}};
   for (const auto& c : casi)
-    EXPECT_EQ(pagamenti::IconaDaPagare(c.totale, c.pagato), c.icona) << c.totale << " " << c.pagato;
+    EXPECT_EQ(orv::payments::IconaDaPagare(c.totale, c.pagato), c.icona) << c.totale << " " << c.pagato;
 }
 
 TEST_F(RiepilogoPagamentiTest, StateFilterZoneOrderTotalsAndNoInvoicingDataCreated) {

@@ -68,8 +68,8 @@ class Names : public DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
-    tabelle::RegisterSelectionDialogs();
-    names::RegisterSelection();
+    orv::tables::RegisterSelectionDialogs();
+    orv::names::RegisterSelection();
   }
   // A names record of a kind, with code and name.
   tag_RecAna Ana(int32_t numero, int16_t tipo, int32_t mastro, const std::string& codice, const std::string& nome,
@@ -326,7 +326,7 @@ TEST_F(Names, CustomerFullDeleteFailingAtAnyWriteLeavesEveryFileAsItWas) {
   auto op = [] {
     tag_RecAna r;
     r.SetNumero(120);
-    return anagrafica::CancellaCliFor(&r);
+    return orv::names::CancellaCliFor(&r);
   };
   btr::CountWrites();
   ASSERT_EQ(op(), 1);
@@ -539,7 +539,7 @@ TEST_F(Conti, RenumberingASubAccountRewritesEveryReferenceOrNothing) {
     if (!gCommonRecord.GetRecordAnagrafica(&old, 0, 500)) return 0;
     tag_RecAna r = old;
     r.SetNumero(501);
-    return anagrafica::SalvaSottoconto(&r, &old);
+    return orv::names::SalvaSottoconto(&r, &old);
   };
   const FileSnapshot prima = Fotografia();
   btr::CountWrites();
@@ -555,7 +555,7 @@ TEST_F(Conti, RenumberingASubAccountRewritesEveryReferenceOrNothing) {
   tag_CTG ctg;
   ctg.SetNumero(4);
   ASSERT_EQ(gCommonRecord.GetRecordCategoria(&ctg), 1);
-  EXPECT_EQ(tbl::GetI32(ctg.bytes, 27), 501);
+  EXPECT_EQ(orv::ui::GetI32(ctg.bytes, 27), 501);
   RecArt_T art;
   art.SetNumero(9);
   ASSERT_EQ(gCommonRecord.GetRecordArticolo(&art, 0), 1);
@@ -601,7 +601,7 @@ TEST_F(Conti, ASubAccountMovedToAnotherLedgerTakesItsTotalsAlong) {
     if (!gCommonRecord.GetRecordAnagrafica(&old, 0, 500)) return 0;
     tag_RecAna r = old;
     r.SetMastro(20);
-    return anagrafica::SalvaSottoconto(&r, &old);
+    return orv::names::SalvaSottoconto(&r, &old);
   };
   const FileSnapshot prima = Fotografia();
   btr::CountWrites();
@@ -629,19 +629,19 @@ TEST_F(Conti, ASubAccountMovedToAnotherLedgerTakesItsTotalsAlong) {
 }
 
 TEST_F(Conti, DeleteChecksOfSubAccountsAndLedgers) {
-  EXPECT_EQ(anagrafica::CheckCancellaSottoconto(500), 0);
+  EXPECT_EQ(orv::names::CheckCancellaSottoconto(500), 0);
   ASSERT_EQ(box_.Texts().size(), 1u);
   EXPECT_EQ(box_.Texts()[0],
             "Sottoconto non cancellabile in quanto presente in\nArchivio Movimenti Contabili\nArchivio Categorie\n"
             "Archivio Articoli\nArchivio Dati Fatturazione\nParametri Contabilità\nParametri Fatturazione\n");
   box_.Clear();
-  EXPECT_EQ(anagrafica::CheckCancellaSottoconto(77777), 1);
+  EXPECT_EQ(orv::names::CheckCancellaSottoconto(77777), 1);
   // A ledger with accounts, also one numbered 1, cannot go; an empty one can.
-  EXPECT_EQ(anagrafica::CheckDeleteMastro(10), 0);
+  EXPECT_EQ(orv::names::CheckDeleteMastro(10), 0);
   Put(Ana(20, ANA_MASTRO, 0, "M20", "Vuoto", ANA_CONTO));
-  EXPECT_EQ(anagrafica::CheckDeleteMastro(20), 1);
+  EXPECT_EQ(orv::names::CheckDeleteMastro(20), 1);
   Put(Ana(1, ANA_CONTO, 20, "S1", "Uno"));
-  EXPECT_EQ(anagrafica::CheckDeleteMastro(20), 0);
+  EXPECT_EQ(orv::names::CheckDeleteMastro(20), 0);
   EXPECT_TRUE(box_.Texts().empty());
 }
 
@@ -659,7 +659,7 @@ TEST_F(Conti, ChangingALedgersNumberAndKindRefilesItsAccounts) {
   tag_RecAna r = old;
   r.SetNumero(17);
   r.SetTipoMastro(ANA_CLIENTE);
-  ASSERT_EQ(anagrafica::SalvaMastro(&r, &old), 1);
+  ASSERT_EQ(orv::names::SalvaMastro(&r, &old), 1);
   ASSERT_EQ(gCommonRecord.GetParametriContabilita(&c1), 1);
   EXPECT_EQ(c1.MastroIVAVendite(), 17);
   EXPECT_EQ(c1.MastroIVAAcquisti(), 11);

@@ -17,7 +17,7 @@
 namespace contabilizza_test {
 
 using namespace riba_test;
-using namespace contabilizza;
+using namespace orv::accounting;
 
 constexpr int32_t kEffetti = 602;
 

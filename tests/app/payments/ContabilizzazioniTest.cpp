@@ -63,7 +63,7 @@ TEST_F(ContabilizzazioniTest, AMonthIsPostedOnceWithItsVatSplitPaymentAndBankRec
   // The invoice movement deleted clears the mark; posted again, its
   // receipts are not doubled.
   const tag_MovCon riga = RigaDi(f1, MCO_IVA_VENDITE).MovCon();
-  ASSERT_EQ(contabilita::CancellaMovimento(&riga), 1);
+  ASSERT_EQ(orv::accounting::CancellaMovimento(&riga), 1);
   EXPECT_FALSE(Rileggi(f1).Flags() & FDV_CONTABILIZZATA);
   const EsitoFatture dinuovo = Posta();
   EXPECT_EQ(dinuovo.contabilizzate, 1);
@@ -221,7 +221,7 @@ TEST_F(PagamentiContabiliTest, DeletingAPaymentMovementClearsItsMarkAndItCanBePo
     st = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k, 0, nullptr, 1);
   ASSERT_EQ(st, 0);
   const tag_MovCon riga = m.MovCon();
-  ASSERT_EQ(contabilita::CancellaMovimento(&riga), 1);
+  ASSERT_EQ(orv::accounting::CancellaMovimento(&riga), 1);
   EXPECT_FALSE(Segnato(pOrdinario));
   EXPECT_TRUE(Segnato(pInsoluto));
   EXPECT_DATA_SOUND();

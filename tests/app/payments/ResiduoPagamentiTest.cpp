@@ -105,9 +105,9 @@ class ResiduoPagamentiTest : public ContabilitaFixture {
 TEST_F(ResiduoPagamentiTest, OpenInvoicesByZoneAndCustomerWithTheirTotals) {
   Anno();
   const int anaFat = Record(PB_DFC);
-  std::vector<pagamenti::RigaResiduo> righe;
+  std::vector<orv::payments::RigaResiduo> righe;
   std::atomic<int> running{1};
-  ASSERT_TRUE(pagamenti::ScansioneResiduo({}, running, &righe, nullptr));
+  ASSERT_TRUE(orv::payments::ScansioneResiduo({}, running, &righe, nullptr));
   EXPECT_EQ(Record(PB_DFC), anaFat);  // no invoicing data created
   // Zone names in order: "* Non Definita *" before "Nord Città".
   ASSERT_EQ(righe.size(), 4u);
@@ -120,7 +120,7 @@ TEST_F(ResiduoPagamentiTest, OpenInvoicesByZoneAndCustomerWithTheirTotals) {
 
   QTemporaryDir dir;
   const std::string file = dir.filePath("ResiduoPagamentiPerZona.Xml").toStdString();
-  ASSERT_EQ(pagamenti::ScriviResiduoXml(righe, file), 1);
+  ASSERT_EQ(orv::payments::ScriviResiduoXml(righe, file), 1);
   EXPECT_EQ(XPath(file, "count(/ROOT/Zona)"), "2");
   // The customer without code has a group of its own.
   EXPECT_EQ(XPath(file, "count(/ROOT/Zona[2]/Cliente)"), "2");
@@ -140,10 +140,10 @@ TEST_F(ResiduoPagamentiTest, OpenInvoicesByZoneAndCustomerWithTheirTotals) {
 
   // One customer alone, up to a date.
   righe.clear();
-  pagamenti::SelezioneResiduo sel;
+  orv::payments::SelezioneResiduo sel;
   sel.cliente = 111;
   sel.aData = Data(11, 2, 2024);
-  ASSERT_TRUE(pagamenti::ScansioneResiduo(sel, running, &righe, nullptr));
+  ASSERT_TRUE(orv::payments::ScansioneResiduo(sel, running, &righe, nullptr));
   ASSERT_EQ(righe.size(), 1u);
   EXPECT_DOUBLE_EQ(righe[0].importoFattura, 200.0);
   EXPECT_DATA_SOUND();
@@ -184,29 +184,29 @@ TEST_F(ResiduoPagamentiTest, PaymentListHasOneRowAPaymentAndItsReport) {
   Anno();
   Pagamento(1, Data(10, 2, 2024), 110, Data(2, 3, 2024), 20, 2);
   Pagamento(1, Data(10, 2, 2024), 110, Data(3, 3, 2024), 0, 3);
-  std::vector<pagamenti::RigaPagamento> righe;
+  std::vector<orv::payments::RigaPagamento> righe;
   std::atomic<int> running{1};
-  ASSERT_TRUE(pagamenti::ScansionePagamenti({}, running, &righe, nullptr));
+  ASSERT_TRUE(orv::payments::ScansionePagamenti({}, running, &righe, nullptr));
   ASSERT_EQ(righe.size(), 3u);  // invoices without payments give nothing
   EXPECT_NE(righe[0].numeroFattura, 0);
   EXPECT_EQ(righe[1].numeroFattura, 0);
-  const auto t0 = pagamenti::TestiPagamento(righe[0]), t2 = pagamenti::TestiPagamento(righe[2]);
+  const auto t0 = orv::payments::TestiPagamento(righe[0]), t2 = orv::payments::TestiPagamento(righe[2]);
   EXPECT_EQ(t0[0].substr(0, 12), "10/02/2024  ");
   EXPECT_EQ(t0[3], "Bar Sport");
   EXPECT_EQ(t2[0], "");
   EXPECT_EQ(t2[5], std::string(15, ' '));  // a zero payment
   QTemporaryDir dir;
   const std::string file = dir.filePath("ElencoPagamenti.Xml").toStdString();
-  ASSERT_EQ(pagamenti::ScriviElencoPagamentiXml(righe, false, file), 1);
+  ASSERT_EQ(orv::payments::ScriviElencoPagamentiXml(righe, false, file), 1);
   EXPECT_EQ(XPath(file, "count(/ROOT/ElePag)"), "3");
   EXPECT_EQ(XPath(file, "count(/ROOT/ElePag/DtNFat)"), "1");
   EXPECT_EQ(XPath(file, "string(/ROOT/ElePag[2]/ImpPag)"), "          20,00");
   EXPECT_EQ(XPath(file, "string(/ROOT/ElePag[1]/DesPag)"), "Acconto Città");
   // One customer: only its invoices.
   righe.clear();
-  pagamenti::SelezionePagamenti sel;
+  orv::payments::SelezionePagamenti sel;
   sel.cliente = 111;
-  ASSERT_TRUE(pagamenti::ScansionePagamenti(sel, running, &righe, nullptr));
+  ASSERT_TRUE(orv::payments::ScansionePagamenti(sel, running, &righe, nullptr));
   EXPECT_TRUE(righe.empty());
 
   CElencoPagamenti d;

@@ -14,7 +14,7 @@
 #include "RegistrazioniContabili.h"
 
 using namespace contabilita_test;
-using namespace contabilita;
+using namespace orv::accounting;
 
 namespace {
 

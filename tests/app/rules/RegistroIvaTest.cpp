@@ -209,7 +209,7 @@ TEST_F(RegistroIvaTest, TheNonDeductibleShareIsRoundedOnceForPostingAndSettlemen
 }
 
 TEST_F(RegistroIvaTest, SavingAReceivedInvoiceAgainKeepsEachElementInTheSalesRegister) {
-  using namespace contabilita;
+  using namespace orv::accounting;
   const tag_CPar ordinaria = L(kCosti, "22", 22, 400, 88), reverse = Reverse(L(kCosti, "RC22", 22, 100, 22));
   auto salva = [&](int modo, tag_MovCon testa, CCParArray linee) {
     linee.push_back(tag_CPar());

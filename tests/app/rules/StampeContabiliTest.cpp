@@ -20,7 +20,7 @@
 #include "XmlDocument.h"
 
 using namespace contabilita_test;
-using namespace contabilita;
+using namespace orv::accounting;
 
 namespace {
 

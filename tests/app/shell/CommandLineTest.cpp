@@ -6,7 +6,7 @@
 #include "MessageBox.h"
 #include "ParametriDataBase.h"
 
-using namespace orvshell;
+using namespace orv::shell;
 
 namespace {
 std::string ErrorText(const CDataSource& ds, const std::string& all, const std::string& tok, int pos) {

@@ -78,7 +78,7 @@ class ControlloAggiornamentiTest : public ::testing::Test {
   }
   int Controlla() {
     win::SetProcessService(&processi_);
-    return orvshell::ControllaAggiornamenti(programma_, {"/TRACE", "", "/CODICE=Città"});
+    return orv::shell::ControllaAggiornamenti(programma_, {"/TRACE", "", "/CODICE=Città"});
   }
 
   QTemporaryDir dir_;
@@ -136,19 +136,19 @@ TEST_F(ControlloAggiornamentiTest, NoPromptAndStartUpGoesOn) {
   QElapsedTimer t;
   t.start();
   EXPECT_EQ(Controlla(), 1);
-  EXPECT_LT(t.elapsed(), (orvshell::kTempoMassimoAggiornamenti + 3) * 1000);
+  EXPECT_LT(t.elapsed(), (orv::shell::kTempoMassimoAggiornamenti + 3) * 1000);
   EXPECT_TRUE(box_.shown.empty());
   EXPECT_TRUE(processi_.requests.empty());
 }
 
 TEST(LeggiVersioneTest, PartsAndValidity) {
-  auto v = orvshell::LeggiVersione("4.62.1.15\r\n");
+  auto v = orv::shell::LeggiVersione("4.62.1.15\r\n");
   EXPECT_TRUE(v.valida);
   EXPECT_EQ(v.Numero(), 462);
   EXPECT_EQ(v.parti[3], 15);
-  EXPECT_FALSE(orvshell::LeggiVersione("4.99999").valida);
-  EXPECT_FALSE(orvshell::LeggiVersione(std::string(300, '9')).valida);
-  EXPECT_TRUE(orvshell::LeggiVersione("1.2.3.4.5").valida);  // a fifth part is ignored
+  EXPECT_FALSE(orv::shell::LeggiVersione("4.99999").valida);
+  EXPECT_FALSE(orv::shell::LeggiVersione(std::string(300, '9')).valida);
+  EXPECT_TRUE(orv::shell::LeggiVersione("1.2.3.4.5").valida);  // a fifth part is ignored
 }
 
 }  // namespace

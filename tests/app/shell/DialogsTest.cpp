@@ -76,8 +76,8 @@ TEST_F(DialogsTest, DatabaseParametersStoreTheSourceAndRefuseFoldersOutsideTheRo
   dlg.OnOK();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(frame.m_ds.m_szPercorso, Root());
-  EXPECT_EQ(orvshell::ReadDataSourceSettings().m_szAzienda, "ALFA");
-  EXPECT_EQ(orvshell::ReadDataSourceSettings().m_szPercorso, Root());
+  EXPECT_EQ(orv::shell::ReadDataSourceSettings().m_szAzienda, "ALFA");
+  EXPECT_EQ(orv::shell::ReadDataSourceSettings().m_szPercorso, Root());
 }
 
 TEST_F(DialogsTest, ChangedSourceFromTheMenuReloadsTheHeaderOrRollsBack) {
@@ -108,7 +108,7 @@ TEST_F(DialogsTest, ChangedSourceFromTheMenuReloadsTheHeaderOrRollsBack) {
   EXPECT_EQ(box_.Texts().back(),
             "Impossibile aprire gli archivi con i nuovi parametri.\nSono stati ripristinati i parametri precedenti.");
   EXPECT_EQ(frame.m_ds.m_szAzienda, "BETA");
-  EXPECT_EQ(orvshell::ReadDataSourceSettings().m_szAzienda, "BETA");
+  EXPECT_EQ(orv::shell::ReadDataSourceSettings().m_szAzienda, "BETA");
   EXPECT_EQ(gRagioneSocialeAzienda, "Beta");
   EXPECT_FALSE(data_.open);
 }
@@ -181,7 +181,7 @@ TEST_F(DialogsTest, LoginEndsWithAltEAndTheAboutBoxWithItsLetterAlone) {
   CUserStore users(Root());
   ASSERT_TRUE(users.AddUser("mario", "pw"));
   std::string logged;
-  EXPECT_FALSE(orvshell::RunLogin(users, "mario", logged, false));
+  EXPECT_FALSE(orv::shell::RunLogin(users, "mario", logged, false));
   EXPECT_EQ(runner_.Pending(), 0u);
   // A window of buttons only takes the letter without Alt.
   runner_.Expect([&](QDialog& d) {

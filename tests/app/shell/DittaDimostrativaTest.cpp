@@ -46,9 +46,9 @@
 namespace {
 
 using namespace dimostrativa;
-using contabilita::ErroreLettura;
-using contabilita::RigaGiornale;
-using contabilita::ScansioneGiornale;
+using orv::accounting::ErroreLettura;
+using orv::accounting::RigaGiornale;
+using orv::accounting::ScansioneGiornale;
 
 constexpr const char* kAnno = "2026";
 double D(int g, int m) { return gUtil.SecondsFromYMD(2026, m, g); }
@@ -60,7 +60,7 @@ class DittaDimostrativaTest : public ::testing::Test {
     ASSERT_TRUE(tmp_.isValid());
     root_ = (tmp_.path() + "/dati").toStdString();
     std::filesystem::create_directories(root_);
-    orvshell::InitProgramGlobals();
+    orv::shell::InitProgramGlobals();
     gDirTemp = tmp_.path().toStdString() + "/";
   }
   void TearDown() override { ChiudiTuttiIFile(); }
@@ -128,10 +128,10 @@ TEST_F(DittaDimostrativaTest, ACompanyWithoutDemonstrationDataHasTheTablesAndGet
   TabelleComuni();
   EXPECT_EQ(Conta(PB_PDC), 0);
   EXPECT_EQ(Conta(PB_MAG), 0);
-  contabilizza::ContestoFatture ctx;
-  EXPECT_FALSE(contabilizza::PreparaFatture(ctx).empty()) << "the accounts come with the chart";
+  orv::accounting::ContestoFatture ctx;
+  EXPECT_FALSE(orv::accounting::PreparaFatture(ctx).empty()) << "the accounts come with the chart";
   ASSERT_EQ(CaricaPianoDeiContiEsempio(), 1) << ::testing::PrintToString(box_.Texts());
-  EXPECT_EQ(::testing::PrintToString(contabilizza::PreparaFatture(ctx)), "{}");
+  EXPECT_EQ(::testing::PrintToString(orv::accounting::PreparaFatture(ctx)), "{}");
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   EXPECT_DATA_SOUND();
 }
@@ -157,10 +157,10 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   ASSERT_EQ(gCommonRecord.GetRecordAnagrafica(&a, 0, kFornitore), 1);
   EXPECT_EQ(a.Tipo(), ANA_FORNITORE);
   EXPECT_EQ(Conta(PB_MAG), 3);
-  contabilizza::ContestoFatture ctx;
-  ASSERT_EQ(::testing::PrintToString(contabilizza::PreparaFatture(ctx)), "{}");
-  contabilizza::ContestoPagamenti cp;
-  EXPECT_EQ(::testing::PrintToString(contabilizza::PreparaPagamenti(cp)), "{}");
+  orv::accounting::ContestoFatture ctx;
+  ASSERT_EQ(::testing::PrintToString(orv::accounting::PreparaFatture(ctx)), "{}");
+  orv::accounting::ContestoPagamenti cp;
+  EXPECT_EQ(::testing::PrintToString(orv::accounting::PreparaPagamenti(cp)), "{}");
   EXPECT_DATA_SOUND();
 
   // The customer's invoicing data go into each header, as the dialogs do.
@@ -264,9 +264,9 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   EXPECT_DATA_SOUND();
 
   // 4. Its posting: the invoice and its two bank receipts.
-  contabilizza::IntervalloFatture intervallo{D(1, 3), D(31, 3), INT32_MAX};
-  ASSERT_EQ(::testing::PrintToString(contabilizza::ControllaIntervalloFatture(ctx, intervallo, 0)), "{}");
-  const contabilizza::EsitoFatture posta = contabilizza::ContabilizzaFatture(ctx, intervallo, 0, nullptr);
+  orv::accounting::IntervalloFatture intervallo{D(1, 3), D(31, 3), INT32_MAX};
+  ASSERT_EQ(::testing::PrintToString(orv::accounting::ControllaIntervalloFatture(ctx, intervallo, 0)), "{}");
+  const orv::accounting::EsitoFatture posta = orv::accounting::ContabilizzaFatture(ctx, intervallo, 0, nullptr);
   ASSERT_EQ(posta.status, 9) << ::testing::PrintToString(box_.Texts());
   EXPECT_EQ(posta.contabilizzate, 1);
   EXPECT_EQ(posta.movimentiRiBa, 2);
@@ -344,12 +344,12 @@ TEST_F(DittaDimostrativaTest, TheStartCommandsCompanyRunsTheJourneyWithNoRecordA
   const EsitoRaccolta raccolta = RaccogliFatture(FiltroFatture{}, false, [] { return true; });
   ASSERT_TRUE(raccolta.completo) << raccolta.errore;
   ASSERT_EQ(raccolta.fatture.size(), 1u);
-  fe::Contesto contesto = fe::ContestoAzienda();
+  orv::exchange::Contesto contesto = orv::exchange::ContestoAzienda();
   contesto.progressivo = "00001";
-  fe::FatturaElettronica elettronica;
+  orv::exchange::FatturaElettronica elettronica;
   std::string motivo;
-  ASSERT_TRUE(fe::CostruisciFattura(raccolta.fatture[0], contesto, &elettronica, &motivo)) << motivo;
-  const std::string xml = fe::ScriviFatturaXml(elettronica);
+  ASSERT_TRUE(orv::exchange::CostruisciFattura(raccolta.fatture[0], contesto, &elettronica, &motivo)) << motivo;
+  const std::string xml = orv::exchange::ScriviFatturaXml(elettronica);
   const std::string path = tmp_.path().toStdString() + "/IT04152300408_00001.xml";
   std::ofstream(path, std::ios::binary) << xml;
   EXPECT_EQ(fatturapa::ValidaSchema(path), "") << xml;

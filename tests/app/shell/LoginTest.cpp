@@ -137,20 +137,20 @@ TEST_F(LoginTest, UsersFileIsReplacedWholeAndReadableByASecondUserOfASharedFolde
 
 TEST_F(LoginTest, AdministratorResetRefusesUnknownUsersAndFilesItCannotRead) {
   std::string message;
-  EXPECT_EQ(orvshell::ResetPassword(Root(), "mario", false, "pw", "pw", message), 1);
+  EXPECT_EQ(orv::shell::ResetPassword(Root(), "mario", false, "pw", "pw", message), 1);
   EXPECT_EQ(message, "L'utente mario non esiste. Per crearlo aggiungere --crea-utente.");
   EXPECT_FALSE(fs::exists(Root() + "/Utenti.ini"));
-  EXPECT_EQ(orvshell::ResetPassword(Root(), "mario", true, "pw", "pX", message), 1);
+  EXPECT_EQ(orv::shell::ResetPassword(Root(), "mario", true, "pw", "pX", message), 1);
   EXPECT_EQ(message, "Le due password non coincidono o sono vuote.");
-  EXPECT_EQ(orvshell::ResetPassword(Root(), "mario", true, "pw", "pw", message), 0);
+  EXPECT_EQ(orv::shell::ResetPassword(Root(), "mario", true, "pw", "pw", message), 0);
   EXPECT_EQ(message, "Utente mario creato.");
-  EXPECT_EQ(orvshell::ResetPassword(Root(), "mario", false, "nuova", "nuova", message), 0);
+  EXPECT_EQ(orv::shell::ResetPassword(Root(), "mario", false, "nuova", "nuova", message), 0);
   EXPECT_EQ(message, "Password dell'utente mario reimpostata.");
   EXPECT_TRUE(CUserStore(Root()).Verify("mario", "nuova"));
 
   std::ofstream(Root() + "/Utenti.ini", std::ios::app) << "riga rovinata\n";
   const std::string damaged = ReadAll(Root() + "/Utenti.ini");
-  EXPECT_EQ(orvshell::ResetPassword(Root(), "mario", true, "pw", "pw", message), 1);
+  EXPECT_EQ(orv::shell::ResetPassword(Root(), "mario", true, "pw", "pw", message), 1);
   EXPECT_EQ(message, "Il file " + Root() + "/Utenti.ini è danneggiato o non si può leggere: non viene riscritto.");
   EXPECT_EQ(ReadAll(Root() + "/Utenti.ini"), damaged);
 }
@@ -189,7 +189,7 @@ TEST_F(LoginTest, ChangeOfDataRootFromTheMenuAsksTheLoginOfTheNewRoot) {
   frame.RunCommand(cmd::kParametriDataBase);
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{restored});
   EXPECT_EQ(frame.m_ds.m_szPercorso, Root());
-  EXPECT_EQ(orvshell::ReadDataSourceSettings().m_szPercorso, Root());
+  EXPECT_EQ(orv::shell::ReadDataSourceSettings().m_szPercorso, Root());
   EXPECT_EQ(frame.windowTitle().toStdString(), alfa);
 
   // The old root's user is not one of the new root's: three failures.

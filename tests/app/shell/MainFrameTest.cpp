@@ -192,16 +192,16 @@ TEST_F(MainFrameTest, EveryEntryIsPresentWithItsTextAndOnlyBuiltCommandsAreEnabl
   std::set<int> built = {cmd::kSelezioneAzienda, cmd::kParametriDataBase, cmd::kSfondo,
                          cmd::kDatiAzienda,      cmd::kParametriAzienda,  cmd::kParametriFatturazione,
                          cmd::kAssistenzaRemota, cmd::kSitoZEF};
-  for (const auto& table : tabelle::MenuDialogs()) built.insert(table.command);
-  for (const auto& entry : names::MenuDialogs()) built.insert(entry.command);
-  for (const auto& entry : magazzino::MenuDialogs()) built.insert(entry.command);
-  for (const auto& comando : bolle::MenuBolle()) built.insert(comando.command);
-  for (const auto& c : fatture::MenuDialogs()) built.insert(c.command);
-  for (const auto& c : fatture::MenuRiepiloghi()) built.insert(c.command);
-  for (const auto& c : pagamenti::MenuDialogs()) built.insert(c.command);
-  for (const auto& c : iva::MenuDialogs()) built.insert(c.command);
-  for (const auto& c : scambio::MenuDialogs()) built.insert(c.command);
-  for (const auto& entry : ordini::MenuDialogs()) built.insert(entry.command);
+  for (const auto& table : orv::tables::MenuDialogs()) built.insert(table.command);
+  for (const auto& entry : orv::names::MenuDialogs()) built.insert(entry.command);
+  for (const auto& entry : orv::stock::MenuDialogs()) built.insert(entry.command);
+  for (const auto& comando : orv::documents::MenuBolle()) built.insert(comando.command);
+  for (const auto& c : orv::invoicing::MenuDialogs()) built.insert(c.command);
+  for (const auto& c : orv::invoicing::MenuRiepiloghi()) built.insert(c.command);
+  for (const auto& c : orv::payments::MenuDialogs()) built.insert(c.command);
+  for (const auto& c : orv::vat::MenuDialogs()) built.insert(c.command);
+  for (const auto& c : orv::exchange::MenuDialogs()) built.insert(c.command);
+  for (const auto& entry : orv::documents::MenuDialogs()) built.insert(entry.command);
   for (int c : {32968, 32970, 33002, 33017}) built.insert(c);  // year end and VAT-causal realignment
   const std::set<int> servizi = {cmd::kCreaNuovoEsercizio, cmd::kNumerazioneFogli, 32872, 32920, 32885, 32851,
                                  32897, 32927, 33021, 32929, 32931, 32923, 33024};

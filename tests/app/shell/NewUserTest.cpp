@@ -95,7 +95,7 @@ TEST_F(NewUserTest, MissingDataFolderIsSaidPlainlyAndNothingIsMadeOverIt) {
 TEST_F(NewUserTest, CompanyRememberedFromAnotherFolderLeadsToTheSelectionOfThisOne) {
   MakeCompany("DEMO", "Azienda Dimostrativa", "2026");
   ASSERT_TRUE(CUserStore(Root()).AddUser("anna", "pw"));  // a folder with a company has its users
-  orvshell::WriteCompanyChoiceSettings("ALTRA", "2015");  // chosen on another data folder
+  orv::shell::WriteCompanyChoiceSettings("ALTRA", "2015");  // chosen on another data folder
   runner_.Expect([](QDialog& d) {
     auto& dlg = dynamic_cast<CSelezioneAzienda&>(d);
     EXPECT_EQ(dlg.List()->topLevelItemCount(), 1);
@@ -109,12 +109,12 @@ TEST_F(NewUserTest, CompanyRememberedFromAnotherFolderLeadsToTheSelectionOfThisO
   EXPECT_EQ(app.MainFrame()->windowTitle().toStdString(),
             "OrviaBtrv - Ditta \"DEMO\" - \"Azienda Dimostrativa\" - Esercizio 2026");
   EXPECT_TRUE(box_.shown.empty()) << "no error about the remembered company";
-  EXPECT_EQ(orvshell::ReadDataSourceSettings().m_szAzienda, "DEMO");
+  EXPECT_EQ(orv::shell::ReadDataSourceSettings().m_szAzienda, "DEMO");
   app.ExitInstance();
 
   // A remembered year that this folder lacks asks the same; Esci ends the
   // start with a failure code instead of coming back.
-  orvshell::WriteCompanyChoiceSettings("DEMO", "2020");
+  orv::shell::WriteCompanyChoiceSettings("DEMO", "2020");
   runner_.Expect([](QDialog& d) {
     EXPECT_NE(dynamic_cast<CSelezioneAzienda*>(&d), nullptr);
     return win::IDCANCEL;
@@ -127,7 +127,7 @@ TEST_F(NewUserTest, CompanyRememberedFromAnotherFolderLeadsToTheSelectionOfThisO
 TEST_F(NewUserTest, StartsThatOpenNoCompanyEndWithAFailureCode) {
   MakeCompany("ALFA", "Alfa", "2015");
   ASSERT_TRUE(CUserStore(Root()).AddUser("mario", "pw"));
-  for (int i = 0; i < orvshell::kMaxLoginAttempts; ++i) {
+  for (int i = 0; i < orv::shell::kMaxLoginAttempts; ++i) {
     runner_.Expect([](QDialog& d) {
       auto& dlg = dynamic_cast<CGetPassword&>(d);
       dlg.UserField()->setText("mario");
@@ -291,7 +291,7 @@ TEST_F(NewUserTest, ChoosersOpenInTheDataFolder) {
 }
 
 TEST(QtItaliano, QtsOwnDialogsSpeakItalian) {
-  ASSERT_TRUE(orvshell::CaricaTraduzioniQt());
+  ASSERT_TRUE(orv::shell::CaricaTraduzioniQt());
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annulla");
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Cerca in:");
 }

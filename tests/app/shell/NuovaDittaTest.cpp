@@ -25,7 +25,7 @@ class NuovaDittaTest : public ::testing::Test {
   void SetUp() override {
     root_ = (tmp_.path() + "/dati").toStdString();
     std::filesystem::create_directories(root_);
-    orvshell::InitProgramGlobals();
+    orv::shell::InitProgramGlobals();
     ASSERT_TRUE(DataServices().CreateCompany(root_, "NUOVA", "Caff\xE8 Citt\xE0", "2026"));
     ASSERT_EQ(ApriTuttiIFile(DataSource{"", root_, "NUOVA", "2026"}, 1), 1) << ::testing::PrintToString(box_.Texts());
     AggiungiAnagrafiche({7});

@@ -126,9 +126,9 @@ TEST_F(RealDataTest, StartCommandOnAPreparedRootAsksOnlyTheLogin) {
   // chosen in the settings, the data folder on the command line.
   // Then the administrator's command creates the first user.
   ASSERT_TRUE(DataServices().CreateCompany(root_, "DEMO", "Azienda Dimostrativa", "2026"));
-  orvshell::WriteCompanyChoiceSettings("DEMO", "2026");
+  orv::shell::WriteCompanyChoiceSettings("DEMO", "2026");
   std::string message;
-  ASSERT_EQ(orvshell::ResetPassword(root_, "anna", true, "pw", "pw", message), 0) << message;
+  ASSERT_EQ(orv::shell::ResetPassword(root_, "anna", true, "pw", "pw", message), 0) << message;
   runner_.Expect([](QDialog& d) {
     auto& dlg = dynamic_cast<CGetPassword&>(d);
     EXPECT_EQ(dlg.ConfirmField(), nullptr) << "the user exists: the login is checked";
@@ -148,7 +148,7 @@ TEST_F(RealDataTest, DataFileRefusedAtStartUpGoesOnWithTheFilesThatOpened) {
   ASSERT_TRUE(DataServices().CreateCompany(root_, "ALFA", "Alfa", "2015"));
   fs::remove(fs::path(root_) / "Testi.Btr");
   std::string message;
-  ASSERT_EQ(orvshell::ResetPassword(root_, "mario", true, "pw", "pw", message), 0) << message;
+  ASSERT_EQ(orv::shell::ResetPassword(root_, "mario", true, "pw", "pw", message), 0) << message;
   box_.Answer(win::IDOK);  // the library's report of the missing file
   box_.Answer(win::IDNO);  // not created
   box_.Answer(win::IDOK);  // the list of the files not opened

@@ -85,7 +85,7 @@ class ServerRootTest : public ::testing::Test {
     qputenv("XDG_CACHE_HOME", (tmp_.path() + "/cache").toUtf8());
     local_ = (tmp_.path() + "/dati").toStdString();
     ASSERT_EQ(dataroot::MakeFolder(local_), dataroot::Result::Ok);
-    orvshell::InitProgramGlobals();
+    orv::shell::InitProgramGlobals();
     server_ = pgtest::FreshRoot();
     std::string why;
     pgtest::Address(&why);

@@ -29,14 +29,14 @@ std::string ProgramFolders(const QTemporaryDir& tmp) {
   qputenv("XDG_CACHE_HOME", (tmp.path() + "/cache").toUtf8());
   const std::string root = (tmp.path() + "/dati").toStdString();
   fs::create_directories(root);
-  orvshell::InitProgramGlobals();
+  orv::shell::InitProgramGlobals();
   return root;
 }
 
 int TestDataServices::OpenAll(const CDataSource& ds, bool checkVersion) {
   ++opens;
   lastCheck = checkVersion;
-  openFolder = orvshell::YearFolderOf(ds);
+  openFolder = orv::shell::YearFolderOf(ds);
   open = !openFolder.empty() && fs::exists(fs::path(openFolder) / kMarker);
   if (!open) win::AfxMessageBox("File tabelle non trovato.", win::MB_ICONERROR);
   return open ? 1 : 0;
@@ -58,7 +58,7 @@ bool TestDataServices::WriteCompanyRecord(const unsigned char* record) {
 
 std::string TestDataServices::CompanyNameOf(const std::string& yearFolder) {
   auto it = records.find(yearFolder);
-  return it == records.end() ? std::string() : orvshell::FieldText(reinterpret_cast<const unsigned char*>(it->second.data()) + 4, 40);
+  return it == records.end() ? std::string() : orv::shell::FieldText(reinterpret_cast<const unsigned char*>(it->second.data()) + 4, 40);
 }
 
 bool TestDataServices::CreateCompany(const std::string& root, const std::string& code, const std::string& name,
@@ -69,7 +69,7 @@ bool TestDataServices::CreateCompany(const std::string& root, const std::string&
   if (!marker.open(QIODevice::WriteOnly)) return false;
   std::string r(1024, '\0');
   std::memcpy(r.data(), "D  1", 4);
-  orvshell::SetFieldText(reinterpret_cast<unsigned char*>(r.data()) + 4, 40, name);
+  orv::shell::SetFieldText(reinterpret_cast<unsigned char*>(r.data()) + 4, 40, name);
   records[folder.string()] = r;
   return true;
 }
@@ -83,7 +83,7 @@ void ShellTest::SetUp() {
   qputenv("XDG_CACHE_HOME", (tmp_.path() + "/cache").toUtf8());
   root_ = (tmp_.path() + "/dati").toStdString();
   SetDataServices(&data_);
-  orvshell::InitProgramGlobals();
+  orv::shell::InitProgramGlobals();
 }
 
 void ShellTest::TearDown() {

@@ -24,8 +24,8 @@ TEST(TablesMenu, EveryTableEntryOpensItsList) {
   CMainFrame frame;
   frame.m_ds = {"", "", "ALFA", root, "2015"};
   std::vector<std::pair<int, std::string>> expected;
-  for (const auto& t : tabelle::DataTables()) expected.push_back({t.command, t.list().caption});
-  for (const auto& t : tabelle::SlotTables()) expected.push_back({t.command, t.decl().caption});
+  for (const auto& t : orv::tables::DataTables()) expected.push_back({t.command, t.list().caption});
+  for (const auto& t : orv::tables::SlotTables()) expected.push_back({t.command, t.decl().caption});
   for (const auto& [command, caption] : expected) {
     ASSERT_NE(frame.ActionOf(command), nullptr) << command;
     EXPECT_TRUE(frame.ActionOf(command)->isEnabled()) << caption;

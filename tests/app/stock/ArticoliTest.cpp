@@ -44,8 +44,8 @@ class ArticoliTest : public DataFixture {
     Tabelle();
   }
   void Open() {
-    magazzino::RegisterSelectionDialogs();
-    list = magazzino::MakeArchivioArticoli();
+    orv::stock::RegisterSelectionDialogs();
+    list = orv::stock::MakeArchivioArticoli();
     list->show();
     QApplication::processEvents();
   }

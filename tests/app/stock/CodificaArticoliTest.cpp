@@ -33,7 +33,7 @@ class CodificaArticoliTest : public DataFixture {
     }
   }
   void Open() {
-    list = magazzino::MakeCodificaArticoli();
+    list = orv::stock::MakeCodificaArticoli();
     list->show();
     QApplication::processEvents();
   }
@@ -164,11 +164,11 @@ TEST_F(CodificaArticoliTest, SelettivoKeepsToOneArticleOrCustomerAndTheOrderIsRe
   QApplication::processEvents();
   EXPECT_EQ(Colonna(3), (std::vector<std::string>{"10", "20"}));
   QTest::keyClick(list.get(), Qt::Key_Escape);
-  EXPECT_EQ(magazzino::ProfiloInt("KeyCAC", 0), 1);
+  EXPECT_EQ(orv::stock::ProfiloInt("KeyCAC", 0), 1);
   Open();
   EXPECT_TRUE(list->IsDlgButtonChecked(1394));
   EXPECT_EQ(list->m_nChiave, 1);
-  magazzino::ProfiloSetInt("KeyCAC", 0);
+  orv::stock::ProfiloSetInt("KeyCAC", 0);
 }
 
 }  // namespace

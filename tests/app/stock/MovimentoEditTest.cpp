@@ -144,8 +144,8 @@ TEST_F(MovimentoEditTest, ASaveThatFailsKeepsTheDialogOpenWithWhatWasTyped) {
 }
 
 TEST_F(MovimentoEditTest, F1OpensTheArticleAndCausalLookups) {
-  magazzino::RegisterSelectionDialogs();
-  tabelle::RegisterSelectionDialogs();
+  orv::stock::RegisterSelectionDialogs();
+  orv::tables::RegisterSelectionDialogs();
   CEditMovimentoDiMagazzino edit;
   edit.m_nModo = EDIT_INSERIMENTO;
   std::vector<std::string> aperti;

@@ -30,8 +30,8 @@ class PickerTest : public DataFixture {
     ctg.SetNumero(12);
     ctg.SetDescrizione("Dodici");
     ASSERT_EQ(gCommonRecord.PutRecordCategoria(&ctg, nullptr), 1);
-    magazzino::RegisterSelectionDialogs();
-    magazzino::ProfiloSetInt("KeyMAG", 0);
+    orv::stock::RegisterSelectionDialogs();
+    orv::stock::ProfiloSetInt("KeyMAG", 0);
   }
   std::vector<std::string> Colonna(CTableListDlg& d, int col) {
     std::vector<std::string> out;
@@ -72,7 +72,7 @@ TEST_F(PickerTest, TheArchiveKeepsToOneCategoryAndRemembersItsOrder) {
   a.SetCategoria(12);
   vecchio = a;
   ASSERT_EQ(gCommonRecord.PutRecordArticolo(&a, &vecchio), 1);
-  auto list = magazzino::MakeArchivioArticoli();
+  auto list = orv::stock::MakeArchivioArticoli();
   list->show();
   QApplication::processEvents();
   // Category 1 has colours: its rows are drawn in them.
@@ -86,13 +86,13 @@ TEST_F(PickerTest, TheArchiveKeepsToOneCategoryAndRemembersItsOrder) {
   EXPECT_EQ(Colonna(*list, 1), (std::vector<std::string>{"AA", "BB"}));
   EXPECT_EQ(Colonna(*list, 3)[0], " 12 - Dodici");
   QTest::keyClick(list.get(), Qt::Key_Escape);
-  EXPECT_EQ(magazzino::ProfiloInt("KeyMAG", 0), 1);
-  list = magazzino::MakeArchivioArticoli();
+  EXPECT_EQ(orv::stock::ProfiloInt("KeyMAG", 0), 1);
+  list = orv::stock::MakeArchivioArticoli();
   list->show();
   QApplication::processEvents();
   EXPECT_TRUE(list->IsDlgButtonChecked(1641));
   EXPECT_EQ(Colonna(*list, 1), (std::vector<std::string>{"AA", "BB", "ZZ"}));
-  magazzino::ProfiloSetInt("KeyMAG", 0);
+  orv::stock::ProfiloSetInt("KeyMAG", 0);
 }
 
 TEST_F(PickerTest, TheMovementPickerStartsOnThePresetRowAndSelettivoKeepsToOneArticle) {
@@ -131,7 +131,7 @@ TEST_F(PickerTest, TheMovementPickerStartsOnThePresetRowAndSelettivoKeepsToOneAr
   EXPECT_EQ(sel.Articolo(), 20);
 
   // Order 2 with "Selettivo": article 10's rows only.
-  auto list = magazzino::MakeMovimenti();
+  auto list = orv::stock::MakeMovimenti();
   list->show();
   QApplication::processEvents();
   QApplication::processEvents();

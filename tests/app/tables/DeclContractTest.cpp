@@ -40,7 +40,7 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-using tbl::Kind;
+using orv::ui::Kind;
 
 namespace {
 
@@ -48,35 +48,35 @@ namespace {
 
 struct ListaNominata {
   std::string nome;
-  tbl::ListDecl decl;
+  orv::ui::ListDecl decl;
 };
 struct EditNominato {
   std::string nome;
-  tbl::EditDecl decl;
+  orv::ui::EditDecl decl;
 };
 
 std::vector<ListaNominata> OgniLista() {
   std::vector<ListaNominata> out;
-  for (const auto& t : tabelle::DataTables()) out.push_back({t.className, t.list()});
-  out.push_back({"Anagrafica", names::ListAnagrafica()});
-  out.push_back({"Filiali", names::ListFiliali()});
-  out.push_back({"Storico", names::ListStorico()});
-  out.push_back({"Articoli", magazzino::ListArticoli()});
-  out.push_back({"Movimenti", magazzino::ListMovimenti()});
-  out.push_back({"CodificaArticoli", magazzino::ListCodificaArticoli()});
+  for (const auto& t : orv::tables::DataTables()) out.push_back({t.className, t.list()});
+  out.push_back({"Anagrafica", orv::names::ListAnagrafica()});
+  out.push_back({"Filiali", orv::names::ListFiliali()});
+  out.push_back({"Storico", orv::names::ListStorico()});
+  out.push_back({"Articoli", orv::stock::ListArticoli()});
+  out.push_back({"Movimenti", orv::stock::ListMovimenti()});
+  out.push_back({"CodificaArticoli", orv::stock::ListCodificaArticoli()});
   return out;
 }
 
 std::vector<EditNominato> OgniEdit() {
   std::vector<EditNominato> out;
-  for (const auto& t : tabelle::DataTables()) out.push_back({t.className, t.edit()});
-  out.push_back({"Cliente", names::EditCliFor(true)});
-  out.push_back({"Fornitore", names::EditCliFor(false)});
-  out.push_back({"Mastro", names::EditMastro()});
-  out.push_back({"Sottoconto", names::EditSottoconto()});
-  out.push_back({"Filiale", names::EditFiliale()});
-  out.push_back({"Storico", names::EditStorico()});
-  out.push_back({"CodificaArticolo", magazzino::EditCodificaArticolo()});
+  for (const auto& t : orv::tables::DataTables()) out.push_back({t.className, t.edit()});
+  out.push_back({"Cliente", orv::names::EditCliFor(true)});
+  out.push_back({"Fornitore", orv::names::EditCliFor(false)});
+  out.push_back({"Mastro", orv::names::EditMastro()});
+  out.push_back({"Sottoconto", orv::names::EditSottoconto()});
+  out.push_back({"Filiale", orv::names::EditFiliale()});
+  out.push_back({"Storico", orv::names::EditStorico()});
+  out.push_back({"CodificaArticolo", orv::stock::EditCodificaArticolo()});
   return out;
 }
 
@@ -90,15 +90,15 @@ TEST(DeclContract, EveryEditBindsItsOwnBytesOnly) {
   for (const auto& [nome, d] : OgniEdit()) {
     SCOPED_TRACE(nome);
     EXPECT_FALSE(d.caption.empty());
-    std::vector<const tbl::Field*> byte(static_cast<size_t>(d.recordLength), nullptr);
+    std::vector<const orv::ui::Field*> byte(static_cast<size_t>(d.recordLength), nullptr);
     std::map<int, int> ids;
-    for (const tbl::Field& f : d.fields) {
+    for (const orv::ui::Field& f : d.fields) {
       EXPECT_EQ(++ids[f.id], 1) << "id " << f.id << " twice";
       if (f.kind == Kind::Display) continue;
       EXPECT_GT(f.size, 0) << f.label;
       EXPECT_TRUE(f.offset >= 0 && f.offset + f.size <= d.recordLength) << f.label << " " << f.offset;
       for (int b = f.offset; b < f.offset + f.size && b < d.recordLength && b >= 0; ++b) {
-        const tbl::Field* o = byte[static_cast<size_t>(b)];
+        const orv::ui::Field* o = byte[static_cast<size_t>(b)];
         if (o && !(Condiviso(o->kind) && Condiviso(f.kind) && o->offset == f.offset))
           ADD_FAILURE() << f.label << " and " << o->label << " share byte " << b;
         byte[static_cast<size_t>(b)] = &f;
@@ -106,7 +106,7 @@ TEST(DeclContract, EveryEditBindsItsOwnBytesOnly) {
       if (f.kind == Kind::Combo16 || f.kind == Kind::ComboChar) {
         EXPECT_FALSE(f.items.empty()) << f.label;
       }
-      if (f.lookup != tbl::Lookup::None) {
+      if (f.lookup != orv::ui::Lookup::None) {
         EXPECT_TRUE(f.nameId != 0 && f.buttonId != 0) << f.label;
       }
     }
@@ -131,19 +131,19 @@ TEST(DeclContract, EveryListShowsColumnsAndSearchesInsideItsRecord) {
   for (const auto& [nome, d] : OgniLista()) {
     SCOPED_TRACE(nome);
     EXPECT_FALSE(d.columns.empty());
-    for (const tbl::Column& c : d.columns) {
+    for (const orv::ui::Column& c : d.columns) {
       EXPECT_TRUE(c.heading && c.text) << c.heading;
       if (c.heading) {
         EXPECT_EQ(std::string(c.heading).find("%%"), std::string::npos) << c.heading;  // shown as is
       }
     }
     std::map<int, int> ids;
-    for (const tbl::SearchField& s : d.search) {
+    for (const orv::ui::SearchField& s : d.search) {
       EXPECT_EQ(++ids[s.id], 1) << "id " << s.id << " twice";
       EXPECT_TRUE(s.offset >= 0 && s.size > 0 && s.offset + s.size <= d.recordLength) << s.label;
     }
     EXPECT_FALSE(d.keys.empty());
-    for (const tbl::ListKey& k : d.keys)
+    for (const orv::ui::ListKey& k : d.keys)
       for (int id : k.editable) EXPECT_EQ(ids.count(id), 1u) << "key field " << id << " not a search field";
   }
 }
@@ -172,7 +172,7 @@ void Anagrafiche() {
   Ana(kProprietario, ANA_CLIENTE, kMastroDecl, "C1001", "Caffè Uno", 0);
   Ana(kAltro, ANA_CLIENTE, kMastroDecl, "C1002", "Città Due", 0);
   std::vector<unsigned char> a(1024, 0);
-  tbl::SetI32(a.data(), 0, 1);
+  orv::ui::SetI32(a.data(), 0, 1);
   std::memcpy(a.data() + 4, "ART1", 4);
   std::memcpy(a.data() + 39, "Caff\xE8", 5);
   ASSERT_EQ(gBtFile.InsertRec(&gPB[PB_MAG], a.data(), "test"), 0);
@@ -201,7 +201,7 @@ std::vector<std::vector<unsigned char>> RecordDecl(int file, int length) {
 // (record i of 1 .. 6), and which of them it shows.
 struct ListaArchivio {
   const char* nome;
-  std::function<tbl::ListDecl()> decl;
+  std::function<orv::ui::ListDecl()> decl;
   std::function<std::unique_ptr<CTableListDlg>(tag_RecAna* proprietario)> apri;
   std::function<void(unsigned char* rec, int i)> record;
   std::function<bool(const unsigned char* rec)> mostrato;
@@ -212,7 +212,7 @@ std::unique_ptr<CTableListDlg> PaginaDi(std::unique_ptr<CListaPerAnagrafica> p, 
   p->m_nTipoAnagrafica = 2;
   return p;
 }
-bool DelProprietario(const unsigned char* r) { return tbl::GetI32(r, 0) == kProprietario; }
+bool DelProprietario(const unsigned char* r) { return orv::ui::GetI32(r, 0) == kProprietario; }
 int32_t ProprietarioDi(int i) { return i % 2 ? kProprietario : kAltro; }
 void TestoDecl(unsigned char* r, int off, const std::string& utf8) {
   const std::string t = win::Utf8ToCp1252(utf8);
@@ -221,42 +221,42 @@ void TestoDecl(unsigned char* r, int off, const std::string& utf8) {
 
 const std::vector<ListaArchivio>& ListeArchivi() {
   static const std::vector<ListaArchivio> liste = {
-      {"Filiali", names::ListFiliali,
-       [](tag_RecAna* p) { return PaginaDi(names::MakeFiliali(nullptr), p); },
+      {"Filiali", orv::names::ListFiliali,
+       [](tag_RecAna* p) { return PaginaDi(orv::names::MakeFiliali(nullptr), p); },
        [](unsigned char* r, int i) {
-         tbl::SetI32(r, 0, ProprietarioDi(i));
-         tbl::SetI32(r, 4, 7 - i);
+         orv::ui::SetI32(r, 0, ProprietarioDi(i));
+         orv::ui::SetI32(r, 4, 7 - i);
          TestoDecl(r, 35, "Filiale " + std::to_string(i) + " Città");
        },
        DelProprietario},
-      {"Storico", names::ListStorico,
-       [](tag_RecAna* p) { return PaginaDi(names::MakeStorico(nullptr), p); },
+      {"Storico", orv::names::ListStorico,
+       [](tag_RecAna* p) { return PaginaDi(orv::names::MakeStorico(nullptr), p); },
        [](unsigned char* r, int i) {
-         tbl::SetI32(r, 0, ProprietarioDi(i));
-         tbl::SetDouble(r, 4, DataDecl(10 - i, 3));
+         orv::ui::SetI32(r, 0, ProprietarioDi(i));
+         orv::ui::SetDouble(r, 4, DataDecl(10 - i, 3));
          TestoDecl(r, 39, "Sede " + std::to_string(i) + " Caffè");
        },
        DelProprietario},
-      {"Articoli", magazzino::ListArticoli, [](tag_RecAna*) { return magazzino::MakeArchivioArticoli(); },
+      {"Articoli", orv::stock::ListArticoli, [](tag_RecAna*) { return orv::stock::MakeArchivioArticoli(); },
        [](unsigned char* r, int i) {
-         tbl::SetI32(r, 0, 10 + i);
+         orv::ui::SetI32(r, 0, 10 + i);
          TestoDecl(r, 4, "ART" + std::to_string(20 - i));
          TestoDecl(r, 39, "Caffè " + std::to_string(i));
        },
        [](const unsigned char*) { return true; }},
-      {"Movimenti", magazzino::ListMovimenti, [](tag_RecAna*) { return magazzino::MakeMovimenti(); },
+      {"Movimenti", orv::stock::ListMovimenti, [](tag_RecAna*) { return orv::stock::MakeMovimenti(); },
        [](unsigned char* r, int i) {
-         tbl::SetI32(r, 0, 7 - i);
-         tbl::SetI16(r, 4, 1);
-         tbl::SetDouble(r, 6, DataDecl(i, 4));
-         tbl::SetI32(r, 56, 1);
+         orv::ui::SetI32(r, 0, 7 - i);
+         orv::ui::SetI16(r, 4, 1);
+         orv::ui::SetDouble(r, 6, DataDecl(i, 4));
+         orv::ui::SetI32(r, 56, 1);
        },
        [](const unsigned char*) { return true; }},
-      {"CodificaArticoli", magazzino::ListCodificaArticoli,
-       [](tag_RecAna*) { return magazzino::MakeCodificaArticoli(); },
+      {"CodificaArticoli", orv::stock::ListCodificaArticoli,
+       [](tag_RecAna*) { return orv::stock::MakeCodificaArticoli(); },
        [](unsigned char* r, int i) {
-         tbl::SetI32(r, 0, 1);
-         tbl::SetI32(r, 4, 2000 - i);
+         orv::ui::SetI32(r, 0, 1);
+         orv::ui::SetI32(r, 4, 2000 - i);
        },
        [](const unsigned char*) { return true; }},
   };
@@ -270,7 +270,7 @@ class ListContract : public DataFixture, public ::testing::WithParamInterface<si
 
 TEST_P(ListContract, ShowsExactlyItsRangeInKeyOrder) {
   Anagrafiche();
-  const tbl::ListDecl decl = L().decl();
+  const orv::ui::ListDecl decl = L().decl();
   for (int i = 1; i <= 6; ++i) {
     std::vector<unsigned char> r(static_cast<size_t>(decl.recordLength), 0);
     L().record(r.data(), i);
@@ -280,7 +280,7 @@ TEST_P(ListContract, ShowsExactlyItsRangeInKeyOrder) {
   for (const auto& r : RecordDecl(decl.file, decl.recordLength)) {
     if (!L().mostrato(r.data())) continue;
     std::vector<std::string> riga;
-    for (const tbl::Column& c : decl.columns) riga.push_back(c.text(r.data()));
+    for (const orv::ui::Column& c : decl.columns) riga.push_back(c.text(r.data()));
     attese.push_back(riga);
   }
   ASSERT_GE(attese.size(), 3u);
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(NamesAndStock, ListContract, ::testing::Range<size_t>(0
 // the record it shows, set over the declared fields.
 struct EditArchivio {
   const char* nome;
-  std::function<tbl::EditDecl()> decl;
+  std::function<orv::ui::EditDecl()> decl;
   std::function<std::unique_ptr<CRecordEditDlg>(tag_RecAna* proprietario)> dialogo;
   std::function<void(unsigned char* rec)> chiave;
 };
@@ -325,15 +325,15 @@ void AnaChiave(unsigned char* r, int32_t numero, int16_t tipo, int32_t mastro, c
 
 const std::vector<EditArchivio>& EditArchivi() {
   static const std::vector<EditArchivio> edit = {
-      {"Cliente", [] { return names::EditCliFor(true); },
+      {"Cliente", [] { return orv::names::EditCliFor(true); },
        [](tag_RecAna*) { return std::unique_ptr<CRecordEditDlg>(new CEditCliente()); },
        [](unsigned char* r) { AnaChiave(r, 1003, ANA_CLIENTE, kMastroDecl, "C1003"); }},
-      {"Mastro", names::EditMastro, [](tag_RecAna*) { return std::unique_ptr<CRecordEditDlg>(new CEditMastro()); },
+      {"Mastro", orv::names::EditMastro, [](tag_RecAna*) { return std::unique_ptr<CRecordEditDlg>(new CEditMastro()); },
        [](unsigned char* r) { AnaChiave(r, 7, ANA_MASTRO, 0, "M07"); }},
-      {"Sottoconto", names::EditSottoconto,
+      {"Sottoconto", orv::names::EditSottoconto,
        [](tag_RecAna*) { return std::unique_ptr<CRecordEditDlg>(new CEditSottoconto()); },
        [](unsigned char* r) { AnaChiave(r, 301, ANA_CONTO, kMastroConti, "S301"); }},
-      {"Filiale", names::EditFiliale,
+      {"Filiale", orv::names::EditFiliale,
        [](tag_RecAna* p) {
          auto d = std::make_unique<CEditFiliale>();
          static int32_t numero;
@@ -342,24 +342,24 @@ const std::vector<EditArchivio>& EditArchivi() {
          return std::unique_ptr<CRecordEditDlg>(std::move(d));
        },
        [](unsigned char* r) {
-         tbl::SetI32(r, 0, kProprietario);
-         tbl::SetI32(r, 4, 1);
+         orv::ui::SetI32(r, 0, kProprietario);
+         orv::ui::SetI32(r, 4, 1);
        }},
-      {"Storico", names::EditStorico,
+      {"Storico", orv::names::EditStorico,
        [](tag_RecAna* p) {
          auto d = std::make_unique<CEditStoricoCliFor>();
          d->m_pRecordAnagrafica = p;
          return std::unique_ptr<CRecordEditDlg>(std::move(d));
        },
        [](unsigned char* r) {
-         tbl::SetI32(r, 0, kProprietario);
-         tbl::SetDouble(r, 4, DataDecl(1, 3));
+         orv::ui::SetI32(r, 0, kProprietario);
+         orv::ui::SetDouble(r, 4, DataDecl(1, 3));
        }},
-      {"CodificaArticolo", magazzino::EditCodificaArticolo,
-       [](tag_RecAna*) { return magazzino::ListCodificaArticoli().edit(); },
+      {"CodificaArticolo", orv::stock::EditCodificaArticolo,
+       [](tag_RecAna*) { return orv::stock::ListCodificaArticoli().edit(); },
        [](unsigned char* r) {
-         tbl::SetI32(r, 0, 1);
-         tbl::SetI32(r, 4, kProprietario);
+         orv::ui::SetI32(r, 0, 1);
+         orv::ui::SetI32(r, 4, kProprietario);
        }},
   };
   return edit;
@@ -367,9 +367,9 @@ const std::vector<EditArchivio>& EditArchivi() {
 
 // A valid value for every declared field (lookups left empty): accented
 // texts within the field's width, whole numbers, a date, ticked boxes.
-void Riempi(const tbl::EditDecl& d, unsigned char* r) {
-  for (const tbl::Field& f : d.fields) {
-    if (f.lookup != tbl::Lookup::None) continue;
+void Riempi(const orv::ui::EditDecl& d, unsigned char* r) {
+  for (const orv::ui::Field& f : d.fields) {
+    if (f.lookup != orv::ui::Lookup::None) continue;
     switch (f.kind) {
       case Kind::Text: {
         const std::string tipo = f.editType ? f.editType : "";
@@ -381,17 +381,17 @@ void Riempi(const tbl::EditDecl& d, unsigned char* r) {
         std::memcpy(r + f.offset, t.data(), t.size());
         break;
       }
-      case Kind::Int16: tbl::SetI16(r, f.offset, 3); break;
-      case Kind::Int32: tbl::SetI32(r, f.offset, 3); break;
-      case Kind::Double: tbl::SetDouble(r, f.offset, 3); break;
-      case Kind::Date: tbl::SetDouble(r, f.offset, DataDecl(15, 2)); break;
+      case Kind::Int16: orv::ui::SetI16(r, f.offset, 3); break;
+      case Kind::Int32: orv::ui::SetI32(r, f.offset, 3); break;
+      case Kind::Double: orv::ui::SetDouble(r, f.offset, 3); break;
+      case Kind::Date: orv::ui::SetDouble(r, f.offset, DataDecl(15, 2)); break;
       case Kind::Byte: r[f.offset] = 3; break;
       case Kind::CheckS: r[f.offset] = 'S'; break;
       case Kind::Check01: r[f.offset] = 1; break;
       case Kind::SignPlus: r[f.offset] = '+'; break;
-      case Kind::Bit16: tbl::SetI16(r, f.offset, static_cast<int16_t>(tbl::GetI16(r, f.offset) | f.aux)); break;
-      case Kind::Radio16: tbl::SetI16(r, f.offset, static_cast<int16_t>(f.aux)); break;
-      case Kind::Combo16: tbl::SetI16(r, f.offset, static_cast<int16_t>((f.items.size() > 1 ? 1 : 0) + f.aux)); break;
+      case Kind::Bit16: orv::ui::SetI16(r, f.offset, static_cast<int16_t>(orv::ui::GetI16(r, f.offset) | f.aux)); break;
+      case Kind::Radio16: orv::ui::SetI16(r, f.offset, static_cast<int16_t>(f.aux)); break;
+      case Kind::Combo16: orv::ui::SetI16(r, f.offset, static_cast<int16_t>((f.items.size() > 1 ? 1 : 0) + f.aux)); break;
       case Kind::ComboChar: r[f.offset] = static_cast<unsigned char>(f.items.back()[0]); break;
       default: break;
     }
@@ -405,7 +405,7 @@ class EditContract : public DataFixture, public ::testing::WithParamInterface<si
 
 TEST_P(EditContract, AStoredRecordLeftUntouchedChangesNoByte) {
   Anagrafiche();
-  const tbl::EditDecl decl = E().decl();
+  const orv::ui::EditDecl decl = E().decl();
   std::vector<unsigned char> rec(static_cast<size_t>(decl.recordLength), 0);
   Riempi(decl, rec.data());
   E().chiave(rec.data());

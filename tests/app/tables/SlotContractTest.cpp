@@ -24,16 +24,16 @@
 #include "WinTypes.h"
 #include "ZEFInput.h"
 
-using tabelle::SlotTable;
+using orv::tables::SlotTable;
 
 namespace {
 
 std::vector<size_t> Numbered() {
   std::vector<size_t> out;
-  const auto& all = tabelle::SlotTables();
+  const auto& all = orv::tables::SlotTables();
   for (size_t i = 0; i < all.size(); ++i) {
-    const tbl::SlotDecl d = all[i].decl();
-    if (d.start != tbl::SlotStart::Sigla && !d.edit) out.push_back(i);
+    const orv::ui::SlotDecl d = all[i].decl();
+    if (d.start != orv::ui::SlotStart::Sigla && !d.edit) out.push_back(i);
   }
   return out;
 }
@@ -45,9 +45,9 @@ class SlotFixture : public DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
-    tabelle::RegisterSelectionDialogs();
+    orv::tables::RegisterSelectionDialogs();
   }
-  std::vector<unsigned char> Table(const tbl::SlotDecl& d) {
+  std::vector<unsigned char> Table(const orv::ui::SlotDecl& d) {
     std::vector<unsigned char> t(static_cast<size_t>(d.recordSize), 0);
     EXPECT_EQ(d.read(t.data()), 1);
     return t;
@@ -58,20 +58,20 @@ class SlotFixture : public DataFixture {
 
 class SlotContract : public SlotFixture, public ::testing::WithParamInterface<size_t> {
  protected:
-  const SlotTable& T() const { return tabelle::SlotTables()[GetParam()]; }
+  const SlotTable& T() const { return orv::tables::SlotTables()[GetParam()]; }
   // Types an entry: the number, an accented text (UTF-8 here, cp1252 in
   // the field as typed), numbers in the others.
-  static void Type(win::CDialog& d, const tbl::SlotDecl& decl, int numero, const std::string& text) {
+  static void Type(win::CDialog& d, const orv::ui::SlotDecl& decl, int numero, const std::string& text) {
     CZEFInput::FromItem(&d, 1047).SetEditValueLong(numero);
     const std::string typed = win::Utf8ToCp1252(text);
-    for (const tbl::SlotField& f : decl.fields) {
+    for (const orv::ui::SlotField& f : decl.fields) {
       CZEFInput in = CZEFInput::FromItem(&d, f.id);
-      if (f.kind == tbl::Kind::Text) in.SetEditText(typed.substr(0, static_cast<size_t>(f.width)), static_cast<int16_t>(f.size));
+      if (f.kind == orv::ui::Kind::Text) in.SetEditText(typed.substr(0, static_cast<size_t>(f.width)), static_cast<int16_t>(f.size));
       else in.SetEditValueLong(7);
     }
   }
   void Insert(CSlotListDlg& list, int numero, const std::string& text) {
-    const tbl::SlotDecl decl = T().decl();
+    const orv::ui::SlotDecl decl = T().decl();
     runner.Expect([&, numero, text](QDialog& q) {
       auto& d = static_cast<CSlotEditDlg&>(q);
       EXPECT_EQ(q.windowTitle().toStdString(), decl.editCaption + " - Inserimento");
@@ -87,8 +87,8 @@ class SlotContract : public SlotFixture, public ::testing::WithParamInterface<si
 };
 
 TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
-  const tbl::SlotDecl decl = T().decl();
-  auto list = tabelle::MakeSlotList(T());
+  const orv::ui::SlotDecl decl = T().decl();
+  auto list = orv::tables::MakeSlotList(T());
   list->show();
   QApplication::processEvents();
   // An empty table lists nothing; without a row, modify and delete beep.
@@ -102,7 +102,7 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
   std::vector<unsigned char> before = Table(decl);
   const size_t spare = before.size() - 1;
   bool spareFree = true;
-  for (const tbl::SlotField& f : decl.fields)
+  for (const orv::ui::SlotField& f : decl.fields)
     if (static_cast<size_t>(f.base + 98 * f.stride + f.size) > spare) spareFree = false;
   if (spareFree) {
     before[spare] = 0x5A;
@@ -110,7 +110,7 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
   }
 
   Insert(*list, 5, "Caffè €");
-  const tbl::SlotField& text = decl.fields[0];
+  const orv::ui::SlotField& text = decl.fields[0];
   auto table = Table(decl);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(table.data() + text.base + 4 * text.stride), 7),
             std::string("Caff\xE8 \x80", 7));
@@ -144,7 +144,7 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
 
   // The picker starts on the caller's entry and hands it back.
   Insert(*list, 2, "Prima");
-  int numero = decl.start == tbl::SlotStart::Number ? 5 : 4;
+  int numero = decl.start == orv::ui::SlotStart::Number ? 5 : 4;
   char name[32] = {};
   double value = -1;
   unsigned char entry[64] = {};
@@ -161,7 +161,7 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   EXPECT_EQ(RunSelectionDialog(T().className, request), win::IDOK);
-  EXPECT_EQ(numero, decl.start == tbl::SlotStart::Number ? 2 : 1);
+  EXPECT_EQ(numero, decl.start == orv::ui::SlotStart::Number ? 2 : 1);
   if (decl.className != "CTabellaValute") EXPECT_STREQ(name, "Prima");
   else EXPECT_EQ(std::string(reinterpret_cast<char*>(entry), 5), "Prima");
 
@@ -186,7 +186,7 @@ TEST_P(SlotContract, InsertTakenNumberPickerDelete) {
   EXPECT_DATA_SOUND();
 }
 
-std::string NameOf(const ::testing::TestParamInfo<size_t>& info) { return tabelle::SlotTables()[info.param].className; }
+std::string NameOf(const ::testing::TestParamInfo<size_t>& info) { return orv::tables::SlotTables()[info.param].className; }
 
 INSTANTIATE_TEST_SUITE_P(EveryNumberedSlotTable, SlotContract, ::testing::ValuesIn(Numbered()), NameOf);
 

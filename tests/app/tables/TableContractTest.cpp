@@ -30,13 +30,13 @@ using namespace std::string_literals;
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 
-using tabelle::DataTable;
-using tbl::Kind;
+using orv::tables::DataTable;
+using orv::ui::Kind;
 
 namespace {
 
 // Accented text for every text field: the number keeps records apart.
-std::string TextFor(const tbl::Field& f, int i) {
+std::string TextFor(const orv::ui::Field& f, int i) {
   std::string s = std::to_string(i) + " Città€ Caffè";
   if (f.editType && std::string(f.editType).find("uppercase") != std::string::npos) s = std::to_string(i) + "CITTÀ€";
   if (f.editType && std::string(f.editType) == "Alpha Digit") s = std::to_string(10000 + i);
@@ -50,7 +50,7 @@ std::string TextFor(const tbl::Field& f, int i) {
 
 // The cp1252 text typed into a text field for record i: the table's own
 // sample where it gives one (a field with a rule of its own), else TextFor.
-std::string TypedText(const DataTable& t, const tbl::Field& f, int i) {
+std::string TypedText(const DataTable& t, const orv::ui::Field& f, int i) {
   if (t.sample) {
     std::vector<unsigned char> rec(static_cast<size_t>(t.edit().recordLength), 0);
     t.sample(rec.data(), i);
@@ -62,9 +62,9 @@ std::string TypedText(const DataTable& t, const tbl::Field& f, int i) {
 
 // Types record i into the edit dialog's fields, as the declaration binds them.
 void Fill(CRecordEditDlg& dlg, const DataTable& t, int i) {
-  const tbl::EditDecl decl = t.edit();
-  for (const tbl::Field& f : decl.fields) {
-    if (f.lookup != tbl::Lookup::None) continue;  // codes of other tables stay empty
+  const orv::ui::EditDecl decl = t.edit();
+  for (const orv::ui::Field& f : decl.fields) {
+    if (f.lookup != orv::ui::Lookup::None) continue;  // codes of other tables stay empty
     CZEFInput in = CZEFInput::FromItem(&dlg, f.id);
     switch (f.kind) {
       case Kind::Text: in.SetEditText(TypedText(t, f, i), static_cast<int16_t>(f.size)); break;
@@ -83,9 +83,9 @@ void Fill(CRecordEditDlg& dlg, const DataTable& t, int i) {
     // The table's own rule on a valid record, typed as the fields bind it.
     std::vector<unsigned char> rec(static_cast<size_t>(decl.recordLength), 0);
     t.sample(rec.data(), i);
-    for (const tbl::Field& f : decl.fields)
-      if (f.kind == Kind::Double) CZEFInput::FromItem(&dlg, f.id).SetEditValue(tbl::GetDouble(rec.data(), f.offset));
-      else if (f.kind == Kind::Int16 && tbl::GetI16(rec.data(), f.offset) == 0 && f.offset == 52)
+    for (const orv::ui::Field& f : decl.fields)
+      if (f.kind == Kind::Double) CZEFInput::FromItem(&dlg, f.id).SetEditValue(orv::ui::GetDouble(rec.data(), f.offset));
+      else if (f.kind == Kind::Int16 && orv::ui::GetI16(rec.data(), f.offset) == 0 && f.offset == 52)
         CZEFInput::FromItem(&dlg, f.id).SetEditValueLong(0);
   }
 }
@@ -95,16 +95,16 @@ void PressOkTableContractTest(QDialog& d) { static_cast<QPushButton*>(static_cas
 
 // Every byte a declared field binds.
 std::vector<bool> Declared(const DataTable& t) {
-  const tbl::EditDecl decl = t.edit();
+  const orv::ui::EditDecl decl = t.edit();
   std::vector<bool> used(static_cast<size_t>(decl.recordLength), false);
-  for (const tbl::Field& f : decl.fields)
+  for (const orv::ui::Field& f : decl.fields)
     for (int b = 0; b < f.size && f.kind != Kind::Display; ++b) used[static_cast<size_t>(f.offset + b)] = true;
   return used;
 }
 
 class TableContract : public DataFixture, public ::testing::WithParamInterface<size_t> {
  protected:
-  const DataTable& T() const { return tabelle::DataTables()[GetParam()]; }
+  const DataTable& T() const { return orv::tables::DataTables()[GetParam()]; }
   tag_BTRVFilePrm* File() const { return &gPB[T().list().file]; }
   // The records of the file in key 0 order.
   std::vector<std::vector<unsigned char>> Records() const {
@@ -122,8 +122,8 @@ class TableContract : public DataFixture, public ::testing::WithParamInterface<s
     return out;
   }
   void Open() {
-    tabelle::RegisterSelectionDialogs();
-    list = tabelle::MakeList(T());
+    orv::tables::RegisterSelectionDialogs();
+    list = orv::tables::MakeList(T());
     list->show();
     QApplication::processEvents();
   }
@@ -133,7 +133,7 @@ class TableContract : public DataFixture, public ::testing::WithParamInterface<s
   }
   // Inserts record i through the list's edit dialog.
   void Insert(int i) {
-    const tbl::EditDecl decl = T().edit();
+    const orv::ui::EditDecl decl = T().edit();
     runner.Expect([&, i](QDialog& d) {
       EXPECT_EQ(d.windowTitle().toStdString(), decl.caption + " - Inserimento");
       EXPECT_FALSE(OkEnabledTableContractTest(d));
@@ -154,15 +154,15 @@ class TableContract : public DataFixture, public ::testing::WithParamInterface<s
 
 TEST_P(TableContract, ThreeModesThroughTheList) {
   Open();
-  const tbl::EditDecl decl = T().edit();
+  const orv::ui::EditDecl decl = T().edit();
   Insert(7);
   ASSERT_EQ(runner.Pending(), 0u);
   auto recs = Records();
   ASSERT_EQ(recs.size(), 1u) << T().className << " " << ::testing::PrintToString(box_.Texts());
   // Text fields hold Windows-1252 bytes, zero-padded; other bytes stay 0.
   const auto used = Declared(T());
-  for (const tbl::Field& f : decl.fields) {
-    if (f.kind != Kind::Text || f.lookup != tbl::Lookup::None) continue;
+  for (const orv::ui::Field& f : decl.fields) {
+    if (f.kind != Kind::Text || f.lookup != orv::ui::Lookup::None) continue;
     const std::string want = TypedText(T(), f, 7);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(recs[0].data() + f.offset), want.size()), want) << f.label;
     for (size_t b = want.size(); b < static_cast<size_t>(f.size); ++b) EXPECT_EQ(recs[0][f.offset + b], 0) << f.label;
@@ -190,9 +190,9 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
     ASSERT_EQ(decl.ops.put(planted.data(), old.data()), 1);
   }
   // Modify: OK follows the change; the last text field is changed.
-  const tbl::Field* last = nullptr;
-  for (const tbl::Field& f : decl.fields)
-    if (f.kind == Kind::Text && f.lookup == tbl::Lookup::None && f.size >= 7 && f.width >= 7 &&
+  const orv::ui::Field* last = nullptr;
+  for (const orv::ui::Field& f : decl.fields)
+    if (f.kind == Kind::Text && f.lookup == orv::ui::Lookup::None && f.size >= 7 && f.width >= 7 &&
         TypedText(T(), f, 7) == win::Utf8ToCp1252(TextFor(f, 7)))  // not a field with a rule of its own
       last = &f;
   ASSERT_NE(last, nullptr);
@@ -240,12 +240,12 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
 
 TEST_P(TableContract, EscOnARecordWithoutKeyAsksNothingAndStoresNothing) {
   Open();
-  const tbl::EditDecl decl = T().edit();
+  const orv::ui::EditDecl decl = T().edit();
   runner.Expect([&](QDialog& d) {
     auto& e = static_cast<CRecordEditDlg&>(d);
     // Every field but the first (the key) typed.
     Fill(e, T(), 3);
-    const tbl::Field& key = decl.fields[0];
+    const orv::ui::Field& key = decl.fields[0];
     if (key.kind == Kind::Text) CZEFInput::FromItem(&e, key.id).SetEditText("", static_cast<int16_t>(key.size));
     else CZEFInput::FromItem(&e, key.id).SetEditValueLong(0);
     e.ControllaModifiche();
@@ -310,9 +310,9 @@ TEST_P(TableContract, PagesToEitherEndAndPicksInSelectionMode) {
   EXPECT_DATA_SOUND();
 }
 
-std::string NameOfTableContractTest(const ::testing::TestParamInfo<size_t>& info) { return tabelle::DataTables()[info.param].className; }
+std::string NameOfTableContractTest(const ::testing::TestParamInfo<size_t>& info) { return orv::tables::DataTables()[info.param].className; }
 
 INSTANTIATE_TEST_SUITE_P(EveryDataTable, TableContract,
-                         ::testing::Range<size_t>(0, tabelle::DataTables().size()), NameOfTableContractTest);
+                         ::testing::Range<size_t>(0, orv::tables::DataTables().size()), NameOfTableContractTest);
 
 }  // namespace

@@ -40,13 +40,13 @@
 
 namespace {
 
-const tabelle::DataTable& Data(const std::string& cls) {
-  for (const auto& t : tabelle::DataTables())
+const orv::tables::DataTable& Data(const std::string& cls) {
+  for (const auto& t : orv::tables::DataTables())
     if (t.className == cls) return t;
   throw std::runtime_error(cls);
 }
-const tabelle::SlotTable& Slot(const std::string& cls) {
-  for (const auto& t : tabelle::SlotTables())
+const orv::tables::SlotTable& Slot(const std::string& cls) {
+  for (const auto& t : orv::tables::SlotTables())
     if (t.className == cls) return t;
   throw std::runtime_error(cls);
 }
@@ -63,11 +63,11 @@ class TableRules : public DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
-    tabelle::RegisterSelectionDialogs();
+    orv::tables::RegisterSelectionDialogs();
   }
   // Runs a table's edit dialog in a mode on a record, with a script.
   int RunEdit(const std::string& cls, int mode, unsigned char* record, std::function<void(CRecordEditDlg&)> act) {
-    auto edit = tabelle::MakeEdit(Data(cls));
+    auto edit = orv::tables::MakeEdit(Data(cls));
     edit->m_nModo = mode;
     edit->m_pRecord = record;
     runner.Expect([act](QDialog& d) {
@@ -454,8 +454,8 @@ TEST_F(TableRules, TownPickerCopiesTheShownColumns) {
 }
 
 TEST_F(TableRules, NationsKeepSiglaOrderAndRefuseDuplicatesAndAFullTable) {
-  const tbl::SlotDecl decl = Slot("CNazioni").decl();
-  auto list = tabelle::MakeSlotList(Slot("CNazioni"));
+  const orv::ui::SlotDecl decl = Slot("CNazioni").decl();
+  auto list = orv::tables::MakeSlotList(Slot("CNazioni"));
   list->show();
   QApplication::processEvents();
   auto add = [&](const char* sigla, const char* name) {
@@ -522,7 +522,7 @@ TEST_F(TableRules, TransportCausalNumberChecksAndPicker) {
   cma.SetDescrizione("Scarico per vendita");
   ASSERT_EQ(gCommonRecord.PutRecordCausaleMagazzino(&cma), 1);
 
-  auto list = tabelle::MakeSlotList(slot);
+  auto list = orv::tables::MakeSlotList(slot);
   list->show();
   QApplication::processEvents();
   // A taken number is refused before OK; a number typed and left is
@@ -667,7 +667,7 @@ TEST_F(TableRules, BankTextSearchPositionsTheList) {
     ban.SetDescrizione(win::Utf8ToCp1252(n == 9 ? "Cassa di Risparmio di Forlì" : "Banca Popolare"));
     ASSERT_EQ(gCommonRecord.PutRecordBanca(&ban), 1);
   }
-  auto list = tabelle::MakeList(Data("CBanche"));
+  auto list = orv::tables::MakeList(Data("CBanche"));
   list->show();
   QApplication::processEvents();
   runner.Expect([](QDialog& q) {
@@ -780,7 +780,7 @@ TEST_F(TableRules, TownsByProvinceFromTheTownTyped) {
     c.SetCodiceBelfiore(t.belfiore);
     ASSERT_EQ(gCommonRecord.PutRecordComune(&c), 1);
   }
-  auto list = tabelle::MakeList(Data("CComuni"));
+  auto list = orv::tables::MakeList(Data("CComuni"));
   list->show();
   QApplication::processEvents();
   Click(*list, 1161);  // "&2 Provincia"

@@ -529,7 +529,7 @@ TEST(FolderDialog, TypedNameThatIsNoFolderKeepsTheBrowserOpen) {
 
 TEST(FitWidth, AFullVatNumberShowsWhole) {
   QLineEdit piva;
-  tbl::FitWidth(&piva, 11);
+  orv::ui::FitWidth(&piva, 11);
   // The text, the frame and the edit's own margins.
   EXPECT_GE(piva.minimumWidth(), piva.fontMetrics().horizontalAdvance(QStringLiteral("01234567890")) + 12);
 }

@@ -19,7 +19,7 @@
 #include "ZEFInput.h"
 
 using namespace fiscale_test;
-using estrazione::RecEstrazioneFatture;
+using orv::vat::RecEstrazioneFatture;
 
 namespace {
 
@@ -37,7 +37,7 @@ class EstrazioneFattureTest : public FiscaleFixture {
     const std::string path = dir.path().toStdString() + "/estratto.csv";
     CExportSink sink;
     EXPECT_TRUE(sink.Open(path));
-    EXPECT_TRUE(estrazione::ScriviCsvFatture(sink, tipo, f));
+    EXPECT_TRUE(orv::vat::ScriviCsvFatture(sink, tipo, f));
     EXPECT_TRUE(sink.Commit());
     std::string error;
     auto rows = ReadCsv(LeggiEstrazione(path), ';', &error);
@@ -53,7 +53,7 @@ class EstrazioneFattureTest : public FiscaleFixture {
 
 TEST_F(EstrazioneFattureTest, IssuedInvoicesGroupedWithTheirTypesAndReadBackFromTheCsv) {
   Anno();
-  const estrazione::EsitoEstrazione e = estrazione::EstraiFatture(estrazione::kEmesse, 1, 4, 100);
+  const orv::vat::EsitoEstrazione e = orv::vat::EstraiFatture(orv::vat::kEmesse, 1, 4, 100);
   ASSERT_TRUE(e.completa);
   // Invoice 5 (60) is under the threshold as a whole; invoice 4 (80 + 40)
   // is over it as a whole and keeps both its rows.
@@ -89,7 +89,7 @@ TEST_F(EstrazioneFattureTest, IssuedInvoicesGroupedWithTheirTypesAndReadBackFrom
   EXPECT_EQ(e.righe.size(), 4u + 1u + 1u + 2u + 2u);
 
   QTemporaryDir dir;
-  const auto rows = Csv(estrazione::kEmesse, e.fatture, dir);
+  const auto rows = Csv(orv::vat::kEmesse, e.fatture, dir);
   ASSERT_EQ(rows.size(), 6u);
   for (const auto& r : rows) EXPECT_EQ(r.size(), 96u);
   EXPECT_EQ(rows[0][0], "Cessionario Codice nazione");
@@ -121,13 +121,13 @@ TEST_F(EstrazioneFattureTest, IssuedInvoicesGroupedWithTheirTypesAndReadBackFrom
 
 TEST_F(EstrazioneFattureTest, ReceivedInvoicesCarryTheIntraEuTypeAndTheRegistrationDate) {
   Anno();
-  const estrazione::EsitoEstrazione e = estrazione::EstraiFatture(estrazione::kRicevute, 1, 12, 0);
+  const orv::vat::EsitoEstrazione e = orv::vat::EstraiFatture(orv::vat::kRicevute, 1, 12, 0);
   ASSERT_TRUE(e.completa);
   ASSERT_EQ(e.fatture.size(), 2u);
   EXPECT_EQ(e.fatture[0].tipoDocumento, "TD10");
   EXPECT_EQ(e.fatture[1].tipoDocumento, "TD01");
   QTemporaryDir dir;
-  const auto rows = Csv(estrazione::kRicevute, e.fatture, dir);
+  const auto rows = Csv(orv::vat::kRicevute, e.fatture, dir);
   ASSERT_EQ(rows.size(), 3u);
   for (const auto& r : rows) EXPECT_EQ(r.size(), 97u);
   EXPECT_EQ(rows[0][0], "Cedente Codice nazione");
@@ -135,7 +135,7 @@ TEST_F(EstrazioneFattureTest, ReceivedInvoicesCarryTheIntraEuTypeAndTheRegistrat
   EXPECT_EQ(rows[1][26], "12/03/2024");
   EXPECT_EQ(rows[1][27], "1000,00");
   // A first month after the last selects nothing.
-  EXPECT_TRUE(estrazione::EstraiFatture(estrazione::kRicevute, 5, 4, 0).fatture.empty());
+  EXPECT_TRUE(orv::vat::EstraiFatture(orv::vat::kRicevute, 5, 4, 0).fatture.empty());
   EXPECT_DATA_SOUND();
 }
 
@@ -147,15 +147,15 @@ TEST_F(EstrazioneFattureTest, AnInvoiceWithMoreThanTenGroupsIsReportedNotCut) {
     linee.push_back(Riga(kRicavi22, codice.c_str(), 100, i));
   }
   Fattura(kSocieta, Data(3, 12, 2024), "99", linee);
-  const estrazione::EsitoEstrazione e = estrazione::EstraiFatture(estrazione::kEmesse, 12, 12, 0);
+  const orv::vat::EsitoEstrazione e = orv::vat::EstraiFatture(orv::vat::kEmesse, 12, 12, 0);
   ASSERT_EQ(e.fatture.size(), 1u);
   EXPECT_EQ(e.fatture[0].gruppi.size(), 11u);
-  EXPECT_EQ(estrazione::FattureTroppiGruppi(e.fatture),
+  EXPECT_EQ(orv::vat::FattureTroppiGruppi(e.fatture),
             std::vector<std::string>{"03/12/2024 - 99 - Rossi; Bianchi & C."});
   QTemporaryDir dir;
   CExportSink sink;
   ASSERT_TRUE(sink.Open(dir.path().toStdString() + "/x.csv"));
-  EXPECT_FALSE(estrazione::ScriviCsvFatture(sink, estrazione::kEmesse, e.fatture));
+  EXPECT_FALSE(orv::vat::ScriviCsvFatture(sink, orv::vat::kEmesse, e.fatture));
   sink.Abandon();
   EXPECT_FALSE(std::filesystem::exists(dir.path().toStdString() + "/x.csv"));
 
@@ -175,7 +175,7 @@ TEST_F(EstrazioneFattureTest, AnInvoiceWithMoreThanTenGroupsIsReportedNotCut) {
 TEST_F(EstrazioneFattureTest, DialogListsWritesTheFileAndReportsAFailedWrite) {
   Anno();
   CEstrazioneFatture d;
-  d.m_nTipo = estrazione::kEmesse;
+  d.m_nTipo = orv::vat::kEmesse;
   d.show();
   EXPECT_EQ(d.windowTitle(), "Estrazione fatture emesse");
   EXPECT_FALSE(d.GetDlgItem(CEstrazioneFatture::kEstrazione)->isEnabled());

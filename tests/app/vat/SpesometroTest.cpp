@@ -25,7 +25,7 @@
 #include "ZEFInput.h"
 
 using namespace fiscale_test;
-using spesometro::RigaSpesometro;
+using orv::vat::RigaSpesometro;
 
 namespace {
 
@@ -109,15 +109,15 @@ class SpesometroTest : public FiscaleFixture {
       ASSERT_EQ(gCommonRecord.SetParametriFatturazione(&f1), 1);
     }
   }
-  static std::vector<RigaSpesometro> Scansiona(const spesometro::Selezione& sel) {
+  static std::vector<RigaSpesometro> Scansiona(const orv::vat::Selezione& sel) {
     std::vector<RigaSpesometro> out;
     std::atomic<int> running{1};
-    EXPECT_TRUE(spesometro::Scansione(sel, running, [&](const RigaSpesometro& r) { out.push_back(r); }));
+    EXPECT_TRUE(orv::vat::Scansione(sel, running, [&](const RigaSpesometro& r) { out.push_back(r); }));
     EXPECT_EQ(running.load(), 0);
     return out;
   }
-  static spesometro::Selezione Anno2024() {
-    spesometro::Selezione s;
+  static orv::vat::Selezione Anno2024() {
+    orv::vat::Selezione s;
     s.da = Data(1, 1, 2024);
     s.a = Data(31, 12, 2024);
     return s;
@@ -164,10 +164,10 @@ TEST_F(SpesometroTest, ScanKeepsTheInvoicesOfThePeriodAndBuildsTheQuadri) {
   EXPECT_EQ(righe[2].imponibile, -100);
   EXPECT_EQ(righe.back().tipo, ANA_FORNITORE);
 
-  const spesometro::Quadri q = spesometro::CostruisciQuadri(righe);
+  const orv::vat::Quadri q = orv::vat::CostruisciQuadri(righe);
   EXPECT_EQ(q.fe.size(), 6u);
   EXPECT_EQ(q.fr.size(), 1u);
-  const auto societa = std::find_if(q.fa.begin(), q.fa.end(), [](const spesometro::QuadroFA& x) {
+  const auto societa = std::find_if(q.fa.begin(), q.fa.end(), [](const orv::vat::QuadroFA& x) {
     return x.partitaIVA == "01234567897";
   });
   ASSERT_NE(societa, q.fa.end());
@@ -178,7 +178,7 @@ TEST_F(SpesometroTest, ScanKeepsTheInvoicesOfThePeriodAndBuildsTheQuadri) {
   EXPECT_EQ(q.fa.size(), 5u);  // two invoices of the same person, one line
 
   // Threshold on the absolute taxable, a credit note included; open dates.
-  spesometro::Selezione s;
+  orv::vat::Selezione s;
   s.limite = 100;
   righe = Scansiona(s);
   EXPECT_EQ(righe.size(), 6u);  // invoice 5 (60) is left out
@@ -186,7 +186,7 @@ TEST_F(SpesometroTest, ScanKeepsTheInvoicesOfThePeriodAndBuildsTheQuadri) {
   EXPECT_EQ(Scansiona(s).size(), 7u);
   // A stop request before the first record: not a complete run.
   std::atomic<int> fermo{0};
-  EXPECT_FALSE(spesometro::Scansione(s, fermo, nullptr));
+  EXPECT_FALSE(orv::vat::Scansione(s, fermo, nullptr));
   EXPECT_DATA_SOUND();
 }
 
@@ -359,17 +359,17 @@ TEST_F(SpesometroTest, TelematicFileRefusedForWhatItsLayoutCannotCarry) {
   Fattura(kSenzaCodici, Data(20, 4, 2024), "8", {Riga(kRicavi22, "22", 100, 22)});
   const std::vector<RigaSpesometro> righe = Scansiona(Anno2024());
   const tag_TabDCIA buono = Contribuente();
-  const std::vector<std::string> problemi = spesometro::ControllaTelematico(buono, righe);
+  const std::vector<std::string> problemi = orv::vat::ControllaTelematico(buono, righe);
   EXPECT_EQ(problemi, (std::vector<std::string>{"20/04/2024 n. 8 - 114 Senza codici: codice fiscale mancante"}));
   // Rows the layout can carry, with wrong filer data.
   const std::vector<RigaSpesometro> una = {righe[1]};
-  EXPECT_TRUE(spesometro::ControllaTelematico(buono, una).empty());
+  EXPECT_TRUE(orv::vat::ControllaTelematico(buono, una).empty());
   RigaSpesometro grande = righe[1];
   grande.imponibile = 1000000000;
-  EXPECT_EQ(spesometro::ControllaTelematico(buono, {grande}).size(), 1u);
+  EXPECT_EQ(orv::vat::ControllaTelematico(buono, {grande}).size(), 1u);
   RigaSpesometro senzaData = righe[1];
   senzaData.dataDocumento = 0;
-  EXPECT_EQ(spesometro::ControllaTelematico(buono, {senzaData}).size(), 1u);
+  EXPECT_EQ(orv::vat::ControllaTelematico(buono, {senzaData}).size(), 1u);
   struct Caso {
     const char* nome;
     void (*cambia)(tag_TabDCIA&);
@@ -398,7 +398,7 @@ TEST_F(SpesometroTest, TelematicFileRefusedForWhatItsLayoutCannotCarry) {
     SCOPED_TRACE(c.nome);
     tag_TabDCIA d = buono;
     c.cambia(d);
-    EXPECT_EQ(spesometro::ControllaTelematico(d, una), std::vector<std::string>{c.problema});
+    EXPECT_EQ(orv::vat::ControllaTelematico(d, una), std::vector<std::string>{c.problema});
   }
 
   // The dialog lists the rows and writes nothing.
@@ -425,12 +425,12 @@ TEST_F(SpesometroTest, TelematicFileChecksCodesAndCarriesCreditNotes) {
   Anno();
   const std::vector<RigaSpesometro> righe = Scansiona(Anno2024());
   const tag_TabDCIA buono = Contribuente();
-  ASSERT_TRUE(spesometro::ControllaTelematico(buono, righe).empty());
+  ASSERT_TRUE(orv::vat::ControllaTelematico(buono, righe).empty());
   const RigaSpesometro* nota = nullptr;
   const RigaSpesometro* privato = nullptr;
   for (const RigaSpesometro& r : righe) {
     if (r.imponibile < 0) nota = &r;
-    if (spesometro::Vuoto(r.partitaIVA) && !privato) privato = &r;
+    if (orv::vat::Vuoto(r.partitaIVA) && !privato) privato = &r;
   }
   ASSERT_TRUE(nota && privato);
   struct Caso {
@@ -449,9 +449,9 @@ TEST_F(SpesometroTest, TelematicFileChecksCodesAndCarriesCreditNotes) {
     SCOPED_TRACE(c.nome);
     RigaSpesometro r = c.conPartitaIVA ? *nota : *privato;
     (c.conPartitaIVA ? r.partitaIVA : r.codiceFiscale) = c.codice;
-    const auto problemi = spesometro::ControllaTelematico(buono, {r});
+    const auto problemi = orv::vat::ControllaTelematico(buono, {r});
     if (c.problema.empty()) EXPECT_TRUE(problemi.empty()) << ::testing::PrintToString(problemi);
-    else EXPECT_EQ(problemi, std::vector<std::string>{spesometro::DescriviRiga(r) + ": " + c.problema});
+    else EXPECT_EQ(problemi, std::vector<std::string>{orv::vat::DescriviRiga(r) + ": " + c.problema});
   }
 
   QTemporaryDir dir;
@@ -463,7 +463,7 @@ TEST_F(SpesometroTest, TelematicFileChecksCodesAndCarriesCreditNotes) {
   CExportSink sink;
   ASSERT_TRUE(sink.Open(path));
   std::string errore;
-  ASSERT_TRUE(spesometro::ScriviTelematico(sink, buono, 2024, {*nota, minuscolo, prefisso}, &errore)) << errore;
+  ASSERT_TRUE(orv::vat::ScriviTelematico(sink, buono, 2024, {*nota, minuscolo, prefisso}, &errore)) << errore;
   ASSERT_TRUE(sink.Commit());
   const FixedFile f = CheckFixedFile(LeggiSpesometro(path), LayoutSpesometro());
   EXPECT_TRUE(f.problems.empty()) << f.Problems();
