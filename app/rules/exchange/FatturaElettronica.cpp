@@ -209,14 +209,14 @@ class Costruttore {
       Riepiloghi();
       Pagamenti();
       return true;
-    } catch (const std::string& m) {
-      *motivo = m;
+    } catch (const RifiutoFattura& r) {
+      *motivo = r.what();
       return false;
     }
   }
 
  private:
-  [[noreturn]] static void Rifiuta(const std::string& m) { throw m; }
+  [[noreturn]] static void Rifiuta(const std::string& m) { throw RifiutoFattura(m); }
 
   bool Estero() const { return f_.cessionario.nazione != "IT"; }
 

@@ -4,6 +4,7 @@
 // admits; amounts are rounded as written. Widget-free.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,12 @@ struct Contesto {
 };
 // The context of the open company.
 Contesto ContestoAzienda();
+
+// The builder's refusal of an invoice; what() is the reason in Italian.
+class RifiutoFattura : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Builds and checks the e-invoice of a collected invoice: true and the
 // invoice filled, or false and the reason in Italian.
