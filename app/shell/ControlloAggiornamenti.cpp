@@ -39,7 +39,8 @@ VersioneRemota LeggiVersione(const std::string& letto) {
   return v;
 }
 
-int ControllaAggiornamenti(const std::string& programma, const std::vector<std::string>& argomenti) {
+int ControllaAggiornamenti(const std::string& programma, const std::vector<std::string>& argomenti,
+                           int tempoMassimo) {
   std::string url;
   {
     std::unique_ptr<win::SettingsKey> key(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\Settings"));
@@ -52,10 +53,10 @@ int ControllaAggiornamenti(const std::string& programma, const std::vector<std::
 
   win::ProcessRequest req;
   req.program = curl;
-  req.args = {"--silent", "--fail", "--proto", "=https", "--max-time", std::to_string(kTempoMassimoAggiornamenti),
+  req.args = {"--silent", "--fail", "--proto", "=https", "--max-time", std::to_string(tempoMassimo),
               "--range", "0-127", "--header", "Cache-Control: no-cache", "--user-agent", "OrviaBtrv", "--url",
               url + "OrviaBtrvVer.txt"};
-  req.timeoutMs = (kTempoMassimoAggiornamenti + 2) * 1000;
+  req.timeoutMs = (tempoMassimo + 2) * 1000;
   const win::ProcessResult res = win::ProcessService().Run(req);
   if (!res.started || res.timedOut || res.exitCode != 0 || res.stdoutData.empty()) return 1;
 

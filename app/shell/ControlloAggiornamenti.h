@@ -24,7 +24,9 @@ constexpr int kTempoMassimoAggiornamenti = 5;
 
 // 0 when the upgrade program has been started (the caller ends the
 // program), 1 in every other case. programma is the running program's
-// file, argomenti the arguments it was started with.
-int ControllaAggiornamenti(const std::string& programma, const std::vector<std::string>& argomenti);
+// file, argomenti the arguments it was started with; tests shorten the
+// time limit (seconds).
+int ControllaAggiornamenti(const std::string& programma, const std::vector<std::string>& argomenti,
+                           int tempoMassimo = kTempoMassimoAggiornamenti);
 
 }  // namespace orv::shell

@@ -76,9 +76,9 @@ class ControlloAggiornamentiTest : public ::testing::Test {
     QDir(dir_.filePath("www")).mkpath("agg");
     std::ofstream(dir_.filePath("www/agg/OrviaBtrvVer.txt").toStdString(), std::ios::binary) << versione;
   }
-  int Controlla() {
+  int Controlla(int tempoMassimo = orv::shell::kTempoMassimoAggiornamenti) {
     win::SetProcessService(&processi_);
-    return orv::shell::ControllaAggiornamenti(programma_, {"/TRACE", "", "/CODICE=Città"});
+    return orv::shell::ControllaAggiornamenti(programma_, {"/TRACE", "", "/CODICE=Città"}, tempoMassimo);
   }
 
   QTemporaryDir dir_;
@@ -133,10 +133,11 @@ TEST_F(ControlloAggiornamentiTest, NoPromptAndStartUpGoesOn) {
   // A server that does not answer in time.
   std::ofstream(dir_.filePath("www/slow").toStdString()) << "x";
   Imposta(Url(), "9.9");
+  // A one-second limit, so the test does not wait the program's own.
   QElapsedTimer t;
   t.start();
-  EXPECT_EQ(Controlla(), 1);
-  EXPECT_LT(t.elapsed(), (orv::shell::kTempoMassimoAggiornamenti + 3) * 1000);
+  EXPECT_EQ(Controlla(1), 1);
+  EXPECT_LT(t.elapsed(), (1 + 3) * 1000);
   EXPECT_TRUE(box_.shown.empty());
   EXPECT_TRUE(processi_.requests.empty());
 }
