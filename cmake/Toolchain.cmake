@@ -1,5 +1,6 @@
-# Compiler settings shared by every target: C++20, warnings, ccache, Qt's
-# automoc, and the program version split as the program reads it.
+# Compiler settings shared by every target: C++20, warnings (errors under
+# CI), ccache, Qt's automoc, and the program version split as the program
+# reads it.
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -17,6 +18,15 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Warnings are errors with ORV_WERROR; a configure under CI=true turns it on,
+# also in a build folder configured before without it.
+option(ORV_WERROR "Treat compiler warnings as errors" OFF)
+if("$ENV{CI}" STREQUAL "true")
+  set(ORV_WERROR ON CACHE BOOL "Treat compiler warnings as errors" FORCE)
+endif()
+if(ORV_WERROR)
+  add_compile_options(-Werror)
+endif()
 # Shared libraries find each other in the build tree.
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -5,7 +5,11 @@
 # headers, unity batches and debug-info level: cmake/BuildSpeed.cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ ! -f build/build.ninja ]; then
+# Under CI=true warnings are errors: the configure runs every time, so a
+# build folder made before picks the setting up.
+if [ "${CI:-}" = true ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WERROR=ON
+elif [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 targets=()
