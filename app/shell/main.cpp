@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "Applicazione.h"
 #include "Choosers.h"
 #include "Cp1252.h"
 #include "DataRoot.h"
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--reimposta-password") == 0) return ReimpostaPassword(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--copia-dati") == 0) return CopiaDati(argc, argv);
 
-  QApplication app(argc, argv);
+  CApplicazione app(argc, argv);
   // Qt has applied the desktop's locale: numbers are printed and read with
   // a point, never a decimal comma.
   std::setlocale(LC_NUMERIC, "C");
