@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
+#include <QThread>
 #include <exception>
 
 #include "Cp1252.h"
@@ -23,6 +25,8 @@ namespace {
 
 // Appends "yyyy-MM-dd hh:mm:ss <what>" to the log; false when it cannot.
 bool ScriviErrore(const QString& file, const std::string& what) {
+  static QMutex mutex;
+  const QMutexLocker lock(&mutex);
   QDir().mkpath(QFileInfo(file).absolutePath());
   QFile log(file);
   if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return false;
@@ -32,10 +36,9 @@ bool ScriviErrore(const QString& file, const std::string& what) {
   return log.write(line) == line.size();
 }
 
-void SegnalaErrore(const std::string& what) {
-  const std::string file = FileErroriImprevisti();
-  const bool scritto = ScriviErrore(QFile::decodeName(QByteArray::fromStdString(file)), what);
-  // An error raised while the message is up is only logged.
+// Runs on the GUI thread; an error raised while the message is up is only
+// logged.
+void MostraErrore(const std::string& file, bool scritto) {
   static bool mostrando = false;
   if (mostrando) return;
   mostrando = true;
@@ -43,6 +46,16 @@ void SegnalaErrore(const std::string& what) {
   if (scritto) testo += " Il dettaglio è stato scritto in "_cp + win::PathToCp1252(win::SystemPath(file)) + ".";
   win::AfxMessageBox(testo, win::MB_OK | win::MB_ICONSTOP);
   mostrando = false;
+}
+
+void SegnalaErrore(const std::string& what) {
+  const std::string file = FileErroriImprevisti();
+  const bool scritto = ScriviErrore(QFile::decodeName(QByteArray::fromStdString(file)), what);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread())
+    MostraErrore(file, scritto);
+  else  // an event loop of another thread: the message is shown by the GUI thread
+    QMetaObject::invokeMethod(app, [file, scritto] { MostraErrore(file, scritto); }, Qt::QueuedConnection);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "Applicazione.h"
 #include "MessageBox.h"
@@ -74,6 +77,23 @@ TEST(ErroriImprevistiTest, EccezioneDiUnGestoreScrittaNelLogEMostrata) {
   ASSERT_TRUE(when.isValid()) << line.toStdString();
   EXPECT_LE(std::abs(when.secsTo(start)), 2);
   EXPECT_EQ(log.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+TEST(ErroriImprevistiTest, DaUnAltroThreadIlMessaggioLoMostraIlThreadPrincipale) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  CartellaDati cartella(dir.filePath("dati"));
+  win::ScopedScriptedMessageBox box;
+  box.Answer(win::IDOK);
+  std::unique_ptr<QThread> worker(QThread::create([] {
+    orv::shell::ConsegnaProtetta([]() -> bool { throw std::logic_error("stato non valido"); });
+  }));
+  worker->start();
+  ASSERT_TRUE(worker->wait(10000));
+  EXPECT_TRUE(box.shown.empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(box.Texts(), std::vector<std::string>{"Si è verificato un errore imprevisto. Il dettaglio è stato scritto in " +
+                                                  orv::shell::FileErroriImprevisti() + "."});
 }
 
 }  // namespace
