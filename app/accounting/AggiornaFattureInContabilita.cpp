@@ -86,7 +86,7 @@ void CAggiornaFattureInContabilita::CercaFatture() {
   m_strASerie = serie;
   m_bDaFare = letta && p.daData != 0;
   std::vector<std::string> mancanze = m_bDaFare ? Controlli() : m_Mancanze;
-  if (!letta) mancanze.push_back("Errore nella lettura delle fatture.");
+  if (!letta) mancanze.emplace_back("Errore nella lettura delle fatture.");
   MostraMancanze(mancanze, m_bDaFare);
 }
 
