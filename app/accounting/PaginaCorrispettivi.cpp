@@ -14,6 +14,7 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "EditMovimentoContabile.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "MessageBox.h"
@@ -41,7 +42,6 @@ const ColonnaCNT kColonnePaginaCorrispettivi[10] = {
     {"Causale IVA", LVCFMT_LEFT, 100, "Width Col LC MCC Descrizione"},
 };
 
-std::string TestoPaginaCorrispettivi(const char* p, int w) { return std::string(p, strnlen(p, w)); }
 CZEFInput Campo(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 }  // namespace
@@ -163,12 +163,12 @@ void CEditMovimentoContabileCorrispettivi::OnConferma() {
   const int n = corrente_;
   if (n >= static_cast<int>(righeCor_.size())) righeCor_.resize(n + 1);
   righeCor_[n] = r;
-  const std::string t[10] = {win::Format("%ld", static_cast<long>(r.ContoDare())), TestoPaginaCorrispettivi(r.CodiceDarePtr(), 15),
-                             TestoPaginaCorrispettivi(r.DescrizioneDarePtr(), 40), win::Format("%ld", static_cast<long>(r.ContoAvere())),
-                             TestoPaginaCorrispettivi(r.CodiceAverePtr(), 15), TestoPaginaCorrispettivi(r.DescrizioneAverePtr(), 40),
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(r.ContoDare())), win::FieldText(r.CodiceDarePtr(), 15),
+                             win::FieldText(r.DescrizioneDarePtr(), 40), win::Format("%ld", static_cast<long>(r.ContoAvere())),
+                             win::FieldText(r.CodiceAverePtr(), 15), win::FieldText(r.DescrizioneAverePtr(), 40),
                              FormatNumberStr(r.Totale(), 15, 2, FN_COMPATTO),
                              FormatNumberStr(r.Imponibile(), 15, 2, FN_COMPATTO),
-                             FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO), TestoPaginaCorrispettivi(r.CodiceCausaleIVAPtr(), 12)};
+                             FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO), win::FieldText(r.CodiceCausaleIVAPtr(), 12)};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
   AccodaSeUltima(righeCor_, n, r);
   NumeroProvvisorio();

@@ -13,6 +13,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "DataRoot.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "RecordsAnagrafica.h"
 #include "ZEFBtFile.h"
@@ -53,7 +54,7 @@ bool LeggiCausaleChiusure(const char* codice, tag_CCO* c) {
   return gBtFile.GetEqualRec(&gPB[PB_CCO], c, key, 0, nullptr, 1) == 0;
 }
 
-std::string CodiceChiusure(const char* p) { return std::string(p, strnlen(p, 12)); }
+std::string CodiceChiusure(const char* p) { return win::FieldText(p, 12); }
 
 // The balance of an account over the twelve months of the year, each
 // total rounded to five decimals, and the sum rounded again.
