@@ -150,7 +150,7 @@ int CCommonCombo::GetArtFromOrdCli(tag_ArtFromOrdCli* b) {
   if (std::memcmp(testata.PagamentoPtr(), b->szPagamento, 16) != 0) {
     const std::string text = win::Format(
         "Il tipo di pagamento nella bolla è:\n%s\nquello nell'ordine è:%s\nVuoi proseguire ugualmente?"_cp,
-        std::string(b->szPagamento, strnlen(b->szPagamento, 16)).c_str(),
+        win::FieldText(b->szPagamento).c_str(),
         win::FieldText(testata.PagamentoPtr(), 16).c_str());
     if (win::AfxMessageBox(text, win::MB_YESNO | win::MB_DEFBUTTON2) != win::IDYES) return 0;
   }
