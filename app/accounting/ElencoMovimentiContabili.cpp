@@ -214,7 +214,7 @@ void CElencoMovimentiContabili::FineElaborazione(bool completa) {
     m_pLista->SetItemText(i, 9, m.Descrizione());
     m_pLista->SetItemText(i, 10, win::Format("%ld", static_cast<long>(r.contropartita.Numero())));
     m_pLista->SetItemText(i, 11, win::FieldText(r.contropartita.CodicePtr(), 15));
-    m_pLista->SetItemText(i, 12, win::FieldText(r.contropartita.RagioneSocialePtr(), 40));
+    m_pLista->SetItemText(i, 12, r.contropartita.RagioneSociale());
     m_pLista->SetItemData(i, m.Numero());
   }
   MostraTotali();
@@ -245,7 +245,7 @@ void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const std::string titolo =
       win::Format("Elenco movimenti contabili del conto %ld %-.*s %-.*s - dal %10.10s al %10.10s - Pagina %d di %d",
                   static_cast<long>(m_Conto.Numero()), 15, win::FieldText(m_Conto.CodicePtr(), 15).c_str(), 40,
-                  win::FieldText(m_Conto.RagioneSocialePtr(), 40).c_str(), gUtil.Format10D(m_dDa).c_str(),
+                  m_Conto.RagioneSociale().c_str(), gUtil.Format10D(m_dDa).c_str(),
                   gUtil.Format10D(m_dA).c_str(), pagina, m_nPagine);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
@@ -283,7 +283,7 @@ void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       destra(640, y2, win::Format("%d", m.Contropartita()));
       DevOutDrawText(650, y2, 900, y2 + kRiga, win::FieldText(r.contropartita.CodicePtr(), 15).c_str(), 0,
                      DT_LEFT | DT_SINGLELINE, 0);
-      DevOutDrawText(905, y2, 1445, y2 + kRiga, win::FieldText(r.contropartita.RagioneSocialePtr(), 40).c_str(), 0,
+      DevOutDrawText(905, y2, 1445, y2 + kRiga, r.contropartita.RagioneSociale().c_str(), 0,
                      DT_LEFT | DT_SINGLELINE, 0);
     }
     if (m.DareAvere() == 'D') destra(1645, y2, ImportoStampa(m.ImportoDare()));

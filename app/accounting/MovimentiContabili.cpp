@@ -73,7 +73,7 @@ std::string Nome(int32_t numero, int cosa) {
   tag_RecAna a;
   if (!gCommonRecord.CheckRecordAnagrafica(&a, 0, numero)) return cosa == 0 ? win::Format("%ld", static_cast<long>(numero)) : std::string();
   if (cosa == 0) return win::Format("%ld", static_cast<long>(numero));
-  return cosa == 1 ? win::FieldText(a.CodicePtr(), 15) : win::FieldText(a.RagioneSocialePtr(), 40);
+  return cosa == 1 ? win::FieldText(a.CodicePtr(), 15) : a.RagioneSociale();
 }
 
 std::string Causale(const tag_MCO& m) {

@@ -14,7 +14,6 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "EditMovimentoContabile.h"
-#include "FieldText.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "MessageBox.h"
@@ -163,12 +162,12 @@ void CEditMovimentoContabileCorrispettivi::OnConferma() {
   const int n = corrente_;
   if (n >= static_cast<int>(righeCor_.size())) righeCor_.resize(n + 1);
   righeCor_[n] = r;
-  const std::string t[10] = {win::Format("%ld", static_cast<long>(r.ContoDare())), win::FieldText(r.CodiceDarePtr(), 15),
-                             win::FieldText(r.DescrizioneDarePtr(), 40), win::Format("%ld", static_cast<long>(r.ContoAvere())),
-                             win::FieldText(r.CodiceAverePtr(), 15), win::FieldText(r.DescrizioneAverePtr(), 40),
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(r.ContoDare())), r.CodiceDare(),
+                             r.DescrizioneDare(), win::Format("%ld", static_cast<long>(r.ContoAvere())),
+                             r.CodiceAvere(), r.DescrizioneAvere(),
                              FormatNumberStr(r.Totale(), 15, 2, FN_COMPATTO),
                              FormatNumberStr(r.Imponibile(), 15, 2, FN_COMPATTO),
-                             FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO), win::FieldText(r.CodiceCausaleIVAPtr(), 12)};
+                             FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO), r.CodiceCausaleIVA()};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
   AccodaSeUltima(righeCor_, n, r);
   NumeroProvvisorio();

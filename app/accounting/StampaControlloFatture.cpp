@@ -149,7 +149,7 @@ void CStampaControlloFatture::FineElaborazione(bool completa) {
     if (x.conto.Numero() != 0) {
       m_pLista->SetItemText(i, 8, win::Format("%ld", static_cast<long>(x.conto.Numero())));
       m_pLista->SetItemText(i, 9, win::FieldText(x.conto.CodicePtr(), 15));
-      m_pLista->SetItemText(i, 10, win::FieldText(x.conto.RagioneSocialePtr(), 40));
+      m_pLista->SetItemText(i, 10, x.conto.RagioneSociale());
     }
     dare = gMath.AdjustDouble(dare + r.ImportoDare());
     avere = gMath.AdjustDouble(avere + r.ImportoAvere());
@@ -222,13 +222,13 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         sinistra(100, y, x.tipo == orv::accounting::CTR_EMESSA ? "Cliente :" : "Fornitore:");
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
         sinistra(400, y, win::FieldText(x.conto.CodicePtr(), 15));
-        sinistra(600, y, win::FieldText(x.conto.RagioneSocialePtr(), 40));
+        sinistra(600, y, x.conto.RagioneSociale());
         destra(1600, y, Importo15(r.Imponibile()));
         destra(1800, y, Importo15(r.ImportoIVA()));
         destra(2000, y, Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
         y = top + 220;
-        sinistra(400, y, win::Format("P.I.%-.*s", 11, win::FieldText(x.conto.PartitaIVAPtr(), 11).c_str()));
-        sinistra(600, y, win::Format("C.F.%-.*s", 16, win::FieldText(x.conto.CodiceFiscalePtr(), 16).c_str()));
+        sinistra(400, y, win::Format("P.I.%-.*s", 11, x.conto.PartitaIVA().c_str()));
+        sinistra(600, y, win::Format("C.F.%-.*s", 16, x.conto.CodiceFiscale().c_str()));
         break;
       }
       case orv::accounting::CTR_IVA_EMESSA:
@@ -242,7 +242,7 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         sinistra(100, y, x.tipo == orv::accounting::CTR_RICAVO ? "C.Ven.:" : "C.Acq.:");
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
         sinistra(400, y, win::FieldText(x.conto.CodicePtr(), 15));
-        sinistra(600, y, win::FieldText(x.conto.RagioneSocialePtr(), 40));
+        sinistra(600, y, x.conto.RagioneSociale());
         destra(1600, y, Importo15(r.Imponibile()));
         destra(1800, y, Importo15(r.ImportoIVA()));
         destra(2000, y, Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));

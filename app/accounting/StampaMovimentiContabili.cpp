@@ -173,7 +173,7 @@ void CStampaMovimentiContabili::FineElaborazione(bool completa) {
       if (x.conto.Numero() != 0) {
         m_pLista->SetItemText(i, 9, win::Format("%ld", static_cast<long>(x.conto.Numero())));
         m_pLista->SetItemText(i, 10, win::FieldText(x.conto.CodicePtr(), 15));
-        m_pLista->SetItemText(i, 11, win::FieldText(x.conto.RagioneSocialePtr(), 40));
+        m_pLista->SetItemText(i, 11, x.conto.RagioneSociale());
       }
       ++i;
     }

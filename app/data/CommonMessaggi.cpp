@@ -85,20 +85,20 @@ int CCommonMessaggi::MsgCodiceArticoloEsistente(const RecArt_T* a) {
 }
 int CCommonMessaggi::MsgBarCodeEsistente(const RecArt_T* a) {
   m_strMessage = Format(
-      "Il BarCode %s gia esistente!\n\nNumero:   %d\nBarcode:  %s\nCodice:   %s\nArticolo: %s", win::FieldText(a->BarCodePtr(), 13).c_str(), a->Numero(), win::FieldText(a->BarCodePtr(), 13).c_str(), win::FieldText(a->CodicePtr(), 20).c_str(), win::FieldText(a->DescrizionePtr(), 40).c_str());
+      "Il BarCode %s gia esistente!\n\nNumero:   %d\nBarcode:  %s\nCodice:   %s\nArticolo: %s", a->BarCode().c_str(), a->Numero(), a->BarCode().c_str(), win::FieldText(a->CodicePtr(), 20).c_str(), win::FieldText(a->DescrizionePtr(), 40).c_str());
   return Show();
 }
 int CCommonMessaggi::MsgNumeroAnagraficaEsistente(const tag_RecAna* a) {
   m_strMessage = Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->Numero(),
-                        a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), win::FieldText(a->RagioneSocialePtr(), 40).c_str());
+                        a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), a->RagioneSociale().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgCodiceAnagraficaEsistente(const tag_RecAna* a) {
-  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", win::FieldText(a->CodicePtr(), 15).c_str(), a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), win::FieldText(a->RagioneSocialePtr(), 40).c_str());
+  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", win::FieldText(a->CodicePtr(), 15).c_str(), a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), a->RagioneSociale().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgPartitaIVAEsistente(const tag_RecAna* a) {
-  m_strMessage = Format("Partita IVA %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", win::FieldText(a->PartitaIVAPtr(), 11).c_str(), a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), win::FieldText(a->RagioneSocialePtr(), 40).c_str());
+  m_strMessage = Format("Partita IVA %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->PartitaIVA().c_str(), a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), a->RagioneSociale().c_str());
   return Show();
 }
 

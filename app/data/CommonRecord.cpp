@@ -304,7 +304,7 @@ int CCommonRecord::GetRecordArticolo(RecArt_T* rec, int key) {
   if (status != 0) {
     m_strMessage = "Articolo Non trovato.\n";
     if (key == 1) m_strMessage += Format(" Codice: = %s", win::FieldText(asked.CodicePtr(), 20).c_str());
-    else if (key == 2) m_strMessage += Format(" BarCode: = %s", win::FieldText(asked.BarCodePtr(), 13).c_str());
+    else if (key == 2) m_strMessage += Format(" BarCode: = %s", asked.BarCode().c_str());
     else m_strMessage += Format(" Numero: %d", asked.Numero());
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
   }
@@ -446,7 +446,7 @@ int CCommonRecord::GetRecordAnagrafica(tag_RecAna* rec, int key, int32_t numero)
     switch (key) {
       case 1: m_strMessage = Format("Anagrafica: Cod. %s", win::FieldText(asked.CodicePtr(), 15).c_str()); break;
       case 6: m_strMessage = Format("Anagrafica: Mastro %d Num. %d", asked.Mastro(), n); break;
-      case 9: m_strMessage = Format("Anagrafica: Tipo %d. P.IVA. %s", asked.Tipo(), win::FieldText(asked.PartitaIVAPtr(), 11).c_str()); break;
+      case 9: m_strMessage = Format("Anagrafica: Tipo %d. P.IVA. %s", asked.Tipo(), asked.PartitaIVA().c_str()); break;
       default: m_strMessage = Format("Anagrafica: Num. %d", n); break;
     }
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());

@@ -289,15 +289,15 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
   m_Print.PrintLayout(this, m_Lay.items, 0);
 
   SetpDCFont(40, 0, "Arial Narrow", 0);
-  testo(1300, 620, win::FieldText(fornitore.RagioneSocialePtr(), 40), 0);
+  testo(1300, 620, fornitore.RagioneSociale(), 0);
   testo(1300, 660, win::FieldText(fornitore.DesAggPtr(), 40), 0);
-  testo(1300, 700, win::FieldText(fornitore.IndirizzoPtr(), 40), 0);
+  testo(1300, 700, fornitore.Indirizzo(), 0);
   std::string citta;
   CCommonAnagrafica().GetCittaAnagrafica(citta, &fornitore);
   testo(1300, 740, citta, 0);
   SetpDCFont(32, 0, "Arial Narrow", 0);
   testo(110, 860, FormatStr("%d di %d", p.nPagina, m_nPagine), 0);
-  testo(110, 930, win::FieldText(fornitore.PartitaIVAPtr(), 11), 0);
+  testo(110, 930, fornitore.PartitaIVA(), 0);
   testo(1700, 930, gUtil.Format10D(t.Data()), 1);
   testo(1905, 930, FormatStr("%8d", t.Numero()), 1);
   char nome[21] = {};
@@ -309,10 +309,10 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
   tag_PGM pgm;
   if (!IsBlankField(t.PagamentoPtr(), 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))
     testo(460, 1000, win::FieldText(pgm.DescrizionePtr(), 30), 0);
-  testo(1100, 980, win::FieldText(p.Banca.ABIPtr(), 5), 0);
-  testo(1200, 980, win::FieldText(p.Banca.CABPtr(), 5), 0);
+  testo(1100, 980, p.Banca.ABI(), 0);
+  testo(1200, 980, p.Banca.CAB(), 0);
   testo(960, 1010, win::FieldText(p.Banca.DescrizionePtr(), 40), 0);
-  testo(960, 1040, win::FieldText(p.Banca.AgenziaPtr(), 40), 0);
+  testo(960, 1040, p.Banca.Agenzia(), 0);
   testo(1645, 1000, FormatSconti(t.Sconto1(), t.Sconto2(), t.Sconto3()), 1);
   testo(1680, 1000, FormatSconti(t.ScontoCassa(), 0, 0), 1);
 
@@ -331,9 +331,9 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
     const tag_DOF& r = p.Dettagli[i];
     if (r.Riga() == 0 && IsBlankField(r.DescrizionePtr(), 40)) continue;
     if (r.Articolo() != 0) testo(195, y, FormatStr("%6d", r.Articolo()), 2);
-    testo(205, y, win::FieldText(r.CodiceArticoloPtr(), 20), 0);
+    testo(205, y, r.CodiceArticolo(), 0);
     testo(510, y, win::FieldText(r.DescrizionePtr(), 40), 0);
-    testo(1075, y, win::FieldText(r.UMPtr(), 2), 1);
+    testo(1075, y, r.UM(), 1);
     testo(1255, y, FormatNumberStr(r.Quantita(), 10, 2, kCompatto), 2);
     testo(1455, y, FormatNumberStr(r.Prezzo(), 15, gDecimaliPrezziVen, kCompatto), 2);
     std::string sconti;

@@ -97,10 +97,10 @@ void CDettagliFatturaVendita::Riga(int row, const unsigned char* record) {
   tag_DFV r;
   std::memcpy(r.bytes, record, sizeof r.bytes);
   const int n = m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), 180) ? 0 : 1);
-  m_pList->SetItemText(n, 1, win::FieldText(r.BarCodePtr(), 13));
-  m_pList->SetItemText(n, 2, win::FieldText(r.CodiceArticoloPtr(), 20));
+  m_pList->SetItemText(n, 1, r.BarCode());
+  m_pList->SetItemText(n, 2, r.CodiceArticolo());
   m_pList->SetItemText(n, 3, win::FieldText(r.DescrizionePtr(), 180));
-  m_pList->SetItemText(n, 4, win::FieldText(r.UMPtr(), 2));
+  m_pList->SetItemText(n, 4, r.UM());
   m_pList->SetItemText(n, 5, FormatNumberStr(r.Quantita(), 15, 3, FN_COMPATTO));
   m_pList->SetItemText(n, 6, FormatNumberStr(r.Prezzo(), 15, gDecimaliPrezziVen, FN_COMPATTO));
   m_pList->SetItemText(n, 7, FormatSconti(r.Sconto1(), r.Sconto2(), 0));
@@ -111,7 +111,7 @@ void CDettagliFatturaVendita::Riga(int row, const unsigned char* record) {
   if (r.ContoVendite() != 0 && gCommonRecord.GetRecordAnagrafica(&conto, 0, r.ContoVendite())) {
     m_pList->SetItemText(n, 11, FormatStr("%5d", r.ContoVendite()));
     m_pList->SetItemText(n, 12, win::FieldText(conto.CodicePtr(), 15));
-    m_pList->SetItemText(n, 13, win::FieldText(conto.RagioneSocialePtr(), 40));
+    m_pList->SetItemText(n, 13, conto.RagioneSociale());
   }
 }
 

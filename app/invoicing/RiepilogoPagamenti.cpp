@@ -285,7 +285,7 @@ void CRiepilogoPagamenti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       m_Cliente.Numero() != 0
           ? win::Format("Cliente %ld %-.*s %-.*s", static_cast<long>(m_Cliente.Numero()), 15,
                         win::FieldText(m_Cliente.CodicePtr(), 15).c_str(), 40,
-                        win::FieldText(m_Cliente.RagioneSocialePtr(), 40).c_str())
+                        m_Cliente.RagioneSociale().c_str())
           : std::string();
   const std::string titolo =
       win::Format("Riepilogo Pagamenti dal %10.10s al %10.10s - Stampato il %10.10s %s- Pagina %d di %d",

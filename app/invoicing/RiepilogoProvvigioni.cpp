@@ -173,7 +173,7 @@ void CRiepilogoProvvigioni::RiempiLista() {
     m_pLista->SetItemText(row, 5, win::FieldText(x.DatiCliente.Codice, 15));
     m_pLista->SetItemText(row, 6, win::FieldText(x.DatiCliente.Descrizione, 40));
     m_pLista->SetItemText(row, 7, win::Format("%d", x.Articolo));
-    m_pLista->SetItemText(row, 8, win::FieldText(r.CodiceArticoloPtr(), 20));
+    m_pLista->SetItemText(row, 8, r.CodiceArticolo());
     m_pLista->SetItemText(row, 9, win::FieldText(r.DescrizionePtr(), 180));
     m_pLista->SetItemText(row, 10, Importo(r.ImportoScontato(), dec));
     m_pLista->SetItemText(row, 11, Importo(r.Provvigione(), dec));
@@ -242,7 +242,7 @@ void CRiepilogoProvvigioni::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     sinistra(100, 500, y,
              win::Format("%-10.10s %s %5ld", gUtil.Format10D(x.Data).c_str(), serie, static_cast<long>(numero)));
     destra(600, y, win::Format("%d", x.Articolo));
-    sinistra(605, 900, y, win::FieldText(r.CodiceArticoloPtr(), 20));
+    sinistra(605, 900, y, r.CodiceArticolo());
     sinistra(905, 1500, y, win::FieldText(r.DescrizionePtr(), 180));
     destra(1700, y, ImportoStampa(r.ImportoScontato(), dec));
     destra(1850, y, win::Format("%2.0lf", r.PercProvvigione()));

@@ -128,9 +128,9 @@ void CStampaGenerazioneFattureDaBolle::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   int y = 260;
   for (const tag_DFV& d : p.Righe) {
     if (d.Articolo() != 0) testo(195, y, FormatStr("%6ld", static_cast<long>(d.Articolo())), 2);
-    testo(205, y, win::FieldText(d.CodiceArticoloPtr(), 20), 0);
+    testo(205, y, d.CodiceArticolo(), 0);
     testo(455, y, win::FieldText(d.DescrizionePtr(), 180), 0);
-    testo(1175, y, win::FieldText(d.UMPtr(), 2), 1);
+    testo(1175, y, d.UM(), 1);
     testo(1395, y, FormatNumberStr(d.Quantita(), 8, 2, FN_COMPATTO), 2);
     testo(1595, y, FormatNumberStr(d.Prezzo(), 15, gDecimaliPrezziAcq, FN_COMPATTO), 2);
     std::string sconti;

@@ -97,7 +97,7 @@ void CEditMastro::CheckNumero() {
   if (v != 0 && v != loaded->Numero() && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
     win::AfxMessageBox(win::Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nDescrizione:  %s", v,
                                    found.Numero(), win::FieldText(found.CodicePtr(), 15).c_str(),
-                                   win::FieldText(found.RagioneSocialePtr(), 40).c_str()),
+                                   found.RagioneSociale().c_str()),
                        win::MB_OK | win::MB_ICONEXCLAMATION);
     InEditMastro(this, kNumero).SetEditValueLong(loaded->Numero());
     if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
@@ -115,7 +115,7 @@ void CEditMastro::CheckCodice() {
     win::AfxMessageBox(
         win::Format("Il Codice    %s gia esistente!\n\nNumero:      %d\nCodice:      %s\nDescrizione: %s",
                     win::FieldText(Ana()->CodicePtr(), 15).c_str(), found.Numero(), win::FieldText(found.CodicePtr(), 15).c_str(),
-                    win::FieldText(found.RagioneSocialePtr(), 40).c_str()),
+                    found.RagioneSociale().c_str()),
         win::MB_OK | win::MB_ICONEXCLAMATION);
     CZEFInput f = InEditMastro(this, kCodice);
     orv::FieldSetChars(&f, loaded->CodicePtr(), 15);

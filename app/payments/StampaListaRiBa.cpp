@@ -235,17 +235,17 @@ void CStampaListaRiBa::MostraRiga(int i, const tag_TmpRIBA& r, bool inserisci) {
   if (inserisci) m_pLista->InsertItem(i, "");
   m_pLista->SetItemText(i, 0,
                         win::Format("%-10.10s  %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12,
-                                    win::FieldText(r.NumeroFatturaTestoPtr(), 12).c_str()));
+                                    r.NumeroFatturaTesto().c_str()));
   if (QTableWidgetItem* it = m_pLista->item(i, 0)) it->setIcon(IconaStampaListaRiBa(r.Disabilitata() != 0));
   m_pLista->SetItemText(i, 1, win::Format("%ld", static_cast<long>(r.Cliente())));
-  m_pLista->SetItemText(i, 2, win::FieldText(r.CodiceClientePtr(), 15));
-  m_pLista->SetItemText(i, 3, win::FieldText(r.RagioneSocialePtr(), 40));
+  m_pLista->SetItemText(i, 2, r.CodiceCliente());
+  m_pLista->SetItemText(i, 3, r.RagioneSociale());
   std::string banca;
   if (r.ContoBanca() != 0) {
     tag_RecAna b;
     if (r.ContoBanca() == m_pBanca.Numero()) b = m_pBanca;
     else gCommonRecord.CheckRecordAnagrafica(&b, 0, r.ContoBanca());
-    banca = win::FieldText(b.RagioneSocialePtr(), 40);
+    banca = b.RagioneSociale();
   }
   m_pLista->SetItemText(i, 4, banca);
   m_pLista->SetItemText(i, 5, gUtil.Format10D(r.DataScadenza()));
@@ -636,7 +636,7 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   std::string banca;
   if (m_pBanca.Numero() != 0)
     banca = win::Format("Banca %ld %-.*s %-.*s", static_cast<long>(m_pBanca.Numero()), 15,
-                        win::FieldText(m_pBanca.CodicePtr(), 15).c_str(), 40, win::FieldText(m_pBanca.RagioneSocialePtr(), 40).c_str());
+                        win::FieldText(m_pBanca.CodicePtr(), 15).c_str(), 40, m_pBanca.RagioneSociale().c_str());
   if (m_arrRiBa.empty()) return;
   double minima = 0, massima = 0;
   for (const auto& r : m_arrRiBa) {
@@ -672,25 +672,25 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (indice < (p - 1) * kRighePerPagina || indice >= p * kRighePerPagina) continue;
     for (int c = 0; c < 4; ++c) Cella(xs[c], y, xs[c + 1], y + 5 * h, "", 0);
     testo(210, y, win::Format("%ld", static_cast<long>(r.Cliente())), 2);
-    testo(250, y, win::FieldText(r.CodiceClientePtr(), 15), 0);
-    testo(1190, y, win::FieldText(r.PartitaIVAPtr(), 11), 2);
-    testo(110, y + h, win::FieldText(r.RagioneSocialePtr(), 40), 0);
+    testo(250, y, r.CodiceCliente(), 0);
+    testo(1190, y, r.PartitaIVA(), 2);
+    testo(110, y + h, r.RagioneSociale(), 0);
     testo(1350, y + h,
           win::Format("%10.10s %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12,
-                      win::FieldText(r.NumeroFatturaTestoPtr(), 12).c_str()),
+                      r.NumeroFatturaTesto().c_str()),
           1);
     testo(1600, y + h, gUtil.Format10D(r.DataScadenza()), 1);
     testo(1990, y + h, importo(r.Importo()), 2);
-    testo(110, y + 2 * h, win::FieldText(r.IndirizzoPtr(), 40), 0);
+    testo(110, y + 2 * h, r.Indirizzo(), 0);
     std::string citta;
     CCommonAnagrafica().GetCittaRiBa(citta, &r);
     testo(600, y + 2 * h, citta, 0);
-    testo(110, y + 3 * h, win::Format("%-5.5s", win::FieldText(r.ABIPtr(), 5).c_str()), 0);
-    testo(210, y + 3 * h, win::Format("%-5.5s", win::FieldText(r.CABPtr(), 5).c_str()), 0);
-    testo(400, y + 3 * h, win::FieldText(r.DescrizioneBancaPtr(), 40), 0);
+    testo(110, y + 3 * h, win::Format("%-5.5s", r.ABI().c_str()), 0);
+    testo(210, y + 3 * h, win::Format("%-5.5s", r.CAB().c_str()), 0);
+    testo(400, y + 3 * h, r.DescrizioneBanca(), 0);
     testo(1490, y + 3 * h, importo(r.TotaleFattura()), 2);
-    testo(110, y + 4 * h, win::FieldText(r.AgenziaBancaPtr(), 40), 0);
-    testo(600, y + 4 * h, win::FieldText(r.IndirizzoBancaPtr(), 40), 0);
+    testo(110, y + 4 * h, r.AgenziaBanca(), 0);
+    testo(600, y + 4 * h, r.IndirizzoBanca(), 0);
     y += 5 * h;
   }
   if (p == m_nPagine) {

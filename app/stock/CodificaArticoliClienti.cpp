@@ -166,7 +166,7 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
     m_Articolo = a ? *a : RecArt_T();
     In(kNumArt).SetEditValueLong(m_Articolo.Numero());
     In(kCodArt).SetEditText(win::FieldText(m_Articolo.CodicePtr(), 20), 20);
-    In(kBarArt).SetEditText(win::FieldText(m_Articolo.BarCodePtr(), 13), 13);
+    In(kBarArt).SetEditText(m_Articolo.BarCode(), 13);
     In(kDesArt).SetEditText(win::FieldText(m_Articolo.DescrizionePtr(), 40), 40);
     In(kDesAggArt).SetEditText(win::FieldText(m_Articolo.DesAggPtr(), 120), 120);
     In(kPrezzoArt).SetEditValue(m_Articolo.Qta().PrezzoVendita());
@@ -178,7 +178,7 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
     m_nCliente = c.Numero();
     In(kNumCli).SetEditValueLong(c.Numero());
     In(kCodCli).SetEditText(win::FieldText(c.CodicePtr(), 15), 15);
-    In(kDesCli).SetEditText(win::FieldText(c.RagioneSocialePtr(), 40), 40);
+    In(kDesCli).SetEditText(c.RagioneSociale(), 40);
   }
   void LasciaArticolo(int chiave) {
     RecArt_T a;

@@ -348,7 +348,7 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (m_Anagrafica.Numero() != 0) {
       const std::string cli = win::Format("Cliente:  %d - %-.*s - %-.*s", m_Anagrafica.Numero(), 15,
                                           win::FieldText(m_Anagrafica.CodicePtr(), 15).c_str(), 40,
-                                          win::FieldText(m_Anagrafica.RagioneSocialePtr(), 40).c_str());
+                                          m_Anagrafica.RagioneSociale().c_str());
       DevOutText(100, 160, cli.c_str(), 0, 0, 0);
     }
     SetpDCFont(32, 700, "Arial Narrow", 0);
@@ -500,7 +500,7 @@ bool CEditDistintaBase::OnInitDialog() {
   if (orv::ui::GetI32(r, 4) != 0 && gCommonRecord.GetRecordAnagrafica(&cli, 0, orv::ui::GetI32(r, 4))) {
     F(kECli)->SetEditValueLong(cli.Numero());
     F(kECodCli)->SetEditText(win::FieldText(cli.CodicePtr(), 15), 15);
-    F(kEDesCli)->SetEditText(win::FieldText(cli.RagioneSocialePtr(), 40), 50);
+    F(kEDesCli)->SetEditText(cli.RagioneSociale(), 50);
   }
   Rivaluta();
   return true;

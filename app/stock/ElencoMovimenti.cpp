@@ -418,7 +418,7 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     }
     DevOutText(175, y, m.DataRegistrazione() ? gUtil.Format10D(m.DataRegistrazione()).c_str() : "", 0, 1, 0);
     DevOutText(395, y, win::Format("%d/%-d", m.Numero(), m.Riga()).c_str(), 0, 2, 0);
-    DevOutDrawText(410, y, 590, y + h, win::FieldText(m.CausalePtr(), 12).c_str(), 0, DT_LEFT, 0);
+    DevOutDrawText(410, y, 590, y + h, m.Causale().c_str(), 0, DT_LEFT, 0);
     DevOutText(695, y, win::Format("%d", m.Articolo()).c_str(), 0, 2, 0);
     DevOutText(710, y, win::FieldText(art.DescrizionePtr(), 40).c_str(), 0, 0, 0);
     DevOutText(1700, y, FormatNumberStr(m.Quantita(), 15, 3, FN_COMPATTO).c_str(), 0, 2, 0);

@@ -151,7 +151,7 @@ int CCommonCombo::GetArtFromOrdCli(tag_ArtFromOrdCli* b) {
     const std::string text = win::Format(
         "Il tipo di pagamento nella bolla è:\n%s\nquello nell'ordine è:%s\nVuoi proseguire ugualmente?"_cp,
         win::FieldText(b->szPagamento).c_str(),
-        win::FieldText(testata.PagamentoPtr(), 16).c_str());
+        testata.Pagamento().c_str());
     if (win::AfxMessageBox(text, win::MB_YESNO | win::MB_DEFBUTTON2) != win::IDYES) return 0;
   }
 

@@ -193,7 +193,7 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
       f.Riga();
       f.Cella(win::FieldText(r.CodicePtr(), 15));
       f.Cella(r.Tipo() == ANA_MASTRO ? NomeClasseMastro(r) : "");
-      f.Cella(win::FieldText(r.RagioneSocialePtr(), 40));
+      f.Cella(r.RagioneSociale());
       f.FineRiga();
     }
     return f.Fine(0);
@@ -206,9 +206,9 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
     for (const tag_RecAna& r : m_Righe) {
       if (r.Tipo() == ANA_MASTRO) continue;
       f.Riga();
-      f.Celle({win::FieldText(r.CodicePtr(), 15), win::FieldText(r.RagioneSocialePtr(), 40), win::FieldText(r.IndirizzoPtr(), 40),
-               win::FieldText(r.CittaPtr(), 38), win::FieldText(r.ProvinciaPtr(), 2), win::FieldText(r.CAPPtr(), 5), win::FieldText(r.NazionePtr(), 3),
-               win::FieldText(r.PartitaIVAPtr(), 11), win::FieldText(r.CodiceFiscalePtr(), 16), ""});
+      f.Celle({win::FieldText(r.CodicePtr(), 15), r.RagioneSociale(), r.Indirizzo(),
+               win::FieldText(r.CittaPtr(), 38), r.Provincia(), r.CAP(), r.Nazione(),
+               r.PartitaIVA(), r.CodiceFiscale(), ""});
       f.FineRiga();
     }
     return f.Fine(0);
@@ -231,21 +231,21 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
     const tag_NPC& n = d.note;
     f.Riga("Cliente");
     f.Celle({win::FieldText(r.CodicePtr(), 15), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
-             win::FieldText(r.PartitaIVAPtr(), 11), win::FieldText(n.NominativoPtr(0), 64), win::FieldText(n.TelefonoPtr(0), 32),
-             win::FieldText(n.EmailPtr(0), 256), win::FieldText(n.FaxPtr(), 32)});
+             r.PartitaIVA(), n.Nominativo(0), n.Telefono(0),
+             n.Email(0), n.Fax()});
     f.Fai([&](CSpreadsheetXml& w) {
       return w.AddCellStringMerge(5, TestoFatturazioneA(d.fatturazione, tabelle).c_str());
     });
     f.FineRiga();
     f.Riga("Cliente");
-    f.Celle({"", win::FieldText(r.IndirizzoPtr(), 40), win::FieldText(r.CodiceFiscalePtr(), 16), win::FieldText(n.NominativoPtr(1), 64),
-             win::FieldText(n.TelefonoPtr(1), 32), win::FieldText(n.EmailPtr(1), 256)});
+    f.Celle({"", r.Indirizzo(), r.CodiceFiscale(), n.Nominativo(1),
+             n.Telefono(1), n.Email(1)});
     f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringMergeDown(0, 1, win::FieldText(n.NotePtr(), 350).c_str()); });
     f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringMerge(5, TestoFatturazioneB(d).c_str()); });
     f.FineRiga();
     f.Riga("Cliente");
-    f.Celle({"", Citta(r.CittaPtr(), r.ProvinciaPtr(), r.CAPPtr()), win::FieldText(r.PartitaIVAEsteraPtr(), 16),
-             win::FieldText(n.NominativoPtr(2), 64), win::FieldText(n.TelefonoPtr(2), 32), win::FieldText(n.EmailPtr(2), 256)});
+    f.Celle({"", Citta(r.CittaPtr(), r.ProvinciaPtr(), r.CAPPtr()), r.PartitaIVAEstera(),
+             n.Nominativo(2), n.Telefono(2), n.Email(2)});
     std::string c;
     if (!IsBlankField(d.fatturazione.NotePtr(), 55) && !IsNullField(d.fatturazione.NotePtr(), 55))
       c = Format("Note: |B|%-.*s|/B|  ", 55, d.fatturazione.NotePtr());
@@ -256,15 +256,15 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
       f.FineRiga();
       f.Riga("Filiale");
       f.Celle({Format("Filiale %d", fil.NumeroFiliale()),
-               Format("%-.*s %-.*s", 40, fil.DescrizionePtr(), 40, fil.DesAggPtr()), win::FieldText(fil.PartitaIVAPtr(), 11)});
+               Format("%-.*s %-.*s", 40, fil.DescrizionePtr(), 40, fil.DesAggPtr()), fil.PartitaIVA()});
       f.Vuote(4);
       f.FineRiga();
       f.Riga("Filiale");
-      f.Celle({"", win::FieldText(fil.IndirizzoPtr(), 40), win::FieldText(fil.CodiceFiscalePtr(), 16)});
+      f.Celle({"", fil.Indirizzo(), fil.CodiceFiscale()});
       f.Vuote(4);
       f.FineRiga();
       f.Riga("Filiale");
-      f.Celle({"", Citta(fil.CittaPtr(), fil.ProvinciaPtr(), fil.CAPPtr()), win::FieldText(fil.PartitaIVAEsteraPtr(), 16)});
+      f.Celle({"", Citta(fil.CittaPtr(), fil.ProvinciaPtr(), fil.CAPPtr()), fil.PartitaIVAEstera()});
       f.Vuote(3);
       f.FineRiga();
     }
@@ -301,25 +301,25 @@ int CStampaPianoDeiConti::EsportaScambioDati(const std::string& path) {
     int raggruppamento = fat.TipoRaggruppamento();
     if (raggruppamento < 0 || raggruppamento > 5) raggruppamento = 0;
     f.Riga();
-    f.Celle({win::FieldText(r.CodicePtr(), 15), win::FieldText(r.PartitaIVAPtr(), 11), win::FieldText(r.CodiceFiscalePtr(), 16),
-             win::FieldText(r.PartitaIVAEsteraPtr(), 16), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
-             win::FieldText(r.IndirizzoPtr(), 40), win::FieldText(r.CAPPtr(), 5), win::FieldText(r.CittaPtr(), 38), win::FieldText(r.ProvinciaPtr(), 2),
-             win::FieldText(r.NazionePtr(), 3)});
+    f.Celle({win::FieldText(r.CodicePtr(), 15), r.PartitaIVA(), r.CodiceFiscale(),
+             r.PartitaIVAEstera(), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
+             r.Indirizzo(), r.CAP(), win::FieldText(r.CittaPtr(), 38), r.Provincia(),
+             r.Nazione()});
     for (int i = 0; i < 3; ++i)
-      f.Celle({win::FieldText(n.NominativoPtr(i), 64), win::FieldText(n.TelefonoPtr(i), 32), win::FieldText(n.EmailPtr(i), 256)});
-    f.Celle({win::FieldText(n.FaxPtr(), 32), win::FieldText(n.NotePtr(), 350), win::FieldText(fat.NotePtr(), 55),
+      f.Celle({n.Nominativo(i), n.Telefono(i), n.Email(i)});
+    f.Celle({n.Fax(), win::FieldText(n.NotePtr(), 350), win::FieldText(fat.NotePtr(), 55),
              Format("%.2lf", fat.ScontoCassa()), Format("%.2lf", fat.Sconto1()), Format("%.2lf", fat.Sconto2()),
              Format("%.2lf", fat.Sconto3()), NomeTabella(tabelle.spedizioni, fat.Spedizione()),
              NomeTabella(tabelle.trasporti, fat.CondizioneTrasporto()), NomeTabella(tabelle.zone, fat.Zona()),
              NomeTabella(tabelle.tipologie, r.Tipologia()), kRaggruppamentiScambio[raggruppamento],
              d.conPagamento ? win::FieldText(d.pagamento.CodicePtr(), 16) : "",
-             d.conPagamento ? win::FieldText(d.pagamento.DescrizionePtr(), 30) : "", win::FieldText(d.banca.CABPtr(), 5),
-             win::FieldText(d.banca.ABIPtr(), 5), win::FieldText(d.banca.DescrizionePtr(), 40), win::FieldText(d.banca.AgenziaPtr(), 40)});
+             d.conPagamento ? win::FieldText(d.pagamento.DescrizionePtr(), 30) : "", d.banca.CAB(),
+             d.banca.ABI(), win::FieldText(d.banca.DescrizionePtr(), 40), d.banca.Agenzia()});
     for (const tag_FIL& fil : Filiali(r.Numero()))
-      f.Celle({win::FieldText(fil.PartitaIVAPtr(), 11), win::FieldText(fil.CodiceFiscalePtr(), 16), win::FieldText(fil.PartitaIVAEsteraPtr(), 16),
-               Format("%-.*s %-.*s", 40, fil.DescrizionePtr(), 40, fil.DesAggPtr()), win::FieldText(fil.IndirizzoPtr(), 40),
-               win::FieldText(fil.CAPPtr(), 5), win::FieldText(fil.CittaPtr(), 38), win::FieldText(fil.ProvinciaPtr(), 2),
-               win::FieldText(fil.NazionePtr(), 3), fil.FatturaSuDestinazione() == 'S' ? "S" : "N",
+      f.Celle({fil.PartitaIVA(), fil.CodiceFiscale(), fil.PartitaIVAEstera(),
+               Format("%-.*s %-.*s", 40, fil.DescrizionePtr(), 40, fil.DesAggPtr()), fil.Indirizzo(),
+               fil.CAP(), win::FieldText(fil.CittaPtr(), 38), fil.Provincia(),
+               fil.Nazione(), fil.FatturaSuDestinazione() == 'S' ? "S" : "N",
                Format("%d", fil.Raggruppamento())});
     f.FineRiga();
   }

@@ -104,7 +104,7 @@ int CStampaPianoDeiConti::PreparaDati() {
     barra->setRange(0, static_cast<int>(std::max(1L, gBtFile.GetRecordCount(&gPB[PB_PDC], 6 + m_nOrdine))));
   const bool ok = LeggiPianoDeiConti(m_nSelezione, m_nOrdine, m_Righe, [&](long letti, const tag_RecAna& r) {
     SetDlgItemText(kContatore, win::Format("%ld", letti));
-    SetDlgItemText(kLetto, win::FieldText(r.RagioneSocialePtr(), 40));
+    SetDlgItemText(kLetto, r.RagioneSociale());
     if (barra) {
       barra->setValue(static_cast<int>(std::min<long>(letti, barra->maximum())));
       barra->repaint();
@@ -158,7 +158,7 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       }
       testo(500, y, win::Format("%ld", static_cast<long>(r.Numero())), 2);
       testo(550, y, win::FieldText(r.CodicePtr(), 15));
-      testo(800, y, win::FieldText(r.RagioneSocialePtr(), 40));
+      testo(800, y, r.RagioneSociale());
       if (mastro) normale();
     }
     return;
@@ -180,7 +180,7 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (mastro) grassetto();
     testo(200, y, win::Format("%ld", static_cast<long>(r.Numero())), 2);
     testo(300, y, win::FieldText(r.CodicePtr(), 15));
-    testo(600, y, win::FieldText(r.RagioneSocialePtr(), 40));
+    testo(600, y, r.RagioneSociale());
     testo(1300, y, win::FieldText(r.DesAggPtr(), 40));
     y += kRigaStampaPianoDeiConti;
     if (mastro) {
@@ -193,7 +193,7 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (!IsNullField(r.CodiceFiscalePtr(), 16))
       testo(300, y, win::Format("%s %-.*s", IsValidCodiceFiscalePerTipo(r.CodiceFiscalePtr(), 16) ? "  " : "**", 16,
                                 r.CodiceFiscalePtr()));
-    testo(600, y, win::FieldText(r.IndirizzoPtr(), 40));
+    testo(600, y, r.Indirizzo());
     std::string citta;
     anagrafica.GetCittaAnagrafica(citta, &r);
     testo(1300, y, citta);

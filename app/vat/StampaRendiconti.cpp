@@ -148,7 +148,7 @@ void CStampaRendiconto::FineElaborazione(bool completa) {
       m_pLista->SetItemText(row, 0, win::Format("%ld", static_cast<long>(r.Record.Numero())));
       m_pLista->SetItemText(row, 1, win::FieldText(r.Record.CodicePtr(), 15));
     }
-    m_pLista->SetItemText(row, 2, win::FieldText(r.Record.RagioneSocialePtr(), 40));
+    m_pLista->SetItemText(row, 2, r.Record.RagioneSociale());
     if (r.MostraImporti) importi(row, r);
   }
   MostraTotali();
@@ -156,7 +156,7 @@ void CStampaRendiconto::FineElaborazione(bool completa) {
   std::string testo = "Attenzione: questi mastri non hanno il tipo mastro e sono considerati Economici:\n";
   for (const tag_RecAna& m : m_Esito.nonClassificati)
     testo += win::Format("%ld %s %s\n", static_cast<long>(m.Numero()), win::FieldText(m.CodicePtr(), 15).c_str(),
-                         win::FieldText(m.RagioneSocialePtr(), 40).c_str());
+                         m.RagioneSociale().c_str());
   testo += "Indicare il tipo mastro nell'archivio anagrafica.";
   win::AfxMessageBox(testo, win::MB_OK | win::MB_ICONEXCLAMATION);
 }
@@ -198,7 +198,7 @@ void CStampaRendiconto::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         DevOutText(200, y, win::Format("%d", r.Record.Numero()).c_str(), 0, 2, 0);
         DevOutText(350, y, win::FieldText(r.Record.CodicePtr(), 15).c_str(), 0, 0, 0);
       }
-      DevOutText(600, y, win::FieldText(r.Record.RagioneSocialePtr(), 40).c_str(), 0, 0, 0);
+      DevOutText(600, y, r.Record.RagioneSociale().c_str(), 0, 0, 0);
     }
     if (r.MostraImporti) {
       DevOutText(1590, y, ImportoStampa(r.Costi).c_str(), 0, 2, 0);
@@ -262,7 +262,7 @@ int CStampaRendiconto::EsportaExcel(const std::string& path) {
     const char* num = r.Grassetto ? "NumBold" : "NumNorm";
     if (st == 0) st = x.BeginRow();
     std::string testo = " ";
-    if (r.Tipo == RR_SENZA_MASTRO) testo = win::FieldText(r.Record.RagioneSocialePtr(), 40);
+    if (r.Tipo == RR_SENZA_MASTRO) testo = r.Record.RagioneSociale();
     else if (r.MostraTesto)
       testo = win::Format("%d - %-.*s - %-.*s", r.Record.Numero(), 15, r.Record.CodicePtr(), 40,
                           r.Record.RagioneSocialePtr());

@@ -31,7 +31,7 @@ std::string NomeConto(int32_t numero) {
   std::memcpy(k, &numero, 4);
   tag_RecAna a;
   if (gBtFile.GetEqualRec(&gPB[PB_PDC], &a, k, 0, nullptr, 1) != 0) return {};
-  return win::FieldText(a.RagioneSocialePtr(), 40);
+  return a.RagioneSociale();
 }
 
 std::string DescrizioneCausale(const char* codice) {
@@ -247,7 +247,7 @@ int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daDat
     ok = ok && doc.AddElement(nullptr, "Num", win::Format("%ld", static_cast<long>(c.conto.Numero())).c_str(),
                               NODE_ELEMENT, conto) == S_OK;
     ok = ok && doc.AddElement(nullptr, "Cod", win::FieldText(c.conto.CodicePtr(), 15).c_str(), NODE_ELEMENT, conto) == S_OK;
-    ok = ok && doc.AddElement(nullptr, "Des", win::FieldText(c.conto.RagioneSocialePtr(), 40).c_str(), NODE_ELEMENT, conto) ==
+    ok = ok && doc.AddElement(nullptr, "Des", c.conto.RagioneSociale().c_str(), NODE_ELEMENT, conto) ==
                    S_OK;
     for (const RigaEstratto& r : c.righe) {
       const tag_MovCon& m = r.movimento;
@@ -268,7 +268,7 @@ int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daDat
       if (m.Contropartita() != 0) {
         figlio("NAna", win::Format("%ld", static_cast<long>(r.contropartita.Numero())));
         figlio("CAna", win::FieldText(r.contropartita.CodicePtr(), 15));
-        figlio("DAna", win::FieldText(r.contropartita.RagioneSocialePtr(), 40));
+        figlio("DAna", r.contropartita.RagioneSociale());
       }
       if (m.DareAvere() == 'D') figlio("ImpD", compatto(m.ImportoDare()));
       if (m.DareAvere() == 'A') figlio("ImpA", compatto(m.ImportoAvere()));
@@ -352,7 +352,7 @@ int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, doub
       if (x.conto.Numero() != 0) {
         figlio("NAna", win::Format("%ld", static_cast<long>(x.conto.Numero())));
         figlio("CAna", win::FieldText(x.conto.CodicePtr(), 15));
-        figlio("DAna", win::FieldText(x.conto.RagioneSocialePtr(), 40));
+        figlio("DAna", x.conto.RagioneSociale());
       }
     }
   }

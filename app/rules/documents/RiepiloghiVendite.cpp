@@ -12,7 +12,6 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "DataFiles.h"
-#include "FieldText.h"
 #include "Format.h"
 #include "MagKey.h"
 #include "ZEFBtFile.h"
@@ -64,8 +63,8 @@ void RiepilogoIVAGenerale::Aggiungi(const tag_RiepIVA& documento) {
 bool AmmessoDallaRegola(const tag_RecAna& cliente, const SelezioneRiepilogoFatture& sel) {
   if (sel.regola == REGOLA_TUTTI) return true;
   CCodiceFiscale cf;
-  const std::string codice = win::FieldText(cliente.CodiceFiscalePtr(), 16);
-  const std::string piva = win::FieldText(cliente.PartitaIVAPtr(), 11);
+  const std::string codice = cliente.CodiceFiscale();
+  const std::string piva = cliente.PartitaIVA();
   const bool cfMancante = IsBlankField(cliente.CodiceFiscalePtr(), 16) != 0;
   const bool pivaMancante = IsBlankField(cliente.PartitaIVAPtr(), 11) != 0;
   const int esitoCF = cfMancante ? 0 : cf.Check(codice.c_str());

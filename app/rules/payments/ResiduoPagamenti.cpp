@@ -37,7 +37,7 @@ Cliente DaAnagrafica(const tag_RecAna& a) {
   Cliente c;
   c.numero = a.Numero();
   c.codice = win::FieldText(a.CodicePtr(), 15);
-  c.nome = win::FieldText(a.RagioneSocialePtr(), 40);
+  c.nome = a.RagioneSociale();
   // The invoicing data as stored: none is created for a report.
   tag_DFC d;
   d.SetNumeroAnagrafica(a.Numero());
@@ -223,7 +223,7 @@ bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running
     tag_RecAna a;
     if (gCommonRecord.CheckRecordAnagrafica(&a, 0, t.Cliente())) {
       r.codice = win::FieldText(a.CodicePtr(), 15);
-      r.nome = win::FieldText(a.RagioneSocialePtr(), 40);
+      r.nome = a.RagioneSociale();
     }
     unsigned char kp[KEY_BUFFER_SIZE] = {};
     const double data = t.Data();
@@ -306,7 +306,7 @@ bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::at
     tag_RecAna a;
     if (gCommonRecord.GetRecordAnagrafica(&a, 0, t.Cliente())) {
       r.codice = win::FieldText(a.CodicePtr(), 15);
-      r.nome = win::FieldText(a.RagioneSocialePtr(), 40);
+      r.nome = a.RagioneSociale();
       // The invoicing data as stored: none is created for a report.
       tag_DFC d;
       d.SetNumeroAnagrafica(t.Cliente());

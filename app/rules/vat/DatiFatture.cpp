@@ -37,10 +37,10 @@ bool LeggiCausaleEstrazione(int file, const char* codice, R* rec) {
 }
 
 void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon& r) {
-  f.nazione = SenzaBlanchiFinali(win::FieldText(a.NazionePtr(), 3));
-  f.partitaIVA = win::FieldText(a.PartitaIVAPtr(), 11);
-  f.codiceFiscale = win::FieldText(a.CodiceFiscalePtr(), 16);
-  const std::string nome = SenzaBlanchiFinali(win::FieldText(a.RagioneSocialePtr(), 40));
+  f.nazione = SenzaBlanchiFinali(a.Nazione());
+  f.partitaIVA = a.PartitaIVA();
+  f.codiceFiscale = a.CodiceFiscale();
+  const std::string nome = SenzaBlanchiFinali(a.RagioneSociale());
   if (IsCodiceFiscale(a.CodiceFiscalePtr(), 16)) {
     // A person: surname, then first name; a single word is the surname.
     const size_t b = nome.find(' ');
@@ -52,13 +52,13 @@ void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon
   } else {
     f.denominazione = nome;
   }
-  f.indirizzo = win::FieldText(a.IndirizzoPtr(), 40);
-  f.cap = win::FieldText(a.CAPPtr(), 5);
+  f.indirizzo = a.Indirizzo();
+  f.cap = a.CAP();
   f.comune = win::FieldText(a.CittaPtr(), 38);
-  f.provincia = win::FieldText(a.ProvinciaPtr(), 2);
+  f.provincia = a.Provincia();
   f.nazioneSede = f.nazione.empty() ? "IT" : f.nazione;
   f.dataDocumento = r.DataDocumento();
-  f.numero = win::FieldText(r.DocumentoPtr(), 15);
+  f.numero = r.Documento();
   f.dataRegistrazione = r.DataRegistrazione();
   f.conto = r.Conto();
 }
@@ -67,7 +67,7 @@ void AggiungiGruppo(RecEstrazioneFatture& f, const tag_MovCon& r, int tipo, bool
   tag_CIV civ;
   std::string natura;
   if (LeggiCausaleEstrazione(PB_CIV, r.CausaleIVAPtr(), &civ))
-    natura = SenzaBlanchiFinali(win::FieldText(civ.NaturaPtr(), 12));
+    natura = SenzaBlanchiFinali(civ.Natura());
   const double aliquota = r.AliquotaIVA();
   const std::string esigibilita = split ? "S" : "";
   RecGruppoIVA* g = nullptr;
@@ -129,7 +129,7 @@ EsitoEstrazione EstraiFatture(int tipo, int da, int a, double limite,
       NuovaFattura(f, ana, r);
       tag_CCO cco;
       if (LeggiCausaleEstrazione(PB_CCO, r.CausalePtr(), &cco))
-        f.tipoDocumento = SenzaBlanchiFinali(win::FieldText(cco.TipoDocumentoPtr(), 4));
+        f.tipoDocumento = SenzaBlanchiFinali(cco.TipoDocumento());
       fatture.push_back(std::move(f));
     }
     RecEstrazioneFatture& f = fatture[i];
