@@ -56,10 +56,6 @@ QIcon Icona(bool descrizioneAggiuntiva) {
   return QIcon(p);
 }
 
-std::string win::FieldText(const char* campo, int larghezza) {
-  return FormatStr("%-.*s", larghezza, campo);
-}
-
 }  // namespace
 
 CDettagliFatturaVendita::CDettagliFatturaVendita(QWidget* parent) : CPaginaListaFattura(parent, PB_DFV, 0) {

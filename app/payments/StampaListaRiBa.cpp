@@ -57,8 +57,6 @@ QIcon IconaStampaListaRiBa(bool disabilitata) {
   return QIcon(p);
 }
 
-std::string win::FieldText(const char* p, size_t n) { return win::FieldText(p, n); }
-
 std::string Importo(double v) {
   return win::Format("%15.15s", FormatNumberStr(v, 15, gDecimaliTotaliVen, 0).c_str());
 }
