@@ -26,7 +26,6 @@
 using orv::invoicing::F;
 using orv::invoicing::Importo;
 using orv::invoicing::ImportoStampa;
-using orv::invoicing::Testo;
 
 namespace {
 

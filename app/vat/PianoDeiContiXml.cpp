@@ -23,7 +23,6 @@
 #include "StampaPianoDeiConti.h"
 #include "ZEFBtFile.h"
 
-using orv::vat::Testo;
 using win::Format;
 
 namespace {

@@ -25,7 +25,6 @@
 #include "ZEFUtil.h"
 
 using orv::vat::F;
-using orv::vat::Testo;
 
 namespace {
 

@@ -30,7 +30,6 @@
 using orv::vat::F;
 using orv::vat::Importo;
 using orv::vat::ImportoStampa;
-using orv::vat::Testo;
 
 namespace {
 constexpr int kRigaStampaBilanci = 34;

@@ -31,7 +31,6 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-using orv::vat::Testo;
 
 namespace {
 constexpr int kRigaStampaPianoDeiConti = 34;

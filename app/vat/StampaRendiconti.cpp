@@ -25,7 +25,6 @@
 using orv::vat::F;
 using orv::vat::Importo;
 using orv::vat::ImportoStampa;
-using orv::vat::Testo;
 using win::Utf8ToCp1252;
 
 namespace {
