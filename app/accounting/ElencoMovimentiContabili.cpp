@@ -14,6 +14,7 @@
 #include "CommonTabelle.h"
 #include "DataGlobals.h"
 #include "EditMovimentoContabile.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "ListMessages.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr int kRiga = 34;
 
 CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 std::string ImportoElencoMovimentiContabili(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 std::string ImportoStampa(double v) { return FormatNumberStr(v, 15, 2, 0); }
 
@@ -60,7 +60,7 @@ const Colonna kColonne[13] = {
 };
 
 std::string CausaleTesto(const tag_CCO& c) {
-  return win::Format("%-.*s %-.*s", 12, Testo(c.CodicePtr(), 12).c_str(), 32, Testo(c.DescrizionePtr(), 32).c_str());
+  return win::Format("%-.*s %-.*s", 12, win::FieldText(c.CodicePtr(), 12).c_str(), 32, win::FieldText(c.DescrizionePtr(), 32).c_str());
 }
 
 }  // namespace
@@ -213,8 +213,8 @@ void CElencoMovimentiContabili::FineElaborazione(bool completa) {
     m_pLista->SetItemText(i, 8, m.Documento());
     m_pLista->SetItemText(i, 9, m.Descrizione());
     m_pLista->SetItemText(i, 10, win::Format("%ld", static_cast<long>(r.contropartita.Numero())));
-    m_pLista->SetItemText(i, 11, Testo(r.contropartita.CodicePtr(), 15));
-    m_pLista->SetItemText(i, 12, Testo(r.contropartita.RagioneSocialePtr(), 40));
+    m_pLista->SetItemText(i, 11, win::FieldText(r.contropartita.CodicePtr(), 15));
+    m_pLista->SetItemText(i, 12, r.contropartita.RagioneSociale());
     m_pLista->SetItemData(i, m.Numero());
   }
   MostraTotali();
@@ -244,8 +244,8 @@ void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
   const std::string titolo =
       win::Format("Elenco movimenti contabili del conto %ld %-.*s %-.*s - dal %10.10s al %10.10s - Pagina %d di %d",
-                  static_cast<long>(m_Conto.Numero()), 15, Testo(m_Conto.CodicePtr(), 15).c_str(), 40,
-                  Testo(m_Conto.RagioneSocialePtr(), 40).c_str(), gUtil.Format10D(m_dDa).c_str(),
+                  static_cast<long>(m_Conto.Numero()), 15, win::FieldText(m_Conto.CodicePtr(), 15).c_str(), 40,
+                  m_Conto.RagioneSociale().c_str(), gUtil.Format10D(m_dDa).c_str(),
                   gUtil.Format10D(m_dA).c_str(), pagina, m_nPagine);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
@@ -281,9 +281,9 @@ void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const int y2 = y + kRiga;
     if (m.Contropartita() != 0) {
       destra(640, y2, win::Format("%d", m.Contropartita()));
-      DevOutDrawText(650, y2, 900, y2 + kRiga, Testo(r.contropartita.CodicePtr(), 15).c_str(), 0,
+      DevOutDrawText(650, y2, 900, y2 + kRiga, win::FieldText(r.contropartita.CodicePtr(), 15).c_str(), 0,
                      DT_LEFT | DT_SINGLELINE, 0);
-      DevOutDrawText(905, y2, 1445, y2 + kRiga, Testo(r.contropartita.RagioneSocialePtr(), 40).c_str(), 0,
+      DevOutDrawText(905, y2, 1445, y2 + kRiga, r.contropartita.RagioneSociale().c_str(), 0,
                      DT_LEFT | DT_SINGLELINE, 0);
     }
     if (m.DareAvere() == 'D') destra(1645, y2, ImportoStampa(m.ImportoDare()));

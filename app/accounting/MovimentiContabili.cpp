@@ -16,6 +16,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "EditMovimentoContabile.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "ListMessages.h"
@@ -65,7 +66,6 @@ tag_MCO Riga(const unsigned char* r) {
   std::memcpy(m.bytes, r, sizeof m.bytes);
   return m;
 }
-std::string Testo(const char* p, int w) { return std::string(p, strnlen(p, w)); }
 std::string Data(double d) { return d == 0 ? std::string() : gUtil.Format10D(d); }
 
 std::string Nome(int32_t numero, int cosa) {
@@ -73,7 +73,7 @@ std::string Nome(int32_t numero, int cosa) {
   tag_RecAna a;
   if (!gCommonRecord.CheckRecordAnagrafica(&a, 0, numero)) return cosa == 0 ? win::Format("%ld", static_cast<long>(numero)) : std::string();
   if (cosa == 0) return win::Format("%ld", static_cast<long>(numero));
-  return cosa == 1 ? Testo(a.CodicePtr(), 15) : Testo(a.RagioneSocialePtr(), 40);
+  return cosa == 1 ? win::FieldText(a.CodicePtr(), 15) : a.RagioneSociale();
 }
 
 std::string Causale(const tag_MCO& m) {

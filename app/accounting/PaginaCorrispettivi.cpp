@@ -41,7 +41,6 @@ const ColonnaCNT kColonnePaginaCorrispettivi[10] = {
     {"Causale IVA", LVCFMT_LEFT, 100, "Width Col LC MCC Descrizione"},
 };
 
-std::string TestoPaginaCorrispettivi(const char* p, int w) { return std::string(p, strnlen(p, w)); }
 CZEFInput Campo(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 }  // namespace
@@ -163,12 +162,12 @@ void CEditMovimentoContabileCorrispettivi::OnConferma() {
   const int n = corrente_;
   if (n >= static_cast<int>(righeCor_.size())) righeCor_.resize(n + 1);
   righeCor_[n] = r;
-  const std::string t[10] = {win::Format("%ld", static_cast<long>(r.ContoDare())), TestoPaginaCorrispettivi(r.CodiceDarePtr(), 15),
-                             TestoPaginaCorrispettivi(r.DescrizioneDarePtr(), 40), win::Format("%ld", static_cast<long>(r.ContoAvere())),
-                             TestoPaginaCorrispettivi(r.CodiceAverePtr(), 15), TestoPaginaCorrispettivi(r.DescrizioneAverePtr(), 40),
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(r.ContoDare())), r.CodiceDare(),
+                             r.DescrizioneDare(), win::Format("%ld", static_cast<long>(r.ContoAvere())),
+                             r.CodiceAvere(), r.DescrizioneAvere(),
                              FormatNumberStr(r.Totale(), 15, 2, FN_COMPATTO),
                              FormatNumberStr(r.Imponibile(), 15, 2, FN_COMPATTO),
-                             FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO), TestoPaginaCorrispettivi(r.CodiceCausaleIVAPtr(), 12)};
+                             FormatNumberStr(r.ImportoIVA(), 15, 2, FN_COMPATTO), r.CodiceCausaleIVA()};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
   AccodaSeUltima(righeCor_, n, r);
   NumeroProvvisorio();

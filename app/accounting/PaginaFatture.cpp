@@ -16,6 +16,7 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "EditMovimentoContabile.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "MessageBox.h"
@@ -43,7 +44,6 @@ const ColonnaCNT kColonnePaginaFatture[10] = {
     {"Descrizione", LVCFMT_LEFT, 100, "Width Col LC MCF Descrizione"},
 };
 
-std::string TestoPaginaFatture(const char* p, int w) { return std::string(p, strnlen(p, w)); }
 std::string ImportoPaginaFatture(double v, int flags = 0) { return FormatNumberStr(v, 15, 2, flags); }
 CZEFInput CampoPaginaFatture(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
@@ -292,11 +292,11 @@ void CEditMovimentoContabileFatture::ControllaContropartita() {
 
 void CEditMovimentoContabileFatture::MostraLinea(int n) {
   const tag_CPar& l = linee_[n];
-  const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())), TestoPaginaFatture(l.CodicePtr(), 15),
-                             TestoPaginaFatture(l.DescrizioneContoPtr(), 40), ImportoPaginaFatture(l.Imponibile()),
-                             TestoPaginaFatture(l.CodiceCausaleIVAPtr(), 12), FormatNumberStr(l.Aliquota(), 2, 0, 0),
-                             ImportoPaginaFatture(l.ImportoIVA()), ImportoPaginaFatture(l.Totale()), TestoPaginaFatture(l.DocumentoPtr(), 15),
-                             TestoPaginaFatture(l.DescrizionePtr(), 15)};
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())), win::FieldText(l.CodicePtr(), 15),
+                             l.DescrizioneConto(), ImportoPaginaFatture(l.Imponibile()),
+                             l.CodiceCausaleIVA(), FormatNumberStr(l.Aliquota(), 2, 0, 0),
+                             ImportoPaginaFatture(l.ImportoIVA()), ImportoPaginaFatture(l.Totale()), l.Documento(),
+                             win::FieldText(l.DescrizionePtr(), 15)};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
 }
 
@@ -343,7 +343,7 @@ void CEditMovimentoContabileFatture::AggiornaTotali(bool ricalcola) {
   for (size_t i = 0; i < riepilogo_.size(); ++i) {
     const tag_TipIVA_T& e = riepilogo_[i];
     const int r = static_cast<int>(i);
-    riepilogoLista_->InsertItem(r, TestoPaginaFatture(e.CausaleIVAPtr(), 12));
+    riepilogoLista_->InsertItem(r, e.CausaleIVA());
     riepilogoLista_->SetItemText(r, 1, ImportoPaginaFatture(e.Imponibile(), FN_COMPATTO));
     riepilogoLista_->SetItemText(r, 2, ImportoPaginaFatture(e.ImportoIVA(), FN_COMPATTO));
     riepilogoLista_->SetItemText(r, 3, ImportoPaginaFatture(gMath.AdjustDouble(e.Imponibile() + e.ImportoIVA()), FN_COMPATTO));
@@ -453,7 +453,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
   for (const tag_MCO& r : lette) {
     const int16_t t = r.TipoMovimento();
     if (t == MCO_IVA_VENDITE || t == MCO_IVA_ACQUISTI) {
-      ultimoCodice = TestoPaginaFatture(r.CausaleIVAPtr(), 12);
+      ultimoCodice = r.CausaleIVA();
       if ((t == MCO_IVA_VENDITE) == (r.DareAvere() == 'D')) {
         tag_TipIVA_T e;
         std::memcpy(e.CausaleIVAPtr(), r.CausaleIVAPtr(), 12);
@@ -467,7 +467,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
                       (t == MCO_ORDINARIO && r.Conto() != 0 && r.Contropartita() == 0 &&
                        r.DareAvere() == (vendite ? 'A' : 'D'));
     if (!riga) continue;
-    const std::string codice = t == MCO_ORDINARIO ? TestoPaginaFatture(r.CausaleIVAPtr(), 12) : ultimoCodice;
+    const std::string codice = t == MCO_ORDINARIO ? r.CausaleIVA() : ultimoCodice;
     tag_RecAna conto;
     gCommonRecord.CheckRecordAnagrafica(&conto, 0, r.Conto());
     conto_ = conto;

@@ -21,6 +21,7 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "EditMovimentoContabile.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
@@ -50,7 +51,6 @@ CReportList* NuovaLista(QWidget* parent) {
   return l;
 }
 
-std::string TestoPagineMovimento(const char* p, int w) { return win::Format("%-.*s", w, std::string(p, strnlen(p, w)).c_str()); }
 std::string ImportoPagineMovimento(double v, int decimali = 2) { return FormatNumberStr(v, 15, decimali, FN_COMPATTO); }
 
 const ColonnaCNT kColonneRighe[17] = {
@@ -137,12 +137,12 @@ void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
       lista_->SetItemText(n, 1, gUtil.Format10D(r.DataRegistrazione()));
       lista_->SetItemText(n, 2, gUtil.Format10D(r.DataDocumento()));
       lista_->SetItemText(n, 3, win::Format("%d", r.Riferimento()));
-      lista_->SetItemText(n, 4, TestoPagineMovimento(r.DocumentoPtr(), 15));
-      lista_->SetItemText(n, 5, TestoPagineMovimento(r.DescrizionePtr(), 15));
+      lista_->SetItemText(n, 4, r.Documento());
+      lista_->SetItemText(n, 5, win::FieldText(r.DescrizionePtr(), 15));
       lista_->SetItemText(n, 6, std::string(1, r.DareAvere()));
       lista_->SetItemText(n, 7, win::Format("%ld", static_cast<long>(r.Conto())));
-      lista_->SetItemText(n, 8, TestoPagineMovimento(conto.CodicePtr(), 15));
-      lista_->SetItemText(n, 9, TestoPagineMovimento(conto.RagioneSocialePtr(), 40));
+      lista_->SetItemText(n, 8, win::FieldText(conto.CodicePtr(), 15));
+      lista_->SetItemText(n, 9, conto.RagioneSociale());
       lista_->SetItemText(n, 10, cc.GetDesTipoMovimento(r.TipoMovimento(), 0));
       const double d = r.DareAvere() == 'D' && r.TipoMovimento() != MCO_IVA_VENDITE ? r.ImportoDare() : 0.0;
       const double a = r.DareAvere() == 'A' && r.TipoMovimento() != MCO_IVA_ACQUISTI ? r.ImportoAvere() : 0.0;
@@ -151,10 +151,10 @@ void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
       if (r.Contropartita() != 0) {
         gCommonRecord.CheckRecordAnagrafica(&contro, 0, r.Contropartita());
         lista_->SetItemText(n, 13, win::Format("%ld", static_cast<long>(r.Contropartita())));
-        lista_->SetItemText(n, 14, TestoPagineMovimento(contro.CodicePtr(), 15));
-        lista_->SetItemText(n, 15, TestoPagineMovimento(contro.RagioneSocialePtr(), 40));
+        lista_->SetItemText(n, 14, win::FieldText(contro.CodicePtr(), 15));
+        lista_->SetItemText(n, 15, contro.RagioneSociale());
       }
-      lista_->SetItemText(n, 16, TestoPagineMovimento(r.CausaleIVAPtr(), 12));
+      lista_->SetItemText(n, 16, r.CausaleIVA());
       dare += d;
       avere += a;
       ++n;
@@ -566,10 +566,10 @@ void CEditMovimentoContabileNormale::OnConferma() {
   const int n = corrente_;
   if (n >= static_cast<int>(coppie_.size())) coppie_.resize(n + 1);
   coppie_[n] = p;
-  const std::string testi[10] = {win::Format("%ld", static_cast<long>(p.ContoDare())), TestoPagineMovimento(p.CodiceDarePtr(), 15),
-                                 TestoPagineMovimento(p.DescrizioneDarePtr(), 40), win::Format("%ld", static_cast<long>(p.ContoAvere())),
-                                 TestoPagineMovimento(p.CodiceAverePtr(), 15), TestoPagineMovimento(p.DescrizioneAverePtr(), 40),
-                                 TestoPagineMovimento(p.DocumentoPtr(), 15), TestoPagineMovimento(p.DescrizionePtr(), 15),
+  const std::string testi[10] = {win::Format("%ld", static_cast<long>(p.ContoDare())), p.CodiceDare(),
+                                 p.DescrizioneDare(), win::Format("%ld", static_cast<long>(p.ContoAvere())),
+                                 p.CodiceAvere(), p.DescrizioneAvere(),
+                                 p.Documento(), win::FieldText(p.DescrizionePtr(), 15),
                                  ImportoPagineMovimento(p.ImportoDare()), ImportoPagineMovimento(p.ImportoAvere())};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, testi[c]);
   AccodaSeUltima(coppie_, n, p);

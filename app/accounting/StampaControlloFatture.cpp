@@ -14,6 +14,7 @@
 #include "CommonContabilita.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "ReportList.h"
 #include "StampeUi.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr int kRigaStampaControlloFatture = 34;
 
 CZEFInput FStampaControlloFatture(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-std::string TestoStampaControlloFatture(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 std::string Importo15(double v) { return win::Format("%15.15s", FormatNumberStr(v, 15, 2, 0).c_str()); }
 
@@ -148,8 +148,8 @@ void CStampaControlloFatture::FineElaborazione(bool completa) {
     m_pLista->SetItemText(i, 7, Importo(r.ImportoAvere()));
     if (x.conto.Numero() != 0) {
       m_pLista->SetItemText(i, 8, win::Format("%ld", static_cast<long>(x.conto.Numero())));
-      m_pLista->SetItemText(i, 9, TestoStampaControlloFatture(x.conto.CodicePtr(), 15));
-      m_pLista->SetItemText(i, 10, TestoStampaControlloFatture(x.conto.RagioneSocialePtr(), 40));
+      m_pLista->SetItemText(i, 9, win::FieldText(x.conto.CodicePtr(), 15));
+      m_pLista->SetItemText(i, 10, x.conto.RagioneSociale());
     }
     dare = gMath.AdjustDouble(dare + r.ImportoDare());
     avere = gMath.AdjustDouble(avere + r.ImportoAvere());
@@ -221,14 +221,14 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         y = top + 180;
         sinistra(100, y, x.tipo == orv::accounting::CTR_EMESSA ? "Cliente :" : "Fornitore:");
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
-        sinistra(400, y, TestoStampaControlloFatture(x.conto.CodicePtr(), 15));
-        sinistra(600, y, TestoStampaControlloFatture(x.conto.RagioneSocialePtr(), 40));
+        sinistra(400, y, win::FieldText(x.conto.CodicePtr(), 15));
+        sinistra(600, y, x.conto.RagioneSociale());
         destra(1600, y, Importo15(r.Imponibile()));
         destra(1800, y, Importo15(r.ImportoIVA()));
         destra(2000, y, Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
         y = top + 220;
-        sinistra(400, y, win::Format("P.I.%-.*s", 11, TestoStampaControlloFatture(x.conto.PartitaIVAPtr(), 11).c_str()));
-        sinistra(600, y, win::Format("C.F.%-.*s", 16, TestoStampaControlloFatture(x.conto.CodiceFiscalePtr(), 16).c_str()));
+        sinistra(400, y, win::Format("P.I.%-.*s", 11, x.conto.PartitaIVA().c_str()));
+        sinistra(600, y, win::Format("C.F.%-.*s", 16, x.conto.CodiceFiscale().c_str()));
         break;
       }
       case orv::accounting::CTR_IVA_EMESSA:
@@ -241,8 +241,8 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         int y = top + 250 + 2 * kRigaStampaControlloFatture * linea++;
         sinistra(100, y, x.tipo == orv::accounting::CTR_RICAVO ? "C.Ven.:" : "C.Acq.:");
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
-        sinistra(400, y, TestoStampaControlloFatture(x.conto.CodicePtr(), 15));
-        sinistra(600, y, TestoStampaControlloFatture(x.conto.RagioneSocialePtr(), 40));
+        sinistra(400, y, win::FieldText(x.conto.CodicePtr(), 15));
+        sinistra(600, y, x.conto.RagioneSociale());
         destra(1600, y, Importo15(r.Imponibile()));
         destra(1800, y, Importo15(r.ImportoIVA()));
         destra(2000, y, Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
@@ -250,9 +250,9 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         const bool propria = !IsBlankField(r.CausaleIVAPtr(), 12);
         const tag_CIV* c = propria ? &x.causale : corrente;
         if (!c) break;
-        const std::string codice = propria ? r.CausaleIVA() : TestoStampaControlloFatture(c->CodicePtr(), 12);
+        const std::string codice = propria ? r.CausaleIVA() : win::FieldText(c->CodicePtr(), 12);
         sinistra(100, y, win::Format("Causale IVA:  %-.*s  -  %-.*s", 12, codice.c_str(), 32,
-                                     TestoStampaControlloFatture(c->DescrizionePtr(), 32).c_str()));
+                                     win::FieldText(c->DescrizionePtr(), 32).c_str()));
         const bool trovata = propria ? !x.causaleMancante : true;
         if (trovata) {
           if (r.Intracomunitari()) sinistra(600, y, "Intracomunitari");

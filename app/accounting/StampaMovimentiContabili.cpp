@@ -16,6 +16,7 @@
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "ExplorerPrint.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "ReportList.h"
 #include "StampeUi.h"
@@ -29,7 +30,6 @@
 namespace {
 
 CZEFInput FStampaMovimentiContabili(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-std::string TestoStampaMovimentiContabili(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 std::string ImportoStampaMovimentiContabili(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 
 }  // namespace
@@ -157,8 +157,8 @@ void CStampaMovimentiContabili::FineElaborazione(bool completa) {
       m_pLista->SetItemText(i, 1, gUtil.Format10D(r.DataRegistrazione()));
       m_pLista->SetItemText(i, 2, gUtil.Format10D(r.DataDocumento()));
       if (!IsNullField(x.causale.CodicePtr(), 12))
-        m_pLista->SetItemText(i, 3, win::Format("%-.*s %-.*s", 12, TestoStampaMovimentiContabili(x.causale.CodicePtr(), 12).c_str(), 32,
-                                                TestoStampaMovimentiContabili(x.causale.DescrizionePtr(), 32).c_str()));
+        m_pLista->SetItemText(i, 3, win::Format("%-.*s %-.*s", 12, win::FieldText(x.causale.CodicePtr(), 12).c_str(), 32,
+                                                win::FieldText(x.causale.DescrizionePtr(), 32).c_str()));
       if (r.DareAvere() == 'D') {
         m_pLista->SetItemText(i, 4, ImportoStampaMovimentiContabili(r.ImportoDare()));
         m_dDare = gMath.AdjustDouble(m_dDare + r.ImportoDare());
@@ -172,8 +172,8 @@ void CStampaMovimentiContabili::FineElaborazione(bool completa) {
       m_pLista->SetItemText(i, 8, r.Descrizione());
       if (x.conto.Numero() != 0) {
         m_pLista->SetItemText(i, 9, win::Format("%ld", static_cast<long>(x.conto.Numero())));
-        m_pLista->SetItemText(i, 10, TestoStampaMovimentiContabili(x.conto.CodicePtr(), 15));
-        m_pLista->SetItemText(i, 11, TestoStampaMovimentiContabili(x.conto.RagioneSocialePtr(), 40));
+        m_pLista->SetItemText(i, 10, win::FieldText(x.conto.CodicePtr(), 15));
+        m_pLista->SetItemText(i, 11, x.conto.RagioneSociale());
       }
       ++i;
     }

@@ -2,6 +2,7 @@
 #include "CommonMessaggi.h"
 
 #include "Cp1252.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "ZEFUtil.h"
@@ -9,8 +10,6 @@
 using win::Format;
 
 namespace {
-// A record text field up to its first zero byte.
-std::string U(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 }  // namespace
 
 namespace {
@@ -77,29 +76,29 @@ int CCommonMessaggi::MsgNumMMAErratoFDV(const tag_MMA* mma, const tag_DFV* riga)
 
 int CCommonMessaggi::MsgNumeroArticoloEsistente(const RecArt_T* a) {
   m_strMessage = Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo  %s", a->Numero(),
-                        a->Numero(), U(a->CodicePtr(), 20).c_str(), U(a->DescrizionePtr(), 40).c_str());
+                        a->Numero(), win::FieldText(a->CodicePtr(), 20).c_str(), win::FieldText(a->DescrizionePtr(), 40).c_str());
   return Show();
 }
 int CCommonMessaggi::MsgCodiceArticoloEsistente(const RecArt_T* a) {
-  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo: %s", U(a->CodicePtr(), 20).c_str(), a->Numero(), U(a->CodicePtr(), 20).c_str(), U(a->DescrizionePtr(), 40).c_str());
+  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo: %s", win::FieldText(a->CodicePtr(), 20).c_str(), a->Numero(), win::FieldText(a->CodicePtr(), 20).c_str(), win::FieldText(a->DescrizionePtr(), 40).c_str());
   return Show();
 }
 int CCommonMessaggi::MsgBarCodeEsistente(const RecArt_T* a) {
   m_strMessage = Format(
-      "Il BarCode %s gia esistente!\n\nNumero:   %d\nBarcode:  %s\nCodice:   %s\nArticolo: %s", U(a->BarCodePtr(), 13).c_str(), a->Numero(), U(a->BarCodePtr(), 13).c_str(), U(a->CodicePtr(), 20).c_str(), U(a->DescrizionePtr(), 40).c_str());
+      "Il BarCode %s gia esistente!\n\nNumero:   %d\nBarcode:  %s\nCodice:   %s\nArticolo: %s", a->BarCode().c_str(), a->Numero(), a->BarCode().c_str(), win::FieldText(a->CodicePtr(), 20).c_str(), win::FieldText(a->DescrizionePtr(), 40).c_str());
   return Show();
 }
 int CCommonMessaggi::MsgNumeroAnagraficaEsistente(const tag_RecAna* a) {
   m_strMessage = Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->Numero(),
-                        a->Numero(), U(a->CodicePtr(), 15).c_str(), U(a->RagioneSocialePtr(), 40).c_str());
+                        a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), a->RagioneSociale().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgCodiceAnagraficaEsistente(const tag_RecAna* a) {
-  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", U(a->CodicePtr(), 15).c_str(), a->Numero(), U(a->CodicePtr(), 15).c_str(), U(a->RagioneSocialePtr(), 40).c_str());
+  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", win::FieldText(a->CodicePtr(), 15).c_str(), a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), a->RagioneSociale().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgPartitaIVAEsistente(const tag_RecAna* a) {
-  m_strMessage = Format("Partita IVA %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", U(a->PartitaIVAPtr(), 11).c_str(), a->Numero(), U(a->CodicePtr(), 15).c_str(), U(a->RagioneSocialePtr(), 40).c_str());
+  m_strMessage = Format("Partita IVA %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->PartitaIVA().c_str(), a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), a->RagioneSociale().c_str());
   return Show();
 }
 

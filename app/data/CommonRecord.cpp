@@ -7,6 +7,7 @@
 
 #include "Btrieve.h"
 #include "DataFiles.h"
+#include "FieldText.h"
 #include "MessageBox.h"
 #include "Format.h"
 #include "ZEFBtFile.h"
@@ -18,9 +19,6 @@ using win::Format;
 CCommonRecord gCommonRecord;
 
 namespace {
-
-// A record text field up to its first zero byte, for the messages.
-std::string FieldText(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
 // A key buffer built segment by segment.
 struct Key {
@@ -146,7 +144,7 @@ int CCommonRecord::GetRecordTipoPagamento(tag_PGM* rec, const char* codice) {
   if (code[0] == '\0') return 1;
   Key k;
   k.Text(code, 16);
-  m_strMessage = Format("Tipo Pagamento: Codice (%s)", FieldText(code, 16).c_str());
+  m_strMessage = Format("Tipo Pagamento: Codice (%s)", win::FieldText(code, 16).c_str());
   return Ok(GetEq(PB_PGM, rec, k, 0, m_strMessage.c_str()));
 }
 int CCommonRecord::PutRecordTipoPagamento(tag_PGM* rec, tag_PGM* old) {
@@ -168,7 +166,7 @@ int CCommonRecord::GetRecordCausaleIVA(tag_CIV* rec, const char* codice) {
   k.Text(code, 12);
   int status = GetEq(PB_CIV, rec, k, 0, nullptr, 1);
   if (status != 0) {
-    m_strMessage = Format("GetRecordCausaleIVA\nCodice:[%s]", FieldText(reinterpret_cast<const char*>(k.b), 12).c_str());
+    m_strMessage = Format("GetRecordCausaleIVA\nCodice:[%s]", win::FieldText(reinterpret_cast<const char*>(k.b), 12).c_str());
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
   }
   return Ok(status);
@@ -225,12 +223,12 @@ int GetCausale(int pb, R* rec, const char* name, std::string& message) {
   k.Text(rec->CodicePtr(), 12);
   int status = GetEq(pb, rec, k, 0, nullptr, 1);
   if (status == B_KEY_VALUE_NOT_FOUND) {
-    std::string codice = FieldText(reinterpret_cast<const char*>(k.b), 12);
+    std::string codice = win::FieldText(reinterpret_cast<const char*>(k.b), 12);
     codice.erase(codice.find_last_not_of(' ') + 1);
     message = CausaleMancante(pb, codice);
     win::AfxMessageBox(message, win::MB_OK | win::MB_ICONSTOP);
   } else if (status != 0) {
-    message = Format("%s\nCodice:[%s]", name, FieldText(reinterpret_cast<const char*>(k.b), 12).c_str());
+    message = Format("%s\nCodice:[%s]", name, win::FieldText(reinterpret_cast<const char*>(k.b), 12).c_str());
     gBtFile.BtError(B_GET_EQUAL, status, message.c_str());
   }
   return Ok(status);
@@ -305,8 +303,8 @@ int CCommonRecord::GetRecordArticolo(RecArt_T* rec, int key) {
   int status = GetEq(PB_MAG, rec, k, key, nullptr, 1);
   if (status != 0) {
     m_strMessage = "Articolo Non trovato.\n";
-    if (key == 1) m_strMessage += Format(" Codice: = %s", FieldText(asked.CodicePtr(), 20).c_str());
-    else if (key == 2) m_strMessage += Format(" BarCode: = %s", FieldText(asked.BarCodePtr(), 13).c_str());
+    if (key == 1) m_strMessage += Format(" Codice: = %s", win::FieldText(asked.CodicePtr(), 20).c_str());
+    else if (key == 2) m_strMessage += Format(" BarCode: = %s", asked.BarCode().c_str());
     else m_strMessage += Format(" Numero: %d", asked.Numero());
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
   }
@@ -446,9 +444,9 @@ int CCommonRecord::GetRecordAnagrafica(tag_RecAna* rec, int key, int32_t numero)
   int status = GetEq(PB_PDC, rec, k, key, nullptr, 1);
   if (status != 0) {
     switch (key) {
-      case 1: m_strMessage = Format("Anagrafica: Cod. %s", FieldText(asked.CodicePtr(), 15).c_str()); break;
+      case 1: m_strMessage = Format("Anagrafica: Cod. %s", win::FieldText(asked.CodicePtr(), 15).c_str()); break;
       case 6: m_strMessage = Format("Anagrafica: Mastro %d Num. %d", asked.Mastro(), n); break;
-      case 9: m_strMessage = Format("Anagrafica: Tipo %d. P.IVA. %s", asked.Tipo(), FieldText(asked.PartitaIVAPtr(), 11).c_str()); break;
+      case 9: m_strMessage = Format("Anagrafica: Tipo %d. P.IVA. %s", asked.Tipo(), asked.PartitaIVA().c_str()); break;
       default: m_strMessage = Format("Anagrafica: Num. %d", n); break;
     }
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());

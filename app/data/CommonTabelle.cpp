@@ -9,6 +9,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "FieldPort.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "SelectionDialogs.h"
@@ -67,7 +68,7 @@ int CheckCode(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNo
     orv::FieldSetChars(campoNome, reinterpret_cast<const char*>(e) + kCode, 25);
     return 1;
   }
-  if (avvisa) Warn(win::Format(warning, std::string(code, strnlen(code, kCode)).c_str()));
+  if (avvisa) Warn(win::Format(warning, win::FieldText(code, kCode).c_str()));
   return 0;
 }
 
@@ -172,14 +173,14 @@ std::string CCommonTabelle::GetDescrizioneSpedizione(int numero) {
   char nome[20];
   CheckSpedizione(numero, nome, 0);
   if (numero < 0 || numero > 99) return std::string();
-  return std::string(nome, strnlen(nome, sizeof nome));
+  return win::FieldText(nome, sizeof nome);
 }
 
 std::string CCommonTabelle::GetDescrizioneCondizione(int numero) {
   char nome[20];
   CheckCondizioneTrasporto(numero, nome, 0);
   if (numero < 0 || numero > 99) return std::string();
-  return std::string(nome, strnlen(nome, sizeof nome));
+  return win::FieldText(nome, sizeof nome);
 }
 
 // ---- Pickers over the small tables ----------------------------------------

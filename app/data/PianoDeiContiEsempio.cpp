@@ -10,6 +10,7 @@
 #include "CommonRecord.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "ProgramFolder.h"
@@ -46,8 +47,7 @@ int32_t Intero(const unsigned char* p, size_t n) {
 }
 
 std::string Testo(const unsigned char* p, size_t n) {
-  std::string s(reinterpret_cast<const char*>(p), n);
-  s.resize(strnlen(s.c_str(), n));
+  std::string s = win::FieldText(reinterpret_cast<const char*>(p), n);
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }

@@ -13,6 +13,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "FieldText.h"
 #include "MagKey.h"
 #include "RecordsDocumenti.h"
 #include "ReportList.h"
@@ -23,7 +24,6 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-using orv::invoicing::Testo;
 
 namespace {
 
@@ -97,8 +97,8 @@ void CHelpArtFromOrd::CaricaDettagliOrdine(double data, int32_t numero) {
     const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), gUtil.Format10D(r.Data()));
     m_pLista->SetItemText(row, 1, FormatStr("%d", r.Numero()));
     m_pLista->SetItemText(row, 2, FormatStr("%d ", r.Articolo()));
-    m_pLista->SetItemText(row, 3, Testo(r.CodiceArticoloPtr(), 20));
-    m_pLista->SetItemText(row, 4, Testo(r.DescrizionePtr(), 40));
+    m_pLista->SetItemText(row, 3, r.CodiceArticolo());
+    m_pLista->SetItemText(row, 4, win::FieldText(r.DescrizionePtr(), 40));
     m_pLista->SetItemText(row, 5, Quantita(r.Quantita()));
     m_pLista->SetItemText(row, 6, Quantita(r.Residuo()));
     m_pLista->SetItemText(row, 7, r.DataConsegna() != 0 ? gUtil.Format10D(r.DataConsegna()) : std::string());

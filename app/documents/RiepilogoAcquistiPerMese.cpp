@@ -14,6 +14,7 @@
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
 #include "ExplorerPrint.h"
+#include "FieldText.h"
 #include "MagKey.h"
 #include "ReportList.h"
 #include "WinTypes.h"
@@ -30,7 +31,6 @@ const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "M
                                "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
 constexpr size_t kSegnoCarichi = 44;  // the causal's sign of loads
 
-std::string TestoRiepilogoAcquistiPerMese(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 std::string QuantitaRiepilogoAcquistiPerMese(double v) { return FormatNumberStr(v, 15, 2, 4); }
 
 }  // namespace
@@ -157,8 +157,8 @@ int CRiepilogoAcquistiPerMese::Elabora() {
     OrdinaRighe();
     for (size_t i = 0; i < m_Righe.size(); ++i) {
       const tag_FatRAPM& x = m_Righe[i];
-      const int row = m_pLista->InsertItem(static_cast<int>(i), TestoRiepilogoAcquistiPerMese(x.Codice, 20));
-      m_pLista->SetItemText(row, 1, TestoRiepilogoAcquistiPerMese(x.Descrizione, 40));
+      const int row = m_pLista->InsertItem(static_cast<int>(i), win::FieldText(x.Codice, 20));
+      m_pLista->SetItemText(row, 1, win::FieldText(x.Descrizione, 40));
       for (int m = 0; m < 12; ++m) m_pLista->SetItemText(row, 2 + m, QuantitaRiepilogoAcquistiPerMese(x.Mesi[m]));
       m_pLista->SetItemText(row, 14, QuantitaRiepilogoAcquistiPerMese(x.Totale));
     }
@@ -192,8 +192,8 @@ bool CRiepilogoAcquistiPerMese::ScriviXml(bool parziale) {
     const bool tot = x.Articolo == kRigaTotale;
     XmlNode riga = nullptr;
     doc.AddElement(&riga, tot ? "Tota" : "Riga");
-    doc.AddElement(nullptr, "CodArt", tot ? "* Totali *" : TestoRiepilogoAcquistiPerMese(x.Codice, 20).c_str(), NODE_ELEMENT, riga);
-    doc.AddElement(nullptr, "DesArt", tot ? " ----> " : TestoRiepilogoAcquistiPerMese(x.Descrizione, 40).c_str(), NODE_ELEMENT, riga);
+    doc.AddElement(nullptr, "CodArt", tot ? "* Totali *" : win::FieldText(x.Codice, 20).c_str(), NODE_ELEMENT, riga);
+    doc.AddElement(nullptr, "DesArt", tot ? " ----> " : win::FieldText(x.Descrizione, 40).c_str(), NODE_ELEMENT, riga);
     for (int i = 1; i <= 13; ++i)
       doc.AddElement(nullptr, FormatStr("Tot%03d", i).c_str(), QuantitaRiepilogoAcquistiPerMese(i <= 12 ? x.Mesi[i - 1] : x.Totale).c_str(),
                      NODE_ELEMENT, riga);

@@ -22,6 +22,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "FieldText.h"
 #include "MagKey.h"
 #include "ReportFrame.h"
 #include "SystemPath.h"
@@ -376,7 +377,7 @@ void CStampaBollaDiVendita::AggiungiTesto(const std::string& testo) {
 }
 
 void CStampaBollaDiVendita::CaricaTesto(const char* codice) {
-  std::string c(codice, strnlen(codice, 15));
+  std::string c = win::FieldText(codice, 15);
   for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   tag_TXT t;
   char campo[17] = {};
@@ -384,7 +385,7 @@ void CStampaBollaDiVendita::CaricaTesto(const char* codice) {
   if (!gCommonRecord.CheckRecordTesto(&t, campo) || (t.Documenti() & TXT_BOLLE) == 0) return;
   for (int i = 0; i < 13; ++i) {
     const char* riga = t.TestoPtr() + i * 40;
-    if (!IsBlankField(riga, 40)) AggiungiTesto(std::string(riga, strnlen(riga, 40)));
+    if (!IsBlankField(riga, 40)) AggiungiTesto(win::FieldText(riga, 40));
   }
 }
 

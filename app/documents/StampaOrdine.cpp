@@ -16,6 +16,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "FieldText.h"
 #include "MagKey.h"
 #include "ReportFrame.h"
 #include "WinTypes.h"
@@ -39,7 +40,7 @@ std::vector<std::string> Spezza(const char* desAgg) {
 
 // The 15 characters after the at sign, upper-cased.
 std::string CodiceTesto(const char* dopo) {
-  std::string codice(dopo, strnlen(dopo, 15));
+  std::string codice = win::FieldText(dopo, 15);
   for (char& c : codice) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return codice;
 }
@@ -281,7 +282,6 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
   auto testo = [this](int x, int y, const std::string& s, int align) {
     if (!s.empty()) DevOutText(x, y, s.c_str(), 0, align, 0);
   };
-  auto campo = [](const char* p, size_t n) { return std::string(p, strnlen(p, n)); };
   tag_RecAna fornitore;
   if (!gCommonRecord.CheckRecordAnagrafica(&fornitore, 0, t.Fornitore())) fornitore.Clear();
   m_Print.PrintImmagini(this, m_Lay.par, gImmagini);
@@ -289,30 +289,30 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
   m_Print.PrintLayout(this, m_Lay.items, 0);
 
   SetpDCFont(40, 0, "Arial Narrow", 0);
-  testo(1300, 620, campo(fornitore.RagioneSocialePtr(), 40), 0);
-  testo(1300, 660, campo(fornitore.DesAggPtr(), 40), 0);
-  testo(1300, 700, campo(fornitore.IndirizzoPtr(), 40), 0);
+  testo(1300, 620, fornitore.RagioneSociale(), 0);
+  testo(1300, 660, win::FieldText(fornitore.DesAggPtr(), 40), 0);
+  testo(1300, 700, fornitore.Indirizzo(), 0);
   std::string citta;
   CCommonAnagrafica().GetCittaAnagrafica(citta, &fornitore);
   testo(1300, 740, citta, 0);
   SetpDCFont(32, 0, "Arial Narrow", 0);
   testo(110, 860, FormatStr("%d di %d", p.nPagina, m_nPagine), 0);
-  testo(110, 930, campo(fornitore.PartitaIVAPtr(), 11), 0);
+  testo(110, 930, fornitore.PartitaIVA(), 0);
   testo(1700, 930, gUtil.Format10D(t.Data()), 1);
   testo(1905, 930, FormatStr("%8d", t.Numero()), 1);
   char nome[21] = {};
   gCommonTabelle.CheckSpedizione(t.GetI16(192), nome, 0);
-  testo(110, 1000, campo(nome, 20), 0);
+  testo(110, 1000, win::FieldText(nome, 20), 0);
   std::memset(nome, 0, sizeof nome);
   gCommonTabelle.CheckCondizioneTrasporto(t.GetI16(194), nome, 0);
-  testo(110, 1040, campo(nome, 20), 0);
+  testo(110, 1040, win::FieldText(nome, 20), 0);
   tag_PGM pgm;
   if (!IsBlankField(t.PagamentoPtr(), 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))
-    testo(460, 1000, campo(pgm.DescrizionePtr(), 30), 0);
-  testo(1100, 980, campo(p.Banca.ABIPtr(), 5), 0);
-  testo(1200, 980, campo(p.Banca.CABPtr(), 5), 0);
-  testo(960, 1010, campo(p.Banca.DescrizionePtr(), 40), 0);
-  testo(960, 1040, campo(p.Banca.AgenziaPtr(), 40), 0);
+    testo(460, 1000, win::FieldText(pgm.DescrizionePtr(), 30), 0);
+  testo(1100, 980, p.Banca.ABI(), 0);
+  testo(1200, 980, p.Banca.CAB(), 0);
+  testo(960, 1010, win::FieldText(p.Banca.DescrizionePtr(), 40), 0);
+  testo(960, 1040, p.Banca.Agenzia(), 0);
   testo(1645, 1000, FormatSconti(t.Sconto1(), t.Sconto2(), t.Sconto3()), 1);
   testo(1680, 1000, FormatSconti(t.ScontoCassa(), 0, 0), 1);
 
@@ -331,9 +331,9 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
     const tag_DOF& r = p.Dettagli[i];
     if (r.Riga() == 0 && IsBlankField(r.DescrizionePtr(), 40)) continue;
     if (r.Articolo() != 0) testo(195, y, FormatStr("%6d", r.Articolo()), 2);
-    testo(205, y, campo(r.CodiceArticoloPtr(), 20), 0);
-    testo(510, y, campo(r.DescrizionePtr(), 40), 0);
-    testo(1075, y, campo(r.UMPtr(), 2), 1);
+    testo(205, y, r.CodiceArticolo(), 0);
+    testo(510, y, win::FieldText(r.DescrizionePtr(), 40), 0);
+    testo(1075, y, r.UM(), 1);
     testo(1255, y, FormatNumberStr(r.Quantita(), 10, 2, kCompatto), 2);
     testo(1455, y, FormatNumberStr(r.Prezzo(), 15, gDecimaliPrezziVen, kCompatto), 2);
     std::string sconti;

@@ -13,6 +13,7 @@
 #include "DataGlobals.h"
 #include "DocumentiVendita.h"
 #include "EditDettaglioFatturaDiVendita.h"
+#include "FieldText.h"
 #include "MagKey.h"
 #include "MyListCtrl.h"
 #include "WinTypes.h"
@@ -55,10 +56,6 @@ QIcon Icona(bool descrizioneAggiuntiva) {
   return QIcon(p);
 }
 
-std::string Testo(const char* campo, int larghezza) {
-  return FormatStr("%-.*s", larghezza, campo);
-}
-
 }  // namespace
 
 CDettagliFatturaVendita::CDettagliFatturaVendita(QWidget* parent) : CPaginaListaFattura(parent, PB_DFV, 0) {
@@ -96,10 +93,10 @@ void CDettagliFatturaVendita::Riga(int row, const unsigned char* record) {
   tag_DFV r;
   std::memcpy(r.bytes, record, sizeof r.bytes);
   const int n = m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), 180) ? 0 : 1);
-  m_pList->SetItemText(n, 1, Testo(r.BarCodePtr(), 13));
-  m_pList->SetItemText(n, 2, Testo(r.CodiceArticoloPtr(), 20));
-  m_pList->SetItemText(n, 3, Testo(r.DescrizionePtr(), 180));
-  m_pList->SetItemText(n, 4, Testo(r.UMPtr(), 2));
+  m_pList->SetItemText(n, 1, r.BarCode());
+  m_pList->SetItemText(n, 2, r.CodiceArticolo());
+  m_pList->SetItemText(n, 3, win::FieldText(r.DescrizionePtr(), 180));
+  m_pList->SetItemText(n, 4, r.UM());
   m_pList->SetItemText(n, 5, FormatNumberStr(r.Quantita(), 15, 3, FN_COMPATTO));
   m_pList->SetItemText(n, 6, FormatNumberStr(r.Prezzo(), 15, gDecimaliPrezziVen, FN_COMPATTO));
   m_pList->SetItemText(n, 7, FormatSconti(r.Sconto1(), r.Sconto2(), 0));
@@ -109,8 +106,8 @@ void CDettagliFatturaVendita::Riga(int row, const unsigned char* record) {
   tag_RecAna conto;
   if (r.ContoVendite() != 0 && gCommonRecord.GetRecordAnagrafica(&conto, 0, r.ContoVendite())) {
     m_pList->SetItemText(n, 11, FormatStr("%5d", r.ContoVendite()));
-    m_pList->SetItemText(n, 12, Testo(conto.CodicePtr(), 15));
-    m_pList->SetItemText(n, 13, Testo(conto.RagioneSocialePtr(), 40));
+    m_pList->SetItemText(n, 12, win::FieldText(conto.CodicePtr(), 15));
+    m_pList->SetItemText(n, 13, conto.RagioneSociale());
   }
 }
 

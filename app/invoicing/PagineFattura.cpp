@@ -12,6 +12,7 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "DataFiles.h"
+#include "FieldText.h"
 #include "MagKey.h"
 #include "ZEFUtil.h"
 
@@ -77,7 +78,7 @@ void PagineFattura::Testo(const char* codice, const tag_DFV& riga) {
   for (int i = 0; i < 13; ++i) {
     const char* l = txt.TestoPtr() + i * 40;
     if (IsBlankField(l, 40)) continue;
-    Continuazione(std::string(l, strnlen(l, 40)));
+    Continuazione(win::FieldText(l, 40));
   }
 }
 

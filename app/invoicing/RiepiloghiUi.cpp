@@ -14,8 +14,6 @@
 
 namespace orv::invoicing {
 
-std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
-
 std::string Importo(double v, int decimali, int larghezza) {
   return FormatNumberStr(v, larghezza, decimali, 0);
 }

@@ -17,8 +17,6 @@ namespace orv::invoicing {
 using orv::ui::Campo;
 using orv::ui::F;
 
-// A record text up to its first zero byte.
-std::string Testo(const char* p, size_t n);
 // An amount in 15 characters (blank for 0), leading blanks kept or removed.
 std::string Importo(double v, int decimali, int larghezza = 15);
 std::string ImportoStampa(double v, int decimali, int larghezza = 15);

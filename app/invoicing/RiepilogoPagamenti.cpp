@@ -19,6 +19,7 @@
 #include "DataGlobals.h"
 #include "DocumentiVendita.h"
 #include "EditFatturaDiVendita.h"
+#include "FieldText.h"
 #include "ListMessages.h"
 #include "ReportList.h"
 #include "RiepiloghiUi.h"
@@ -283,8 +284,8 @@ void CRiepilogoPagamenti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const std::string cliente =
       m_Cliente.Numero() != 0
           ? win::Format("Cliente %ld %-.*s %-.*s", static_cast<long>(m_Cliente.Numero()), 15,
-                        orv::invoicing::Testo(m_Cliente.CodicePtr(), 15).c_str(), 40,
-                        orv::invoicing::Testo(m_Cliente.RagioneSocialePtr(), 40).c_str())
+                        win::FieldText(m_Cliente.CodicePtr(), 15).c_str(), 40,
+                        m_Cliente.RagioneSociale().c_str())
           : std::string();
   const std::string titolo =
       win::Format("Riepilogo Pagamenti dal %10.10s al %10.10s - Stampato il %10.10s %s- Pagina %d di %d",

@@ -12,6 +12,7 @@
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "FieldText.h"
 #include "GenerazioneFatture.h"
 #include "ReportFrame.h"
 #include "WinTypes.h"
@@ -98,7 +99,6 @@ void CStampaGenerazioneFattureDaBolle::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   auto testo = [this](int x, int y, const std::string& s, int align) {
     if (!s.empty()) DevOutText(x, y, s.c_str(), 0, align, 0);
   };
-  auto campo = [](const char* s, size_t n) { return std::string(s, strnlen(s, n)); };
 
   const std::string titolo = FormatStr("Riepilogo di generazione delle fatture in data (%10.10s)- Pagina %d",
                                        gUtil.Format10D(gUtil.DatNow()).c_str(), p.nPagina);
@@ -128,9 +128,9 @@ void CStampaGenerazioneFattureDaBolle::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   int y = 260;
   for (const tag_DFV& d : p.Righe) {
     if (d.Articolo() != 0) testo(195, y, FormatStr("%6ld", static_cast<long>(d.Articolo())), 2);
-    testo(205, y, campo(d.CodiceArticoloPtr(), 20), 0);
-    testo(455, y, campo(d.DescrizionePtr(), 180), 0);
-    testo(1175, y, campo(d.UMPtr(), 2), 1);
+    testo(205, y, d.CodiceArticolo(), 0);
+    testo(455, y, win::FieldText(d.DescrizionePtr(), 180), 0);
+    testo(1175, y, d.UM(), 1);
     testo(1395, y, FormatNumberStr(d.Quantita(), 8, 2, FN_COMPATTO), 2);
     testo(1595, y, FormatNumberStr(d.Prezzo(), 15, gDecimaliPrezziAcq, FN_COMPATTO), 2);
     std::string sconti;
@@ -162,7 +162,7 @@ void CStampaGenerazioneFattureDaBolle::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     }
     if (g.nEsenzione != 0) {
       testo(1100, yEse, ImportoStampaGenerazioneFattureDaBolle(g.dImponibile), 2);
-      testo(1150, yEse, campo(g.szDescrizione, 20), 0);
+      testo(1150, yEse, win::FieldText(g.szDescrizione, 20), 0);
       yEse += 34;
     }
   }

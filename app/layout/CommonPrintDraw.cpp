@@ -10,13 +10,11 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
+#include "FieldText.h"
 #include "ZEFPrnPreViewDlg.h"
 #include "ZEFUtil.h"
 
 namespace {
-
-// Text of a fixed-width field: up to its first zero byte.
-std::string Campo(const char* p, size_t width) { return std::string(p, strnlen(p, width)); }
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -172,8 +170,8 @@ void CCommonPrint::PrintImmagini(CZEFPrnPreViewDlg* dlg, const tag_LayPar& param
 int CCommonPrint::PrintLayout(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayPrn>& items, int negative) {
   for (const tag_LayPrn& it : items) {
     if (!CopiaDaStampare(dlg, it.nCopia)) continue;
-    const std::string testo = Campo(it.szTesto, sizeof it.szTesto);
-    const std::string font = Campo(it.szFont, sizeof it.szFont);
+    const std::string testo = win::FieldText(it.szTesto, sizeof it.szTesto);
+    const std::string font = win::FieldText(it.szFont, sizeof it.szFont);
     switch (it.nTipo) {
       case LAY_CELLA:
         dlg->Cella(it.x1, it.y1, it.x2, it.y2, testo.c_str(), AllineamentoPunto(it.nAllineamento));
@@ -197,7 +195,7 @@ int CCommonPrint::PrintLayout(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayP
 namespace {
 
 void Blocco(CZEFPrnPreViewDlg* dlg, const tag_LayBlocco& b, const std::vector<std::string>& righe) {
-  const std::string font = Campo(b.szFont, sizeof b.szFont);
+  const std::string font = win::FieldText(b.szFont, sizeof b.szFont);
   dlg->SetpDCFont(b.nAltezza, b.nPeso, font.c_str(), 0);
   int y = b.nPosYInit + b.nPasso;
   for (const std::string& r : righe) {
@@ -207,7 +205,7 @@ void Blocco(CZEFPrnPreViewDlg* dlg, const tag_LayBlocco& b, const std::vector<st
 }
 
 void Cornice(CZEFPrnPreViewDlg* dlg, const tag_LayBlocco& b) {
-  dlg->Cella(b.x1, b.y1, b.x2, b.y2, Campo(b.szTesto, sizeof b.szTesto).c_str(), AllineamentoPunto(b.nAllineamento));
+  dlg->Cella(b.x1, b.y1, b.x2, b.y2, win::FieldText(b.szTesto, sizeof b.szTesto).c_str(), AllineamentoPunto(b.nAllineamento));
 }
 
 }  // namespace
@@ -258,7 +256,7 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
       case 1: return Intero(d.dAliquota[n], 2);
       case 2: return Importo(d.dIVA[n]);
       case 3: return Importo(d.dEsente[n]);
-      case 4: return Campo(d.szEsente[n], sizeof d.szEsente[n]);
+      case 4: return win::FieldText(d.szEsente[n], sizeof d.szEsente[n]);
       case 5: return Data(d.dScadenze[n]);
       default: return Importo(d.dImpScadenze[n]);
     }
@@ -272,7 +270,7 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
     case DAT_DATA_ORDINE: return Data(d.dDataOrdine);
     case DAT_NUMERO_ORDINE: return FormatNumberStr(d.nNumeroOrdine, 6, 0, FN_NO_SEPARATORI);
     case DAT_DATA_VS_ORDINE: return Data(d.dDataVsOrdine);
-    case DAT_NUMERO_VS_ORDINE: return Campo(d.szNumeroVsOrdine, sizeof d.szNumeroVsOrdine);
+    case DAT_NUMERO_VS_ORDINE: return win::FieldText(d.szNumeroVsOrdine, sizeof d.szNumeroVsOrdine);
     case DAT_DATA_BOLLA: return Data(d.dDataBolla);
     case DAT_NUMERO_BOLLA: return d.nNumeroBolla ? NumeroSerie(d.nNumeroBolla) : std::string();
     case DAT_DATA_FATTURA: return Data(d.dDataFattura);
@@ -284,7 +282,7 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
     case DAT_CODICE_FISCALE: return d.Cliente.CodiceFiscale();
     case DAT_SCONTO: return FormatSconti(d.Condizioni.Sconto1(), d.Condizioni.Sconto2(), d.Condizioni.Sconto3());
     case DAT_SCONTO_CASSA: return d.Condizioni.ScontoCassa() == 0 ? std::string() : FormatStr("%.0lf", d.Condizioni.ScontoCassa());
-    case DAT_CAUSALE_TRASPORTO: return Campo(d.szCausaleTrasporto, sizeof d.szCausaleTrasporto);
+    case DAT_CAUSALE_TRASPORTO: return win::FieldText(d.szCausaleTrasporto, sizeof d.szCausaleTrasporto);
     case DAT_SPEDIZIONE: return NomeTabella<tag_TabTSPD>(d.Condizioni.Spedizione(), &CCommonRecord::GetRecordSpedizioni);
     case DAT_CONDIZIONE:
       return NomeTabella<tag_TabRINT>(d.Condizioni.CondizioneTrasporto(), &CCommonRecord::GetRecordCondizioniDiTrasporto);
@@ -306,7 +304,7 @@ std::string CCommonPrint::TestoDato(const tag_LayDoc& d, int code) {
     case DAT_TOTALE_IMPONIBILE: return Importo(d.dTotaleImponibile);
     case DAT_TOTALE_IVA: return Importo(d.dTotaleIVA);
     case DAT_TOTALE_ESENTE: return Importo(d.dTotaleEsente);
-    case DAT_NOTA_TOTALE: return Campo(d.szNotaTotale, sizeof d.szNotaTotale);
+    case DAT_NOTA_TOTALE: return win::FieldText(d.szNotaTotale, sizeof d.szNotaTotale);
     case DAT_TRASPORTO: return t.TrasportoACura();
     case DAT_ASPETTO: return t.Aspetto();
     case DAT_NUMERO_COLLI: return Intero(t.Colli(), 5);
@@ -350,7 +348,7 @@ void CCommonPrint::PrintDitta(CZEFPrnPreViewDlg* dlg, const LayoutDocumento& lay
   for (const tag_LayDat& f : lay.dati) {
     if (!DatoDitta(f.nCodice) || !CopiaDaStampare(dlg, f.nCopia)) continue;
     const std::string testo = TestoDitta(f.nCodice);
-    dlg->SetpDCFont(f.nAltezza, f.nPeso, Campo(f.szFont, sizeof f.szFont).c_str(), 0);
+    dlg->SetpDCFont(f.nAltezza, f.nPeso, win::FieldText(f.szFont, sizeof f.szFont).c_str(), 0);
     dlg->DevOutDrawText(f.x1, f.y1, f.x2, f.y2, testo.c_str(), 0, static_cast<unsigned>(f.nAllineamento), 0);
   }
 }
@@ -359,7 +357,7 @@ void CCommonPrint::PrintDati(CZEFPrnPreViewDlg* dlg, const std::vector<tag_LayDa
   for (const tag_LayDat& f : fields) {
     if (DatoDitta(f.nCodice) || !CopiaDaStampare(dlg, f.nCopia)) continue;
     const std::string testo = TestoDato(doc, f.nCodice);
-    dlg->SetpDCFont(f.nAltezza, f.nPeso, Campo(f.szFont, sizeof f.szFont).c_str(), 0);
+    dlg->SetpDCFont(f.nAltezza, f.nPeso, win::FieldText(f.szFont, sizeof f.szFont).c_str(), 0);
     dlg->DevOutDrawText(f.x1, f.y1, f.x2, f.y2, testo.c_str(), 0, static_cast<unsigned>(f.nAllineamento), 0);
   }
 }
@@ -446,10 +444,10 @@ void CCommonPrint::PrintDatiOCL(CZEFPrnPreViewDlg* dlg, const std::vector<tag_La
 std::string CCommonPrint::TestoColonna(const tag_LayRow& r, int code) {
   switch (code) {
     case DET_NUMERO: return r.nArticolo ? FormatNumberStr(r.nArticolo, 6, 0, FN_NO_SEPARATORI) : std::string();
-    case DET_CODICE: return Campo(r.szCodice, sizeof r.szCodice);
-    case DET_BARCODE: return Campo(r.szBarCode, sizeof r.szBarCode);
-    case DET_DESCRIZIONE: return Campo(r.szDescrizione, sizeof r.szDescrizione);
-    case DET_UNITA_DI_MISURA: return Campo(r.szUM, sizeof r.szUM);
+    case DET_CODICE: return win::FieldText(r.szCodice, sizeof r.szCodice);
+    case DET_BARCODE: return win::FieldText(r.szBarCode, sizeof r.szBarCode);
+    case DET_DESCRIZIONE: return win::FieldText(r.szDescrizione, sizeof r.szDescrizione);
+    case DET_UNITA_DI_MISURA: return win::FieldText(r.szUM, sizeof r.szUM);
     case DET_QUANTITA: return Trim(FormatNumberStr(r.dQuantita, 10, 2, FN_COMPATTO));
     case DET_PREZZO_LORDO: return Trim(FormatNumberStr(r.dPrezzo, 15, gDecimaliPrezziVen, FN_COMPATTO));
     case DET_SCONTI_RIGA:
@@ -468,7 +466,7 @@ void CCommonPrint::PrintRigaDettaglio(CZEFPrnPreViewDlg* dlg, const std::vector<
                                       const tag_LayRow& row, int y, int height) {
   for (const tag_LayDet& c : columns) {
     const std::string testo = TestoColonna(row, c.nCodice);
-    dlg->SetpDCFont(c.nAltezza, c.nPeso, Campo(c.szFont, sizeof c.szFont).c_str(), 0);
+    dlg->SetpDCFont(c.nAltezza, c.nPeso, win::FieldText(c.szFont, sizeof c.szFont).c_str(), 0);
     dlg->DevOutDrawText(c.x1, y, c.x2, y + height, testo.c_str(), 0, static_cast<unsigned>(c.nAllineamento), 0);
   }
 }

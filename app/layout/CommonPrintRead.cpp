@@ -14,6 +14,7 @@
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "DataRoot.h"
+#include "FieldText.h"
 #include "MessageBox.h"
 #include "ProgramFolder.h"
 
@@ -417,7 +418,7 @@ void CCommonPrint::ParseTesto(const std::string& line, tag_LayPrn* out) {
   out->nAltezza = Numero(NextToken(value, &pos));
   out->nPeso = GetFontWeight(NextToken(value, &pos));
   out->nInclinazione = Numero(NextToken(value, &pos));
-  if (TrimCommonPrintRead(std::string(out->szFont, strnlen(out->szFont, sizeof out->szFont))).empty())
+  if (TrimCommonPrintRead(win::FieldText(out->szFont)).empty())
     CopyText(out->szFont, sizeof out->szFont, "Arial Narrow");
   if (out->nPeso == 0) out->nPeso = 400;
 }

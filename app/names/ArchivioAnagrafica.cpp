@@ -26,6 +26,7 @@
 #include "EditMastro.h"
 #include "EditSottoconto.h"
 #include "FieldPort.h"
+#include "FieldText.h"
 #include "ListMessages.h"
 #include "MyListCtrl.h"
 #include "PianoDeiContiEsempio.h"
@@ -146,7 +147,7 @@ orv::ui::ListDecl ListAnagrafica() {
          if (tipologia == 0) return std::string();
          char nome[21] = {};
          CCommonTabelle().CheckTipologiaCliente(tipologia, nome, 0);
-         return std::string(nome, strnlen(nome, 20));
+         return win::FieldText(nome, 20);
        }}};
   d.search = {{CArchivioAnagrafica::kNumero, "Numero", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
               {CArchivioAnagrafica::kCodice, "Codice", "Alpha uppercase", 15, orv::ui::Kind::Text, 13, 15},

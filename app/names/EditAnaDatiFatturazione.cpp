@@ -16,6 +16,7 @@
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
+#include "FieldText.h"
 #include "ListMessages.h"
 #include "NamesLayout.h"
 #include "TableDecl.h"
@@ -49,7 +50,7 @@ void Clear(const win::CDialog* d, int id) { InEditAnaDatiFatturazione(d, id).Set
 template <typename T>
 std::string NomeTabella(const T* t, int n) {
   if (t == nullptr || n < 1 || n > T::kEntries) return std::string();
-  return std::string(t->NomePtr(n - 1), strnlen(t->NomePtr(n - 1), 20));
+  return win::FieldText(t->NomePtr(n - 1), 20);
 }
 
 // The pages lay their fields out one row at a time: labels in a column,

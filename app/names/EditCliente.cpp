@@ -19,6 +19,7 @@
 #include "EditAnaNote.h"
 #include "EditAnaSaldi.h"
 #include "FieldPort.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "Filiali.h"
 #include "ListMessages.h"
@@ -410,7 +411,7 @@ void CEditCliFor::CheckMastroNumero() {
 void CEditCliFor::CheckMastroCodice() {
   CZEFInput f = InEditCliente(this, kCodiceMastro);
   const std::string code = orv::FieldGetText(&f);
-  if (code.empty() || std::string(m_Mastro.CodicePtr(), strnlen(m_Mastro.CodicePtr(), 15)) == code) return;
+  if (code.empty() || win::FieldText(m_Mastro.CodicePtr(), 15) == code) return;
   tag_RecAna r;
   CopyStrToField(r.CodicePtr(), code, 15);
   tag_RecAna letto = r;

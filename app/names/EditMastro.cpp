@@ -13,6 +13,7 @@
 #include "DataFiles.h"
 #include "EditAnaSaldi.h"
 #include "FieldPort.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "NamesLayout.h"
@@ -55,7 +56,6 @@ orv::ui::EditDecl EditMastro() {
 
 namespace {
 CZEFInput InEditMastro(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-std::string U(const char* p, int w) { return std::string(p, strnlen(p, static_cast<size_t>(w))); }
 }  // namespace
 
 CEditMastro::CEditMastro(QWidget* parent)
@@ -96,8 +96,8 @@ void CEditMastro::CheckNumero() {
   tag_RecAna found;
   if (v != 0 && v != loaded->Numero() && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
     win::AfxMessageBox(win::Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nDescrizione:  %s", v,
-                                   found.Numero(), U(found.CodicePtr(), 15).c_str(),
-                                   U(found.RagioneSocialePtr(), 40).c_str()),
+                                   found.Numero(), win::FieldText(found.CodicePtr(), 15).c_str(),
+                                   found.RagioneSociale().c_str()),
                        win::MB_OK | win::MB_ICONEXCLAMATION);
     InEditMastro(this, kNumero).SetEditValueLong(loaded->Numero());
     if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
@@ -114,8 +114,8 @@ void CEditMastro::CheckCodice() {
       gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
     win::AfxMessageBox(
         win::Format("Il Codice    %s gia esistente!\n\nNumero:      %d\nCodice:      %s\nDescrizione: %s",
-                    U(Ana()->CodicePtr(), 15).c_str(), found.Numero(), U(found.CodicePtr(), 15).c_str(),
-                    U(found.RagioneSocialePtr(), 40).c_str()),
+                    win::FieldText(Ana()->CodicePtr(), 15).c_str(), found.Numero(), win::FieldText(found.CodicePtr(), 15).c_str(),
+                    found.RagioneSociale().c_str()),
         win::MB_OK | win::MB_ICONEXCLAMATION);
     CZEFInput f = InEditMastro(this, kCodice);
     orv::FieldSetChars(&f, loaded->CodicePtr(), 15);

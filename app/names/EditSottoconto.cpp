@@ -104,7 +104,7 @@ void CEditSottoconto::CheckNumero() {
   const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
   tag_RecAna found;
   if (v != loaded->Numero() && v != 0 && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
-    const std::string descr(found.RagioneSocialePtr(), strnlen(found.RagioneSocialePtr(), 40));
+    const std::string descr = found.RagioneSociale();
     ShowErrorBox(win::Format("Attenzione! Il numero %ld è occupato\ndal conto %-.*s."_cp, static_cast<long>(v),
                              static_cast<int>(descr.size()), descr.c_str()));
     InEditSottoconto(this, kNumero).SetEditValueLong(loaded->Numero());

@@ -26,6 +26,7 @@
 #include "EditRecordListaRiBa.h"
 #include "ExportSink.h"
 #include "Choosers.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "FormatiImporti.h"
 #include "ListMessages.h"
@@ -55,8 +56,6 @@ QIcon IconaStampaListaRiBa(bool disabilitata) {
   g.drawEllipse(2, 2, 8, 8);
   return QIcon(p);
 }
-
-std::string Testo(const char* p, size_t n) { return orv::payments::Testo(p, n); }
 
 std::string Importo(double v) {
   return win::Format("%15.15s", FormatNumberStr(v, 15, gDecimaliTotaliVen, 0).c_str());
@@ -234,17 +233,17 @@ void CStampaListaRiBa::MostraRiga(int i, const tag_TmpRIBA& r, bool inserisci) {
   if (inserisci) m_pLista->InsertItem(i, "");
   m_pLista->SetItemText(i, 0,
                         win::Format("%-10.10s  %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12,
-                                    Testo(r.NumeroFatturaTestoPtr(), 12).c_str()));
+                                    r.NumeroFatturaTesto().c_str()));
   if (QTableWidgetItem* it = m_pLista->item(i, 0)) it->setIcon(IconaStampaListaRiBa(r.Disabilitata() != 0));
   m_pLista->SetItemText(i, 1, win::Format("%ld", static_cast<long>(r.Cliente())));
-  m_pLista->SetItemText(i, 2, Testo(r.CodiceClientePtr(), 15));
-  m_pLista->SetItemText(i, 3, Testo(r.RagioneSocialePtr(), 40));
+  m_pLista->SetItemText(i, 2, r.CodiceCliente());
+  m_pLista->SetItemText(i, 3, r.RagioneSociale());
   std::string banca;
   if (r.ContoBanca() != 0) {
     tag_RecAna b;
     if (r.ContoBanca() == m_pBanca.Numero()) b = m_pBanca;
     else gCommonRecord.CheckRecordAnagrafica(&b, 0, r.ContoBanca());
-    banca = Testo(b.RagioneSocialePtr(), 40);
+    banca = b.RagioneSociale();
   }
   m_pLista->SetItemText(i, 4, banca);
   m_pLista->SetItemText(i, 5, gUtil.Format10D(r.DataScadenza()));
@@ -635,7 +634,7 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   std::string banca;
   if (m_pBanca.Numero() != 0)
     banca = win::Format("Banca %ld %-.*s %-.*s", static_cast<long>(m_pBanca.Numero()), 15,
-                        Testo(m_pBanca.CodicePtr(), 15).c_str(), 40, Testo(m_pBanca.RagioneSocialePtr(), 40).c_str());
+                        win::FieldText(m_pBanca.CodicePtr(), 15).c_str(), 40, m_pBanca.RagioneSociale().c_str());
   if (m_arrRiBa.empty()) return;
   double minima = 0, massima = 0;
   for (const auto& r : m_arrRiBa) {
@@ -671,25 +670,25 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (indice < (p - 1) * kRighePerPagina || indice >= p * kRighePerPagina) continue;
     for (int c = 0; c < 4; ++c) Cella(xs[c], y, xs[c + 1], y + 5 * h, "", 0);
     testo(210, y, win::Format("%ld", static_cast<long>(r.Cliente())), 2);
-    testo(250, y, Testo(r.CodiceClientePtr(), 15), 0);
-    testo(1190, y, Testo(r.PartitaIVAPtr(), 11), 2);
-    testo(110, y + h, Testo(r.RagioneSocialePtr(), 40), 0);
+    testo(250, y, r.CodiceCliente(), 0);
+    testo(1190, y, r.PartitaIVA(), 2);
+    testo(110, y + h, r.RagioneSociale(), 0);
     testo(1350, y + h,
           win::Format("%10.10s %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12,
-                      Testo(r.NumeroFatturaTestoPtr(), 12).c_str()),
+                      r.NumeroFatturaTesto().c_str()),
           1);
     testo(1600, y + h, gUtil.Format10D(r.DataScadenza()), 1);
     testo(1990, y + h, importo(r.Importo()), 2);
-    testo(110, y + 2 * h, Testo(r.IndirizzoPtr(), 40), 0);
+    testo(110, y + 2 * h, r.Indirizzo(), 0);
     std::string citta;
     CCommonAnagrafica().GetCittaRiBa(citta, &r);
     testo(600, y + 2 * h, citta, 0);
-    testo(110, y + 3 * h, win::Format("%-5.5s", Testo(r.ABIPtr(), 5).c_str()), 0);
-    testo(210, y + 3 * h, win::Format("%-5.5s", Testo(r.CABPtr(), 5).c_str()), 0);
-    testo(400, y + 3 * h, Testo(r.DescrizioneBancaPtr(), 40), 0);
+    testo(110, y + 3 * h, win::Format("%-5.5s", r.ABI().c_str()), 0);
+    testo(210, y + 3 * h, win::Format("%-5.5s", r.CAB().c_str()), 0);
+    testo(400, y + 3 * h, r.DescrizioneBanca(), 0);
     testo(1490, y + 3 * h, importo(r.TotaleFattura()), 2);
-    testo(110, y + 4 * h, Testo(r.AgenziaBancaPtr(), 40), 0);
-    testo(600, y + 4 * h, Testo(r.IndirizzoBancaPtr(), 40), 0);
+    testo(110, y + 4 * h, r.AgenziaBanca(), 0);
+    testo(600, y + 4 * h, r.IndirizzoBanca(), 0);
     y += 5 * h;
   }
   if (p == m_nPagine) {

@@ -18,6 +18,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "EditArticolo.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
 #include "Magazzino.h"
@@ -64,7 +65,7 @@ struct CategoriaCache {
 QColor ColorOf(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 void FillText(CZEFInput* field, const char* p, int width) {
-  if (field) field->SetEditText(orv::stock::Testo(p, static_cast<size_t>(width)), static_cast<int16_t>(width));
+  if (field) field->SetEditText(win::FieldText(p, static_cast<size_t>(width)), static_cast<int16_t>(width));
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ orv::ui::ListDecl ListArticoli() {
   d.file = PB_MAG;
   d.recordLength = 1024;
   auto text = [](int off, int size) {
-    return [off, size](const unsigned char* r) { return orv::stock::Col(r, off, size); };
+    return [off, size](const unsigned char* r) { return orv::ui::ColText(r, off, size); };
   };
   d.columns = {
       {"Num.", LVCFMT_RIGHT, ProfiloInt(kLarghezze[0], 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
@@ -89,7 +90,7 @@ orv::ui::ListDecl ListArticoli() {
        [cache](const unsigned char* r) {
          const int16_t n = orv::ui::GetI16(r, 37);
          const tag_CTG* c = cache->Get(n);
-         std::string des = c ? orv::stock::Testo(c->DescrizionePtr(), 20) : std::string();
+         std::string des = c ? win::FieldText(c->DescrizionePtr(), 20) : std::string();
          return win::Format("%3d - ", n) + des.substr(0, des.find('\0'));
        }},
       {"Articolo", LVCFMT_LEFT, ProfiloInt(kLarghezze[4], 250), text(39, 40)},

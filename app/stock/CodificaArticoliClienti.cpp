@@ -11,6 +11,7 @@
 
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
+#include "FieldText.h"
 #include "TastoF1.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
@@ -164,10 +165,10 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
   void MostraArticolo(const RecArt_T* a) {
     m_Articolo = a ? *a : RecArt_T();
     In(kNumArt).SetEditValueLong(m_Articolo.Numero());
-    In(kCodArt).SetEditText(orv::stock::Testo(m_Articolo.CodicePtr(), 20), 20);
-    In(kBarArt).SetEditText(orv::stock::Testo(m_Articolo.BarCodePtr(), 13), 13);
-    In(kDesArt).SetEditText(orv::stock::Testo(m_Articolo.DescrizionePtr(), 40), 40);
-    In(kDesAggArt).SetEditText(orv::stock::Testo(m_Articolo.DesAggPtr(), 120), 120);
+    In(kCodArt).SetEditText(win::FieldText(m_Articolo.CodicePtr(), 20), 20);
+    In(kBarArt).SetEditText(m_Articolo.BarCode(), 13);
+    In(kDesArt).SetEditText(win::FieldText(m_Articolo.DescrizionePtr(), 40), 40);
+    In(kDesAggArt).SetEditText(win::FieldText(m_Articolo.DesAggPtr(), 120), 120);
     In(kPrezzoArt).SetEditValue(m_Articolo.Qta().PrezzoVendita());
   }
   void MostraCliente(int32_t numero) {
@@ -176,8 +177,8 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
     if (!found) c.Clear();
     m_nCliente = c.Numero();
     In(kNumCli).SetEditValueLong(c.Numero());
-    In(kCodCli).SetEditText(orv::stock::Testo(c.CodicePtr(), 15), 15);
-    In(kDesCli).SetEditText(orv::stock::Testo(c.RagioneSocialePtr(), 40), 40);
+    In(kCodCli).SetEditText(win::FieldText(c.CodicePtr(), 15), 15);
+    In(kDesCli).SetEditText(c.RagioneSociale(), 40);
   }
   void LasciaArticolo(int chiave) {
     RecArt_T a;
@@ -269,16 +270,16 @@ orv::ui::ListDecl ListCodificaArticoli() {
   d.columns = {
       {"Num.Cli.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 4); }},
       {"Cod.Cli.", LVCFMT_LEFT, w(1, 110),
-       [cache](const unsigned char* r) { return orv::stock::Col(cache->Ana(orv::ui::GetI32(r, 4)).bytes, 13, 15); }},
+       [cache](const unsigned char* r) { return orv::ui::ColText(cache->Ana(orv::ui::GetI32(r, 4)).bytes, 13, 15); }},
       {"Cliente", LVCFMT_LEFT, w(2, 250),
-       [cache](const unsigned char* r) { return orv::stock::Col(cache->Ana(orv::ui::GetI32(r, 4)).bytes, 55, 40); }},
+       [cache](const unsigned char* r) { return orv::ui::ColText(cache->Ana(orv::ui::GetI32(r, 4)).bytes, 55, 40); }},
       {"Num.Art.", LVCFMT_CENTER, w(3, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 0); }},
       {"Cod.Art.", LVCFMT_LEFT, w(4, 110),
-       [cache](const unsigned char* r) { return orv::stock::Col(cache->Art(orv::ui::GetI32(r, 0)).bytes, 4, 20); }},
+       [cache](const unsigned char* r) { return orv::ui::ColText(cache->Art(orv::ui::GetI32(r, 0)).bytes, 4, 20); }},
       {"BarCode", LVCFMT_LEFT, w(5, 70),
-       [cache](const unsigned char* r) { return orv::stock::Col(cache->Art(orv::ui::GetI32(r, 0)).bytes, 24, 13); }},
+       [cache](const unsigned char* r) { return orv::ui::ColText(cache->Art(orv::ui::GetI32(r, 0)).bytes, 24, 13); }},
       {"Articolo", LVCFMT_LEFT, w(6, 250),
-       [cache](const unsigned char* r) { return orv::stock::Col(cache->Art(orv::ui::GetI32(r, 0)).bytes, 39, 40); }},
+       [cache](const unsigned char* r) { return orv::ui::ColText(cache->Art(orv::ui::GetI32(r, 0)).bytes, 39, 40); }},
       {"Prezzo", LVCFMT_RIGHT, w(7, 100),
        [](const unsigned char* r) {
          return win::Format("%15.15s", FormatNumberStr(orv::ui::GetDouble(r, 261), 15, gDecimaliTotaliVen, 0).c_str());

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "FieldText.h"
 #include "TastoF1.h"
 #include "CampiGriglia.h"
 #include "CommonCombo.h"
@@ -50,12 +51,6 @@ constexpr int kEArt = 1337, kECodArt = 1339, kEDesArt = 1341, kECli = 1343, kECo
 
 const char* const kLarghezzeDistintaBase[] = {"Width DisBas NumArt", "Width DisBas CodArt", "Width DisBas DesArt",
                                   "Width DisBas UniMis", "Width DisBas Quanti", "Width DisBas Prezzo"};
-
-std::string Testo(const char* p, size_t w) {
-  std::string s(p, w);
-  s.resize(std::strlen(s.c_str()));
-  return s;
-}
 
 // The purchase price of a line's component: the link's with the line's
 // customer when it has one and it is not 0, else the component's own.
@@ -139,9 +134,9 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     const int row = static_cast<int>(w);
     m_pList->InsertItem(row, win::Format("%5d", riga.Componente()));
     if (found) {
-      m_pList->SetItemText(row, 1, orv::stock::Col(comp.bytes, 4, 20));
-      m_pList->SetItemText(row, 2, orv::stock::Col(comp.bytes, 39, 40));
-      m_pList->SetItemText(row, 3, orv::stock::Col(comp.bytes, 79, 2));
+      m_pList->SetItemText(row, 1, orv::ui::ColText(comp.bytes, 4, 20));
+      m_pList->SetItemText(row, 2, orv::ui::ColText(comp.bytes, 39, 40));
+      m_pList->SetItemText(row, 3, orv::ui::ColText(comp.bytes, 79, 2));
       m_pList->SetItemText(row, 5,
                            FormatNumberStr(PrezzoComponente(comp, riga.Cliente()), 15, orv::stock::DecimaliPrezziAcq(), 0));
     }
@@ -242,8 +237,8 @@ void CDistintaBase::ArticoloDigitato() {
   a.SetNumero(numero);
   if (gCommonRecord.GetRecordArticolo(&a, 0)) {
     m_Articolo = a;
-    F(kCodiceDistintaBase)->SetEditText(orv::stock::Testo(a.CodicePtr(), 20), 20);
-    F(kDescrizione)->SetEditText(orv::stock::Testo(a.DescrizionePtr(), 40), 50);
+    F(kCodiceDistintaBase)->SetEditText(win::FieldText(a.CodicePtr(), 20), 20);
+    F(kDescrizione)->SetEditText(win::FieldText(a.DescrizionePtr(), 40), 50);
     CaricaArticolo(true);
   } else {
     F(kNumeroDistintaBase)->SetEditValueLong(m_Articolo.Numero());
@@ -347,13 +342,13 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (pagina == 1) {
     SetpDCFont(38, 700, "Arial Narrow", 0);
     const std::string art = win::Format("Articolo:  %d - %-.*s - %-.*s", m_Articolo.Numero(), 20,
-                                        Testo(m_Articolo.CodicePtr(), 20).c_str(), 40,
-                                        Testo(m_Articolo.DescrizionePtr(), 40).c_str());
+                                        win::FieldText(m_Articolo.CodicePtr(), 20).c_str(), 40,
+                                        win::FieldText(m_Articolo.DescrizionePtr(), 40).c_str());
     DevOutText(100, 120, art.c_str(), 0, 0, 0);
     if (m_Anagrafica.Numero() != 0) {
       const std::string cli = win::Format("Cliente:  %d - %-.*s - %-.*s", m_Anagrafica.Numero(), 15,
-                                          Testo(m_Anagrafica.CodicePtr(), 15).c_str(), 40,
-                                          Testo(m_Anagrafica.RagioneSocialePtr(), 40).c_str());
+                                          win::FieldText(m_Anagrafica.CodicePtr(), 15).c_str(), 40,
+                                          m_Anagrafica.RagioneSociale().c_str());
       DevOutText(100, 160, cli.c_str(), 0, 0, 0);
     }
     SetpDCFont(32, 700, "Arial Narrow", 0);
@@ -405,8 +400,8 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     }
     SetpDCFont(radice ? 34 : 32, radice ? 700 : 400, "Arial Narrow", 0);
     DevOutText(x0 + 197, y, win::Format("%d", r.Articolo).c_str(), 0, 2, 0);
-    DevOutDrawText(x0 + 227, y, x0 + 500, y + h, Testo(r.Codice, 20).c_str(), 0, DT_LEFT, 0);
-    DevOutDrawText(x0 + 527, y, x0 + 1100, y + h, Testo(r.Descrizione, 40).c_str(), 0, DT_LEFT, 0);
+    DevOutDrawText(x0 + 227, y, x0 + 500, y + h, win::FieldText(r.Codice, 20).c_str(), 0, DT_LEFT, 0);
+    DevOutDrawText(x0 + 527, y, x0 + 1100, y + h, win::FieldText(r.Descrizione, 40).c_str(), 0, DT_LEFT, 0);
     if (!radice) {
       DevOutText(x0 + 1300, y, numero(r.Quantita, 11, 2).c_str(), 0, 2, 0);
       DevOutText(x0 + 1500, y, numero(r.RapportoUM, 9, 0).c_str(), 0, 2, 0);
@@ -498,14 +493,14 @@ bool CEditDistintaBase::OnInitDialog() {
   art.SetNumero(orv::ui::GetI32(r, 0));
   if (art.Numero() != 0 && gCommonRecord.GetRecordArticolo(&art, 0)) {
     F(kEArt)->SetEditValueLong(art.Numero());
-    F(kECodArt)->SetEditText(orv::stock::Testo(art.CodicePtr(), 20), 20);
-    F(kEDesArt)->SetEditText(orv::stock::Testo(art.DescrizionePtr(), 40), 50);
+    F(kECodArt)->SetEditText(win::FieldText(art.CodicePtr(), 20), 20);
+    F(kEDesArt)->SetEditText(win::FieldText(art.DescrizionePtr(), 40), 50);
   }
   tag_RecAna cli;
   if (orv::ui::GetI32(r, 4) != 0 && gCommonRecord.GetRecordAnagrafica(&cli, 0, orv::ui::GetI32(r, 4))) {
     F(kECli)->SetEditValueLong(cli.Numero());
-    F(kECodCli)->SetEditText(orv::stock::Testo(cli.CodicePtr(), 15), 15);
-    F(kEDesCli)->SetEditText(orv::stock::Testo(cli.RagioneSocialePtr(), 40), 50);
+    F(kECodCli)->SetEditText(win::FieldText(cli.CodicePtr(), 15), 15);
+    F(kEDesCli)->SetEditText(cli.RagioneSociale(), 50);
   }
   Rivaluta();
   return true;
@@ -554,8 +549,8 @@ void CEditDistintaBase::Rivaluta() {
 void CEditDistintaBase::MostraComponente(const RecArt_T* a) {
   m_Componente = a ? *a : RecArt_T();
   F(kEComp)->SetEditValueLong(m_Componente.Numero());
-  F(kECodComp)->SetEditText(orv::stock::Testo(m_Componente.CodicePtr(), 20), 20);
-  F(kEDesComp)->SetEditText(orv::stock::Testo(m_Componente.DescrizionePtr(), 40), 50);
+  F(kECodComp)->SetEditText(win::FieldText(m_Componente.CodicePtr(), 20), 20);
+  F(kEDesComp)->SetEditText(win::FieldText(m_Componente.DescrizionePtr(), 40), 50);
 }
 
 bool CEditDistintaBase::Accetta(const RecArt_T& a) {

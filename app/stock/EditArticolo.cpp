@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "CampiGriglia.h"
+#include "FieldText.h"
 #include "TastoF1.h"
 #include "LongOperation.h"
 #include "CommonCombo.h"
@@ -403,10 +404,10 @@ void CEditArticolo::MostraLookups() {
   }
   tag_CTG ctg;
   if (a.Categoria() != 0 && gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()))
-    F(kDesCategoriaEditArticolo)->SetEditText(orv::stock::Testo(ctg.DescrizionePtr(), 20), 20);
+    F(kDesCategoriaEditArticolo)->SetEditText(win::FieldText(ctg.DescrizionePtr(), 20), 20);
   char nome[31] = {};
   if (a.Settore() != 0 && CCommonTabelle().CheckSettore(a.Settore(), nome, nullptr, 1))
-    F(kDesSettore)->SetEditText(orv::stock::Testo(nome, 30), 30);
+    F(kDesSettore)->SetEditText(win::FieldText(nome, 30), 30);
   if (a.ContoAcquisti()) m.ShowAnagrafica(a.ContoAcquisti(), nullptr, F(kContoAcq), F(kCodContoAcq), F(kDesContoAcq));
   if (a.ContoVendite()) m.ShowAnagrafica(a.ContoVendite(), nullptr, F(kContoVen), F(kCodContoVen), F(kDesContoVen));
 }
@@ -524,7 +525,7 @@ void CEditArticolo::Lookup(int which) {
       char nome[31] = {};
       if (!t.SelectSettore(&indice, nome, nullptr)) return;
       F(kSettore)->SetEditValueLong(indice + 1);
-      F(kDesSettore)->SetEditText(orv::stock::Testo(nome, 30), 30);
+      F(kDesSettore)->SetEditText(win::FieldText(nome, 30), 30);
       break;
     }
     case 3:

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "CampiGriglia.h"
+#include "FieldText.h"
 #include "TastoF1.h"
 #include "CommonCombo.h"
 #include "CommonDocumenti.h"
@@ -325,7 +326,7 @@ void CEditMovimentoDiMagazzino::DoDataExchange(win::CDataExchange* pDX) {
     char serie[3] = {};
     doc.DecodificaNumSerie(orv::ui::GetI32(r, 50), &numero, serie);
     DDX_ZEFInputLong(pDX, kFatNum, numero);
-    F(kFatSerie)->SetEditText(orv::stock::Testo(serie, 2), 2);
+    F(kFatSerie)->SetEditText(win::FieldText(serie, 2), 2);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "CommonTabelle.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
 #include "Magazzino.h"
@@ -38,12 +39,6 @@ constexpr int kDalMov = 1880, kAlMov = 1891, kDaData = 1481, kAData = 1486, kCau
 constexpr double kDataMassima = 999999999999.0;
 constexpr double kGiorno = 86400;
 const int kPrint[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
-
-std::string TestoElencoMovimenti(const char* p, size_t w) {
-  std::string s(p, w);
-  s.resize(std::strlen(s.c_str()));
-  return s;
-}
 
 }  // namespace
 
@@ -318,10 +313,10 @@ void CElencoMovimentiDiMagazzino::Elabora() {
       if (!gCommonRecord.CheckRecordCausaleMagazzino(&cma)) std::memset(cma.DescrizionePtr(), 0, 32);
       const int row = m_pList->GetItemCount();
       m_pList->InsertItem(row, m.DataRegistrazione() ? gUtil.Format10D(m.DataRegistrazione()) : std::string());
-      m_pList->SetItemText(row, 1, orv::stock::Col(cma.bytes, 12, 32));
+      m_pList->SetItemText(row, 1, orv::ui::ColText(cma.bytes, 12, 32));
       m_pList->SetItemText(row, 2, win::Format("%d", m.Articolo()));
-      m_pList->SetItemText(row, 3, orv::stock::Col(art.bytes, 4, 20));
-      m_pList->SetItemText(row, 4, orv::stock::Col(art.bytes, 39, 40));
+      m_pList->SetItemText(row, 3, orv::ui::ColText(art.bytes, 4, 20));
+      m_pList->SetItemText(row, 4, orv::ui::ColText(art.bytes, 39, 40));
       m_pList->SetItemText(row, 5, FormatNumberStr(m.Quantita(), 15, 3, 0));
       m_pList->SetItemText(row, 6, win::Format("%d/%d", m.Numero(), m.Riga()));
       // The same movement as the one read before, but for its number, row and times.
@@ -393,8 +388,8 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       }
       const tag_TabCMA& c = m_Causali[static_cast<size_t>(i)];
       if (i % 2 == 1) DrawFillRect(x, y + 2, x + 1000, y + 36, RGB(235, 235, 235));
-      DevOutDrawText(x + 50, y, x + 250, y + h, TestoElencoMovimenti(c.Codice, 12).c_str(), 0, DT_LEFT, 0);
-      DevOutDrawText(x + 270, y, x + 700, y + h, TestoElencoMovimenti(c.Descrizione, 32).c_str(), 0, DT_LEFT, 0);
+      DevOutDrawText(x + 50, y, x + 250, y + h, win::FieldText(c.Codice, 12).c_str(), 0, DT_LEFT, 0);
+      DevOutDrawText(x + 270, y, x + 700, y + h, win::FieldText(c.Descrizione, 32).c_str(), 0, DT_LEFT, 0);
       DevOutText(x + 950, y, FormatNumberStr(c.Quantita, 15, 3, FN_COMPATTO).c_str(), 0, 2, 0);
       y += h;
     }
@@ -423,9 +418,9 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     }
     DevOutText(175, y, m.DataRegistrazione() ? gUtil.Format10D(m.DataRegistrazione()).c_str() : "", 0, 1, 0);
     DevOutText(395, y, win::Format("%d/%-d", m.Numero(), m.Riga()).c_str(), 0, 2, 0);
-    DevOutDrawText(410, y, 590, y + h, TestoElencoMovimenti(m.CausalePtr(), 12).c_str(), 0, DT_LEFT, 0);
+    DevOutDrawText(410, y, 590, y + h, m.Causale().c_str(), 0, DT_LEFT, 0);
     DevOutText(695, y, win::Format("%d", m.Articolo()).c_str(), 0, 2, 0);
-    DevOutText(710, y, TestoElencoMovimenti(art.DescrizionePtr(), 40).c_str(), 0, 0, 0);
+    DevOutText(710, y, win::FieldText(art.DescrizionePtr(), 40).c_str(), 0, 0, 0);
     DevOutText(1700, y, FormatNumberStr(m.Quantita(), 15, 3, FN_COMPATTO).c_str(), 0, 2, 0);
     DevOutText(2000, y, FormatNumberStr(m.Prezzo(), 15, dec, FN_COMPATTO).c_str(), 0, 2, 0);
   }

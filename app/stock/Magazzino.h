@@ -48,10 +48,6 @@ int DecimaliPrezziAcq();
 std::string FmtPrezziAcq();
 std::string FmtPrezziVen();
 
-// A fixed-width cp1252 field as a cp1252 text, up to its first zero byte:
-// what input fields and list columns take.
-std::string Testo(const char* p, size_t width);
-std::string Col(const unsigned char* rec, int offset, int width);
 
 // The company's page header of the warehouse prints, with its title (cp1252).
 void Intestazione(CZEFPrnPreViewDlg* dlg, const std::string& titolo);

@@ -6,6 +6,7 @@
 #include "ArchivioArticoli.h"
 #include "DistintaBase.h"
 #include "ElencoMovimenti.h"
+#include "FieldText.h"
 #include "ListinoArticoliDlg.h"
 #include "CommonRecord.h"
 #include "DataGlobals.h"
@@ -48,22 +49,11 @@ std::string Fmt(int decimali) { return "Real " + std::to_string(decimali > 0 ? d
 std::string FmtPrezziAcq() { return Fmt(DecimaliPrezziAcq()); }
 std::string FmtPrezziVen() { return Fmt(gDecimaliPrezziVen); }
 
-std::string Testo(const char* p, size_t width) {
-  size_t n = 0;
-  while (n < width && p[n] != '\0') ++n;
-  return std::string(p, n);
-}
-
-std::string Col(const unsigned char* rec, int offset, int width) {
-  return Testo(reinterpret_cast<const char*>(rec + offset), static_cast<size_t>(width));
-}
-
 void Intestazione(CZEFPrnPreViewDlg* dlg, const std::string& titolo) {
   tag_TabD1 d1;
   if (!gCommonRecord.GetParametriAzienda(&d1)) d1.Clear();
   auto text = [](const char* p, size_t w) {
-    std::string s(p, w);
-    s.resize(std::strlen(s.c_str()));
+    std::string s = win::FieldText(p, w);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
   };

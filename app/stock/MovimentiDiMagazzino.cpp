@@ -16,6 +16,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "EditMovimento.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
 #include "Magazzino.h"
@@ -74,18 +75,18 @@ orv::ui::ListDecl ListMovimenti() {
       {"Cod.Art", LVCFMT_LEFT, 110,
        [cache](const unsigned char* r) {
          const RecArt_T* a = cache->Get(orv::ui::GetI32(r, 56));
-         return a ? orv::stock::Col(a->bytes, 4, 20) : std::string();
+         return a ? orv::ui::ColText(a->bytes, 4, 20) : std::string();
        }},
       {"Articolo", LVCFMT_LEFT, 250,
        [cache](const unsigned char* r) {
          const RecArt_T* a = cache->Get(orv::ui::GetI32(r, 56));
-         return a ? orv::stock::Col(a->bytes, 39, 40) : std::string();
+         return a ? orv::ui::ColText(a->bytes, 39, 40) : std::string();
        }},
       {"Quantità"_cp, LVCFMT_CENTER, 100,
        [](const unsigned char* r) {
          return win::Format("%15.15s", FormatNumberStr(orv::ui::GetDouble(r, 157), 15, 3, 0).c_str());
        }},
-      {"Causale", LVCFMT_LEFT, 70, [](const unsigned char* r) { return orv::stock::Col(r, 64, 12); }},
+      {"Causale", LVCFMT_LEFT, 70, [](const unsigned char* r) { return orv::ui::ColText(r, 64, 12); }},
       {"Data Rap.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Data(r, 173); }}};
   d.search = {{kNumArtMovimentiDiMagazzino, "Articolo", "Integer", 7, orv::ui::Kind::Int32, 56, 4},
               {kNumMov, "Movimento", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
@@ -227,8 +228,8 @@ void CMovimentiDiMagazzino::MostraArticolo(int32_t numero) {
   a.SetNumero(numero);
   const bool trovato = numero != 0 && gCommonRecord.CheckRecordArticolo(&a, 0) != 0;
   if (!trovato) a.Clear();
-  CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).SetEditText(trovato ? orv::stock::Testo(a.CodicePtr(), 20) : "", 20);
-  CZEFInput::FromItem(this, kDesArtMovimentiDiMagazzino).SetEditText(trovato ? orv::stock::Testo(a.DescrizionePtr(), 40) : "", 50);
+  CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).SetEditText(trovato ? win::FieldText(a.CodicePtr(), 20) : "", 20);
+  CZEFInput::FromItem(this, kDesArtMovimentiDiMagazzino).SetEditText(trovato ? win::FieldText(a.DescrizionePtr(), 40) : "", 50);
 }
 
 void CMovimentiDiMagazzino::CercaArticolo(int perCodice) {

@@ -18,6 +18,7 @@
 #include "CommonTabelleRules.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "FieldText.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "EditListCtrl.h"
@@ -635,7 +636,7 @@ class CEditCausaleIVA : public CTableEditDlg {
     char name[21] = {};
     if (gCommonTabelle.SelectEsenzione(&pos, name)) {
       CZEFInput::FromItem(this, kEsenzione).SetEditValueLong(pos + 1);
-      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(std::string(name, strnlen(name, 20)), 20);
+      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(win::FieldText(name, 20), 20);
     }
     ControllaModifiche();
   }

@@ -16,17 +16,12 @@
 #include "ListMessages.h"
 #include "MessageBox.h"
 #include "ReportList.h"
+#include "TableDecl.h"
 #include "UiGlobals.h"
 #include "ZEFBtFile.h"
 #include "ZEFInputCtrl.h"
 
 namespace {
-// A fixed-width text field, up to its first zero byte.
-std::string RecordFieldText(const unsigned char* rec, int offset, int width) {
-  const char* p = reinterpret_cast<const char*>(rec + offset);
-  return std::string(p, strnlen(p, width));
-}
-
 int32_t Long(const unsigned char* rec, int offset) {
   int32_t v;
   std::memcpy(&v, rec + offset, 4);
@@ -136,15 +131,15 @@ void CCerca::AddRow(const unsigned char* rec) {
   const int row = m_pList->InsertItem(m_nRighe, win::Format("%ld", static_cast<long>(Long(rec, 0))));
   std::vector<std::string> texts;
   if (IsNames(m_nTipoRicerca)) {
-    texts = {RecordFieldText(rec, 13, 15), RecordFieldText(rec, 55, 40), RecordFieldText(rec, 95, 40), RecordFieldText(rec, 180, 38)};
+    texts = {orv::ui::ColText(rec, 13, 15), orv::ui::ColText(rec, 55, 40), orv::ui::ColText(rec, 95, 40), orv::ui::ColText(rec, 180, 38)};
   } else if (m_nTipoRicerca == kArticoli) {
     char price[32] = {};
     FormatNumber(Double(rec, 93), price, 15, gDecimaliPrezziVen, 0);
-    texts = {RecordFieldText(rec, 4, 20),   RecordFieldText(rec, 24, 13), RecordFieldText(rec, 39, 40), RecordFieldText(rec, 285, 120),
-             RecordFieldText(rec, 79, 2),   win::Format("%15.15s", price)};
+    texts = {orv::ui::ColText(rec, 4, 20),   orv::ui::ColText(rec, 24, 13), orv::ui::ColText(rec, 39, 40), orv::ui::ColText(rec, 285, 120),
+             orv::ui::ColText(rec, 79, 2),   win::Format("%15.15s", price)};
   } else {
-    texts = {RecordFieldText(rec, 4, 5),   RecordFieldText(rec, 9, 5),   RecordFieldText(rec, 14, 40),
-             RecordFieldText(rec, 54, 40), RecordFieldText(rec, 139, 38), RecordFieldText(rec, 94, 40)};
+    texts = {orv::ui::ColText(rec, 4, 5),   orv::ui::ColText(rec, 9, 5),   orv::ui::ColText(rec, 14, 40),
+             orv::ui::ColText(rec, 54, 40), orv::ui::ColText(rec, 139, 38), orv::ui::ColText(rec, 94, 40)};
   }
   for (size_t i = 0; i < texts.size(); ++i) m_pList->SetItemText(row, static_cast<int>(i) + 1, texts[i]);
   m_pList->SetItemData(row, Long(rec, 0));
@@ -174,12 +169,12 @@ void CCerca::Search() {
     if (names) {
       const int type = Short(rec.data(), 8);
       if (!NameAdmitted(m_nTipoRicerca, type)) continue;
-      text = RecordFieldText(rec.data(), 55, 40) + " " + RecordFieldText(rec.data(), 95, 40);
-      if (type == 2 || type == 3) text += " " + RecordFieldText(rec.data(), 180, 38);
+      text = orv::ui::ColText(rec.data(), 55, 40) + " " + orv::ui::ColText(rec.data(), 95, 40);
+      if (type == 2 || type == 3) text += " " + orv::ui::ColText(rec.data(), 180, 38);
     } else if (m_nTipoRicerca == kArticoli) {
-      text = RecordFieldText(rec.data(), 39, 40) + " " + RecordFieldText(rec.data(), 285, 120);
+      text = orv::ui::ColText(rec.data(), 39, 40) + " " + orv::ui::ColText(rec.data(), 285, 120);
     } else {
-      text = RecordFieldText(rec.data(), 14, 40);
+      text = orv::ui::ColText(rec.data(), 14, 40);
     }
     if (win::Cp1252ToQString(text).toUpper().contains(wanted)) AddRow(rec.data());
   }

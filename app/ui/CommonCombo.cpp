@@ -13,6 +13,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "WinTypes.h"
@@ -51,7 +52,7 @@ int Selected(QComboBox* combo) { return combo && combo->currentIndex() >= 0 ? co
 QString Text(const char* p, size_t width) { return win::Cp1252ToQString(p, width); }
 
 void SetText(CZEFInput* f, const char* p, size_t width) {
-  if (f) f->SetEditText(std::string(p, strnlen(p, width)), static_cast<int16_t>(width));
+  if (f) f->SetEditText(win::FieldText(p, width), static_cast<int16_t>(width));
 }
 
 }  // namespace
@@ -149,8 +150,8 @@ int CCommonCombo::GetArtFromOrdCli(tag_ArtFromOrdCli* b) {
   if (std::memcmp(testata.PagamentoPtr(), b->szPagamento, 16) != 0) {
     const std::string text = win::Format(
         "Il tipo di pagamento nella bolla è:\n%s\nquello nell'ordine è:%s\nVuoi proseguire ugualmente?"_cp,
-        std::string(b->szPagamento, strnlen(b->szPagamento, 16)).c_str(),
-        std::string(testata.PagamentoPtr(), strnlen(testata.PagamentoPtr(), 16)).c_str());
+        win::FieldText(b->szPagamento).c_str(),
+        testata.Pagamento().c_str());
     if (win::AfxMessageBox(text, win::MB_YESNO | win::MB_DEFBUTTON2) != win::IDYES) return 0;
   }
 

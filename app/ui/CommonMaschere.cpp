@@ -11,6 +11,7 @@
 #include "CommonTabelle.h"
 #include "Dialog.h"
 #include "FieldPort.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
@@ -47,7 +48,7 @@ bool EsisteMaschere(CheckFn check, const std::string& inesistente) {
 }
 
 std::string TestoCodice(const char* p, size_t n) {
-  std::string t(p, strnlen(p, n));
+  std::string t = win::FieldText(p, n);
   t.erase(t.find_last_not_of(' ') + 1);
   return t;
 }
@@ -249,7 +250,7 @@ int CCommonMaschere::ShowAnagraficaCodice(const char* precedente, CZEFInput* cam
     ShowAnagraficaRecord(&empty, campoNumero, campoCodice, campoDescrizione);
     return 0;
   }
-  const std::string previous = precedente ? std::string(precedente, strnlen(precedente, 15)) : std::string();
+  const std::string previous = precedente ? win::FieldText(precedente, 15) : std::string();
   if (typed == previous) return 0;
   return ShowAnagrafica(0, typed.c_str(), campoNumero, campoCodice, campoDescrizione, rec);
 }

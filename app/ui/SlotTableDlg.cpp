@@ -14,6 +14,7 @@
 #include "Beep.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
+#include "FieldText.h"
 #include "ListMessages.h"
 #include "ReportList.h"
 #include "SelectionDialogs.h"
@@ -59,7 +60,7 @@ void ShowField(win::CDialog* dlg, const SlotField& f, const unsigned char* p) {
     case orv::ui::Kind::Double: in.SetEditValue(orv::ui::GetDouble(p, 0)); break;
     default: {
       const char* text = reinterpret_cast<const char*>(p);
-      in.SetEditText(std::string(text, strnlen(text, static_cast<size_t>(f.size))), static_cast<int16_t>(f.size));
+      in.SetEditText(win::FieldText(text, f.size), static_cast<int16_t>(f.size));
     }
   }
 }

@@ -19,6 +19,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
 #include "SelectionDialogs.h"
@@ -47,7 +48,7 @@ bool FindSigla(orv::ui::Lookup l, const std::string& sigla, std::string* name) {
     if (!gCommonRecord.GetRecordProvince(&t)) return false;
     for (int i = 0; i < tag_TabPROV::kEntries; ++i)
       if (IsBlankField(t.SiglaPtr(i), 2) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), 2) == 0) {
-        *name = std::string(t.NomePtr(i), strnlen(t.NomePtr(i), 25));
+        *name = win::FieldText(t.NomePtr(i), 25);
         return true;
       }
     return false;
@@ -56,7 +57,7 @@ bool FindSigla(orv::ui::Lookup l, const std::string& sigla, std::string* name) {
   if (!gCommonRecord.GetRecordNazioni(&t)) return false;
   for (int i = 0; i < tag_TabNAZI::kEntries; ++i)
     if (IsBlankField(t.SiglaPtr(i), 3) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), 3) == 0) {
-      *name = std::string(t.NomePtr(i), strnlen(t.NomePtr(i), 25));
+      *name = win::FieldText(t.NomePtr(i), 25);
       return true;
     }
   return false;
@@ -327,7 +328,7 @@ void CTableEditDlg::CheckCodice(int fieldId, bool warn) {
   }
   nameField.SetEditText("", 25);
   if (!warn) return;
-  const std::string shown(sigla.data(), strnlen(sigla.data(), sigla.size()));
+  const std::string shown = win::FieldText(sigla.data(), sigla.size());
   ShowWarning(f->lookup == orv::ui::Lookup::Provincia
                   ? win::Format("La provincia con sigla \"%-.2s\" non è presente nella tabella."_cp, shown.c_str())
                   : win::Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp, shown.c_str()));
@@ -347,7 +348,7 @@ void CTableEditDlg::SelectCodice(int fieldId) {
   if (RunSelectionDialog(list, request) == win::IDOK) {
     std::memcpy(m_Record.data() + f->offset, entry, static_cast<size_t>(w));
     UpdateData(false);
-    CZEFInput::FromItem(this, f->nameId).SetEditText(std::string(reinterpret_cast<char*>(entry) + w, strnlen(reinterpret_cast<char*>(entry) + w, 25)), 25);
+    CZEFInput::FromItem(this, f->nameId).SetEditText(win::FieldText(reinterpret_cast<char*>(entry) + w, 25), 25);
   }
   ControllaModifiche();
 }
@@ -370,8 +371,7 @@ bool CTableEditDlg::DeleteRecord() {
 namespace orv::ui {
 
 std::string ColText(const unsigned char* rec, int offset, int width) {
-  const char* p = reinterpret_cast<const char*>(rec + offset);
-  return std::string(p, strnlen(p, static_cast<size_t>(width)));
+  return win::FieldText(reinterpret_cast<const char*>(rec + offset), static_cast<size_t>(width));
 }
 int16_t GetI16(const unsigned char* rec, int offset) {
   int16_t v;

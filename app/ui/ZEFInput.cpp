@@ -11,6 +11,7 @@
 #include "Dialog.h"
 #include "FieldPort.h"
 #include "FieldStream.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "MessageBox.h"
 #include "WinTypes.h"
@@ -162,7 +163,7 @@ void DDX_ZEFInputChars(win::CDataExchange* pDX, int nIDC, char* buffer, int widt
     std::memset(buffer, 0, static_cast<size_t>(width));
     std::memcpy(buffer, bytes.data(), n);
   } else {
-    field.SetEditText(std::string(buffer, strnlen(buffer, static_cast<size_t>(width))), static_cast<int16_t>(width));
+    field.SetEditText(win::FieldText(buffer, width), static_cast<int16_t>(width));
   }
 }
 

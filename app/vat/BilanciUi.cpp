@@ -24,8 +24,6 @@ CReportList* Lista(win::CDialog* dlg, int id, std::initializer_list<Colonna> col
   return l;
 }
 
-std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
-
 std::string Importo(double v) { return FormatNumberStr(v, 15, 2, 0); }
 
 std::string ImportoStampa(double v) {

@@ -26,8 +26,6 @@ struct Colonna {
 // A report list (full-row select, grid lines) as item id, with columns.
 CReportList* Lista(win::CDialog* dlg, int id, std::initializer_list<Colonna> colonne);
 
-// A record text up to its first zero byte.
-std::string Testo(const char* p, size_t n);
 // An amount by FormatNumberStr (width 15, 2 decimals), and without its
 // leading blanks for the page.
 std::string Importo(double v);

@@ -15,6 +15,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataFiles.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "RecordsContabilita.h"
 #include "RecordsTabelle.h"
@@ -22,7 +23,6 @@
 #include "StampaPianoDeiConti.h"
 #include "ZEFBtFile.h"
 
-using orv::vat::Testo;
 using win::Format;
 
 namespace {
@@ -99,7 +99,7 @@ T LeggiTabella() {
 template <typename T>
 std::string NomeTabella(const T& t, int n) {
   if (n < 1 || n > 99 || std::memcmp(t.bytes, T::kCodice, 4) != 0) return "";
-  return Format("%-.20s", Testo(t.NomePtr(n - 1), 20).c_str());
+  return Format("%-.20s", win::FieldText(t.NomePtr(n - 1), 20).c_str());
 }
 
 struct Tabelle {
@@ -190,9 +190,9 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
     f.FineRiga();
     for (const tag_RecAna& r : m_Righe) {
       f.Riga();
-      f.Cella(Testo(r.CodicePtr(), 15));
+      f.Cella(win::FieldText(r.CodicePtr(), 15));
       f.Cella(r.Tipo() == ANA_MASTRO ? NomeClasseMastro(r) : "");
-      f.Cella(Testo(r.RagioneSocialePtr(), 40));
+      f.Cella(r.RagioneSociale());
       f.FineRiga();
     }
     return f.Fine(0);
@@ -205,9 +205,9 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
     for (const tag_RecAna& r : m_Righe) {
       if (r.Tipo() == ANA_MASTRO) continue;
       f.Riga();
-      f.Celle({Testo(r.CodicePtr(), 15), Testo(r.RagioneSocialePtr(), 40), Testo(r.IndirizzoPtr(), 40),
-               Testo(r.CittaPtr(), 38), Testo(r.ProvinciaPtr(), 2), Testo(r.CAPPtr(), 5), Testo(r.NazionePtr(), 3),
-               Testo(r.PartitaIVAPtr(), 11), Testo(r.CodiceFiscalePtr(), 16), ""});
+      f.Celle({win::FieldText(r.CodicePtr(), 15), r.RagioneSociale(), r.Indirizzo(),
+               win::FieldText(r.CittaPtr(), 38), r.Provincia(), r.CAP(), r.Nazione(),
+               r.PartitaIVA(), r.CodiceFiscale(), ""});
       f.FineRiga();
     }
     return f.Fine(0);
@@ -229,22 +229,22 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
     const DatiNome d(r.Numero());
     const tag_NPC& n = d.note;
     f.Riga("Cliente");
-    f.Celle({Testo(r.CodicePtr(), 15), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
-             Testo(r.PartitaIVAPtr(), 11), Testo(n.NominativoPtr(0), 64), Testo(n.TelefonoPtr(0), 32),
-             Testo(n.EmailPtr(0), 256), Testo(n.FaxPtr(), 32)});
+    f.Celle({win::FieldText(r.CodicePtr(), 15), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
+             r.PartitaIVA(), n.Nominativo(0), n.Telefono(0),
+             n.Email(0), n.Fax()});
     f.Fai([&](CSpreadsheetXml& w) {
       return w.AddCellStringMerge(5, TestoFatturazioneA(d.fatturazione, tabelle).c_str());
     });
     f.FineRiga();
     f.Riga("Cliente");
-    f.Celle({"", Testo(r.IndirizzoPtr(), 40), Testo(r.CodiceFiscalePtr(), 16), Testo(n.NominativoPtr(1), 64),
-             Testo(n.TelefonoPtr(1), 32), Testo(n.EmailPtr(1), 256)});
-    f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringMergeDown(0, 1, Testo(n.NotePtr(), 350).c_str()); });
+    f.Celle({"", r.Indirizzo(), r.CodiceFiscale(), n.Nominativo(1),
+             n.Telefono(1), n.Email(1)});
+    f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringMergeDown(0, 1, win::FieldText(n.NotePtr(), 350).c_str()); });
     f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringMerge(5, TestoFatturazioneB(d).c_str()); });
     f.FineRiga();
     f.Riga("Cliente");
-    f.Celle({"", Citta(r.CittaPtr(), r.ProvinciaPtr(), r.CAPPtr()), Testo(r.PartitaIVAEsteraPtr(), 16),
-             Testo(n.NominativoPtr(2), 64), Testo(n.TelefonoPtr(2), 32), Testo(n.EmailPtr(2), 256)});
+    f.Celle({"", Citta(r.CittaPtr(), r.ProvinciaPtr(), r.CAPPtr()), r.PartitaIVAEstera(),
+             n.Nominativo(2), n.Telefono(2), n.Email(2)});
     std::string c;
     if (!IsBlankField(d.fatturazione.NotePtr(), 55) && !IsNullField(d.fatturazione.NotePtr(), 55))
       c = Format("Note: |B|%-.*s|/B|  ", 55, d.fatturazione.NotePtr());
@@ -255,15 +255,15 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
       f.FineRiga();
       f.Riga("Filiale");
       f.Celle({Format("Filiale %d", fil.NumeroFiliale()),
-               Format("%-.*s %-.*s", 40, fil.DescrizionePtr(), 40, fil.DesAggPtr()), Testo(fil.PartitaIVAPtr(), 11)});
+               Format("%-.*s %-.*s", 40, fil.DescrizionePtr(), 40, fil.DesAggPtr()), fil.PartitaIVA()});
       f.Vuote(4);
       f.FineRiga();
       f.Riga("Filiale");
-      f.Celle({"", Testo(fil.IndirizzoPtr(), 40), Testo(fil.CodiceFiscalePtr(), 16)});
+      f.Celle({"", fil.Indirizzo(), fil.CodiceFiscale()});
       f.Vuote(4);
       f.FineRiga();
       f.Riga("Filiale");
-      f.Celle({"", Citta(fil.CittaPtr(), fil.ProvinciaPtr(), fil.CAPPtr()), Testo(fil.PartitaIVAEsteraPtr(), 16)});
+      f.Celle({"", Citta(fil.CittaPtr(), fil.ProvinciaPtr(), fil.CAPPtr()), fil.PartitaIVAEstera()});
       f.Vuote(3);
       f.FineRiga();
     }
@@ -300,25 +300,25 @@ int CStampaPianoDeiConti::EsportaScambioDati(const std::string& path) {
     int raggruppamento = fat.TipoRaggruppamento();
     if (raggruppamento < 0 || raggruppamento > 5) raggruppamento = 0;
     f.Riga();
-    f.Celle({Testo(r.CodicePtr(), 15), Testo(r.PartitaIVAPtr(), 11), Testo(r.CodiceFiscalePtr(), 16),
-             Testo(r.PartitaIVAEsteraPtr(), 16), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
-             Testo(r.IndirizzoPtr(), 40), Testo(r.CAPPtr(), 5), Testo(r.CittaPtr(), 38), Testo(r.ProvinciaPtr(), 2),
-             Testo(r.NazionePtr(), 3)});
+    f.Celle({win::FieldText(r.CodicePtr(), 15), r.PartitaIVA(), r.CodiceFiscale(),
+             r.PartitaIVAEstera(), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
+             r.Indirizzo(), r.CAP(), win::FieldText(r.CittaPtr(), 38), r.Provincia(),
+             r.Nazione()});
     for (int i = 0; i < 3; ++i)
-      f.Celle({Testo(n.NominativoPtr(i), 64), Testo(n.TelefonoPtr(i), 32), Testo(n.EmailPtr(i), 256)});
-    f.Celle({Testo(n.FaxPtr(), 32), Testo(n.NotePtr(), 350), Testo(fat.NotePtr(), 55),
+      f.Celle({n.Nominativo(i), n.Telefono(i), n.Email(i)});
+    f.Celle({n.Fax(), win::FieldText(n.NotePtr(), 350), win::FieldText(fat.NotePtr(), 55),
              Format("%.2lf", fat.ScontoCassa()), Format("%.2lf", fat.Sconto1()), Format("%.2lf", fat.Sconto2()),
              Format("%.2lf", fat.Sconto3()), NomeTabella(tabelle.spedizioni, fat.Spedizione()),
              NomeTabella(tabelle.trasporti, fat.CondizioneTrasporto()), NomeTabella(tabelle.zone, fat.Zona()),
              NomeTabella(tabelle.tipologie, r.Tipologia()), kRaggruppamentiScambio[raggruppamento],
-             d.conPagamento ? Testo(d.pagamento.CodicePtr(), 16) : "",
-             d.conPagamento ? Testo(d.pagamento.DescrizionePtr(), 30) : "", Testo(d.banca.CABPtr(), 5),
-             Testo(d.banca.ABIPtr(), 5), Testo(d.banca.DescrizionePtr(), 40), Testo(d.banca.AgenziaPtr(), 40)});
+             d.conPagamento ? win::FieldText(d.pagamento.CodicePtr(), 16) : "",
+             d.conPagamento ? win::FieldText(d.pagamento.DescrizionePtr(), 30) : "", d.banca.CAB(),
+             d.banca.ABI(), win::FieldText(d.banca.DescrizionePtr(), 40), d.banca.Agenzia()});
     for (const tag_FIL& fil : Filiali(r.Numero()))
-      f.Celle({Testo(fil.PartitaIVAPtr(), 11), Testo(fil.CodiceFiscalePtr(), 16), Testo(fil.PartitaIVAEsteraPtr(), 16),
-               Format("%-.*s %-.*s", 40, fil.DescrizionePtr(), 40, fil.DesAggPtr()), Testo(fil.IndirizzoPtr(), 40),
-               Testo(fil.CAPPtr(), 5), Testo(fil.CittaPtr(), 38), Testo(fil.ProvinciaPtr(), 2),
-               Testo(fil.NazionePtr(), 3), fil.FatturaSuDestinazione() == 'S' ? "S" : "N",
+      f.Celle({fil.PartitaIVA(), fil.CodiceFiscale(), fil.PartitaIVAEstera(),
+               Format("%-.*s %-.*s", 40, fil.DescrizionePtr(), 40, fil.DesAggPtr()), fil.Indirizzo(),
+               fil.CAP(), win::FieldText(fil.CittaPtr(), 38), fil.Provincia(),
+               fil.Nazione(), fil.FatturaSuDestinazione() == 'S' ? "S" : "N",
                Format("%d", fil.Raggruppamento())});
     f.FineRiga();
   }

@@ -73,7 +73,7 @@ void AggiungiRiga(CReportList* lista, const tag_RegIVA& reg, double aliquota, bo
   lista->SetItemText(row, 7, ImportoRigheRegistro(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
   lista->SetItemText(row, 8, aliquota == 0 ? "  " : Format("%2.0lf", aliquota));
   lista->SetItemText(row, 9, r.Esenzione() == 0 ? "  " : Format("%2d", r.Esenzione()));
-  lista->SetItemText(row, 10, std::string(r.CausaleIVAPtr(), strnlen(r.CausaleIVAPtr(), 12)));
+  lista->SetItemText(row, 10, r.CausaleIVA());
   if (r.Esenzione() != 0) lista->SetItemText(row, 11, NomeEsenzione(esenzioni, r.Esenzione()));
   const int s = Segno(r, split);
   if (s >= 0) lista->SetItemText(row, 12, kSegniListaRegistro[s]);

@@ -22,6 +22,7 @@
 #include "Cp1252.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "FieldText.h"
 #include "FileChoosers.h"
 #include "Format.h"
 #include "MessageBox.h"
@@ -30,7 +31,6 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-using orv::vat::Testo;
 
 namespace {
 constexpr int kRigaStampaPianoDeiConti = 34;
@@ -103,7 +103,7 @@ int CStampaPianoDeiConti::PreparaDati() {
     barra->setRange(0, static_cast<int>(std::max(1L, gBtFile.GetRecordCount(&gPB[PB_PDC], 6 + m_nOrdine))));
   const bool ok = LeggiPianoDeiConti(m_nSelezione, m_nOrdine, m_Righe, [&](long letti, const tag_RecAna& r) {
     SetDlgItemText(kContatore, win::Format("%ld", letti));
-    SetDlgItemText(kLetto, Testo(r.RagioneSocialePtr(), 40));
+    SetDlgItemText(kLetto, r.RagioneSociale());
     if (barra) {
       barra->setValue(static_cast<int>(std::min<long>(letti, barra->maximum())));
       barra->repaint();
@@ -156,8 +156,8 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         testo(110, y, NomeClasseMastro(r));
       }
       testo(500, y, win::Format("%ld", static_cast<long>(r.Numero())), 2);
-      testo(550, y, Testo(r.CodicePtr(), 15));
-      testo(800, y, Testo(r.RagioneSocialePtr(), 40));
+      testo(550, y, win::FieldText(r.CodicePtr(), 15));
+      testo(800, y, r.RagioneSociale());
       if (mastro) normale();
     }
     return;
@@ -178,9 +178,9 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     Cella(100, y, 2000, y + (mastro ? kRigaStampaPianoDeiConti : 2 * kRigaStampaPianoDeiConti), "", 0);
     if (mastro) grassetto();
     testo(200, y, win::Format("%ld", static_cast<long>(r.Numero())), 2);
-    testo(300, y, Testo(r.CodicePtr(), 15));
-    testo(600, y, Testo(r.RagioneSocialePtr(), 40));
-    testo(1300, y, Testo(r.DesAggPtr(), 40));
+    testo(300, y, win::FieldText(r.CodicePtr(), 15));
+    testo(600, y, r.RagioneSociale());
+    testo(1300, y, win::FieldText(r.DesAggPtr(), 40));
     y += kRigaStampaPianoDeiConti;
     if (mastro) {
       normale();
@@ -192,7 +192,7 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (!IsNullField(r.CodiceFiscalePtr(), 16))
       testo(300, y, win::Format("%s %-.*s", IsValidCodiceFiscalePerTipo(r.CodiceFiscalePtr(), 16) ? "  " : "**", 16,
                                 r.CodiceFiscalePtr()));
-    testo(600, y, Testo(r.IndirizzoPtr(), 40));
+    testo(600, y, r.Indirizzo());
     std::string citta;
     anagrafica.GetCittaAnagrafica(citta, &r);
     testo(1300, y, citta);

@@ -30,7 +30,6 @@ namespace {
 
 std::string ImportoStampaRegistriIVA(double v, int larghezza = 15) { return FormatNumberStr(v, larghezza, 2, 0); }
 std::string Aliquota(double v) { return v == 0 ? "  " : Format("%2.0lf", v); }
-std::string TestoStampaRegistriIVA(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
 using orv::vat::Identificativo;
 using orv::vat::Segno;
@@ -165,7 +164,7 @@ void CStampaRegistriIVA::FineElaborazione(bool completa) {
   if (!completa) return;
   for (const tag_TipIVA_T& e : m_Registro.riepilogo) {
     const int row = m_pRiepilogo->InsertItem(m_pRiepilogo->GetItemCount(), Aliquota(e.Aliquota()));
-    m_pRiepilogo->SetItemText(row, 1, TestoStampaRegistriIVA(e.CausaleIVAPtr(), 12));
+    m_pRiepilogo->SetItemText(row, 1, e.CausaleIVA());
     m_pRiepilogo->SetItemText(row, 2, Tipo(e));
     const double p = e.Indetraibile();
     const int col = p == 0 ? 3 : p == 100 ? 5 : p == 50 ? 7 : p == 60 ? 9 : -1;
@@ -410,7 +409,7 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     for (int i = 0; i + 1 < 12; ++i) Cella(colonne[i], y, colonne[i + 1], y + h * n, "", 0);
     for (const tag_TipIVA_T* e : aliquote) {
       DevOutDrawText(110, y, 190, y + h, Format("%2.0lf", e->Aliquota()).c_str(), 0, DT_CENTER | DT_SINGLELINE, 0);
-      DevOutDrawText(210, y, 390, y + h, TestoStampaRegistriIVA(e->CausaleIVAPtr(), 12).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+      DevOutDrawText(210, y, 390, y + h, e->CausaleIVA().c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
       const std::string tipo = Tipo(*e);
       if (!tipo.empty()) DevOutDrawText(410, y, 490, y + h, tipo.c_str(), 0, DT_CENTER | DT_SINGLELINE, 0);
       const double p = e->Indetraibile();

@@ -11,6 +11,7 @@
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
+#include "FieldText.h"
 #include "FileChoosers.h"
 #include "Format.h"
 #include "MessageBox.h"
@@ -24,7 +25,6 @@
 using orv::vat::F;
 using orv::vat::Importo;
 using orv::vat::ImportoStampa;
-using orv::vat::Testo;
 using win::Utf8ToCp1252;
 
 namespace {
@@ -145,17 +145,17 @@ void CStampaRendiconto::FineElaborazione(bool completa) {
     }
     if (r.Tipo != RR_SENZA_MASTRO) {
       m_pLista->SetItemText(row, 0, win::Format("%ld", static_cast<long>(r.Record.Numero())));
-      m_pLista->SetItemText(row, 1, Testo(r.Record.CodicePtr(), 15));
+      m_pLista->SetItemText(row, 1, win::FieldText(r.Record.CodicePtr(), 15));
     }
-    m_pLista->SetItemText(row, 2, Testo(r.Record.RagioneSocialePtr(), 40));
+    m_pLista->SetItemText(row, 2, r.Record.RagioneSociale());
     if (r.MostraImporti) importi(row, r);
   }
   MostraTotali();
   if (!completa || m_Esito.nonClassificati.empty()) return;
   std::string testo = "Attenzione: questi mastri non hanno il tipo mastro e sono considerati Economici:\n";
   for (const tag_RecAna& m : m_Esito.nonClassificati)
-    testo += win::Format("%ld %s %s\n", static_cast<long>(m.Numero()), Testo(m.CodicePtr(), 15).c_str(),
-                         Testo(m.RagioneSocialePtr(), 40).c_str());
+    testo += win::Format("%ld %s %s\n", static_cast<long>(m.Numero()), win::FieldText(m.CodicePtr(), 15).c_str(),
+                         m.RagioneSociale().c_str());
   testo += "Indicare il tipo mastro nell'archivio anagrafica.";
   win::AfxMessageBox(testo, win::MB_OK | win::MB_ICONEXCLAMATION);
 }
@@ -195,9 +195,9 @@ void CStampaRendiconto::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (r.MostraTesto) {
       if (r.Tipo != RR_SENZA_MASTRO) {
         DevOutText(200, y, win::Format("%d", r.Record.Numero()).c_str(), 0, 2, 0);
-        DevOutText(350, y, Testo(r.Record.CodicePtr(), 15).c_str(), 0, 0, 0);
+        DevOutText(350, y, win::FieldText(r.Record.CodicePtr(), 15).c_str(), 0, 0, 0);
       }
-      DevOutText(600, y, Testo(r.Record.RagioneSocialePtr(), 40).c_str(), 0, 0, 0);
+      DevOutText(600, y, r.Record.RagioneSociale().c_str(), 0, 0, 0);
     }
     if (r.MostraImporti) {
       DevOutText(1590, y, ImportoStampa(r.Costi).c_str(), 0, 2, 0);
@@ -261,7 +261,7 @@ int CStampaRendiconto::EsportaExcel(const std::string& path) {
     const char* num = r.Grassetto ? "NumBold" : "NumNorm";
     if (st == 0) st = x.BeginRow();
     std::string testo = " ";
-    if (r.Tipo == RR_SENZA_MASTRO) testo = Testo(r.Record.RagioneSocialePtr(), 40);
+    if (r.Tipo == RR_SENZA_MASTRO) testo = r.Record.RagioneSociale();
     else if (r.MostraTesto)
       testo = win::Format("%d - %-.*s - %-.*s", r.Record.Numero(), 15, r.Record.CodicePtr(), 40,
                           r.Record.RagioneSocialePtr());

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <locale.h>
 
+#include "FieldText.h"
 #include "ZEFUtil.h"
 
 namespace {
@@ -17,14 +18,14 @@ locale_t CLocale() {
   return c;
 }
 
-// The first length characters of a field, up to a zero byte.
-std::string FieldText(const char* text, int length) {
-  if (!text || length <= 0) return std::string();
-  return std::string(text, strnlen(text, static_cast<size_t>(length)));
+// The first length characters of a field, up to a zero byte; nothing for a
+// length of 0 or less.
+std::string TextOfLength(const char* text, int length) {
+  return length > 0 ? win::FieldText(text, static_cast<size_t>(length)) : std::string();
 }
 
 int32_t ReadInt(const char* text, int length) {
-  const std::string s = FieldText(text, length);
+  const std::string s = TextOfLength(text, length);
   long long v = strtoll_l(s.c_str(), nullptr, 10, CLocale());
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
@@ -112,7 +113,7 @@ int CZEFUtil::AtoI_l(const char* text, int length) const { return ReadInt(text, 
 int32_t CZEFUtil::AtoL_l(const char* text, int length) const { return ReadInt(text, length); }
 
 double CZEFUtil::AtoF_l(const char* text, int length) const {
-  std::string s = FieldText(text, length);
+  std::string s = TextOfLength(text, length);
   for (char& c : s) {
     if (c == ',') c = '.';
   }
@@ -148,7 +149,7 @@ char* CZEFUtil::AlignStr(char* text, int width, int code) const {
   const size_t w = static_cast<size_t>(width);
   const size_t len = strnlen(text, w);
   if (len > 0) RemoveTrailingBlanks(text, static_cast<int>(len));
-  const std::string aligned = AlignText(std::string(text, strnlen(text, len)), w, code);
+  const std::string aligned = AlignText(win::FieldText(text, len), w, code);
   if (code >= 0 && code <= 2) std::memcpy(text, aligned.data(), w);
   else if (code == 3) std::memcpy(text, aligned.c_str(), aligned.size() + 1);
   return text;

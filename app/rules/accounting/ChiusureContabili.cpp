@@ -53,8 +53,6 @@ bool LeggiCausaleChiusure(const char* codice, tag_CCO* c) {
   return gBtFile.GetEqualRec(&gPB[PB_CCO], c, key, 0, nullptr, 1) == 0;
 }
 
-std::string CodiceChiusure(const char* p) { return std::string(p, strnlen(p, 12)); }
-
 // The balance of an account over the twelve months of the year, each
 // total rounded to five decimals, and the sum rounded again.
 double SaldoConto(const tag_RecAna& a) {
@@ -134,10 +132,10 @@ std::vector<std::string> ControllaParametri(const ParametriChiusura& p, bool ape
   if (IsNullField(p.causale.CodicePtr(), 12))
     out.push_back("Causale: manca il codice.");
   else if (!LeggiCausaleChiusure(p.causale.CodicePtr(), &c))
-    out.push_back(win::Format("Causale: la causale %s non esiste.", CodiceChiusure(p.causale.CodicePtr()).c_str()));
+    out.push_back(win::Format("Causale: la causale %s non esiste.", p.causale.Codice().c_str()));
   else if (c.RegistroIVAAcquisti() || c.RegistroIVAVendite() || c.RegistroCorrispettivi() || c.QuintoFlag())
     out.push_back(win::Format("Causale: la causale %s \xE8 di un registro IVA.",
-                              CodiceChiusure(p.causale.CodicePtr()).c_str()));
+                              p.causale.Codice().c_str()));
   const double inizio = gUtil.SecondsFromYMD(gEsercizio, 1, 1), fine = gUtil.SecondsFromYMD(gEsercizio, 12, 31);
   if (p.dataRegistrazione <= 0)
     out.push_back("Data di Registrazione: manca.");

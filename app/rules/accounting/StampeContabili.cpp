@@ -11,6 +11,7 @@
 #include "CommonRoutines.h"
 #include "DataFiles.h"
 #include "DataGlobals.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "LetturaMovimenti.h"
 #include "ZEFBtFile.h"
@@ -22,8 +23,6 @@ namespace orv::accounting {
 
 namespace {
 
-std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
-
 // Silent reads (the journal may run off the UI thread): a record that is
 // missing or unreadable leaves its text empty.
 std::string NomeConto(int32_t numero) {
@@ -32,7 +31,7 @@ std::string NomeConto(int32_t numero) {
   std::memcpy(k, &numero, 4);
   tag_RecAna a;
   if (gBtFile.GetEqualRec(&gPB[PB_PDC], &a, k, 0, nullptr, 1) != 0) return {};
-  return Testo(a.RagioneSocialePtr(), 40);
+  return a.RagioneSociale();
 }
 
 std::string DescrizioneCausale(const char* codice) {
@@ -40,7 +39,7 @@ std::string DescrizioneCausale(const char* codice) {
   std::memcpy(k, codice, 12);
   tag_CCO c;
   if (gBtFile.GetEqualRec(&gPB[PB_CCO], &c, k, 0, nullptr, 1) != 0) return {};
-  return Testo(c.DescrizionePtr(), 32);
+  return win::FieldText(c.DescrizionePtr(), 32);
 }
 
 // One line from the first row of a pair and the account of the second
@@ -238,7 +237,6 @@ int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daDat
                              const std::string& path) {
   CXmlDocument doc;
   if (BeginReportDocument(doc, "ElencoMovimentiContabili") != S_OK) return 0;
-  auto testo = [](const char* p, size_t n) { return std::string(p, strnlen(p, n)); };
   auto compatto = [](double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); };
   bool ok = doc.AddElement(nullptr, "Periodo",
                            win::Format("Dal %s al %s", gUtil.Format10D(daData).c_str(),
@@ -248,8 +246,8 @@ int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daDat
     ok = ok && doc.AddElement(&conto, "Conto") == S_OK;
     ok = ok && doc.AddElement(nullptr, "Num", win::Format("%ld", static_cast<long>(c.conto.Numero())).c_str(),
                               NODE_ELEMENT, conto) == S_OK;
-    ok = ok && doc.AddElement(nullptr, "Cod", testo(c.conto.CodicePtr(), 15).c_str(), NODE_ELEMENT, conto) == S_OK;
-    ok = ok && doc.AddElement(nullptr, "Des", testo(c.conto.RagioneSocialePtr(), 40).c_str(), NODE_ELEMENT, conto) ==
+    ok = ok && doc.AddElement(nullptr, "Cod", win::FieldText(c.conto.CodicePtr(), 15).c_str(), NODE_ELEMENT, conto) == S_OK;
+    ok = ok && doc.AddElement(nullptr, "Des", c.conto.RagioneSociale().c_str(), NODE_ELEMENT, conto) ==
                    S_OK;
     for (const RigaEstratto& r : c.righe) {
       const tag_MovCon& m = r.movimento;
@@ -263,14 +261,14 @@ int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daDat
       figlio("NRif", win::Format("%d", m.Riferimento()));
       figlio("CauC", IsNullField(r.causale.CodicePtr(), 12)
                          ? std::string(" ")
-                         : win::Format("%-.*s %-.*s", 12, testo(r.causale.CodicePtr(), 12).c_str(), 32,
-                                       testo(r.causale.DescrizionePtr(), 32).c_str()));
+                         : win::Format("%-.*s %-.*s", 12, win::FieldText(r.causale.CodicePtr(), 12).c_str(), 32,
+                                       win::FieldText(r.causale.DescrizionePtr(), 32).c_str()));
       figlio("DDoc", m.Documento());
       figlio("DDes", m.Descrizione());
       if (m.Contropartita() != 0) {
         figlio("NAna", win::Format("%ld", static_cast<long>(r.contropartita.Numero())));
-        figlio("CAna", testo(r.contropartita.CodicePtr(), 15));
-        figlio("DAna", testo(r.contropartita.RagioneSocialePtr(), 40));
+        figlio("CAna", win::FieldText(r.contropartita.CodicePtr(), 15));
+        figlio("DAna", r.contropartita.RagioneSociale());
       }
       if (m.DareAvere() == 'D') figlio("ImpD", compatto(m.ImportoDare()));
       if (m.DareAvere() == 'A') figlio("ImpA", compatto(m.ImportoAvere()));
@@ -323,7 +321,6 @@ int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, doub
   CXmlDocument doc;
   if (BeginReportDocument(doc, "StampaMovCon") != S_OK) return 0;
   if (parziale) MarkReportPartial(doc);
-  auto testo = [](const char* p, size_t n) { return std::string(p, strnlen(p, n)); };
   auto compatto = [](double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); };
   bool ok = doc.AddElement(nullptr, "Periodo",
                            win::Format("Dal %s al %s", gUtil.Format10D(daData).c_str(),
@@ -345,8 +342,8 @@ int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, doub
       figlio("DatD", gUtil.Format10D(r.DataDocumento()));
       figlio("CauC", IsNullField(x.causale.CodicePtr(), 12)
                          ? std::string(" ")
-                         : win::Format("%-.*s %-.*s", 12, testo(x.causale.CodicePtr(), 12).c_str(), 32,
-                                       testo(x.causale.DescrizionePtr(), 32).c_str()));
+                         : win::Format("%-.*s %-.*s", 12, win::FieldText(x.causale.CodicePtr(), 12).c_str(), 32,
+                                       win::FieldText(x.causale.DescrizionePtr(), 32).c_str()));
       if (r.DareAvere() == 'D') figlio("ImpD", compatto(r.ImportoDare()));
       if (r.DareAvere() == 'A') figlio("ImpA", compatto(r.ImportoAvere()));
       figlio("ImpS", compatto(gMath.AdjustDouble(r.ImportoDare() - r.ImportoAvere())));
@@ -354,8 +351,8 @@ int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, doub
       figlio("DDes", r.Descrizione());
       if (x.conto.Numero() != 0) {
         figlio("NAna", win::Format("%ld", static_cast<long>(x.conto.Numero())));
-        figlio("CAna", testo(x.conto.CodicePtr(), 15));
-        figlio("DAna", testo(x.conto.RagioneSocialePtr(), 40));
+        figlio("CAna", win::FieldText(x.conto.CodicePtr(), 15));
+        figlio("DAna", x.conto.RagioneSociale());
       }
     }
   }

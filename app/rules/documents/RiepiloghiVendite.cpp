@@ -24,9 +24,6 @@ void CopiaRiepiloghi(char (&campo)[N], const char* testo) {
   std::memcpy(campo, testo, N);
 }
 
-// The code of a fixed-width identifier field as a terminated text.
-std::string CampoRiepiloghiVendite(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
-
 }  // namespace
 
 void MostraAvvisi(const std::vector<AvvisoRiepilogo>& avvisi) {
@@ -66,8 +63,8 @@ void RiepilogoIVAGenerale::Aggiungi(const tag_RiepIVA& documento) {
 bool AmmessoDallaRegola(const tag_RecAna& cliente, const SelezioneRiepilogoFatture& sel) {
   if (sel.regola == REGOLA_TUTTI) return true;
   CCodiceFiscale cf;
-  const std::string codice = CampoRiepiloghiVendite(cliente.CodiceFiscalePtr(), 16);
-  const std::string piva = CampoRiepiloghiVendite(cliente.PartitaIVAPtr(), 11);
+  const std::string codice = cliente.CodiceFiscale();
+  const std::string piva = cliente.PartitaIVA();
   const bool cfMancante = IsBlankField(cliente.CodiceFiscalePtr(), 16) != 0;
   const bool pivaMancante = IsBlankField(cliente.PartitaIVAPtr(), 11) != 0;
   const int esitoCF = cfMancante ? 0 : cf.Check(codice.c_str());

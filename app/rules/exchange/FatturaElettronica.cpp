@@ -18,6 +18,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "ElementoIva.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "Identificativi.h"
 #include "ZEFBtFile.h"
@@ -99,9 +100,6 @@ bool Tutti(const std::string& s, F classe) {
   return std::all_of(s.begin(), s.end(), [&](char c) { return classe(static_cast<unsigned char>(c)) != 0; });
 }
 bool Alfanumerico(const std::string& s) { return !s.empty() && Tutti(s, [](int c) { return std::isupper(c) || std::isdigit(c); }); }
-
-// Field text of a record: up to its first zero byte and its width.
-std::string Campo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
 bool EmailValida(const std::string& s) {
   const auto at = s.find('@');
@@ -274,13 +272,13 @@ class Costruttore {
     const tag_RecAna& a = d_.cliente;
     if (a.Numero() == 0) Rifiuta("cliente non trovato");
     Soggetto& s = f_.cessionario;
-    const std::string naz = Campo(a.NazionePtr(), 3);
+    const std::string naz = a.Nazione();
     const std::string paese = PaeseIso(naz);
     if (paese.empty()) Rifiuta(win::Format("nazione del cliente (%s) sconosciuta", Pulisci(naz, true).c_str()));
     // Codes as typed, accents kept so that the check refuses them.
-    const std::string piva = NormalizzaPartitaIVA(Campo(a.PartitaIVAPtr(), 11));
-    std::string estera = Upper(SenzaBlank(Pulisci(Campo(a.PartitaIVAEsteraPtr(), 16), true)));
-    const std::string cf = NormalizzaCodice(Campo(a.CodiceFiscalePtr(), 16));
+    const std::string piva = NormalizzaPartitaIVA(a.PartitaIVA());
+    std::string estera = Upper(SenzaBlank(Pulisci(a.PartitaIVAEstera(), true)));
+    const std::string cf = NormalizzaCodice(a.CodiceFiscale());
     if (paese == "IT") {
       if (!piva.empty()) {
         if (!PartitaIVAValida(piva)) Rifiuta(win::Format("partita IVA del cliente (%s) errata", piva.c_str()));
@@ -301,13 +299,13 @@ class Costruttore {
       s.idPaese = paese;
       s.idCodice = estera;
     }
-    const std::string nome = Pulisci(Campo(a.RagioneSocialePtr(), 40), false);
+    const std::string nome = Pulisci(a.RagioneSociale(), false);
     if (nome.empty()) Rifiuta("ragione sociale del cliente mancante");
     const auto blank = nome.find(' ');
     if (paese == "IT" && cf.size() == 16 && IsCodiceFiscale(cf.c_str()) && blank != std::string::npos) {
       // Split where the code's surname and first-name letters say; at the
       // first blank when no split matches.
-      const std::string testo = Pulisci(Campo(a.RagioneSocialePtr(), 40), true);
+      const std::string testo = Pulisci(a.RagioneSociale(), true);
       size_t taglio = blank, tagliaTesto = std::string::npos;
       for (size_t k = testo.find(' '); k != std::string::npos; k = testo.find(' ', k + 1))
         if (LettereCodice(testo.substr(0, k), false) == cf.substr(0, 3) &&
@@ -327,13 +325,13 @@ class Costruttore {
     } else {
       s.denominazione = nome;
     }
-    Sede(&s, Campo(a.IndirizzoPtr(), 40), Campo(a.CAPPtr(), 5), Campo(a.CittaPtr(), 38), Campo(a.ProvinciaPtr(), 2),
+    Sede(&s, a.Indirizzo(), a.CAP(), win::FieldText(a.CittaPtr(), 38), a.Provincia(),
          paese, "del cliente");
 
     const bool pa = (a.Flags() & ANA_CLIENTE_PA) != 0;
     f_.formato = pa ? "FPA12" : "FPR12";
-    const std::string codice = Upper(SenzaBlank(Pulisci(Campo(d_.note.CodiceDestinatarioPtr(), 7), true)));
-    const std::string pec = Pulisci(Campo(d_.note.PECDestinatarioPtr(), 256), true);
+    const std::string codice = Upper(SenzaBlank(Pulisci(d_.note.CodiceDestinatario(), true)));
+    const std::string pec = Pulisci(d_.note.PECDestinatario(), true);
     if (pa) {
       if (codice.size() != 6 || !Alfanumerico(codice))
         Rifiuta("codice univoco ufficio (6 caratteri) del cliente P.A. mancante o errato");
@@ -376,10 +374,10 @@ class Costruttore {
 
     const bool pa = (d_.cliente.Flags() & ANA_CLIENTE_PA) || (flags & FDV_PA);
     if (pa) {
-      f_.idDocumento = Pulisci(Campo(h.IDDocumentoPtr(), 20), true);
-      f_.commessa = Pulisci(Campo(h.CodiceCommessaPtr(), 100), false);
-      f_.cup = Upper(Pulisci(Campo(h.CodiceCUPPtr(), 15), true));
-      f_.cig = Upper(Pulisci(Campo(h.CodiceCIGPtr(), 15), true));
+      f_.idDocumento = Pulisci(h.IDDocumento(), true);
+      f_.commessa = Pulisci(h.CodiceCommessa(), false);
+      f_.cup = Upper(Pulisci(h.CodiceCUP(), true));
+      f_.cig = Upper(Pulisci(h.CodiceCIG(), true));
       if (f_.idDocumento.empty() && !(f_.commessa.empty() && f_.cup.empty() && f_.cig.empty()))
         Rifiuta("CIG, CUP o commessa senza il numero del documento d'acquisto (IdDocumento)");
       if (!f_.idDocumento.empty()) f_.dataOrdine = h.DataDocumento();
@@ -391,7 +389,7 @@ class Costruttore {
     } else if (flags & FDV_ACCONTO) {
       f_.tipoDocumento = "TD02";
     } else if (flags & FDV_AUTOFATTURA) {
-      const std::string piva = SenzaBlank(Pulisci(Campo(d_.cliente.PartitaIVAPtr(), 11), true));
+      const std::string piva = SenzaBlank(Pulisci(d_.cliente.PartitaIVA(), true));
       if (piva.empty() || piva != f_.cedente.idCodice)
         Rifiuta("autofattura (TD27) con un cliente diverso dall'azienda");
       f_.tipoDocumento = "TD27";
@@ -435,7 +433,7 @@ class Costruttore {
       const tag_DFV& r = d_.righe[i].riga;
       const int numero = static_cast<int>(i) + 1;
       DdtTesto rif;
-      if (RiferimentoDdt(Campo(r.DescrizionePtr(), 180), &rif)) {
+      if (RiferimentoDdt(win::FieldText(r.DescrizionePtr(), 180), &rif)) {
         corrente = nullptr;
         const double data = DataDaTesto8(rif.data);
         const std::string n = Pulisci(rif.numero, true);
@@ -459,7 +457,7 @@ class Costruttore {
   static bool Testo(const RigaRaccolta& r) { return r.riga.Prezzo() == 0 && r.riga.Quantita() == 0; }
 
   std::string NaturaDi(const RigaRaccolta& r, int numero) const {
-    std::string n = Upper(SenzaBlank(Pulisci(Campo(r.causale.NaturaPtr(), 12), true)));
+    std::string n = Upper(SenzaBlank(Pulisci(r.causale.Natura(), true)));
     if (!r.haCausale || n.empty()) Rifiuta(win::Format("riga %d: aliquota 0 senza natura IVA", numero));
     if (!NaturaAmmessa(n)) Rifiuta(win::Format("riga %d: natura IVA %s non ammessa", numero, n.c_str()));
     return n;
@@ -484,10 +482,10 @@ class Costruttore {
       const tag_DFV& r = rr.riga;
       Linea l;
       l.numero = static_cast<int>(i) + 1;
-      l.codiceArticolo = Pulisci(Campo(r.CodiceArticoloPtr(), 20), false);
-      l.descrizione = Pulisci(Campo(r.DescrizionePtr(), 180), false);
+      l.codiceArticolo = Pulisci(r.CodiceArticolo(), false);
+      l.descrizione = Pulisci(win::FieldText(r.DescrizionePtr(), 180), false);
       if (l.descrizione.empty()) l.descrizione = vuota.empty() ? " " : vuota;
-      l.unitaMisura = Pulisci(Campo(r.UMPtr(), 2), true);
+      l.unitaMisura = Pulisci(r.UM(), true);
       const RigaRaccolta& base = Testo(rr) ? *primaVera : rr;
       const int numeroBase = Testo(rr) ? numeroPrima : l.numero;
       l.aliquota = std::round(gMath.AdjustDouble(base.riga.AliquotaIVA()) * 100) / 100;
@@ -506,7 +504,7 @@ class Costruttore {
         // The discounts the document rules applied to the line: its own, the
         // header's unless its description starts with '*', the cash
         // discount unless with "**"; none on a line of a negative article.
-        const std::string des = Campo(r.DescrizionePtr(), 180);
+        const std::string des = win::FieldText(r.DescrizionePtr(), 180);
         const bool noTestata = !des.empty() && des[0] == '*', noFinale = des.size() > 1 && des[1] == '*';
         if (r.Articolo() >= 0) {
           Aggiungi(&l.sconti, r.Aumento(), true);
@@ -527,17 +525,17 @@ class Costruttore {
         // register rows and summaries are made of the same amounts.
         l.prezzoTotale = Centesimi(r.Importo() * segno_);
         if (rr.haCausale && !IsNullField(rr.causale.XmlTipoDatoPtr(), 10)) {
-          l.tipoDato = Pulisci(Campo(rr.causale.XmlTipoDatoPtr(), 10), true);
-          const std::string causale = Pulisci(Campo(rr.causale.CodicePtr(), 12), true);
+          l.tipoDato = Pulisci(rr.causale.XmlTipoDato(), true);
+          const std::string causale = Pulisci(win::FieldText(rr.causale.CodicePtr(), 12), true);
           // The document number is a text (a protocol with a dash, 17
           // digits): never read as a number.
-          l.riferimentoTesto = Pulisci(Campo(rr.causale.XmlTestoPtr(), 60), false);
-          const std::string numero = Pulisci(Campo(rr.causale.XmlNumeroPtr(), 30), false);
+          l.riferimentoTesto = Pulisci(rr.causale.XmlTesto(), false);
+          const std::string numero = Pulisci(rr.causale.XmlNumero(), false);
           if (!numero.empty()) l.riferimentoTesto = l.riferimentoTesto.empty() ? numero : l.riferimentoTesto + " " + numero;
           if (Caratteri(l.riferimentoTesto) > 60)
             Rifiuta(win::Format("riga %d: testo e numero della causale IVA %s oltre 60 caratteri", l.numero,
                                 causale.c_str()));
-          const std::string data = Pulisci(Campo(rr.causale.XmlDataPtr(), 10), true);
+          const std::string data = Pulisci(rr.causale.XmlData(), true);
           l.riferimentoData = DataIso(data);
           if (!data.empty() && l.riferimentoData.empty())
             Rifiuta(win::Format("riga %d: data della causale IVA %s (%s) errata", l.numero, causale.c_str(),
@@ -587,16 +585,16 @@ class Costruttore {
       r.imposta = orv::vat::IvaDi(r.imponibile, r.aliquota);
       if (split && r.aliquota > 0) r.esigibilita = "S";
       if (r.esenzione >= 1 && r.esenzione <= tag_TabESE1::kEntries)
-        r.riferimentoNormativo = Pulisci(Campo(c_.esenzioni.NomePtr(r.esenzione - 1), 20), false);
+        r.riferimentoNormativo = Pulisci(win::FieldText(c_.esenzioni.NomePtr(r.esenzione - 1), 20), false);
       if (f_.tipoDocumento == "TD04" && (r.imponibile < 0 || r.imposta < 0))
         Rifiuta("nota di credito con importi di segno opposto");
     }
   }
 
   void Pagamenti() {
-    const std::string banca = Pulisci(Campo(d_.banca.DescrizionePtr(), 40), false);
+    const std::string banca = Pulisci(win::FieldText(d_.banca.DescrizionePtr(), 40), false);
     std::string iban;
-    const std::string ibanCampo = Campo(d_.contoPagamento.IBANPtr(), 32);
+    const std::string ibanCampo = d_.contoPagamento.IBAN();
     if (!IsBlankField(ibanCampo.c_str(), static_cast<int>(ibanCampo.size()))) {
       iban = IbanValido(ibanCampo);
       if (iban.empty()) Rifiuta(win::Format("IBAN %s errato", Pulisci(ibanCampo, true).c_str()));

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Btrieve.h"
+#include "FieldText.h"
 #include "Identificativi.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -58,7 +59,7 @@ std::string Citta(const char* cap, const char* citta, const char* provincia) {
 // The nation line: empty for a blank code or the company's own nation.
 std::string Nazione(const char* sigla, int avvisa) {
   if (IsBlankField(sigla, 3)) return std::string();
-  std::string codice(sigla, strnlen(sigla, 3));
+  std::string codice = win::FieldText(sigla, 3);
   if (codice == gNazioneAzienda.substr(0, 3)) return std::string();
   std::string nome;
   tag_TabNAZI tab;
@@ -71,7 +72,7 @@ std::string Nazione(const char* sigla, int avvisa) {
     }
     if (!trovata && avvisa)
       AfxMessageBox(Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp,
-                           std::string(sigla, strnlen(sigla, 3)).c_str()),
+                           win::FieldText(sigla, 3).c_str()),
                     MB_OK | MB_ICONEXCLAMATION);
   }
   return Format("%-.*s - %-.*s", 3, sigla, 25, nome.c_str());

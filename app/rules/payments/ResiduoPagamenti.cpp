@@ -12,6 +12,7 @@
 #include "CommonTabelle.h"
 #include "DataGlobals.h"
 #include "DataFiles.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
@@ -25,8 +26,6 @@ namespace orv::payments {
 
 namespace {
 
-std::string Testo(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
-
 struct Cliente {
   int32_t zona = 0;
   std::string nomeZona;
@@ -37,8 +36,8 @@ struct Cliente {
 Cliente DaAnagrafica(const tag_RecAna& a) {
   Cliente c;
   c.numero = a.Numero();
-  c.codice = Testo(a.CodicePtr(), 15);
-  c.nome = Testo(a.RagioneSocialePtr(), 40);
+  c.codice = win::FieldText(a.CodicePtr(), 15);
+  c.nome = a.RagioneSociale();
   // The invoicing data as stored: none is created for a report.
   tag_DFC d;
   d.SetNumeroAnagrafica(a.Numero());
@@ -48,7 +47,7 @@ Cliente DaAnagrafica(const tag_RecAna& a) {
   } else {
     char nome[21] = {};
     CCommonTabelle().CheckZonaGeografica(c.zona, nome, 1);
-    c.nomeZona = Testo(nome, 20);
+    c.nomeZona = win::FieldText(nome, 20);
   }
   return c;
 }
@@ -143,7 +142,7 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
         RigaResiduo x = r;
         x.importoFattura = 0;
         x.dataPagamento = p.DataPagamento();
-        x.descrizione = Testo(p.DescrizionePtr(), 40);
+        x.descrizione = win::FieldText(p.DescrizionePtr(), 40);
         x.importoPagamento = p.Importo();
         righe->push_back(x);
       }
@@ -223,8 +222,8 @@ bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running
     r.totaleFattura = gMath.AdjustDouble(t.Totale());
     tag_RecAna a;
     if (gCommonRecord.CheckRecordAnagrafica(&a, 0, t.Cliente())) {
-      r.codice = Testo(a.CodicePtr(), 15);
-      r.nome = Testo(a.RagioneSocialePtr(), 40);
+      r.codice = win::FieldText(a.CodicePtr(), 15);
+      r.nome = a.RagioneSociale();
     }
     unsigned char kp[KEY_BUFFER_SIZE] = {};
     const double data = t.Data();
@@ -238,7 +237,7 @@ bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running
       if (dopoRecord) dopoRecord();
       if (sp != 0 || p.DataFattura() != data || p.NumeroFattura() != numero) break;
       r.dataPagamento = p.DataPagamento();
-      r.descrizione = Testo(p.DescrizionePtr(), 40);
+      r.descrizione = win::FieldText(p.DescrizionePtr(), 40);
       r.importo = p.Importo();
       righe->push_back(r);
       // Later payments show only their own data.
@@ -306,15 +305,15 @@ bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::at
     r.cliente = t.Cliente();
     tag_RecAna a;
     if (gCommonRecord.GetRecordAnagrafica(&a, 0, t.Cliente())) {
-      r.codice = Testo(a.CodicePtr(), 15);
-      r.nome = Testo(a.RagioneSocialePtr(), 40);
+      r.codice = win::FieldText(a.CodicePtr(), 15);
+      r.nome = a.RagioneSociale();
       // The invoicing data as stored: none is created for a report.
       tag_DFC d;
       d.SetNumeroAnagrafica(t.Cliente());
       if (gCommonRecord.CheckRecordAnaFat(&d) && d.Zona() > 0) {
         r.zona = d.Zona();
         // The zone table holds zones 1-99; another number has no name.
-        if (sel.zone && r.zona <= tag_TabZONE::kEntries) r.nomeZona = Testo(sel.zone->NomePtr(r.zona - 1), 20);
+        if (sel.zone && r.zona <= tag_TabZONE::kEntries) r.nomeZona = win::FieldText(sel.zone->NomePtr(r.zona - 1), 20);
       }
     }
     righe->push_back(r);

@@ -11,6 +11,7 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "ExportSink.h"
+#include "FieldText.h"
 #include "Format.h"
 #include "RecordsAnagrafica.h"
 #include "RegistroIva.h"
@@ -21,8 +22,6 @@
 namespace orv::vat {
 
 namespace {
-
-std::string CampoEstrazione(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
 std::string SenzaBlanchiFinali(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
@@ -38,10 +37,10 @@ bool LeggiCausaleEstrazione(int file, const char* codice, R* rec) {
 }
 
 void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon& r) {
-  f.nazione = SenzaBlanchiFinali(CampoEstrazione(a.NazionePtr(), 3));
-  f.partitaIVA = CampoEstrazione(a.PartitaIVAPtr(), 11);
-  f.codiceFiscale = CampoEstrazione(a.CodiceFiscalePtr(), 16);
-  const std::string nome = SenzaBlanchiFinali(CampoEstrazione(a.RagioneSocialePtr(), 40));
+  f.nazione = SenzaBlanchiFinali(a.Nazione());
+  f.partitaIVA = a.PartitaIVA();
+  f.codiceFiscale = a.CodiceFiscale();
+  const std::string nome = SenzaBlanchiFinali(a.RagioneSociale());
   if (IsCodiceFiscale(a.CodiceFiscalePtr(), 16)) {
     // A person: surname, then first name; a single word is the surname.
     const size_t b = nome.find(' ');
@@ -53,13 +52,13 @@ void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon
   } else {
     f.denominazione = nome;
   }
-  f.indirizzo = CampoEstrazione(a.IndirizzoPtr(), 40);
-  f.cap = CampoEstrazione(a.CAPPtr(), 5);
-  f.comune = CampoEstrazione(a.CittaPtr(), 38);
-  f.provincia = CampoEstrazione(a.ProvinciaPtr(), 2);
+  f.indirizzo = a.Indirizzo();
+  f.cap = a.CAP();
+  f.comune = win::FieldText(a.CittaPtr(), 38);
+  f.provincia = a.Provincia();
   f.nazioneSede = f.nazione.empty() ? "IT" : f.nazione;
   f.dataDocumento = r.DataDocumento();
-  f.numero = CampoEstrazione(r.DocumentoPtr(), 15);
+  f.numero = r.Documento();
   f.dataRegistrazione = r.DataRegistrazione();
   f.conto = r.Conto();
 }
@@ -68,7 +67,7 @@ void AggiungiGruppo(RecEstrazioneFatture& f, const tag_MovCon& r, int tipo, bool
   tag_CIV civ;
   std::string natura;
   if (LeggiCausaleEstrazione(PB_CIV, r.CausaleIVAPtr(), &civ))
-    natura = SenzaBlanchiFinali(CampoEstrazione(civ.NaturaPtr(), 12));
+    natura = SenzaBlanchiFinali(civ.Natura());
   const double aliquota = r.AliquotaIVA();
   const std::string esigibilita = split ? "S" : "";
   RecGruppoIVA* g = nullptr;
@@ -130,7 +129,7 @@ EsitoEstrazione EstraiFatture(int tipo, int da, int a, double limite,
       NuovaFattura(f, ana, r);
       tag_CCO cco;
       if (LeggiCausaleEstrazione(PB_CCO, r.CausalePtr(), &cco))
-        f.tipoDocumento = SenzaBlanchiFinali(CampoEstrazione(cco.TipoDocumentoPtr(), 4));
+        f.tipoDocumento = SenzaBlanchiFinali(cco.TipoDocumento());
       fatture.push_back(std::move(f));
     }
     RecEstrazioneFatture& f = fatture[i];

@@ -14,6 +14,7 @@
 #include "DatiContribuente.h"
 #include "DataGlobals.h"
 #include "ExportSink.h"
+#include "FieldText.h"
 #include "FixedRecordWriter.h"
 #include "Format.h"
 #include "Identificativi.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr size_t kLunghezzaSpesometro = 1797;
 constexpr double kMassimoNoveCifre = 999999999.0, kMassimoOttoCifre = 99999999.0;
 
-std::string CampoSpesometro(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
-
 bool NomeLetto(int32_t numero, tag_RecAna* a) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, &numero, 4);
@@ -42,26 +41,26 @@ RigaSpesometro Riga(const tag_MovCon& r, const tag_RecAna& a, bool letto) {
   RigaSpesometro x;
   x.dataDocumento = r.DataDocumento();
   x.dataRegistrazione = r.DataRegistrazione();
-  x.numero = CampoSpesometro(r.DocumentoPtr(), 15);
+  x.numero = r.Documento();
   x.conto = r.Conto();
   x.imponibile = r.Imponibile();
   x.iva = r.ImportoIVA();
   x.totale = gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA());
-  x.codice = CampoSpesometro(a.CodicePtr(), 15);
-  x.nome = CampoSpesometro(a.RagioneSocialePtr(), 40);
-  x.desAgg = CampoSpesometro(a.DesAggPtr(), 40);
-  x.citta = CampoSpesometro(a.CittaPtr(), 38);
-  x.provincia = CampoSpesometro(a.ProvinciaPtr(), 2);
-  x.codiceFiscale = CampoSpesometro(a.CodiceFiscalePtr(), 16);
-  x.partitaIVA = CampoSpesometro(a.PartitaIVAPtr(), 11);
-  x.partitaIVAEstera = CampoSpesometro(a.PartitaIVAEsteraPtr(), 16);
+  x.codice = win::FieldText(a.CodicePtr(), 15);
+  x.nome = a.RagioneSociale();
+  x.desAgg = win::FieldText(a.DesAggPtr(), 40);
+  x.citta = win::FieldText(a.CittaPtr(), 38);
+  x.provincia = a.Provincia();
+  x.codiceFiscale = a.CodiceFiscale();
+  x.partitaIVA = a.PartitaIVA();
+  x.partitaIVAEstera = a.PartitaIVAEstera();
   x.tipo = a.Tipo();
   x.ivaNonEsposta = r.Esenzione() != 0;
   x.senzaAnagrafica = !letto;
   return x;
 }
 
-std::string TestoDCIA(const char* p, size_t n) { return CampoSpesometro(p, n); }
+std::string TestoDCIA(const char* p, size_t n) { return win::FieldText(p, n); }
 
 // The unit amount of a field: rounded half away from zero.
 long long Unita(double v) { return std::llround(v); }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "Cp1252.h"
+#include "FieldText.h"
 
 using namespace win;
 
@@ -40,6 +41,19 @@ TEST(Cp1252, FieldStopsAtFirstZeroByteWithinLength) {
   EXPECT_EQ(Cp1252ToUtf8(full, 3), "abc");
   EXPECT_EQ(Cp1252ToQString(field, 8), QString::fromUtf8("Cafè"));
   EXPECT_EQ(Cp1252ToUtf8(nullptr, 4), "");
+}
+
+// The raw text of a field keeps its cp1252 bytes; an array gives its width.
+TEST(Cp1252, FieldTextStopsAtZeroByteOrWidth) {
+  const char field[8] = {'C', 'i', 't', 't', static_cast<char>(0xE0), 0, 'x', 'y'};
+  EXPECT_EQ(FieldText(field, 8), "Citt\xE0");
+  EXPECT_EQ(FieldText(field), "Citt\xE0");
+  EXPECT_EQ(FieldText(field, 3), "Cit");
+  EXPECT_EQ(FieldText(field, 0), "");
+  const char full[4] = {static_cast<char>(0x80), 'a', 'b', 'c'};  // no terminator
+  EXPECT_EQ(FieldText(full), "\x80" "abc");
+  EXPECT_EQ(Cp1252ToUtf8(FieldText(full).c_str(), 4), "€abc");
+  EXPECT_EQ(FieldText(nullptr, 4), "");
 }
 
 TEST(Cp1252, UnrepresentableAndInvalidBecomeReplacement) {
