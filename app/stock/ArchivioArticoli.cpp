@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Beep.h"
+#include "Btrieve.h"
 #include "Cerca.h"
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"
@@ -245,7 +246,7 @@ void CArchivioArticoli::BuildKey(unsigned char* keyBuffer) {
 
 int CArchivioArticoli::CheckRange(const unsigned char* rec) {
   if (m_nFiltro == 0) return 0;
-  return orv::ui::GetI16(rec, 37) != orv::ui::GetI16(SearchRecord(), 37) ? 9 : 0;
+  return orv::ui::GetI16(rec, 37) != orv::ui::GetI16(SearchRecord(), 37) ? B_END_OF_FILE : B_NO_ERROR;
 }
 
 void CArchivioArticoli::SetSearchFields(const unsigned char* rec) {

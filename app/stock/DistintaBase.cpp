@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "TastoF1.h"
 #include "CampiGriglia.h"
 #include "CommonCombo.h"
@@ -151,7 +152,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   OnMessage(WM_LIST_CHECKRANGE, [this](WPARAM, LPARAM) -> win::LRESULT {
     tag_DIB riga;
     std::memcpy(riga.bytes, m_pList->m_pRecordBuffer, 512);
-    return riga.Padre() != static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()) || riga.Cliente() != Cliente() ? 9 : 0;
+    return riga.Padre() != static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()) || riga.Cliente() != Cliente() ? B_END_OF_FILE : B_NO_ERROR;
   });
   OnMessage(WM_LIST_SKIPROW, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });
   OnMessage(WM_LIST_ROWCHANGED, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "TastoF1.h"
 #include "LongOperation.h"
@@ -492,11 +493,11 @@ void CEditArticolo::PrimoNumeroLibero() {
     unsigned char key[256] = {};
     std::memcpy(key, &n, 4);
     const int st = gBtFile.GetEqualKey(&gPB[PB_MAG], key, 0, nullptr, 1);
-    if (st == 0) {
+    if (st == B_NO_ERROR) {
       ++n;
       continue;
     }
-    if (st == 4) F(kNumeroEditArticolo)->SetEditValueLong(n);
+    if (st == B_KEY_VALUE_NOT_FOUND) F(kNumeroEditArticolo)->SetEditValueLong(n);
     else gBtFile.BtError(55, st, "Search NUM");
     break;
   }

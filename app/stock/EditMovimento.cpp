@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "TastoF1.h"
 #include "CommonCombo.h"
@@ -527,7 +528,7 @@ int CEditMovimentoDiMagazzino::ContaRighe() const {
     ++n;
     st = gBtFile.GetGraterKey(&gPB[PB_MMA], key, 0, nullptr, 1);
   }
-  return st == 0 || st == 9 ? n : 0;
+  return st == B_NO_ERROR || st == B_END_OF_FILE ? n : 0;
 }
 
 bool CEditMovimentoDiMagazzino::SganciaDocumenti(const tag_MMA& m) {
@@ -647,7 +648,7 @@ void CEditMovimentoDiMagazzino::Cancella() {
     ok = SganciaDocumenti(riga);
     if (ok) st = gBtFile.GetGreaterRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA");
   }
-  if (ok && st != 0 && st != 9) ok = false;
+  if (ok && st != B_NO_ERROR && st != B_END_OF_FILE) ok = false;
   if (ok) ok = CCommonMagazzino().DelMMA(&m, tutte ? 1 : 0) != 0;
   gBtFile.CloseTran(ok ? 0 : 1);
 }

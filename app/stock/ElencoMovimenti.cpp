@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonMaschere.h"
@@ -278,7 +279,7 @@ void CElencoMovimentiDiMagazzino::Elabora() {
   int st = gBtFile.GetGreaterRec(&gPB[PB_MMA], m.bytes, key, 2, "ElMo (1)");
   while (m_bRunning) {
     if (st != 0) {
-      finito = st == 9;
+      finito = st == B_END_OF_FILE;
       break;
     }
     ++m_nLetti;

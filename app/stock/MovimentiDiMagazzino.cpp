@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -200,7 +201,7 @@ int CMovimentiDiMagazzino::CheckRange(const unsigned char* rec) {
   if (!Selettivo()) return 0;
   const unsigned char* s = SearchRecord();
   const int off = m_nChiave == 1 ? 56 : m_nChiave == 2 ? 6 : 173;
-  return std::memcmp(rec + off, s + off, m_nChiave == 1 ? 4 : 8) != 0 ? 9 : 0;
+  return std::memcmp(rec + off, s + off, m_nChiave == 1 ? 4 : 8) != 0 ? B_END_OF_FILE : B_NO_ERROR;
 }
 
 void CMovimentiDiMagazzino::SetSearchFields(const unsigned char* rec) {

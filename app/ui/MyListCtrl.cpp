@@ -347,7 +347,7 @@ int CMyListCtrl::GetRecord(int operation) {
   uint32_t len = RecordLength();
   const int status = gBtFile.BtrCall(static_cast<BtOperation>(operation), m_pFile->PosBlock, m_pRecordBuffer, &len,
                                      m_KeyBuffer, m_nKeyNumber, "GetRecord", 1);
-  if (status != 0 && status != 9) gBtFile.BtError(operation, status, "GetRecord");
+  if (status != B_NO_ERROR && status != B_END_OF_FILE) gBtFile.BtError(operation, status, "GetRecord");
   return status;
 }
 
@@ -365,7 +365,7 @@ int CMyListCtrl::ReadRecord(int forward, int exclusive) {
   do {
     repeat = false;
     status = GetRecord(op);
-    if (status == 0 || status == 9) {
+    if (status == B_NO_ERROR || status == B_END_OF_FILE) {
       if (SendDialog(WM_LIST_SKIPROW) != 0) {
         if (std::memcmp(m_pRecordBuffer, previous.data(), length) == 0) {
           status = 9;  // no progress: as at the end
@@ -377,7 +377,7 @@ int CMyListCtrl::ReadRecord(int forward, int exclusive) {
       }
     }
     if (status == 0) status = static_cast<int>(SendDialog(WM_LIST_CHECKRANGE));
-    if (status == 9 && exclusive == 0) {
+    if (status == B_END_OF_FILE && exclusive == 0) {
       // Nothing on this side of the key: take the nearest on the other.
       const int other = forward ? B_GET_LESS_THAN : B_GET_GREATER;
       if (GetRecord(other) == 0) {
@@ -432,7 +432,7 @@ CMyListCtrl::LRESULT CMyListCtrl::OnInputSearch(WPARAM wParam) {
     m_TextColors.insert(m_TextColors.begin() + r, m_crRowText);
     m_BkColors.insert(m_BkColors.begin() + r, m_crRowBk);
   }
-  if (status != 0 && status != 9) gBtFile.BtError(B_GET_GREATER, status, "OnInputSearch");
+  if (status != B_NO_ERROR && status != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, status, "OnInputSearch");
 
   // Complete a short page with the records before the first one found.
   int up = 0;
@@ -526,7 +526,7 @@ void CMyListCtrl::UpdateScrollBar() {
   int32_t percent = 0;
   len = sizeof percent;
   status = gBtFile.BtrCall(B_FIND_PERCENTAGE, m_pFile->PosBlock, &percent, &len, m_KeyBuffer, m_nKeyNumber, nullptr, 1);
-  if (status != 0 && status != 9)
+  if (status != B_NO_ERROR && status != B_END_OF_FILE)
     win::AfxMessageBox(win::Format("FindPercentage (FileW) %s. Status %d", m_pFile->FileName, status));
   if (!m_bOwnScrollBar || m_pScrollBar == nullptr) return;
   // Windows' range: maximum = the record count, one page per view; the
@@ -552,7 +552,7 @@ void CMyListCtrl::OnVScroll(int action, int position) {
   uint32_t len = RecordLength();
   const int status = gBtFile.BtrCall(B_GET_BY_PERCENTAGE, m_pFile->PosBlock, m_pRecordBuffer, &len, m_KeyBuffer,
                                      m_nKeyNumber, nullptr, 1);
-  if (status != 0 && status != 9)
+  if (status != B_NO_ERROR && status != B_END_OF_FILE)
     win::AfxMessageBox(win::Format("BtGetByPercentage (FileW) %s. Status %d", m_pFile->FileName, status));
   if (action == kThumbPosition)
     win::SendMessage(this, WM_INPUT_SEARCH, 1, 0);
