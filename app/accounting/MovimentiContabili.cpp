@@ -237,7 +237,7 @@ int CMovimentiContabili::CheckRange(const unsigned char* rec) {
 void CMovimentiContabili::SetSearchFields(const unsigned char* rec) {
   if (Selettivo()) {
     // The narrowing field keeps its value while the list keeps to it.
-    unsigned char keep[1024];
+    unsigned char keep[tag_MCO::kSize];
     std::memcpy(keep, rec, sizeof keep);
     const unsigned char* s = SearchRecord();
     if (m_nChiave == 0 || m_nChiave == 5) std::memcpy(keep, s, 4);

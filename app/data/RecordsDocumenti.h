@@ -322,6 +322,7 @@ constexpr int32_t PAG_CONTABILIZZATO = 0x01;  // posted to accounting
 // Customer or supplier due date (PB_SCL, PB_SFO, 256 bytes; key 0 = the
 // first 26 bytes).
 struct tag_SCL : orv::RecordBytes<256> {
+  static constexpr size_t kKeySize = 26;  // key 0: due date to invoice number
   ORV_DBL(DataScadenza, 0)
   ORV_I16(TipoPagamento, 8)
   ORV_I32(Cliente, 10)

@@ -402,7 +402,7 @@ void CEditFatturaDiVendita::OnModificaTestata() {
   SetBitFlag(flags, FDV_FLAG_EMAIL, IsDlgButtonChecked(kEmail));
   t.SetFlags(flags);
   CCommonDocumenti().EqualizzaRecFDV(&t, &m_TestataSalvata, 1e-6);
-  const bool testataUguale = std::memcmp(t.bytes, m_TestataSalvata.bytes, 1024) == 0;
+  const bool testataUguale = std::memcmp(t.bytes, m_TestataSalvata.bytes, sizeof t.bytes) == 0;
   const bool dettagli = t.Cliente() != 0 && (m_nModo == EDIT_INSERIMENTO || testataUguale);
   if (m_nModo != EDIT_CANCELLAZIONE) tab_->EnableTab(kPagDettagli, dettagli);
   QWidget* memorizza = GetDlgItem(kMemorizza);

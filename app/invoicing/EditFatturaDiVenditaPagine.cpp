@@ -169,7 +169,7 @@ void CEditFatturaDiVenditaScadenze::EditScadenza(int modo) {
       m_pList->FocusList();
       return;
     }
-    std::memcpy(rec.bytes, m_pList->GetRowRecord(-1), 26);
+    std::memcpy(rec.bytes, m_pList->GetRowRecord(-1), tag_SCL::kKeySize);
   }
   CEditScadenzaCliente dlg;
   dlg.m_nModo = modo;

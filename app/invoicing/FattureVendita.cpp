@@ -439,7 +439,7 @@ int CFattureVendita::RunEditDialog(int mode, unsigned char* record) {
 
 bool CFattureVendita::ChooseSelected() {
   SalvaLarghezzeColonne();
-  if (m_pList->GetCurRow() >= 0 && m_pRecordSel) std::memcpy(m_pRecordSel, m_pList->GetRowRecord(-1), 1182);
+  if (m_pList->GetCurRow() >= 0 && m_pRecordSel) std::memcpy(m_pRecordSel, m_pList->GetRowRecord(-1), tag_FDV::kSize);
   EndDialog(win::IDOK);
   return true;
 }

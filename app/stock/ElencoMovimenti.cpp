@@ -330,7 +330,7 @@ void CElencoMovimentiDiMagazzino::Elabora() {
       std::memcpy(copia.bytes, m.bytes, 6);
       copia.SetDataCreazione(m.DataCreazione());
       copia.SetDataModifica(m.DataModifica());
-      if (std::memcmp(copia.bytes, m.bytes, 512) == 0 && m_nLetti > 1) m_pList->SetItemText(row, 7, "**");
+      if (std::memcmp(copia.bytes, m.bytes, tag_MMA::kSize) == 0 && m_nLetti > 1) m_pList->SetItemText(row, 7, "**");
       m_Movimenti.push_back(m);
       m_dTotale += m.Quantita();
       F(kTotale)->SetEditValue(m_dTotale);

@@ -106,7 +106,7 @@ orv::ui::ListDecl ListMovimenti() {
     std::memcpy(s + 173, m + 173, 8);     // report date
   };
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    if (r.record) std::memcpy(r.record, row, 512);
+    if (r.record) std::memcpy(r.record, row, tag_MMA::kSize);
     return true;
   };
   return d;
@@ -207,13 +207,13 @@ int CMovimentiDiMagazzino::CheckRange(const unsigned char* rec) {
 void CMovimentiDiMagazzino::SetSearchFields(const unsigned char* rec) {
   // The article stays in the search while the list keeps to it.
   if (Selettivo() && m_nChiave == 1) {
-    unsigned char keep[512];
-    std::memcpy(keep, rec, 512);
+    unsigned char keep[tag_MMA::kSize];
+    std::memcpy(keep, rec, tag_MMA::kSize);
     std::memcpy(keep + 56, SearchRecord() + 56, 4);
     CTableListDlg::SetSearchFields(keep);
   } else if (Selettivo()) {
-    unsigned char keep[512];
-    std::memcpy(keep, rec, 512);
+    unsigned char keep[tag_MMA::kSize];
+    std::memcpy(keep, rec, tag_MMA::kSize);
     const int off = m_nChiave == 2 ? 6 : 173;
     std::memcpy(keep + off, SearchRecord() + off, 8);
     CTableListDlg::SetSearchFields(keep);
