@@ -134,6 +134,7 @@ struct tag_BDA : orv::RecordBytes<1026> {
 
 // Sales-invoice header (PB_FDV, 1182 bytes).
 struct tag_FDV : orv::RecordBytes<1182> {
+  static constexpr size_t kCodaRiservata = 919;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)                 // packed with the series
   ORV_DBL(DataBolla, 12)
