@@ -27,24 +27,8 @@ constexpr int kScrollBarWidth = 16;
 constexpr int kGroupGap = 6;
 constexpr int kKeyLength = 255;
 
-// Key descriptors in the status area: 16 bytes per segment after the
-// 16-byte file descriptor.
-constexpr int kSpecStart = 16;
-constexpr int kSpecSize = 16;
-constexpr int kMaxSpecs = (BT_STATAREA_SIZE - kSpecStart) / kSpecSize;
-constexpr uint16_t kSegmented = 0x10;
-
-uint16_t SpecWord(const tag_BTRVFilePrm* f, int spec, int offset) {
-  uint16_t v;
-  std::memcpy(&v, f->StatBuf + kSpecStart + kSpecSize * spec + offset, 2);
-  return v;
-}
-
-int32_t SpecLong(const tag_BTRVFilePrm* f, int spec, int offset) {
-  int32_t v;
-  std::memcpy(&v, f->StatBuf + kSpecStart + kSpecSize * spec + offset, 4);
-  return v;
-}
+// Key descriptors in the status area.
+constexpr int kMaxSpecs = (BT_STATAREA_SIZE - KEY_SEGMENT_SPEC_START) / KEY_SEGMENT_SPEC_SIZE;
 }  // namespace
 
 CMyListCtrl::CMyListCtrl(QWidget* parent) : QFrame(parent) {
@@ -309,12 +293,7 @@ uint32_t CMyListCtrl::RecordLength() const {
 }
 
 int CMyListCtrl::FirstSegmentOfKey(int key) const {
-  int spec = 0;
-  for (int k = 0; k < key && spec < kMaxSpecs; ++k) {
-    while (spec < kMaxSpecs && (SpecWord(m_pFile, spec, 4) & kSegmented) != 0) ++spec;
-    ++spec;  // the key's last segment
-  }
-  return std::min(spec, kMaxSpecs - 1);
+  return std::min(FirstKeySegment(m_pFile->StatBuf, kMaxSpecs, key), kMaxSpecs - 1);
 }
 
 int CMyListCtrl::KeyLength() const {
@@ -322,8 +301,9 @@ int CMyListCtrl::KeyLength() const {
   if (m_pFile == nullptr) return 0;
   int spec = FirstSegmentOfKey(m_nKeyNumber), length = 0;
   for (; spec < kMaxSpecs; ++spec) {
-    length += SpecWord(m_pFile, spec, 2);
-    if ((SpecWord(m_pFile, spec, 4) & kSegmented) == 0) break;
+    const KeySegmentSpec segment = ReadKeySegment(m_pFile->StatBuf, spec);
+    length += segment.length;
+    if ((segment.flags & KEY_SEGMENT_FOLLOWS) == 0) break;
   }
   return std::min(length, kKeyLength);
 }
@@ -521,7 +501,7 @@ void CMyListCtrl::UpdateScrollBar() {
     win::AfxMessageBox(win::Format("Stat (FileW) %s. Status %d", m_pFile->FileName, status));
     return;
   }
-  const int count = SpecLong(m_pFile, FirstSegmentOfKey(m_nKeyNumber), 6);
+  const int count = static_cast<int32_t>(ReadKeySegment(m_pFile->StatBuf, FirstSegmentOfKey(m_nKeyNumber)).distinct);
   if (count <= 0) return;
   int32_t percent = 0;
   len = sizeof percent;
