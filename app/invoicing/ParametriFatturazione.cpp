@@ -99,7 +99,7 @@ struct Copie {
   char (tag_TabF1::*get)() const;
   void (tag_TabF1::*set)(char);
 };
-const Copie kCopie[4] = {{&tag_TabF1::CopieBolle, &tag_TabF1::SetCopieBolle},
+const Copie kCampiCopie[4] = {{&tag_TabF1::CopieBolle, &tag_TabF1::SetCopieBolle},
                          {&tag_TabF1::CopieFattureAcc, &tag_TabF1::SetCopieFattureAcc},
                          {&tag_TabF1::CopieBuoni, &tag_TabF1::SetCopieBuoni},
                          {&tag_TabF1::CopieFatture, &tag_TabF1::SetCopieFatture}};
@@ -222,7 +222,7 @@ bool CParametriFatturazione::OnInitDialog() {
   }
   CheckDlgButton(kComponentiBolle, f.RigheComponentiBolle() != 'N');
   for (int i = 0; i < 4; ++i) {
-    const int n = static_cast<unsigned char>((f.*kCopie[i].get)());
+    const int n = static_cast<unsigned char>((f.*kCampiCopie[i].get)());
     m_nCopie[i] = n == 0 ? 1 : n;
     QSignalBlocker block(copie_[i]);
     copie_[i]->setValue(m_nCopie[i]);
@@ -275,7 +275,7 @@ void CParametriFatturazione::OnModifica() {
   // Any byte but 'N' prints the component rows: a ticked box keeps it.
   if (!IsDlgButtonChecked(kComponentiBolle)) f.SetRigheComponentiBolle('N');
   else if (f.RigheComponentiBolle() == 'N') f.SetRigheComponentiBolle('S');
-  for (int i = 0; i < 4; ++i) (f.*kCopie[i].set)(static_cast<char>(m_nCopie[i]));
+  for (int i = 0; i < 4; ++i) (f.*kCampiCopie[i].set)(static_cast<char>(m_nCopie[i]));
   for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
     m_Valori.numeri[c] = static_cast<int32_t>(CZEFInput::FromItem(this, kNumero + c).GetEditValue());
     m_Valori.date[c] = CZEFInput::FromItem(this, kData + c).GetEditDate();

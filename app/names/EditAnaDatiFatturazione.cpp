@@ -35,7 +35,7 @@ void SetChars(const win::CDialog* d, int id, const char* p, size_t width) {
   CZEFInput f = InEditAnaDatiFatturazione(d, id);
   orv::FieldSetChars(&f, p, width);
 }
-std::string FieldText(const win::CDialog* d, int id) {
+std::string TestoCampo(const win::CDialog* d, int id) {
   CZEFInput f = InEditAnaDatiFatturazione(d, id);
   return orv::FieldGetText(&f);
 }
@@ -231,9 +231,9 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
 
 void CEditAnaDatiFattPag1::GetDati(unsigned char* b) {
   tag_DFC dfc = orv::RecordFrom<tag_DFC>(b);
-  dfc.SetNote(FieldText(this, kNote));
-  dfc.SetPagamento(FieldText(this, kPagamento));
-  dfc.SetCausaleIVA(FieldText(this, kCausaleIVA));
+  dfc.SetNote(TestoCampo(this, kNote));
+  dfc.SetPagamento(TestoCampo(this, kPagamento));
+  dfc.SetCausaleIVA(TestoCampo(this, kCausaleIVA));
   dfc.SetSconto1(InEditAnaDatiFatturazione(this, kSconto1).GetEditValue());
   dfc.SetSconto2(InEditAnaDatiFatturazione(this, kSconto2).GetEditValue());
   dfc.SetSconto3(InEditAnaDatiFatturazione(this, kSconto3).GetEditValue());
