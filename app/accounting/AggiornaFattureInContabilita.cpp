@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "CommonDocumenti.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
@@ -124,7 +125,7 @@ std::vector<std::string> CAggiornaFattureInContabilita::Controlli() {
 std::string CAggiornaFattureInContabilita::Esegui(bool* riuscita) {
   const orv::accounting::EsitoFatture e =
       orv::accounting::ContabilizzaFatture(m_Contesto, Intervallo(), m_bForzato, this);
-  *riuscita = e.status == 9;
+  *riuscita = e.status == B_END_OF_FILE;
   return orv::accounting::MessaggioFinale(e, m_bForzato);
 }
 

@@ -224,20 +224,20 @@ void CMovimentiContabili::ApplicaChiave() {
 
 int CMovimentiContabili::CheckRange(const unsigned char* rec) {
   const tag_MCO m = Riga(rec);
-  if (m_nChiave == 3 && m.RiferimentoVendite() < 1) return 9;
-  if (m_nChiave == 4 && m.RiferimentoAcquisti() < 1) return 9;
+  if (m_nChiave == 3 && m.RiferimentoVendite() < 1) return B_END_OF_FILE;
+  if (m_nChiave == 4 && m.RiferimentoAcquisti() < 1) return B_END_OF_FILE;
   if (!Selettivo()) return 0;
   const unsigned char* s = SearchRecord();
-  if (m_nChiave == 0 || m_nChiave == 5) return std::memcmp(rec, s, 4) != 0 ? 9 : 0;
-  if (m_nChiave == 1) return std::memcmp(rec + 7, s + 7, 4) != 0 ? 9 : 0;
-  if (m_nChiave == 2) return std::memcmp(rec + 13, s + 13, 8) != 0 ? 9 : 0;
+  if (m_nChiave == 0 || m_nChiave == 5) return std::memcmp(rec, s, 4) != 0 ? B_END_OF_FILE : B_NO_ERROR;
+  if (m_nChiave == 1) return std::memcmp(rec + 7, s + 7, 4) != 0 ? B_END_OF_FILE : B_NO_ERROR;
+  if (m_nChiave == 2) return std::memcmp(rec + 13, s + 13, 8) != 0 ? B_END_OF_FILE : B_NO_ERROR;
   return 0;
 }
 
 void CMovimentiContabili::SetSearchFields(const unsigned char* rec) {
   if (Selettivo()) {
     // The narrowing field keeps its value while the list keeps to it.
-    unsigned char keep[1024];
+    unsigned char keep[tag_MCO::kSize];
     std::memcpy(keep, rec, sizeof keep);
     const unsigned char* s = SearchRecord();
     if (m_nChiave == 0 || m_nChiave == 5) std::memcpy(keep, s, 4);

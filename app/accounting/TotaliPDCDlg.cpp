@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "Btrieve.h"
 #include "Cp1252.h"
 #include "MessageBox.h"
 #include "Riallineamenti.h"
@@ -24,7 +25,7 @@ bool CAzzeraTotaliPDC::OnInitDialog() {
 
 void CAzzeraTotaliPDC::Elabora() {
   const int status = EseguiPasso([this] { return AzzeraTotaliPDC(*this); });
-  if (status == 9) {
+  if (status == B_END_OF_FILE) {
     win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK);
     return;
   }
@@ -47,7 +48,7 @@ bool CRiaggiornaImportiPDC::OnInitDialog() {
 
 void CRiaggiornaImportiPDC::Elabora() {
   const int status = EseguiPasso([this] { return RiaggiornaImportiPDC(*this); });
-  if (status == 9)
+  if (status == B_END_OF_FILE)
     win::AfxMessageBox("L'elaborazione è terminata correttamente."_cp, win::MB_ICONINFORMATION);
   else
     win::AfxMessageBox("L'elaborazione non è stata portata a termine correttamente.\n"_cp
@@ -67,6 +68,6 @@ bool CRiallineaCauIVAInMovCon::OnInitDialog() {
 
 void CRiallineaCauIVAInMovCon::Elabora() {
   const int status = EseguiPasso([this] { return RiallineaCausaliIVAMovCon(*this); });
-  if (status != 9)
+  if (status != B_END_OF_FILE)
     win::AfxMessageBox("L'elaborazione non è stata portata a termine correttamente."_cp, win::MB_ICONERROR);
 }

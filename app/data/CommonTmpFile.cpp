@@ -62,13 +62,8 @@ void CCommonTmpFile::MakeFileDefGenFatDaBol(tag_FileDefinition* def) {
       {14, 16, KT_STRING, 0x2},                                                              // key 1
   };
   int i = 0;
-  for (const Seg& s : kSegments) {
-    const int base = 16 + 16 * i++;
-    Put16(def, base + 0, static_cast<uint16_t>(s.offset + 1));
-    Put16(def, base + 2, s.length);
-    Put16(def, base + 4, s.flags);
-    def->Data[base + 10] = s.type;
-  }
+  for (const Seg& s : kSegments)
+    gOrvFile.SetFileDefField(def, i++, static_cast<uint16_t>(s.offset + 1), s.length, s.type, s.flags);
 }
 
 void CCommonTmpFile::MakeFileDefChiusuraContabile(tag_FileDefinition* def) {

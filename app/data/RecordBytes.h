@@ -88,6 +88,14 @@ struct RecordBytes {
   }
 };
 
+// A typed copy of a record held as raw bytes (a list row, a dialog's copy).
+template <typename R>
+R RecordFrom(const void* p) {
+  R r;
+  std::memcpy(r.bytes, p, R::kSize);
+  return r;
+}
+
 }  // namespace orv
 
 // Field declarations: a getter Name() and a setter SetName(v). Text fields

@@ -134,6 +134,7 @@ struct tag_BDA : orv::RecordBytes<1026> {
 
 // Sales-invoice header (PB_FDV, 1182 bytes).
 struct tag_FDV : orv::RecordBytes<1182> {
+  static constexpr size_t kCodaRiservata = 919;  // bytes from here to the end stay zero
   ORV_DBL(Data, 0)
   ORV_I32(Numero, 8)                 // packed with the series
   ORV_DBL(DataBolla, 12)
@@ -322,6 +323,7 @@ constexpr int32_t PAG_CONTABILIZZATO = 0x01;  // posted to accounting
 // Customer or supplier due date (PB_SCL, PB_SFO, 256 bytes; key 0 = the
 // first 26 bytes).
 struct tag_SCL : orv::RecordBytes<256> {
+  static constexpr size_t kKeySize = 26;  // key 0: due date to invoice number
   ORV_DBL(DataScadenza, 0)
   ORV_I16(TipoPagamento, 8)
   ORV_I32(Cliente, 10)

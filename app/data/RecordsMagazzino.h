@@ -86,6 +86,7 @@ struct tag_CTG : orv::RecordBytes<128> {
   ORV_I16(Numero, 0)
   ORV_I16(Numero2, 2)                // first segment of key 1
   ORV_TEXT(Descrizione, 4, 20)
+  ORV_I32(ContoVendite, 27)          // sales account proposed for its articles
 };
 
 // Machine (PB_MAC, 256 bytes).

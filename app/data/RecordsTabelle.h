@@ -246,6 +246,13 @@ struct tag_TabSRIB : orv::RecordBytes<244> {
 ORV_TAB_NOMI20_EXT(tag_TabESE1, "ESE1")
 ORV_TAB_NOMI20_EXT(tag_TabTCL1, "TCL1")
 
+// One currency of "VAES" (27 bytes), as the currency lookups hand it over.
+struct tag_VoceValuta : orv::RecordBytes<27> {
+  ORV_TEXT(Valuta, 0, 16)
+  ORV_TEXT(Sigla, 16, 3)
+  ORV_DBL(Cambio, 19)
+};
+
 // Currencies "VAES" (2677 bytes).
 struct tag_TabVAES : orv::RecordBytes<2677> {
   ORV_TAB_RECORD("VAES")

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "Btrieve.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
 #include "RecordsDocumenti.h"
@@ -135,7 +136,7 @@ int CDettagliBolla::CheckRange(const unsigned char* record) {
   int32_t numero = 0, numeroRiga = 0;
   std::memcpy(&dataRiga, record, 8);
   std::memcpy(&numeroRiga, record + 8, 4);
-  return Chiave(&data, &numero) && dataRiga == data && numeroRiga == numero ? 0 : 9;
+  return Chiave(&data, &numero) && dataRiga == data && numeroRiga == numero ? B_NO_ERROR : B_END_OF_FILE;
 }
 
 bool CDettagliBolla::PreTranslateMessage(QWidget* target, QKeyEvent* event) {

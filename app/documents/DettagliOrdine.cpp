@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+#include "Btrieve.h"
 #include "CommonMessaggi.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
@@ -150,8 +151,8 @@ void CDettagliOrdine<TRiga, TTestata, TEdit>::BuildKey(unsigned char* key) {
 
 template <class TRiga, class TTestata, class TEdit>
 int CDettagliOrdine<TRiga, TTestata, TEdit>::CheckRange(const unsigned char* rec) {
-  if (m_pTestata == nullptr) return 9;
-  return orv::ui::GetDouble(rec, 0) == m_pTestata->Data() && orv::ui::GetI32(rec, 8) == m_pTestata->Numero() ? 0 : 9;
+  if (m_pTestata == nullptr) return B_END_OF_FILE;
+  return orv::ui::GetDouble(rec, 0) == m_pTestata->Data() && orv::ui::GetI32(rec, 8) == m_pTestata->Numero() ? B_NO_ERROR : B_END_OF_FILE;
 }
 
 template <class TRiga, class TTestata, class TEdit>

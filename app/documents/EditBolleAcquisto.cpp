@@ -27,7 +27,6 @@ using orv::documents::F;
 
 namespace {
 constexpr int kNomiTuttiEditBolleAcquisto = 99;
-constexpr size_t kDatiFatturazioneBolleAcquisto = 122;  // the header's invoicing-data block
 }  // namespace
 
 int NuovoNumeroBolla(const tag_BDA*, int32_t* numero) { return CCommonBDA().GetNextNumBDA(numero); }
@@ -91,7 +90,7 @@ bool CEditBolleAcquisto::OnInitDialog() {
     m_Testata.SetEntryCausaleTrasporto(m_Causale);
     m_TestataSalvata = m_Testata;
   }
-  m_pDatiFatturazione->SetOwner(DATIFATT_BDA, m_Testata.bytes + kDatiFatturazioneBolleAcquisto,
+  m_pDatiFatturazione->SetOwner(DATIFATT_BDA, m_Testata.AnaFatPtr(),
                                 [this] { OnModificaTestata(); }, [this] { return m_Testata.Fornitore(); });
   // The pages take their set-up when first shown: show each once.
   for (int i = m_pTab->GetItemCount() - 1; i >= 0; --i) m_pTab->SelectTab(i);
@@ -104,7 +103,7 @@ void CEditBolleAcquisto::LeggiPagine() { m_pDatiFatturazione->GetDatiFatturazion
 void CEditBolleAcquisto::MostraDatiFatturazione() {
   const bool prima = m_bInAggiornamento;
   m_bInAggiornamento = true;
-  m_pDatiFatturazione->SetDatiFatturazione(m_Testata.bytes + kDatiFatturazioneBolleAcquisto, &m_Spedizioni,
+  m_pDatiFatturazione->SetDatiFatturazione(m_Testata.AnaFatPtr(), &m_Spedizioni,
                                            &m_Condizioni, &m_Zone);
   m_bInAggiornamento = prima;
 }

@@ -38,7 +38,6 @@ using orv::documents::F;
 
 namespace {
 constexpr int kNomiTuttiEditBolleVendita = 99;
-constexpr size_t kDatiFatturazione = 139;  // the header's invoicing-data block
 }  // namespace
 
 // The sum of the quantities of the note's lines (key 0: date, number, line).
@@ -161,12 +160,12 @@ bool CEditBolleVendita::OnInitDialog() {
   }
   m_pTrasporto->m_nTipoDatiFatt = DATIFATT_BDV;
   m_pTrasporto->m_OnModificaTestata = [this] { OnModificaTestata(); };
-  m_pDatiFatturazione->SetOwner(DATIFATT_BDV, m_Testata.bytes + kDatiFatturazione, [this] { OnModificaTestata(); },
+  m_pDatiFatturazione->SetOwner(DATIFATT_BDV, m_Testata.AnaFatPtr(), [this] { OnModificaTestata(); },
                                 [this] { return m_Testata.Cliente(); });
   // The pages take their set-up when first shown: show each once.
   for (int i = m_pTab->GetItemCount() - 1; i >= 0; --i) m_pTab->SelectTab(i);
   MostraDatiFatturazione();
-  m_pTrasporto->m_pDatiTrasporto = reinterpret_cast<tag_DatiTrasporto*>(m_Testata.TrasportoPtr());
+  m_pTrasporto->LegaTestata(&m_Testata);
   m_pTrasporto->ShowDatiTrasporto();
   m_pStorico->m_nCliente = m_Testata.Cliente();
   m_pStorico->RefreshStorico();
@@ -314,7 +313,7 @@ void CEditBolleVendita::OnSelezionaFiliale() {
 void CEditBolleVendita::MostraDatiFatturazione() {
   const bool prima = m_bInAggiornamento;
   m_bInAggiornamento = true;
-  m_pDatiFatturazione->SetDatiFatturazione(m_Testata.bytes + kDatiFatturazione, &m_Spedizioni, &m_Condizioni, &m_Zone);
+  m_pDatiFatturazione->SetDatiFatturazione(m_Testata.AnaFatPtr(), &m_Spedizioni, &m_Condizioni, &m_Zone);
   m_bInAggiornamento = prima;
 }
 

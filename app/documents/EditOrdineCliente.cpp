@@ -84,8 +84,8 @@ void CEditOrdineCliente::AnagraficaCaricata() { CCommonCombo().FillComboNote(&m_
 void CEditOrdineCliente::AltraRicerca(int quale) {
   if (quale != 1) return;
   CZEFInput cn = CZEFInput::FromItem(this, kCausale), cd = CZEFInput::FromItem(this, kDesCausale);
-  unsigned char voce[39] = {};
-  gCommonTabelle.SelectCausaleTrasporto(static_cast<int>(cn.GetEditValue()), voce, &cn, &cd);
+  tag_CausaleTrasporto voce;
+  gCommonTabelle.SelectCausaleTrasporto(static_cast<int>(cn.GetEditValue()), voce.bytes, &cn, &cd);
 }
 
 void CEditOrdineCliente::RicercaF1(QWidget* target) {

@@ -113,7 +113,8 @@ void CHelpArtFromOrd::CaricaOrdini() {
   } else {
     MagKey k;
     k.I32(m_nAnagrafica).F64(0).I32(0);
-    unsigned char t[1024];
+    static_assert(tag_OFO::kSize == tag_OCL::kSize);  // one buffer serves both order files
+    unsigned char t[tag_OCL::kSize];
     tag_BTRVFilePrm* f = &gPB[FileTestate()];
     const char* where = "Help Ordini";
     for (int st = gBtFile.GetGreaterEqualRec(f, t, k.b, 1, where);

@@ -359,7 +359,8 @@ void COrdiniLista::PosizionaSuAnagrafica() {
   std::memcpy(key, &numero, 4);
   std::memcpy(key + 4, &data, 8);
   std::memcpy(key + 12, &nOrdine, 4);
-  unsigned char t[1024];
+  static_assert(tag_OFO::kSize == tag_OCL::kSize);  // one buffer serves both order files
+  unsigned char t[tag_OCL::kSize];
   tag_BTRVFilePrm* f = &gPB[Decl().file];
   if (gBtFile.GetLessEqualRec(f, t, key, 1, "", 1) != 0 || orv::ui::GetI32(t, kOffAnagrafica) != numero) return;
   orv::ui::SetI32(s, kOffAnagrafica, numero);
@@ -377,7 +378,7 @@ void COrdiniLista::PosizionaSuAnagrafica() {
 int COrdiniLista::RunEditDialog(int mode, unsigned char* record) { return EseguiEdit(mode, record); }
 
 void COrdiniLista::EditOrdine(int modo) {
-  unsigned char buffer[1024] = {};
+  unsigned char buffer[tag_OCL::kSize] = {};
   const bool riga = m_pList->GetCurRow() >= 0;
   if (modo != EDIT_INSERIMENTO && riga) std::memcpy(buffer, m_pList->GetRowRecord(-1), 12);
   int esito = win::IDCANCEL;
@@ -398,7 +399,7 @@ void COrdiniLista::EditOrdine(int modo) {
 bool COrdiniLista::ChooseSelected() {
   if (m_pList->GetCurRow() < 0) return CTableListDlg::ChooseSelected();
   const unsigned char* rec = m_pList->GetRowRecord(-1);
-  if (m_pRecordSel) std::memcpy(m_pRecordSel, rec, 1024);
+  if (m_pRecordSel) std::memcpy(m_pRecordSel, rec, tag_OCL::kSize);
   CZEFInput* numero = m_pRequest ? m_pRequest->fields[0] : m_pNumeroSel;
   CZEFInput* data = m_pRequest ? m_pRequest->fields[1] : m_pDataSel;
   if (data) data->SetEditDate(orv::ui::GetDouble(rec, kOffData));

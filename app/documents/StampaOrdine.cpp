@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "CommonAnagrafica.h"
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
@@ -214,7 +215,7 @@ void CStampaOrdineCliente::CaricaOrdine() {
       Slot(seguito);
     }
   }
-  if (st != 0 && st != 9) {
+  if (st != B_NO_ERROR && st != B_END_OF_FILE) {
     m_Pagine.pop_back();
     return;
   }
@@ -269,7 +270,7 @@ void CStampaOrdineFornitore::CaricaOrdine() {
       Slot(seguito);
     }
   }
-  if (st != 0 && st != 9) {
+  if (st != B_NO_ERROR && st != B_END_OF_FILE) {
     m_Pagine.pop_back();
     return;
   }

@@ -70,8 +70,8 @@ bool CEditBolleDatiTrasporto::OnInitDialog() {
 }
 
 void CEditBolleDatiTrasporto::ShowDatiTrasporto() {
-  if (!m_pDatiTrasporto) return;
-  const tag_DatiTrasporto& t = *m_pDatiTrasporto;
+  if (!m_LeggiTrasporto) return;
+  const tag_DatiTrasporto t = m_LeggiTrasporto();
   CZEFInput::FromItem(this, kColli).SetEditValueLong(t.Colli());
   CZEFInput::FromItem(this, kPesoLordo).SetEditValueLong(t.PesoLordo());
   CZEFInput::FromItem(this, kPesoNetto).SetEditValueLong(t.PesoNetto());
@@ -94,8 +94,8 @@ void CEditBolleDatiTrasporto::ShowDatiTrasporto() {
 }
 
 void CEditBolleDatiTrasporto::StoreDatiTrasporto() {
-  if (!m_pDatiTrasporto) return;
-  tag_DatiTrasporto& t = *m_pDatiTrasporto;
+  if (!m_LeggiTrasporto || !m_ScriviTrasporto) return;
+  tag_DatiTrasporto t = m_LeggiTrasporto();
   t.SetColli(static_cast<int32_t>(CZEFInput::FromItem(this, kColli).GetEditValue()));
   t.SetPesoLordo(static_cast<int32_t>(CZEFInput::FromItem(this, kPesoLordo).GetEditValue()));
   t.SetPesoNetto(static_cast<int32_t>(CZEFInput::FromItem(this, kPesoNetto).GetEditValue()));
@@ -107,6 +107,7 @@ void CEditBolleDatiTrasporto::StoreDatiTrasporto() {
     t.SetVettore1(i, (CZEFInput::FromItem(this, kVettore1[i]).GetEditText()));
     t.SetVettore2(i, (CZEFInput::FromItem(this, kVettore2[i]).GetEditText()));
   }
+  m_ScriviTrasporto(t);
 }
 
 void CEditBolleDatiTrasporto::OnModificaDati() {

@@ -30,9 +30,18 @@ class CEditBolleDatiTrasporto : public win::CDialog {
   // Tells the owner (delivery-note or invoice edit) that its header changed.
   void OnModificaDati();
 
+  // Binds the page to the transport block of the owner's header: the page
+  // reads it when shown and writes it back when stored.
+  template <typename Testata>
+  void LegaTestata(Testata* testata) {
+    m_LeggiTrasporto = [testata] { return testata->Trasporto(); };
+    m_ScriviTrasporto = [testata](const tag_DatiTrasporto& t) { testata->SetTrasporto(t); };
+  }
+
   int m_nTipoDatiFatt = 0;
-  tag_DatiTrasporto* m_pDatiTrasporto = nullptr;  // inside the owner's header
   std::function<void()> m_OnModificaTestata;      // the owner's handler
+  std::function<tag_DatiTrasporto()> m_LeggiTrasporto;
+  std::function<void(const tag_DatiTrasporto&)> m_ScriviTrasporto;
 
   // Item numbers.
   static constexpr int kColli = 1469;

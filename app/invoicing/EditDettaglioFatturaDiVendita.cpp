@@ -26,10 +26,6 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
 
-namespace {
-constexpr int kOffsetContoVenditeCategoria = 27;
-}  // namespace
-
 CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) : win::CDialog(parent) {
   auto* grid = new QGridLayout(this);
   auto etichetta = [&](const char* t, int r, int c) { grid->addWidget(new QLabel(QString::fromUtf8(t), this), r, c); };
@@ -359,7 +355,7 @@ void CEditDettaglioFatturaDiVendita::CaricaArticolo() {
   int32_t conto = a.ContoVendite();
   if (conto == 0 && a.Categoria() != 0) {
     tag_CTG ctg;
-    if (gCommonRecord.GetRecordCategoria(&ctg, a.Categoria())) conto = ctg.GetI32(kOffsetContoVenditeCategoria);
+    if (gCommonRecord.GetRecordCategoria(&ctg, a.Categoria())) conto = ctg.ContoVendite();
   }
   if (conto == 0 && m_pTestata) conto = m_pTestata->AnaFat().ContoVendite();
   if (conto == 0 && m_pParametriFatturazione) conto = m_pParametriFatturazione->ContoVendite();

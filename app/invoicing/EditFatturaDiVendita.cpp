@@ -42,11 +42,6 @@
 
 namespace {
 
-constexpr size_t kCodaRiservata = 919;  // bytes 919..1181 of the header stay zero
-constexpr size_t kDatiFatturazione = 133;  // the header's invoicing-data block
-
-tag_DatiTrasporto* Trasporto(tag_FDV& t) { return reinterpret_cast<tag_DatiTrasporto*>(t.TrasportoPtr()); }
-
 // Whether the document has at least one line.
 bool HaDettagli(const tag_FDV& t) {
   MagKey k;
@@ -216,7 +211,7 @@ bool CEditFatturaDiVendita::OnInitDialog() {
   };
   auto escape = [this] { GotoDlgCtrl(GetDlgItem(kClienteNumero)); };
   dettagli_->m_OnEscape = escape;
-  datiFatt_->SetOwner(DATIFATT_FDV, m_Testata.bytes + kDatiFatturazione, [this] { OnModificaTestata(); },
+  datiFatt_->SetOwner(DATIFATT_FDV, m_Testata.AnaFatPtr(), [this] { OnModificaTestata(); },
                       [this] { return m_Testata.Cliente(); });
   cig_->m_nTipoDatiFatt = DATIFATT_FDV;
   cig_->m_pTestata = &m_Testata;
@@ -254,7 +249,7 @@ bool CEditFatturaDiVendita::OnInitDialog() {
   caricando_ = true;
   CaricaTestata();
   MostraDatiFatturazione();
-  trasporto_->m_pDatiTrasporto = Trasporto(m_Testata);
+  trasporto_->LegaTestata(&m_Testata);
   trasporto_->ShowDatiTrasporto();
   cig_->CaricaDatiCIG();
   caricando_ = false;
@@ -328,10 +323,11 @@ void CEditFatturaDiVendita::CaricaTestata() {
     m_Testata.SetFlags(m_Testata.Flags() | orv::invoicing::FlagNuovo(m_nTipoDocVendita));
     if (m_nTipoDocVendita == DOCVEN_ACCOMPAGNATORIA) {
       CheckDlgButton(kAccompagnatoria, true);
-      tag_DatiTrasporto* t = Trasporto(m_Testata);
-      t->SetInizioTrasporto(gUtil.NowHHMM());
-      t->SetAspetto("A Vista");
-      t->SetTrasportoACura("Destinatario");
+      tag_DatiTrasporto t = m_Testata.Trasporto();
+      t.SetInizioTrasporto(gUtil.NowHHMM());
+      t.SetAspetto("A Vista");
+      t.SetTrasportoACura("Destinatario");
+      m_Testata.SetTrasporto(t);
     }
     const char* serie = orv::invoicing::SerieNuovo(m_nTipoDocVendita);
     m_Testata.SetData(gUtil.DatNow());
@@ -388,12 +384,12 @@ void CEditFatturaDiVendita::OnModificaTestata() {
   t.SetCliente(static_cast<int32_t>(Campo(kClienteNumero).GetEditValue()));
   if (filiale_->currentIndex() >= 0 && filiale_->currentData().isValid())
     t.SetFiliale(filiale_->currentData().toInt());
-  std::memset(t.bytes + kCodaRiservata, 0, sizeof t.bytes - kCodaRiservata);
+  std::memset(t.bytes + tag_FDV::kCodaRiservata, 0, tag_FDV::kSize - tag_FDV::kCodaRiservata);
   if (trasporto_->IsInitialized()) trasporto_->StoreDatiTrasporto();
   datiFatt_->GetDatiFatturazione();
   if (m_nTipoDocVendita != DOCVEN_ACCOMPAGNATORIA) {
-    std::memset(Trasporto(t)->bytes, 0, sizeof Trasporto(t)->bytes);
-    std::memset(Trasporto(m_TestataSalvata)->bytes, 0, sizeof Trasporto(m_TestataSalvata)->bytes);
+    t.SetTrasporto(tag_DatiTrasporto());
+    m_TestataSalvata.SetTrasporto(tag_DatiTrasporto());
   }
   int32_t flags = t.Flags();
   SetBitFlag(flags, FDV_FLAG_CONTABILIZZATA, IsDlgButtonChecked(kContabilizzata));
@@ -402,7 +398,7 @@ void CEditFatturaDiVendita::OnModificaTestata() {
   SetBitFlag(flags, FDV_FLAG_EMAIL, IsDlgButtonChecked(kEmail));
   t.SetFlags(flags);
   CCommonDocumenti().EqualizzaRecFDV(&t, &m_TestataSalvata, 1e-6);
-  const bool testataUguale = std::memcmp(t.bytes, m_TestataSalvata.bytes, 1024) == 0;
+  const bool testataUguale = std::memcmp(t.bytes, m_TestataSalvata.bytes, sizeof t.bytes) == 0;
   const bool dettagli = t.Cliente() != 0 && (m_nModo == EDIT_INSERIMENTO || testataUguale);
   if (m_nModo != EDIT_CANCELLAZIONE) tab_->EnableTab(kPagDettagli, dettagli);
   QWidget* memorizza = GetDlgItem(kMemorizza);
@@ -545,7 +541,7 @@ void CEditFatturaDiVendita::OnFieldSearch(int which) {
 void CEditFatturaDiVendita::MostraDatiFatturazione() {
   const bool prima = caricando_;
   caricando_ = true;
-  datiFatt_->SetDatiFatturazione(m_Testata.bytes + kDatiFatturazione, &spedizioni_, &condizioni_, &zone_);
+  datiFatt_->SetDatiFatturazione(m_Testata.AnaFatPtr(), &spedizioni_, &condizioni_, &zone_);
   caricando_ = prima;
 }
 

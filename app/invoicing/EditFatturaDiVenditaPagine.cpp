@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "CommonDocumenti.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -60,7 +61,7 @@ CPaginaListaFattura::CPaginaListaFattura(QWidget* parent, int file, int8_t key)
     return 0;
   });
   OnMessage(WM_LIST_CHECKRANGE,
-            [this](WPARAM, LPARAM) -> win::LRESULT { return NelRange(m_pList->m_pRecordBuffer) ? 0 : 9; });
+            [this](WPARAM, LPARAM) -> win::LRESULT { return NelRange(m_pList->m_pRecordBuffer) ? B_NO_ERROR : B_END_OF_FILE; });
   OnMessage(WM_LIST_FORMATROW, [this](WPARAM w, LPARAM) -> win::LRESULT {
     Riga(static_cast<int>(w), m_pList->m_pRecordBuffer);
     return 0;
@@ -168,7 +169,7 @@ void CEditFatturaDiVenditaScadenze::EditScadenza(int modo) {
       m_pList->FocusList();
       return;
     }
-    std::memcpy(rec.bytes, m_pList->GetRowRecord(-1), 26);
+    std::memcpy(rec.bytes, m_pList->GetRowRecord(-1), tag_SCL::kKeySize);
   }
   CEditScadenzaCliente dlg;
   dlg.m_nModo = modo;

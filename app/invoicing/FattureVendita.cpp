@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -302,7 +303,7 @@ void CFattureVendita::BuildKey(unsigned char* keyBuffer) {
 int CFattureVendita::CheckRange(const unsigned char* record) {
   tag_FDV t;
   std::memcpy(t.bytes, record, sizeof t.bytes);
-  if (m_nChiave == 1 && IsDlgButtonChecked(kSelettivo) && t.Cliente() != ClienteDigitato()) return 9;
+  if (m_nChiave == 1 && IsDlgButtonChecked(kSelettivo) && t.Cliente() != ClienteDigitato()) return B_END_OF_FILE;
   return 0;
 }
 
@@ -438,7 +439,7 @@ int CFattureVendita::RunEditDialog(int mode, unsigned char* record) {
 
 bool CFattureVendita::ChooseSelected() {
   SalvaLarghezzeColonne();
-  if (m_pList->GetCurRow() >= 0 && m_pRecordSel) std::memcpy(m_pRecordSel, m_pList->GetRowRecord(-1), 1182);
+  if (m_pList->GetCurRow() >= 0 && m_pRecordSel) std::memcpy(m_pRecordSel, m_pList->GetRowRecord(-1), tag_FDV::kSize);
   EndDialog(win::IDOK);
   return true;
 }

@@ -24,21 +24,24 @@
 
 namespace {
 
-// The causals in the order of their lookups, with their offset in "F1  ".
+// The causals in the order of their lookups, with their fields in "F1  ".
 struct Causale {
   const char* label;
-  size_t offset;
+  std::string (tag_TabF1::*get)() const;
+  void (tag_TabF1::*set)(std::string_view);
 };
 const Causale kCausali[9] = {
-    {"Carico ordine fornitore", 52},
-    {"Carico ordine cliente", 28},
-    {"Carico per acquisto", 110},
-    {"Scarico per vendita", 4},
-    {"Carico per acquisto con scarico ordine fornitore", 98},
-    {"Scarico per vendita con scarico ordine cliente", 40},
-    {"Reso fornitore", 154},
-    {"Reso cliente", 16},
-    {"Scarico da buono di consegna", 142},
+    {"Carico ordine fornitore", &tag_TabF1::CausaleCaricoOrdineFornitore, &tag_TabF1::SetCausaleCaricoOrdineFornitore},
+    {"Carico ordine cliente", &tag_TabF1::CausaleCaricoOrdineCliente, &tag_TabF1::SetCausaleCaricoOrdineCliente},
+    {"Carico per acquisto", &tag_TabF1::CausaleCaricoAcquisto, &tag_TabF1::SetCausaleCaricoAcquisto},
+    {"Scarico per vendita", &tag_TabF1::CausaleScaricoVendita, &tag_TabF1::SetCausaleScaricoVendita},
+    {"Carico per acquisto con scarico ordine fornitore", &tag_TabF1::CausaleCaricoAcquistoOrdine,
+     &tag_TabF1::SetCausaleCaricoAcquistoOrdine},
+    {"Scarico per vendita con scarico ordine cliente", &tag_TabF1::CausaleScaricoVenditaOrdine,
+     &tag_TabF1::SetCausaleScaricoVenditaOrdine},
+    {"Reso fornitore", &tag_TabF1::CausaleResoFornitore, &tag_TabF1::SetCausaleResoFornitore},
+    {"Reso cliente", &tag_TabF1::CausaleResoCliente, &tag_TabF1::SetCausaleResoCliente},
+    {"Scarico da buono di consegna", &tag_TabF1::CausaleBuonoConsegna, &tag_TabF1::SetCausaleBuonoConsegna},
 };
 constexpr int kLookupPagamento = 9;
 constexpr int kLookupVendite = 10;
@@ -58,21 +61,48 @@ const Contatore kContatori[CNT_NUMERO_CONTATORI] = {
     {"Numero Ultima Fattura PA", "Data Ultima Fattura PA"},
 };
 
-// Check boxes: three int16 print options, then four one-byte options.
+// Check boxes: three int16 print options, then four one-byte options; an
+// option is on when its field holds 1.
+template <auto Get>
+bool Acceso(const tag_TabF1& f) {
+  return (f.*Get)() == 1;
+}
+template <auto Set>
+void Imposta(tag_TabF1& f, bool on) {
+  (f.*Set)(on ? 1 : 0);
+}
 struct Opzione {
   const char* label;
-  size_t offset;
-  bool word;
+  bool (*acceso)(const tag_TabF1&);
+  void (*imposta)(tag_TabF1&, bool);
 };
 const Opzione kOpzioni[7] = {
-    {"Stampa &Bolle su modulo prefincato", 66, true},
-    {"Stampa &Fatture su modulo prefincato", 126, true},
-    {"Stampa &Ordini su modulo prefincato", 130, true},
-    {"Descrizione \"Fattura\"anche com importo negativo", 191, false},
-    {"Non considerare le fatture con Ri.Ba come pagate", 192, false},
-    {"Non stampare la descrizione aggiuntiva nei documenti", 193, false},
-    {"In stampa fattura singola, copia indirizzo email negli appunti", 194, false},
+    {"Stampa &Bolle su modulo prefincato", Acceso<&tag_TabF1::BollePrestampate>,
+     Imposta<&tag_TabF1::SetBollePrestampate>},
+    {"Stampa &Fatture su modulo prefincato", Acceso<&tag_TabF1::FatturePrestampate>,
+     Imposta<&tag_TabF1::SetFatturePrestampate>},
+    {"Stampa &Ordini su modulo prefincato", Acceso<&tag_TabF1::OrdiniPrestampati>,
+     Imposta<&tag_TabF1::SetOrdiniPrestampati>},
+    {"Descrizione \"Fattura\"anche com importo negativo", Acceso<&tag_TabF1::FatturaNegativa>,
+     Imposta<&tag_TabF1::SetFatturaNegativa>},
+    {"Non considerare le fatture con Ri.Ba come pagate", Acceso<&tag_TabF1::RiBaNonPagate>,
+     Imposta<&tag_TabF1::SetRiBaNonPagate>},
+    {"Non stampare la descrizione aggiuntiva nei documenti", Acceso<&tag_TabF1::NoDescrizioneAgg>,
+     Imposta<&tag_TabF1::SetNoDescrizioneAgg>},
+    {"In stampa fattura singola, copia indirizzo email negli appunti", Acceso<&tag_TabF1::EmailAppunti>,
+     Imposta<&tag_TabF1::SetEmailAppunti>},
 };
+
+// The number of copies printed of each kind of document, in the order of
+// kEtichetteCopie.
+struct Copie {
+  char (tag_TabF1::*get)() const;
+  void (tag_TabF1::*set)(char);
+};
+const Copie kCampiCopie[4] = {{&tag_TabF1::CopieBolle, &tag_TabF1::SetCopieBolle},
+                         {&tag_TabF1::CopieFattureAcc, &tag_TabF1::SetCopieFattureAcc},
+                         {&tag_TabF1::CopieBuoni, &tag_TabF1::SetCopieBuoni},
+                         {&tag_TabF1::CopieFatture, &tag_TabF1::SetCopieFatture}};
 
 const char* const kEtichetteCopie[4] = {"Bolle di Vendita", "Fatture accompagnatorie", "Buoni di Consegna", "Fatture Normali"};
 const char* const kRaggruppamenti[6] = {"0 - Normale (senza raggruppamento)", "1 - Settimanale", "2 - Decadale",
@@ -188,12 +218,11 @@ bool CParametriFatturazione::OnInitDialog() {
   MostraConto(kContoVendite, f.ContoVendite());
   MostraConto(kContoAcquisti, f.ContoAcquisti());
   for (int i = 0; i < 7; ++i) {
-    const bool on = kOpzioni[i].word ? f.GetI16(kOpzioni[i].offset) == 1 : f.GetChar(kOpzioni[i].offset) == 1;
-    CheckDlgButton(kOpzione + i, on);
+    CheckDlgButton(kOpzione + i, kOpzioni[i].acceso(f));
   }
   CheckDlgButton(kComponentiBolle, f.RigheComponentiBolle() != 'N');
   for (int i = 0; i < 4; ++i) {
-    const int n = static_cast<unsigned char>(f.GetChar(186 + i));
+    const int n = static_cast<unsigned char>((f.*kCampiCopie[i].get)());
     m_nCopie[i] = n == 0 ? 1 : n;
     QSignalBlocker block(copie_[i]);
     copie_[i]->setValue(m_nCopie[i]);
@@ -207,7 +236,7 @@ bool CParametriFatturazione::OnInitDialog() {
 
 void CParametriFatturazione::MostraCausale(int i) {
   tag_CMA c;
-  c.SetText(0, 12, m_Valori.f1.GetText(kCausali[i].offset, 12));
+  c.SetCodice((m_Valori.f1.*kCausali[i].get)());
   const bool trovata = !IsBlankField(c.CodicePtr(), 12) && gCommonRecord.CheckRecordCausaleMagazzino(&c);
   CZEFInput::FromItem(this, kCausale + i).SetEditText(trovata ? (c.Codice()) : std::string(), 12);
   SetDlgItemText(kDesCausale + i, trovata ? (c.Descrizione()) : std::string());
@@ -235,20 +264,18 @@ void CParametriFatturazione::OnModifica() {
   for (int i = 0; i < 4; ++i) m_nCopie[i] = copie_[i]->value();
   tag_TabF1& f = m_Valori.f1;
   for (int i = 0; i < 9; ++i)
-    f.SetText(kCausali[i].offset, 12, (CZEFInput::FromItem(this, kCausale + i).GetEditText()));
+    (f.*kCausali[i].set)(CZEFInput::FromItem(this, kCausale + i).GetEditText());
   f.SetPagamentoStandard((CZEFInput::FromItem(this, kPagamento).GetEditText()));
   f.SetContoVendite(static_cast<int32_t>(CZEFInput::FromItem(this, kContoVendite).GetEditValue()));
   f.SetContoAcquisti(static_cast<int32_t>(CZEFInput::FromItem(this, kContoAcquisti).GetEditValue()));
   for (int i = 0; i < 7; ++i) {
-    const bool on = IsDlgButtonChecked(kOpzione + i);
-    if (kOpzioni[i].word) f.SetI16(kOpzioni[i].offset, on ? 1 : 0);
-    else f.SetChar(kOpzioni[i].offset, on ? 1 : 0);
+    kOpzioni[i].imposta(f, IsDlgButtonChecked(kOpzione + i));
   }
   f.SetRaggruppamento(static_cast<int16_t>(std::max(0, raggruppamento_->currentIndex())));
   // Any byte but 'N' prints the component rows: a ticked box keeps it.
   if (!IsDlgButtonChecked(kComponentiBolle)) f.SetRigheComponentiBolle('N');
   else if (f.RigheComponentiBolle() == 'N') f.SetRigheComponentiBolle('S');
-  for (int i = 0; i < 4; ++i) f.SetChar(186 + i, static_cast<char>(m_nCopie[i]));
+  for (int i = 0; i < 4; ++i) (f.*kCampiCopie[i].set)(static_cast<char>(m_nCopie[i]));
   for (int c = 0; c < CNT_NUMERO_CONTATORI; ++c) {
     m_Valori.numeri[c] = static_cast<int32_t>(CZEFInput::FromItem(this, kNumero + c).GetEditValue());
     m_Valori.date[c] = CZEFInput::FromItem(this, kData + c).GetEditDate();

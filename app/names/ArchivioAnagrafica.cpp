@@ -15,6 +15,7 @@
 
 #include "AnagraficaRules.h"
 #include "Beep.h"
+#include "Btrieve.h"
 #include "Cerca.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -343,8 +344,8 @@ void CArchivioAnagrafica::BuildKey(unsigned char* k) {
 
 int CArchivioAnagrafica::CheckRange(const unsigned char* rec) {
   const int key = m_pList->m_nKeyNumber;
-  if (m_nSelezioneTipo != 0 && key >= 3 && key <= 5 && orv::ui::GetI16(rec, 8) != KindValue()) return 9;
-  if (m_nBaseChiave != 0 && key >= 6 && orv::ui::GetI32(rec, 4) != Mastro()) return 9;
+  if (m_nSelezioneTipo != 0 && key >= 3 && key <= 5 && orv::ui::GetI16(rec, 8) != KindValue()) return B_END_OF_FILE;
+  if (m_nBaseChiave != 0 && key >= 6 && orv::ui::GetI32(rec, 4) != Mastro()) return B_END_OF_FILE;
   return 0;
 }
 

@@ -30,19 +30,15 @@ using orv::names::AddSearch;
 
 namespace {
 
-constexpr int kOffNote = 4, kOffSpedizione = 59, kOffCondizione = 61, kOffSconto1 = 63, kOffSconto2 = 71,
-              kOffSconto3 = 79, kOffScontoCassa = 87, kOffPagamento = 107, kOffBanca = 123,
-              kOffRaggruppamento = 127, kOffZona = 133, kOffFlags = 155, kOffCausaleIVA = 159, kOffValuta = 187;
-
 CZEFInput InEditAnaDatiFatturazione(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
-void SetChars(const win::CDialog* d, int id, const unsigned char* p, int width) {
+void SetChars(const win::CDialog* d, int id, const char* p, size_t width) {
   CZEFInput f = InEditAnaDatiFatturazione(d, id);
-  orv::FieldSetChars(&f, reinterpret_cast<const char*>(p), static_cast<size_t>(width));
+  orv::FieldSetChars(&f, p, width);
 }
-void GetChars(const win::CDialog* d, int id, unsigned char* p, int width) {
+std::string TestoCampo(const win::CDialog* d, int id) {
   CZEFInput f = InEditAnaDatiFatturazione(d, id);
-  CopyStrToField(reinterpret_cast<char*>(p), orv::FieldGetText(&f), width);
+  return orv::FieldGetText(&f);
 }
 void Clear(const win::CDialog* d, int id) { InEditAnaDatiFatturazione(d, id).SetEditText("", 40); }
 
@@ -187,39 +183,39 @@ void CEditAnaDatiFattPag1::FillComboRaggruppamento() {
 void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* spedizioni,
                                    const tag_TabRINT* condizioni, const tag_TabZONE* zone) {
   if (b == nullptr) return;
+  const tag_DFC dfc = orv::RecordFrom<tag_DFC>(b);
   m_bShowing = true;
-  SetChars(this, kNote, b + kOffNote, 55);
-  InEditAnaDatiFatturazione(this, kSconto1).SetEditValue(orv::ui::GetDouble(b, kOffSconto1));
-  InEditAnaDatiFatturazione(this, kSconto2).SetEditValue(orv::ui::GetDouble(b, kOffSconto2));
-  InEditAnaDatiFatturazione(this, kSconto3).SetEditValue(orv::ui::GetDouble(b, kOffSconto3));
-  InEditAnaDatiFatturazione(this, kScontoCassa).SetEditValue(orv::ui::GetDouble(b, kOffScontoCassa));
-  const int spedizione = orv::ui::GetI16(b, kOffSpedizione), condizione = orv::ui::GetI16(b, kOffCondizione),
-            zona = orv::ui::GetI16(b, kOffZona);
+  SetChars(this, kNote, dfc.NotePtr(), tag_DFC::kNoteWidth);
+  InEditAnaDatiFatturazione(this, kSconto1).SetEditValue(dfc.Sconto1());
+  InEditAnaDatiFatturazione(this, kSconto2).SetEditValue(dfc.Sconto2());
+  InEditAnaDatiFatturazione(this, kSconto3).SetEditValue(dfc.Sconto3());
+  InEditAnaDatiFatturazione(this, kScontoCassa).SetEditValue(dfc.ScontoCassa());
+  const int spedizione = dfc.Spedizione(), condizione = dfc.CondizioneTrasporto(), zona = dfc.Zona();
   InEditAnaDatiFatturazione(this, kSpedizione).SetEditValueLong(spedizione);
   InEditAnaDatiFatturazione(this, kCondizione).SetEditValueLong(condizione);
   InEditAnaDatiFatturazione(this, kZona).SetEditValueLong(zona);
   m_nUltimaCondizione = condizione;
   m_nUltimaSpedizione = spedizione;
   m_nUltimaZona = zona;
-  const int32_t flags = orv::ui::GetI32(b, kOffFlags);
+  const int32_t flags = dfc.Flags();
   CheckDlgButton(kScadenzeGiorni, (flags & DFC_SCADENZE_GIORNI) != 0);
   CheckDlgButton(kBolli, (flags & DFC_BOLLI) != 0);
   CheckDlgButton(kPrezziInBolla, (flags & DFC_PREZZI_IN_BOLLA) != 0);
   CCommonMaschere maschere;
   CZEFInput pag = InEditAnaDatiFatturazione(this, kPagamento), desPag = InEditAnaDatiFatturazione(this, kDesPagamento);
   char codice[17] = {};
-  std::memcpy(codice, b + kOffPagamento, 16);
+  std::memcpy(codice, dfc.PagamentoPtr(), tag_DFC::kPagamentoWidth);
   maschere.ShowTipoPagamento(codice, &pag, &desPag);
   for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) Clear(this, id);
   InEditAnaDatiFatturazione(this, kBanca).SetEditValueLong(0);
-  if (const int32_t banca = orv::ui::GetI32(b, kOffBanca); banca != 0) {
+  if (const int32_t banca = dfc.Banca(); banca != 0) {
     CZEFInput n = InEditAnaDatiFatturazione(this, kBanca), abi = InEditAnaDatiFatturazione(this, kABI), cab = InEditAnaDatiFatturazione(this, kCAB), nome = InEditAnaDatiFatturazione(this, kNomeBanca);
     maschere.ShowBanca(banca, nullptr, nullptr, &n, &abi, &cab, &nome, nullptr);
   }
-  SetChars(this, kCausaleIVA, b + kOffCausaleIVA, 12);
+  SetChars(this, kCausaleIVA, dfc.CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth);
   Clear(this, kDesCausaleIVA);
-  if (tag_CIV civ; !IsBlankField(reinterpret_cast<const char*>(b + kOffCausaleIVA), 12)) {
-    std::memcpy(civ.CodicePtr(), b + kOffCausaleIVA, 12);
+  if (tag_CIV civ; !IsBlankField(dfc.CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth)) {
+    std::memcpy(civ.CodicePtr(), dfc.CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth);
     if (gCommonRecord.CheckRecordCausaleIVA(&civ)) {  // silent when it no longer exists
       CZEFInput des = InEditAnaDatiFatturazione(this, kDesCausaleIVA);
       orv::FieldSetChars(&des, civ.DescrizionePtr(), 32);
@@ -229,30 +225,32 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   orv::FieldSetText(&ns, NomeTabella(spedizioni, spedizione), 20);
   orv::FieldSetText(&nc, NomeTabella(condizioni, condizione), 20);
   orv::FieldSetText(&nz, NomeTabella(zone, zona), 20);
-  const int rag = orv::ui::GetI16(b, kOffRaggruppamento);
+  const int rag = dfc.TipoRaggruppamento();
   m_pRaggruppamento->setCurrentIndex(rag >= 0 && rag < m_pRaggruppamento->count() ? rag : -1);
   m_bShowing = false;
 }
 
 void CEditAnaDatiFattPag1::GetDati(unsigned char* b) {
-  GetChars(this, kNote, b + kOffNote, 55);
-  GetChars(this, kPagamento, b + kOffPagamento, 16);
-  GetChars(this, kCausaleIVA, b + kOffCausaleIVA, 12);
-  orv::ui::SetDouble(b, kOffSconto1, InEditAnaDatiFatturazione(this, kSconto1).GetEditValue());
-  orv::ui::SetDouble(b, kOffSconto2, InEditAnaDatiFatturazione(this, kSconto2).GetEditValue());
-  orv::ui::SetDouble(b, kOffSconto3, InEditAnaDatiFatturazione(this, kSconto3).GetEditValue());
-  orv::ui::SetDouble(b, kOffScontoCassa, InEditAnaDatiFatturazione(this, kScontoCassa).GetEditValue());
-  orv::ui::SetI16(b, kOffSpedizione, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kSpedizione).GetEditValue()));
-  orv::ui::SetI16(b, kOffCondizione, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kCondizione).GetEditValue()));
-  orv::ui::SetI16(b, kOffZona, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kZona).GetEditValue()));
-  orv::ui::SetI32(b, kOffBanca, static_cast<int32_t>(InEditAnaDatiFatturazione(this, kBanca).GetEditValue()));
+  tag_DFC dfc = orv::RecordFrom<tag_DFC>(b);
+  dfc.SetNote(TestoCampo(this, kNote));
+  dfc.SetPagamento(TestoCampo(this, kPagamento));
+  dfc.SetCausaleIVA(TestoCampo(this, kCausaleIVA));
+  dfc.SetSconto1(InEditAnaDatiFatturazione(this, kSconto1).GetEditValue());
+  dfc.SetSconto2(InEditAnaDatiFatturazione(this, kSconto2).GetEditValue());
+  dfc.SetSconto3(InEditAnaDatiFatturazione(this, kSconto3).GetEditValue());
+  dfc.SetScontoCassa(InEditAnaDatiFatturazione(this, kScontoCassa).GetEditValue());
+  dfc.SetSpedizione(static_cast<int16_t>(InEditAnaDatiFatturazione(this, kSpedizione).GetEditValue()));
+  dfc.SetCondizioneTrasporto(static_cast<int16_t>(InEditAnaDatiFatturazione(this, kCondizione).GetEditValue()));
+  dfc.SetZona(static_cast<int16_t>(InEditAnaDatiFatturazione(this, kZona).GetEditValue()));
+  dfc.SetBanca(static_cast<int32_t>(InEditAnaDatiFatturazione(this, kBanca).GetEditValue()));
   if (m_pRaggruppamento->currentIndex() >= 0)
-    orv::ui::SetI16(b, kOffRaggruppamento, static_cast<int16_t>(m_pRaggruppamento->currentIndex()));
-  int32_t flags = orv::ui::GetI32(b, kOffFlags);
+    dfc.SetTipoRaggruppamento(static_cast<int16_t>(m_pRaggruppamento->currentIndex()));
+  int32_t flags = dfc.Flags();
   SetBitFlag(flags, DFC_SCADENZE_GIORNI, IsDlgButtonChecked(kScadenzeGiorni));
   SetBitFlag(flags, DFC_BOLLI, IsDlgButtonChecked(kBolli));
   SetBitFlag(flags, DFC_PREZZI_IN_BOLLA, IsDlgButtonChecked(kPrezziInBolla));
-  orv::ui::SetI32(b, kOffFlags, flags);
+  dfc.SetFlags(flags);
+  std::memcpy(b, dfc.bytes, tag_DFC::kSize);
 }
 
 void CEditAnaDatiFattPag1::SalvaDati() {
@@ -433,12 +431,15 @@ bool CEditAnaDatiFattPag1::PreTranslateMessage(QWidget* target, QKeyEvent* event
 // ---- Page 2 ----
 
 const CEditAnaDatiFattPag2::Riga CEditAnaDatiFattPag2::kRighe[6] = {
-    {"Agente", 1269, 1150, 1272, 1275, 103, true, "Cerca un'agente"},
-    {"Vettore 1", 1238, 1125, 1245, 1254, 135, true, "Cerca un vettore"},
-    {"Vettore 2", 1258, 1141, 1261, 1266, 139, true, "Cerca un vettore"},
-    {"Conto Vendite", 1284, 1111, 1226, 1220, 143, false, "Cerca un conto vendite"},
-    {"Banca Effetti", 1280, 1020, 1278, 1281, 147, false, "Cerca una banca effetti"},
-    {"Conto Effetti", 1295, 1035, 1299, 1308, 151, false, "Cerca un conto effetti"},
+    {"Agente", 1269, 1150, 1272, 1275, &tag_DFC::Agente, &tag_DFC::SetAgente, true, "Cerca un'agente"},
+    {"Vettore 1", 1238, 1125, 1245, 1254, &tag_DFC::Vettore1, &tag_DFC::SetVettore1, true, "Cerca un vettore"},
+    {"Vettore 2", 1258, 1141, 1261, 1266, &tag_DFC::Vettore2, &tag_DFC::SetVettore2, true, "Cerca un vettore"},
+    {"Conto Vendite", 1284, 1111, 1226, 1220, &tag_DFC::ContoVendite, &tag_DFC::SetContoVendite, false,
+     "Cerca un conto vendite"},
+    {"Banca Effetti", 1280, 1020, 1278, 1281, &tag_DFC::BancaEffetti, &tag_DFC::SetBancaEffetti, false,
+     "Cerca una banca effetti"},
+    {"Conto Effetti", 1295, 1035, 1299, 1308, &tag_DFC::ContoEffetti, &tag_DFC::SetContoEffetti, false,
+     "Cerca un conto effetti"},
 };
 
 CEditAnaDatiFattPag2::CEditAnaDatiFattPag2(QWidget* parent) : win::CDialog(parent) {
@@ -484,25 +485,26 @@ CEditAnaDatiFattPag2::CEditAnaDatiFattPag2(QWidget* parent) : win::CDialog(paren
 
 void CEditAnaDatiFattPag2::SetDati(const unsigned char* b) {
   if (b == nullptr) return;
+  const tag_DFC dfc = orv::RecordFrom<tag_DFC>(b);
   m_bShowing = true;
   CCommonMaschere maschere;
   for (const Riga& riga : kRighe) {
     CZEFInput n = InEditAnaDatiFatturazione(this, riga.numero), c = InEditAnaDatiFatturazione(this, riga.codice), d = InEditAnaDatiFatturazione(this, riga.nome);
-    maschere.ShowAnagrafica(orv::ui::GetI32(b, riga.offset), nullptr, &n, &c, &d);
+    maschere.ShowAnagrafica((dfc.*riga.get)(), nullptr, &n, &c, &d);
   }
-  const int valuta = orv::ui::GetI16(b, kOffValuta);
+  const int valuta = dfc.Valuta();
   InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(valuta);
   m_nUltimaValuta = valuta;
   Clear(this, kNomeValuta);
   Clear(this, kSimbolo);
   InEditAnaDatiFatturazione(this, kCambio).SetEditValue(0);
   if (valuta > 0) {
-    unsigned char voce[27] = {};
+    tag_VoceValuta voce;
     CCommonTabelle tab;
-    if (tab.CheckValuta(valuta, voce, 1)) {
-      SetChars(this, kNomeValuta, voce, 16);
-      SetChars(this, kSimbolo, voce + 16, 3);
-      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(orv::ui::GetDouble(voce, 19));
+    if (tab.CheckValuta(valuta, voce.bytes, 1)) {
+      SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
+      SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
+      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(voce.Cambio());
     }
   }
   m_bShowing = false;
@@ -510,10 +512,11 @@ void CEditAnaDatiFattPag2::SetDati(const unsigned char* b) {
 
 void CEditAnaDatiFattPag2::SalvaDati() {
   if (m_pOwner == nullptr || !m_pOwner->Valid()) return;
-  unsigned char* b = m_pOwner->blocco;
+  tag_DFC dfc = orv::RecordFrom<tag_DFC>(m_pOwner->blocco);
   for (const Riga& riga : kRighe)
-    orv::ui::SetI32(b, riga.offset, static_cast<int32_t>(InEditAnaDatiFatturazione(this, riga.numero).GetEditValue()));
-  orv::ui::SetI16(b, kOffValuta, static_cast<int16_t>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue()));
+    (dfc.*riga.set)(static_cast<int32_t>(InEditAnaDatiFatturazione(this, riga.numero).GetEditValue()));
+  dfc.SetValuta(static_cast<int16_t>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue()));
+  std::memcpy(m_pOwner->blocco, dfc.bytes, tag_DFC::kSize);
 }
 
 void CEditAnaDatiFattPag2::OnModificaDati() {
@@ -524,13 +527,13 @@ void CEditAnaDatiFattPag2::OnModificaDati() {
 
 void CEditAnaDatiFattPag2::CheckValuta() {
   const int n = static_cast<int>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue());
-  unsigned char voce[27] = {};
+  tag_VoceValuta voce;
   CCommonTabelle tab;
   m_bShowing = true;
-  if (tab.CheckValuta(n, voce, 1)) {
-    SetChars(this, kNomeValuta, voce, 16);
-    SetChars(this, kSimbolo, voce + 16, 3);
-    InEditAnaDatiFatturazione(this, kCambio).SetEditValue(n > 0 ? orv::ui::GetDouble(voce, 19) : 0.0);
+  if (tab.CheckValuta(n, voce.bytes, 1)) {
+    SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
+    SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
+    InEditAnaDatiFatturazione(this, kCambio).SetEditValue(n > 0 ? voce.Cambio() : 0.0);
     m_nUltimaValuta = n;
   } else {
     InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(m_nUltimaValuta);  // the last valid number stays
@@ -550,14 +553,14 @@ void CEditAnaDatiFattPag2::OnFieldSearch(int index) {
     else tab.SelectSottoconto(numero, codice.c_str(), nullptr, &n, &c, &d);
   } else if (index == 6) {
     int n = static_cast<int>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue());
-    unsigned char voce[27] = {};
-    if (tab.SelectValuta(&n, voce)) {
+    tag_VoceValuta voce;
+    if (tab.SelectValuta(&n, voce.bytes)) {
       m_bShowing = true;
       m_nUltimaValuta = n;
       InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(n);
-      SetChars(this, kNomeValuta, voce, 16);
-      SetChars(this, kSimbolo, voce + 16, 3);
-      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(orv::ui::GetDouble(voce, 19));
+      SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
+      SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
+      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(voce.Cambio());
       m_bShowing = false;
     }
   } else {

@@ -111,7 +111,8 @@ class CEditAnaDatiFattPag2 : public win::CDialog {
   struct Riga {
     const char* label;
     int numero, codice, nome, cerca;
-    int offset;
+    int32_t (tag_DFC::*get)() const;  // the number's field in the invoicing data
+    void (tag_DFC::*set)(int32_t);
     bool fornitore;  // suppliers, else sub-accounts
     const char* tip;
   };

@@ -153,8 +153,8 @@ bool CEditCliFor::OnInitDialog() {
     if (m_bCliente) {
       tag_TabF1 f1;
       if (gCommonRecord.GetParametriFatturazione(&f1)) {
-        std::memcpy(m_Dfc.bytes + 107, f1.bytes + 166, 16);
-        std::memcpy(m_Dfc.bytes + 127, f1.bytes + 136, 2);
+        std::memcpy(m_Dfc.PagamentoPtr(), f1.PagamentoStandardPtr(), tag_DFC::kPagamentoWidth);
+        m_Dfc.SetTipoRaggruppamento(f1.Raggruppamento());
       }
       m_pDatiFatturazione->SetDatiFatturazione(m_Dfc.bytes);
     } else {
@@ -224,10 +224,10 @@ void CEditCliFor::DoDataExchange(win::CDataExchange* pDX) {
   tag_RecAna* a = Ana();
   if (pDX->m_bSaveAndValidate) {
     // An agent saved here stays an agent.
-    const bool agente = reinterpret_cast<const tag_RecAna*>(m_Loaded.data())->Tipo() == ANA_AGENTE;
+    const bool agente = orv::RecordFrom<tag_RecAna>(m_Loaded.data()).Tipo() == ANA_AGENTE;
     a->SetTipo(agente && !m_bCliente ? ANA_AGENTE : Kind());
     a->SetTipoMastro(0);
-    a->bytes[12] = 0;
+    a->SetClasseBilancio(0);
     // Corrections on the balances page reach the record before it is shown again.
     if (m_pSaldi) {
       m_pSaldi->Aggiorna();
@@ -237,8 +237,9 @@ void CEditCliFor::DoDataExchange(win::CDataExchange* pDX) {
 }
 
 bool CEditCliFor::IsKeyValid() const {
-  const unsigned char* r = m_Record.data();
-  return orv::ui::GetI32(r, 0) != 0 && !IsNullField(r + 13, 15) && !IsNullField(r + 55, 40);
+  const tag_RecAna r = orv::RecordFrom<tag_RecAna>(m_Record.data());
+  return r.Numero() != 0 && !IsNullField(r.CodicePtr(), tag_RecAna::kCodiceWidth) &&
+         !IsNullField(r.RagioneSocialePtr(), tag_RecAna::kRagioneSocialeWidth);
 }
 
 bool CEditCliFor::HasOtherChanges() const {
@@ -253,14 +254,12 @@ bool CEditCliFor::InsertRecord() {
 }
 
 bool CEditCliFor::UpdateRecord() {
-  tag_RecAna old;
-  std::memcpy(old.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  tag_RecAna old = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
   return orv::names::SalvaCliFor(Ana(), &old, &m_Dfc, &m_DfcOld, &m_Note, &m_NoteOld) != 0;
 }
 
 bool CEditCliFor::DeleteRecord() {
-  tag_RecAna r;
-  std::memcpy(r.bytes, m_Loaded.data(), tag_RecAna::kSize);
+  tag_RecAna r = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
   return orv::names::CancellaCliFor(&r) != 0;
 }
 
@@ -337,7 +336,7 @@ void CEditCliFor::RipristinaMastro() {
 
 void CEditCliFor::CheckNumero() {
   const int32_t v = static_cast<int32_t>(InEditCliente(this, kNumero).GetEditValue());
-  const int32_t loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data())->Numero();
+  const int32_t loaded = orv::RecordFrom<tag_RecAna>(m_Loaded.data()).Numero();
   tag_RecAna found;
   if (v != 0 && v != loaded && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
     CCommonMessaggi().MsgNumeroAnagraficaEsistente(&found);
@@ -349,14 +348,14 @@ void CEditCliFor::CheckNumero() {
 
 void CEditCliFor::CheckCodice() {
   UpdateData(true);
-  const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
+  const tag_RecAna loaded = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
   tag_RecAna found;
   std::memcpy(found.CodicePtr(), Ana()->CodicePtr(), 15);
-  if (!IsNullField(found.CodicePtr(), 15) && std::memcmp(found.CodicePtr(), loaded->CodicePtr(), 15) != 0 &&
+  if (!IsNullField(found.CodicePtr(), 15) && std::memcmp(found.CodicePtr(), loaded.CodicePtr(), 15) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
     CCommonMessaggi().MsgCodiceAnagraficaEsistente(&found);
     CZEFInput f = InEditCliente(this, kCodice);
-    orv::FieldSetChars(&f, loaded->CodicePtr(), 15);
+    orv::FieldSetChars(&f, loaded.CodicePtr(), 15);
     if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
   }
   ControllaModifiche();
@@ -367,15 +366,15 @@ void CEditCliFor::CheckPartitaIVA() {
   char piva[12] = {};
   std::memcpy(piva, Ana()->PartitaIVAPtr(), 11);
   CCommonAnagrafica().CheckPartitaIVA(piva);
-  const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
+  const tag_RecAna loaded = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
   tag_RecAna found;
   found.SetTipo(Kind());
   std::memcpy(found.PartitaIVAPtr(), piva, 11);
-  if (!IsNullField(piva, 11) && std::memcmp(piva, loaded->PartitaIVAPtr(), 11) != 0 &&
+  if (!IsNullField(piva, 11) && std::memcmp(piva, loaded.PartitaIVAPtr(), 11) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 9) && found.Numero() != Ana()->Numero()) {
     CCommonMessaggi().MsgPartitaIVAEsistente(&found);
     CZEFInput f = InEditCliente(this, kPartitaIVA);
-    orv::FieldSetChars(&f, loaded->PartitaIVAPtr(), 11);
+    orv::FieldSetChars(&f, loaded.PartitaIVAPtr(), 11);
     if (QWidget* w = GetDlgItem(kPartitaIVA)) w->setFocus();
   }
   ControllaModifiche();

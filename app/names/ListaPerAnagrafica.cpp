@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "CommonRoutines.h"
 #include "ListMessages.h"
@@ -67,7 +68,7 @@ int CListaPerAnagrafica::RunEditDialog(int mode, unsigned char* record) {
 int CListaPerAnagrafica::CheckRange(const unsigned char* rec) {
   int32_t n;
   std::memcpy(&n, rec, 4);
-  return m_pRecordAnagrafica && n == Owner() ? 0 : 9;
+  return m_pRecordAnagrafica && n == Owner() ? B_NO_ERROR : B_END_OF_FILE;
 }
 
 bool CListaPerAnagrafica::PreTranslateMessage(QWidget* target, QKeyEvent* event) {

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "Btrieve.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -60,6 +61,6 @@ std::vector<std::string> CAggiornaPagamentiInContabilita::Controlli() {
 
 std::string CAggiornaPagamentiInContabilita::Esegui(bool* riuscita) {
   const orv::accounting::EsitoPagamenti e = orv::accounting::ContabilizzaPagamenti(m_Contesto, Intervallo(), this);
-  *riuscita = e.status == 9;
+  *riuscita = e.status == B_END_OF_FILE;
   return orv::accounting::MessaggioFinale(e);
 }

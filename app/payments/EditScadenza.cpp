@@ -170,7 +170,7 @@ bool CEditScadenza::OnInitDialog() {
   connect(tipo_, &QComboBox::currentIndexChanged, this, [this] { OnModifica(); });
   if (m_nModo != EDIT_INSERIMENTO && m_pRecord) {
     m_pRecordLavoro->Clear();
-    std::memcpy(m_pRecordLavoro->bytes, m_pRecord->bytes, 26);
+    std::memcpy(m_pRecordLavoro->bytes, m_pRecord->bytes, tag_SCL::kKeySize);
     const int st = m_bFornitore ? gCommonRecord.GetRecordScadenzaFornitore(m_pRecordLavoro)
                                 : gCommonRecord.GetRecordScadenzaCliente(m_pRecordLavoro);
     if (st) {

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 
+#include "Btrieve.h"
 #include "DataFiles.h"
 #include "MessageBox.h"
 #include "Riallineamenti.h"
@@ -20,5 +21,5 @@ bool CRiallineaPagamentiFDV::OnInitDialog() {
 
 void CRiallineaPagamentiFDV::Elabora() {
   const int status = EseguiPasso([this] { return RiallineaPagamentiFDV(*this); });
-  if (status == 9) win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK);
+  if (status == B_END_OF_FILE) win::AfxMessageBox("Operazione terminata con successo.", win::MB_OK);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Dialog.h"
+#include "RecordsTabelle.h"
 
 class CMainFrame;
 
@@ -26,8 +27,8 @@ class CDatiAzienda : public win::CDialog {
   void CheckPartitaIVA();
   void CheckCodiceFiscale();
   CMainFrame* frame_;
-  unsigned char m_Record[1024] = {};
-  unsigned char m_RecordOld[1024] = {};
+  unsigned char m_Record[tag_TabD1::kSize] = {};
+  unsigned char m_RecordOld[tag_TabD1::kSize] = {};
   int m_bModificato = 0;
   bool loaded_ = false;
   std::string shown_[16];  // each field's text as shown after loading

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Dialog.h"
+#include "RecordsTabelle.h"
 
 class CMainFrame;
 class QLineEdit;
@@ -35,8 +36,8 @@ class CParametriAzienda : public win::CDialog {
   QSpinBox* spins_[4];
   int m_nDecimali[4] = {};
   double shown_[5] = {};  // each rounding step as shown after loading
-  unsigned char m_Record[1024] = {};
-  unsigned char m_RecordOld[1024] = {};
+  unsigned char m_Record[tag_TabD1::kSize] = {};
+  unsigned char m_RecordOld[tag_TabD1::kSize] = {};
   int m_bModificato = 0;
   bool loaded_ = false;
 };

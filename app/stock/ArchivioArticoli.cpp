@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Beep.h"
+#include "Btrieve.h"
 #include "Cerca.h"
 #include "CommonMagazzino.h"
 #include "CommonRecord.h"
@@ -134,7 +135,7 @@ orv::ui::ListDecl ListArticoli() {
     RecArt_T art;
     art.SetNumero(orv::ui::GetI32(row, 0));
     if (!gCommonRecord.GetRecordArticolo(&art, 0)) return false;
-    if (r.record) std::memcpy(r.record, art.bytes, 1024);
+    if (r.record) std::memcpy(r.record, art.bytes, RecArt_T::kSize);
     if (r.fields[1]) r.fields[1]->SetEditValueLong(art.Numero());
     FillText(r.fields[0], art.BarCodePtr(), 13);
     FillText(r.fields[2], art.CodicePtr(), 20);
@@ -150,7 +151,7 @@ orv::ui::ListDecl ListArticoli() {
     RecArt_T art;
     art.SetNumero(numero);
     if (!gCommonRecord.GetRecordArticolo(&art, 0)) return false;
-    std::memcpy(found, art.bytes, 1024);
+    std::memcpy(found, art.bytes, RecArt_T::kSize);
     return true;
   };
   return d;
@@ -246,7 +247,7 @@ void CArchivioArticoli::BuildKey(unsigned char* keyBuffer) {
 
 int CArchivioArticoli::CheckRange(const unsigned char* rec) {
   if (m_nFiltro == 0) return 0;
-  return orv::ui::GetI16(rec, 37) != orv::ui::GetI16(SearchRecord(), 37) ? 9 : 0;
+  return orv::ui::GetI16(rec, 37) != orv::ui::GetI16(SearchRecord(), 37) ? B_END_OF_FILE : B_NO_ERROR;
 }
 
 void CArchivioArticoli::SetSearchFields(const unsigned char* rec) {
@@ -258,7 +259,7 @@ void CArchivioArticoli::SetSearchFields(const unsigned char* rec) {
     UpdateData(false);
   }
   RecArt_T a;
-  std::memcpy(a.bytes, rec, 1024);
+  std::memcpy(a.bytes, rec, RecArt_T::kSize);
   MostraValori(a);
 }
 
@@ -286,7 +287,7 @@ void CArchivioArticoli::MostraValori(const RecArt_T& a) {
 
 void CArchivioArticoli::AfterEdit(const unsigned char* record) {
   CTableListDlg::AfterEdit(record);
-  if (m_bSelezione && m_pRecordSel) std::memcpy(m_pRecordSel, record, 1024);
+  if (m_bSelezione && m_pRecordSel) std::memcpy(m_pRecordSel, record, RecArt_T::kSize);
 }
 
 void CArchivioArticoli::Duplica() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "CommonMaschere.h"
+#include "Btrieve.h"
 #include "CommonRecord.h"
 #include "FieldText.h"
 #include "TastoF1.h"
@@ -112,7 +113,7 @@ class CCodificaArticoliClienti : public CTableListDlg {
   int CheckRange(const unsigned char* rec) override {
     if (!IsDlgButtonChecked(kSelettivo)) return 0;
     const int off = m_nChiave == 0 ? 0 : 4;
-    return orv::ui::GetI32(rec, off) != orv::ui::GetI32(SearchRecord(), off) ? 9 : 0;
+    return orv::ui::GetI32(rec, off) != orv::ui::GetI32(SearchRecord(), off) ? B_END_OF_FILE : B_NO_ERROR;
   }
 
  private:

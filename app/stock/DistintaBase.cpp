@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "FieldText.h"
 #include "TastoF1.h"
 #include "CampiGriglia.h"
@@ -127,7 +128,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   });
   OnMessage(WM_LIST_FORMATROW, [this](WPARAM w, LPARAM) -> win::LRESULT {
     tag_DIB riga;
-    std::memcpy(riga.bytes, m_pList->m_pRecordBuffer, 512);
+    std::memcpy(riga.bytes, m_pList->m_pRecordBuffer, tag_DIB::kSize);
     RecArt_T comp;
     comp.SetNumero(riga.Componente());
     const bool found = gCommonRecord.CheckRecordArticolo(&comp, 0) != 0;
@@ -145,8 +146,8 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   });
   OnMessage(WM_LIST_CHECKRANGE, [this](WPARAM, LPARAM) -> win::LRESULT {
     tag_DIB riga;
-    std::memcpy(riga.bytes, m_pList->m_pRecordBuffer, 512);
-    return riga.Padre() != static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()) || riga.Cliente() != Cliente() ? 9 : 0;
+    std::memcpy(riga.bytes, m_pList->m_pRecordBuffer, tag_DIB::kSize);
+    return riga.Padre() != static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()) || riga.Cliente() != Cliente() ? B_END_OF_FILE : B_NO_ERROR;
   });
   OnMessage(WM_LIST_SKIPROW, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });
   OnMessage(WM_LIST_ROWCHANGED, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });
@@ -288,7 +289,7 @@ void CDistintaBase::ApriEdit(int mode) {
     riga.SetCliente(Cliente());
   } else {
     if (m_pList->GetCurRow() < 0) return;
-    std::memcpy(riga.bytes, m_pList->GetRowRecord(-1), 512);
+    std::memcpy(riga.bytes, m_pList->GetRowRecord(-1), tag_DIB::kSize);
   }
   edit.m_pRecord = riga.bytes;
   edit.DoModal();
@@ -412,7 +413,7 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 
 // ---- CEditDistintaBase -----------------------------------------------------
 
-CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda Distinta Base", &gPB[PB_DIB], 512, 0, parent) {
+CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda Distinta Base", &gPB[PB_DIB], tag_DIB::kSize, 0, parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
@@ -479,9 +480,9 @@ void CEditDistintaBase::BuildKey(const unsigned char* record, unsigned char* key
 
 bool CEditDistintaBase::ReadRecord(unsigned char* record) {
   tag_DIB r;
-  std::memcpy(r.bytes, record, 512);
+  std::memcpy(r.bytes, record, tag_DIB::kSize);
   if (!gCommonRecord.GetRecordDistintaBase(&r)) return false;
-  std::memcpy(record, r.bytes, 512);
+  std::memcpy(record, r.bytes, tag_DIB::kSize);
   return true;
 }
 
@@ -613,14 +614,14 @@ void CEditDistintaBase::OnOK() {
   if (m_nModo == EDIT_CANCELLAZIONE) {
     if (AskConfirmDelete() == win::IDYES && gBtFile.InitTran()) {
       tag_DIB r;
-      std::memcpy(r.bytes, m_Loaded.data(), 512);
+      std::memcpy(r.bytes, m_Loaded.data(), tag_DIB::kSize);
       const int ok = gCommonRecord.DelRecordDistintaBase(&r);
       gBtFile.CloseTran(ok ? 0 : 1);
     }
   } else if (m_bModificato && gBtFile.InitTran()) {
     tag_DIB r, vecchio;
-    std::memcpy(r.bytes, m_Record.data(), 512);
-    std::memcpy(vecchio.bytes, m_Loaded.data(), 512);
+    std::memcpy(r.bytes, m_Record.data(), tag_DIB::kSize);
+    std::memcpy(vecchio.bytes, m_Loaded.data(), tag_DIB::kSize);
     const int ok = gCommonRecord.PutRecordDistintaBase(&r, m_nModo == EDIT_INSERIMENTO ? nullptr : &vecchio);
     gBtFile.CloseTran(ok ? 0 : 1);
   }

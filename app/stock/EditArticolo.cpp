@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "FieldText.h"
 #include "TastoF1.h"
@@ -86,7 +87,7 @@ void ReadDouble(win::CDataExchange* pDX, int id, unsigned char* at) {
 
 }  // namespace
 
-CEditArticolo::CEditArticolo(QWidget* parent) : CRecordEditDlg("Scheda Articolo - ", &gPB[PB_MAG], 1024, 0, parent) {
+CEditArticolo::CEditArticolo(QWidget* parent) : CRecordEditDlg("Scheda Articolo - ", &gPB[PB_MAG], RecArt_T::kSize, 0, parent) {
   BuildLayout();
 }
 
@@ -339,9 +340,9 @@ void CEditArticolo::DoDataExchange(win::CDataExchange* pDX) {
 
 bool CEditArticolo::ReadRecord(unsigned char* record) {
   RecArt_T a;
-  std::memcpy(a.bytes, record, 1024);
+  std::memcpy(a.bytes, record, RecArt_T::kSize);
   if (!gCommonRecord.GetRecordArticolo(&a, 0)) return false;
-  std::memcpy(record, a.bytes, 1024);
+  std::memcpy(record, a.bytes, RecArt_T::kSize);
   return true;
 }
 
@@ -361,7 +362,7 @@ void CEditArticolo::OnRecordLoaded() {
   if (m_bDuplica) {
     // A copy of the source article: the source is the loaded record.
     if (!ReadRecord(m_Record.data())) {
-      m_Record.assign(1024, 0);
+      m_Record.assign(RecArt_T::kSize, 0);
       m_Loaded = m_Record;
       m_bDuplica = false;
       UpdateData(false);
@@ -396,7 +397,7 @@ void CEditArticolo::OnRecordLoaded() {
 
 void CEditArticolo::MostraLookups() {
   RecArt_T a;
-  std::memcpy(a.bytes, m_Record.data(), 1024);
+  std::memcpy(a.bytes, m_Record.data(), RecArt_T::kSize);
   CCommonMaschere m;
   if (!IsNullField(a.CausaleIVAPtr(), 12)) {
     m_Civ.Clear();
@@ -431,7 +432,7 @@ void CEditArticolo::Rivaluta() {
   }
   UpdateData(true);
   m_bBloccoModificato = std::memcmp(BloccoMostrato(), BloccoCaricato(), kBlocco) != 0;
-  m_bLifoModificato = std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, 1024) != 0;
+  m_bLifoModificato = std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, tag_LIF::kSize) != 0;
   const bool variato = m_Record != m_Loaded || m_bBloccoModificato || m_bLifoModificato;
   m_bModificato = variato && IsKeyValid();
   if (QWidget* ok = GetDlgItem(win::IDOK)) {
@@ -493,11 +494,11 @@ void CEditArticolo::PrimoNumeroLibero() {
     unsigned char key[256] = {};
     std::memcpy(key, &n, 4);
     const int st = gBtFile.GetEqualKey(&gPB[PB_MAG], key, 0, nullptr, 1);
-    if (st == 0) {
+    if (st == B_NO_ERROR) {
       ++n;
       continue;
     }
-    if (st == 4) F(kNumeroEditArticolo)->SetEditValueLong(n);
+    if (st == B_KEY_VALUE_NOT_FOUND) F(kNumeroEditArticolo)->SetEditValueLong(n);
     else gBtFile.BtError(55, st, "Search NUM");
     break;
   }
@@ -623,14 +624,14 @@ void CEditArticolo::CambiaCliente(int index) {
 bool CEditArticolo::Salva() {
   if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setFocus();
   RecArt_T art, caricato;
-  std::memcpy(art.bytes, m_Record.data(), 1024);
-  std::memcpy(caricato.bytes, m_Loaded.data(), 1024);
+  std::memcpy(art.bytes, m_Record.data(), RecArt_T::kSize);
+  std::memcpy(caricato.bytes, m_Loaded.data(), RecArt_T::kSize);
   // A transaction that cannot begin saves nothing: the dialog stays open.
   if (!gBtFile.InitTran()) return false;
   int ok = 1;
   const bool articoloVariato = m_Record != m_Loaded;
-  const bool linkVariato = std::memcmp(m_Link.bytes, m_LinkCaricato.bytes, 256) != 0;
-  const bool lifoVariato = std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, 1024) != 0;
+  const bool linkVariato = std::memcmp(m_Link.bytes, m_LinkCaricato.bytes, tag_ARC::kSize) != 0;
+  const bool lifoVariato = std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, tag_LIF::kSize) != 0;
   if (m_nModo == EDIT_INSERIMENTO) {
     if (articoloVariato) ok = gCommonRecord.PutRecordArticolo(&art, nullptr);
     if (ok && linkVariato) {
@@ -653,13 +654,13 @@ bool CEditArticolo::Salva() {
       tag_LIF vecchio = m_LifoCaricato;
       ok = gCommonRecord.PutRecordLifo(&m_Lifo, m_bLifoEsiste ? &vecchio : nullptr);
     }
-    std::memcpy(caricato.bytes, m_Loaded.data(), 1024);
+    std::memcpy(caricato.bytes, m_Loaded.data(), RecArt_T::kSize);
     if (ok && art.Numero() != caricato.Numero() && caricato.Numero() != 0)
       ok = CCommonMagazzino().Var_Art(&art, &caricato);
   }
   const bool committed = gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
   if (!committed) return false;
-  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), 1024);
+  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), RecArt_T::kSize);
   EndDialog(win::IDOK);
   return committed;
 }
@@ -671,7 +672,7 @@ void CEditArticolo::OnOK() {
       return;
     }
     RecArt_T art;
-    std::memcpy(art.bytes, m_Loaded.data(), 1024);
+    std::memcpy(art.bytes, m_Loaded.data(), RecArt_T::kSize);
     CCommonMagazzino mag;
     // Stock or movements: say what goes with the article and ask again.
     int movimenti = 0, documenti = 0;
@@ -694,8 +695,8 @@ void CEditArticolo::OnOK() {
     return;
   }
   Rivaluta();
-  const bool variato = m_Record != m_Loaded || std::memcmp(m_Link.bytes, m_LinkCaricato.bytes, 256) != 0 ||
-                       std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, 1024) != 0;
+  const bool variato = m_Record != m_Loaded || std::memcmp(m_Link.bytes, m_LinkCaricato.bytes, tag_ARC::kSize) != 0 ||
+                       std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, tag_LIF::kSize) != 0;
   if (!variato) return;
   const unsigned char* r = m_Record.data();
   std::string errori;

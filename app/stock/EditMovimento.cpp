@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "FieldText.h"
 #include "TastoF1.h"
@@ -94,7 +95,7 @@ bool SganciaRiga(const tag_MMA& m, double data, int32_t numero, int16_t numRiga,
 std::unique_ptr<CRecordEditDlg> MakeEditMovimento() { return std::make_unique<CEditMovimentoDiMagazzino>(); }
 
 CEditMovimentoDiMagazzino::CEditMovimentoDiMagazzino(QWidget* parent)
-    : CRecordEditDlg("Scheda Movimento di Magazzino - ", &gPB[PB_MMA], 512, 0, parent) {
+    : CRecordEditDlg("Scheda Movimento di Magazzino - ", &gPB[PB_MMA], tag_MMA::kSize, 0, parent) {
   BuildLayout();
 }
 
@@ -106,7 +107,7 @@ CZEFInput* CEditMovimentoDiMagazzino::F(int id) {
 
 tag_MMA CEditMovimentoDiMagazzino::Movimento() const {
   tag_MMA m;
-  std::memcpy(m.bytes, m_Record.data(), 512);
+  std::memcpy(m.bytes, m_Record.data(), tag_MMA::kSize);
   return m;
 }
 
@@ -240,9 +241,9 @@ void CEditMovimentoDiMagazzino::BuildKey(const unsigned char* record, unsigned c
 
 bool CEditMovimentoDiMagazzino::ReadRecord(unsigned char* record) {
   tag_MMA m;
-  std::memcpy(m.bytes, record, 512);
+  std::memcpy(m.bytes, record, tag_MMA::kSize);
   if (!gCommonRecord.GetRecordMovimentoDiMagazzino(&m, 0, 1)) return false;
-  std::memcpy(record, m.bytes, 512);
+  std::memcpy(record, m.bytes, tag_MMA::kSize);
   return true;
 }
 
@@ -343,9 +344,9 @@ void CEditMovimentoDiMagazzino::LeggiCampi() {
   const int index = m_pCliente->currentIndex();
   m.SetClienteCollegato(index > 0 ? m_pCliente->itemData(index).toInt() : 0);
   tag_MMA caricato;
-  std::memcpy(caricato.bytes, m_Loaded.data(), 512);
+  std::memcpy(caricato.bytes, m_Loaded.data(), tag_MMA::kSize);
   mag.EqualizzaRecMMA(&m, &caricato, 0.000001);
-  std::memcpy(m_Record.data(), m.bytes, 512);
+  std::memcpy(m_Record.data(), m.bytes, tag_MMA::kSize);
   m_bModificato = m_Record != m_Loaded;
   if (IsBlankField(m.CausalePtr(), 12) || m.DataRegistrazione() == 0 || m.Articolo() == 0 ||
       (m.Quantita() == 0 && m.AggPrezzoAcquisto() != 'S' && m.AggPrezzoVendita() != 'S'))
@@ -528,7 +529,7 @@ int CEditMovimentoDiMagazzino::ContaRighe() const {
     ++n;
     st = gBtFile.GetGraterKey(&gPB[PB_MMA], key, 0, nullptr, 1);
   }
-  return st == 0 || st == 9 ? n : 0;
+  return st == B_NO_ERROR || st == B_END_OF_FILE ? n : 0;
 }
 
 bool CEditMovimentoDiMagazzino::SganciaDocumenti(const tag_MMA& m) {
@@ -594,13 +595,13 @@ bool CEditMovimentoDiMagazzino::Inserisci() {
   int ok = mag.InsMMA(&m, 1);
   if (ok && componenti) ok = mag.InsMMADiBa(&m, ordini ? 1 : 0);
   if (gBtFile.CloseTran(ok ? 0 : 1) != 0 || !ok) return false;
-  std::memcpy(m_Record.data(), m.bytes, 512);
+  std::memcpy(m_Record.data(), m.bytes, tag_MMA::kSize);
   return true;
 }
 
 bool CEditMovimentoDiMagazzino::Modifica() {
   tag_MMA vecchio, nuovo = Movimento();
-  std::memcpy(vecchio.bytes, m_Loaded.data(), 512);
+  std::memcpy(vecchio.bytes, m_Loaded.data(), tag_MMA::kSize);
   if (!gBtFile.InitTran()) return false;
   const int ok = CCommonMagazzino().UpdMMA(&vecchio, &nuovo);
   return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
@@ -610,13 +611,13 @@ bool CEditMovimentoDiMagazzino::Modifica() {
 // dialog open with what was typed.
 bool CEditMovimentoDiMagazzino::Salva() {
   if (!(m_nModo == EDIT_INSERIMENTO ? Inserisci() : Modifica())) return false;
-  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), 512);
+  if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), tag_MMA::kSize);
   return true;
 }
 
 void CEditMovimentoDiMagazzino::Cancella() {
   tag_MMA m;
-  std::memcpy(m.bytes, m_Loaded.data(), 512);
+  std::memcpy(m.bytes, m_Loaded.data(), tag_MMA::kSize);
   const int righe = ContaRighe();
   bool tutte = false;
   if (righe > 1) {
@@ -648,7 +649,7 @@ void CEditMovimentoDiMagazzino::Cancella() {
     ok = SganciaDocumenti(riga);
     if (ok) st = gBtFile.GetGreaterRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA");
   }
-  if (ok && st != 0 && st != 9) ok = false;
+  if (ok && st != B_NO_ERROR && st != B_END_OF_FILE) ok = false;
   if (ok) ok = CCommonMagazzino().DelMMA(&m, tutte ? 1 : 0) != 0;
   gBtFile.CloseTran(ok ? 0 : 1);
 }

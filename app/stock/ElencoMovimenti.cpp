@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonMaschere.h"
@@ -273,7 +274,7 @@ void CElencoMovimentiDiMagazzino::Elabora() {
   int st = gBtFile.GetGreaterRec(&gPB[PB_MMA], m.bytes, key, 2, "ElMo (1)");
   while (m_bRunning) {
     if (st != 0) {
-      finito = st == 9;
+      finito = st == B_END_OF_FILE;
       break;
     }
     ++m_nLetti;
@@ -324,7 +325,7 @@ void CElencoMovimentiDiMagazzino::Elabora() {
       std::memcpy(copia.bytes, m.bytes, 6);
       copia.SetDataCreazione(m.DataCreazione());
       copia.SetDataModifica(m.DataModifica());
-      if (std::memcmp(copia.bytes, m.bytes, 512) == 0 && m_nLetti > 1) m_pList->SetItemText(row, 7, "**");
+      if (std::memcmp(copia.bytes, m.bytes, tag_MMA::kSize) == 0 && m_nLetti > 1) m_pList->SetItemText(row, 7, "**");
       m_Movimenti.push_back(m);
       m_dTotale += m.Quantita();
       F(kTotale)->SetEditValue(m_dTotale);

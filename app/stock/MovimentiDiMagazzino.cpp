@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -106,7 +107,7 @@ orv::ui::ListDecl ListMovimenti() {
     std::memcpy(s + 173, m + 173, 8);     // report date
   };
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    if (r.record) std::memcpy(r.record, row, 512);
+    if (r.record) std::memcpy(r.record, row, tag_MMA::kSize);
     return true;
   };
   return d;
@@ -201,19 +202,19 @@ int CMovimentiDiMagazzino::CheckRange(const unsigned char* rec) {
   if (!Selettivo()) return 0;
   const unsigned char* s = SearchRecord();
   const int off = m_nChiave == 1 ? 56 : m_nChiave == 2 ? 6 : 173;
-  return std::memcmp(rec + off, s + off, m_nChiave == 1 ? 4 : 8) != 0 ? 9 : 0;
+  return std::memcmp(rec + off, s + off, m_nChiave == 1 ? 4 : 8) != 0 ? B_END_OF_FILE : B_NO_ERROR;
 }
 
 void CMovimentiDiMagazzino::SetSearchFields(const unsigned char* rec) {
   // The article stays in the search while the list keeps to it.
   if (Selettivo() && m_nChiave == 1) {
-    unsigned char keep[512];
-    std::memcpy(keep, rec, 512);
+    unsigned char keep[tag_MMA::kSize];
+    std::memcpy(keep, rec, tag_MMA::kSize);
     std::memcpy(keep + 56, SearchRecord() + 56, 4);
     CTableListDlg::SetSearchFields(keep);
   } else if (Selettivo()) {
-    unsigned char keep[512];
-    std::memcpy(keep, rec, 512);
+    unsigned char keep[tag_MMA::kSize];
+    std::memcpy(keep, rec, tag_MMA::kSize);
     const int off = m_nChiave == 2 ? 6 : 173;
     std::memcpy(keep + off, SearchRecord() + off, 8);
     CTableListDlg::SetSearchFields(keep);

@@ -203,14 +203,13 @@ class CEditCausaleDiTrasporto : public win::CDialog {
   // Not CCommonTabelle::SelectCausaleMagazzino: the list starts from the
   // code as typed, also a partial one, without reading it first.
   void CercaCausaleMagazzino() {
-    unsigned char rec[512] = {};
-    const std::string code = CZEFInput::FromItem(this, kCausaleMag).GetEditText();
-    std::memcpy(rec, code.data(), std::min<size_t>(code.size(), 12));
+    tag_CMA rec;
+    rec.SetCodice(CZEFInput::FromItem(this, kCausaleMag).GetEditText());
     CZEFInput codeField = CZEFInput::FromItem(this, kCausaleMag);
     CZEFInput descrField = CZEFInput::FromItem(this, kDescrCausaleMag);
     SelectionRequest r;
     r.parent = this;
-    r.record = rec;
+    r.record = rec.bytes;
     r.fields[0] = &codeField;
     r.fields[1] = &descrField;
     RunSelectionDialog("CCausaliDiMagazzino", r);

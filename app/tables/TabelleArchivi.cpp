@@ -178,7 +178,7 @@ orv::ui::ListDecl ListBanche() {
     if (cerca.DoModal() != win::IDOK || numero == 0) return false;
     tag_BAN ban;
     if (!gCommonRecord.GetRecordBanca(&ban, 0, numero)) return false;
-    std::memcpy(found, ban.bytes, 256);
+    std::memcpy(found, ban.bytes, tag_BAN::kSize);
     return true;
   };
   d.edit = PlainEdit(EditBanca);
@@ -192,7 +192,7 @@ orv::ui::ListDecl ListBanche() {
     FillText(r.fields[2], ban.bytes + 9, 5);
     FillText(r.fields[3], ban.bytes + 14, 40);
     FillText(r.fields[4], ban.bytes + 54, 40);
-    if (r.record) std::memcpy(r.record, ban.bytes, 256);
+    if (r.record) std::memcpy(r.record, ban.bytes, tag_BAN::kSize);
     return true;
   };
   return d;
@@ -538,7 +538,7 @@ orv::ui::EditDecl EditCausaleIVA() {
   d.normalize = [](unsigned char* r) { r[89] = 0; };
   d.validate = [](const unsigned char* r) {
     tag_CIV civ;
-    std::memcpy(civ.bytes, r, 552);
+    std::memcpy(civ.bytes, r, tag_CIV::kSize);
     CCommonContabilita contabilita;
     return contabilita.CheckCausaleIVA(&civ) != 0;
   };
@@ -674,7 +674,7 @@ orv::ui::ListDecl ListTipiPagamento() {
   d.edit = [] { return MakeEditTipoPagamento(); };
   d.start = StartFrom(48);  // code and kind
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
-    if (r.record) std::memcpy(r.record, row, 256);
+    if (r.record) std::memcpy(r.record, row, tag_PGM::kSize);
     FillText(r.fields[0], row, 16);
     FillText(r.fields[1], row + 16, 30);
     return true;

@@ -129,7 +129,7 @@ SlotDecl SlotValute() {
   d.start = orv::ui::SlotStart::Number;
   d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
     if (r.number) *r.number = pos + 1;
-    if (r.record) std::memcpy(r.record, t + 4 + 27 * pos, 27);
+    if (r.record) std::memcpy(r.record, t + 4 + tag_VoceValuta::kSize * pos, tag_VoceValuta::kSize);
   };
   d.editCaption = "Scheda Valuta";
   d.deleteOkCaption = "Cancella\nValuta";

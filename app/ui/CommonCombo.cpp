@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Beep.h"
+#include "Btrieve.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -109,7 +110,7 @@ bool CCommonCombo::FillComboFiliali(int32_t cliente, QComboBox* combo, int32_t f
     if (fil.NumeroFiliale() == filiale) combo->setCurrentIndex(combo->count() - 1);
     combo->setEnabled(true);
   }
-  return status == 9 || status == 0;
+  return status == B_END_OF_FILE || status == B_NO_ERROR;
 }
 
 int CCommonCombo::FillComboArtCli(QComboBox* combo, int32_t articolo, int32_t cliente) {
@@ -132,7 +133,7 @@ int CCommonCombo::FillComboArtCli(QComboBox* combo, int32_t articolo, int32_t cl
     if (arc.Cliente() == cliente) combo->setCurrentIndex(combo->count() - 1);
     combo->setEnabled(true);
   }
-  return status == 0 || status == 9 ? 1 : 0;
+  return status == B_NO_ERROR || status == B_END_OF_FILE ? 1 : 0;
 }
 
 int CCommonCombo::GetArtFromOrdCli(tag_ArtFromOrdCli* b) {

@@ -27,24 +27,8 @@ constexpr int kScrollBarWidth = 16;
 constexpr int kGroupGap = 6;
 constexpr int kKeyLength = 255;
 
-// Key descriptors in the status area: 16 bytes per segment after the
-// 16-byte file descriptor.
-constexpr int kSpecStart = 16;
-constexpr int kSpecSize = 16;
-constexpr int kMaxSpecs = (BT_STATAREA_SIZE - kSpecStart) / kSpecSize;
-constexpr uint16_t kSegmented = 0x10;
-
-uint16_t SpecWord(const tag_BTRVFilePrm* f, int spec, int offset) {
-  uint16_t v;
-  std::memcpy(&v, f->StatBuf + kSpecStart + kSpecSize * spec + offset, 2);
-  return v;
-}
-
-int32_t SpecLong(const tag_BTRVFilePrm* f, int spec, int offset) {
-  int32_t v;
-  std::memcpy(&v, f->StatBuf + kSpecStart + kSpecSize * spec + offset, 4);
-  return v;
-}
+// Key descriptors in the status area.
+constexpr int kMaxSpecs = (BT_STATAREA_SIZE - KEY_SEGMENT_SPEC_START) / KEY_SEGMENT_SPEC_SIZE;
 }  // namespace
 
 CMyListCtrl::CMyListCtrl(QWidget* parent) : QFrame(parent) {
@@ -309,12 +293,7 @@ uint32_t CMyListCtrl::RecordLength() const {
 }
 
 int CMyListCtrl::FirstSegmentOfKey(int key) const {
-  int spec = 0;
-  for (int k = 0; k < key && spec < kMaxSpecs; ++k) {
-    while (spec < kMaxSpecs && (SpecWord(m_pFile, spec, 4) & kSegmented) != 0) ++spec;
-    ++spec;  // the key's last segment
-  }
-  return std::min(spec, kMaxSpecs - 1);
+  return std::min(FirstKeySegment(m_pFile->StatBuf, kMaxSpecs, key), kMaxSpecs - 1);
 }
 
 int CMyListCtrl::KeyLength() const {
@@ -322,8 +301,9 @@ int CMyListCtrl::KeyLength() const {
   if (m_pFile == nullptr) return 0;
   int spec = FirstSegmentOfKey(m_nKeyNumber), length = 0;
   for (; spec < kMaxSpecs; ++spec) {
-    length += SpecWord(m_pFile, spec, 2);
-    if ((SpecWord(m_pFile, spec, 4) & kSegmented) == 0) break;
+    const KeySegmentSpec segment = ReadKeySegment(m_pFile->StatBuf, spec);
+    length += segment.length;
+    if ((segment.flags & KEY_SEGMENT_FOLLOWS) == 0) break;
   }
   return std::min(length, kKeyLength);
 }
@@ -347,7 +327,7 @@ int CMyListCtrl::GetRecord(int operation) {
   uint32_t len = RecordLength();
   const int status = gBtFile.BtrCall(static_cast<BtOperation>(operation), m_pFile->PosBlock, m_pRecordBuffer, &len,
                                      m_KeyBuffer, m_nKeyNumber, "GetRecord", 1);
-  if (status != 0 && status != 9) gBtFile.BtError(operation, status, "GetRecord");
+  if (status != B_NO_ERROR && status != B_END_OF_FILE) gBtFile.BtError(operation, status, "GetRecord");
   return status;
 }
 
@@ -365,7 +345,7 @@ int CMyListCtrl::ReadRecord(int forward, int exclusive) {
   do {
     repeat = false;
     status = GetRecord(op);
-    if (status == 0 || status == 9) {
+    if (status == B_NO_ERROR || status == B_END_OF_FILE) {
       if (SendDialog(WM_LIST_SKIPROW) != 0) {
         if (std::memcmp(m_pRecordBuffer, previous.data(), length) == 0) {
           status = 9;  // no progress: as at the end
@@ -377,7 +357,7 @@ int CMyListCtrl::ReadRecord(int forward, int exclusive) {
       }
     }
     if (status == 0) status = static_cast<int>(SendDialog(WM_LIST_CHECKRANGE));
-    if (status == 9 && exclusive == 0) {
+    if (status == B_END_OF_FILE && exclusive == 0) {
       // Nothing on this side of the key: take the nearest on the other.
       const int other = forward ? B_GET_LESS_THAN : B_GET_GREATER;
       if (GetRecord(other) == 0) {
@@ -432,7 +412,7 @@ CMyListCtrl::LRESULT CMyListCtrl::OnInputSearch(WPARAM wParam) {
     m_TextColors.insert(m_TextColors.begin() + r, m_crRowText);
     m_BkColors.insert(m_BkColors.begin() + r, m_crRowBk);
   }
-  if (status != 0 && status != 9) gBtFile.BtError(B_GET_GREATER, status, "OnInputSearch");
+  if (status != B_NO_ERROR && status != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, status, "OnInputSearch");
 
   // Complete a short page with the records before the first one found.
   int up = 0;
@@ -521,12 +501,12 @@ void CMyListCtrl::UpdateScrollBar() {
     win::AfxMessageBox(win::Format("Stat (FileW) %s. Status %d", m_pFile->FileName, status));
     return;
   }
-  const int count = SpecLong(m_pFile, FirstSegmentOfKey(m_nKeyNumber), 6);
+  const int count = static_cast<int32_t>(ReadKeySegment(m_pFile->StatBuf, FirstSegmentOfKey(m_nKeyNumber)).distinct);
   if (count <= 0) return;
   int32_t percent = 0;
   len = sizeof percent;
   status = gBtFile.BtrCall(B_FIND_PERCENTAGE, m_pFile->PosBlock, &percent, &len, m_KeyBuffer, m_nKeyNumber, nullptr, 1);
-  if (status != 0 && status != 9)
+  if (status != B_NO_ERROR && status != B_END_OF_FILE)
     win::AfxMessageBox(win::Format("FindPercentage (FileW) %s. Status %d", m_pFile->FileName, status));
   if (!m_bOwnScrollBar || m_pScrollBar == nullptr) return;
   // Windows' range: maximum = the record count, one page per view; the
@@ -552,7 +532,7 @@ void CMyListCtrl::OnVScroll(int action, int position) {
   uint32_t len = RecordLength();
   const int status = gBtFile.BtrCall(B_GET_BY_PERCENTAGE, m_pFile->PosBlock, m_pRecordBuffer, &len, m_KeyBuffer,
                                      m_nKeyNumber, nullptr, 1);
-  if (status != 0 && status != 9)
+  if (status != B_NO_ERROR && status != B_END_OF_FILE)
     win::AfxMessageBox(win::Format("BtGetByPercentage (FileW) %s. Status %d", m_pFile->FileName, status));
   if (action == kThumbPosition)
     win::SendMessage(this, WM_INPUT_SEARCH, 1, 0);

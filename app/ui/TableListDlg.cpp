@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "Beep.h"
+#include "Btrieve.h"
 #include "CommonRoutines.h"
 #include "DataFiles.h"
 #include "ListMessages.h"
@@ -27,19 +28,8 @@
 
 namespace {
 
-// Key descriptors in the file's status area: 16 bytes per segment after
-// the 16-byte file descriptor.
-constexpr int kSpecStartTableListDlg = 16;
-constexpr int kSpecSizeTableListDlg = 16;
-constexpr int kMaxSpecsTableListDlg = (BT_STATAREA_SIZE - kSpecStartTableListDlg) / kSpecSizeTableListDlg;
-constexpr uint16_t kSegmentedFlag = 0x10;
-constexpr uint16_t kExtTypeFlag = 0x100;
-
-uint16_t SpecWordTableListDlg(const tag_BTRVFilePrm* f, int spec, int offset) {
-  uint16_t v;
-  std::memcpy(&v, f->StatBuf + kSpecStartTableListDlg + kSpecSizeTableListDlg * spec + offset, 2);
-  return v;
-}
+// Key descriptors in the file's status area.
+constexpr int kMaxSpecsTableListDlg = (BT_STATAREA_SIZE - KEY_SEGMENT_SPEC_START) / KEY_SEGMENT_SPEC_SIZE;
 
 constexpr int kBtnNuovo = 1118, kBtnModificaTableListDlg = 1066, kBtnEliminaTableListDlg = 1075, kBtnCerca = 1608, kBtnTesto = 1611;
 
@@ -138,16 +128,11 @@ std::vector<CTableListDlg::Segment> CTableListDlg::KeySegments(int key) const {
   std::vector<Segment> out;
   const tag_BTRVFilePrm* f = m_pList->m_pFile;
   if (f == nullptr) return out;
-  int spec = 0;
-  for (int k = 0; k < key && spec < kMaxSpecsTableListDlg; ++k) {
-    while (spec < kMaxSpecsTableListDlg && (SpecWordTableListDlg(f, spec, 4) & kSegmentedFlag) != 0) ++spec;
-    ++spec;
-  }
-  for (; spec < kMaxSpecsTableListDlg; ++spec) {
-    const uint16_t flags = SpecWordTableListDlg(f, spec, 4);
-    const int type = (flags & kExtTypeFlag) ? f->StatBuf[kSpecStartTableListDlg + kSpecSizeTableListDlg * spec + 10] : KT_STRING;
-    out.push_back({SpecWordTableListDlg(f, spec, 0) - 1, SpecWordTableListDlg(f, spec, 2), type});
-    if ((flags & kSegmentedFlag) == 0) break;
+  for (int spec = FirstKeySegment(f->StatBuf, kMaxSpecsTableListDlg, key); spec < kMaxSpecsTableListDlg; ++spec) {
+    const KeySegmentSpec s = ReadKeySegment(f->StatBuf, spec);
+    const int type = (s.flags & KEY_EXTENDED_TYPE) ? s.type : KT_STRING;
+    out.push_back({s.position - 1, s.length, type});
+    if ((s.flags & KEY_SEGMENT_FOLLOWS) == 0) break;
   }
   return out;
 }

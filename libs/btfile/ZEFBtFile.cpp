@@ -360,20 +360,10 @@ long CZEFBtFile::GetRecordCount(tag_BTRVFilePrm* prm, int keyNumber) {
     std::memcpy(&value, prm->StatBuf + 6, 4);
     return value;
   }
-  constexpr int kSegments = (BT_STATAREA_SIZE - 16) / 16;
-  constexpr uint16_t kSegmentFollows = 0x0010;
-  int segment = 0;
-  for (int skipped = 0; skipped < keyNumber && segment < kSegments; ++skipped) {
-    for (;;) {  // to the last segment of this key, then one past it
-      uint16_t flags = 0;
-      std::memcpy(&flags, prm->StatBuf + 16 + 16 * segment + 4, 2);
-      ++segment;
-      if (!(flags & kSegmentFollows) || segment >= kSegments) break;
-    }
-  }
+  constexpr int kSegments = (BT_STATAREA_SIZE - KEY_SEGMENT_SPEC_START) / KEY_SEGMENT_SPEC_SIZE;
+  const int segment = FirstKeySegment(prm->StatBuf, kSegments, keyNumber);
   if (segment >= kSegments) return 0;
-  std::memcpy(&value, prm->StatBuf + 16 + 16 * segment + 6, 4);
-  return value;
+  return static_cast<int32_t>(ReadKeySegment(prm->StatBuf, segment).distinct);
 }
 
 // Transactions --------------------------------------------------------------

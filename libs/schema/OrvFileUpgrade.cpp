@@ -190,15 +190,10 @@ bool MatchesDefinition(CZEFOrvFile& orv, const tag_BTRVFilePrm& prm, int fileNum
   BuildDefinition(orv, fileNumber, &def);
   if (std::memcmp(prm.StatBuf, def.Data, 2) != 0) return false;  // record length
   for (int s = 0; s < 128; ++s) {
-    const unsigned char* want = def.Data + 16 + 16 * s;
-    const unsigned char* have = prm.StatBuf + 16 + 16 * s;
-    uint16_t position = 0, flags = 0, haveFlags = 0;
-    std::memcpy(&position, want, 2);
-    if (position == 0) return true;
-    std::memcpy(&flags, want + 4, 2);
-    std::memcpy(&haveFlags, have + 4, 2);
-    if (std::memcmp(want, have, 4) != 0) return false;  // position, length
-    if ((flags & KF_SEGMENTED) != (haveFlags & KF_SEGMENTED)) return false;
+    const KeySegmentSpec want = ReadKeySegment(def.Data, s), have = ReadKeySegment(prm.StatBuf, s);
+    if (want.position == 0) return true;
+    if (want.position != have.position || want.length != have.length) return false;
+    if ((want.flags & KF_SEGMENTED) != (have.flags & KF_SEGMENTED)) return false;
   }
   return true;
 }

@@ -97,13 +97,13 @@ int16_t ParseDefinition(const uint8_t* buf, uint32_t len, Definition& def) {
     for (;;) {
       if (s >= MAX_SEGMENTS) return B_INVALID_NUMBER_OF_KEYS;
       if (16u + 16u * (s + 1) > len) return B_DATA_BUFFER_TOO_SHORT;
-      const uint8_t* p = buf + 16 + 16 * s;
+      const KeySegmentSpec spec = ReadKeySegment(buf, s);
       Segment seg;
-      uint16_t pos = Get16(p);
-      seg.len = Get16(p + 2);
-      seg.flags = Get16(p + 4);
-      seg.type = (seg.flags & KF_EXTENDED) ? p[10] : KT_STRING;
-      seg.nullValue = p[11];
+      uint16_t pos = spec.position;
+      seg.len = spec.length;
+      seg.flags = spec.flags;
+      seg.type = (seg.flags & KF_EXTENDED) ? spec.type : KT_STRING;
+      seg.nullValue = spec.nullValue;
       if (pos < 1 || seg.len < 1 || pos - 1 + seg.len > def.recordLength) return B_INVALID_KEY_POSITION;
       seg.pos = uint16_t(pos - 1);
       if (seg.type == KT_INTEGER && seg.len != 1 && seg.len != 2 && seg.len != 4 && seg.len != 8)

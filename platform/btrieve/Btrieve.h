@@ -63,6 +63,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // Operation codes.
 constexpr int16_t B_OPEN = 0;
@@ -128,6 +129,48 @@ constexpr int16_t B_LOGIN_REFUSED = 94;           // the server refused the logi
 
 constexpr int POS_BLOCK_SIZE = 128;
 constexpr int KEY_BUFFER_SIZE = 255;
+
+// One key segment descriptor of a Create or Stat buffer. The descriptors
+// follow the 16-byte file descriptor, 16 bytes each: 1-based position,
+// length, flags, the number of records in the key (Stat), the extended
+// type and the null value.
+struct KeySegmentSpec {
+  uint16_t position = 0;
+  uint16_t length = 0;
+  uint16_t flags = 0;
+  uint32_t distinct = 0;
+  uint8_t type = 0;
+  uint8_t nullValue = 0;
+};
+constexpr int KEY_SEGMENT_SPEC_SIZE = 16;
+constexpr int KEY_SEGMENT_SPEC_START = 16;
+constexpr uint16_t KEY_SEGMENT_FOLLOWS = 0x0010;  // flag: the next segment belongs to the same key
+constexpr uint16_t KEY_EXTENDED_TYPE = 0x0100;    // flag: the type byte holds the key type
+
+inline KeySegmentSpec ReadKeySegment(const void* definition, int segment) {
+  const auto* p =
+      static_cast<const unsigned char*>(definition) + KEY_SEGMENT_SPEC_START + KEY_SEGMENT_SPEC_SIZE * segment;
+  KeySegmentSpec s;
+  std::memcpy(&s.position, p, 2);
+  std::memcpy(&s.length, p + 2, 2);
+  std::memcpy(&s.flags, p + 4, 2);
+  std::memcpy(&s.distinct, p + 6, 4);
+  s.type = p[10];
+  s.nullValue = p[11];
+  return s;
+}
+
+// The index of the first segment of key number `key` among the first
+// `segments` descriptors (the keys follow one another); `segments` when
+// they end first.
+inline int FirstKeySegment(const void* definition, int segments, int key) {
+  int s = 0;
+  for (int k = 0; k < key && s < segments; ++k) {
+    while (s < segments && (ReadKeySegment(definition, s).flags & KEY_SEGMENT_FOLLOWS) != 0) ++s;
+    ++s;  // the key's last segment
+  }
+  return s < segments ? s : segments;
+}
 
 // The engine call: operation, position block, data buffer, in/out data
 // length, key buffer, key length (always 255), key number. Returns the status.

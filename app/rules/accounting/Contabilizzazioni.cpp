@@ -330,16 +330,16 @@ int ScorriFatture(const IntervalloFatture& r, Fn fn) {
   tag_FDV f;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, k.b, 0, "FDV");
   while (status == 0) {
-    if (f.Data() > r.aData || (f.Data() == r.aData && f.Numero() > r.aNumero)) return 9;
+    if (f.Data() > r.aData || (f.Data() == r.aData && f.Numero() > r.aNumero)) return B_END_OF_FILE;
     status = fn(f);
     if (status != 0) return status;
     status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &f, k.b, 0, "FDV");
   }
-  return status == B_END_OF_FILE ? 9 : status;
+  return status == B_END_OF_FILE ? B_END_OF_FILE : status;
 }
 
 int InTransazioneContabilizza(int& status) {
-  if (status == 9) return gBtFile.CloseTran(0) == 0 ? 9 : -1;
+  if (status == B_END_OF_FILE) return gBtFile.CloseTran(0) == 0 ? B_END_OF_FILE : -1;
   gBtFile.AbortTran();
   return status;
 }
@@ -409,7 +409,7 @@ std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, 
                            NomeFatturaContab(f.Data(), f.Numero()).c_str()));
     return 0;
   });
-  if (status != 9) out.push_back("Errore nella lettura delle fatture.");
+  if (status != B_END_OF_FILE) out.push_back("Errore nella lettura delle fatture.");
   return out;
 }
 
@@ -460,13 +460,13 @@ EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFat
       return s;
     });
   const int finale = InTransazioneContabilizza(status);
-  if (finale != 9) esito = EsitoFatture();
+  if (finale != B_END_OF_FILE) esito = EsitoFatture();
   esito.status = finale;
   return esito;
 }
 
 std::string MessaggioFinale(const EsitoFatture& e, int forzato) {
-  if (e.status != 9)
+  if (e.status != B_END_OF_FILE)
     return forzato ? "Aggiornamento interrotto: nessuna scadenza Ri.Ba. è stata modificata."_cp
                    : "Aggiornamento interrotto: nessuna fattura è stata contabilizzata."_cp;
   std::string s = "Aggiornamento terminato.\n";
@@ -637,13 +637,13 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
   }
   if (status == B_END_OF_FILE) status = 9;
   const int finale = InTransazioneContabilizza(status);
-  if (finale != 9) esito = EsitoPagamenti();
+  if (finale != B_END_OF_FILE) esito = EsitoPagamenti();
   esito.status = finale;
   return esito;
 }
 
 std::string MessaggioFinale(const EsitoPagamenti& e) {
-  if (e.status != 9) return "Aggiornamento interrotto: nessun pagamento è stato contabilizzato."_cp;
+  if (e.status != B_END_OF_FILE) return "Aggiornamento interrotto: nessun pagamento è stato contabilizzato."_cp;
   std::string s = Format("Aggiornamento terminato.\nPagamenti contabilizzati: %d (di cui insoluti: %d)",
                          e.contabilizzati, e.insoluti);
   if (e.senzaConto) s += Format("\nPagamenti senza sottoconto di incasso: %d", e.senzaConto);

@@ -37,7 +37,7 @@ int AzzeraTotaliPDC(IAvanzamentoTotali& avanzamento, const char* where) {
 
 int RiaggiornaImportiPDC(IAvanzamentoTotali& avanzamento) {
   int status = AzzeraTotaliPDC(avanzamento, "CRiaggiornaImportiPDC (Azzera PDC)");
-  if (status != 9) return status;
+  if (status != B_END_OF_FILE) return status;
 
   CCommonContabilita contabilita;
   avanzamento.Inizio(gBtFile.GetRecordCount(&gPB[PB_MCO], 0));

@@ -2,6 +2,7 @@
 // every line following it, and an order deleted with its lines, each in one
 // transaction rolled back on the first failure.
 #include "CommonOCL.h"
+#include "Btrieve.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -65,7 +66,7 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
         break;
       }
     }
-    if (!righe || (st != 0 && st != 9 && st != 4)) break;
+    if (!righe || (st != B_NO_ERROR && st != B_END_OF_FILE && st != B_KEY_VALUE_NOT_FOUND)) break;
     if (!AggImpRecOCL(t)) break;
     ok = 1;
   } while (false);
@@ -93,7 +94,7 @@ int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
         break;
       }
     }
-    if (!righe || (st != 0 && st != 9 && st != 4)) break;
+    if (!righe || (st != B_NO_ERROR && st != B_END_OF_FILE && st != B_KEY_VALUE_NOT_FOUND)) break;
     ok = 1;
   } while (false);
   return EndOwnTransaction(ok);

@@ -33,7 +33,7 @@ class DatiTrasportoTest : public ::testing::Test {
     page_->m_OnModificaTestata = [this] { ++avvisi_; };
     owner_.show();
     header_.Trasporto();
-    page_->m_pDatiTrasporto = reinterpret_cast<tag_DatiTrasporto*>(header_.TrasportoPtr());
+    page_->LegaTestata(&header_);
   }
   CZEFInput Campo(int id) { return CZEFInput::FromItem(page_, id); }
   QComboBox* Combo() { return page_->Item<QComboBox>(Page::kTrasporto); }
