@@ -303,9 +303,8 @@ int16_t Store::LoadMeta(bool opening) {
       const std::string d(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)),
                           size_t(sqlite3_column_bytes(st, 0)));
       struct stat after;
-      const bool same = stated && ::stat(path.c_str(), &after) == 0 && after.st_dev == before.st_dev &&
-                        after.st_ino == before.st_ino && after.st_size == before.st_size &&
-                        after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+      const bool same = stated && ::stat(path.c_str(), &after) == 0 &&
+                        SameState(SoundFile{before.st_dev, before.st_ino, before.st_size, before.st_ctim, {}}, after);
       if (known && (!same || d != knownDef)) {
         // Changed meanwhile: the whole check after all.
         sqlite3_finalize(st);
