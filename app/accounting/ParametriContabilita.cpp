@@ -300,12 +300,7 @@ bool CParametriContabilita::PreTranslateMessage(QWidget* target, QKeyEvent* even
 bool CParametriContabilita::Salva() {
   // Written only while the stored record still equals the one read: a
   // change made elsewhere since the opening is never overwritten.
-  if (!gBtFile.InitTran()) return false;
-  if (!gCommonRecord.PutTabellaSeInvariata(&m_Record, m_Letto)) {
-    gBtFile.AbortTran();
-    return false;
-  }
-  return gBtFile.CloseTran(0) == 0;
+  return orv::accounting::MemorizzaParametriContabilita(&m_Record, m_Letto);
 }
 
 void CParametriContabilita::OnOK() {

@@ -117,11 +117,9 @@ int CaricaPianoDeiContiEsempio(const std::string& path) {
       return 0;
     }
   }
-  if (!gBtFile.InitTran()) return 0;
+  CTransazione tran;
+  if (!tran.Inizia()) return 0;
   for (auto& r : records)
-    if (gBtFile.InsertRec(&gPB[PB_PDC], &r, "Piano dei conti di esempio") != 0) {
-      gBtFile.CloseTran(1);
-      return 0;
-    }
-  return gBtFile.CloseTran(0) == 0 ? 1 : 0;
+    if (gBtFile.InsertRec(&gPB[PB_PDC], &r, "Piano dei conti di esempio") != 0) return 0;
+  return tran.Conferma() ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "AnagraficaRules.h"
 #include "FieldPort.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -387,20 +388,9 @@ void CEditAnaDatiFattPag1::OnFieldSearch(int index) {
 
 void CEditAnaDatiFattPag1::OnMemorizzaAnagrafica() {
   if (m_bNoMemorizza) return;
-  tag_DFC dfc, old;
-  dfc.SetNumeroAnagrafica(m_pOwner && m_pOwner->numeroAnagrafica ? m_pOwner->numeroAnagrafica() : 0);
-  if (!gBtFile.InitTran()) return;
-  if (!gCommonRecord.GetRecordAnaFat(&dfc)) {
-    gBtFile.CloseTran(1);
-    return;
-  }
-  old = dfc;
-  GetDati(dfc.bytes);
-  if (std::memcmp(dfc.bytes, old.bytes, tag_DFC::kSize) == 0) {
-    gBtFile.CloseTran(1);  // nothing to write
-    return;
-  }
-  gBtFile.CloseTran(gCommonRecord.PutRecordAnaFat(&dfc, &old) ? 0 : 1);
+  orv::names::MemorizzaDatiFatturazione(
+      m_pOwner && m_pOwner->numeroAnagrafica ? m_pOwner->numeroAnagrafica() : 0,
+      [this](tag_DFC& dfc) { GetDati(dfc.bytes); });
 }
 
 bool CEditAnaDatiFattPag1::PreTranslateMessage(QWidget* target, QKeyEvent* event) {

@@ -18,6 +18,7 @@
 #include "DataGlobals.h"
 #include "FormatiImporti.h"
 #include "ListMessages.h"
+#include "PagamentiFattura.h"
 #include "ZEFBtFile.h"
 #include "WinTypes.h"
 #include "ZEFInput.h"
@@ -161,23 +162,10 @@ bool CEditPagamentoFattura::PreTranslateMessage(QWidget* target, QKeyEvent* even
 
 // The payment and the invoice's paid amount, in one transaction.
 int CEditPagamentoFattura::Registra(int cancella) {
-  if (gBtFile.InitTran() != 1) return 0;
-  int ok = 0;
-  if (cancella) {
-    ok = gCommonRecord.DelRecordPagamentoFattura(m_pRecordLavoro);
-  } else if (m_nModo == EDIT_INSERIMENTO) {
-    ok = gCommonRecord.PutRecordPagamentoFattura(m_pRecordLavoro);
-  } else {
-    tag_PFV vecchio = *m_pRecordOld;
-    ok = gCommonRecord.PutRecordPagamentoFattura(m_pRecordLavoro, &vecchio);
-  }
-  tag_FDV testata;
-  if (m_pTestataFattura) testata = *m_pTestataFattura;
-  if (ok && m_pTestataFattura) ok = CCommonFDV().AggPagatoFDV(&testata);
-  const int esito = gBtFile.CloseTran(ok ? 0 : 1);
-  if (!ok || esito != 0) return 0;
-  if (m_pTestataFattura) m_pTestataFattura->SetPagato(testata.Pagato());
-  return 1;
+  return RegistraPagamentoFattura(m_pRecordLavoro, m_nModo == EDIT_INSERIMENTO ? nullptr : m_pRecordOld,
+                                  cancella != 0, m_pTestataFattura)
+             ? 1
+             : 0;
 }
 
 void CEditPagamentoFattura::OnOK() {

@@ -31,6 +31,7 @@
 #include "Magazzino.h"
 #include "MessageBox.h"
 #include "MyListCtrl.h"
+#include "RegistrazioniMagazzino.h"
 #include "ReportFrame.h"
 #include "TableDecl.h"
 #include "UiGlobals.h"
@@ -612,18 +613,16 @@ void CEditDistintaBase::CercaComponente(int perCodice) {
 void CEditDistintaBase::OnOK() {
   Rivaluta();
   if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() == win::IDYES && gBtFile.InitTran()) {
+    if (AskConfirmDelete() == win::IDYES) {
       tag_DIB r;
       std::memcpy(r.bytes, m_Loaded.data(), tag_DIB::kSize);
-      const int ok = gCommonRecord.DelRecordDistintaBase(&r);
-      gBtFile.CloseTran(ok ? 0 : 1);
+      CancellaDistintaBase(&r);
     }
-  } else if (m_bModificato && gBtFile.InitTran()) {
+  } else if (m_bModificato) {
     tag_DIB r, vecchio;
     std::memcpy(r.bytes, m_Record.data(), tag_DIB::kSize);
     std::memcpy(vecchio.bytes, m_Loaded.data(), tag_DIB::kSize);
-    const int ok = gCommonRecord.PutRecordDistintaBase(&r, m_nModo == EDIT_INSERIMENTO ? nullptr : &vecchio);
-    gBtFile.CloseTran(ok ? 0 : 1);
+    MemorizzaDistintaBase(&r, m_nModo == EDIT_INSERIMENTO ? nullptr : &vecchio);
   }
   EndDialog(win::IDOK);
 }

@@ -28,6 +28,7 @@
 #include "DiBaTree.h"
 #include "ListMessages.h"
 #include "Magazzino.h"
+#include "RegistrazioniMagazzino.h"
 #include "TableDecl.h"
 #include "UiGlobals.h"
 #include "WinTypes.h"
@@ -555,25 +556,10 @@ bool CEditArticolo::SalvaBlocco() {
         "e con il numero invariato: confermare prima l'articolo con OK."_cp);
     return false;
   }
-  if (!gBtFile.InitTran()) return false;
-  int ok;
-  if (m_nClienteMostrato == 0) {
-    RecArt_T stored;
-    stored.SetNumero(memorizzato);
-    ok = gCommonRecord.GetRecordArticolo(&stored, 0);
-    if (ok) {
-      std::memcpy(stored.bytes + kBloccoArticolo, m_Record.data() + kBloccoArticolo, kBlocco);
-      ok = gCommonRecord.UpdateRecordArticolo(&stored);
-    }
-  } else {
-    tag_ARC stored;
-    ok = gCommonRecord.GetRecordArticoloCliente(&stored, 0, m_LinkCaricato.Articolo(), m_LinkCaricato.Cliente());
-    if (ok) {
-      std::memcpy(stored.bytes + kBloccoLink, m_Link.bytes + kBloccoLink, kBlocco);
-      ok = gCommonRecord.UpdateRecordArticoloCliente(&stored);
-    }
-  }
-  return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+  if (m_nClienteMostrato == 0)
+    return MemorizzaBloccoArticolo(memorizzato, 0, m_Record.data() + kBloccoArticolo, kBloccoArticolo, kBlocco);
+  return MemorizzaBloccoArticolo(m_LinkCaricato.Articolo(), m_LinkCaricato.Cliente(), m_Link.bytes + kBloccoLink,
+                                 kBloccoLink, kBlocco);
 }
 
 void CEditArticolo::CambiaCliente(int index) {
@@ -626,39 +612,9 @@ bool CEditArticolo::Salva() {
   RecArt_T art, caricato;
   std::memcpy(art.bytes, m_Record.data(), RecArt_T::kSize);
   std::memcpy(caricato.bytes, m_Loaded.data(), RecArt_T::kSize);
-  // A transaction that cannot begin saves nothing: the dialog stays open.
-  if (!gBtFile.InitTran()) return false;
-  int ok = 1;
-  const bool articoloVariato = m_Record != m_Loaded;
-  const bool linkVariato = std::memcmp(m_Link.bytes, m_LinkCaricato.bytes, tag_ARC::kSize) != 0;
-  const bool lifoVariato = std::memcmp(m_Lifo.bytes, m_LifoCaricato.bytes, tag_LIF::kSize) != 0;
-  if (m_nModo == EDIT_INSERIMENTO) {
-    if (articoloVariato) ok = gCommonRecord.PutRecordArticolo(&art, nullptr);
-    if (ok && linkVariato) {
-      tag_ARC link = m_Link;
-      link.SetArticolo(art.Numero());
-      ok = gCommonRecord.PutRecordArticoloCliente(&link, nullptr);
-    }
-    if (ok && lifoVariato) {
-      tag_LIF lifo = m_Lifo;
-      lifo.SetArticolo(art.Numero());
-      ok = gCommonRecord.PutRecordLifo(&lifo, nullptr);
-    }
-  } else {
-    if (articoloVariato) ok = gCommonRecord.PutRecordArticolo(&art, &caricato);
-    if (ok && linkVariato) {
-      tag_ARC vecchio = m_LinkCaricato;
-      ok = gCommonRecord.PutRecordArticoloCliente(&m_Link, &vecchio);
-    }
-    if (ok && lifoVariato) {
-      tag_LIF vecchio = m_LifoCaricato;
-      ok = gCommonRecord.PutRecordLifo(&m_Lifo, m_bLifoEsiste ? &vecchio : nullptr);
-    }
-    std::memcpy(caricato.bytes, m_Loaded.data(), RecArt_T::kSize);
-    if (ok && art.Numero() != caricato.Numero() && caricato.Numero() != 0)
-      ok = CCommonMagazzino().Var_Art(&art, &caricato);
-  }
-  const bool committed = gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+  // A save that fails (the record layer has said why) keeps the dialog open.
+  const bool committed = MemorizzaArticolo(m_nModo == EDIT_INSERIMENTO, m_Record != m_Loaded, &art, caricato, &m_Link,
+                                           m_LinkCaricato, &m_Lifo, m_LifoCaricato, m_bLifoEsiste);
   if (!committed) return false;
   if (m_pRecord) std::memcpy(m_pRecord, m_Record.data(), RecArt_T::kSize);
   EndDialog(win::IDOK);

@@ -29,6 +29,7 @@
 #include "MessageBox.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
+#include "RegistrazioniMagazzino.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
 #include "XTabCtrl.h"
@@ -52,43 +53,6 @@ constexpr int kDataRap = 1365, kTurno = 1613, kCapoturno = 1369, kMacchina = 106
 
 constexpr int kDocumentFields[] = {kOrdData, kOrdNum, kOrdRiga, kBolData, kBolNum, kBolRiga, kFatData, kFatNum,
                                    kFatRiga};
-
-// A document reference is complete when date, number and line are set.
-bool Completo(double data, int32_t numero, int16_t riga) { return data != 0 && numero != 0 && riga != 0; }
-
-// Clears the movement reference of one document line that must name the
-// movement's number and row and its article: read, check, update.
-template <typename Riga, typename Read, typename Update, typename MsgRiga, typename MsgNum>
-bool SganciaRiga(const tag_MMA& m, double data, int32_t numero, int16_t numRiga, Read read, Update update,
-                 MsgRiga msgRiga, MsgNum msgNum, bool doppia = false) {
-  Riga r;
-  r.SetData(data);
-  r.SetNumero(numero);
-  r.SetRiga(numRiga);
-  if (!read(&r)) return false;
-  bool prima = r.NumeroMMA() == m.Numero() && r.RigaMMA() == m.Riga();
-  bool seconda = false;
-  if constexpr (requires { r.NumeroMMA2(); }) {
-    // A sales-note line names its movement in either reference.
-    seconda = doppia && !prima && r.NumeroMMA2() == m.Numero() && r.RigaMMA2() == m.Riga();
-  }
-  if (!prima && !seconda) {
-    msgRiga(&m, &r);
-    return false;
-  }
-  if (r.Articolo() != m.Articolo()) {
-    msgNum(&m, &r);
-    return false;
-  }
-  if (prima) {
-    r.SetNumeroMMA(0);
-    r.SetRigaMMA(0);
-  } else if constexpr (requires { r.NumeroMMA2(); }) {
-    r.SetNumeroMMA2(0);
-    r.SetRigaMMA2(0);
-  }
-  return update(&r) != 0;
-}
 
 }  // namespace
 
@@ -532,54 +496,6 @@ int CEditMovimentoDiMagazzino::ContaRighe() const {
   return st == B_NO_ERROR || st == B_END_OF_FILE ? n : 0;
 }
 
-bool CEditMovimentoDiMagazzino::SganciaDocumenti(const tag_MMA& m) {
-  if (m.Cliente() == 0) return true;
-  tag_RecAna cf;
-  if (!gCommonRecord.GetRecordAnagrafica(&cf, 0, m.Cliente())) return false;
-  CCommonMessaggi msg;
-  CCommonRecord& rec = gCommonRecord;
-  bool ok = true;
-  if (cf.Tipo() == ANA_CLIENTE) {
-    if (ok && Completo(m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine()))
-      ok = SganciaRiga<tag_DOC>(
-          m, m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine(),
-          [&](tag_DOC* r) { return rec.GetRecordDettaglioOrdineCliente(r); },
-          [&](tag_DOC* r) { return rec.UpdateRecordDettaglioOrdineCliente(r); },
-          [&](const tag_MMA* a, const tag_DOC* b) { msg.MsgRigaMMAErrataOCL(a, b); },
-          [&](const tag_MMA* a, const tag_DOC* b) { msg.MsgNumMMAErratoOCL(a, b); });
-    if (ok && Completo(m.DataBolla(), m.NumeroBolla(), m.RigaBolla()))
-      ok = SganciaRiga<tag_DBV>(
-          m, m.DataBolla(), m.NumeroBolla(), m.RigaBolla(),
-          [&](tag_DBV* r) { return rec.GetRecordDettaglioBollaDiVendita(r); },
-          [&](tag_DBV* r) { return rec.UpdateRecordDettaglioBollaDiVendita(r); },
-          [&](const tag_MMA* a, const tag_DBV* b) { msg.MsgRigaMMAErrataBDV(a, b); },
-          [&](const tag_MMA* a, const tag_DBV* b) { msg.MsgNumMMAErratoBDV(a, b); }, true);
-    if (ok && Completo(m.DataFattura(), m.NumeroFattura(), m.RigaFattura()))
-      ok = SganciaRiga<tag_DFV>(
-          m, m.DataFattura(), m.NumeroFattura(), m.RigaFattura(),
-          [&](tag_DFV* r) { return rec.GetRecordDettaglioFatturaDiVendita(r); },
-          [&](tag_DFV* r) { return rec.UpdateRecordDettaglioFatturaDiVendita(r); },
-          [&](const tag_MMA* a, const tag_DFV* b) { msg.MsgRigaMMAErrataFDV(a, b); },
-          [&](const tag_MMA* a, const tag_DFV* b) { msg.MsgNumMMAErratoFDV(a, b); });
-  } else if (cf.Tipo() == ANA_FORNITORE) {
-    if (ok && Completo(m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine()))
-      ok = SganciaRiga<tag_DOF>(
-          m, m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine(),
-          [&](tag_DOF* r) { return rec.GetRecordDettaglioOrdineFornitore(r); },
-          [&](tag_DOF* r) { return rec.UpdateRecordDettaglioOrdineFornitore(r); },
-          [&](const tag_MMA* a, const tag_DOF* b) { msg.MsgRigaMMAErrataOFO(a, b); },
-          [&](const tag_MMA* a, const tag_DOF* b) { msg.MsgNumMMAErratoOFO(a, b); });
-    if (ok && Completo(m.DataBolla(), m.NumeroBolla(), m.RigaBolla()))
-      ok = SganciaRiga<tag_DBA>(
-          m, m.DataBolla(), m.NumeroBolla(), m.RigaBolla(),
-          [&](tag_DBA* r) { return rec.GetRecordDettaglioBollaDiAcquisto(r); },
-          [&](tag_DBA* r) { return rec.UpdateRecordDettaglioBollaDiAcquisto(r); },
-          [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgRigaMMAErrataBDA(a, b); },
-          [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgNumMMAErratoBDA(a, b); });
-  }
-  return ok;
-}
-
 bool CEditMovimentoDiMagazzino::Inserisci() {
   tag_MMA m = Movimento();
   bool componenti = false, ordini = false;
@@ -590,11 +506,7 @@ bool CEditMovimentoDiMagazzino::Inserisci() {
     ordini = win::AfxMessageBox("Scarico gli ordini dei componenti ?", win::MB_YESNO | win::MB_ICONEXCLAMATION) ==
              win::IDYES;
   }
-  if (!gBtFile.InitTran()) return false;
-  CCommonMagazzino mag;
-  int ok = mag.InsMMA(&m, 1);
-  if (ok && componenti) ok = mag.InsMMADiBa(&m, ordini ? 1 : 0);
-  if (gBtFile.CloseTran(ok ? 0 : 1) != 0 || !ok) return false;
+  if (!InserisciMovimentoMagazzino(&m, componenti, ordini)) return false;
   std::memcpy(m_Record.data(), m.bytes, tag_MMA::kSize);
   return true;
 }
@@ -602,9 +514,7 @@ bool CEditMovimentoDiMagazzino::Inserisci() {
 bool CEditMovimentoDiMagazzino::Modifica() {
   tag_MMA vecchio, nuovo = Movimento();
   std::memcpy(vecchio.bytes, m_Loaded.data(), tag_MMA::kSize);
-  if (!gBtFile.InitTran()) return false;
-  const int ok = CCommonMagazzino().UpdMMA(&vecchio, &nuovo);
-  return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+  return ModificaMovimentoMagazzino(&vecchio, &nuovo);
 }
 
 // Saves the movement; a failure (the record layer has said why) keeps the
@@ -635,23 +545,7 @@ void CEditMovimentoDiMagazzino::Cancella() {
   } else {
     return;
   }
-  if (!gBtFile.InitTran()) return;
-  // Every row to be deleted lets go of its document lines first.
-  bool ok = true;
-  unsigned char key[256] = {};
-  const int32_t numero = m.Numero();
-  const int16_t da = tutte ? static_cast<int16_t>(-32768) : m.Riga();
-  std::memcpy(key, &numero, 4);
-  std::memcpy(key + 4, &da, 2);
-  tag_MMA riga;
-  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA");
-  while (ok && st == 0 && riga.Numero() == numero && (tutte || riga.Riga() == m.Riga())) {
-    ok = SganciaDocumenti(riga);
-    if (ok) st = gBtFile.GetGreaterRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA");
-  }
-  if (ok && st != B_NO_ERROR && st != B_END_OF_FILE) ok = false;
-  if (ok) ok = CCommonMagazzino().DelMMA(&m, tutte ? 1 : 0) != 0;
-  gBtFile.CloseTran(ok ? 0 : 1);
+  CancellaMovimentoMagazzino(&m, tutte);
 }
 
 void CEditMovimentoDiMagazzino::OnOK() {

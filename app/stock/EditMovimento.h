@@ -33,9 +33,6 @@ class CEditMovimentoDiMagazzino : public CRecordEditDlg {
   void ProponiPrezzo();
   // Rows stored under the movement's number.
   int ContaRighe() const;
-  // Clears the movement reference of the document lines of one row; false
-  // when a line names another movement or article, or cannot be written.
-  static bool SganciaDocumenti(const tag_MMA& mov);
   // Whether the row was made by a document (it names one).
   static bool DaDocumento(const tag_MMA& mov);
 

@@ -58,10 +58,10 @@ void Prepare() {
     a.SetQta(q);
     if (gBtFile.InsertRec(&gPB[PB_MAG], a.bytes, "bench", 0) != 0) Fail("article not written");
     if (n % 10000 == 0) {
-      if (gBtFile.CloseTran(0) != 0 || gBtFile.InitTran() != 1) Fail("commit failed");
+      if (!gBtFile.EndTran() || gBtFile.InitTran() != 1) Fail("commit failed");
     }
   }
-  if (gBtFile.CloseTran(0) != 0) Fail("commit failed");
+  if (!gBtFile.EndTran()) Fail("commit failed");
   gDlg = orv::stock::MakeArchivioArticoli();
   gDlg->resize(1000, 600);
   gDlg->show();

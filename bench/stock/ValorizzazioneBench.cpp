@@ -82,9 +82,9 @@ void Prepare() {
       if (link && m == 1) mov.SetClienteCollegato(7);
       if (gBtFile.InsertRec(&gPB[PB_MMA], mov.bytes, "bench", 0) != 0) Fail("movement not written");
     }
-    if (n % 5000 == 0 && (gBtFile.CloseTran(0) != 0 || gBtFile.InitTran() != 1)) Fail("commit failed");
+    if (n % 5000 == 0 && (!gBtFile.EndTran() || gBtFile.InitTran() != 1)) Fail("commit failed");
   }
-  if (gBtFile.CloseTran(0) != 0) Fail("commit failed");
+  if (!gBtFile.EndTran()) Fail("commit failed");
 }
 
 void BM_ValorizzazioneAData(benchmark::State& state) {

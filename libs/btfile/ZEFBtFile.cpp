@@ -155,17 +155,23 @@ int KeyCall(CZEFBtFile& bt, BtOperation op, tag_BTRVFilePrm* prm, void* key, int
                     quietStatus);
 }
 
-// Begin, End, Abort: no position block, no buffers, never silent.
-int TranCall(CZEFBtFile& bt, BtOperation op) {
+// The server went away during a transaction: what it kept is not known.
+void MessageServerPerso() {
+  win::AfxMessageBox("Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
+                     "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve.",
+                     win::MB_ICONSTOP | win::MB_OK);
+}
+
+// Begin, End, Abort: no position block, no buffers, never silent. A Begin
+// refused because one is open says refusal instead, when given.
+bool TranCall(CZEFBtFile& bt, BtOperation op, const char* refusal = nullptr) {
   uint32_t noData = 0;
   int status = BTRCALL(op, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
-  if (Concorrenza(status)) bt.MessageSalvataggioConcorrente();
+  if (refusal && status == B_TRANSACTION_ACTIVE) win::AfxMessageBox(refusal, win::MB_OK | win::MB_ICONSTOP);
+  else if (Concorrenza(status)) bt.MessageSalvataggioConcorrente();
   else if (status != 0) bt.BtError(op, status, "");
-  if (status == B_SERVER_UNREACHABLE)
-    win::AfxMessageBox("Il server dei dati non risponde: le modifiche in corso potrebbero non essere state "
-                       "salvate.\nControllare la rete, rileggere i dati e ripetere l'operazione se serve.",
-                       win::MB_ICONSTOP | win::MB_OK);
-  return status == 0 ? 1 : 0;
+  if (status == B_SERVER_UNREACHABLE) MessageServerPerso();
+  return status == 0;
 }
 
 }  // namespace
@@ -368,49 +374,42 @@ long CZEFBtFile::GetRecordCount(tag_BTRVFilePrm* prm, int keyNumber) {
 
 // Transactions --------------------------------------------------------------
 
-int CZEFBtFile::InitTran() {
-  if (!TranCall(*this, B_BEGIN_TRAN + B_CONCURRENT)) return 0;
+bool CZEFBtFile::InitTran(const char* refusal) {
+  if (!TranCall(*this, B_BEGIN_TRAN + B_CONCURRENT, refusal)) return false;
   gConcorrenzaDetta = false;
   gInTransazione = true;
-  return 1;
-}
-int CZEFBtFile::EndTran() {
-  const int ok = TranCall(*this, B_END_TRAN);
-  gInTransazione = false;
-  return ok;
-}
-int CZEFBtFile::AbortTran() {
-  const int ok = TranCall(*this, B_ABORT_TRAN);
-  gInTransazione = false;
-  return ok;
+  return true;
 }
 
-int CZEFBtFile::CloseTran(int abort) {
-  if (abort == 0) {
-    uint32_t noData = 0;
-    const int status = BTRCALL(B_END_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
-    if (status == 0) {
-      gInTransazione = false;
-      return 0;
-    }
-    if (Concorrenza(status)) {
-      // Found by the server at the end, or the end of a transaction a
-      // collision already rolled back: said once, in plain words.
-      MessageSalvataggioConcorrente();
-    } else {
-      BtError(B_END_TRAN, status, "");
-    }
-    // A failed End has usually rolled everything back already: the Abort
-    // then finds no transaction, which is no news to the clerk.
-    if (status != B_NO_TRANSACTION) {
-      const int abortStatus = BTRCALL(B_ABORT_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
-      if (abortStatus != 0 && abortStatus != B_NO_TRANSACTION) BtError(B_ABORT_TRAN, abortStatus, "");
-    }
+bool CZEFBtFile::EndTran() {
+  uint32_t noData = 0;
+  const int status = BTRCALL(B_END_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+  if (status == 0) {
     gInTransazione = false;
-    return 1;
+    return true;
   }
-  AbortTran();
-  return abort;
+  if (Concorrenza(status)) {
+    // Found by the server at the end, or the end of a transaction a
+    // collision already rolled back: said once, in plain words.
+    MessageSalvataggioConcorrente();
+  } else {
+    BtError(B_END_TRAN, status, "");
+  }
+  if (status == B_SERVER_UNREACHABLE) MessageServerPerso();
+  // A failed End has usually rolled everything back already: the Abort
+  // then finds no transaction, which is no news to the clerk.
+  if (status != B_NO_TRANSACTION) {
+    const int abortStatus = BTRCALL(B_ABORT_TRAN, nullptr, nullptr, &noData, nullptr, KEY_BUFFER_SIZE, 0);
+    if (abortStatus != 0 && abortStatus != B_NO_TRANSACTION) BtError(B_ABORT_TRAN, abortStatus, "");
+  }
+  gInTransazione = false;
+  return false;
+}
+
+bool CZEFBtFile::AbortTran() {
+  const bool ok = TranCall(*this, B_ABORT_TRAN);
+  gInTransazione = false;
+  return ok;
 }
 
 // Raw call and messages -----------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 using BtOperation = uint16_t;  // the engine's operation code
 using BtStatus = int16_t;      // the engine's status, 0 = success
@@ -96,14 +97,13 @@ class CZEFBtFile {
   // Stat failed.
   long GetRecordCount(tag_BTRVFilePrm* prm, int keyNumber);
 
-  // Transactions span every open file. InitTran, EndTran and AbortTran
-  // answer 1 on success; CloseTran commits when abort is 0 (answering 0,
-  // or 1 when the commit failed and was rolled back) and otherwise rolls
-  // back and answers abort.
-  int InitTran();
-  int EndTran();
-  int AbortTran();
-  int CloseTran(int abort);
+  // Transactions span every open file; each call answers true when done
+  // and reports a failure. A failed End is rolled back. Given a refusal,
+  // InitTran says that text instead when a transaction is already open.
+  // Callers hold a CTransazione rather than pair these themselves.
+  bool InitTran(const char* refusal = nullptr);
+  bool EndTran();
+  bool AbortTran();
 
   // The raw engine call, reported unless the status is 0 or silent is set.
   int BtrCall(BtOperation operation, void* posBlock, void* data, uint32_t* dataLen, void* key,
@@ -119,3 +119,41 @@ class CZEFBtFile {
 };
 
 extern CZEFBtFile gBtFile;
+
+// One transaction of the engine, rolled back when it goes out of scope
+// unless confirmed.
+class CTransazione {
+ public:
+  CTransazione() = default;
+  CTransazione(const CTransazione&) = delete;
+  CTransazione& operator=(const CTransazione&) = delete;
+  ~CTransazione() { Annulla(); }
+
+  // Begins; false (already reported) when it could not.
+  bool Inizia() { return m_bAperta = gBtFile.InitTran(); }
+  // Begins a routine's own transaction: one already open (the caller's) is
+  // refused with the given text, so nothing is written half inside it.
+  bool Inizia(const std::string& rifiuto) { return m_bAperta = gBtFile.InitTran(rifiuto.c_str()); }
+  // Commits: true when committed; a failed commit is reported and rolled
+  // back.
+  bool Conferma() {
+    if (!m_bAperta) return false;
+    m_bAperta = false;
+    return gBtFile.EndTran();
+  }
+  // Commits when ok, otherwise rolls back: true only when committed.
+  bool Chiudi(bool ok) {
+    if (ok) return Conferma();
+    Annulla();
+    return false;
+  }
+  // Rolls back now, when begun and not yet ended.
+  void Annulla() {
+    if (!m_bAperta) return;
+    m_bAperta = false;
+    gBtFile.AbortTran();
+  }
+
+ private:
+  bool m_bAperta = false;
+};

@@ -504,11 +504,12 @@ int CZEFOrvFile::CheckDB(tag_BTRVFilePrm* prm, const std::string& yearFolder,
     return 0;
 
   WaitCursor wait;
-  if (!gBtFile.InitTran()) return 0;
+  CTransazione tran;
+  if (!tran.Inizia()) return 0;
   UpgradeLog log;
   int result = RunUpgrade(*this, prm, RD, yearFolder, companyFolder, log);
   if (result == 0) result = SetDBVersion(prm, P, D);
-  bool committed = gBtFile.CloseTran(result) == 0;
+  bool committed = tran.Chiudi(result == 0);
   FinishUpgrade(*this, log, committed);
   return committed ? 1 : 0;
 }

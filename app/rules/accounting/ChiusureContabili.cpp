@@ -82,7 +82,8 @@ void MettiCausale(tag_MovCon& r, const tag_CCO& c) {
 int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
                          const std::function<void(int32_t numero)>& passo, int* cancellati) {
   *cancellati = 0;
-  if (!gBtFile.InitTran()) return -1;
+  CTransazione tran;
+  if (!tran.Inizia()) return -1;
   CCommonContabilita cc;
   const bool ogniCausale = IsNullField(sel.causale, 12) != 0;
   ChiaveMovConChiusure k;
@@ -112,10 +113,10 @@ int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
     }
   } while (status == 0 && running.load());
   if (status == 0 || status == B_END_OF_FILE) {
-    if (gBtFile.CloseTran(0) != 0) return -1;
+    if (!tran.Conferma()) return -1;
     *cancellati = fatti;
   } else {
-    gBtFile.AbortTran();
+    tran.Annulla();
   }
   return status;
 }
@@ -177,7 +178,8 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
     gBtFile.CloseFile(file, 1);
     dataroot::Remove(nuovo);
   };
-  if (!gBtFile.InitTran()) {
+  CTransazione tran;
+  if (!tran.Inizia()) {
     scarta();
     e.status = -2;
     return e;
@@ -240,7 +242,7 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
     if (status == 0) e.movimento = righe[0].Numero();  // the number it took
   }
   if (status == 0 && !e.interrotta) {
-    if (gBtFile.CloseTran(0) != 0) {
+    if (!tran.Conferma()) {
       scarta();
       e.status = -1;
       return e;
@@ -251,7 +253,7 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
     if (dataroot::Rename(nuovo, finale, true) != dataroot::Result::Ok) e.status = 5;
     return e;
   }
-  gBtFile.AbortTran();
+  tran.Annulla();
   scarta();
   e.righePatrimoniali = 0;
   e.movimento = 0;
@@ -279,7 +281,8 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     e.status = 3;
     return e;
   }
-  if (!gBtFile.InitTran()) {
+  CTransazione tran;
+  if (!tran.Inizia()) {
     gBtFile.CloseFile(file, 1);
     e.status = -2;
     return e;
@@ -315,9 +318,9 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     if (status == 0) e.movimento = righe[0].Numero();  // the number it took
   }
   if (status == 0 && !e.interrotta) {
-    if (gBtFile.CloseTran(0) != 0) status = -1;
+    if (!tran.Conferma()) status = -1;
   } else {
-    gBtFile.AbortTran();
+    tran.Annulla();
   }
   gBtFile.CloseFile(file, 1);
   if (status != 0 || e.interrotta) {

@@ -228,7 +228,8 @@ void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mast
 }
 
 int CCommonContabilita::AggProgressiviMovimento(const tag_MovCon* riga, int transazione, int somma) {
-  if (transazione && !gBtFile.InitTran()) return 0;
+  CTransazione tran;
+  if (transazione && !tran.Inizia()) return 0;
   int ok = 1;
   if (riga->Conto() != 0) {
     // A row whose account or ledger cannot be read fails: a movement is
@@ -247,8 +248,7 @@ int CCommonContabilita::AggProgressiviMovimento(const tag_MovCon* riga, int tran
     }
   }
   if (transazione) {
-    if (ok) ok = gBtFile.CloseTran(0) == 0 ? 1 : 0;
-    else gBtFile.AbortTran();
+    ok = tran.Chiudi(ok) ? 1 : 0;
   }
   return ok;
 }
@@ -258,7 +258,8 @@ int CCommonContabilita::AggProgressiviMovimento(const tag_MovCon* riga, int tran
 int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro, int riferimento,
                                               int transazioneChiamante, int mantieniNumero) {
   if (righe.empty()) return 1;
-  if (!transazioneChiamante && !gBtFile.InitTran()) return 0;
+  CTransazione tran;
+  if (!transazioneChiamante && !tran.Inizia()) return 0;
 
   tag_MovCon& prima = righe[0];
   const int16_t proposto = prima.Riferimento();
@@ -367,8 +368,7 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
   }
 
   if (!transazioneChiamante) {
-    if (ok) ok = gBtFile.CloseTran(0) == 0 ? 1 : 0;
-    else gBtFile.AbortTran();
+    ok = tran.Chiudi(ok) ? 1 : 0;
     if (!ok) AfxMessageBox(" Movimento annullato ");
   }
   if (ok && registro != REG_NESSUNO && rif != proposto && riferimento != RIF_NUOVO_SILENZIO)
@@ -443,7 +443,8 @@ int RilasciaPagamento(const tag_MovCon& riga) {
 int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi,
                                               int saltaFattura) {
   if (chiedi && AskConfirmDelete() != IDYES) return 0;
-  if (transazione && !gBtFile.InitTran()) return 0;
+  CTransazione tran;
+  if (transazione && !tran.Inizia()) return 0;
   const int32_t numero = riga->Numero();
   KeyBufCommonContabilita k;
   k.Put<int32_t>(0, numero);
@@ -477,8 +478,7 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
     if (!ok) break;
   }
   if (transazione) {
-    if (ok) ok = gBtFile.CloseTran(0) == 0 ? 1 : 0;
-    else gBtFile.AbortTran();
+    ok = tran.Chiudi(ok) ? 1 : 0;
   }
   return ok;
 }

@@ -338,9 +338,9 @@ int ScorriFatture(const IntervalloFatture& r, Fn fn) {
   return status == B_END_OF_FILE ? B_END_OF_FILE : status;
 }
 
-int InTransazioneContabilizza(int& status) {
-  if (status == B_END_OF_FILE) return gBtFile.CloseTran(0) == 0 ? B_END_OF_FILE : -1;
-  gBtFile.AbortTran();
+int InTransazioneContabilizza(CTransazione& tran, int& status) {
+  if (status == B_END_OF_FILE) return tran.Conferma() ? B_END_OF_FILE : -1;
+  tran.Annulla();
   return status;
 }
 
@@ -443,7 +443,8 @@ bool CercaPrimaFattura(ProssimeFatture& out) {
 EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFatture& r, int forzato,
                                  IAvanzamentoTotali* avanzamento) {
   EsitoFatture esito;
-  if (!gBtFile.InitTran()) {
+  CTransazione tran;
+  if (!tran.Inizia()) {
     esito.status = -1;
     return esito;
   }
@@ -459,7 +460,7 @@ EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFat
       if (s == 0 && !ContinuaContab(avanzamento)) s = -3;
       return s;
     });
-  const int finale = InTransazioneContabilizza(status);
+  const int finale = InTransazioneContabilizza(tran, status);
   if (finale != B_END_OF_FILE) esito = EsitoFatture();
   esito.status = finale;
   return esito;
@@ -529,7 +530,8 @@ bool CercaPrimoPagamento(double* data) {
 EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const IntervalloPagamenti& r,
                                      IAvanzamentoTotali* avanzamento) {
   EsitoPagamenti esito;
-  if (!gBtFile.InitTran()) {
+  CTransazione tran;
+  if (!tran.Inizia()) {
     esito.status = -1;
     return esito;
   }
@@ -636,7 +638,7 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
     status = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 2, "PFV");
   }
   if (status == B_END_OF_FILE) status = 9;
-  const int finale = InTransazioneContabilizza(status);
+  const int finale = InTransazioneContabilizza(tran, status);
   if (finale != B_END_OF_FILE) esito = EsitoPagamenti();
   esito.status = finale;
   return esito;

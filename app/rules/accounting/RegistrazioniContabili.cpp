@@ -47,11 +47,9 @@ const tag_MCO* RigaFornitore(const std::vector<tag_MCO>& righe) {
 // Runs a step list inside one transaction: commit when all succeeded.
 template <typename F>
 int InTransazione(F passi) {
-  if (!gBtFile.InitTran()) return 0;
-  const int ok = passi();
-  if (ok) return gBtFile.CloseTran(0) == 0 ? 1 : 0;
-  gBtFile.AbortTran();
-  return 0;
+  CTransazione tran;
+  if (!tran.Inizia()) return 0;
+  return tran.Chiudi(passi()) ? 1 : 0;
 }
 
 }  // namespace
@@ -386,6 +384,12 @@ std::string DettagliRiga(const tag_MCO& m) {
     s += "\nFattura: " + win::Format("%ld del ", static_cast<long>(m.NumeroFattura())) + data(m.DataFattura());
   if (m.ProgressivoPagamento() != 0) s += win::Format("\nPagamento: %d", m.ProgressivoPagamento());
   return s;
+}
+
+bool MemorizzaParametriContabilita(tag_TabC1* record, const tag_TabC1& letto) {
+  CTransazione tran;
+  if (!tran.Inizia()) return false;
+  return tran.Chiudi(gCommonRecord.PutTabellaSeInvariata(record, letto));
 }
 
 }  // namespace orv::accounting

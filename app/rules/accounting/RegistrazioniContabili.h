@@ -101,4 +101,9 @@ int RiparaIVAMovimenti();
 // The text of "Dettagli Record": the stored fields of one movement row.
 std::string DettagliRiga(const tag_MCO& riga);
 
+// The accounting parameters, written in a transaction of their own only
+// while the stored record still equals letto (a change made elsewhere since
+// the reading is never overwritten). True when committed.
+bool MemorizzaParametriContabilita(tag_TabC1* record, const tag_TabC1& letto);
+
 }  // namespace orv::accounting

@@ -38,7 +38,8 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
   if ((t->Data() != salvata->Data() || t->Numero() != salvata->Numero()) &&
       !NienteConsegnato(salvata, "Non se ne possono cambiare la data e il numero."))
     return 0;
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazione)) return 0;
   const tag_OCL testataPrima = *t;
   int ok = 0;
   do {
@@ -70,14 +71,15 @@ int CCommonOCL::AggiornaTestataOCL(const tag_TabF1* f1, const tag_OCL* salvata, 
     if (!AggImpRecOCL(t)) break;
     ok = 1;
   } while (false);
-  if (EndOwnTransaction(ok)) return 1;
+  if (tran.Chiudi(ok)) return 1;
   *t = testataPrima;
   return 0;
 }
 
 int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
   if (!NienteConsegnato(t, "Non si può cancellare."_cp)) return 0;
-  if (!BeginOwnTransaction(kTransazione)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazione)) return 0;
   int ok = 0;
   do {
     tag_OCL h = *t;
@@ -97,5 +99,5 @@ int CCommonOCL::CancellaOrdineOCL(const tag_OCL* t) {
     if (!righe || (st != B_NO_ERROR && st != B_END_OF_FILE && st != B_KEY_VALUE_NOT_FOUND)) break;
     ok = 1;
   } while (false);
-  return EndOwnTransaction(ok);
+  return tran.Chiudi(ok);
 }

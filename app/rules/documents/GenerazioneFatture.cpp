@@ -150,9 +150,10 @@ int CCommonGenFat::GeneraProspetto(const tag_SelGenFat& sel, double oggi, Totali
   CCommonTmpFile tmp;
   if (!tmp.CreateGenFatDaBol(kSlot)) return 0;
   // The rows are committed once, not one by one.
-  if (!BeginOwnTransaction(kTransazioneGenerazioneFatture)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazioneGenerazioneFatture)) return 0;
   const int ok = Prospetto(sel, oggi, totali, avanzamento);
-  return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+  return tran.Chiudi(ok);
 }
 
 int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat* totali,
@@ -267,9 +268,10 @@ int CCommonGenFat::CambiaStatoRiga(tag_GenFatDaBol* riga, TotaliGenFat* totali) 
 
 int CCommonGenFat::ImpostaStatoTutte(int attiva, TotaliGenFat* totali) {
   const TotaliGenFat prima = *totali;
-  if (!BeginOwnTransaction(kTransazioneGenerazioneFatture)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazioneGenerazioneFatture)) return 0;
   const int ok = StatoTutte(attiva, totali);
-  if (gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok) return 1;
+  if (tran.Chiudi(ok)) return 1;
   *totali = prima;
   return 0;
 }
@@ -599,7 +601,8 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
   const long totale = NumeroRighe();
   pagamenti_.clear();
   serie_.clear();
-  if (!BeginOwnTransaction(kTransazioneGenerazioneFatture)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazioneGenerazioneFatture)) return 0;
   int ok = 1, scritte = 0;
   long fatte = 0;
   InCorso f;
@@ -633,7 +636,7 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
   // The counters taken, written once.
   for (auto& [codice, s] : serie_)
     if (ok && PutNumFDV(&s.contatore) != 0) ok = 0;
-  const int esito = gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+  const int esito = tran.Chiudi(ok);
   if (!esito) {
     ShowError(kAnnullata);
     return 0;

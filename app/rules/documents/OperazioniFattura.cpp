@@ -58,7 +58,8 @@ int CancellaDocumento(const tag_TabF1* f1, const tag_FDV* testata) {
 }
 
 int RiparaIVA() {
-  if (!BeginOwnTransaction("Ripara IVA non eseguita:\nè già aperta una transazione."_cp)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia("Ripara IVA non eseguita:\nè già aperta una transazione."_cp)) return 0;
   tag_DFV riga;
   MagKey k;
   k.F64(-std::numeric_limits<double>::max()).I32(INT32_MIN).I16(INT16_MIN);
@@ -87,7 +88,7 @@ int RiparaIVA() {
     if (status != 0) break;
   }
   const int ok = status == B_END_OF_FILE;
-  return gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok ? 1 : 0;
+  return tran.Chiudi(ok) ? 1 : 0;
 }
 
 }  // namespace orv::invoicing

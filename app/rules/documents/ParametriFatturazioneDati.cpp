@@ -52,7 +52,8 @@ int LeggiValoriFatturazione(ValoriFatturazione* v) {
 }
 
 int MemorizzaValoriFatturazione(const ValoriFatturazione& nuovi, const ValoriFatturazione& letti) {
-  if (!gBtFile.InitTran()) return 0;
+  CTransazione tran;
+  if (!tran.Inizia()) return 0;
   bool ok = true;
   tag_TabF1 record = nuovi.f1;
   if (std::memcmp(record.bytes, letti.f1.bytes, tag_TabF1::kSize) != 0)
@@ -61,7 +62,7 @@ int MemorizzaValoriFatturazione(const ValoriFatturazione& nuovi, const ValoriFat
     if (nuovi.numeri[c] != letti.numeri[c]) ok = ScriviNumero(c, nuovi.numeri[c]) != 0;
   for (int c = 0; ok && c < CNT_NUMERO_CONTATORI; ++c)
     if (nuovi.date[c] != letti.date[c]) ok = ScriviData(c, nuovi.date[c]) != 0;
-  if (gBtFile.CloseTran(ok ? 0 : 1) != 0) return 0;
+  if (!tran.Chiudi(ok)) return 0;
   gParametriFatturazione = record;
   return 1;
 }

@@ -16,11 +16,12 @@
 // when the transaction began.
 template <typename Testata, typename Riga, typename Passi>
 int RigaInTransazione(const char* occupata, Testata* t, Riga* r, Passi passi) {
-  if (!BeginOwnTransaction(occupata)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(occupata)) return 0;
   const Testata testataPrima = *t;
   const Riga rigaPrima = *r;
   const int ok = passi() ? 1 : 0;
-  if (EndOwnTransaction(ok)) return 1;
+  if (tran.Chiudi(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;

@@ -78,7 +78,8 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
   LatoRigheBDA lato{*this};
   std::vector<tag_DBA> righe;
   if (!LeggiRighe(salvata, &righe, "DBA (Riallinea)")) return 0;
-  if (!BeginOwnTransaction(kTransazioneBolla)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazioneBolla)) return 0;
   const tag_BDA testataPrima = *t;
   int ok = 0;
   do {
@@ -105,7 +106,7 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
     if (!AggImpRecBDA(t)) break;
     ok = 1;
   } while (false);
-  if (EndOwnTransaction(ok)) {
+  if (tran.Chiudi(ok)) {
     *salvata = *t;
     return 1;
   }
@@ -114,7 +115,8 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
 }
 
 int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
-  if (!BeginOwnTransaction(kTransazioneBolla)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazioneBolla)) return 0;
   int ok = 0;
   do {
     tag_BDA h = *t;
@@ -134,5 +136,5 @@ int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
     if (!gCommonRecord.DelRecordBollaDiAcquisto(&h)) break;
     ok = 1;
   } while (false);
-  return EndOwnTransaction(ok);
+  return tran.Chiudi(ok);
 }

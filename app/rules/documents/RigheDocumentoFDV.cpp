@@ -205,7 +205,8 @@ int CCommonFDV::RinumeraFDV(const tag_FDV* salvata, const tag_FDV* t, int32_t ma
 }
 
 int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* t, int causaleIVA) {
-  if (!BeginOwnTransaction(kTransazioneRigheFDV)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazioneRigheFDV)) return 0;
   const tag_FDV testataPrima = *t;
   const bool altraChiave = t->Data() != salvata->Data() || t->Numero() != salvata->Numero();
   int ok = 0;
@@ -288,13 +289,14 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
     if (!AggImpRecFDV(t, salvata, 0)) break;
     ok = 1;
   } while (false);
-  if (EndOwnTransaction(ok)) return 1;
+  if (tran.Chiudi(ok)) return 1;
   *t = testataPrima;
   return 0;
 }
 
 int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
-  if (!BeginOwnTransaction(kTransazioneRigheFDV)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazioneRigheFDV)) return 0;
   int ok = 0;
   do {
     tag_FDV h;
@@ -335,5 +337,5 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
     if (numero == ultimo && !SetNumFDV(numero - 1, serie)) break;
     ok = 1;
   } while (false);
-  return EndOwnTransaction(ok);
+  return tran.Chiudi(ok);
 }

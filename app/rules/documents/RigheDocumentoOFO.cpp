@@ -98,7 +98,8 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
   if ((t->Data() != salvata->Data() || t->Numero() != salvata->Numero()) &&
       !NienteConsegnatoRigheDocumentoOFO(salvata, righe, "Non se ne possono cambiare la data e il numero."))
     return 0;
-  if (!BeginOwnTransaction(kTransazioneOrdine)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazioneOrdine)) return 0;
   const tag_OFO testataPrima = *t;
   int ok = 0;
   do {
@@ -124,7 +125,7 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
     if (!AggImpRecOFO(t)) break;
     ok = 1;
   } while (false);
-  if (EndOwnTransaction(ok)) {
+  if (tran.Chiudi(ok)) {
     *salvata = *t;
     return 1;
   }
@@ -136,7 +137,8 @@ int CCommonOFO::CancellaOrdineOFO(const tag_TabF1*, tag_OFO* t) {
   std::vector<tag_DOF> righe;
   if (!LeggiRigheRigheDocumentoOFO(t, &righe, "DOF (DelOrd)")) return 0;
   if (!NienteConsegnatoRigheDocumentoOFO(t, righe, "Non si può cancellare."_cp)) return 0;
-  if (!BeginOwnTransaction(kTransazioneOrdine)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazioneOrdine)) return 0;
   int ok = 0;
   do {
     tag_OFO h = *t;
@@ -151,5 +153,5 @@ int CCommonOFO::CancellaOrdineOFO(const tag_TabF1*, tag_OFO* t) {
     }
     ok = !fallita;
   } while (false);
-  return EndOwnTransaction(ok);
+  return tran.Chiudi(ok);
 }

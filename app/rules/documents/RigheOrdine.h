@@ -96,7 +96,8 @@ std::string ConsegnatoRigaOrdine(const Riga& r) {
 template <typename Lato>
 int InsRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, typename Lato::Riga* r) {
   using Riga = typename Lato::Riga;
-  if (!BeginOwnTransaction(TransazioneRigaOrdine())) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(TransazioneRigaOrdine())) return 0;
   const typename Lato::Testata testataPrima = *t;
   const Riga rigaPrima = *r;
   int ok = 0;
@@ -122,7 +123,7 @@ int InsRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
     if (!lato.Totali(t)) break;
     ok = 1;
   } while (false);
-  if (EndOwnTransaction(ok)) return 1;
+  if (tran.Chiudi(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;
@@ -143,7 +144,8 @@ int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata*
                         vecchia->Riga(), ConsegnatoRigaOrdine(*vecchia).c_str()));
     return 0;
   }
-  if (!BeginOwnTransaction(TransazioneRigaOrdine())) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(TransazioneRigaOrdine())) return 0;
   const typename Lato::Testata testataPrima = *t;
   const Riga rigaPrima = *nuova;
   int ok = 0;
@@ -171,7 +173,7 @@ int UpdRigaOrdine(Lato& lato, const tag_TabF1* f1, const typename Lato::Testata*
     if (!lato.Totali(t)) break;
     ok = 1;
   } while (false);
-  if (EndOwnTransaction(ok)) return 1;
+  if (tran.Chiudi(ok)) return 1;
   *t = testataPrima;
   *nuova = rigaPrima;
   return 0;
@@ -185,7 +187,8 @@ int DelRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
                         ConsegnatoRigaOrdine(*r).c_str()));
     return 0;
   }
-  if (!BeginOwnTransaction(TransazioneRigaOrdine())) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(TransazioneRigaOrdine())) return 0;
   const typename Lato::Testata testataPrima = *t;
   const Riga rigaPrima = *r;
   int ok = 0;
@@ -197,7 +200,7 @@ int DelRigaOrdine(Lato& lato, const tag_TabF1* f1, typename Lato::Testata* t, ty
     if (!lato.Totali(t)) break;
     ok = 1;
   } while (false);
-  if (EndOwnTransaction(ok)) return 1;
+  if (tran.Chiudi(ok)) return 1;
   *t = testataPrima;
   *r = rigaPrima;
   return 0;

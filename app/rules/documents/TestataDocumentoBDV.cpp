@@ -89,7 +89,8 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
     BollaFatturata(salvata, 1);
     return 0;
   }
-  if (!BeginOwnTransaction(kTransazioneTestataDocumentoBDV)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazioneTestataDocumentoBDV)) return 0;
   const tag_BDV prima = *testata;
   int ok = 0;
   do {
@@ -99,14 +100,15 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
     if (!AggImpRecBDV(testata)) break;
     ok = 1;
   } while (false);
-  if (EndOwnTransaction(ok)) return 1;
+  if (tran.Chiudi(ok)) return 1;
   *testata = prima;
   return 0;
 }
 
 int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
   if (BollaFatturata(testata, 1)) return 0;
-  if (!BeginOwnTransaction(kTransazioneTestataDocumentoBDV)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia(kTransazioneTestataDocumentoBDV)) return 0;
   int ok = 0;
   do {
     tag_BDV h;
@@ -144,7 +146,7 @@ int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
     if (h.Numero() == proposta - 1 && !SetNumBDV(h.Numero() - 1)) break;
     ok = 1;
   } while (false);
-  return EndOwnTransaction(ok);
+  return tran.Chiudi(ok);
 }
 
 int CCommonBDV::CercaFatturaBDV(const tag_BDV* t, tag_FDV* fattura) {

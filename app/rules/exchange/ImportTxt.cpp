@@ -423,7 +423,8 @@ CImportTxt::Esito CImportTxt::Acquisisci(const std::function<bool()>& avanti) {
   if (!m_bControllato) return Esito::NonPermessa;
   // One acquisition per check: the next needs a new check.
   m_bControllato = false;
-  if (!BeginOwnTransaction("Una transazione \xE8 gi\xE0 aperta.\nAcquisizione non eseguita.")) {
+  CTransazione tran;
+  if (!tran.Inizia("Una transazione \xE8 gi\xE0 aperta.\nAcquisizione non eseguita.")) {
     m_strMessaggio = "Acquisizione non eseguita.";
     return Esito::Errore;
   }
@@ -443,7 +444,7 @@ CImportTxt::Esito CImportTxt::Acquisisci(const std::function<bool()>& avanti) {
     if (interrotta) break;
   }
   if (ok && !interrotta) ok = m_Imp.Concludi(m_Unita, m_Righe);
-  const bool scritta = gBtFile.CloseTran(ok && !interrotta ? 0 : 1) == 0 && ok && !interrotta;
+  const bool scritta = tran.Chiudi(ok && !interrotta);
   if (scritta) {
     m_strMessaggio = FormatStr("Acquisizione terminata.\nNuovi: %d\nModificati: %d\nInvariati: %d", Conta(kNuovo),
                                Conta(kModifica), Conta(kInvariato));

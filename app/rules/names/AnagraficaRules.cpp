@@ -40,13 +40,10 @@ void SetI32(unsigned char* p, int off, int32_t v) { std::memcpy(p + off, &v, 4);
 // Runs body in a transaction: commits when it answers 1, else rolls back.
 // 0 when the transaction could not begin (nothing was written).
 int InTransaction(const std::function<int()>& body) {
-  if (!gBtFile.InitTran()) return 0;
+  CTransazione tran;
+  if (!tran.Inizia()) return 0;
   const int ok = body();
-  if (!ok) {
-    gBtFile.CloseTran(1);
-    return 0;
-  }
-  return gBtFile.CloseTran(0) == 0 ? 1 : 0;
+  return tran.Chiudi(ok) ? 1 : 0;
 }
 
 // Every record of a file in key 0 order, from the lowest key. fn answers
@@ -414,6 +411,18 @@ int CheckCancellaSottoconto(int32_t numero) {
   if (archivi.empty()) return 1;
   win::AfxMessageBox("Sottoconto non cancellabile in quanto presente in\n" + archivi);
   return 0;
+}
+
+bool MemorizzaDatiFatturazione(int32_t numero, const std::function<void(tag_DFC&)>& varia) {
+  tag_DFC dfc;
+  dfc.SetNumeroAnagrafica(numero);
+  CTransazione tran;
+  if (!tran.Inizia()) return false;
+  if (!gCommonRecord.GetRecordAnaFat(&dfc)) return false;
+  tag_DFC old = dfc;
+  varia(dfc);
+  if (std::memcmp(dfc.bytes, old.bytes, tag_DFC::kSize) == 0) return false;  // nothing to write
+  return tran.Chiudi(gCommonRecord.PutRecordAnaFat(&dfc, &old));
 }
 
 }  // namespace orv::names

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "RecordsAnagrafica.h"
@@ -58,5 +59,11 @@ int CancellaSottoconto(tag_RecAna* rec);
 int CheckCancellaSottoconto(int32_t numero);
 // The renumbering alone, in the caller's transaction.
 int AggiornaRiferimentiConto(int32_t nuovo, int32_t vecchio);
+
+// ---- Invoicing data ----
+// The stored invoicing data of a name, changed by varia and rewritten when
+// it changed, in a transaction of its own. True when committed; false when
+// the record could not be read, nothing changed or a write failed.
+bool MemorizzaDatiFatturazione(int32_t numero, const std::function<void(tag_DFC&)>& varia);
 
 }  // namespace orv::names

@@ -235,7 +235,8 @@ bool DecodificaListaRiBa(const std::string& dati, TestataListaRiBa* t, std::vect
 }
 
 int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe) {
-  if (!BeginOwnTransaction("Una transazione è già aperta: scadenze non marcate."_cp)) return 0;
+  CTransazione tran;
+  if (!tran.Inizia("Una transazione è già aperta: scadenze non marcate."_cp)) return 0;
   int ok = 1;
   for (const auto& r : righe) {
     if (!ok) break;
@@ -257,7 +258,7 @@ int MarcaRiBaPresentate(const std::vector<tag_TmpRIBA>& righe) {
     s.SetFlagScadenza(flag);
     if (gCommonRecord.UpdateRecordScadenzaCliente(&s) != 1) ok = 0;
   }
-  return EndOwnTransaction(ok);
+  return tran.Chiudi(ok);
 }
 
 std::string NomeFileListaRiBa(const std::string& cartella, double data, int32_t banca) {

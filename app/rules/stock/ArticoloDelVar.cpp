@@ -164,7 +164,8 @@ int CCommonMagazzino::Del_Art_DisCONAI(int32_t a) {
 }
 
 int CCommonMagazzino::Del_Art(RecArt_T* articolo) {
-  if (!BeginOwnTransaction("La cancellazione dell'articolo non è stata eseguita:\nè già aperta una transazione."_cp))
+  CTransazione tran;
+  if (!tran.Inizia("La cancellazione dell'articolo non è stata eseguita:\nè già aperta una transazione."_cp))
     return 0;
   const int32_t a = articolo->Numero();
   int ok = gCommonRecord.DelRecordArticolo(articolo);
@@ -176,7 +177,7 @@ int CCommonMagazzino::Del_Art(RecArt_T* articolo) {
                    [&] { return Del_Art_Lav(a); }, [&] { return Del_Art_MLa(a); }, [&] { return Del_Art_MAR(a); },
                    [&] { return Del_Art_LIF(a); }, [&] { return Del_Art_DisCONAI(a); }});
   }
-  return gBtFile.CloseTran(ok ? 0 : 1) == 0 ? 1 : 0;
+  return tran.Chiudi(ok) ? 1 : 0;
 }
 
 // ---- Renumbering ----

@@ -89,7 +89,8 @@ int CCommonMagazzino::AzzeraArtCli(const RecArt_T* articolo) {
 }
 
 int CCommonMagazzino::RiagArticolo(RecArt_T* articolo) {
-  if (!BeginOwnTransaction("Il riaggiornamento dell'articolo non è stato eseguito:\nè già aperta una transazione."_cp))
+  CTransazione tran;
+  if (!tran.Inizia("Il riaggiornamento dell'articolo non è stato eseguito:\nè già aperta una transazione."_cp))
     return 0;
   BusyScope busy;
   RecArt_T art = *articolo;
@@ -133,14 +134,7 @@ int CCommonMagazzino::RiagArticolo(RecArt_T* articolo) {
       ok = gBtFile.UpdateRec(FileOf(PB_MAG), &art, "Riag-Art") == 0;
     }
   }
-  if (!ok) {
-    gBtFile.AbortTran();
-    return 0;
-  }
-  if (gBtFile.EndTran() != 1) {
-    gBtFile.AbortTran();
-    return 0;
-  }
+  if (!tran.Chiudi(ok)) return 0;
   *articolo = art;
   return 1;
 }

@@ -45,7 +45,8 @@ int ContaArticoliCausaleIVA(const std::string& codice) {
 
 int CambiaCausaleIVAArticoli(const std::string& attuale, const std::string& nuova, std::atomic<int>& running) {
   const std::string da = Codice12(attuale), a12 = Codice12(nuova);
-  if (!gBtFile.InitTran()) return -1;
+  CTransazione tran;
+  if (!tran.Inizia()) return -1;
   MagKey key;
   key.I32(0);
   RecArt_T a;
@@ -60,7 +61,7 @@ int CambiaCausaleIVAArticoli(const std::string& attuale, const std::string& nuov
     if (!running.load()) break;
   }
   const bool ok = st == B_END_OF_FILE && running.load();
-  if (gBtFile.CloseTran(ok ? 0 : 1) != 0 || !ok) return -1;
+  if (!tran.Chiudi(ok)) return -1;
   return n;
 }
 
@@ -118,11 +119,12 @@ bool CancellaGruppoMMA(const std::vector<MovimentoGruppo>& movimenti, int& cance
   for (const MovimentoGruppo& g : movimenti) {
     if (!g.documento.empty()) continue;
     if (!running.load()) return false;
-    if (!gBtFile.InitTran()) return false;
+    CTransazione tran;
+    if (!tran.Inizia()) return false;
     tag_MMA m;
     m.SetNumero(g.numero);
     const int ok = mag.DelMMA(&m, 1);
-    if (gBtFile.CloseTran(ok ? 0 : 1) != 0) return false;
+    if (!tran.Chiudi(ok)) return false;
     ++cancellati;
     PumpMessages();
   }
@@ -209,7 +211,8 @@ bool CausaleCaricaGiacenza(const tag_CMA& causale) {
 
 EsitoCorrezioni GeneraCorrezioni(const std::vector<tag_IncMag>& righe, const tag_CMA& causale, double data) {
   EsitoCorrezioni e;
-  if (!gBtFile.InitTran()) return e;
+  CTransazione tran;
+  if (!tran.Inizia()) return e;
   CCommonMagazzino mag;
   bool ok = true;
   for (const tag_IncMag& r : righe) {
@@ -230,7 +233,7 @@ EsitoCorrezioni GeneraCorrezioni(const std::vector<tag_IncMag>& righe, const tag
     }
     ++e.scritti;
   }
-  e.ok = gBtFile.CloseTran(ok ? 0 : 1) == 0 && ok;
+  e.ok = tran.Chiudi(ok);
   if (!e.ok) e.scritti = 0;
   return e;
 }
@@ -267,7 +270,8 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
   key.I32(0);
   int st = 0;
   while (st == 0) {
-    if (!gBtFile.InitTran()) {
+    CTransazione tran;
+    if (!tran.Inizia()) {
       st = 1;
       break;
     }
@@ -311,7 +315,7 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
       }
     }
     // At the end of the file the transaction holds nothing: rolled back.
-    if (gBtFile.CloseTran(st == 0 ? 0 : 1) != 0 && st == 0) st = 1;
+    if (!tran.Chiudi(st == 0) && st == 0) st = 1;
     if (st == 0) {
       e.scritti += nuovi;
       e.fallito = 0;

@@ -48,7 +48,8 @@ LiquidazioneIVA CalcolaLiquidazioneIVA(const PeriodoIVA& p, const tag_TabCIVA& c
 
 int ChiudiPeriodoIVA(const PeriodoIVA& p, double debito) {
   if (p.Annuale() || p.ultimo >= 12) return 1;
-  if (!gBtFile.InitTran()) return 0;
+  CTransazione tran;
+  if (!tran.Inizia()) return 0;
   CCommonContabilita cc;
   tag_TabCIVA rec;
   int ok = cc.GetRecordCreditiIVA(&rec);
@@ -56,7 +57,6 @@ int ChiudiPeriodoIVA(const PeriodoIVA& p, double debito) {
     rec.SetCredito(p.ultimo, debito < 0 ? gMath.AdjustDouble(std::fabs(debito)) : 0.0);
     ok = cc.PutRecordCreditiIVA(&rec);
   }
-  if (ok) ok = gBtFile.CloseTran(0) == 0;
-  else gBtFile.AbortTran();
+  ok = tran.Chiudi(ok);
   return ok ? 1 : 0;
 }

@@ -272,7 +272,9 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro) {
   const auto& nuovi = trovato == registro.progressivi.end() ? kNessuno : trovato->second;
   const int16_t tipo = static_cast<int16_t>(registro.tipo);
 
-  if (!gBtFile.InitTran()) return 0;
+
+  CTransazione tran;
+  if (!tran.Inizia()) return 0;
   bool ok = true;
   std::set<ChiaveProgressivo> visti;
   unsigned char key[KEY_BUFFER_SIZE] = {};
@@ -305,8 +307,7 @@ int AggiornaProgressiviIVA(const CRegistroIVA& registro) {
     if (ProgressivoVuoto(n)) continue;  // amounts that summed to zero
     ok = gBtFile.InsertRec(&gPB[PB_PIV], &n, "ProIVA(1)") == 0;
   }
-  if (ok) ok = gBtFile.CloseTran(0) == 0;
-  else gBtFile.AbortTran();
+  ok = tran.Chiudi(ok);
   if (!ok)
     AfxMessageBox("Aggiornamento dei progressivi IVA annullato:\nnon è stato memorizzato nulla."_cp,
                   MB_OK | MB_ICONERROR);

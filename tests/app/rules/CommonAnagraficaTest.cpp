@@ -145,11 +145,10 @@ TEST_F(CommonAnagraficaTest, CompleteDeletionLeavesNoRecordOfTheName) {
   ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&note), 1);
 
   auto cancella = [&] {
-    if (!gBtFile.InitTran()) return 0;
+    CTransazione tran;
+    if (!tran.Inizia()) return 0;
     tag_RecAna rec = Leggi(kCliente);
-    int ok = ca.DelAnagraficaCompleta(&rec);
-    if (gBtFile.CloseTran(ok ? 0 : 1) != 0) ok = 0;
-    return ok;
+    return tran.Chiudi(ca.DelAnagraficaCompleta(&rec)) ? 1 : 0;
   };
   OgniScritturaFallita(cancella, 8);
   ASSERT_EQ(cancella(), 1) << PrintToString(box_.Texts());

@@ -199,12 +199,12 @@ TEST_F(MovimentiContabiliTest, DeletionAndModificationFailingAtEachWriteChangeNo
     r.SetRiferimento(1);
   }
   auto modifica = [&] {
-    if (!gBtFile.InitTran()) return 0;
+    CTransazione tran;
+    if (!tran.Inizia()) return 0;
     int ok = cc.DelMovimentoContabile(&testa, 0, 0, 0);
     CMovConArray copia = nuove;
     if (ok) ok = cc.PutMovimentoContabile(copia, REG_NESSUNO, RIF_MANTIENI, 1, 1);
-    if (gBtFile.CloseTran(ok ? 0 : 1) != 0) ok = 0;
-    return ok;
+    return tran.Chiudi(ok) ? 1 : 0;
   };
   OgniScritturaFallita(modifica, 20);
   ASSERT_EQ(modifica(), 1);

@@ -164,7 +164,7 @@ TEST_F(PostazioniContabilitaTest, ACollisionFoundInsideOrAtTheEndIsSaidOnce) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
     mio.SetCitta("Città"_cp);
     EXPECT_EQ(gBtFile.UpdateRec(&gPB[PB_PDC], &mio, "PDC", silenzioso), B_CONFLICT);
-    EXPECT_EQ(gBtFile.CloseTran(0), 1);
+    EXPECT_EQ(gBtFile.EndTran(), 0);
     EXPECT_EQ(box_.Texts(), std::vector<std::string>{silenzioso ? concorrente : cambiato});
     EXPECT_EQ(win::Cp1252ToUtf8(Leggi(kCliente).Citta()), "Forlì");
   }
@@ -188,12 +188,9 @@ class PostazioniMagazzinoTest : public StockFixture {
 TEST_F(PostazioniMagazzinoTest, TwoWorkstationsWritingStockMovementsAtOnceEachGetNumber) {
   const std::vector<int> esiti = TuttiInsieme({"", server_, "ALFA", "2024"}, box_, [&](int p, int i) {
     tag_MMA m = Mov(1 + (i % 2), "CAR", 1 + p, 2.5);
-    if (gBtFile.InitTran() != 1) return false;
-    if (mag.InsMMA(&m, 1) != 1) {
-      gBtFile.AbortTran();
-      return false;
-    }
-    return gBtFile.CloseTran(0) == 0;
+    CTransazione tran;
+    if (!tran.Inizia()) return false;
+    return tran.Chiudi(mag.InsMMA(&m, 1) == 1);
   });
   EXPECT_EQ(esiti, std::vector<int>(kPostazioni, 0));
 

@@ -212,9 +212,10 @@ TEST_F(ScadenzeTest, RebuildOfDueDatesIsAllOrNothing) {
   OgniScritturaFallita(
       [&] {
         tag_FDV copia = f;
-        if (!gBtFile.InitTran()) return 0;
+        CTransazione tran;
+        if (!tran.Inizia()) return 0;
         const int ok = fdv.DelScadenzeCliente(&copia) && fdv.GeneraScadenzeCliente(&copia);
-        return gBtFile.CloseTran(!ok) == 0 && ok ? 1 : 0;
+        return tran.Chiudi(ok) ? 1 : 0;
       },
       4);
   EXPECT_DATA_SOUND();

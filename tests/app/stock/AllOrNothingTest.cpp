@@ -63,7 +63,7 @@ class AllOrNothingTest : public DataFixture {
     m.SetDataRegistrazione(1.7e9);
     EXPECT_EQ(gBtFile.InitTran(), 1);
     EXPECT_EQ(CCommonMagazzinoRef().InsMMA(&m, 1), 1);
-    EXPECT_EQ(gBtFile.CloseTran(0), 0);
+    EXPECT_EQ(gBtFile.EndTran(), 1);
     return m;
   }
   static CCommonMagazzino& CCommonMagazzinoRef() {
@@ -194,7 +194,7 @@ TEST_F(AllOrNothingTest, DeletingEveryRowUnlinksEachRowsDocumentLine) {
       m.SetArticolo(10);
       ASSERT_EQ(gBtFile.InitTran(), 1);
       ASSERT_EQ(CCommonMagazzinoRef().InsMMA(&m, 2), 1);
-      ASSERT_EQ(gBtFile.CloseTran(0), 0);
+      ASSERT_EQ(gBtFile.EndTran(), 1);
     } else {
       ASSERT_EQ(gCommonRecord.UpdateRecordMovimentoDiMagazzino(&m), 1);
     }

@@ -42,7 +42,7 @@ class ElencoMovimentiTest : public DataFixture {
     m.SetDataRegistrazione(giorno + giorni * 86400.0);
     ASSERT_EQ(gBtFile.InitTran(), 1);
     ASSERT_EQ(mag.InsMMA(&m, 1), 1);
-    ASSERT_EQ(gBtFile.CloseTran(0), 0);
+    ASSERT_EQ(gBtFile.EndTran(), 1);
   }
   std::vector<std::string> Colonna(CElencoMovimentiDiMagazzino& d, int col) {
     std::vector<std::string> out;
@@ -127,7 +127,7 @@ TEST_F(ElencoMovimentiTest, EightyOneRowsPrintOnTwoDetailPagesAndASummary) {
     m.SetDataRegistrazione(giorno + (i / 10) * 86400.0);
     ASSERT_EQ(mag.InsMMA(&m, 1), 1);
   }
-  ASSERT_EQ(gBtFile.CloseTran(0), 0);
+  ASSERT_EQ(gBtFile.EndTran(), 1);
   CElencoMovimentiDiMagazzino dlg;
   dlg.show();
   dlg.OnElabora();

@@ -52,7 +52,7 @@ class MovimentoEditTest : public DataFixture {
     m.SetNumeroBolla(bolla);
     EXPECT_EQ(gBtFile.InitTran(), 1);
     EXPECT_EQ(mag.InsMMA(&m, 1), 1);
-    EXPECT_EQ(gBtFile.CloseTran(0), 0);
+    EXPECT_EQ(gBtFile.EndTran(), 1);
     return m;
   }
   int Apri(const tag_MMA& m, const std::function<int(CEditMovimentoDiMagazzino&)>& script) {

@@ -111,7 +111,7 @@ TEST_F(PickerTest, TheMovementPickerStartsOnThePresetRowAndSelettivoKeepsToOneAr
     m.SetDataRegistrazione(gUtil.DatNow());
     ASSERT_EQ(mag.InsMMA(&m, 1), 1);
   }
-  ASSERT_EQ(gBtFile.CloseTran(0), 0);
+  ASSERT_EQ(gBtFile.EndTran(), 1);
   tag_MMA sel;
   sel.SetNumero(7);
   sel.SetRiga(1);

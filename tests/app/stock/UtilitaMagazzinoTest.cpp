@@ -62,7 +62,7 @@ class UtilitaMagazzinoTest : public DataFixture {
     m.SetDataRegistrazione(data);
     EXPECT_EQ(gBtFile.InitTran(), 1);
     EXPECT_EQ(mag_.InsMMA(&m, 1), 1);
-    EXPECT_EQ(gBtFile.CloseTran(0), 0);
+    EXPECT_EQ(gBtFile.EndTran(), 1);
     return m;
   }
   // Delivery note 7 of customer 7, its line 1 made by movement m.
@@ -472,7 +472,7 @@ TEST_F(UtilitaMagazzinoTest, IncongruenzeCorretteDaMovimenti) {
     p.SetDataRegistrazione(oggi - 86400);
     ASSERT_EQ(gBtFile.InitTran(), 1);
     ASSERT_EQ(mag_.InsMMA(&p, 1), 1);
-    ASSERT_EQ(gBtFile.CloseTran(0), 0);
+    ASSERT_EQ(gBtFile.EndTran(), 1);
     Movimento("SCA", 4, 2.5, oggi);
   }
   CStampaIncongruenze d;
@@ -657,7 +657,7 @@ class RimanenzeInizialiTest : public UtilitaMagazzinoTest {
       m.SetDataRegistrazione(gUtil.SecondsFromYMD(2023, 3, 1));
       ASSERT_EQ(gBtFile.InitTran(), 1);
       ASSERT_EQ(mag_.InsMMA(&m, 1), 1);
-      ASSERT_EQ(gBtFile.CloseTran(0), 0);
+      ASSERT_EQ(gBtFile.EndTran(), 1);
       Movimento("SCA", 1, 3, gUtil.SecondsFromYMD(2023, 4, 1));
       Articolo(2, "CAF2", "Caff\xC3\xA8 2");
       Movimento("CAR", 2, 4, gUtil.SecondsFromYMD(2023, 3, 1));

@@ -13,6 +13,7 @@
 
 #include "BtrTesting.h"
 #include "Btrieve.h"
+#include "Cp1252.h"
 #include "MessageBox.h"
 #include "TempDir.h"
 #include "ZEFBtFile.h"
@@ -340,26 +341,26 @@ TEST_F(BtFileTest, CreateModes) {
   EXPECT_TRUE(box.shown.empty());
 }
 
-TEST_F(BtFileTest, CloseTranCommitsOrRollsBack) {
+TEST_F(BtFileTest, EndTranCommitsAndAbortTranRollsBack) {
   tag_BTRVFilePrm prm;
   MakeSample(prm);
   Rec r5(5, "EEEE", "a", "b", "c5"), r6(6, "FFFF", "a", "c", "c6");
 
   ASSERT_EQ(gBtFile.InitTran(), 1);
   ASSERT_EQ(gBtFile.InsertRec(&prm, r5.b), 0);
-  EXPECT_EQ(gBtFile.CloseTran(0), 0);
+  EXPECT_EQ(gBtFile.EndTran(), 1);
   EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 5);
 
   ASSERT_EQ(gBtFile.InitTran(), 1);
   ASSERT_EQ(gBtFile.InsertRec(&prm, r6.b), 0);
   EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 6);  // its own write
-  EXPECT_EQ(gBtFile.CloseTran(7), 7);
+  EXPECT_EQ(gBtFile.AbortTran(), 1);
   EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 5);
 
   // A commit with no transaction open fails with one message: there is
   // nothing to abort, so no second one.
   ScopedScriptedMessageBox box;
-  EXPECT_EQ(gBtFile.CloseTran(0), 1);
+  EXPECT_EQ(gBtFile.EndTran(), 0);
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\nErrore ", 0), 0u);
   box.Clear();
@@ -372,6 +373,49 @@ TEST_F(BtFileTest, CloseTranCommitsOrRollsBack) {
   EXPECT_EQ(box.shown[0].text.back(), '\n');  // empty where text
   EXPECT_EQ(gBtFile.AbortTran(), 1);
   box.Clear();
+}
+
+// The scoped transaction: rolled back when it ends unconfirmed, committed
+// by Conferma; a routine's own refused with its text inside an open one,
+// which it leaves running.
+TEST_F(BtFileTest, TheScopedTransactionRollsBackUnlessConfirmed) {
+  tag_BTRVFilePrm prm;
+  MakeSample(prm);
+  Rec r5(5, "EEEE", "a", "b", "c5"), r6(6, "FFFF", "a", "c", "c6");
+  {
+    CTransazione tran;
+    ASSERT_TRUE(tran.Inizia());
+    ASSERT_EQ(gBtFile.InsertRec(&prm, r5.b), 0);
+  }
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 4);
+  {
+    CTransazione tran;
+    ASSERT_TRUE(tran.Inizia());
+    ASSERT_EQ(gBtFile.InsertRec(&prm, r5.b), 0);
+    EXPECT_TRUE(tran.Conferma());
+    EXPECT_FALSE(tran.Conferma());  // already ended
+  }
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 5);
+  {
+    CTransazione tran;
+    ASSERT_TRUE(tran.Inizia());
+    ASSERT_EQ(gBtFile.InsertRec(&prm, r6.b), 0);
+    EXPECT_FALSE(tran.Chiudi(false));
+    EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 5);
+  }
+
+  ScopedScriptedMessageBox box;
+  ASSERT_EQ(gBtFile.InitTran(), 1);
+  ASSERT_EQ(gBtFile.InsertRec(&prm, r6.b), 0);
+  {
+    CTransazione propria;
+    EXPECT_FALSE(propria.Inizia("Già aperta: nulla è stato scritto."_cp));
+  }
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, "Già aperta: nulla è stato scritto.");
+  EXPECT_EQ(gBtFile.EndTran(), 1);  // the open one went on
+  EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), 6);
+  EXPECT_EQ(box.shown.size(), 1u);
 }
 
 // The disk refuses the commit (its journal writes and syncs): SQLite rolls
@@ -401,7 +445,7 @@ TEST_F(BtFileTest, ACommitThatFailsIsReportedOnceAndLeavesNothing) {
     {
       ScopedScriptedMessageBox box;
       gCommitRefused = true;
-      EXPECT_EQ(gBtFile.CloseTran(0), 1);
+      EXPECT_EQ(gBtFile.EndTran(), 0);
       gCommitRefused = false;
       ASSERT_EQ(box.shown.size(), 1u) << ::testing::PrintToString(box.Texts());
       EXPECT_EQ(box.shown[0].text.rfind("Operazione 20 - BtEndTran\nErrore 2", 0), 0u) << box.shown[0].text;
@@ -416,7 +460,7 @@ TEST_F(BtFileTest, ACommitThatFailsIsReportedOnceAndLeavesNothing) {
     // The next transaction works.
     ASSERT_EQ(gBtFile.InitTran(), 1);
     EXPECT_EQ(gBtFile.InsertRec(&prm, r.b), 0);
-    EXPECT_EQ(gBtFile.CloseTran(0), 0);
+    EXPECT_EQ(gBtFile.EndTran(), 1);
     EXPECT_EQ(gBtFile.GetRecordCount(&prm, -1), prima + 1);
   }
   btr::SetIoFault(nullptr);

@@ -441,7 +441,7 @@ TEST_F(UpgradeTest, BackupStaysUntilTheTransactionEnds) {
   ASSERT_EQ(gOrvFile.UpdateDatabase(&pb_.front(), 112, year_, company_), 0);
   // Filled but not committed: the original is still there as the backup.
   EXPECT_EQ(FileBytes(Year("FDV_DET.Tmp")), original_.linesFile);
-  EXPECT_EQ(gBtFile.CloseTran(0), 0);
+  EXPECT_EQ(gBtFile.EndTran(), 1);
   EXPECT_EQ(FileBytes(Year("FDV_DET.Tmp")), original_.linesFile);
   gBtFile.Reset(nullptr, 1);
   ExpectLinesConverted();

@@ -1,0 +1,215 @@
+// The stock edits' saves: the record layer's writes and the postings of
+// the movements, in one transaction each.
+#include "RegistrazioniMagazzino.h"
+
+#include <cstring>
+
+#include "Btrieve.h"
+#include "CommonMagazzino.h"
+#include "CommonMessaggi.h"
+#include "CommonRecord.h"
+#include "DataFiles.h"
+#include "RecordsAnagrafica.h"
+#include "RecordsDocumenti.h"
+#include "ZEFBtFile.h"
+
+namespace {
+
+// A document reference is complete when date, number and line are set.
+bool Completo(double data, int32_t numero, int16_t riga) { return data != 0 && numero != 0 && riga != 0; }
+
+// Clears the movement reference of one document line that must name the
+// movement's number and row and its article: read, check, update.
+template <typename Riga, typename Read, typename Update, typename MsgRiga, typename MsgNum>
+bool SganciaRiga(const tag_MMA& m, double data, int32_t numero, int16_t numRiga, Read read, Update update,
+                 MsgRiga msgRiga, MsgNum msgNum, bool doppia = false) {
+  Riga r;
+  r.SetData(data);
+  r.SetNumero(numero);
+  r.SetRiga(numRiga);
+  if (!read(&r)) return false;
+  bool prima = r.NumeroMMA() == m.Numero() && r.RigaMMA() == m.Riga();
+  bool seconda = false;
+  if constexpr (requires { r.NumeroMMA2(); }) {
+    // A sales-note line names its movement in either reference.
+    seconda = doppia && !prima && r.NumeroMMA2() == m.Numero() && r.RigaMMA2() == m.Riga();
+  }
+  if (!prima && !seconda) {
+    msgRiga(&m, &r);
+    return false;
+  }
+  if (r.Articolo() != m.Articolo()) {
+    msgNum(&m, &r);
+    return false;
+  }
+  if (prima) {
+    r.SetNumeroMMA(0);
+    r.SetRigaMMA(0);
+  } else if constexpr (requires { r.NumeroMMA2(); }) {
+    r.SetNumeroMMA2(0);
+    r.SetRigaMMA2(0);
+  }
+  return update(&r) != 0;
+}
+
+// Clears the movement reference of the document lines of one row; false
+// when a line names another movement or article, or cannot be written.
+bool SganciaDocumenti(const tag_MMA& m) {
+  if (m.Cliente() == 0) return true;
+  tag_RecAna cf;
+  if (!gCommonRecord.GetRecordAnagrafica(&cf, 0, m.Cliente())) return false;
+  CCommonMessaggi msg;
+  CCommonRecord& rec = gCommonRecord;
+  bool ok = true;
+  if (cf.Tipo() == ANA_CLIENTE) {
+    if (ok && Completo(m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine()))
+      ok = SganciaRiga<tag_DOC>(
+          m, m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine(),
+          [&](tag_DOC* r) { return rec.GetRecordDettaglioOrdineCliente(r); },
+          [&](tag_DOC* r) { return rec.UpdateRecordDettaglioOrdineCliente(r); },
+          [&](const tag_MMA* a, const tag_DOC* b) { msg.MsgRigaMMAErrataOCL(a, b); },
+          [&](const tag_MMA* a, const tag_DOC* b) { msg.MsgNumMMAErratoOCL(a, b); });
+    if (ok && Completo(m.DataBolla(), m.NumeroBolla(), m.RigaBolla()))
+      ok = SganciaRiga<tag_DBV>(
+          m, m.DataBolla(), m.NumeroBolla(), m.RigaBolla(),
+          [&](tag_DBV* r) { return rec.GetRecordDettaglioBollaDiVendita(r); },
+          [&](tag_DBV* r) { return rec.UpdateRecordDettaglioBollaDiVendita(r); },
+          [&](const tag_MMA* a, const tag_DBV* b) { msg.MsgRigaMMAErrataBDV(a, b); },
+          [&](const tag_MMA* a, const tag_DBV* b) { msg.MsgNumMMAErratoBDV(a, b); }, true);
+    if (ok && Completo(m.DataFattura(), m.NumeroFattura(), m.RigaFattura()))
+      ok = SganciaRiga<tag_DFV>(
+          m, m.DataFattura(), m.NumeroFattura(), m.RigaFattura(),
+          [&](tag_DFV* r) { return rec.GetRecordDettaglioFatturaDiVendita(r); },
+          [&](tag_DFV* r) { return rec.UpdateRecordDettaglioFatturaDiVendita(r); },
+          [&](const tag_MMA* a, const tag_DFV* b) { msg.MsgRigaMMAErrataFDV(a, b); },
+          [&](const tag_MMA* a, const tag_DFV* b) { msg.MsgNumMMAErratoFDV(a, b); });
+  } else if (cf.Tipo() == ANA_FORNITORE) {
+    if (ok && Completo(m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine()))
+      ok = SganciaRiga<tag_DOF>(
+          m, m.DataOrdine(), m.NumeroOrdine(), m.RigaOrdine(),
+          [&](tag_DOF* r) { return rec.GetRecordDettaglioOrdineFornitore(r); },
+          [&](tag_DOF* r) { return rec.UpdateRecordDettaglioOrdineFornitore(r); },
+          [&](const tag_MMA* a, const tag_DOF* b) { msg.MsgRigaMMAErrataOFO(a, b); },
+          [&](const tag_MMA* a, const tag_DOF* b) { msg.MsgNumMMAErratoOFO(a, b); });
+    if (ok && Completo(m.DataBolla(), m.NumeroBolla(), m.RigaBolla()))
+      ok = SganciaRiga<tag_DBA>(
+          m, m.DataBolla(), m.NumeroBolla(), m.RigaBolla(),
+          [&](tag_DBA* r) { return rec.GetRecordDettaglioBollaDiAcquisto(r); },
+          [&](tag_DBA* r) { return rec.UpdateRecordDettaglioBollaDiAcquisto(r); },
+          [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgRigaMMAErrataBDA(a, b); },
+          [&](const tag_MMA* a, const tag_DBA* b) { msg.MsgNumMMAErratoBDA(a, b); });
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool MemorizzaDistintaBase(tag_DIB* riga, tag_DIB* vecchio) {
+  CTransazione tran;
+  if (!tran.Inizia()) return false;
+  return tran.Chiudi(gCommonRecord.PutRecordDistintaBase(riga, vecchio));
+}
+
+bool CancellaDistintaBase(tag_DIB* riga) {
+  CTransazione tran;
+  if (!tran.Inizia()) return false;
+  return tran.Chiudi(gCommonRecord.DelRecordDistintaBase(riga));
+}
+
+bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini) {
+  CTransazione tran;
+  if (!tran.Inizia()) return false;
+  CCommonMagazzino mag;
+  int ok = mag.InsMMA(m, 1);
+  if (ok && componenti) ok = mag.InsMMADiBa(m, ordini ? 1 : 0);
+  return tran.Chiudi(ok);
+}
+
+bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo) {
+  CTransazione tran;
+  if (!tran.Inizia()) return false;
+  return tran.Chiudi(CCommonMagazzino().UpdMMA(vecchio, nuovo));
+}
+
+bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, const RecArt_T& caricato,
+                       tag_ARC* link, const tag_ARC& linkCaricato, tag_LIF* lifo, const tag_LIF& lifoCaricato,
+                       bool lifoEsiste) {
+  CTransazione tran;
+  if (!tran.Inizia()) return false;
+  int ok = 1;
+  const bool linkVariato = std::memcmp(link->bytes, linkCaricato.bytes, tag_ARC::kSize) != 0;
+  const bool lifoVariato = std::memcmp(lifo->bytes, lifoCaricato.bytes, tag_LIF::kSize) != 0;
+  if (inserimento) {
+    if (articoloVariato) ok = gCommonRecord.PutRecordArticolo(art, nullptr);
+    if (ok && linkVariato) {
+      tag_ARC nuovo = *link;
+      nuovo.SetArticolo(art->Numero());
+      ok = gCommonRecord.PutRecordArticoloCliente(&nuovo, nullptr);
+    }
+    if (ok && lifoVariato) {
+      tag_LIF nuovo = *lifo;
+      nuovo.SetArticolo(art->Numero());
+      ok = gCommonRecord.PutRecordLifo(&nuovo, nullptr);
+    }
+  } else {
+    RecArt_T vecchioArticolo = caricato;
+    if (articoloVariato) ok = gCommonRecord.PutRecordArticolo(art, &vecchioArticolo);
+    if (ok && linkVariato) {
+      tag_ARC vecchio = linkCaricato;
+      ok = gCommonRecord.PutRecordArticoloCliente(link, &vecchio);
+    }
+    if (ok && lifoVariato) {
+      tag_LIF vecchio = lifoCaricato;
+      ok = gCommonRecord.PutRecordLifo(lifo, lifoEsiste ? &vecchio : nullptr);
+    }
+    vecchioArticolo = caricato;
+    if (ok && art->Numero() != vecchioArticolo.Numero() && vecchioArticolo.Numero() != 0)
+      ok = CCommonMagazzino().Var_Art(art, &vecchioArticolo);
+  }
+  return tran.Chiudi(ok);
+}
+
+bool MemorizzaBloccoArticolo(int32_t articolo, int32_t cliente, const unsigned char* blocco, size_t offset,
+                             size_t size) {
+  CTransazione tran;
+  if (!tran.Inizia()) return false;
+  int ok;
+  if (cliente == 0) {
+    RecArt_T stored;
+    stored.SetNumero(articolo);
+    ok = gCommonRecord.GetRecordArticolo(&stored, 0);
+    if (ok) {
+      std::memcpy(stored.bytes + offset, blocco, size);
+      ok = gCommonRecord.UpdateRecordArticolo(&stored);
+    }
+  } else {
+    tag_ARC stored;
+    ok = gCommonRecord.GetRecordArticoloCliente(&stored, 0, articolo, cliente);
+    if (ok) {
+      std::memcpy(stored.bytes + offset, blocco, size);
+      ok = gCommonRecord.UpdateRecordArticoloCliente(&stored);
+    }
+  }
+  return tran.Chiudi(ok);
+}
+
+bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte) {
+  CTransazione tran;
+  if (!tran.Inizia()) return false;
+  // Every row to be deleted lets go of its document lines first.
+  bool ok = true;
+  unsigned char key[256] = {};
+  const int32_t numero = m->Numero();
+  const int16_t da = tutte ? static_cast<int16_t>(-32768) : m->Riga();
+  std::memcpy(key, &numero, 4);
+  std::memcpy(key + 4, &da, 2);
+  tag_MMA riga;
+  int st = gBtFile.GetGreaterEqualRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA");
+  while (ok && st == 0 && riga.Numero() == numero && (tutte || riga.Riga() == m->Riga())) {
+    ok = SganciaDocumenti(riga);
+    if (ok) st = gBtFile.GetGreaterRec(&gPB[PB_MMA], riga.bytes, key, 0, "MMA");
+  }
+  if (ok && st != B_NO_ERROR && st != B_END_OF_FILE) ok = false;
+  if (ok) ok = CCommonMagazzino().DelMMA(m, tutte ? 1 : 0) != 0;
+  return tran.Chiudi(ok);
+}

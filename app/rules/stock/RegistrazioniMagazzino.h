@@ -1,0 +1,37 @@
+// The saves of the stock edits, each in a transaction of its own: a bill of
+// materials row stored or deleted, a stock movement inserted (with its bill
+// components unloaded when asked), changed or deleted, an article with its
+// customer link and LIFO layers, or only its block of values. Each answers true only when
+// committed; a failure has been said by the record layer and leaves the
+// files as they were.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "RecordsMagazzino.h"
+
+// vecchio: the row as read, nullptr for a new one.
+bool MemorizzaDistintaBase(tag_DIB* riga, tag_DIB* vecchio);
+bool CancellaDistintaBase(tag_DIB* riga);
+// m receives the movement as written (its number and rows).
+bool InserisciMovimentoMagazzino(tag_MMA* m, bool componenti, bool ordini);
+bool ModificaMovimentoMagazzino(tag_MMA* vecchio, tag_MMA* nuovo);
+// The movement's row m (every row when tutte) deleted, each row first
+// clearing the movement reference of the document lines it names; refused
+// when a line names another movement or article.
+bool CancellaMovimentoMagazzino(tag_MMA* m, bool tutte);
+
+// The article edit's OK: the article when articoloVariato, its link with
+// the shown customer and its LIFO layers when they differ from the copies
+// loaded; on insert the link and the layers take the article's number, on
+// modify a changed number is carried to every record that holds the old
+// one. caricato: the article as loaded; lifoEsiste: its layers are stored.
+bool MemorizzaArticolo(bool inserimento, bool articoloVariato, RecArt_T* art, const RecArt_T& caricato,
+                       tag_ARC* link, const tag_ARC& linkCaricato, tag_LIF* lifo, const tag_LIF& lifoCaricato,
+                       bool lifoEsiste);
+// The block of values of a stored article (cliente 0) or of its link with
+// a customer: size bytes from blocco written at offset over the stored
+// record.
+bool MemorizzaBloccoArticolo(int32_t articolo, int32_t cliente, const unsigned char* blocco, size_t offset,
+                             size_t size);
