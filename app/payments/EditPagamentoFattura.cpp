@@ -122,6 +122,7 @@ void CEditPagamentoFattura::OnModifica() {
 }
 
 bool CEditPagamentoFattura::ReadFields() {
+  if (m_nModo == EDIT_CANCELLAZIONE) return true;
   tag_PFV& p = *m_pRecordLavoro;
   p.SetDataPagamento(Campo(kData).GetEditDate());
   p.SetDescrizione(Campo(kDescrizione).GetEditText());

@@ -228,6 +228,7 @@ void CEditScadenza::OnModifica() {
 }
 
 bool CEditScadenza::ReadFields() {
+  if (m_nModo == EDIT_CANCELLAZIONE) return true;
   tag_SCL& r = *m_pRecordLavoro;
   r.SetDataScadenza(Campo(kDataScadenza).GetEditDate());
   r.SetTipoPagamento(static_cast<int16_t>(CCommonCombo().GetComboTipoPagamento(tipo_)));

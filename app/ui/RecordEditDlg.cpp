@@ -47,13 +47,15 @@ bool CRecordEditDlg::OnInitDialog() {
 }
 
 bool CChangeEditDlg::ControllaModifiche() {
-  if (m_nModo != EDIT_CANCELLAZIONE && !ReadFields()) return false;
+  if (!ReadFields()) return false;
   // Savable: a delete, or a copy that differs from the loaded one and is
   // complete. An incomplete one is never stored.
   m_bModificato = m_nModo == EDIT_CANCELLAZIONE || (Differs() && IsComplete());
   if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_bModificato);
   return true;
 }
+
+bool CRecordEditDlg::ReadFields() { return m_nModo == EDIT_CANCELLAZIONE || UpdateData(true); }
 
 void CRecordEditDlg::OnFieldChange() { ControllaModifiche(); }
 

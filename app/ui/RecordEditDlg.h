@@ -47,8 +47,9 @@ class CChangeEditDlg : public win::CDialog {
   bool ControllaModifiche();
 
  protected:
-  // The fields into the working copy; false when an exchange failed.
-  virtual bool ReadFields() { return UpdateData(true); }
+  // The fields into the working copy, in every mode (an edit that keeps
+  // its copy in delete mode returns at once); false when an exchange failed.
+  virtual bool ReadFields() = 0;
   // Whether the working copy differs from the copy as loaded.
   virtual bool Differs() const = 0;
   // Whether the working copy holds all a save needs: OK waits for it.
@@ -96,6 +97,8 @@ class CRecordEditDlg : public CChangeEditDlg {
   virtual bool InsertRecord();
   virtual bool UpdateRecord();
   virtual bool DeleteRecord();
+  // Every control back into m_Record; in delete mode the record stays as loaded.
+  bool ReadFields() override;
   // The change: m_Record against the loaded record, with the records kept
   // beside it; complete when the key is valid.
   bool Differs() const override { return m_Record != m_Loaded || HasOtherChanges(); }
