@@ -30,7 +30,7 @@
 using orv::documents::F;
 
 template <class Lato>
-CEditBolla<Lato>::CEditBolla(QWidget* parent) : win::CDialog(parent) {
+CEditBolla<Lato>::CEditBolla(QWidget* parent) : CChangeEditDlg(parent) {
   constexpr VociEditBolla v = Lato::kVoci;
   constexpr TestiEditBolla t = Lato::kTesti;
   m_pOuter = new QVBoxLayout(this);
@@ -214,10 +214,8 @@ void CEditBolla<Lato>::LeggiCampi() {
 template <class Lato>
 void CEditBolla<Lato>::OnModificaTestata() {
   if (m_bInAggiornamento || m_nModo == EDIT_CANCELLAZIONE) return;
-  LeggiCampi();
-  std::memset(m_Testata.bytes + Lato::kRegole.inizioRiservato, 0, Testata::kSize - Lato::kRegole.inizioRiservato);
-  LeggiPagine();
-  const bool uguale = std::memcmp(m_Testata.bytes, m_TestataSalvata.bytes, Testata::kSize) == 0;
+  ControllaModifiche();
+  const bool uguale = !Differs();
   m_pTab->EnableTab(0, m_Anagrafica.Numero() != 0 && (m_nModo == EDIT_INSERIMENTO || uguale));
   if (m_nModo == EDIT_MODIFICA) {
     SetDlgItemText(kMessaggio, uguale ? "" : "Memorizzare le variazioni");
@@ -225,8 +223,19 @@ void CEditBolla<Lato>::OnModificaTestata() {
     GetDlgItem(kMemorizza)->setEnabled(!uguale);
     if (QWidget* s = GetDlgItem(kStampa)) s->setEnabled(uguale);
   }
-  m_bModificato = !uguale;
-  GetDlgItem(win::IDOK)->setEnabled(m_bModificato);
+}
+
+template <class Lato>
+bool CEditBolla<Lato>::ReadFields() {
+  LeggiCampi();
+  std::memset(m_Testata.bytes + Lato::kRegole.inizioRiservato, 0, Testata::kSize - Lato::kRegole.inizioRiservato);
+  LeggiPagine();
+  return true;
+}
+
+template <class Lato>
+bool CEditBolla<Lato>::Differs() const {
+  return std::memcmp(m_Testata.bytes, m_TestataSalvata.bytes, Testata::kSize) != 0;
 }
 
 template <class Lato>

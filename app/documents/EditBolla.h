@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
 #include "RecordsMagazzino.h"
@@ -56,7 +56,7 @@ void SetAnagraficaBolla(tag_BDA* testata, int32_t numero);
 void SetAnagraficaBolla(tag_BDV* testata, int32_t numero);
 
 template <class Lato>
-class CEditBolla : public win::CDialog {
+class CEditBolla : public CChangeEditDlg {
  public:
   using Testata = typename Lato::Testata;
   using Ordine = typename Lato::Ordine;
@@ -73,7 +73,6 @@ class CEditBolla : public win::CDialog {
   // Saves the header changes (and moves the lines); true when committed.
   bool MemorizzaTestata();
 
-  int m_nModo = 0;
   Testata* m_pRecord = nullptr;
   tag_TabF1* m_pParametriFatturazione = nullptr;
   // The note list's amounts, refreshed after every line edit.
@@ -85,7 +84,6 @@ class CEditBolla : public win::CDialog {
   Ordine m_Ordine;
   tag_CausaleTrasporto m_Causale;
   tag_CMA m_CausaleMagazzino;
-  bool m_bModificato = false;
   Dettagli* m_pDettagli = nullptr;
   CXTabCtrl* m_pTab = nullptr;
 
@@ -133,5 +131,7 @@ class CEditBolla : public win::CDialog {
 
  private:
   void LeggiCampi();
+  bool ReadFields() override;
+  bool Differs() const override;
   void LasciaOrdine(bool numero);
 };

@@ -167,6 +167,11 @@ void CEditDettaglioBolla<TRiga, TTestata>::MostraImporti() {
 template <class TRiga, class TTestata>
 void CEditDettaglioBolla<TRiga, TTestata>::OnModificaDettaglio() {
   if (m_bInAggiornamento) return;
+  ControllaModifiche();
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioBolla<TRiga, TTestata>::ReadFields() {
   TRiga& d = m_Dettaglio;
   if (m_pTestata) {
     d.SetData(m_pTestata->Data());
@@ -196,9 +201,17 @@ void CEditDettaglioBolla<TRiga, TTestata>::OnModificaDettaglio() {
   LeggiAltri();
   if (m_pTestata) CalcolaImporto();
   MostraImporti();
-  m_bModificato = std::memcmp(d.bytes, m_DettaglioSalvato.bytes, TRiga::kSize) != 0 &&
-                  (m_nModo == EDIT_INSERIMENTO || d.Data() != 0 || d.Numero() != 0);
-  if (m_nModo != EDIT_CANCELLAZIONE) GetDlgItem(win::IDOK)->setEnabled(m_bModificato);
+  return true;
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioBolla<TRiga, TTestata>::Differs() const {
+  return std::memcmp(m_Dettaglio.bytes, m_DettaglioSalvato.bytes, TRiga::kSize) != 0;
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioBolla<TRiga, TTestata>::IsComplete() const {
+  return m_nModo == EDIT_INSERIMENTO || m_Dettaglio.Data() != 0 || m_Dettaglio.Numero() != 0;
 }
 
 template <class TRiga, class TTestata>

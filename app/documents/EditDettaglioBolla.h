@@ -57,6 +57,11 @@ class CEditDettaglioBolla : public CEditRigaDocumento {
  protected:
   explicit CEditDettaglioBolla(QWidget* parent);
 
+  // The line read and recomputed; complete with the note's key, but for a new line.
+  bool ReadFields() override;
+  bool Differs() const override;
+  bool IsComplete() const override;
+
   // The additional description in the grid at (row, 1) over span columns.
   void CreaDesAgg(QGridLayout* grid, int row, int span);
   // The VAT causal row (rate, exemption) and the warehouse causal row from

@@ -235,16 +235,29 @@ void CEditDettaglioOrdine<TRiga, TTestata>::MostraImporti() {
 template <class TRiga, class TTestata>
 void CEditDettaglioOrdine<TRiga, TTestata>::OnModificaDettaglio() {
   if (m_bMostra || !IsInitialized() || m_pTestata == nullptr) return;
+  ControllaModifiche();
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioOrdine<TRiga, TTestata>::ReadFields() {
   m_Dettaglio.SetData(m_pTestata->Data());
   m_Dettaglio.SetNumero(m_pTestata->Numero());
-  if (!UpdateData(true)) return;
+  if (!UpdateData(true)) return false;
   CalcolaDettaglioOrdine(m_pTestata, &m_Dettaglio);
   const double residuo = gMath.AdjustDouble(m_Dettaglio.Quantita() - m_Dettaglio.Consegnato());
   m_Dettaglio.SetResiduo(residuo < 0 ? 0 : residuo);
   MostraImporti();
-  m_bModificato = std::memcmp(m_Dettaglio.bytes, m_DettaglioAperto.bytes, TRiga::kSize) != 0;
-  if (m_nModo != EDIT_INSERIMENTO && (m_pTestata->Data() == 0 || m_pTestata->Numero() == 0)) m_bModificato = false;
-  GetDlgItem(win::IDOK)->setEnabled(m_bModificato || m_nModo == EDIT_CANCELLAZIONE);
+  return true;
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioOrdine<TRiga, TTestata>::Differs() const {
+  return std::memcmp(m_Dettaglio.bytes, m_DettaglioAperto.bytes, TRiga::kSize) != 0;
+}
+
+template <class TRiga, class TTestata>
+bool CEditDettaglioOrdine<TRiga, TTestata>::IsComplete() const {
+  return m_nModo == EDIT_INSERIMENTO || (m_pTestata->Data() != 0 && m_pTestata->Numero() != 0);
 }
 
 template <class TRiga, class TTestata>

@@ -57,6 +57,12 @@ class CEditDettaglioOrdine : public CEditRigaDocumento {
  protected:
   explicit CEditDettaglioOrdine(QWidget* parent);
 
+  // The line read and recomputed; complete when the order has its key,
+  // but for a new line.
+  bool ReadFields() override;
+  bool Differs() const override;
+  bool IsComplete() const override;
+
   // The fields from the article to the delivered quantity, rows 0 to 6 of
   // the grid (with the text-search buttons when asked).
   QGridLayout* CreaCampi(QVBoxLayout* outer, bool bottoniTesto);

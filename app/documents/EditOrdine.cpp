@@ -323,8 +323,14 @@ void CEditOrdine<TTestata, TDettagli>::MostraTotali() {
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::OnModificaTestata() {
-  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
   if (m_bMostra || !IsInitialized()) return;
+  ControllaModifiche();
+  AggiornaAccesso(AnagraficaEditOrdine(m_Testata) == 0, Differs());
+}
+
+template <class TTestata, class TDettagli>
+bool CEditOrdine<TTestata, TDettagli>::ReadFields() {
+  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
   m_Testata.SetData(CZEFInput::FromItem(this, kData).GetEditDate());
   m_Testata.SetNumero(static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue()));
   SetAnagraficaEditOrdine(m_Testata, static_cast<int32_t>(CZEFInput::FromItem(this, lato.numero).GetEditValue()));
@@ -332,8 +338,12 @@ void CEditOrdine<TTestata, TDettagli>::OnModificaTestata() {
   LeggiAltri();
   std::memset(m_Testata.bytes + lato.coda, 0, TTestata::kSize - lato.coda);
   LeggiDatiFatturazioneOrdine(m_pDatiFatturazione);
-  const bool diversa = std::memcmp(m_Testata.bytes, m_TestataSalvata.bytes, TTestata::kSize) != 0;
-  AggiornaAccesso(AnagraficaEditOrdine(m_Testata) == 0, diversa);
+  return true;
+}
+
+template <class TTestata, class TDettagli>
+bool CEditOrdine<TTestata, TDettagli>::Differs() const {
+  return std::memcmp(m_Testata.bytes, m_TestataSalvata.bytes, TTestata::kSize) != 0;
 }
 
 template <class TTestata, class TDettagli>

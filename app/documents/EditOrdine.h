@@ -29,8 +29,8 @@ class CEditOrdine : public CEditTestataOrdine {
   void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
-  // Refresh of the working header from the fields, lock of the lines,
-  // change flag and OK.
+  // Refresh of the working header from the fields, change flag and OK,
+  // lock of the lines.
   void OnModificaTestata();
   void OnLostFocusData();
   // The customer's (supplier's) number or code field left.
@@ -80,6 +80,8 @@ class CEditOrdine : public CEditTestataOrdine {
   QLabel* m_pStampato = nullptr;  // "Stampato" once printed, where shown
 
  private:
+  bool ReadFields() override;
+  bool Differs() const override;
   void MostraCaption();
   void MostraTestata();
   void CaricaAnagrafica();

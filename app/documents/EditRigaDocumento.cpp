@@ -18,7 +18,7 @@ const char* const kNonCancellato = "Attenzione!\nIl dettaglio non è stato cance
 
 }  // namespace
 
-CEditRigaDocumento::CEditRigaDocumento(QWidget* parent) : win::CDialog(parent) {}
+CEditRigaDocumento::CEditRigaDocumento(QWidget* parent) : CChangeEditDlg(parent) {}
 
 void CEditRigaDocumento::OnOK() {
   OnModificaDettaglio();

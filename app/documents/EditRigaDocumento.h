@@ -1,5 +1,5 @@
 // CEditRigaDocumento: what the line edits of orders and delivery notes
-// share: the edit mode and the "changed" state; OK and Cancel (a deletion
+// share, on the change tracking of the edits: OK and Cancel (a deletion
 // asks for confirmation, a change asks whether to save, a store that fails
 // says so and keeps the dialog open); the article lookups by code and
 // barcode; the stock-movement and standard-text pickers; F1/F2 searches.
@@ -11,12 +11,12 @@
 #include <string>
 
 #include "CommonRoutines.h"
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "RecordsMagazzino.h"
 
 class QPlainTextEdit;
 
-class CEditRigaDocumento : public win::CDialog {
+class CEditRigaDocumento : public CChangeEditDlg {
   Q_OBJECT
  public:
   explicit CEditRigaDocumento(QWidget* parent = nullptr);
@@ -26,9 +26,7 @@ class CEditRigaDocumento : public win::CDialog {
   // Reads the fields into the line, recomputes it and sets m_bModificato.
   virtual void OnModificaDettaglio() = 0;
 
-  int m_nModo = 0;
   RecArt_T m_Articolo;
-  bool m_bModificato = false;
 
  protected:
   enum class Esito { Fatto, Errore, Rifiutato };  // Rifiutato: already said why

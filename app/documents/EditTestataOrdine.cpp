@@ -13,7 +13,7 @@
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 
-CEditTestataOrdine::CEditTestataOrdine(QWidget* parent) : win::CDialog(parent) { m_Anagrafica.Clear(); }
+CEditTestataOrdine::CEditTestataOrdine(QWidget* parent) : CChangeEditDlg(parent) { m_Anagrafica.Clear(); }
 
 void CEditTestataOrdine::MostraCaption(const char* prefisso) {
   std::string caption = prefisso;
@@ -40,8 +40,6 @@ void CEditTestataOrdine::AggiornaAccesso(bool senzaNome, bool diversa) {
   } else if (m_nModo != EDIT_CANCELLAZIONE) {
     m_pTab->EnableTab(0, true);
   }
-  m_bModificato = diversa;
-  GetDlgItem(win::IDOK)->setEnabled(m_bModificato || m_nModo == EDIT_CANCELLAZIONE);
 }
 
 bool CEditTestataOrdine::NomeCambiato(int numero, int codice, int nome, bool perCodice) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsTabelle.h"
 
@@ -18,16 +18,14 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-class CEditTestataOrdine : public win::CDialog {
+class CEditTestataOrdine : public CChangeEditDlg {
   Q_OBJECT
  public:
   static constexpr int kData = 1607, kNumero = 1557, kImponibile = 1491, kIVA = 1631, kTotale = 1635,
                        kStato = 1323, kTab = 1619, kMemorizza = 1414, kStampa = 1335;
 
-  int m_nModo = 0;
   const tag_TabF1* m_pParametriFatturazione = nullptr;
   tag_RecAna m_Anagrafica;  // the customer or supplier shown
-  bool m_bModificato = false;
   // The order list: reload after a stored header.
   std::function<void()> m_OnTestataMemorizzata;
 
@@ -41,7 +39,7 @@ class CEditTestataOrdine : public win::CDialog {
   void MostraChiave(double data, int32_t numero);
   // After a header change: the lines are open only with a name and, but
   // for a new order, no pending change ("Memorizza" offered in modify
-  // mode); the change flag and OK.
+  // mode).
   void AggiornaAccesso(bool senzaNome, bool diversa);
   // The name of the number or code field just left, when another one was
   // typed and found: into m_Anagrafica.

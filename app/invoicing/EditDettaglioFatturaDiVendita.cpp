@@ -26,7 +26,7 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
 
-CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) : win::CDialog(parent) {
+CEditDettaglioFatturaDiVendita::CEditDettaglioFatturaDiVendita(QWidget* parent) : CChangeEditDlg(parent) {
   auto* grid = new QGridLayout(this);
   auto etichetta = [&](const char* t, int r, int c) { grid->addWidget(new QLabel(QString::fromUtf8(t), this), r, c); };
   auto campo = [&](int id, const std::string& type, int width, int r, int c, int span = 1) {
@@ -305,14 +305,23 @@ void CEditDettaglioFatturaDiVendita::OnModificaDettaglio() {
       mostrando_ = false;
     }
   }
+  ControllaModifiche();
+}
+
+bool CEditDettaglioFatturaDiVendita::ReadFields() {
   Leggi();
   if (m_pTestata) CCommonDocumenti().CalcImportoRigaFDV(m_pTestata, &m_Dettaglio);
   MostraImporti();
   CCommonDocumenti().EqualizzaDetFDV(&m_Dettaglio, &m_DettaglioSalvato, 1e-6);
-  bool diverso = std::memcmp(m_Dettaglio.bytes, m_DettaglioSalvato.bytes, sizeof m_Dettaglio.bytes) != 0;
-  if (m_nModo != EDIT_INSERIMENTO) diverso = diverso && m_Dettaglio.Data() != 0 && m_Dettaglio.Numero() != 0;
-  m_bModificato = diverso ? 1 : 0;
-  GetDlgItem(win::IDOK)->setEnabled(diverso || m_nModo == EDIT_CANCELLAZIONE);
+  return true;
+}
+
+bool CEditDettaglioFatturaDiVendita::Differs() const {
+  return std::memcmp(m_Dettaglio.bytes, m_DettaglioSalvato.bytes, sizeof m_Dettaglio.bytes) != 0;
+}
+
+bool CEditDettaglioFatturaDiVendita::IsComplete() const {
+  return m_nModo == EDIT_INSERIMENTO || (m_Dettaglio.Data() != 0 && m_Dettaglio.Numero() != 0);
 }
 
 void CEditDettaglioFatturaDiVendita::CaricaArticolo() {

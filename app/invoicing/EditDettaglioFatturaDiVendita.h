@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "RecordsDocumenti.h"
 #include "RecordsMagazzino.h"
 #include "RecordsTabelle.h"
@@ -17,7 +17,7 @@ class CZEFInput;
 class QPlainTextEdit;
 class QLabel;
 
-class CEditDettaglioFatturaDiVendita : public win::CDialog {
+class CEditDettaglioFatturaDiVendita : public CChangeEditDlg {
   Q_OBJECT
 
  public:
@@ -39,7 +39,6 @@ class CEditDettaglioFatturaDiVendita : public win::CDialog {
   void OnFieldSearch(int which, int sub);
   void OnSelezionaMovimento();
 
-  int m_nModo = 0;
   int m_nTipoDocVendita = 0;
   tag_FDV* m_pTestata = nullptr;
   tag_FDV* m_pTestataSalvata = nullptr;
@@ -50,7 +49,6 @@ class CEditDettaglioFatturaDiVendita : public win::CDialog {
   tag_DFV m_DettaglioSalvato;
   tag_DFV m_DettaglioArticolo;
   RecArt_T m_Articolo;
-  int m_bModificato = 0;
 
   // Item numbers.
   static constexpr int kBolla = 1577, kDataBolla = 1547, kRigaBolla = 1579, kCercaBolla = 1616;
@@ -68,6 +66,10 @@ class CEditDettaglioFatturaDiVendita : public win::CDialog {
   static constexpr int kMMA = 1648, kRigaMMA = 1655, kCercaMMA = 1232, kStato = 1323;
 
  private:
+  // The line read and recomputed; complete with the invoice's key, but for a new line.
+  bool ReadFields() override;
+  bool Differs() const override;
+  bool IsComplete() const override;
   // An article found: it fills the line and the focus goes to the quantity.
   void UsaArticolo(const RecArt_T& art);
   // The article of the code (chiave 1) or barcode (2) typed in the field, when it changed.

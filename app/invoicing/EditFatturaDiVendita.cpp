@@ -53,7 +53,7 @@ bool HaDettagli(const tag_FDV& t) {
 
 }  // namespace
 
-CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : win::CDialog(parent) {
+CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : CChangeEditDlg(parent) {
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
@@ -373,6 +373,25 @@ void CEditFatturaDiVendita::MostraTotali(const tag_FDV* t, bool numero) {
 
 void CEditFatturaDiVendita::OnModificaTestata() {
   if (caricando_ || !IsInitialized()) return;
+  ControllaModifiche();
+  const bool testataUguale = !Differs();
+  const bool dettagli = m_Testata.Cliente() != 0 && (m_nModo == EDIT_INSERIMENTO || testataUguale);
+  if (m_nModo != EDIT_CANCELLAZIONE) tab_->EnableTab(kPagDettagli, dettagli);
+  QWidget* memorizza = GetDlgItem(kMemorizza);
+  if (!dettagli && m_nModo == EDIT_MODIFICA) {
+    stato_->setText("Memorizzare le variazioni");
+    memorizza->show();
+    memorizza->setEnabled(true);
+    GetDlgItem(kStampa)->setEnabled(false);
+  } else if (m_nModo == EDIT_MODIFICA && testataUguale) {
+    stato_->clear();
+    memorizza->hide();
+    memorizza->setEnabled(false);
+    GetDlgItem(kStampa)->setEnabled(true);
+  }
+}
+
+bool CEditFatturaDiVendita::ReadFields() {
   tag_FDV& t = m_Testata;
   t.SetData(Campo(kData).GetEditDate());
   const std::string serie = Campo(kSerie).GetEditText();
@@ -398,23 +417,11 @@ void CEditFatturaDiVendita::OnModificaTestata() {
   SetBitFlag(flags, FDV_FLAG_EMAIL, IsDlgButtonChecked(kEmail));
   t.SetFlags(flags);
   CCommonDocumenti().EqualizzaRecFDV(&t, &m_TestataSalvata, 1e-6);
-  const bool testataUguale = std::memcmp(t.bytes, m_TestataSalvata.bytes, sizeof t.bytes) == 0;
-  const bool dettagli = t.Cliente() != 0 && (m_nModo == EDIT_INSERIMENTO || testataUguale);
-  if (m_nModo != EDIT_CANCELLAZIONE) tab_->EnableTab(kPagDettagli, dettagli);
-  QWidget* memorizza = GetDlgItem(kMemorizza);
-  if (!dettagli && m_nModo == EDIT_MODIFICA) {
-    stato_->setText("Memorizzare le variazioni");
-    memorizza->show();
-    memorizza->setEnabled(true);
-    GetDlgItem(kStampa)->setEnabled(false);
-  } else if (m_nModo == EDIT_MODIFICA && testataUguale) {
-    stato_->clear();
-    memorizza->hide();
-    memorizza->setEnabled(false);
-    GetDlgItem(kStampa)->setEnabled(true);
-  }
-  m_bModificato = std::memcmp(t.bytes, m_TestataSalvata.bytes, sizeof t.bytes) != 0 ? 1 : 0;
-  if (m_nModo != EDIT_CANCELLAZIONE) GetDlgItem(win::IDOK)->setEnabled(m_bModificato != 0);
+  return true;
+}
+
+bool CEditFatturaDiVendita::Differs() const {
+  return std::memcmp(m_Testata.bytes, m_TestataSalvata.bytes, sizeof m_Testata.bytes) != 0;
 }
 
 void CEditFatturaDiVendita::OnFatturaAccompagnatoria() {

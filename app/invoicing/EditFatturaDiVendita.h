@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "DocumentiVendita.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
@@ -28,7 +28,7 @@ class CZEFInput;
 class QComboBox;
 class QLabel;
 
-class CEditFatturaDiVendita : public win::CDialog {
+class CEditFatturaDiVendita : public CChangeEditDlg {
   Q_OBJECT
 
  public:
@@ -40,8 +40,7 @@ class CEditFatturaDiVendita : public win::CDialog {
   void OnCancel() override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
 
-  // Set by the caller.
-  int m_nModo = 0;
+  // Set by the caller, with m_nModo.
   tag_FDV* m_pRecord = nullptr;
   const tag_TabF1* m_pParametriFatturazione = nullptr;
   CFattureVendita* m_pListaFatture = nullptr;
@@ -51,7 +50,6 @@ class CEditFatturaDiVendita : public win::CDialog {
   tag_FDV m_Testata;
   tag_FDV m_TestataSalvata;
   tag_RecAna m_Anagrafica;
-  int m_bModificato = 0;
   int m_bTestataMemorizzata = 0;
 
   void CaricaTestata();
@@ -97,6 +95,8 @@ class CEditFatturaDiVendita : public win::CDialog {
 
  private:
   CZEFInput Campo(int id) const;
+  bool ReadFields() override;
+  bool Differs() const override;
   void MostraTestata();
   void CaricaOrdine();
   void Esci(int risultato);

@@ -30,7 +30,7 @@ const char* const kNonRegistrato = "Il pagamento non è stato registrato."_cp;
 }  // namespace
 
 CEditPagamentoFattura::CEditPagamentoFattura(QWidget* parent)
-    : win::CDialog(parent), m_pRecordLavoro(new tag_PFV()), m_pRecordOld(new tag_PFV()) {
+    : CChangeEditDlg(parent), m_pRecordLavoro(new tag_PFV()), m_pRecordOld(new tag_PFV()) {
   auto* grid = new QGridLayout(this);
   auto campo = [&](int id, const char* label, const std::string& type, int width, int r, int c = 1, int span = 1) {
     if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
@@ -119,12 +119,11 @@ bool CEditPagamentoFattura::OnInitDialog() {
 
 void CEditPagamentoFattura::OnModifica() {
   if (!IsInitialized() || caricando_) return;
-  QWidget* ok = GetDlgItem(win::IDOK);
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    m_bModificato = 1;
-    ok->setEnabled(true);
-    return;
-  }
+  ControllaModifiche();
+}
+
+bool CEditPagamentoFattura::ReadFields() {
+  if (m_nModo == EDIT_CANCELLAZIONE) return true;
   tag_PFV& p = *m_pRecordLavoro;
   p.SetDataPagamento(Campo(kData).GetEditDate());
   p.SetDescrizione(Campo(kDescrizione).GetEditText());
@@ -135,11 +134,17 @@ void CEditPagamentoFattura::OnModifica() {
   SetBitFlag(flags, PAG_CONTABILIZZATO, IsDlgButtonChecked(kContabilizzato));
   p.SetFlagPagamento(flags);
   CCommonDocumenti().EqualizzaRecPFV(&p, m_pRecordOld, 0.000001);
-  const bool completo = std::memcmp(p.bytes, m_pRecordOld->bytes, sizeof p.bytes) != 0 &&
-                        !IsBlankField(p.DescrizionePtr(), 40) && p.NumeroFattura() != 0 && p.Chiave() != 0 &&
-                        p.DataFattura() != 0 && p.DataPagamento() != 0;
-  m_bModificato = completo ? 1 : 0;
-  ok->setEnabled(completo);
+  return true;
+}
+
+bool CEditPagamentoFattura::Differs() const {
+  return std::memcmp(m_pRecordLavoro->bytes, m_pRecordOld->bytes, sizeof m_pRecordLavoro->bytes) != 0;
+}
+
+bool CEditPagamentoFattura::IsComplete() const {
+  const tag_PFV& p = *m_pRecordLavoro;
+  return !IsBlankField(p.DescrizionePtr(), 40) && p.NumeroFattura() != 0 && p.Chiave() != 0 && p.DataFattura() != 0 &&
+         p.DataPagamento() != 0;
 }
 
 void CEditPagamentoFattura::OnFieldSearch(int which) {

@@ -4,12 +4,12 @@
 // transaction, so the header's paid amount always equals its payments.
 #pragma once
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "RecordsDocumenti.h"
 
 class CZEFInput;
 
-class CEditPagamentoFattura : public win::CDialog {
+class CEditPagamentoFattura : public CChangeEditDlg {
   Q_OBJECT
 
  public:
@@ -24,12 +24,10 @@ class CEditPagamentoFattura : public win::CDialog {
   void OnModifica();
   void OnFieldSearch(int which);
 
-  int m_nModo = 0;
   tag_PFV* m_pRecord = nullptr;         // the chosen payment (modify, delete); never written
   tag_FDV* m_pTestataFattura = nullptr; // the invoice; its paid amount is refreshed
   tag_PFV* m_pRecordLavoro;             // owned
   tag_PFV* m_pRecordOld;                // owned
-  int m_bModificato = 0;
 
   static constexpr int kData = 1734, kDescrizione = 1737, kImporto = 1730, kProgressivo = 2060;
   static constexpr int kContoNumero = 2066, kContoCodice = 2067, kContoNome = 2068, kCercaConto = 2069;
@@ -37,6 +35,9 @@ class CEditPagamentoFattura : public win::CDialog {
 
  private:
   CZEFInput Campo(int id) const;
+  bool ReadFields() override;
+  bool Differs() const override;
+  bool IsComplete() const override;
   // 1 when the payment and the paid amount were committed.
   int Registra(int cancella);
   bool caricando_ = false;

@@ -22,7 +22,7 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
-CEditRecordListaRiBa::CEditRecordListaRiBa(QWidget* parent) : win::CDialog(parent) {
+CEditRecordListaRiBa::CEditRecordListaRiBa(QWidget* parent) : CChangeEditDlg(parent) {
   auto* g = new QGridLayout(this);
   auto campo = [&](int id, const char* type, int width, int r, int c, int span = 1) {
     QWidget* w = CZEFInput::CreateTyped(this, id, type, width).Control();
@@ -158,6 +158,10 @@ void CEditRecordListaRiBa::RiempiFiliali() {
 
 void CEditRecordListaRiBa::LeggiCampi() {
   if (caricando_ || m_nModo == EDIT_CANCELLAZIONE) return;
+  ControllaModifiche();
+}
+
+bool CEditRecordListaRiBa::ReadFields() {
   tag_TmpRIBA& r = *m_pRecord;
   if (m_nModo == EDIT_INSERIMENTO) {
     r.SetDataFattura(Campo(kDataFattura).GetEditDate());
@@ -171,8 +175,11 @@ void CEditRecordListaRiBa::LeggiCampi() {
   r.SetDisabilitata(IsDlgButtonChecked(kDisabilitato) ? 1 : 0);
   r.SetDataScadenza(Campo(kDataScadenza).GetEditDate());
   CopyStrToField(r.NumeroFatturaTestoPtr(), Campo(kNumeroFattura).GetEditText(), 12);
-  m_bModificato = std::memcmp(r.bytes, m_RecordOld.bytes, tag_TmpRIBA::kSize) != 0;
-  GetDlgItem(win::IDOK)->setEnabled(m_bModificato);
+  return true;
+}
+
+bool CEditRecordListaRiBa::Differs() const {
+  return std::memcmp(m_pRecord->bytes, m_RecordOld.bytes, tag_TmpRIBA::kSize) != 0;
 }
 
 // A customer typed by number or code: its data go into the row, so the

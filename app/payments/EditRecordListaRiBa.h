@@ -6,7 +6,7 @@
 // a save-back that fails keeps the dialog open.
 #pragma once
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsContabilita.h"
 #include "RecordsDocumenti.h"
@@ -14,7 +14,7 @@
 class QComboBox;
 class CZEFInput;
 
-class CEditRecordListaRiBa : public win::CDialog {
+class CEditRecordListaRiBa : public CChangeEditDlg {
   Q_OBJECT
  public:
   static constexpr int kDataFattura = 1618, kNumeroFattura = 1623, kDataScadenza = 1610, kCliente = 1343,
@@ -35,15 +35,15 @@ class CEditRecordListaRiBa : public win::CDialog {
   void OnFieldSearch(int which);
 
   tag_TmpRIBA* m_pRecord = nullptr;
-  int m_nModo = 0;
   tag_TmpRIBA m_RecordOld;
   tag_RecAna m_Cliente;
   tag_RecAna m_Banca;
   tag_BAN m_BancaCliente;
-  int m_bModificato = 0;
 
  private:
   CZEFInput Campo(int id) const;
+  bool ReadFields() override;
+  bool Differs() const override;
   void ClienteDigitato();
   void BancaClienteDigitata();
   void RiempiFiliali();

@@ -46,7 +46,7 @@ const Casella kCaselle[4] = {{CEditScadenza::kPagata, "Pa&gata", SCAD_PAGATA},
 }  // namespace
 
 CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
-    : win::CDialog(parent),
+    : CChangeEditDlg(parent),
       m_pRecordLavoro(new tag_SCL()),
       m_pRecordOld(new tag_SCL()),
       m_bFornitore(fornitore),
@@ -224,12 +224,11 @@ bool CEditScadenza::DataValida() const {
 
 void CEditScadenza::OnModifica() {
   if (!IsInitialized() || caricando_) return;
-  QWidget* ok = GetDlgItem(win::IDOK);
-  if (m_nModo == EDIT_CANCELLAZIONE) {
-    m_bModificato = 1;
-    ok->setEnabled(true);
-    return;
-  }
+  ControllaModifiche();
+}
+
+bool CEditScadenza::ReadFields() {
+  if (m_nModo == EDIT_CANCELLAZIONE) return true;
   tag_SCL& r = *m_pRecordLavoro;
   r.SetDataScadenza(Campo(kDataScadenza).GetEditDate());
   r.SetTipoPagamento(static_cast<int16_t>(CCommonCombo().GetComboTipoPagamento(tipo_)));
@@ -250,10 +249,16 @@ void CEditScadenza::OnModifica() {
   int32_t flags = r.FlagScadenza();
   for (const auto& k : kCaselle) SetBitFlag(flags, k.bit, IsDlgButtonChecked(k.id));
   r.SetFlagScadenza(flags);
-  const bool completo = std::memcmp(r.bytes, m_pRecordOld->bytes, sizeof r.bytes) != 0 && r.Cliente() != 0 &&
-                        r.NumeroFattura() != 0 && r.DataFattura() != 0 && r.DataScadenza() != 0 && DataValida();
-  m_bModificato = completo ? 1 : 0;
-  ok->setEnabled(completo);
+  return true;
+}
+
+bool CEditScadenza::Differs() const {
+  return std::memcmp(m_pRecordLavoro->bytes, m_pRecordOld->bytes, sizeof m_pRecordLavoro->bytes) != 0;
+}
+
+bool CEditScadenza::IsComplete() const {
+  const tag_SCL& r = *m_pRecordLavoro;
+  return r.Cliente() != 0 && r.NumeroFattura() != 0 && r.DataFattura() != 0 && r.DataScadenza() != 0 && DataValida();
 }
 
 void CEditScadenzaCliente::ControllaDataScadenza() {

@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "RecordsDocumenti.h"
 
 class QComboBox;
 class CZEFInput;
 
-class CEditScadenza : public win::CDialog {
+class CEditScadenza : public CChangeEditDlg {
   Q_OBJECT
 
  public:
@@ -28,11 +28,9 @@ class CEditScadenza : public win::CDialog {
   void OnModifica();
   void OnFieldSearch(int which);
 
-  int m_nModo = 0;
   tag_SCL* m_pRecord = nullptr;  // the caller's record: key in, saved record out
   tag_SCL* m_pRecordLavoro;      // owned
   tag_SCL* m_pRecordOld;         // owned
-  int m_bModificato = 0;
 
   // Item numbers shared by both edits.
   static constexpr int kSerie = 1332, kNumero = 1623, kDataFattura = 1618, kDataScadenza = 1610, kTipo = 1654;
@@ -57,6 +55,9 @@ class CEditScadenza : public win::CDialog {
 
  private:
   CZEFInput Campo(int id) const;
+  bool ReadFields() override;
+  bool Differs() const override;
+  bool IsComplete() const override;
   void MostraRecord();
   int Salva();
   int Cancella();

@@ -11,7 +11,7 @@
 
 CRecordEditDlg::CRecordEditDlg(const std::string& caption, tag_BTRVFilePrm* file, int recordLength, int8_t keyNumber,
                                QWidget* parent)
-    : win::CDialog(parent),
+    : CChangeEditDlg(parent),
       m_pFile(file),
       m_nRecordLength(recordLength),
       m_nKeyNumber(keyNumber),
@@ -42,20 +42,22 @@ bool CRecordEditDlg::OnInitDialog() {
     if (auto* ok = Item<QPushButton>(win::IDOK); ok && !m_Policy.deleteOkCaption.empty())
       ok->setText(QString::fromUtf8(m_Policy.deleteOkCaption.c_str()));
   }
-  CompareRecords();
+  ControllaModifiche();
   return true;
 }
 
-bool CRecordEditDlg::CompareRecords() {
-  if (m_nModo != EDIT_CANCELLAZIONE && !UpdateData(true)) return false;
-  // Savable: a delete, or a record that differs from the loaded one and
-  // has a valid key. A record without a key is never stored.
-  m_bModificato = m_nModo == EDIT_CANCELLAZIONE || ((m_Record != m_Loaded || HasOtherChanges()) && IsKeyValid());
+bool CChangeEditDlg::ControllaModifiche() {
+  if (!ReadFields()) return false;
+  // Savable: a delete, or a copy that differs from the loaded one and is
+  // complete. An incomplete one is never stored.
+  m_bModificato = m_nModo == EDIT_CANCELLAZIONE || (Differs() && IsComplete());
   if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_bModificato);
   return true;
 }
 
-void CRecordEditDlg::OnFieldChange() { CompareRecords(); }
+bool CRecordEditDlg::ReadFields() { return m_nModo == EDIT_CANCELLAZIONE || UpdateData(true); }
+
+void CRecordEditDlg::OnFieldChange() { ControllaModifiche(); }
 
 bool CRecordEditDlg::ReadRecord(unsigned char* record) {
   unsigned char key[256] = {};
@@ -114,7 +116,7 @@ void CRecordEditDlg::OnOK() {
     }
     return;
   }
-  if (!CompareRecords()) return;
+  if (!ControllaModifiche()) return;
   if (!m_bModificato) {
     if (!m_Policy.askSaveOnOk) Finish();  // nothing to write
     return;
@@ -143,7 +145,7 @@ void CRecordEditDlg::OnCancel() {
     }
     return;
   }
-  if (!CompareRecords()) return;
+  if (!ControllaModifiche()) return;
   if (!m_bModificato) {
     EndDialog(win::IDCANCEL);
     return;

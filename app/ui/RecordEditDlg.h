@@ -28,21 +28,44 @@ struct EditPolicy {
   bool validateOnEsc = false;             // Esci on a record the checks refuse asks "Vuoi chiudere la finestra ?"
 };
 
-class CRecordEditDlg : public win::CDialog {
+// CChangeEditDlg: what every edit does with a change, whatever it edits
+// (one engine record, a header held in memory, a row of a list): it reads
+// the fields into its working copy, compares it with the copy as loaded
+// and lets OK go only for a change that is complete. In delete mode OK is
+// always on.
+class CChangeEditDlg : public win::CDialog {
+  Q_OBJECT
+ public:
+  using win::CDialog::CDialog;
+
+  int m_nModo = 0;              // EDIT_INSERIMENTO, EDIT_MODIFICA, EDIT_CANCELLAZIONE
+  bool m_bModificato = false;   // OK may save: a complete change, or a delete
+
+  bool IsChanged() const { return m_bModificato; }
+  // Re-evaluation: reads the fields into the working copy, tells whether
+  // OK may save and enables it accordingly; false when an exchange failed.
+  bool ControllaModifiche();
+
+ protected:
+  // The fields into the working copy, in every mode (an edit that keeps
+  // its copy in delete mode returns at once); false when an exchange failed.
+  virtual bool ReadFields() = 0;
+  // Whether the working copy differs from the copy as loaded.
+  virtual bool Differs() const = 0;
+  // Whether the working copy holds all a save needs: OK waits for it.
+  virtual bool IsComplete() const { return true; }
+};
+
+class CRecordEditDlg : public CChangeEditDlg {
   Q_OBJECT
  public:
   // caption: the dialog's fixed text, followed at run time by the mode word.
   CRecordEditDlg(const std::string& caption, tag_BTRVFilePrm* file, int recordLength, int8_t keyNumber = 0,
                  QWidget* parent = nullptr);
 
-  int m_nModo = 0;                      // EDIT_INSERIMENTO, EDIT_MODIFICA, EDIT_CANCELLAZIONE
   unsigned char* m_pRecord = nullptr;   // the caller's record buffer
   EditPolicy m_Policy;
 
-  bool IsChanged() const { return m_bModificato; }
-  // Re-evaluation: reads the fields into the working record, tells whether
-  // OK may save and enables it accordingly; false when an exchange failed.
-  bool ControllaModifiche() { return CompareRecords(); }
   const std::vector<unsigned char>& WorkingRecord() const { return m_Record; }
   const std::vector<unsigned char>& LoadedRecord() const { return m_Loaded; }
 
@@ -74,16 +97,18 @@ class CRecordEditDlg : public win::CDialog {
   virtual bool InsertRecord();
   virtual bool UpdateRecord();
   virtual bool DeleteRecord();
-  // Reads every control back into m_Record and compares it with the loaded
-  // record: sets the changed flag and OK's state; false when an exchange failed.
-  bool CompareRecords();
+  // Every control back into m_Record; in delete mode the record stays as loaded.
+  bool ReadFields() override;
+  // The change: m_Record against the loaded record, with the records kept
+  // beside it; complete when the key is valid.
+  bool Differs() const override { return m_Record != m_Loaded || HasOtherChanges(); }
+  bool IsComplete() const override { return IsKeyValid(); }
 
   tag_BTRVFilePrm* m_pFile;
   int m_nRecordLength;
   int8_t m_nKeyNumber;
   std::vector<unsigned char> m_Record;  // the record being edited
   std::vector<unsigned char> m_Loaded;  // the record as loaded
-  bool m_bModificato = false;
 
  private:
   bool WriteRecord();

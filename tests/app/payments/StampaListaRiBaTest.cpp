@@ -274,6 +274,31 @@ TEST_F(StampaListaRiBaTest, RowEditCopiesTheTypedCustomerAndBankAndWantsThem) {
   EXPECT_EQ(r.RagioneSociale(), win::Utf8ToCp1252("Società Né Più")) << "Esc restores the row";
 }
 
+TEST_F(StampaListaRiBaTest, RowEditEnablesOkWhileTheRowDiffersAndAlwaysInDelete) {
+  tag_TmpRIBA r;
+  r.SetCliente(kSocieta);
+  CopiaClienteRiBa(&r, Leggi(kSocieta));
+  r.SetImporto(10);
+  for (const int modo : {EDIT_MODIFICA, EDIT_CANCELLAZIONE}) {
+    SCOPED_TRACE(modo);
+    tag_TmpRIBA riga = r;
+    CEditRecordListaRiBa e;
+    e.m_pRecord = &riga;
+    e.m_nModo = modo;
+    e.show();
+    QWidget* ok = e.GetDlgItem(win::IDOK);
+    EXPECT_EQ(ok->isEnabled(), modo == EDIT_CANCELLAZIONE);
+    if (modo != EDIT_MODIFICA) continue;
+    Scrivi(&e, CEditRecordListaRiBa::kImportoScadenza, 12.5);
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(e.m_bModificato);
+    EXPECT_DOUBLE_EQ(riga.Importo(), 12.5);
+    Scrivi(&e, CEditRecordListaRiBa::kImportoScadenza, 10);
+    EXPECT_FALSE(ok->isEnabled()) << "back to the row as opened";
+    EXPECT_FALSE(e.m_bModificato);
+  }
+}
+
 TEST_F(StampaListaRiBaTest, FifteenReceiptsPrintOnOnePageSixteenOnTwo) {
   for (int i = 0; i < 6; ++i) Fattura(200 + i, Data(12, 3, 2024), kSocieta, kBancaSocieta, 10 + i);
   CStampaListaRiBa d;
