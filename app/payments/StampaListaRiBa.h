@@ -5,7 +5,7 @@
 // written as the CBI flow the bank imports, and printed 15 receipts a page.
 // While the worker runs, the dialog's thread touches no data file: the
 // selection, the row buttons, the double click and closing are locked, and
-// the rows arrive by queued calls.
+// the rows arrive through the report frame's queue.
 #pragma once
 
 #include <string>

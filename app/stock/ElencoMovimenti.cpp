@@ -5,12 +5,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
 
-#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonMaschere.h"
@@ -18,7 +16,6 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
-#include "DataFiles.h"
 #include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
@@ -27,7 +24,6 @@
 #include "ReportList.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
-#include "ZEFBtFile.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 

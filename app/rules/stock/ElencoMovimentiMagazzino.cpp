@@ -8,14 +8,11 @@
 #include "CommonRoutines.h"
 #include "MagKey.h"
 
-namespace {
-constexpr double kDataMassima = 999999999999.0;
-constexpr double kGiorno = 86400;
-}  // namespace
-
 bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& running, EsitoElencoMovimenti& esito,
                               const std::function<void(const RigaElencoMovimenti&)>& onRiga,
                               const std::function<void()>& pump) {
+  constexpr double kDataMassima = 999999999999.0;
+  constexpr double kGiorno = 86400;
   esito = EsitoElencoMovimenti();
   const double aData = f.aData == 0 ? kDataMassima : f.aData;
   const int32_t aMov = f.aMov == 0 ? 2147483647 : f.aMov;

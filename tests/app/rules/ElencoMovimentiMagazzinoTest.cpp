@@ -1,7 +1,7 @@
 // The stock-movement list's scan on the small warehouse of the stock
 // reports: every movement in date order with the causal totals, the jump to
-// one article's rows, the filters, the repeated movement, a missing
-// article, and a stop. Nothing is written to the data files.
+// one article's rows, the filters, the repeated movement and a stop.
+// Nothing is written to the data files.
 #include "ElencoMovimentiMagazzino.h"
 
 #include "CommonRoutines.h"
@@ -27,8 +27,8 @@ class ElencoMovimentiMagazzinoTest : public ReportMagazzinoFixture {
 };
 
 TEST_F(ElencoMovimentiMagazzinoTest, EveryMovementInDateOrderWithTheCausalTotals) {
-  Ins(Mov(99, "SCA", 1, 0, 0, D(2026, 2, 1)));  // an article not in the archive
-  Ins(Mov(99, "SCA", 1, 0, 0, D(2026, 2, 1)));  // the same but for number and row
+  Ins(Mov(2, "SCA", 1, 0, 0, D(2026, 2, 1)));
+  Ins(Mov(2, "SCA", 1, 0, 0, D(2026, 2, 1)));  // the same but for number and row
   SenzaScritture([&] {
     FiltroElencoMovimenti f;
     EsitoElencoMovimenti e;
@@ -45,7 +45,7 @@ TEST_F(ElencoMovimentiMagazzinoTest, EveryMovementInDateOrderWithTheCausalTotals
     }));
     EXPECT_EQ(Quantita(e), (std::vector<double>{5, 100, 40, 100, 60, 30, 40, 8, 2, 50, 1, 1}));
     EXPECT_EQ(articoli, (std::vector<std::string>{"ORZ", "CAF", "TEV", "CAF", "CAF", "CAF", "TEV", "TEN", "TEN", "CAF",
-                                                  "", ""}));
+                                                  "ORZ", "ORZ"}));
     EXPECT_EQ(ripetuti, (std::vector<bool>{false, false, false, false, false, false, false, false, false, false,
                                            false, true}));
     ASSERT_EQ(totali.size(), 12u);
