@@ -86,11 +86,9 @@ CCancellaGruppoMovCon::CCancellaGruppoMovCon(QWidget* parent) : CReportFrame(354
   m_pBarra = new QProgressBar(this);
   SetDlgItem(kBarra, m_pBarra);
   outer->addWidget(m_pBarra);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(PulsanteChiusure(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(PulsanteChiusure(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   SetSelezione({kDalNumero, kAlNumero, kDalRegistrazione, kAlRegistrazione, kDalDocumento, kAlDocumento, kCausale,
                 kCercaCausale});
@@ -212,11 +210,9 @@ CDlgChiusuraApertura::CDlgChiusuraApertura(int templateId, bool apertura, QWidge
   m_pAvviso->setWordWrap(true);
   SetDlgItem(kAvviso, m_pAvviso);
   outer->addWidget(m_pAvviso);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(PulsanteChiusure(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(PulsanteChiusure(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   if (apertura)
     SetSelezione({kNumeroP, kCodiceP, kCausale, kDataRegistrazione, kDataDocumento, kCercaP, kCercaCausale});

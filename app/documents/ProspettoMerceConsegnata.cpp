@@ -43,7 +43,7 @@ std::string Causale(const tag_ProVen& r) { return win::Format("%d - %.*s", r.Cau
 
 }  // namespace
 
-CProspettoMerceConsegnata::CProspettoMerceConsegnata(QWidget* parent) : CZEFPrnPreViewDlg(330, parent) {
+CProspettoMerceConsegnata::CProspettoMerceConsegnata(QWidget* parent) : CReportFrame(330, parent) {
   setWindowTitle("Prospetto Merce Consegnata");
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -82,7 +82,9 @@ CProspettoMerceConsegnata::CProspettoMerceConsegnata(QWidget* parent) : CZEFPrnP
                                 kSpazioRiga,
                                 {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
-  OnCommandId(kElabora, [this] { OnElabora(); });
+  SetElabora(kElabora);
+  SetSelezione({kDaData, kAData, kNumCliente, kCodCliente, kCategoria, kCercaCliente, kCercaCategoria});
+  SetStampe({std::begin(kStampe), std::end(kStampe)});
   OnCommandId(kEstrazione, [this] { OnEstrazione(); });
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnCommandId(kCercaCausale, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
@@ -107,7 +109,7 @@ CProspettoMerceConsegnata::CProspettoMerceConsegnata(QWidget* parent) : CZEFPrnP
 }
 
 bool CProspettoMerceConsegnata::OnInitDialog() {
-  CZEFPrnPreViewDlg::OnInitDialog();
+  CReportFrame::OnInitDialog();
   if (!gCommonRecord.GetParametriFatturazione(&m_ParametriFatturazione)) {
     EndDialog(win::IDCANCEL);
     return false;
@@ -118,7 +120,7 @@ bool CProspettoMerceConsegnata::OnInitDialog() {
   for (int c = 0; c < 7; ++c) m_pLista->InsertColumn(c, titoli[c], formati[c], larghezze[c]);
   F(this, kTotale).SetEditType(orv::invoicing::FmtTotaliVen());
   CheckDlgButton(kPrezzi, true);
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  AbilitaStampe(false);
   return true;
 }
 
@@ -134,7 +136,7 @@ bool CProspettoMerceConsegnata::PreTranslateMessage(QWidget* target, QKeyEvent* 
       else if (id == kCategoria) PostMessage(WM_FIELD_SEARCH, 2, 0);
     }
   }
-  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
+  return CReportFrame::PreTranslateMessage(target, event);
 }
 
 void CProspettoMerceConsegnata::OnFieldSearch(int indice) {
@@ -152,34 +154,15 @@ void CProspettoMerceConsegnata::OnFieldSearch(int indice) {
   }
 }
 
-void CProspettoMerceConsegnata::Blocca(bool blocca) {
-  for (int id : {kDaData, kAData, kNumCliente, kCodCliente, kCategoria}) F(this, id).SetNoEdit(blocca);
-  GetDlgItem(kCercaCliente)->setEnabled(!blocca);
-  GetDlgItem(kCercaCategoria)->setEnabled(!blocca);
-}
-
-void CProspettoMerceConsegnata::done(int result) {
-  m_bElaborazione = 0;
-  CZEFPrnPreViewDlg::done(result);
-}
-
-void CProspettoMerceConsegnata::OnElabora() {
-  if (m_bElaborazione == 1) {
-    m_bElaborazione = 0;
-    return;
-  }
+bool CProspettoMerceConsegnata::PrimaDiElaborare() {
   if (static_cast<int32_t>(F(this, kNumCliente).GetEditValue()) == 0) {
     ShowWarning("Selezionare un cliente");
-    return;
+    return false;
   }
-  m_bElaborazione = 1;
-  Blocca(true);
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
-  SetDlgItemText(kElabora, "Interrompi");
-  Elabora();
+  return true;
 }
 
-void CProspettoMerceConsegnata::Elabora() {
+void CProspettoMerceConsegnata::Avvia() {
   SelezioneMerceConsegnata sel;
   sel.daData = F(this, kDaData).GetEditDate();
   sel.aData = F(this, kAData).GetEditDate();
@@ -190,12 +173,12 @@ void CProspettoMerceConsegnata::Elabora() {
   m_dTotale = 0;
   F(this, kTotale).SetEditValue(0);
   m_pWaitBar->Start();
-  ElaboraMerceConsegnata(sel, &m_bElaborazione, PumpMessages, &m_Righe);
+  EseguiQui([&](std::atomic<int>& running) { return ElaboraMerceConsegnata(sel, running, PumpMessages, &m_Righe); });
+}
+
+void CProspettoMerceConsegnata::FineElaborazione(bool) {
   m_pWaitBar->Stop();
   m_pWaitBar->Reset();
-  Blocca(false);
-  SetDlgItemText(kElabora, "&Elabora");
-  m_bElaborazione = 0;
   if (m_Righe.empty()) return;
   for (const tag_ProVen& r : m_Righe) {
     const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), Causale(r));
@@ -208,7 +191,6 @@ void CProspettoMerceConsegnata::Elabora() {
     m_dTotale = gMath.AdjustDouble(m_dTotale + r.Valore);
   }
   F(this, kTotale).SetEditValue(m_dTotale);
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(true);
 }
 
 // ---- Print ----
@@ -218,7 +200,7 @@ int CProspettoMerceConsegnata::OnPreparePrinting(CPrintInfo* pInfo) {
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>((n + kRighePerPagina - 1) / kRighePerPagina));
   pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return CReportFrame::OnPreparePrinting(pInfo);
 }
 
 void CProspettoMerceConsegnata::OnPrint(CDC* pDC, CPrintInfo* pInfo) {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "RiepiloghiVendite.h"
-#include "ZEFPrnPreViewDlg.h"
+#include "ReportFrame.h"
 
 class CReportList;
 class CWaitBar;
 
-class CProspettoMerceConsegnata : public CZEFPrnPreViewDlg {
+class CProspettoMerceConsegnata : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kRighePerPagina = 80;
@@ -31,11 +31,7 @@ class CProspettoMerceConsegnata : public CZEFPrnPreViewDlg {
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
-  // Closing stops a running scan at its next test.
-  void done(int result) override;
 
-  void OnElabora();
-  void Elabora();
   void OnFieldSearch(int indice);
   void OnEstrazione();
   // 1 when every write succeeded.
@@ -50,12 +46,16 @@ class CProspettoMerceConsegnata : public CZEFPrnPreViewDlg {
   tag_TabF1 m_ParametriFatturazione;
   std::string m_strFileXml;
 
+ protected:
+  bool PrimaDiElaborare() override;
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return !m_Righe.empty(); }
+
  private:
-  void Blocca(bool blocca);
   bool ConPrezzi() const;
 
   std::vector<tag_ProVen> m_Righe;
-  int m_bElaborazione = 0;
   double m_dTotale = 0;
   CReportList* m_pLista = nullptr;
   CWaitBar* m_pWaitBar = nullptr;

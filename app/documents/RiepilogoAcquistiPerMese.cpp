@@ -16,6 +16,7 @@
 #include "ExplorerPrint.h"
 #include "FieldText.h"
 #include "MagKey.h"
+#include "ReportFrame.h"
 #include "ReportList.h"
 #include "WinTypes.h"
 #include "WaitBar.h"
@@ -50,12 +51,9 @@ CRiepilogoAcquistiPerMese::CRiepilogoAcquistiPerMese(QWidget* parent) : win::CDi
   m_pWaitBar->setMinimumHeight(12);
   SetDlgItem(kWaitBar, m_pWaitBar);
   outer->addWidget(m_pWaitBar);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(orv::documents::Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(orv::documents::Bottone(this, kStampa, "&Stampa", "Stampa"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(orv::documents::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"}, {kStampa, "&Stampa", "Stampa"}, kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   GetDlgItem(kStampa)->setEnabled(false);
   SetDefID(kElabora);
   OnCommandId(kElabora, [this] { OnElabora(); });

@@ -21,6 +21,7 @@
 #include "EstrazioneXml.h"
 #include "ListMessages.h"
 #include "MessageBox.h"
+#include "ReportFrame.h"
 #include "Settings.h"
 #include "SystemPath.h"
 #include "ZEFInput.h"
@@ -64,12 +65,11 @@ CEstrazioneFattureXML::CEstrazioneFattureXML(QWidget* parent) : win::CDialog(par
   Campo(this, g, 4, 0, kTestoRigheVuote, "Testo per righe vuote", "Alpha", 40, 3);
   Campo(this, g, 5, 0, kCartella, "Cartella XML", "Alpha", 60, 4);
   g->addWidget(orv::ui::Bottone(this, kScegliCartella, "...", "Seleziona la cartella"), 5, 6);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(orv::ui::Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(orv::ui::Bottone(this, kEstrai, "Estrai XML", "Estrazione su file XML in formato Excel"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {kEstrai, "Estrai XML", "Estrazione su file XML in formato Excel"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
 
   OnCommandId(kElabora, [this] { OnElabora(); });

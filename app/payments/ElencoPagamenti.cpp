@@ -47,13 +47,6 @@ CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) 
   campo(2, 2, kCodCliente, nullptr, "Alpha uppercase", 15);
   campo(2, 3, kDesCliente, nullptr, "Alpha", 40).SetNoEdit(true);
   g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 4);
-  auto bottone = [this](int id, const char* testo, const char* tip) {
-    auto* b = new QPushButton(QString::fromUtf8(testo), this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    return b;
-  };
   m_pLista = new CReportList(this);
   m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_pLista->setShowGrid(true);
@@ -67,10 +60,9 @@ CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) 
   auto* bottoni = new QHBoxLayout();
   outer->addLayout(bottoni);
   RigaTotali(this, bottoni, {{kTotale, "Totale"}}, false);
-  bottoni->addWidget(bottone(kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(bottone(kStampa, "Stampa", "Stampa"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(bottone(win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  RigaBottoni(this, bottoni,
+              {{kElabora, "&Elabora", "Elabora"}, {kStampa, "Stampa", "Stampa"}, kSpazioRiga,
+               {win::IDCANCEL, "Esci", "Annulla l'operazione"}});
   SetElabora(kElabora);
   SetSelezione({kDaData, kAData, kDaNumero, kANumero, kCliente, kCodCliente, kCercaCliente});
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });

@@ -44,22 +44,13 @@ CResiduoPagamentiPerZona::CResiduoPagamentiPerZona(QWidget* parent) : CReportFra
   campo(1, 2, kCodCliente, "Alpha uppercase", 15);
   campo(1, 3, kDesCliente, "Alpha", 40).SetNoEdit(true);
   g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca", {kCliente, kCodCliente}), 1, 4);
-  auto bottone = [this](int id, const char* testo, const char* tip) {
-    auto* b = new QPushButton(QString::fromUtf8(testo), this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    return b;
-  };
   m_pAttesa = new CWaitBar(this);
   m_pAttesa->setMinimumHeight(16);
   SetDlgItem(kAttesa, m_pAttesa);
   outer->addWidget(m_pAttesa);
-  auto* bottoni = new QHBoxLayout();
-  outer->addLayout(bottoni);
-  bottoni->addWidget(bottone(kElabora, "&Elabora", "Elabora"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(bottone(win::IDCANCEL, "Esci", "Esci dal programma"));
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"}, kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Esci dal programma"}}));
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   SetSelezione({kDaData, kAData, kCliente, kCodCliente, kCercaCliente});
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });

@@ -114,7 +114,7 @@ void Bottoni(win::CDialog* d, QVBoxLayout* outer, int elabora) {
 
 // ---- by customer or supplier ----
 
-CScadenzarioClientiFornitori::CScadenzarioClientiFornitori(QWidget* parent) : CZEFPrnPreViewDlg(319, parent) {
+CScadenzarioClientiFornitori::CScadenzarioClientiFornitori(QWidget* parent) : CReportFrame(319, parent) {
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
@@ -128,9 +128,11 @@ CScadenzarioClientiFornitori::CScadenzarioClientiFornitori(QWidget* parent) : CZ
   m_pLista = NuovaLista(this, kLista, outer);
   Bottoni(this, outer, kElabora);
   SetDefID(kElabora);
-  OnCommandId(kElabora, [this] { Elabora(); });
+  SetElabora(kElabora);
+  SetSelezione({kDal, kAl, kNumero, kCodice, kCerca});
+  SetStampe({std::begin(kStampe), std::end(kStampe)});
   OnCommandId(kCerca, [this] {
-    if (!m_bBusy) PostMessage(WM_FIELD_SEARCH, 0, 0);
+    if (!InElaborazione()) PostMessage(WM_FIELD_SEARCH, 0, 0);
   });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
     if (w != 0) return 1;
@@ -147,13 +149,13 @@ CScadenzarioClientiFornitori::CScadenzarioClientiFornitori(QWidget* parent) : CZ
 }
 
 bool CScadenzarioClientiFornitori::OnInitDialog() {
-  CZEFPrnPreViewDlg::OnInitDialog();
+  CReportFrame::OnInitDialog();
   const char* chi = m_nCliFor ? "Fornitore" : "Cliente";
   setWindowTitle(QString::fromStdString(win::Format("Scadenzario per %s", chi)));
   Colonne(m_pLista, ColonneCliFor());
   F(this, kDal).SetEditDate(gUtil.StartMonthFromNow(0));
   F(this, kAl).SetEditDate(gUtil.EndMonthFromNow(0));
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  AbilitaStampe(false);
   return true;
 }
 
@@ -161,16 +163,16 @@ void CScadenzarioClientiFornitori::SalvaLarghezzeColonne() { SalvaColonne(m_pLis
 
 void CScadenzarioClientiFornitori::OnCancel() {
   SalvaLarghezzeColonne();
-  CZEFPrnPreViewDlg::OnCancel();
+  CReportFrame::OnCancel();
 }
 
 bool CScadenzarioClientiFornitori::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_F1) {
-    if (m_bBusy) return true;
+    if (InElaborazione()) return true;
     const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
     if (id == kNumero || id == kCodice) PostMessage(WM_FIELD_SEARCH, 0, 0);
   }
-  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
+  return CReportFrame::PreTranslateMessage(target, event);
 }
 
 void CScadenzarioClientiFornitori::OnCliForKillFocus(bool codice) {
@@ -201,16 +203,20 @@ void CScadenzarioClientiFornitori::MostraImporti(int row, const tag_TmpSCCF& r) 
   m_pLista->SetItemText(row, 9, Compatto(r.Importi[4]));
 }
 
-void CScadenzarioClientiFornitori::Elabora() {
-  for (int id : {kDal, kAl, kNumero, kCodice}) F(this, id).SetNoEdit(true);
-  GetDlgItem(kCerca)->setEnabled(false);
-  m_bBusy = true;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+void CScadenzarioClientiFornitori::Avvia() {
   m_pLista->DeleteAllItems();
-  EsitoScadenzario e = ElaboraScadenzarioCliFor(F(this, kDal).GetEditDate(), F(this, kAl).GetEditDate(),
-                                                static_cast<int32_t>(F(this, kNumero).GetEditValue()), m_nCliFor,
-                                                &m_Righe);
-  QApplication::restoreOverrideCursor();
+  const double dal = F(this, kDal).GetEditDate(), al = F(this, kAl).GetEditDate();
+  const auto numero = static_cast<int32_t>(F(this, kNumero).GetEditValue());
+  EseguiQui([&](std::atomic<int>&) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_Esito = ElaboraScadenzarioCliFor(dal, al, numero, m_nCliFor, &m_Righe);
+    QApplication::restoreOverrideCursor();
+    return m_Esito.completo;
+  });
+}
+
+void CScadenzarioClientiFornitori::FineElaborazione(bool) {
+  const EsitoScadenzario& e = m_Esito;
   MostraAvvisi(e.avvisi);
   m_nPagine = e.pagine;
   int row = 0;
@@ -234,18 +240,13 @@ void CScadenzarioClientiFornitori::Elabora() {
                                                 gUtil.Format10D(r.DataFattura).c_str()));
     MostraImporti(row++, r);
   }
-  const bool stampa = e.completo && !m_Righe.empty();
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(stampa);
-  for (int id : {kDal, kAl, kNumero, kCodice}) F(this, id).SetNoEdit(false);
-  GetDlgItem(kCerca)->setEnabled(true);
-  m_bBusy = false;
 }
 
 int CScadenzarioClientiFornitori::OnPreparePrinting(CPrintInfo* pInfo) {
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
   pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return CReportFrame::OnPreparePrinting(pInfo);
 }
 
 void CScadenzarioClientiFornitori::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
@@ -311,7 +312,7 @@ void CScadenzarioClientiFornitori::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 
 // ---- by month and payment kind ----
 
-CStampaScadenzario::CStampaScadenzario(QWidget* parent) : CZEFPrnPreViewDlg(317, parent) {
+CStampaScadenzario::CStampaScadenzario(QWidget* parent) : CReportFrame(317, parent) {
   setWindowTitle("Stampa Scadenzario");
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -327,17 +328,19 @@ CStampaScadenzario::CStampaScadenzario(QWidget* parent) : CZEFPrnPreViewDlg(317,
   m_pLista = NuovaLista(this, kLista, outer);
   Bottoni(this, outer, kElabora);
   SetDefID(kElabora);
-  OnCommandId(kElabora, [this] { ElaboraScadenzario(); });
+  SetElabora(kElabora);
+  SetSelezione({kDaData, kAData, kClienti, kFornitori});
+  SetStampe({std::begin(kStampe), std::end(kStampe)});
 }
 
 bool CStampaScadenzario::OnInitDialog() {
-  CZEFPrnPreViewDlg::OnInitDialog();
+  CReportFrame::OnInitDialog();
   Colonne(m_pLista, ColonneMese());
   CheckDlgButton(kClienti, true);
   CheckDlgButton(kFornitori, true);
   F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
   F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(false);
+  AbilitaStampe(false);
   return true;
 }
 
@@ -345,7 +348,7 @@ void CStampaScadenzario::SalvaLarghezzeColonne() { SalvaColonne(m_pLista, Colonn
 
 void CStampaScadenzario::OnCancel() {
   SalvaLarghezzeColonne();
-  CZEFPrnPreViewDlg::OnCancel();
+  CReportFrame::OnCancel();
 }
 
 void CStampaScadenzario::MostraImporti(int row, const double* v, double totale) {
@@ -357,15 +360,20 @@ void CStampaScadenzario::MostraImporti(int row, const double* v, double totale) 
   m_pLista->SetItemText(row, 6, Compatto(v[3]));
 }
 
-void CStampaScadenzario::ElaboraScadenzario() {
-  for (int id : {kDaData, kAData}) F(this, id).SetNoEdit(true);
-  for (int id : {kClienti, kFornitori}) GetDlgItem(id)->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+void CStampaScadenzario::Avvia() {
   m_pLista->DeleteAllItems();
-  EsitoScadenzario e = ElaboraStampaScadenzario(F(this, kDaData).GetEditDate(), F(this, kAData).GetEditDate(),
-                                                IsDlgButtonChecked(kClienti), IsDlgButtonChecked(kFornitori),
-                                                &m_arrScadenze);
-  QApplication::restoreOverrideCursor();
+  const double da = F(this, kDaData).GetEditDate(), a = F(this, kAData).GetEditDate();
+  const bool clienti = IsDlgButtonChecked(kClienti), fornitori = IsDlgButtonChecked(kFornitori);
+  EseguiQui([&](std::atomic<int>&) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_Esito = ElaboraStampaScadenzario(da, a, clienti, fornitori, &m_arrScadenze);
+    QApplication::restoreOverrideCursor();
+    return m_Esito.completo;
+  });
+}
+
+void CStampaScadenzario::FineElaborazione(bool) {
+  const EsitoScadenzario& e = m_Esito;
   MostraAvvisi(e.avvisi);
   const bool righe = e.completo && !m_arrScadenze.empty();
   if (righe) {
@@ -395,16 +403,13 @@ void CStampaScadenzario::ElaboraScadenzario() {
     }
     chiudi(m_arrScadenze.back());
   }
-  for (int id : kStampe) GetDlgItem(id)->setEnabled(righe);
-  for (int id : {kDaData, kAData}) F(this, id).SetNoEdit(false);
-  for (int id : {kClienti, kFornitori}) GetDlgItem(id)->setEnabled(true);
 }
 
 int CStampaScadenzario::OnPreparePrinting(CPrintInfo* pInfo) {
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
   pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return CReportFrame::OnPreparePrinting(pInfo);
 }
 
 void CStampaScadenzario::OnPrint(CDC* pDC, CPrintInfo* pInfo) {

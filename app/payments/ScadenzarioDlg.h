@@ -11,11 +11,11 @@
 
 #include "RecordsAnagrafica.h"
 #include "Scadenzari.h"
-#include "ZEFPrnPreViewDlg.h"
+#include "ReportFrame.h"
 
 class CReportList;
 
-class CScadenzarioClientiFornitori : public CZEFPrnPreViewDlg {
+class CScadenzarioClientiFornitori : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kDal = 1481, kAl = 1486, kNumero = 1714, kCodice = 1716, kNome = 1719, kCerca = 1721,
@@ -27,7 +27,7 @@ class CScadenzarioClientiFornitori : public CZEFPrnPreViewDlg {
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
 
-  void Elabora();
+  void Elabora() { OnElabora(); }
   void OnCliForKillFocus(bool codice);
   void OnDateKillFocus();
   void SalvaLarghezzeColonne();
@@ -38,13 +38,18 @@ class CScadenzarioClientiFornitori : public CZEFPrnPreViewDlg {
   int m_nPagine = 0;
   tag_RecAna m_Nome;
 
+ protected:
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return !m_Righe.empty(); }
+
  private:
   void MostraImporti(int row, const tag_TmpSCCF& r);
   CReportList* m_pLista = nullptr;
-  bool m_bBusy = false;
+  EsitoScadenzario m_Esito;
 };
 
-class CStampaScadenzario : public CZEFPrnPreViewDlg {
+class CStampaScadenzario : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kDaData = 1481, kAData = 1486, kClienti = 1907, kFornitori = 1426, kElabora = 2086,
@@ -55,14 +60,20 @@ class CStampaScadenzario : public CZEFPrnPreViewDlg {
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
 
-  void ElaboraScadenzario();
+  void ElaboraScadenzario() { OnElabora(); }
   void SalvaLarghezzeColonne();
   CReportList* Lista() const { return m_pLista; }
 
   std::vector<tag_TmpSCAD> m_arrScadenze;
   int m_nPagine = 0;
 
+ protected:
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return !m_arrScadenze.empty(); }
+
  private:
   void MostraImporti(int row, const double* importi, double totale);
   CReportList* m_pLista = nullptr;
+  EsitoScadenzario m_Esito;
 };

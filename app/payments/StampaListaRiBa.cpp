@@ -1,7 +1,6 @@
 // The bank-receipt list: collection, rows, list file, CBI flow and print.
 #include "StampaListaRiBa.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,7 +8,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThread>
 #include <QVBoxLayout>
 #include <cstring>
 #include <fstream>
@@ -87,7 +85,7 @@ bool Scrivi(const std::string& path, const std::string& dati, CExportSink* sink)
 
 }  // namespace
 
-CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, parent) {
+CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CReportFrame(290, parent) {
   setWindowTitle("Stampa Lista Ricevute Bancarie");
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -142,7 +140,8 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
   OnCommandId(kModifica, [this] { PostMessage(WM_LIST_MODIFY, 0, 0); });
   OnCommandId(kInserisci, [this] { PostMessage(WM_LIST_NEW, 0, 0); });
   OnCommandId(kCancella, [this] { PostMessage(WM_LIST_DELETE, 0, 0); });
-  OnCommandId(kElabora, [this] { OnElabora(); });
+  SetElabora(kElabora, "&Elabora", "Interrompi");
+  SetStampe({std::begin(kStampeStampaListaRiBa), std::end(kStampeStampaListaRiBa)});
   OnCommandId(kAzzera, [this] { OnAzzera(); });
   OnCommandId(kIncludi, [this] { OnIncludi(); });
   OnCommandId(kEscludi, [this] { OnEscludi(); });
@@ -167,16 +166,8 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CZEFPrnPreViewDlg(290, par
   OnEvent(kCodiceBanca, win::kEventLostFocus, [this] { OnCodiceBancaKillFocus(); });
 }
 
-CStampaListaRiBa::~CStampaListaRiBa() {
-  if (m_pThread) {
-    m_bElaborazione.store(0);
-    m_pThread->wait();
-    delete m_pThread;
-  }
-}
-
 bool CStampaListaRiBa::OnInitDialog() {
-  CZEFPrnPreViewDlg::OnInitDialog();
+  CReportFrame::OnInitDialog();
   m_pLista->InsertColumn(0, "Data e Num.Fat.", LVCFMT_LEFT, 150);
   m_pLista->InsertColumn(1, "Numero", LVCFMT_RIGHT, 50);
   m_pLista->InsertColumn(2, "Codice", LVCFMT_LEFT, 110);
@@ -200,15 +191,7 @@ bool CStampaListaRiBa::OnInitDialog() {
 void CStampaListaRiBa::OnCancel() {
   // No closing while the worker reads the due dates.
   if (InElaborazione()) return;
-  CZEFPrnPreViewDlg::OnCancel();
-}
-
-void CStampaListaRiBa::done(int result) {
-  if (InElaborazione()) {
-    m_bElaborazione.store(0);
-    AttendiFine();
-  }
-  CZEFPrnPreViewDlg::done(result);
+  CReportFrame::OnCancel();
 }
 
 bool CStampaListaRiBa::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
@@ -224,7 +207,7 @@ bool CStampaListaRiBa::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
       if (id == kBanca || id == kCodiceBanca) PostMessage(WM_FIELD_SEARCH, 1, 0);
     }
   }
-  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
+  return CReportFrame::PreTranslateMessage(target, event);
 }
 
 // ---- rows ----
@@ -330,25 +313,23 @@ void CStampaListaRiBa::EditRecord(int modo) {
 
 // ---- collection ----
 
-void CStampaListaRiBa::OnElabora() {
-  if (m_bElaborazione.load() == 1) {
-    m_bElaborazione.store(0);  // the worker ends after its record
-    return;
-  }
-  if (m_pThread) return;
+bool CStampaListaRiBa::PrimaDiElaborare() {
   BloccaSelezione(true);
   if (m_nSelezione == 1) {
     CaricaListaRiBa();
-    return;
+    return false;
   }
-  for (int id : kStampeStampaListaRiBa) GetDlgItem(id)->setEnabled(false);
   for (int id : {kAzzera, kSalva, kFileCBI}) GetDlgItem(id)->setEnabled(false);
   AbilitaRighe(false);
-  SetDlgItemText(kElabora, "Interrompi");
   m_dTotale = 0;
   F(this, kTotale).SetEditValue(0);
   m_arrRiBa.clear();
   m_pLista->DeleteAllItems();
+  m_Esito = EsitoRaccoltaRiBa();
+  return true;
+}
+
+void CStampaListaRiBa::Avvia() {
   SelezioneRiBa sel;
   sel.daData = F(this, kDaData).GetEditDate();
   sel.aData = F(this, kAData).GetEditDate();
@@ -356,20 +337,14 @@ void CStampaListaRiBa::OnElabora() {
   sel.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
   sel.banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
   sel.selezione = m_nSelezione;
-  m_bElaborazione.store(1);
-  m_pThread = QThread::create([this, sel] {
-    EsitoRaccoltaRiBa esito = RaccogliRiBa(sel, m_bElaborazione, [this](const tag_TmpRIBA& r) {
-      QMetaObject::invokeMethod(this, [this, r] { AggiungiRiga(r); }, Qt::QueuedConnection);
+  AvviaLavoro([this, sel](std::atomic<int>& running) {
+    EsitoRaccoltaRiBa esito = RaccogliRiBa(sel, running, [this](const tag_TmpRIBA& r) {
+      Consegna([this, r] { AggiungiRiga(r); });
     });
-    QMetaObject::invokeMethod(this, [this, esito] { Concludi(esito); }, Qt::QueuedConnection);
+    const bool completo = esito.completo;
+    Consegna([this, esito = std::move(esito)] { m_Esito = esito; });
+    return completo;
   });
-  m_pThread->start(QThread::LowestPriority);
-}
-
-void CStampaListaRiBa::AttendiFine() {
-  if (!m_pThread) return;
-  m_pThread->wait();
-  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void CStampaListaRiBa::AggiungiRiga(const tag_TmpRIBA& r) {
@@ -378,17 +353,10 @@ void CStampaListaRiBa::AggiungiRiga(const tag_TmpRIBA& r) {
   CalcolaTotale();
 }
 
-void CStampaListaRiBa::Concludi(const EsitoRaccoltaRiBa& esito) {
-  if (m_pThread) {
-    m_pThread->wait();
-    delete m_pThread;
-    m_pThread = nullptr;
-  }
-  m_bElaborazione.store(0);
-  SetDlgItemText(kElabora, "&Elabora");
+void CStampaListaRiBa::FineElaborazione(bool) {
   AbilitaRighe(true);
-  MostraAvvisi(esito.avvisi);
-  if (esito.completo && !m_arrRiBa.empty()) {
+  MostraAvvisi(m_Esito.avvisi);
+  if (m_Esito.completo && !m_arrRiBa.empty()) {
     AbilitaFile(true);
     GetDlgItem(kElabora)->setEnabled(false);
     GetDlgItem(kAzzera)->setEnabled(true);
@@ -396,7 +364,7 @@ void CStampaListaRiBa::Concludi(const EsitoRaccoltaRiBa& esito) {
     m_pLista->setFocus();
   } else {
     OnAzzera();
-    if (esito.completo) win::AfxMessageBox(MotivoNessunaRiBa(esito), win::MB_OK | win::MB_ICONINFORMATION);
+    if (m_Esito.completo) win::AfxMessageBox(MotivoNessunaRiBa(m_Esito), win::MB_OK | win::MB_ICONINFORMATION);
   }
 }
 
@@ -625,7 +593,7 @@ int CStampaListaRiBa::OnPreparePrinting(CPrintInfo* pInfo) {
   pInfo->SetMinPage(1);
   pInfo->SetMaxPage(static_cast<unsigned>(m_nPagine));
   pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  return CReportFrame::OnPreparePrinting(pInfo);
 }
 
 void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {

@@ -5,22 +5,20 @@
 // written as the CBI flow the bank imports, and printed 15 receipts a page.
 // While the worker runs, the dialog's thread touches no data file: the
 // selection, the row buttons, the double click and closing are locked, and
-// the rows arrive by queued calls.
+// the rows arrive through the report frame's queue.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <vector>
 
+#include "ListaRiBa.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsDocumenti.h"
-#include "ZEFPrnPreViewDlg.h"
+#include "ReportFrame.h"
 
 class CReportList;
-class QThread;
-struct EsitoRaccoltaRiBa;
 
-class CStampaListaRiBa : public CZEFPrnPreViewDlg {
+class CStampaListaRiBa : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kDaNumero = 1757, kDaData = 1481, kANumero = 1759, kAData = 1486, kBanca = 1357,
@@ -32,16 +30,13 @@ class CStampaListaRiBa : public CZEFPrnPreViewDlg {
   static constexpr int kRighePerPagina = 15;
 
   explicit CStampaListaRiBa(QWidget* parent = nullptr);
-  ~CStampaListaRiBa() override;
 
   bool OnInitDialog() override;
   void OnCancel() override;
-  void done(int result) override;
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
 
-  void OnElabora();
   void OnAzzera();
   void OnSelezione();
   void OnIncludi();
@@ -54,9 +49,6 @@ class CStampaListaRiBa : public CZEFPrnPreViewDlg {
   void OnBancaKillFocus();
   void OnCodiceBancaKillFocus();
 
-  // Waits for a running collection to end by itself (tests).
-  void AttendiFine();
-  bool InElaborazione() const { return m_pThread != nullptr; }
   CReportList* Lista() const { return m_pLista; }
 
   std::vector<tag_TmpRIBA> m_arrRiBa;
@@ -66,6 +58,12 @@ class CStampaListaRiBa : public CZEFPrnPreViewDlg {
   int m_nPagine = 0;
   int m_nRighe = 0;  // printed rows
 
+ protected:
+  bool PrimaDiElaborare() override;
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return !m_arrRiBa.empty(); }
+
  private:
   void MostraRiga(int index, const tag_TmpRIBA& r, bool inserisci);
   void CalcolaTotale();
@@ -74,15 +72,13 @@ class CStampaListaRiBa : public CZEFPrnPreViewDlg {
   void AbilitaRighe(bool abilita);
   void AbilitaFile(bool abilita);
   void AggiungiRiga(const tag_TmpRIBA& r);
-  void Concludi(const EsitoRaccoltaRiBa& esito);
   void RileggiBanca(int32_t numero);
   bool ControllaBanca();
   bool SalvaCodiceSIA(const std::string& sia);
   int RigaSelezionata() const;
   std::string FileProposto(const char* prefisso) const;
 
-  std::atomic<int> m_bElaborazione{0};
-  QThread* m_pThread = nullptr;
+  EsitoRaccoltaRiBa m_Esito;  // of the last collection
   CReportList* m_pLista = nullptr;
   std::string m_strSIALetto;  // the SIA code as read when the dialog opened
 };

@@ -5,12 +5,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
 
-#include "Btrieve.h"
 #include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonMaschere.h"
@@ -18,7 +16,6 @@
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
 #include "Cp1252.h"
-#include "DataFiles.h"
 #include "FieldText.h"
 #include "Format.h"
 #include "ListMessages.h"
@@ -27,7 +24,6 @@
 #include "ReportList.h"
 #include "TableDecl.h"
 #include "WinTypes.h"
-#include "ZEFBtFile.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
@@ -37,13 +33,10 @@ constexpr int kDalMov = 1880, kAlMov = 1891, kDaData = 1481, kAData = 1486, kCau
               kBtnCausaleElencoMovimenti = 1575, kCapoturnoElencoMovimenti = 1369, kNumCFElencoMovimenti = 1381, kCodCFElencoMovimenti = 1383, kDesCFElencoMovimenti = 1385, kBtnCF = 1387,
               kNumArtElencoMovimenti = 1337, kCodArtElencoMovimenti = 1339, kDesArtElencoMovimenti = 1341, kBtnArtElencoMovimenti = 1713, kClienteElencoMovimenti = 1320, kElabora = 2086,
               kTotale = 1628;
-constexpr double kDataMassima = 999999999999.0;
-constexpr double kGiorno = 86400;
-const int kPrint[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
 
 }  // namespace
 
-CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEFPrnPreViewDlg(323, parent) {
+CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CReportFrame(323, parent) {
   setWindowTitle("Elenco Movimenti Di Magazzino");
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -109,7 +102,11 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CZEF
                                 {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
                                 {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
 
-  OnCommandId(kElabora, [this] { OnElabora(); });
+  SetElabora(kElabora);
+  SetSelezione({kDalMov, kAlMov, kDaData, kAData, kCausaleElencoMovimenti, kCapoturnoElencoMovimenti,
+                kNumCFElencoMovimenti, kCodCFElencoMovimenti, kNumArtElencoMovimenti, kCodArtElencoMovimenti,
+                kBtnCausaleElencoMovimenti, kBtnCF, kBtnArtElencoMovimenti});
+  SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
   OnCommandId(kBtnArtElencoMovimenti, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnCommandId(kBtnCausaleElencoMovimenti, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
   OnCommandId(kBtnCF, [this] { PostMessage(WM_FIELD_SEARCH, 2, 0); });
@@ -144,7 +141,7 @@ CZEFInput* CElencoMovimentiDiMagazzino::F(int id) {
 }
 
 bool CElencoMovimentiDiMagazzino::OnInitDialog() {
-  CZEFPrnPreViewDlg::OnInitDialog();
+  CReportFrame::OnInitDialog();
   const char* heads[] = {"Data Reg.", "Causale", "N.Art.", "Codice", "Articolo", "Quantità"_cp, "Mov./Rig.", "Chk"};
   const int align[] = {LVCFMT_CENTER, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_LEFT,
                        LVCFMT_LEFT,   LVCFMT_RIGHT, LVCFMT_RIGHT, LVCFMT_CENTER};
@@ -158,8 +155,7 @@ bool CElencoMovimentiDiMagazzino::OnInitDialog() {
   m_pCliente->clear();
   m_pCliente->addItem(QString(), 0);
   m_pCliente->setEnabled(false);
-  for (int id : kPrint)
-    if (QWidget* b = GetDlgItem(id)) b->setEnabled(false);
+  AbilitaStampe(false);
   return true;
 }
 
@@ -217,169 +213,71 @@ void CElencoMovimentiDiMagazzino::Cerca(int which, int perCodice) {
   }
 }
 
-void CElencoMovimentiDiMagazzino::Blocca(bool running) {
-  for (int id : {kDalMov, kAlMov, kDaData, kAData, kCausaleElencoMovimenti, kCapoturnoElencoMovimenti, kNumCFElencoMovimenti, kCodCFElencoMovimenti, kNumArtElencoMovimenti, kCodArtElencoMovimenti})
-    F(id)->SetReadOnly(running);
-  for (int id : {kBtnCausaleElencoMovimenti, kBtnCF, kBtnArtElencoMovimenti})
-    if (QWidget* w = GetDlgItem(id)) w->setEnabled(!running);
-  m_pCliente->setEnabled(!running && m_pCliente->count() > 1);
-  if (auto* b = Item<QPushButton>(kElabora)) b->setText(running ? "Interrompi" : "&Elabora");
-}
-
-void CElencoMovimentiDiMagazzino::OnElabora() {
-  if (m_bRunning) {
-    m_bRunning = false;  // the run stops after the current record
-    return;
-  }
-  Blocca(true);
-  for (int id : kPrint)
-    if (QWidget* b = GetDlgItem(id)) b->setEnabled(false);
-  m_bRunning = true;
-  Elabora();
-}
-
-void CElencoMovimentiDiMagazzino::Elabora() {
+bool CElencoMovimentiDiMagazzino::PrimaDiElaborare() {
   m_pList->DeleteAllItems();
-  m_Movimenti.clear();
-  m_Causali.clear();
-  m_nLetti = 0;
-  const double daData = F(kDaData)->GetEditDate();
-  double aData = F(kAData)->GetEditDate();
-  if (aData == 0) aData = kDataMassima;
-  const int32_t daMov = static_cast<int32_t>(F(kDalMov)->GetEditValue());
-  int32_t aMov = static_cast<int32_t>(F(kAlMov)->GetEditValue());
-  if (aMov == 0) aMov = 2147483647;
-  const int32_t articolo = static_cast<int32_t>(F(kNumArtElencoMovimenti)->GetEditValue());
-  const int32_t cf = static_cast<int32_t>(F(kNumCFElencoMovimenti)->GetEditValue());
-  const int ci = m_pCliente->currentIndex();
-  const int32_t cliente = ci > 0 ? m_pCliente->itemData(ci).toInt() : 0;
-  char causale[12] = {}, capoturno[20] = {};
-  CopyStrToField(causale, F(kCausaleElencoMovimenti)->GetEditText(), 12);
-  CopyStrToField(capoturno, F(kCapoturnoElencoMovimenti)->GetEditText(), 20);
-  const bool conCausale = !IsBlankField(causale, 12), conCapoturno = !IsBlankField(capoturno, 20);
-  m_dTotale = 0;
+  m_Esito = EsitoElencoMovimenti();
   F(kTotale)->SetEditValue(0);
+  m_pCliente->setEnabled(false);
+  return true;
+}
 
-  unsigned char key[256] = {};
-  auto chiave = [&key](double data, int32_t art) {
-    std::memset(key, 0, sizeof key);
-    std::memcpy(key, &data, 8);
-    std::memcpy(key + 8, &art, 4);
-  };
-  chiave(daData, articolo);
-  tag_MMA m, precedente;
-  RecArt_T art;
-  int32_t artLetto = -1;
-  bool finito = false;  // reading ended at the end of the range or file
-  int st = gBtFile.GetGreaterRec(&gPB[PB_MMA], m.bytes, key, 2, "ElMo (1)");
-  while (m_bRunning) {
-    if (st != 0) {
-      finito = st == B_END_OF_FILE;
-      break;
-    }
-    ++m_nLetti;
-    if (m.DataRegistrazione() > aData) {
-      finito = true;
-      break;
-    }
-    if (articolo != 0 && m.Articolo() != articolo) {
-      // To the wanted article's rows of this date, or of the next one.
-      double data = m.DataRegistrazione();
-      if (articolo < m.Articolo()) data += kGiorno;
-      if (data > aData) {
-        finito = true;
-        break;
-      }
-      chiave(data, articolo);
-      precedente = m;
-      st = gBtFile.GetGreaterEqualRec(&gPB[PB_MMA], m.bytes, key, 2, "ElMo (2)");
-      continue;
-    }
-    const bool accettato = !(daMov != 0 && m.Numero() < daMov) && !(m.Numero() > aMov) &&
-                           !(cliente != 0 && m.ClienteCollegato() != cliente) && !(cf != 0 && m.Cliente() != cf) &&
-                           !(conCausale && std::memcmp(causale, m.CausalePtr(), 12) != 0) &&
-                           !(conCapoturno && std::memcmp(capoturno, m.CapoturnoPtr(), 20) != 0);
-    if (accettato) {
-      if (m.Articolo() != artLetto) {
-        artLetto = m.Articolo();
-        art.Clear();
-        art.SetNumero(artLetto);
-        if (!gCommonRecord.CheckRecordArticolo(&art, 0)) {
-          art.Clear();
-          art.SetNumero(artLetto);
-        }
-      }
-      tag_CMA cma;
-      std::memcpy(cma.CodicePtr(), m.CausalePtr(), 12);
-      if (!gCommonRecord.CheckRecordCausaleMagazzino(&cma)) std::memset(cma.DescrizionePtr(), 0, 32);
-      const int row = m_pList->GetItemCount();
-      m_pList->InsertItem(row, m.DataRegistrazione() ? gUtil.Format10D(m.DataRegistrazione()) : std::string());
-      m_pList->SetItemText(row, 1, orv::ui::ColText(cma.bytes, 12, 32));
-      m_pList->SetItemText(row, 2, win::Format("%d", m.Articolo()));
-      m_pList->SetItemText(row, 3, orv::ui::ColText(art.bytes, 4, 20));
-      m_pList->SetItemText(row, 4, orv::ui::ColText(art.bytes, 39, 40));
-      m_pList->SetItemText(row, 5, FormatNumberStr(m.Quantita(), 15, 3, 0));
-      m_pList->SetItemText(row, 6, win::Format("%d/%d", m.Numero(), m.Riga()));
-      // The same movement as the one read before, but for its number, row and times.
-      tag_MMA copia = precedente;
-      std::memcpy(copia.bytes, m.bytes, 6);
-      copia.SetDataCreazione(m.DataCreazione());
-      copia.SetDataModifica(m.DataModifica());
-      if (std::memcmp(copia.bytes, m.bytes, tag_MMA::kSize) == 0 && m_nLetti > 1) m_pList->SetItemText(row, 7, "**");
-      m_Movimenti.push_back(m);
-      m_dTotale += m.Quantita();
-      F(kTotale)->SetEditValue(m_dTotale);
-      auto it = std::find_if(m_Causali.begin(), m_Causali.end(),
-                             [&](const tag_TabCMA& c) { return std::memcmp(c.Codice, m.CausalePtr(), 12) == 0; });
-      if (it == m_Causali.end()) {
-        tag_TabCMA c;
-        std::memcpy(c.Codice, m.CausalePtr(), 12);
-        std::memcpy(c.Descrizione, cma.DescrizionePtr(), 32);
-        c.Quantita = m.Quantita();
-        m_Causali.push_back(c);
-      } else {
-        it->Quantita += m.Quantita();
-      }
-    }
-    precedente = m;
-    PumpMessages();
-    st = gBtFile.GetGreaterRec(&gPB[PB_MMA], m.bytes, key, 2, "ElMo (1)");
-  }
-  if (finito && m_bRunning && !m_Movimenti.empty()) {
-    std::sort(m_Causali.begin(), m_Causali.end(), [](const tag_TabCMA& a, const tag_TabCMA& b) {
-      return std::memcmp(a.Codice, b.Codice, 12) < 0;
-    });
-    for (int id : kPrint)
-      if (QWidget* b = GetDlgItem(id)) b->setEnabled(true);
-  }
-  Blocca(false);
-  m_bRunning = false;
+void CElencoMovimentiDiMagazzino::Avvia() {
+  FiltroElencoMovimenti f;
+  f.daData = F(kDaData)->GetEditDate();
+  f.aData = F(kAData)->GetEditDate();
+  f.daMov = static_cast<int32_t>(F(kDalMov)->GetEditValue());
+  f.aMov = static_cast<int32_t>(F(kAlMov)->GetEditValue());
+  f.articolo = static_cast<int32_t>(F(kNumArtElencoMovimenti)->GetEditValue());
+  f.cf = static_cast<int32_t>(F(kNumCFElencoMovimenti)->GetEditValue());
+  const int ci = m_pCliente->currentIndex();
+  f.cliente = ci > 0 ? m_pCliente->itemData(ci).toInt() : 0;
+  CopyStrToField(f.causale, F(kCausaleElencoMovimenti)->GetEditText(), 12);
+  CopyStrToField(f.capoturno, F(kCapoturnoElencoMovimenti)->GetEditText(), 20);
+  EseguiQui([&](std::atomic<int>& running) {
+    return ElencaMovimentiMagazzino(f, running, m_Esito, [this](const RigaElencoMovimenti& r) { MostraRiga(r); },
+                                    PumpMessages);
+  });
+}
+
+void CElencoMovimentiDiMagazzino::MostraRiga(const RigaElencoMovimenti& r) {
+  const tag_MMA& m = r.mov;
+  const int row = m_pList->GetItemCount();
+  m_pList->InsertItem(row, m.DataRegistrazione() ? gUtil.Format10D(m.DataRegistrazione()) : std::string());
+  m_pList->SetItemText(row, 1, orv::ui::ColText(r.causale.bytes, 12, 32));
+  m_pList->SetItemText(row, 2, win::Format("%d", m.Articolo()));
+  m_pList->SetItemText(row, 3, orv::ui::ColText(r.articolo.bytes, 4, 20));
+  m_pList->SetItemText(row, 4, orv::ui::ColText(r.articolo.bytes, 39, 40));
+  m_pList->SetItemText(row, 5, FormatNumberStr(m.Quantita(), 15, 3, 0));
+  m_pList->SetItemText(row, 6, win::Format("%d/%d", m.Numero(), m.Riga()));
+  if (r.ripetuto) m_pList->SetItemText(row, 7, "**");
+  F(kTotale)->SetEditValue(r.totale);
+}
+
+void CElencoMovimentiDiMagazzino::FineElaborazione(bool) {
+  m_pCliente->setEnabled(m_pCliente->count() > 1);
 }
 
 int CElencoMovimentiDiMagazzino::OnPreparePrinting(CPrintInfo* pInfo) {
-  const int righe = static_cast<int>(m_Movimenti.size());
+  const int righe = static_cast<int>(m_Esito.movimenti.size());
   int pagine = righe / kRighePerPagina + (righe % kRighePerPagina ? 1 : 0);
-  if (!m_Causali.empty()) ++pagine;
-  pInfo->SetMinPage(1);
-  pInfo->SetMaxPage(static_cast<unsigned>(pagine));
-  pInfo->m_bDirect = m_nPrintMode != 0;
-  return CZEFPrnPreViewDlg::OnPreparePrinting(pInfo);
+  if (!m_Esito.causali.empty()) ++pagine;
+  return PreparaPagine(pInfo, pagine);
 }
 
 void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1)) return;
-  const int righe = static_cast<int>(m_Movimenti.size());
+  const int righe = static_cast<int>(m_Esito.movimenti.size());
   const int pagineDettaglio = righe / kRighePerPagina + (righe % kRighePerPagina ? 1 : 0);
-  const int pagine = pagineDettaglio + (m_Causali.empty() ? 0 : 1);
+  const int pagine = pagineDettaglio + (m_Esito.causali.empty() ? 0 : 1);
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
   orv::stock::Intestazione(this, win::Format("Elenco Movimenti di Magazzino - Stampato il %10.10s - Pagina %d di %d",
                                             gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
   SetpDCFont(34, 0, "Arial Narrow", 0);
   const int h = 34;
   const int dec = orv::stock::DecimaliPrezziAcq();
-  if (!m_Causali.empty() && pagina == pagine) {
+  if (!m_Esito.causali.empty() && pagina == pagine) {
     // The summary of the causal totals.
-    const int n = static_cast<int>(m_Causali.size());
+    const int n = static_cast<int>(m_Esito.causali.size());
     int x = 550, y = n < kRighePerPagina ? (kRighePerPagina / 2 - n / 2) * h + 100 : 134;
     if (n >= kRighePerPagina) x = 100;
     for (int i = 0; i < n; ++i) {
@@ -387,7 +285,7 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         x = 1050;
         y = 134;
       }
-      const tag_TabCMA& c = m_Causali[static_cast<size_t>(i)];
+      const tag_TabCMA& c = m_Esito.causali[static_cast<size_t>(i)];
       if (i % 2 == 1) DrawFillRect(x, y + 2, x + 1000, y + 36, RGB(235, 235, 235));
       DevOutDrawText(x + 50, y, x + 250, y + h, win::FieldText(c.Codice, 12).c_str(), 0, DT_LEFT, 0);
       DevOutDrawText(x + 270, y, x + 700, y + h, win::FieldText(c.Descrizione, 32).c_str(), 0, DT_LEFT, 0);
@@ -409,7 +307,7 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   RecArt_T art;
   int32_t artLetto = -1;
   for (int i = da; i < a; ++i, y += h) {
-    const tag_MMA& m = m_Movimenti[static_cast<size_t>(i)];
+    const tag_MMA& m = m_Esito.movimenti[static_cast<size_t>(i)];
     if ((i - da) % 2 == 1) DrawFillRect(100, y + 2, 2000, y + 36, RGB(235, 235, 235));
     if (m.Articolo() != artLetto) {
       artLetto = m.Articolo();

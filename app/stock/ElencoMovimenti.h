@@ -8,21 +8,15 @@
 #include <map>
 #include <vector>
 
+#include "ElencoMovimentiMagazzino.h"
 #include "RecordsMagazzino.h"
+#include "ReportFrame.h"
 #include "ZEFInput.h"
-#include "ZEFPrnPreViewDlg.h"
 
 class CReportList;
 class QComboBox;
 
-// The total of one warehouse causal (52 bytes as the print keeps it).
-struct tag_TabCMA {
-  char Codice[12] = {};
-  char Descrizione[32] = {};
-  double Quantita = 0;
-};
-
-class CElencoMovimentiDiMagazzino : public CZEFPrnPreViewDlg {
+class CElencoMovimentiDiMagazzino : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kRighePerPagina = 80;
@@ -33,30 +27,28 @@ class CElencoMovimentiDiMagazzino : public CZEFPrnPreViewDlg {
   int OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
 
-  // "&Elabora": starts a run, or stops the one going.
-  void OnElabora();
-  void Elabora();
-
   CReportList* List() const { return m_pList; }
   QComboBox* ComboClienti() const { return m_pCliente; }
-  const std::vector<tag_MMA>& Movimenti() const { return m_Movimenti; }
-  const std::vector<tag_TabCMA>& Causali() const { return m_Causali; }
-  double Totale() const { return m_dTotale; }
+  const std::vector<tag_MMA>& Movimenti() const { return m_Esito.movimenti; }
+  const std::vector<tag_TabCMA>& Causali() const { return m_Esito.causali; }
+  double Totale() const { return m_Esito.totale; }
   // Records read in the last run (the article filter jumps over others).
-  long Letti() const { return m_nLetti; }
+  long Letti() const { return m_Esito.letti; }
+
+ protected:
+  bool PrimaDiElaborare() override;
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return !m_Esito.movimenti.empty(); }
 
  private:
   CZEFInput* F(int id);
-  void Blocca(bool running);
+  void MostraRiga(const RigaElencoMovimenti& r);
   void LasciaArticolo();
   void LasciaCausale();
   void Cerca(int which, int perCodice);
 
-  std::vector<tag_MMA> m_Movimenti;
-  std::vector<tag_TabCMA> m_Causali;
-  double m_dTotale = 0;
-  long m_nLetti = 0;
-  bool m_bRunning = false;
+  EsitoElencoMovimenti m_Esito;
   RecArt_T m_Articolo;
   std::map<int, CZEFInput> m_Campi;
   CReportList* m_pList = nullptr;

@@ -20,7 +20,6 @@
 #include "WinTypes.h"
 #include "ZEFInputCtrl.h"
 
-using orv::ui::Bottone;
 using orv::ui::F;
 
 CEstrazioneFatture::CEstrazioneFatture(QWidget* parent) : CReportFrame(639, parent) {
@@ -32,12 +31,11 @@ CEstrazioneFatture::CEstrazioneFatture(QWidget* parent) : CReportFrame(639, pare
   orv::ui::Campo(this, g, 0, 4, kLimite, "Importo limite", "Real 2", 15);
   m_pLista = orv::ui::ListaReport(this, kLista, 900, 300);
   outer->addWidget(m_pLista, 1);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, kEstrazione, "Estrazione", "Estrazione su file"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {kEstrazione, "Estrazione", "Estrazione su file"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
   SetElabora(kElabora, "&Elabora", "&Interrompi");
   SetSelezione({kDaMese, kAMese, kLimite});

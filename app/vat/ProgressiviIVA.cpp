@@ -18,6 +18,7 @@
 #include "ExplorerPrint.h"
 #include "Format.h"
 #include "RegistroIva.h"
+#include "ReportFrame.h"
 #include "ReportList.h"
 #include "XmlDocument.h"
 #include "ZEFBtFile.h"
@@ -87,17 +88,8 @@ CProgressiviIVA::CProgressiviIVA(QWidget* parent) : CDialog(parent) {
   auto* soloTotali = new QCheckBox(QStringLiteral("Solo i &totali"), this);
   SetDlgItem(kSoloTotali, soloTotali);
   bottoni->addWidget(soloTotali);
-  bottoni->addStretch(1);
-  auto* stampa = new QPushButton(QStringLiteral("&Stampa"), this);
-  stampa->setToolTip(QStringLiteral("Stampa"));
-  stampa->setAutoDefault(false);
-  SetDlgItem(kStampa, stampa);
-  bottoni->addWidget(stampa);
-  auto* esci = new QPushButton(QStringLiteral("Esci"), this);
-  esci->setToolTip(QStringLiteral("Annulla l'operazione"));
-  esci->setAutoDefault(false);
-  SetDlgItem(win::IDCANCEL, esci);
-  bottoni->addWidget(esci);
+  RigaBottoni(this, bottoni,
+              {kSpazioRiga, {kStampa, "&Stampa", "Stampa"}, {win::IDCANCEL, "Esci", "Annulla l'operazione"}});
   outer->addLayout(bottoni);
   OnCommandId(kStampa, [this] { OnStampa(); });
   // Every column of the lists in sight (the description, ten amounts).

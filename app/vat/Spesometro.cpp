@@ -28,7 +28,6 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
-using orv::ui::Bottone;
 using orv::ui::F;
 using orv::vat::RigaSpesometro;
 
@@ -74,13 +73,12 @@ CSpesometro::CSpesometro(QWidget* parent) : CReportFrame(606, parent) {
   g->addWidget(escludi, 1, 0, 1, 4);
   m_pLista = orv::ui::ListaReport(this, kLista, 900, 300);
   outer->addWidget(m_pLista, 1);
-  auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Bottone(this, kElabora, "&Elabora", "Elabora"));
-  bottoni->addWidget(Bottone(this, kContribuente, "Contrib. e &intermed.", "Dati Contribuente e intermediario"));
-  bottoni->addWidget(Bottone(this, kEstrazione, "Es&trazione", "Estrazione su file"));
-  bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
-  outer->addLayout(bottoni);
+  outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
+                               {{kElabora, "&Elabora", "Elabora"},
+                                {kContribuente, "Contrib. e &intermed.", "Dati Contribuente e intermediario"},
+                                {kEstrazione, "Es&trazione", "Estrazione su file"},
+                                kSpazioRiga,
+                                {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
   SetElabora(kElabora, "&Elabora", "Interrompi");
   SetSelezione({kDaData, kAData, kLimite, kEscludi, kContribuente});

@@ -371,7 +371,7 @@ bool ArticoloDellaRiga(int32_t numero, int16_t categoria, RecArt_T* art) {
 
 }  // namespace
 
-bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const int* inCorso,
+bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const std::atomic<int>& inCorso,
                             const std::function<void()>& pump, std::vector<tag_ProVen>* righe) {
   righe->clear();
   const double aData = sel.aData == 0 ? 999999999999.0 : sel.aData;
@@ -384,7 +384,7 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const int* inCo
   tag_BDV b;
   int st = gBtFile.GetGreaterRec(FileOf(PB_BDV), b.bytes, k.b, 1, "GP BDV");
   bool normale = true;
-  while (*inCorso == 1) {
+  while (inCorso.load() == 1) {
     if (st != 0 || b.Cliente() != sel.cliente || b.Data() > aData) {
       normale = st == 0 || st == B_END_OF_FILE;
       break;
@@ -396,7 +396,7 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const int* inCo
     kr.F64(b.Data()).I32(b.Numero()).I16(0);
     tag_DBV r;
     int sr = gBtFile.GetGreaterRec(FileOf(PB_DBV), r.bytes, kr.b, 0, "GP DBV");
-    for (; sr == 0 && r.Data() == b.Data() && r.Numero() == b.Numero() && *inCorso == 1;
+    for (; sr == 0 && r.Data() == b.Data() && r.Numero() == b.Numero() && inCorso.load() == 1;
          sr = gBtFile.GetGreaterRec(FileOf(PB_DBV), r.bytes, kr.b, 0, "GP DBV")) {
       RecArt_T art;
       if (ArticoloDellaRiga(r.Articolo(), sel.categoria, &art))
@@ -410,14 +410,14 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const int* inCo
     pompa();
     st = gBtFile.GetGreaterRec(FileOf(PB_BDV), b.bytes, k.b, 1, "GP BDV");
   }
-  if (*inCorso != 1) normale = false;
+  if (inCorso.load() != 1) normale = false;
   // The accompanying invoices; credit notes never count.
   if (normale) {
     MagKey kf;
     kf.I32(sel.cliente).F64(sel.daData).I32(0);
     tag_FDV f;
     st = gBtFile.GetGreaterRec(FileOf(PB_FDV), f.bytes, kf.b, 1, "GP FDV");
-    while (*inCorso == 1) {
+    while (inCorso.load() == 1) {
       if (st != 0 || f.Cliente() != sel.cliente || f.Data() > aData) {
         normale = st == 0 || st == B_END_OF_FILE;
         break;
@@ -427,7 +427,7 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const int* inCo
         kr.F64(f.Data()).I32(f.Numero()).I16(0);
         tag_DFV r;
         int sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "GP DFV");
-        for (; sr == 0 && r.Data() == f.Data() && r.Numero() == f.Numero() && *inCorso == 1;
+        for (; sr == 0 && r.Data() == f.Data() && r.Numero() == f.Numero() && inCorso.load() == 1;
              sr = gBtFile.GetGreaterRec(FileOf(PB_DFV), r.bytes, kr.b, 0, "GP DFV")) {
           RecArt_T art;
           if (ArticoloDellaRiga(r.Articolo(), sel.categoria, &art))
@@ -442,7 +442,7 @@ bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const int* inCo
       pompa();
       st = gBtFile.GetGreaterRec(FileOf(PB_FDV), f.bytes, kf.b, 1, "GP FDV");
     }
-    if (*inCorso != 1) normale = false;
+    if (inCorso.load() != 1) normale = false;
   }
   OrdinaMerceConsegnata(righe);
   return normale;

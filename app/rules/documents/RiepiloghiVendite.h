@@ -194,9 +194,9 @@ struct SelezioneMerceConsegnata {
 };
 
 // The delivery notes, then the accompanying invoices, of the customer in
-// the range while *inCorso is 1; pump after each line and document.
+// the range while inCorso is 1; pump after each line and document.
 // true when both scans ended normally. The rows are sorted.
-bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const int* inCorso,
+bool ElaboraMerceConsegnata(const SelezioneMerceConsegnata& sel, const std::atomic<int>& inCorso,
                             const std::function<void()>& pump, std::vector<tag_ProVen>* righe);
 // Adds one line: to the row of the same customer, article and causal
 // (causale < 0: the first row of the customer and article, whatever its

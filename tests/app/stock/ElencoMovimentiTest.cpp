@@ -13,6 +13,7 @@
 #include "ReportList.h"
 #include "StockTestSupport.h"
 #include "TastiCerca.h"
+#include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
 using namespace stocktest;
@@ -106,6 +107,45 @@ TEST_F(ElencoMovimentiTest, FiltersTotalsAndTheArticleJump) {
   EXPECT_DOUBLE_EQ(dlg.Totale(), 0);
   EXPECT_FALSE(dlg.GetDlgItem(ID_FILE_PRINT)->isEnabled());
   EXPECT_DATA_SOUND();
+}
+
+// "Interrompi" pressed while the scan pumps messages: the run stops after
+// the record it is on, the caption and the selection come back, and
+// nothing can be printed.
+TEST_F(ElencoMovimentiTest, InterrompiStopsTheRunAndLeavesPrintOff) {
+  constexpr int kElabora = 2086, kNumArt = 1337, kBtnArt = 1713;
+  for (int g = 0; g < 5; ++g) Movimento("CAR", 10, 2, g);
+  CElencoMovimentiDiMagazzino dlg;
+  dlg.show();
+  QApplication::processEvents();
+  auto testo = [&] { return dlg.GetDlgItem(kElabora)->property("text").toString().toStdString(); };
+  auto bloccato = [&] {
+    return In(dlg, kNumArt).Control()->NoEdit() && !dlg.GetDlgItem(kBtnArt)->isEnabled();
+  };
+  std::string durante;
+  bool bloccatoDurante = false;
+  QMetaObject::invokeMethod(
+      &dlg,
+      [&] {
+        durante = testo();
+        bloccatoDurante = bloccato();
+        dlg.OnElabora();  // "Interrompi"
+      },
+      Qt::QueuedConnection);
+  dlg.OnElabora();
+  EXPECT_EQ(durante, "Interrompi");
+  EXPECT_TRUE(bloccatoDurante);
+  EXPECT_EQ(dlg.Movimenti().size(), 1u);
+  EXPECT_EQ(dlg.List()->GetItemCount(), 1);
+  EXPECT_FALSE(dlg.Completa());
+  EXPECT_FALSE(dlg.InElaborazione());
+  EXPECT_EQ(testo(), "&Elabora");
+  EXPECT_FALSE(bloccato());
+  EXPECT_FALSE(dlg.GetDlgItem(ID_FILE_PRINT)->isEnabled());
+  // The next run goes to the end.
+  dlg.OnElabora();
+  EXPECT_EQ(dlg.Movimenti().size(), 5u);
+  EXPECT_TRUE(dlg.GetDlgItem(ID_FILE_PRINT)->isEnabled());
 }
 
 TEST_F(ElencoMovimentiTest, EightyOneRowsPrintOnTwoDetailPagesAndASummary) {
