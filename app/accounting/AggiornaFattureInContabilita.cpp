@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Btrieve.h"
+#include "CampiGriglia.h"
 #include "CommonDocumenti.h"
 #include "Cp1252.h"
 #include "DataGlobals.h"
@@ -26,20 +27,14 @@ CZEFInput CampoAggFatture(const win::CDialog* d, int id) { return CZEFInput::Fro
 CAggiornaFattureInContabilita::CAggiornaFattureInContabilita(QWidget* parent) : CFrameContabilizzazione(parent) {
   setWindowTitle(QString::fromUtf8("Aggiornamento Fatture in Contabilità"));
   QGridLayout* g = Selezione();
-  auto campo = [&](int r, int c, int id, const char* label, const char* tipo, int larghezza) {
-    if (label) g->addWidget(new QLabel(QString::fromUtf8(label), this), r, c);
-    g->addWidget(CZEFInput::CreateTyped(this, id, tipo, larghezza).Control(), r, c + 1);
-  };
-  campo(0, 0, kDaSerie, "Dalla fattura", "Alpha", 2);
-  campo(0, 1, kDaNumero, nullptr, "Integer", 7);
-  campo(0, 3, kDaData, "Del", "Date DD MM YYYY", 10);
-  campo(1, 0, kASerie, "Alla fattura", "Alpha", 2);
-  campo(1, 1, kANumero, nullptr, "Integer", 7);
-  campo(1, 3, kAData, "Del", "Date DD MM YYYY", 10);
+  orv::ui::CRighe righe(this, g);
+  righe.Riga("Dalla fattura").Campo(kDaSerie, "Alpha", 2).Campo(kDaNumero, "Integer", 7);
+  righe.Etichetta("Del").Campo(kDaData, "Date DD MM YYYY", 10);
+  righe.Riga("Alla fattura").Campo(kASerie, "Alpha", 2).Campo(kANumero, "Integer", 7);
+  righe.Etichetta("Del").Campo(kAData, "Date DD MM YYYY", 10);
   auto* cerca = new QPushButton("...", this);
   cerca->setToolTip("Ricerca fatture");
-  SetDlgItem(kCerca, cerca);
-  g->addWidget(cerca, 1, 5);
+  righe.Metti(cerca, kCerca);
   OnCommandId(kCerca, [this] { PostMessage(WM_FIELD_SEARCH, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) {
     ScegliUltima();

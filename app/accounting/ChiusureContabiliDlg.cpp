@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Btrieve.h"
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
@@ -67,16 +68,13 @@ CCancellaGruppoMovCon::CCancellaGruppoMovCon(QWidget* parent) : CReportFrame(354
   auto* g = new QGridLayout();
   outer->addLayout(g);
   g->addWidget(new QLabel("&Seleziona tutti", this), 0, 0, 1, 5);
-  auto riga = [&](int r, const char* etichetta, int da, int a, const char* tipo, int larghezza) {
-    g->addWidget(new QLabel(QString::fromUtf8(etichetta), this), r, 0);
-    g->addWidget(new QLabel("Dal", this), r, 1);
-    g->addWidget(CampoChiusure(this, da, tipo, larghezza), r, 2);
-    g->addWidget(new QLabel("Al", this), r, 3);
-    g->addWidget(CampoChiusure(this, a, tipo, larghezza), r, 4);
-  };
-  riga(1, "Numero di movimento", kDalNumero, kAlNumero, "Integer", 9);
-  riga(2, "Data di Registrazione", kDalRegistrazione, kAlRegistrazione, "Date DD MM YYYY", 10);
-  riga(3, "Data del Documento", kDalDocumento, kAlDocumento, "Date DD MM YYYY", 10);
+  orv::ui::CRighe righe(this, g);
+  righe.Vai(0, 0).Riga("Numero di movimento").Etichetta("Dal").Campo(kDalNumero, "Integer", 9);
+  righe.Etichetta("Al").Campo(kAlNumero, "Integer", 9);
+  righe.Riga("Data di Registrazione").Etichetta("Dal").Campo(kDalRegistrazione, "Date DD MM YYYY", 10);
+  righe.Etichetta("Al").Campo(kAlRegistrazione, "Date DD MM YYYY", 10);
+  righe.Riga("Data del Documento").Etichetta("Dal").Campo(kDalDocumento, "Date DD MM YYYY", 10);
+  righe.Etichetta("Al").Campo(kAlDocumento, "Date DD MM YYYY", 10);
   auto* causale = new QHBoxLayout();
   causale->addWidget(new QLabel("Causale", this));
   causale->addWidget(CampoChiusure(this, kCausale, "Alpha uppercase", 12));
@@ -184,25 +182,17 @@ CDlgChiusuraApertura::CDlgChiusuraApertura(int templateId, bool apertura, QWidge
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  auto conto = [&](int r, const char* etichetta, int numero, int codice, int des, int cerca, const char* tip) {
-    g->addWidget(new QLabel(QString::fromUtf8(etichetta), this), r, 0);
-    g->addWidget(CampoChiusure(this, numero, "Integer", 9), r, 1);
-    g->addWidget(CampoChiusure(this, codice, "Alpha uppercase", 15), r, 2);
-    g->addWidget(PulsanteChiusure(this, cerca, "...", tip), r, 3);
-    g->addWidget(CampoChiusure(this, des, "Alpha", 40, true), r, 4);
-  };
-  conto(0, "Contropartita Patrimoniali", kNumeroP, kCodiceP, kDesP, kCercaP,
-        "Cerca contropartita conti patrimoniali");
-  if (!apertura)
-    conto(1, "Contropartita Economici", kNumeroE, kCodiceE, kDesE, kCercaE, "Cerca contropartita conti economici");
-  g->addWidget(new QLabel("Causale", this), 2, 0);
-  g->addWidget(CampoChiusure(this, kCausale, "Alpha uppercase", 12), 2, 1);
-  g->addWidget(PulsanteChiusure(this, kCercaCausale, "...", "Cerca causale contabile"), 2, 3);
-  g->addWidget(CampoChiusure(this, kDesCausale, "Alpha", 32, true), 2, 4);
-  g->addWidget(new QLabel("Data di Registrazione", this), 3, 0);
-  g->addWidget(CampoChiusure(this, kDataRegistrazione, "Date DD MM YYYY", 10), 3, 1);
-  g->addWidget(new QLabel("Data Documento", this), 4, 0);
-  g->addWidget(CampoChiusure(this, kDataDocumento, "Date DD MM YYYY", 10), 4, 1);
+  orv::ui::CRighe righe(this, g);
+  righe.Riga("Contropartita Patrimoniali").Campo(kNumeroP, "Integer", 9).Campo(kCodiceP, "Alpha uppercase", 15);
+  righe.Pulsante(kCercaP, "...", "Cerca contropartita conti patrimoniali").Vista(kDesP, "Alpha", 40);
+  if (!apertura) {
+    righe.Riga("Contropartita Economici").Campo(kNumeroE, "Integer", 9).Campo(kCodiceE, "Alpha uppercase", 15);
+    righe.Pulsante(kCercaE, "...", "Cerca contropartita conti economici").Vista(kDesE, "Alpha", 40);
+  }
+  righe.Vai(2, 0).Etichetta("Causale").Campo(kCausale, "Alpha uppercase", 12).Colonna(3);
+  righe.Pulsante(kCercaCausale, "...", "Cerca causale contabile").Vista(kDesCausale, "Alpha", 32);
+  righe.Riga("Data di Registrazione").Campo(kDataRegistrazione, "Date DD MM YYYY", 10);
+  righe.Riga("Data Documento").Campo(kDataDocumento, "Date DD MM YYYY", 10);
   m_pConto = new QLabel(this);
   SetDlgItem(kConto, m_pConto);
   outer->addWidget(m_pConto);

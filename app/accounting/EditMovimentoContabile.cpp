@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonContabilita.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -61,29 +62,21 @@ CEditMovimentoContabile::CEditMovimentoContabile(QWidget* parent) : win::CDialog
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
-  auto campo = [&](int id, const char* label, const char* type, int width, int r, int c, int span = 1) {
-    if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
-    QWidget* f = CZEFInput::CreateTyped(this, id, type, width).Control();
-    orv::ui::FitWidth(f, width);  // the whole length shows
-    grid->addWidget(f, r, c, 1, span);
-  };
-  campo(kCausale, "Causale", "Alpha uppercase", 12, 0, 1);
+  orv::ui::CRighe righe(this, grid);
+  righe.Adatta(40);  // the whole length shows
+  righe.Riga("Causale").Campo(kCausale, "Alpha uppercase", 12);
   auto* des = new QLineEdit(this);
   des->setReadOnly(true);
   des->setFocusPolicy(Qt::NoFocus);
-  SetDlgItem(kDesCausale, des);
-  grid->addWidget(des, 0, 2, 1, 3);
+  righe.Metti(des, kDesCausale, 3);
   auto* cerca = new QToolButton(this);
   cerca->setText("...");
   cerca->setToolTip("Cerca");
-  SetDlgItem(kCercaCausale, cerca);
-  grid->addWidget(cerca, 0, 5);
-  campo(kDataRegistrazione, "Data di Registrazione", "Date DD MM YYYY", 10, 1, 1);
-  campo(kDataDocumento, "Data Documento", "Date DD MM YYYY", 10, 1, 3);
-  campo(kAttivita, "N. Attività", "Integer", 4, 2, 1);
-  campo(kRiferimento, "Riferimento", "Integer", 6, 2, 3);
-  campo(kDocumento, "Documento", "Alpha", 15, 3, 1);
-  campo(kDescrizione, "Descrizione", "Alpha", 15, 3, 3);
+  righe.Metti(cerca, kCercaCausale);
+  righe.Riga("Data di Registrazione").Campo(kDataRegistrazione, "Date DD MM YYYY", 10);
+  righe.Etichetta("Data Documento").Campo(kDataDocumento, "Date DD MM YYYY", 10);
+  righe.Riga("N. Attività").Campo(kAttivita, "Integer", 4).Etichetta("Riferimento").Campo(kRiferimento, "Integer", 6);
+  righe.Riga("Documento").Campo(kDocumento, "Alpha", 15).Etichetta("Descrizione").Campo(kDescrizione, "Alpha", 15);
   auto* testo = new QLabel(this);
   testo->setAlignment(Qt::AlignRight);
   SetDlgItem(kTestoModo, testo);

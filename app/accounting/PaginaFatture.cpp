@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -80,26 +81,16 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
-  auto etichetta = [&](int id, const char* t, int r, int c) {
-    auto* l = new QLabel(QString::fromUtf8(t), this);
-    if (id) SetDlgItem(id, l);
-    grid->addWidget(l, r, c);
-  };
-  etichetta(kEtichettaCliFor, "CliFor", 0, 0);
+  orv::ui::CRighe righe(this, grid);
+  righe.Adatta(50);  // the whole length shows
+  righe.Vai(0, 0).Etichetta("CliFor", kEtichettaCliFor);
   AggiungiConto(grid, 0, {kCliFor, kCodCliFor, kDesCliFor}, kCercaCliFor, 0, 3, 6);
-  etichetta(kEtichettaConto, "AcqVen", 1, 0);
+  righe.Vai(1, 0).Etichetta("AcqVen", kEtichettaConto);
   AggiungiConto(grid, 1, {kConto, kCodConto, kDesConto}, kCercaConto, 1, 3, 6);
   AggiungiCausaleIVA(grid, 2, "Codice IVA", 2);
-  etichetta(0, "Imponibile", 4, 0);
-  AggiungiCampo(grid, kImponibile, "Real 2", 15, 4, 1);
-  etichetta(0, "Importo IVA", 4, 2);
-  AggiungiCampo(grid, kIVA, "Real 2", 15, 4, 3);
-  etichetta(0, "Totale", 4, 4);
-  AggiungiCampo(grid, kTotale, "Real 2", 15, 4, 5);
-  etichetta(0, "Documento", 5, 0);
-  AggiungiCampo(grid, kDocumento, "Alpha", 15, 5, 1);
-  etichetta(0, "Descrizione", 5, 2);
-  AggiungiCampo(grid, kDescrizione, "Alpha", 15, 5, 3);
+  righe.Vai(3, 0).Riga("Imponibile").Campo(kImponibile, "Real 2", 15);
+  righe.Etichetta("Importo IVA").Campo(kIVA, "Real 2", 15).Etichetta("Totale").Campo(kTotale, "Real 2", 15);
+  righe.Riga("Documento").Campo(kDocumento, "Alpha", 15).Etichetta("Descrizione").Campo(kDescrizione, "Alpha", 15);
 
   SetDlgItem(kLista, lista_);
   CreaColonneCNT(lista_, kColonnePaginaFatture, 10);

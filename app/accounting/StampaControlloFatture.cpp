@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonContabilita.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
@@ -41,14 +42,9 @@ CStampaControlloFatture::CStampaControlloFatture(QWidget* parent) : CReportFrame
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  auto campo = [&](int r, int c, int id, const char* label, const char* tipo, int larghezza) {
-    g->addWidget(new QLabel(QString::fromUtf8(label), this), r, c);
-    g->addWidget(CZEFInput::CreateTyped(this, id, tipo, larghezza).Control(), r, c + 1);
-  };
-  campo(0, 0, kDaNumero, "Da movimento", "Integer", 9);
-  campo(0, 2, kANumero, "A movimento", "Integer", 9);
-  campo(1, 0, kDaData, "Da Data", "Date DD MM YYYY", 10);
-  campo(1, 2, kAData, "A Data", "Date DD MM YYYY", 10);
+  orv::ui::CRighe righe(this, g);
+  righe.Riga("Da movimento").Campo(kDaNumero, "Integer", 9).Etichetta("A movimento").Campo(kANumero, "Integer", 9);
+  righe.Riga("Da Data").Campo(kDaData, "Date DD MM YYYY", 10).Etichetta("A Data").Campo(kAData, "Date DD MM YYYY", 10);
   auto* emesse = new QCheckBox("&1) Fatture Emesse", this);
   SetDlgItem(kEmesse, emesse);
   g->addWidget(emesse, 2, 0, 1, 2);

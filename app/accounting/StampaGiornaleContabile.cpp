@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
@@ -40,18 +41,11 @@ CStampaGiornaleContabile::CStampaGiornaleContabile(QWidget* parent) : CReportFra
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  auto campo = [&](int r, int c, int id, const char* label, const char* tipo, int larghezza) {
-    g->addWidget(new QLabel(QString::fromUtf8(label), this), r, c);
-    CZEFInput f = CZEFInput::CreateTyped(this, id, tipo, larghezza);
-    g->addWidget(f.Control(), r, c + 1);
-    return f;
-  };
-  campo(0, 0, kDaData, "Da Data", "Date DD MM YYYY", 10);
-  campo(0, 2, kAData, "A Data", "Date DD MM YYYY", 10);
-  campo(1, 0, kUltimaRiga, "Ultima riga", "Integer", 8);
-  g->addWidget(new QLabel("Progressivi:", this), 2, 0);
-  campo(2, 1, kProgDare, "Dare", "Real 2", 17);
-  campo(2, 3, kProgAvere, "Avere", "Real 2", 17);
+  orv::ui::CRighe righe(this, g);
+  righe.Riga("Da Data").Campo(kDaData, "Date DD MM YYYY", 10).Etichetta("A Data").Campo(kAData, "Date DD MM YYYY", 10);
+  righe.Riga("Ultima riga").Campo(kUltimaRiga, "Integer", 8);
+  righe.Riga("Progressivi:").Etichetta("Dare").Campo(kProgDare, "Real 2", 17);
+  righe.Etichetta("Avere").Campo(kProgAvere, "Real 2", 17);
   m_pLista = orv::accounting::Lista(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* tot = new QGridLayout();

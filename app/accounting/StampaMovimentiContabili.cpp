@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonContabilita.h"
 #include "CommonRoutines.h"
 #include "DataGlobals.h"
@@ -39,14 +40,9 @@ CStampaMovimentiContabili::CStampaMovimentiContabili(QWidget* parent) : CReportF
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  auto campo = [&](int r, int c, int id, const char* label, const char* tipo, int larghezza) {
-    g->addWidget(new QLabel(QString::fromUtf8(label), this), r, c);
-    g->addWidget(CZEFInput::CreateTyped(this, id, tipo, larghezza).Control(), r, c + 1);
-  };
-  campo(0, 0, kDaNumero, "Da movimento", "Integer", 9);
-  campo(0, 2, kANumero, "A movimento", "Integer", 9);
-  campo(1, 0, kDaData, "Da Data", "Date DD MM YYYY", 10);
-  campo(1, 2, kAData, "A Data", "Date DD MM YYYY", 10);
+  orv::ui::CRighe righe(this, g);
+  righe.Riga("Da movimento").Campo(kDaNumero, "Integer", 9).Etichetta("A movimento").Campo(kANumero, "Integer", 9);
+  righe.Riga("Da Data").Campo(kDaData, "Date DD MM YYYY", 10).Etichetta("A Data").Campo(kAData, "Date DD MM YYYY", 10);
   int c = 0;
   for (auto [id, testo] : {std::pair{kEmesse, "Fatture Emesse"}, {kRicevute, "Fatture Ricevute"},
                            {kCorrispettivi, "Corrispettivi"}, {kAltri, "Altri movimenti"}}) {

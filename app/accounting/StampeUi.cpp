@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRoutines.h"
 #include "CommonTabelle.h"
@@ -40,27 +41,14 @@ void SelezioneMovimenti(win::CDialog* d, QBoxLayout* outer, int da, int a, std::
                         int causale, int desCausale, int cercaCausale) {
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  auto campo = [&](int r, int c, int id, const char* tipo, int larghezza, int span = 1) {
-    CZEFInput f = CZEFInput::CreateTyped(d, id, tipo, larghezza);
-    g->addWidget(f.Control(), r, c, 1, span);
-    return f;
-  };
-  g->addWidget(new QLabel("Data Inizio", d), 0, 0);
-  campo(0, 1, da, "Date DD MM YYYY", 10);
-  g->addWidget(new QLabel("Data Fine", d), 0, 2);
-  campo(0, 3, a, "Date DD MM YYYY", 10);
-  int r = 1;
+  orv::ui::CRighe righe(d, g);
+  righe.Riga("Data Inizio").Campo(da, "Date DD MM YYYY", 10).Etichetta("Data Fine").Campo(a, "Date DD MM YYYY", 10);
   for (const RigaConto& c : conti) {
-    g->addWidget(new QLabel(c.etichetta, d), r, 0);
-    campo(r, 1, c.numero, "Integer", 8);
-    campo(r, 2, c.codice, "Alpha uppercase", 15);
-    campo(r, 3, c.descrizione, "Alpha", 40, 2).SetNoEdit(true);
-    g->addWidget(orv::ui::BottoneCerca(d, c.cerca, c.tip), r++, 5);
+    righe.Riga(c.etichetta).Campo(c.numero, "Integer", 8).Campo(c.codice, "Alpha uppercase", 15);
+    righe.Vista(c.descrizione, "Alpha", 40, 2).Cerca(c.cerca, c.tip);
   }
-  g->addWidget(new QLabel("Filtro causale", d), r, 0);
-  campo(r, 1, causale, "Alpha uppercase", 12);
-  campo(r, 2, desCausale, "Alpha", 32, 2).SetNoEdit(true);
-  g->addWidget(orv::ui::BottoneCerca(d, cercaCausale, "Ricerca causale contabile"), r, 5);
+  righe.Riga("Filtro causale").Campo(causale, "Alpha uppercase", 12).Vista(desCausale, "Alpha", 32, 2);
+  righe.Colonna(5).Cerca(cercaCausale, "Ricerca causale contabile");
 }
 
 void Bottoni(win::CDialog* d, QBoxLayout* l, int elabora, const char* tipElabora, bool stampe) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "Cp1252.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
@@ -20,16 +21,13 @@ const char* const kTrasporti[3] = {"Destinatario", "Mittente", "Vettore"};
 CEditBolleDatiTrasporto::CEditBolleDatiTrasporto(QWidget* parent) : win::CDialog(parent) {
   setWindowFlags(Qt::Widget);
   auto* grid = new QGridLayout(this);
-  auto campo = [&](int id, const char* label, const char* type, int width, int row, int col) {
-    grid->addWidget(new QLabel(label, this), row, col);
-    grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), row, col + 1);
-    OnEvent(id, win::kEventChange, [this] { OnModificaDati(); });
-  };
-  campo(kColli, "Numero Colli", "Integer", 6, 0, 0);
-  campo(kPesoLordo, "Peso Lordo", "Integer", 8, 1, 0);
-  campo(kPesoNetto, "Peso Netto", "Integer", 8, 2, 0);
-  campo(kVolume, "Volume MC", "Real 4", 10, 3, 0);
-  campo(kAspetto, "Aspetto", "Alpha", 20, 0, 2);
+  orv::ui::CRighe righe(this, grid);
+  righe.AlCambio([this] { OnModificaDati(); });
+  righe.Riga("Numero Colli").Campo(kColli, "Integer", 6);
+  righe.Riga("Peso Lordo").Campo(kPesoLordo, "Integer", 8);
+  righe.Riga("Peso Netto").Campo(kPesoNetto, "Integer", 8);
+  righe.Riga("Volume MC").Campo(kVolume, "Real 4", 10);
+  righe.Vai(0, 2).Etichetta("Aspetto").Campo(kAspetto, "Alpha", 20);
   grid->addWidget(new QLabel("Trasporto", this), 1, 2);
   trasporto_ = new QComboBox(this);
   SetDlgItem(kTrasporto, trasporto_);

@@ -57,47 +57,22 @@ CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : CChangeEditDlg(p
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
-  auto etichetta = [&](const char* t, int r, int c) { grid->addWidget(new QLabel(QString::fromUtf8(t), this), r, c); };
-  auto campo = [&](int id, const std::string& type, int width, int r, int c, int span = 1) {
-    grid->addWidget(CZEFInput::CreateTyped(this, id, type.c_str(), width).Control(), r, c, 1, span);
-  };
-  auto bottone = [&](int id, const char* testo, const char* tip) {
-    auto* b = new QPushButton(QString::fromUtf8(testo), this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    return b;
-  };
+  orv::ui::CRighe righe(this, grid);
   const std::string data = "Date DD MM YYYY";
-  etichetta("Fattura", 0, 0);
-  campo(kSerie, "Alpha uppercase", 2, 0, 1);
-  campo(kNumero, "Integer", 8, 0, 2);
-  etichetta("del", 0, 3);
-  campo(kData, data, 10, 0, 4);
-  etichetta("Bolla", 1, 0);
-  campo(kBolla, "Integer", 8, 1, 2);
-  etichetta("del", 1, 3);
-  campo(kDataBolla, data, 10, 1, 4);
-  grid->addWidget(orv::ui::BottoneCerca(this, kCercaBolla, "Cerca una bolla", {kBolla, kDataBolla}), 1, 5);
-  etichetta("Ordine", 2, 0);
-  campo(kOrdine, "Integer", 8, 2, 2);
-  etichetta("del", 2, 3);
-  campo(kDataOrdine, data, 10, 2, 4);
-  grid->addWidget(orv::ui::BottoneCerca(this, kCercaOrdine, "Cerca un ordine cliente", {kOrdine, kDataOrdine}), 2, 5);
-  etichetta("Cliente", 3, 0);
-  campo(kClienteNumero, "Integer", 6, 3, 1, 2);
-  campo(kClienteCodice, "Alpha uppercase", 15, 3, 3, 2);
-  campo(kClienteNome, "Alpha", 40, 3, 5, 3);
-  grid->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca un cliente"), 3, 8);
-  etichetta("Filiale", 4, 0);
+  righe.Riga("Fattura").Campo(kSerie, "Alpha uppercase", 2).Campo(kNumero, "Integer", 8);
+  righe.Etichetta("del").Campo(kData, data, 10);
+  righe.Riga("Bolla").Colonna(2).Campo(kBolla, "Integer", 8).Etichetta("del").Campo(kDataBolla, data, 10);
+  righe.Cerca(kCercaBolla, "Cerca una bolla", {kBolla, kDataBolla});
+  righe.Riga("Ordine").Colonna(2).Campo(kOrdine, "Integer", 8).Etichetta("del").Campo(kDataOrdine, data, 10);
+  righe.Cerca(kCercaOrdine, "Cerca un ordine cliente", {kOrdine, kDataOrdine});
+  righe.Riga("Cliente").Campo(kClienteNumero, "Integer", 6, 2).Campo(kClienteCodice, "Alpha uppercase", 15, 2);
+  righe.Campo(kClienteNome, "Alpha", 40, 3).Cerca(kCercaCliente, "Cerca un cliente");
+  righe.Riga("Filiale");
   filiale_ = new QComboBox(this);
-  SetDlgItem(kFiliale, filiale_);
-  grid->addWidget(filiale_, 4, 1, 1, 7);
-  grid->addWidget(bottone(kNuovaFiliale, "+", "Inserisci una filiane"), 4, 8);
-  etichetta("Note cliente", 5, 0);
+  righe.Metti(filiale_, kFiliale, 7).Pulsante(kNuovaFiliale, "+", "Inserisci una filiane");
+  righe.Riga("Note cliente");
   note_ = new QComboBox(this);
-  SetDlgItem(kNote, note_);
-  grid->addWidget(note_, 5, 1, 1, 8);
+  righe.Metti(note_, kNote, 8);
   auto* caselle = new QHBoxLayout();
   top->addLayout(caselle);
   const struct {
@@ -153,13 +128,13 @@ CEditFatturaDiVendita::CEditFatturaDiVendita(QWidget* parent) : CChangeEditDlg(p
   stato_ = new QLabel(this);
   SetDlgItem(kStato, stato_);
   fondo->addWidget(stato_, 1);
-  auto* memorizza = bottone(kMemorizza, "&Memorizza", "Memorizza le variazioni");
+  auto* memorizza = orv::ui::Bottone(this, kMemorizza, "&Memorizza", "Memorizza le variazioni");
   memorizza->hide();
   memorizza->setEnabled(false);
   fondo->addWidget(memorizza);
-  fondo->addWidget(bottone(kStampa, "&Stampa", "Stampa"));
-  fondo->addWidget(bottone(win::IDOK, "&OK", "Conferma"));
-  fondo->addWidget(bottone(win::IDCANCEL, "Esci", "Esci dal programma"));
+  fondo->addWidget(orv::ui::Bottone(this, kStampa, "&Stampa", "Stampa"));
+  fondo->addWidget(orv::ui::Bottone(this, win::IDOK, "&OK", "Conferma"));
+  fondo->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
 
   for (int id : {kData, kNumero, kDataBolla, kBolla, kDataOrdine, kOrdine})
     OnEvent(id, win::kEventChange, [this] { OnModificaTestata(); });

@@ -104,29 +104,15 @@ CFattureVendita::CFattureVendita(QWidget* parent) : CRecordListDlg(parent), m_pA
 
   auto* grid = new QGridLayout();
   top->addLayout(grid);
-  auto campo = [&](int id, const char* label, const std::string& type, int width, int r, int c, int span = 1) {
-    if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
-    grid->addWidget(CZEFInput::CreateTyped(this, id, type.c_str(), width).Control(), r, c, 1, span);
-  };
-  auto bottone = [&](int id, const char* testo, const char* tip) {
-    auto* b = new QPushButton(QString::fromUtf8(testo), this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    return b;
-  };
-  campo(kClienteNumero, "Cliente", "Integer", 6, 0, 1);
-  campo(kClienteCodice, nullptr, "Alpha uppercase", 15, 0, 2);
-  campo(kClienteNome, nullptr, "Alpha", 40, 0, 3, 2);
-  grid->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Ricerca"), 0, 5);
-  campo(kData, "Data Fattura", "Date DD MM YYYY", 10, 1, 1);
-  campo(kNumero, "Numero Fattura", "Integer", 10, 1, 3);
-  grid->addWidget(bottone(kVai, "Vai", "Vai"), 1, 5);
+  orv::ui::CRighe righe(this, grid);
+  righe.Riga("Cliente").Campo(kClienteNumero, "Integer", 6).Campo(kClienteCodice, "Alpha uppercase", 15);
+  righe.Campo(kClienteNome, "Alpha", 40, 2).Cerca(kCercaCliente, "Ricerca");
+  righe.Riga("Data Fattura").Campo(kData, "Date DD MM YYYY", 10);
+  righe.Etichetta("Numero Fattura").Campo(kNumero, "Integer", 10);
+  righe.Colonna(5).Pulsante(kVai, "Vai", "Vai");
   const std::string tot = "Real 2";
-  campo(kTotQta, "Tot.Q.tà.", tot, 15, 2, 1);
-  campo(kImponibile, "Imponibile", tot, 15, 2, 3);
-  campo(kIVA, "IVA", tot, 15, 3, 1);
-  campo(kTotale, "Totale", tot, 15, 3, 3);
+  righe.Riga("Tot.Q.tà.").Campo(kTotQta, tot, 15).Etichetta("Imponibile").Campo(kImponibile, tot, 15);
+  righe.Riga("IVA").Campo(kIVA, tot, 15).Etichetta("Totale").Campo(kTotale, tot, 15);
   for (int id : {kTotQta, kImponibile, kIVA, kTotale}) CZEFInput::FromItem(this, id).Control()->SetHiphen(true);
 
   auto* filtri = new QHBoxLayout();
@@ -167,13 +153,13 @@ CFattureVendita::CFattureVendita(QWidget* parent) : CRecordListDlg(parent), m_pA
 
   auto* bottoni = new QHBoxLayout();
   top->addLayout(bottoni);
-  bottoni->addWidget(bottone(kNuovo, "&Nuovo", "Aggiunge un record"));
-  bottoni->addWidget(bottone(kModifica, "&Modifica", "Modifica un record"));
-  bottoni->addWidget(bottone(kElimina, "&Elimina", "Cancella un record"));
-  bottoni->addWidget(bottone(kStampa, "&Stampa", "Stampa il record selezionato"));
+  bottoni->addWidget(orv::ui::Bottone(this, kNuovo, "&Nuovo", "Aggiunge un record"));
+  bottoni->addWidget(orv::ui::Bottone(this, kModifica, "&Modifica", "Modifica un record"));
+  bottoni->addWidget(orv::ui::Bottone(this, kElimina, "&Elimina", "Cancella un record"));
+  bottoni->addWidget(orv::ui::Bottone(this, kStampa, "&Stampa", "Stampa il record selezionato"));
   bottoni->addStretch();
-  bottoni->addWidget(bottone(win::IDOK, "&OK", "Conferma"));
-  bottoni->addWidget(bottone(win::IDCANCEL, "Esci", "Esci dal programma"));
+  bottoni->addWidget(orv::ui::Bottone(this, win::IDOK, "&OK", "Conferma"));
+  bottoni->addWidget(orv::ui::Bottone(this, win::IDCANCEL, "Esci", "Esci dal programma"));
 
   connect(r1, &QRadioButton::clicked, this, [this] { OnCambiaFiltro(m_nChiave); });
   connect(r2, &QRadioButton::clicked, this, [this] { OnCambiaFiltro(m_nChiave); });

@@ -70,19 +70,11 @@ CGenerazioneFattureDaBolle::CGenerazioneFattureDaBolle(QWidget* parent) : win::C
   setWindowTitle("Generazione fatture da bolle");
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
-  auto etichetta = [&](const char* t, int r, int c) { g->addWidget(new QLabel(QString::fromUtf8(t), this), r, c); };
-  auto campo = [&](int id, const char* tipo, int larghezza, int r, int c, int span = 1) {
-    g->addWidget(CZEFInput::CreateTyped(this, id, tipo, larghezza).Control(), r, c, 1, span);
-  };
-  etichetta("Data di riferimento", 0, 0);
-  campo(kDataRiferimento, "Date DD MM YYYY", 10, 0, 1);
-  etichetta("Data fatture", 0, 2);
-  campo(kDataFatture, "Date DD MM YYYY", 10, 0, 3);
-  etichetta("Cliente", 1, 0);
-  campo(kClienteNumero, "Long 9", 9, 1, 1);
-  campo(kClienteCodice, "Char 15", 15, 1, 2);
-  campo(kClienteNome, "Char 40", 40, 1, 3, 3);
-  g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca"), 1, 6);
+  orv::ui::CRighe righe(this, g);
+  righe.Riga("Data di riferimento").Campo(kDataRiferimento, "Date DD MM YYYY", 10);
+  righe.Etichetta("Data fatture").Campo(kDataFatture, "Date DD MM YYYY", 10);
+  righe.Riga("Cliente").Campo(kClienteNumero, "Long 9", 9).Campo(kClienteCodice, "Char 15", 15);
+  righe.Campo(kClienteNome, "Char 40", 40, 3).Cerca(kCercaCliente, "Cerca");
   outer->addLayout(g);
 
   auto* periodi = new QHBoxLayout();

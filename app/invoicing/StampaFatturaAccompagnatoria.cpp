@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonAnagrafica.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -37,24 +38,19 @@ CStampaFatturaAccompagnatoria::CStampaFatturaAccompagnatoria(QWidget* parent) : 
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
-  auto campo = [&](int id, const char* label, const char* type, int width, int r, int c) {
-    grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
-    grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), r, c);
-    OnEvent(id, win::kEventChange, [this] { AggiornaDatiTrasporto(); });
-  };
-  campo(kColli, "Numero Colli", "Integer", 6, 0, 1);
-  campo(kPesoLordo, "Peso Lordo", "Real 3", 10, 1, 1);
-  campo(kPesoNetto, "Peso Netto", "Real 3", 10, 2, 1);
-  campo(kAspetto, "Aspetto", "Alpha", 20, 0, 3);
-  grid->addWidget(new QLabel("Trasporto", this), 1, 2);
+  orv::ui::CRighe righe(this, grid);
+  righe.AlCambio([this] { AggiornaDatiTrasporto(); });
+  righe.Riga("Numero Colli").Campo(kColli, "Integer", 6);
+  righe.Riga("Peso Lordo").Campo(kPesoLordo, "Real 3", 10);
+  righe.Riga("Peso Netto").Campo(kPesoNetto, "Real 3", 10);
+  righe.Vai(0, 2).Etichetta("Aspetto").Campo(kAspetto, "Alpha", 20);
+  righe.Vai(1, 2).Etichetta("Trasporto");
   trasporto_ = new QComboBox(this);
   trasporto_->setEditable(true);
   trasporto_->lineEdit()->setMaxLength(20);
-  SetDlgItem(kTrasporto, trasporto_);
-  grid->addWidget(trasporto_, 1, 3);
-  campo(kData, "Data e ora Inizio trasporto", "Date DD MM YYYY", 10, 3, 1);
-  grid->addWidget(CZEFInput::CreateTyped(this, kOra, "Time HH MM", 5).Control(), 3, 2);
-  OnEvent(kOra, win::kEventChange, [this] { AggiornaDatiTrasporto(); });
+  righe.Metti(trasporto_, kTrasporto);
+  righe.Vai(3, 0).Etichetta("Data e ora Inizio trasporto").Campo(kData, "Date DD MM YYYY", 10);
+  righe.Campo(kOra, "Time HH MM", 5);
   auto gruppoRadio = [&](const int* ids, const char* const* testi, int r, int c, std::function<void()> azione) {
     auto* box = new QWidget(this);
     auto* l = new QHBoxLayout(box);

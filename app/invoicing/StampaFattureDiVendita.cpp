@@ -40,18 +40,11 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreVi
   auto* top = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
-  auto campo = [&](int id, const char* label, const char* type, int width, int r, int c, int span = 1) {
-    if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
-    grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), r, c, 1, span);
-  };
-  campo(kDaData, "Da data", "Date DD MM YYYY", 10, 0, 1);
-  campo(kAData, "A Data", "Date DD MM YYYY", 10, 0, 3);
-  campo(kDaNumero, "Da Numero", "Integer", 10, 1, 1);
-  campo(kANumero, "A Numero", "Integer", 10, 1, 3);
-  campo(kClienteNumero, "Cliente", "Integer", 6, 2, 1);
-  campo(kClienteCodice, nullptr, "Alpha uppercase", 15, 2, 2);
-  campo(kClienteNome, nullptr, "Alpha", 40, 2, 3, 2);
-  grid->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 5);
+  orv::ui::CRighe righe(this, grid);
+  righe.Riga("Da data").Campo(kDaData, "Date DD MM YYYY", 10).Etichetta("A Data").Campo(kAData, "Date DD MM YYYY", 10);
+  righe.Riga("Da Numero").Campo(kDaNumero, "Integer", 10).Etichetta("A Numero").Campo(kANumero, "Integer", 10);
+  righe.Riga("Cliente").Campo(kClienteNumero, "Integer", 6).Campo(kClienteCodice, "Alpha uppercase", 15);
+  righe.Campo(kClienteNome, "Alpha", 40, 2).Cerca(kCercaCliente, "Cerca cliente");
   auto* alfabetico = new QCheckBox(this);
   SetDlgItem(kAlfabetico, alfabetico);
   alfabetico->hide();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "CampiGriglia.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
 #include "FieldPort.h"
@@ -32,25 +33,17 @@ CEditAnaNote::CEditAnaNote(QWidget* parent) : win::CDialog(parent) {
   g->addWidget(new QLabel("Nominativo", this), 0, 1);
   g->addWidget(new QLabel("Tel.", this), 0, 2);
   g->addWidget(new QLabel("E-mail", this), 0, 3);
-  auto add = [this, g](int row, int col, int id, const char* type, int width) {
-    CZEFInput f = CZEFInput::CreateTyped(this, id, type, width);
-    g->addWidget(f.Control(), row, col);
-    OnEvent(id, win::kEventChange, [this] { OnModificaDati(); });
-  };
+  orv::ui::CRighe righe(this, g);
+  righe.AlCambio([this] { OnModificaDati(); }).Vai(0, 0);
   for (int i = 0; i < 3; ++i) {
-    add(i + 1, 1, kNominativo[i], "Alpha", 50);
-    add(i + 1, 2, kTelefono[i], "Alpha Digit", 20);
-    add(i + 1, 3, kEmail[i], "Alpha", 255);
+    righe.Riga().Campo(kNominativo[i], "Alpha", 50).Campo(kTelefono[i], "Alpha Digit", 20);
+    righe.Campo(kEmail[i], "Alpha", 255);
   }
-  g->addWidget(new QLabel("E-mail per invio fatture", this), 4, 0);
-  add(4, 1, kEmailFatture, "Alpha", 255);
-  g->addWidget(new QLabel("Fax", this), 4, 2);
-  add(4, 3, kFax, "Alpha Digit", 20);
-  g->addWidget(new QLabel("Codice Destinatario (XML)", this), 5, 0);
-  add(5, 1, kCodiceDestinatario, "Alpha", 7);
-  g->addWidget(new QLabel("PEC Destinatario (XML)", this), 5, 2);
-  add(5, 3, kPEC, "Alpha", 256);
-  g->addWidget(new QLabel("Note", this), 6, 0);
+  righe.Riga("E-mail per invio fatture").Campo(kEmailFatture, "Alpha", 255);
+  righe.Etichetta("Fax").Campo(kFax, "Alpha Digit", 20);
+  righe.Riga("Codice Destinatario (XML)").Campo(kCodiceDestinatario, "Alpha", 7);
+  righe.Etichetta("PEC Destinatario (XML)").Campo(kPEC, "Alpha", 256);
+  righe.Riga("Note");
   m_pNoteEdit = new QPlainTextEdit(this);
   SetDlgItem(kNote, m_pNoteEdit);
   g->addWidget(m_pNoteEdit, 6, 1, 1, 3);

@@ -81,13 +81,11 @@ CZEFInput InEditCliente(const win::CDialog* d, int id) { return CZEFInput::FromI
 CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
     : CTableEditDlg(orv::names::EditCliFor(cliente), parent), m_bCliente(cliente) {
   InEditCliente(this, kCodiceMastro).SetNoEdit(false);
-  auto button = [this](int id, const char* tip, int row, int col) {
-    Grid()->addWidget(orv::ui::BottoneCerca(this, id, tip), row, col);
-  };
+  orv::ui::CRighe righe(this, Grid());
   const int rowMastro = cliente ? 2 : 1;
-  if (cliente) button(kCercaTipologia, "Cerca una tipologia", 1, 3);
-  button(kCercaMastro, "Cerca un Mastro", rowMastro, 4);
-  button(kCercaComune, "Cerca un Comune", rowMastro + 4, 3);
+  if (cliente) righe.Vai(1, 3).Cerca(kCercaTipologia, "Cerca una tipologia");
+  righe.Vai(rowMastro, 4).Cerca(kCercaMastro, "Cerca un Mastro");
+  righe.Vai(rowMastro + 4, 3).Cerca(kCercaComune, "Cerca un Comune");
   OnCommandId(kCercaTipologia, [this] { CercaTipologia(); });
   OnCommandId(kCercaMastro, [this] { CercaMastro(); });
   OnCommandId(kCercaComune, [this] { CercaComune(); });

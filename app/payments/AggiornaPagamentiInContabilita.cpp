@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "Btrieve.h"
+#include "CampiGriglia.h"
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
@@ -18,13 +19,9 @@ CAggiornaPagamentiInContabilita::CAggiornaPagamentiInContabilita(QWidget* parent
     : CFrameContabilizzazione(parent) {
   setWindowTitle(QString::fromUtf8("Aggiorna Pagamenti in Contabilità"));
   QGridLayout* g = Selezione();
-  auto campo = [&](int r, int c, int id, const char* label) {
-    g->addWidget(new QLabel(QString::fromUtf8(label), this), r, c);
-    g->addWidget(CZEFInput::CreateTyped(this, id, "Date DD MM YYYY", 10).Control(), r, c + 1);
-  };
-  campo(0, 0, kDaData, "Da data");
-  campo(0, 2, kAData, "A data");
-  campo(1, 0, kDataRegistrazione, "Data di registrazione");
+  orv::ui::CRighe righe(this, g);
+  righe.Riga("Da data").Campo(kDaData, "Date DD MM YYYY", 10).Etichetta("A data").Campo(kAData, "Date DD MM YYYY", 10);
+  righe.Riga("Data di registrazione").Campo(kDataRegistrazione, "Date DD MM YYYY", 10);
   auto* usa = new QCheckBox("Utilizza la data del pagamento come data di registrazione", this);
   SetDlgItem(kUsaDataPagamento, usa);
   g->addWidget(usa, 2, 0, 1, 4);

@@ -32,19 +32,15 @@ const char* const kNonRegistrato = "Il pagamento non è stato registrato."_cp;
 CEditPagamentoFattura::CEditPagamentoFattura(QWidget* parent)
     : CChangeEditDlg(parent), m_pRecordLavoro(new tag_PFV()), m_pRecordOld(new tag_PFV()) {
   auto* grid = new QGridLayout(this);
-  auto campo = [&](int id, const char* label, const std::string& type, int width, int r, int c = 1, int span = 1) {
-    if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
-    grid->addWidget(CZEFInput::CreateTyped(this, id, type.c_str(), width).Control(), r, c, 1, span);
-  };
-  campo(kData, "Data del pagamento", "Date DD MM YYYY", 10, 0);
-  campo(kProgressivo, "N.Dett.", "Integer", 5, 0, 3);
-  campo(kDescrizione, "Descrizione", "Alpha", 40, 1, 1, 3);
-  campo(kImporto, "Importo", orv::payments::FmtTotaliVen(), 15, 2);
-  CZEFInput::FromItem(this, kImporto).Control()->SetHiphen(true);  // a returned receipt is negative
-  campo(kContoNumero, "Conto o Banca", "Integer", 6, 3);
-  campo(kContoCodice, nullptr, "Alpha uppercase", 15, 3, 2);
-  campo(kContoNome, nullptr, "Alpha", 40, 4, 1, 3);
-  grid->addWidget(orv::ui::BottoneCerca(this, kCercaConto, "Cerca un sottoconto"), 3, 3);
+  orv::ui::CRighe righe(this, grid);
+  righe.Riga("Data del pagamento").Campo(kData, "Date DD MM YYYY", 10);
+  righe.Etichetta("N.Dett.").Campo(kProgressivo, "Integer", 5);
+  righe.Riga("Descrizione").Campo(kDescrizione, "Alpha", 40, 3);
+  righe.Riga("Importo").Campo(kImporto, orv::payments::FmtTotaliVen(), 15);
+  righe.Ultimo().Control()->SetHiphen(true);  // a returned receipt is negative
+  righe.Riga("Conto o Banca").Campo(kContoNumero, "Integer", 6).Campo(kContoCodice, "Alpha uppercase", 15);
+  righe.Riga().Campo(kContoNome, "Alpha", 40, 3);
+  righe.Vai(3, 3).Cerca(kCercaConto, "Cerca un sottoconto");
   auto* box = new QCheckBox("Contabilizzato", this);
   SetDlgItem(kContabilizzato, box);
   grid->addWidget(box, 5, 1);

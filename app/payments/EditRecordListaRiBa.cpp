@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonCombo.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -24,53 +25,25 @@
 
 CEditRecordListaRiBa::CEditRecordListaRiBa(QWidget* parent) : CChangeEditDlg(parent) {
   auto* g = new QGridLayout(this);
-  auto campo = [&](int id, const char* type, int width, int r, int c, int span = 1) {
-    QWidget* w = CZEFInput::CreateTyped(this, id, type, width).Control();
-    g->addWidget(w, r, c, 1, span);
-  };
-  auto etichetta = [&](const char* t, int r, int c) { g->addWidget(new QLabel(QString::fromUtf8(t), this), r, c); };
-  auto bottone = [&](int id, const char* tip, int r, int c) {
-    auto* b = new QPushButton("...", this);
-    b->setToolTip(QString::fromUtf8(tip));
-    b->setAutoDefault(false);
-    SetDlgItem(id, b);
-    g->addWidget(b, r, c);
-  };
-  etichetta("Data Fattura", 0, 0);
-  campo(kDataFattura, "Date DD MM YYYY", 10, 0, 1);
-  etichetta("Numero Fattura", 0, 2);
-  campo(kNumeroFattura, "Alpha", 12, 0, 3);
-  etichetta("Data Scadenza", 0, 4);
-  campo(kDataScadenza, "Date DD MM YYYY", 10, 0, 5);
-  etichetta("Cliente", 1, 0);
-  campo(kCliente, "Integer", 7, 1, 1);
-  campo(kCodiceCliente, "Alpha uppercase", 15, 1, 2);
-  campo(kNomeCliente, "Alpha", 40, 1, 3, 3);
-  bottone(kCercaCliente, "Cerca un cliente", 1, 6);
-  etichetta("Filiale", 2, 0);
+  orv::ui::CRighe righe(this, g);
+  righe.Riga("Data Fattura").Campo(kDataFattura, "Date DD MM YYYY", 10);
+  righe.Etichetta("Numero Fattura").Campo(kNumeroFattura, "Alpha", 12);
+  righe.Etichetta("Data Scadenza").Campo(kDataScadenza, "Date DD MM YYYY", 10);
+  righe.Riga("Cliente").Campo(kCliente, "Integer", 7).Campo(kCodiceCliente, "Alpha uppercase", 15);
+  righe.Campo(kNomeCliente, "Alpha", 40, 3).Pulsante(kCercaCliente, "...", "Cerca un cliente");
+  righe.Riga("Filiale");
   filiali_ = new QComboBox(this);
-  SetDlgItem(kFiliale, filiali_);
-  g->addWidget(filiali_, 2, 1, 1, 5);
-  etichetta("Banca", 3, 0);
-  campo(kBanca, "Integer", 7, 3, 1);
-  campo(kCodiceBanca, "Alpha uppercase", 15, 3, 2);
-  campo(kNomeBanca, "Alpha", 40, 3, 3, 3);
-  bottone(kCercaBanca, "Cerca banca", 3, 6);
-  etichetta("Banca Cliente", 4, 0);
-  campo(kBancaCliente, "Integer", 7, 4, 1);
-  campo(kABI, "Alpha", 5, 4, 2);
-  campo(kCAB, "Alpha", 5, 4, 3);
-  campo(kNomeBancaCliente, "Alpha", 40, 4, 4, 2);
-  bottone(kCercaBancaCliente, "Cerca una banca cliente", 4, 6);
-  campo(kAgenzia, "Alpha", 40, 5, 4, 2);
+  righe.Metti(filiali_, kFiliale, 5);
+  righe.Riga("Banca").Campo(kBanca, "Integer", 7).Campo(kCodiceBanca, "Alpha uppercase", 15);
+  righe.Campo(kNomeBanca, "Alpha", 40, 3).Pulsante(kCercaBanca, "...", "Cerca banca");
+  righe.Riga("Banca Cliente").Campo(kBancaCliente, "Integer", 7).Campo(kABI, "Alpha", 5).Campo(kCAB, "Alpha", 5);
+  righe.Campo(kNomeBancaCliente, "Alpha", 40, 2).Pulsante(kCercaBancaCliente, "...", "Cerca una banca cliente");
+  righe.Riga().Colonna(4).Campo(kAgenzia, "Alpha", 40, 2);
   const std::string fmt = orv::payments::FmtTotaliVen();
-  etichetta("Importo Fattura", 6, 0);
-  campo(kImportoFattura, fmt.c_str(), 15, 6, 1);
-  etichetta("Importo Scadenza", 6, 2);
-  campo(kImportoScadenza, fmt.c_str(), 15, 6, 3);
+  righe.Riga("Importo Fattura").Campo(kImportoFattura, fmt, 15).Etichetta("Importo Scadenza");
+  righe.Campo(kImportoScadenza, fmt, 15);
   auto* dis = new QCheckBox("&Disabilitato", this);
-  SetDlgItem(kDisabilitato, dis);
-  g->addWidget(dis, 6, 4);
+  righe.Metti(dis, kDisabilitato);
   auto* canc = new QLabel(this);
   SetDlgItem(kCancellazione, canc);
   g->addWidget(canc, 7, 0, 1, 3);

@@ -52,67 +52,28 @@ CEditScadenza::CEditScadenza(int fornitore, QWidget* parent)
       m_bFornitore(fornitore),
       ids_(fornitore ? kFornitore : kCliente) {
   auto* grid = new QGridLayout(this);
-  int row = 0;
-  auto campo = [&](int id, const char* type, int width, int r, int c, int span = 1) {
-    QWidget* w = CZEFInput::CreateTyped(this, id, type, width).Control();
-    grid->addWidget(w, r, c, 1, span);
-    return w;
-  };
-  auto etichetta = [&](const char* text, int r, int c) { grid->addWidget(new QLabel(text, this), r, c); };
-  auto bottone = [&](int id, const char* tip, int r, int c) { grid->addWidget(orv::ui::BottoneCerca(this, id, tip), r, c); };
-
-  etichetta("Fattura", row, 0);
-  campo(kSerie, "Alpha uppercase", 2, row, 1);
-  campo(kNumero, "Integer", 8, row, 2);
-  etichetta("del", row, 3);
-  campo(kDataFattura, "Date DD MM YYYY", 10, row, 4);
-  ++row;
-  etichetta("Scadenza", row, 0);
-  campo(kDataScadenza, "Date DD MM YYYY", 10, row, 1, 2);
-  etichetta("Tipo Scadenza", row, 3);
+  orv::ui::CRighe righe(this, grid);
+  righe.Riga("Fattura").Campo(kSerie, "Alpha uppercase", 2).Campo(kNumero, "Integer", 8);
+  righe.Etichetta("del").Campo(kDataFattura, "Date DD MM YYYY", 10);
+  righe.Riga("Scadenza").Campo(kDataScadenza, "Date DD MM YYYY", 10, 2).Etichetta("Tipo Scadenza");
   tipo_ = new QComboBox(this);
-  SetDlgItem(kTipo, tipo_);
-  grid->addWidget(tipo_, row, 4, 1, 2);
-  ++row;
-  etichetta(fornitore ? "Fornitore" : "Cliente", row, 0);
-  campo(ids_.numero, "Integer", 6, row, 1);
-  campo(ids_.codice, "Alpha uppercase", 15, row, 2);
-  campo(ids_.nome, "Alpha", 40, row, 3, 3);
-  bottone(ids_.cerca, fornitore ? "Cerca un fornitore" : "Cerca un cliente", row, 6);
-  ++row;
-  etichetta("Banca", row, 0);
-  campo(kBancaNumero, "Integer", 6, row, 1);
-  campo(kBancaCodice, "Alpha uppercase", 15, row, 2);
-  campo(kBancaNome, "Alpha", 40, row, 3, 3);
-  bottone(kCercaBanca, "Cerca una banca", row, 6);
-  ++row;
-  etichetta(fornitore ? "Banca Fornit." : "Banca Cliente", row, 0);
-  campo(ids_.bancaNumero, "Integer", 6, row, 1);
-  campo(ids_.abi, "Alpha", 5, row, 2);
-  campo(ids_.cab, "Alpha", 5, row, 3);
-  campo(ids_.bancaNome, "Alpha", 40, row, 4, 2);
-  bottone(ids_.cercaBanca, fornitore ? "Cerca una banca fornitore" : "Cerca una banca cliente", row, 6);
-  ++row;
-  campo(ids_.agenzia, "Alpha", 40, row, 4, 2);
-  ++row;
-  etichetta("Imponibile", row, 1);
-  etichetta("Importo IVA", row, 2);
-  etichetta("Bolli", row, 3);
-  etichetta("TOTALE", row, 4);
-  ++row;
+  righe.Metti(tipo_, kTipo, 2);
+  righe.Riga(fornitore ? "Fornitore" : "Cliente").Campo(ids_.numero, "Integer", 6);
+  righe.Campo(ids_.codice, "Alpha uppercase", 15);
+  righe.Campo(ids_.nome, "Alpha", 40, 3).Cerca(ids_.cerca, fornitore ? "Cerca un fornitore" : "Cerca un cliente");
+  righe.Riga("Banca").Campo(kBancaNumero, "Integer", 6).Campo(kBancaCodice, "Alpha uppercase", 15);
+  righe.Campo(kBancaNome, "Alpha", 40, 3).Cerca(kCercaBanca, "Cerca una banca");
+  righe.Riga(fornitore ? "Banca Fornit." : "Banca Cliente").Campo(ids_.bancaNumero, "Integer", 6);
+  righe.Campo(ids_.abi, "Alpha", 5).Campo(ids_.cab, "Alpha", 5).Campo(ids_.bancaNome, "Alpha", 40, 2);
+  righe.Cerca(ids_.cercaBanca, fornitore ? "Cerca una banca fornitore" : "Cerca una banca cliente");
+  righe.Riga().Colonna(4).Campo(ids_.agenzia, "Alpha", 40, 2);
+  righe.Riga().Etichetta("Imponibile").Etichetta("Importo IVA").Etichetta("Bolli").Etichetta("TOTALE");
   const std::string fmt = FmtTotali();
-  etichetta("Scadenza", row, 0);
-  campo(kImponibileScadenza, fmt.c_str(), 15, row, 1);
-  campo(kIVAScadenza, fmt.c_str(), 15, row, 2);
-  campo(kBolliScadenza, fmt.c_str(), 15, row, 3);
-  campo(kTotaleScadenza, fmt.c_str(), 15, row, 4);
-  ++row;
-  etichetta("Fattura", row, 0);
-  campo(kImponibileFattura, fmt.c_str(), 15, row, 1);
-  campo(kIVAFattura, fmt.c_str(), 15, row, 2);
-  campo(kBolliFattura, fmt.c_str(), 15, row, 3);
-  campo(kTotaleFattura, fmt.c_str(), 15, row, 4);
-  ++row;
+  righe.Riga("Scadenza").Campo(kImponibileScadenza, fmt, 15).Campo(kIVAScadenza, fmt, 15);
+  righe.Campo(kBolliScadenza, fmt, 15).Campo(kTotaleScadenza, fmt, 15);
+  righe.Riga("Fattura").Campo(kImponibileFattura, fmt, 15).Campo(kIVAFattura, fmt, 15);
+  righe.Campo(kBolliFattura, fmt, 15).Campo(kTotaleFattura, fmt, 15);
+  int row = righe.NumeroRiga() + 1;
   // Credit notes have negative instalments.
   for (int id : {kImponibileScadenza, kIVAScadenza, kBolliScadenza, kTotaleScadenza, kImponibileFattura, kIVAFattura,
                  kBolliFattura, kTotaleFattura})

@@ -33,20 +33,11 @@ CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) 
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  auto campo = [&](int r, int c, int id, const char* label, const char* tipo, int larghezza) {
-    if (label) g->addWidget(new QLabel(QString::fromUtf8(label), this), r, c - 1);
-    CZEFInput f = CZEFInput::CreateTyped(this, id, tipo, larghezza);
-    g->addWidget(f.Control(), r, c);
-    return f;
-  };
-  campo(0, 1, kDaData, "Da data", "Date DD MM YYYY", 10);
-  campo(0, 3, kAData, "A Data", "Date DD MM YYYY", 10);
-  campo(1, 1, kDaNumero, "Da Numero", "Integer", 10);
-  campo(1, 3, kANumero, "A Numero", "Integer", 10);
-  campo(2, 1, kCliente, "Cliente", "Integer", 8);
-  campo(2, 2, kCodCliente, nullptr, "Alpha uppercase", 15);
-  campo(2, 3, kDesCliente, nullptr, "Alpha", 40).SetNoEdit(true);
-  g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca cliente"), 2, 4);
+  orv::ui::CRighe righe(this, g);
+  righe.Riga("Da data").Campo(kDaData, "Date DD MM YYYY", 10).Etichetta("A Data").Campo(kAData, "Date DD MM YYYY", 10);
+  righe.Riga("Da Numero").Campo(kDaNumero, "Integer", 10).Etichetta("A Numero").Campo(kANumero, "Integer", 10);
+  righe.Riga("Cliente").Campo(kCliente, "Integer", 8).Campo(kCodCliente, "Alpha uppercase", 15);
+  righe.Vista(kDesCliente, "Alpha", 40).Cerca(kCercaCliente, "Cerca cliente");
   m_pLista = new CReportList(this);
   m_pLista->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_pLista->setShowGrid(true);

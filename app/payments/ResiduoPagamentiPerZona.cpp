@@ -30,20 +30,11 @@ CResiduoPagamentiPerZona::CResiduoPagamentiPerZona(QWidget* parent) : CReportFra
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  auto campo = [&](int r, int c, int id, const char* tipo, int larghezza) {
-    CZEFInput f = CZEFInput::CreateTyped(this, id, tipo, larghezza);
-    g->addWidget(f.Control(), r, c);
-    return f;
-  };
-  g->addWidget(new QLabel("Dalle fatture del", this), 0, 0);
-  campo(0, 1, kDaData, "Date DD MM YYYY", 10);
-  g->addWidget(new QLabel("Alle fatture del", this), 0, 2);
-  campo(0, 3, kAData, "Date DD MM YYYY", 10);
-  g->addWidget(new QLabel("Cliente", this), 1, 0);
-  campo(1, 1, kCliente, "Integer", 8);
-  campo(1, 2, kCodCliente, "Alpha uppercase", 15);
-  campo(1, 3, kDesCliente, "Alpha", 40).SetNoEdit(true);
-  g->addWidget(orv::ui::BottoneCerca(this, kCercaCliente, "Cerca", {kCliente, kCodCliente}), 1, 4);
+  orv::ui::CRighe righe(this, g);
+  righe.Riga("Dalle fatture del").Campo(kDaData, "Date DD MM YYYY", 10);
+  righe.Etichetta("Alle fatture del").Campo(kAData, "Date DD MM YYYY", 10);
+  righe.Riga("Cliente").Campo(kCliente, "Integer", 8).Campo(kCodCliente, "Alpha uppercase", 15);
+  righe.Vista(kDesCliente, "Alpha", 40).Cerca(kCercaCliente, "Cerca", {kCliente, kCodCliente});
   m_pAttesa = new CWaitBar(this);
   m_pAttesa->setMinimumHeight(16);
   SetDlgItem(kAttesa, m_pAttesa);

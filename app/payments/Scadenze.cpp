@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CampiGriglia.h"
 #include "CommonDocumenti.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -146,24 +147,16 @@ orv::ui::ListDecl Dichiarazione(int fornitore) {
 CScadenze::CScadenze(int fornitore, QWidget* parent)
     : CTableListDlg(Dichiarazione(fornitore), parent), m_bFornitore(fornitore) {
   auto* grid = new QGridLayout();
-  auto campo = [&](int id, const char* label, const char* type, int width, int col) {
-    grid->addWidget(new QLabel(QString::fromUtf8(label), this), 0, col);
-    CZEFInput f = CZEFInput::CreateTyped(this, id, type, width);
-    f.SetNoEdit(true);
-    orv::ui::FitWidth(f.Control(), std::min(width, 30));
-    grid->addWidget(f.Control(), 1, col);
-  };
-  campo(kCodiceNome, "Codice", "Alpha", 15, 0);
-  campo(kDescrizioneNome, "Descrizione", "Alpha", 40, 1);
-  auto* cerca = new QPushButton("...", this);
-  cerca->setToolTip(fornitore ? "Cerca un fornitore" : "Cerca un cliente");
-  cerca->setAutoDefault(false);
-  SetDlgItem(kCercaNome, cerca);
-  grid->addWidget(cerca, 1, 2);
+  // The labels above their fields.
+  orv::ui::CRighe righe(this, grid);
+  righe.Adatta(30);
+  righe.Vai(0, 0).Etichetta("Codice").Vai(1, 0).Vista(kCodiceNome, "Alpha", 15);
+  righe.Vai(0, 1).Etichetta("Descrizione").Vai(1, 1).Vista(kDescrizioneNome, "Alpha", 40);
+  righe.Pulsante(kCercaNome, "...", fornitore ? "Cerca un fornitore" : "Cerca un cliente");
   const std::string fmt = orv::payments::FmtTotaliVen();
-  campo(kImponibile, "Imponibile", fmt.c_str(), 15, 3);
-  campo(kIVA, "IVA", fmt.c_str(), 15, 4);
-  campo(kTotale, "Totale", fmt.c_str(), 15, 5);
+  righe.Vai(0, 3).Etichetta("Imponibile").Vai(1, 3).Vista(kImponibile, fmt, 15);
+  righe.Vai(0, 4).Etichetta("IVA").Vai(1, 4).Vista(kIVA, fmt, 15);
+  righe.Vai(0, 5).Etichetta("Totale").Vai(1, 5).Vista(kTotale, fmt, 15);
   static_cast<QVBoxLayout*>(layout())->insertLayout(1, grid);
   OnCommandId(kCercaNome, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {

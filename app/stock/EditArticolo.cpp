@@ -96,67 +96,26 @@ void CEditArticolo::BuildLayout() {
   auto* outer = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   outer->addLayout(grid);
-  int row = 0;
-  auto field = [&](int id, const char* type, int width, int col, int span = 1) {
-    CZEFInput f = CZEFInput::CreateTyped(this, id, type, width);
-    orv::ui::FitWidth(f.Control(), std::min(width, 40));
-    grid->addWidget(f.Control(), row, col, 1, span);
-    return f;
-  };
-  auto label = [&](const char* text, int col) { grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, col); };
-  auto button = [&](int id, const char* tip, int col) { grid->addWidget(orv::ui::BottoneCerca(this, id, tip), row, col); };
-  auto display = [&](int id, const char* type, int width, int col, int span = 1) {
-    field(id, type, width, col, span).SetNoEdit(true);
-  };
-  label("Numero", 0);
-  field(kNumeroEditArticolo, "Integer", 7, 1);
-  button(kBtnNumero, "Cerca numero", 2);
-  label("Codice", 3);
-  field(kCodiceEditArticolo, "Alpha uppercase", 20, 4);
-  label("BarCode", 5);
-  field(kBarCode, "Alpha Digit", 13, 6);
-  ++row;
-  label("Articolo", 0);
-  field(kArticoloEditArticolo, "Alpha", 40, 1, 4);
-  label("U.M.", 5);
-  field(kUM, "Alpha", 2, 6);
-  ++row;
-  label("Categoria", 0);
-  field(kCategoriaEditArticolo, "Integer", 3, 1);
-  button(kBtnCategoria, "Cerca categoria", 2);
-  display(kDesCategoriaEditArticolo, "Alpha", 20, 3, 2);
-  label("Settore", 5);
-  field(kSettore, "Integer", 3, 6);
-  button(kBtnSettore, "Cerca settore di produzione", 7);
-  display(kDesSettore, "Alpha", 30, 8);
-  ++row;
-  label("Desc.Agg.", 0);
-  field(kDesAgg, "Alpha", 120, 1, 8);
-  ++row;
-  label("Causale IVA", 0);
-  field(kCausaleIva, "Alpha", 15, 1);
-  button(kBtnCausaleIva, "Cerca causale IVA", 2);
-  label("%", 3);
-  display(kAliquota, "Real 2", 6, 4);
-  display(kEsenzione, "Integer", 3, 5);
-  display(kDesCausaleIva, "Alpha", 32, 6, 3);
-  ++row;
-  label("Conto Acq.", 0);
-  field(kContoAcq, "Integer", 6, 1);
-  button(kBtnContoAcq, "Cerca conto aquisti", 2);
-  field(kCodContoAcq, "Alpha uppercase", 15, 3);
-  display(kDesContoAcq, "Alpha", 40, 4, 5);
-  ++row;
-  label("Conto Ven.", 0);
-  field(kContoVen, "Integer", 6, 1);
-  button(kBtnContoVen, "Cerca conto vendite", 2);
-  field(kCodContoVen, "Alpha uppercase", 15, 3);
-  display(kDesContoVen, "Alpha", 40, 4, 5);
-  ++row;
-  label("Cliente", 0);
+  orv::ui::CRighe righe(this, grid);
+  righe.Adatta(40);
+  righe.Riga("Numero").Campo(kNumeroEditArticolo, "Integer", 7).Cerca(kBtnNumero, "Cerca numero");
+  righe.Etichetta("Codice").Campo(kCodiceEditArticolo, "Alpha uppercase", 20);
+  righe.Etichetta("BarCode").Campo(kBarCode, "Alpha Digit", 13);
+  righe.Riga("Articolo").Campo(kArticoloEditArticolo, "Alpha", 40, 4).Etichetta("U.M.").Campo(kUM, "Alpha", 2);
+  righe.Riga("Categoria").Campo(kCategoriaEditArticolo, "Integer", 3).Cerca(kBtnCategoria, "Cerca categoria");
+  righe.Vista(kDesCategoriaEditArticolo, "Alpha", 20, 2).Etichetta("Settore").Campo(kSettore, "Integer", 3);
+  righe.Cerca(kBtnSettore, "Cerca settore di produzione").Vista(kDesSettore, "Alpha", 30);
+  righe.Riga("Desc.Agg.").Campo(kDesAgg, "Alpha", 120, 8);
+  righe.Riga("Causale IVA").Campo(kCausaleIva, "Alpha", 15).Cerca(kBtnCausaleIva, "Cerca causale IVA");
+  righe.Etichetta("%").Vista(kAliquota, "Real 2", 6).Vista(kEsenzione, "Integer", 3);
+  righe.Vista(kDesCausaleIva, "Alpha", 32, 3);
+  righe.Riga("Conto Acq.").Campo(kContoAcq, "Integer", 6).Cerca(kBtnContoAcq, "Cerca conto aquisti");
+  righe.Campo(kCodContoAcq, "Alpha uppercase", 15).Vista(kDesContoAcq, "Alpha", 40, 5);
+  righe.Riga("Conto Ven.").Campo(kContoVen, "Integer", 6).Cerca(kBtnContoVen, "Cerca conto vendite");
+  righe.Campo(kCodContoVen, "Alpha uppercase", 15).Vista(kDesContoVen, "Alpha", 40, 5);
+  righe.Riga("Cliente");
   m_pCliente = new QComboBox(this);
-  SetDlgItem(kClienteEditArticolo, m_pCliente);
-  grid->addWidget(m_pCliente, row, 1, 1, 8);
+  righe.Metti(m_pCliente, kClienteEditArticolo, 8);
 
   // The four pages.
   m_pTab = new CXTabCtrl(this);
@@ -168,36 +127,24 @@ void CEditArticolo::BuildLayout() {
     m_pTab->AddTab(w, QString::fromUtf8(title));
     return g;
   };
-  auto pageField = [&](QGridLayout* g, int id, const std::string& type, int width, int r, int c) {
-    CZEFInput f = CZEFInput::CreateTyped(this, id, type.c_str(), width, true);
-    orv::ui::FitWidth(f.Control(), std::min(width, 18));
-    g->addWidget(f.Control(), r, c);
-    return f;
-  };
-  QGridLayout* q = page("Quantità");
+  orv::ui::CRighe q(this, page("Quantità"));
+  q.Formattati().Adatta(18);
   int i = 0;
   for (const CampoBlocco& c : kQuantita) {
-    const int r = i % 6, col = (i / 6) * 2;
-    q->addWidget(new QLabel(QString::fromUtf8(c.label), this), r, col);
-    pageField(q, c.id, c.data ? "Date DD MM YYYY" : "Real 5", c.data ? 10 : 15, r, col + 1);
+    q.Vai(i % 6, (i / 6) * 2).Etichetta(c.label).Campo(c.id, c.data ? "Date DD MM YYYY" : "Real 5", c.data ? 10 : 15);
     ++i;
   }
-  QGridLayout* p = page("Prezzi");
-  i = 0;
-  for (const CampoBlocco& c : kPrezzi) {
-    p->addWidget(new QLabel(QString::fromUtf8(c.label), this), i, 0);
-    pageField(p, c.id, c.offset == 0 ? orv::stock::FmtPrezziVen() : orv::stock::FmtPrezziAcq(), 18, i, 1);
-    ++i;
-  }
-  QGridLayout* l = page("L.I.F.O.");
-  const char* heads[] = {"Anno", "Esistenza", "Prezzo Medio", "Esistenza effettiva", "Valore"};
-  for (int c = 0; c < 5; ++c) l->addWidget(new QLabel(heads[c], this), 0, c);
+  orv::ui::CRighe p(this, page("Prezzi"));
+  p.Formattati().Adatta(18);
+  for (const CampoBlocco& c : kPrezzi)
+    p.Riga(c.label).Campo(c.id, c.offset == 0 ? orv::stock::FmtPrezziVen() : orv::stock::FmtPrezziAcq(), 18);
+  orv::ui::CRighe l(this, page("L.I.F.O."));
+  l.Formattati().Adatta(18).Vai(0, 0);
+  for (const char* h : {"Anno", "Esistenza", "Prezzo Medio", "Esistenza effettiva", "Valore"}) l.Etichetta(h);
   for (int r = 0; r < 10; ++r) {
-    pageField(l, kLifoAnno[r], "Integer", 4, r + 1, 0);
-    pageField(l, kLifoQta[r], "Real 5", 17, r + 1, 1);
-    pageField(l, kLifoPrezzo[r], orv::stock::FmtPrezziAcq(), 17, r + 1, 2);
-    pageField(l, kLifoEff[r], "Real 5", 17, r + 1, 3).SetNoEdit(true);
-    pageField(l, kLifoValore[r], orv::stock::FmtPrezziAcq(), 17, r + 1, 4).SetNoEdit(true);
+    l.Riga().Colonna(0).Campo(kLifoAnno[r], "Integer", 4).Campo(kLifoQta[r], "Real 5", 17);
+    l.Campo(kLifoPrezzo[r], orv::stock::FmtPrezziAcq(), 17).Vista(kLifoEff[r], "Real 5", 17);
+    l.Vista(kLifoValore[r], orv::stock::FmtPrezziAcq(), 17);
   }
   auto* treePage = new QWidget(m_pTab);
   auto* tv = new QVBoxLayout(treePage);

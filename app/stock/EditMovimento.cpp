@@ -79,50 +79,22 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   auto* outer = new QVBoxLayout(this);
   auto* grid = new QGridLayout();
   outer->addLayout(grid);
-  int row = 0;
-  auto field = [&](QGridLayout* g, int id, const std::string& type, int width, int r, int c, int span = 1) {
-    CZEFInput f = CZEFInput::CreateTyped(this, id, type.c_str(), width);
-    orv::ui::FitWidth(f.Control(), std::min(width, 40));
-    g->addWidget(f.Control(), r, c, 1, span);
-    return f;
-  };
-  auto label = [&](QGridLayout* g, const char* text, int r, int c) {
-    g->addWidget(new QLabel(QString::fromUtf8(text), this), r, c);
-  };
-  auto button = [&](int id, const char* tip, int r, int c) { grid->addWidget(orv::ui::BottoneCerca(this, id, tip), r, c); };
-  label(grid, "Data Reg.", row, 0);
-  field(grid, kDataReg, "Date DD MM YYYY", 10, row, 1);
-  label(grid, "Movimento/Riga", row, 2);
-  field(grid, kNumRiga, "Alpha Digit", 15, row, 3).SetNoEdit(true);
-  ++row;
-  label(grid, "Causale", row, 0);
-  field(grid, kCausale, "Alpha", 12, row, 1);
-  button(kBtnCausale, "Cerca causale di magazzino", row, 2);
-  field(grid, kDesCausale, "Alpha", 32, row, 3, 3).SetNoEdit(true);
-  ++row;
-  label(grid, "Articolo", row, 0);
-  field(grid, kNumArtEditMovimento, "Integer", 7, row, 1);
-  button(kBtnArticoloEditMovimento, "Cerca articolo", row, 2);
-  field(grid, kCodArtEditMovimento, "Alpha uppercase", 20, row, 3);
-  field(grid, kDesArtEditMovimento, "Alpha", 40, row, 4, 2).SetNoEdit(true);
-  ++row;
-  label(grid, "Cliente", row, 0);
+  orv::ui::CRighe righe(this, grid);
+  righe.Adatta(40);
+  righe.Riga("Data Reg.").Campo(kDataReg, "Date DD MM YYYY", 10);
+  righe.Etichetta("Movimento/Riga").Vista(kNumRiga, "Alpha Digit", 15);
+  righe.Riga("Causale").Campo(kCausale, "Alpha", 12).Cerca(kBtnCausale, "Cerca causale di magazzino");
+  righe.Vista(kDesCausale, "Alpha", 32, 3);
+  righe.Riga("Articolo").Campo(kNumArtEditMovimento, "Integer", 7).Cerca(kBtnArticoloEditMovimento, "Cerca articolo");
+  righe.Campo(kCodArtEditMovimento, "Alpha uppercase", 20).Vista(kDesArtEditMovimento, "Alpha", 40, 2);
+  righe.Riga("Cliente");
   m_pCliente = new QComboBox(this);
-  SetDlgItem(kClienteEditMovimento, m_pCliente);
-  grid->addWidget(m_pCliente, row, 1, 1, 5);
-  ++row;
-  label(grid, "Cli./For.", row, 0);
-  field(grid, kNumCF, "Integer", 7, row, 1);
-  field(grid, kCodCF, "Alpha uppercase", 15, row, 3);
-  field(grid, kDesCF, "Alpha", 40, row, 4, 2).SetNoEdit(true);
-  ++row;
-  label(grid, "Descrizione", row, 0);
-  field(grid, kDescrizioneEditMovimento, "Alpha", 40, row, 1, 5);
-  ++row;
-  label(grid, "Quantità", row, 0);
-  field(grid, kQuantitaEditMovimento, "Real 3", 15, row, 1);
-  label(grid, "Prezzo", row, 2);
-  field(grid, kPrezzo, orv::stock::FmtPrezziAcq(), 15, row, 3);
+  righe.Metti(m_pCliente, kClienteEditMovimento, 5);
+  righe.Riga("Cli./For.").Campo(kNumCF, "Integer", 7).Colonna(3).Campo(kCodCF, "Alpha uppercase", 15);
+  righe.Vista(kDesCF, "Alpha", 40, 2);
+  righe.Riga("Descrizione").Campo(kDescrizioneEditMovimento, "Alpha", 40, 5);
+  righe.Riga("Quantità").Campo(kQuantitaEditMovimento, "Real 3", 15);
+  righe.Etichetta("Prezzo").Campo(kPrezzo, orv::stock::FmtPrezziAcq(), 15);
 
   m_pTab = new CXTabCtrl(this);
   SetDlgItem(1619, m_pTab);
@@ -133,39 +105,27 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
     m_pTab->AddTab(w, QString::fromUtf8(title));
     return g;
   };
-  QGridLayout* doc = page("Documenti");
-  const char* heads[] = {"Data", "Numero", "Dettaglio", "Q.tà in Doc."};
-  for (int c = 0; c < 4; ++c) label(doc, heads[c], 0, c + 1);
+  orv::ui::CRighe doc(this, page("Documenti"));
+  doc.Adatta(40).Vai(0, 1).Etichetta("Data").Etichetta("Numero").Etichetta("Dettaglio").Etichetta("Q.tà in Doc.");
   struct RigaDoc {
     const char* label;
     int data, numero, riga, qta;
   };
-  const RigaDoc righe[] = {{"Ordine:", kOrdData, kOrdNum, kOrdRiga, kOrdQta},
-                           {"Bolla:", kBolData, kBolNum, kBolRiga, kBolQta},
-                           {"Fattura:", kFatData, kFatNum, kFatRiga, kFatQta}};
-  int r = 1;
-  for (const RigaDoc& d : righe) {
-    label(doc, d.label, r, 0);
-    field(doc, d.data, "Date DD MM YYYY", 10, r, 1);
-    field(doc, d.numero, "Integer", 10, r, 2);
-    field(doc, d.riga, "Integer", 10, r, 3);
-    field(doc, d.qta, "Real 3", 15, r, 4).SetNoEdit(true);
-    ++r;
+  const RigaDoc documenti[] = {{"Ordine:", kOrdData, kOrdNum, kOrdRiga, kOrdQta},
+                               {"Bolla:", kBolData, kBolNum, kBolRiga, kBolQta},
+                               {"Fattura:", kFatData, kFatNum, kFatRiga, kFatQta}};
+  for (const RigaDoc& d : documenti) {
+    doc.Riga(d.label).Campo(d.data, "Date DD MM YYYY", 10).Campo(d.numero, "Integer", 10).Campo(d.riga, "Integer", 10);
+    doc.Vista(d.qta, "Real 3", 15);
   }
-  field(doc, kFatSerie, "Alpha A...Z /", 2, 3, 5).SetNoEdit(true);
-  QGridLayout* pro = page("Produzione");
-  label(pro, "Data Rapp.", 0, 0);
-  field(pro, kDataRap, "Date DD MM YYYY", 10, 0, 1);
-  label(pro, "Numero Turno", 1, 0);
-  field(pro, kTurno, "Integer", 1, 1, 1);
-  label(pro, "Capoturno", 2, 0);
-  field(pro, kCapoturno, "Alpha", 20, 2, 1);
-  label(pro, "Macchina", 3, 0);
-  field(pro, kMacchina, "Alpha", 12, 3, 1);
-  field(pro, kDesMacchina, "Alpha", 32, 3, 2).SetNoEdit(true);
-  QGridLayout* lav = page("Lavorazione");
-  label(lav, "N.Lavorazione", 0, 0);
-  field(lav, kLavorazione, "Integer", 5, 0, 1);
+  doc.Vai(3, 5).Vista(kFatSerie, "Alpha A...Z /", 2);
+  orv::ui::CRighe pro(this, page("Produzione"));
+  pro.Adatta(40).Riga("Data Rapp.").Campo(kDataRap, "Date DD MM YYYY", 10);
+  pro.Riga("Numero Turno").Campo(kTurno, "Integer", 1);
+  pro.Riga("Capoturno").Campo(kCapoturno, "Alpha", 20);
+  pro.Riga("Macchina").Campo(kMacchina, "Alpha", 12).Vista(kDesMacchina, "Alpha", 32);
+  orv::ui::CRighe lav(this, page("Lavorazione"));
+  lav.Adatta(40).Riga("N.Lavorazione").Campo(kLavorazione, "Integer", 5);
   m_pTab->FitToPages();
 
   auto* buttons = new QHBoxLayout();

@@ -41,50 +41,26 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CRep
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   outer->addLayout(g);
-  auto field = [&](int id, const char* type, int width, int r, int c, bool display = false) {
-    CZEFInput f = CZEFInput::CreateTyped(this, id, type, width, !display);
-    orv::ui::FitWidth(f.Control(), std::min(width, 40));
-    if (display) f.SetNoEdit(true);
-    g->addWidget(f.Control(), r, c);
-  };
-  auto label = [&](const char* t, int r, int c) { g->addWidget(new QLabel(QString::fromUtf8(t), this), r, c); };
-  auto button = [&](int id, const char* tip, int r, int c) {
-    g->addWidget(orv::ui::BottoneCerca(this, id, tip), r, c);
-  };
-  label("Dal movimento", 0, 0);
-  field(kDalMov, "Integer", 10, 0, 1);
-  label("Al movimento", 0, 2);
-  field(kAlMov, "Integer", 10, 0, 3);
-  label("Da Data", 1, 0);
-  field(kDaData, "Date DD MM YYYY", 10, 1, 1);
-  label("A Data", 1, 2);
-  field(kAData, "Date DD MM YYYY", 10, 1, 3);
-  label("Causale", 2, 0);
-  field(kCausaleElencoMovimenti, "Alpha", 12, 2, 1);
-  button(kBtnCausaleElencoMovimenti, "Cerca causale di magazzino", 2, 2);
-  field(kDesCausaleElencoMovimenti, "Alpha", 32, 2, 3, true);
-  label("Capoturno", 3, 0);
-  field(kCapoturnoElencoMovimenti, "Alpha", 20, 3, 1);
-  label("Cli./For.", 4, 0);
-  field(kNumCFElencoMovimenti, "Integer", 7, 4, 1);
-  button(kBtnCF, "Cerca anagrafica", 4, 2);
-  field(kCodCFElencoMovimenti, "Alpha uppercase", 15, 4, 3);
-  field(kDesCFElencoMovimenti, "Alpha", 40, 4, 4, true);
-  label("Articolo", 5, 0);
-  field(kNumArtElencoMovimenti, "Integer", 7, 5, 1);
-  button(kBtnArtElencoMovimenti, "Cerca articolo", 5, 2);
-  field(kCodArtElencoMovimenti, "Alpha uppercase", 20, 5, 3);
-  field(kDesArtElencoMovimenti, "Alpha", 40, 5, 4, true);
+  orv::ui::CRighe righe(this, g);
+  righe.Formattati().Adatta(40);
+  righe.Riga("Dal movimento").Campo(kDalMov, "Integer", 10).Etichetta("Al movimento").Campo(kAlMov, "Integer", 10);
+  righe.Riga("Da Data").Campo(kDaData, "Date DD MM YYYY", 10).Etichetta("A Data").Campo(kAData, "Date DD MM YYYY", 10);
+  righe.Riga("Causale").Campo(kCausaleElencoMovimenti, "Alpha", 12);
+  righe.Cerca(kBtnCausaleElencoMovimenti, "Cerca causale di magazzino").Vista(kDesCausaleElencoMovimenti, "Alpha", 32);
+  righe.Riga("Capoturno").Campo(kCapoturnoElencoMovimenti, "Alpha", 20);
+  righe.Riga("Cli./For.").Campo(kNumCFElencoMovimenti, "Integer", 7).Cerca(kBtnCF, "Cerca anagrafica");
+  righe.Campo(kCodCFElencoMovimenti, "Alpha uppercase", 15).Vista(kDesCFElencoMovimenti, "Alpha", 40);
+  righe.Riga("Articolo").Campo(kNumArtElencoMovimenti, "Integer", 7).Cerca(kBtnArtElencoMovimenti, "Cerca articolo");
+  righe.Campo(kCodArtElencoMovimenti, "Alpha uppercase", 20).Vista(kDesArtElencoMovimenti, "Alpha", 40);
   // F1 in a field opens its search, as the button beside it.
   for (auto [campo, cerca] : {std::pair{kCausaleElencoMovimenti, kBtnCausaleElencoMovimenti},
                               {kNumCFElencoMovimenti, kBtnCF}, {kCodCFElencoMovimenti, kBtnCF},
                               {kNumArtElencoMovimenti, kBtnArtElencoMovimenti},
                               {kCodArtElencoMovimenti, kBtnArtElencoMovimenti}})
     orv::ui::F1Preme(this, campo, cerca);
-  label("Cliente", 6, 0);
+  righe.Riga("Cliente");
   m_pCliente = new QComboBox(this);
-  SetDlgItem(kClienteElencoMovimenti, m_pCliente);
-  g->addWidget(m_pCliente, 6, 1, 1, 4);
+  righe.Metti(m_pCliente, kClienteElencoMovimenti, 4);
 
   m_pList = new CReportList(this);
   SetDlgItem(1128, m_pList);

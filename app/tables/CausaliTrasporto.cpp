@@ -47,17 +47,11 @@ class CEditCausaleDiTrasporto : public win::CDialog {
   CEditCausaleDiTrasporto() : m_Table(tag_TabCATR::kSize, 0), m_Loaded(tag_TabCATR::kSize, 0) {
     auto* outer = new QVBoxLayout(this);
     auto* grid = new QGridLayout();
-    auto add = [&](int row, const char* label, int id, const char* type, int width) {
-      grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
-      grid->addWidget(CZEFInput::CreateTyped(this, id, type, width).Control(), row, 1);
-    };
-    add(0, "Numero", kNumero, "Integer", 2);
-    add(1, "Descrizione", kDescrizione, "Alpha", 24);
-    add(2, "Causale di Magazzino", kCausaleMag, "Alpha", 12);
-    CZEFInput descr = CZEFInput::CreateTyped(this, kDescrCausaleMag, "Alpha", 32);
-    descr.SetNoEdit(true);
-    grid->addWidget(descr.Control(), 2, 2);
-    grid->addWidget(orv::ui::BottoneCerca(this, kCerca, "Cerca", {kCausaleMag}), 2, 3);
+    orv::ui::CRighe righe(this, grid);
+    righe.Riga("Numero").Campo(kNumero, "Integer", 2);
+    righe.Riga("Descrizione").Campo(kDescrizione, "Alpha", 24);
+    righe.Riga("Causale di Magazzino").Campo(kCausaleMag, "Alpha", 12).Vista(kDescrCausaleMag, "Alpha", 32);
+    righe.Cerca(kCerca, "Cerca", {kCausaleMag});
     auto* flag = new QCheckBox("Flag Fatturazione", this);
     SetDlgItem(kFlag, flag);
     grid->addWidget(flag, 3, 1);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "ReportList.h"
+#include "TableDecl.h"
 #include "ZEFInputCtrl.h"
 
 namespace {
@@ -68,6 +69,82 @@ CReportList* ListaReport(win::CDialog* dlg, int id, int width, int height) {
   l->setMinimumSize(width, height);
   dlg->SetDlgItem(id, l);
   return l;
+}
+
+CRighe& CRighe::Riga(const char* etichetta) {
+  Vai(m_nRiga + 1, 0);
+  if (etichetta && *etichetta) Etichetta(etichetta);
+  else m_nColonna = 1;
+  return *this;
+}
+
+CRighe& CRighe::Colonna(int c) {
+  m_nColonna = c;
+  return *this;
+}
+
+CRighe& CRighe::Vai(int r, int c) {
+  m_nRiga = r;
+  m_nColonna = c;
+  return *this;
+}
+
+CRighe& CRighe::Etichetta(const char* testo, int id) {
+  auto* l = new QLabel(QString::fromUtf8(testo), m_pDlg);
+  if (id) m_pDlg->SetDlgItem(id, l);
+  Aggiungi(l, 1);
+  return *this;
+}
+
+CRighe& CRighe::Campo(int id, const std::string& tipo, int larghezza, int span) {
+  m_Ultimo = CZEFInput::CreateTyped(m_pDlg, id, tipo.c_str(), larghezza, m_bFormattati);
+  if (m_nAdatta > 0) FitWidth(m_Ultimo.Control(), std::min(larghezza, m_nAdatta));
+  if (m_Modifica) m_pDlg->OnEvent(id, win::kEventChange, m_Modifica);
+  Aggiungi(m_Ultimo.Control(), span);
+  return *this;
+}
+
+CRighe& CRighe::Vista(int id, const std::string& tipo, int larghezza, int span) {
+  Campo(id, tipo, larghezza, span);
+  m_Ultimo.SetNoEdit(true);
+  return *this;
+}
+
+CRighe& CRighe::Cerca(int id, const char* tooltip, std::initializer_list<int> campi) {
+  Aggiungi(BottoneCerca(m_pDlg, id, tooltip, campi), 1);
+  return *this;
+}
+
+CRighe& CRighe::Pulsante(int id, const char* testo, const char* tooltip) {
+  Aggiungi(Bottone(m_pDlg, id, testo, tooltip), 1);
+  return *this;
+}
+
+CRighe& CRighe::Metti(QWidget* w, int id, int span) {
+  if (id) m_pDlg->SetDlgItem(id, w);
+  Aggiungi(w, span);
+  return *this;
+}
+
+CRighe& CRighe::Formattati(bool si) {
+  m_bFormattati = si;
+  return *this;
+}
+
+CRighe& CRighe::Adatta(int caratteri) {
+  m_nAdatta = caratteri;
+  return *this;
+}
+
+CRighe& CRighe::AlCambio(std::function<void()> modifica) {
+  m_Modifica = std::move(modifica);
+  return *this;
+}
+
+void CRighe::Aggiungi(QWidget* w, int span) {
+  if (m_nRiga < 0) m_nRiga = 0;
+  m_pGrid->addWidget(w, m_nRiga, m_nColonna, 1, span);
+  m_nColonna += span;
 }
 
 }  // namespace orv::ui
