@@ -33,7 +33,7 @@ QPushButton* BottoneCreditiIVA(CDialog* dlg, int id, const char* text, const cha
 
 }  // namespace
 
-CCreditiIVA::CCreditiIVA(QWidget* parent) : CDialog(parent) {
+CCreditiIVA::CCreditiIVA(QWidget* parent) : CChangeEditDlg(parent) {
   setWindowTitle(QStringLiteral("Crediti IVA"));
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -80,15 +80,20 @@ bool CCreditiIVA::OnInitDialog() {
 
 void CCreditiIVA::AggiornaStato() {
   if (!m_bLetto) return;
+  ControllaModifiche();
+}
+
+bool CCreditiIVA::ReadFields() {
   for (int m = 0; m < 12; ++m) {
     const double v = CZEFInput::FromItem(this, kCrediti[m]).GetEditValue();
     // A field still showing what it showed at opening keeps the stored
     // value (one with more decimals than the field shows is no change).
     m_Record.SetCredito(m, v == m_Mostrati[m] ? m_Letto.Credito(m) : v);
   }
-  m_bModificato = std::memcmp(m_Record.bytes, m_Letto.bytes, tag_TabCIVA::kSize) != 0;
-  GetDlgItem(IDOK)->setEnabled(m_bModificato);
+  return true;
 }
+
+bool CCreditiIVA::Differs() const { return std::memcmp(m_Record.bytes, m_Letto.bytes, tag_TabCIVA::kSize) != 0; }
 
 bool CCreditiIVA::Salva() {
   for (int m = 0; m < 12; ++m) {

@@ -7,10 +7,10 @@
 // shown read-only and never saved.
 #pragma once
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "RecordsTabelle.h"
 
-class CCreditiIVA : public win::CDialog {
+class CCreditiIVA : public CChangeEditDlg {
   Q_OBJECT
  public:
   // The credit fields, January to December.
@@ -31,6 +31,8 @@ class CCreditiIVA : public win::CDialog {
   const tag_TabCIVA& Record() const { return m_Record; }
 
  private:
+  bool ReadFields() override;
+  bool Differs() const override;
   // Asks "Memorizzo le variazioni ?": Yes saves and closes (a refused or
   // failed save keeps the dialog open), No closes, Cancel goes back.
   void Chiudi();
@@ -39,6 +41,5 @@ class CCreditiIVA : public win::CDialog {
   tag_TabCIVA m_Record;  // edited
   tag_TabCIVA m_Letto;   // as read at opening
   double m_Mostrati[12] = {};  // the fields' values at opening
-  bool m_bModificato = false;
   bool m_bLetto = false;
 };

@@ -63,7 +63,7 @@ QRadioButton* RadioDCIA(CDialog* dlg, QButtonGroup* gruppo, int id, const char* 
 
 }  // namespace
 
-CDatiContribuenteAllegati::CDatiContribuenteAllegati(QWidget* parent) : CDialog(parent) {
+CDatiContribuenteAllegati::CDatiContribuenteAllegati(QWidget* parent) : CChangeEditDlg(parent) {
   setWindowTitle(QStringLiteral("Dati del contribuente e intermediario per elenchi"));
   auto* outer = new QVBoxLayout(this);
 
@@ -144,13 +144,20 @@ bool CDatiContribuenteAllegati::OnInitDialog() {
 
 void CDatiContribuenteAllegati::OnChange() {
   if (m_bCaricamento || !IsInitialized()) return;
-  if (m_bLetto) UpdateData(true);
+  ControllaModifiche();
   const bool fisica = m_Record.TipoContribuente() != 0;
   for (int id : {kDenominazione, kComuneSede, kProvinciaSede}) GetDlgItem(id)->setEnabled(!fisica);
   for (int id : {kCognome, kNome, kMaschio, kFemmina, kDataNascita, kLuogoNascita, kProvinciaNascita})
     GetDlgItem(id)->setEnabled(fisica);
-  m_bModificato = m_bLetto && std::memcmp(m_Record.bytes, m_Letto.bytes, tag_TabDCIA::kSize) != 0;
-  GetDlgItem(IDOK)->setEnabled(m_bModificato);
+}
+
+bool CDatiContribuenteAllegati::ReadFields() {
+  if (m_bLetto) UpdateData(true);
+  return true;
+}
+
+bool CDatiContribuenteAllegati::Differs() const {
+  return std::memcmp(m_Record.bytes, m_Letto.bytes, tag_TabDCIA::kSize) != 0;
 }
 
 void CDatiContribuenteAllegati::OnOK() {

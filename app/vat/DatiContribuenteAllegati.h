@@ -8,10 +8,10 @@
 // A record that cannot be read is shown read-only and never saved.
 #pragma once
 
-#include "Dialog.h"
+#include "RecordEditDlg.h"
 #include "RecordsTabelle.h"
 
-class CDatiContribuenteAllegati : public win::CDialog {
+class CDatiContribuenteAllegati : public CChangeEditDlg {
   Q_OBJECT
  public:
   static constexpr int kPersonaGiuridica = 2052, kPersonaFisica = 2053, kCodiceFiscale = 1042, kPartitaIVA = 1034,
@@ -35,9 +35,13 @@ class CDatiContribuenteAllegati : public win::CDialog {
   const tag_TabDCIA& Record() const { return m_Record; }
 
  private:
+  bool ReadFields() override;
+  bool Differs() const override;
+  // Nothing read: nothing to save.
+  bool IsComplete() const override { return m_bLetto; }
+
   tag_TabDCIA m_Record;  // edited
   tag_TabDCIA m_Letto;   // as read at opening
   bool m_bLetto = false;
-  bool m_bModificato = false;
   bool m_bCaricamento = false;
 };
