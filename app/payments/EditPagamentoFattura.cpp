@@ -135,7 +135,7 @@ void CEditPagamentoFattura::OnModifica() {
   p.SetFlagPagamento(flags);
   CCommonDocumenti().EqualizzaRecPFV(&p, m_pRecordOld, 0.000001);
   const bool completo = std::memcmp(p.bytes, m_pRecordOld->bytes, sizeof p.bytes) != 0 &&
-                        !IsBlankField(p.DescrizionePtr(), 40) && p.NumeroFattura() != 0 && p.Chiave() != 0 &&
+                        !IsBlankField(p.DescrizionePtr(), p.kDescrizioneWidth) && p.NumeroFattura() != 0 && p.Chiave() != 0 &&
                         p.DataFattura() != 0 && p.DataPagamento() != 0;
   m_bModificato = completo ? 1 : 0;
   ok->setEnabled(completo);

@@ -170,7 +170,7 @@ void CEditRecordListaRiBa::LeggiCampi() {
   r.SetTotaleFattura(Campo(kImportoFattura).GetEditValue());
   r.SetDisabilitata(IsDlgButtonChecked(kDisabilitato) ? 1 : 0);
   r.SetDataScadenza(Campo(kDataScadenza).GetEditDate());
-  CopyStrToField(r.NumeroFatturaTestoPtr(), Campo(kNumeroFattura).GetEditText(), 12);
+  CopyStrToField(r.NumeroFatturaTestoPtr(), Campo(kNumeroFattura).GetEditText(), r.kNumeroFatturaTestoWidth);
   m_bModificato = std::memcmp(r.bytes, m_RecordOld.bytes, tag_TmpRIBA::kSize) != 0;
   GetDlgItem(win::IDOK)->setEnabled(m_bModificato);
 }
@@ -265,7 +265,7 @@ void CEditRecordListaRiBa::OnOK() {
     ShowError("Manca il cliente della ricevuta.");
     return;
   }
-  if (IsNullField(m_pRecord->ABIPtr(), 5) || IsNullField(m_pRecord->CABPtr(), 5)) {
+  if (IsNullField(m_pRecord->ABIPtr(), m_pRecord->kABIWidth) || IsNullField(m_pRecord->CABPtr(), m_pRecord->kCABWidth)) {
     ShowError("Mancano ABI e CAB della banca del cliente.");
     return;
   }

@@ -174,8 +174,8 @@ void CElencoMovimentiDiMagazzino::LasciaArticolo() {
   } else if (n == m_Articolo.Numero() && !codice.empty()) {
     char campo[20] = {};
     CopyStrToField(campo, codice, 20);
-    if (std::memcmp(campo, m_Articolo.CodicePtr(), 20) == 0) return;
-    std::memcpy(a.CodicePtr(), campo, 20);
+    if (std::memcmp(campo, m_Articolo.CodicePtr(), m_Articolo.kCodiceWidth) == 0) return;
+    std::memcpy(a.CodicePtr(), campo, a.kCodiceWidth);
     found = gCommonRecord.GetRecordArticolo(&a, 1);
   } else {
     return;
@@ -297,8 +297,8 @@ void CElencoMovimentiDiMagazzino::Elabora() {
     }
     const bool accettato = !(daMov != 0 && m.Numero() < daMov) && !(m.Numero() > aMov) &&
                            !(cliente != 0 && m.ClienteCollegato() != cliente) && !(cf != 0 && m.Cliente() != cf) &&
-                           !(conCausale && std::memcmp(causale, m.CausalePtr(), 12) != 0) &&
-                           !(conCapoturno && std::memcmp(capoturno, m.CapoturnoPtr(), 20) != 0);
+                           !(conCausale && std::memcmp(causale, m.CausalePtr(), m.kCausaleWidth) != 0) &&
+                           !(conCapoturno && std::memcmp(capoturno, m.CapoturnoPtr(), m.kCapoturnoWidth) != 0);
     if (accettato) {
       if (m.Articolo() != artLetto) {
         artLetto = m.Articolo();
@@ -310,8 +310,8 @@ void CElencoMovimentiDiMagazzino::Elabora() {
         }
       }
       tag_CMA cma;
-      std::memcpy(cma.CodicePtr(), m.CausalePtr(), 12);
-      if (!gCommonRecord.CheckRecordCausaleMagazzino(&cma)) std::memset(cma.DescrizionePtr(), 0, 32);
+      std::memcpy(cma.CodicePtr(), m.CausalePtr(), m.kCausaleWidth);
+      if (!gCommonRecord.CheckRecordCausaleMagazzino(&cma)) std::memset(cma.DescrizionePtr(), 0, cma.kDescrizioneWidth);
       const int row = m_pList->GetItemCount();
       m_pList->InsertItem(row, m.DataRegistrazione() ? gUtil.Format10D(m.DataRegistrazione()) : std::string());
       m_pList->SetItemText(row, 1, orv::ui::ColText(cma.bytes, 12, 32));
@@ -330,11 +330,11 @@ void CElencoMovimentiDiMagazzino::Elabora() {
       m_dTotale += m.Quantita();
       F(kTotale)->SetEditValue(m_dTotale);
       auto it = std::find_if(m_Causali.begin(), m_Causali.end(),
-                             [&](const tag_TabCMA& c) { return std::memcmp(c.Codice, m.CausalePtr(), 12) == 0; });
+                             [&](const tag_TabCMA& c) { return std::memcmp(c.Codice, m.CausalePtr(), m.kCausaleWidth) == 0; });
       if (it == m_Causali.end()) {
         tag_TabCMA c;
-        std::memcpy(c.Codice, m.CausalePtr(), 12);
-        std::memcpy(c.Descrizione, cma.DescrizionePtr(), 32);
+        std::memcpy(c.Codice, m.CausalePtr(), m.kCausaleWidth);
+        std::memcpy(c.Descrizione, cma.DescrizionePtr(), cma.kDescrizioneWidth);
         c.Quantita = m.Quantita();
         m_Causali.push_back(c);
       } else {
@@ -389,8 +389,8 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       }
       const tag_TabCMA& c = m_Causali[static_cast<size_t>(i)];
       if (i % 2 == 1) DrawFillRect(x, y + 2, x + 1000, y + 36, RGB(235, 235, 235));
-      DevOutDrawText(x + 50, y, x + 250, y + h, win::FieldText(c.Codice, 12).c_str(), 0, DT_LEFT, 0);
-      DevOutDrawText(x + 270, y, x + 700, y + h, win::FieldText(c.Descrizione, 32).c_str(), 0, DT_LEFT, 0);
+      DevOutDrawText(x + 50, y, x + 250, y + h, win::FieldText(c.Codice).c_str(), 0, DT_LEFT, 0);
+      DevOutDrawText(x + 270, y, x + 700, y + h, win::FieldText(c.Descrizione).c_str(), 0, DT_LEFT, 0);
       DevOutText(x + 950, y, FormatNumberStr(c.Quantita, 15, 3, FN_COMPATTO).c_str(), 0, 2, 0);
       y += h;
     }
@@ -421,7 +421,7 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     DevOutText(395, y, win::Format("%d/%-d", m.Numero(), m.Riga()).c_str(), 0, 2, 0);
     DevOutDrawText(410, y, 590, y + h, m.Causale().c_str(), 0, DT_LEFT, 0);
     DevOutText(695, y, win::Format("%d", m.Articolo()).c_str(), 0, 2, 0);
-    DevOutText(710, y, win::FieldText(art.DescrizionePtr(), 40).c_str(), 0, 0, 0);
+    DevOutText(710, y, art.Descrizione().c_str(), 0, 0, 0);
     DevOutText(1700, y, FormatNumberStr(m.Quantita(), 15, 3, FN_COMPATTO).c_str(), 0, 2, 0);
     DevOutText(2000, y, FormatNumberStr(m.Prezzo(), 15, dec, FN_COMPATTO).c_str(), 0, 2, 0);
   }
