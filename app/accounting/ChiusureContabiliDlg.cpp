@@ -47,11 +47,11 @@ QWidget* CampoChiusure(win::CDialog* d, int id, const char* tipo, int larghezza,
 CZEFInput FChiusure(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 // The causal code typed, without its trailing blanks, in its 12 bytes.
-void CodiceCausaleChiusure(const win::CDialog* d, int id, char out[12]) {
-  std::memset(out, 0, 12);
+void CodiceCausaleChiusure(const win::CDialog* d, int id, char out[tag_CCO::kCodiceWidth]) {
+  std::memset(out, 0, tag_CCO::kCodiceWidth);
   std::string s = FChiusure(d, id).GetEditText();
   while (!s.empty() && s.back() == ' ') s.pop_back();
-  std::memcpy(out, s.data(), std::min<size_t>(s.size(), 12));
+  std::memcpy(out, s.data(), std::min(s.size(), tag_CCO::kCodiceWidth));
 }
 
 const char* NonTerminataChiusure() {
@@ -96,7 +96,7 @@ CCancellaGruppoMovCon::CCancellaGruppoMovCon(QWidget* parent) : CReportFrame(354
       CZEFInput codice = FChiusure(this, kCausale), des = FChiusure(this, kDesCausale);
       tag_CCO c;
       if (CCommonTabelle().SelectCausaleContabile(codice.GetEditText().c_str(), &c, &codice, &des))
-        std::memcpy(m_Causale.CodicePtr(), c.CodicePtr(), 12);
+        std::memcpy(m_Causale.CodicePtr(), c.CodicePtr(), c.kCodiceWidth);
     }
     return 1;
   });
@@ -121,10 +121,10 @@ bool CCancellaGruppoMovCon::PreTranslateMessage(QWidget* target, QKeyEvent* even
 }
 
 void CCancellaGruppoMovCon::CausaleLasciata() {
-  char typed[12];
+  char typed[tag_CCO::kCodiceWidth];
   CodiceCausaleChiusure(this, kCausale, typed);
-  if (IsNullField(typed, 12) || std::memcmp(typed, m_Causale.CodicePtr(), 12) == 0) return;
-  std::memcpy(m_Causale.CodicePtr(), typed, 12);
+  if (IsNullField(typed, sizeof typed) || std::memcmp(typed, m_Causale.CodicePtr(), m_Causale.kCodiceWidth) == 0) return;
+  std::memcpy(m_Causale.CodicePtr(), typed, m_Causale.kCodiceWidth);
   CZEFInput codice = FChiusure(this, kCausale), des = FChiusure(this, kDesCausale);
   tag_CCO c;
   CCommonMaschere().ShowCausaleContabile(typed, &codice, &des, &c);
@@ -269,14 +269,14 @@ void CDlgChiusuraApertura::CheckCausale() {
 }
 
 void CDlgChiusuraApertura::CausaleLasciata() {
-  char typed[12];
+  char typed[tag_CCO::kCodiceWidth];
   CodiceCausaleChiusure(this, kCausale, typed);
-  if (!IsNullField(typed, 12) && std::memcmp(typed, m_Par.causale.CodicePtr(), 12) != 0) {
+  if (!IsNullField(typed, sizeof typed) && std::memcmp(typed, m_Par.causale.CodicePtr(), m_Par.causale.kCodiceWidth) != 0) {
     CZEFInput codice = FChiusure(this, kCausale), des = FChiusure(this, kDesCausale);
     m_Par.causale.Clear();
-    std::memcpy(m_Par.causale.CodicePtr(), typed, 12);
+    std::memcpy(m_Par.causale.CodicePtr(), typed, m_Par.causale.kCodiceWidth);
     if (CCommonMaschere().ShowCausaleContabile(typed, &codice, &des, &m_Par.causale)) CheckCausale();
-    std::memcpy(m_Par.causale.CodicePtr(), typed, 12);
+    std::memcpy(m_Par.causale.CodicePtr(), typed, m_Par.causale.kCodiceWidth);
   }
   Verifica();
 }
@@ -299,11 +299,11 @@ void CDlgChiusuraApertura::LeggiCampi() {
   m_Par.contoPatrimoniale = static_cast<int32_t>(FChiusure(this, kNumeroP).GetEditValue());
   m_Par.contoEconomico = m_bApertura ? 0 : static_cast<int32_t>(FChiusure(this, kNumeroE).GetEditValue());
   // The causal is the one the field names now, as read from its file.
-  char typed[12];
+  char typed[tag_CCO::kCodiceWidth];
   CodiceCausaleChiusure(this, kCausale, typed);
-  if (std::memcmp(typed, m_Par.causale.CodicePtr(), 12) != 0 || IsNullField(m_Par.causale.DescrizionePtr(), 32)) {
+  if (std::memcmp(typed, m_Par.causale.CodicePtr(), m_Par.causale.kCodiceWidth) != 0 || IsNullField(m_Par.causale.DescrizionePtr(), m_Par.causale.kDescrizioneWidth)) {
     m_Par.causale.Clear();
-    std::memcpy(m_Par.causale.CodicePtr(), typed, 12);
+    std::memcpy(m_Par.causale.CodicePtr(), typed, m_Par.causale.kCodiceWidth);
     tag_CCO letta = m_Par.causale;
     unsigned char key[KEY_BUFFER_SIZE] = {};
     std::memcpy(key, typed, 12);

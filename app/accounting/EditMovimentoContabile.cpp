@@ -206,7 +206,7 @@ void CEditMovimentoContabile::OnCausaleKillFocus() {
   if (codice.empty()) return;
   tag_CCO letta;
   letta.SetCodice(codice);
-  if (std::memcmp(letta.CodicePtr(), m_Causale.CodicePtr(), 12) == 0) return;
+  if (std::memcmp(letta.CodicePtr(), m_Causale.CodicePtr(), m_Causale.kCodiceWidth) == 0) return;
   if (!gCommonRecord.CheckRecordCausaleContabile(&letta)) {
     // A code typed by hand that names no causal: refused.
     AfxMessageBox(win::Format("La causale contabile \"%s\" non esiste.", codice.c_str()), MB_OK | MB_ICONEXCLAMATION);
@@ -252,7 +252,7 @@ void CEditMovimentoContabile::ApplicaCausale() {
   const int tipo = cc.GetTipoMovimento(&m_Causale);
   m_Movimento.SetTipoMovimento(static_cast<int16_t>(tipo));
   m_Movimento.SetText(154, 12, m_Causale.GetText(0, 12));
-  std::memcpy(m_Movimento.FlagsCausalePtr(), m_Causale.FlagsCausalePtr(), 5);
+  std::memcpy(m_Movimento.FlagsCausalePtr(), m_Causale.FlagsCausalePtr(), m_Causale.kFlagsCausaleWidth);
   m_nTipoMovimento = tipo;
   m_CausalePrec = m_Causale;
   const bool nuovo = m_nModo == kInserimento;
@@ -313,7 +313,7 @@ bool CEditMovimentoContabile::ControllaTestata() {
   const double reg = m_Movimento.DataRegistrazione(), doc = m_Movimento.DataDocumento();
   const bool fattura = m_nTipoMovimento == MCO_FATTURA_EMESSA || m_nTipoMovimento == MCO_FATTURA_RICEVUTA;
   const bool completa = reg != 0 && (doc != 0 || m_nTipoMovimento == 0) && reg >= doc &&
-                        DataNellEsercizio(reg) && !IsNullField(m_Movimento.CausalePtr(), 12) &&
+                        DataNellEsercizio(reg) && !IsNullField(m_Movimento.CausalePtr(), m_Movimento.kCausaleWidth) &&
                         (!fattura || m_Movimento.Riferimento() != 0);
   if (m_nModo != kCancellazione) tab_->setEnabled(completa);
   if (completa && tab_->IsTabEnabled(1) && fattura) fatture_->AggiornaRighe();
@@ -322,8 +322,8 @@ bool CEditMovimentoContabile::ControllaTestata() {
 
 void CEditMovimentoContabile::CopiaDocumentoDescrizione() {
   const std::string documento = m_Movimento.Documento(), descrizione = m_Movimento.Descrizione();
-  CopyStrToField(m_Movimento.DocumentoPtr(), CZEFInput::FromItem(this, kDocumento).GetEditText(), 15);
-  CopyStrToField(m_Movimento.DescrizionePtr(), CZEFInput::FromItem(this, kDescrizione).GetEditText(), 15);
+  CopyStrToField(m_Movimento.DocumentoPtr(), CZEFInput::FromItem(this, kDocumento).GetEditText(), m_Movimento.kDocumentoWidth);
+  CopyStrToField(m_Movimento.DescrizionePtr(), CZEFInput::FromItem(this, kDescrizione).GetEditText(), m_Movimento.kDescrizioneWidth);
   for (CPaginaEntrata* p : {static_cast<CPaginaEntrata*>(normale_), static_cast<CPaginaEntrata*>(fatture_),
                             static_cast<CPaginaEntrata*>(corrispettivi_)})
     p->SeguiTestiTestata(documento, descrizione);
@@ -340,8 +340,8 @@ void CEditMovimentoContabile::DopoMemorizzazione() {
   CZEFInput::FromItem(this, kDocumento).SetEditText("", 15);
   CZEFInput::FromItem(this, kDescrizione).SetEditText("", 15);
   m_Movimento.SetDataDocumento(0);
-  CopyStrToField(m_Movimento.DocumentoPtr(), "", 15);
-  CopyStrToField(m_Movimento.DescrizionePtr(), "", 15);
+  CopyStrToField(m_Movimento.DocumentoPtr(), "", m_Movimento.kDocumentoWidth);
+  CopyStrToField(m_Movimento.DescrizionePtr(), "", m_Movimento.kDescrizioneWidth);
   ControllaTestata();
 }
 
@@ -350,7 +350,7 @@ void CEditMovimentoContabile::OnVaiAllaPagina() {
   int manca = 0;
   if (m_Movimento.DataRegistrazione() == 0) manca |= 1;
   if (m_Movimento.DataDocumento() == 0 && m_Movimento.TipoMovimento() != 0) manca |= 2;
-  if (IsBlankField(m_Movimento.CausalePtr(), 12)) manca |= 4;
+  if (IsBlankField(m_Movimento.CausalePtr(), m_Movimento.kCausaleWidth)) manca |= 4;
   const bool fattura = m_nTipoMovimento == MCO_FATTURA_EMESSA || m_nTipoMovimento == MCO_FATTURA_RICEVUTA;
   if (fattura && m_Movimento.Riferimento() == 0) manca |= 8;
   if (manca) {

@@ -60,7 +60,7 @@ const Colonna kColonne[13] = {
 };
 
 std::string CausaleTesto(const tag_CCO& c) {
-  return win::Format("%-.*s %-.*s", 12, win::FieldText(c.CodicePtr(), 12).c_str(), 32, win::FieldText(c.DescrizionePtr(), 32).c_str());
+  return win::Format("%-.*s %-.*s", 12, c.Codice().c_str(), 32, c.Descrizione().c_str());
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ void CElencoMovimentiContabili::Avvia() {
   sel.conto = m_Conto.Numero();
   sel.daData = m_dDa;
   sel.aData = m_dA;
-  if (!IsNullField(m_Causale.CodicePtr(), 12)) sel.causale.assign(m_Causale.CodicePtr(), 12);
+  if (!IsNullField(m_Causale.CodicePtr(), m_Causale.kCodiceWidth)) sel.causale.assign(m_Causale.CodicePtr(), m_Causale.kCodiceWidth);
   sel.contoIVA = sel.conto == m_Parametri.ContoIVAVendite() || sel.conto == m_Parametri.ContoIVAAcquisti();
   EseguiQui([this, sel](std::atomic<int>& running) {
     return orv::accounting::ScansioneEstratto(sel, running, &m_Righe, [] { PumpMessages(); });
@@ -205,7 +205,7 @@ void CElencoMovimentiContabili::FineElaborazione(bool completa) {
     m_pLista->InsertItem(i, win::Format("%ld/%d", static_cast<long>(m.Numero()), m.Riga()));
     m_pLista->SetItemText(i, 1, gUtil.Format10D(m.DataRegistrazione()));
     m_pLista->SetItemText(i, 2, m.DataDocumento() != 0 ? gUtil.Format10D(m.DataDocumento()) : std::string());
-    if (!IsNullField(r.causale.CodicePtr(), 12)) m_pLista->SetItemText(i, 3, CausaleTesto(r.causale));
+    if (!IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth)) m_pLista->SetItemText(i, 3, CausaleTesto(r.causale));
     m_pLista->SetItemText(i, 4, orv::accounting::TestoRiferimento(m));
     if (m.DareAvere() == 'D') m_pLista->SetItemText(i, 5, ImportoElencoMovimentiContabili(m.ImportoDare()));
     if (m.DareAvere() == 'A') m_pLista->SetItemText(i, 6, ImportoElencoMovimentiContabili(m.ImportoAvere()));
@@ -213,7 +213,7 @@ void CElencoMovimentiContabili::FineElaborazione(bool completa) {
     m_pLista->SetItemText(i, 8, m.Documento());
     m_pLista->SetItemText(i, 9, m.Descrizione());
     m_pLista->SetItemText(i, 10, win::Format("%ld", static_cast<long>(r.contropartita.Numero())));
-    m_pLista->SetItemText(i, 11, win::FieldText(r.contropartita.CodicePtr(), 15));
+    m_pLista->SetItemText(i, 11, r.contropartita.Codice());
     m_pLista->SetItemText(i, 12, r.contropartita.RagioneSociale());
     m_pLista->SetItemData(i, m.Numero());
   }
@@ -244,7 +244,7 @@ void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
   const std::string titolo =
       win::Format("Elenco movimenti contabili del conto %ld %-.*s %-.*s - dal %10.10s al %10.10s - Pagina %d di %d",
-                  static_cast<long>(m_Conto.Numero()), 15, win::FieldText(m_Conto.CodicePtr(), 15).c_str(), 40,
+                  static_cast<long>(m_Conto.Numero()), 15, m_Conto.Codice().c_str(), 40,
                   m_Conto.RagioneSociale().c_str(), gUtil.Format10D(m_dDa).c_str(),
                   gUtil.Format10D(m_dA).c_str(), pagina, m_nPagine);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
@@ -277,11 +277,11 @@ void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     destra(540, y, win::Format("%d", m.Riferimento()));
     sinistra(560, y, m.Documento());
     sinistra(760, y, m.Descrizione());
-    if (!IsNullField(r.causale.CodicePtr(), 12)) sinistra(1110, y, CausaleTesto(r.causale));
+    if (!IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth)) sinistra(1110, y, CausaleTesto(r.causale));
     const int y2 = y + kRiga;
     if (m.Contropartita() != 0) {
       destra(640, y2, win::Format("%d", m.Contropartita()));
-      DevOutDrawText(650, y2, 900, y2 + kRiga, win::FieldText(r.contropartita.CodicePtr(), 15).c_str(), 0,
+      DevOutDrawText(650, y2, 900, y2 + kRiga, r.contropartita.Codice().c_str(), 0,
                      DT_LEFT | DT_SINGLELINE, 0);
       DevOutDrawText(905, y2, 1445, y2 + kRiga, r.contropartita.RagioneSociale().c_str(), 0,
                      DT_LEFT | DT_SINGLELINE, 0);

@@ -163,7 +163,7 @@ void CCNTElencoMovimenti::Avvia() {
   sel.al = m_Al;
   sel.daData = m_dDa;
   sel.aData = m_dA;
-  if (!IsNullField(m_Causale.CodicePtr(), 12)) sel.causale.assign(m_Causale.CodicePtr(), 12);
+  if (!IsNullField(m_Causale.CodicePtr(), m_Causale.kCodiceWidth)) sel.causale.assign(m_Causale.CodicePtr(), m_Causale.kCodiceWidth);
   sel.contoIVAVendite = m_Parametri.ContoIVAVendite();
   sel.contoIVAAcquisti = m_Parametri.ContoIVAAcquisti();
   m_pAttesa->Start();

@@ -73,11 +73,11 @@ std::string Nome(int32_t numero, int cosa) {
   tag_RecAna a;
   if (!gCommonRecord.CheckRecordAnagrafica(&a, 0, numero)) return cosa == 0 ? win::Format("%ld", static_cast<long>(numero)) : std::string();
   if (cosa == 0) return win::Format("%ld", static_cast<long>(numero));
-  return cosa == 1 ? win::FieldText(a.CodicePtr(), 15) : a.RagioneSociale();
+  return cosa == 1 ? a.Codice() : a.RagioneSociale();
 }
 
 std::string Causale(const tag_MCO& m) {
-  if (IsNullField(m.CausalePtr(), 12)) return {};
+  if (IsNullField(m.CausalePtr(), m.kCausaleWidth)) return {};
   tag_CCO c;
   c.SetText(0, 12, m.Causale());
   if (!gCommonRecord.CheckRecordCausaleContabile(&c)) return "* Errore *";

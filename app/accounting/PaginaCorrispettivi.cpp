@@ -128,7 +128,7 @@ void CEditMovimentoContabileCorrispettivi::ScorporaIVA() {
 
 void CEditMovimentoContabileCorrispettivi::ControllaCorrispettivo() {
   if (solaLettura_) return;
-  const bool causale = !IsNullField(causaleIVA_.CodicePtr(), 12);
+  const bool causale = !IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth);
   const double lordo = Campo(this, kImporto).GetEditValue();
   bool ok = contoDare_.Numero() != 0 && contoAvere_.Numero() != 0 && causale && lordo != 0;
   if (causale && causaleIVA_.Aliquota() == 0) ok = ok && causaleIVA_.Esenzione() != 0;
@@ -139,7 +139,7 @@ void CEditMovimentoContabileCorrispettivi::ControllaCorrispettivo() {
 void CEditMovimentoContabileCorrispettivi::OnConferma() {
   if (solaLettura_) return;
   const double lordo = gMath.AdjustDouble(Campo(this, kImporto).GetEditValue());
-  if (contoDare_.Numero() == 0 || contoAvere_.Numero() == 0 || lordo == 0 || IsNullField(causaleIVA_.CodicePtr(), 12)) {
+  if (contoDare_.Numero() == 0 || contoAvere_.Numero() == 0 || lordo == 0 || IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth)) {
     GetDlgItem(kMemorizza)->setEnabled(false);
     return;
   }
@@ -148,13 +148,13 @@ void CEditMovimentoContabileCorrispettivi::OnConferma() {
   tag_MCor r;
   r.SetContoIVA(frame_->m_Parametri.ContoIVAVendite());
   r.SetContoDare(contoDare_.Numero());
-  std::memcpy(r.CodiceDarePtr(), contoDare_.CodicePtr(), 15);
-  std::memcpy(r.DescrizioneDarePtr(), contoDare_.RagioneSocialePtr(), 40);
+  std::memcpy(r.CodiceDarePtr(), contoDare_.CodicePtr(), contoDare_.kCodiceWidth);
+  std::memcpy(r.DescrizioneDarePtr(), contoDare_.RagioneSocialePtr(), contoDare_.kRagioneSocialeWidth);
   r.SetContoAvere(contoAvere_.Numero());
-  std::memcpy(r.CodiceAverePtr(), contoAvere_.CodicePtr(), 15);
-  std::memcpy(r.DescrizioneAverePtr(), contoAvere_.RagioneSocialePtr(), 40);
-  CopyStrToField(r.DocumentoPtr(), Campo(this, kDocumento).GetEditText(), 15);
-  CopyStrToField(r.DescrizionePtr(), Campo(this, kDescrizione).GetEditText(), 15);
+  std::memcpy(r.CodiceAverePtr(), contoAvere_.CodicePtr(), contoAvere_.kCodiceWidth);
+  std::memcpy(r.DescrizioneAverePtr(), contoAvere_.RagioneSocialePtr(), contoAvere_.kRagioneSocialeWidth);
+  CopyStrToField(r.DocumentoPtr(), Campo(this, kDocumento).GetEditText(), r.kDocumentoWidth);
+  CopyStrToField(r.DescrizionePtr(), Campo(this, kDescrizione).GetEditText(), r.kDescrizioneWidth);
   r.SetTotale(lordo);
   r.SetImponibile(Campo(this, kImponibile).GetEditValue());
   r.SetImportoIVA(Campo(this, kIVA).GetEditValue());
@@ -238,9 +238,9 @@ void CEditMovimentoContabileCorrispettivi::CaricaMovimento() {
       r.SetTotale(m.ImportoDare());
       r.SetImponibile(m.Imponibile());
       r.SetImportoIVA(m.ImportoIVA());
-      std::memcpy(r.DocumentoPtr(), m.DocumentoPtr(), 15);
-      std::memcpy(r.DescrizionePtr(), m.DescrizionePtr(), 15);
-      std::memcpy(r.CodiceCausaleIVAPtr(), m.CausaleIVAPtr(), 12);
+      std::memcpy(r.DocumentoPtr(), m.DocumentoPtr(), m.kDocumentoWidth);
+      std::memcpy(r.DescrizionePtr(), m.DescrizionePtr(), m.kDescrizioneWidth);
+      std::memcpy(r.CodiceCausaleIVAPtr(), m.CausaleIVAPtr(), m.kCausaleIVAWidth);
     } else if (m.TipoMovimento() == MCO_ORDINARIO && m.DareAvere() == 'A') {
       r.SetContoAvere(m.Conto());
     } else if (m.TipoMovimento() == MCO_IVA_CORRISPETTIVI && m.DareAvere() == 'A') {

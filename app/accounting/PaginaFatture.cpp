@@ -244,7 +244,7 @@ void CEditMovimentoContabileFatture::ContoLasciato(bool perCodice) {
 }
 
 void CEditMovimentoContabileFatture::ImpostaPA() {
-  if (!IsNullField(causaleIVA_.CodicePtr(), 12)) causaleIVA_.SetFlagCausale(PA() ? 1 : 0);
+  if (!IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth)) causaleIVA_.SetFlagCausale(PA() ? 1 : 0);
 }
 
 void CEditMovimentoContabileFatture::LeggiCausaleIVA(const std::string& codice) {
@@ -272,7 +272,7 @@ void CEditMovimentoContabileFatture::ControllaContropartita() {
   if (solaLettura_) return;
   const double imponibile = CampoPaginaFatture(this, kImponibile).GetEditValue(), iva = CampoPaginaFatture(this, kIVA).GetEditValue();
   const double aliquota = CampoPaginaFatture(this, kAliquota).GetEditValue();
-  const bool causale = !IsNullField(causaleIVA_.CodicePtr(), 12);
+  const bool causale = !IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth);
   bool ok = cliFor_.Numero() != 0 && conto_.Numero() != 0 && causale && imponibile != 0;
   if (aliquota == 0) ok = ok && CampoPaginaFatture(this, kEsenzione).GetEditValue() != 0 && iva == 0;
   else ok = ok && iva != 0;
@@ -283,27 +283,27 @@ void CEditMovimentoContabileFatture::ControllaContropartita() {
 
 void CEditMovimentoContabileFatture::MostraLinea(int n) {
   const tag_CPar& l = linee_[n];
-  const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())), win::FieldText(l.CodicePtr(), 15),
+  const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())), l.Codice(),
                              l.DescrizioneConto(), ImportoPaginaFatture(l.Imponibile()),
                              l.CodiceCausaleIVA(), FormatNumberStr(l.Aliquota(), 2, 0, 0),
                              ImportoPaginaFatture(l.ImportoIVA()), ImportoPaginaFatture(l.Totale()), l.Documento(),
-                             win::FieldText(l.DescrizionePtr(), 15)};
+                             l.Descrizione()};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
 }
 
 void CEditMovimentoContabileFatture::OnConferma() {
   if (solaLettura_) return;
   if (conto_.Numero() != 0 && CampoPaginaFatture(this, kImponibile).GetEditValue() != 0 &&
-      !IsNullField(causaleIVA_.CodicePtr(), 12) && cliFor_.Numero() != 0) {
+      !IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth) && cliFor_.Numero() != 0) {
     tag_CPar l;
     l.SetConto(conto_.Numero());
     l.SetImponibile(gMath.AdjustDouble(CampoPaginaFatture(this, kImponibile).GetEditValue()));
     l.SetImportoIVA(gMath.AdjustDouble(CampoPaginaFatture(this, kIVA).GetEditValue()));
     l.SetTotale(gMath.AdjustDouble(CampoPaginaFatture(this, kTotale).GetEditValue()));
-    std::memcpy(l.CodicePtr(), conto_.CodicePtr(), 15);
-    std::memcpy(l.DescrizioneContoPtr(), conto_.RagioneSocialePtr(), 40);
-    CopyStrToField(l.DocumentoPtr(), CampoPaginaFatture(this, kDocumento).GetEditText(), 15);
-    CopyStrToField(l.DescrizionePtr(), CampoPaginaFatture(this, kDescrizione).GetEditText(), 15);
+    std::memcpy(l.CodicePtr(), conto_.CodicePtr(), conto_.kCodiceWidth);
+    std::memcpy(l.DescrizioneContoPtr(), conto_.RagioneSocialePtr(), conto_.kRagioneSocialeWidth);
+    CopyStrToField(l.DocumentoPtr(), CampoPaginaFatture(this, kDocumento).GetEditText(), l.kDocumentoWidth);
+    CopyStrToField(l.DescrizionePtr(), CampoPaginaFatture(this, kDescrizione).GetEditText(), l.kDescrizioneWidth);
     ImpostaPA();
     l.SetCausaleIVA(causaleIVA_);
     totali_.SetCliFor(cliFor_.Numero());
@@ -312,8 +312,8 @@ void CEditMovimentoContabileFatture::OnConferma() {
     linee_[n] = l;
     MostraLinea(n);
     tag_CPar testi;
-    std::memcpy(testi.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), 15);
-    std::memcpy(testi.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), 15);
+    std::memcpy(testi.DocumentoPtr(), frame_->m_Movimento.DocumentoPtr(), frame_->m_Movimento.kDocumentoWidth);
+    std::memcpy(testi.DescrizionePtr(), frame_->m_Movimento.DescrizionePtr(), frame_->m_Movimento.kDescrizioneWidth);
     AccodaSeUltima(linee_, n, testi);
     NumeroProvvisorio();
     corretto_ = false;
@@ -447,7 +447,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
       ultimoCodice = r.CausaleIVA();
       if ((t == MCO_IVA_VENDITE) == (r.DareAvere() == 'D')) {
         tag_TipIVA_T e;
-        std::memcpy(e.CausaleIVAPtr(), r.CausaleIVAPtr(), 12);
+        std::memcpy(e.CausaleIVAPtr(), r.CausaleIVAPtr(), r.kCausaleIVAWidth);
         e.SetImportoIVA(r.ImportoIVA());
         memorizzata.push_back(e);
       }
@@ -465,10 +465,10 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
     LeggiCausaleIVA(codice);
     tag_CPar l;
     l.SetConto(r.Conto());
-    std::memcpy(l.CodicePtr(), conto.CodicePtr(), 15);
-    std::memcpy(l.DescrizioneContoPtr(), conto.RagioneSocialePtr(), 40);
-    std::memcpy(l.DocumentoPtr(), r.DocumentoPtr(), 15);
-    std::memcpy(l.DescrizionePtr(), r.DescrizionePtr(), 15);
+    std::memcpy(l.CodicePtr(), conto.CodicePtr(), conto.kCodiceWidth);
+    std::memcpy(l.DescrizioneContoPtr(), conto.RagioneSocialePtr(), conto.kRagioneSocialeWidth);
+    std::memcpy(l.DocumentoPtr(), r.DocumentoPtr(), r.kDocumentoWidth);
+    std::memcpy(l.DescrizionePtr(), r.DescrizionePtr(), r.kDescrizioneWidth);
     l.SetImponibile(r.Imponibile());
     l.SetImportoIVA(r.ImportoIVA());
     l.SetTotale(gMath.AdjustDouble(l.Imponibile() + l.ImportoIVA()));
@@ -485,7 +485,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
   bool diverso = false;
   for (auto& e : riepilogo_)
     for (const auto& m : memorizzata)
-      if (std::memcmp(e.CausaleIVAPtr(), m.CausaleIVAPtr(), 12) == 0 && e.ImportoIVA() != m.ImportoIVA()) {
+      if (std::memcmp(e.CausaleIVAPtr(), m.CausaleIVAPtr(), m.kCausaleIVAWidth) == 0 && e.ImportoIVA() != m.ImportoIVA()) {
         e.SetImportoIVA(m.ImportoIVA());
         diverso = true;
       }

@@ -138,10 +138,10 @@ void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
       lista_->SetItemText(n, 2, gUtil.Format10D(r.DataDocumento()));
       lista_->SetItemText(n, 3, win::Format("%d", r.Riferimento()));
       lista_->SetItemText(n, 4, r.Documento());
-      lista_->SetItemText(n, 5, win::FieldText(r.DescrizionePtr(), 15));
+      lista_->SetItemText(n, 5, r.Descrizione());
       lista_->SetItemText(n, 6, std::string(1, r.DareAvere()));
       lista_->SetItemText(n, 7, win::Format("%ld", static_cast<long>(r.Conto())));
-      lista_->SetItemText(n, 8, win::FieldText(conto.CodicePtr(), 15));
+      lista_->SetItemText(n, 8, conto.Codice());
       lista_->SetItemText(n, 9, conto.RagioneSociale());
       lista_->SetItemText(n, 10, cc.GetDesTipoMovimento(r.TipoMovimento(), 0));
       const double d = r.DareAvere() == 'D' && r.TipoMovimento() != MCO_IVA_VENDITE ? r.ImportoDare() : 0.0;
@@ -151,7 +151,7 @@ void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
       if (r.Contropartita() != 0) {
         gCommonRecord.CheckRecordAnagrafica(&contro, 0, r.Contropartita());
         lista_->SetItemText(n, 13, win::Format("%ld", static_cast<long>(r.Contropartita())));
-        lista_->SetItemText(n, 14, win::FieldText(contro.CodicePtr(), 15));
+        lista_->SetItemText(n, 14, contro.Codice());
         lista_->SetItemText(n, 15, contro.RagioneSociale());
       }
       lista_->SetItemText(n, 16, r.CausaleIVA());
@@ -383,7 +383,7 @@ void CPaginaEntrata::CaricaCausaleIVA(const std::string& codice, tag_CIV* causal
   letta.SetCodice(codice);
   if (!codice.empty() && gCommonRecord.CheckRecordCausaleIVA(&letta)) *causale = letta;
   // A causal not found clears rate and exemption.
-  const bool c = !IsNullField(causale->CodicePtr(), 12);
+  const bool c = !IsNullField(causale->CodicePtr(), causale->kCodiceWidth);
   CZEFInput::FromItem(this, kAliquota).SetEditValue(c ? causale->Aliquota() : 0.0);
   CZEFInput::FromItem(this, kEsenzione).SetEditValueLong(c ? causale->Esenzione() : 0);
   CZEFInput::FromItem(this, kDesEsenzione).SetEditText(c && causale->Esenzione() ? causale->Descrizione() : "", 40);
@@ -519,13 +519,13 @@ void CEditMovimentoContabileNormale::ContoLasciato(bool avere, bool perCodice) {
 tag_MCon CEditMovimentoContabileNormale::Lavoro() const {
   tag_MCon p;
   p.SetContoDare(contoDare_.Numero());
-  std::memcpy(p.CodiceDarePtr(), contoDare_.CodicePtr(), 15);
-  std::memcpy(p.DescrizioneDarePtr(), contoDare_.RagioneSocialePtr(), 40);
+  std::memcpy(p.CodiceDarePtr(), contoDare_.CodicePtr(), contoDare_.kCodiceWidth);
+  std::memcpy(p.DescrizioneDarePtr(), contoDare_.RagioneSocialePtr(), contoDare_.kRagioneSocialeWidth);
   p.SetContoAvere(contoAvere_.Numero());
-  std::memcpy(p.CodiceAverePtr(), contoAvere_.CodicePtr(), 15);
-  std::memcpy(p.DescrizioneAverePtr(), contoAvere_.RagioneSocialePtr(), 40);
-  CopyStrToField(p.DocumentoPtr(), CZEFInput::FromItem(this, kDocumento).GetEditText(), 15);
-  CopyStrToField(p.DescrizionePtr(), CZEFInput::FromItem(this, kDescrizione).GetEditText(), 15);
+  std::memcpy(p.CodiceAverePtr(), contoAvere_.CodicePtr(), contoAvere_.kCodiceWidth);
+  std::memcpy(p.DescrizioneAverePtr(), contoAvere_.RagioneSocialePtr(), contoAvere_.kRagioneSocialeWidth);
+  CopyStrToField(p.DocumentoPtr(), CZEFInput::FromItem(this, kDocumento).GetEditText(), p.kDocumentoWidth);
+  CopyStrToField(p.DescrizionePtr(), CZEFInput::FromItem(this, kDescrizione).GetEditText(), p.kDescrizioneWidth);
   p.SetImportoDare(gMath.AdjustDouble(CZEFInput::FromItem(this, kImpDare).GetEditValue()));
   p.SetImportoAvere(gMath.AdjustDouble(CZEFInput::FromItem(this, kImpAvere).GetEditValue()));
   return p;
@@ -569,7 +569,7 @@ void CEditMovimentoContabileNormale::OnConferma() {
   const std::string testi[10] = {win::Format("%ld", static_cast<long>(p.ContoDare())), p.CodiceDare(),
                                  p.DescrizioneDare(), win::Format("%ld", static_cast<long>(p.ContoAvere())),
                                  p.CodiceAvere(), p.DescrizioneAvere(),
-                                 p.Documento(), win::FieldText(p.DescrizionePtr(), 15),
+                                 p.Documento(), p.Descrizione(),
                                  ImportoPagineMovimento(p.ImportoDare()), ImportoPagineMovimento(p.ImportoAvere())};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, testi[c]);
   AccodaSeUltima(coppie_, n, p);

@@ -130,8 +130,8 @@ class CPaginaEntrata : public win::CDialog {
   void PrimaLinea(std::vector<L>& linee) {
     if (RigheLista() > 0) return;
     L l;
-    std::memcpy(l.DocumentoPtr(), DocumentoTestata(), 15);
-    std::memcpy(l.DescrizionePtr(), DescrizioneTestata(), 15);
+    std::memcpy(l.DocumentoPtr(), DocumentoTestata(), l.kDocumentoWidth);
+    std::memcpy(l.DescrizionePtr(), DescrizioneTestata(), l.kDescrizioneWidth);
     linee.assign(1, l);
     NuovaRigaLista(0);
   }
@@ -141,8 +141,8 @@ class CPaginaEntrata : public win::CDialog {
   void AccodaSeUltima(std::vector<L>& linee, int n, const L& testi) {
     if (RigheLista() != n + 1) return;
     L nuova;
-    std::memcpy(nuova.DocumentoPtr(), testi.DocumentoPtr(), 15);
-    std::memcpy(nuova.DescrizionePtr(), testi.DescrizionePtr(), 15);
+    std::memcpy(nuova.DocumentoPtr(), testi.DocumentoPtr(), testi.kDocumentoWidth);
+    std::memcpy(nuova.DescrizionePtr(), testi.DescrizionePtr(), testi.kDescrizioneWidth);
     linee.push_back(nuova);
     NuovaRigaLista(n + 1);
   }

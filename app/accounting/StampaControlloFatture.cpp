@@ -144,7 +144,7 @@ void CStampaControlloFatture::FineElaborazione(bool completa) {
     m_pLista->SetItemText(i, 7, Importo(r.ImportoAvere()));
     if (x.conto.Numero() != 0) {
       m_pLista->SetItemText(i, 8, win::Format("%ld", static_cast<long>(x.conto.Numero())));
-      m_pLista->SetItemText(i, 9, win::FieldText(x.conto.CodicePtr(), 15));
+      m_pLista->SetItemText(i, 9, x.conto.Codice());
       m_pLista->SetItemText(i, 10, x.conto.RagioneSociale());
     }
     dare = gMath.AdjustDouble(dare + r.ImportoDare());
@@ -217,7 +217,7 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         y = top + 180;
         sinistra(100, y, x.tipo == orv::accounting::CTR_EMESSA ? "Cliente :" : "Fornitore:");
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
-        sinistra(400, y, win::FieldText(x.conto.CodicePtr(), 15));
+        sinistra(400, y, x.conto.Codice());
         sinistra(600, y, x.conto.RagioneSociale());
         destra(1600, y, Importo15(r.Imponibile()));
         destra(1800, y, Importo15(r.ImportoIVA()));
@@ -230,25 +230,25 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       case orv::accounting::CTR_IVA_EMESSA:
       case orv::accounting::CTR_IVA_RICEVUTA:
         Cella(90, top + 90, 2050, top + altezza + 50, "", 0);
-        if (!IsNullField(x.causale.CodicePtr(), 12) || x.causaleMancante) corrente = &x.causale;
+        if (!IsNullField(x.causale.CodicePtr(), x.causale.kCodiceWidth) || x.causaleMancante) corrente = &x.causale;
         break;
       case orv::accounting::CTR_RICAVO:
       case orv::accounting::CTR_COSTO: {
         int y = top + 250 + 2 * kRigaStampaControlloFatture * linea++;
         sinistra(100, y, x.tipo == orv::accounting::CTR_RICAVO ? "C.Ven.:" : "C.Acq.:");
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
-        sinistra(400, y, win::FieldText(x.conto.CodicePtr(), 15));
+        sinistra(400, y, x.conto.Codice());
         sinistra(600, y, x.conto.RagioneSociale());
         destra(1600, y, Importo15(r.Imponibile()));
         destra(1800, y, Importo15(r.ImportoIVA()));
         destra(2000, y, Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
         y += kRigaStampaControlloFatture;
-        const bool propria = !IsBlankField(r.CausaleIVAPtr(), 12);
+        const bool propria = !IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth);
         const tag_CIV* c = propria ? &x.causale : corrente;
         if (!c) break;
-        const std::string codice = propria ? r.CausaleIVA() : win::FieldText(c->CodicePtr(), 12);
+        const std::string codice = propria ? r.CausaleIVA() : c->Codice();
         sinistra(100, y, win::Format("Causale IVA:  %-.*s  -  %-.*s", 12, codice.c_str(), 32,
-                                     win::FieldText(c->DescrizionePtr(), 32).c_str()));
+                                     c->Descrizione().c_str()));
         const bool trovata = propria ? !x.causaleMancante : true;
         if (trovata) {
           if (r.Intracomunitari()) sinistra(600, y, "Intracomunitari");

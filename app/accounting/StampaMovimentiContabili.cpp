@@ -152,9 +152,9 @@ void CStampaMovimentiContabili::FineElaborazione(bool completa) {
       m_pLista->InsertItem(i, win::Format("%ld/%d", static_cast<long>(r.Numero()), r.Riga()));
       m_pLista->SetItemText(i, 1, gUtil.Format10D(r.DataRegistrazione()));
       m_pLista->SetItemText(i, 2, gUtil.Format10D(r.DataDocumento()));
-      if (!IsNullField(x.causale.CodicePtr(), 12))
-        m_pLista->SetItemText(i, 3, win::Format("%-.*s %-.*s", 12, win::FieldText(x.causale.CodicePtr(), 12).c_str(), 32,
-                                                win::FieldText(x.causale.DescrizionePtr(), 32).c_str()));
+      if (!IsNullField(x.causale.CodicePtr(), x.causale.kCodiceWidth))
+        m_pLista->SetItemText(i, 3, win::Format("%-.*s %-.*s", 12, x.causale.Codice().c_str(), 32,
+                                                x.causale.Descrizione().c_str()));
       if (r.DareAvere() == 'D') {
         m_pLista->SetItemText(i, 4, ImportoStampaMovimentiContabili(r.ImportoDare()));
         m_dDare = gMath.AdjustDouble(m_dDare + r.ImportoDare());
@@ -168,7 +168,7 @@ void CStampaMovimentiContabili::FineElaborazione(bool completa) {
       m_pLista->SetItemText(i, 8, r.Descrizione());
       if (x.conto.Numero() != 0) {
         m_pLista->SetItemText(i, 9, win::Format("%ld", static_cast<long>(x.conto.Numero())));
-        m_pLista->SetItemText(i, 10, win::FieldText(x.conto.CodicePtr(), 15));
+        m_pLista->SetItemText(i, 10, x.conto.Codice());
         m_pLista->SetItemText(i, 11, x.conto.RagioneSociale());
       }
       ++i;

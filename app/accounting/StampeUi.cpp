@@ -96,10 +96,10 @@ void CausaleFiltro(win::CDialog* d, int idCodice, int idDescrizione, tag_CCO* ca
   }
   char typed[12] = {};
   CopyStrToField(typed, codice, 12);
-  if (std::memcmp(typed, causale->CodicePtr(), 12) == 0) return;
-  std::memcpy(causale->CodicePtr(), typed, 12);
+  if (std::memcmp(typed, causale->CodicePtr(), causale->kCodiceWidth) == 0) return;
+  std::memcpy(causale->CodicePtr(), typed, causale->kCodiceWidth);
   CCommonMaschere().ShowCausaleContabile(codice.c_str(), &c, &des, causale);
-  std::memcpy(causale->CodicePtr(), typed, 12);
+  std::memcpy(causale->CodicePtr(), typed, causale->kCodiceWidth);
 }
 
 bool Invio(const QKeyEvent* event) {

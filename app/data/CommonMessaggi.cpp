@@ -76,29 +76,29 @@ int CCommonMessaggi::MsgNumMMAErratoFDV(const tag_MMA* mma, const tag_DFV* riga)
 
 int CCommonMessaggi::MsgNumeroArticoloEsistente(const RecArt_T* a) {
   m_strMessage = Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo  %s", a->Numero(),
-                        a->Numero(), win::FieldText(a->CodicePtr(), 20).c_str(), win::FieldText(a->DescrizionePtr(), 40).c_str());
+                        a->Numero(), a->Codice().c_str(), a->Descrizione().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgCodiceArticoloEsistente(const RecArt_T* a) {
-  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo: %s", win::FieldText(a->CodicePtr(), 20).c_str(), a->Numero(), win::FieldText(a->CodicePtr(), 20).c_str(), win::FieldText(a->DescrizionePtr(), 40).c_str());
+  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nArticolo: %s", a->Codice().c_str(), a->Numero(), a->Codice().c_str(), a->Descrizione().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgBarCodeEsistente(const RecArt_T* a) {
   m_strMessage = Format(
-      "Il BarCode %s gia esistente!\n\nNumero:   %d\nBarcode:  %s\nCodice:   %s\nArticolo: %s", a->BarCode().c_str(), a->Numero(), a->BarCode().c_str(), win::FieldText(a->CodicePtr(), 20).c_str(), win::FieldText(a->DescrizionePtr(), 40).c_str());
+      "Il BarCode %s gia esistente!\n\nNumero:   %d\nBarcode:  %s\nCodice:   %s\nArticolo: %s", a->BarCode().c_str(), a->Numero(), a->BarCode().c_str(), a->Codice().c_str(), a->Descrizione().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgNumeroAnagraficaEsistente(const tag_RecAna* a) {
   m_strMessage = Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->Numero(),
-                        a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), a->RagioneSociale().c_str());
+                        a->Numero(), a->Codice().c_str(), a->RagioneSociale().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgCodiceAnagraficaEsistente(const tag_RecAna* a) {
-  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", win::FieldText(a->CodicePtr(), 15).c_str(), a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), a->RagioneSociale().c_str());
+  m_strMessage = Format("Il Codice %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->Codice().c_str(), a->Numero(), a->Codice().c_str(), a->RagioneSociale().c_str());
   return Show();
 }
 int CCommonMessaggi::MsgPartitaIVAEsistente(const tag_RecAna* a) {
-  m_strMessage = Format("Partita IVA %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->PartitaIVA().c_str(), a->Numero(), win::FieldText(a->CodicePtr(), 15).c_str(), a->RagioneSociale().c_str());
+  m_strMessage = Format("Partita IVA %s gia esistente!\n\nNumero:   %d\nCodice:   %s\nAnagrafica: %s", a->PartitaIVA().c_str(), a->Numero(), a->Codice().c_str(), a->RagioneSociale().c_str());
   return Show();
 }
 

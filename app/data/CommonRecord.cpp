@@ -136,15 +136,15 @@ int CCommonRecord::DelRecordBanca(tag_BAN* rec) {
 int CCommonRecord::UpdateRecordTipoPagamento(tag_PGM* rec) { return Upd(PB_PGM, rec, "Tipo Pagamento"); }
 int CCommonRecord::CheckRecordTipoPagamento(tag_PGM* rec, const char* codice) {
   Key k;
-  k.Text(codice ? codice : rec->CodicePtr(), 16);
+  k.Text(codice ? codice : rec->CodicePtr(), rec->kCodiceWidth);
   return Chk(PB_PGM, rec, k, 0, "Tipi pagamento(0)");
 }
 int CCommonRecord::GetRecordTipoPagamento(tag_PGM* rec, const char* codice) {
   const char* code = codice ? codice : rec->CodicePtr();
   if (code[0] == '\0') return 1;
   Key k;
-  k.Text(code, 16);
-  m_strMessage = Format("Tipo Pagamento: Codice (%s)", win::FieldText(code, 16).c_str());
+  k.Text(code, tag_PGM::kCodiceWidth);
+  m_strMessage = Format("Tipo Pagamento: Codice (%s)", win::FieldText(code, tag_PGM::kCodiceWidth).c_str());
   return Ok(GetEq(PB_PGM, rec, k, 0, m_strMessage.c_str()));
 }
 int CCommonRecord::PutRecordTipoPagamento(tag_PGM* rec, tag_PGM* old) {
@@ -157,16 +157,16 @@ int CCommonRecord::DelRecordTipoPagamento(tag_PGM* rec) {
 // ---- VAT causals ----
 int CCommonRecord::CheckRecordCausaleIVA(tag_CIV* rec, const char* codice) {
   Key k;
-  k.Text(codice ? codice : rec->CodicePtr(), 12);
+  k.Text(codice ? codice : rec->CodicePtr(), rec->kCodiceWidth);
   return Chk(PB_CIV, rec, k, 0, "Causali IVA(0)");
 }
 int CCommonRecord::GetRecordCausaleIVA(tag_CIV* rec, const char* codice) {
   const char* code = codice ? codice : rec->CodicePtr();
   Key k;
-  k.Text(code, 12);
+  k.Text(code, rec->kCodiceWidth);
   int status = GetEq(PB_CIV, rec, k, 0, nullptr, 1);
   if (status != 0) {
-    m_strMessage = Format("GetRecordCausaleIVA\nCodice:[%s]", win::FieldText(reinterpret_cast<const char*>(k.b), 12).c_str());
+    m_strMessage = Format("GetRecordCausaleIVA\nCodice:[%s]", win::FieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth).c_str());
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
   }
   return Ok(status);
@@ -220,15 +220,15 @@ std::string CausaleMancante(int pb, const std::string& codice) {
 template <typename R>
 int GetCausale(int pb, R* rec, const char* name, std::string& message) {
   Key k;
-  k.Text(rec->CodicePtr(), 12);
+  k.Text(rec->CodicePtr(), rec->kCodiceWidth);
   int status = GetEq(pb, rec, k, 0, nullptr, 1);
   if (status == B_KEY_VALUE_NOT_FOUND) {
-    std::string codice = win::FieldText(reinterpret_cast<const char*>(k.b), 12);
+    std::string codice = win::FieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth);
     codice.erase(codice.find_last_not_of(' ') + 1);
     message = CausaleMancante(pb, codice);
     win::AfxMessageBox(message, win::MB_OK | win::MB_ICONSTOP);
   } else if (status != 0) {
-    message = Format("%s\nCodice:[%s]", name, win::FieldText(reinterpret_cast<const char*>(k.b), 12).c_str());
+    message = Format("%s\nCodice:[%s]", name, win::FieldText(reinterpret_cast<const char*>(k.b), rec->kCodiceWidth).c_str());
     gBtFile.BtError(B_GET_EQUAL, status, message.c_str());
   }
   return Ok(status);
@@ -237,7 +237,7 @@ int GetCausale(int pb, R* rec, const char* name, std::string& message) {
 
 int CCommonRecord::CheckRecordCausaleMagazzino(tag_CMA* rec) {
   Key k;
-  k.Text(rec->CodicePtr(), 12);
+  k.Text(rec->CodicePtr(), rec->kCodiceWidth);
   return Chk(PB_CMA, rec, k, 0, "Causali Magazzino(0)");
 }
 int CCommonRecord::GetRecordCausaleMagazzino(tag_CMA* rec) {
@@ -252,7 +252,7 @@ int CCommonRecord::DelRecordCausaleMagazzino(tag_CMA* rec) {
 }
 int CCommonRecord::CheckRecordCausaleContabile(tag_CCO* rec) {
   Key k;
-  k.Text(rec->CodicePtr(), 12);
+  k.Text(rec->CodicePtr(), rec->kCodiceWidth);
   return Chk(PB_CCO, rec, k, 0, "Causali Contabili(0)");
 }
 int CCommonRecord::GetRecordCausaleContabile(tag_CCO* rec) {
@@ -267,12 +267,12 @@ int CCommonRecord::DelRecordCausaleContabile(tag_CCO* rec) {
 }
 int CCommonRecord::GetRecordMacchina(tag_MAC* rec) {
   Key k;
-  k.Text(rec->CodicePtr(), 12);
+  k.Text(rec->CodicePtr(), rec->kCodiceWidth);
   return Ok(GetEq(PB_MAC, rec, k, 0, "GetRecordMacchina"));
 }
 int CCommonRecord::CheckRecordMacchina(tag_MAC* rec) {
   Key k;
-  k.Text(rec->CodicePtr(), 12);
+  k.Text(rec->CodicePtr(), rec->kCodiceWidth);
   return Chk(PB_MAC, rec, k, 0, "Macchine(0)");
 }
 int CCommonRecord::PutRecordMacchina(tag_MAC* rec, tag_MAC* old) {
@@ -303,7 +303,7 @@ int CCommonRecord::GetRecordArticolo(RecArt_T* rec, int key) {
   int status = GetEq(PB_MAG, rec, k, key, nullptr, 1);
   if (status != 0) {
     m_strMessage = "Articolo Non trovato.\n";
-    if (key == 1) m_strMessage += Format(" Codice: = %s", win::FieldText(asked.CodicePtr(), 20).c_str());
+    if (key == 1) m_strMessage += Format(" Codice: = %s", asked.Codice().c_str());
     else if (key == 2) m_strMessage += Format(" BarCode: = %s", asked.BarCode().c_str());
     else m_strMessage += Format(" Numero: %d", asked.Numero());
     gBtFile.BtError(B_GET_EQUAL, status, m_strMessage.c_str());
@@ -444,7 +444,7 @@ int CCommonRecord::GetRecordAnagrafica(tag_RecAna* rec, int key, int32_t numero)
   int status = GetEq(PB_PDC, rec, k, key, nullptr, 1);
   if (status != 0) {
     switch (key) {
-      case 1: m_strMessage = Format("Anagrafica: Cod. %s", win::FieldText(asked.CodicePtr(), 15).c_str()); break;
+      case 1: m_strMessage = Format("Anagrafica: Cod. %s", asked.Codice().c_str()); break;
       case 6: m_strMessage = Format("Anagrafica: Mastro %d Num. %d", asked.Mastro(), n); break;
       case 9: m_strMessage = Format("Anagrafica: Tipo %d. P.IVA. %s", asked.Tipo(), asked.PartitaIVA().c_str()); break;
       default: m_strMessage = Format("Anagrafica: Num. %d", n); break;
@@ -769,12 +769,12 @@ int CCommonRecord::DelRecordPagamentoFattura(tag_PFV* rec) {
 // ---- Standard texts ----
 int CCommonRecord::CheckRecordTesto(tag_TXT* rec, const char* codice) {
   Key k;
-  k.Text(codice ? codice : rec->CodicePtr(), 16);
+  k.Text(codice ? codice : rec->CodicePtr(), rec->kCodiceWidth);
   return Chk(PB_TXT, rec, k, 0, "Testo");
 }
 int CCommonRecord::GetRecordTesto(tag_TXT* rec, const char* codice) {
   Key k;
-  k.Text(codice ? codice : rec->CodicePtr(), 16);
+  k.Text(codice ? codice : rec->CodicePtr(), rec->kCodiceWidth);
   return Ok(GetEq(PB_TXT, rec, k, 0, "Testo"));
 }
 int CCommonRecord::UpdateRecordTesto(tag_TXT* rec) { return Upd(PB_TXT, rec, "Testo"); }

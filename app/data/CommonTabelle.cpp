@@ -53,7 +53,7 @@ const unsigned char* NameAt(const Table& t, int index, size_t width) {
 template <typename Table>
 int CheckCode(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNome, const char* codice,
               int (CCommonRecord::*read)(Table*), const char* warning) {
-  constexpr size_t kCode = Table::kEntryWidth - 25;
+  constexpr size_t kCode = Table::kSiglaWidth;
   char code[kCode] = {};
   if (codice) CopyStrToField(code, codice, kCode);
   else if (voce) std::memcpy(code, voce, kCode);
@@ -65,7 +65,7 @@ int CheckCode(void* voce, int avvisa, CZEFInput* campoCodice, CZEFInput* campoNo
     if (std::memcmp(e, code, kCode) != 0) continue;
     if (voce) std::memcpy(voce, e, Table::kEntryWidth);
     orv::FieldSetChars(campoCodice, reinterpret_cast<const char*>(e), kCode);
-    orv::FieldSetChars(campoNome, reinterpret_cast<const char*>(e) + kCode, 25);
+    orv::FieldSetChars(campoNome, reinterpret_cast<const char*>(e) + kCode, Table::kNomeWidth);
     return 1;
   }
   if (avvisa) Warn(win::Format(warning, win::FieldText(code, kCode).c_str()));
@@ -104,9 +104,9 @@ int CCommonTabelle::CheckEsenzione(int numero, char* nome, int avvisa, CZEFInput
 
 int CCommonTabelle::CheckValuta(int numero, void* voce, int avvisa) {
   return CheckNumber<tag_TabVAES>(
-      numero, 99, avvisa, "Numero di valuta (%d) errato. \n Controllare.", voce, 27,
+      numero, 99, avvisa, "Numero di valuta (%d) errato. \n Controllare.", voce, tag_VoceValuta::kSize,
       [](tag_TabVAES& t) { return gCommonRecord.GetRecordValute(&t); },
-      [](const tag_TabVAES& t, int i) { return NameAt(t, i, 27); }, nullptr, nullptr, 27);
+      [](const tag_TabVAES& t, int i) { return NameAt(t, i, tag_VoceValuta::kSize); }, nullptr, nullptr, tag_VoceValuta::kSize);
 }
 
 int CCommonTabelle::CheckZonaGeografica(int numero, char* nome, int avvisa, const tag_TabZONE* tabella) {
@@ -129,9 +129,9 @@ int CCommonTabelle::CheckSpedizione(int numero, char* nome, int avvisa) {
 
 int CCommonTabelle::CheckCausaleTrasporto(int numero, void* voce, int avvisa) {
   return CheckNumber<tag_TabCATR>(
-      numero, 100, avvisa, "Numero di Causale (%d) errato. \n Controllare.", voce, 39,
+      numero, 100, avvisa, "Numero di Causale (%d) errato. \n Controllare.", voce, tag_CausaleTrasporto::kSize,
       [](tag_TabCATR& t) { return gCommonRecord.GetRecordCausaliDiTrasporto(&t); },
-      [](const tag_TabCATR& t, int i) { return NameAt(t, i, 39); }, nullptr, nullptr, 39);
+      [](const tag_TabCATR& t, int i) { return NameAt(t, i, tag_CausaleTrasporto::kSize); }, nullptr, nullptr, tag_CausaleTrasporto::kSize);
 }
 
 int CCommonTabelle::CheckCondizioneTrasporto(int numero, char* nome, int avvisa) {
@@ -196,7 +196,7 @@ int SelectCode(const char* dialog, void* voce, CZEFInput* campoCodice, CZEFInput
   request.record = entry;
   if (Run(dialog, request) != win::IDOK) return 2;
   orv::FieldSetChars(campoCodice, reinterpret_cast<const char*>(entry), CodeWidth);
-  orv::FieldSetChars(campoNome, reinterpret_cast<const char*>(entry) + CodeWidth, 25);
+  orv::FieldSetChars(campoNome, reinterpret_cast<const char*>(entry) + CodeWidth, Width - CodeWidth);
   return 1;
 }
 
@@ -213,11 +213,11 @@ int SelectNumber(const char* dialog, int* numero, char* nome, void* voce = nullp
 }  // namespace
 
 int CCommonTabelle::SelectProvincia(void* voce, CZEFInput* campoCodice, CZEFInput* campoNome, const char* codice) {
-  return SelectCode<27, 2>("CProvince", voce, campoCodice, campoNome, codice);
+  return SelectCode<tag_TabPROV::kEntryWidth, tag_TabPROV::kSiglaWidth>("CProvince", voce, campoCodice, campoNome, codice);
 }
 
 int CCommonTabelle::SelectNazione(void* voce, CZEFInput* campoCodice, CZEFInput* campoNome, const char* codice) {
-  return SelectCode<28, 3>("CNazioni", voce, campoCodice, campoNome, codice);
+  return SelectCode<tag_TabNAZI::kEntryWidth, tag_TabNAZI::kSiglaWidth>("CNazioni", voce, campoCodice, campoNome, codice);
 }
 
 int CCommonTabelle::SelectTipologiaCliente(int* numero, char* nome) {
@@ -297,13 +297,13 @@ int CCommonTabelle::SelectCausaleIVA(tag_CIV* rec, CZEFInput* campoCodice, CZEFI
   tag_CIV own;
   tag_CIV* target = rec ? rec : &own;
   target->Clear();
-  CopyStrToField(target->CodicePtr(), orv::FieldGetText(campoCodice), 12);
+  CopyStrToField(target->CodicePtr(), orv::FieldGetText(campoCodice), target->kCodiceWidth);
   SelectionRequest request;
   request.record = target;
   if (Run("CCausaliIVA", request) != win::IDOK) return 0;
-  orv::FieldSetChars(campoCodice, target->CodicePtr(), 12);
+  orv::FieldSetChars(campoCodice, target->CodicePtr(), target->kCodiceWidth);
   orv::FieldSetValue(campoAliquota, target->Aliquota());
-  orv::FieldSetChars(campoDescrizione, target->DescrizionePtr(), 32);
+  orv::FieldSetChars(campoDescrizione, target->DescrizionePtr(), target->kDescrizioneWidth);
   CheckEsenzione(target->Esenzione(), nullptr, 1, campoNumEsenzione, campoDesEsenzione);
   return 1;
 }
@@ -318,7 +318,7 @@ int CCommonTabelle::SelectCategoria(tag_CTG* rec, CZEFInput* campoNumero, CZEFIn
   if (rec) *rec = scratch;
   if (result) {
     orv::FieldSetLong(campoNumero, scratch.Numero());
-    orv::FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), 20);
+    orv::FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), scratch.kDescrizioneWidth);
   }
   return result;
 }
@@ -327,11 +327,11 @@ int CCommonTabelle::SelectArticolo(int32_t numero, const char* barCode, const ch
                                    CZEFInput* campoBarCode, CZEFInput* campoNumero, CZEFInput* campoCodice,
                                    CZEFInput* campoDescrizione) {
   RecArt_T scratch;
-  if (barCode) CopyStrToField(scratch.BarCodePtr(), barCode, 13);
-  if (codice) CopyStrToField(scratch.CodicePtr(), codice, 20);
+  if (barCode) CopyStrToField(scratch.BarCodePtr(), barCode, scratch.kBarCodeWidth);
+  if (codice) CopyStrToField(scratch.CodicePtr(), codice, scratch.kCodiceWidth);
   int found = 0;
-  if (!IsNullField(scratch.BarCodePtr(), 13)) found = gCommonRecord.GetRecordArticolo(&scratch, 2);
-  if (!found && !IsNullField(scratch.CodicePtr(), 20)) found = gCommonRecord.GetRecordArticolo(&scratch, 1);
+  if (!IsNullField(scratch.BarCodePtr(), scratch.kBarCodeWidth)) found = gCommonRecord.GetRecordArticolo(&scratch, 2);
+  if (!found && !IsNullField(scratch.CodicePtr(), scratch.kCodiceWidth)) found = gCommonRecord.GetRecordArticolo(&scratch, 1);
   if (!found && numero != 0) {
     scratch.SetNumero(numero);
     found = gCommonRecord.GetRecordArticolo(&scratch, 0);
@@ -348,11 +348,11 @@ int CCommonTabelle::SelectBanca(int32_t numero, const char* abi, const char* cab
                                 CZEFInput* campoNumero, CZEFInput* campoABI, CZEFInput* campoCAB,
                                 CZEFInput* campoNome, CZEFInput* campoAgenzia) {
   tag_BAN scratch;
-  if (abi) CopyStrToField(scratch.ABIPtr(), abi, 5);
-  if (cab) CopyStrToField(scratch.CABPtr(), cab, 5);
+  if (abi) CopyStrToField(scratch.ABIPtr(), abi, scratch.kABIWidth);
+  if (cab) CopyStrToField(scratch.CABPtr(), cab, scratch.kCABWidth);
   int found = 0;
   // A bank that is not there: the list is the answer, no message first.
-  if (!IsNullField(scratch.ABIPtr(), 5) && !IsNullField(scratch.CABPtr(), 5) && gCommonRecord.CheckRecordBanca(&scratch, 1))
+  if (!IsNullField(scratch.ABIPtr(), scratch.kABIWidth) && !IsNullField(scratch.CABPtr(), scratch.kCABWidth) && gCommonRecord.CheckRecordBanca(&scratch, 1))
     found = gCommonRecord.GetRecordBanca(&scratch, 1);
   if (!found && numero != 0) {  // a number that does not exist: the list is the answer
     scratch.SetNumero(numero);
@@ -370,9 +370,9 @@ int CCommonTabelle::SelectBanca(int32_t numero, const char* abi, const char* cab
 int CCommonTabelle::SelectAnagrafica(int32_t numero, const char* codice, tag_RecAna* rec, CZEFInput* campo1,
                                      CZEFInput* campo2, CZEFInput* campo3, int tipo) {
   tag_RecAna scratch;
-  if (codice) CopyStrToField(scratch.CodicePtr(), codice, 15);
+  if (codice) CopyStrToField(scratch.CodicePtr(), codice, scratch.kCodiceWidth);
   int found = 0;
-  if (!IsNullField(scratch.CodicePtr(), 15)) found = gCommonRecord.CheckRecordAnagrafica(&scratch, 1);
+  if (!IsNullField(scratch.CodicePtr(), scratch.kCodiceWidth)) found = gCommonRecord.CheckRecordAnagrafica(&scratch, 1);
   // A number that does not exist: the list is the answer, no message first.
   if (!found && numero != 0 && gCommonRecord.CheckRecordAnagrafica(&scratch, 0, numero))
     found = gCommonRecord.GetRecordAnagrafica(&scratch, 0, numero);
@@ -428,8 +428,8 @@ int CCommonTabelle::SelectTipoPagamento(const char* codice, tag_PGM* rec, CZEFIn
                                         CZEFInput* campoDescrizione) {
   tag_PGM scratch;
   int found = 0;
-  if (codice) CopyStrToField(scratch.CodicePtr(), codice, 16);
-  if (!IsNullField(scratch.CodicePtr(), 16)) found = ReadTipoPagamento(gCommonRecord, &scratch);
+  if (codice) CopyStrToField(scratch.CodicePtr(), codice, scratch.kCodiceWidth);
+  if (!IsNullField(scratch.CodicePtr(), scratch.kCodiceWidth)) found = ReadTipoPagamento(gCommonRecord, &scratch);
   SelectionRequest request;
   request.fields[0] = campoCodice;
   request.fields[1] = campoDescrizione;
@@ -439,8 +439,8 @@ int CCommonTabelle::SelectTipoPagamento(const char* codice, tag_PGM* rec, CZEFIn
 int CCommonTabelle::SelectTesto(const char* codice, tag_TXT* rec) {
   tag_TXT scratch;
   int found = 0;
-  if (codice) CopyStrToField(scratch.CodicePtr(), codice, 16);
-  if (!IsNullField(scratch.CodicePtr(), 16)) found = ReadTesto(gCommonRecord, &scratch);
+  if (codice) CopyStrToField(scratch.CodicePtr(), codice, scratch.kCodiceWidth);
+  if (!IsNullField(scratch.CodicePtr(), scratch.kCodiceWidth)) found = ReadTesto(gCommonRecord, &scratch);
   SelectionRequest request;
   return RunOnRecord("CTesti", scratch, found, rec, request);
 }

@@ -176,16 +176,16 @@ namespace {
 // The password typed into a record goes to the private store, and the
 // record keeps its field empty.
 int MovePasswordOut(tag_TabSMTP* rec, const char* code) {
-  if (IsNullField(rec->PasswordPtr(), 255)) return 1;
+  if (IsNullField(rec->PasswordPtr(), rec->kPasswordWidth)) return 1;
   if (!StoreSmtpPassword(code, rec->Password())) return 0;
-  std::memset(rec->PasswordPtr(), 0, 255);
+  std::memset(rec->PasswordPtr(), 0, rec->kPasswordWidth);
   return 1;
 }
 
 int GetSmtp(tag_TabSMTP* rec, const char* code, const char* where) {
   if (!ReadA(rec->bytes, tag_TabSMTP::kSize, code, where)) return 0;
   // A password still stored in the data file moves out of it at once.
-  if (!IsNullField(rec->PasswordPtr(), 255)) {
+  if (!IsNullField(rec->PasswordPtr(), rec->kPasswordWidth)) {
     if (!MovePasswordOut(rec, code)) return 0;
     return RewriteA(rec->bytes, tag_TabSMTP::kSize, code, where);
   }

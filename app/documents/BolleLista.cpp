@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "BolleUi.h"
 #include "CommonMaschere.h"
@@ -273,7 +274,8 @@ void CBolleLista::PosizionaSuAnagrafica() {
   UpdateData(true);
   MagKey k;
   k.I32(m_Anagrafica.Numero()).F64(m_dData).I32(m_nNumero);
-  alignas(8) unsigned char h[2048] = {};
+  // Either side's header.
+  alignas(8) unsigned char h[std::max(tag_BDA::kSize, tag_BDV::kSize)] = {};
   const int st = gBtFile.GetLessEqualRec(&gPB[m_Lato.pb], h, k.b, 1, m_Lato.chiaveAnagrafica, 1);
   const Riassunto r = Riassumi(h);
   if (st != 0 || r.anagrafica != m_Anagrafica.Numero()) return;

@@ -33,7 +33,7 @@ std::string TestoCampo(const win::CDialog* dlg, int id, size_t n) {
 int16_t CausaleProposta(int16_t numero) {
   tag_CausaleTrasporto voce;
   gCommonTabelle.CheckCausaleTrasporto(numero, voce.bytes, 0);
-  return IsNullField(voce.DescrizionePtr(), 24) ? 0 : numero;
+  return IsNullField(voce.DescrizionePtr(), voce.kDescrizioneWidth) ? 0 : numero;
 }
 
 }  // namespace orv::documents

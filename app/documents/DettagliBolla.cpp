@@ -92,7 +92,7 @@ void CDettagliBolla::SalvaLarghezzeColonne() {
 
 template <class TRiga>
 void CDettagliBolla::FormatRigaBolla(int row, const TRiga& r, double sconto3) {
-  m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), 180) ? 0 : 1);
+  m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), r.kDesAggWidth) ? 0 : 1);
   m_pList->SetItemText(row, 1, r.BarCode());
   m_pList->SetItemText(row, 2, r.CodiceArticolo());
   m_pList->SetItemText(row, 3, r.Descrizione());

@@ -22,11 +22,11 @@ void CDettagliBollaAcquisto::FormatRow(int row, const unsigned char* record) {
 void CDettagliBollaAcquisto::EditDettaglio(int modo) {
   if (!m_pTestata) return;
   bool rifiuta = false;
-  if (IsNullField(m_pTestata->PagamentoPtr(), 16)) {
+  if (IsNullField(m_pTestata->PagamentoPtr(), m_pTestata->kPagamentoWidth)) {
     CCommonMessaggi().MsgTipoPagamentoMancante();
     rifiuta = true;
   }
-  if (IsNullField(m_pTestata->VsBollaPtr(), 12) || m_pTestata->DataVsBolla() == 0) {
+  if (IsNullField(m_pTestata->VsBollaPtr(), m_pTestata->kVsBollaWidth) || m_pTestata->DataVsBolla() == 0) {
     CCommonMessaggi().MsgVsBollaMancante();
     rifiuta = true;
   }

@@ -22,7 +22,7 @@ void CDettagliBollaVendita::FormatRow(int row, const unsigned char* record) {
 
 void CDettagliBollaVendita::EditDettaglio(int modo) {
   if (!m_pTestata) return;
-  if (IsNullField(m_pTestata->PagamentoPtr(), 16)) {
+  if (IsNullField(m_pTestata->PagamentoPtr(), m_pTestata->kPagamentoWidth)) {
     CCommonMessaggi().MsgTipoPagamentoMancante();
     return;
   }

@@ -159,7 +159,7 @@ template <class TRiga, class TTestata, class TEdit>
 void CDettagliOrdine<TRiga, TTestata, TEdit>::FormatRow(int row, const unsigned char* record) {
   TRiga r;
   std::memcpy(r.bytes, record, TRiga::kSize);
-  m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), 180) ? 0 : 1);
+  m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), r.kDesAggWidth) ? 0 : 1);
   m_pList->SetItemText(row, 1, r.BarCode());
   m_pList->SetItemText(row, 2, r.CodiceArticolo());
   m_pList->SetItemText(row, 3, r.Descrizione());
@@ -191,7 +191,7 @@ int CDettagliOrdine<TRiga, TTestata, TEdit>::RunEditDialog(int mode, unsigned ch
 template <class TRiga, class TTestata, class TEdit>
 void CDettagliOrdine<TRiga, TTestata, TEdit>::EditDettaglio(int modo) {
   if (m_pTestata == nullptr) return;
-  if (IsNullField(m_pTestata->PagamentoPtr(), 16)) {
+  if (IsNullField(m_pTestata->PagamentoPtr(), m_pTestata->kPagamentoWidth)) {
     CCommonMessaggi().MsgTipoPagamentoMancante();
     return;
   }

@@ -145,7 +145,7 @@ void CEditBolla<Lato>::MostraTestata() {
   m_Causale = m_Testata.EntryCausaleTrasporto();
   F(this, kCausale).SetEditValueLong(m_Testata.CausaleTrasporto());
   F(this, kDesCausale).SetEditText(m_Causale.Descrizione(), 24);
-  if (!IsNullField(m_Testata.CausaleMagazzinoPtr(), 12)) {
+  if (!IsNullField(m_Testata.CausaleMagazzinoPtr(), m_Testata.kCausaleMagazzinoWidth)) {
     CZEFInput cc = F(this, kCausaleMagazzino), cd = F(this, kDesCausaleMagazzino);
     maschere.ShowCausaleMagazzino(m_Testata.CausaleMagazzinoPtr(), &cc, &cd, &m_CausaleMagazzino);
   }
@@ -248,7 +248,7 @@ void CEditBolla<Lato>::OnFieldSearch(int campo) {
               cmd = F(this, kDesCausaleMagazzino);
     if (gCommonTabelle.SelectCausaleTrasporto(static_cast<int>(cn.GetEditValue()), voce.bytes, &cn, &cd, &cm, &cmd)) {
       m_Causale = voce;
-      if (!IsNullField(voce.CausaleMagazzinoPtr(), 12)) {
+      if (!IsNullField(voce.CausaleMagazzinoPtr(), voce.kCausaleMagazzinoWidth)) {
         m_CausaleMagazzino.SetCodice(voce.CausaleMagazzino());
         gCommonRecord.GetRecordCausaleMagazzino(&m_CausaleMagazzino);
       }

@@ -161,7 +161,7 @@ void CEditBolleAcquisto::OnLostFocusCausale() {
   CZEFInput cn = F(this, kCausale), cd = F(this, kDesCausale), cm = F(this, kCausaleMagazzino),
             cmd = F(this, kDesCausaleMagazzino);
   CCommonMaschere().ShowCausaleTrasporto(numero, &cn, &cd, &cm, &cmd, m_Causale.bytes);
-  if (IsNullField(m_Causale.CausaleMagazzinoPtr(), 12)) return;
+  if (IsNullField(m_Causale.CausaleMagazzinoPtr(), m_Causale.kCausaleMagazzinoWidth)) return;
   m_CausaleMagazzino.SetCodice(m_Causale.CausaleMagazzino());
   gCommonRecord.CheckRecordCausaleMagazzino(&m_CausaleMagazzino);
   // On to the supplier, unless Shift+Tab is taking the user back to the fields before.

@@ -139,12 +139,12 @@ bool CEditBolleVendita::OnInitDialog() {
   } else if (m_pRecord && gCommonRecord.GetRecordBollaDiVendita(&m_Testata, m_pRecord->Data(), m_pRecord->Numero())) {
     tag_DatiTrasporto tr = m_Testata.Trasporto();
     bool cambiato = false;
-    if (!IsNullField(tr.AspettoPtr(), 20) && IsBlankField(tr.AspettoPtr(), 20)) {
-      std::memset(tr.AspettoPtr(), 0, 20);
+    if (!IsNullField(tr.AspettoPtr(), tr.kAspettoWidth) && IsBlankField(tr.AspettoPtr(), tr.kAspettoWidth)) {
+      std::memset(tr.AspettoPtr(), 0, tr.kAspettoWidth);
       cambiato = true;
     }
-    if (!IsNullField(tr.TrasportoACuraPtr(), 20) && IsBlankField(tr.TrasportoACuraPtr(), 20)) {
-      std::memset(tr.TrasportoACuraPtr(), 0, 20);
+    if (!IsNullField(tr.TrasportoACuraPtr(), tr.kTrasportoACuraWidth) && IsBlankField(tr.TrasportoACuraPtr(), tr.kTrasportoACuraWidth)) {
+      std::memset(tr.TrasportoACuraPtr(), 0, tr.kTrasportoACuraWidth);
       cambiato = true;
     }
     if (cambiato) {
@@ -280,7 +280,7 @@ void CEditBolleVendita::OnLostFocusCausale() {
   CZEFInput cn = F(this, kCausale), cd = F(this, kDesCausale), cm = F(this, kCausaleMagazzino),
             cmd = F(this, kDesCausaleMagazzino);
   CCommonMaschere().ShowCausaleTrasporto(numero, &cn, &cd, &cm, &cmd, m_Causale.bytes);
-  if (!IsNullField(m_Causale.CausaleMagazzinoPtr(), 12)) {
+  if (!IsNullField(m_Causale.CausaleMagazzinoPtr(), m_Causale.kCausaleMagazzinoWidth)) {
     m_CausaleMagazzino.SetCodice(m_Causale.CausaleMagazzino());
     gCommonRecord.CheckRecordCausaleMagazzino(&m_CausaleMagazzino);
   }

@@ -81,7 +81,7 @@ void CEditDettaglioBolla<TRiga, TTestata>::CollegaEventi(std::initializer_list<i
     if (m_nModo == EDIT_CANCELLAZIONE) return;
     char codice[12];
     CopyStrToField(codice, orv::documents::TestoCampo(this, kCausaleIVA, 12), 12);
-    if (std::memcmp(codice, m_CausaleIVA.CodicePtr(), 12) == 0) return;
+    if (std::memcmp(codice, m_CausaleIVA.CodicePtr(), m_CausaleIVA.kCodiceWidth) == 0) return;
     MostraCausaleIVA();
     OnModificaDettaglio();
   });
@@ -134,7 +134,7 @@ void CEditDettaglioBolla<TRiga, TTestata>::MostraDettaglio() {
   F(this, kDescrizione).SetEditText(d.Descrizione(), 40);
   {
     const QSignalBlocker blocca(m_pDesAgg);
-    m_pDesAgg->setPlainText(win::Cp1252ToQString(d.DesAggPtr(), 180));
+    m_pDesAgg->setPlainText(win::Cp1252ToQString(d.DesAggPtr(), d.kDesAggWidth));
   }
   F(this, kUM).SetEditText(d.UM(), 2);
   F(this, kQuantita).SetEditValue(d.Quantita());
@@ -146,7 +146,7 @@ void CEditDettaglioBolla<TRiga, TTestata>::MostraDettaglio() {
   F(this, kAliquota).SetEditValue(d.AliquotaIVA());
   F(this, kEsenzione).SetEditValueLong(d.Esenzione());
   F(this, kCausaleMagazzino).SetEditText(d.CausaleMagazzino(), 12);
-  if (!IsNullField(d.CausaleMagazzinoPtr(), 12)) {
+  if (!IsNullField(d.CausaleMagazzinoPtr(), d.kCausaleMagazzinoWidth)) {
     CZEFInput cm = F(this, kCausaleMagazzino), cmd = F(this, kDesCausaleMagazzino);
     CCommonMaschere().ShowCausaleMagazzino(d.CausaleMagazzinoPtr(), &cm, &cmd);
   }
@@ -302,9 +302,9 @@ void CEditDettaglioBolla<TRiga, TTestata>::MostraCausaleIVA() {
 template <class TRiga, class TTestata>
 void CEditDettaglioBolla<TRiga, TTestata>::CausaleIVADaArticolo(const tag_DFC& fat) {
   TRiga& d = m_Dettaglio;
-  d.SetCausaleIVA(IsNullField(fat.CausaleIVAPtr(), 12) ? m_Articolo.CausaleIVA() : fat.CausaleIVA());
+  d.SetCausaleIVA(IsNullField(fat.CausaleIVAPtr(), fat.kCausaleIVAWidth) ? m_Articolo.CausaleIVA() : fat.CausaleIVA());
   m_CausaleIVA.Clear();
-  if (!IsBlankField(d.CausaleIVAPtr(), 12) && gCommonRecord.GetRecordCausaleIVA(&m_CausaleIVA, d.CausaleIVAPtr())) {
+  if (!IsBlankField(d.CausaleIVAPtr(), d.kCausaleIVAWidth) && gCommonRecord.GetRecordCausaleIVA(&m_CausaleIVA, d.CausaleIVAPtr())) {
     d.SetAliquotaIVA(m_CausaleIVA.Aliquota());
     d.SetEsenzione(m_CausaleIVA.Esenzione());
   }

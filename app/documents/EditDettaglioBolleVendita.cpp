@@ -221,7 +221,7 @@ void CEditDettaglioBolleVendita::OnFieldSearch(int campo, int modo) {
     b.pCodiceAna2 = &gc;
     b.pNomeAna2 = &gd;
     b.pRecCausaleIVA = &m_CausaleIVA;
-    if (m_pTestata) std::memcpy(b.szPagamento, m_pTestata->PagamentoPtr(), 16);
+    if (m_pTestata) std::memcpy(b.szPagamento, m_pTestata->PagamentoPtr(), m_pTestata->kPagamentoWidth);
     m_bInAggiornamento = true;
     const int preso = CCommonCombo().GetArtFromOrdCli(&b);
     m_bInAggiornamento = false;

@@ -191,17 +191,17 @@ bool CEditDettaglioOrdine<TRiga, TTestata>::OnInitDialog() {
 template <class TRiga, class TTestata>
 void CEditDettaglioOrdine<TRiga, TTestata>::DoDataExchange(win::CDataExchange* pDX) {
   TRiga& r = m_Dettaglio;
-  DDX_ZEFInputChars(pDX, kBarCode, r.BarCodePtr(), 13);
+  DDX_ZEFInputChars(pDX, kBarCode, r.BarCodePtr(), r.kBarCodeWidth);
   DDX_ZEFInputLong(pDX, kArticolo, r.bytes + 22);
-  DDX_ZEFInputChars(pDX, kCodice, r.CodiceArticoloPtr(), 20);
-  DDX_ZEFInputChars(pDX, kDescrizione, r.DescrizionePtr(), 40);
-  DDX_ZEFInputChars(pDX, kUM, r.UMPtr(), 2);
+  DDX_ZEFInputChars(pDX, kCodice, r.CodiceArticoloPtr(), r.kCodiceArticoloWidth);
+  DDX_ZEFInputChars(pDX, kDescrizione, r.DescrizionePtr(), r.kDescrizioneWidth);
+  DDX_ZEFInputChars(pDX, kUM, r.UMPtr(), r.kUMWidth);
   DDX_ZEFInputDouble(pDX, kQuantita, r.bytes + 101);
   DDX_ZEFInputDouble(pDX, kPrezzo, r.bytes + 109);
   DDX_ZEFInputDouble(pDX, kSconto1, r.bytes + 139);
   DDX_ZEFInputDouble(pDX, kSconto2, r.bytes + 409);
   DDX_ZEFInputDouble(pDX, kAumento, r.bytes + 147);
-  DDX_ZEFInputChars(pDX, kCausaleIVA, r.CausaleIVAPtr(), 12);
+  DDX_ZEFInputChars(pDX, kCausaleIVA, r.CausaleIVAPtr(), r.kCausaleIVAWidth);
   DDX_ZEFInputDouble(pDX, kAliquota, r.bytes + 129);
   DDX_ZEFInputShort(pDX, kEsenzione, r.bytes + 137);
   DDX_ZEFInputDate(pDX, kDataConsegna, r.bytes + 14);
@@ -209,7 +209,7 @@ void CEditDettaglioOrdine<TRiga, TTestata>::DoDataExchange(win::CDataExchange* p
     r.SetDesAgg(win::QStringToCp1252(m_pDesAgg->toPlainText()));
   } else {
     QSignalBlocker block(m_pDesAgg);
-    m_pDesAgg->setPlainText(win::Cp1252ToQString(r.DesAggPtr(), 180));
+    m_pDesAgg->setPlainText(win::Cp1252ToQString(r.DesAggPtr(), r.kDesAggWidth));
     CZEFInput::FromItem(this, kConsegnato).SetEditValue(r.Consegnato());
   }
 }
@@ -297,9 +297,9 @@ void CEditDettaglioOrdine<TRiga, TTestata>::CausaleEPrezzo(const char* causaleTe
   TRiga& r = m_Dettaglio;
   const char* causale = m_Articolo.CausaleIVAPtr();
   if (causaleTestata && !IsNullField(causaleTestata, 12)) causale = causaleTestata;
-  std::memcpy(r.CausaleIVAPtr(), causale, 12);
+  std::memcpy(r.CausaleIVAPtr(), causale, r.kCausaleIVAWidth);
   tag_CIV civ;
-  if (!IsBlankField(r.CausaleIVAPtr(), 12) && gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
+  if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) && gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
     r.SetAliquotaIVA(civ.Aliquota());
     r.SetEsenzione(civ.Esenzione());
   }
@@ -338,9 +338,9 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusArticolo() {
 
 template <class TRiga, class TTestata>
 void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusBarCode() {
-  if (IsNullField(m_Dettaglio.BarCodePtr(), 13) ||
-      std::memcmp(m_Dettaglio.BarCodePtr(), m_DettaglioArticolo.BarCodePtr(), 13) == 0 ||
-      !TrovaArticolo(std::string(m_Dettaglio.BarCodePtr(), 13), 2))
+  if (IsNullField(m_Dettaglio.BarCodePtr(), m_Dettaglio.kBarCodeWidth) ||
+      std::memcmp(m_Dettaglio.BarCodePtr(), m_DettaglioArticolo.BarCodePtr(), m_DettaglioArticolo.kBarCodeWidth) == 0 ||
+      !TrovaArticolo(std::string(m_Dettaglio.BarCodePtr(), m_Dettaglio.kBarCodeWidth), 2))
     return;
   ArticoloScelto();
   CaricaArticolo();
@@ -349,9 +349,9 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusBarCode() {
 
 template <class TRiga, class TTestata>
 void CEditDettaglioOrdine<TRiga, TTestata>::OnLostFocusCodiceArticolo() {
-  if (IsNullField(m_Dettaglio.CodiceArticoloPtr(), 20) ||
-      std::memcmp(m_Dettaglio.CodiceArticoloPtr(), m_DettaglioArticolo.CodiceArticoloPtr(), 20) == 0 ||
-      !TrovaArticolo(std::string(m_Dettaglio.CodiceArticoloPtr(), 20), 1))
+  if (IsNullField(m_Dettaglio.CodiceArticoloPtr(), m_Dettaglio.kCodiceArticoloWidth) ||
+      std::memcmp(m_Dettaglio.CodiceArticoloPtr(), m_DettaglioArticolo.CodiceArticoloPtr(), m_DettaglioArticolo.kCodiceArticoloWidth) == 0 ||
+      !TrovaArticolo(std::string(m_Dettaglio.CodiceArticoloPtr(), m_Dettaglio.kCodiceArticoloWidth), 1))
     return;
   ArticoloScelto();
   CaricaArticolo();
@@ -375,7 +375,7 @@ void CEditDettaglioOrdine<TRiga, TTestata>::OnFieldSearch(int quale, int come) {
   } else if (quale == 1) {
     CZEFInput cau = f(kCausaleIVA), ali = f(kAliquota), ese = f(kEsenzione), des = f(kDesEsenzione);
     tag_CIV civ;
-    std::memcpy(civ.CodicePtr(), m_Dettaglio.CausaleIVAPtr(), 12);
+    std::memcpy(civ.CodicePtr(), m_Dettaglio.CausaleIVAPtr(), m_Dettaglio.kCausaleIVAWidth);
     gCommonTabelle.SelectCausaleIVA(&civ, &cau, nullptr, &ali, &ese, &des);
   } else if (quale == 6) {
     ScegliTesto(kDescrizione, m_pDesAgg, come);

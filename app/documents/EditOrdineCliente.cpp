@@ -66,8 +66,8 @@ void CEditOrdineCliente::MostraAltri() {
   CCommonCombo().FillComboNote(&m_Anagrafica, m_pNoteCliente);
   CZEFInput cn = CZEFInput::FromItem(this, kCausale), cd = CZEFInput::FromItem(this, kDesCausale);
   CCommonMaschere().ShowCausaleTrasporto(m_Testata.CausaleTrasporto(), &cn, &cd, nullptr, nullptr);
-  m_pNote->setPlainText(win::Cp1252ToQString(m_Testata.NotePtr(), 500));
-  m_pNotaTotale->setPlainText(win::Cp1252ToQString(m_Testata.NotaTotalePtr(), 100));
+  m_pNote->setPlainText(win::Cp1252ToQString(m_Testata.NotePtr(), m_Testata.kNoteWidth));
+  m_pNotaTotale->setPlainText(win::Cp1252ToQString(m_Testata.NotaTotalePtr(), m_Testata.kNotaTotaleWidth));
   m_pStampato->setText(m_Testata.DataStampa() != 0 ? "Stampato" : "");
 }
 

@@ -56,7 +56,7 @@ class CEditRigaDocumento : public CChangeEditDlg {
 // description of an article, where they are given, over the line's.
 template <class TRiga, class TCodifica>
 void ApplicaCodifica(TRiga& r, const TCodifica& cac) {
-  if (!IsBlankField(cac.CodicePtr(), 20)) r.SetCodiceArticolo(cac.Codice());
-  if (!IsBlankField(cac.DescrizionePtr(), 40)) r.SetDescrizione(cac.Descrizione());
-  if (!IsBlankField(cac.DesAggPtr(), 180)) r.SetDesAgg(cac.DesAgg());
+  if (!IsBlankField(cac.CodicePtr(), cac.kCodiceWidth)) r.SetCodiceArticolo(cac.Codice());
+  if (!IsBlankField(cac.DescrizionePtr(), cac.kDescrizioneWidth)) r.SetDescrizione(cac.Descrizione());
+  if (!IsBlankField(cac.DesAggPtr(), cac.kDesAggWidth)) r.SetDesAgg(cac.DesAgg());
 }

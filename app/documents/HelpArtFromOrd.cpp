@@ -98,7 +98,7 @@ void CHelpArtFromOrd::CaricaDettagliOrdine(double data, int32_t numero) {
     m_pLista->SetItemText(row, 1, FormatStr("%d", r.Numero()));
     m_pLista->SetItemText(row, 2, FormatStr("%d ", r.Articolo()));
     m_pLista->SetItemText(row, 3, r.CodiceArticolo());
-    m_pLista->SetItemText(row, 4, win::FieldText(r.DescrizionePtr(), 40));
+    m_pLista->SetItemText(row, 4, r.Descrizione());
     m_pLista->SetItemText(row, 5, Quantita(r.Quantita()));
     m_pLista->SetItemText(row, 6, Quantita(r.Residuo()));
     m_pLista->SetItemText(row, 7, r.DataConsegna() != 0 ? gUtil.Format10D(r.DataConsegna()) : std::string());

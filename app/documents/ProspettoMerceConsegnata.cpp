@@ -183,8 +183,8 @@ void CProspettoMerceConsegnata::FineElaborazione(bool) {
   for (const tag_ProVen& r : m_Righe) {
     const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), Causale(r));
     m_pLista->SetItemText(row, 1, win::Format("%6ld", static_cast<long>(r.Articolo)));
-    m_pLista->SetItemText(row, 2, win::FieldText(r.Codice, 20));
-    m_pLista->SetItemText(row, 3, win::FieldText(r.Descrizione, 40));
+    m_pLista->SetItemText(row, 2, win::FieldText(r.Codice));
+    m_pLista->SetItemText(row, 3, win::FieldText(r.Descrizione));
     m_pLista->SetItemText(row, 4, Numero(r.Quantita, 3, 11));
     m_pLista->SetItemText(row, 5, Numero(r.PrezzoMedio, 2, 15));
     m_pLista->SetItemText(row, 6, Numero(r.Valore, 2, 15));
@@ -243,8 +243,8 @@ void CProspettoMerceConsegnata::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if ((i - inizio) % 2 == 1) DrawFillRect(o + 100, y, 2000 - o, y + kRiga, RGB(235, 235, 235));
     testo(o + 105, o + 500, y, Causale(r), DT_LEFT);
     testo(o + 510, o + 600, y, win::Format("%d", r.Articolo), DT_LEFT);
-    testo(o + 610, o + 900, y, win::FieldText(r.Codice, 20), DT_LEFT);
-    testo(o + 910, o + 1400, y, win::FieldText(r.Descrizione, 40), DT_LEFT);
+    testo(o + 610, o + 900, y, win::FieldText(r.Codice), DT_LEFT);
+    testo(o + 910, o + 1400, y, win::FieldText(r.Descrizione), DT_LEFT);
     testo(o + 1200, o + 1600, y, Numero(r.Quantita, 3, 15), DT_RIGHT);
     if (prezzi) {
       testo(1400, 1800, y, Numero(r.PrezzoMedio, decPrezzi, 15), DT_RIGHT);
@@ -298,8 +298,8 @@ int CProspettoMerceConsegnata::ScriviFileXML(const std::string& path) {
     if (st == 0) st = x.AddCellLong(r.Causale, "IntNorm");
     if (st == 0) st = x.AddCellString(win::Format("%-.*s", 24, r.DesCausale).c_str(), "TxtNorm");
     if (st == 0) st = x.AddCellLong(r.Articolo, "IntNorm");
-    if (st == 0) st = x.AddCellString(win::FieldText(r.Codice, 20).c_str(), "TxtNorm");
-    if (st == 0) st = x.AddCellString(win::FieldText(r.Descrizione, 40).c_str(), "TxtNorm");
+    if (st == 0) st = x.AddCellString(win::FieldText(r.Codice).c_str(), "TxtNorm");
+    if (st == 0) st = x.AddCellString(win::FieldText(r.Descrizione).c_str(), "TxtNorm");
     if (st == 0) st = x.AddCellNumber(r.Quantita, "NumNorm");
     if (prezzi) {
       if (st == 0) st = x.AddCellNumber(r.PrezzoMedio, "NumNorm");

@@ -130,8 +130,8 @@ int CRiepilogoAcquistiPerMese::Elabora() {
       if (it == m_Righe.end()) {
         tag_FatRAPM nuova;
         nuova.Articolo = art.Numero();
-        std::memcpy(nuova.Codice, art.CodicePtr(), 20);
-        std::memcpy(nuova.Descrizione, art.DescrizionePtr(), 40);
+        std::memcpy(nuova.Codice, art.CodicePtr(), art.kCodiceWidth);
+        std::memcpy(nuova.Descrizione, art.DescrizionePtr(), art.kDescrizioneWidth);
         m_Righe.push_back(nuova);
         it = m_Righe.end() - 1;
       }
@@ -155,8 +155,8 @@ int CRiepilogoAcquistiPerMese::Elabora() {
     OrdinaRighe();
     for (size_t i = 0; i < m_Righe.size(); ++i) {
       const tag_FatRAPM& x = m_Righe[i];
-      const int row = m_pLista->InsertItem(static_cast<int>(i), win::FieldText(x.Codice, 20));
-      m_pLista->SetItemText(row, 1, win::FieldText(x.Descrizione, 40));
+      const int row = m_pLista->InsertItem(static_cast<int>(i), win::FieldText(x.Codice));
+      m_pLista->SetItemText(row, 1, win::FieldText(x.Descrizione));
       for (int m = 0; m < 12; ++m) m_pLista->SetItemText(row, 2 + m, QuantitaRiepilogoAcquistiPerMese(x.Mesi[m]));
       m_pLista->SetItemText(row, 14, QuantitaRiepilogoAcquistiPerMese(x.Totale));
     }
@@ -190,8 +190,8 @@ bool CRiepilogoAcquistiPerMese::ScriviXml(bool parziale) {
     const bool tot = x.Articolo == kRigaTotale;
     XmlNode riga = nullptr;
     doc.AddElement(&riga, tot ? "Tota" : "Riga");
-    doc.AddElement(nullptr, "CodArt", tot ? "* Totali *" : win::FieldText(x.Codice, 20).c_str(), NODE_ELEMENT, riga);
-    doc.AddElement(nullptr, "DesArt", tot ? " ----> " : win::FieldText(x.Descrizione, 40).c_str(), NODE_ELEMENT, riga);
+    doc.AddElement(nullptr, "CodArt", tot ? "* Totali *" : win::FieldText(x.Codice).c_str(), NODE_ELEMENT, riga);
+    doc.AddElement(nullptr, "DesArt", tot ? " ----> " : win::FieldText(x.Descrizione).c_str(), NODE_ELEMENT, riga);
     for (int i = 1; i <= 13; ++i)
       doc.AddElement(nullptr, FormatStr("Tot%03d", i).c_str(), QuantitaRiepilogoAcquistiPerMese(i <= 12 ? x.Mesi[i - 1] : x.Totale).c_str(),
                      NODE_ELEMENT, riga);

@@ -160,7 +160,7 @@ bool CStampaBollaDiVendita::OnInitDialog() {
   m_TestataSalvata = m_Testata;
   const tag_DatiTrasporto tr = m_Testata.Trasporto();
   for (const char* t : kTrasporti) m_pTrasporto->addItem(t);
-  const QString acura = win::Cp1252ToQString(tr.TrasportoACuraPtr(), 20).trimmed();
+  const QString acura = win::Cp1252ToQString(tr.TrasportoACuraPtr(), tr.kTrasportoACuraWidth).trimmed();
   int scelta = 0;
   for (int i = 0; i < 3; ++i)
     if (acura.compare(QString::fromUtf8(kTrasporti[i]), Qt::CaseInsensitive) == 0) scelta = i;
@@ -216,7 +216,7 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
   m_Note.Clear();
   m_Note.SetNumeroAnagrafica(h.Cliente());
   if (!gCommonRecord.GetRecordNoteAnagrafica(&m_Note)) m_Note.Clear();
-  m_bMailPossibile = !IsNullField(m_Note.EmailFatturePtr(), 256);
+  m_bMailPossibile = !IsNullField(m_Note.EmailFatturePtr(), m_Note.kEmailFattureWidth);
   GetDlgItem(kEMail)->setEnabled(m_bMailPossibile != 0);
   if (m_bMailPossibile) {
     const std::string titolo = Sostituisci(FormatStr("DDT %d", h.Numero()), " ", "_");
@@ -248,7 +248,7 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
     SetDlgItemText(kDestinatario, m.strTo);
   }
   m_Pagamento.Clear();
-  if (!IsBlankField(h.PagamentoPtr(), 16) && !gCommonRecord.GetRecordTipoPagamento(&m_Pagamento, h.PagamentoPtr()))
+  if (!IsBlankField(h.PagamentoPtr(), h.kPagamentoWidth) && !gCommonRecord.GetRecordTipoPagamento(&m_Pagamento, h.PagamentoPtr()))
     m_Pagamento.Clear();
   m_Banca.Clear();
   if (h.Banca() != 0 && !gCommonRecord.GetRecordBanca(&m_Banca, 0, h.Banca())) m_Banca.Clear();
@@ -279,7 +279,7 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
         tag_OCL o;
         std::string rif;
         if (gCommonRecord.GetRecordOrdineCliente(&o, r.DataOrdine(), r.NumeroOrdine()) &&
-            !IsBlankField(o.RifOrdineClientePtr(), 12))
+            !IsBlankField(o.RifOrdineClientePtr(), o.kRifOrdineClienteWidth))
           rif = FormatStr("Vs. Ord. %-.12s del %10.10s", o.RifOrdineCliente().c_str(),
                           gUtil.Format10D(o.DataOrdineCliente()).c_str());
         else
@@ -295,12 +295,12 @@ void CStampaBollaDiVendita::CaricaBolla(double data, int32_t numero) {
     AggiungiRiga(r, true);
     if (r.Articolo() > 0 && m_ParametriFatturazione.RigheComponentiBolle() != 'N')
       diba.ReadMatPriArt(r.Articolo(), h.Cliente(), r.Quantita(), componenti);
-    if (m_ParametriFatturazione.NoDescrizioneAgg() == 0 && !IsBlankField(r.DesAggPtr(), 180)) {
+    if (m_ParametriFatturazione.NoDescrizioneAgg() == 0 && !IsBlankField(r.DesAggPtr(), r.kDesAggWidth)) {
       if (r.DesAggPtr()[0] == '@') {
         CaricaTesto(r.DesAggPtr() + 1);
       } else {
         char testo[1024] = {};
-        std::memcpy(testo, r.DesAggPtr(), 180);
+        std::memcpy(testo, r.DesAggPtr(), r.kDesAggWidth);
         std::vector<std::string> righe;
         gUtil.Sillaba(testo, &righe, 40, 0, 0);
         for (const std::string& t : righe) AggiungiTesto(t);

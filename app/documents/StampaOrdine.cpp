@@ -179,7 +179,7 @@ void CStampaOrdineCliente::CaricaTesto(const char* codice) {
     const char* linea = t.TestoPtr() + i * 40;
     if (IsBlankField(linea, 40)) continue;
     tag_DOC r;
-    std::memcpy(r.DescrizionePtr(), linea, 40);
+    std::memcpy(r.DescrizionePtr(), linea, r.kDescrizioneWidth);
     Slot(r);
   }
 }
@@ -204,7 +204,7 @@ void CStampaOrdineCliente::CaricaOrdine() {
       doc.AddRiepilogoIVA(&m_Riepilogo, r.Importo(), r.ImportoScontato(), r.AliquotaIVA(), r.Esenzione(),
                           r.CausaleIVAPtr());
     }
-    if (m_ParametriFatturazione.NoDescrizioneAgg() != 0 || IsBlankField(r.DesAggPtr(), 180)) continue;
+    if (m_ParametriFatturazione.NoDescrizioneAgg() != 0 || IsBlankField(r.DesAggPtr(), r.kDesAggWidth)) continue;
     if (r.DesAggPtr()[0] == '@') {
       CaricaTesto(r.DesAggPtr() + 1);
       continue;
@@ -263,7 +263,7 @@ void CStampaOrdineFornitore::CaricaOrdine() {
   for (; st == 0 && r.Data() == m_Testata.Data() && r.Numero() == m_Testata.Numero();
        st = gBtFile.GetGreaterRec(&gPB[PB_DOF], &r, k.b, 0, "GetDet Prn DOF")) {
     Slot(r);
-    if (IsBlankField(r.DesAggPtr(), 180)) continue;
+    if (IsBlankField(r.DesAggPtr(), r.kDesAggWidth)) continue;
     for (const std::string& pezzo : Spezza(r.DesAggPtr())) {
       tag_DOF seguito;
       seguito.SetDescrizione(pezzo);
@@ -291,7 +291,7 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
 
   SetpDCFont(40, 0, "Arial Narrow", 0);
   testo(1300, 620, fornitore.RagioneSociale(), 0);
-  testo(1300, 660, win::FieldText(fornitore.DesAggPtr(), 40), 0);
+  testo(1300, 660, fornitore.DesAgg(), 0);
   testo(1300, 700, fornitore.Indirizzo(), 0);
   std::string citta;
   CCommonAnagrafica().GetCittaAnagrafica(citta, &fornitore);
@@ -303,16 +303,16 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
   testo(1905, 930, FormatStr("%8d", t.Numero()), 1);
   char nome[21] = {};
   gCommonTabelle.CheckSpedizione(t.GetI16(192), nome, 0);
-  testo(110, 1000, win::FieldText(nome, 20), 0);
+  testo(110, 1000, win::FieldText(nome, tag_TabTSPD::kNomeWidth), 0);
   std::memset(nome, 0, sizeof nome);
   gCommonTabelle.CheckCondizioneTrasporto(t.GetI16(194), nome, 0);
-  testo(110, 1040, win::FieldText(nome, 20), 0);
+  testo(110, 1040, win::FieldText(nome, tag_TabRINT::kNomeWidth), 0);
   tag_PGM pgm;
-  if (!IsBlankField(t.PagamentoPtr(), 16) && gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))
-    testo(460, 1000, win::FieldText(pgm.DescrizionePtr(), 30), 0);
+  if (!IsBlankField(t.PagamentoPtr(), t.kPagamentoWidth) && gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))
+    testo(460, 1000, pgm.Descrizione(), 0);
   testo(1100, 980, p.Banca.ABI(), 0);
   testo(1200, 980, p.Banca.CAB(), 0);
-  testo(960, 1010, win::FieldText(p.Banca.DescrizionePtr(), 40), 0);
+  testo(960, 1010, p.Banca.Descrizione(), 0);
   testo(960, 1040, p.Banca.Agenzia(), 0);
   testo(1645, 1000, FormatSconti(t.Sconto1(), t.Sconto2(), t.Sconto3()), 1);
   testo(1680, 1000, FormatSconti(t.ScontoCassa(), 0, 0), 1);
@@ -330,10 +330,10 @@ void CStampaOrdineFornitore::DisegnaPagina(int pagina) {
   int y = 1110;
   for (int i = 0; i < m_nDettagliPerPagina; ++i) {
     const tag_DOF& r = p.Dettagli[i];
-    if (r.Riga() == 0 && IsBlankField(r.DescrizionePtr(), 40)) continue;
+    if (r.Riga() == 0 && IsBlankField(r.DescrizionePtr(), r.kDescrizioneWidth)) continue;
     if (r.Articolo() != 0) testo(195, y, FormatStr("%6d", r.Articolo()), 2);
     testo(205, y, r.CodiceArticolo(), 0);
-    testo(510, y, win::FieldText(r.DescrizionePtr(), 40), 0);
+    testo(510, y, r.Descrizione(), 0);
     testo(1075, y, r.UM(), 1);
     testo(1255, y, FormatNumberStr(r.Quantita(), 10, 2, kCompatto), 2);
     testo(1455, y, FormatNumberStr(r.Prezzo(), 15, gDecimaliPrezziVen, kCompatto), 2);

@@ -92,10 +92,10 @@ bool CDettagliFatturaVendita::NelRange(const unsigned char* record) {
 void CDettagliFatturaVendita::Riga(int row, const unsigned char* record) {
   tag_DFV r;
   std::memcpy(r.bytes, record, sizeof r.bytes);
-  const int n = m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), 180) ? 0 : 1);
+  const int n = m_pList->InsertItemWithImage(row, FormatStr("%5d", r.Articolo()), IsBlankField(r.DesAggPtr(), r.kDesAggWidth) ? 0 : 1);
   m_pList->SetItemText(n, 1, r.BarCode());
   m_pList->SetItemText(n, 2, r.CodiceArticolo());
-  m_pList->SetItemText(n, 3, win::FieldText(r.DescrizionePtr(), 180));
+  m_pList->SetItemText(n, 3, r.Descrizione());
   m_pList->SetItemText(n, 4, r.UM());
   m_pList->SetItemText(n, 5, FormatNumberStr(r.Quantita(), 15, 3, FN_COMPATTO));
   m_pList->SetItemText(n, 6, FormatNumberStr(r.Prezzo(), 15, gDecimaliPrezziVen, FN_COMPATTO));
@@ -106,14 +106,14 @@ void CDettagliFatturaVendita::Riga(int row, const unsigned char* record) {
   tag_RecAna conto;
   if (r.ContoVendite() != 0 && gCommonRecord.GetRecordAnagrafica(&conto, 0, r.ContoVendite())) {
     m_pList->SetItemText(n, 11, FormatStr("%5d", r.ContoVendite()));
-    m_pList->SetItemText(n, 12, win::FieldText(conto.CodicePtr(), 15));
+    m_pList->SetItemText(n, 12, conto.Codice());
     m_pList->SetItemText(n, 13, conto.RagioneSociale());
   }
 }
 
 void CDettagliFatturaVendita::EditDettaglio(int modo) {
   if (!m_pTestata) return;
-  if (IsNullField(m_pTestata->PagamentoPtr(), 16)) {
+  if (IsNullField(m_pTestata->PagamentoPtr(), m_pTestata->kPagamentoWidth)) {
     CCommonMessaggi().MsgTipoPagamentoMancante();
     return;
   }

@@ -265,16 +265,16 @@ void CEditDettaglioFatturaDiVendita::CaricaArticolo() {
   if (m_pTestata) {
     tag_CAC cac;
     if (gCommonRecord.SearchRecordCodificaArticoloCliente(&cac, a.Numero(), m_pTestata->Cliente())) {
-      if (!IsBlankField(cac.CodicePtr(), 20)) d.SetCodiceArticolo(cac.Codice());
-      if (!IsBlankField(cac.DescrizionePtr(), 40)) d.SetDescrizione(cac.Descrizione());
-      if (!IsBlankField(cac.DesAggPtr(), 180)) d.SetDesAgg(cac.DesAgg());
+      if (!IsBlankField(cac.CodicePtr(), cac.kCodiceWidth)) d.SetCodiceArticolo(cac.Codice());
+      if (!IsBlankField(cac.DescrizionePtr(), cac.kDescrizioneWidth)) d.SetDescrizione(cac.Descrizione());
+      if (!IsBlankField(cac.DesAggPtr(), cac.kDesAggWidth)) d.SetDesAgg(cac.DesAgg());
     }
   }
   d.SetArticolo(a.Numero());
   d.SetBarCode(a.BarCode());
   d.SetUM(a.UM());
   tag_CIV civ;
-  const char* causale = m_pTestata && !IsNullField(m_pTestata->AnaFat().CausaleIVAPtr(), 12)
+  const char* causale = m_pTestata && !IsNullField(m_pTestata->AnaFat().CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth)
                             ? nullptr
                             : a.CausaleIVAPtr();
   std::string codice = causale ? std::string(a.CausaleIVA()) : m_pTestata->AnaFat().CausaleIVA();
@@ -392,7 +392,7 @@ void CEditDettaglioFatturaDiVendita::OnFieldSearch(int which, int sub) {
       blocco.pEsenzione = &f[14];
       blocco.pNumeroAna1 = &f[15];
       blocco.pCodiceAna1 = &f[16];
-      std::memcpy(blocco.szPagamento, m_pTestata->PagamentoPtr(), 16);
+      std::memcpy(blocco.szPagamento, m_pTestata->PagamentoPtr(), m_pTestata->kPagamentoWidth);
       ok = CCommonCombo().GetArtFromOrdCli(&blocco);
     } else {
       RecArt_T art;

@@ -556,7 +556,7 @@ bool CEditFatturaDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* even
 
 int CEditFatturaDiVendita::MemorizzaTestata() {
   int causale = 0;
-  if (std::memcmp(m_Testata.AnaFat().CausaleIVAPtr(), m_TestataSalvata.AnaFat().CausaleIVAPtr(), 12) != 0) {
+  if (std::memcmp(m_Testata.AnaFat().CausaleIVAPtr(), m_TestataSalvata.AnaFat().CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth) != 0) {
     const int r = win::AfxMessageBox("Aggiorno la causale IVA nei dettagli ?",
                                      win::MB_YESNOCANCEL | win::MB_ICONQUESTION | win::MB_DEFBUTTON3);
     if (r == win::IDCANCEL) return 0;

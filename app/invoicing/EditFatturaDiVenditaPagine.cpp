@@ -320,11 +320,11 @@ void CEditFatturaDiVenditaCIG::CaricaDatiCIG() {
 void CEditFatturaDiVenditaCIG::OnModificaCIG() {
   if (caricando_ || m_nTipoDatiFatt != DATIFATT_FDV || !m_pTestata) return;
   tag_FDV& t = *m_pTestata;
-  CopyStrToField(t.IDDocumentoPtr(), CZEFInput::FromItem(this, kIDDocumento).GetEditText(), 20);
+  CopyStrToField(t.IDDocumentoPtr(), CZEFInput::FromItem(this, kIDDocumento).GetEditText(), t.kIDDocumentoWidth);
   t.SetDataDocumento(CZEFInput::FromItem(this, kData).GetEditDate());
-  CopyStrToField(t.CodiceCommessaPtr(), CZEFInput::FromItem(this, kCommessa).GetEditText(), 100);
-  CopyStrToField(t.CodiceCUPPtr(), CZEFInput::FromItem(this, kCUP).GetEditText(), 15);
-  CopyStrToField(t.CodiceCIGPtr(), CZEFInput::FromItem(this, kCIG).GetEditText(), 15);
+  CopyStrToField(t.CodiceCommessaPtr(), CZEFInput::FromItem(this, kCommessa).GetEditText(), t.kCodiceCommessaWidth);
+  CopyStrToField(t.CodiceCUPPtr(), CZEFInput::FromItem(this, kCUP).GetEditText(), t.kCodiceCUPWidth);
+  CopyStrToField(t.CodiceCIGPtr(), CZEFInput::FromItem(this, kCIG).GetEditText(), t.kCodiceCIGWidth);
   if (m_OnModificaTestata) m_OnModificaTestata();
 }
 

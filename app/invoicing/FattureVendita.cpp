@@ -303,7 +303,7 @@ int CFattureVendita::SkipRow(const unsigned char* record) {
   if (t.Cliente() != 0) {
     tag_NPC note;
     note.SetNumeroAnagrafica(t.Cliente());
-    if (gCommonRecord.CheckRecordNoteAnagrafica(&note) && !IsNullField(note.EmailFatturePtr(), 256) &&
+    if (gCommonRecord.CheckRecordNoteAnagrafica(&note) && !IsNullField(note.EmailFatturePtr(), note.kEmailFattureWidth) &&
         !(t.Flags() & FDV_FLAG_ACCOMPAGNATORIA)) {
       t.SetFlags(t.Flags() | FDV_FLAG_EMAIL);
       // The list caches the row as read: the flag lives only there.

@@ -31,8 +31,8 @@ void LeggiRecordStampa(const tag_FDV& t, RecordStampa* r) {
     r->filiale.SetNumeroFiliale(t.Filiale());
     if (!gCommonRecord.GetRecordFiliale(&r->filiale)) r->filiale.Clear();
   }
-  if (!IsBlankField(t.PagamentoPtr(), 16)) {
-    std::memcpy(r->pagamento.CodicePtr(), t.PagamentoPtr(), 16);
+  if (!IsBlankField(t.PagamentoPtr(), t.kPagamentoWidth)) {
+    std::memcpy(r->pagamento.CodicePtr(), t.PagamentoPtr(), t.kPagamentoWidth);
     if (!gCommonRecord.CheckRecordTipoPagamento(&r->pagamento)) r->pagamento.Clear();
   }
   if (t.Banca() != 0 && !gCommonRecord.GetRecordBanca(&r->banca, 0, t.Banca())) r->banca.Clear();
@@ -108,7 +108,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
     if (!des.empty() && des[0] == '@' && riga.Articolo() == 0) {
       Testo(des.c_str() + 1, riga);
     } else {
-      if (IsBlankField(riga.DescrizionePtr(), 180)) {
+      if (IsBlankField(riga.DescrizionePtr(), riga.kDescrizioneWidth)) {
         Slot(riga);
       } else {
         const std::vector<std::string> pezzi = Spezza(des);
@@ -119,7 +119,7 @@ bool PagineFattura::Carica(const RecordStampa& rec) {
       }
       doc.AddRiepilogoIVA(&riep, riga.Importo(), riga.ImportoScontato(), riga.AliquotaIVA(), riga.Esenzione());
     }
-    if (!noDesAgg_ && !IsBlankField(riga.DesAggPtr(), 180)) {
+    if (!noDesAgg_ && !IsBlankField(riga.DesAggPtr(), riga.kDesAggWidth)) {
       const std::string agg = riga.DesAgg();
       if (!agg.empty() && agg[0] == '@') Testo(agg.c_str() + 1, riga);
       else

@@ -237,7 +237,7 @@ bool CParametriFatturazione::OnInitDialog() {
 void CParametriFatturazione::MostraCausale(int i) {
   tag_CMA c;
   c.SetCodice((m_Valori.f1.*kCausali[i].get)());
-  const bool trovata = !IsBlankField(c.CodicePtr(), 12) && gCommonRecord.CheckRecordCausaleMagazzino(&c);
+  const bool trovata = !IsBlankField(c.CodicePtr(), c.kCodiceWidth) && gCommonRecord.CheckRecordCausaleMagazzino(&c);
   CZEFInput::FromItem(this, kCausale + i).SetEditText(trovata ? (c.Codice()) : std::string(), 12);
   SetDlgItemText(kDesCausale + i, trovata ? (c.Descrizione()) : std::string());
 }
@@ -245,7 +245,7 @@ void CParametriFatturazione::MostraCausale(int i) {
 void CParametriFatturazione::MostraPagamento() {
   tag_PGM p;
   const std::string codice = m_Valori.f1.PagamentoStandard();
-  const bool trovato = !IsBlankField(m_Valori.f1.PagamentoStandardPtr(), 16) &&
+  const bool trovato = !IsBlankField(m_Valori.f1.PagamentoStandardPtr(), m_Valori.f1.kPagamentoStandardWidth) &&
                        gCommonRecord.CheckRecordTipoPagamento(&p, m_Valori.f1.PagamentoStandardPtr());
   CZEFInput::FromItem(this, kPagamento).SetEditText((codice), 16);
   SetDlgItemText(kDesPagamento, trovato ? (p.Descrizione()) : std::string());

@@ -247,15 +247,15 @@ void CRiepilogoFatture::AggiungiDocumento(const DocumentoRiepilogo& d) {
       if (QTableWidgetItem* it = m_pListaFatture->item(row, 0)) it->setIcon(icona);
     if (x.Cliente != 0) {
       m_pListaFatture->SetItemText(row, 1, win::Format("%d", x.Cliente));
-      m_pListaFatture->SetItemText(row, 2, win::FieldText(x.Codice, 15));
-      m_pListaFatture->SetItemText(row, 3, win::FieldText(x.Descrizione, 40));
+      m_pListaFatture->SetItemText(row, 2, win::FieldText(x.Codice));
+      m_pListaFatture->SetItemText(row, 3, win::FieldText(x.Descrizione));
     }
     m_pListaFatture->SetItemText(row, 4, Importo(x.Imponibile, Decimali()));
     if (x.Aliquota != 0) {
       m_pListaFatture->SetItemText(row, 5, Importo(x.IVA, Decimali()));
       m_pListaFatture->SetItemText(row, 7, Aliquota(x.Aliquota));
     } else {
-      m_pListaFatture->SetItemText(row, 7, win::FieldText(x.DesEsenzione, 20));
+      m_pListaFatture->SetItemText(row, 7, win::FieldText(x.DesEsenzione));
     }
     m_pListaFatture->SetItemText(row, 6, Importo(x.Totale, Decimali()));
   }
@@ -278,7 +278,7 @@ void CRiepilogoFatture::FineElaborazione(bool completa) {
       if (gr.aliquota != 0 || gr.esenzione == 0) continue;
       std::string nome;
       if (gr.esenzione >= 1 && gr.esenzione <= tag_TabESE1::kEntries)
-        nome = win::FieldText(m_Esenzioni.NomePtr(gr.esenzione - 1), 20);
+        nome = m_Esenzioni.Nome(gr.esenzione - 1);
       const int r = m_pListaIVA->InsertItem(m_pListaIVA->GetItemCount(), nome);
       m_pListaIVA->SetItemText(r, 2, Importo(gr.imponibile, dec));
     }
@@ -292,8 +292,8 @@ void CRiepilogoFatture::FineElaborazione(bool completa) {
     for (const tag_RiepVen& c : m_Conti) {
       const int rc = m_pListaConti->InsertItem(m_pListaConti->GetItemCount(), win::Format("%d", c.Conto));
       if (c.Conto >= 1) {
-        m_pListaConti->SetItemText(rc, 1, win::FieldText(c.Codice, 15));
-        m_pListaConti->SetItemText(rc, 2, win::FieldText(c.Descrizione, 40));
+        m_pListaConti->SetItemText(rc, 1, win::FieldText(c.Codice));
+        m_pListaConti->SetItemText(rc, 2, win::FieldText(c.Descrizione));
       }
       m_pListaConti->SetItemText(rc, 3, Importo(c.Importo, dec));
       somma = gMath.AdjustDouble(somma + c.Importo);
@@ -330,7 +330,7 @@ void CRiepilogoFatture::OnCercaTipologia() {
   if (!gCommonTabelle.SelectTipologiaCliente(&n, nome)) return;
   m_nTipologia = n + 1;
   F(this, kTipologia).SetEditValueLong(m_nTipologia);
-  F(this, kDesTipologia).SetEditText(win::FieldText(nome, 30), 30);
+  F(this, kDesTipologia).SetEditText(win::FieldText(nome, tag_TabTCL1::kNomeWidth), 30);
 }
 
 void CRiepilogoFatture::OnFieldSearch() {
@@ -395,10 +395,10 @@ int CRiepilogoFatture::ScriviFileXML(const std::string& path) {
     if (st == 0) st = x.AddCellProgramDate(r.Data);
     if (st == 0) st = x.AddCellLong(r.Numero);
     if (st == 0) st = x.AddCellLong(r.Cliente);
-    if (st == 0) st = x.AddCellString(win::Format("%-15.15s", win::FieldText(r.Codice, 15).c_str()).c_str());
-    if (st == 0) st = x.AddCellString(win::Format("%-40.40s", win::FieldText(r.Descrizione, 40).c_str()).c_str());
-    if (st == 0) st = x.AddCellString(win::Format("%-40.40s", win::FieldText(r.Citta, 38).c_str()).c_str());
-    if (st == 0) st = x.AddCellString(win::Format("%-2.2s", win::FieldText(r.Provincia, 2).c_str()).c_str());
+    if (st == 0) st = x.AddCellString(win::Format("%-15.15s", win::FieldText(r.Codice).c_str()).c_str());
+    if (st == 0) st = x.AddCellString(win::Format("%-40.40s", win::FieldText(r.Descrizione).c_str()).c_str());
+    if (st == 0) st = x.AddCellString(win::Format("%-40.40s", win::FieldText(r.Citta).c_str()).c_str());
+    if (st == 0) st = x.AddCellString(win::Format("%-2.2s", win::FieldText(r.Provincia).c_str()).c_str());
     if (st == 0) st = x.AddCellNumber(r.Imponibile);
     if (st == 0) st = x.AddCellNumber(r.IVA);
     if (st == 0) st = x.AddCellNumber(r.Totale);
@@ -471,14 +471,14 @@ void CRiepilogoFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       }
       if (r.Cliente != 0) {
         destra(350, y, win::Format("%ld", static_cast<long>(r.Cliente)));
-        sinistra(400, 595, y, win::FieldText(r.Codice, 15));
-        sinistra(600, 1100, y, win::FieldText(r.Descrizione, 40));
+        sinistra(400, 595, y, win::FieldText(r.Codice));
+        sinistra(600, 1100, y, win::FieldText(r.Descrizione));
       }
       destra(1390, y, ImportoStampa(r.Imponibile, dec));
       destra(1590, y, ImportoStampa(r.IVA, dec));
       destra(1790, y, ImportoStampa(r.Totale, dec));
       if (r.Aliquota != 0) sinistra(1800, 2100, y, win::Format("%2.0lf", r.Aliquota));
-      else if (r.Esenzione != 0) sinistra(1800, 2100, y, win::FieldText(r.DesEsenzione, 20));
+      else if (r.Esenzione != 0) sinistra(1800, 2100, y, win::FieldText(r.DesEsenzione));
     }
     if (pagina == p1) {
       y += 20;
@@ -502,7 +502,7 @@ void CRiepilogoFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       if ((i - inizio) % 2 == 1) DrawFillRect(100, y, 2000, y + kRiga, RGB(235, 235, 235));
       if (c.Conto != 0) {
         destra(200, y, win::Format("%d", c.Conto));
-        sinistra(210, 495, y, win::FieldText(c.Codice, 15));
+        sinistra(210, 495, y, win::FieldText(c.Codice));
         sinistra(500, 1500, y, win::Format("%-.*s %-.*s", 40, c.Descrizione, 40, c.DesAgg));
       }
       destra(1890, y, ImportoStampa(c.Importo, dec));
@@ -533,7 +533,7 @@ void CRiepilogoFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       if (gr.aliquota != 0 || gr.esenzione == 0) continue;
       std::string nome;
       if (gr.esenzione >= 1 && gr.esenzione <= tag_TabESE1::kEntries)
-        nome = win::FieldText(m_Esenzioni.NomePtr(gr.esenzione - 1), 20);
+        nome = m_Esenzioni.Nome(gr.esenzione - 1);
       sinistra(210, 690, y, nome);
       destra(1490, y, ImportoStampa(gr.imponibile, dec));
       y += kRiga;

@@ -284,7 +284,7 @@ void CRiepilogoPagamenti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const std::string cliente =
       m_Cliente.Numero() != 0
           ? win::Format("Cliente %ld %-.*s %-.*s", static_cast<long>(m_Cliente.Numero()), 15,
-                        win::FieldText(m_Cliente.CodicePtr(), 15).c_str(), 40,
+                        m_Cliente.Codice().c_str(), 40,
                         m_Cliente.RagioneSociale().c_str())
           : std::string();
   const std::string titolo =

@@ -165,15 +165,15 @@ void CRiepilogoProvvigioni::RiempiLista() {
   for (const tag_RiepPro& x : m_Righe) {
     const tag_DFV& r = x.Dettaglio;
     const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), win::Format("%d", x.Agente));
-    m_pLista->SetItemText(row, 1, win::FieldText(x.DatiAgente.Codice, 15));
-    m_pLista->SetItemText(row, 2, win::FieldText(x.DatiAgente.Descrizione, 40));
+    m_pLista->SetItemText(row, 1, win::FieldText(x.DatiAgente.Codice));
+    m_pLista->SetItemText(row, 2, win::FieldText(x.DatiAgente.Descrizione));
     m_pLista->SetItemText(row, 3, orv::invoicing::DataNumero(x.Data, x.Numero));
     m_pLista->SetItemText(row, 4, win::Format("%d", x.Cliente));
-    m_pLista->SetItemText(row, 5, win::FieldText(x.DatiCliente.Codice, 15));
-    m_pLista->SetItemText(row, 6, win::FieldText(x.DatiCliente.Descrizione, 40));
+    m_pLista->SetItemText(row, 5, win::FieldText(x.DatiCliente.Codice));
+    m_pLista->SetItemText(row, 6, win::FieldText(x.DatiCliente.Descrizione));
     m_pLista->SetItemText(row, 7, win::Format("%d", x.Articolo));
     m_pLista->SetItemText(row, 8, r.CodiceArticolo());
-    m_pLista->SetItemText(row, 9, win::FieldText(r.DescrizionePtr(), 180));
+    m_pLista->SetItemText(row, 9, r.Descrizione());
     m_pLista->SetItemText(row, 10, Importo(r.ImportoScontato(), dec));
     m_pLista->SetItemText(row, 11, Importo(r.Provvigione(), dec));
     fatture = gMath.AdjustDouble(fatture + r.ImportoScontato());
@@ -242,7 +242,7 @@ void CRiepilogoProvvigioni::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
              win::Format("%-10.10s %s %5ld", gUtil.Format10D(x.Data).c_str(), serie, static_cast<long>(numero)));
     destra(600, y, win::Format("%d", x.Articolo));
     sinistra(605, 900, y, r.CodiceArticolo());
-    sinistra(905, 1500, y, win::FieldText(r.DescrizionePtr(), 180));
+    sinistra(905, 1500, y, r.Descrizione());
     destra(1700, y, ImportoStampa(r.ImportoScontato(), dec));
     destra(1850, y, win::Format("%2.0lf", r.PercProvvigione()));
     destra(2000, y, ImportoStampa(r.Provvigione(), dec));

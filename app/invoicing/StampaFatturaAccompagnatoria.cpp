@@ -179,7 +179,7 @@ void CStampaFatturaAccompagnatoria::CaricaFattura() {
   tag_NPC note;
   note.SetNumeroAnagrafica(m_Testata.Cliente());
   if (!gCommonRecord.GetRecordNoteAnagrafica(&note)) note.Clear();
-  const bool mail = !IsNullField(note.EmailFatturePtr(), 256);
+  const bool mail = !IsNullField(note.EmailFatturePtr(), note.kEmailFattureWidth);
   const orv::invoicing::TestiDocumento testi = orv::invoicing::Testi(m_Testata);
   setWindowTitle(QString::fromStdString(win::Cp1252ToUtf8(testi.file)));
   if (mail) {

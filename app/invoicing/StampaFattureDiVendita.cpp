@@ -126,7 +126,7 @@ void CStampaFattureDiVendita::PreparaMail() {
     m_bSendMail = 0;
     return;
   }
-  const bool email = !IsNullField(note.EmailFatturePtr(), 256);
+  const bool email = !IsNullField(note.EmailFatturePtr(), note.kEmailFattureWidth);
   m_Testata.SetFlags(email ? (m_Testata.Flags() | FDV_FLAG_EMAIL) : (m_Testata.Flags() & ~FDV_FLAG_EMAIL));
   if (!email) return;
   orv::invoicing::RecordMail(m_Testata, m_Smtp, note, &m_PrmMail);
@@ -263,7 +263,7 @@ bool CStampaFattureDiVendita::Elabora(double daData, int32_t daNumero, double aD
 
 void CStampaFattureDiVendita::OrdinaPagine() {
   std::stable_sort(m_Pagine.begin(), m_Pagine.end(), [](const tag_PagFDV& a, const tag_PagFDV& b) {
-    const int c = std::memcmp(a.Cliente.RagioneSocialePtr(), b.Cliente.RagioneSocialePtr(), 40);
+    const int c = std::memcmp(a.Cliente.RagioneSocialePtr(), b.Cliente.RagioneSocialePtr(), b.Cliente.kRagioneSocialeWidth);
     if (c != 0) return c < 0;
     if (a.Testata.Numero() != b.Testata.Numero()) return a.Testata.Numero() < b.Testata.Numero();
     return a.nPaginaDocumento < b.nPaginaDocumento;

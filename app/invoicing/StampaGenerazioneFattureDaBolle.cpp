@@ -129,7 +129,7 @@ void CStampaGenerazioneFattureDaBolle::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   for (const tag_DFV& d : p.Righe) {
     if (d.Articolo() != 0) testo(195, y, FormatStr("%6ld", static_cast<long>(d.Articolo())), 2);
     testo(205, y, d.CodiceArticolo(), 0);
-    testo(455, y, win::FieldText(d.DescrizionePtr(), 180), 0);
+    testo(455, y, d.Descrizione(), 0);
     testo(1175, y, d.UM(), 1);
     testo(1395, y, FormatNumberStr(d.Quantita(), 8, 2, FN_COMPATTO), 2);
     testo(1595, y, FormatNumberStr(d.Prezzo(), 15, gDecimaliPrezziAcq, FN_COMPATTO), 2);
@@ -162,7 +162,7 @@ void CStampaGenerazioneFattureDaBolle::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     }
     if (g.nEsenzione != 0) {
       testo(1100, yEse, ImportoStampaGenerazioneFattureDaBolle(g.dImponibile), 2);
-      testo(1150, yEse, win::FieldText(g.szDescrizione, 20), 0);
+      testo(1150, yEse, win::FieldText(g.szDescrizione), 0);
       yEse += 34;
     }
   }

@@ -148,7 +148,7 @@ orv::ui::ListDecl ListAnagrafica() {
          if (tipologia == 0) return std::string();
          char nome[21] = {};
          CCommonTabelle().CheckTipologiaCliente(tipologia, nome, 0);
-         return win::FieldText(nome, 20);
+         return win::FieldText(nome, tag_TabTCL1::kNomeWidth);
        }}};
   d.search = {{CArchivioAnagrafica::kNumero, "Numero", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
               {CArchivioAnagrafica::kCodice, "Codice", "Alpha uppercase", 15, orv::ui::Kind::Text, 13, 15},
@@ -355,7 +355,7 @@ void CArchivioAnagrafica::MostraMastro(const unsigned char* rec) {
   CZEFInput dm = InAnagrafica(this, kDesMastro);
   tag_RecAna ledger;
   if (mastro != 0 && gCommonRecord.CheckRecordAnagrafica(&ledger, 0, mastro)) {
-    orv::FieldSetChars(&dm, ledger.RagioneSocialePtr(), 40);
+    orv::FieldSetChars(&dm, ledger.RagioneSocialePtr(), ledger.kRagioneSocialeWidth);
   } else {
     dm.SetEditText("", 35);
   }

@@ -47,7 +47,7 @@ void Clear(const win::CDialog* d, int id) { InEditAnaDatiFatturazione(d, id).Set
 template <typename T>
 std::string NomeTabella(const T* t, int n) {
   if (t == nullptr || n < 1 || n > T::kEntries) return std::string();
-  return win::FieldText(t->NomePtr(n - 1), 20);
+  return t->Nome(n - 1);
 }
 
 // The pages lay their fields out one row at a time: labels in a column,
@@ -219,7 +219,7 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
     std::memcpy(civ.CodicePtr(), dfc.CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth);
     if (gCommonRecord.CheckRecordCausaleIVA(&civ)) {  // silent when it no longer exists
       CZEFInput des = InEditAnaDatiFatturazione(this, kDesCausaleIVA);
-      orv::FieldSetChars(&des, civ.DescrizionePtr(), 32);
+      orv::FieldSetChars(&des, civ.DescrizionePtr(), civ.kDescrizioneWidth);
     }
   }
   CZEFInput ns = InEditAnaDatiFatturazione(this, kNomeSpedizione), nc = InEditAnaDatiFatturazione(this, kNomeCondizione), nz = InEditAnaDatiFatturazione(this, kNomeZona);

@@ -65,14 +65,14 @@ void CEditAnaNote::SetNote(const tag_NPC* r) {
   if (r == nullptr) return;
   m_bShowing = true;
   for (int i = 0; i < 3; ++i) {
-    SetCharsEditAnaNote(this, kNominativo[i], r->NominativoPtr(i), 64);
-    SetCharsEditAnaNote(this, kTelefono[i], r->TelefonoPtr(i), 32);
-    SetCharsEditAnaNote(this, kEmail[i], r->EmailPtr(i), 256);
+    SetCharsEditAnaNote(this, kNominativo[i], r->NominativoPtr(i), r->kNominativoWidth);
+    SetCharsEditAnaNote(this, kTelefono[i], r->TelefonoPtr(i), r->kTelefonoWidth);
+    SetCharsEditAnaNote(this, kEmail[i], r->EmailPtr(i), r->kEmailWidth);
   }
-  SetCharsEditAnaNote(this, kFax, r->FaxPtr(), 32);
-  SetCharsEditAnaNote(this, kEmailFatture, r->EmailFatturePtr(), 256);
-  SetCharsEditAnaNote(this, kPEC, r->PECDestinatarioPtr(), 256);
-  SetCharsEditAnaNote(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), 7);
+  SetCharsEditAnaNote(this, kFax, r->FaxPtr(), r->kFaxWidth);
+  SetCharsEditAnaNote(this, kEmailFatture, r->EmailFatturePtr(), r->kEmailFattureWidth);
+  SetCharsEditAnaNote(this, kPEC, r->PECDestinatarioPtr(), r->kPECDestinatarioWidth);
+  SetCharsEditAnaNote(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), r->kCodiceDestinatarioWidth);
   const char* note = r->NotePtr();
   m_pNoteEdit->setPlainText(QString::fromStdString(win::Cp1252ToUtf8(note, strnlen(note, kMaxNote))));
   m_bShowing = false;
@@ -82,14 +82,14 @@ void CEditAnaNote::GetNote() {
   if ((m_nTipoAnagrafica != 2 && m_nTipoAnagrafica != 3) || m_pNote == nullptr) return;
   tag_NPC* r = m_pNote;
   for (int i = 0; i < 3; ++i) {
-    GetCharsEditAnaNote(this, kNominativo[i], r->NominativoPtr(i), 64);
-    GetCharsEditAnaNote(this, kTelefono[i], r->TelefonoPtr(i), 32);
-    GetCharsEditAnaNote(this, kEmail[i], r->EmailPtr(i), 256);
+    GetCharsEditAnaNote(this, kNominativo[i], r->NominativoPtr(i), r->kNominativoWidth);
+    GetCharsEditAnaNote(this, kTelefono[i], r->TelefonoPtr(i), r->kTelefonoWidth);
+    GetCharsEditAnaNote(this, kEmail[i], r->EmailPtr(i), r->kEmailWidth);
   }
-  GetCharsEditAnaNote(this, kFax, r->FaxPtr(), 32);
-  GetCharsEditAnaNote(this, kEmailFatture, r->EmailFatturePtr(), 256);
-  GetCharsEditAnaNote(this, kPEC, r->PECDestinatarioPtr(), 256);
-  GetCharsEditAnaNote(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), 7);
+  GetCharsEditAnaNote(this, kFax, r->FaxPtr(), r->kFaxWidth);
+  GetCharsEditAnaNote(this, kEmailFatture, r->EmailFatturePtr(), r->kEmailFattureWidth);
+  GetCharsEditAnaNote(this, kPEC, r->PECDestinatarioPtr(), r->kPECDestinatarioWidth);
+  GetCharsEditAnaNote(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), r->kCodiceDestinatarioWidth);
   CopyStrToField(r->NotePtr(), win::Utf8ToCp1252(m_pNoteEdit->toPlainText().toStdString()), kMaxNote);
 }
 

@@ -298,7 +298,7 @@ void CEditCliFor::ProponiMastroCodice() {
   tag_RecAna ledger;
   if (orv::names::CercaMastro(Kind(), c1.MastriA(), &ledger) == 0) return;
   ShowMastro(ledger);
-  if (!IsNullField(Ana()->CodicePtr(), 15) || !InEditCliente(this, kCodice).GetEditText().empty()) return;
+  if (!IsNullField(Ana()->CodicePtr(), tag_RecAna::kCodiceWidth) || !InEditCliente(this, kCodice).GetEditText().empty()) return;
   const std::string code = orv::names::ProponiCodice(ledger.Numero(), Ana()->Numero());
   CZEFInput f = InEditCliente(this, kCodice);
   orv::FieldSetText(&f, code, 15);
@@ -348,12 +348,12 @@ void CEditCliFor::CheckCodice() {
   UpdateData(true);
   const tag_RecAna loaded = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
   tag_RecAna found;
-  std::memcpy(found.CodicePtr(), Ana()->CodicePtr(), 15);
-  if (!IsNullField(found.CodicePtr(), 15) && std::memcmp(found.CodicePtr(), loaded.CodicePtr(), 15) != 0 &&
+  std::memcpy(found.CodicePtr(), Ana()->CodicePtr(), tag_RecAna::kCodiceWidth);
+  if (!IsNullField(found.CodicePtr(), found.kCodiceWidth) && std::memcmp(found.CodicePtr(), loaded.CodicePtr(), loaded.kCodiceWidth) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
     CCommonMessaggi().MsgCodiceAnagraficaEsistente(&found);
     CZEFInput f = InEditCliente(this, kCodice);
-    orv::FieldSetChars(&f, loaded.CodicePtr(), 15);
+    orv::FieldSetChars(&f, loaded.CodicePtr(), loaded.kCodiceWidth);
     if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
   }
   ControllaModifiche();
@@ -362,17 +362,17 @@ void CEditCliFor::CheckCodice() {
 void CEditCliFor::CheckPartitaIVA() {
   UpdateData(true);
   char piva[12] = {};
-  std::memcpy(piva, Ana()->PartitaIVAPtr(), 11);
+  std::memcpy(piva, Ana()->PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
   CCommonAnagrafica().CheckPartitaIVA(piva);
   const tag_RecAna loaded = orv::RecordFrom<tag_RecAna>(m_Loaded.data());
   tag_RecAna found;
   found.SetTipo(Kind());
-  std::memcpy(found.PartitaIVAPtr(), piva, 11);
-  if (!IsNullField(piva, 11) && std::memcmp(piva, loaded.PartitaIVAPtr(), 11) != 0 &&
+  std::memcpy(found.PartitaIVAPtr(), piva, found.kPartitaIVAWidth);
+  if (!IsNullField(piva, tag_RecAna::kPartitaIVAWidth) && std::memcmp(piva, loaded.PartitaIVAPtr(), loaded.kPartitaIVAWidth) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 9) && found.Numero() != Ana()->Numero()) {
     CCommonMessaggi().MsgPartitaIVAEsistente(&found);
     CZEFInput f = InEditCliente(this, kPartitaIVA);
-    orv::FieldSetChars(&f, loaded.PartitaIVAPtr(), 11);
+    orv::FieldSetChars(&f, loaded.PartitaIVAPtr(), loaded.kPartitaIVAWidth);
     if (QWidget* w = GetDlgItem(kPartitaIVA)) w->setFocus();
   }
   ControllaModifiche();
@@ -381,7 +381,7 @@ void CEditCliFor::CheckPartitaIVA() {
 void CEditCliFor::CheckCodiceFiscale() {
   UpdateData(true);
   char cf[17] = {};
-  std::memcpy(cf, Ana()->CodiceFiscalePtr(), 16);
+  std::memcpy(cf, Ana()->CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth);
   CCommonAnagrafica().CheckCodiceFiscale(cf);
 }
 
@@ -408,9 +408,9 @@ void CEditCliFor::CheckMastroNumero() {
 void CEditCliFor::CheckMastroCodice() {
   CZEFInput f = InEditCliente(this, kCodiceMastro);
   const std::string code = orv::FieldGetText(&f);
-  if (code.empty() || win::FieldText(m_Mastro.CodicePtr(), 15) == code) return;
+  if (code.empty() || m_Mastro.Codice() == code) return;
   tag_RecAna r;
-  CopyStrToField(r.CodicePtr(), code, 15);
+  CopyStrToField(r.CodicePtr(), code, r.kCodiceWidth);
   tag_RecAna letto = r;
   if (gCommonRecord.CheckRecordAnagrafica(&letto, 1) && gCommonRecord.GetRecordAnagrafica(&r, 1)) {
     VerificaMastro(r);

@@ -96,7 +96,7 @@ void CEditMastro::CheckNumero() {
   tag_RecAna found;
   if (v != 0 && v != loaded->Numero() && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
     win::AfxMessageBox(win::Format("Il Numero %d gia esistente!\n\nNumero:   %d\nCodice:   %s\nDescrizione:  %s", v,
-                                   found.Numero(), win::FieldText(found.CodicePtr(), 15).c_str(),
+                                   found.Numero(), found.Codice().c_str(),
                                    found.RagioneSociale().c_str()),
                        win::MB_OK | win::MB_ICONEXCLAMATION);
     InEditMastro(this, kNumero).SetEditValueLong(loaded->Numero());
@@ -109,16 +109,16 @@ void CEditMastro::CheckCodice() {
   UpdateData(true);
   const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
   tag_RecAna found;
-  std::memcpy(found.CodicePtr(), Ana()->CodicePtr(), 15);
-  if (!IsNullField(found.CodicePtr(), 15) && std::memcmp(found.CodicePtr(), loaded->CodicePtr(), 15) != 0 &&
+  std::memcpy(found.CodicePtr(), Ana()->CodicePtr(), tag_RecAna::kCodiceWidth);
+  if (!IsNullField(found.CodicePtr(), found.kCodiceWidth) && std::memcmp(found.CodicePtr(), loaded->CodicePtr(), loaded->kCodiceWidth) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
     win::AfxMessageBox(
         win::Format("Il Codice    %s gia esistente!\n\nNumero:      %d\nCodice:      %s\nDescrizione: %s",
-                    win::FieldText(Ana()->CodicePtr(), 15).c_str(), found.Numero(), win::FieldText(found.CodicePtr(), 15).c_str(),
+                    Ana()->Codice().c_str(), found.Numero(), found.Codice().c_str(),
                     found.RagioneSociale().c_str()),
         win::MB_OK | win::MB_ICONEXCLAMATION);
     CZEFInput f = InEditMastro(this, kCodice);
-    orv::FieldSetChars(&f, loaded->CodicePtr(), 15);
+    orv::FieldSetChars(&f, loaded->CodicePtr(), loaded->kCodiceWidth);
     if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
   }
   ControllaModifiche();

@@ -75,7 +75,7 @@ bool CEditSottoconto::OnInitDialog() {
     tag_RecAna ledger;
     if (gCommonRecord.GetRecordAnagrafica(&ledger, 0, Ana()->Mastro())) m_Mastro = ledger;
     CZEFInput d = InEditSottoconto(this, kDesMastro);
-    orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), 40);
+    orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), m_Mastro.kRagioneSocialeWidth);
   }
   m_pSaldi->ShowSaldi(Ana());
   if (m_nModo == EDIT_CANCELLAZIONE)
@@ -117,13 +117,13 @@ bool CEditSottoconto::AcceptMastro(const tag_RecAna& r) {
     ShowErrorBox("Selezionare un mastro \n del tipo Mastro Sottoconti !");
     InEditSottoconto(this, kMastro).SetEditValueLong(m_Mastro.Numero());
     CZEFInput d = InEditSottoconto(this, kDesMastro);
-    orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), 40);
+    orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), m_Mastro.kRagioneSocialeWidth);
     return false;
   }
   m_Mastro = r;
   InEditSottoconto(this, kMastro).SetEditValueLong(r.Numero());
   CZEFInput d = InEditSottoconto(this, kDesMastro);
-  orv::FieldSetChars(&d, r.RagioneSocialePtr(), 40);
+  orv::FieldSetChars(&d, r.RagioneSocialePtr(), r.kRagioneSocialeWidth);
   return true;
 }
 
@@ -140,7 +140,7 @@ void CEditSottoconto::CheckMastro() {
       if (gCommonRecord.LastCheckNotFound()) ShowWarning(win::Format("Il mastro %d non esiste.", v));
       InEditSottoconto(this, kMastro).SetEditValueLong(m_Mastro.Numero());
       CZEFInput d = InEditSottoconto(this, kDesMastro);
-      orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), 40);
+      orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), m_Mastro.kRagioneSocialeWidth);
     }
   }
   ControllaModifiche();

@@ -125,17 +125,17 @@ int CercaComune(CTableEditDlg* dlg, unsigned char* rec, int offCAP, int offCitta
                 int offNazione) {
   dlg->UpdateData(true);
   tag_CMN cmn;
-  std::memcpy(cmn.ComunePtr(), rec + offCitta, 38);
-  std::memcpy(cmn.CAPPtr(), rec + offCAP, 5);
+  std::memcpy(cmn.ComunePtr(), rec + offCitta, cmn.kComuneWidth);
+  std::memcpy(cmn.CAPPtr(), rec + offCAP, cmn.kCAPWidth);
   SelectionRequest request;
   request.parent = dlg;
   request.record = cmn.bytes;
   int chosen = 0;
   if (RunSelectionDialog("CComuni", request) == win::IDOK) {
-    std::memcpy(rec + offCAP, cmn.CAPPtr(), 5);
-    std::memcpy(rec + offCitta, cmn.ComunePtr(), 38);
-    std::memcpy(rec + offProvincia, cmn.ProvinciaPtr(), 2);
-    std::memcpy(rec + offNazione, cmn.NazionePtr(), 3);
+    std::memcpy(rec + offCAP, cmn.CAPPtr(), cmn.kCAPWidth);
+    std::memcpy(rec + offCitta, cmn.ComunePtr(), cmn.kComuneWidth);
+    std::memcpy(rec + offProvincia, cmn.ProvinciaPtr(), cmn.kProvinciaWidth);
+    std::memcpy(rec + offNazione, cmn.NazionePtr(), cmn.kNazioneWidth);
     dlg->UpdateData(false);
     chosen = 1;
   }

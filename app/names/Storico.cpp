@@ -103,23 +103,23 @@ bool CEditStoricoCliFor::OnInitDialog() {
   setWindowTitle(QString::fromStdString(caption));
   if (m_pRecordAnagrafica) {
     CZEFInput code = CZEFInput::FromItem(this, kCodice);
-    orv::FieldSetChars(&code, m_pRecordAnagrafica->CodicePtr(), 15);
+    orv::FieldSetChars(&code, m_pRecordAnagrafica->CodicePtr(), m_pRecordAnagrafica->kCodiceWidth);
   }
   if (m_nModo == EDIT_INSERIMENTO && m_pRecordAnagrafica) {
     const tag_RecAna* a = m_pRecordAnagrafica;
     tag_STO s;
     s.SetNumeroAnagrafica(a->Numero());
     s.SetValidoFino(gUtil.DatNow());
-    std::memcpy(s.PartitaIVAPtr(), a->PartitaIVAPtr(), 11);
-    std::memcpy(s.CodiceFiscalePtr(), a->CodiceFiscalePtr(), 16);
-    std::memcpy(s.RagioneSocialePtr(), a->RagioneSocialePtr(), 40);
-    std::memcpy(s.DesAggPtr(), a->DesAggPtr(), 40);
-    std::memcpy(s.IndirizzoPtr(), a->IndirizzoPtr(), 40);
-    std::memcpy(s.CAPPtr(), a->CAPPtr(), 5);
-    std::memcpy(s.CittaPtr(), a->CittaPtr(), 38);
-    std::memcpy(s.ProvinciaPtr(), a->ProvinciaPtr(), 2);
-    std::memcpy(s.NazionePtr(), a->NazionePtr(), 3);
-    std::memcpy(s.PartitaIVAEsteraPtr(), a->PartitaIVAEsteraPtr(), 16);
+    std::memcpy(s.PartitaIVAPtr(), a->PartitaIVAPtr(), a->kPartitaIVAWidth);
+    std::memcpy(s.CodiceFiscalePtr(), a->CodiceFiscalePtr(), a->kCodiceFiscaleWidth);
+    std::memcpy(s.RagioneSocialePtr(), a->RagioneSocialePtr(), a->kRagioneSocialeWidth);
+    std::memcpy(s.DesAggPtr(), a->DesAggPtr(), a->kDesAggWidth);
+    std::memcpy(s.IndirizzoPtr(), a->IndirizzoPtr(), a->kIndirizzoWidth);
+    std::memcpy(s.CAPPtr(), a->CAPPtr(), a->kCAPWidth);
+    std::memcpy(s.CittaPtr(), a->CittaPtr(), a->kCittaWidth);
+    std::memcpy(s.ProvinciaPtr(), a->ProvinciaPtr(), a->kProvinciaWidth);
+    std::memcpy(s.NazionePtr(), a->NazionePtr(), a->kNazioneWidth);
+    std::memcpy(s.PartitaIVAEsteraPtr(), a->PartitaIVAEsteraPtr(), a->kPartitaIVAEsteraWidth);
     // The old copy stays zero: the proposed record differs from it.
     std::memcpy(m_Record.data(), s.bytes, tag_STO::kSize);
     UpdateData(false);

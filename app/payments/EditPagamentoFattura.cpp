@@ -139,7 +139,7 @@ bool CEditPagamentoFattura::Differs() const {
 
 bool CEditPagamentoFattura::IsComplete() const {
   const tag_PFV& p = *m_pRecordLavoro;
-  return !IsBlankField(p.DescrizionePtr(), 40) && p.NumeroFattura() != 0 && p.Chiave() != 0 && p.DataFattura() != 0 &&
+  return !IsBlankField(p.DescrizionePtr(), p.kDescrizioneWidth) && p.NumeroFattura() != 0 && p.Chiave() != 0 && p.DataFattura() != 0 &&
          p.DataPagamento() != 0;
 }
 

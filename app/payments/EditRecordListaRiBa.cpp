@@ -147,7 +147,7 @@ bool CEditRecordListaRiBa::ReadFields() {
   r.SetTotaleFattura(Campo(kImportoFattura).GetEditValue());
   r.SetDisabilitata(IsDlgButtonChecked(kDisabilitato) ? 1 : 0);
   r.SetDataScadenza(Campo(kDataScadenza).GetEditDate());
-  CopyStrToField(r.NumeroFatturaTestoPtr(), Campo(kNumeroFattura).GetEditText(), 12);
+  CopyStrToField(r.NumeroFatturaTestoPtr(), Campo(kNumeroFattura).GetEditText(), r.kNumeroFatturaTestoWidth);
   return true;
 }
 
@@ -245,7 +245,7 @@ void CEditRecordListaRiBa::OnOK() {
     ShowError("Manca il cliente della ricevuta.");
     return;
   }
-  if (IsNullField(m_pRecord->ABIPtr(), 5) || IsNullField(m_pRecord->CABPtr(), 5)) {
+  if (IsNullField(m_pRecord->ABIPtr(), m_pRecord->kABIWidth) || IsNullField(m_pRecord->CABPtr(), m_pRecord->kCABWidth)) {
     ShowError("Mancano ABI e CAB della banca del cliente.");
     return;
   }

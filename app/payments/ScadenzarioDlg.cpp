@@ -233,8 +233,8 @@ void CScadenzarioClientiFornitori::FineElaborazione(bool) {
     }
     m_pLista->InsertItem(row, win::Format("%10.10s  ", gUtil.Format10D(r.DataScadenza).c_str()));
     m_pLista->SetItemText(row, 1, win::Format("%ld", static_cast<long>(r.Numero)));
-    m_pLista->SetItemText(row, 2, win::FieldText(r.Codice, 15));
-    m_pLista->SetItemText(row, 3, win::FieldText(r.Descrizione, 40));
+    m_pLista->SetItemText(row, 2, win::FieldText(r.Codice));
+    m_pLista->SetItemText(row, 3, win::FieldText(r.Descrizione));
     if (r.DataFattura != 0 && r.NumeroFattura != 0)
       m_pLista->SetItemText(row, 4, win::Format("%ld del %10.10s", static_cast<long>(r.NumeroFattura),
                                                 gUtil.Format10D(r.DataFattura).c_str()));
@@ -298,7 +298,7 @@ void CScadenzarioClientiFornitori::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const std::string data = win::Format("%10.10s  ", gUtil.Format10D(r.DataScadenza).c_str());
     DevOutText(110, y, data.c_str(), static_cast<int>(data.size()), 0, 0);
     destra(340, y, win::Format("%ld", static_cast<long>(r.Numero)));
-    const std::string nome = win::FieldText(r.Descrizione, 40);
+    const std::string nome = win::FieldText(r.Descrizione);
     DevOutDrawText(360, y, 1258, y + h, nome.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
     if (r.NumeroFattura != 0 && r.DataFattura != 0)
       destra(1245, y, win::Format("%ld del %-10.10s", static_cast<long>(r.NumeroFattura),

@@ -602,7 +602,7 @@ void CStampaListaRiBa::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   std::string banca;
   if (m_pBanca.Numero() != 0)
     banca = win::Format("Banca %ld %-.*s %-.*s", static_cast<long>(m_pBanca.Numero()), 15,
-                        win::FieldText(m_pBanca.CodicePtr(), 15).c_str(), 40, m_pBanca.RagioneSociale().c_str());
+                        m_pBanca.Codice().c_str(), 40, m_pBanca.RagioneSociale().c_str());
   if (m_arrRiBa.empty()) return;
   double minima = 0, massima = 0;
   for (const auto& r : m_arrRiBa) {

@@ -91,7 +91,7 @@ orv::ui::ListDecl ListArticoli() {
        [cache](const unsigned char* r) {
          const int16_t n = orv::ui::GetI16(r, 37);
          const tag_CTG* c = cache->Get(n);
-         std::string des = c ? win::FieldText(c->DescrizionePtr(), 20) : std::string();
+         std::string des = c ? c->Descrizione() : std::string();
          return win::Format("%3d - ", n) + des.substr(0, des.find('\0'));
        }},
       {"Articolo", LVCFMT_LEFT, ProfiloInt(kLarghezze[4], 250), text(39, 40)},
@@ -137,9 +137,9 @@ orv::ui::ListDecl ListArticoli() {
     if (!gCommonRecord.GetRecordArticolo(&art, 0)) return false;
     if (r.record) std::memcpy(r.record, art.bytes, RecArt_T::kSize);
     if (r.fields[1]) r.fields[1]->SetEditValueLong(art.Numero());
-    FillText(r.fields[0], art.BarCodePtr(), 13);
-    FillText(r.fields[2], art.CodicePtr(), 20);
-    FillText(r.fields[3], art.DescrizionePtr(), 40);
+    FillText(r.fields[0], art.BarCodePtr(), art.kBarCodeWidth);
+    FillText(r.fields[2], art.CodicePtr(), art.kCodiceWidth);
+    FillText(r.fields[3], art.DescrizionePtr(), art.kDescrizioneWidth);
     return true;
   };
   d.textSearch = [](CTableListDlg& list, unsigned char* found) {
@@ -275,8 +275,8 @@ void CArchivioArticoli::MostraValori(const RecArt_T& a) {
   CZEFInput::FromItem(this, kEsistenza).SetEditValue(mag.GetGiacenza(&q));
   CZEFInput::FromItem(this, kDisponibilita).SetEditValue(mag.GetDisponibilita(&q));
   tag_CIV civ;
-  if (!IsNullField(a.CausaleIVAPtr(), 12)) {
-    CopyStrToField(civ.CodicePtr(), std::string(a.CausaleIVAPtr(), 12), 12);
+  if (!IsNullField(a.CausaleIVAPtr(), a.kCausaleIVAWidth)) {
+    CopyStrToField(civ.CodicePtr(), std::string(a.CausaleIVAPtr(), a.kCausaleIVAWidth), civ.kCodiceWidth);
     if (!gCommonRecord.CheckRecordCausaleIVA(&civ)) civ.Clear();
   }
   const double prezzo = q.PrezzoVendita();

@@ -166,10 +166,10 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
   void MostraArticolo(const RecArt_T* a) {
     m_Articolo = a ? *a : RecArt_T();
     In(kNumArt).SetEditValueLong(m_Articolo.Numero());
-    In(kCodArt).SetEditText(win::FieldText(m_Articolo.CodicePtr(), 20), 20);
+    In(kCodArt).SetEditText(m_Articolo.Codice(), 20);
     In(kBarArt).SetEditText(m_Articolo.BarCode(), 13);
-    In(kDesArt).SetEditText(win::FieldText(m_Articolo.DescrizionePtr(), 40), 40);
-    In(kDesAggArt).SetEditText(win::FieldText(m_Articolo.DesAggPtr(), 120), 120);
+    In(kDesArt).SetEditText(m_Articolo.Descrizione(), 40);
+    In(kDesAggArt).SetEditText(m_Articolo.DesAgg(), 120);
     In(kPrezzoArt).SetEditValue(m_Articolo.Qta().PrezzoVendita());
   }
   void MostraCliente(int32_t numero) {
@@ -178,7 +178,7 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
     if (!found) c.Clear();
     m_nCliente = c.Numero();
     In(kNumCli).SetEditValueLong(c.Numero());
-    In(kCodCli).SetEditText(win::FieldText(c.CodicePtr(), 15), 15);
+    In(kCodCli).SetEditText(c.Codice(), 15);
     In(kDesCli).SetEditText(c.RagioneSociale(), 40);
   }
   void LasciaArticolo(int chiave) {
@@ -217,12 +217,12 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
     tag_RecAna c;
     if (perCodice) {
       const std::string t = In(kCodCli).GetEditText();
-      CopyStrToField(c.CodicePtr(), t, 15);
+      CopyStrToField(c.CodicePtr(), t, c.kCodiceWidth);
       tag_RecAna mostrato;
       if (m_nCliente && gCommonRecord.CheckRecordAnagrafica(&mostrato, 0, m_nCliente) &&
-          std::memcmp(mostrato.CodicePtr(), c.CodicePtr(), 15) == 0)
+          std::memcmp(mostrato.CodicePtr(), c.CodicePtr(), c.kCodiceWidth) == 0)
         return;
-      if (IsBlankField(c.CodicePtr(), 15) || !CCommonMaschere().ShowAnagrafica(0, t.c_str(), nullptr, nullptr, nullptr, &c))
+      if (IsBlankField(c.CodicePtr(), c.kCodiceWidth) || !CCommonMaschere().ShowAnagrafica(0, t.c_str(), nullptr, nullptr, nullptr, &c))
         c.Clear();
     } else {
       const int32_t n = static_cast<int32_t>(In(kNumCli).GetEditValue());

@@ -231,8 +231,8 @@ void CDistintaBase::ArticoloDigitato() {
   a.SetNumero(numero);
   if (gCommonRecord.GetRecordArticolo(&a, 0)) {
     m_Articolo = a;
-    F(kCodiceDistintaBase)->SetEditText(win::FieldText(a.CodicePtr(), 20), 20);
-    F(kDescrizione)->SetEditText(win::FieldText(a.DescrizionePtr(), 40), 50);
+    F(kCodiceDistintaBase)->SetEditText(a.Codice(), 20);
+    F(kDescrizione)->SetEditText(a.Descrizione(), 50);
     CaricaArticolo(true);
   } else {
     F(kNumeroDistintaBase)->SetEditValueLong(m_Articolo.Numero());
@@ -336,12 +336,12 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (pagina == 1) {
     SetpDCFont(38, 700, "Arial Narrow", 0);
     const std::string art = win::Format("Articolo:  %d - %-.*s - %-.*s", m_Articolo.Numero(), 20,
-                                        win::FieldText(m_Articolo.CodicePtr(), 20).c_str(), 40,
-                                        win::FieldText(m_Articolo.DescrizionePtr(), 40).c_str());
+                                        m_Articolo.Codice().c_str(), 40,
+                                        m_Articolo.Descrizione().c_str());
     DevOutText(100, 120, art.c_str(), 0, 0, 0);
     if (m_Anagrafica.Numero() != 0) {
       const std::string cli = win::Format("Cliente:  %d - %-.*s - %-.*s", m_Anagrafica.Numero(), 15,
-                                          win::FieldText(m_Anagrafica.CodicePtr(), 15).c_str(), 40,
+                                          m_Anagrafica.Codice().c_str(), 40,
                                           m_Anagrafica.RagioneSociale().c_str());
       DevOutText(100, 160, cli.c_str(), 0, 0, 0);
     }
@@ -394,8 +394,8 @@ void CDistintaBase::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     }
     SetpDCFont(radice ? 34 : 32, radice ? 700 : 400, "Arial Narrow", 0);
     DevOutText(x0 + 197, y, win::Format("%d", r.Articolo).c_str(), 0, 2, 0);
-    DevOutDrawText(x0 + 227, y, x0 + 500, y + h, win::FieldText(r.Codice, 20).c_str(), 0, DT_LEFT, 0);
-    DevOutDrawText(x0 + 527, y, x0 + 1100, y + h, win::FieldText(r.Descrizione, 40).c_str(), 0, DT_LEFT, 0);
+    DevOutDrawText(x0 + 227, y, x0 + 500, y + h, win::FieldText(r.Codice).c_str(), 0, DT_LEFT, 0);
+    DevOutDrawText(x0 + 527, y, x0 + 1100, y + h, win::FieldText(r.Descrizione).c_str(), 0, DT_LEFT, 0);
     if (!radice) {
       DevOutText(x0 + 1300, y, numero(r.Quantita, 11, 2).c_str(), 0, 2, 0);
       DevOutText(x0 + 1500, y, numero(r.RapportoUM, 9, 0).c_str(), 0, 2, 0);
@@ -470,13 +470,13 @@ bool CEditDistintaBase::OnInitDialog() {
   art.SetNumero(orv::ui::GetI32(r, 0));
   if (art.Numero() != 0 && gCommonRecord.GetRecordArticolo(&art, 0)) {
     F(kEArt)->SetEditValueLong(art.Numero());
-    F(kECodArt)->SetEditText(win::FieldText(art.CodicePtr(), 20), 20);
-    F(kEDesArt)->SetEditText(win::FieldText(art.DescrizionePtr(), 40), 50);
+    F(kECodArt)->SetEditText(art.Codice(), 20);
+    F(kEDesArt)->SetEditText(art.Descrizione(), 50);
   }
   tag_RecAna cli;
   if (orv::ui::GetI32(r, 4) != 0 && gCommonRecord.GetRecordAnagrafica(&cli, 0, orv::ui::GetI32(r, 4))) {
     F(kECli)->SetEditValueLong(cli.Numero());
-    F(kECodCli)->SetEditText(win::FieldText(cli.CodicePtr(), 15), 15);
+    F(kECodCli)->SetEditText(cli.Codice(), 15);
     F(kEDesCli)->SetEditText(cli.RagioneSociale(), 50);
   }
   Rivaluta();
@@ -526,8 +526,8 @@ void CEditDistintaBase::Rivaluta() {
 void CEditDistintaBase::MostraComponente(const RecArt_T* a) {
   m_Componente = a ? *a : RecArt_T();
   F(kEComp)->SetEditValueLong(m_Componente.Numero());
-  F(kECodComp)->SetEditText(win::FieldText(m_Componente.CodicePtr(), 20), 20);
-  F(kEDesComp)->SetEditText(win::FieldText(m_Componente.DescrizionePtr(), 40), 50);
+  F(kECodComp)->SetEditText(m_Componente.Codice(), 20);
+  F(kEDesComp)->SetEditText(m_Componente.Descrizione(), 50);
 }
 
 bool CEditDistintaBase::Accetta(const RecArt_T& a) {
@@ -547,13 +547,13 @@ void CEditDistintaBase::ComponenteDigitato(bool perCodice) {
     const std::string codice = F(kECodComp)->GetEditText();
     char campo[20] = {};
     CopyStrToField(campo, codice, 20);
-    if (std::memcmp(campo, m_Componente.CodicePtr(), 20) == 0) return;
+    if (std::memcmp(campo, m_Componente.CodicePtr(), m_Componente.kCodiceWidth) == 0) return;
     if (IsBlankField(campo, 20)) {
       MostraComponente(&precedente);
       Rivaluta();
       return;
     }
-    std::memcpy(a.CodicePtr(), campo, 20);
+    std::memcpy(a.CodicePtr(), campo, a.kCodiceWidth);
   } else {
     const int32_t n = static_cast<int32_t>(F(kEComp)->GetEditValue());
     if (n == m_Componente.Numero()) return;

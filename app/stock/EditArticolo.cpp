@@ -347,16 +347,16 @@ void CEditArticolo::MostraLookups() {
   RecArt_T a;
   std::memcpy(a.bytes, m_Record.data(), RecArt_T::kSize);
   CCommonMaschere m;
-  if (!IsNullField(a.CausaleIVAPtr(), 12)) {
+  if (!IsNullField(a.CausaleIVAPtr(), a.kCausaleIVAWidth)) {
     m_Civ.Clear();
     m.ShowCausaleIVA(&m_Civ, F(kCausaleIva), F(kDesCausaleIva), F(kAliquota), F(kEsenzione));
   }
   tag_CTG ctg;
   if (a.Categoria() != 0 && gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()))
-    F(kDesCategoriaEditArticolo)->SetEditText(win::FieldText(ctg.DescrizionePtr(), 20), 20);
+    F(kDesCategoriaEditArticolo)->SetEditText(ctg.Descrizione(), 20);
   char nome[31] = {};
   if (a.Settore() != 0 && CCommonTabelle().CheckSettore(a.Settore(), nome, nullptr, 1))
-    F(kDesSettore)->SetEditText(win::FieldText(nome, 30), 30);
+    F(kDesSettore)->SetEditText(win::FieldText(nome, tag_TabKSDP::kNomeWidth), 30);
   if (a.ContoAcquisti()) m.ShowAnagrafica(a.ContoAcquisti(), nullptr, F(kContoAcq), F(kCodContoAcq), F(kDesContoAcq));
   if (a.ContoVendite()) m.ShowAnagrafica(a.ContoVendite(), nullptr, F(kContoVen), F(kCodContoVen), F(kDesContoVen));
 }
@@ -423,11 +423,11 @@ void CEditArticolo::ControllaUnicita(int id) {
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 0)) != 0) msg.MsgNumeroArticoloEsistente(&cerca);
   } else if (id == kCodiceEditArticolo) {
     if (Blank(r + 4, 20) || std::memcmp(r + 4, l + 4, 20) == 0) return;
-    std::memcpy(cerca.CodicePtr(), r + 4, 20);
+    std::memcpy(cerca.CodicePtr(), r + 4, cerca.kCodiceWidth);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 1)) != 0) msg.MsgCodiceArticoloEsistente(&cerca);
   } else {
     if (Blank(r + 24, 13) || std::memcmp(r + 24, l + 24, 13) == 0) return;
-    std::memcpy(cerca.BarCodePtr(), r + 24, 13);
+    std::memcpy(cerca.BarCodePtr(), r + 24, cerca.kBarCodeWidth);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 2)) != 0) msg.MsgBarCodeEsistente(&cerca);
   }
   if (found)
@@ -474,7 +474,7 @@ void CEditArticolo::Lookup(int which) {
       char nome[31] = {};
       if (!t.SelectSettore(&indice, nome, nullptr)) return;
       F(kSettore)->SetEditValueLong(indice + 1);
-      F(kDesSettore)->SetEditText(win::FieldText(nome, 30), 30);
+      F(kDesSettore)->SetEditText(win::FieldText(nome, tag_TabKSDP::kNomeWidth), 30);
       break;
     }
     case 3:

@@ -201,7 +201,7 @@ void CEditMovimentoDiMagazzino::OnRecordLoaded() {
   RiempiClienti(m.ClienteCollegato());
   if (m.Cliente() != 0) CCommonMaschere().ShowAnagrafica(m.Cliente(), nullptr, F(kNumCF), F(kCodCF), F(kDesCF));
   tag_MAC mac;
-  if (!IsNullField(m.MacchinaPtr(), 12)) CCommonMaschere().ShowMacchina(m.MacchinaPtr(), F(kMacchina), F(kDesMacchina), &mac);
+  if (!IsNullField(m.MacchinaPtr(), m.kMacchinaWidth)) CCommonMaschere().ShowMacchina(m.MacchinaPtr(), F(kMacchina), F(kDesMacchina), &mac);
   MostraQuantitaDocumenti();
   // A movement made by a document keeps its article and references.
   if (DaDocumento(m) && m_nModo == EDIT_MODIFICA) {
@@ -272,7 +272,7 @@ void CEditMovimentoDiMagazzino::LeggiCampi() {
   mag.EqualizzaRecMMA(&m, &caricato, 0.000001);
   std::memcpy(m_Record.data(), m.bytes, tag_MMA::kSize);
   m_bModificato = m_Record != m_Loaded;
-  if (IsBlankField(m.CausalePtr(), 12) || m.DataRegistrazione() == 0 || m.Articolo() == 0 ||
+  if (IsBlankField(m.CausalePtr(), m.kCausaleWidth) || m.DataRegistrazione() == 0 || m.Articolo() == 0 ||
       (m.Quantita() == 0 && m.AggPrezzoAcquisto() != 'S' && m.AggPrezzoVendita() != 'S'))
     m_bModificato = false;
   if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setEnabled(m_bModificato);
@@ -290,7 +290,7 @@ bool CEditMovimentoDiMagazzino::MostraArticolo(int32_t numero, const char* codic
     a.SetNumero(numero);
     found = gCommonRecord.CheckRecordArticolo(&a, 0);
   } else {
-    CopyStrToField(a.CodicePtr(), codice ? codice : "", 20);
+    CopyStrToField(a.CodicePtr(), codice ? codice : "", a.kCodiceWidth);
     found = gCommonRecord.CheckRecordArticolo(&a, 1);
   }
   if (!found) return false;
@@ -308,16 +308,16 @@ void CEditMovimentoDiMagazzino::LasciaCausale() {
   if (codice.empty() || IsBlankField(codice.c_str(), static_cast<int>(codice.size()))) return;
   char campo[12] = {};
   CopyStrToField(campo, codice, 12);
-  if (std::memcmp(campo, m_Causale.CodicePtr(), 12) == 0) return;
+  if (std::memcmp(campo, m_Causale.CodicePtr(), m_Causale.kCodiceWidth) == 0) return;
   tag_CMA c;
-  std::memcpy(c.CodicePtr(), campo, 12);
+  std::memcpy(c.CodicePtr(), campo, c.kCodiceWidth);
   if (gCommonRecord.CheckRecordCausaleMagazzino(&c)) {
     MostraCausale(campo);
   } else {
     // Back to the causal of the stored movement, or none.
     tag_CMA old;
-    std::memcpy(old.CodicePtr(), m_Loaded.data() + 64, 12);
-    if (!IsNullField(old.CodicePtr(), 12) && gCommonRecord.CheckRecordCausaleMagazzino(&old)) {
+    std::memcpy(old.CodicePtr(), m_Loaded.data() + 64, old.kCodiceWidth);
+    if (!IsNullField(old.CodicePtr(), old.kCodiceWidth) && gCommonRecord.CheckRecordCausaleMagazzino(&old)) {
       MostraCausale(old.CodicePtr());
     } else {
       m_Causale.Clear();
@@ -334,7 +334,7 @@ void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
     const std::string codice = F(kCodArtEditMovimento)->GetEditText();
     char campo[20] = {};
     CopyStrToField(campo, codice, 20);
-    if (codice.empty() || std::memcmp(campo, m_Articolo.CodicePtr(), 20) == 0) return;
+    if (codice.empty() || std::memcmp(campo, m_Articolo.CodicePtr(), m_Articolo.kCodiceWidth) == 0) return;
     if (!MostraArticolo(0, codice.c_str())) MostraArticolo(orv::ui::GetI32(m_Loaded.data(), 56), nullptr);
   } else {
     const int32_t numero = orv::ui::GetI32(m_Record.data(), 56);
@@ -372,7 +372,7 @@ void CEditMovimentoDiMagazzino::CercaCausale() {
     MostraCausale(scelta.CodicePtr());
   } else {
     // Cancelled: the causal shown so far stays.
-    if (!IsNullField(m_Causale.CodicePtr(), 12)) MostraCausale(std::string(m_Causale.CodicePtr(), 12).c_str());
+    if (!IsNullField(m_Causale.CodicePtr(), m_Causale.kCodiceWidth)) MostraCausale(std::string(m_Causale.CodicePtr(), m_Causale.kCodiceWidth).c_str());
   }
   LeggiCampi();
 }

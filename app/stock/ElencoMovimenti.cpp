@@ -144,10 +144,10 @@ void CElencoMovimentiDiMagazzino::LasciaArticolo() {
     a.SetNumero(n);
     found = gCommonRecord.GetRecordArticolo(&a, 0);
   } else if (n == m_Articolo.Numero() && !codice.empty()) {
-    char campo[20] = {};
-    CopyStrToField(campo, codice, 20);
-    if (std::memcmp(campo, m_Articolo.CodicePtr(), 20) == 0) return;
-    std::memcpy(a.CodicePtr(), campo, 20);
+    char campo[RecArt_T::kCodiceWidth] = {};
+    CopyStrToField(campo, codice, sizeof campo);
+    if (std::memcmp(campo, m_Articolo.CodicePtr(), m_Articolo.kCodiceWidth) == 0) return;
+    std::memcpy(a.CodicePtr(), campo, a.kCodiceWidth);
     found = gCommonRecord.GetRecordArticolo(&a, 1);
   } else {
     return;
@@ -207,8 +207,8 @@ void CElencoMovimentiDiMagazzino::Avvia() {
   f.cf = static_cast<int32_t>(F(kNumCFElencoMovimenti)->GetEditValue());
   const int ci = m_pCliente->currentIndex();
   f.cliente = ci > 0 ? m_pCliente->itemData(ci).toInt() : 0;
-  CopyStrToField(f.causale, F(kCausaleElencoMovimenti)->GetEditText(), 12);
-  CopyStrToField(f.capoturno, F(kCapoturnoElencoMovimenti)->GetEditText(), 20);
+  CopyStrToField(f.causale, F(kCausaleElencoMovimenti)->GetEditText(), sizeof f.causale);
+  CopyStrToField(f.capoturno, F(kCapoturnoElencoMovimenti)->GetEditText(), sizeof f.capoturno);
   EseguiQui([&](std::atomic<int>& running) {
     return ElencaMovimentiMagazzino(f, running, m_Esito, [this](const RigaElencoMovimenti& r) { MostraRiga(r); },
                                     PumpMessages);
@@ -219,10 +219,10 @@ void CElencoMovimentiDiMagazzino::MostraRiga(const RigaElencoMovimenti& r) {
   const tag_MMA& m = r.mov;
   const int row = m_pList->GetItemCount();
   m_pList->InsertItem(row, m.DataRegistrazione() ? gUtil.Format10D(m.DataRegistrazione()) : std::string());
-  m_pList->SetItemText(row, 1, orv::ui::ColText(r.causale.bytes, 12, 32));
+  m_pList->SetItemText(row, 1, r.causale.Descrizione());
   m_pList->SetItemText(row, 2, win::Format("%d", m.Articolo()));
-  m_pList->SetItemText(row, 3, orv::ui::ColText(r.articolo.bytes, 4, 20));
-  m_pList->SetItemText(row, 4, orv::ui::ColText(r.articolo.bytes, 39, 40));
+  m_pList->SetItemText(row, 3, r.articolo.Codice());
+  m_pList->SetItemText(row, 4, r.articolo.Descrizione());
   m_pList->SetItemText(row, 5, FormatNumberStr(m.Quantita(), 15, 3, 0));
   m_pList->SetItemText(row, 6, win::Format("%d/%d", m.Numero(), m.Riga()));
   if (r.ripetuto) m_pList->SetItemText(row, 7, "**");
@@ -263,8 +263,8 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       }
       const tag_TabCMA& c = m_Esito.causali[static_cast<size_t>(i)];
       if (i % 2 == 1) DrawFillRect(x, y + 2, x + 1000, y + 36, RGB(235, 235, 235));
-      DevOutDrawText(x + 50, y, x + 250, y + h, win::FieldText(c.Codice, 12).c_str(), 0, DT_LEFT, 0);
-      DevOutDrawText(x + 270, y, x + 700, y + h, win::FieldText(c.Descrizione, 32).c_str(), 0, DT_LEFT, 0);
+      DevOutDrawText(x + 50, y, x + 250, y + h, win::FieldText(c.Codice).c_str(), 0, DT_LEFT, 0);
+      DevOutDrawText(x + 270, y, x + 700, y + h, win::FieldText(c.Descrizione).c_str(), 0, DT_LEFT, 0);
       DevOutText(x + 950, y, FormatNumberStr(c.Quantita, 15, 3, FN_COMPATTO).c_str(), 0, 2, 0);
       y += h;
     }
@@ -295,7 +295,7 @@ void CElencoMovimentiDiMagazzino::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     DevOutText(395, y, win::Format("%d/%-d", m.Numero(), m.Riga()).c_str(), 0, 2, 0);
     DevOutDrawText(410, y, 590, y + h, m.Causale().c_str(), 0, DT_LEFT, 0);
     DevOutText(695, y, win::Format("%d", m.Articolo()).c_str(), 0, 2, 0);
-    DevOutText(710, y, win::FieldText(art.DescrizionePtr(), 40).c_str(), 0, 0, 0);
+    DevOutText(710, y, art.Descrizione().c_str(), 0, 0, 0);
     DevOutText(1700, y, FormatNumberStr(m.Quantita(), 15, 3, FN_COMPATTO).c_str(), 0, 2, 0);
     DevOutText(2000, y, FormatNumberStr(m.Prezzo(), 15, dec, FN_COMPATTO).c_str(), 0, 2, 0);
   }

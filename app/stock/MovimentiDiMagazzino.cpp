@@ -143,7 +143,7 @@ CMovimentiDiMagazzino::CMovimentiDiMagazzino(QWidget* parent) : CTableListDlg(or
     const std::string codice = CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).GetEditText();
     if (codice.empty()) return;
     RecArt_T a;
-    CopyStrToField(a.CodicePtr(), codice, 20);
+    CopyStrToField(a.CodicePtr(), codice, a.kCodiceWidth);
     if (gCommonRecord.CheckRecordArticolo(&a, 1)) {
       CZEFInput::FromItem(this, kNumArtMovimentiDiMagazzino).SetEditValueLong(a.Numero());
       MostraArticolo(a.Numero());
@@ -229,8 +229,8 @@ void CMovimentiDiMagazzino::MostraArticolo(int32_t numero) {
   a.SetNumero(numero);
   const bool trovato = numero != 0 && gCommonRecord.CheckRecordArticolo(&a, 0) != 0;
   if (!trovato) a.Clear();
-  CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).SetEditText(trovato ? win::FieldText(a.CodicePtr(), 20) : "", 20);
-  CZEFInput::FromItem(this, kDesArtMovimentiDiMagazzino).SetEditText(trovato ? win::FieldText(a.DescrizionePtr(), 40) : "", 50);
+  CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).SetEditText(trovato ? a.Codice() : "", 20);
+  CZEFInput::FromItem(this, kDesArtMovimentiDiMagazzino).SetEditText(trovato ? a.Descrizione() : "", 50);
 }
 
 void CMovimentiDiMagazzino::CercaArticolo(int perCodice) {

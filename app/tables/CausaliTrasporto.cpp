@@ -252,8 +252,8 @@ orv::ui::SlotDecl SlotCausaliDiTrasporto() {
       tag_CMA cma;
       std::memcpy(cma.bytes, e + 24, 12);
       if (!gCommonRecord.GetRecordCausaleMagazzino(&cma)) cma.Clear();
-      if (r.fields[2]) r.fields[2]->SetEditText(TestoVoce(cma.CodicePtr(), 12), 12);
-      if (r.fields[3]) r.fields[3]->SetEditText(TestoVoce(cma.DescrizionePtr(), 32), 32);
+      if (r.fields[2]) r.fields[2]->SetEditText(TestoVoce(cma.CodicePtr(), cma.kCodiceWidth), 12);
+      if (r.fields[3]) r.fields[3]->SetEditText(TestoVoce(cma.DescrizionePtr(), cma.kDescrizioneWidth), 32);
     }
   };
   d.edit = [read = d.read, write = d.write](int mode, int slot, int* saved) -> std::unique_ptr<win::CDialog> {

@@ -636,7 +636,7 @@ class CEditCausaleIVA : public CTableEditDlg {
     char name[21] = {};
     if (gCommonTabelle.SelectEsenzione(&pos, name)) {
       CZEFInput::FromItem(this, kEsenzione).SetEditValueLong(pos + 1);
-      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(win::FieldText(name, 20), 20);
+      CZEFInput::FromItem(this, kNomeEsenzione).SetEditText(win::FieldText(name, tag_TabESE1::kNomeWidth), 20);
     }
     ControllaModifiche();
   }
@@ -816,9 +816,13 @@ orv::ui::ListDecl ListComuni() {
   d.choose = [](const unsigned char* row, SelectionRequest& r) {
     // The shown columns into the caller's record; the file is not read again.
     if (!r.record) return true;
-    auto* out = static_cast<unsigned char*>(r.record);
-    std::memcpy(out, row, 45);
-    std::memcpy(out + 53, row + 53, 3);
+    const tag_CMN in = orv::RecordFrom<tag_CMN>(row);
+    tag_CMN out = orv::RecordFrom<tag_CMN>(r.record);
+    std::memcpy(out.ComunePtr(), in.ComunePtr(), in.kComuneWidth);
+    std::memcpy(out.ProvinciaPtr(), in.ProvinciaPtr(), in.kProvinciaWidth);
+    std::memcpy(out.CAPPtr(), in.CAPPtr(), in.kCAPWidth);
+    std::memcpy(out.NazionePtr(), in.NazionePtr(), in.kNazioneWidth);
+    std::memcpy(r.record, out.bytes, out.kSize);
     return true;
   };
   return d;

@@ -112,19 +112,20 @@ SlotDecl SlotSettoriDiProduzione() {
 }
 
 SlotDecl SlotValute() {
+  constexpr int kVoce = static_cast<int>(tag_VoceValuta::kSize);
   SlotDecl d;
   d.className = "CTabellaValute";
   d.caption = "Tabella Valute";
   SuRecord(d, &CCommonRecord::GetRecordValute, &CCommonRecord::PutRecordValute);
   d.entries = 99;
-  d.fields = {{1359, "Valuta", "Alpha uppercase", 16, Kind::Text, 4, 27, 16},
-              {1121, "Sigla", "Alpha", 3, Kind::Text, 20, 27, 3},
-              {1178, "Cambio", "Real 5", 15, Kind::Double, 23, 27, 8}};
+  d.fields = {{1359, "Valuta", "Alpha uppercase", 16, Kind::Text, 4, kVoce, 16},
+              {1121, "Sigla", "Alpha", 3, Kind::Text, 20, kVoce, 3},
+              {1178, "Cambio", "Real 5", 15, Kind::Double, 23, kVoce, 8}};
   d.columns = {{"Num.", LVCFMT_CENTER, 40, Number},
-               {"Valuta", LVCFMT_LEFT, 120, TextAt(4, 27, 16)},
-               {"Sigla", LVCFMT_CENTER, 40, TextAt(20, 27, 3)},
+               {"Valuta", LVCFMT_LEFT, 120, TextAt(4, kVoce, 16)},
+               {"Sigla", LVCFMT_CENTER, 40, TextAt(20, kVoce, 3)},
                {"Cambio", LVCFMT_RIGHT, -200, [](const unsigned char* t, int p) {
-                  return FormatNumberStr(orv::ui::GetDouble(t, 23 + 27 * p), 15, 2, 0);
+                  return FormatNumberStr(orv::ui::GetDouble(t, 23 + kVoce * p), 15, 2, 0);
                 }}};
   d.start = orv::ui::SlotStart::Number;
   d.choose = [](const unsigned char* t, int pos, SelectionRequest& r) {
@@ -162,7 +163,7 @@ SlotDecl Sigla(const char* cls, const char* caption, const char* heading, int sw
 }  // namespace
 
 SlotDecl SlotNazioni() {
-  SlotDecl d = Sigla("CNazioni", "Tabella Nazioni", "Nazione", 3, 28, 200, "Scheda Nazione", "Nazione",
+  SlotDecl d = Sigla("CNazioni", "Tabella Nazioni", "Nazione", tag_TabNAZI::kSiglaWidth, tag_TabNAZI::kEntryWidth, tag_TabNAZI::kEntries, "Scheda Nazione", "Nazione",
                      "Cancella\nNazione", "Nazione già esistente"_cp,
                      "La tabella delle nazioni è piena: non si possono inserire altre nazioni."_cp);
   SuRecord(d, &CCommonRecord::GetRecordNazioni, &CCommonRecord::PutRecordNazioni);
@@ -170,7 +171,7 @@ SlotDecl SlotNazioni() {
 }
 
 SlotDecl SlotProvince() {
-  SlotDecl d = Sigla("CProvince", "Tabella Province", "Provincia", 2, 27, 150, "Scheda Provincia", "Provincia",
+  SlotDecl d = Sigla("CProvince", "Tabella Province", "Provincia", tag_TabPROV::kSiglaWidth, tag_TabPROV::kEntryWidth, tag_TabPROV::kEntries, "Scheda Provincia", "Provincia",
                      "Cancella\nProvincia", "Provincia già esistente"_cp,
                      "La tabella delle province è piena: non si possono inserire altre province."_cp);
   SuRecord(d, &CCommonRecord::GetRecordProvince, &CCommonRecord::PutRecordProvince);

@@ -104,8 +104,8 @@ bool CCommonCombo::FillComboFiliali(int32_t cliente, QComboBox* combo, int32_t f
   while ((status = gBtFile.GetGreaterRec(&gPB[PB_FIL], fil.bytes, key, 0, "FillComboFiliali")) == 0 &&
          fil.NumeroAnagrafica() == cliente) {
     const QString item = QString::fromStdString(win::Format(" N. %d: - ", fil.NumeroFiliale())) +
-                         Text(fil.DescrizionePtr(), 40) + " - " + Text(fil.CittaPtr(), 38) + " - " +
-                         Text(fil.IndirizzoPtr(), 40);
+                         Text(fil.DescrizionePtr(), fil.kDescrizioneWidth) + " - " + Text(fil.CittaPtr(), fil.kCittaWidth) + " - " +
+                         Text(fil.IndirizzoPtr(), fil.kIndirizzoWidth);
     combo->addItem(item, fil.NumeroFiliale());
     if (fil.NumeroFiliale() == filiale) combo->setCurrentIndex(combo->count() - 1);
     combo->setEnabled(true);
@@ -148,7 +148,7 @@ int CCommonCombo::GetArtFromOrdCli(tag_ArtFromOrdCli* b) {
   if (result == -1) win::MessageBeep(win::kBeepDefault);
   if (result != win::IDOK) return 0;
 
-  if (std::memcmp(testata.PagamentoPtr(), b->szPagamento, 16) != 0) {
+  if (std::memcmp(testata.PagamentoPtr(), b->szPagamento, testata.kPagamentoWidth) != 0) {
     const std::string text = win::Format(
         "Il tipo di pagamento nella bolla è:\n%s\nquello nell'ordine è:%s\nVuoi proseguire ugualmente?"_cp,
         win::FieldText(b->szPagamento).c_str(),
@@ -156,28 +156,28 @@ int CCommonCombo::GetArtFromOrdCli(tag_ArtFromOrdCli* b) {
     if (win::AfxMessageBox(text, win::MB_YESNO | win::MB_DEFBUTTON2) != win::IDYES) return 0;
   }
 
-  SetText(b->pBarCode, riga.BarCodePtr(), 13);
+  SetText(b->pBarCode, riga.BarCodePtr(), riga.kBarCodeWidth);
   if (b->pDataOrdine) b->pDataOrdine->SetEditDate(riga.Data());
   if (b->pNumeroOrdine) b->pNumeroOrdine->SetEditValueLong(riga.Numero());
   if (b->pNumeroArticolo) b->pNumeroArticolo->SetEditValueLong(riga.Articolo());
-  SetText(b->pCodiceArticolo, riga.CodiceArticoloPtr(), 20);
-  SetText(b->pDescrizione, riga.DescrizionePtr(), 40);
-  if (b->pDesAgg) b->pDesAgg->setPlainText(Text(riga.DesAggPtr(), 180));
-  SetText(b->pUM, riga.UMPtr(), 2);
+  SetText(b->pCodiceArticolo, riga.CodiceArticoloPtr(), riga.kCodiceArticoloWidth);
+  SetText(b->pDescrizione, riga.DescrizionePtr(), riga.kDescrizioneWidth);
+  if (b->pDesAgg) b->pDesAgg->setPlainText(Text(riga.DesAggPtr(), riga.kDesAggWidth));
+  SetText(b->pUM, riga.UMPtr(), riga.kUMWidth);
   if (b->pQuantita) b->pQuantita->SetEditValue(riga.Residuo());
   if (b->pPrezzo) b->pPrezzo->SetEditValue(riga.Prezzo());
   if (b->pSconto1) b->pSconto1->SetEditValue(riga.Sconto1());
   if (b->pSconto2) b->pSconto2->SetEditValue(riga.Sconto2());
   if (b->pAumento) b->pAumento->SetEditValue(riga.Aumento());
-  SetText(b->pCausaleIVA, riga.CausaleIVAPtr(), 12);
+  SetText(b->pCausaleIVA, riga.CausaleIVAPtr(), riga.kCausaleIVAWidth);
   if (b->pAliquotaIVA) b->pAliquotaIVA->SetEditValue(riga.AliquotaIVA());
   if (b->pEsenzione) b->pEsenzione->SetEditValueLong(riga.Esenzione());
 
-  if (!IsBlankField(riga.CausaleIVAPtr(), 12)) {
+  if (!IsBlankField(riga.CausaleIVAPtr(), riga.kCausaleIVAWidth)) {
     tag_CIV own;
     tag_CIV* civ = b->pRecCausaleIVA ? b->pRecCausaleIVA : &own;
     civ->Clear();
-    std::memcpy(civ->CodicePtr(), riga.CausaleIVAPtr(), 12);
+    std::memcpy(civ->CodicePtr(), riga.CausaleIVAPtr(), riga.kCausaleIVAWidth);
     CCommonMaschere().ShowCausaleIVA(civ, b->pCausaleIVA, b->pDesCausaleIVA, b->pAliquotaIVA, b->pEsenzione,
                                      b->pDesEsenzione);
   } else if (b->pRecCausaleIVA) {
@@ -197,8 +197,8 @@ int CCommonCombo::GetArtFromOrdCli(tag_ArtFromOrdCli* b) {
     tag_RecAna ana;
     if (!gCommonRecord.GetRecordAnagrafica(&ana, 0, r.numero)) ana.Clear();
     if (r.n) r.n->SetEditValueLong(ana.Numero());
-    SetText(r.c, ana.CodicePtr(), 15);
-    SetText(r.d, ana.RagioneSocialePtr(), 40);
+    SetText(r.c, ana.CodicePtr(), ana.kCodiceWidth);
+    SetText(r.d, ana.RagioneSocialePtr(), ana.kRagioneSocialeWidth);
   }
   return 1;
 }

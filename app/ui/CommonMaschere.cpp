@@ -75,7 +75,7 @@ void CCommonMaschere::ShowCategoria(CZEFInput* campoNumero, CZEFInput* campoDesc
   }, win::Format("La categoria %d non esiste.", numero)) && gCommonRecord.GetRecordCategoria(&scratch, numero);
   if (!found) scratch.Clear();
   FieldSetLong(campoNumero, numero);
-  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), 20);
+  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), scratch.kDescrizioneWidth);
   if (rec) *rec = scratch;
 }
 
@@ -83,17 +83,17 @@ void CCommonMaschere::ShowCausaleIVA(tag_CIV* rec, CZEFInput* campoCodice, CZEFI
                                      CZEFInput* campoAliquota, CZEFInput* campoNumEsenzione,
                                      CZEFInput* campoDesEsenzione) {
   tag_CIV scratch;
-  if (rec) std::memcpy(scratch.CodicePtr(), rec->CodicePtr(), 12);
-  if (IsNullField(scratch.CodicePtr(), 12)) CopyStrToField(scratch.CodicePtr(), orv::FieldGetText(campoCodice), 12);
+  if (rec) std::memcpy(scratch.CodicePtr(), rec->CodicePtr(), rec->kCodiceWidth);
+  if (IsNullField(scratch.CodicePtr(), scratch.kCodiceWidth)) CopyStrToField(scratch.CodicePtr(), orv::FieldGetText(campoCodice), scratch.kCodiceWidth);
   if (!EsisteMaschere([&] {
         tag_CIV t = scratch;
         return gCommonRecord.CheckRecordCausaleIVA(&t);
-      }, win::Format("La causale IVA \"%s\" non esiste.", TestoCodice(scratch.CodicePtr(), 12).c_str())) ||
+      }, win::Format("La causale IVA \"%s\" non esiste.", TestoCodice(scratch.CodicePtr(), scratch.kCodiceWidth).c_str())) ||
       !gCommonRecord.GetRecordCausaleIVA(&scratch))
     return;
-  FieldSetChars(campoCodice, scratch.CodicePtr(), 12);
+  FieldSetChars(campoCodice, scratch.CodicePtr(), scratch.kCodiceWidth);
   FieldSetValue(campoAliquota, scratch.Aliquota());
-  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), 32);
+  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), scratch.kDescrizioneWidth);
   gCommonTabelle.CheckEsenzione(scratch.Esenzione(), nullptr, 1, campoNumEsenzione, campoDesEsenzione);
   if (rec) *rec = scratch;
 }
@@ -102,7 +102,7 @@ void CCommonMaschere::ShowCausaleIVA(const char* codice, CZEFInput* campoCodice,
                                      CZEFInput* campoAliquota, CZEFInput* campoNumEsenzione,
                                      CZEFInput* campoDesEsenzione) {
   tag_CIV scratch;
-  if (codice) CopyStrToField(scratch.CodicePtr(), codice, 12);
+  if (codice) CopyStrToField(scratch.CodicePtr(), codice, scratch.kCodiceWidth);
   ShowCausaleIVA(&scratch, campoCodice, campoDescrizione, campoAliquota, campoNumEsenzione, campoDesEsenzione);
 }
 
@@ -111,14 +111,14 @@ void CCommonMaschere::ShowCausaleTrasporto(int numero, CZEFInput* campoNumero, C
   tag_CausaleTrasporto entry;
   if (numero >= 1 && numero <= 100) gCommonTabelle.CheckCausaleTrasporto(numero, entry.bytes, 0);
   tag_CMA causale;
-  if (!IsNullField(entry.CausaleMagazzinoPtr(), 12) && (campoCausale || campoDesCausale)) {
-    std::memcpy(causale.CodicePtr(), entry.CausaleMagazzinoPtr(), 12);
+  if (!IsNullField(entry.CausaleMagazzinoPtr(), entry.kCausaleMagazzinoWidth) && (campoCausale || campoDesCausale)) {
+    std::memcpy(causale.CodicePtr(), entry.CausaleMagazzinoPtr(), entry.kCausaleMagazzinoWidth);
     if (!gCommonRecord.GetRecordCausaleMagazzino(&causale)) causale.Clear();
   }
   FieldSetLong(campoNumero, numero);
-  FieldSetChars(campoDescrizione, entry.DescrizionePtr(), 24);
-  FieldSetChars(campoCausale, causale.CodicePtr(), 12);
-  FieldSetChars(campoDesCausale, causale.DescrizionePtr(), 32);
+  FieldSetChars(campoDescrizione, entry.DescrizionePtr(), entry.kDescrizioneWidth);
+  FieldSetChars(campoCausale, causale.CodicePtr(), causale.kCodiceWidth);
+  FieldSetChars(campoDesCausale, causale.DescrizionePtr(), causale.kDescrizioneWidth);
   if (voce) std::memcpy(voce, entry.bytes, entry.size());
 }
 
@@ -129,7 +129,7 @@ void CCommonMaschere::ShowProvincia(const char* codice, CZEFInput* campoCodice, 
     FieldSetText(campoNome, std::string(), 25);
     return;
   }
-  unsigned char entry[27] = {};
+  unsigned char entry[tag_TabPROV::kEntryWidth] = {};
   gCommonTabelle.CheckProvincia(entry, 1, campoCodice, campoNome, code.b);
 }
 
@@ -140,24 +140,24 @@ void CCommonMaschere::ShowNazione(const char* codice, CZEFInput* campoCodice, CZ
     FieldSetText(campoNome, std::string(), 25);
     return;
   }
-  unsigned char entry[28] = {};
+  unsigned char entry[tag_TabNAZI::kEntryWidth] = {};
   gCommonTabelle.CheckNazione(entry, 1, campoCodice, campoNome, code.b);
 }
 
 void CCommonMaschere::ShowTipoPagamento(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescrizione) {
   Code<16> code(codice);
   tag_PGM scratch;
-  std::memcpy(scratch.CodicePtr(), code.b, 16);
+  std::memcpy(scratch.CodicePtr(), code.b, scratch.kCodiceWidth);
   if (!code.Blank() && !(EsisteMaschere([&] {
         tag_PGM t = scratch;
         return gCommonRecord.CheckRecordTipoPagamento(&t);
       }, win::Format("Il tipo di pagamento \"%s\" non esiste.", TestoCodice(code.b, 16).c_str())) &&
                           gCommonRecord.GetRecordTipoPagamento(&scratch))) {
     scratch.Clear();
-    std::memcpy(scratch.CodicePtr(), code.b, 16);
+    std::memcpy(scratch.CodicePtr(), code.b, scratch.kCodiceWidth);
   }
-  FieldSetChars(campoCodice, scratch.CodicePtr(), 16);
-  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), 30);
+  FieldSetChars(campoCodice, scratch.CodicePtr(), scratch.kCodiceWidth);
+  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), scratch.kDescrizioneWidth);
 }
 
 int CCommonMaschere::ShowBanca(int32_t numero, const char* abi, const char* cab, CZEFInput* campoNumero,
@@ -173,8 +173,8 @@ int CCommonMaschere::ShowBanca(int32_t numero, const char* abi, const char* cab,
       return gCommonRecord.CheckRecordBanca(&t);
     }, win::Format("La banca numero %d non esiste.", numero)) && gCommonRecord.GetRecordBanca(&scratch, 0, numero);
   } else if (a.given && c.given && !a.Blank() && !c.Blank()) {
-    std::memcpy(scratch.ABIPtr(), a.b, 5);
-    std::memcpy(scratch.CABPtr(), c.b, 5);
+    std::memcpy(scratch.ABIPtr(), a.b, scratch.kABIWidth);
+    std::memcpy(scratch.CABPtr(), c.b, scratch.kCABWidth);
     found = EsisteMaschere([&] {
       tag_BAN t = scratch;
       return gCommonRecord.CheckRecordBanca(&t, 1);
@@ -186,10 +186,10 @@ int CCommonMaschere::ShowBanca(int32_t numero, const char* abi, const char* cab,
     return 0;
   }
   FieldSetLong(campoNumero, scratch.Numero());
-  FieldSetChars(campoABI, scratch.ABIPtr(), 5);
-  FieldSetChars(campoCAB, scratch.CABPtr(), 5);
-  FieldSetChars(campoNome, scratch.DescrizionePtr(), 40);
-  FieldSetChars(campoAgenzia, scratch.AgenziaPtr(), 40);
+  FieldSetChars(campoABI, scratch.ABIPtr(), scratch.kABIWidth);
+  FieldSetChars(campoCAB, scratch.CABPtr(), scratch.kCABWidth);
+  FieldSetChars(campoNome, scratch.DescrizionePtr(), scratch.kDescrizioneWidth);
+  FieldSetChars(campoAgenzia, scratch.AgenziaPtr(), scratch.kAgenziaWidth);
   if (rec) *rec = scratch;
   return 1;
 }
@@ -209,7 +209,7 @@ int CCommonMaschere::ShowAnagrafica(int32_t numero, const char* codice, CZEFInpu
       scratch.SetNumero(numero);
     }
   } else if (code.given && !code.Blank()) {
-    std::memcpy(scratch.CodicePtr(), code.b, 15);
+    std::memcpy(scratch.CodicePtr(), code.b, scratch.kCodiceWidth);
     found = EsisteMaschere([&] {
       tag_RecAna t = scratch;
       return gCommonRecord.CheckRecordAnagrafica(&t, 1);
@@ -217,7 +217,7 @@ int CCommonMaschere::ShowAnagrafica(int32_t numero, const char* codice, CZEFInpu
             gCommonRecord.GetRecordAnagrafica(&scratch, 1);
     if (!found) {
       scratch.Clear();
-      std::memcpy(scratch.CodicePtr(), code.b, 15);
+      std::memcpy(scratch.CodicePtr(), code.b, scratch.kCodiceWidth);
     }
   } else if (rec) {
     ShowAnagraficaRecord(rec, campoNumero, campoCodice, campoDescrizione);
@@ -250,7 +250,7 @@ int CCommonMaschere::ShowAnagraficaCodice(const char* precedente, CZEFInput* cam
     ShowAnagraficaRecord(&empty, campoNumero, campoCodice, campoDescrizione);
     return 0;
   }
-  const std::string previous = precedente ? win::FieldText(precedente, 15) : std::string();
+  const std::string previous = precedente ? win::FieldText(precedente, tag_RecAna::kCodiceWidth) : std::string();
   if (typed == previous) return 0;
   return ShowAnagrafica(0, typed.c_str(), campoNumero, campoCodice, campoDescrizione, rec);
 }
@@ -259,8 +259,8 @@ void CCommonMaschere::ShowAnagraficaRecord(const tag_RecAna* rec, CZEFInput* cam
                                            CZEFInput* campoDescrizione) {
   if (!rec) return;
   FieldSetLong(campoNumero, rec->Numero());
-  FieldSetChars(campoCodice, rec->CodicePtr(), 15);
-  FieldSetChars(campoDescrizione, rec->RagioneSocialePtr(), 40);
+  FieldSetChars(campoCodice, rec->CodicePtr(), rec->kCodiceWidth);
+  FieldSetChars(campoDescrizione, rec->RagioneSocialePtr(), rec->kRagioneSocialeWidth);
 }
 
 int CCommonMaschere::ShowArticolo(int32_t numero, const char* codice, const char* barCode, CZEFInput* campoNumero,
@@ -277,12 +277,12 @@ int CCommonMaschere::ShowArticolo(int32_t numero, const char* codice, const char
     read = true;
   } else {
     if (code.given && !code.Blank()) {
-      std::memcpy(scratch.CodicePtr(), code.b, 20);
+      std::memcpy(scratch.CodicePtr(), code.b, scratch.kCodiceWidth);
       found = gCommonRecord.GetRecordArticolo(&scratch, 1);
       read = true;
     }
     if (bar.given && !bar.Blank()) {
-      std::memcpy(scratch.BarCodePtr(), bar.b, 13);
+      std::memcpy(scratch.BarCodePtr(), bar.b, scratch.kBarCodeWidth);
       found = gCommonRecord.GetRecordArticolo(&scratch, 2);
       read = true;
     }
@@ -301,9 +301,9 @@ void CCommonMaschere::ShowArticoloRecord(const RecArt_T* rec, CZEFInput* campoNu
                                          CZEFInput* campoBarCode, CZEFInput* campoDescrizione) {
   if (!rec) return;
   FieldSetLong(campoNumero, rec->Numero());
-  FieldSetChars(campoCodice, rec->CodicePtr(), 20);
-  FieldSetChars(campoBarCode, rec->BarCodePtr(), 13);
-  FieldSetChars(campoDescrizione, rec->DescrizionePtr(), 40);
+  FieldSetChars(campoCodice, rec->CodicePtr(), rec->kCodiceWidth);
+  FieldSetChars(campoBarCode, rec->BarCodePtr(), rec->kBarCodeWidth);
+  FieldSetChars(campoDescrizione, rec->DescrizionePtr(), rec->kDescrizioneWidth);
 }
 
 namespace {
@@ -314,10 +314,10 @@ int ShowCoded(const char* codice, CZEFInput* campoCodice, CZEFInput* campoDescri
   Code<12> code(codice);
   if (!code.given || code.Blank()) return 0;
   Rec scratch;
-  std::memcpy(scratch.CodicePtr(), code.b, 12);
+  std::memcpy(scratch.CodicePtr(), code.b, scratch.kCodiceWidth);
   if (!(gCommonRecord.*read)(&scratch)) return 0;
-  FieldSetChars(campoCodice, scratch.CodicePtr(), 12);
-  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), 32);
+  FieldSetChars(campoCodice, scratch.CodicePtr(), scratch.kCodiceWidth);
+  FieldSetChars(campoDescrizione, scratch.DescrizionePtr(), scratch.kDescrizioneWidth);
   if (rec) *rec = scratch;
   return 1;
 }
@@ -346,7 +346,7 @@ int CCommonMaschere::ShowMacchina(const char* codice, CZEFInput* campoCodice, CZ
   if (code.given && !code.Blank() &&
       !EsisteMaschere([&] {
         tag_MAC t;
-        std::memcpy(t.CodicePtr(), code.b, 12);
+        std::memcpy(t.CodicePtr(), code.b, t.kCodiceWidth);
         return gCommonRecord.CheckRecordMacchina(&t);
       }, win::Format("La macchina \"%s\" non esiste.", TestoCodice(code.b, 12).c_str())))
     return 0;

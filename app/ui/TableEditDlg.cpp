@@ -39,7 +39,9 @@ bool IsRadio(Kind k) { return k == Kind::Radio16 || k == Kind::RadioBit32; }
 bool IsCombo(Kind k) { return k == Kind::Combo16 || k == Kind::ComboChar; }
 
 // The sigla and name widths of the two lookup tables.
-int SiglaWidth(orv::ui::Lookup l) { return l == orv::ui::Lookup::Provincia ? 2 : 3; }
+int SiglaWidth(orv::ui::Lookup l) {
+  return static_cast<int>(l == orv::ui::Lookup::Provincia ? tag_TabPROV::kSiglaWidth : tag_TabNAZI::kSiglaWidth);
+}
 
 // Finds a sigla in the provinces or nations table; the name, or nothing.
 bool FindSigla(orv::ui::Lookup l, const std::string& sigla, std::string* name) {
@@ -47,8 +49,8 @@ bool FindSigla(orv::ui::Lookup l, const std::string& sigla, std::string* name) {
     tag_TabPROV t;
     if (!gCommonRecord.GetRecordProvince(&t)) return false;
     for (int i = 0; i < tag_TabPROV::kEntries; ++i)
-      if (IsBlankField(t.SiglaPtr(i), 2) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), 2) == 0) {
-        *name = win::FieldText(t.NomePtr(i), 25);
+      if (IsBlankField(t.SiglaPtr(i), t.kSiglaWidth) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), t.kSiglaWidth) == 0) {
+        *name = t.Nome(i);
         return true;
       }
     return false;
@@ -56,8 +58,8 @@ bool FindSigla(orv::ui::Lookup l, const std::string& sigla, std::string* name) {
   tag_TabNAZI t;
   if (!gCommonRecord.GetRecordNazioni(&t)) return false;
   for (int i = 0; i < tag_TabNAZI::kEntries; ++i)
-    if (IsBlankField(t.SiglaPtr(i), 3) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), 3) == 0) {
-      *name = win::FieldText(t.NomePtr(i), 25);
+    if (IsBlankField(t.SiglaPtr(i), t.kSiglaWidth) == 0 && std::memcmp(t.SiglaPtr(i), sigla.data(), t.kSiglaWidth) == 0) {
+      *name = t.Nome(i);
       return true;
     }
   return false;
@@ -339,7 +341,7 @@ void CTableEditDlg::SelectCodice(int fieldId) {
   if (f == nullptr) return;
   UpdateData(true);
   const int w = SiglaWidth(f->lookup);
-  unsigned char entry[28] = {};
+  unsigned char entry[std::max(tag_TabPROV::kEntryWidth, tag_TabNAZI::kEntryWidth)] = {};
   std::memcpy(entry, m_Record.data() + f->offset, static_cast<size_t>(w));
   SelectionRequest request;
   request.parent = this;
@@ -348,7 +350,7 @@ void CTableEditDlg::SelectCodice(int fieldId) {
   if (RunSelectionDialog(list, request) == win::IDOK) {
     std::memcpy(m_Record.data() + f->offset, entry, static_cast<size_t>(w));
     UpdateData(false);
-    CZEFInput::FromItem(this, f->nameId).SetEditText(win::FieldText(reinterpret_cast<char*>(entry) + w, 25), 25);
+    CZEFInput::FromItem(this, f->nameId).SetEditText(win::FieldText(reinterpret_cast<char*>(entry) + w, tag_TabNAZI::kNomeWidth), 25);
   }
   ControllaModifiche();
 }

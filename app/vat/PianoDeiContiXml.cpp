@@ -99,7 +99,7 @@ T LeggiTabella() {
 template <typename T>
 std::string NomeTabella(const T& t, int n) {
   if (n < 1 || n > 99 || std::memcmp(t.bytes, T::kCodice, 4) != 0) return "";
-  return Format("%-.20s", win::FieldText(t.NomePtr(n - 1), 20).c_str());
+  return Format("%-.20s", t.Nome(n - 1).c_str());
 }
 
 struct Tabelle {
@@ -122,7 +122,7 @@ struct DatiNome {
     if (!gCommonRecord.CheckRecordNoteAnagrafica(&note)) note.Clear();
     fatturazione.SetNumeroAnagrafica(numero);
     if (!gCommonRecord.CheckRecordAnaFat(&fatturazione)) fatturazione.Clear();
-    if (!IsBlankField(fatturazione.PagamentoPtr(), 16) && !IsNullField(fatturazione.PagamentoPtr(), 16)) {
+    if (!IsBlankField(fatturazione.PagamentoPtr(), fatturazione.kPagamentoWidth) && !IsNullField(fatturazione.PagamentoPtr(), fatturazione.kPagamentoWidth)) {
       conPagamento = gCommonRecord.CheckRecordTipoPagamento(&pagamento, fatturazione.PagamentoPtr()) != 0;
       if (!conPagamento) pagamento.Clear();
     }
@@ -190,7 +190,7 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
     f.FineRiga();
     for (const tag_RecAna& r : m_Righe) {
       f.Riga();
-      f.Cella(win::FieldText(r.CodicePtr(), 15));
+      f.Cella(r.Codice());
       f.Cella(r.Tipo() == ANA_MASTRO ? NomeClasseMastro(r) : "");
       f.Cella(r.RagioneSociale());
       f.FineRiga();
@@ -205,8 +205,8 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
     for (const tag_RecAna& r : m_Righe) {
       if (r.Tipo() == ANA_MASTRO) continue;
       f.Riga();
-      f.Celle({win::FieldText(r.CodicePtr(), 15), r.RagioneSociale(), r.Indirizzo(),
-               win::FieldText(r.CittaPtr(), 38), r.Provincia(), r.CAP(), r.Nazione(),
+      f.Celle({r.Codice(), r.RagioneSociale(), r.Indirizzo(),
+               r.Citta(), r.Provincia(), r.CAP(), r.Nazione(),
                r.PartitaIVA(), r.CodiceFiscale(), ""});
       f.FineRiga();
     }
@@ -229,7 +229,7 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
     const DatiNome d(r.Numero());
     const tag_NPC& n = d.note;
     f.Riga("Cliente");
-    f.Celle({win::FieldText(r.CodicePtr(), 15), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
+    f.Celle({r.Codice(), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
              r.PartitaIVA(), n.Nominativo(0), n.Telefono(0),
              n.Email(0), n.Fax()});
     f.Fai([&](CSpreadsheetXml& w) {
@@ -239,14 +239,14 @@ int CStampaPianoDeiConti::EsportaExcel(const std::string& path) {
     f.Riga("Cliente");
     f.Celle({"", r.Indirizzo(), r.CodiceFiscale(), n.Nominativo(1),
              n.Telefono(1), n.Email(1)});
-    f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringMergeDown(0, 1, win::FieldText(n.NotePtr(), 350).c_str()); });
+    f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringMergeDown(0, 1, n.Note().c_str()); });
     f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringMerge(5, TestoFatturazioneB(d).c_str()); });
     f.FineRiga();
     f.Riga("Cliente");
     f.Celle({"", Citta(r.CittaPtr(), r.ProvinciaPtr(), r.CAPPtr()), r.PartitaIVAEstera(),
              n.Nominativo(2), n.Telefono(2), n.Email(2)});
     std::string c;
-    if (!IsBlankField(d.fatturazione.NotePtr(), 55) && !IsNullField(d.fatturazione.NotePtr(), 55))
+    if (!IsBlankField(d.fatturazione.NotePtr(), d.fatturazione.kNoteWidth) && !IsNullField(d.fatturazione.NotePtr(), d.fatturazione.kNoteWidth))
       c = Format("Note: |B|%-.*s|/B|  ", 55, d.fatturazione.NotePtr());
     f.Fai([&](CSpreadsheetXml& w) { return w.AddCellStringEx(5, 0, 8, c.c_str()); });
     f.FineRiga();
@@ -300,24 +300,24 @@ int CStampaPianoDeiConti::EsportaScambioDati(const std::string& path) {
     int raggruppamento = fat.TipoRaggruppamento();
     if (raggruppamento < 0 || raggruppamento > 5) raggruppamento = 0;
     f.Riga();
-    f.Celle({win::FieldText(r.CodicePtr(), 15), r.PartitaIVA(), r.CodiceFiscale(),
+    f.Celle({r.Codice(), r.PartitaIVA(), r.CodiceFiscale(),
              r.PartitaIVAEstera(), Format("%-.*s %-.*s", 40, r.RagioneSocialePtr(), 40, r.DesAggPtr()),
-             r.Indirizzo(), r.CAP(), win::FieldText(r.CittaPtr(), 38), r.Provincia(),
+             r.Indirizzo(), r.CAP(), r.Citta(), r.Provincia(),
              r.Nazione()});
     for (int i = 0; i < 3; ++i)
       f.Celle({n.Nominativo(i), n.Telefono(i), n.Email(i)});
-    f.Celle({n.Fax(), win::FieldText(n.NotePtr(), 350), win::FieldText(fat.NotePtr(), 55),
+    f.Celle({n.Fax(), n.Note(), fat.Note(),
              Format("%.2lf", fat.ScontoCassa()), Format("%.2lf", fat.Sconto1()), Format("%.2lf", fat.Sconto2()),
              Format("%.2lf", fat.Sconto3()), NomeTabella(tabelle.spedizioni, fat.Spedizione()),
              NomeTabella(tabelle.trasporti, fat.CondizioneTrasporto()), NomeTabella(tabelle.zone, fat.Zona()),
              NomeTabella(tabelle.tipologie, r.Tipologia()), kRaggruppamentiScambio[raggruppamento],
-             d.conPagamento ? win::FieldText(d.pagamento.CodicePtr(), 16) : "",
-             d.conPagamento ? win::FieldText(d.pagamento.DescrizionePtr(), 30) : "", d.banca.CAB(),
-             d.banca.ABI(), win::FieldText(d.banca.DescrizionePtr(), 40), d.banca.Agenzia()});
+             d.conPagamento ? d.pagamento.Codice() : "",
+             d.conPagamento ? d.pagamento.Descrizione() : "", d.banca.CAB(),
+             d.banca.ABI(), d.banca.Descrizione(), d.banca.Agenzia()});
     for (const tag_FIL& fil : Filiali(r.Numero()))
       f.Celle({fil.PartitaIVA(), fil.CodiceFiscale(), fil.PartitaIVAEstera(),
                Format("%-.*s %-.*s", 40, fil.DescrizionePtr(), 40, fil.DesAggPtr()), fil.Indirizzo(),
-               fil.CAP(), win::FieldText(fil.CittaPtr(), 38), fil.Provincia(),
+               fil.CAP(), fil.Citta(), fil.Provincia(),
                fil.Nazione(), fil.FatturaSuDestinazione() == 'S' ? "S" : "N",
                Format("%d", fil.Raggruppamento())});
     f.FineRiga();

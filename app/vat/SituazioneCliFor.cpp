@@ -160,8 +160,8 @@ void CSituazioneCliFor::Avvia() {
 
 void CSituazioneCliFor::Aggiungi(const tag_SitClFo& s) {
   const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), win::Format("%ld", static_cast<long>(s.Numero)));
-  m_pLista->SetItemText(row, 1, win::Format("%-15.15s", win::FieldText(s.Codice, 15).c_str()));
-  m_pLista->SetItemText(row, 2, win::Format("%-40.40s", win::FieldText(s.Nome, 40).c_str()));
+  m_pLista->SetItemText(row, 1, win::Format("%-15.15s", win::FieldText(s.Codice).c_str()));
+  m_pLista->SetItemText(row, 2, win::Format("%-40.40s", win::FieldText(s.Nome).c_str()));
   int c = 3;
   for (double v : {s.Imponibile, s.IVA, s.Esente, s.ImpEse, s.Totale}) m_pLista->SetItemText(row, c++, ImportoSituazioneCliFor(v));
 }
@@ -215,8 +215,8 @@ void CSituazioneCliFor::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const tag_SitClFo& s = m_Righe[static_cast<size_t>(i)];
     if ((i - primo) % 2 == 1) DrawFillRect(100, y, 2000, y + 37, RGB(235, 235, 235));
     DevOutText(190, y, win::Format("%ld", static_cast<long>(s.Numero)).c_str(), 0, 2, 0);
-    DevOutText(200, y, win::FieldText(s.Codice, 15).c_str(), 0, 0, 0);
-    DevOutText(500, y, win::FieldText(s.Nome, 40).c_str(), 0, 0, 0);
+    DevOutText(200, y, win::FieldText(s.Codice).c_str(), 0, 0, 0);
+    DevOutText(500, y, win::FieldText(s.Nome).c_str(), 0, 0, 0);
     importi(y, {s.Imponibile, s.IVA, s.Esente, s.ImpEse, s.Totale});
   }
   if (pagina == m_nPagine) {
@@ -248,8 +248,8 @@ int CSituazioneCliFor::EsportaExcel(const std::string& path) {
   for (const tag_SitClFo& s : m_Righe) {
     if (st == 0) st = x.BeginRow();
     if (st == 0) st = x.AddCellNumber(s.Numero);
-    if (st == 0) st = x.AddCellString(win::Format("%-15.15s", win::FieldText(s.Codice, 15).c_str()).c_str());
-    if (st == 0) st = x.AddCellString(win::Format("%-40.40s", win::FieldText(s.Nome, 40).c_str()).c_str());
+    if (st == 0) st = x.AddCellString(win::Format("%-15.15s", win::FieldText(s.Codice).c_str()).c_str());
+    if (st == 0) st = x.AddCellString(win::Format("%-40.40s", win::FieldText(s.Nome).c_str()).c_str());
     for (double v : {s.Imponibile, s.IVA, s.Esente, s.ImpEse, s.Totale})
       if (st == 0) st = x.AddCellNumber(v);
     if (st == 0) st = x.EndRow();

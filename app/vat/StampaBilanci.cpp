@@ -106,7 +106,7 @@ void CStampaBilanci::AccettaMastro(int trovato, const tag_RecAna& letto) {
   CZEFInput n = F(this, kMastro), c = F(this, kCodice), d = F(this, kDescrizione);
   if (trovato && letto.Tipo() != ANA_MASTRO) {
     win::AfxMessageBox(win::Format("Il conto %ld %s non è un mastro."_cp, static_cast<long>(letto.Numero()),
-                                   win::FieldText(letto.CodicePtr(), 15).c_str()),
+                                   letto.Codice().c_str()),
                        win::MB_OK | win::MB_ICONEXCLAMATION);
     trovato = 0;
   }
@@ -129,7 +129,7 @@ void CStampaBilanci::OnKillFocusCodice() {
   CZEFInput n = F(this, kMastro), c = F(this, kCodice), d = F(this, kDescrizione);
   tag_RecAna letto;
   const int trovato = CCommonMaschere().ShowAnagraficaCodice(m_Mastro.CodicePtr(), &n, &c, &d, &letto);
-  if (trovato || win::FieldText(c.GetEditText().c_str(), 15) != win::FieldText(m_Mastro.CodicePtr(), 15)) AccettaMastro(trovato, letto);
+  if (trovato || win::FieldText(c.GetEditText().c_str(), m_Mastro.kCodiceWidth) != m_Mastro.Codice()) AccettaMastro(trovato, letto);
 }
 
 void CStampaBilanci::OnCercaMastro() {
@@ -166,8 +166,8 @@ void CStampaBilanci::FineElaborazione(bool) {
   for (const tag_BilMas& b : m_Esito.righe) {
     const std::string numero = b.Intestazione ? "" : win::Format("%ld", static_cast<long>(b.Numero));
     const int row = m_pLista->InsertItem(m_pLista->GetItemCount(), numero);
-    m_pLista->SetItemText(row, 1, win::FieldText(b.Codice, 15));
-    m_pLista->SetItemText(row, 2, win::FieldText(b.Descrizione, 40));
+    m_pLista->SetItemText(row, 1, win::FieldText(b.Codice));
+    m_pLista->SetItemText(row, 2, win::FieldText(b.Descrizione));
     if (b.Intestazione) continue;
     m_pLista->SetItemText(row, 3, Importo(b.Dare));
     m_pLista->SetItemText(row, 4, Importo(b.Avere));
@@ -216,13 +216,13 @@ void CStampaBilanci::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const tag_BilMas& b = m_Esito.righe[static_cast<size_t>(i)];
     if (b.Intestazione) {
       SetpDCFont(31, 700, "Arial Narrow", 0);
-      DevOutText(600, y, win::FieldText(b.Descrizione, 40).c_str(), 0, 0, 0);
+      DevOutText(600, y, win::FieldText(b.Descrizione).c_str(), 0, 0, 0);
       SetpDCFont(kRigaStampaBilanci, 0, "Arial Narrow", 0);
       continue;
     }
     DevOutText(200, y, win::Format("%d", b.Numero).c_str(), 0, 2, 0);
-    DevOutText(350, y, win::FieldText(b.Codice, 15).c_str(), 0, 0, 0);
-    DevOutText(600, y, win::FieldText(b.Descrizione, 40).c_str(), 0, 0, 0);
+    DevOutText(350, y, win::FieldText(b.Codice).c_str(), 0, 0, 0);
+    DevOutText(600, y, win::FieldText(b.Descrizione).c_str(), 0, 0, 0);
     DevOutText(1590, y, ImportoStampa(b.Dare).c_str(), 0, 2, 0);
     DevOutText(1790, y, ImportoStampa(b.Avere).c_str(), 0, 2, 0);
     DevOutText(1990, y, ImportoStampa(b.Saldo).c_str(), 0, 2, 0);
@@ -287,8 +287,8 @@ int CStampaBilanci::EsportaExcel(const std::string& path) {
   for (const tag_BilMas& b : m_Esito.righe) {
     riga([&] {
       if (st == 0) st = x.AddCellString(b.Intestazione ? "" : win::Format("%d", b.Numero).c_str(), "NCd");
-      if (st == 0) st = x.AddCellString(win::FieldText(b.Codice, 15).c_str(), "Txt");
-      if (st == 0) st = x.AddCellString(win::FieldText(b.Descrizione, 40).c_str(), "Txt");
+      if (st == 0) st = x.AddCellString(win::FieldText(b.Codice).c_str(), "Txt");
+      if (st == 0) st = x.AddCellString(win::FieldText(b.Descrizione).c_str(), "Txt");
       if (b.Intestazione) return;
       for (double v : {b.Dare, b.Avere, b.Saldo})
         if (st == 0) st = x.AddCellNumber(v, "Num");

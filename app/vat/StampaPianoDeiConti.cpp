@@ -156,7 +156,7 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         testo(110, y, NomeClasseMastro(r));
       }
       testo(500, y, win::Format("%ld", static_cast<long>(r.Numero())), 2);
-      testo(550, y, win::FieldText(r.CodicePtr(), 15));
+      testo(550, y, r.Codice());
       testo(800, y, r.RagioneSociale());
       if (mastro) normale();
     }
@@ -178,19 +178,19 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     Cella(100, y, 2000, y + (mastro ? kRigaStampaPianoDeiConti : 2 * kRigaStampaPianoDeiConti), "", 0);
     if (mastro) grassetto();
     testo(200, y, win::Format("%ld", static_cast<long>(r.Numero())), 2);
-    testo(300, y, win::FieldText(r.CodicePtr(), 15));
+    testo(300, y, r.Codice());
     testo(600, y, r.RagioneSociale());
-    testo(1300, y, win::FieldText(r.DesAggPtr(), 40));
+    testo(1300, y, r.DesAgg());
     y += kRigaStampaPianoDeiConti;
     if (mastro) {
       normale();
       continue;
     }
-    if (!IsNullField(r.PartitaIVAPtr(), 11))
-      testo(110, y, win::Format("%s %-.*s", IsValidPartitaIVA(r.PartitaIVAPtr(), 11) ? "  " : "**", 11,
+    if (!IsNullField(r.PartitaIVAPtr(), r.kPartitaIVAWidth))
+      testo(110, y, win::Format("%s %-.*s", IsValidPartitaIVA(r.PartitaIVAPtr(), r.kPartitaIVAWidth) ? "  " : "**", 11,
                                 r.PartitaIVAPtr()));
-    if (!IsNullField(r.CodiceFiscalePtr(), 16))
-      testo(300, y, win::Format("%s %-.*s", IsValidCodiceFiscalePerTipo(r.CodiceFiscalePtr(), 16) ? "  " : "**", 16,
+    if (!IsNullField(r.CodiceFiscalePtr(), r.kCodiceFiscaleWidth))
+      testo(300, y, win::Format("%s %-.*s", IsValidCodiceFiscalePerTipo(r.CodiceFiscalePtr(), r.kCodiceFiscaleWidth) ? "  " : "**", 16,
                                 r.CodiceFiscalePtr()));
     testo(600, y, r.Indirizzo());
     std::string citta;

@@ -145,7 +145,7 @@ void CStampaRendiconto::FineElaborazione(bool completa) {
     }
     if (r.Tipo != RR_SENZA_MASTRO) {
       m_pLista->SetItemText(row, 0, win::Format("%ld", static_cast<long>(r.Record.Numero())));
-      m_pLista->SetItemText(row, 1, win::FieldText(r.Record.CodicePtr(), 15));
+      m_pLista->SetItemText(row, 1, r.Record.Codice());
     }
     m_pLista->SetItemText(row, 2, r.Record.RagioneSociale());
     if (r.MostraImporti) importi(row, r);
@@ -154,7 +154,7 @@ void CStampaRendiconto::FineElaborazione(bool completa) {
   if (!completa || m_Esito.nonClassificati.empty()) return;
   std::string testo = "Attenzione: questi mastri non hanno il tipo mastro e sono considerati Economici:\n";
   for (const tag_RecAna& m : m_Esito.nonClassificati)
-    testo += win::Format("%ld %s %s\n", static_cast<long>(m.Numero()), win::FieldText(m.CodicePtr(), 15).c_str(),
+    testo += win::Format("%ld %s %s\n", static_cast<long>(m.Numero()), m.Codice().c_str(),
                          m.RagioneSociale().c_str());
   testo += "Indicare il tipo mastro nell'archivio anagrafica.";
   win::AfxMessageBox(testo, win::MB_OK | win::MB_ICONEXCLAMATION);
@@ -195,7 +195,7 @@ void CStampaRendiconto::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (r.MostraTesto) {
       if (r.Tipo != RR_SENZA_MASTRO) {
         DevOutText(200, y, win::Format("%d", r.Record.Numero()).c_str(), 0, 2, 0);
-        DevOutText(350, y, win::FieldText(r.Record.CodicePtr(), 15).c_str(), 0, 0, 0);
+        DevOutText(350, y, r.Record.Codice().c_str(), 0, 0, 0);
       }
       DevOutText(600, y, r.Record.RagioneSociale().c_str(), 0, 0, 0);
     }

@@ -153,7 +153,7 @@ bool ElaboraRendiconto(const SelezioneRendiconto& sel, std::atomic<int>& running
   std::vector<tag_RecAna> mastri;
   if (LeggiMastri(mastri, "MAS", running, avanti) != B_END_OF_FILE) return false;
   std::stable_sort(mastri.begin(), mastri.end(), [](const tag_RecAna& a, const tag_RecAna& b) {
-    const int c = std::memcmp(a.PosizioneBilancioPtr(), b.PosizioneBilancioPtr(), 7);
+    const int c = std::memcmp(a.PosizioneBilancioPtr(), b.PosizioneBilancioPtr(), b.kPosizioneBilancioWidth);
     return c != 0 ? c < 0 : a.Numero() < b.Numero();
   });
   for (const tag_RecAna& m : mastri)

@@ -73,8 +73,8 @@ void ControllaConto(std::vector<std::string>& out, const char* etichetta, int32_
 
 // The row a closing or opening stores, with the causal's code and flags.
 void MettiCausale(tag_MovCon& r, const tag_CCO& c) {
-  std::memcpy(r.CausalePtr(), c.CodicePtr(), 12);
-  std::memcpy(r.FlagsCausalePtr(), c.FlagsCausalePtr(), 5);
+  std::memcpy(r.CausalePtr(), c.CodicePtr(), c.kCodiceWidth);
+  std::memcpy(r.FlagsCausalePtr(), c.FlagsCausalePtr(), c.kFlagsCausaleWidth);
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
     }
     const double reg = rec.DataRegistrazione(), doc = rec.DataDocumento();
     const bool scelta = reg >= sel.daRegistrazione && reg <= sel.aRegistrazione && doc >= sel.daDocumento &&
-                        doc <= sel.aDocumento && (ogniCausale || std::memcmp(rec.CausalePtr(), sel.causale, 12) == 0);
+                        doc <= sel.aDocumento && (ogniCausale || std::memcmp(rec.CausalePtr(), sel.causale, rec.kCausaleWidth) == 0);
     if (scelta) {
       const tag_MovCon riga = rec.MovCon();
       if (!cc.CancellaMovimentoContabile(&riga, 0, 0, 0)) {
@@ -130,7 +130,7 @@ std::vector<std::string> ControllaParametri(const ParametriChiusura& p, bool ape
       out.push_back("Le due contropartite devono essere conti diversi.");
   }
   tag_CCO c;
-  if (IsNullField(p.causale.CodicePtr(), 12))
+  if (IsNullField(p.causale.CodicePtr(), p.causale.kCodiceWidth))
     out.push_back("Causale: manca il codice.");
   else if (!LeggiCausaleChiusure(p.causale.CodicePtr(), &c))
     out.push_back(win::Format("Causale: la causale %s non esiste.", p.causale.Codice().c_str()));
@@ -157,7 +157,7 @@ int32_t MovimentoGiaEseguito(const tag_CCO& causale, bool apertura) {
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &rec, k.b, 0, nullptr, 1);
   while (status == 0) {
     if (std::memcmp(rec.DescrizionePtr(), modello.DescrizionePtr(), tag_MovCon::kDescrizioneWidth) == 0 &&
-        std::memcmp(rec.CausalePtr(), causale.CodicePtr(), 12) == 0)
+        std::memcmp(rec.CausalePtr(), causale.CodicePtr(), causale.kCodiceWidth) == 0)
       return rec.Numero();
     status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &rec, k.b, 0, nullptr, 1);
   }

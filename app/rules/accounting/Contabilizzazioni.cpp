@@ -117,7 +117,7 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
   while (status == 0) {
     const tag_MovCon r = m.MovCon();
     if (r.Riga() == 1 && RigaRiBa(r, causaleEffetti))
-      indice[{r.DataFattura(), r.NumeroFattura(), CampoContab(r.DescrizionePtr(), 15)}].push_back(r.Numero());
+      indice[{r.DataFattura(), r.NumeroFattura(), CampoContab(r.DescrizionePtr(), r.kDescrizioneWidth)}].push_back(r.Numero());
     status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
   }
   return status == B_END_OF_FILE ? 0 : status;
@@ -190,14 +190,14 @@ struct CorsaFatture {
         it = riba.erase(it);
       }
     }
-    if (CodiceVuotoContab(f.PagamentoPtr(), 16)) return 0;
+    if (CodiceVuotoContab(f.PagamentoPtr(), f.kPagamentoWidth)) return 0;
     tag_PGM pgm;
-    pgm.SetCodice(CampoContab(f.PagamentoPtr(), 16));
+    pgm.SetCodice(CampoContab(f.PagamentoPtr(), f.kPagamentoWidth));
     if (!gCommonRecord.CheckRecordTipoPagamento(&pgm) || pgm.Tipo() != PGM_RICEVUTA_BANCARIA) return 0;
     tag_MovCon t = modelloFattura;
     t.SetTipoMovimento(static_cast<int16_t>(cc.GetTipoMovimento(&ctx.causaleEffetti)));
-    t.SetCausale(CampoContab(ctx.causaleEffetti.CodicePtr(), 12));
-    std::memcpy(t.FlagsCausalePtr(), ctx.causaleEffetti.FlagsCausalePtr(), 5);
+    t.SetCausale(CampoContab(ctx.causaleEffetti.CodicePtr(), ctx.causaleEffetti.kCodiceWidth));
+    std::memcpy(t.FlagsCausalePtr(), ctx.causaleEffetti.FlagsCausalePtr(), ctx.causaleEffetti.kFlagsCausaleWidth);
     // Every VAT datum of the row cleared: causal code .. its percentages.
     std::memset(t.CausaleIVAPtr(), 0, 227 - 174 + 1);
     t.SetNonImponibile(0);
@@ -267,8 +267,8 @@ struct CorsaFatture {
     t.SetDataRegistrazione(f.Data());
     t.SetDataDocumento(f.Data());
     t.SetRiferimento(f.RiferimentoContabile());
-    t.SetCausale(CampoContab(ctx.causaleFatture.CodicePtr(), 12));
-    std::memcpy(t.FlagsCausalePtr(), ctx.causaleFatture.FlagsCausalePtr(), 5);
+    t.SetCausale(CampoContab(ctx.causaleFatture.CodicePtr(), ctx.causaleFatture.kCodiceWidth));
+    std::memcpy(t.FlagsCausalePtr(), ctx.causaleFatture.FlagsCausalePtr(), ctx.causaleFatture.kFlagsCausaleWidth);
     char rif[32] = {};
     CCommonDocumenti().GetRifDocumento(f.Numero(), rif, sizeof rif);
     t.SetDocumento(rif);
@@ -354,7 +354,7 @@ bool RigaRiBa(const tag_MovCon& riga, const char* causaleEffetti) {
 bool RigaPagamento(const tag_MovCon& riga, const tag_TabC1& parametri) {
   if (riga.DataFattura() == 0.0 && riga.NumeroFattura() == 0) return false;
   for (const char* c : {parametri.CausalePagamentiClientiPtr(), parametri.CausaleInsolutiPtr()})
-    if (!CodiceVuotoContab(c, 12) && StessoCodiceContab(riga.CausalePtr(), c)) return true;
+    if (!CodiceVuotoContab(c, parametri.kCausaleInsolutiWidth) && StessoCodiceContab(riga.CausalePtr(), c)) return true;
   return false;
 }
 
@@ -571,8 +571,8 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       scarta("fattura inesistente");
     } else {
       int16_t genere = PGM_RIMESSA_DIRETTA;  // a blank code: not a bank receipt
-      if (!CodiceVuotoContab(f.PagamentoPtr(), 16)) {
-        pgm.SetCodice(CampoContab(f.PagamentoPtr(), 16));
+      if (!CodiceVuotoContab(f.PagamentoPtr(), f.kPagamentoWidth)) {
+        pgm.SetCodice(CampoContab(f.PagamentoPtr(), f.kPagamentoWidth));
         if (!gCommonRecord.GetRecordTipoPagamento(&pgm)) {
           status = 1;
           break;
@@ -591,9 +591,9 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       tag_MovCon t;
       t.SetDataRegistrazione(registrazione);
       t.SetDataDocumento(p.DataPagamento());
-      t.SetDescrizioneLunga(CampoContab(p.DescrizionePtr(), 40));
-      t.SetCausale(CampoContab(causale.CodicePtr(), 12));
-      std::memcpy(t.FlagsCausalePtr(), causale.FlagsCausalePtr(), 5);
+      t.SetDescrizioneLunga(CampoContab(p.DescrizionePtr(), p.kDescrizioneWidth));
+      t.SetCausale(CampoContab(causale.CodicePtr(), causale.kCodiceWidth));
+      std::memcpy(t.FlagsCausalePtr(), causale.FlagsCausalePtr(), causale.kFlagsCausaleWidth);
       char rif[32] = {};
       CCommonDocumenti().GetRifDocumento(p.NumeroFattura(), rif, sizeof rif);
       t.SetDocumento(rif);
@@ -702,7 +702,7 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
         r.numeroFattura = riga.NumeroFattura();
         if (r.numeroFattura == 0) {
           std::string cifre;
-          for (char c : CampoContab(riga.DocumentoPtr(), 15))
+          for (char c : CampoContab(riga.DocumentoPtr(), riga.kDocumentoWidth))
             if (std::isdigit(static_cast<unsigned char>(c))) cifre += c;
           r.numeroFattura = cifre.empty() ? 0 : static_cast<int32_t>(std::strtol(cifre.c_str(), nullptr, 10));
         }

@@ -101,16 +101,16 @@ bool CoppieDaRighe(const std::vector<tag_MCO>& righe, CMConArray& coppie) {
       tag_RecAna r;
       r.SetNumero(numero);
       if (gCommonRecord.CheckRecordAnagrafica(&r, 0)) {
-        std::memcpy(codice, r.CodicePtr(), 15);
-        std::memcpy(descrizione, r.RagioneSocialePtr(), 40);
+        std::memcpy(codice, r.CodicePtr(), r.kCodiceWidth);
+        std::memcpy(descrizione, r.RagioneSocialePtr(), r.kRagioneSocialeWidth);
       }
     };
     p.SetContoDare(d.Conto());
     conto(d.Conto(), p.CodiceDarePtr(), p.DescrizioneDarePtr());
     p.SetContoAvere(a.Conto());
     conto(a.Conto(), p.CodiceAverePtr(), p.DescrizioneAverePtr());
-    std::memcpy(p.DocumentoPtr(), d.DocumentoPtr(), 15);
-    std::memcpy(p.DescrizionePtr(), d.DescrizionePtr(), 15);
+    std::memcpy(p.DocumentoPtr(), d.DocumentoPtr(), d.kDocumentoWidth);
+    std::memcpy(p.DescrizionePtr(), d.DescrizionePtr(), d.kDescrizioneWidth);
     p.SetImportoDare(d.ImportoDare());
     p.SetImportoAvere(d.ImportoAvere());
     coppie.push_back(p);

@@ -80,9 +80,9 @@ int RiallineaCausaliIVAMovCon(IAvanzamento& avanzamento) {
     if (status != 0) break;
     ++letti;
     avanzamento.Record(letti, win::Format("%ld", letti));
-    if (!IsNullField(r.CausaleIVAPtr(), 12)) {
+    if (!IsNullField(r.CausaleIVAPtr(), r.kCausaleIVAWidth)) {
       tag_CIV c;
-      std::memcpy(c.CodicePtr(), r.CausaleIVAPtr(), 12);
+      std::memcpy(c.CodicePtr(), r.CausaleIVAPtr(), r.kCausaleIVAWidth);
       if (!gCommonRecord.GetRecordCausaleIVA(&c)) {
         status = -1;
         break;

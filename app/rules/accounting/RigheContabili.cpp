@@ -47,7 +47,7 @@ QuoteIVA QuoteElementi(const CCParArray& linee, const CTipIVAArray* riepilogo) {
   for (const tag_TipIVA_T& e : *riepilogo) {
     std::vector<size_t> indici;
     for (size_t i = 0; i < linee.size(); ++i)
-      if (std::memcmp(linee[i].CodiceCausaleIVAPtr(), e.CausaleIVAPtr(), 12) == 0) indici.push_back(i);
+      if (std::memcmp(linee[i].CodiceCausaleIVAPtr(), e.CausaleIVAPtr(), e.kCausaleIVAWidth) == 0) indici.push_back(i);
     if (indici.empty()) continue;
     std::vector<double> iva, ind;
     for (size_t i : indici) {
@@ -75,7 +75,7 @@ void CCommonContabilita::CalcRiepilogoIVA(const CCParArray& righe, CTipIVAArray&
     if (l.Aliquota() == 0.0 && l.Esenzione() == 0) continue;
     tag_TipIVA_T* e = nullptr;
     for (tag_TipIVA_T& x : riepilogo)
-      if (std::memcmp(x.CausaleIVAPtr(), l.CodiceCausaleIVAPtr(), 12) == 0) e = &x;
+      if (std::memcmp(x.CausaleIVAPtr(), l.CodiceCausaleIVAPtr(), l.kCodiceCausaleIVAWidth) == 0) e = &x;
     if (e) {
       // Several lines of one code: the VAT is recomputed on their sum.
       e->SetImponibile(gMath.AdjustDouble(e->Imponibile() + l.Imponibile()));
@@ -83,7 +83,7 @@ void CCommonContabilita::CalcRiepilogoIVA(const CCParArray& righe, CTipIVAArray&
       continue;
     }
     tag_TipIVA_T n;
-    std::memcpy(n.CausaleIVAPtr(), l.CodiceCausaleIVAPtr(), 12);
+    std::memcpy(n.CausaleIVAPtr(), l.CodiceCausaleIVAPtr(), l.kCodiceCausaleIVAWidth);
     n.SetAliquota(l.Aliquota());
     n.SetImportoIVA(l.ImportoIVA());
     n.SetImponibile(l.Imponibile());
@@ -109,7 +109,7 @@ void CCommonContabilita::CalcRiepilogoIVA(const CCParArray& righe, CTipIVAArray&
 }
 
 void CCommonContabilita::SetCausaleIVARiga(tag_MovCon* riga, const tag_CIV* c) {
-  std::memcpy(riga->CausaleIVAPtr(), c->CodicePtr(), 12);
+  std::memcpy(riga->CausaleIVAPtr(), c->CodicePtr(), c->kCodiceWidth);
   riga->SetAliquotaCausale(c->Aliquota());
   riga->SetEsenzione(c->Esenzione());
   riga->SetGruppo(c->Gruppo());
@@ -176,7 +176,7 @@ void CCommonContabilita::GeneraRigheIVA(const tag_MovCon* modello, const tag_Tab
     base.SetFuoriCampoIVA(e.FuoriCampoIVA());
     base.SetReverseCharge(e.ReverseCharge());
     base.SetSplitPayment(e.SplitPayment());
-    std::memcpy(base.CausaleIVAPtr(), e.CausaleIVAPtr(), 12);
+    std::memcpy(base.CausaleIVAPtr(), e.CausaleIVAPtr(), e.kCausaleIVAWidth);
     if (emessa) {
       const int32_t iva = parametri->ContoIVAVendite();
       righe.push_back(Riga(base, MCO_IVA_VENDITE, 'D', cliFor, iva, e.Imponibile(), e.ImportoIVA(), 0));

@@ -39,7 +39,7 @@ std::string DescrizioneCausale(const char* codice) {
   std::memcpy(k, codice, 12);
   tag_CCO c;
   if (gBtFile.GetEqualRec(&gPB[PB_CCO], &c, k, 0, nullptr, 1) != 0) return {};
-  return win::FieldText(c.DescrizionePtr(), 32);
+  return c.Descrizione();
 }
 
 // One line from the first row of a pair and the account of the second
@@ -50,7 +50,7 @@ RigaGiornale Linea(const tag_MCO& primo, int32_t contoSecondo) {
   tag_MovCon& m = l.movimento;
   if (m.Riferimento() == 0) m.SetRiferimento(9999);
   m.SetDataRegistrazione(gUtil.MakeDate(m.DataRegistrazione()));
-  if (!IsNullField(m.CausalePtr(), 12)) l.causale = DescrizioneCausale(m.CausalePtr());
+  if (!IsNullField(m.CausalePtr(), m.kCausaleWidth)) l.causale = DescrizioneCausale(m.CausalePtr());
   if (m.TipoMovimento() == MCO_IVA_VENDITE) m.SetImportoDare(0);
   if (m.TipoMovimento() == MCO_IVA_ACQUISTI) m.SetImportoAvere(0);
   l.dare = m.ImportoDare();
@@ -121,7 +121,7 @@ bool ScansioneEstratto(const SelezioneEstratto& sel, std::atomic<int>& running, 
       status = B_END_OF_FILE;
       break;
     }
-    if (filtro && std::memcmp(m.CausalePtr(), causale, 12) != 0) continue;
+    if (filtro && std::memcmp(m.CausalePtr(), causale, m.kCausaleWidth) != 0) continue;
     if (!sel.contoIVA && (m.TipoMovimento() == MCO_IVA_VENDITE || m.TipoMovimento() == MCO_IVA_ACQUISTI)) continue;
     RigaEstratto r;
     r.movimento = m.MovCon();
@@ -129,7 +129,7 @@ bool ScansioneEstratto(const SelezioneEstratto& sel, std::atomic<int>& running, 
     // blank; the run goes on.
     if (m.Contropartita() != 0 && !gCommonRecord.CheckRecordAnagrafica(&r.contropartita, 0, m.Contropartita()))
       r.contropartita.Clear();
-    if (!IsNullField(m.CausalePtr(), 12)) {
+    if (!IsNullField(m.CausalePtr(), m.kCausaleWidth)) {
       r.causale.SetText(0, 12, m.Causale());
       if (!gCommonRecord.CheckRecordCausaleContabile(&r.causale)) r.causale.Clear();
     }
@@ -246,7 +246,7 @@ int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daDat
     ok = ok && doc.AddElement(&conto, "Conto") == S_OK;
     ok = ok && doc.AddElement(nullptr, "Num", win::Format("%ld", static_cast<long>(c.conto.Numero())).c_str(),
                               NODE_ELEMENT, conto) == S_OK;
-    ok = ok && doc.AddElement(nullptr, "Cod", win::FieldText(c.conto.CodicePtr(), 15).c_str(), NODE_ELEMENT, conto) == S_OK;
+    ok = ok && doc.AddElement(nullptr, "Cod", c.conto.Codice().c_str(), NODE_ELEMENT, conto) == S_OK;
     ok = ok && doc.AddElement(nullptr, "Des", c.conto.RagioneSociale().c_str(), NODE_ELEMENT, conto) ==
                    S_OK;
     for (const RigaEstratto& r : c.righe) {
@@ -259,15 +259,15 @@ int ScriviElencoMovimentiXml(const std::vector<ContoElenco>& conti, double daDat
       figlio("DatR", gUtil.Format10D(m.DataRegistrazione()));
       figlio("DatD", gUtil.Format10D(m.DataDocumento()));
       figlio("NRif", win::Format("%d", m.Riferimento()));
-      figlio("CauC", IsNullField(r.causale.CodicePtr(), 12)
+      figlio("CauC", IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth)
                          ? std::string(" ")
-                         : win::Format("%-.*s %-.*s", 12, win::FieldText(r.causale.CodicePtr(), 12).c_str(), 32,
-                                       win::FieldText(r.causale.DescrizionePtr(), 32).c_str()));
+                         : win::Format("%-.*s %-.*s", 12, r.causale.Codice().c_str(), 32,
+                                       r.causale.Descrizione().c_str()));
       figlio("DDoc", m.Documento());
       figlio("DDes", m.Descrizione());
       if (m.Contropartita() != 0) {
         figlio("NAna", win::Format("%ld", static_cast<long>(r.contropartita.Numero())));
-        figlio("CAna", win::FieldText(r.contropartita.CodicePtr(), 15));
+        figlio("CAna", r.contropartita.Codice());
         figlio("DAna", r.contropartita.RagioneSociale());
       }
       if (m.DareAvere() == 'D') figlio("ImpD", compatto(m.ImportoDare()));
@@ -294,7 +294,7 @@ bool ScansioneStampaMovimenti(const SelezioneStampaMovimenti& sel, std::atomic<i
     // A causal that cannot be read leaves the movement among the others.
     tag_CCO causale;
     causale.SetText(0, 12, prima.Causale());
-    if (IsNullField(causale.CodicePtr(), 12) || !gCommonRecord.CheckRecordCausaleContabile(&causale)) causale.Clear();
+    if (IsNullField(causale.CodicePtr(), causale.kCodiceWidth) || !gCommonRecord.CheckRecordCausaleContabile(&causale)) causale.Clear();
     const int tipo = cc.GetTipoMovimento(&causale);
     const bool scelto = (tipo == MCO_FATTURA_EMESSA && sel.emesse) || (tipo == MCO_FATTURA_RICEVUTA && sel.ricevute) ||
                         (tipo == MCO_CORRISPETTIVI && sel.corrispettivi) || (tipo == 0 && sel.altri);
@@ -304,7 +304,7 @@ bool ScansioneStampaMovimenti(const SelezioneStampaMovimenti& sel, std::atomic<i
     for (const tag_MCO& r : righe) {
       RigaStampa x;
       x.riga = r.MovCon();
-      if (!IsNullField(r.CausalePtr(), 12)) {
+      if (!IsNullField(r.CausalePtr(), r.kCausaleWidth)) {
         x.causale.SetText(0, 12, r.Causale());
         if (!gCommonRecord.CheckRecordCausaleContabile(&x.causale)) x.causale.Clear();
       }
@@ -340,10 +340,10 @@ int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, doub
       figlio("NRow", win::Format("%ld", static_cast<long>(r.Riga())));
       figlio("DatR", gUtil.Format10D(r.DataRegistrazione()));
       figlio("DatD", gUtil.Format10D(r.DataDocumento()));
-      figlio("CauC", IsNullField(x.causale.CodicePtr(), 12)
+      figlio("CauC", IsNullField(x.causale.CodicePtr(), x.causale.kCodiceWidth)
                          ? std::string(" ")
-                         : win::Format("%-.*s %-.*s", 12, win::FieldText(x.causale.CodicePtr(), 12).c_str(), 32,
-                                       win::FieldText(x.causale.DescrizionePtr(), 32).c_str()));
+                         : win::Format("%-.*s %-.*s", 12, x.causale.Codice().c_str(), 32,
+                                       x.causale.Descrizione().c_str()));
       if (r.DareAvere() == 'D') figlio("ImpD", compatto(r.ImportoDare()));
       if (r.DareAvere() == 'A') figlio("ImpA", compatto(r.ImportoAvere()));
       figlio("ImpS", compatto(gMath.AdjustDouble(r.ImportoDare() - r.ImportoAvere())));
@@ -351,7 +351,7 @@ int ScriviStampaMovimentiXml(const std::vector<MovimentoStampa>& movimenti, doub
       figlio("DDes", r.Descrizione());
       if (x.conto.Numero() != 0) {
         figlio("NAna", win::Format("%ld", static_cast<long>(x.conto.Numero())));
-        figlio("CAna", win::FieldText(x.conto.CodicePtr(), 15));
+        figlio("CAna", x.conto.Codice());
         figlio("DAna", x.conto.RagioneSociale());
       }
     }
@@ -395,7 +395,7 @@ bool ScansioneControlloFatture(const SelezioneControllo& sel, std::atomic<int>& 
       x.tipo = tipo;
       x.riga = r.MovCon();
       if (r.Conto() == 0 || !gCommonRecord.CheckRecordAnagrafica(&x.conto, 0, r.Conto())) x.conto.Clear();
-      if (!IsBlankField(r.CausaleIVAPtr(), 12)) {
+      if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth)) {
         x.causale.SetText(0, 12, r.CausaleIVA());
         if (!gCommonRecord.CheckRecordCausaleIVA(&x.causale)) {
           x.causale.Clear();

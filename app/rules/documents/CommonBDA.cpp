@@ -34,7 +34,7 @@ double QuantitaPrimo(const tag_DBA* r) {
   return TuttoExtra(r) ? r->Quantita() : gMath.AdjustDouble(r->Quantita() - r->QuantitaExtra());
 }
 
-bool Muove(const tag_DBA* r) { return r->Articolo() > 0 && !IsBlankField(r->CausaleMagazzinoPtr(), 12); }
+bool Muove(const tag_DBA* r) { return r->Articolo() > 0 && !IsBlankField(r->CausaleMagazzinoPtr(), r->kCausaleMagazzinoWidth); }
 
 std::string MsgNonTrovato(const char* prefisso, int riga) {
   return FormatStr("[%s in bolla d'acquisto = %d]\n Dettaglio in magazzino non cancellato!\nControllare! ", prefisso,

@@ -211,7 +211,7 @@ int CCommonBDV::MovimentoDellaRiga(const tag_DBV* r, const tag_MMA* m, int secon
 int CCommonBDV::InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* riga, int riusa) {
   riga->SetNumeroMMA2(0);
   riga->SetRigaMMA2(0);
-  if (riga->Articolo() <= 0 || IsBlankField(riga->CausaleMagazzinoPtr(), 12)) {
+  if (riga->Articolo() <= 0 || IsBlankField(riga->CausaleMagazzinoPtr(), riga->kCausaleMagazzinoWidth)) {
     riga->SetNumeroMMA(0);
     riga->SetRigaMMA(0);
     return 1;
@@ -252,7 +252,7 @@ int CCommonBDV::InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* rig
 }
 
 int CCommonBDV::DelMMADetBDV(tag_DBV* riga) {
-  if (riga->Articolo() <= 0 || IsBlankField(riga->CausaleMagazzinoPtr(), 12)) return 1;
+  if (riga->Articolo() <= 0 || IsBlankField(riga->CausaleMagazzinoPtr(), riga->kCausaleMagazzinoWidth)) return 1;
   for (int secondo = 0; secondo < 2; ++secondo) {
     const int32_t numero = secondo ? riga->NumeroMMA2() : riga->NumeroMMA();
     if (numero == 0) continue;
@@ -279,7 +279,7 @@ int CCommonBDV::DelMMADetBDV(tag_DBV* riga) {
 }
 
 int CCommonBDV::UpdMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* vecchia, tag_DBV* nuova, int* codice) {
-  const auto muove = [](const tag_DBV* r) { return r->Articolo() > 0 && !IsBlankField(r->CausaleMagazzinoPtr(), 12); };
+  const auto muove = [](const tag_DBV* r) { return r->Articolo() > 0 && !IsBlankField(r->CausaleMagazzinoPtr(), r->kCausaleMagazzinoWidth); };
   if (!muove(vecchia) || !muove(nuova)) {
     if (vecchia->Articolo() > 0 && !DelMMADetBDV(vecchia)) return 0;
     nuova->SetNumeroMMA(0);

@@ -231,7 +231,7 @@ int CCommonFDV::TimbraMovimento(const tag_FDV* t, tag_DFV* riga, int secondo, in
 }
 
 int CCommonFDV::InsMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, tag_DFV* riga) {
-  if (riga->Articolo() <= 0 || IsBlankField(f1->CausaleScaricoVenditaPtr(), 12)) return 1;
+  if (riga->Articolo() <= 0 || IsBlankField(f1->CausaleScaricoVenditaPtr(), f1->kCausaleScaricoVenditaWidth)) return 1;
   // A line made from a delivery note shares the note's movement.
   if (riga->NumeroBolla() != 0) return TimbraMMABolla(t, riga, 1);
   tag_CMA c;
@@ -241,7 +241,7 @@ int CCommonFDV::InsMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, tag_DFV* rig
   const double extra = riga->QuantitaExtra();
   const bool tuttoExtra = std::fabs(riga->Quantita() - extra) < 0.000001;
   const bool conOrdine = riga->NumeroOrdine() != 0 && !tuttoExtra && !(t->Flags() & FDV_BUONO_CONSEGNA) &&
-                         !IsBlankField(f1->CausaleScaricoVenditaOrdinePtr(), 12);
+                         !IsBlankField(f1->CausaleScaricoVenditaOrdinePtr(), f1->kCausaleScaricoVenditaOrdineWidth);
   const bool secondo = conOrdine && extra > 0.000001;
   auto riempi = [&](const tag_CMA& causale, double quantita, tag_MMA* m) {
     SetCausaleMMA(&causale, m);
@@ -440,9 +440,9 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
                           Differisce(prima.ImportoScadenze(), h.ImportoScadenze()) ||
                           Differisce(prima.Totale(), h.Totale()) || prima.Banca() != h.Banca() ||
                           prima.BancaEffetti() != h.BancaEffetti() ||
-                          std::memcmp(prima.PagamentoPtr(), h.PagamentoPtr(), 16) != 0;
+                          std::memcmp(prima.PagamentoPtr(), h.PagamentoPtr(), h.kPagamentoWidth) != 0;
     if (rigenera) {
-      if (IsBlankField(h.PagamentoPtr(), 16) || IsNullField(h.PagamentoPtr(), 16)) {
+      if (IsBlankField(h.PagamentoPtr(), h.kPagamentoWidth) || IsNullField(h.PagamentoPtr(), h.kPagamentoWidth)) {
         ShowError(FormatStr("Fattura %s: manca il tipo di pagamento, le scadenze non si possono generare.",
                             GetNumSerie(h.Numero()).c_str()));
         return 0;

@@ -42,7 +42,7 @@ MagKey Chiave1(const tag_GenFatDaBol& r) {
   MagKey k;
   k.F64(r.DataFattura()).I32(r.NumeroFattura()).I16(r.NotaCredito()).I16(r.TipoRaggruppamento());
   k.I16(r.NumeroRaggruppamento()).I32(r.Cliente()).I32(r.Filiale()).F64(r.DataBolla()).I32(r.NumeroBolla());
-  k.Add(r.PagamentoPtr(), 16);
+  k.Add(r.PagamentoPtr(), r.kPagamentoWidth);
   return k;
 }
 
@@ -213,7 +213,7 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
     r.SetNumeroRaggruppamento(b.NumeroRaggruppamento());
     r.SetCliente(b.Cliente());
     r.SetFiliale(filiale);
-    std::memcpy(r.PagamentoPtr(), b.PagamentoPtr(), 16);
+    std::memcpy(r.PagamentoPtr(), b.PagamentoPtr(), b.kPagamentoWidth);
     r.SetDataBolla(b.Data());
     r.SetNumeroBolla(b.Numero());
     r.SetImponibile(b.Imponibile());
@@ -358,7 +358,7 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
   t.SetAnaFat(b.AnaFat());
 
   for (const tag_DBV& r : righe) {
-    if (!report && (r.Quantita() != 0 || r.Prezzo() != 0) && IsBlankField(r.CausaleIVAPtr(), 12)) {
+    if (!report && (r.Quantita() != 0 || r.Prezzo() != 0) && IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth)) {
       ShowError(FormatStr("Data %8.8s - %s - Riga %d: Manca causale IVA", gUtil.Format8D(b.Data()).c_str(),
                           numero.c_str(), r.Riga()));
       return 0;
@@ -368,7 +368,7 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
       tag_OCL o;
       letto = gCommonRecord.GetRecordOrdineCliente(&o, r.DataOrdine(), r.NumeroOrdine());
       if (letto && (report || !f->ordine || f->ordineData != o.Data() || f->ordineNumero != o.Numero())) {
-        const bool nostro = IsBlankField(o.RifOrdineClientePtr(), 12) && o.DataOrdineCliente() == 0;
+        const bool nostro = IsBlankField(o.RifOrdineClientePtr(), o.kRifOrdineClienteWidth) && o.DataOrdineCliente() == 0;
         if (report)
           f->righe.push_back(RigaTesto(
               nostro ? FormatStr("* Ns.Ordine N. %ld del %10.10s *", static_cast<long>(o.Numero()),
@@ -390,14 +390,14 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
     d.SetNumeroBolla(r.Numero());
     d.SetRigaBolla(r.Riga());
     d.SetArticolo(r.Articolo());
-    std::memcpy(d.CodiceArticoloPtr(), r.CodiceArticoloPtr(), 20);
-    std::memcpy(d.BarCodePtr(), r.BarCodePtr(), 13);
-    std::memcpy(d.DescrizionePtr(), r.DescrizionePtr(), 40);
-    if (!report) std::memcpy(d.DesAggPtr(), r.DesAggPtr(), 180);
-    std::memcpy(d.UMPtr(), r.UMPtr(), 2);
+    std::memcpy(d.CodiceArticoloPtr(), r.CodiceArticoloPtr(), r.kCodiceArticoloWidth);
+    std::memcpy(d.BarCodePtr(), r.BarCodePtr(), r.kBarCodeWidth);
+    std::memcpy(d.DescrizionePtr(), r.DescrizionePtr(), r.kDescrizioneWidth);
+    if (!report) std::memcpy(d.DesAggPtr(), r.DesAggPtr(), r.kDesAggWidth);
+    std::memcpy(d.UMPtr(), r.UMPtr(), r.kUMWidth);
     d.SetQuantita(r.Quantita());
     d.SetPrezzo(r.Prezzo());
-    std::memcpy(d.CausaleIVAPtr(), r.CausaleIVAPtr(), 12);
+    std::memcpy(d.CausaleIVAPtr(), r.CausaleIVAPtr(), r.kCausaleIVAWidth);
     d.SetAliquotaIVA(r.AliquotaIVA());
     d.SetEsenzione(r.Esenzione());
     d.SetSconto1(r.Sconto1());
@@ -449,12 +449,12 @@ int CCommonGenFat::AccumulaCONAI(const tag_DFV* riga, int32_t cliente, std::vect
     const double q = gMath.AdjustDouble(peso * riga->Quantita());
     Conai* c = nullptr;
     for (Conai& e : *conai)
-      if (e.Materiale == r.NumeroCONAI() && std::memcmp(e.Causale, riga->CausaleIVAPtr(), 12) == 0) c = &e;
+      if (e.Materiale == r.NumeroCONAI() && std::memcmp(e.Causale, riga->CausaleIVAPtr(), riga->kCausaleIVAWidth) == 0) c = &e;
     if (!c) {
       conai->push_back(Conai{});
       c = &conai->back();
       c->Materiale = r.NumeroCONAI();
-      std::memcpy(c->Causale, riga->CausaleIVAPtr(), 12);
+      std::memcpy(c->Causale, riga->CausaleIVAPtr(), riga->kCausaleIVAWidth);
       c->Aliquota = riga->AliquotaIVA();
     }
     c->Quantita = gMath.AdjustDouble(c->Quantita + q);
@@ -561,8 +561,8 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
       tag_DFV d = RigaTesto(FormatStr("Contr. CONAI per %-.22s", tab.DescrizionePtr()));
       d.SetQuantita(c.Quantita);
       d.SetPrezzo(tab.ContributoUnitario());
-      std::memcpy(d.UMPtr(), tab.UMPtr(), 2);
-      std::memcpy(d.CausaleIVAPtr(), c.Causale, 12);
+      std::memcpy(d.UMPtr(), tab.UMPtr(), tab.kUMWidth);
+      std::memcpy(d.CausaleIVAPtr(), c.Causale, d.kCausaleIVAWidth);
       d.SetAliquotaIVA(c.Aliquota);
       d.SetContoVendite(f1->GetI32(182));
       CalcImportoRigaFDV(&t, &d);
@@ -572,10 +572,10 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
   // Due dates need the payment type: a missing one stops the run naming
   // the customer and the note, not only the record layer's status.
   // A code found once is not looked up again in the same run.
-  const std::string pagamento(t.PagamentoPtr(), 16);
+  const std::string pagamento(t.PagamentoPtr(), t.kPagamentoWidth);
   tag_PGM pgm;
   if (!(t.Flags() & FDV_NO_SCADENZE) && pagamenti_.count(pagamento) == 0 &&
-      (IsBlankField(t.PagamentoPtr(), 16) || !gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))) {
+      (IsBlankField(t.PagamentoPtr(), t.kPagamentoWidth) || !gCommonRecord.CheckRecordTipoPagamento(&pgm, t.PagamentoPtr()))) {
     tag_RecAna cliente;
     const std::string nome =
         gCommonRecord.CheckRecordAnagrafica(&cliente, 0, t.Cliente()) ? cliente.RagioneSociale() : std::string();

@@ -65,8 +65,8 @@ bool AmmessoDallaRegola(const tag_RecAna& cliente, const SelezioneRiepilogoFattu
   CCodiceFiscale cf;
   const std::string codice = cliente.CodiceFiscale();
   const std::string piva = cliente.PartitaIVA();
-  const bool cfMancante = IsBlankField(cliente.CodiceFiscalePtr(), 16) != 0;
-  const bool pivaMancante = IsBlankField(cliente.PartitaIVAPtr(), 11) != 0;
+  const bool cfMancante = IsBlankField(cliente.CodiceFiscalePtr(), cliente.kCodiceFiscaleWidth) != 0;
+  const bool pivaMancante = IsBlankField(cliente.PartitaIVAPtr(), cliente.kPartitaIVAWidth) != 0;
   const int esitoCF = cfMancante ? 0 : cf.Check(codice.c_str());
   const int esitoPIVA = pivaMancante ? 0 : cf.Check(piva.c_str());
   const bool cfErrato = !cfMancante && esitoCF < 0;

@@ -250,7 +250,7 @@ int RiepilogoRighe(CCommonDocumenti& doc, int pb, double data, int32_t numero, c
   for (; st == 0 && r.Data() == data && r.Numero() == numero;
        st = gBtFile.GetGreaterRec(FileOf(pb), &r, k.b, 0, where, 1)) {
     const double q = pulisci ? gMath.AdjustDouble(r.Quantita()) : r.Quantita();
-    if (q != 0 && !IsBlankField(r.CausaleIVAPtr(), 12) && r.AliquotaIVA() == 0 && r.Esenzione() == 0) {
+    if (q != 0 && !IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) && r.AliquotaIVA() == 0 && r.Esenzione() == 0) {
       tag_CIV civ;
       if (gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
         r.SetAliquotaIVA(civ.Aliquota());
@@ -360,7 +360,7 @@ template <typename Riga>
 int ControllaIVARiga(const Riga& r, const char* di) {
   if (gMath.AdjustDouble(r.Importo()) == 0 || r.AliquotaIVA() != 0 || r.Esenzione() != 0) return 1;
   tag_CIV civ;
-  if (!IsBlankField(r.CausaleIVAPtr(), 12) && gCommonRecord.CheckRecordCausaleIVA(&civ, r.CausaleIVAPtr()) &&
+  if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) && gCommonRecord.CheckRecordCausaleIVA(&civ, r.CausaleIVAPtr()) &&
       (civ.Aliquota() != 0 || civ.Esenzione() != 0))
     return 1;
   ShowError(FormatStr("Dettaglio %s con importo ma senza aliquota IVA né esenzione.\nIndicare l'aliquota o "_cp

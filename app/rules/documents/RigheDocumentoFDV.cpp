@@ -108,7 +108,7 @@ int CollegaBolla(const tag_FDV* t, double data, int32_t numero, bool lega) {
 
 // The line's VAT rate and exemption from its causal when it has neither.
 static void CausaleIVARiga(tag_DFV* r) {
-  if (IsBlankField(r->CausaleIVAPtr(), 12) || r->AliquotaIVA() != 0 || r->Esenzione() != 0) return;
+  if (IsBlankField(r->CausaleIVAPtr(), r->kCausaleIVAWidth) || r->AliquotaIVA() != 0 || r->Esenzione() != 0) return;
   tag_CIV civ;
   if (!gCommonRecord.CheckRecordCausaleIVA(&civ, r->CausaleIVAPtr())) return;
   r->SetAliquotaIVA(civ.Aliquota());
@@ -232,7 +232,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
         r.SetAliquotaIVA(0);
         r.SetEsenzione(0);
         tag_CIV civ;
-        if (!IsBlankField(r.CausaleIVAPtr(), 12) && gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
+        if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth) && gCommonRecord.GetRecordCausaleIVA(&civ, r.CausaleIVAPtr())) {
           r.SetAliquotaIVA(civ.Aliquota());
           r.SetEsenzione(civ.Esenzione());
         }

@@ -325,7 +325,7 @@ class Costruttore {
     } else {
       s.denominazione = nome;
     }
-    Sede(&s, a.Indirizzo(), a.CAP(), win::FieldText(a.CittaPtr(), 38), a.Provincia(),
+    Sede(&s, a.Indirizzo(), a.CAP(), a.Citta(), a.Provincia(),
          paese, "del cliente");
 
     const bool pa = (a.Flags() & ANA_CLIENTE_PA) != 0;
@@ -433,7 +433,7 @@ class Costruttore {
       const tag_DFV& r = d_.righe[i].riga;
       const int numero = static_cast<int>(i) + 1;
       DdtTesto rif;
-      if (RiferimentoDdt(win::FieldText(r.DescrizionePtr(), 180), &rif)) {
+      if (RiferimentoDdt(r.Descrizione(), &rif)) {
         corrente = nullptr;
         const double data = DataDaTesto8(rif.data);
         const std::string n = Pulisci(rif.numero, true);
@@ -483,7 +483,7 @@ class Costruttore {
       Linea l;
       l.numero = static_cast<int>(i) + 1;
       l.codiceArticolo = Pulisci(r.CodiceArticolo(), false);
-      l.descrizione = Pulisci(win::FieldText(r.DescrizionePtr(), 180), false);
+      l.descrizione = Pulisci(r.Descrizione(), false);
       if (l.descrizione.empty()) l.descrizione = vuota.empty() ? " " : vuota;
       l.unitaMisura = Pulisci(r.UM(), true);
       const RigaRaccolta& base = Testo(rr) ? *primaVera : rr;
@@ -504,7 +504,7 @@ class Costruttore {
         // The discounts the document rules applied to the line: its own, the
         // header's unless its description starts with '*', the cash
         // discount unless with "**"; none on a line of a negative article.
-        const std::string des = win::FieldText(r.DescrizionePtr(), 180);
+        const std::string des = r.Descrizione();
         const bool noTestata = !des.empty() && des[0] == '*', noFinale = des.size() > 1 && des[1] == '*';
         if (r.Articolo() >= 0) {
           Aggiungi(&l.sconti, r.Aumento(), true);
@@ -524,9 +524,9 @@ class Costruttore {
         // The line's stored amount, rounded as the invoice rounded it: its
         // register rows and summaries are made of the same amounts.
         l.prezzoTotale = Centesimi(r.Importo() * segno_);
-        if (rr.haCausale && !IsNullField(rr.causale.XmlTipoDatoPtr(), 10)) {
+        if (rr.haCausale && !IsNullField(rr.causale.XmlTipoDatoPtr(), rr.causale.kXmlTipoDatoWidth)) {
           l.tipoDato = Pulisci(rr.causale.XmlTipoDato(), true);
-          const std::string causale = Pulisci(win::FieldText(rr.causale.CodicePtr(), 12), true);
+          const std::string causale = Pulisci(rr.causale.Codice(), true);
           // The document number is a text (a protocol with a dash, 17
           // digits): never read as a number.
           l.riferimentoTesto = Pulisci(rr.causale.XmlTesto(), false);
@@ -585,14 +585,14 @@ class Costruttore {
       r.imposta = orv::vat::IvaDi(r.imponibile, r.aliquota);
       if (split && r.aliquota > 0) r.esigibilita = "S";
       if (r.esenzione >= 1 && r.esenzione <= tag_TabESE1::kEntries)
-        r.riferimentoNormativo = Pulisci(win::FieldText(c_.esenzioni.NomePtr(r.esenzione - 1), 20), false);
+        r.riferimentoNormativo = Pulisci(c_.esenzioni.Nome(r.esenzione - 1), false);
       if (f_.tipoDocumento == "TD04" && (r.imponibile < 0 || r.imposta < 0))
         Rifiuta("nota di credito con importi di segno opposto");
     }
   }
 
   void Pagamenti() {
-    const std::string banca = Pulisci(win::FieldText(d_.banca.DescrizionePtr(), 40), false);
+    const std::string banca = Pulisci(d_.banca.Descrizione(), false);
     std::string iban;
     const std::string ibanCampo = d_.contoPagamento.IBAN();
     if (!IsBlankField(ibanCampo.c_str(), static_cast<int>(ibanCampo.size()))) {

@@ -58,7 +58,7 @@ bool LeggiRighe(bool noDesAgg, DatiFatturaXML* dati) {
     } else {
       RigaRaccolta rr;
       rr.riga = r;
-      if (!IsBlankField(r.CausaleIVAPtr(), 12)) {
+      if (!IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth)) {
         rr.causale.SetCodice(r.CausaleIVA());
         MagKey kc;
         kc.Add(rr.causale.bytes, 12);
@@ -67,12 +67,12 @@ bool LeggiRighe(bool noDesAgg, DatiFatturaXML* dati) {
       }
       dati->righe.push_back(rr);
     }
-    if (!noDesAgg && !IsBlankField(r.DesAggPtr(), 180)) {
+    if (!noDesAgg && !IsBlankField(r.DesAggPtr(), r.kDesAggWidth)) {
       if (r.DesAggPtr()[0] == '@') {
         AddTesto(r, r.DesAggPtr(), dati);
       } else {
         char testo[181] = {};
-        std::memcpy(testo, r.DesAggPtr(), 180);
+        std::memcpy(testo, r.DesAggPtr(), r.kDesAggWidth);
         std::vector<std::string> pezzi;
         gUtil.Sillaba(testo, &pezzi, 180, 0, 0);
         for (const std::string& p : pezzi) dati->righe.push_back(RigaTesto(p));
@@ -147,7 +147,7 @@ EsitoRaccolta RaccogliFatture(const FiltroFatture& filtro, bool noDesAgg, const 
         MagKey kf;
         LeggiPerChiave(PB_FIL, &d.filiale, kf.I32(f.Cliente()).I32(f.Filiale()));
       }
-      if (!IsBlankField(f.PagamentoPtr(), 16)) {
+      if (!IsBlankField(f.PagamentoPtr(), f.kPagamentoWidth)) {
         d.tipoPagamento.SetCodice(f.Pagamento());
         MagKey kp;
         kp.Add(d.tipoPagamento.bytes, 16);

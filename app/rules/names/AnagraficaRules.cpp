@@ -248,7 +248,7 @@ std::string ProponiCodice(int32_t mastro, int32_t numero) {
   std::string c = win::Format("%02ld%06ld", static_cast<long>(mastro), static_cast<long>(numero));
   for (int s = 1;; ++s) {
     tag_RecAna r;
-    CopyStrToField(r.CodicePtr(), c, 15);
+    CopyStrToField(r.CodicePtr(), c, r.kCodiceWidth);
     if (!gCommonRecord.CheckRecordAnagrafica(&r, 1)) return c;
     c = win::Format("%02ld%06ld-%02d", static_cast<long>(mastro), static_cast<long>(numero), s).substr(0, 15);
     if (s > 999) return c;

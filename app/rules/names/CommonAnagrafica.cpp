@@ -58,21 +58,21 @@ std::string Citta(const char* cap, const char* citta, const char* provincia) {
 
 // The nation line: empty for a blank code or the company's own nation.
 std::string Nazione(const char* sigla, int avvisa) {
-  if (IsBlankField(sigla, 3)) return std::string();
-  std::string codice = win::FieldText(sigla, 3);
+  if (IsBlankField(sigla, tag_RecAna::kNazioneWidth)) return std::string();
+  std::string codice = win::FieldText(sigla, tag_RecAna::kNazioneWidth);
   if (codice == gNazioneAzienda.substr(0, 3)) return std::string();
   std::string nome;
   tag_TabNAZI tab;
   if (gCommonRecord.GetRecordNazioni(&tab)) {
     bool trovata = false;
     for (int i = 0; i < tag_TabNAZI::kEntries && !trovata; ++i) {
-      if (std::memcmp(tab.SiglaPtr(i), sigla, 3) != 0) continue;
+      if (std::memcmp(tab.SiglaPtr(i), sigla, tab.kSiglaWidth) != 0) continue;
       nome = tab.Nome(i);
       trovata = true;
     }
     if (!trovata && avvisa)
       AfxMessageBox(Format("La nazione con sigla \"%-.3s\" non è presente nella tabella."_cp,
-                           win::FieldText(sigla, 3).c_str()),
+                           win::FieldText(sigla, tag_RecAna::kNazioneWidth).c_str()),
                     MB_OK | MB_ICONEXCLAMATION);
   }
   return Format("%-.*s - %-.*s", 3, sigla, 25, nome.c_str());
@@ -84,7 +84,7 @@ std::string Nazione(const char* sigla, int avvisa) {
 
 int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA) {
   char buf[12] = {};
-  std::memcpy(buf, partitaIVA, strnlen(partitaIVA, 11));
+  std::memcpy(buf, partitaIVA, strnlen(partitaIVA, tag_RecAna::kPartitaIVAWidth));
   if (IsNullField(buf, 11)) return 1;
   if (PartitaIVAValida(NormalizzaPartitaIVA(buf))) return 1;
   AfxMessageBox("Attenzione!\nLa partita IVA inserita non è corretta\nControllare.\n"_cp, MB_OK | MB_ICONEXCLAMATION);
@@ -93,7 +93,7 @@ int CCommonAnagrafica::CheckPartitaIVA(const char* partitaIVA) {
 
 int CCommonAnagrafica::CheckCodiceFiscale(const char* codiceFiscale) {
   char buf[17] = {};
-  std::memcpy(buf, codiceFiscale, strnlen(codiceFiscale, 16));
+  std::memcpy(buf, codiceFiscale, strnlen(codiceFiscale, tag_RecAna::kCodiceFiscaleWidth));
   if (IsNullField(buf, 16)) return 1;
   const std::string cf = NormalizzaCodice(buf);
   const bool undiciCifre = cf.size() == 11 && cf.find_first_not_of("0123456789") == std::string::npos;

@@ -376,7 +376,7 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     const tag_TmpRIBA& r = righe[i];
     if (r.Disabilitata() != 0) continue;
     const std::string riga = win::Format("Riga %d (%s): ", static_cast<int>(i + 1),
-                                         Campo(r.RagioneSocialePtr(), 40).c_str());
+                                         Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).c_str());
     auto rifiuta = [&](const std::string& campo) {
       *errore = riga + campo;
       return false;
@@ -387,14 +387,14 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     if (cent <= 0) return rifiuta("l'importo della scadenza deve essere maggiore di zero.");
     if (cent > 9999999999999LL) return rifiuta("l'importo della scadenza è troppo grande."_cp);
     if (r.DataScadenza() == 0) return rifiuta("manca la data di scadenza.");
-    if (Campo(r.RagioneSocialePtr(), 40).empty()) return rifiuta("manca la ragione sociale del cliente.");
-    if (!CodiceBancaValido(Campo(r.ABIPtr(), 5)) || !CodiceBancaValido(Campo(r.CABPtr(), 5)))
+    if (Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth).empty()) return rifiuta("manca la ragione sociale del cliente.");
+    if (!CodiceBancaValido(Campo(r.ABIPtr(), r.kABIWidth)) || !CodiceBancaValido(Campo(r.CABPtr(), r.kCABWidth)))
       return rifiuta("ABI e CAB della banca del cliente mancanti o errati (5 cifre, non 00000).");
-    if (Campo(r.IndirizzoPtr(), 40).empty()) return rifiuta("manca l'indirizzo del cliente.");
-    const std::string cap = Campo(r.CAPPtr(), 5);
+    if (Campo(r.IndirizzoPtr(), r.kIndirizzoWidth).empty()) return rifiuta("manca l'indirizzo del cliente.");
+    const std::string cap = Campo(r.CAPPtr(), r.kCAPWidth);
     if (!CAPValido(cap)) return rifiuta(win::Format("CAP del cliente (%s) mancante o errato.", cap.c_str()));
-    if (Campo(r.CittaPtr(), 38).empty()) return rifiuta("manca la città del cliente."_cp);
-    const std::string piva = NormalizzaPartitaIVA(Campo(r.PartitaIVAPtr(), 11));
+    if (Campo(r.CittaPtr(), r.kCittaWidth).empty()) return rifiuta("manca la città del cliente."_cp);
+    const std::string piva = NormalizzaPartitaIVA(Campo(r.PartitaIVAPtr(), r.kPartitaIVAWidth));
     if (!piva.empty() && !PartitaIVAValida(piva))
       return rifiuta(win::Format("partita IVA del cliente (%s) errata.", piva.c_str()));
     const std::string cf = codiceDebitore ? NormalizzaCodice(codiceDebitore(r.Cliente())) : std::string();
@@ -430,7 +430,7 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     CFixedRecord r14 = rec("14");
     r14.Digits(23, 6, gUtil.Format6D(r.DataScadenza())).Code(29, "30000").Number(34, 13, q.centesimi).Code(47, "-");
     r14.Digits(48, 5, abiC).Digits(53, 5, cabC).Text(58, 12, contoC);
-    r14.Digits(70, 5, Campo(r.ABIPtr(), 5)).Digits(75, 5, Campo(r.CABPtr(), 5));
+    r14.Digits(70, 5, Campo(r.ABIPtr(), r.kABIWidth)).Digits(75, 5, Campo(r.CABPtr(), r.kCABWidth));
     r14.Text(92, 5, sia).Code(97, "4").Text(98, 16, win::Format("%012d", static_cast<int>(r.Cliente())));
     r14.Code(120, "E");
     out.push_back(r14);
@@ -440,24 +440,24 @@ bool ComponiCBI(const std::vector<tag_TmpRIBA>& righe, const DatiCreditoreCBI& c
     out.push_back(r20);
 
     CFixedRecord r30 = rec("30");
-    const std::string debitore = CFixedRecord::Ascii(Campo(r.RagioneSocialePtr(), 40), false);
+    const std::string debitore = CFixedRecord::Ascii(Campo(r.RagioneSocialePtr(), r.kRagioneSocialeWidth), false);
     r30.Text(11, 30, debitore);
     if (debitore.size() > 30) r30.Text(41, 30, debitore.substr(30));
     r30.Text(71, 16, q.debitore);
     out.push_back(r30);
 
     CFixedRecord r40 = rec("40");
-    r40.Text(11, 30, Campo(r.IndirizzoPtr(), 40)).Digits(41, 5, Campo(r.CAPPtr(), 5));
-    const std::string citta = CFixedRecord::Ascii(Campo(r.CittaPtr(), 38), false);
-    r40.Text(46, 25, citta.substr(0, std::min<size_t>(22, citta.size())) + " " + Campo(r.ProvinciaPtr(), 2));
-    std::string banca = Campo(r.DescrizioneBancaPtr(), 40);
-    const std::string agenzia = Campo(r.AgenziaBancaPtr(), 40);
+    r40.Text(11, 30, Campo(r.IndirizzoPtr(), r.kIndirizzoWidth)).Digits(41, 5, Campo(r.CAPPtr(), r.kCAPWidth));
+    const std::string citta = CFixedRecord::Ascii(Campo(r.CittaPtr(), r.kCittaWidth), false);
+    r40.Text(46, 25, citta.substr(0, std::min<size_t>(22, citta.size())) + " " + Campo(r.ProvinciaPtr(), r.kProvinciaWidth));
+    std::string banca = Campo(r.DescrizioneBancaPtr(), r.kDescrizioneBancaWidth);
+    const std::string agenzia = Campo(r.AgenziaBancaPtr(), r.kAgenziaBancaWidth);
     if (!agenzia.empty()) banca += " " + agenzia;
     r40.Text(71, 50, banca);
     out.push_back(r40);
 
     CFixedRecord r50 = rec("50");
-    r50.Text(11, 40, "RIF. FATT. N. " + Campo(r.NumeroFatturaTestoPtr(), 12) + " DEL " +
+    r50.Text(11, 40, "RIF. FATT. N. " + Campo(r.NumeroFatturaTestoPtr(), r.kNumeroFatturaTestoWidth) + " DEL " +
                          gUtil.Format10D(r.DataFattura()));
     r50.Text(101, 16, codiceCreditore);
     out.push_back(r50);

@@ -36,7 +36,7 @@ struct Cliente {
 Cliente DaAnagrafica(const tag_RecAna& a) {
   Cliente c;
   c.numero = a.Numero();
-  c.codice = win::FieldText(a.CodicePtr(), 15);
+  c.codice = a.Codice();
   c.nome = a.RagioneSociale();
   // The invoicing data as stored: none is created for a report.
   tag_DFC d;
@@ -47,7 +47,7 @@ Cliente DaAnagrafica(const tag_RecAna& a) {
   } else {
     char nome[21] = {};
     CCommonTabelle().CheckZonaGeografica(c.zona, nome, 1);
-    c.nomeZona = win::FieldText(nome, 20);
+    c.nomeZona = win::FieldText(nome, tag_TabZONE::kNomeWidth);
   }
   return c;
 }
@@ -142,7 +142,7 @@ bool ScansioneResiduo(const SelezioneResiduo& sel, std::atomic<int>& running, st
         RigaResiduo x = r;
         x.importoFattura = 0;
         x.dataPagamento = p.DataPagamento();
-        x.descrizione = win::FieldText(p.DescrizionePtr(), 40);
+        x.descrizione = p.Descrizione();
         x.importoPagamento = p.Importo();
         righe->push_back(x);
       }
@@ -222,7 +222,7 @@ bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running
     r.totaleFattura = gMath.AdjustDouble(t.Totale());
     tag_RecAna a;
     if (gCommonRecord.CheckRecordAnagrafica(&a, 0, t.Cliente())) {
-      r.codice = win::FieldText(a.CodicePtr(), 15);
+      r.codice = a.Codice();
       r.nome = a.RagioneSociale();
     }
     unsigned char kp[KEY_BUFFER_SIZE] = {};
@@ -237,7 +237,7 @@ bool ScansionePagamenti(const SelezionePagamenti& sel, std::atomic<int>& running
       if (dopoRecord) dopoRecord();
       if (sp != 0 || p.DataFattura() != data || p.NumeroFattura() != numero) break;
       r.dataPagamento = p.DataPagamento();
-      r.descrizione = win::FieldText(p.DescrizionePtr(), 40);
+      r.descrizione = p.Descrizione();
       r.importo = p.Importo();
       righe->push_back(r);
       // Later payments show only their own data.
@@ -305,7 +305,7 @@ bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::at
     r.cliente = t.Cliente();
     tag_RecAna a;
     if (gCommonRecord.GetRecordAnagrafica(&a, 0, t.Cliente())) {
-      r.codice = win::FieldText(a.CodicePtr(), 15);
+      r.codice = a.Codice();
       r.nome = a.RagioneSociale();
       // The invoicing data as stored: none is created for a report.
       tag_DFC d;
@@ -313,7 +313,7 @@ bool ScansioneRiepilogoPagamenti(const SelezioneRiepilogoPagamenti& sel, std::at
       if (gCommonRecord.CheckRecordAnaFat(&d) && d.Zona() > 0) {
         r.zona = d.Zona();
         // The zone table holds zones 1-99; another number has no name.
-        if (sel.zone && r.zona <= tag_TabZONE::kEntries) r.nomeZona = win::FieldText(sel.zone->NomePtr(r.zona - 1), 20);
+        if (sel.zone && r.zona <= tag_TabZONE::kEntries) r.nomeZona = sel.zone->Nome(r.zona - 1);
       }
     }
     righe->push_back(r);

@@ -74,8 +74,8 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
         ka.I32(s.Cliente());
         const int sa = gBtFile.GetEqualRec(FileOf(PB_PDC), a.bytes, ka.b, 0, nullptr, 1);
         if (sa == 0) {
-          std::memcpy(n.Codice, a.CodicePtr(), 15);
-          std::memcpy(n.Descrizione, a.RagioneSocialePtr(), 40);
+          std::memcpy(n.Codice, a.CodicePtr(), a.kCodiceWidth);
+          std::memcpy(n.Descrizione, a.RagioneSocialePtr(), a.kRagioneSocialeWidth);
         } else {
           esito.avvisi.push_back({"", B_GET_EQUAL, sa, "Anagrafica"});
         }

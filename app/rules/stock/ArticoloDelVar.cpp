@@ -232,7 +232,7 @@ int CCommonMagazzino::Var_Art_DIB(int32_t o, int32_t n) {
 int CCommonMagazzino::Var_Art_ARC(int32_t o, const RecArt_T* nuovo) {
   return ScanArticolo<tag_ARC>(PB_ARC, 0, o, 0, "ARC(Var_Art)", [nuovo](tag_ARC& r) {
     r.SetArticolo(nuovo->Numero());
-    std::memcpy(r.CodiceArticoloPtr(), nuovo->CodicePtr(), 20);
+    std::memcpy(r.CodiceArticoloPtr(), nuovo->CodicePtr(), nuovo->kCodiceWidth);
     return Riscrivi(PB_ARC, r, "ARC(Var_Art)");
   });
 }

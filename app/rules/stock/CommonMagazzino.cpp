@@ -46,7 +46,7 @@ double Segno(char segno, double totale, double q) {
 }  // namespace
 
 void CCommonMagazzino::SetCausaleMMA(const tag_CMA* causale, tag_MMA* mov) {
-  std::memcpy(mov->CausalePtr(), causale->CodicePtr(), 12);
+  std::memcpy(mov->CausalePtr(), causale->CodicePtr(), causale->kCodiceWidth);
   for (int i = 0; i < 12; ++i) mov->bytes[76 + i] = causale->bytes[44 + i];
   mov->bytes[92] = causale->bytes[56];
 }

@@ -245,9 +245,9 @@ int FiltroArticolo(const RecArt_T* art, const Filtro* f) {
   if (f->ACategoria() != 0 && gMath.Range(static_cast<int>(art->Categoria()), static_cast<int>(f->DaCategoria()),
                                            static_cast<int>(f->ACategoria())) != 0)
     return 0;
-  return CheckMascheraArticolo(art->CodicePtr(), f->DaCodicePtr(), f->ACodicePtr(), 20) &&
-         CheckMascheraArticolo(art->BarCodePtr(), f->DaBarCodePtr(), f->ABarCodePtr(), 13) &&
-         CheckMascheraArticolo(art->DescrizionePtr(), f->DaDescrizionePtr(), f->ADescrizionePtr(), 40);
+  return CheckMascheraArticolo(art->CodicePtr(), f->DaCodicePtr(), f->ACodicePtr(), f->kACodiceWidth) &&
+         CheckMascheraArticolo(art->BarCodePtr(), f->DaBarCodePtr(), f->ABarCodePtr(), f->kABarCodeWidth) &&
+         CheckMascheraArticolo(art->DescrizionePtr(), f->DaDescrizionePtr(), f->ADescrizionePtr(), f->kADescrizioneWidth);
 }
 }  // namespace
 

@@ -16,7 +16,7 @@ bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& 
   esito = EsitoElencoMovimenti();
   const double aData = f.aData == 0 ? kDataMassima : f.aData;
   const int32_t aMov = f.aMov == 0 ? 2147483647 : f.aMov;
-  const bool conCausale = !IsBlankField(f.causale, 12), conCapoturno = !IsBlankField(f.capoturno, 20);
+  const bool conCausale = !IsBlankField(f.causale, sizeof f.causale), conCapoturno = !IsBlankField(f.capoturno, sizeof f.capoturno);
 
   MagKey key = MagKey().F64(f.daData).I32(f.articolo);
   tag_MMA m, precedente;
@@ -49,8 +49,8 @@ bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& 
     }
     const bool accettato = !(f.daMov != 0 && m.Numero() < f.daMov) && !(m.Numero() > aMov) &&
                            !(f.cliente != 0 && m.ClienteCollegato() != f.cliente) && !(f.cf != 0 && m.Cliente() != f.cf) &&
-                           !(conCausale && std::memcmp(f.causale, m.CausalePtr(), 12) != 0) &&
-                           !(conCapoturno && std::memcmp(f.capoturno, m.CapoturnoPtr(), 20) != 0);
+                           !(conCausale && std::memcmp(f.causale, m.CausalePtr(), m.kCausaleWidth) != 0) &&
+                           !(conCapoturno && std::memcmp(f.capoturno, m.CapoturnoPtr(), m.kCapoturnoWidth) != 0);
     if (accettato) {
       if (m.Articolo() != artLetto) {
         artLetto = m.Articolo();
@@ -62,8 +62,8 @@ bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& 
         }
       }
       tag_CMA cma;
-      std::memcpy(cma.CodicePtr(), m.CausalePtr(), 12);
-      if (!gCommonRecord.CheckRecordCausaleMagazzino(&cma)) std::memset(cma.DescrizionePtr(), 0, 32);
+      std::memcpy(cma.CodicePtr(), m.CausalePtr(), m.kCausaleWidth);
+      if (!gCommonRecord.CheckRecordCausaleMagazzino(&cma)) std::memset(cma.DescrizionePtr(), 0, cma.kDescrizioneWidth);
       // The same movement as the one read before, but for its number, row and times.
       tag_MMA copia = precedente;
       std::memcpy(copia.bytes, m.bytes, 6);
@@ -73,11 +73,11 @@ bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& 
       esito.movimenti.push_back(m);
       esito.totale += m.Quantita();
       auto it = std::find_if(esito.causali.begin(), esito.causali.end(),
-                             [&](const tag_TabCMA& c) { return std::memcmp(c.Codice, m.CausalePtr(), 12) == 0; });
+                             [&](const tag_TabCMA& c) { return std::memcmp(c.Codice, m.CausalePtr(), m.kCausaleWidth) == 0; });
       if (it == esito.causali.end()) {
         tag_TabCMA c;
-        std::memcpy(c.Codice, m.CausalePtr(), 12);
-        std::memcpy(c.Descrizione, cma.DescrizionePtr(), 32);
+        std::memcpy(c.Codice, m.CausalePtr(), m.kCausaleWidth);
+        std::memcpy(c.Descrizione, cma.DescrizionePtr(), cma.kDescrizioneWidth);
         c.Quantita = m.Quantita();
         esito.causali.push_back(c);
       } else {
@@ -92,6 +92,6 @@ bool ElencaMovimentiMagazzino(const FiltroElencoMovimenti& f, std::atomic<int>& 
   const bool completa = finito && running.load() == 1;
   if (completa && !esito.movimenti.empty())
     std::sort(esito.causali.begin(), esito.causali.end(),
-              [](const tag_TabCMA& a, const tag_TabCMA& b) { return std::memcmp(a.Codice, b.Codice, 12) < 0; });
+              [](const tag_TabCMA& a, const tag_TabCMA& b) { return std::memcmp(a.Codice, b.Codice, sizeof a.Codice) < 0; });
   return completa;
 }

@@ -52,21 +52,21 @@ bool ListinoArticoli(const tag_SelArt& selezione, bool soloCodificati, std::vect
     tag_TmpLIAR r;
     r.categoria = a.Categoria();
     r.articolo = a.Numero();
-    r.codice = CampoListino(a.CodicePtr(), 20);
-    r.descrizione = CampoListino(a.DescrizionePtr(), 40);
-    r.desAgg = CampoListino(a.DesAggPtr(), 120);
-    r.barcode = CampoListino(a.BarCodePtr(), 13);
-    r.um = CampoListino(a.UMPtr(), 2);
+    r.codice = CampoListino(a.CodicePtr(), a.kCodiceWidth);
+    r.descrizione = CampoListino(a.DescrizionePtr(), a.kDescrizioneWidth);
+    r.desAgg = CampoListino(a.DesAggPtr(), a.kDesAggWidth);
+    r.barcode = CampoListino(a.BarCodePtr(), a.kBarCodeWidth);
+    r.um = CampoListino(a.UMPtr(), a.kUMWidth);
     r.prezzo = a.Qta().PrezzoVendita();
     if (codificato) {
-      if (!IsBlankField(cac.CodicePtr(), 20)) r.codice = CampoListino(cac.CodicePtr(), 20);
-      if (!IsBlankField(cac.DescrizionePtr(), 40)) r.descrizione = CampoListino(cac.DescrizionePtr(), 40);
+      if (!IsBlankField(cac.CodicePtr(), cac.kCodiceWidth)) r.codice = CampoListino(cac.CodicePtr(), cac.kCodiceWidth);
+      if (!IsBlankField(cac.DescrizionePtr(), cac.kDescrizioneWidth)) r.descrizione = CampoListino(cac.DescrizionePtr(), cac.kDescrizioneWidth);
       if (cac.Prezzo() != 0) r.prezzo = cac.Prezzo();
-      if (!IsBlankField(cac.DesAggPtr(), 120)) r.desAgg = CampoListino(cac.DesAggPtr(), 120);
+      if (!IsBlankField(cac.DesAggPtr(), cac.kDesAggWidth)) r.desAgg = CampoListino(cac.DesAggPtr(), cac.kDesAggWidth);
     }
     tag_CIV civ;
-    if (!IsBlankField(a.CausaleIVAPtr(), 12) &&
-        gCommonRecord.CheckRecordCausaleIVA(&civ, CampoListino(a.CausaleIVAPtr(), 12).c_str()))
+    if (!IsBlankField(a.CausaleIVAPtr(), a.kCausaleIVAWidth) &&
+        gCommonRecord.CheckRecordCausaleIVA(&civ, CampoListino(a.CausaleIVAPtr(), a.kCausaleIVAWidth).c_str()))
       r.aliquota = civ.Aliquota();
     r.prezzoIva = PrezzoIvato(r.prezzo, r.aliquota, gArrotondamentoPrezziVen);
     righe.push_back(r);

@@ -28,7 +28,7 @@ std::string CampoStatistiche(const char* p, size_t width) {
 
 std::string Categoria20(int32_t numero) {
   tag_CTG ctg;
-  return gCommonRecord.CheckRecordCategoria(&ctg, numero) ? CampoStatistiche(ctg.DescrizionePtr(), 20) : std::string(20, '.');
+  return gCommonRecord.CheckRecordCategoria(&ctg, numero) ? CampoStatistiche(ctg.DescrizionePtr(), ctg.kDescrizioneWidth) : std::string(20, '.');
 }
 
 }  // namespace
@@ -81,11 +81,11 @@ EsitoRotazione IndiceDiRotazione(const tag_SelArt& selezione, double oggi, std::
       tag_PrnIRot r;
       r.categoria = a.Categoria();
       r.articolo = a.Numero();
-      r.codice = CampoStatistiche(a.CodicePtr(), 20);
-      r.barcode = CampoStatistiche(a.BarCodePtr(), 13);
-      r.um = CampoStatistiche(a.UMPtr(), 2);
+      r.codice = CampoStatistiche(a.CodicePtr(), a.kCodiceWidth);
+      r.barcode = CampoStatistiche(a.BarCodePtr(), a.kBarCodeWidth);
+      r.um = CampoStatistiche(a.UMPtr(), a.kUMWidth);
       r.descrizione = cliente ? win::Format("Collegamento Cliente %5ld", static_cast<long>(cliente)).substr(0, 40)
-                              : CampoStatistiche(a.DescrizionePtr(), 40);
+                              : CampoStatistiche(a.DescrizionePtr(), a.kDescrizioneWidth);
       r.cliente = cliente;
       r.esistenza = esistenza;
       r.scarichi = scarichi;
@@ -188,11 +188,11 @@ bool ArticoliPerCausali(const tag_SelArt& selezione, const FiltroMovimenti& f, c
     r.articolo = a.Numero();
     r.categoria = a.Categoria();
     r.cliente = c;
-    r.codice = CampoStatistiche(a.CodicePtr(), 20);
-    r.descrizione = CampoStatistiche(a.DescrizionePtr(), 40);
+    r.codice = CampoStatistiche(a.CodicePtr(), a.kCodiceWidth);
+    r.descrizione = CampoStatistiche(a.DescrizionePtr(), a.kDescrizioneWidth);
     if (c != 0) {
       tag_RecAna ana;
-      if (gCommonRecord.CheckRecordAnagrafica(&ana, 0, c)) r.nomeCliente = CampoStatistiche(ana.RagioneSocialePtr(), 40);
+      if (gCommonRecord.CheckRecordAnagrafica(&ana, 0, c)) r.nomeCliente = CampoStatistiche(ana.RagioneSocialePtr(), ana.kRagioneSocialeWidth);
     }
     for (const auto& k : causali) {
       ElementoCausale e;
@@ -209,7 +209,7 @@ bool ArticoliPerCausali(const tag_SelArt& selezione, const FiltroMovimenti& f, c
       PumpMessages();
       if (m.Numero() < f.daNumero || m.Numero() > aNumero || m.Quantita() == 0 || m.ClienteCollegato() != c) continue;
       for (auto& e : r.elementi) {
-        if (std::memcmp(e.causale.data(), m.CausalePtr(), 12) != 0) continue;
+        if (std::memcmp(e.causale.data(), m.CausalePtr(), m.kCausaleWidth) != 0) continue;
         e.quantita += m.Quantita();
         e.valore += m.Quantita() * m.Prezzo();
         break;

@@ -27,7 +27,7 @@ std::string Codice12(const std::string& codice) {
 }
 
 bool StessoCodice(const RecArt_T& a, const std::string& codice12) {
-  return std::memcmp(a.CausaleIVAPtr(), codice12.data(), 12) == 0;
+  return std::memcmp(a.CausaleIVAPtr(), codice12.data(), a.kCausaleIVAWidth) == 0;
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ int CambiaCausaleIVAArticoli(const std::string& attuale, const std::string& nuov
   int n = 0, st;
   while ((st = gBtFile.GetGreaterRec(FileOf(PB_MAG), &a, key.b, 0, "CambiaCodiceIVANegliArticoli()")) == 0) {
     if (StessoCodice(a, da)) {
-      std::memcpy(a.CausaleIVAPtr(), a12.data(), 12);
+      std::memcpy(a.CausaleIVAPtr(), a12.data(), a.kCausaleIVAWidth);
       if ((st = gBtFile.UpdateRec(FileOf(PB_MAG), &a, "CambiaCodiceIVANegliArticoli()")) != 0) break;
       ++n;
     }
@@ -105,7 +105,7 @@ bool LeggiGruppoMMA(const SelGruppoMMA& sel, std::vector<MovimentoGruppo>& movim
       corrente.articoli.push_back(m.Articolo());
     if (corrente.documento.empty()) corrente.documento = Documento(m);
     const double d = m.DataRegistrazione();
-    if (d >= sel.daData && d <= sel.aData && (!perCausale || std::memcmp(m.CausalePtr(), causale.data(), 12) == 0))
+    if (d >= sel.daData && d <= sel.aData && (!perCausale || std::memcmp(m.CausalePtr(), causale.data(), m.kCausaleWidth) == 0))
       qualifica = true;
     if (!running.load()) return false;
   }
@@ -293,7 +293,7 @@ EsitoRimanenze AggiornaRimanenzeIniziali(const tag_CMA& causale, double data,
       } else if (sp != 0) {
         gBtFile.BtError(B_GET_EQUAL, sp, "Anagrafica articoli esercizio precedente");
         st = sp;
-      } else if (std::memcmp(a.CodicePtr(), p.CodicePtr(), 20) != 0) {
+      } else if (std::memcmp(a.CodicePtr(), p.CodicePtr(), p.kCodiceWidth) != 0) {
         e.codiceDiverso.push_back(FormatStr("%d  %s  (%s)", a.Numero(), a.Codice().c_str(), p.Codice().c_str()));
       } else if (giacenza == 0) {
         ++e.senzaGiacenza;

@@ -51,10 +51,10 @@ bool LeggiLinks(int32_t articolo, double data, double oggi, std::vector<tag_ARC>
 void RigaArticolo(tag_PrnValo& r, const RecArt_T& a) {
   r.categoria = a.Categoria();
   r.articolo = a.Numero();
-  r.codice = CampoValorizzazioni(a.CodicePtr(), 20);
-  r.barcode = CampoValorizzazioni(a.BarCodePtr(), 13);
-  r.descrizione = CampoValorizzazioni(a.DescrizionePtr(), 40);
-  r.um = CampoValorizzazioni(a.UMPtr(), 2);
+  r.codice = CampoValorizzazioni(a.CodicePtr(), a.kCodiceWidth);
+  r.barcode = CampoValorizzazioni(a.BarCodePtr(), a.kBarCodeWidth);
+  r.descrizione = CampoValorizzazioni(a.DescrizionePtr(), a.kDescrizioneWidth);
+  r.um = CampoValorizzazioni(a.UMPtr(), a.kUMWidth);
 }
 
 // Category totals on the rows that end a category (by category only).
@@ -109,7 +109,7 @@ bool ValorizzaMagazzino(const tag_SelArt& selezione, double oggi, std::vector<ta
       categoriaLetta = a.Categoria();
       tag_CTG ctg;
       desCategoria = categoriaLetta > 0 && gCommonRecord.CheckRecordCategoria(&ctg, categoriaLetta)
-                         ? CampoValorizzazioni(ctg.DescrizionePtr(), 20)
+                         ? CampoValorizzazioni(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
                          : std::string();
     }
     if (zero || propria + qLinks != 0) {
@@ -228,7 +228,7 @@ bool ValorizzaCategorie(double data, double oggi, std::vector<tag_ArrayValo>& ri
       tag_ArrayValo r;
       r.categoria = a.Categoria();
       tag_CTG ctg;
-      r.descrizione = gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()) ? CampoValorizzazioni(ctg.DescrizionePtr(), 20)
+      r.descrizione = gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()) ? CampoValorizzazioni(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
                                                                                : std::string(20, '.');
       righe.push_back(r);
     }

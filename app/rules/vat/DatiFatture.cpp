@@ -41,7 +41,7 @@ void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon
   f.partitaIVA = a.PartitaIVA();
   f.codiceFiscale = a.CodiceFiscale();
   const std::string nome = SenzaBlanchiFinali(a.RagioneSociale());
-  if (IsCodiceFiscale(a.CodiceFiscalePtr(), 16)) {
+  if (IsCodiceFiscale(a.CodiceFiscalePtr(), a.kCodiceFiscaleWidth)) {
     // A person: surname, then first name; a single word is the surname.
     const size_t b = nome.find(' ');
     f.cognome = nome.substr(0, b);
@@ -54,7 +54,7 @@ void NuovaFattura(RecEstrazioneFatture& f, const tag_RecAna& a, const tag_MovCon
   }
   f.indirizzo = a.Indirizzo();
   f.cap = a.CAP();
-  f.comune = win::FieldText(a.CittaPtr(), 38);
+  f.comune = a.Citta();
   f.provincia = a.Provincia();
   f.nazioneSede = f.nazione.empty() ? "IT" : f.nazione;
   f.dataDocumento = r.DataDocumento();
@@ -120,7 +120,7 @@ EsitoEstrazione EstraiFatture(int tipo, int da, int a, double limite,
     size_t i = 0;
     for (; i < fatture.size(); ++i)
       if (fatture[i].conto == r.Conto() && fatture[i].dataDocumento == r.DataDocumento() &&
-          std::memcmp(fatture[i].righe.front().Riga().DocumentoPtr(), r.DocumentoPtr(), 15) == 0)
+          std::memcmp(fatture[i].righe.front().Riga().DocumentoPtr(), r.DocumentoPtr(), r.kDocumentoWidth) == 0)
         break;
     if (i == fatture.size()) {
       RecEstrazioneFatture f;

@@ -158,7 +158,7 @@ void CRegistroIVA::Riepiloga() {
     const char split = Split(r) ? 1 : 0;
     tag_TipIVA_T* e = nullptr;
     for (tag_TipIVA_T& x : riepilogo)
-      if (std::memcmp(x.CausaleIVAPtr(), r.CausaleIVAPtr(), 12) == 0 && x.Aliquota() == aliquota &&
+      if (std::memcmp(x.CausaleIVAPtr(), r.CausaleIVAPtr(), r.kCausaleIVAWidth) == 0 && x.Aliquota() == aliquota &&
           x.Esenzione() == r.Esenzione() && x.Indetraibile() == orv::vat::PercentualeRegistro(tipo, r) &&
           x.SplitPayment() == split) {
         e = &x;
@@ -170,7 +170,7 @@ void CRegistroIVA::Riepiloga() {
       continue;
     }
     tag_TipIVA_T n;
-    std::memcpy(n.CausaleIVAPtr(), r.CausaleIVAPtr(), 12);
+    std::memcpy(n.CausaleIVAPtr(), r.CausaleIVAPtr(), r.kCausaleIVAWidth);
     n.SetAliquota(aliquota);
     n.SetImportoIVA(gMath.AdjustDouble(r.ImportoIVA()));
     n.SetImponibile(gMath.AdjustDouble(r.Imponibile()));

@@ -46,10 +46,10 @@ RigaSpesometro Riga(const tag_MovCon& r, const tag_RecAna& a, bool letto) {
   x.imponibile = r.Imponibile();
   x.iva = r.ImportoIVA();
   x.totale = gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA());
-  x.codice = win::FieldText(a.CodicePtr(), 15);
+  x.codice = a.Codice();
   x.nome = a.RagioneSociale();
-  x.desAgg = win::FieldText(a.DesAggPtr(), 40);
-  x.citta = win::FieldText(a.CittaPtr(), 38);
+  x.desAgg = a.DesAgg();
+  x.citta = a.Citta();
   x.provincia = a.Provincia();
   x.codiceFiscale = a.CodiceFiscale();
   x.partitaIVA = a.PartitaIVA();
@@ -71,26 +71,26 @@ CFixedRecord Testa(char codice, const tag_TabDCIA& d, int anno) {
   const bool maiuscole = codice == '0';
   CFixedRecord r(kLunghezzaSpesometro);
   r.Code(1, std::string(1, codice)).Code(2, "ART21").Code(7, "47").Code(9, "0");
-  r.Text(33, 16, NormalizzaCodice(TestoDCIA(d.CodiceFiscalePtr(), 16)));
-  r.Text(49, 11, NormalizzaPartitaIVA(TestoDCIA(d.PartitaIVAPtr(), 11)));
+  r.Text(33, 16, NormalizzaCodice(TestoDCIA(d.CodiceFiscalePtr(), d.kCodiceFiscaleWidth)));
+  r.Text(49, 11, NormalizzaPartitaIVA(TestoDCIA(d.PartitaIVAPtr(), d.kPartitaIVAWidth)));
   if (d.TipoContribuente() == 0) {
-    r.Text(60, 60, TestoDCIA(d.DenominazionePtr(), 70), maiuscole);
-    r.Text(120, 40, TestoDCIA(d.ComuneSedePtr(), 40), maiuscole);
-    r.Text(160, 2, TestoDCIA(d.ProvinciaSedePtr(), 2), maiuscole);
+    r.Text(60, 60, TestoDCIA(d.DenominazionePtr(), d.kDenominazioneWidth), maiuscole);
+    r.Text(120, 40, TestoDCIA(d.ComuneSedePtr(), d.kComuneSedeWidth), maiuscole);
+    r.Text(160, 2, TestoDCIA(d.ProvinciaSedePtr(), d.kProvinciaSedeWidth), maiuscole);
   } else {
-    r.Text(162, 24, TestoDCIA(d.CognomePtr(), 26), maiuscole);
-    r.Text(186, 20, TestoDCIA(d.NomePtr(), 25), maiuscole);
+    r.Text(162, 24, TestoDCIA(d.CognomePtr(), d.kCognomeWidth), maiuscole);
+    r.Text(186, 20, TestoDCIA(d.NomePtr(), d.kNomeWidth), maiuscole);
     r.Code(206, d.Sesso() != 0 ? "F" : "M");
-    r.Digits(207, 8, TestoDCIA(d.DataNascitaPtr(), 8));
-    r.Text(215, 40, TestoDCIA(d.LuogoNascitaPtr(), 40), maiuscole);
-    r.Text(255, 2, TestoDCIA(d.ProvinciaNascitaPtr(), 2), maiuscole);
+    r.Digits(207, 8, TestoDCIA(d.DataNascitaPtr(), d.kDataNascitaWidth));
+    r.Text(215, 40, TestoDCIA(d.LuogoNascitaPtr(), d.kLuogoNascitaWidth), maiuscole);
+    r.Text(255, 2, TestoDCIA(d.ProvinciaNascitaPtr(), d.kProvinciaNascitaWidth), maiuscole);
   }
   r.Number(257, 4, anno).Code(261, "0").Code(262, "0001").Code(266, "0001");
-  r.Text(270, 16, NormalizzaCodice(TestoDCIA(d.CodiceFiscaleIntermediarioPtr(), 16)));
-  const std::string caf = TestoDCIA(d.NumeroAlboCAFPtr(), 5);
+  r.Text(270, 16, NormalizzaCodice(TestoDCIA(d.CodiceFiscaleIntermediarioPtr(), d.kCodiceFiscaleIntermediarioWidth)));
+  const std::string caf = TestoDCIA(d.NumeroAlboCAFPtr(), d.kNumeroAlboCAFWidth);
   r.Number(286, 5, caf.empty() ? 0 : std::stoll(caf));
   r.Code(291, d.TipoFornitura() != 0 ? "2" : "1");
-  const std::string impegno = TestoDCIA(d.DataImpegnoPtr(), 8);
+  const std::string impegno = TestoDCIA(d.DataImpegnoPtr(), d.kDataImpegnoWidth);
   if (!impegno.empty()) r.Digits(292, 8, impegno);
   return r;
 }
@@ -128,8 +128,8 @@ bool Scansione(const Selezione& sel, std::atomic<int>& running, const std::funct
         a.Clear();
         a.SetNumero(r.Conto());
       }
-      if (sel.escludiSoloVAT && IsNullField(a.CodiceFiscalePtr(), 16) && IsNullField(a.PartitaIVAPtr(), 11) &&
-          !IsNullField(a.PartitaIVAEsteraPtr(), 16))
+      if (sel.escludiSoloVAT && IsNullField(a.CodiceFiscalePtr(), a.kCodiceFiscaleWidth) && IsNullField(a.PartitaIVAPtr(), a.kPartitaIVAWidth) &&
+          !IsNullField(a.PartitaIVAEsteraPtr(), a.kPartitaIVAEsteraWidth))
         continue;
       if (riga) riga(Riga(r, a, letto));
     }
