@@ -38,8 +38,8 @@ TEST_F(ElencoMovimentiMagazzinoTest, EveryMovementInDateOrderWithTheCausalTotals
     std::vector<double> totali;
     ASSERT_TRUE(ElencaMovimentiMagazzino(f, running, e, [&](const RigaElencoMovimenti& r) {
       EXPECT_EQ(r.articolo.Numero(), r.mov.Articolo());
-      articoli.push_back(FieldStr(r.articolo.CodicePtr(), 20));
-      causali.push_back(FieldStr(r.causale.DescrizionePtr(), 32));
+      articoli.push_back(r.articolo.Codice());
+      causali.push_back(r.causale.Descrizione());
       ripetuti.push_back(r.ripetuto);
       totali.push_back(r.totale);
     }));
@@ -54,13 +54,13 @@ TEST_F(ElencoMovimentiMagazzinoTest, EveryMovementInDateOrderWithTheCausalTotals
     EXPECT_EQ(e.letti, 12);
     // Sorted by code after a complete run.
     ASSERT_EQ(e.causali.size(), 3u);
-    EXPECT_EQ(FieldStr(e.causali[0].Codice, 12), "CAR");
+    EXPECT_EQ(FieldStr(e.causali[0].Codice, sizeof e.causali[0].Codice), "CAR");
     EXPECT_DOUBLE_EQ(e.causali[0].Quantita, 305);
-    EXPECT_EQ(FieldStr(e.causali[1].Codice, 12), "SCA");
+    EXPECT_EQ(FieldStr(e.causali[1].Codice, sizeof e.causali[1].Codice), "SCA");
     EXPECT_DOUBLE_EQ(e.causali[1].Quantita, 2);
-    EXPECT_EQ(FieldStr(e.causali[2].Codice, 12), "VEN");
+    EXPECT_EQ(FieldStr(e.causali[2].Codice, sizeof e.causali[2].Codice), "VEN");
     EXPECT_DOUBLE_EQ(e.causali[2].Quantita, 130);
-    EXPECT_EQ(FieldStr(e.causali[2].Descrizione, 32), causali[4]);
+    EXPECT_EQ(FieldStr(e.causali[2].Descrizione, sizeof e.causali[2].Descrizione), causali[4]);
   });
 }
 
