@@ -34,7 +34,7 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreViewDlg(303, parent) {
+CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CReportFrame(303, parent) {
   m_pDC = nullptr;
   m_bSendMail = 0;
   auto* top = new QVBoxLayout(this);
@@ -76,7 +76,6 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreVi
                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
                {win::IDCANCEL, "Esci", "Esci"}});
   for (int id : {kEMail, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(false);
-  OnCommandId(kElabora, [this] { OnElabora(); });
   OnCommandId(kEMail, [this] { OnEMail(); });
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 1); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
@@ -145,6 +144,14 @@ bool CStampaFattureDiVendita::OnInitDialog() {
     PreparaMail();
   }
   setWindowTitle(QString::fromStdString(titolo));
+  // One document is read without the button, and nothing stops it.
+  if (m_bBatch) {
+    SetElabora(kElabora, "&Elabora", "&Interrompi");
+    SetSelezione({kModulo});  // the layout stays as it is while the pages are built
+  } else {
+    SetElabora(kElabora, "&Elabora", "&Elabora");
+  }
+  SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
   LeggiLayout(true);
   auto* alfabetico = Item<QCheckBox>(kAlfabetico);
   alfabetico->setText("Stampa in ordine alfabetico");
@@ -165,9 +172,7 @@ bool CStampaFattureDiVendita::OnInitDialog() {
     CCommonMaschere().ShowAnagrafica(m_Testata.Cliente(), nullptr, &n, &c, &d);
     Blocca(true);
     GetDlgItem(kElabora)->setEnabled(false);
-    m_bElaborazione = 1;
-    Elabora(m_Testata.Data(), m_Testata.Numero(), m_Testata.Data(), m_Testata.Numero(), 0);
-    m_bElaborazione = 0;
+    OnElabora();
   }
   if (!letti) {
     m_bEsito = 0;
@@ -181,30 +186,42 @@ void CStampaFattureDiVendita::Blocca(bool bloccato) {
     GetDlgItem(id)->setEnabled(!bloccato);
 }
 
-void CStampaFattureDiVendita::OnElabora() {
-  if (m_bElaborazione) {
-    m_bElaborazione = 0;
-    SetDlgItemText(kElabora, "&Elabora");
+bool CStampaFattureDiVendita::PrimaDiElaborare() {
+  m_Pagine.clear();
+  if (m_bBatch) {
+    AggiornaDateStampa();
+    Blocca(true);
+  }
+  return true;
+}
+
+void CStampaFattureDiVendita::Avvia() {
+  if (!m_bBatch) {
+    EseguiQui([this](std::atomic<int>& running) {
+      return Elabora(m_Testata.Data(), m_Testata.Numero(), m_Testata.Data(), m_Testata.Numero(), 0, running);
+    });
     return;
   }
-  m_Pagine.clear();
-  m_bElaborazione = 1;
-  AggiornaDateStampa();
   const double daData = CZEFInput::FromItem(this, kDaData).GetEditDate();
   const double aData = CZEFInput::FromItem(this, kAData).GetEditDate();
   const auto daNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kDaNumero).GetEditValue());
   const auto aNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kANumero).GetEditValue());
   const auto cliente = static_cast<int32_t>(CZEFInput::FromItem(this, kClienteNumero).GetEditValue());
-  for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(false);
-  SetDlgItemText(kElabora, "&Interrompi");
-  Blocca(true);
-  modulo_->setEnabled(false);  // the layout stays as it is while the pages are built
-  Elabora(daData, daNumero, aData, aNumero, cliente);
-  modulo_->setEnabled(true);
+  EseguiQui([&](std::atomic<int>& running) { return Elabora(daData, daNumero, aData, aNumero, cliente, running); });
+}
+
+void CStampaFattureDiVendita::FineElaborazione(bool completa) {
+  if (completa && !m_Pagine.empty()) {
+    if (IsDlgButtonChecked(kAlfabetico)) OrdinaPagine();
+    m_nPagineDisponibili = static_cast<int>(m_Pagine.size());
+    GetDlgItem(kEMail)->setEnabled(!m_bBatch && (m_Testata.Flags() & FDV_FLAG_EMAIL));
+  }
+  progresso_->clear();
+  if (m_bBatch) Blocca(false);
 }
 
 bool CStampaFattureDiVendita::Elabora(double daData, int32_t daNumero, double aData, int32_t aNumero,
-                                      int32_t cliente) {
+                                      int32_t cliente, const std::atomic<int>& running) {
   m_Pagine.clear();
   m_Pagine.emplace_back();
   m_nPagineDisponibili = 0;
@@ -214,7 +231,7 @@ bool CStampaFattureDiVendita::Elabora(double daData, int32_t daNumero, double aD
   CCommonDocumenti doc;
   int status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k.b, 0, "GetFDV Prn FDV", 1);
   bool ok = true;
-  while (status == 0 && m_bElaborazione) {
+  while (status == 0 && running.load() == 1) {
     int32_t numero = 0;
     char serie[3] = {' ', ' ', 0};
     doc.DecodificaNumSerie(t.Numero(), &numero, serie);
@@ -247,18 +264,7 @@ bool CStampaFattureDiVendita::Elabora(double daData, int32_t daNumero, double aD
   }
   if (ok && status != 0 && status != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, status, "GetFDV Prn FDV");
   if (!m_Pagine.empty() && m_Pagine.back().nPagina == 0) m_Pagine.pop_back();
-  const bool fine = ok && status == B_END_OF_FILE;
-  if (fine && !m_Pagine.empty()) {
-    if (IsDlgButtonChecked(kAlfabetico)) OrdinaPagine();
-    m_nPagineDisponibili = static_cast<int>(m_Pagine.size());
-    for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(true);
-    GetDlgItem(kEMail)->setEnabled(!m_bBatch && (m_Testata.Flags() & FDV_FLAG_EMAIL));
-  }
-  m_bElaborazione = 0;
-  progresso_->clear();
-  SetDlgItemText(kElabora, "&Elabora");
-  if (m_bBatch) Blocca(false);
-  return fine;
+  return ok && status == B_END_OF_FILE;
 }
 
 void CStampaFattureDiVendita::OrdinaPagine() {
@@ -322,15 +328,10 @@ void CStampaFattureDiVendita::OnEMail() {
 }
 
 void CStampaFattureDiVendita::OnSelChangeModulo() {
-  if (m_bElaborazione) return;
+  if (InElaborazione()) return;
   LeggiLayout(false);
-  if (!m_bBatch) {
-    m_bElaborazione = 1;
-    Elabora(m_Testata.Data(), m_Testata.Numero(), m_Testata.Data(), m_Testata.Numero(), 0);
-    m_bElaborazione = 0;
-  } else {
-    for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(false);
-  }
+  if (!m_bBatch) OnElabora();
+  else AbilitaStampe(false);
 }
 
 bool CStampaFattureDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
@@ -339,7 +340,7 @@ bool CStampaFattureDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* ev
     if (id == kClienteNumero || id == kClienteCodice) PostMessage(WM_FIELD_SEARCH, 1);
     return false;
   }
-  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
+  return CReportFrame::PreTranslateMessage(target, event);
 }
 
 void CStampaFattureDiVendita::OnCancel() {

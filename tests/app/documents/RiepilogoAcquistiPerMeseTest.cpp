@@ -139,7 +139,7 @@ TEST_F(RiepilogoAcquistiTest, AnInterruptedRunWritesAReportMarkedPartial) {
   // The second click of "Interrompi", seen while the first line is read.
   QTimer::singleShot(0, dlg.get(), [&] { dlg->OnElabora(); });
   dlg->OnElabora();
-  EXPECT_EQ(dlg->m_bElaborazione, 0);
+  EXPECT_FALSE(dlg->InElaborazione());
   EXPECT_EQ(dlg->m_pLista->GetItemCount(), 0);
   EXPECT_TRUE(dlg->GetDlgItem(CRiepilogoAcquistiPerMese::kStampa)->isEnabled());
   const std::string xml = Report();
