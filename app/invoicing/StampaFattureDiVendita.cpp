@@ -24,8 +24,8 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "DocumentiVendita.h"
+#include "FattureDaStampare.h"
 #include "ListMessages.h"
-#include "MagKey.h"
 #include "PagineFattura.h"
 #include "ReportFrame.h"
 #include "SmtpSecret.h"
@@ -197,17 +197,17 @@ bool CStampaFattureDiVendita::PrimaDiElaborare() {
 
 void CStampaFattureDiVendita::Avvia() {
   if (!m_bBatch) {
-    EseguiQui([this](std::atomic<int>& running) {
-      return Elabora(m_Testata.Data(), m_Testata.Numero(), m_Testata.Data(), m_Testata.Numero(), 0, running);
-    });
+    const SelezioneStampaFatture sel{m_Testata.Data(), m_Testata.Data(), m_Testata.Numero(), m_Testata.Numero(), 0};
+    EseguiQui([&](std::atomic<int>& running) { return Elabora(sel, running); });
     return;
   }
-  const double daData = CZEFInput::FromItem(this, kDaData).GetEditDate();
-  const double aData = CZEFInput::FromItem(this, kAData).GetEditDate();
-  const auto daNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kDaNumero).GetEditValue());
-  const auto aNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kANumero).GetEditValue());
-  const auto cliente = static_cast<int32_t>(CZEFInput::FromItem(this, kClienteNumero).GetEditValue());
-  EseguiQui([&](std::atomic<int>& running) { return Elabora(daData, daNumero, aData, aNumero, cliente, running); });
+  SelezioneStampaFatture sel;
+  sel.daData = CZEFInput::FromItem(this, kDaData).GetEditDate();
+  sel.aData = CZEFInput::FromItem(this, kAData).GetEditDate();
+  sel.daNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kANumero).GetEditValue());
+  sel.cliente = static_cast<int32_t>(CZEFInput::FromItem(this, kClienteNumero).GetEditValue());
+  EseguiQui([&](std::atomic<int>& running) { return Elabora(sel, running); });
 }
 
 void CStampaFattureDiVendita::FineElaborazione(bool completa) {
@@ -220,51 +220,40 @@ void CStampaFattureDiVendita::FineElaborazione(bool completa) {
   if (m_bBatch) Blocca(false);
 }
 
-bool CStampaFattureDiVendita::Elabora(double daData, int32_t daNumero, double aData, int32_t aNumero,
-                                      int32_t cliente, const std::atomic<int>& running) {
+bool CStampaFattureDiVendita::Elabora(const SelezioneStampaFatture& sel, const std::atomic<int>& running) {
   m_Pagine.clear();
   m_Pagine.emplace_back();
   m_nPagineDisponibili = 0;
-  MagKey k;
-  k.F64(daData).I32(0);
-  tag_FDV t;
   CCommonDocumenti doc;
-  int status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k.b, 0, "GetFDV Prn FDV", 1);
-  bool ok = true;
-  while (status == 0 && running.load() == 1) {
-    int32_t numero = 0;
-    char serie[3] = {' ', ' ', 0};
-    doc.DecodificaNumSerie(t.Numero(), &numero, serie);
-    const char* formato = (t.Flags() & FDV_FLAG_NOTA_ACCREDITO) ? "Not.Ac. %s %d del %s" : "Fattura %s %d del %s";
-    progresso_->setText(QString::fromStdString(
-        win::Cp1252ToUtf8(FormatStr(formato, serie, static_cast<int>(numero), gUtil.Format10D(t.Data()).c_str()))));
-    PumpMessages();
-    const bool preso = (daData == 0 || daData <= t.Data()) && (aData == 0 || aData >= t.Data()) &&
-                       (daNumero == 0 || daNumero <= t.Numero()) && (aNumero == 0 || aNumero >= t.Numero()) &&
-                       (cliente == 0 || cliente == t.Cliente()) && !(t.Flags() & FDV_FLAG_ACCOMPAGNATORIA);
-    if (preso) {
-      orv::invoicing::RecordStampa rec;
-      orv::invoicing::LeggiRecordStampa(t, &rec);
-      if (!m_bBatch) rec.testata.SetFlags(m_Testata.Flags());
-      if (m_Pagine.back().nPagina != 0) m_Pagine.emplace_back();
-      orv::invoicing::PagineFattura pagine(&m_Pagine, m_nDettagliPerPagina, m_Lay.par.FormatoIBAN,
-                                    m_Parametri.NoDescrizioneAgg() != 0);
-      pagine.testoStampato = [](const tag_TXT& testo, const tag_DFV& riga) {
-        const int32_t f = riga.FlagsBolla();
-        if ((testo.Documenti() & TXT_BUONI) && (f & FDV_FLAG_BUONO)) return true;
-        return (testo.Documenti() & TXT_FATTURE) &&
-               !(f & (FDV_FLAG_ACCOMPAGNATORIA | FDV_FLAG_BUONO | FDV_FLAG_NOTA_ACCREDITO));
-      };
-      if (!pagine.Carica(rec)) {
-        ok = false;
-        break;
-      }
-    }
-    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k.b, 0, "GetFDV Prn FDV", 1);
-  }
-  if (ok && status != 0 && status != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, status, "GetFDV Prn FDV");
+  const bool fine = ScorriFattureDaStampare(
+      sel, running,
+      [&](const tag_FDV& t) {
+        int32_t numero = 0;
+        char serie[3] = {' ', ' ', 0};
+        doc.DecodificaNumSerie(t.Numero(), &numero, serie);
+        const char* formato =
+            (t.Flags() & FDV_FLAG_NOTA_ACCREDITO) ? "Not.Ac. %s %d del %s" : "Fattura %s %d del %s";
+        progresso_->setText(QString::fromStdString(win::Cp1252ToUtf8(
+            FormatStr(formato, serie, static_cast<int>(numero), gUtil.Format10D(t.Data()).c_str()))));
+        PumpMessages();
+      },
+      [&](const tag_FDV& t) {
+        orv::invoicing::RecordStampa rec;
+        orv::invoicing::LeggiRecordStampa(t, &rec);
+        if (!m_bBatch) rec.testata.SetFlags(m_Testata.Flags());
+        if (m_Pagine.back().nPagina != 0) m_Pagine.emplace_back();
+        orv::invoicing::PagineFattura pagine(&m_Pagine, m_nDettagliPerPagina, m_Lay.par.FormatoIBAN,
+                                             m_Parametri.NoDescrizioneAgg() != 0);
+        pagine.testoStampato = [](const tag_TXT& testo, const tag_DFV& riga) {
+          const int32_t f = riga.FlagsBolla();
+          if ((testo.Documenti() & TXT_BUONI) && (f & FDV_FLAG_BUONO)) return true;
+          return (testo.Documenti() & TXT_FATTURE) &&
+                 !(f & (FDV_FLAG_ACCOMPAGNATORIA | FDV_FLAG_BUONO | FDV_FLAG_NOTA_ACCREDITO));
+        };
+        return pagine.Carica(rec);
+      });
   if (!m_Pagine.empty() && m_Pagine.back().nPagina == 0) m_Pagine.pop_back();
-  return ok && status == B_END_OF_FILE;
+  return fine;
 }
 
 void CStampaFattureDiVendita::OrdinaPagine() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CommonPrint.h"
+#include "FattureDaStampare.h"
 #include "LayoutRecords.h"
 #include "RecordsTabelle.h"
 #include "ReportFrame.h"
@@ -33,10 +34,9 @@ class CStampaFattureDiVendita : public CReportFrame {
   tag_FDV m_Testata;   // single-document mode: the document; after the run its mail date
   int m_bBatch = 0;    // opened by the menu command
 
-  // true when the header scan reached the end of the file while running
-  // stayed 1.
-  bool Elabora(double daData, int32_t daNumero, double aData, int32_t aNumero, int32_t cliente,
-               const std::atomic<int>& running);
+  // The pages of the invoices of the selection; true when the header scan
+  // reached the end of the file while running stayed 1.
+  bool Elabora(const SelezioneStampaFatture& sel, const std::atomic<int>& running);
   void OrdinaPagine();
   void AggiornaDateStampa();
   void OnEMail();

@@ -2,6 +2,7 @@
 // at any step leaves every file as it was, and the next save works.
 #include <gtest/gtest.h>
 
+#include "FixtureRecords.h"
 #include "RegistrazioniMagazzino.h"
 #include "StockFixture.h"
 
