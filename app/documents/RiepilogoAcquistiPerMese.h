@@ -10,41 +10,34 @@
 #include <string>
 #include <vector>
 
-#include "Dialog.h"
+#include "ReportFrame.h"
+#include "RiepilogoAcquisti.h"
 
 class CReportList;
 class CWaitBar;
 
-// One row of the report; article 999999 is the total row.
-struct tag_FatRAPM {
-  int32_t Articolo = 0;
-  char Codice[20] = {};
-  char Descrizione[40] = {};
-  double Mesi[12] = {};
-  double Totale = 0;
-};
-
-class CRiepilogoAcquistiPerMese : public win::CDialog {
+class CRiepilogoAcquistiPerMese : public CReportFrame {
   Q_OBJECT
  public:
   explicit CRiepilogoAcquistiPerMese(QWidget* parent = nullptr);
 
   bool OnInitDialog() override;
-  void OnElabora();
   void OnStampa();
-  // 1 when the walk reached its end.
-  int Elabora();
-  void OrdinaRighe();
   // The report of the run; false when it could not be saved.
   bool ScriviXml(bool parziale);
   static std::string PercorsoXml();
 
   std::vector<tag_FatRAPM> m_Righe;
-  int m_bElaborazione = 0;
   CReportList* m_pLista = nullptr;
   CWaitBar* m_pWaitBar = nullptr;
 
   static constexpr int kDaData = 1481, kAData = 1486, kLista = 1128, kWaitBar = 1945;
   static constexpr int kElabora = 2086, kStampa = 1994;
-  static constexpr int32_t kRigaTotale = 999999;
+  static constexpr int32_t kRigaTotale = kRigaTotaleAcquisti;
+
+ protected:
+  bool PrimaDiElaborare() override;
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return !m_Righe.empty(); }
 };

@@ -45,7 +45,7 @@ using orv::ui::F;
 
 }  // namespace
 
-CEstrazioneFattureXML::CEstrazioneFattureXML(QWidget* parent) : win::CDialog(parent) {
+CEstrazioneFattureXML::CEstrazioneFattureXML(QWidget* parent) : CReportFrame("EstrazioneFattureXML", parent) {
   setWindowTitle("Estrazione Fatture XML");
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
@@ -72,7 +72,8 @@ CEstrazioneFattureXML::CEstrazioneFattureXML(QWidget* parent) : win::CDialog(par
                                 {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
   SetDefID(0);
 
-  OnCommandId(kElabora, [this] { OnElabora(); });
+  SetElabora(kElabora, "&Elabora", "&Interrompi");
+  SetSelezione({kDaData, kAData, kDaNumero, kANumero, kNumCliente, kCodCliente, kCercaCliente, kEstrai});
   OnCommandId(kEstrai, [this] { OnEstraiXML(); });
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnCommandId(kScegliCartella, [this] { ScegliCartella(); });
@@ -92,7 +93,7 @@ CEstrazioneFattureXML::CEstrazioneFattureXML(QWidget* parent) : win::CDialog(par
 }
 
 bool CEstrazioneFattureXML::OnInitDialog() {
-  win::CDialog::OnInitDialog();
+  CReportFrame::OnInitDialog();
   GetDlgItem(kFilePerCliente)->setEnabled(false);
   F(this, kCartella).SetEditText(LeggiProfilo("Path Folder Fat XML"), 255);
   F(this, kTestoRigheVuote).SetEditText(LeggiProfilo("Char Code Fat XML"), 40);
@@ -105,8 +106,8 @@ bool CEstrazioneFattureXML::OnInitDialog() {
 
 void CEstrazioneFattureXML::done(int result) {
   // A collection in progress stops at its next read; the dialog closes after.
-  m_bInCorso = false;
-  win::CDialog::done(result);
+  m_bChiusa = true;
+  CReportFrame::done(result);
 }
 
 bool CEstrazioneFattureXML::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
@@ -114,45 +115,39 @@ bool CEstrazioneFattureXML::PreTranslateMessage(QWidget* target, QKeyEvent* even
     const int id = GetDlgCtrlID(target) >= 0 ? GetDlgCtrlID(target) : GetDlgCtrlID(target->parentWidget());
     if (id == kNumCliente || id == kCodCliente) PostMessage(WM_FIELD_SEARCH, 1, 0);
   }
-  return win::CDialog::PreTranslateMessage(target, event);
+  return CReportFrame::PreTranslateMessage(target, event);
 }
 
-void CEstrazioneFattureXML::BloccaSelezione(bool blocca) {
-  for (int id : {kDaData, kAData, kDaNumero, kANumero, kNumCliente, kCodCliente}) F(this, id).SetNoEdit(blocca);
-  GetDlgItem(kCercaCliente)->setEnabled(!blocca);
-  GetDlgItem(kEstrai)->setEnabled(!blocca);
-}
-
-void CEstrazioneFattureXML::OnElabora() {
-  if (m_bInCorso) {
-    m_bInCorso = false;
-    SetDlgItemText(kElabora, "&Elabora");
-    return;
-  }
+bool CEstrazioneFattureXML::PrimaDiElaborare() {
   m_Fatture.clear();
+  m_bChiusa = false;
+  return true;
+}
+
+void CEstrazioneFattureXML::Avvia() {
   FiltroFatture flt;
   flt.daData = F(this, kDaData).GetEditDate();
   flt.aData = F(this, kAData).GetEditDate();
   flt.daNumero = static_cast<int32_t>(F(this, kDaNumero).GetEditValue());
   flt.aNumero = static_cast<int32_t>(F(this, kANumero).GetEditValue());
   flt.cliente = static_cast<int32_t>(F(this, kNumCliente).GetEditValue());
-  m_bInCorso = true;
-  SetDlgItemText(kElabora, "&Interrompi");
-  BloccaSelezione(true);
-  EsitoRaccolta esito = RaccogliFatture(flt, m_ParametriFatturazione.NoDescrizioneAgg() != 0, [this] {
-    QApplication::processEvents();
-    return m_bInCorso;
+  EseguiQui([&](std::atomic<int>& running) {
+    EsitoRaccolta esito = RaccogliFatture(flt, m_ParametriFatturazione.NoDescrizioneAgg() != 0, [&running] {
+      QApplication::processEvents();
+      return running.load() == 1;
+    });
+    m_Fatture = std::move(esito.fatture);
+    return esito.completo;
   });
-  m_Fatture = std::move(esito.fatture);
-  m_bInCorso = false;
-  SetDlgItemText(kElabora, "&Elabora");
-  BloccaSelezione(false);
-  if (!isVisible()) return;
+}
+
+void CEstrazioneFattureXML::FineElaborazione(bool) {
+  if (m_bChiusa || !isVisible()) return;
   win::AfxMessageBox("Elaborazione terminata", win::MB_OK);
 }
 
 void CEstrazioneFattureXML::OnEstraiXML() {
-  if (m_bInCorso || m_Fatture.empty()) return;
+  if (InElaborazione() || m_Fatture.empty()) return;
   std::string cartella = F(this, kCartella).GetEditText();
   if (cartella.empty()) cartella = ScegliCartella();
   if (cartella.empty()) return;

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Dialog.h"
 #include "RaccoltaFatture.h"
 #include "RecordsAnagrafica.h"
 #include "RecordsTabelle.h"
+#include "ReportFrame.h"
 
-class CEstrazioneFattureXML : public win::CDialog {
+class CEstrazioneFattureXML : public CReportFrame {
   Q_OBJECT
  public:
   static constexpr int kDaData = 1481, kAData = 1486, kDaNumero = 1757, kANumero = 1759, kNumCliente = 1381,
@@ -27,7 +27,6 @@ class CEstrazioneFattureXML : public win::CDialog {
   bool PreTranslateMessage(QWidget* target, QKeyEvent* event) override;
   void done(int result) override;
 
-  void OnElabora();
   void OnEstraiXML();
   void OnFieldSearch();
   void OnLostFocusTestoRigheVuote();
@@ -35,13 +34,16 @@ class CEstrazioneFattureXML : public win::CDialog {
   std::string ScegliCartella();
 
   const std::vector<DatiFatturaXML>& Fatture() const { return m_Fatture; }
-  bool InElaborazione() const { return m_bInCorso; }
+
+ protected:
+  bool PrimaDiElaborare() override;
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return !m_Fatture.empty(); }
 
  private:
-  void BloccaSelezione(bool blocca);
-
   std::vector<DatiFatturaXML> m_Fatture;
-  bool m_bInCorso = false;
+  bool m_bChiusa = false;  // closed while collecting: no end message
   tag_TabF1 m_ParametriFatturazione;
   tag_RecAna m_Cliente;
 };

@@ -24,8 +24,8 @@
 #include "DataFiles.h"
 #include "DataGlobals.h"
 #include "DocumentiVendita.h"
+#include "FattureDaStampare.h"
 #include "ListMessages.h"
-#include "MagKey.h"
 #include "PagineFattura.h"
 #include "ReportFrame.h"
 #include "SmtpSecret.h"
@@ -34,7 +34,7 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreViewDlg(303, parent) {
+CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CReportFrame(303, parent) {
   m_pDC = nullptr;
   m_bSendMail = 0;
   auto* top = new QVBoxLayout(this);
@@ -76,7 +76,6 @@ CStampaFattureDiVendita::CStampaFattureDiVendita(QWidget* parent) : CZEFPrnPreVi
                {ID_FILE_PRINT_PREVIEW, "&Anteprima", "Anteprima"},
                {win::IDCANCEL, "Esci", "Esci"}});
   for (int id : {kEMail, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(false);
-  OnCommandId(kElabora, [this] { OnElabora(); });
   OnCommandId(kEMail, [this] { OnEMail(); });
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 1); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
@@ -145,6 +144,14 @@ bool CStampaFattureDiVendita::OnInitDialog() {
     PreparaMail();
   }
   setWindowTitle(QString::fromStdString(titolo));
+  // One document is read without the button, and nothing stops it.
+  if (m_bBatch) {
+    SetElabora(kElabora, "&Elabora", "&Interrompi");
+    SetSelezione({kModulo});  // the layout stays as it is while the pages are built
+  } else {
+    SetElabora(kElabora, "&Elabora", "&Elabora");
+  }
+  SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
   LeggiLayout(true);
   auto* alfabetico = Item<QCheckBox>(kAlfabetico);
   alfabetico->setText("Stampa in ordine alfabetico");
@@ -165,9 +172,7 @@ bool CStampaFattureDiVendita::OnInitDialog() {
     CCommonMaschere().ShowAnagrafica(m_Testata.Cliente(), nullptr, &n, &c, &d);
     Blocca(true);
     GetDlgItem(kElabora)->setEnabled(false);
-    m_bElaborazione = 1;
-    Elabora(m_Testata.Data(), m_Testata.Numero(), m_Testata.Data(), m_Testata.Numero(), 0);
-    m_bElaborazione = 0;
+    OnElabora();
   }
   if (!letti) {
     m_bEsito = 0;
@@ -181,83 +186,73 @@ void CStampaFattureDiVendita::Blocca(bool bloccato) {
     GetDlgItem(id)->setEnabled(!bloccato);
 }
 
-void CStampaFattureDiVendita::OnElabora() {
-  if (m_bElaborazione) {
-    m_bElaborazione = 0;
-    SetDlgItemText(kElabora, "&Elabora");
-    return;
-  }
+bool CStampaFattureDiVendita::PrimaDiElaborare() {
   m_Pagine.clear();
-  m_bElaborazione = 1;
-  AggiornaDateStampa();
-  const double daData = CZEFInput::FromItem(this, kDaData).GetEditDate();
-  const double aData = CZEFInput::FromItem(this, kAData).GetEditDate();
-  const auto daNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kDaNumero).GetEditValue());
-  const auto aNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kANumero).GetEditValue());
-  const auto cliente = static_cast<int32_t>(CZEFInput::FromItem(this, kClienteNumero).GetEditValue());
-  for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(false);
-  SetDlgItemText(kElabora, "&Interrompi");
-  Blocca(true);
-  modulo_->setEnabled(false);  // the layout stays as it is while the pages are built
-  Elabora(daData, daNumero, aData, aNumero, cliente);
-  modulo_->setEnabled(true);
+  if (m_bBatch) {
+    AggiornaDateStampa();
+    Blocca(true);
+  }
+  return true;
 }
 
-bool CStampaFattureDiVendita::Elabora(double daData, int32_t daNumero, double aData, int32_t aNumero,
-                                      int32_t cliente) {
+void CStampaFattureDiVendita::Avvia() {
+  if (!m_bBatch) {
+    const SelezioneStampaFatture sel{m_Testata.Data(), m_Testata.Data(), m_Testata.Numero(), m_Testata.Numero(), 0};
+    EseguiQui([&](std::atomic<int>& running) { return Elabora(sel, running); });
+    return;
+  }
+  SelezioneStampaFatture sel;
+  sel.daData = CZEFInput::FromItem(this, kDaData).GetEditDate();
+  sel.aData = CZEFInput::FromItem(this, kAData).GetEditDate();
+  sel.daNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(CZEFInput::FromItem(this, kANumero).GetEditValue());
+  sel.cliente = static_cast<int32_t>(CZEFInput::FromItem(this, kClienteNumero).GetEditValue());
+  EseguiQui([&](std::atomic<int>& running) { return Elabora(sel, running); });
+}
+
+void CStampaFattureDiVendita::FineElaborazione(bool completa) {
+  if (completa && !m_Pagine.empty()) {
+    if (IsDlgButtonChecked(kAlfabetico)) OrdinaPagine();
+    m_nPagineDisponibili = static_cast<int>(m_Pagine.size());
+    GetDlgItem(kEMail)->setEnabled(!m_bBatch && (m_Testata.Flags() & FDV_FLAG_EMAIL));
+  }
+  progresso_->clear();
+  if (m_bBatch) Blocca(false);
+}
+
+bool CStampaFattureDiVendita::Elabora(const SelezioneStampaFatture& sel, const std::atomic<int>& running) {
   m_Pagine.clear();
   m_Pagine.emplace_back();
   m_nPagineDisponibili = 0;
-  MagKey k;
-  k.F64(daData).I32(0);
-  tag_FDV t;
   CCommonDocumenti doc;
-  int status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k.b, 0, "GetFDV Prn FDV", 1);
-  bool ok = true;
-  while (status == 0 && m_bElaborazione) {
-    int32_t numero = 0;
-    char serie[3] = {' ', ' ', 0};
-    doc.DecodificaNumSerie(t.Numero(), &numero, serie);
-    const char* formato = (t.Flags() & FDV_FLAG_NOTA_ACCREDITO) ? "Not.Ac. %s %d del %s" : "Fattura %s %d del %s";
-    progresso_->setText(QString::fromStdString(
-        win::Cp1252ToUtf8(FormatStr(formato, serie, static_cast<int>(numero), gUtil.Format10D(t.Data()).c_str()))));
-    PumpMessages();
-    const bool preso = (daData == 0 || daData <= t.Data()) && (aData == 0 || aData >= t.Data()) &&
-                       (daNumero == 0 || daNumero <= t.Numero()) && (aNumero == 0 || aNumero >= t.Numero()) &&
-                       (cliente == 0 || cliente == t.Cliente()) && !(t.Flags() & FDV_FLAG_ACCOMPAGNATORIA);
-    if (preso) {
-      orv::invoicing::RecordStampa rec;
-      orv::invoicing::LeggiRecordStampa(t, &rec);
-      if (!m_bBatch) rec.testata.SetFlags(m_Testata.Flags());
-      if (m_Pagine.back().nPagina != 0) m_Pagine.emplace_back();
-      orv::invoicing::PagineFattura pagine(&m_Pagine, m_nDettagliPerPagina, m_Lay.par.FormatoIBAN,
-                                    m_Parametri.NoDescrizioneAgg() != 0);
-      pagine.testoStampato = [](const tag_TXT& testo, const tag_DFV& riga) {
-        const int32_t f = riga.FlagsBolla();
-        if ((testo.Documenti() & TXT_BUONI) && (f & FDV_FLAG_BUONO)) return true;
-        return (testo.Documenti() & TXT_FATTURE) &&
-               !(f & (FDV_FLAG_ACCOMPAGNATORIA | FDV_FLAG_BUONO | FDV_FLAG_NOTA_ACCREDITO));
-      };
-      if (!pagine.Carica(rec)) {
-        ok = false;
-        break;
-      }
-    }
-    status = gBtFile.GetGreaterRec(&gPB[PB_FDV], &t, k.b, 0, "GetFDV Prn FDV", 1);
-  }
-  if (ok && status != 0 && status != B_END_OF_FILE) gBtFile.BtError(B_GET_GREATER, status, "GetFDV Prn FDV");
+  const bool fine = ScorriFattureDaStampare(
+      sel, running,
+      [&](const tag_FDV& t) {
+        int32_t numero = 0;
+        char serie[3] = {' ', ' ', 0};
+        doc.DecodificaNumSerie(t.Numero(), &numero, serie);
+        const char* formato =
+            (t.Flags() & FDV_FLAG_NOTA_ACCREDITO) ? "Not.Ac. %s %d del %s" : "Fattura %s %d del %s";
+        progresso_->setText(QString::fromStdString(win::Cp1252ToUtf8(
+            FormatStr(formato, serie, static_cast<int>(numero), gUtil.Format10D(t.Data()).c_str()))));
+        PumpMessages();
+      },
+      [&](const tag_FDV& t) {
+        orv::invoicing::RecordStampa rec;
+        orv::invoicing::LeggiRecordStampa(t, &rec);
+        if (!m_bBatch) rec.testata.SetFlags(m_Testata.Flags());
+        if (m_Pagine.back().nPagina != 0) m_Pagine.emplace_back();
+        orv::invoicing::PagineFattura pagine(&m_Pagine, m_nDettagliPerPagina, m_Lay.par.FormatoIBAN,
+                                             m_Parametri.NoDescrizioneAgg() != 0);
+        pagine.testoStampato = [](const tag_TXT& testo, const tag_DFV& riga) {
+          const int32_t f = riga.FlagsBolla();
+          if ((testo.Documenti() & TXT_BUONI) && (f & FDV_FLAG_BUONO)) return true;
+          return (testo.Documenti() & TXT_FATTURE) &&
+                 !(f & (FDV_FLAG_ACCOMPAGNATORIA | FDV_FLAG_BUONO | FDV_FLAG_NOTA_ACCREDITO));
+        };
+        return pagine.Carica(rec);
+      });
   if (!m_Pagine.empty() && m_Pagine.back().nPagina == 0) m_Pagine.pop_back();
-  const bool fine = ok && status == B_END_OF_FILE;
-  if (fine && !m_Pagine.empty()) {
-    if (IsDlgButtonChecked(kAlfabetico)) OrdinaPagine();
-    m_nPagineDisponibili = static_cast<int>(m_Pagine.size());
-    for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(true);
-    GetDlgItem(kEMail)->setEnabled(!m_bBatch && (m_Testata.Flags() & FDV_FLAG_EMAIL));
-  }
-  m_bElaborazione = 0;
-  progresso_->clear();
-  SetDlgItemText(kElabora, "&Elabora");
-  if (m_bBatch) Blocca(false);
   return fine;
 }
 
@@ -322,15 +317,10 @@ void CStampaFattureDiVendita::OnEMail() {
 }
 
 void CStampaFattureDiVendita::OnSelChangeModulo() {
-  if (m_bElaborazione) return;
+  if (InElaborazione()) return;
   LeggiLayout(false);
-  if (!m_bBatch) {
-    m_bElaborazione = 1;
-    Elabora(m_Testata.Data(), m_Testata.Numero(), m_Testata.Data(), m_Testata.Numero(), 0);
-    m_bElaborazione = 0;
-  } else {
-    for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) GetDlgItem(id)->setEnabled(false);
-  }
+  if (!m_bBatch) OnElabora();
+  else AbilitaStampe(false);
 }
 
 bool CStampaFattureDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
@@ -339,7 +329,7 @@ bool CStampaFattureDiVendita::PreTranslateMessage(QWidget* target, QKeyEvent* ev
     if (id == kClienteNumero || id == kClienteCodice) PostMessage(WM_FIELD_SEARCH, 1);
     return false;
   }
-  return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
+  return CReportFrame::PreTranslateMessage(target, event);
 }
 
 void CStampaFattureDiVendita::OnCancel() {

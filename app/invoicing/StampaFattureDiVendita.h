@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "CommonPrint.h"
+#include "FattureDaStampare.h"
 #include "LayoutRecords.h"
 #include "RecordsTabelle.h"
-#include "ZEFPrnPreViewDlg.h"
+#include "ReportFrame.h"
 
 class QComboBox;
 class QLabel;
 class QSpinBox;
 
-class CStampaFattureDiVendita : public CZEFPrnPreViewDlg {
+class CStampaFattureDiVendita : public CReportFrame {
   Q_OBJECT
 
  public:
@@ -33,9 +34,9 @@ class CStampaFattureDiVendita : public CZEFPrnPreViewDlg {
   tag_FDV m_Testata;   // single-document mode: the document; after the run its mail date
   int m_bBatch = 0;    // opened by the menu command
 
-  void OnElabora();
-  // true when the header scan reached the end of the file.
-  bool Elabora(double daData, int32_t daNumero, double aData, int32_t aNumero, int32_t cliente);
+  // The pages of the invoices of the selection; true when the header scan
+  // reached the end of the file while running stayed 1.
+  bool Elabora(const SelezioneStampaFatture& sel, const std::atomic<int>& running);
   void OrdinaPagine();
   void AggiornaDateStampa();
   void OnEMail();
@@ -48,6 +49,12 @@ class CStampaFattureDiVendita : public CZEFPrnPreViewDlg {
   static constexpr int kClienteNumero = 1381, kClienteCodice = 1383, kClienteNome = 1385, kCercaCliente = 1387;
   static constexpr int kAlfabetico = 1878, kProgresso = 1323, kModulo = 1023, kElabora = 2086, kEMail = 57610,
                        kDestinatario = 2125, kCopie = 1912;
+
+ protected:
+  bool PrimaDiElaborare() override;
+  void Avvia() override;
+  void FineElaborazione(bool completa) override;
+  bool HaRighe() const override { return m_nPagineDisponibili > 0; }
 
  private:
   void LeggiLayout(bool varianti);
@@ -62,7 +69,6 @@ class CStampaFattureDiVendita : public CZEFPrnPreViewDlg {
   std::vector<tag_PagFDV> m_Pagine;
   int m_nDettagliPerPagina = 0;
   int m_nPagineDisponibili = 0;
-  int m_bElaborazione = 0;
   int m_bTimbroStampa = 0;
   int m_bTimbroMail = 0;
   std::vector<std::pair<double, int32_t>> m_Stampati;

@@ -2,7 +2,8 @@
 // date, returns count negative, lines without an article are ignored, the
 // rows are sorted by code with the total row last; the XML report and its
 // HTML through the shipped stylesheet; an interrupted run writes a report
-// that says it is partial and has no total.
+// that says it is partial and has no total; the scan alone stops at a line
+// whose article cannot be read, and reads nothing once stopped.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -10,6 +11,7 @@
 
 #include "BolleFixture.h"
 #include "ReportList.h"
+#include "RiepilogoAcquisti.h"
 #include "RiepilogoAcquistiPerMese.h"
 #include "XmlDocument.h"
 #include "XmlTransform.h"
@@ -139,7 +141,7 @@ TEST_F(RiepilogoAcquistiTest, AnInterruptedRunWritesAReportMarkedPartial) {
   // The second click of "Interrompi", seen while the first line is read.
   QTimer::singleShot(0, dlg.get(), [&] { dlg->OnElabora(); });
   dlg->OnElabora();
-  EXPECT_EQ(dlg->m_bElaborazione, 0);
+  EXPECT_FALSE(dlg->InElaborazione());
   EXPECT_EQ(dlg->m_pLista->GetItemCount(), 0);
   EXPECT_TRUE(dlg->GetDlgItem(CRiepilogoAcquistiPerMese::kStampa)->isEnabled());
   const std::string xml = Report();
@@ -148,6 +150,28 @@ TEST_F(RiepilogoAcquistiTest, AnInterruptedRunWritesAReportMarkedPartial) {
   std::string html, error;
   ASSERT_TRUE(TransformReportFile(CRiepilogoAcquistiPerMese::PercorsoXml(), &html, &error)) << error;
   EXPECT_HAS(html, "Dati parziali: elaborazione interrotta");
+}
+
+TEST_F(RiepilogoAcquistiTest, TheScanStopsAtAnUnreadableArticleAndReadsNothingOnceStopped) {
+  Nota(1, D(2, 2, 2024), D(2, 2, 2024), "CAR", {{kArtA, 1}, {99, 5}, {kArtB, 2}});
+  Nota(2, D(3, 2, 2024), D(3, 2, 2024), "CAR", {{kArtB, 3}});
+  std::vector<tag_FatRAPM> righe(1);
+  int pompe = 0;
+  std::atomic<int> running{1};
+  box_.Clear();
+  EXPECT_FALSE(ElaboraAcquistiPerMese(D(1, 1, 2024), D(31, 12, 2024), running, [&] { ++pompe; }, &righe));
+  ASSERT_EQ(righe.size(), 1u) << "no row after the unreadable article, no total";
+  EXPECT_EQ(righe[0].Articolo, kArtA);
+  EXPECT_DOUBLE_EQ(righe[0].Mesi[1], 1);
+  EXPECT_GE(pompe, 2);
+  ASSERT_EQ(box_.Texts().size(), 1u);
+  EXPECT_HAS(box_.Texts()[0], "Articolo Non trovato.");
+
+  running.store(0);
+  box_.Clear();
+  EXPECT_FALSE(ElaboraAcquistiPerMese(D(1, 1, 2024), D(31, 12, 2024), running, {}, &righe));
+  EXPECT_TRUE(righe.empty());
+  EXPECT_TRUE(box_.Texts().empty());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Sales invoices on real files: numbering per series, lines at several
 // rates with header discounts, bank-receipt due dates with charges, paid
 // amount, customer and key changes, deletes; order lines delivered by notes
-// and invoices together; and every write of each operation failing in turn.
+// and invoices together; every write of each operation failing in turn;
+// and the selection of the invoice print.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "CommonBDV.h"
 #include "CommonFDV.h"
+#include "FattureDaStampare.h"
 #include "Format.h"
 #include "MagKey.h"
 #include "MessageBox.h"
@@ -796,6 +798,34 @@ TEST_F(FattureVenditaTest, AFailedLineDeleteLeavesTheNextOperationSound) {
                 [&] { tag_FDV t = Letta(salvata); tag_DFV r = righe[20]; return fdv.DelRigaFDV(&f1, &t, &r); }),
             OnServer() ? 1 : 20);  // writes on a server, disk operations here
   EXPECT_DATA_SOUND();
+}
+
+TEST(FattureDaStampareTest, TheSelectionKeepsItsEndsAndLeavesAccompanyingInvoicesOut) {
+  const double d1 = gUtil.SecondsFromYMD(2024, 3, 1), d2 = gUtil.SecondsFromYMD(2024, 3, 31);
+  const SelezioneStampaFatture tutto, periodo{d1, d2, 10, 20, 7};
+  struct Caso {
+    double data;
+    int32_t numero, cliente, flags;
+    bool inTutto, inPeriodo;
+  } casi[] = {
+      {d1, 10, 7, 0, true, true},                  // both ends of the range are inside
+      {d2, 20, 7, 0, true, true},
+      {d1 - 86400, 15, 7, 0, true, false},         // the day before
+      {d2 + 86400, 15, 7, 0, true, false},
+      {d1, 9, 7, 0, true, false},                  // numbers outside
+      {d1, 21, 7, 0, true, false},
+      {d1, 15, 8, 0, true, false},                 // another customer
+      {d1, 15, 7, FDV_ACCOMPAGNATORIA, false, false},
+  };
+  for (const Caso& c : casi) {
+    tag_FDV t;
+    t.SetData(c.data);
+    t.SetNumero(c.numero);
+    t.SetCliente(c.cliente);
+    t.SetFlags(c.flags);
+    EXPECT_EQ(FatturaDaStampare(t, tutto), c.inTutto) << c.numero << " " << c.cliente;
+    EXPECT_EQ(FatturaDaStampare(t, periodo), c.inPeriodo) << c.numero << " " << c.cliente;
+  }
 }
 
 }  // namespace
