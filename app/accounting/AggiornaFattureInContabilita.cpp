@@ -20,10 +20,6 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-namespace {
-CZEFInput CampoAggFatture(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-}  // namespace
-
 CAggiornaFattureInContabilita::CAggiornaFattureInContabilita(QWidget* parent) : CFrameContabilizzazione(parent) {
   setWindowTitle(QString::fromUtf8("Aggiornamento Fatture in Contabilità"));
   QGridLayout* g = Selezione();
@@ -41,7 +37,7 @@ CAggiornaFattureInContabilita::CAggiornaFattureInContabilita(QWidget* parent) : 
     return win::LRESULT{0};
   });
   SetCampiSelezione({kDaData, kAData});
-  for (int id : {kDaSerie, kDaNumero, kASerie, kANumero}) CampoAggFatture(this, id).SetNoEdit(true);
+  for (int id : {kDaSerie, kDaNumero, kASerie, kANumero}) orv::ui::F(this, id).SetNoEdit(true);
 }
 
 bool CAggiornaFattureInContabilita::OnInitDialog() {
@@ -70,15 +66,15 @@ void CAggiornaFattureInContabilita::CercaFatture() {
   int32_t numero = 0;
   char serie[3] = "  ";
   cd.DecodificaNumSerie(p.daNumero, &numero, serie);
-  CampoAggFatture(this, kDaData).SetEditDate(p.daData);
-  CampoAggFatture(this, kDaNumero).SetEditValueLong(p.daData != 0 ? numero : 0);
-  CampoAggFatture(this, kDaSerie).SetEditText(p.daData != 0 ? serie : "", 2);
+  orv::ui::F(this, kDaData).SetEditDate(p.daData);
+  orv::ui::F(this, kDaNumero).SetEditValueLong(p.daData != 0 ? numero : 0);
+  orv::ui::F(this, kDaSerie).SetEditText(p.daData != 0 ? serie : "", 2);
   numero = 0;
   std::memcpy(serie, "  ", 3);
   cd.DecodificaNumSerie(p.aNumero, &numero, serie);
-  CampoAggFatture(this, kAData).SetEditDate(p.aData);
-  CampoAggFatture(this, kANumero).SetEditValueLong(p.aData != 0 ? numero : 0);
-  CampoAggFatture(this, kASerie).SetEditText(p.aData != 0 ? serie : "", 2);
+  orv::ui::F(this, kAData).SetEditDate(p.aData);
+  orv::ui::F(this, kANumero).SetEditValueLong(p.aData != 0 ? numero : 0);
+  orv::ui::F(this, kASerie).SetEditText(p.aData != 0 ? serie : "", 2);
   m_strASerie = serie;
   m_bDaFare = letta && p.daData != 0;
   std::vector<std::string> mancanze = m_bDaFare ? Controlli() : m_Mancanze;
@@ -96,17 +92,17 @@ void CAggiornaFattureInContabilita::ScegliUltima() {
   int32_t numero = 0;
   char serie[3] = "  ";
   CCommonDocumenti().DecodificaNumSerie(f.Numero(), &numero, serie);
-  CampoAggFatture(this, kAData).SetEditDate(f.Data());
-  CampoAggFatture(this, kANumero).SetEditValueLong(numero);
-  CampoAggFatture(this, kASerie).SetEditText(serie, 2);
+  orv::ui::F(this, kAData).SetEditDate(f.Data());
+  orv::ui::F(this, kANumero).SetEditValueLong(numero);
+  orv::ui::F(this, kASerie).SetEditText(serie, 2);
   m_strASerie = serie;
 }
 
 orv::accounting::IntervalloFatture CAggiornaFattureInContabilita::Intervallo() const {
   orv::accounting::IntervalloFatture r;
-  r.daData = CampoAggFatture(this, kDaData).GetEditDate();
-  r.aData = CampoAggFatture(this, kAData).GetEditDate();
-  const int32_t numero = static_cast<int32_t>(CampoAggFatture(this, kANumero).GetEditValue());
+  r.daData = orv::ui::F(this, kDaData).GetEditDate();
+  r.aData = orv::ui::F(this, kAData).GetEditDate();
+  const int32_t numero = static_cast<int32_t>(orv::ui::F(this, kANumero).GetEditValue());
   r.aNumero = CCommonDocumenti().CodificaNumSerie(numero, m_strASerie.c_str());
   return r;
 }

@@ -28,9 +28,10 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
+namespace chiusure_contabili {
 namespace {
 
-QPushButton* PulsanteChiusure(win::CDialog* d, int id, const char* testo, const char* tip) {
+QPushButton* Pulsante(win::CDialog* d, int id, const char* testo, const char* tip) {
   auto* b = new QPushButton(QString::fromUtf8(testo), d);
   b->setToolTip(QString::fromUtf8(tip));
   b->setAutoDefault(false);
@@ -38,27 +39,27 @@ QPushButton* PulsanteChiusure(win::CDialog* d, int id, const char* testo, const 
   return b;
 }
 
-QWidget* CampoChiusure(win::CDialog* d, int id, const char* tipo, int larghezza, bool soloLettura = false) {
+QWidget* Campo(win::CDialog* d, int id, const char* tipo, int larghezza, bool soloLettura = false) {
   CZEFInput f = CZEFInput::CreateTyped(d, id, tipo, larghezza);
   if (soloLettura) f.SetNoEdit(true);
   return f.Control();
 }
 
-CZEFInput FChiusure(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 // The causal code typed, without its trailing blanks, in its 12 bytes.
-void CodiceCausaleChiusure(const win::CDialog* d, int id, char out[tag_CCO::kCodiceWidth]) {
+void CodiceCausale(const win::CDialog* d, int id, char out[tag_CCO::kCodiceWidth]) {
   std::memset(out, 0, tag_CCO::kCodiceWidth);
-  std::string s = FChiusure(d, id).GetEditText();
+  std::string s = orv::ui::F(d, id).GetEditText();
   while (!s.empty() && s.back() == ' ') s.pop_back();
   std::memcpy(out, s.data(), std::min(s.size(), tag_CCO::kCodiceWidth));
 }
 
-const char* NonTerminataChiusure() {
+const char* NonTerminata() {
   return "Attenzione!!\nL'elaborazione non è terminata correttamente.\nI movimenti non saranno memorizzati."_cp;
 }
 
 }  // namespace
+}  // namespace chiusure_contabili
 
 // ---- Group delete ----
 
@@ -77,9 +78,9 @@ CCancellaGruppoMovCon::CCancellaGruppoMovCon(QWidget* parent) : CReportFrame(354
   righe.Etichetta("Al").Campo(kAlDocumento, "Date DD MM YYYY", 10);
   auto* causale = new QHBoxLayout();
   causale->addWidget(new QLabel("Causale", this));
-  causale->addWidget(CampoChiusure(this, kCausale, "Alpha uppercase", 12));
-  causale->addWidget(PulsanteChiusure(this, kCercaCausale, "...", "Cerca causale contabile"));
-  causale->addWidget(CampoChiusure(this, kDesCausale, "Alpha", 32, true));
+  causale->addWidget(chiusure_contabili::Campo(this, kCausale, "Alpha uppercase", 12));
+  causale->addWidget(chiusure_contabili::Pulsante(this, kCercaCausale, "...", "Cerca causale contabile"));
+  causale->addWidget(chiusure_contabili::Campo(this, kDesCausale, "Alpha", 32, true));
   outer->addLayout(causale);
   m_pBarra = new QProgressBar(this);
   SetDlgItem(kBarra, m_pBarra);
@@ -93,7 +94,7 @@ CCancellaGruppoMovCon::CCancellaGruppoMovCon(QWidget* parent) : CReportFrame(354
   OnCommandId(kCercaCausale, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
     if (w == 0 && !InElaborazione()) {
-      CZEFInput codice = FChiusure(this, kCausale), des = FChiusure(this, kDesCausale);
+      CZEFInput codice = orv::ui::F(this, kCausale), des = orv::ui::F(this, kDesCausale);
       tag_CCO c;
       if (CCommonTabelle().SelectCausaleContabile(codice.GetEditText().c_str(), &c, &codice, &des))
         std::memcpy(m_Causale.CodicePtr(), c.CodicePtr(), c.kCodiceWidth);
@@ -107,10 +108,10 @@ CCancellaGruppoMovCon::~CCancellaGruppoMovCon() { FermaElaborazione(); }
 
 bool CCancellaGruppoMovCon::OnInitDialog() {
   CReportFrame::OnInitDialog();
-  FChiusure(this, kDalNumero).SetEditValueLong(0);
-  FChiusure(this, kAlNumero).SetEditValueLong(0);
+  orv::ui::F(this, kDalNumero).SetEditValueLong(0);
+  orv::ui::F(this, kAlNumero).SetEditValueLong(0);
   for (int id : {kDalRegistrazione, kAlRegistrazione, kDalDocumento, kAlDocumento})
-    FChiusure(this, id).SetEditDate(gUtil.DatNow());
+    orv::ui::F(this, id).SetEditDate(gUtil.DatNow());
   m_pBarra->setValue(0);
   return true;
 }
@@ -122,24 +123,24 @@ bool CCancellaGruppoMovCon::PreTranslateMessage(QWidget* target, QKeyEvent* even
 
 void CCancellaGruppoMovCon::CausaleLasciata() {
   char typed[tag_CCO::kCodiceWidth];
-  CodiceCausaleChiusure(this, kCausale, typed);
+  chiusure_contabili::CodiceCausale(this, kCausale, typed);
   if (IsNullField(typed, sizeof typed) || std::memcmp(typed, m_Causale.CodicePtr(), m_Causale.kCodiceWidth) == 0) return;
   std::memcpy(m_Causale.CodicePtr(), typed, m_Causale.kCodiceWidth);
-  CZEFInput codice = FChiusure(this, kCausale), des = FChiusure(this, kDesCausale);
+  CZEFInput codice = orv::ui::F(this, kCausale), des = orv::ui::F(this, kDesCausale);
   tag_CCO c;
   CCommonMaschere().ShowCausaleContabile(typed, &codice, &des, &c);
 }
 
 bool CCancellaGruppoMovCon::PrimaDiElaborare() {
   m_Sel = orv::accounting::SelGruppoMovCon();
-  m_Sel.daNumero = static_cast<int32_t>(FChiusure(this, kDalNumero).GetEditValue());
-  m_Sel.aNumero = static_cast<int32_t>(FChiusure(this, kAlNumero).GetEditValue());
-  m_Sel.daRegistrazione = FChiusure(this, kDalRegistrazione).GetEditDate();
-  m_Sel.aRegistrazione = FChiusure(this, kAlRegistrazione).GetEditDate();
-  m_Sel.daDocumento = FChiusure(this, kDalDocumento).GetEditDate();
-  m_Sel.aDocumento = FChiusure(this, kAlDocumento).GetEditDate();
+  m_Sel.daNumero = static_cast<int32_t>(orv::ui::F(this, kDalNumero).GetEditValue());
+  m_Sel.aNumero = static_cast<int32_t>(orv::ui::F(this, kAlNumero).GetEditValue());
+  m_Sel.daRegistrazione = orv::ui::F(this, kDalRegistrazione).GetEditDate();
+  m_Sel.aRegistrazione = orv::ui::F(this, kAlRegistrazione).GetEditDate();
+  m_Sel.daDocumento = orv::ui::F(this, kDalDocumento).GetEditDate();
+  m_Sel.aDocumento = orv::ui::F(this, kAlDocumento).GetEditDate();
   // The filter is the code the field holds now: an emptied field is none.
-  CodiceCausaleChiusure(this, kCausale, m_Sel.causale);
+  chiusure_contabili::CodiceCausale(this, kCausale, m_Sel.causale);
   m_nStatus = 0;
   m_nCancellati = 0;
   if (AskConfirmDelete() != win::IDYES) return false;
@@ -217,12 +218,12 @@ CDlgChiusuraApertura::CDlgChiusuraApertura(int templateId, bool apertura, QWidge
     if (InElaborazione()) return 1;
     if (w == 0 || (w == 1 && !m_bApertura)) {
       const int n = w == 0 ? kNumeroP : kNumeroE, c = w == 0 ? kCodiceP : kCodiceE, d = w == 0 ? kDesP : kDesE;
-      CZEFInput numero = FChiusure(this, n), codice = FChiusure(this, c), des = FChiusure(this, d);
+      CZEFInput numero = orv::ui::F(this, n), codice = orv::ui::F(this, c), des = orv::ui::F(this, d);
       tag_RecAna a;
       CCommonTabelle().SelectSottoconto(static_cast<int32_t>(numero.GetEditValue()), codice.GetEditText().c_str(),
                                         &a, &numero, &codice, &des);
     } else if (w == 2) {
-      CZEFInput codice = FChiusure(this, kCausale), des = FChiusure(this, kDesCausale);
+      CZEFInput codice = orv::ui::F(this, kCausale), des = orv::ui::F(this, kDesCausale);
       if (CCommonTabelle().SelectCausaleContabile(codice.GetEditText().c_str(), &m_Par.causale, &codice, &des))
         CheckCausale();
     }
@@ -230,7 +231,7 @@ CDlgChiusuraApertura::CDlgChiusuraApertura(int templateId, bool apertura, QWidge
     return 1;
   });
   auto contoLasciato = [this](int n, int c, int d) {
-    CZEFInput numero = FChiusure(this, n), codice = FChiusure(this, c), des = FChiusure(this, d);
+    CZEFInput numero = orv::ui::F(this, n), codice = orv::ui::F(this, c), des = orv::ui::F(this, d);
     CCommonMaschere().ShowAnagraficaNumero(0, &numero, &codice, &des);
     Verifica();
   };
@@ -270,9 +271,9 @@ void CDlgChiusuraApertura::CheckCausale() {
 
 void CDlgChiusuraApertura::CausaleLasciata() {
   char typed[tag_CCO::kCodiceWidth];
-  CodiceCausaleChiusure(this, kCausale, typed);
+  chiusure_contabili::CodiceCausale(this, kCausale, typed);
   if (!IsNullField(typed, sizeof typed) && std::memcmp(typed, m_Par.causale.CodicePtr(), m_Par.causale.kCodiceWidth) != 0) {
-    CZEFInput codice = FChiusure(this, kCausale), des = FChiusure(this, kDesCausale);
+    CZEFInput codice = orv::ui::F(this, kCausale), des = orv::ui::F(this, kDesCausale);
     m_Par.causale.Clear();
     std::memcpy(m_Par.causale.CodicePtr(), typed, m_Par.causale.kCodiceWidth);
     if (CCommonMaschere().ShowCausaleContabile(typed, &codice, &des, &m_Par.causale)) CheckCausale();
@@ -282,25 +283,25 @@ void CDlgChiusuraApertura::CausaleLasciata() {
 }
 
 void CDlgChiusuraApertura::DataRegistrazioneLasciata() {
-  const double reg = FChiusure(this, kDataRegistrazione).GetEditDate();
-  const double doc = FChiusure(this, kDataDocumento).GetEditDate();
-  if (doc != 0 && reg != 0 && reg < doc) FChiusure(this, kDataDocumento).SetEditDate(reg);
+  const double reg = orv::ui::F(this, kDataRegistrazione).GetEditDate();
+  const double doc = orv::ui::F(this, kDataDocumento).GetEditDate();
+  if (doc != 0 && reg != 0 && reg < doc) orv::ui::F(this, kDataDocumento).SetEditDate(reg);
   Verifica();
 }
 
 void CDlgChiusuraApertura::DataDocumentoLasciata() {
-  const double reg = FChiusure(this, kDataRegistrazione).GetEditDate();
-  const double doc = FChiusure(this, kDataDocumento).GetEditDate();
-  if (reg != 0 && reg < doc) FChiusure(this, kDataRegistrazione).SetEditDate(doc);
+  const double reg = orv::ui::F(this, kDataRegistrazione).GetEditDate();
+  const double doc = orv::ui::F(this, kDataDocumento).GetEditDate();
+  if (reg != 0 && reg < doc) orv::ui::F(this, kDataRegistrazione).SetEditDate(doc);
   Verifica();
 }
 
 void CDlgChiusuraApertura::LeggiCampi() {
-  m_Par.contoPatrimoniale = static_cast<int32_t>(FChiusure(this, kNumeroP).GetEditValue());
-  m_Par.contoEconomico = m_bApertura ? 0 : static_cast<int32_t>(FChiusure(this, kNumeroE).GetEditValue());
+  m_Par.contoPatrimoniale = static_cast<int32_t>(orv::ui::F(this, kNumeroP).GetEditValue());
+  m_Par.contoEconomico = m_bApertura ? 0 : static_cast<int32_t>(orv::ui::F(this, kNumeroE).GetEditValue());
   // The causal is the one the field names now, as read from its file.
   char typed[tag_CCO::kCodiceWidth];
-  CodiceCausaleChiusure(this, kCausale, typed);
+  chiusure_contabili::CodiceCausale(this, kCausale, typed);
   if (std::memcmp(typed, m_Par.causale.CodicePtr(), m_Par.causale.kCodiceWidth) != 0 || IsNullField(m_Par.causale.DescrizionePtr(), m_Par.causale.kDescrizioneWidth)) {
     m_Par.causale.Clear();
     std::memcpy(m_Par.causale.CodicePtr(), typed, m_Par.causale.kCodiceWidth);
@@ -309,8 +310,8 @@ void CDlgChiusuraApertura::LeggiCampi() {
     std::memcpy(key, typed, 12);
     if (gBtFile.GetEqualRec(&gPB[PB_CCO], &letta, key, 0, nullptr, 1) == 0) m_Par.causale = letta;
   }
-  m_Par.dataRegistrazione = FChiusure(this, kDataRegistrazione).GetEditDate();
-  m_Par.dataDocumento = FChiusure(this, kDataDocumento).GetEditDate();
+  m_Par.dataRegistrazione = orv::ui::F(this, kDataRegistrazione).GetEditDate();
+  m_Par.dataDocumento = orv::ui::F(this, kDataDocumento).GetEditDate();
 }
 
 bool CDlgChiusuraApertura::Verifica() {
@@ -393,7 +394,7 @@ void CDlgChiusuraApertura::FineElaborazione(bool completa) {
                                    anno),
                        win::MB_ICONEXCLAMATION);
   } else {
-    win::AfxMessageBox(NonTerminataChiusure(), win::MB_ICONERROR);
+    win::AfxMessageBox(chiusure_contabili::NonTerminata(), win::MB_ICONERROR);
   }
   Verifica();
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -29,12 +30,12 @@
 
 using orv::accounting::RigaEstratto;
 
+namespace elenco_movimenti_contabili {
 namespace {
 
 constexpr int kRiga = 34;
 
-CZEFInput F(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-std::string ImportoElencoMovimentiContabili(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
+std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 std::string ImportoStampa(double v) { return FormatNumberStr(v, 15, 2, 0); }
 
 struct Colonna {
@@ -64,6 +65,7 @@ std::string CausaleTesto(const tag_CCO& c) {
 }
 
 }  // namespace
+}  // namespace elenco_movimenti_contabili
 
 CElencoMovimentiContabili::CElencoMovimentiContabili(QWidget* parent) : CReportFrame(309, parent) {
   setWindowTitle("Elenco Movimenti Contabili");
@@ -109,15 +111,15 @@ bool CElencoMovimentiContabili::OnInitDialog() {
     return false;
   }
   for (int i = 0; i < 13; ++i)
-    m_pLista->InsertColumn(i, kColonne[i].titolo, kColonne[i].formato,
-                           LarghezzaColonnaCNT(kColonne[i].voce, kColonne[i].larghezza));
+    m_pLista->InsertColumn(i, elenco_movimenti_contabili::kColonne[i].titolo, elenco_movimenti_contabili::kColonne[i].formato,
+                           LarghezzaColonnaCNT(elenco_movimenti_contabili::kColonne[i].voce, elenco_movimenti_contabili::kColonne[i].larghezza));
   orv::accounting::DateEsercizio(this, kDaData, kAData, &m_dDa, &m_dA);
   AbilitaStampe(false);
   return true;
 }
 
 void CElencoMovimentiContabili::SalvaLarghezzeColonne() {
-  for (int i = 0; i < 13; ++i) SalvaLarghezzaColonnaCNT(kColonne[i].voce, m_pLista->columnWidth(i));
+  for (int i = 0; i < 13; ++i) SalvaLarghezzaColonnaCNT(elenco_movimenti_contabili::kColonne[i].voce, m_pLista->columnWidth(i));
 }
 
 void CElencoMovimentiContabili::OnOK() {
@@ -137,7 +139,7 @@ bool CElencoMovimentiContabili::PreTranslateMessage(QWidget* target, QKeyEvent* 
 }
 
 void CElencoMovimentiContabili::ContoLasciato(bool perCodice) {
-  CZEFInput n = F(this, kConto), c = F(this, kCodConto), d = F(this, kDesConto);
+  CZEFInput n = orv::ui::F(this, kConto), c = orv::ui::F(this, kCodConto), d = orv::ui::F(this, kDesConto);
   CCommonMaschere m;
   if (perCodice) m.ShowAnagraficaCodice(m_Conto.CodicePtr(), &n, &c, &d, &m_Conto);
   else m.ShowAnagraficaNumero(m_Conto.Numero(), &n, &c, &d, &m_Conto);
@@ -151,7 +153,7 @@ void CElencoMovimentiContabili::DateLasciate() { orv::accounting::DateInOrdine(t
 void CElencoMovimentiContabili::OnFieldSearch(int which) {
   if (InElaborazione()) return;
   if (which == 0) {
-    CZEFInput n = F(this, kConto), c = F(this, kCodConto), d = F(this, kDesConto);
+    CZEFInput n = orv::ui::F(this, kConto), c = orv::ui::F(this, kCodConto), d = orv::ui::F(this, kDesConto);
     const std::string codice = c.GetEditText();
     CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Conto, &n, &c, &d,
                                       99);
@@ -161,9 +163,9 @@ void CElencoMovimentiContabili::OnFieldSearch(int which) {
 }
 
 void CElencoMovimentiContabili::MostraTotali() {
-  F(this, kTotDare).SetEditValue(m_Totali.dare);
-  F(this, kTotAvere).SetEditValue(m_Totali.avere);
-  F(this, kSaldo).SetEditValue(m_Totali.saldo);
+  orv::ui::F(this, kTotDare).SetEditValue(m_Totali.dare);
+  orv::ui::F(this, kTotAvere).SetEditValue(m_Totali.avere);
+  orv::ui::F(this, kSaldo).SetEditValue(m_Totali.saldo);
 }
 
 bool CElencoMovimentiContabili::PrimaDiElaborare() {
@@ -205,11 +207,11 @@ void CElencoMovimentiContabili::FineElaborazione(bool completa) {
     m_pLista->InsertItem(i, win::Format("%ld/%d", static_cast<long>(m.Numero()), m.Riga()));
     m_pLista->SetItemText(i, 1, gUtil.Format10D(m.DataRegistrazione()));
     m_pLista->SetItemText(i, 2, m.DataDocumento() != 0 ? gUtil.Format10D(m.DataDocumento()) : std::string());
-    if (!IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth)) m_pLista->SetItemText(i, 3, CausaleTesto(r.causale));
+    if (!IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth)) m_pLista->SetItemText(i, 3, elenco_movimenti_contabili::CausaleTesto(r.causale));
     m_pLista->SetItemText(i, 4, orv::accounting::TestoRiferimento(m));
-    if (m.DareAvere() == 'D') m_pLista->SetItemText(i, 5, ImportoElencoMovimentiContabili(m.ImportoDare()));
-    if (m.DareAvere() == 'A') m_pLista->SetItemText(i, 6, ImportoElencoMovimentiContabili(m.ImportoAvere()));
-    m_pLista->SetItemText(i, 7, ImportoElencoMovimentiContabili(r.saldo));
+    if (m.DareAvere() == 'D') m_pLista->SetItemText(i, 5, elenco_movimenti_contabili::Importo(m.ImportoDare()));
+    if (m.DareAvere() == 'A') m_pLista->SetItemText(i, 6, elenco_movimenti_contabili::Importo(m.ImportoAvere()));
+    m_pLista->SetItemText(i, 7, elenco_movimenti_contabili::Importo(r.saldo));
     m_pLista->SetItemText(i, 8, m.Documento());
     m_pLista->SetItemText(i, 9, m.Descrizione());
     m_pLista->SetItemText(i, 10, win::Format("%ld", static_cast<long>(r.contropartita.Numero())));
@@ -249,7 +251,7 @@ void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                   gUtil.Format10D(m_dA).c_str(), pagina, m_nPagine);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
-  SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+  SetpDCFont(elenco_movimenti_contabili::kRiga, 0, "Arial Narrow", 0);
   const int primo = (pagina - 1) * orv::accounting::kRighePerPaginaEstratto;
   const int ultimo = std::min(pagina * orv::accounting::kRighePerPaginaEstratto, static_cast<int>(m_Righe.size()));
   const int n = std::max(ultimo - primo, 0);
@@ -267,9 +269,9 @@ void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   destra(1840, 100, "Avere");
   destra(2040, 100, "Saldo");
   const int corpo[][2] = {{100, 1450}, {1450, 1650}, {1650, 1850}, {1850, 2050}};
-  for (const auto& c : corpo) Cella(c[0], 168, c[1], 168 + 2 * kRiga * n, "", 0);
+  for (const auto& c : corpo) Cella(c[0], 168, c[1], 168 + 2 * elenco_movimenti_contabili::kRiga * n, "", 0);
   int y = 168;
-  for (int i = primo; i < ultimo; ++i, y += 2 * kRiga) {
+  for (int i = primo; i < ultimo; ++i, y += 2 * elenco_movimenti_contabili::kRiga) {
     const RigaEstratto& r = m_Righe[static_cast<size_t>(i)];
     const tag_MovCon& m = r.movimento;
     sinistra(110, y, gUtil.Format10D(m.DataRegistrazione()));
@@ -277,25 +279,25 @@ void CElencoMovimentiContabili::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     destra(540, y, win::Format("%d", m.Riferimento()));
     sinistra(560, y, m.Documento());
     sinistra(760, y, m.Descrizione());
-    if (!IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth)) sinistra(1110, y, CausaleTesto(r.causale));
-    const int y2 = y + kRiga;
+    if (!IsNullField(r.causale.CodicePtr(), r.causale.kCodiceWidth)) sinistra(1110, y, elenco_movimenti_contabili::CausaleTesto(r.causale));
+    const int y2 = y + elenco_movimenti_contabili::kRiga;
     if (m.Contropartita() != 0) {
       destra(640, y2, win::Format("%d", m.Contropartita()));
-      DevOutDrawText(650, y2, 900, y2 + kRiga, r.contropartita.Codice().c_str(), 0,
+      DevOutDrawText(650, y2, 900, y2 + elenco_movimenti_contabili::kRiga, r.contropartita.Codice().c_str(), 0,
                      DT_LEFT | DT_SINGLELINE, 0);
-      DevOutDrawText(905, y2, 1445, y2 + kRiga, r.contropartita.RagioneSociale().c_str(), 0,
+      DevOutDrawText(905, y2, 1445, y2 + elenco_movimenti_contabili::kRiga, r.contropartita.RagioneSociale().c_str(), 0,
                      DT_LEFT | DT_SINGLELINE, 0);
     }
-    if (m.DareAvere() == 'D') destra(1645, y2, ImportoStampa(m.ImportoDare()));
-    if (m.DareAvere() == 'A') destra(1845, y2, ImportoStampa(m.ImportoAvere()));
-    destra(2045, y2, ImportoStampa(r.saldo));
-    Linea(100, y2 + kRiga, 2050, y2 + kRiga);
+    if (m.DareAvere() == 'D') destra(1645, y2, elenco_movimenti_contabili::ImportoStampa(m.ImportoDare()));
+    if (m.DareAvere() == 'A') destra(1845, y2, elenco_movimenti_contabili::ImportoStampa(m.ImportoAvere()));
+    destra(2045, y2, elenco_movimenti_contabili::ImportoStampa(r.saldo));
+    Linea(100, y2 + elenco_movimenti_contabili::kRiga, 2050, y2 + elenco_movimenti_contabili::kRiga);
   }
   if (pagina == m_nPagine) {
-    for (const auto& c : corpo) Cella(c[0], y, c[1], y + kRiga, "", 0);
+    for (const auto& c : corpo) Cella(c[0], y, c[1], y + elenco_movimenti_contabili::kRiga, "", 0);
     sinistra(110, y, "Totale del periodo");
-    destra(1645, y, ImportoStampa(m_Totali.dare));
-    destra(1845, y, ImportoStampa(m_Totali.avere));
-    destra(2045, y, ImportoStampa(m_Totali.saldo));
+    destra(1645, y, elenco_movimenti_contabili::ImportoStampa(m_Totali.dare));
+    destra(1845, y, elenco_movimenti_contabili::ImportoStampa(m_Totali.avere));
+    destra(2045, y, elenco_movimenti_contabili::ImportoStampa(m_Totali.saldo));
   }
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -24,12 +25,6 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
-
-namespace {
-
-CZEFInput FElencoMovimentiEsteso(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-
-}  // namespace
 
 CCNTElencoMovimenti::CCNTElencoMovimenti(QWidget* parent) : CReportFrame(365, parent) {
   setWindowTitle("Elenco Movimenti Contabili");
@@ -108,13 +103,13 @@ bool CCNTElencoMovimenti::PreTranslateMessage(QWidget* target, QKeyEvent* event)
 
 void CCNTElencoMovimenti::MostraConto(bool fine) {
   const tag_RecAna& a = fine ? m_Al : m_Dal;
-  CZEFInput n = FElencoMovimentiEsteso(this, fine ? kAl : kDal), c = FElencoMovimentiEsteso(this, fine ? kCodAl : kCodDal), d = FElencoMovimentiEsteso(this, fine ? kDesAl : kDesDal);
+  CZEFInput n = orv::ui::F(this, fine ? kAl : kDal), c = orv::ui::F(this, fine ? kCodAl : kCodDal), d = orv::ui::F(this, fine ? kDesAl : kDesDal);
   CCommonMaschere().ShowAnagraficaRecord(&a, &n, &c, &d);
 }
 
 void CCNTElencoMovimenti::ContoLasciato(bool fine, bool perCodice) {
   tag_RecAna& a = fine ? m_Al : m_Dal;
-  CZEFInput n = FElencoMovimentiEsteso(this, fine ? kAl : kDal), c = FElencoMovimentiEsteso(this, fine ? kCodAl : kCodDal), d = FElencoMovimentiEsteso(this, fine ? kDesAl : kDesDal);
+  CZEFInput n = orv::ui::F(this, fine ? kAl : kDal), c = orv::ui::F(this, fine ? kCodAl : kCodDal), d = orv::ui::F(this, fine ? kDesAl : kDesDal);
   const int32_t prima = a.Numero();
   CCommonMaschere m;
   const int letto = perCodice ? m.ShowAnagraficaCodice(a.CodicePtr(), &n, &c, &d, &a)
@@ -130,8 +125,8 @@ void CCNTElencoMovimenti::OnFieldSearch(int which) {
   if (which == 0 || which == 1) {
     const bool fine = which == 1;
     tag_RecAna& a = fine ? m_Al : m_Dal;
-    CZEFInput n = FElencoMovimentiEsteso(this, fine ? kAl : kDal), c = FElencoMovimentiEsteso(this, fine ? kCodAl : kCodDal),
-              d = FElencoMovimentiEsteso(this, fine ? kDesAl : kDesDal);
+    CZEFInput n = orv::ui::F(this, fine ? kAl : kDal), c = orv::ui::F(this, fine ? kCodAl : kCodDal),
+              d = orv::ui::F(this, fine ? kDesAl : kDesDal);
     const std::string codice = c.GetEditText();
     CCommonTabelle().SelectAnagrafica(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &a, &n, &c, &d, 99);
   } else if (which == 2) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "CampiGriglia.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
@@ -26,9 +27,10 @@
 using namespace orv::accounting;
 using namespace win;
 
+namespace pagina_corrispettivi {
 namespace {
 
-const ColonnaCNT kColonnePaginaCorrispettivi[10] = {
+const ColonnaCNT kColonne[10] = {
     {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCC Num"},
     {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCC Codice"},
     {"Conto Dare", LVCFMT_LEFT, 250, "Width Col LC MCC Conto"},
@@ -41,16 +43,16 @@ const ColonnaCNT kColonnePaginaCorrispettivi[10] = {
     {"Causale IVA", LVCFMT_LEFT, 100, "Width Col LC MCC Descrizione"},
 };
 
-CZEFInput Campo(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 }  // namespace
+}  // namespace pagina_corrispettivi
 
 CEditMovimentoContabileCorrispettivi::CEditMovimentoContabileCorrispettivi(CEditMovimentoContabile* frame,
                                                                            QWidget* parent)
     : CPaginaEntrata(frame, parent) {
   auto* top = new QVBoxLayout(this);
   SetDlgItem(kLista, lista_);
-  CreaColonneCNT(lista_, kColonnePaginaCorrispettivi, 10);
+  CreaColonneCNT(lista_, pagina_corrispettivi::kColonne, 10);
   top->addWidget(lista_, 1);
   auto* grid = new QGridLayout();
   top->addLayout(grid);
@@ -97,9 +99,9 @@ void CEditMovimentoContabileCorrispettivi::AzzeraMovimento() {
   contoDare_.Clear();
   contoAvere_.Clear();
   causaleIVA_.Clear();
-  for (int id : {kDare, kAvere, kAliquota, kEsenzione, kImporto, kImponibile, kIVA}) Campo(this, id).SetEditValue(0);
+  for (int id : {kDare, kAvere, kAliquota, kEsenzione, kImporto, kImponibile, kIVA}) orv::ui::F(this, id).SetEditValue(0);
   for (int id : {kCodDare, kDesDare, kCodAvere, kDesAvere, kDocumento, kDescrizione, kCausaleIVA, kDesEsenzione})
-    Campo(this, id).SetEditText("", 40);
+    orv::ui::F(this, id).SetEditText("", 40);
   GetDlgItem(kConferma)->setEnabled(false);
   GetDlgItem(kMemorizza)->setEnabled(false);
   ConsegnaRighe(righe_);
@@ -112,7 +114,7 @@ void CEditMovimentoContabileCorrispettivi::ContoLasciato(bool avere, bool perCod
 }
 
 void CEditMovimentoContabileCorrispettivi::CausaleIVALasciata() {
-  const std::string codice = Campo(this, kCausaleIVA).GetEditText();
+  const std::string codice = orv::ui::F(this, kCausaleIVA).GetEditText();
   if (!codice.empty() && codice == causaleIVA_.Codice()) return;
   CaricaCausaleIVA(codice, &causaleIVA_);
   ScorporaIVA();
@@ -121,15 +123,15 @@ void CEditMovimentoContabileCorrispettivi::CausaleIVALasciata() {
 
 void CEditMovimentoContabileCorrispettivi::ScorporaIVA() {
   double imp = 0, iva = 0;
-  Scorpora(Campo(this, kImporto).GetEditValue(), Campo(this, kAliquota).GetEditValue(), &imp, &iva);
-  Campo(this, kImponibile).SetEditValue(imp);
-  Campo(this, kIVA).SetEditValue(iva);
+  Scorpora(orv::ui::F(this, kImporto).GetEditValue(), orv::ui::F(this, kAliquota).GetEditValue(), &imp, &iva);
+  orv::ui::F(this, kImponibile).SetEditValue(imp);
+  orv::ui::F(this, kIVA).SetEditValue(iva);
 }
 
 void CEditMovimentoContabileCorrispettivi::ControllaCorrispettivo() {
   if (solaLettura_) return;
   const bool causale = !IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth);
-  const double lordo = Campo(this, kImporto).GetEditValue();
+  const double lordo = orv::ui::F(this, kImporto).GetEditValue();
   bool ok = contoDare_.Numero() != 0 && contoAvere_.Numero() != 0 && causale && lordo != 0;
   if (causale && causaleIVA_.Aliquota() == 0) ok = ok && causaleIVA_.Esenzione() != 0;
   if (contoDare_.Numero() != 0 && contoAvere_.Numero() == 0) ProponiTestiTestata();
@@ -138,7 +140,7 @@ void CEditMovimentoContabileCorrispettivi::ControllaCorrispettivo() {
 
 void CEditMovimentoContabileCorrispettivi::OnConferma() {
   if (solaLettura_) return;
-  const double lordo = gMath.AdjustDouble(Campo(this, kImporto).GetEditValue());
+  const double lordo = gMath.AdjustDouble(orv::ui::F(this, kImporto).GetEditValue());
   if (contoDare_.Numero() == 0 || contoAvere_.Numero() == 0 || lordo == 0 || IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth)) {
     GetDlgItem(kMemorizza)->setEnabled(false);
     return;
@@ -153,11 +155,11 @@ void CEditMovimentoContabileCorrispettivi::OnConferma() {
   r.SetContoAvere(contoAvere_.Numero());
   std::memcpy(r.CodiceAverePtr(), contoAvere_.CodicePtr(), contoAvere_.kCodiceWidth);
   std::memcpy(r.DescrizioneAverePtr(), contoAvere_.RagioneSocialePtr(), contoAvere_.kRagioneSocialeWidth);
-  CopyStrToField(r.DocumentoPtr(), Campo(this, kDocumento).GetEditText(), r.kDocumentoWidth);
-  CopyStrToField(r.DescrizionePtr(), Campo(this, kDescrizione).GetEditText(), r.kDescrizioneWidth);
+  CopyStrToField(r.DocumentoPtr(), orv::ui::F(this, kDocumento).GetEditText(), r.kDocumentoWidth);
+  CopyStrToField(r.DescrizionePtr(), orv::ui::F(this, kDescrizione).GetEditText(), r.kDescrizioneWidth);
   r.SetTotale(lordo);
-  r.SetImponibile(Campo(this, kImponibile).GetEditValue());
-  r.SetImportoIVA(Campo(this, kIVA).GetEditValue());
+  r.SetImponibile(orv::ui::F(this, kImponibile).GetEditValue());
+  r.SetImportoIVA(orv::ui::F(this, kIVA).GetEditValue());
   r.SetCausaleIVA(causaleIVA_);
   const int n = corrente_;
   if (n >= static_cast<int>(righeCor_.size())) righeCor_.resize(n + 1);
@@ -186,16 +188,16 @@ void CEditMovimentoContabileCorrispettivi::MostraRiga() {
   const tag_MCor r = righeCor_[corrente_];
   MostraConto(r.ContoDare(), Campi(false), &contoDare_);
   MostraConto(r.ContoAvere(), Campi(true), &contoAvere_);
-  Campo(this, kDocumento).SetEditText(r.Documento(), 15);
-  Campo(this, kDescrizione).SetEditText(r.Descrizione(), 15);
+  orv::ui::F(this, kDocumento).SetEditText(r.Documento(), 15);
+  orv::ui::F(this, kDescrizione).SetEditText(r.Descrizione(), 15);
   if (r.ContoDare() != 0) {
-    Campo(this, kCausaleIVA).SetEditText(r.CodiceCausaleIVA(), 12);
+    orv::ui::F(this, kCausaleIVA).SetEditText(r.CodiceCausaleIVA(), 12);
     causaleIVA_.Clear();
     CausaleIVALasciata();
   }
-  Campo(this, kImporto).SetEditValue(r.Totale());
-  Campo(this, kImponibile).SetEditValue(r.Imponibile());
-  Campo(this, kIVA).SetEditValue(r.ImportoIVA());
+  orv::ui::F(this, kImporto).SetEditValue(r.Totale());
+  orv::ui::F(this, kImponibile).SetEditValue(r.Imponibile());
+  orv::ui::F(this, kIVA).SetEditValue(r.ImportoIVA());
   ControllaCorrispettivo();
 }
 
@@ -260,7 +262,7 @@ void CEditMovimentoContabileCorrispettivi::OnFieldSearch(int which) {
   if (which == 0 || which == 1) {
     const bool avere = which == 1;
     const CampiConto c = Campi(avere);
-    CZEFInput num = Campo(this, c.numero), cod = Campo(this, c.codice), des = Campo(this, c.descrizione);
+    CZEFInput num = orv::ui::F(this, c.numero), cod = orv::ui::F(this, c.codice), des = orv::ui::F(this, c.descrizione);
     const std::string codice = cod.GetEditText();
     tag_RecAna scelto;
     if (t.SelectSottoconto(static_cast<int32_t>(num.GetEditValue()), codice.c_str(), &scelto, &num, &cod, &des) &&
@@ -269,9 +271,9 @@ void CEditMovimentoContabileCorrispettivi::OnFieldSearch(int which) {
     ControllaCorrispettivo();
   } else if (which == 2) {
     tag_CIV scelta;
-    scelta.SetCodice(Campo(this, kCausaleIVA).GetEditText());
+    scelta.SetCodice(orv::ui::F(this, kCausaleIVA).GetEditText());
     if (t.SelectCausaleIVA(&scelta)) {
-      Campo(this, kCausaleIVA).SetEditText(scelta.Codice(), 12);
+      orv::ui::F(this, kCausaleIVA).SetEditText(scelta.Codice(), 12);
       CausaleIVALasciata();
     }
   }

@@ -30,9 +30,10 @@
 using namespace orv::accounting;
 using namespace win;
 
+namespace pagina_fatture {
 namespace {
 
-const ColonnaCNT kColonnePaginaFatture[10] = {
+const ColonnaCNT kColonne[10] = {
     {"Num.", LVCFMT_RIGHT, 50, "Width Col LC MCF Num"},
     {"Codice", LVCFMT_LEFT, 110, "Width Col LC MCF Codice"},
     {"Conto", LVCFMT_LEFT, 250, "Width Col LC MCF Conto"},
@@ -45,8 +46,7 @@ const ColonnaCNT kColonnePaginaFatture[10] = {
     {"Descrizione", LVCFMT_LEFT, 100, "Width Col LC MCF Descrizione"},
 };
 
-std::string ImportoPaginaFatture(double v, int flags = 0) { return FormatNumberStr(v, 15, 2, flags); }
-CZEFInput CampoPaginaFatture(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
+std::string Importo(double v, int flags = 0) { return FormatNumberStr(v, 15, 2, flags); }
 
 // The VAT popup: "Indica l'importo IVA corretto: ".
 class CEditImportoIVA : public win::CDialog {
@@ -64,17 +64,18 @@ class CEditImportoIVA : public win::CDialog {
     g->addWidget(esci, 1, 1);
   }
   bool OnInitDialog() override {
-    CampoPaginaFatture(this, 1509).SetEditValue(m_dImportoIVA);
+    orv::ui::F(this, 1509).SetEditValue(m_dImportoIVA);
     return true;
   }
   void OnOK() override {
-    m_dImportoIVA = CampoPaginaFatture(this, 1509).GetEditValue();
+    m_dImportoIVA = orv::ui::F(this, 1509).GetEditValue();
     EndDialog(win::IDOK);
   }
   double m_dImportoIVA = 0;
 };
 
 }  // namespace
+}  // namespace pagina_fatture
 
 CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoContabile* frame, QWidget* parent)
     : CPaginaEntrata(frame, parent) {
@@ -93,7 +94,7 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   righe.Riga("Documento").Campo(kDocumento, "Alpha", 15).Etichetta("Descrizione").Campo(kDescrizione, "Alpha", 15);
 
   SetDlgItem(kLista, lista_);
-  CreaColonneCNT(lista_, kColonnePaginaFatture, 10);
+  CreaColonneCNT(lista_, pagina_fatture::kColonne, 10);
   top->addWidget(lista_, 1);
   auto* basso = new QHBoxLayout();
   top->addLayout(basso);
@@ -133,8 +134,8 @@ CEditMovimentoContabileFatture::CEditMovimentoContabileFatture(CEditMovimentoCon
   OnEvent(kCausaleIVA, win::kEventLostFocus, [this] { CausaleIVALasciata(); });
   OnEvent(kImponibile, win::kEventLostFocus, [this] { CalcolaIVA(); });
   OnEvent(kIVA, win::kEventLostFocus, [this] {
-    CampoPaginaFatture(this, kTotale).SetEditValue(
-        gMath.AdjustDouble(CampoPaginaFatture(this, kImponibile).GetEditValue() + CampoPaginaFatture(this, kIVA).GetEditValue()));
+    orv::ui::F(this, kTotale).SetEditValue(
+        gMath.AdjustDouble(orv::ui::F(this, kImponibile).GetEditValue() + orv::ui::F(this, kIVA).GetEditValue()));
     ControllaContropartita();
   });
   OnEvent(kTotale, win::kEventLostFocus, [this] { ControllaContropartita(); });
@@ -164,11 +165,11 @@ void CEditMovimentoContabileFatture::AzzeraMovimento() {
   causaleIVA_.Clear();
   totali_.Clear();
   corretto_ = false;
-  for (int id : {kCliFor, kConto, kAliquota, kEsenzione, kImponibile, kIVA, kTotale}) CampoPaginaFatture(this, id).SetEditValue(0);
+  for (int id : {kCliFor, kConto, kAliquota, kEsenzione, kImponibile, kIVA, kTotale}) orv::ui::F(this, id).SetEditValue(0);
   for (int id : {kCodCliFor, kDesCliFor, kCodConto, kDesConto, kDocumento, kDescrizione, kCausaleIVA, kDesEsenzione})
-    CampoPaginaFatture(this, id).SetEditText("", 40);
+    orv::ui::F(this, id).SetEditText("", 40);
   riepilogoLista_->DeleteAllItems();
-  for (int id : {kTotImponibile, kTotIVA, kTotTotale}) CampoPaginaFatture(this, id).SetEditValue(0);
+  for (int id : {kTotImponibile, kTotIVA, kTotTotale}) orv::ui::F(this, id).SetEditValue(0);
   GetDlgItem(kConferma)->setEnabled(false);
   GetDlgItem(kMemorizza)->setEnabled(false);
   frame_->m_Movimento.SetRiferimento(0);
@@ -178,7 +179,7 @@ void CEditMovimentoContabileFatture::AzzeraMovimento() {
 
 void CEditMovimentoContabileFatture::AccettaCliFor(const tag_RecAna& letto) {
   const int16_t atteso = tipo_ == MCO_FATTURA_EMESSA ? ANA_CLIENTE : ANA_FORNITORE;
-  CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor), des = CampoPaginaFatture(this, kDesCliFor);
+  CZEFInput num = orv::ui::F(this, kCliFor), cod = orv::ui::F(this, kCodCliFor), des = orv::ui::F(this, kDesCliFor);
   if (letto.Tipo() != atteso) {
     AfxMessageBox(win::Format(atteso == ANA_CLIENTE ? "Il numero %ld non è un cliente."_cp
                                                     : "Il numero %ld non è un fornitore."_cp,
@@ -204,7 +205,7 @@ void CEditMovimentoContabileFatture::AccettaCliFor(const tag_RecAna& letto) {
 }
 
 void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
-  CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor);
+  CZEFInput num = orv::ui::F(this, kCliFor), cod = orv::ui::F(this, kCodCliFor);
   tag_RecAna letto;
   bool trovato;
   if (perCodice) {
@@ -220,7 +221,7 @@ void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
       cliFor_.Clear();
       totali_.SetCliFor(0);
       cod.SetEditText("", 15);
-      CampoPaginaFatture(this, kDesCliFor).SetEditText("", 40);
+      orv::ui::F(this, kDesCliFor).SetEditText("", 40);
       GetDlgItem(kConferma)->setEnabled(false);
       GetDlgItem(kMemorizza)->setEnabled(false);
       return;
@@ -230,7 +231,7 @@ void CEditMovimentoContabileFatture::CliForLasciato(bool perCodice) {
   if (!trovato) {
     cliFor_.Clear();
     totali_.SetCliFor(0);
-    CampoPaginaFatture(this, kDesCliFor).SetEditText("", 40);
+    orv::ui::F(this, kDesCliFor).SetEditText("", 40);
     GetDlgItem(kConferma)->setEnabled(false);
     GetDlgItem(kMemorizza)->setEnabled(false);
     return;
@@ -253,28 +254,28 @@ void CEditMovimentoContabileFatture::LeggiCausaleIVA(const std::string& codice) 
 }
 
 void CEditMovimentoContabileFatture::CausaleIVALasciata() {
-  const std::string codice = CampoPaginaFatture(this, kCausaleIVA).GetEditText();
+  const std::string codice = orv::ui::F(this, kCausaleIVA).GetEditText();
   if (!codice.empty() && codice == causaleIVA_.Codice()) return;
   LeggiCausaleIVA(codice);
   CalcolaIVA();
 }
 
 void CEditMovimentoContabileFatture::CalcolaIVA() {
-  const double imponibile = CampoPaginaFatture(this, kImponibile).GetEditValue();
-  const double iva = orv::accounting::CalcolaIVA(imponibile, CampoPaginaFatture(this, kAliquota).GetEditValue());
-  CampoPaginaFatture(this, kIVA).SetEditValue(iva);
-  CampoPaginaFatture(this, kTotale).SetEditValue(gMath.AdjustDouble(imponibile + iva));
+  const double imponibile = orv::ui::F(this, kImponibile).GetEditValue();
+  const double iva = orv::accounting::CalcolaIVA(imponibile, orv::ui::F(this, kAliquota).GetEditValue());
+  orv::ui::F(this, kIVA).SetEditValue(iva);
+  orv::ui::F(this, kTotale).SetEditValue(gMath.AdjustDouble(imponibile + iva));
   ControllaContropartita();
   AggiornaTotali(true);
 }
 
 void CEditMovimentoContabileFatture::ControllaContropartita() {
   if (solaLettura_) return;
-  const double imponibile = CampoPaginaFatture(this, kImponibile).GetEditValue(), iva = CampoPaginaFatture(this, kIVA).GetEditValue();
-  const double aliquota = CampoPaginaFatture(this, kAliquota).GetEditValue();
+  const double imponibile = orv::ui::F(this, kImponibile).GetEditValue(), iva = orv::ui::F(this, kIVA).GetEditValue();
+  const double aliquota = orv::ui::F(this, kAliquota).GetEditValue();
   const bool causale = !IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth);
   bool ok = cliFor_.Numero() != 0 && conto_.Numero() != 0 && causale && imponibile != 0;
-  if (aliquota == 0) ok = ok && CampoPaginaFatture(this, kEsenzione).GetEditValue() != 0 && iva == 0;
+  if (aliquota == 0) ok = ok && orv::ui::F(this, kEsenzione).GetEditValue() != 0 && iva == 0;
   else ok = ok && iva != 0;
   if (cliFor_.Numero() != 0 && conto_.Numero() == 0) ProponiTestiTestata();
   ImpostaPA();
@@ -284,26 +285,26 @@ void CEditMovimentoContabileFatture::ControllaContropartita() {
 void CEditMovimentoContabileFatture::MostraLinea(int n) {
   const tag_CPar& l = linee_[n];
   const std::string t[10] = {win::Format("%ld", static_cast<long>(l.Conto())), l.Codice(),
-                             l.DescrizioneConto(), ImportoPaginaFatture(l.Imponibile()),
+                             l.DescrizioneConto(), pagina_fatture::Importo(l.Imponibile()),
                              l.CodiceCausaleIVA(), FormatNumberStr(l.Aliquota(), 2, 0, 0),
-                             ImportoPaginaFatture(l.ImportoIVA()), ImportoPaginaFatture(l.Totale()), l.Documento(),
+                             pagina_fatture::Importo(l.ImportoIVA()), pagina_fatture::Importo(l.Totale()), l.Documento(),
                              l.Descrizione()};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, t[c]);
 }
 
 void CEditMovimentoContabileFatture::OnConferma() {
   if (solaLettura_) return;
-  if (conto_.Numero() != 0 && CampoPaginaFatture(this, kImponibile).GetEditValue() != 0 &&
+  if (conto_.Numero() != 0 && orv::ui::F(this, kImponibile).GetEditValue() != 0 &&
       !IsNullField(causaleIVA_.CodicePtr(), causaleIVA_.kCodiceWidth) && cliFor_.Numero() != 0) {
     tag_CPar l;
     l.SetConto(conto_.Numero());
-    l.SetImponibile(gMath.AdjustDouble(CampoPaginaFatture(this, kImponibile).GetEditValue()));
-    l.SetImportoIVA(gMath.AdjustDouble(CampoPaginaFatture(this, kIVA).GetEditValue()));
-    l.SetTotale(gMath.AdjustDouble(CampoPaginaFatture(this, kTotale).GetEditValue()));
+    l.SetImponibile(gMath.AdjustDouble(orv::ui::F(this, kImponibile).GetEditValue()));
+    l.SetImportoIVA(gMath.AdjustDouble(orv::ui::F(this, kIVA).GetEditValue()));
+    l.SetTotale(gMath.AdjustDouble(orv::ui::F(this, kTotale).GetEditValue()));
     std::memcpy(l.CodicePtr(), conto_.CodicePtr(), conto_.kCodiceWidth);
     std::memcpy(l.DescrizioneContoPtr(), conto_.RagioneSocialePtr(), conto_.kRagioneSocialeWidth);
-    CopyStrToField(l.DocumentoPtr(), CampoPaginaFatture(this, kDocumento).GetEditText(), l.kDocumentoWidth);
-    CopyStrToField(l.DescrizionePtr(), CampoPaginaFatture(this, kDescrizione).GetEditText(), l.kDescrizioneWidth);
+    CopyStrToField(l.DocumentoPtr(), orv::ui::F(this, kDocumento).GetEditText(), l.kDocumentoWidth);
+    CopyStrToField(l.DescrizionePtr(), orv::ui::F(this, kDescrizione).GetEditText(), l.kDescrizioneWidth);
     ImpostaPA();
     l.SetCausaleIVA(causaleIVA_);
     totali_.SetCliFor(cliFor_.Numero());
@@ -335,13 +336,13 @@ void CEditMovimentoContabileFatture::AggiornaTotali(bool ricalcola) {
     const tag_TipIVA_T& e = riepilogo_[i];
     const int r = static_cast<int>(i);
     riepilogoLista_->InsertItem(r, e.CausaleIVA());
-    riepilogoLista_->SetItemText(r, 1, ImportoPaginaFatture(e.Imponibile(), FN_COMPATTO));
-    riepilogoLista_->SetItemText(r, 2, ImportoPaginaFatture(e.ImportoIVA(), FN_COMPATTO));
-    riepilogoLista_->SetItemText(r, 3, ImportoPaginaFatture(gMath.AdjustDouble(e.Imponibile() + e.ImportoIVA()), FN_COMPATTO));
+    riepilogoLista_->SetItemText(r, 1, pagina_fatture::Importo(e.Imponibile(), FN_COMPATTO));
+    riepilogoLista_->SetItemText(r, 2, pagina_fatture::Importo(e.ImportoIVA(), FN_COMPATTO));
+    riepilogoLista_->SetItemText(r, 3, pagina_fatture::Importo(gMath.AdjustDouble(e.Imponibile() + e.ImportoIVA()), FN_COMPATTO));
   }
-  CampoPaginaFatture(this, kTotImponibile).SetEditValue(totali_.Imponibile());
-  CampoPaginaFatture(this, kTotIVA).SetEditValue(totali_.ImportoIVA());
-  CampoPaginaFatture(this, kTotTotale).SetEditValue(totali_.Totale());
+  orv::ui::F(this, kTotImponibile).SetEditValue(totali_.Imponibile());
+  orv::ui::F(this, kTotIVA).SetEditValue(totali_.ImportoIVA());
+  orv::ui::F(this, kTotTotale).SetEditValue(totali_.Totale());
   AggiornaRighe();
 }
 
@@ -375,7 +376,7 @@ void CEditMovimentoContabileFatture::SommaRiepilogo() {
 void CEditMovimentoContabileFatture::OnDblClkRiepilogo() {
   const int n = riepilogoLista_->GetSelectedRow();
   if (n < 0 || solaLettura_) return;
-  CEditImportoIVA d(this);
+  pagina_fatture::CEditImportoIVA d(this);
   d.m_dImportoIVA = riepilogo_[n].ImportoIVA();
   if (d.DoModal() == win::IDOK) CorreggiIVA(n, d.m_dImportoIVA);
 }
@@ -384,13 +385,13 @@ void CEditMovimentoContabileFatture::MostraRiga() {
   if (corrente_ < 0 || corrente_ >= static_cast<int>(linee_.size())) return;
   const tag_CPar l = linee_[corrente_];
   MostraConto(l.Conto(), {kConto, kCodConto, kDesConto}, &conto_);
-  CampoPaginaFatture(this, kDocumento).SetEditText(l.Documento(), 15);
-  CampoPaginaFatture(this, kDescrizione).SetEditText(l.Descrizione(), 15);
-  CampoPaginaFatture(this, kCausaleIVA).SetEditText(l.CodiceCausaleIVA(), 12);
+  orv::ui::F(this, kDocumento).SetEditText(l.Documento(), 15);
+  orv::ui::F(this, kDescrizione).SetEditText(l.Descrizione(), 15);
+  orv::ui::F(this, kCausaleIVA).SetEditText(l.CodiceCausaleIVA(), 12);
   LeggiCausaleIVA(l.CodiceCausaleIVA());
-  CampoPaginaFatture(this, kImponibile).SetEditValue(l.Imponibile());
-  CampoPaginaFatture(this, kIVA).SetEditValue(l.ImportoIVA());
-  CampoPaginaFatture(this, kTotale).SetEditValue(l.Totale());
+  orv::ui::F(this, kImponibile).SetEditValue(l.Imponibile());
+  orv::ui::F(this, kIVA).SetEditValue(l.ImportoIVA());
+  orv::ui::F(this, kTotale).SetEditValue(l.Totale());
 }
 
 void CEditMovimentoContabileFatture::OnAnnullaRiga() {
@@ -433,7 +434,7 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
       tag_RecAna a;
       if (gCommonRecord.CheckRecordAnagrafica(&a, 0, r.Conto())) {
         cliFor_ = a;
-        CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor), des = CampoPaginaFatture(this, kDesCliFor);
+        CZEFInput num = orv::ui::F(this, kCliFor), cod = orv::ui::F(this, kCodCliFor), des = orv::ui::F(this, kDesCliFor);
         CCommonMaschere().ShowAnagraficaRecord(&cliFor_, &num, &cod, &des);
         totali_.SetCliFor(a.Numero());
       }
@@ -497,12 +498,12 @@ void CEditMovimentoContabileFatture::CaricaMovimento() {
   GetDlgItem(kMemorizza)->setEnabled(confermate && cliFor_.Numero() != 0 && frame_->m_nModo == kModifica);
 }
 
-void CEditMovimentoContabileFatture::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, kColonnePaginaFatture, 10); }
+void CEditMovimentoContabileFatture::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, pagina_fatture::kColonne, 10); }
 
 void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
   CCommonTabelle t;
   if (which == 0) {
-    CZEFInput num = CampoPaginaFatture(this, kCliFor), cod = CampoPaginaFatture(this, kCodCliFor);
+    CZEFInput num = orv::ui::F(this, kCliFor), cod = orv::ui::F(this, kCodCliFor);
     const std::string codice = cod.GetEditText();
     tag_RecAna scelto;
     const int32_t numero = static_cast<int32_t>(num.GetEditValue());
@@ -510,7 +511,7 @@ void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
                                                : t.SelectFornitore(numero, codice.c_str(), &scelto);
     if (ok && scelto.Numero() != 0) AccettaCliFor(scelto);
   } else if (which == 1) {
-    CZEFInput num = CampoPaginaFatture(this, kConto), cod = CampoPaginaFatture(this, kCodConto), des = CampoPaginaFatture(this, kDesConto);
+    CZEFInput num = orv::ui::F(this, kConto), cod = orv::ui::F(this, kCodConto), des = orv::ui::F(this, kDesConto);
     const std::string codice = cod.GetEditText();
     tag_RecAna scelto;
     if (t.SelectSottoconto(static_cast<int32_t>(num.GetEditValue()), codice.c_str(), &scelto, &num, &cod, &des) &&
@@ -519,9 +520,9 @@ void CEditMovimentoContabileFatture::OnFieldSearch(int which) {
     ControllaContropartita();
   } else if (which == 2) {
     tag_CIV scelta;
-    scelta.SetCodice(CampoPaginaFatture(this, kCausaleIVA).GetEditText());
+    scelta.SetCodice(orv::ui::F(this, kCausaleIVA).GetEditText());
     if (t.SelectCausaleIVA(&scelta)) {
-      CampoPaginaFatture(this, kCausaleIVA).SetEditText(scelta.Codice(), 12);
+      orv::ui::F(this, kCausaleIVA).SetEditText(scelta.Codice(), 12);
       LeggiCausaleIVA(scelta.Codice());
       CalcolaIVA();
     }

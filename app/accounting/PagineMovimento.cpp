@@ -40,6 +40,7 @@
 using namespace orv::accounting;
 using namespace win;
 
+namespace pagine_movimento {
 namespace {
 
 CReportList* NuovaLista(QWidget* parent) {
@@ -51,7 +52,7 @@ CReportList* NuovaLista(QWidget* parent) {
   return l;
 }
 
-std::string ImportoPagineMovimento(double v, int decimali = 2) { return FormatNumberStr(v, 15, decimali, FN_COMPATTO); }
+std::string Importo(double v, int decimali = 2) { return FormatNumberStr(v, 15, decimali, FN_COMPATTO); }
 
 const ColonnaCNT kColonneRighe[17] = {
     {"Num.Mov.", LVCFMT_CENTER, 80, "Width Col LC MCE NumMov"},
@@ -96,6 +97,7 @@ void TotaliMovimento(win::CDialog* d, QBoxLayout* l, int dare, int avere, int di
 }
 
 }  // namespace
+}  // namespace pagine_movimento
 
 void CreaColonneCNT(CReportList* l, const ColonnaCNT* c, int n) {
   for (int i = 0; i < n; ++i)
@@ -112,14 +114,14 @@ CEditMovimentoContabileListMov::CEditMovimentoContabileListMov(CEditMovimentoCon
     : win::CDialog(parent), frame_(frame) {
   setWindowFlags(Qt::Widget);
   auto* top = new QVBoxLayout(this);
-  lista_ = NuovaLista(this);
+  lista_ = pagine_movimento::NuovaLista(this);
   SetDlgItem(kLista, lista_);
-  CreaColonneCNT(lista_, kColonneRighe, 17);
+  CreaColonneCNT(lista_, pagine_movimento::kColonneRighe, 17);
   top->addWidget(lista_, 1);
   auto* tot = new QHBoxLayout();
   top->addLayout(tot);
   tot->addStretch(1);
-  TotaliMovimento(this, tot, kTotDare, kTotAvere, kDifferenza);
+  pagine_movimento::TotaliMovimento(this, tot, kTotDare, kTotAvere, kDifferenza);
 }
 
 void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
@@ -146,8 +148,8 @@ void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
       lista_->SetItemText(n, 10, cc.GetDesTipoMovimento(r.TipoMovimento(), 0));
       const double d = r.DareAvere() == 'D' && r.TipoMovimento() != MCO_IVA_VENDITE ? r.ImportoDare() : 0.0;
       const double a = r.DareAvere() == 'A' && r.TipoMovimento() != MCO_IVA_ACQUISTI ? r.ImportoAvere() : 0.0;
-      if (r.DareAvere() == 'D') lista_->SetItemText(n, 11, ImportoPagineMovimento(r.ImportoDare(), gDecimaliTotaliVen));
-      if (r.DareAvere() == 'A') lista_->SetItemText(n, 12, ImportoPagineMovimento(r.ImportoAvere(), gDecimaliTotaliVen));
+      if (r.DareAvere() == 'D') lista_->SetItemText(n, 11, pagine_movimento::Importo(r.ImportoDare(), gDecimaliTotaliVen));
+      if (r.DareAvere() == 'A') lista_->SetItemText(n, 12, pagine_movimento::Importo(r.ImportoAvere(), gDecimaliTotaliVen));
       if (r.Contropartita() != 0) {
         gCommonRecord.CheckRecordAnagrafica(&contro, 0, r.Contropartita());
         lista_->SetItemText(n, 13, win::Format("%ld", static_cast<long>(r.Contropartita())));
@@ -165,7 +167,7 @@ void CEditMovimentoContabileListMov::MostraRighe(const CMovConArray* righe) {
   CZEFInput::FromItem(this, kDifferenza).SetEditValue(gMath.AdjustDouble(dare - avere));
 }
 
-void CEditMovimentoContabileListMov::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, kColonneRighe, 17); }
+void CEditMovimentoContabileListMov::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, pagine_movimento::kColonneRighe, 17); }
 
 bool CEditMovimentoContabileListMov::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->type() == QEvent::KeyPress && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_PageUp)) {
@@ -185,7 +187,7 @@ bool CEditMovimentoContabileListMov::PreTranslateMessage(QWidget* target, QKeyEv
 
 CPaginaEntrata::CPaginaEntrata(CEditMovimentoContabile* frame, QWidget* parent) : win::CDialog(parent), frame_(frame) {
   setWindowFlags(Qt::Widget);
-  lista_ = NuovaLista(this);
+  lista_ = pagine_movimento::NuovaLista(this);
   connect(lista_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
     if (row >= 0 && row != corrente_) {
       corrente_ = row;
@@ -436,7 +438,7 @@ CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(CEditMovimentoCon
     : CPaginaEntrata(frame, parent) {
   auto* top = new QVBoxLayout(this);
   SetDlgItem(kLista, lista_);
-  CreaColonneCNT(lista_, kColonneCoppie, 10);
+  CreaColonneCNT(lista_, pagine_movimento::kColonneCoppie, 10);
   top->addWidget(lista_, 1);
   auto* avviso = new QLabel(this);
   SetDlgItem(kAvviso, avviso);
@@ -458,7 +460,7 @@ CEditMovimentoContabileNormale::CEditMovimentoContabileNormale(CEditMovimentoCon
   auto* bottoni = new QHBoxLayout();
   top->addLayout(bottoni);
   AggiungiBottoni(bottoni);
-  TotaliMovimento(this, bottoni, kTotDare, kTotAvere, kDifferenza);
+  pagine_movimento::TotaliMovimento(this, bottoni, kTotDare, kTotAvere, kDifferenza);
 
   OnEvent(kDare, win::kEventLostFocus, [this] { ContoLasciato(false, false); });
   OnEvent(kCodDare, win::kEventLostFocus, [this] { ContoLasciato(false, true); });
@@ -570,7 +572,7 @@ void CEditMovimentoContabileNormale::OnConferma() {
                                  p.DescrizioneDare(), win::Format("%ld", static_cast<long>(p.ContoAvere())),
                                  p.CodiceAvere(), p.DescrizioneAvere(),
                                  p.Documento(), p.Descrizione(),
-                                 ImportoPagineMovimento(p.ImportoDare()), ImportoPagineMovimento(p.ImportoAvere())};
+                                 pagine_movimento::Importo(p.ImportoDare()), pagine_movimento::Importo(p.ImportoAvere())};
   for (int c = 0; c < 10; ++c) lista_->SetItemText(n, c, testi[c]);
   AccodaSeUltima(coppie_, n, p);
   NumeroProvvisorio();
@@ -650,7 +652,7 @@ int CEditMovimentoContabileNormale::Ricerca(int id) const {
   return -1;
 }
 
-void CEditMovimentoContabileNormale::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, kColonneCoppie, 10); }
+void CEditMovimentoContabileNormale::SalvaLarghezzeColonne() { SalvaColonneCNT(lista_, pagine_movimento::kColonneCoppie, 10); }
 
 void CEditMovimentoContabileNormale::OnFieldSearch(int lato) {
   const bool avere = lato == 1;

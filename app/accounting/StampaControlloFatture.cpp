@@ -27,15 +27,16 @@
 
 using orv::accounting::RigaControllo;
 
+namespace stampa_controllo_fatture {
 namespace {
 
-constexpr int kRigaStampaControlloFatture = 34;
+constexpr int kRiga = 34;
 
-CZEFInput FStampaControlloFatture(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 std::string Importo15(double v) { return win::Format("%15.15s", FormatNumberStr(v, 15, 2, 0).c_str()); }
 
 }  // namespace
+}  // namespace stampa_controllo_fatture
 
 CStampaControlloFatture::CStampaControlloFatture(QWidget* parent) : CReportFrame(311, parent) {
   setWindowTitle("Stampa Controllo Fatture");
@@ -86,8 +87,8 @@ bool CStampaControlloFatture::OnInitDialog() {
   CCommonContabilita cc;
   m_nPrimo = cc.GetFirstNumMovCon();
   m_nUltimo = cc.GetLastNumMovCon();
-  FStampaControlloFatture(this, kDaNumero).SetEditValueLong(m_nPrimo);
-  FStampaControlloFatture(this, kANumero).SetEditValueLong(m_nUltimo);
+  orv::ui::F(this, kDaNumero).SetEditValueLong(m_nPrimo);
+  orv::ui::F(this, kANumero).SetEditValueLong(m_nUltimo);
   AbilitaStampe(false);
   return true;
 }
@@ -107,14 +108,14 @@ bool CStampaControlloFatture::PrimaDiElaborare() {
   m_Righe.clear();
   m_Pagine.clear();
   m_pLista->DeleteAllItems();
-  for (int id : {kTotDare, kTotAvere, kSaldo}) FStampaControlloFatture(this, id).SetEditValue(0);
+  for (int id : {kTotDare, kTotAvere, kSaldo}) orv::ui::F(this, id).SetEditValue(0);
   return true;
 }
 
 void CStampaControlloFatture::Avvia() {
   orv::accounting::SelezioneControllo sel;
-  sel.daNumero = static_cast<int32_t>(FStampaControlloFatture(this, kDaNumero).GetEditValue());
-  sel.aNumero = static_cast<int32_t>(FStampaControlloFatture(this, kANumero).GetEditValue());
+  sel.daNumero = static_cast<int32_t>(orv::ui::F(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(orv::ui::F(this, kANumero).GetEditValue());
   sel.daData = m_dDa;
   sel.aData = m_dA;
   sel.emesse = IsDlgButtonChecked(kEmesse);
@@ -140,8 +141,8 @@ void CStampaControlloFatture::FineElaborazione(bool completa) {
     m_pLista->SetItemText(i, 3, r.Causale());
     m_pLista->SetItemText(i, 4, r.Documento());
     m_pLista->SetItemText(i, 5, r.Descrizione());
-    m_pLista->SetItemText(i, 6, Importo(r.ImportoDare()));
-    m_pLista->SetItemText(i, 7, Importo(r.ImportoAvere()));
+    m_pLista->SetItemText(i, 6, stampa_controllo_fatture::Importo(r.ImportoDare()));
+    m_pLista->SetItemText(i, 7, stampa_controllo_fatture::Importo(r.ImportoAvere()));
     if (x.conto.Numero() != 0) {
       m_pLista->SetItemText(i, 8, win::Format("%ld", static_cast<long>(x.conto.Numero())));
       m_pLista->SetItemText(i, 9, x.conto.Codice());
@@ -151,9 +152,9 @@ void CStampaControlloFatture::FineElaborazione(bool completa) {
     avere = gMath.AdjustDouble(avere + r.ImportoAvere());
   }
   // The totals of the listed rows.
-  FStampaControlloFatture(this, kTotDare).SetEditValue(dare);
-  FStampaControlloFatture(this, kTotAvere).SetEditValue(avere);
-  FStampaControlloFatture(this, kSaldo).SetEditValue(gMath.AdjustDouble(dare - avere));
+  orv::ui::F(this, kTotDare).SetEditValue(dare);
+  orv::ui::F(this, kTotAvere).SetEditValue(avere);
+  orv::ui::F(this, kSaldo).SetEditValue(gMath.AdjustDouble(dare - avere));
   m_Pagine = orv::accounting::ImpaginaFatture(m_Righe);
 }
 
@@ -173,7 +174,7 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                                          gEsercizio, gUtil.Format10D(gUtil.DatNow()).c_str(), pagina);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
-  SetpDCFont(kRigaStampaControlloFatture, 0, "Arial Narrow", 0);
+  SetpDCFont(stampa_controllo_fatture::kRiga, 0, "Arial Narrow", 0);
   auto sinistra = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), 0, 0, 0); };
   auto destra = [this](int x, int y, const std::string& t) { DevOutText(x + 8, y, t.c_str(), 0, 2, 0); };
   int top = 0, fattura = 0, linea = 0;
@@ -219,9 +220,9 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
         sinistra(400, y, x.conto.Codice());
         sinistra(600, y, x.conto.RagioneSociale());
-        destra(1600, y, Importo15(r.Imponibile()));
-        destra(1800, y, Importo15(r.ImportoIVA()));
-        destra(2000, y, Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
+        destra(1600, y, stampa_controllo_fatture::Importo15(r.Imponibile()));
+        destra(1800, y, stampa_controllo_fatture::Importo15(r.ImportoIVA()));
+        destra(2000, y, stampa_controllo_fatture::Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
         y = top + 220;
         sinistra(400, y, win::Format("P.I.%-.*s", 11, x.conto.PartitaIVA().c_str()));
         sinistra(600, y, win::Format("C.F.%-.*s", 16, x.conto.CodiceFiscale().c_str()));
@@ -234,15 +235,15 @@ void CStampaControlloFatture::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         break;
       case orv::accounting::CTR_RICAVO:
       case orv::accounting::CTR_COSTO: {
-        int y = top + 250 + 2 * kRigaStampaControlloFatture * linea++;
+        int y = top + 250 + 2 * stampa_controllo_fatture::kRiga * linea++;
         sinistra(100, y, x.tipo == orv::accounting::CTR_RICAVO ? "C.Ven.:" : "C.Acq.:");
         destra(300, y, win::Format("%ld", static_cast<long>(r.Conto())));
         sinistra(400, y, x.conto.Codice());
         sinistra(600, y, x.conto.RagioneSociale());
-        destra(1600, y, Importo15(r.Imponibile()));
-        destra(1800, y, Importo15(r.ImportoIVA()));
-        destra(2000, y, Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
-        y += kRigaStampaControlloFatture;
+        destra(1600, y, stampa_controllo_fatture::Importo15(r.Imponibile()));
+        destra(1800, y, stampa_controllo_fatture::Importo15(r.ImportoIVA()));
+        destra(2000, y, stampa_controllo_fatture::Importo15(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
+        y += stampa_controllo_fatture::kRiga;
         const bool propria = !IsBlankField(r.CausaleIVAPtr(), r.kCausaleIVAWidth);
         const tag_CIV* c = propria ? &x.causale : corrente;
         if (!c) break;

@@ -25,16 +25,17 @@
 
 using orv::accounting::RigaGiornale;
 
+namespace stampa_giornale_contabile {
 namespace {
 
-constexpr int kRigaStampaGiornaleContabile = 34;
+constexpr int kRiga = 34;
 
-CZEFInput FStampaGiornaleContabile(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-std::string ImportoStampaGiornaleContabile(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
-std::string DataStampaGiornaleContabile(double d) { return d == 0 ? std::string() : gUtil.Format10D(d); }
+std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
+std::string Data(double d) { return d == 0 ? std::string() : gUtil.Format10D(d); }
 std::string Numero(long v, const char* fmt = "%ld") { return v == 0 ? std::string() : win::Format(fmt, v); }
 
 }  // namespace
+}  // namespace stampa_giornale_contabile
 
 CStampaGiornaleContabile::CStampaGiornaleContabile(QWidget* parent) : CReportFrame(295, parent) {
   setWindowTitle("Stampa Giornale Contabile");
@@ -87,8 +88,8 @@ bool CStampaGiornaleContabile::OnInitDialog() {
                    {"Con.D", 50, LVCFMT_RIGHT},      {"Con.A", 50, LVCFMT_RIGHT},      {"Dare", 100, LVCFMT_RIGHT},
                    {"Avere", 100, LVCFMT_RIGHT}};
   for (int i = 0; i < 10; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
-  FStampaGiornaleContabile(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
-  FStampaGiornaleContabile(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
+  orv::ui::F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
+  orv::ui::F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
   if (!gCommonRecord.GetParametriContabilita(&m_Parametri)) m_Parametri.Clear();
   AbilitaStampe(false);
   GetDlgItem(kAzzera)->setEnabled(false);
@@ -97,8 +98,8 @@ bool CStampaGiornaleContabile::OnInitDialog() {
 
 void CStampaGiornaleContabile::AzzeraTotali() {
   m_Totali = Totali();
-  m_Totali.progDare = FStampaGiornaleContabile(this, kProgDare).GetEditValue();
-  m_Totali.progAvere = FStampaGiornaleContabile(this, kProgAvere).GetEditValue();
+  m_Totali.progDare = orv::ui::F(this, kProgDare).GetEditValue();
+  m_Totali.progAvere = orv::ui::F(this, kProgAvere).GetEditValue();
 }
 
 bool CStampaGiornaleContabile::PrimaDiElaborare() {
@@ -113,7 +114,7 @@ bool CStampaGiornaleContabile::PrimaDiElaborare() {
 
 void CStampaGiornaleContabile::Avvia() {
   // The fields are read here, never on the worker.
-  const double da = FStampaGiornaleContabile(this, kDaData).GetEditDate(), a = FStampaGiornaleContabile(this, kAData).GetEditDate();
+  const double da = orv::ui::F(this, kDaData).GetEditDate(), a = orv::ui::F(this, kAData).GetEditDate();
   AvviaLavoro(
       [this, da, a](std::atomic<int>& running) {
         orv::accounting::ErroreLettura errore;
@@ -140,7 +141,7 @@ void CStampaGiornaleContabile::FineElaborazione(bool completa) {
     OnAzzera();
     return;
   }
-  orv::accounting::OrdinaGiornale(m_Righe, static_cast<int32_t>(FStampaGiornaleContabile(this, kUltimaRiga).GetEditValue()));
+  orv::accounting::OrdinaGiornale(m_Righe, static_cast<int32_t>(orv::ui::F(this, kUltimaRiga).GetEditValue()));
   AzzeraTotali();
   for (size_t i = 0; i < m_Righe.size(); ++i) {
     const RigaGiornale& r = m_Righe[i];
@@ -152,7 +153,7 @@ void CStampaGiornaleContabile::FineElaborazione(bool completa) {
   }
   ShowTotali();
   // Elaborated: the selection stays as it was run until "A&zzera".
-  for (int id : {kDaData, kAData, kUltimaRiga, kProgDare, kProgAvere}) FStampaGiornaleContabile(this, id).SetNoEdit(true);
+  for (int id : {kDaData, kAData, kUltimaRiga, kProgDare, kProgAvere}) orv::ui::F(this, id).SetNoEdit(true);
   GetDlgItem(kElabora)->setEnabled(false);
   GetDlgItem(kAzzera)->setEnabled(true);
 }
@@ -160,24 +161,24 @@ void CStampaGiornaleContabile::FineElaborazione(bool completa) {
 void CStampaGiornaleContabile::AddRigaLista(int i, const RigaGiornale& r) {
   const tag_MovCon& m = r.movimento;
   m_pLista->InsertItem(i, win::Format("%d", r.riga));
-  m_pLista->SetItemText(i, 1, DataStampaGiornaleContabile(m.DataRegistrazione()));
-  m_pLista->SetItemText(i, 2, DataStampaGiornaleContabile(m.DataDocumento()));
+  m_pLista->SetItemText(i, 1, stampa_giornale_contabile::Data(m.DataRegistrazione()));
+  m_pLista->SetItemText(i, 2, stampa_giornale_contabile::Data(m.DataDocumento()));
   m_pLista->SetItemText(i, 3, r.causale);
   m_pLista->SetItemText(i, 4, win::Format("%d", m.Riferimento()));
   m_pLista->SetItemText(i, 5, m.Documento());
-  m_pLista->SetItemText(i, 6, Numero(r.contoDare));
-  m_pLista->SetItemText(i, 7, Numero(r.contoAvere));
-  m_pLista->SetItemText(i, 8, ImportoStampaGiornaleContabile(r.dare));
-  m_pLista->SetItemText(i, 9, ImportoStampaGiornaleContabile(r.avere));
+  m_pLista->SetItemText(i, 6, stampa_giornale_contabile::Numero(r.contoDare));
+  m_pLista->SetItemText(i, 7, stampa_giornale_contabile::Numero(r.contoAvere));
+  m_pLista->SetItemText(i, 8, stampa_giornale_contabile::Importo(r.dare));
+  m_pLista->SetItemText(i, 9, stampa_giornale_contabile::Importo(r.avere));
 }
 
 void CStampaGiornaleContabile::ShowTotali() {
-  FStampaGiornaleContabile(this, kTotDare).SetEditValue(m_Totali.dare);
-  FStampaGiornaleContabile(this, kTotAvere).SetEditValue(m_Totali.avere);
-  FStampaGiornaleContabile(this, kDiff).SetEditValue(gMath.AdjustDouble(m_Totali.dare - m_Totali.avere));
-  FStampaGiornaleContabile(this, kTotProgDare).SetEditValue(m_Totali.progDare);
-  FStampaGiornaleContabile(this, kTotProgAvere).SetEditValue(m_Totali.progAvere);
-  FStampaGiornaleContabile(this, kDiffProg).SetEditValue(gMath.AdjustDouble(m_Totali.progDare - m_Totali.progAvere));
+  orv::ui::F(this, kTotDare).SetEditValue(m_Totali.dare);
+  orv::ui::F(this, kTotAvere).SetEditValue(m_Totali.avere);
+  orv::ui::F(this, kDiff).SetEditValue(gMath.AdjustDouble(m_Totali.dare - m_Totali.avere));
+  orv::ui::F(this, kTotProgDare).SetEditValue(m_Totali.progDare);
+  orv::ui::F(this, kTotProgAvere).SetEditValue(m_Totali.progAvere);
+  orv::ui::F(this, kDiffProg).SetEditValue(gMath.AdjustDouble(m_Totali.progDare - m_Totali.progAvere));
 }
 
 void CStampaGiornaleContabile::OnAzzera() {
@@ -186,7 +187,7 @@ void CStampaGiornaleContabile::OnAzzera() {
   m_pLista->DeleteAllItems();
   m_Totali = Totali();
   ShowTotali();
-  for (int id : {kDaData, kAData, kUltimaRiga, kProgDare, kProgAvere}) FStampaGiornaleContabile(this, id).SetNoEdit(false);
+  for (int id : {kDaData, kAData, kUltimaRiga, kProgDare, kProgAvere}) orv::ui::F(this, id).SetNoEdit(false);
   AbilitaStampe(false);
   GetDlgItem(kElabora)->setEnabled(true);
   GetDlgItem(kAzzera)->setEnabled(false);
@@ -207,7 +208,7 @@ void CStampaGiornaleContabile::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
-  SetpDCFont(kRigaStampaGiornaleContabile, 0, "Arial Narrow", 0);
+  SetpDCFont(stampa_giornale_contabile::kRiga, 0, "Arial Narrow", 0);
   const int perPagina = orv::accounting::RighePerPaginaGiornale(dueRighe);
   const int primo = (pagina - 1) * perPagina;
   const int ultimo = std::min(pagina * perPagina, static_cast<int>(m_Righe.size()));
@@ -215,10 +216,10 @@ void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
   auto centro = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), 0, 1, 0); };
   auto destra = [this](int x, int y, const std::string& t) { DevOutText(x + 8, y, t.c_str(), 0, 2, 0); };
   auto taglia = [this](int x1, int x2, int y, const std::string& t) {
-    DevOutDrawText(x1, y, x2, y + kRigaStampaGiornaleContabile, t.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+    DevOutDrawText(x1, y, x2, y + stampa_giornale_contabile::kRiga, t.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
   };
   double pagDare = 0, pagAvere = 0;
-  const int alto = dueRighe ? 2 * kRigaStampaGiornaleContabile : kRigaStampaGiornaleContabile;
+  const int alto = dueRighe ? 2 * stampa_giornale_contabile::kRiga : stampa_giornale_contabile::kRiga;
   const int testa = 100 + alto;  // body top
   std::vector<std::pair<int, int>> celle;
   if (!dueRighe) {
@@ -246,43 +247,43 @@ void CStampaGiornaleContabile::StampaPagina(int pagina, bool dueRighe) {
     const RigaGiornale& r = m_Righe[static_cast<size_t>(i)];
     const tag_MovCon& m = r.movimento;
     if (!dueRighe) {
-      destra(190, y, Numero(r.riga, "%6ld"));
-      centro(275, y, DataStampaGiornaleContabile(m.DataRegistrazione()));
-      centro(425, y, DataStampaGiornaleContabile(m.DataDocumento()));
+      destra(190, y, stampa_giornale_contabile::Numero(r.riga, "%6ld"));
+      centro(275, y, stampa_giornale_contabile::Data(m.DataRegistrazione()));
+      centro(425, y, stampa_giornale_contabile::Data(m.DataDocumento()));
       taglia(510, 790, y, r.causale);
-      destra(890, y, Numero(m.Riferimento(), "%6ld"));
+      destra(890, y, stampa_giornale_contabile::Numero(m.Riferimento(), "%6ld"));
       taglia(910, 1190, y, m.Documento());
-      destra(1290, y, Numero(r.contoDare, "%6ld"));
-      destra(1390, y, Numero(r.contoAvere, "%6ld"));
-      destra(1790, y, ImportoStampaGiornaleContabile(r.dare));
-      destra(1990, y, ImportoStampaGiornaleContabile(r.avere));
+      destra(1290, y, stampa_giornale_contabile::Numero(r.contoDare, "%6ld"));
+      destra(1390, y, stampa_giornale_contabile::Numero(r.contoAvere, "%6ld"));
+      destra(1790, y, stampa_giornale_contabile::Importo(r.dare));
+      destra(1990, y, stampa_giornale_contabile::Importo(r.avere));
     } else {
       Cella(100, y, 2000, y + alto, "", 0);
-      destra(190, y, Numero(r.riga));
-      centro(275, y, DataStampaGiornaleContabile(m.DataRegistrazione()));
+      destra(190, y, stampa_giornale_contabile::Numero(r.riga));
+      centro(275, y, stampa_giornale_contabile::Data(m.DataRegistrazione()));
       taglia(400, 800, y, r.causale);
-      destra(1000, y, Numero(r.contoDare, "%8ld"));
+      destra(1000, y, stampa_giornale_contabile::Numero(r.contoDare, "%8ld"));
       taglia(1010, 1600, y, r.nomeDare);
-      destra(1790, y, ImportoStampaGiornaleContabile(r.dare));
-      centro(275, y + kRigaStampaGiornaleContabile, DataStampaGiornaleContabile(m.DataDocumento()));
-      destra(425, y + kRigaStampaGiornaleContabile, Numero(m.Riferimento(), "%5ld"));
-      taglia(450, 990, y + kRigaStampaGiornaleContabile, win::Format("%-.15s %-.15s", m.Documento().c_str(), m.Descrizione().c_str()));
-      destra(1000, y + kRigaStampaGiornaleContabile, Numero(r.contoAvere, "%8ld"));
-      taglia(1010, 1600, y + kRigaStampaGiornaleContabile, r.nomeAvere);
-      destra(1990, y + kRigaStampaGiornaleContabile, ImportoStampaGiornaleContabile(r.avere));
+      destra(1790, y, stampa_giornale_contabile::Importo(r.dare));
+      centro(275, y + stampa_giornale_contabile::kRiga, stampa_giornale_contabile::Data(m.DataDocumento()));
+      destra(425, y + stampa_giornale_contabile::kRiga, stampa_giornale_contabile::Numero(m.Riferimento(), "%5ld"));
+      taglia(450, 990, y + stampa_giornale_contabile::kRiga, win::Format("%-.15s %-.15s", m.Documento().c_str(), m.Descrizione().c_str()));
+      destra(1000, y + stampa_giornale_contabile::kRiga, stampa_giornale_contabile::Numero(r.contoAvere, "%8ld"));
+      taglia(1010, 1600, y + stampa_giornale_contabile::kRiga, r.nomeAvere);
+      destra(1990, y + stampa_giornale_contabile::kRiga, stampa_giornale_contabile::Importo(r.avere));
     }
     pagDare = gMath.AdjustDouble(pagDare + r.dare);
     pagAvere = gMath.AdjustDouble(pagAvere + r.avere);
   }
   auto totale = [&](const char* testo, double dare, double avere) {
     const int xl = 1200, xa = dueRighe ? 1600 : 1400, xb = dueRighe ? 1800 : 1700;
-    Cella(xl, y, xa, y + kRigaStampaGiornaleContabile, "", 0);
-    Cella(xa, y, xb, y + kRigaStampaGiornaleContabile, "", 0);
-    Cella(xb, y, 2000, y + kRigaStampaGiornaleContabile, "", 0);
+    Cella(xl, y, xa, y + stampa_giornale_contabile::kRiga, "", 0);
+    Cella(xa, y, xb, y + stampa_giornale_contabile::kRiga, "", 0);
+    Cella(xb, y, 2000, y + stampa_giornale_contabile::kRiga, "", 0);
     DevOutText(1205, y, testo, 0, 0, 0);
-    destra(xb - 10, y, ImportoStampaGiornaleContabile(dare));
-    destra(1990, y, ImportoStampaGiornaleContabile(avere));
-    y += kRigaStampaGiornaleContabile;
+    destra(xb - 10, y, stampa_giornale_contabile::Importo(dare));
+    destra(1990, y, stampa_giornale_contabile::Importo(avere));
+    y += stampa_giornale_contabile::kRiga;
   };
   totale("Tot. Pagina", pagDare, pagAvere);
   if (ultimo >= static_cast<int>(m_Righe.size())) {

@@ -28,12 +28,13 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace stampa_movimenti_contabili {
 namespace {
 
-CZEFInput FStampaMovimentiContabili(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-std::string ImportoStampaMovimentiContabili(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
+std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 
 }  // namespace
+}  // namespace stampa_movimenti_contabili
 
 CStampaMovimentiContabili::CStampaMovimentiContabili(QWidget* parent) : CReportFrame(310, parent) {
   setWindowTitle("Stampa Movimenti Contabili");
@@ -89,8 +90,8 @@ bool CStampaMovimentiContabili::OnInitDialog() {
   CCommonContabilita cc;
   m_nPrimo = cc.GetFirstNumMovCon();
   m_nUltimo = cc.GetLastNumMovCon();
-  FStampaMovimentiContabili(this, kDaNumero).SetEditValueLong(m_nPrimo);
-  FStampaMovimentiContabili(this, kANumero).SetEditValueLong(m_nUltimo);
+  orv::ui::F(this, kDaNumero).SetEditValueLong(m_nPrimo);
+  orv::ui::F(this, kANumero).SetEditValueLong(m_nUltimo);
   m_pLettura->setValue(0);
   GetDlgItem(kVisualizza)->setEnabled(false);
   return true;
@@ -109,9 +110,9 @@ void CStampaMovimentiContabili::DateLasciate() { orv::accounting::DateInOrdine(t
 void CStampaMovimentiContabili::NumeriLasciati() { orv::accounting::NumeriEntro(this, kDaNumero, kANumero, m_nPrimo, m_nUltimo); }
 
 void CStampaMovimentiContabili::MostraTotali() {
-  FStampaMovimentiContabili(this, kTotDare).SetEditValue(m_dDare);
-  FStampaMovimentiContabili(this, kTotAvere).SetEditValue(m_dAvere);
-  FStampaMovimentiContabili(this, kSaldo).SetEditValue(gMath.AdjustDouble(m_dDare - m_dAvere));
+  orv::ui::F(this, kTotDare).SetEditValue(m_dDare);
+  orv::ui::F(this, kTotAvere).SetEditValue(m_dAvere);
+  orv::ui::F(this, kSaldo).SetEditValue(gMath.AdjustDouble(m_dDare - m_dAvere));
 }
 
 bool CStampaMovimentiContabili::PrimaDiElaborare() {
@@ -126,8 +127,8 @@ bool CStampaMovimentiContabili::PrimaDiElaborare() {
 
 void CStampaMovimentiContabili::Avvia() {
   orv::accounting::SelezioneStampaMovimenti sel;
-  sel.daNumero = static_cast<int32_t>(FStampaMovimentiContabili(this, kDaNumero).GetEditValue());
-  sel.aNumero = static_cast<int32_t>(FStampaMovimentiContabili(this, kANumero).GetEditValue());
+  sel.daNumero = static_cast<int32_t>(orv::ui::F(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(orv::ui::F(this, kANumero).GetEditValue());
   sel.daData = m_dDa;
   sel.aData = m_dA;
   sel.emesse = IsDlgButtonChecked(kEmesse);
@@ -156,14 +157,14 @@ void CStampaMovimentiContabili::FineElaborazione(bool completa) {
         m_pLista->SetItemText(i, 3, win::Format("%-.*s %-.*s", 12, x.causale.Codice().c_str(), 32,
                                                 x.causale.Descrizione().c_str()));
       if (r.DareAvere() == 'D') {
-        m_pLista->SetItemText(i, 4, ImportoStampaMovimentiContabili(r.ImportoDare()));
+        m_pLista->SetItemText(i, 4, stampa_movimenti_contabili::Importo(r.ImportoDare()));
         m_dDare = gMath.AdjustDouble(m_dDare + r.ImportoDare());
       }
       if (r.DareAvere() == 'A') {
-        m_pLista->SetItemText(i, 5, ImportoStampaMovimentiContabili(r.ImportoAvere()));
+        m_pLista->SetItemText(i, 5, stampa_movimenti_contabili::Importo(r.ImportoAvere()));
         m_dAvere = gMath.AdjustDouble(m_dAvere + r.ImportoAvere());
       }
-      m_pLista->SetItemText(i, 6, ImportoStampaMovimentiContabili(gMath.AdjustDouble(r.ImportoDare() - r.ImportoAvere())));
+      m_pLista->SetItemText(i, 6, stampa_movimenti_contabili::Importo(gMath.AdjustDouble(r.ImportoDare() - r.ImportoAvere())));
       m_pLista->SetItemText(i, 7, r.Documento());
       m_pLista->SetItemText(i, 8, r.Descrizione());
       if (x.conto.Numero() != 0) {

@@ -8,6 +8,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace codice_fiscale {
 namespace {
 
 constexpr const char* kMesi = " ABCDEHLMPRST";
@@ -114,7 +115,7 @@ bool ValidPartitaIVA(const Code& k) {
   return k.c[10] == CheckDigit(k, 999999);
 }
 
-bool ValidCodiceFiscale(const Code& k) {
+bool Valid(const Code& k) {
   if (!FormaFiscale(k)) return false;
   if (IsUpper(k.c[0])) {
     int mese = Mese(k);
@@ -153,7 +154,7 @@ int ErroriPartitaIVA(const Code& k) {
   return bits;
 }
 
-int ErroriCodiceFiscale(const Code& k) {
+int Errori(const Code& k) {
   if (k.len == 0) return CF_ERR_VUOTO;
   if (k.len == 16) {
     for (int i = 0; i < 6; ++i)
@@ -179,49 +180,50 @@ int ErroriCodiceFiscale(const Code& k) {
 }
 
 }  // namespace
+}  // namespace codice_fiscale
 
-int IsCodiceFiscale(const char* code, size_t n) { return FormaFiscale(Code(code, n)) ? 1 : 0; }
+int IsCodiceFiscale(const char* code, size_t n) { return codice_fiscale::FormaFiscale(codice_fiscale::Code(code, n)) ? 1 : 0; }
 int IsCodiceFiscale(const char* code) { return IsCodiceFiscale(code, 16); }
-int IsValidPartitaIVA(const char* code, size_t n) { return ValidPartitaIVA(Code(code, n)) ? 1 : 0; }
+int IsValidPartitaIVA(const char* code, size_t n) { return codice_fiscale::ValidPartitaIVA(codice_fiscale::Code(code, n)) ? 1 : 0; }
 int IsValidPartitaIVA(const char* code) { return IsValidPartitaIVA(code, 16); }
-int IsValidCodiceFiscale(const char* code, size_t n) { return ValidCodiceFiscale(Code(code, n)) ? 1 : 0; }
+int IsValidCodiceFiscale(const char* code, size_t n) { return codice_fiscale::Valid(codice_fiscale::Code(code, n)) ? 1 : 0; }
 int IsValidCodiceFiscale(const char* code) { return IsValidCodiceFiscale(code, 16); }
 int IsValidCodiceFiscalePerTipo(const char* code, size_t n) {
-  Code k(code, n);
-  return (FormaFiscale(k) ? ValidCodiceFiscale(k) : ValidPartitaIVA(k)) ? 1 : 0;
+  codice_fiscale::Code k(code, n);
+  return (codice_fiscale::FormaFiscale(k) ? codice_fiscale::Valid(k) : codice_fiscale::ValidPartitaIVA(k)) ? 1 : 0;
 }
 int IsValidCodiceFiscalePerTipo(const char* code) { return IsValidCodiceFiscalePerTipo(code, 16); }
 int IsValidCodiceFiscaleOrPartitaIVA(const char* code, size_t n) {
-  Code k(code, n);
-  return (ValidCodiceFiscale(k) || ValidPartitaIVA(k)) ? 1 : 0;
+  codice_fiscale::Code k(code, n);
+  return (codice_fiscale::Valid(k) || codice_fiscale::ValidPartitaIVA(k)) ? 1 : 0;
 }
 int IsValidCodiceFiscaleOrPartitaIVA(const char* code) { return IsValidCodiceFiscaleOrPartitaIVA(code, 16); }
-int CalcCheckDigitPartitaIVA(const char* code) { return CheckDigit(Code(code, 11), 999999); }
-int CalcCheckCharCodiceFiscale(const char* code) { return CheckChar(Code(code, 15)); }
+int CalcCheckDigitPartitaIVA(const char* code) { return codice_fiscale::CheckDigit(codice_fiscale::Code(code, 11), 999999); }
+int CalcCheckCharCodiceFiscale(const char* code) { return codice_fiscale::CheckChar(codice_fiscale::Code(code, 15)); }
 
 int CCodiceFiscale::Check(const char* code) const {
-  Code k = Copia(code);
+  codice_fiscale::Code k = codice_fiscale::Copia(code);
   if (k.len == 0) return CF_ERR_VUOTO;
   if (k.len != 11 && k.len != 16) return CF_ERR_LUNGHEZZA;
   int kind;
   char c0 = k.c[0];
-  if (IsUpper(c0)) kind = CF_CODICE_FISCALE | CF_PERSONA_FISICA;
+  if (codice_fiscale::IsUpper(c0)) kind = CF_CODICE_FISCALE | CF_PERSONA_FISICA;
   else if (c0 == '8' || c0 == '9') kind = CF_CODICE_FISCALE;
   else {
-    int ufficio = Ufficio(k);
-    if (Range(ufficio, 151, 245) || Range(ufficio, 301, 766)) kind = CF_CODICE_FISCALE;
+    int ufficio = codice_fiscale::Ufficio(k);
+    if (codice_fiscale::Range(ufficio, 151, 245) || codice_fiscale::Range(ufficio, 301, 766)) kind = CF_CODICE_FISCALE;
     else if (ufficio != 0) kind = CF_PARTITA_IVA;
-    else kind = SerialeFiscale(Seriale(k)) ? CF_CODICE_FISCALE : CF_PARTITA_IVA;
+    else kind = codice_fiscale::SerialeFiscale(codice_fiscale::Seriale(k)) ? CF_CODICE_FISCALE : CF_PARTITA_IVA;
   }
-  return kind | (kind == CF_PARTITA_IVA ? ErroriPartitaIVA(k) : ErroriCodiceFiscale(k));
+  return kind | (kind == CF_PARTITA_IVA ? codice_fiscale::ErroriPartitaIVA(k) : codice_fiscale::Errori(k));
 }
 
 int CCodiceFiscale::CheckPartitaIVA(const char* code) const {
-  Code k = Copia(code);
+  codice_fiscale::Code k = codice_fiscale::Copia(code);
   if (k.len == 0) return CF_ERR_VUOTO;
-  return ErroriPartitaIVA(k);
+  return codice_fiscale::ErroriPartitaIVA(k);
 }
 
-int CCodiceFiscale::CheckCodiceFiscale(const char* code) const { return ErroriCodiceFiscale(Copia(code)); }
-int CCodiceFiscale::CalcCheckDigit(const char* code) const { return CheckDigit(Copia(code), 99999); }
-int CCodiceFiscale::CalcCheckChar(const char* code) const { return CheckChar(Copia(code)); }
+int CCodiceFiscale::CheckCodiceFiscale(const char* code) const { return codice_fiscale::Errori(codice_fiscale::Copia(code)); }
+int CCodiceFiscale::CalcCheckDigit(const char* code) const { return codice_fiscale::CheckDigit(codice_fiscale::Copia(code), 99999); }
+int CCodiceFiscale::CalcCheckChar(const char* code) const { return codice_fiscale::CheckChar(codice_fiscale::Copia(code)); }

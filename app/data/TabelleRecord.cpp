@@ -12,6 +12,7 @@
 #include "SmtpSecret.h"
 #include "ZEFBtFile.h"
 
+namespace tabelle_record {
 namespace {
 
 // Larger than any record the tables file can hold.
@@ -23,7 +24,7 @@ struct TabKey {
 };
 
 void* Pos() { return gPB[PB_TAB].PosBlock; }
-int OkTabelleRecord(int status) { return status == 0 ? 1 : 0; }
+int Ok(int status) { return status == 0 ? 1 : 0; }
 
 int Raw(uint16_t op, void* data, uint32_t size, const char* code, int key) {
   TabKey k(code);
@@ -46,17 +47,17 @@ int ReadA(unsigned char* rec, uint32_t size, const char* code, const char* where
     std::memcpy(rec, whole.data(), size);
     status = Raw(B_UPDATE, rec, size, code, -1);
     if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
-    return OkTabelleRecord(status);
+    return Ok(status);
   }
   if (status == B_KEY_VALUE_NOT_FOUND) {
     std::memset(rec, 0, size);
     std::memcpy(rec, code, 4);
     status = Raw(B_INSERT, rec, size, code, -1);
     if (status != 0) gBtFile.BtError(B_INSERT, status, where);
-    return OkTabelleRecord(status);
+    return Ok(status);
   }
   if (status != 0) gBtFile.BtError(B_GET_EQUAL, status, where);
-  return OkTabelleRecord(status);
+  return Ok(status);
 }
 
 int RewriteA(unsigned char* rec, uint32_t size, const char* code, const char* where) {
@@ -69,7 +70,7 @@ int RewriteA(unsigned char* rec, uint32_t size, const char* code, const char* wh
   std::memcpy(rec, code, 4);
   status = Raw(B_UPDATE, rec, size, code, -1);
   if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
-  return OkTabelleRecord(status);
+  return Ok(status);
 }
 
 int ReadB(unsigned char* rec, uint32_t size, const char* code, const char* where) {
@@ -79,10 +80,10 @@ int ReadB(unsigned char* rec, uint32_t size, const char* code, const char* where
     std::memcpy(rec, code, 4);
     status = Raw(B_INSERT, rec, size, code, 0);
     if (status != 0) gBtFile.BtError(B_INSERT, status, where);
-    return OkTabelleRecord(status);
+    return Ok(status);
   }
   if (status != 0) gBtFile.BtError(B_GET_EQUAL, status, where);
-  return OkTabelleRecord(status);
+  return Ok(status);
 }
 
 // The rewrite of schemes B and C: the member's own read into a zeroed
@@ -95,7 +96,7 @@ int RewriteB(R* rec, const char* code, const char* where, Reader read) {
   std::memcpy(rec->bytes, code, 4);
   int status = Raw(B_UPDATE, rec->bytes, R::kSize, code, -1);
   if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
-  return OkTabelleRecord(status);
+  return Ok(status);
 }
 
 int ReadC(unsigned char* rec, uint32_t size, const char* code, const char* readWhere, const char* insertWhere) {
@@ -108,7 +109,7 @@ int ReadC(unsigned char* rec, uint32_t size, const char* code, const char* readW
     len = size;
     status = gBtFile.InsertTabRec(&gPB[PB_TAB], rec, &len, insertWhere, 0);
   }
-  return OkTabelleRecord(status);
+  return Ok(status);
 }
 
 template <typename R, typename Reader>
@@ -117,7 +118,7 @@ int RewriteC(R* rec, const char* code, const char* where, Reader read) {
   if (!read(&scratch)) return 0;
   std::memcpy(rec->bytes, code, 4);
   uint32_t len = R::kSize;
-  return OkTabelleRecord(gBtFile.UpdateTabRec(&gPB[PB_TAB], rec->bytes, &len, where, 0));
+  return Ok(gBtFile.UpdateTabRec(&gPB[PB_TAB], rec->bytes, &len, where, 0));
 }
 
 // The provinces in force, names in cp1252.
@@ -146,6 +147,7 @@ const char* const kProvince[][2] = {
 };
 
 }  // namespace
+}  // namespace tabelle_record
 
 void SortTableEntries(unsigned char* first, int entries, int width) {
   std::vector<unsigned char> tmp(static_cast<size_t>(width));
@@ -166,12 +168,13 @@ void SortTableEntries(unsigned char* first, int entries, int width) {
 
 // ---- Scheme A: company record and mail settings ----
 int CCommonRecord::GetParametriAzienda(tag_TabD1* rec) {
-  return ReadA(rec->bytes, tag_TabD1::kSize, "D  1", "GetParametriAzienda");
+  return tabelle_record::ReadA(rec->bytes, tag_TabD1::kSize, "D  1", "GetParametriAzienda");
 }
 int CCommonRecord::SetParametriAzienda(tag_TabD1* rec) {
-  return RewriteA(rec->bytes, tag_TabD1::kSize, "D  1", "SetParametriAzienda");
+  return tabelle_record::RewriteA(rec->bytes, tag_TabD1::kSize, "D  1", "SetParametriAzienda");
 }
 
+namespace tabelle_record {
 namespace {
 // The password typed into a record goes to the private store, and the
 // record keeps its field empty.
@@ -197,12 +200,14 @@ int PutSmtp(tag_TabSMTP* rec, const char* code, const char* where) {
   return RewriteA(rec->bytes, tag_TabSMTP::kSize, code, where);
 }
 }  // namespace
+}  // namespace tabelle_record
 
 // ---- Conditional rewrite ----
 const char* const kMsgTabellaCambiata =
     "I dati sono stati modificati da un'altra postazione dopo la loro lettura.\n"
     "Le variazioni non sono state memorizzate: uscire e rientrare per vedere i dati attuali.";
 
+namespace tabelle_record {
 namespace {
 // Reads the stored record, compares it with the loaded copy and, when
 // equal, rewrites it after prepare; the engine answers B_CONFLICT when the
@@ -228,30 +233,31 @@ int RewriteIfUnchanged(unsigned char* rec, const unsigned char* loaded, uint32_t
     return 0;
   }
   if (status != 0) gBtFile.BtError(B_UPDATE, status, where);
-  return OkTabelleRecord(status);
+  return Ok(status);
 }
 }  // namespace
+}  // namespace tabelle_record
 
 int CCommonRecord::PutTabellaSeInvariata(unsigned char* rec, const unsigned char* loaded, uint32_t size,
                                          const char* code, const char* where) {
-  return RewriteIfUnchanged(rec, loaded, size, code, where, [] { return true; });
+  return tabelle_record::RewriteIfUnchanged(rec, loaded, size, code, where, [] { return true; });
 }
 
 int CCommonRecord::PutRecordSMTPSeInvariato(tag_TabSMTP* rec, const tag_TabSMTP& loaded, const char* code) {
-  return RewriteIfUnchanged(rec->bytes, loaded.bytes, tag_TabSMTP::kSize, code, code,
-                            [&] { return MovePasswordOut(rec, code) != 0; });
+  return tabelle_record::RewriteIfUnchanged(rec->bytes, loaded.bytes, tag_TabSMTP::kSize, code, code,
+                            [&] { return tabelle_record::MovePasswordOut(rec, code) != 0; });
 }
 
-int CCommonRecord::GetRecordSMTPFat(tag_TabSMTP* rec) { return GetSmtp(rec, "SMFT", "GetRecordSMTPFat"); }
-int CCommonRecord::PutRecordSMTPFat(tag_TabSMTP* rec) { return PutSmtp(rec, "SMFT", "PutRecordSMTPFat"); }
-int CCommonRecord::GetRecordSMTPBdv(tag_TabSMTP* rec) { return GetSmtp(rec, "SMBV", "GetRecordSMTPBdv"); }
-int CCommonRecord::PutRecordSMTPBdv(tag_TabSMTP* rec) { return PutSmtp(rec, "SMBV", "PutRecordSMTPBdv"); }
+int CCommonRecord::GetRecordSMTPFat(tag_TabSMTP* rec) { return tabelle_record::GetSmtp(rec, "SMFT", "GetRecordSMTPFat"); }
+int CCommonRecord::PutRecordSMTPFat(tag_TabSMTP* rec) { return tabelle_record::PutSmtp(rec, "SMFT", "PutRecordSMTPFat"); }
+int CCommonRecord::GetRecordSMTPBdv(tag_TabSMTP* rec) { return tabelle_record::GetSmtp(rec, "SMBV", "GetRecordSMTPBdv"); }
+int CCommonRecord::PutRecordSMTPBdv(tag_TabSMTP* rec) { return tabelle_record::PutSmtp(rec, "SMBV", "PutRecordSMTPBdv"); }
 
 // ---- Scheme B ----
 #define ORV_TAB_B(Get, Set, T, Where, SetWhere) \
-  int CCommonRecord::Get(T* rec) { return ReadB(rec->bytes, T::kSize, T::kCodice, Where); } \
+  int CCommonRecord::Get(T* rec) { return tabelle_record::ReadB(rec->bytes, T::kSize, T::kCodice, Where); } \
   int CCommonRecord::Set(T* rec) { \
-    return RewriteB(rec, T::kCodice, SetWhere, [this](T* r) { return Get(r); }); \
+    return tabelle_record::RewriteB(rec, T::kCodice, SetWhere, [this](T* r) { return Get(r); }); \
   }
 ORV_TAB_B(GetParametriContabilita, SetParametriContabilita, tag_TabC1, "Parametri Contabilità"_cp, "Parametri Contabilità"_cp)
 ORV_TAB_B(GetParametriFatturazione, SetParametriFatturazione, tag_TabF1, "Parametri Fatturazione",
@@ -268,25 +274,25 @@ ORV_TAB_B(GetRecordCodiceSIA, PutRecordCodiceSIA, tag_TabSIA, "Codice SIA", "Cod
 #undef ORV_TAB_B
 
 int CCommonRecord::GetParametriMagazzino(tag_TabM1* rec) {
-  return ReadB(rec->bytes, tag_TabM1::kSize, tag_TabM1::kCodice, "Parametri Magazzino");
+  return tabelle_record::ReadB(rec->bytes, tag_TabM1::kSize, tag_TabM1::kCodice, "Parametri Magazzino");
 }
 
 int CCommonRecord::GetRecordProvince(tag_TabPROV* rec) {
   const char* where = "GetRecordProvince";
-  int status = Raw(B_GET_EQUAL, rec->bytes, tag_TabPROV::kSize, "PROV", 0);
+  int status = tabelle_record::Raw(B_GET_EQUAL, rec->bytes, tag_TabPROV::kSize, "PROV", 0);
   if (status == B_KEY_VALUE_NOT_FOUND) {
     rec->Clear();
     std::memcpy(rec->bytes, "PROV", 4);
     int i = 0;
-    for (const auto& p : kProvince) {
+    for (const auto& p : tabelle_record::kProvince) {
       rec->SetSigla(i, p[0]);
       rec->SetNome(i, p[1]);
       ++i;
     }
     SortTableEntries(rec->bytes + 4, tag_TabPROV::kEntries, tag_TabPROV::kEntryWidth);
-    status = Raw(B_INSERT, rec->bytes, tag_TabPROV::kSize, "PROV", 0);
+    status = tabelle_record::Raw(B_INSERT, rec->bytes, tag_TabPROV::kSize, "PROV", 0);
     if (status != 0) gBtFile.BtError(B_INSERT, status, where);
-    return OkTabelleRecord(status);
+    return tabelle_record::Ok(status);
   }
   if (status != 0) {
     gBtFile.BtError(B_GET_EQUAL, status, where);
@@ -297,27 +303,27 @@ int CCommonRecord::GetRecordProvince(tag_TabPROV* rec) {
 }
 int CCommonRecord::PutRecordProvince(tag_TabPROV* rec) {
   SortTableEntries(rec->bytes + 4, tag_TabPROV::kEntries, tag_TabPROV::kEntryWidth);
-  return RewriteB(rec, "PROV", "PutRecordProvince", [this](tag_TabPROV* r) { return GetRecordProvince(r); });
+  return tabelle_record::RewriteB(rec, "PROV", "PutRecordProvince", [this](tag_TabPROV* r) { return GetRecordProvince(r); });
 }
 
 // ---- Scheme C ----
 int CCommonRecord::GetRecordNazioni(tag_TabNAZI* rec) {
-  if (!ReadC(rec->bytes, tag_TabNAZI::kSize, "NAZI", "NAzioni", "Nazioni")) return 0;
+  if (!tabelle_record::ReadC(rec->bytes, tag_TabNAZI::kSize, "NAZI", "NAzioni", "Nazioni")) return 0;
   SortTableEntries(rec->bytes + 4, tag_TabNAZI::kEntries, tag_TabNAZI::kEntryWidth);
   return 1;
 }
 int CCommonRecord::PutRecordNazioni(tag_TabNAZI* rec) {
   SortTableEntries(rec->bytes + 4, tag_TabNAZI::kEntries, tag_TabNAZI::kEntryWidth);
-  return RewriteC(rec, "NAZI", "Nazioni", [this](tag_TabNAZI* r) { return GetRecordNazioni(r); });
+  return tabelle_record::RewriteC(rec, "NAZI", "Nazioni", [this](tag_TabNAZI* r) { return GetRecordNazioni(r); });
 }
 int CCommonRecord::GetRecordScadenzeRiBa(tag_TabSRIB* rec) {
-  return ReadC(rec->bytes, tag_TabSRIB::kSize, "SRIB", "Sca.Rib", "Sca.Rib.");
+  return tabelle_record::ReadC(rec->bytes, tag_TabSRIB::kSize, "SRIB", "Sca.Rib", "Sca.Rib.");
 }
 
 #define ORV_TAB_C(Get, Put, T, Where) \
-  int CCommonRecord::Get(T* rec) { return ReadC(rec->bytes, T::kSize, T::kCodice, Where, Where); } \
+  int CCommonRecord::Get(T* rec) { return tabelle_record::ReadC(rec->bytes, T::kSize, T::kCodice, Where, Where); } \
   int CCommonRecord::Put(T* rec) { \
-    return RewriteC(rec, T::kCodice, Where, [this](T* r) { return Get(r); }); \
+    return tabelle_record::RewriteC(rec, T::kCodice, Where, [this](T* r) { return Get(r); }); \
   }
 ORV_TAB_C(GetRecordEsenzioni, PutRecordEsenzioni, tag_TabESE1, "Esenzioni")
 ORV_TAB_C(GetRecordTipologieClienti, PutRecordTipologieClienti, tag_TabTCL1, "Tipologie Clienti")

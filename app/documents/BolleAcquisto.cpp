@@ -10,8 +10,9 @@
 #include "WinTypes.h"
 #include "ZEFUtil.h"
 
+namespace bolle_acquisto {
 namespace {
-const LatoBolleLista kLatoBolleAcquisto = {
+const LatoBolleLista kLato = {
     "Bolle di Acquisto", PB_BDA, "BDA(1)", /*clienti=*/false, "Fornitore", CBolleAcquisto::kFornitore,
     CBolleAcquisto::kCodiceFornitore, CBolleAcquisto::kNomeFornitore, CBolleAcquisto::kCercaFornitore,
     "Ricerca fornitore", "Vai", "Esci dal programma",
@@ -27,8 +28,9 @@ const LatoBolleLista kLatoBolleAcquisto = {
     /*totaliSoloLettura=*/true, /*tipoTotaliVendite=*/true, /*mostraNuova=*/true,
 };
 }  // namespace
+}  // namespace bolle_acquisto
 
-CBolleAcquisto::CBolleAcquisto(QWidget* parent) : CBolleLista(parent, kLatoBolleAcquisto) {}
+CBolleAcquisto::CBolleAcquisto(QWidget* parent) : CBolleLista(parent, bolle_acquisto::kLato) {}
 
 void CBolleAcquisto::FormatRow(int row, const unsigned char* record) {
   tag_BDA h;

@@ -24,9 +24,11 @@
 
 using orv::documents::F;
 
+namespace bolle_lista {
 namespace {
-constexpr double kDataMassimaBolleLista = 999999999999.0;
-}
+constexpr double kDataMassima = 999999999999.0;
+}  // namespace
+}  // namespace bolle_lista
 
 CBolleLista::CBolleLista(QWidget* parent, const LatoBolleLista& lato) : CRecordListDlg(parent), m_Lato(lato) {
   setWindowTitle(lato.titolo);
@@ -172,15 +174,15 @@ void CBolleLista::OnCambiaChiave() {
   MagKey primo, ultimo;
   if (m_nChiave == 0) {
     primo.F64(0).I32(0);
-    ultimo.F64(kDataMassimaBolleLista).I32(INT32_MAX);
+    ultimo.F64(bolle_lista::kDataMassima).I32(INT32_MAX);
   } else if (m_nChiave == 1) {
     primo.I32(0).F64(0).I32(0);
-    ultimo.I32(INT32_MAX).F64(kDataMassimaBolleLista).I32(INT32_MAX);
+    ultimo.I32(INT32_MAX).F64(bolle_lista::kDataMassima).I32(INT32_MAX);
   } else {
     char zero[12] = {}, alto[12];
     std::memset(alto, 0x7F, sizeof alto);
     primo.F64(0).Add(zero, 12);
-    ultimo.F64(kDataMassimaBolleLista).Add(alto, 12);
+    ultimo.F64(bolle_lista::kDataMassima).Add(alto, 12);
   }
   std::memcpy(m_pList->m_FirstKey, primo.b, primo.len);
   std::memcpy(m_pList->m_LastKey, ultimo.b, ultimo.len);

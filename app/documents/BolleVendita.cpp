@@ -14,8 +14,9 @@
 #include "WinTypes.h"
 #include "ZEFUtil.h"
 
+namespace bolle_vendita {
 namespace {
-const LatoBolleLista kLatoBolleVendita = {
+const LatoBolleLista kLato = {
     "Bolle di Vendita", PB_BDV, "BDV(1)", /*clienti=*/true, "Cliente", CBolleVendita::kCliente,
     CBolleVendita::kCodiceCliente, CBolleVendita::kNomeCliente, CBolleVendita::kCercaCliente, "Cerca cliente",
     "Invio", "Annulla l'operazione",
@@ -29,8 +30,9 @@ const LatoBolleLista kLatoBolleVendita = {
     /*totaliSoloLettura=*/false, /*tipoTotaliVendite=*/false, /*mostraNuova=*/false,
 };
 }  // namespace
+}  // namespace bolle_vendita
 
-CBolleVendita::CBolleVendita(QWidget* parent) : CBolleLista(parent, kLatoBolleVendita) {
+CBolleVendita::CBolleVendita(QWidget* parent) : CBolleLista(parent, bolle_vendita::kLato) {
   OnMessage(WM_PRINT_DOCUMENT, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
     StampaBolla();
     return 1;

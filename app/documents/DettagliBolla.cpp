@@ -15,6 +15,7 @@
 #include "MagKey.h"
 #include "Settings.h"
 
+namespace dettagli_bolla {
 namespace {
 
 std::unique_ptr<win::SettingsKey> Profilo() {
@@ -22,7 +23,7 @@ std::unique_ptr<win::SettingsKey> Profilo() {
 }
 
 // The columns with the last part of their profile entry.
-const ColonnaDettaglio kColonneDettagliBolla[11] = {
+const ColonnaDettaglio kColonne[11] = {
     {"N.Art.", LVCFMT_CENTER, "NumArt", 50},
     {"Barcode", LVCFMT_LEFT, "CodBar", 70},
     {"Cod.Art.", LVCFMT_LEFT, "CodArt", 110},
@@ -37,11 +38,12 @@ const ColonnaDettaglio kColonneDettagliBolla[11] = {
 };
 
 }  // namespace
+}  // namespace dettagli_bolla
 
 CDettagliBolla::CDettagliBolla(QWidget* parent, const char* sigla, bool provvigioni, int file)
     : CRecordListDlg(parent), m_nFile(file) {
   for (size_t i = 0; i < (provvigioni ? 11u : 10u); ++i) {
-    const ColonnaDettaglio& c = kColonneDettagliBolla[i];
+    const ColonnaDettaglio& c = dettagli_bolla::kColonne[i];
     m_Colonne.push_back({c.titolo, c.formato, "Width Col LC " + std::string(sigla) + " " + c.profilo, c.larghezza});
   }
   setWindowFlags(Qt::Widget);
@@ -70,7 +72,7 @@ bool CDettagliBolla::OnInitDialog() {
   m_pList->List().setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QStyle* s = style();
   m_pList->SetImageList({s->standardIcon(QStyle::SP_FileIcon), s->standardIcon(QStyle::SP_FileDialogDetailedView)});
-  auto profilo = Profilo();
+  auto profilo = dettagli_bolla::Profilo();
   for (int c = 0; c < static_cast<int>(m_Colonne.size()); ++c) {
     const ColonnaDettaglio& col = m_Colonne[c];
     uint32_t w = static_cast<uint32_t>(col.larghezza);
@@ -84,7 +86,7 @@ bool CDettagliBolla::OnInitDialog() {
 }
 
 void CDettagliBolla::SalvaLarghezzeColonne() {
-  auto profilo = Profilo();
+  auto profilo = dettagli_bolla::Profilo();
   if (!profilo || !m_bCreata) return;
   for (int c = 0; c < static_cast<int>(m_Colonne.size()); ++c)
     profilo->SetDword(m_Colonne[c].profilo.c_str(), static_cast<uint32_t>(m_pList->List().columnWidth(c)));

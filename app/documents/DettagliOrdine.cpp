@@ -24,32 +24,33 @@
 #include "WinTypes.h"
 #include "ZEFUtil.h"
 
+namespace dettagli_ordine {
 namespace {
 
-struct ColonnaDettagliOrdine {
+struct Colonna {
   const char* titolo;
   const char* voce;  // profile entry of its width; none for a fixed width
   int larghezza;
 };
 
-constexpr ColonnaDettagliOrdine kColonneDettagliOCL[] = {
+constexpr Colonna kColonneDettagliOCL[] = {
     {"N.Art.", "NumArt", 50},      {"Barcode", "CodBar", 70},   {"Cod.Art.", "CodArt", 110},
     {"Articolo", "DesArt", 250},   {"U.M.", "UniMis", 40},      {"Ordinato", "QuaOrd", 100},
     {"Consegnato", "QuaCon", 100}, {"Residuo", "QuaRes", 100},  {"Consegna", "DatCon", 80},
     {"Prezzo", "ValArt", 100},     {"Sconti", "ScoRig", 60},    {"Aumento", "AumRig", 60},
     {"Importo", "TotArt", 100},    {"Provvigioni", "ImpPro", 100},
 };
-constexpr ColonnaDettagliOrdine kColonneDettagliOFO[] = {
+constexpr Colonna kColonneDettagliOFO[] = {
     {"N.Art.", nullptr, 70},  {"Barcode", nullptr, 70},  {"Cod.Art.", nullptr, 150},   {"Articolo", nullptr, 300},
     {"U.M.", nullptr, 50},    {"Ordinato", nullptr, 100}, {"Consegnato", nullptr, 100}, {"Residuo", nullptr, 100}};
 
 // What differs between the customer and the supplier page.
 template <class TRiga>
-struct LatoDettagliOrdine;
+struct Lato;
 
 template <>
-struct LatoDettagliOrdine<tag_DOC> {
-  static constexpr std::span<const ColonnaDettagliOrdine> kColonne{kColonneDettagliOCL};
+struct Lato<tag_DOC> {
+  static constexpr std::span<const Colonna> kColonne{kColonneDettagliOCL};
   static constexpr int kFile = PB_DOC;
   static constexpr int kCampoTestata = CEditOrdineCliente::kCliente;
   static constexpr bool kRigheIcona = true;  // the lines picture marks the additional text
@@ -65,20 +66,20 @@ struct LatoDettagliOrdine<tag_DOC> {
 };
 
 template <>
-struct LatoDettagliOrdine<tag_DOF> {
-  static constexpr std::span<const ColonnaDettagliOrdine> kColonne{kColonneDettagliOFO};
+struct Lato<tag_DOF> {
+  static constexpr std::span<const Colonna> kColonne{kColonneDettagliOFO};
   static constexpr int kFile = PB_DOF;
   static constexpr int kCampoTestata = CEditOrdineFornitore::kFornitore;
   static constexpr bool kRigheIcona = false;
   static void AltreColonne(CMyListCtrl*, int, const tag_DOF&) {}
 };
 
-std::unique_ptr<win::SettingsKey> ProfiloDettagliOrdine() {
+std::unique_ptr<win::SettingsKey> Profilo() {
   return std::unique_ptr<win::SettingsKey>(win::SettingsKey::Open("SOFTWARE\\ZEF\\OrviaBtrv\\FAT"));
 }
-std::string VoceDettagliOrdine(const ColonnaDettagliOrdine& c) { return std::string("Width Col LC DOC ") + c.voce; }
+std::string Voce(const Colonna& c) { return std::string("Width Col LC DOC ") + c.voce; }
 
-QIcon ImmagineDettagliOrdine(bool desAgg, bool righe) {
+QIcon Immagine(bool desAgg, bool righe) {
   QPixmap p(16, 16);
   p.fill(Qt::transparent);
   QPainter g(&p);
@@ -90,6 +91,7 @@ QIcon ImmagineDettagliOrdine(bool desAgg, bool righe) {
 }
 
 }  // namespace
+}  // namespace dettagli_ordine
 
 template <class TRiga, class TTestata, class TEdit>
 CDettagliOrdine<TRiga, TTestata, TEdit>::CDettagliOrdine(QWidget* parent) : CRecordListDlg(parent) {
@@ -103,16 +105,16 @@ CDettagliOrdine<TRiga, TTestata, TEdit>::CDettagliOrdine(QWidget* parent) : CRec
 
 template <class TRiga, class TTestata, class TEdit>
 bool CDettagliOrdine<TRiga, TTestata, TEdit>::OnInitDialog() {
-  using Lato = LatoDettagliOrdine<TRiga>;
+  using Lato = dettagli_ordine::Lato<TRiga>;
   if (m_bCreata) return true;
   m_bCreata = true;
   m_pList->CreateList(0, 1, 0);
   m_pList->m_bReloadLeavesFieldFocus = true;
-  m_pList->SetImageList({ImmagineDettagliOrdine(false, Lato::kRigheIcona), ImmagineDettagliOrdine(true, Lato::kRigheIcona)});
-  auto profilo = Lato::kColonne[0].voce ? ProfiloDettagliOrdine() : nullptr;
+  m_pList->SetImageList({dettagli_ordine::Immagine(false, Lato::kRigheIcona), dettagli_ordine::Immagine(true, Lato::kRigheIcona)});
+  auto profilo = Lato::kColonne[0].voce ? dettagli_ordine::Profilo() : nullptr;
   for (size_t c = 0; c < Lato::kColonne.size(); ++c) {
     uint32_t w = static_cast<uint32_t>(Lato::kColonne[c].larghezza);
-    if (profilo) profilo->GetDword(VoceDettagliOrdine(Lato::kColonne[c]), &w);
+    if (profilo) profilo->GetDword(dettagli_ordine::Voce(Lato::kColonne[c]), &w);
     m_pList->InsertColumn(static_cast<int>(c), Lato::kColonne[c].titolo, LVCFMT_CENTER, static_cast<int>(w));
   }
   m_pList->List().FitColumnToText(0, "99999", true);  // the article number, "%5d", beside the row icon
@@ -167,18 +169,18 @@ void CDettagliOrdine<TRiga, TTestata, TEdit>::FormatRow(int row, const unsigned 
   m_pList->SetItemText(row, 5, FormatNumberStr(r.Quantita(), 15, 3, 0));
   m_pList->SetItemText(row, 6, FormatNumberStr(r.Consegnato(), 15, 3, 0));
   m_pList->SetItemText(row, 7, FormatNumberStr(r.Residuo(), 15, 3, 0));
-  LatoDettagliOrdine<TRiga>::AltreColonne(m_pList, row, r);
+  dettagli_ordine::Lato<TRiga>::AltreColonne(m_pList, row, r);
 }
 
 template <class TRiga, class TTestata, class TEdit>
 void CDettagliOrdine<TRiga, TTestata, TEdit>::SalvaLarghezzeColonne() {
-  using Lato = LatoDettagliOrdine<TRiga>;
+  using Lato = dettagli_ordine::Lato<TRiga>;
   if (Lato::kColonne[0].voce == nullptr) return;
-  auto profilo = ProfiloDettagliOrdine();
+  auto profilo = dettagli_ordine::Profilo();
   const int colonne = static_cast<int>(Lato::kColonne.size());
   if (!profilo || m_pList->List().columnCount() < colonne) return;
   for (int c = 0; c < colonne; ++c)
-    profilo->SetDword(VoceDettagliOrdine(Lato::kColonne[static_cast<size_t>(c)]),
+    profilo->SetDword(dettagli_ordine::Voce(Lato::kColonne[static_cast<size_t>(c)]),
                       static_cast<uint32_t>(m_pList->List().columnWidth(c)));
 }
 
@@ -219,7 +221,7 @@ bool CDettagliOrdine<TRiga, TTestata, TEdit>::PreTranslateMessage(QWidget*, QKey
     // Escape goes back to the header's customer or supplier, never closing the order.
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
       if (auto* owner = qobject_cast<win::CDialog*>(w)) {
-        if (QWidget* f = owner->GetDlgItem(LatoDettagliOrdine<TRiga>::kCampoTestata)) {
+        if (QWidget* f = owner->GetDlgItem(dettagli_ordine::Lato<TRiga>::kCampoTestata)) {
           f->setFocus();
           break;
         }

@@ -25,9 +25,11 @@
 
 using orv::documents::F;
 
+namespace edit_bolle_acquisto {
 namespace {
-constexpr int kNomiTuttiEditBolleAcquisto = 99;
+constexpr int kNomiTutti = 99;
 }  // namespace
+}  // namespace edit_bolle_acquisto
 
 int NuovoNumeroBolla(const tag_BDA*, int32_t* numero) { return CCommonBDA().GetNextNumBDA(numero); }
 int MemorizzaBolla(const tag_TabF1* f1, tag_BDA* salvata, tag_BDA* testata) {
@@ -118,7 +120,7 @@ bool CEditBolleAcquisto::CercaLato(int campo) {
   if (campo == 0) {
     const int tipo = m_Causale.TipoRicerca() == 0   ? ANA_CLIENTE
                      : m_Causale.TipoRicerca() == 1 ? ANA_FORNITORE
-                                                    : kNomiTuttiEditBolleAcquisto;
+                                                    : edit_bolle_acquisto::kNomiTutti;
     char codice[16] = {};
     CopyStrToField(codice, c.GetEditText(), 15);
     tag_RecAna scelto;

@@ -36,9 +36,11 @@
 
 using orv::documents::F;
 
+namespace edit_bolle_vendita {
 namespace {
-constexpr int kNomiTuttiEditBolleVendita = 99;
+constexpr int kNomiTutti = 99;
 }  // namespace
+}  // namespace edit_bolle_vendita
 
 // The sum of the quantities of the note's lines (key 0: date, number, line).
 double QuantitaBolla(const tag_BDV& testata) {
@@ -188,7 +190,7 @@ bool CEditBolleVendita::CercaLato(int campo) {
     CZEFInput n = F(this, kCliente), c = F(this, kCodiceCliente), d = F(this, kNomeCliente);
     const int tipo = m_Causale.TipoRicerca() == 0   ? ANA_CLIENTE
                      : m_Causale.TipoRicerca() == 1 ? ANA_FORNITORE
-                                                    : kNomiTuttiEditBolleVendita;
+                                                    : edit_bolle_vendita::kNomiTutti;
     tag_RecAna scelto;
     char codice[16] = {};
     CopyStrToField(codice, c.GetEditText(), 15);

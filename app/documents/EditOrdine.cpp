@@ -36,11 +36,12 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
+namespace edit_ordine {
 namespace {
 
 // What differs between the customer and the supplier order: names, item
 // numbers, where the invoicing block lies, and the order rules.
-struct DatiEditOrdine {
+struct Dati {
   const char* caption;
   const char* etichetta;  // the counterpart's label and search tip
   const char* cerca;
@@ -53,58 +54,58 @@ struct DatiEditOrdine {
 };
 
 template <class TTestata>
-constexpr DatiEditOrdine kDatiEditOrdine{};
+constexpr Dati kDati{};
 template <>
-constexpr DatiEditOrdine kDatiEditOrdine<tag_OCL>{
+constexpr Dati kDati<tag_OCL>{
     "Scheda Ordine Cliente - ", "Cliente", "Cerca un cliente", CEditOrdineCliente::kCliente,
     CEditOrdineCliente::kCodiceCliente, CEditOrdineCliente::kNomeCliente, CEditOrdineCliente::kCercaCliente,
     CEditOrdineCliente::kFiliale, kDatiFattOCL, 139, 1015, 1, false, win::IDOK};
 template <>
-constexpr DatiEditOrdine kDatiEditOrdine<tag_OFO>{
+constexpr Dati kDati<tag_OFO>{
     "Scheda Ordine Fornitore - ", "Fornitore", "Cerca un fornitore", CEditOrdineFornitore::kFornitore,
     CEditOrdineFornitore::kCodiceFornitore, CEditOrdineFornitore::kNomeFornitore,
     CEditOrdineFornitore::kCercaFornitore, CEditOrdineFornitore::kFiliale, kDatiFattOFO, 133, 389, 0, true,
     win::IDCANCEL};
 
 template <class TTestata>
-struct StampaEditOrdine;
+struct Stampa;
 template <>
-struct StampaEditOrdine<tag_OCL> { using Tipo = CStampaOrdineCliente; };
+struct Stampa<tag_OCL> { using Tipo = CStampaOrdineCliente; };
 template <>
-struct StampaEditOrdine<tag_OFO> { using Tipo = CStampaOrdineFornitore; };
+struct Stampa<tag_OFO> { using Tipo = CStampaOrdineFornitore; };
 
 // The order rules of each side.
-int32_t AnagraficaEditOrdine(const tag_OCL& t) { return t.Cliente(); }
-int32_t AnagraficaEditOrdine(const tag_OFO& t) { return t.Fornitore(); }
-void SetAnagraficaEditOrdine(tag_OCL& t, int32_t numero) { t.SetCliente(numero); }
-void SetAnagraficaEditOrdine(tag_OFO& t, int32_t numero) { t.SetFornitore(numero); }
-int SelezionaEditOrdine(const tag_OCL&, int32_t n, const char* c, tag_RecAna* a, CZEFInput* fn, CZEFInput* fc,
+int32_t Anagrafica(const tag_OCL& t) { return t.Cliente(); }
+int32_t Anagrafica(const tag_OFO& t) { return t.Fornitore(); }
+void SetAnagrafica(tag_OCL& t, int32_t numero) { t.SetCliente(numero); }
+void SetAnagrafica(tag_OFO& t, int32_t numero) { t.SetFornitore(numero); }
+int Seleziona(const tag_OCL&, int32_t n, const char* c, tag_RecAna* a, CZEFInput* fn, CZEFInput* fc,
                         CZEFInput* fd) {
   return gCommonTabelle.SelectCliente(n, c, a, fn, fc, fd);
 }
-int SelezionaEditOrdine(const tag_OFO&, int32_t n, const char* c, tag_RecAna* a, CZEFInput* fn, CZEFInput* fc,
+int Seleziona(const tag_OFO&, int32_t n, const char* c, tag_RecAna* a, CZEFInput* fn, CZEFInput* fc,
                         CZEFInput* fd) {
   return gCommonTabelle.SelectFornitore(n, c, a, fn, fc, fd);
 }
-bool LeggiEditOrdine(tag_OCL* t) { return gCommonRecord.GetRecordOrdineCliente(t) != 0; }
-bool LeggiEditOrdine(tag_OFO* t) { return gCommonRecord.GetRecordOrdineFornitore(t) != 0; }
-bool RiscriviEditOrdine(tag_OCL* t, tag_OCL* vecchia) { return gCommonRecord.PutRecordOrdineCliente(t, vecchia) != 0; }
-bool RiscriviEditOrdine(tag_OFO* t, tag_OFO* vecchia) { return gCommonRecord.PutRecordOrdineFornitore(t, vecchia) != 0; }
-bool ProssimoEditOrdine(int32_t* numero, tag_OCL* t) { return CCommonOCL().Get_Next_OCLI(numero, t) != 0; }
-bool ProssimoEditOrdine(int32_t* numero, tag_OFO* t) { return CCommonOFO().Get_Next_OFOR(numero, t) != 0; }
-bool ConDettagliEditOrdine(const tag_OCL* t) { return CCommonOCL().CheckPresenzaDettagliInRecOCL(t) != 0; }
-bool ConDettagliEditOrdine(const tag_OFO* t) { return CCommonOFO().CheckPresenzaDettagliInRecOFO(t) != 0; }
-bool MemorizzaEditOrdine(const tag_TabF1* f1, tag_OCL* salvata, tag_OCL* t) {
+bool Leggi(tag_OCL* t) { return gCommonRecord.GetRecordOrdineCliente(t) != 0; }
+bool Leggi(tag_OFO* t) { return gCommonRecord.GetRecordOrdineFornitore(t) != 0; }
+bool Riscrivi(tag_OCL* t, tag_OCL* vecchia) { return gCommonRecord.PutRecordOrdineCliente(t, vecchia) != 0; }
+bool Riscrivi(tag_OFO* t, tag_OFO* vecchia) { return gCommonRecord.PutRecordOrdineFornitore(t, vecchia) != 0; }
+bool Prossimo(int32_t* numero, tag_OCL* t) { return CCommonOCL().Get_Next_OCLI(numero, t) != 0; }
+bool Prossimo(int32_t* numero, tag_OFO* t) { return CCommonOFO().Get_Next_OFOR(numero, t) != 0; }
+bool ConDettagli(const tag_OCL* t) { return CCommonOCL().CheckPresenzaDettagliInRecOCL(t) != 0; }
+bool ConDettagli(const tag_OFO* t) { return CCommonOFO().CheckPresenzaDettagliInRecOFO(t) != 0; }
+bool Memorizza(const tag_TabF1* f1, tag_OCL* salvata, tag_OCL* t) {
   return CCommonOCL().AggiornaTestataOCL(f1, salvata, t) != 0;
 }
-bool MemorizzaEditOrdine(const tag_TabF1* f1, tag_OFO* salvata, tag_OFO* t) {
+bool Memorizza(const tag_TabF1* f1, tag_OFO* salvata, tag_OFO* t) {
   return CCommonOFO().MemorizzaTestataOFO(f1, salvata, t) != 0;
 }
-bool CancellaEditOrdine(const tag_TabF1*, tag_OCL* salvata) { return CCommonOCL().CancellaOrdineOCL(salvata) != 0; }
-bool CancellaEditOrdine(const tag_TabF1* f1, tag_OFO* salvata) { return CCommonOFO().CancellaOrdineOFO(f1, salvata) != 0; }
+bool Cancella(const tag_TabF1*, tag_OCL* salvata) { return CCommonOCL().CancellaOrdineOCL(salvata) != 0; }
+bool Cancella(const tag_TabF1* f1, tag_OFO* salvata) { return CCommonOFO().CancellaOrdineOFO(f1, salvata) != 0; }
 // Leaving a changed customer order: its stored totals are computed again
 // from the lines and taken into the working header.
-void RiallineaTotaliEditOrdine(tag_OCL* t, tag_OCL* salvata) {
+void RiallineaTotali(tag_OCL* t, tag_OCL* salvata) {
   tag_OCL stored = *salvata;
   CCommonOCL().AggImpRecOCL(&stored);
   t->SetImponibile(stored.Imponibile());
@@ -114,9 +115,10 @@ void RiallineaTotaliEditOrdine(tag_OCL* t, tag_OCL* salvata) {
   t->SetFlags(stored.Flags());
   *salvata = stored;
 }
-void RiallineaTotaliEditOrdine(tag_OFO*, tag_OFO*) {}
+void RiallineaTotali(tag_OFO*, tag_OFO*) {}
 
 }  // namespace
+}  // namespace edit_ordine
 
 template <class TTestata, class TDettagli>
 CEditOrdine<TTestata, TDettagli>::CEditOrdine(QWidget* parent) : CEditTestataOrdine(parent) {
@@ -126,12 +128,12 @@ CEditOrdine<TTestata, TDettagli>::CEditOrdine(QWidget* parent) : CEditTestataOrd
 
 template <class TTestata, class TDettagli>
 bool CEditOrdine<TTestata, TDettagli>::LeggiTestata(TTestata* testata) {
-  return LeggiEditOrdine(testata);
+  return edit_ordine::Leggi(testata);
 }
 
 template <class TTestata, class TDettagli>
 bool CEditOrdine<TTestata, TDettagli>::RiscriviTestata(TTestata* testata, TTestata* vecchia) {
-  return RiscriviEditOrdine(testata, vecchia);
+  return edit_ordine::Riscrivi(testata, vecchia);
 }
 
 template <class TTestata, class TDettagli>
@@ -152,7 +154,7 @@ QGridLayout* CEditOrdine<TTestata, TDettagli>::CreaGriglia(QVBoxLayout* outer) {
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::CreaAnagrafica(QGridLayout* grid) {
-  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   Campo(grid, lato.numero, lato.etichetta, "Integer", 8, 1, 0);
   Campo(grid, lato.codice, "", "Alpha", 15, 1, 2);
   Campo(grid, lato.nome, "", "Alpha", 40, 1, 4, 3);
@@ -163,7 +165,7 @@ template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::CreaFiliale(QGridLayout* grid, int row) {
   grid->addWidget(new QLabel("Filiale", this), row, 0);
   m_pFiliale = new QComboBox(this);
-  SetDlgItem(kDatiEditOrdine<TTestata>.filiale, m_pFiliale);
+  SetDlgItem(edit_ordine::kDati<TTestata>.filiale, m_pFiliale);
   grid->addWidget(m_pFiliale, row, 1, 1, 3);
 }
 
@@ -203,7 +205,7 @@ void CEditOrdine<TTestata, TDettagli>::CreaFondo(QVBoxLayout* outer, int idStamp
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::CollegaEventi() {
-  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   for (int id : {kData, kNumero, lato.numero, lato.codice})
     OnEvent(id, win::kEventChange, [this] { OnModificaTestata(); });
   OnEvent(kData, win::kEventLostFocus, [this] { OnLostFocusData(); });
@@ -224,12 +226,12 @@ void CEditOrdine<TTestata, TDettagli>::CollegaEventi() {
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::MostraCaption() {
-  CEditTestataOrdine::MostraCaption(kDatiEditOrdine<TTestata>.caption);
+  CEditTestataOrdine::MostraCaption(edit_ordine::kDati<TTestata>.caption);
 }
 
 template <class TTestata, class TDettagli>
 bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
-  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   MostraCaption();
   if (!gCommonRecord.GetRecordSpedizioni(&m_Spedizioni) || !gCommonRecord.GetRecordCondizioniDiTrasporto(&m_Condizioni) ||
       !gCommonRecord.GetRecordZoneGeografiche(&m_Zone)) {
@@ -241,7 +243,7 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
   m_pTab->AddTab(m_pDettagli, "Dettagli");
   m_pDatiFatturazione = CreaDatiFatturazioneOrdine(m_pTab, lato.datiFatt, m_Testata.bytes + lato.blocco,
                                                    [this] { OnModificaTestata(); },
-                                                   [this] { return AnagraficaEditOrdine(m_Testata); });
+                                                   [this] { return edit_ordine::Anagrafica(m_Testata); });
   m_pTab->AddTab(m_pDatiFatturazione, "Dati Fatturazione");
   m_pTab->FitToPages();
   m_pDettagli->OnInitDialog();
@@ -257,14 +259,14 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
   if (m_nModo != EDIT_INSERIMENTO) {
     m_Testata.SetData(m_pRecord ? m_pRecord->Data() : 0);
     m_Testata.SetNumero(m_pRecord ? m_pRecord->Numero() : 0);
-    if (LeggiEditOrdine(&m_Testata)) {
+    if (edit_ordine::Leggi(&m_Testata)) {
       m_TestataSalvata = m_Testata;
       MostraTestata();
     }
   } else {
     m_Testata.SetData(gUtil.DatNow());
     int32_t numero = 0;
-    if (!ProssimoEditOrdine(&numero, &m_Testata)) {
+    if (!edit_ordine::Prossimo(&numero, &m_Testata)) {
       m_bMostra = false;
       EndDialog(win::IDCANCEL);
       return false;
@@ -303,13 +305,13 @@ bool CEditOrdine<TTestata, TDettagli>::OnInitDialog() {
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::MostraTestata() {
-  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   CZEFInput::FromItem(this, kData).SetEditDate(m_Testata.Data());
   CZEFInput::FromItem(this, kNumero).SetEditValueLong(m_Testata.Numero());
   CZEFInput n = CZEFInput::FromItem(this, lato.numero), c = CZEFInput::FromItem(this, lato.codice),
             d = CZEFInput::FromItem(this, lato.nome);
-  CCommonMaschere().ShowAnagrafica(AnagraficaEditOrdine(m_Testata), nullptr, &n, &c, &d, &m_Anagrafica);
-  CCommonCombo().FillComboFiliali(AnagraficaEditOrdine(m_Testata), m_pFiliale, m_Testata.Filiale());
+  CCommonMaschere().ShowAnagrafica(edit_ordine::Anagrafica(m_Testata), nullptr, &n, &c, &d, &m_Anagrafica);
+  CCommonCombo().FillComboFiliali(edit_ordine::Anagrafica(m_Testata), m_pFiliale, m_Testata.Filiale());
   MostraAltri();
   MostraTotali();
 }
@@ -325,15 +327,15 @@ template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::OnModificaTestata() {
   if (m_bMostra || !IsInitialized()) return;
   ControllaModifiche();
-  AggiornaAccesso(AnagraficaEditOrdine(m_Testata) == 0, Differs());
+  AggiornaAccesso(edit_ordine::Anagrafica(m_Testata) == 0, Differs());
 }
 
 template <class TTestata, class TDettagli>
 bool CEditOrdine<TTestata, TDettagli>::ReadFields() {
-  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   m_Testata.SetData(CZEFInput::FromItem(this, kData).GetEditDate());
   m_Testata.SetNumero(static_cast<int32_t>(CZEFInput::FromItem(this, kNumero).GetEditValue()));
-  SetAnagraficaEditOrdine(m_Testata, static_cast<int32_t>(CZEFInput::FromItem(this, lato.numero).GetEditValue()));
+  edit_ordine::SetAnagrafica(m_Testata, static_cast<int32_t>(CZEFInput::FromItem(this, lato.numero).GetEditValue()));
   m_Testata.SetFiliale(m_pFiliale->currentIndex() >= 0 ? m_pFiliale->currentData().toInt() : 0);
   LeggiAltri();
   std::memset(m_Testata.bytes + lato.coda, 0, TTestata::kSize - lato.coda);
@@ -351,7 +353,7 @@ void CEditOrdine<TTestata, TDettagli>::OnLostFocusData() {
   if (m_nModo == EDIT_INSERIMENTO) {
     m_Testata.SetData(CZEFInput::FromItem(this, kData).GetEditDate());
     int32_t numero = 0;
-    if (!ProssimoEditOrdine(&numero, &m_Testata)) {
+    if (!edit_ordine::Prossimo(&numero, &m_Testata)) {
       EndDialog(win::IDCANCEL);
       return;
     }
@@ -363,7 +365,7 @@ void CEditOrdine<TTestata, TDettagli>::OnLostFocusData() {
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::OnLostFocusAnagrafica(bool perCodice) {
-  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   if (!NomeCambiato(lato.numero, lato.codice, lato.nome, perCodice)) return;
   CaricaAnagrafica();
   OnModificaTestata();
@@ -371,14 +373,14 @@ void CEditOrdine<TTestata, TDettagli>::OnLostFocusAnagrafica(bool perCodice) {
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::OnFieldSearch(int quale) {
-  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   if (m_nModo == EDIT_CANCELLAZIONE) return;
   if (quale == 0) {
     CZEFInput n = CZEFInput::FromItem(this, lato.numero), c = CZEFInput::FromItem(this, lato.codice),
               d = CZEFInput::FromItem(this, lato.nome);
     const std::string codice = orv::FieldGetText(&c);
     tag_RecAna a;
-    if (SelezionaEditOrdine(m_Testata, static_cast<int32_t>(n.GetEditValue()), codice.empty() ? nullptr : codice.c_str(), &a, &n,
+    if (edit_ordine::Seleziona(m_Testata, static_cast<int32_t>(n.GetEditValue()), codice.empty() ? nullptr : codice.c_str(), &a, &n,
                         &c, &d)) {
       m_Anagrafica = a;
       CaricaAnagrafica();
@@ -391,12 +393,12 @@ void CEditOrdine<TTestata, TDettagli>::OnFieldSearch(int quale) {
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::CaricaAnagrafica() {
-  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   m_bMostra = true;
   tag_DFC dfc;
   dfc.SetI32(0, m_Anagrafica.Numero());
   if (gCommonRecord.GetRecordAnaFat(&dfc)) std::memcpy(m_Testata.bytes + lato.blocco, dfc.bytes, tag_DFC::kSize);
-  SetAnagraficaEditOrdine(m_Testata, m_Anagrafica.Numero());
+  edit_ordine::SetAnagrafica(m_Testata, m_Anagrafica.Numero());
   AggiornaDatiFatturazioneOrdine(m_pDatiFatturazione, m_Testata.bytes + lato.blocco, &m_Spedizioni, &m_Condizioni,
                                  &m_Zone);
   CCommonCombo().FillComboFiliali(m_Anagrafica.Numero(), m_pFiliale, -1);
@@ -406,7 +408,7 @@ void CEditOrdine<TTestata, TDettagli>::CaricaAnagrafica() {
 
 template <class TTestata, class TDettagli>
 bool CEditOrdine<TTestata, TDettagli>::MemorizzaTestata() {
-  if (!MemorizzaEditOrdine(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata)) {
+  if (!edit_ordine::Memorizza(m_pParametriFatturazione, &m_TestataSalvata, &m_Testata)) {
     ShowError("Attenzione!\nLe variazioni dell'ordine non sono state memorizzate.");
     return false;
   }
@@ -423,7 +425,7 @@ void CEditOrdine<TTestata, TDettagli>::DopoDettaglio() {
   MostraTotali();
   MostraChiave(m_Testata.Data(), m_Testata.Numero());
   // A new order is stored with its first line: from then on it is edited as stored.
-  if (m_nModo == EDIT_INSERIMENTO && ConDettagliEditOrdine(&m_Testata)) {
+  if (m_nModo == EDIT_INSERIMENTO && edit_ordine::ConDettagli(&m_Testata)) {
     m_nModo = EDIT_MODIFICA;
     MostraCaption();
   }
@@ -434,15 +436,15 @@ void CEditOrdine<TTestata, TDettagli>::DopoDettaglio() {
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::StampaOrdine() {
   if (m_pDettagli->m_pList->GetItemCount() == 0) return;
-  typename StampaEditOrdine<TTestata>::Tipo stampa(this);
+  typename edit_ordine::Stampa<TTestata>::Tipo stampa(this);
   stampa.m_Testata.SetData(m_Testata.Data());
   stampa.m_Testata.SetNumero(m_Testata.Numero());
-  if (!LeggiEditOrdine(&stampa.m_Testata)) return;
+  if (!edit_ordine::Leggi(&stampa.m_Testata)) return;
   if (stampa.DoModal() != win::IDOK) return;
   TTestata scritta = stampa.m_Testata;
   scritta.SetDataStampa(gUtil.NowHHMM());
   TTestata vecchia = stampa.m_Testata;
-  if (RiscriviEditOrdine(&scritta, &vecchia)) {
+  if (edit_ordine::Riscrivi(&scritta, &vecchia)) {
     m_Testata.SetDataStampa(scritta.DataStampa());
     m_TestataSalvata.SetDataStampa(scritta.DataStampa());
     if (m_pStampato) m_pStampato->setText("Stampato");
@@ -451,11 +453,11 @@ void CEditOrdine<TTestata, TDettagli>::StampaOrdine() {
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::OnOK() {
-  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   OnModificaTestata();
   m_pDettagli->SalvaLarghezzeColonne();
   if (m_nModo == EDIT_CANCELLAZIONE) {
-    if (AskConfirmDelete() == win::IDYES && !CancellaEditOrdine(m_pParametriFatturazione, &m_TestataSalvata)) {
+    if (AskConfirmDelete() == win::IDYES && !edit_ordine::Cancella(m_pParametriFatturazione, &m_TestataSalvata)) {
       ShowError("Attenzione!\nL'ordine non è stato cancellato."_cp);
       return;
     }
@@ -468,7 +470,7 @@ void CEditOrdine<TTestata, TDettagli>::OnOK() {
     EndDialog(win::IDOK);
     return;
   }
-  if (ConDettagliEditOrdine(&m_TestataSalvata)) {
+  if (edit_ordine::ConDettagli(&m_TestataSalvata)) {
     const int risposta = AskSaveChanges();
     if (risposta == win::IDCANCEL) return;
     if (risposta == win::IDNO) {
@@ -486,7 +488,7 @@ void CEditOrdine<TTestata, TDettagli>::OnOK() {
 
 template <class TTestata, class TDettagli>
 void CEditOrdine<TTestata, TDettagli>::OnCancel() {
-  if (m_nModo == EDIT_MODIFICA) RiallineaTotaliEditOrdine(&m_Testata, &m_TestataSalvata);
+  if (m_nModo == EDIT_MODIFICA) edit_ordine::RiallineaTotali(&m_Testata, &m_TestataSalvata);
   OnModificaTestata();
   if (m_bModificato && m_nModo != EDIT_CANCELLAZIONE) {
     OnOK();
@@ -499,7 +501,7 @@ void CEditOrdine<TTestata, TDettagli>::OnCancel() {
 
 template <class TTestata, class TDettagli>
 bool CEditOrdine<TTestata, TDettagli>::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  constexpr const DatiEditOrdine& lato = kDatiEditOrdine<TTestata>;
+  constexpr const edit_ordine::Dati& lato = edit_ordine::kDati<TTestata>;
   if (event->type() != QEvent::KeyPress) return false;
   if (event->key() == Qt::Key_PageDown) return PaginaGiu(m_pDettagli->m_pList);
   if (event->key() == Qt::Key_F1) {

@@ -25,14 +25,15 @@
 #include "ZEFUtil.h"
 
 
+namespace help_art_from_ord {
 namespace {
 
-struct ColonnaHelpArtFromOrd {
+struct Colonna {
   const char* titolo;
   int larghezza;
   int formato;
 };
-constexpr ColonnaHelpArtFromOrd kColonneHelpArtFromOrd[] = {
+constexpr Colonna kColonne[] = {
     {"Dat.Ord", 80, LVCFMT_CENTER},   {"Num.Ord", 70, LVCFMT_CENTER},  {"Num.Art", 50, LVCFMT_RIGHT},
     {"Cod.Art", 110, LVCFMT_LEFT},    {"Articolo", 250, LVCFMT_LEFT},  {"Ordinato", 100, LVCFMT_RIGHT},
     {"Residuo", 100, LVCFMT_RIGHT},   {"Consegna", 80, LVCFMT_CENTER},
@@ -46,6 +47,7 @@ struct RigaOrdine : orv::RecordBytes<1024> {
 std::string Quantita(double q) { return FormatStr("%15.15s ", FormatNumberStr(q, 15, 3, 0).c_str()); }
 
 }  // namespace
+}  // namespace help_art_from_ord
 
 CHelpArtFromOrd::CHelpArtFromOrd(const char* caption, QWidget* parent)
     : win::CDialog(parent), m_pLista(new CReportList(this)) {
@@ -78,8 +80,8 @@ void CHelpArtFromOrd::PostCommandOk() {
 }
 
 bool CHelpArtFromOrd::OnInitDialog() {
-  for (int c = 0; c < static_cast<int>(std::size(kColonneHelpArtFromOrd)); ++c) {
-    m_pLista->InsertColumn(c, kColonneHelpArtFromOrd[c].titolo, kColonneHelpArtFromOrd[c].formato, kColonneHelpArtFromOrd[c].larghezza);
+  for (int c = 0; c < static_cast<int>(std::size(help_art_from_ord::kColonne)); ++c) {
+    m_pLista->InsertColumn(c, help_art_from_ord::kColonne[c].titolo, help_art_from_ord::kColonne[c].formato, help_art_from_ord::kColonne[c].larghezza);
     m_pLista->FitColumnToHeading(c);
   }
   CaricaOrdini();
@@ -89,7 +91,7 @@ bool CHelpArtFromOrd::OnInitDialog() {
 void CHelpArtFromOrd::CaricaDettagliOrdine(double data, int32_t numero) {
   MagKey k;
   k.F64(data).I32(numero).I16(0);
-  RigaOrdine r;
+  help_art_from_ord::RigaOrdine r;
   tag_BTRVFilePrm* f = &gPB[FileRighe()];
   for (int st = gBtFile.GetGreaterRec(f, r.bytes, k.b, 0, WhereRighe());
        st == 0 && r.Data() == data && r.Numero() == numero;
@@ -99,8 +101,8 @@ void CHelpArtFromOrd::CaricaDettagliOrdine(double data, int32_t numero) {
     m_pLista->SetItemText(row, 2, FormatStr("%d ", r.Articolo()));
     m_pLista->SetItemText(row, 3, r.CodiceArticolo());
     m_pLista->SetItemText(row, 4, r.Descrizione());
-    m_pLista->SetItemText(row, 5, Quantita(r.Quantita()));
-    m_pLista->SetItemText(row, 6, Quantita(r.Residuo()));
+    m_pLista->SetItemText(row, 5, help_art_from_ord::Quantita(r.Quantita()));
+    m_pLista->SetItemText(row, 6, help_art_from_ord::Quantita(r.Residuo()));
     m_pLista->SetItemText(row, 7, r.DataConsegna() != 0 ? gUtil.Format10D(r.DataConsegna()) : std::string());
     m_pLista->SetItemData(row, r.Riga());
   }

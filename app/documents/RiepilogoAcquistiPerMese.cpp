@@ -21,14 +21,16 @@
 
 using orv::documents::F;
 
+namespace riepilogo_acquisti_per_mese {
 namespace {
 
 const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                                "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
 
-std::string QuantitaRiepilogoAcquistiPerMese(double v) { return FormatNumberStr(v, 15, 2, 4); }
+std::string Quantita(double v) { return FormatNumberStr(v, 15, 2, 4); }
 
 }  // namespace
+}  // namespace riepilogo_acquisti_per_mese
 
 CRiepilogoAcquistiPerMese::CRiepilogoAcquistiPerMese(QWidget* parent)
     : CReportFrame("RiepilogoAcquistiPerMese", parent) {
@@ -62,7 +64,7 @@ bool CRiepilogoAcquistiPerMese::OnInitDialog() {
   F(this, kAData).SetEditDate(gUtil.SecondsFromYMD(gEsercizio, 12, 31));
   m_pLista->InsertColumn(0, "Codice", LVCFMT_LEFT, 110);
   m_pLista->InsertColumn(1, "Articolo", LVCFMT_LEFT, 250);
-  for (int m = 0; m < 12; ++m) m_pLista->InsertColumn(2 + m, kMesi[m], LVCFMT_RIGHT, 100);
+  for (int m = 0; m < 12; ++m) m_pLista->InsertColumn(2 + m, riepilogo_acquisti_per_mese::kMesi[m], LVCFMT_RIGHT, 100);
   m_pLista->InsertColumn(14, "TOTALE", LVCFMT_RIGHT, 100);
   return true;
 }
@@ -87,8 +89,8 @@ void CRiepilogoAcquistiPerMese::FineElaborazione(bool completa) {
       const tag_FatRAPM& x = m_Righe[i];
       const int row = m_pLista->InsertItem(static_cast<int>(i), win::FieldText(x.Codice));
       m_pLista->SetItemText(row, 1, win::FieldText(x.Descrizione));
-      for (int m = 0; m < 12; ++m) m_pLista->SetItemText(row, 2 + m, QuantitaRiepilogoAcquistiPerMese(x.Mesi[m]));
-      m_pLista->SetItemText(row, 14, QuantitaRiepilogoAcquistiPerMese(x.Totale));
+      for (int m = 0; m < 12; ++m) m_pLista->SetItemText(row, 2 + m, riepilogo_acquisti_per_mese::Quantita(x.Mesi[m]));
+      m_pLista->SetItemText(row, 14, riepilogo_acquisti_per_mese::Quantita(x.Totale));
     }
   }
   m_pWaitBar->Stop();
@@ -112,7 +114,7 @@ bool CRiepilogoAcquistiPerMese::ScriviXml(bool parziale) {
     doc.AddElement(nullptr, "CodArt", tot ? "* Totali *" : win::FieldText(x.Codice).c_str(), NODE_ELEMENT, riga);
     doc.AddElement(nullptr, "DesArt", tot ? " ----> " : win::FieldText(x.Descrizione).c_str(), NODE_ELEMENT, riga);
     for (int i = 1; i <= 13; ++i)
-      doc.AddElement(nullptr, FormatStr("Tot%03d", i).c_str(), QuantitaRiepilogoAcquistiPerMese(i <= 12 ? x.Mesi[i - 1] : x.Totale).c_str(),
+      doc.AddElement(nullptr, FormatStr("Tot%03d", i).c_str(), riepilogo_acquisti_per_mese::Quantita(i <= 12 ? x.Mesi[i - 1] : x.Totale).c_str(),
                      NODE_ELEMENT, riga);
   }
   return SaveReportDocument(doc, PercorsoXml()) == S_OK;

@@ -38,18 +38,19 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace fatture_vendita {
 namespace {
 
 constexpr unsigned kDialogAction = 8024;  // WM_DIALOG_ACTION
-constexpr double kDataMaxFattureVendita = 999999999999.0;
+constexpr double kDataMax = 999999999999.0;
 
-struct ColonnaFattureVendita {
+struct Colonna {
   const char* titolo;
   int formato;
   const char* voce;
   int larghezza;
 };
-const ColonnaFattureVendita kColonneFattureVendita[13] = {
+const Colonna kColonne[13] = {
     {"", LVCFMT_CENTER, nullptr, 20},
     {"", LVCFMT_CENTER, nullptr, 20},
     {"", LVCFMT_CENTER, nullptr, 20},
@@ -67,7 +68,7 @@ const ColonnaFattureVendita kColonneFattureVendita[13] = {
 
 // Row icons: the four kinds, printed / not printed, posted / not posted,
 // mailed / to be mailed.
-enum IconaFattureVendita { kIcoFattura, kIcoAccompagnatoria, kIcoBuono, kIcoNota, kIcoStampata, kIcoNonStampata,
+enum Icona { kIcoFattura, kIcoAccompagnatoria, kIcoBuono, kIcoNota, kIcoStampata, kIcoNonStampata,
              kIcoContabilizzata, kIcoNonContabilizzata, kIcoInviata, kIcoDaInviare };
 
 QIcon Disegna(const char* lettera, const QColor& colore) {
@@ -93,9 +94,10 @@ QList<QIcon> Icone() {
           Disegna("@", QColor(210, 150, 40))};
 }
 
-std::string ImportoFattureVendita(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
+std::string Importo(double v) { return FormatNumberStr(v, 15, 2, FN_COMPATTO); }
 
 }  // namespace
+}  // namespace fatture_vendita
 
 CFattureVendita::CFattureVendita(QWidget* parent) : CRecordListDlg(parent), m_pAnagrafica(new tag_RecAna()) {
   auto* top = new QVBoxLayout(this);
@@ -174,7 +176,7 @@ CFattureVendita::CFattureVendita(QWidget* parent) : CRecordListDlg(parent), m_pA
     StampaFattura();
     return 0;
   });
-  OnMessage(kDialogAction, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
+  OnMessage(fatture_vendita::kDialogAction, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
     OnRiparaIVA();
     return 0;
   });
@@ -210,17 +212,17 @@ bool CFattureVendita::RiparaIVAOfferta() {
 bool CFattureVendita::OnInitDialog() {
   setWindowTitle(QString::fromUtf8(orv::invoicing::TitoloLista(m_nTipoDocVendita)));
   m_pList->CreateList(1, 0, 0);
-  icone_ = Icone();
+  icone_ = fatture_vendita::Icone();
   m_pList->SetImageList(icone_);
   for (int i = 0; i < 13; ++i) {
-    const ColonnaFattureVendita& c = kColonneFattureVendita[i];
+    const fatture_vendita::Colonna& c = fatture_vendita::kColonne[i];
     const int w = c.voce ? orv::invoicing::LarghezzaColonna(c.voce, c.larghezza) : c.larghezza;
     m_pList->InsertColumn(i, c.titolo, LVCFMT_CENTER, w);
     m_pList->SetColumnFormat(i, c.formato);
   }
   if (RiparaIVAOfferta()) {
     m_pList->AddMenuItem(0x800 /* separator */, "", 0);
-    m_pList->AddMenuItem(0, "Ripara IVA", kDialogAction);
+    m_pList->AddMenuItem(0, "Ripara IVA", fatture_vendita::kDialogAction);
   }
   CheckDlgButton(kOrdineFattura, true);
   CheckDlgButton(kOrdineCliente, false);
@@ -266,11 +268,11 @@ void CFattureVendita::OnCambiaFiltro(int precedente) {
   MagKey primo, ultimo;
   if (ordine == 0) {
     primo.F64(0).I32(0);
-    ultimo.F64(kDataMaxFattureVendita).I32(INT32_MAX);
+    ultimo.F64(fatture_vendita::kDataMax).I32(INT32_MAX);
   } else {
     const bool selettivo = IsDlgButtonChecked(kSelettivo);
     primo.I32(selettivo ? ClienteDigitato() : 0).F64(0).I32(0);
-    ultimo.I32(selettivo ? ClienteDigitato() : INT32_MAX).F64(kDataMaxFattureVendita).I32(INT32_MAX);
+    ultimo.I32(selettivo ? ClienteDigitato() : INT32_MAX).F64(fatture_vendita::kDataMax).I32(INT32_MAX);
   }
   std::memcpy(m_pList->m_FirstKey, primo.b, sizeof m_pList->m_FirstKey);
   std::memcpy(m_pList->m_LastKey, ultimo.b, sizeof m_pList->m_LastKey);
@@ -322,25 +324,25 @@ void CFattureVendita::FormatRow(int row, const unsigned char* record) {
   tag_RecAna cli;
   if (t.Cliente() != 0) gCommonRecord.GetRecordAnagrafica(&cli, 0, t.Cliente());
   const int tipo = orv::invoicing::TipoDaFlags(t.Flags());
-  const int n = m_pList->InsertItemWithImage(row, "", kIcoFattura + tipo);
+  const int n = m_pList->InsertItemWithImage(row, "", fatture_vendita::kIcoFattura + tipo);
   QTableWidget& list = m_pList->List();
   auto icona = [&](int col, int ico) {
     m_pList->SetItemText(n, col, "");
     if (auto* it = list.item(n, col)) it->setIcon(icone_.value(ico));
   };
-  icona(1, t.DataStampa() != 0 ? kIcoStampata : kIcoNonStampata);
-  icona(2, (t.Flags() & FDV_FLAG_CONTABILIZZATA) ? kIcoContabilizzata : kIcoNonContabilizzata);
-  if (t.Flags() & FDV_FLAG_EMAIL) icona(3, t.DataEmail() != 0 ? kIcoInviata : kIcoDaInviare);
+  icona(1, t.DataStampa() != 0 ? fatture_vendita::kIcoStampata : fatture_vendita::kIcoNonStampata);
+  icona(2, (t.Flags() & FDV_FLAG_CONTABILIZZATA) ? fatture_vendita::kIcoContabilizzata : fatture_vendita::kIcoNonContabilizzata);
+  if (t.Flags() & FDV_FLAG_EMAIL) icona(3, t.DataEmail() != 0 ? fatture_vendita::kIcoInviata : fatture_vendita::kIcoDaInviare);
   m_pList->SetItemText(n, 4, gUtil.Format10D(t.Data()));
   m_pList->SetItemText(n, 5, orv::invoicing::NumeroConSerie(t.Numero()));
   m_pList->SetItemText(n, 6, FormatStr("%ld", static_cast<long>(cli.Numero())));
   m_pList->SetItemText(n, 7, FormatStr("%-.*s", 15, cli.CodicePtr()));
   m_pList->SetItemText(n, 8, FormatStr("%-.*s", 40, cli.RagioneSocialePtr()));
-  m_pList->SetItemText(n, 9, ImportoFattureVendita(t.Totale()));
+  m_pList->SetItemText(n, 9, fatture_vendita::Importo(t.Totale()));
   const double daPagare = gMath.AdjustDouble(t.Totale() - t.Pagato());
-  m_pList->SetItemText(n, 10, daPagare != 0 ? ImportoFattureVendita(daPagare) : "");
-  m_pList->SetItemText(n, 11, ImportoFattureVendita(t.Imponibile()));
-  m_pList->SetItemText(n, 12, ImportoFattureVendita(t.IVA()));
+  m_pList->SetItemText(n, 10, daPagare != 0 ? fatture_vendita::Importo(daPagare) : "");
+  m_pList->SetItemText(n, 11, fatture_vendita::Importo(t.Imponibile()));
+  m_pList->SetItemText(n, 12, fatture_vendita::Importo(t.IVA()));
 }
 
 void CFattureVendita::SetSearchFields(const unsigned char* record) {
@@ -464,7 +466,7 @@ void CFattureVendita::OnCancel() {
 }
 
 void CFattureVendita::SalvaLarghezzeColonne() {
-  for (int i = 4; i < 13; ++i) orv::invoicing::SalvaLarghezzaColonna(kColonneFattureVendita[i].voce, m_pList->List().columnWidth(i));
+  for (int i = 4; i < 13; ++i) orv::invoicing::SalvaLarghezzaColonna(fatture_vendita::kColonne[i].voce, m_pList->List().columnWidth(i));
 }
 
 void CFattureVendita::StampaFattura() {

@@ -34,12 +34,13 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
+namespace generazione_fatture_da_bolle {
 namespace {
 
 constexpr int kIconaAttiva = 0, kIconaDisattivata = 1;
 
 // The two row icons: a green dot for an active row, a red cross otherwise.
-QIcon IconaGenerazioneFattureDaBolle(bool attiva) {
+QIcon Icona(bool attiva) {
   QPixmap p(12, 12);
   p.fill(Qt::transparent);
   QPainter g(&p);
@@ -65,6 +66,7 @@ QPushButton* Bottone(win::CDialog* dlg, int id, const char* testo, const char* t
 }
 
 }  // namespace
+}  // namespace generazione_fatture_da_bolle
 
 CGenerazioneFattureDaBolle::CGenerazioneFattureDaBolle(QWidget* parent) : win::CDialog(parent) {
   setWindowTitle("Generazione fatture da bolle");
@@ -131,13 +133,13 @@ CGenerazioneFattureDaBolle::CGenerazioneFattureDaBolle(QWidget* parent) : win::C
   outer->addWidget(m_pAvanzamento);
 
   auto* bottoni = new QHBoxLayout();
-  bottoni->addWidget(Bottone(this, kProspetto, "Genera &Prospetto", "Genera il prospetto delle bolle da fatturare"));
-  bottoni->addWidget(Bottone(this, kGeneraFatture, "Genera &Fatture", "Genera le fatture delle righe attive"));
-  bottoni->addWidget(Bottone(this, kAttivaTutto, "Attiva tutto", "Attiva tutte le righe"));
-  bottoni->addWidget(Bottone(this, kDisattivaTutto, "Disattiva tutto", "Disattiva tutte le righe"));
-  bottoni->addWidget(Bottone(this, kStampa, "&Stampa", "Stampa"));
+  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kProspetto, "Genera &Prospetto", "Genera il prospetto delle bolle da fatturare"));
+  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kGeneraFatture, "Genera &Fatture", "Genera le fatture delle righe attive"));
+  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kAttivaTutto, "Attiva tutto", "Attiva tutte le righe"));
+  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kDisattivaTutto, "Disattiva tutto", "Disattiva tutte le righe"));
+  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, kStampa, "&Stampa", "Stampa"));
   bottoni->addStretch(1);
-  bottoni->addWidget(Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
+  bottoni->addWidget(generazione_fatture_da_bolle::Bottone(this, win::IDCANCEL, "Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
 
   OnCommandId(kProspetto, [this] { OnGeneraProspetto(); });
@@ -190,7 +192,7 @@ bool CGenerazioneFattureDaBolle::OnInitDialog() {
   }
   m_pLista->CreateList(1, 0, 0);
   m_pLista->List().setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  m_pLista->SetImageList({IconaGenerazioneFattureDaBolle(true), IconaGenerazioneFattureDaBolle(false)});
+  m_pLista->SetImageList({generazione_fatture_da_bolle::Icona(true), generazione_fatture_da_bolle::Icona(false)});
   const struct {
     const char* titolo;
     int larghezza, formato;
@@ -310,7 +312,7 @@ void CGenerazioneFattureDaBolle::RigaLista(int row, const unsigned char* record)
   const int n = m_pLista->InsertItemWithImage(
       row,
       FormatStr("%10.10s - %ld", gUtil.Format10D(r.DataFattura()).c_str(), static_cast<long>(r.NumeroFattura())),
-      r.Disattivata() ? kIconaDisattivata : kIconaAttiva);
+      r.Disattivata() ? generazione_fatture_da_bolle::kIconaDisattivata : generazione_fatture_da_bolle::kIconaAttiva);
   m_pLista->SetItemText(n, 1, FormatStr("%10.10s - %ld", gUtil.Format10D(r.DataBolla()).c_str(),
                                         static_cast<long>(r.NumeroBolla())));
   m_pLista->SetItemText(n, 2, FormatStr("%ld", static_cast<long>(r.Cliente())));
@@ -320,7 +322,7 @@ void CGenerazioneFattureDaBolle::RigaLista(int row, const unsigned char* record)
 }
 
 void CGenerazioneFattureDaBolle::IconaRiga(int row, int disattivata) {
-  if (auto* it = m_pLista->List().item(row, 0)) it->setIcon(IconaGenerazioneFattureDaBolle(disattivata == 0));
+  if (auto* it = m_pLista->List().item(row, 0)) it->setIcon(generazione_fatture_da_bolle::Icona(disattivata == 0));
 }
 
 void CGenerazioneFattureDaBolle::CambiaStatoRiga() {

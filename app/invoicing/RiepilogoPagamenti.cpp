@@ -31,6 +31,7 @@
 
 using orv::payments::RigaRiepilogoPagamento;
 
+namespace riepilogo_pagamenti {
 namespace {
 
 // Ten bars of 20 x 12 pixels: red from the left for the share still to pay
@@ -52,20 +53,21 @@ QList<QIcon> BarreDaPagare() {
   return icone;
 }
 
-const QList<QIcon>& IconeRiepilogoPagamenti() {
+const QList<QIcon>& Icone() {
   static const QList<QIcon> icone = BarreDaPagare();
   return icone;
 }
 
-std::string ImportoRiepilogoPagamenti(double v, int larghezza = 15) {
+std::string Importo(double v, int larghezza = 15) {
   return FormatNumberStr(v, larghezza, gDecimaliTotaliVen, 0);
 }
 
-std::string DataNumeroRiepilogoPagamenti(double data, int32_t numero) {
+std::string DataNumero(double data, int32_t numero) {
   return win::Format("%-10.10s  %s", gUtil.Format10D(data).c_str(), CCommonDocumenti().GetNumSerie(numero).c_str());
 }
 
 }  // namespace
+}  // namespace riepilogo_pagamenti
 
 CRiepilogoPagamenti::CRiepilogoPagamenti(QWidget* parent) : CReportFrame(279, parent) {
   using orv::ui::Campo;
@@ -204,7 +206,7 @@ void CRiepilogoPagamenti::FineElaborazione(bool) {
 
 void CRiepilogoPagamenti::AggiungiRiga(int index, const RigaRiepilogoPagamento& r) {
   m_pLista->InsertItem(index, "");
-  m_pLista->SetItemText(index, 0, DataNumeroRiepilogoPagamenti(r.dataFattura, r.numeroFattura));
+  m_pLista->SetItemText(index, 0, riepilogo_pagamenti::DataNumero(r.dataFattura, r.numeroFattura));
   m_pLista->SetItemText(index, 1, win::Format("%ld", static_cast<long>(r.cliente)));
   m_pLista->SetItemText(index, 2, r.codice.substr(0, 15));
   m_pLista->SetItemText(index, 3, r.nome.substr(0, 40));
@@ -212,12 +214,12 @@ void CRiepilogoPagamenti::AggiungiRiga(int index, const RigaRiepilogoPagamento& 
 }
 
 void CRiepilogoPagamenti::ImpostaImporti(int index, const RigaRiepilogoPagamento& r) {
-  m_pLista->SetItemText(index, 4, ImportoRiepilogoPagamenti(r.totale));
-  m_pLista->SetItemText(index, 5, ImportoRiepilogoPagamenti(r.pagato));
-  m_pLista->SetItemText(index, 6, ImportoRiepilogoPagamenti(r.daPagare));
+  m_pLista->SetItemText(index, 4, riepilogo_pagamenti::Importo(r.totale));
+  m_pLista->SetItemText(index, 5, riepilogo_pagamenti::Importo(r.pagato));
+  m_pLista->SetItemText(index, 6, riepilogo_pagamenti::Importo(r.daPagare));
   const int k = orv::payments::IconaDaPagare(r.totale, r.pagato);
   if (QTableWidgetItem* it = m_pLista->item(index, 0)) {
-    it->setIcon(IconeRiepilogoPagamenti().value(k));
+    it->setIcon(riepilogo_pagamenti::Icone().value(k));
     it->setData(Qt::UserRole + 1, k);
   }
 }
@@ -322,17 +324,17 @@ void CRiepilogoPagamenti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     destra(450, y, win::Format("%ld", static_cast<long>(r.cliente)));
     sinistra(500, y, win::Format("%-.*s", 15, r.codice.c_str()));
     sinistra(700, y, win::Format("%-.*s", 40, r.nome.c_str()));
-    destra(1590, y, ImportoRiepilogoPagamenti(r.totale));
-    destra(1790, y, ImportoRiepilogoPagamenti(r.pagato));
-    destra(1990, y, ImportoRiepilogoPagamenti(r.daPagare));
+    destra(1590, y, riepilogo_pagamenti::Importo(r.totale));
+    destra(1790, y, riepilogo_pagamenti::Importo(r.pagato));
+    destra(1990, y, riepilogo_pagamenti::Importo(r.daPagare));
     y += 34;
     if (r.ultima) {
       y += 20;
       Cella(100, y, 2000, y + 34, "", 0);
       sinistra(110, y, "TOTALI GENERALI");
-      destra(1590, y, ImportoRiepilogoPagamenti(m_Totali[0], 17));
-      destra(1790, y, ImportoRiepilogoPagamenti(m_Totali[1], 17));
-      destra(1990, y, ImportoRiepilogoPagamenti(m_Totali[2], 17));
+      destra(1590, y, riepilogo_pagamenti::Importo(m_Totali[0], 17));
+      destra(1790, y, riepilogo_pagamenti::Importo(m_Totali[1], 17));
+      destra(1990, y, riepilogo_pagamenti::Importo(m_Totali[2], 17));
     }
   }
 }

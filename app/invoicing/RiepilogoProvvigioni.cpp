@@ -27,12 +27,14 @@ using orv::invoicing::F;
 using orv::invoicing::Importo;
 using orv::invoicing::ImportoStampa;
 
+namespace riepilogo_provvigioni {
 namespace {
 
-constexpr int kRigaRiepilogoProvvigioni = 36;
-int DecimaliRiepilogoProvvigioni() { return gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2; }
+constexpr int kRiga = 36;
+int Decimali() { return gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2; }
 
 }  // namespace
+}  // namespace riepilogo_provvigioni
 
 CRiepilogoProvvigioni::CRiepilogoProvvigioni(QWidget* parent) : CReportFrame(324, parent) {
   setWindowTitle("Riepilogo Provvigioni");
@@ -160,7 +162,7 @@ void CRiepilogoProvvigioni::FineElaborazione(bool completa) {
 void CRiepilogoProvvigioni::RiempiLista() {
   m_pLista->DeleteAllItems();
   m_nPagine = ImpaginaProvvigioni(&m_Righe, kLimiteRighe);
-  const int dec = DecimaliRiepilogoProvvigioni();
+  const int dec = riepilogo_provvigioni::Decimali();
   double fatture = 0, provvigioni = 0;
   for (const tag_RiepPro& x : m_Righe) {
     const tag_DFV& r = x.Dettaglio;
@@ -193,14 +195,14 @@ int CRiepilogoProvvigioni::OnPreparePrinting(CPrintInfo* pInfo) {
 void CRiepilogoProvvigioni::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (!InitializeDC(pDC, 1)) return;
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
-  const int dec = DecimaliRiepilogoProvvigioni();
+  const int dec = riepilogo_provvigioni::Decimali();
   auto destra = [this](int x2, int y, const std::string& t) {
-    DevOutDrawText(x2 - 500, y, x2, y + kRigaRiepilogoProvvigioni, t.c_str(), 0, DT_RIGHT | DT_SINGLELINE, 0);
+    DevOutDrawText(x2 - 500, y, x2, y + riepilogo_provvigioni::kRiga, t.c_str(), 0, DT_RIGHT | DT_SINGLELINE, 0);
   };
   auto sinistra = [this](int x1, int x2, int y, const std::string& t, int peso = 0) {
-    SetpDCFont(kRigaRiepilogoProvvigioni, peso, "Arial Narrow", 0);
-    DevOutDrawText(x1, y, x2, y + kRigaRiepilogoProvvigioni, t.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
-    if (peso) SetpDCFont(kRigaRiepilogoProvvigioni, 0, "Arial Narrow", 0);
+    SetpDCFont(riepilogo_provvigioni::kRiga, peso, "Arial Narrow", 0);
+    DevOutDrawText(x1, y, x2, y + riepilogo_provvigioni::kRiga, t.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+    if (peso) SetpDCFont(riepilogo_provvigioni::kRiga, 0, "Arial Narrow", 0);
   };
   int y = 100;
   for (const tag_RiepPro& x : m_Righe) {
@@ -212,27 +214,27 @@ void CRiepilogoProvvigioni::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
           gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine);
       StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                          gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
-      SetpDCFont(kRigaRiepilogoProvvigioni, 0, "Arial Narrow", 0);
+      SetpDCFont(riepilogo_provvigioni::kRiga, 0, "Arial Narrow", 0);
       y = 100;
       sinistra(100, 2000, y,
                win::Format("Agente: %ld - %-.*s - %-.*s", static_cast<long>(x.Agente), 15, x.DatiAgente.Codice, 40,
                            x.DatiAgente.Descrizione),
                700);
-      y += kRigaRiepilogoProvvigioni;
-      Cella(50, y, 2050, y + kRigaRiepilogoProvvigioni, "", 0);
+      y += riepilogo_provvigioni::kRiga;
+      Cella(50, y, 2050, y + riepilogo_provvigioni::kRiga, "", 0);
       sinistra(55, 590, y, "Data e Num.Fattura");
       sinistra(600, 1200, y, "Articolo");
       destra(1700, y, "Importo");
       destra(1850, y, "%");
       destra(2000, y, "Provvigione");
-      y += kRigaRiepilogoProvvigioni;
+      y += riepilogo_provvigioni::kRiga;
     }
     if (x.NuovoCliente) {
       sinistra(100, 2000, y,
                win::Format("Cliente: %ld - %-.*s - %-.*s", static_cast<long>(x.Cliente), 15, x.DatiCliente.Codice, 40,
                            x.DatiCliente.Descrizione),
                700);
-      y += kRigaRiepilogoProvvigioni;
+      y += riepilogo_provvigioni::kRiga;
     }
     const tag_DFV& r = x.Dettaglio;
     int32_t numero = 0;
@@ -246,6 +248,6 @@ void CRiepilogoProvvigioni::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     destra(1700, y, ImportoStampa(r.ImportoScontato(), dec));
     destra(1850, y, win::Format("%2.0lf", r.PercProvvigione()));
     destra(2000, y, ImportoStampa(r.Provvigione(), dec));
-    y += kRigaRiepilogoProvvigioni;
+    y += riepilogo_provvigioni::kRiga;
   }
 }

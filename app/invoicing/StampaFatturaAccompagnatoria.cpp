@@ -27,10 +27,12 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
+namespace stampa_fattura_accompagnatoria {
 namespace {
-const char* const kTrasportiStampaFatturaAccompagnatoria[3] = {"Destinatario", "Mittente", "Vettore"};
+const char* const kTrasporti[3] = {"Destinatario", "Mittente", "Vettore"};
 tag_DatiTrasporto* Blocco(tag_FDV& t) { return reinterpret_cast<tag_DatiTrasporto*>(t.TrasportoPtr()); }
 }  // namespace
+}  // namespace stampa_fattura_accompagnatoria
 
 CStampaFatturaAccompagnatoria::CStampaFatturaAccompagnatoria(QWidget* parent) : CZEFPrnPreViewDlg(232, parent) {
   m_pDC = nullptr;
@@ -136,13 +138,13 @@ bool CStampaFatturaAccompagnatoria::OnInitDialog() {
   LeggiLayout(true);
   const bool letti = gCommonRecord.GetParametriFatturazione(&m_Parametri) && gCommonRecord.GetRecordSMTPFat(&m_Smtp);
   m_Memorizzata = m_Testata;
-  const tag_DatiTrasporto& t = *Blocco(m_Testata);
+  const tag_DatiTrasporto& t = *stampa_fattura_accompagnatoria::Blocco(m_Testata);
   {
     QSignalBlocker b(trasporto_);
-    for (const char* x : kTrasportiStampaFatturaAccompagnatoria) trasporto_->addItem(x);
+    for (const char* x : stampa_fattura_accompagnatoria::kTrasporti) trasporto_->addItem(x);
     int scelto = 0;
     for (int i = 0; i < 3; ++i)
-      if (QString::fromUtf8(kTrasportiStampaFatturaAccompagnatoria[i]).compare(QString::fromStdString(win::Cp1252ToUtf8(t.TrasportoACura())),
+      if (QString::fromUtf8(stampa_fattura_accompagnatoria::kTrasporti[i]).compare(QString::fromStdString(win::Cp1252ToUtf8(t.TrasportoACura())),
                                                     Qt::CaseInsensitive) == 0)
         scelto = i;
     trasporto_->setCurrentIndex(scelto);
@@ -207,7 +209,7 @@ void CStampaFatturaAccompagnatoria::AggiornaDatiTrasporto() {
     std::string s = CZEFInput::FromItem(this, id).GetEditText();
     return s.substr(0, static_cast<size_t>(w));
   };
-  tag_DatiTrasporto t = *Blocco(m_Testata);
+  tag_DatiTrasporto t = *stampa_fattura_accompagnatoria::Blocco(m_Testata);
   t.SetColli(static_cast<int32_t>(CZEFInput::FromItem(this, kColli).GetEditValue()));
   t.SetPesoLordo(static_cast<int32_t>(CZEFInput::FromItem(this, kPesoLordo).GetEditValue()));
   t.SetPesoNetto(static_cast<int32_t>(CZEFInput::FromItem(this, kPesoNetto).GetEditValue()));
@@ -226,8 +228,8 @@ void CStampaFatturaAccompagnatoria::OnInizioTrasporto() {
   m_nInizioTrasporto = IsDlgButtonChecked(kMemorizzata) ? 1 : IsDlgButtonChecked(kVuota) ? 2 : 0;
   double valore = 0;
   if (m_nInizioTrasporto == 0) valore = gUtil.NowHHMM();
-  else if (m_nInizioTrasporto == 1) valore = Blocco(m_Memorizzata)->InizioTrasporto();
-  Blocco(m_Testata)->SetInizioTrasporto(valore);
+  else if (m_nInizioTrasporto == 1) valore = stampa_fattura_accompagnatoria::Blocco(m_Memorizzata)->InizioTrasporto();
+  stampa_fattura_accompagnatoria::Blocco(m_Testata)->SetInizioTrasporto(valore);
   aggiornando_ = true;
   const double giorno = valore != 0 ? gUtil.MakeDate(valore) : 0;
   CZEFInput::FromItem(this, kData).SetEditDate(giorno);
@@ -271,7 +273,7 @@ void CStampaFatturaAccompagnatoria::OnVettore(int v) {
       scrivi = false;
     }
   } else if (m_nVettore[v] == 1) {
-    const tag_DatiTrasporto& m = *Blocco(m_Memorizzata);
+    const tag_DatiTrasporto& m = *stampa_fattura_accompagnatoria::Blocco(m_Memorizzata);
     for (int k = 0; k < 3; ++k) righe[k] = v == 0 ? m.Vettore1(k) : m.Vettore2(k);
   }
   if (scrivi) {

@@ -18,9 +18,11 @@
 #include "WinTypes.h"
 #include "ZEFUtil.h"
 
+namespace stampa_generazione_fatture_da_bolle {
 namespace {
-std::string ImportoStampaGenerazioneFattureDaBolle(double v) { return FormatNumberStr(v, 15, gDecimaliTotaliVen, FN_COMPATTO); }
+std::string Importo(double v) { return FormatNumberStr(v, 15, gDecimaliTotaliVen, FN_COMPATTO); }
 }  // namespace
+}  // namespace stampa_generazione_fatture_da_bolle
 
 CStampaGenerazioneFattureDaBolle::CStampaGenerazioneFattureDaBolle(QWidget* parent) : CZEFPrnPreViewDlg(264, parent) {
   setWindowTitle("Stampa da generazione fatture da bolle");
@@ -138,7 +140,7 @@ void CStampaGenerazioneFattureDaBolle::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     else if (d.Sconto1() != 0) sconti = FormatStr("%.0lf", d.Sconto1());
     else if (d.Sconto2() != 0) sconti = FormatStr("%.0lf", d.Sconto2());
     testo(1640, y, sconti, 1);
-    testo(1895, y, ImportoStampaGenerazioneFattureDaBolle(d.Importo()), 2);
+    testo(1895, y, stampa_generazione_fatture_da_bolle::Importo(d.Importo()), 2);
     testo(1955, y, FormatNumberStr(d.AliquotaIVA(), 2, 0, FN_COMPATTO), 1);
     y += 34;
   }
@@ -155,20 +157,20 @@ void CStampaGenerazioneFattureDaBolle::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   int yIva = 2550, yEse = 2550;
   for (const tag_RiepIVA::Gruppo& g : p.Riepilogo.Gruppi) {
     if (g.dAliquota != 0) {
-      testo(390, yIva, FormatStr("%15.15s", ImportoStampaGenerazioneFattureDaBolle(g.dImponibile).c_str()), 2);
+      testo(390, yIva, FormatStr("%15.15s", stampa_generazione_fatture_da_bolle::Importo(g.dImponibile).c_str()), 2);
       testo(450, yIva, FormatStr("%.0lf", g.dAliquota), 1);
-      testo(790, yIva, ImportoStampaGenerazioneFattureDaBolle(g.dIVA), 2);
+      testo(790, yIva, stampa_generazione_fatture_da_bolle::Importo(g.dIVA), 2);
       yIva += 34;
     }
     if (g.nEsenzione != 0) {
-      testo(1100, yEse, ImportoStampaGenerazioneFattureDaBolle(g.dImponibile), 2);
+      testo(1100, yEse, stampa_generazione_fatture_da_bolle::Importo(g.dImponibile), 2);
       testo(1150, yEse, win::FieldText(g.szDescrizione), 0);
       yEse += 34;
     }
   }
-  testo(1995, 2550, ImportoStampaGenerazioneFattureDaBolle(p.Riepilogo.dImponibile - p.Riepilogo.dEsente), 2);
-  testo(1995, 2630, ImportoStampaGenerazioneFattureDaBolle(p.Riepilogo.dIVA), 2);
-  testo(1995, 2710, ImportoStampaGenerazioneFattureDaBolle(p.Riepilogo.dEsente), 2);
+  testo(1995, 2550, stampa_generazione_fatture_da_bolle::Importo(p.Riepilogo.dImponibile - p.Riepilogo.dEsente), 2);
+  testo(1995, 2630, stampa_generazione_fatture_da_bolle::Importo(p.Riepilogo.dIVA), 2);
+  testo(1995, 2710, stampa_generazione_fatture_da_bolle::Importo(p.Riepilogo.dEsente), 2);
   SetpDCFont(36, 700, "Arial Narrow", 0);
-  testo(1995, 2800, ImportoStampaGenerazioneFattureDaBolle(p.Riepilogo.dTotale), 2);
+  testo(1995, 2800, stampa_generazione_fatture_da_bolle::Importo(p.Riepilogo.dTotale), 2);
 }

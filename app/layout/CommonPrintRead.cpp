@@ -20,6 +20,7 @@
 
 namespace fs = std::filesystem;
 
+namespace common_print_read {
 namespace {
 
 enum Sezione { SEZ_NESSUNA, SEZ_PARAMETRI, SEZ_LAYOUT, SEZ_DETTAGLI, SEZ_DATI, SEZ_INTESTAZIONE, SEZ_FILIALE };
@@ -35,7 +36,7 @@ bool IStartsWith(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && IEquals(text.substr(0, prefix.size()), prefix);
 }
 
-std::string TrimCommonPrintRead(const std::string& s) {
+std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
@@ -69,7 +70,7 @@ bool SullaPagina(std::initializer_list<int32_t> values) {
 // Key and value of a line, split at its first "=".
 void KeyValue(const std::string& line, std::string* key, std::string* value) {
   size_t eq = line.find('=');
-  *key = TrimCommonPrintRead(line.substr(0, eq));
+  *key = Trim(line.substr(0, eq));
   *value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
 
@@ -180,6 +181,7 @@ bool Readable(const std::string& path, std::string* bytes = nullptr) {
 }
 
 }  // namespace
+}  // namespace common_print_read
 
 // ---------------------------------------------------------------- search
 
@@ -204,10 +206,10 @@ std::string CCommonPrint::FindLay(const std::string& name, std::string* error) {
     for (const auto& e : entries)
       if (e.name == name + ".Lay") hit = &e;
     for (const auto& e : entries)
-      if (!hit && IEquals(e.name, wanted)) hit = &e;
+      if (!hit && common_print_read::IEquals(e.name, wanted)) hit = &e;
     if (!hit) continue;
     const std::string path = dataroot::Join(folders[step], hit->name);
-    if (!hit->folder && Readable(path)) return path;
+    if (!hit->folder && common_print_read::Readable(path)) return path;
     *error = failure;
     return std::string();
   }
@@ -227,7 +229,7 @@ int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* item
   const std::string path = FindLay(name, &error);
 
   if (variants && !path.empty()) {
-    const bool preprinted = IEquals(name, LAY_BOLLA_PRESTAMPATA);
+    const bool preprinted = common_print_read::IEquals(name, LAY_BOLLA_PRESTAMPATA);
     std::vector<std::string> found;
     std::vector<dataroot::Entry> entries;
     dataroot::List(dataroot::Parent(path), entries);
@@ -235,14 +237,14 @@ int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* item
       if (e.folder) continue;
       const fs::path p(e.name);
       const std::string stem = p.stem().string();
-      if (!IEquals(p.extension().string(), ".lay") || !IStartsWith(stem, name)) continue;
-      if (IStartsWith(stem, LAY_BOLLA_PRESTAMPATA) && !preprinted) continue;
+      if (!common_print_read::IEquals(p.extension().string(), ".lay") || !common_print_read::IStartsWith(stem, name)) continue;
+      if (common_print_read::IStartsWith(stem, LAY_BOLLA_PRESTAMPATA) && !preprinted) continue;
       found.push_back(stem);
     }
     std::sort(found.begin(), found.end(), [&](const std::string& a, const std::string& b) {
-      const bool baseA = IEquals(a, name), baseB = IEquals(b, name);
+      const bool baseA = common_print_read::IEquals(a, name), baseB = common_print_read::IEquals(b, name);
       if (baseA != baseB) return baseA;
-      return Upper(a) < Upper(b);
+      return common_print_read::Upper(a) < common_print_read::Upper(b);
     });
     variants->insert(variants->end(), found.begin(), found.end());
   }
@@ -264,7 +266,7 @@ int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* item
     return 0;
   }
   std::string bytes;
-  Readable(path, &bytes);
+  common_print_read::Readable(path, &bytes);
   ParseLay(bytes, items, fields, columns, params);
   if (fileRead) *fileRead = path;
   return 1;
@@ -273,7 +275,7 @@ int CCommonPrint::ReadLay(const std::string& name, std::vector<tag_LayPrn>* item
 int CCommonPrint::IndiceVariante(const std::vector<std::string>& variants, const std::string& fileRead) {
   const std::string stem = fs::path(fileRead).stem().string();
   for (size_t i = 0; i < variants.size(); ++i)
-    if (IEquals(variants[i], stem)) return static_cast<int>(i);
+    if (common_print_read::IEquals(variants[i], stem)) return static_cast<int>(i);
   return -1;
 }
 
@@ -300,30 +302,30 @@ size_t CCommonPrint::ReadLayLine(const std::string& text, size_t* pos, std::stri
 
 void CCommonPrint::ParseLay(const std::string& raw, std::vector<tag_LayPrn>* items, std::vector<tag_LayDat>* fields,
                             std::vector<tag_LayDet>* columns, tag_LayPar* params) {
-  const std::string text = DecodeLayout(raw);
+  const std::string text = common_print_read::DecodeLayout(raw);
   static const struct {
     const char* name;
-    Sezione sezione;
-  } kSezioni[] = {{"[PARAMETRI]", SEZ_PARAMETRI}, {"[LAYOUT]", SEZ_LAYOUT},           {"[DETTAGLI]", SEZ_DETTAGLI},
-                  {"[DATI]", SEZ_DATI},           {"[INTESTAZIONE]", SEZ_INTESTAZIONE}, {"[FILIALE]", SEZ_FILIALE}};
-  Sezione sezione = SEZ_NESSUNA;
+    common_print_read::Sezione sezione;
+  } kSezioni[] = {{"[PARAMETRI]", common_print_read::SEZ_PARAMETRI}, {"[LAYOUT]", common_print_read::SEZ_LAYOUT},           {"[DETTAGLI]", common_print_read::SEZ_DETTAGLI},
+                  {"[DATI]", common_print_read::SEZ_DATI},           {"[INTESTAZIONE]", common_print_read::SEZ_INTESTAZIONE}, {"[FILIALE]", common_print_read::SEZ_FILIALE}};
+  common_print_read::Sezione sezione = common_print_read::SEZ_NESSUNA;
   size_t pos = 0;
   std::string line;
   while (ReadLayLine(text, &pos, &line) > 0) {
     if (line.empty()) continue;
     if (line[0] == '[') {
-      const std::string up = Upper(line);
+      const std::string up = common_print_read::Upper(line);
       for (const auto& s : kSezioni)
         if (up.compare(0, std::strlen(s.name), s.name) == 0) sezione = s.sezione;
     } else {
       switch (sezione) {
-        case SEZ_PARAMETRI: ParseParametri(line, params); break;
-        case SEZ_LAYOUT: ParseLayout(line, items); break;
-        case SEZ_DETTAGLI: ParseDettagli(line, params, columns); break;
-        case SEZ_DATI: ParseDati(line, fields); break;
-        case SEZ_INTESTAZIONE: ParseBlocco(line, params, 0); break;
-        case SEZ_FILIALE: ParseBlocco(line, params, 1); break;
-        case SEZ_NESSUNA: break;
+        case common_print_read::SEZ_PARAMETRI: ParseParametri(line, params); break;
+        case common_print_read::SEZ_LAYOUT: ParseLayout(line, items); break;
+        case common_print_read::SEZ_DETTAGLI: ParseDettagli(line, params, columns); break;
+        case common_print_read::SEZ_DATI: ParseDati(line, fields); break;
+        case common_print_read::SEZ_INTESTAZIONE: ParseBlocco(line, params, 0); break;
+        case common_print_read::SEZ_FILIALE: ParseBlocco(line, params, 1); break;
+        case common_print_read::SEZ_NESSUNA: break;
       }
     }
     line.clear();
@@ -350,17 +352,17 @@ int CCommonPrint::GetFontWeight(const std::string& text) {
     int weight;
   } kPesi[] = {{"FW_THIN", 100},  {"FW_EXTRALIGHT", 200}, {"FW_LIGHT", 300},     {"FW_NORMAL", 400}, {"FW_MEDIUM", 500},
                {"FW_SEMIBOLD", 600}, {"FW_BOLD", 700},    {"FW_EXTRABOLD", 800}, {"FW_HEAVY", 900}};
-  const std::string t = TrimCommonPrintRead(text);
+  const std::string t = common_print_read::Trim(text);
   for (const auto& p : kPesi)
-    if (IEquals(t, p.name)) return p.weight;
+    if (common_print_read::IEquals(t, p.name)) return p.weight;
   return 0;
 }
 
 int CCommonPrint::GetAllineamento(const std::string& text) {
-  const std::string t = TrimCommonPrintRead(text);
-  if (IEquals(t, "DT_CENTER")) return 1;
-  if (IEquals(t, "DT_RIGHT")) return 2;
-  if (IEquals(t, "DT_WORDBREAK")) return 16;
+  const std::string t = common_print_read::Trim(text);
+  if (common_print_read::IEquals(t, "DT_CENTER")) return 1;
+  if (common_print_read::IEquals(t, "DT_RIGHT")) return 2;
+  if (common_print_read::IEquals(t, "DT_WORDBREAK")) return 16;
   return 0;
 }
 
@@ -377,74 +379,74 @@ void CCommonPrint::CopyQuoted(char* dest, const std::string& text, size_t width)
 
 void CCommonPrint::ParseParametri(const std::string& line, tag_LayPar* params) {
   std::string key, value;
-  KeyValue(line, &key, &value);
-  const int32_t n = Numero(TrimCommonPrintRead(value));
-  if (IEquals(key, "NumeroDettagli")) params->NumeroDettagli = n;
-  else if (IEquals(key, "OrigineX")) params->OrigineX = n;
-  else if (IEquals(key, "OrigineY")) params->OrigineY = n;
-  else if (IEquals(key, "ImgIntestazione")) params->ImgIntestazione = n;
-  else if (IEquals(key, "ImgSfondo")) params->ImgSfondo = n;
-  else if (IEquals(key, "ImgPiedePagina")) params->ImgPiedePagina = n;
-  else if (IEquals(key, "FormatoIBAN")) params->FormatoIBAN = n;
+  common_print_read::KeyValue(line, &key, &value);
+  const int32_t n = common_print_read::Numero(common_print_read::Trim(value));
+  if (common_print_read::IEquals(key, "NumeroDettagli")) params->NumeroDettagli = n;
+  else if (common_print_read::IEquals(key, "OrigineX")) params->OrigineX = n;
+  else if (common_print_read::IEquals(key, "OrigineY")) params->OrigineY = n;
+  else if (common_print_read::IEquals(key, "ImgIntestazione")) params->ImgIntestazione = n;
+  else if (common_print_read::IEquals(key, "ImgSfondo")) params->ImgSfondo = n;
+  else if (common_print_read::IEquals(key, "ImgPiedePagina")) params->ImgPiedePagina = n;
+  else if (common_print_read::IEquals(key, "FormatoIBAN")) params->FormatoIBAN = n;
 }
 
 void CCommonPrint::ParseCella(const std::string& line, tag_LayPrn* out) {
   *out = tag_LayPrn();
   std::string key, value;
-  KeyValue(line, &key, &value);
-  if (!IEquals(key, "CELLA")) return;
-  const std::vector<std::string> v = SplitPlain(value);
-  out->nCopia = Numero(At(v, 0));
-  out->x1 = Numero(At(v, 1));
-  out->y1 = Numero(At(v, 2));
-  out->x2 = Numero(At(v, 3));
-  out->y2 = Numero(At(v, 4));
-  CopyQuoted(out->szTesto, At(v, 5), sizeof out->szTesto);
-  out->nAllineamento = GetAllineamento(At(v, 6));
+  common_print_read::KeyValue(line, &key, &value);
+  if (!common_print_read::IEquals(key, "CELLA")) return;
+  const std::vector<std::string> v = common_print_read::SplitPlain(value);
+  out->nCopia = common_print_read::Numero(common_print_read::At(v, 0));
+  out->x1 = common_print_read::Numero(common_print_read::At(v, 1));
+  out->y1 = common_print_read::Numero(common_print_read::At(v, 2));
+  out->x2 = common_print_read::Numero(common_print_read::At(v, 3));
+  out->y2 = common_print_read::Numero(common_print_read::At(v, 4));
+  CopyQuoted(out->szTesto, common_print_read::At(v, 5), sizeof out->szTesto);
+  out->nAllineamento = GetAllineamento(common_print_read::At(v, 6));
 }
 
 void CCommonPrint::ParseTesto(const std::string& line, tag_LayPrn* out) {
   *out = tag_LayPrn();
   std::string key, value;
-  KeyValue(line, &key, &value);
-  if (!IEquals(key, "TESTO") && !IEquals(key, "NOMEDOC") && !IEquals(key, "NOMEDOCNEGATIVO")) return;
+  common_print_read::KeyValue(line, &key, &value);
+  if (!common_print_read::IEquals(key, "TESTO") && !common_print_read::IEquals(key, "NOMEDOC") && !common_print_read::IEquals(key, "NOMEDOCNEGATIVO")) return;
   size_t pos = 0;
-  out->nCopia = Numero(NextToken(value, &pos));
-  out->x1 = Numero(NextToken(value, &pos));
-  out->y1 = Numero(NextToken(value, &pos));
+  out->nCopia = common_print_read::Numero(NextToken(value, &pos));
+  out->x1 = common_print_read::Numero(NextToken(value, &pos));
+  out->y1 = common_print_read::Numero(NextToken(value, &pos));
   CopyQuoted(out->szTesto, NextToken(value, &pos), sizeof out->szTesto);
   out->nAllineamento = GetAllineamento(NextToken(value, &pos));
   CopyQuoted(out->szFont, NextToken(value, &pos), sizeof out->szFont);
-  out->nAltezza = Numero(NextToken(value, &pos));
+  out->nAltezza = common_print_read::Numero(NextToken(value, &pos));
   out->nPeso = GetFontWeight(NextToken(value, &pos));
-  out->nInclinazione = Numero(NextToken(value, &pos));
-  if (TrimCommonPrintRead(win::FieldText(out->szFont)).empty())
-    CopyText(out->szFont, sizeof out->szFont, "Arial Narrow");
+  out->nInclinazione = common_print_read::Numero(NextToken(value, &pos));
+  if (common_print_read::Trim(win::FieldText(out->szFont)).empty())
+    common_print_read::CopyText(out->szFont, sizeof out->szFont, "Arial Narrow");
   if (out->nPeso == 0) out->nPeso = 400;
 }
 
 void CCommonPrint::ParseFont(const std::string& line, tag_LayBlocco* out) {
   std::string key, value;
-  KeyValue(line, &key, &value);
-  const std::vector<std::string> v = SplitPlain(value);
-  CopyQuoted(out->szFont, At(v, 0), sizeof out->szFont);
-  out->nAltezza = Numero(At(v, 1));
-  out->nPasso = Numero(At(v, 2));
-  out->nPeso = Numero(At(v, 3));
+  common_print_read::KeyValue(line, &key, &value);
+  const std::vector<std::string> v = common_print_read::SplitPlain(value);
+  CopyQuoted(out->szFont, common_print_read::At(v, 0), sizeof out->szFont);
+  out->nAltezza = common_print_read::Numero(common_print_read::At(v, 1));
+  out->nPasso = common_print_read::Numero(common_print_read::At(v, 2));
+  out->nPeso = common_print_read::Numero(common_print_read::At(v, 3));
 }
 
 void CCommonPrint::ParseLayout(const std::string& line, std::vector<tag_LayPrn>* items) {
   std::string key, value;
-  KeyValue(line, &key, &value);
+  common_print_read::KeyValue(line, &key, &value);
   tag_LayPrn item;
-  if (IEquals(key, "CELLA")) {
+  if (common_print_read::IEquals(key, "CELLA")) {
     ParseCella(line, &item);
     item.nTipo = LAY_CELLA;
-  } else if (IEquals(key, "TESTO") || IEquals(key, "NOMEDOC") || IEquals(key, "NOMEDOCNEGATIVO")) {
+  } else if (common_print_read::IEquals(key, "TESTO") || common_print_read::IEquals(key, "NOMEDOC") || common_print_read::IEquals(key, "NOMEDOCNEGATIVO")) {
     ParseTesto(line, &item);
-    item.nTipo = IEquals(key, "TESTO") ? LAY_TESTO : IEquals(key, "NOMEDOC") ? LAY_NOMEDOC : LAY_NOMEDOCNEGATIVO;
+    item.nTipo = common_print_read::IEquals(key, "TESTO") ? LAY_TESTO : common_print_read::IEquals(key, "NOMEDOC") ? LAY_NOMEDOC : LAY_NOMEDOCNEGATIVO;
   }
-  if (!SullaPagina({item.x1, item.y1, item.x2, item.y2, item.nAltezza}) || item.nInclinazione < -3600 ||
+  if (!common_print_read::SullaPagina({item.x1, item.y1, item.x2, item.y2, item.nAltezza}) || item.nInclinazione < -3600 ||
       item.nInclinazione > 3600)
     return;
   items->push_back(item);
@@ -452,67 +454,67 @@ void CCommonPrint::ParseLayout(const std::string& line, std::vector<tag_LayPrn>*
 
 void CCommonPrint::ParseDati(const std::string& line, std::vector<tag_LayDat>* fields) {
   std::string key, value;
-  KeyValue(line, &key, &value);
-  const int code = Codice(NomiDati(), key);
+  common_print_read::KeyValue(line, &key, &value);
+  const int code = common_print_read::Codice(common_print_read::NomiDati(), key);
   if (code == 0) return;
-  const std::vector<std::string> v = SplitPlain(value);
+  const std::vector<std::string> v = common_print_read::SplitPlain(value);
   tag_LayDat f;
   f.nCodice = code;
-  f.nCopia = Numero(At(v, 0));
-  f.x1 = Numero(At(v, 1));
-  f.y1 = Numero(At(v, 2));
-  f.x2 = Numero(At(v, 3));
-  f.y2 = Numero(At(v, 4));
-  f.nAllineamento = GetAllineamento(At(v, 5));
-  CopyQuoted(f.szFont, At(v, 6), sizeof f.szFont);
-  f.nAltezza = Numero(At(v, 7));
-  f.nPeso = GetFontWeight(At(v, 8));
-  if (!SullaPagina({f.x1, f.y1, f.x2, f.y2, f.nAltezza})) return;
+  f.nCopia = common_print_read::Numero(common_print_read::At(v, 0));
+  f.x1 = common_print_read::Numero(common_print_read::At(v, 1));
+  f.y1 = common_print_read::Numero(common_print_read::At(v, 2));
+  f.x2 = common_print_read::Numero(common_print_read::At(v, 3));
+  f.y2 = common_print_read::Numero(common_print_read::At(v, 4));
+  f.nAllineamento = GetAllineamento(common_print_read::At(v, 5));
+  CopyQuoted(f.szFont, common_print_read::At(v, 6), sizeof f.szFont);
+  f.nAltezza = common_print_read::Numero(common_print_read::At(v, 7));
+  f.nPeso = GetFontWeight(common_print_read::At(v, 8));
+  if (!common_print_read::SullaPagina({f.x1, f.y1, f.x2, f.y2, f.nAltezza})) return;
   fields->push_back(f);
 }
 
 void CCommonPrint::ParseDettagli(const std::string& line, tag_LayPar* params, std::vector<tag_LayDet>* columns) {
   std::string key, value;
-  KeyValue(line, &key, &value);
-  if (IEquals(key, "PosYInit")) {
-    const int32_t y = Numero(TrimCommonPrintRead(value));
-    if (SullaPagina({y})) params->Dettagli.nPosYInit = y;
+  common_print_read::KeyValue(line, &key, &value);
+  if (common_print_read::IEquals(key, "PosYInit")) {
+    const int32_t y = common_print_read::Numero(common_print_read::Trim(value));
+    if (common_print_read::SullaPagina({y})) params->Dettagli.nPosYInit = y;
     return;
   }
-  if (IEquals(key, "FONT")) {
+  if (common_print_read::IEquals(key, "FONT")) {
     tag_LayBlocco font = params->Dettagli;
     ParseFont(line, &font);
-    if (SullaPagina({font.nAltezza, font.nPasso})) params->Dettagli = font;
+    if (common_print_read::SullaPagina({font.nAltezza, font.nPasso})) params->Dettagli = font;
     return;
   }
-  const int code = Codice(NomiColonne(), key);
+  const int code = common_print_read::Codice(common_print_read::NomiColonne(), key);
   if (code == 0) return;
-  const std::vector<std::string> v = SplitPlain(value);
+  const std::vector<std::string> v = common_print_read::SplitPlain(value);
   tag_LayDet c;
   c.nCodice = code;
-  c.nRiservato = Numero(At(v, 0));
-  c.x1 = Numero(At(v, 1));
-  c.x2 = Numero(At(v, 2));
-  c.nAllineamento = GetAllineamento(At(v, 3));
-  CopyQuoted(c.szFont, At(v, 4), sizeof c.szFont);
-  c.nAltezza = Numero(At(v, 5));
-  c.nPeso = GetFontWeight(At(v, 6));
-  if (!SullaPagina({c.x1, c.x2, c.nAltezza})) return;
+  c.nRiservato = common_print_read::Numero(common_print_read::At(v, 0));
+  c.x1 = common_print_read::Numero(common_print_read::At(v, 1));
+  c.x2 = common_print_read::Numero(common_print_read::At(v, 2));
+  c.nAllineamento = GetAllineamento(common_print_read::At(v, 3));
+  CopyQuoted(c.szFont, common_print_read::At(v, 4), sizeof c.szFont);
+  c.nAltezza = common_print_read::Numero(common_print_read::At(v, 5));
+  c.nPeso = GetFontWeight(common_print_read::At(v, 6));
+  if (!common_print_read::SullaPagina({c.x1, c.x2, c.nAltezza})) return;
   columns->push_back(c);
 }
 
 void CCommonPrint::ParseBlocco(const std::string& line, tag_LayPar* params, int which) {
   tag_LayBlocco& b = which == 0 ? params->Intestazione : params->Filiale;
   std::string key, value;
-  KeyValue(line, &key, &value);
-  if (IEquals(key, "FONT")) {
+  common_print_read::KeyValue(line, &key, &value);
+  if (common_print_read::IEquals(key, "FONT")) {
     tag_LayBlocco font = b;
     ParseFont(line, &font);
-    if (SullaPagina({font.nAltezza, font.nPasso})) b = font;
-  } else if (IEquals(key, "TESTO")) {
+    if (common_print_read::SullaPagina({font.nAltezza, font.nPasso})) b = font;
+  } else if (common_print_read::IEquals(key, "TESTO")) {
     tag_LayPrn t;
     ParseTesto(line, &t);
-    if (!SullaPagina({t.x1, t.y1, t.nAltezza})) return;
+    if (!common_print_read::SullaPagina({t.x1, t.y1, t.nAltezza})) return;
     b.x1 = t.x1;
     b.y1 = t.y1;
     std::memcpy(b.szTesto, t.szTesto, sizeof b.szTesto);
@@ -520,19 +522,19 @@ void CCommonPrint::ParseBlocco(const std::string& line, tag_LayPar* params, int 
     std::memcpy(b.szFont, t.szFont, sizeof b.szFont);
     b.nAltezza = t.nAltezza;
     b.nPeso = t.nPeso;
-  } else if (IEquals(key, "CELLA")) {
+  } else if (common_print_read::IEquals(key, "CELLA")) {
     tag_LayPrn c;
     ParseCella(line, &c);
-    if (!SullaPagina({c.x1, c.y1, c.x2, c.y2})) return;
+    if (!common_print_read::SullaPagina({c.x1, c.y1, c.x2, c.y2})) return;
     b.x1 = c.x1;
     b.y1 = c.y1;
     b.x2 = c.x2;
     b.y2 = c.y2;
     std::memcpy(b.szTesto, c.szTesto, sizeof b.szTesto);
     b.nAllineamento = c.nAllineamento;
-  } else if (IEquals(key, "PosXInit") || IEquals(key, "PosYInit")) {
-    const int32_t n = Numero(TrimCommonPrintRead(value));
-    if (SullaPagina({n})) (IEquals(key, "PosXInit") ? b.nPosXInit : b.nPosYInit) = n;
+  } else if (common_print_read::IEquals(key, "PosXInit") || common_print_read::IEquals(key, "PosYInit")) {
+    const int32_t n = common_print_read::Numero(common_print_read::Trim(value));
+    if (common_print_read::SullaPagina({n})) (common_print_read::IEquals(key, "PosXInit") ? b.nPosXInit : b.nPosYInit) = n;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "AnagraficaRules.h"
+#include "CampiGriglia.h"
 #include "FieldPort.h"
 #include "CommonMaschere.h"
 #include "CommonRecord.h"
@@ -29,19 +30,19 @@
 using orv::names::AddField;
 using orv::names::AddSearch;
 
+namespace edit_ana_dati_fatturazione {
 namespace {
 
-CZEFInput InEditAnaDatiFatturazione(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 void SetChars(const win::CDialog* d, int id, const char* p, size_t width) {
-  CZEFInput f = InEditAnaDatiFatturazione(d, id);
+  CZEFInput f = orv::ui::F(d, id);
   orv::FieldSetChars(&f, p, width);
 }
 std::string TestoCampo(const win::CDialog* d, int id) {
-  CZEFInput f = InEditAnaDatiFatturazione(d, id);
+  CZEFInput f = orv::ui::F(d, id);
   return orv::FieldGetText(&f);
 }
-void Clear(const win::CDialog* d, int id) { InEditAnaDatiFatturazione(d, id).SetEditText("", 40); }
+void Clear(const win::CDialog* d, int id) { orv::ui::F(d, id).SetEditText("", 40); }
 
 // The 20-character entry n (1..99) of a names table, or nothing.
 template <typename T>
@@ -53,20 +54,20 @@ std::string NomeTabella(const T* t, int n) {
 // The pages lay their fields out one row at a time: labels in a column,
 // each row's fields side by side on their own, so the wide descriptions of
 // one row never push the fields of another over each other.
-QGridLayout* GrigliaDatiFatt(QWidget* page) {
+QGridLayout* Griglia(QWidget* page) {
   auto* g = new QGridLayout(page);
   g->setContentsMargins(6, 4, 6, 4);
   g->setVerticalSpacing(3);
   return g;
 }
-QHBoxLayout* RigaDatiFatt(QWidget* page, QGridLayout* g, const char* label) {
+QHBoxLayout* Riga(QWidget* page, QGridLayout* g, const char* label) {
   const int r = g->rowCount() == 1 && g->count() == 0 ? 0 : g->rowCount();
   if (label && *label) g->addWidget(new QLabel(QString::fromUtf8(label), page), r, 0);
   auto* row = new QHBoxLayout();
   g->addLayout(row, r, 1);
   return row;
 }
-void FineDatiFatt(QGridLayout* g) {
+void Fine(QGridLayout* g) {
   for (int r = 0; r < g->rowCount(); ++r)
     if (auto* row = qobject_cast<QHBoxLayout*>(g->itemAtPosition(r, 1) ? g->itemAtPosition(r, 1)->layout() : nullptr))
       row->addStretch(1);
@@ -81,20 +82,21 @@ void FocusOwner(QWidget* page) {
 }
 
 }  // namespace
+}  // namespace edit_ana_dati_fatturazione
 
 // ---- Page 1 ----
 
 CEditAnaDatiFattPag1::CEditAnaDatiFattPag1(QWidget* parent) : win::CDialog(parent) {
-  QGridLayout* g = GrigliaDatiFatt(this);
-  QHBoxLayout* note = RigaDatiFatt(this, g, "Note");
-  QHBoxLayout* sconti = RigaDatiFatt(this, g, "Sconti");
-  QHBoxLayout* spedizione = RigaDatiFatt(this, g, "Spedizione");
-  QHBoxLayout* iva = RigaDatiFatt(this, g, "IVA/Ese.");
-  QHBoxLayout* pagamento = RigaDatiFatt(this, g, "Pagamento");
-  QHBoxLayout* banca = RigaDatiFatt(this, g, "Banca");
-  QHBoxLayout* agenzia = RigaDatiFatt(this, g, "");
-  QHBoxLayout* caselle = RigaDatiFatt(this, g, "");
-  QHBoxLayout* raggruppamento = RigaDatiFatt(this, g, "Tipo Rag.");
+  QGridLayout* g = edit_ana_dati_fatturazione::Griglia(this);
+  QHBoxLayout* note = edit_ana_dati_fatturazione::Riga(this, g, "Note");
+  QHBoxLayout* sconti = edit_ana_dati_fatturazione::Riga(this, g, "Sconti");
+  QHBoxLayout* spedizione = edit_ana_dati_fatturazione::Riga(this, g, "Spedizione");
+  QHBoxLayout* iva = edit_ana_dati_fatturazione::Riga(this, g, "IVA/Ese.");
+  QHBoxLayout* pagamento = edit_ana_dati_fatturazione::Riga(this, g, "Pagamento");
+  QHBoxLayout* banca = edit_ana_dati_fatturazione::Riga(this, g, "Banca");
+  QHBoxLayout* agenzia = edit_ana_dati_fatturazione::Riga(this, g, "");
+  QHBoxLayout* caselle = edit_ana_dati_fatturazione::Riga(this, g, "");
+  QHBoxLayout* raggruppamento = edit_ana_dati_fatturazione::Riga(this, g, "Tipo Rag.");
   // Created in the order of the fields, which Tab follows; placed by row.
   AddField(this, note, "", kNote, "Alpha", 55);
   AddField(this, sconti, "", kSconto1, "Integer", 2);
@@ -148,7 +150,7 @@ CEditAnaDatiFattPag1::CEditAnaDatiFattPag1(QWidget* parent) : win::CDialog(paren
   fl->addWidget(caption);
   fl->addWidget(store);
   raggruppamento->addWidget(frame);
-  FineDatiFatt(g);
+  edit_ana_dati_fatturazione::Fine(g);
 
   for (int id : {kNote, kSconto1, kSconto2, kSconto3, kScontoCassa, kSpedizione, kCondizione, kPagamento, kCausaleIVA,
                  kBanca})
@@ -186,15 +188,15 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   if (b == nullptr) return;
   const tag_DFC dfc = orv::RecordFrom<tag_DFC>(b);
   m_bShowing = true;
-  SetChars(this, kNote, dfc.NotePtr(), tag_DFC::kNoteWidth);
-  InEditAnaDatiFatturazione(this, kSconto1).SetEditValue(dfc.Sconto1());
-  InEditAnaDatiFatturazione(this, kSconto2).SetEditValue(dfc.Sconto2());
-  InEditAnaDatiFatturazione(this, kSconto3).SetEditValue(dfc.Sconto3());
-  InEditAnaDatiFatturazione(this, kScontoCassa).SetEditValue(dfc.ScontoCassa());
+  edit_ana_dati_fatturazione::SetChars(this, kNote, dfc.NotePtr(), tag_DFC::kNoteWidth);
+  orv::ui::F(this, kSconto1).SetEditValue(dfc.Sconto1());
+  orv::ui::F(this, kSconto2).SetEditValue(dfc.Sconto2());
+  orv::ui::F(this, kSconto3).SetEditValue(dfc.Sconto3());
+  orv::ui::F(this, kScontoCassa).SetEditValue(dfc.ScontoCassa());
   const int spedizione = dfc.Spedizione(), condizione = dfc.CondizioneTrasporto(), zona = dfc.Zona();
-  InEditAnaDatiFatturazione(this, kSpedizione).SetEditValueLong(spedizione);
-  InEditAnaDatiFatturazione(this, kCondizione).SetEditValueLong(condizione);
-  InEditAnaDatiFatturazione(this, kZona).SetEditValueLong(zona);
+  orv::ui::F(this, kSpedizione).SetEditValueLong(spedizione);
+  orv::ui::F(this, kCondizione).SetEditValueLong(condizione);
+  orv::ui::F(this, kZona).SetEditValueLong(zona);
   m_nUltimaCondizione = condizione;
   m_nUltimaSpedizione = spedizione;
   m_nUltimaZona = zona;
@@ -203,29 +205,29 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
   CheckDlgButton(kBolli, (flags & DFC_BOLLI) != 0);
   CheckDlgButton(kPrezziInBolla, (flags & DFC_PREZZI_IN_BOLLA) != 0);
   CCommonMaschere maschere;
-  CZEFInput pag = InEditAnaDatiFatturazione(this, kPagamento), desPag = InEditAnaDatiFatturazione(this, kDesPagamento);
+  CZEFInput pag = orv::ui::F(this, kPagamento), desPag = orv::ui::F(this, kDesPagamento);
   char codice[17] = {};
   std::memcpy(codice, dfc.PagamentoPtr(), tag_DFC::kPagamentoWidth);
   maschere.ShowTipoPagamento(codice, &pag, &desPag);
-  for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) Clear(this, id);
-  InEditAnaDatiFatturazione(this, kBanca).SetEditValueLong(0);
+  for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) edit_ana_dati_fatturazione::Clear(this, id);
+  orv::ui::F(this, kBanca).SetEditValueLong(0);
   if (const int32_t banca = dfc.Banca(); banca != 0) {
-    CZEFInput n = InEditAnaDatiFatturazione(this, kBanca), abi = InEditAnaDatiFatturazione(this, kABI), cab = InEditAnaDatiFatturazione(this, kCAB), nome = InEditAnaDatiFatturazione(this, kNomeBanca);
+    CZEFInput n = orv::ui::F(this, kBanca), abi = orv::ui::F(this, kABI), cab = orv::ui::F(this, kCAB), nome = orv::ui::F(this, kNomeBanca);
     maschere.ShowBanca(banca, nullptr, nullptr, &n, &abi, &cab, &nome, nullptr);
   }
-  SetChars(this, kCausaleIVA, dfc.CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth);
-  Clear(this, kDesCausaleIVA);
+  edit_ana_dati_fatturazione::SetChars(this, kCausaleIVA, dfc.CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth);
+  edit_ana_dati_fatturazione::Clear(this, kDesCausaleIVA);
   if (tag_CIV civ; !IsBlankField(dfc.CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth)) {
     std::memcpy(civ.CodicePtr(), dfc.CausaleIVAPtr(), tag_DFC::kCausaleIVAWidth);
     if (gCommonRecord.CheckRecordCausaleIVA(&civ)) {  // silent when it no longer exists
-      CZEFInput des = InEditAnaDatiFatturazione(this, kDesCausaleIVA);
+      CZEFInput des = orv::ui::F(this, kDesCausaleIVA);
       orv::FieldSetChars(&des, civ.DescrizionePtr(), civ.kDescrizioneWidth);
     }
   }
-  CZEFInput ns = InEditAnaDatiFatturazione(this, kNomeSpedizione), nc = InEditAnaDatiFatturazione(this, kNomeCondizione), nz = InEditAnaDatiFatturazione(this, kNomeZona);
-  orv::FieldSetText(&ns, NomeTabella(spedizioni, spedizione), 20);
-  orv::FieldSetText(&nc, NomeTabella(condizioni, condizione), 20);
-  orv::FieldSetText(&nz, NomeTabella(zone, zona), 20);
+  CZEFInput ns = orv::ui::F(this, kNomeSpedizione), nc = orv::ui::F(this, kNomeCondizione), nz = orv::ui::F(this, kNomeZona);
+  orv::FieldSetText(&ns, edit_ana_dati_fatturazione::NomeTabella(spedizioni, spedizione), 20);
+  orv::FieldSetText(&nc, edit_ana_dati_fatturazione::NomeTabella(condizioni, condizione), 20);
+  orv::FieldSetText(&nz, edit_ana_dati_fatturazione::NomeTabella(zone, zona), 20);
   const int rag = dfc.TipoRaggruppamento();
   m_pRaggruppamento->setCurrentIndex(rag >= 0 && rag < m_pRaggruppamento->count() ? rag : -1);
   m_bShowing = false;
@@ -233,17 +235,17 @@ void CEditAnaDatiFattPag1::SetDati(const unsigned char* b, const tag_TabTSPD* sp
 
 void CEditAnaDatiFattPag1::GetDati(unsigned char* b) {
   tag_DFC dfc = orv::RecordFrom<tag_DFC>(b);
-  dfc.SetNote(TestoCampo(this, kNote));
-  dfc.SetPagamento(TestoCampo(this, kPagamento));
-  dfc.SetCausaleIVA(TestoCampo(this, kCausaleIVA));
-  dfc.SetSconto1(InEditAnaDatiFatturazione(this, kSconto1).GetEditValue());
-  dfc.SetSconto2(InEditAnaDatiFatturazione(this, kSconto2).GetEditValue());
-  dfc.SetSconto3(InEditAnaDatiFatturazione(this, kSconto3).GetEditValue());
-  dfc.SetScontoCassa(InEditAnaDatiFatturazione(this, kScontoCassa).GetEditValue());
-  dfc.SetSpedizione(static_cast<int16_t>(InEditAnaDatiFatturazione(this, kSpedizione).GetEditValue()));
-  dfc.SetCondizioneTrasporto(static_cast<int16_t>(InEditAnaDatiFatturazione(this, kCondizione).GetEditValue()));
-  dfc.SetZona(static_cast<int16_t>(InEditAnaDatiFatturazione(this, kZona).GetEditValue()));
-  dfc.SetBanca(static_cast<int32_t>(InEditAnaDatiFatturazione(this, kBanca).GetEditValue()));
+  dfc.SetNote(edit_ana_dati_fatturazione::TestoCampo(this, kNote));
+  dfc.SetPagamento(edit_ana_dati_fatturazione::TestoCampo(this, kPagamento));
+  dfc.SetCausaleIVA(edit_ana_dati_fatturazione::TestoCampo(this, kCausaleIVA));
+  dfc.SetSconto1(orv::ui::F(this, kSconto1).GetEditValue());
+  dfc.SetSconto2(orv::ui::F(this, kSconto2).GetEditValue());
+  dfc.SetSconto3(orv::ui::F(this, kSconto3).GetEditValue());
+  dfc.SetScontoCassa(orv::ui::F(this, kScontoCassa).GetEditValue());
+  dfc.SetSpedizione(static_cast<int16_t>(orv::ui::F(this, kSpedizione).GetEditValue()));
+  dfc.SetCondizioneTrasporto(static_cast<int16_t>(orv::ui::F(this, kCondizione).GetEditValue()));
+  dfc.SetZona(static_cast<int16_t>(orv::ui::F(this, kZona).GetEditValue()));
+  dfc.SetBanca(static_cast<int32_t>(orv::ui::F(this, kBanca).GetEditValue()));
   if (m_pRaggruppamento->currentIndex() >= 0)
     dfc.SetTipoRaggruppamento(static_cast<int16_t>(m_pRaggruppamento->currentIndex()));
   int32_t flags = dfc.Flags();
@@ -265,67 +267,67 @@ void CEditAnaDatiFattPag1::OnModificaDati() {
 }
 
 void CEditAnaDatiFattPag1::CheckCausaleIVA() {
-  CZEFInput cod = InEditAnaDatiFatturazione(this, kCausaleIVA), des = InEditAnaDatiFatturazione(this, kDesCausaleIVA);
-  Clear(this, kDesCausaleIVA);
+  CZEFInput cod = orv::ui::F(this, kCausaleIVA), des = orv::ui::F(this, kDesCausaleIVA);
+  edit_ana_dati_fatturazione::Clear(this, kDesCausaleIVA);
   const std::string codice = cod.GetEditText();
   if (codice.find_first_not_of(' ') != std::string::npos) CCommonMaschere().ShowCausaleIVA(codice.c_str(), &cod, &des, nullptr);
 }
 
 void CEditAnaDatiFattPag1::CheckPagamento() {
-  CZEFInput cod = InEditAnaDatiFatturazione(this, kPagamento), des = InEditAnaDatiFatturazione(this, kDesPagamento);
+  CZEFInput cod = orv::ui::F(this, kPagamento), des = orv::ui::F(this, kDesPagamento);
   CCommonMaschere().ShowTipoPagamento(cod.GetEditText().c_str(), &cod, &des);
 }
 
 void CEditAnaDatiFattPag1::CheckBanca() {
-  CZEFInput n = InEditAnaDatiFatturazione(this, kBanca), abi = InEditAnaDatiFatturazione(this, kABI),
-            cab = InEditAnaDatiFatturazione(this, kCAB), nome = InEditAnaDatiFatturazione(this, kNomeBanca);
-  for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) Clear(this, id);
+  CZEFInput n = orv::ui::F(this, kBanca), abi = orv::ui::F(this, kABI),
+            cab = orv::ui::F(this, kCAB), nome = orv::ui::F(this, kNomeBanca);
+  for (int id : {kABI, kCAB, kNomeBanca, kAgenzia}) edit_ana_dati_fatturazione::Clear(this, id);
   if (const auto numero = static_cast<int32_t>(n.GetEditValue()); numero != 0)
     CCommonMaschere().ShowBanca(numero, nullptr, nullptr, &n, &abi, &cab, &nome, nullptr);
 }
 
 void CEditAnaDatiFattPag1::CheckSpedizione() {
-  const int n = static_cast<int>(InEditAnaDatiFatturazione(this, kSpedizione).GetEditValue());
+  const int n = static_cast<int>(orv::ui::F(this, kSpedizione).GetEditValue());
   if (n != m_nUltimaSpedizione) {
     char nome[21] = {};
     CCommonTabelle tab;
     if (tab.CheckSpedizione(n, nome, 1)) {
-      CZEFInput f = InEditAnaDatiFatturazione(this, kNomeSpedizione);
+      CZEFInput f = orv::ui::F(this, kNomeSpedizione);
       orv::FieldSetChars(&f, nome, 20);
       m_nUltimaSpedizione = n;
     } else {
-      InEditAnaDatiFatturazione(this, kSpedizione).SetEditValueLong(m_nUltimaSpedizione);  // the last valid number stays
+      orv::ui::F(this, kSpedizione).SetEditValueLong(m_nUltimaSpedizione);  // the last valid number stays
     }
   }
   OnModificaDati();
 }
 
 void CEditAnaDatiFattPag1::CheckZona() {
-  const int n = static_cast<int>(InEditAnaDatiFatturazione(this, kZona).GetEditValue());
+  const int n = static_cast<int>(orv::ui::F(this, kZona).GetEditValue());
   if (n != m_nUltimaZona) {
     char nome[21] = {};
     CCommonTabelle tab;
     if (tab.CheckZonaGeografica(n, nome, 1)) {
-      CZEFInput f = InEditAnaDatiFatturazione(this, kNomeZona);
+      CZEFInput f = orv::ui::F(this, kNomeZona);
       orv::FieldSetChars(&f, nome, 20);
       m_nUltimaZona = n;
     } else {
-      InEditAnaDatiFatturazione(this, kZona).SetEditValueLong(m_nUltimaZona);
+      orv::ui::F(this, kZona).SetEditValueLong(m_nUltimaZona);
     }
   }
   OnModificaDati();
 }
 
 void CEditAnaDatiFattPag1::CheckCondizione() {
-  const int n = static_cast<int>(InEditAnaDatiFatturazione(this, kCondizione).GetEditValue());
+  const int n = static_cast<int>(orv::ui::F(this, kCondizione).GetEditValue());
   char nome[21] = {};
   CCommonTabelle tab;
   if (tab.CheckCondizioneTrasporto(n, nome, 1)) {
-    CZEFInput f = InEditAnaDatiFatturazione(this, kNomeCondizione);
+    CZEFInput f = orv::ui::F(this, kNomeCondizione);
     orv::FieldSetChars(&f, nome, 20);
     m_nUltimaCondizione = n;
   } else {
-    InEditAnaDatiFatturazione(this, kCondizione).SetEditValueLong(m_nUltimaCondizione);
+    orv::ui::F(this, kCondizione).SetEditValueLong(m_nUltimaCondizione);
   }
   OnModificaDati();
 }
@@ -335,47 +337,47 @@ void CEditAnaDatiFattPag1::OnFieldSearch(int index) {
   char nome[21] = {};
   switch (index) {
     case 0: {
-      int n = static_cast<int>(InEditAnaDatiFatturazione(this, kSpedizione).GetEditValue());
+      int n = static_cast<int>(orv::ui::F(this, kSpedizione).GetEditValue());
       if (tab.SelectSpedizione(&n, nome)) {
-        InEditAnaDatiFatturazione(this, kSpedizione).SetEditValueLong(n);
-        CZEFInput f = InEditAnaDatiFatturazione(this, kNomeSpedizione);
+        orv::ui::F(this, kSpedizione).SetEditValueLong(n);
+        CZEFInput f = orv::ui::F(this, kNomeSpedizione);
         orv::FieldSetChars(&f, nome, 20);
         m_nUltimaSpedizione = n;
       }
       break;
     }
     case 1: {
-      int n = static_cast<int>(InEditAnaDatiFatturazione(this, kCondizione).GetEditValue());
+      int n = static_cast<int>(orv::ui::F(this, kCondizione).GetEditValue());
       if (tab.SelectCondizioneTrasporto(&n, nome)) {
-        InEditAnaDatiFatturazione(this, kCondizione).SetEditValueLong(n);
-        CZEFInput f = InEditAnaDatiFatturazione(this, kNomeCondizione);
+        orv::ui::F(this, kCondizione).SetEditValueLong(n);
+        CZEFInput f = orv::ui::F(this, kNomeCondizione);
         orv::FieldSetChars(&f, nome, 20);
         m_nUltimaCondizione = n;
       }
       break;
     }
     case 3: {
-      CZEFInput cod = InEditAnaDatiFatturazione(this, kPagamento), des = InEditAnaDatiFatturazione(this, kDesPagamento);
+      CZEFInput cod = orv::ui::F(this, kPagamento), des = orv::ui::F(this, kDesPagamento);
       tab.SelectTipoPagamento(orv::FieldGetText(&cod).c_str(), nullptr, &cod, &des);
       break;
     }
     case 4: {
-      CZEFInput cod = InEditAnaDatiFatturazione(this, kCausaleIVA), des = InEditAnaDatiFatturazione(this, kDesCausaleIVA);
+      CZEFInput cod = orv::ui::F(this, kCausaleIVA), des = orv::ui::F(this, kDesCausaleIVA);
       tab.SelectCausaleIVA(nullptr, &cod, &des);
       break;
     }
     case 5: {
-      CZEFInput n = InEditAnaDatiFatturazione(this, kBanca), abi = InEditAnaDatiFatturazione(this, kABI), cab = InEditAnaDatiFatturazione(this, kCAB), nome5 = InEditAnaDatiFatturazione(this, kNomeBanca),
-                ag = InEditAnaDatiFatturazione(this, kAgenzia);
+      CZEFInput n = orv::ui::F(this, kBanca), abi = orv::ui::F(this, kABI), cab = orv::ui::F(this, kCAB), nome5 = orv::ui::F(this, kNomeBanca),
+                ag = orv::ui::F(this, kAgenzia);
       tab.SelectBanca(static_cast<int32_t>(n.GetEditValue()), orv::FieldGetText(&abi).c_str(),
                       orv::FieldGetText(&cab).c_str(), nullptr, &n, &abi, &cab, &nome5, &ag);
       break;
     }
     case 6: {
-      int n = static_cast<int>(InEditAnaDatiFatturazione(this, kZona).GetEditValue());
+      int n = static_cast<int>(orv::ui::F(this, kZona).GetEditValue());
       if (tab.SelectZonaGeografica(&n, nome)) {
-        InEditAnaDatiFatturazione(this, kZona).SetEditValueLong(n);
-        CZEFInput f = InEditAnaDatiFatturazione(this, kNomeZona);
+        orv::ui::F(this, kZona).SetEditValueLong(n);
+        CZEFInput f = orv::ui::F(this, kNomeZona);
         orv::FieldSetChars(&f, nome, 20);
         m_nUltimaZona = n;
       }
@@ -395,7 +397,7 @@ void CEditAnaDatiFattPag1::OnMemorizzaAnagrafica() {
 
 bool CEditAnaDatiFattPag1::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    FocusOwner(this);
+    edit_ana_dati_fatturazione::FocusOwner(this);
     return true;
   }
   if (event->key() == Qt::Key_F1) {
@@ -433,10 +435,10 @@ const CEditAnaDatiFattPag2::Riga CEditAnaDatiFattPag2::kRighe[6] = {
 };
 
 CEditAnaDatiFattPag2::CEditAnaDatiFattPag2(QWidget* parent) : win::CDialog(parent) {
-  QGridLayout* g = GrigliaDatiFatt(this);
+  QGridLayout* g = edit_ana_dati_fatturazione::Griglia(this);
   for (int i = 0; i < 6; ++i) {
     const Riga& riga = kRighe[i];
-    QHBoxLayout* row = RigaDatiFatt(this, g, riga.label);
+    QHBoxLayout* row = edit_ana_dati_fatturazione::Riga(this, g, riga.label);
     AddField(this, row, "", riga.numero, "Integer", 5);
     AddField(this, row, "", riga.codice, "Alpha A...Z /", 15);
     AddField(this, row, "", riga.nome, "Alpha", 40, true);
@@ -445,25 +447,25 @@ CEditAnaDatiFattPag2::CEditAnaDatiFattPag2(QWidget* parent) : win::CDialog(paren
     OnEvent(riga.codice, win::kEventChange, [this] { OnModificaDati(); });
     // A number or code typed shows the name, or says it does not exist.
     OnEvent(riga.numero, win::kEventLostFocus, [this, riga] {
-      CZEFInput n = InEditAnaDatiFatturazione(this, riga.numero), c = InEditAnaDatiFatturazione(this, riga.codice),
-                d = InEditAnaDatiFatturazione(this, riga.nome);
+      CZEFInput n = orv::ui::F(this, riga.numero), c = orv::ui::F(this, riga.codice),
+                d = orv::ui::F(this, riga.nome);
       CCommonMaschere().ShowAnagraficaNumero(-1, &n, &c, &d);
     });
     OnEvent(riga.codice, win::kEventLostFocus, [this, riga] {
-      CZEFInput n = InEditAnaDatiFatturazione(this, riga.numero), c = InEditAnaDatiFatturazione(this, riga.codice),
-                d = InEditAnaDatiFatturazione(this, riga.nome);
+      CZEFInput n = orv::ui::F(this, riga.numero), c = orv::ui::F(this, riga.codice),
+                d = orv::ui::F(this, riga.nome);
       const std::string codice = c.GetEditText();
       if (!codice.empty()) CCommonMaschere().ShowAnagrafica(0, codice.c_str(), &n, &c, &d);
     });
     OnCommandId(riga.cerca, [this, i] { OnFieldSearch(i); });
   }
-  QHBoxLayout* valuta = RigaDatiFatt(this, g, "Valuta");
+  QHBoxLayout* valuta = edit_ana_dati_fatturazione::Riga(this, g, "Valuta");
   AddField(this, valuta, "", kValuta, "Integer", 2);
   AddField(this, valuta, "", kNomeValuta, "Alpha uppercase", 16, true);
   AddField(this, valuta, "", kSimbolo, "Alpha uppercase", 3, true);
   AddField(this, valuta, "", kCambio, "Real 5", 16, true, true);
   AddSearch(this, valuta, kCercaValuta, "Cerca una valuta");
-  FineDatiFatt(g);
+  edit_ana_dati_fatturazione::Fine(g);
   OnEvent(kValuta, win::kEventChange, [this] { OnModificaDati(); });
   OnEvent(kValuta, win::kEventLostFocus, [this] { CheckValuta(); });
   OnCommandId(kCercaValuta, [this] { OnFieldSearch(6); });
@@ -479,22 +481,22 @@ void CEditAnaDatiFattPag2::SetDati(const unsigned char* b) {
   m_bShowing = true;
   CCommonMaschere maschere;
   for (const Riga& riga : kRighe) {
-    CZEFInput n = InEditAnaDatiFatturazione(this, riga.numero), c = InEditAnaDatiFatturazione(this, riga.codice), d = InEditAnaDatiFatturazione(this, riga.nome);
+    CZEFInput n = orv::ui::F(this, riga.numero), c = orv::ui::F(this, riga.codice), d = orv::ui::F(this, riga.nome);
     maschere.ShowAnagrafica((dfc.*riga.get)(), nullptr, &n, &c, &d);
   }
   const int valuta = dfc.Valuta();
-  InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(valuta);
+  orv::ui::F(this, kValuta).SetEditValueLong(valuta);
   m_nUltimaValuta = valuta;
-  Clear(this, kNomeValuta);
-  Clear(this, kSimbolo);
-  InEditAnaDatiFatturazione(this, kCambio).SetEditValue(0);
+  edit_ana_dati_fatturazione::Clear(this, kNomeValuta);
+  edit_ana_dati_fatturazione::Clear(this, kSimbolo);
+  orv::ui::F(this, kCambio).SetEditValue(0);
   if (valuta > 0) {
     tag_VoceValuta voce;
     CCommonTabelle tab;
     if (tab.CheckValuta(valuta, voce.bytes, 1)) {
-      SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
-      SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
-      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(voce.Cambio());
+      edit_ana_dati_fatturazione::SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
+      edit_ana_dati_fatturazione::SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
+      orv::ui::F(this, kCambio).SetEditValue(voce.Cambio());
     }
   }
   m_bShowing = false;
@@ -504,8 +506,8 @@ void CEditAnaDatiFattPag2::SalvaDati() {
   if (m_pOwner == nullptr || !m_pOwner->Valid()) return;
   tag_DFC dfc = orv::RecordFrom<tag_DFC>(m_pOwner->blocco);
   for (const Riga& riga : kRighe)
-    (dfc.*riga.set)(static_cast<int32_t>(InEditAnaDatiFatturazione(this, riga.numero).GetEditValue()));
-  dfc.SetValuta(static_cast<int16_t>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue()));
+    (dfc.*riga.set)(static_cast<int32_t>(orv::ui::F(this, riga.numero).GetEditValue()));
+  dfc.SetValuta(static_cast<int16_t>(orv::ui::F(this, kValuta).GetEditValue()));
   std::memcpy(m_pOwner->blocco, dfc.bytes, tag_DFC::kSize);
 }
 
@@ -516,17 +518,17 @@ void CEditAnaDatiFattPag2::OnModificaDati() {
 }
 
 void CEditAnaDatiFattPag2::CheckValuta() {
-  const int n = static_cast<int>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue());
+  const int n = static_cast<int>(orv::ui::F(this, kValuta).GetEditValue());
   tag_VoceValuta voce;
   CCommonTabelle tab;
   m_bShowing = true;
   if (tab.CheckValuta(n, voce.bytes, 1)) {
-    SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
-    SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
-    InEditAnaDatiFatturazione(this, kCambio).SetEditValue(n > 0 ? voce.Cambio() : 0.0);
+    edit_ana_dati_fatturazione::SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
+    edit_ana_dati_fatturazione::SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
+    orv::ui::F(this, kCambio).SetEditValue(n > 0 ? voce.Cambio() : 0.0);
     m_nUltimaValuta = n;
   } else {
-    InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(m_nUltimaValuta);  // the last valid number stays
+    orv::ui::F(this, kValuta).SetEditValueLong(m_nUltimaValuta);  // the last valid number stays
   }
   m_bShowing = false;
   OnModificaDati();
@@ -536,21 +538,21 @@ void CEditAnaDatiFattPag2::OnFieldSearch(int index) {
   CCommonTabelle tab;
   if (index >= 0 && index < 6) {
     const Riga& riga = kRighe[index];
-    CZEFInput n = InEditAnaDatiFatturazione(this, riga.numero), c = InEditAnaDatiFatturazione(this, riga.codice), d = InEditAnaDatiFatturazione(this, riga.nome);
+    CZEFInput n = orv::ui::F(this, riga.numero), c = orv::ui::F(this, riga.codice), d = orv::ui::F(this, riga.nome);
     const int32_t numero = static_cast<int32_t>(n.GetEditValue());
     const std::string codice = orv::FieldGetText(&c);
     if (riga.fornitore) tab.SelectFornitore(numero, codice.c_str(), nullptr, &n, &c, &d);
     else tab.SelectSottoconto(numero, codice.c_str(), nullptr, &n, &c, &d);
   } else if (index == 6) {
-    int n = static_cast<int>(InEditAnaDatiFatturazione(this, kValuta).GetEditValue());
+    int n = static_cast<int>(orv::ui::F(this, kValuta).GetEditValue());
     tag_VoceValuta voce;
     if (tab.SelectValuta(&n, voce.bytes)) {
       m_bShowing = true;
       m_nUltimaValuta = n;
-      InEditAnaDatiFatturazione(this, kValuta).SetEditValueLong(n);
-      SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
-      SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
-      InEditAnaDatiFatturazione(this, kCambio).SetEditValue(voce.Cambio());
+      orv::ui::F(this, kValuta).SetEditValueLong(n);
+      edit_ana_dati_fatturazione::SetChars(this, kNomeValuta, voce.ValutaPtr(), tag_VoceValuta::kValutaWidth);
+      edit_ana_dati_fatturazione::SetChars(this, kSimbolo, voce.SiglaPtr(), tag_VoceValuta::kSiglaWidth);
+      orv::ui::F(this, kCambio).SetEditValue(voce.Cambio());
       m_bShowing = false;
     }
   } else {
@@ -561,7 +563,7 @@ void CEditAnaDatiFattPag2::OnFieldSearch(int index) {
 
 bool CEditAnaDatiFattPag2::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    FocusOwner(this);
+    edit_ana_dati_fatturazione::FocusOwner(this);
     return true;
   }
   if (event->key() == Qt::Key_F1) {

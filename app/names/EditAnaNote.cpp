@@ -15,17 +15,18 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
+namespace edit_ana_note {
 namespace {
-CZEFInput InEditAnaNote(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-void SetCharsEditAnaNote(const win::CDialog* d, int id, const char* p, int width) {
-  CZEFInput f = InEditAnaNote(d, id);
+void SetChars(const win::CDialog* d, int id, const char* p, int width) {
+  CZEFInput f = orv::ui::F(d, id);
   orv::FieldSetChars(&f, p, static_cast<size_t>(width));
 }
-void GetCharsEditAnaNote(const win::CDialog* d, int id, char* p, int width) {
-  CZEFInput f = InEditAnaNote(d, id);
+void GetChars(const win::CDialog* d, int id, char* p, int width) {
+  CZEFInput f = orv::ui::F(d, id);
   CopyStrToField(p, orv::FieldGetText(&f), width);
 }
 }  // namespace
+}  // namespace edit_ana_note
 
 CEditAnaNote::CEditAnaNote(QWidget* parent) : win::CDialog(parent) {
   setWindowFlags(Qt::Widget);
@@ -65,14 +66,14 @@ void CEditAnaNote::SetNote(const tag_NPC* r) {
   if (r == nullptr) return;
   m_bShowing = true;
   for (int i = 0; i < 3; ++i) {
-    SetCharsEditAnaNote(this, kNominativo[i], r->NominativoPtr(i), r->kNominativoWidth);
-    SetCharsEditAnaNote(this, kTelefono[i], r->TelefonoPtr(i), r->kTelefonoWidth);
-    SetCharsEditAnaNote(this, kEmail[i], r->EmailPtr(i), r->kEmailWidth);
+    edit_ana_note::SetChars(this, kNominativo[i], r->NominativoPtr(i), r->kNominativoWidth);
+    edit_ana_note::SetChars(this, kTelefono[i], r->TelefonoPtr(i), r->kTelefonoWidth);
+    edit_ana_note::SetChars(this, kEmail[i], r->EmailPtr(i), r->kEmailWidth);
   }
-  SetCharsEditAnaNote(this, kFax, r->FaxPtr(), r->kFaxWidth);
-  SetCharsEditAnaNote(this, kEmailFatture, r->EmailFatturePtr(), r->kEmailFattureWidth);
-  SetCharsEditAnaNote(this, kPEC, r->PECDestinatarioPtr(), r->kPECDestinatarioWidth);
-  SetCharsEditAnaNote(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), r->kCodiceDestinatarioWidth);
+  edit_ana_note::SetChars(this, kFax, r->FaxPtr(), r->kFaxWidth);
+  edit_ana_note::SetChars(this, kEmailFatture, r->EmailFatturePtr(), r->kEmailFattureWidth);
+  edit_ana_note::SetChars(this, kPEC, r->PECDestinatarioPtr(), r->kPECDestinatarioWidth);
+  edit_ana_note::SetChars(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), r->kCodiceDestinatarioWidth);
   const char* note = r->NotePtr();
   m_pNoteEdit->setPlainText(QString::fromStdString(win::Cp1252ToUtf8(note, strnlen(note, kMaxNote))));
   m_bShowing = false;
@@ -82,14 +83,14 @@ void CEditAnaNote::GetNote() {
   if ((m_nTipoAnagrafica != 2 && m_nTipoAnagrafica != 3) || m_pNote == nullptr) return;
   tag_NPC* r = m_pNote;
   for (int i = 0; i < 3; ++i) {
-    GetCharsEditAnaNote(this, kNominativo[i], r->NominativoPtr(i), r->kNominativoWidth);
-    GetCharsEditAnaNote(this, kTelefono[i], r->TelefonoPtr(i), r->kTelefonoWidth);
-    GetCharsEditAnaNote(this, kEmail[i], r->EmailPtr(i), r->kEmailWidth);
+    edit_ana_note::GetChars(this, kNominativo[i], r->NominativoPtr(i), r->kNominativoWidth);
+    edit_ana_note::GetChars(this, kTelefono[i], r->TelefonoPtr(i), r->kTelefonoWidth);
+    edit_ana_note::GetChars(this, kEmail[i], r->EmailPtr(i), r->kEmailWidth);
   }
-  GetCharsEditAnaNote(this, kFax, r->FaxPtr(), r->kFaxWidth);
-  GetCharsEditAnaNote(this, kEmailFatture, r->EmailFatturePtr(), r->kEmailFattureWidth);
-  GetCharsEditAnaNote(this, kPEC, r->PECDestinatarioPtr(), r->kPECDestinatarioWidth);
-  GetCharsEditAnaNote(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), r->kCodiceDestinatarioWidth);
+  edit_ana_note::GetChars(this, kFax, r->FaxPtr(), r->kFaxWidth);
+  edit_ana_note::GetChars(this, kEmailFatture, r->EmailFatturePtr(), r->kEmailFattureWidth);
+  edit_ana_note::GetChars(this, kPEC, r->PECDestinatarioPtr(), r->kPECDestinatarioWidth);
+  edit_ana_note::GetChars(this, kCodiceDestinatario, r->CodiceDestinatarioPtr(), r->kCodiceDestinatarioWidth);
   CopyStrToField(r->NotePtr(), win::Utf8ToCp1252(m_pNoteEdit->toPlainText().toStdString()), kMaxNote);
 }
 

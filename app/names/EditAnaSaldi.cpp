@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <cmath>
 
+#include "CampiGriglia.h"
 #include "NamesLayout.h"
 #include "TableDecl.h"
 #include "ZEFInput.h"
@@ -18,6 +19,7 @@ const int CEditAnaSaldi::kSaldo[12] = {1364, 1375, 1370, 1386, 1380, 1395, 1401,
 const int CEditAnaSaldi::kDestra[7][2] = {{1491, 1502}, {1509, 1512}, {1516, 1522}, {1529, 1537},
                                           {1533, 1541}, {1536, 1546}, {1542, 1549}};
 
+namespace edit_ana_saldi {
 namespace {
 
 const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
@@ -28,17 +30,17 @@ const char* const kRigheDestra[7] = {"Imponibile",     "Importo IVA",     "Esent
 constexpr int kOffDestra[6][2] = {{485, 519}, {493, 527}, {501, 535}, {509, 543}, {576, 592}, {584, 600}};
 constexpr int kOffDocumenti[2] = {483, 517};
 
-CZEFInput InEditAnaSaldi(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
 
 // A field shows an amount with two decimals: what it holds is written back
 // only when it differs from what the record's value shows as, so a value
 // read back unchanged keeps every decimal.
 double ReadAmount(const win::CDialog* d, int id, double stored) {
-  const double shown = InEditAnaSaldi(d, id).GetEditValue();
+  const double shown = orv::ui::F(d, id).GetEditValue();
   return std::fabs(std::round(stored * 100.0) / 100.0 - shown) < 0.004 ? stored : shown;
 }
 
 }  // namespace
+}  // namespace edit_ana_saldi
 
 CEditAnaSaldi::CEditAnaSaldi(QWidget* parent) : win::CDialog(parent) {
   setWindowFlags(Qt::Widget);
@@ -54,7 +56,7 @@ CEditAnaSaldi::CEditAnaSaldi(QWidget* parent) : win::CDialog(parent) {
     g->addWidget(f.Control(), row, col);
   };
   for (int m = 0; m < 12; ++m) {
-    g->addWidget(new QLabel(kMesi[m], this), m + 1, 0);
+    g->addWidget(new QLabel(edit_ana_saldi::kMesi[m], this), m + 1, 0);
     amount(m + 1, 1, kDare[m], false);
     amount(m + 1, 2, kAvere[m], false);
     amount(m + 1, 3, kSaldo[m], true);
@@ -69,7 +71,7 @@ CEditAnaSaldi::CEditAnaSaldi(QWidget* parent) : win::CDialog(parent) {
   g->addWidget(new QLabel("Anno precedente", this), 0, 7);
   g->setColumnMinimumWidth(4, 20);
   for (int r = 0; r < 7; ++r) {
-    g->addWidget(new QLabel(kRigheDestra[r], this), r + 1, 5);
+    g->addWidget(new QLabel(edit_ana_saldi::kRigheDestra[r], this), r + 1, 5);
     for (int c = 0; c < 2; ++c) {
       if (r == 6) {
         CZEFInput f = CZEFInput::CreateTyped(this, kDestra[r][c], "Integer", 16, true);
@@ -92,16 +94,16 @@ void CEditAnaSaldi::ShowSaldi(const tag_RecAna* rec) {
   for (int m = 0; m < 12; ++m) {
     totDare = gMath.AdjustDouble(totDare + rec->Dare(m));
     totAvere = gMath.AdjustDouble(totAvere + rec->Avere(m));
-    InEditAnaSaldi(this, kDare[m]).SetEditValue(rec->Dare(m));
-    InEditAnaSaldi(this, kAvere[m]).SetEditValue(rec->Avere(m));
-    InEditAnaSaldi(this, kSaldo[m]).SetEditValue(rec->Dare(m) - rec->Avere(m));
+    orv::ui::F(this, kDare[m]).SetEditValue(rec->Dare(m));
+    orv::ui::F(this, kAvere[m]).SetEditValue(rec->Avere(m));
+    orv::ui::F(this, kSaldo[m]).SetEditValue(rec->Dare(m) - rec->Avere(m));
   }
-  InEditAnaSaldi(this, kTotDare).SetEditValue(totDare);
-  InEditAnaSaldi(this, kTotAvere).SetEditValue(totAvere);
-  InEditAnaSaldi(this, kTotSaldo).SetEditValue(totDare - totAvere);
+  orv::ui::F(this, kTotDare).SetEditValue(totDare);
+  orv::ui::F(this, kTotAvere).SetEditValue(totAvere);
+  orv::ui::F(this, kTotSaldo).SetEditValue(totDare - totAvere);
   for (int r = 0; r < 6; ++r)
-    for (int c = 0; c < 2; ++c) InEditAnaSaldi(this, kDestra[r][c]).SetEditValue(orv::ui::GetDouble(rec->bytes, kOffDestra[r][c]));
-  for (int c = 0; c < 2; ++c) InEditAnaSaldi(this, kDestra[6][c]).SetEditValueLong(orv::ui::GetI16(rec->bytes, kOffDocumenti[c]));
+    for (int c = 0; c < 2; ++c) orv::ui::F(this, kDestra[r][c]).SetEditValue(orv::ui::GetDouble(rec->bytes, edit_ana_saldi::kOffDestra[r][c]));
+  for (int c = 0; c < 2; ++c) orv::ui::F(this, kDestra[6][c]).SetEditValueLong(orv::ui::GetI16(rec->bytes, edit_ana_saldi::kOffDocumenti[c]));
   m_bShowing = false;
   m_bShown = true;
 }
@@ -109,16 +111,16 @@ void CEditAnaSaldi::ShowSaldi(const tag_RecAna* rec) {
 void CEditAnaSaldi::GetSaldi(tag_RecAna* rec) {
   if (rec == nullptr) return;
   for (int m = 0; m < 12; ++m) {
-    rec->SetDare(m, ReadAmount(this, kDare[m], rec->Dare(m)));
-    rec->SetAvere(m, ReadAmount(this, kAvere[m], rec->Avere(m)));
+    rec->SetDare(m, edit_ana_saldi::ReadAmount(this, kDare[m], rec->Dare(m)));
+    rec->SetAvere(m, edit_ana_saldi::ReadAmount(this, kAvere[m], rec->Avere(m)));
   }
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 2; ++c) {
-      const int off = kOffDestra[r][c];
-      orv::ui::SetDouble(rec->bytes, off, ReadAmount(this, kDestra[r][c], orv::ui::GetDouble(rec->bytes, off)));
+      const int off = edit_ana_saldi::kOffDestra[r][c];
+      orv::ui::SetDouble(rec->bytes, off, edit_ana_saldi::ReadAmount(this, kDestra[r][c], orv::ui::GetDouble(rec->bytes, off)));
     }
   for (int c = 0; c < 2; ++c)
-    orv::ui::SetI16(rec->bytes, kOffDocumenti[c], static_cast<int16_t>(InEditAnaSaldi(this, kDestra[6][c]).GetEditValue()));
+    orv::ui::SetI16(rec->bytes, edit_ana_saldi::kOffDocumenti[c], static_cast<int16_t>(orv::ui::F(this, kDestra[6][c]).GetEditValue()));
 }
 
 void CEditAnaSaldi::Aggiorna() {

@@ -74,13 +74,9 @@ orv::ui::EditDecl EditCliFor(bool cliente) {
 
 }  // namespace orv::names
 
-namespace {
-CZEFInput InEditCliente(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-}  // namespace
-
 CEditCliFor::CEditCliFor(bool cliente, QWidget* parent)
     : CTableEditDlg(orv::names::EditCliFor(cliente), parent), m_bCliente(cliente) {
-  InEditCliente(this, kCodiceMastro).SetNoEdit(false);
+  orv::ui::F(this, kCodiceMastro).SetNoEdit(false);
   orv::ui::CRighe righe(this, Grid());
   const int rowMastro = cliente ? 2 : 1;
   if (cliente) righe.Vai(1, 3).Cerca(kCercaTipologia, "Cerca una tipologia");
@@ -160,7 +156,7 @@ bool CEditCliFor::OnInitDialog() {
     }
     m_pSaldi->ShowSaldi(Ana());
   } else {
-    InEditCliente(this, kNumero).SetReadOnly(true);  // the number of a saved name stays
+    orv::ui::F(this, kNumero).SetReadOnly(true);  // the number of a saved name stays
     const tag_RecAna* a = Ana();
     m_Mastro.Clear();
     m_Mastro.SetMastro(a->Mastro());
@@ -172,7 +168,7 @@ bool CEditCliFor::OnInitDialog() {
       char nome[21] = {};
       CCommonTabelle tab;
       tab.CheckTipologiaCliente(a->Tipologia(), nome, 0);
-      CZEFInput f = InEditCliente(this, kNomeTipologia);
+      CZEFInput f = orv::ui::F(this, kNomeTipologia);
       orv::FieldSetChars(&f, nome, 20);
     }
     m_Note.SetNumeroAnagrafica(a->Numero());
@@ -275,7 +271,7 @@ void CEditCliFor::OnOK() {
 
 void CEditCliFor::SetFieldsReadOnly() {
   CTableEditDlg::SetFieldsReadOnly();
-  InEditCliente(this, kCodiceMastro).SetReadOnly(true);
+  orv::ui::F(this, kCodiceMastro).SetReadOnly(true);
   for (int id : {kCercaMastro, kCercaComune, kCercaTipologia})
     if (QWidget* w = GetDlgItem(id)) w->setEnabled(false);
 }
@@ -286,10 +282,10 @@ void CEditCliFor::ProponiNumero() {
   tag_TabC1 c1;
   gCommonRecord.GetParametriContabilita(&c1);
   const int32_t da = m_bCliente ? c1.ClientiDa() : c1.FornitoriDa();
-  const int32_t n = orv::names::ProponiNumero(static_cast<int32_t>(InEditCliente(this, kNumero).GetEditValue()), da);
+  const int32_t n = orv::names::ProponiNumero(static_cast<int32_t>(orv::ui::F(this, kNumero).GetEditValue()), da);
   if (n < 0) return;
   Ana()->SetNumero(n);
-  InEditCliente(this, kNumero).SetEditValueLong(n);
+  orv::ui::F(this, kNumero).SetEditValueLong(n);
 }
 
 void CEditCliFor::ProponiMastroCodice() {
@@ -298,9 +294,9 @@ void CEditCliFor::ProponiMastroCodice() {
   tag_RecAna ledger;
   if (orv::names::CercaMastro(Kind(), c1.MastriA(), &ledger) == 0) return;
   ShowMastro(ledger);
-  if (!IsNullField(Ana()->CodicePtr(), tag_RecAna::kCodiceWidth) || !InEditCliente(this, kCodice).GetEditText().empty()) return;
+  if (!IsNullField(Ana()->CodicePtr(), tag_RecAna::kCodiceWidth) || !orv::ui::F(this, kCodice).GetEditText().empty()) return;
   const std::string code = orv::names::ProponiCodice(ledger.Numero(), Ana()->Numero());
-  CZEFInput f = InEditCliente(this, kCodice);
+  CZEFInput f = orv::ui::F(this, kCodice);
   orv::FieldSetText(&f, code, 15);
   UpdateData(true);
 }
@@ -310,7 +306,7 @@ void CEditCliFor::ProponiMastroCodice() {
 void CEditCliFor::ShowMastro(const tag_RecAna& r) {
   m_Mastro = r;
   Ana()->SetMastro(r.Numero());
-  CZEFInput n = InEditCliente(this, kMastro), c = InEditCliente(this, kCodiceMastro), d = InEditCliente(this, kDesMastro);
+  CZEFInput n = orv::ui::F(this, kMastro), c = orv::ui::F(this, kCodiceMastro), d = orv::ui::F(this, kDesMastro);
   CCommonMaschere().ShowAnagraficaRecord(&r, &n, &c, &d);
 }
 
@@ -327,18 +323,18 @@ void CEditCliFor::VerificaMastro(const tag_RecAna& r) {
 
 void CEditCliFor::RipristinaMastro() {
   tag_RecAna previous = m_Mastro;
-  CZEFInput n = InEditCliente(this, kMastro), c = InEditCliente(this, kCodiceMastro), d = InEditCliente(this, kDesMastro);
+  CZEFInput n = orv::ui::F(this, kMastro), c = orv::ui::F(this, kCodiceMastro), d = orv::ui::F(this, kDesMastro);
   CCommonMaschere().ShowAnagraficaRecord(&previous, &n, &c, &d);
   Ana()->SetMastro(previous.Numero());
 }
 
 void CEditCliFor::CheckNumero() {
-  const int32_t v = static_cast<int32_t>(InEditCliente(this, kNumero).GetEditValue());
+  const int32_t v = static_cast<int32_t>(orv::ui::F(this, kNumero).GetEditValue());
   const int32_t loaded = orv::RecordFrom<tag_RecAna>(m_Loaded.data()).Numero();
   tag_RecAna found;
   if (v != 0 && v != loaded && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
     CCommonMessaggi().MsgNumeroAnagraficaEsistente(&found);
-    InEditCliente(this, kNumero).SetEditValueLong(loaded);
+    orv::ui::F(this, kNumero).SetEditValueLong(loaded);
     if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
   }
   ControllaModifiche();
@@ -352,7 +348,7 @@ void CEditCliFor::CheckCodice() {
   if (!IsNullField(found.CodicePtr(), found.kCodiceWidth) && std::memcmp(found.CodicePtr(), loaded.CodicePtr(), loaded.kCodiceWidth) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 1)) {
     CCommonMessaggi().MsgCodiceAnagraficaEsistente(&found);
-    CZEFInput f = InEditCliente(this, kCodice);
+    CZEFInput f = orv::ui::F(this, kCodice);
     orv::FieldSetChars(&f, loaded.CodicePtr(), loaded.kCodiceWidth);
     if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
   }
@@ -371,7 +367,7 @@ void CEditCliFor::CheckPartitaIVA() {
   if (!IsNullField(piva, tag_RecAna::kPartitaIVAWidth) && std::memcmp(piva, loaded.PartitaIVAPtr(), loaded.kPartitaIVAWidth) != 0 &&
       gCommonRecord.CheckRecordAnagrafica(&found, 9) && found.Numero() != Ana()->Numero()) {
     CCommonMessaggi().MsgPartitaIVAEsistente(&found);
-    CZEFInput f = InEditCliente(this, kPartitaIVA);
+    CZEFInput f = orv::ui::F(this, kPartitaIVA);
     orv::FieldSetChars(&f, loaded.PartitaIVAPtr(), loaded.kPartitaIVAWidth);
     if (QWidget* w = GetDlgItem(kPartitaIVA)) w->setFocus();
   }
@@ -386,7 +382,7 @@ void CEditCliFor::CheckCodiceFiscale() {
 }
 
 void CEditCliFor::CheckMastroNumero() {
-  const int32_t v = static_cast<int32_t>(InEditCliente(this, kMastro).GetEditValue());
+  const int32_t v = static_cast<int32_t>(orv::ui::F(this, kMastro).GetEditValue());
   if (v == 0) {
     tag_RecAna none;
     ShowMastro(none);
@@ -406,7 +402,7 @@ void CEditCliFor::CheckMastroNumero() {
 }
 
 void CEditCliFor::CheckMastroCodice() {
-  CZEFInput f = InEditCliente(this, kCodiceMastro);
+  CZEFInput f = orv::ui::F(this, kCodiceMastro);
   const std::string code = orv::FieldGetText(&f);
   if (code.empty() || m_Mastro.Codice() == code) return;
   tag_RecAna r;
@@ -423,11 +419,11 @@ void CEditCliFor::CheckMastroCodice() {
 }
 
 void CEditCliFor::CheckTipologia() {
-  const int t = static_cast<int>(InEditCliente(this, kTipologia).GetEditValue());
+  const int t = static_cast<int>(orv::ui::F(this, kTipologia).GetEditValue());
   char nome[21] = {};
   if (t != 0) CCommonTabelle().CheckTipologiaCliente(t, nome, 0);
-  InEditCliente(this, kTipologia).SetEditValueLong(t);
-  CZEFInput f = InEditCliente(this, kNomeTipologia);
+  orv::ui::F(this, kTipologia).SetEditValueLong(t);
+  CZEFInput f = orv::ui::F(this, kNomeTipologia);
   orv::FieldSetChars(&f, nome, 20);
   ControllaModifiche();
 }
@@ -435,7 +431,7 @@ void CEditCliFor::CheckTipologia() {
 // ---- Lookups ----
 
 void CEditCliFor::CercaMastro() {
-  CZEFInput n = InEditCliente(this, kMastro), c = InEditCliente(this, kCodiceMastro), d = InEditCliente(this, kDesMastro);
+  CZEFInput n = orv::ui::F(this, kMastro), c = orv::ui::F(this, kCodiceMastro), d = orv::ui::F(this, kDesMastro);
   tag_RecAna r;
   const int32_t numero = static_cast<int32_t>(n.GetEditValue());
   const std::string code = orv::FieldGetText(&c);
@@ -455,8 +451,8 @@ void CEditCliFor::CercaTipologia() {
   int pos = Ana()->Tipologia() - 1;
   char nome[21] = {};
   if (CCommonTabelle().SelectTipologiaCliente(&pos, nome)) {
-    InEditCliente(this, kTipologia).SetEditValueLong(pos + 1);
-    CZEFInput f = InEditCliente(this, kNomeTipologia);
+    orv::ui::F(this, kTipologia).SetEditValueLong(pos + 1);
+    CZEFInput f = orv::ui::F(this, kNomeTipologia);
     orv::FieldSetChars(&f, nome, 20);
   }
   ControllaModifiche();

@@ -7,6 +7,7 @@
 
 #include "AnagraficaRules.h"
 #include "BilanciContabili.h"
+#include "CampiGriglia.h"
 #include "CommonRecord.h"
 #include "CommonRoutines.h"
 #include "Cp1252.h"
@@ -54,10 +55,6 @@ orv::ui::EditDecl EditMastro() {
 
 }  // namespace orv::names
 
-namespace {
-CZEFInput InEditMastro(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-}  // namespace
-
 CEditMastro::CEditMastro(QWidget* parent)
     : CEditConto(orv::names::EditMastro(), ANA_MASTRO, {orv::names::SalvaMastro, orv::names::CancellaMastro}, parent) {
   int row = NextRow();
@@ -91,7 +88,7 @@ bool CEditMastro::IsKeyValid() const {
 }
 
 void CEditMastro::CheckNumero() {
-  const int32_t v = static_cast<int32_t>(InEditMastro(this, kNumero).GetEditValue());
+  const int32_t v = static_cast<int32_t>(orv::ui::F(this, kNumero).GetEditValue());
   const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
   tag_RecAna found;
   if (v != 0 && v != loaded->Numero() && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
@@ -99,7 +96,7 @@ void CEditMastro::CheckNumero() {
                                    found.Numero(), found.Codice().c_str(),
                                    found.RagioneSociale().c_str()),
                        win::MB_OK | win::MB_ICONEXCLAMATION);
-    InEditMastro(this, kNumero).SetEditValueLong(loaded->Numero());
+    orv::ui::F(this, kNumero).SetEditValueLong(loaded->Numero());
     if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
   }
   ControllaModifiche();
@@ -117,7 +114,7 @@ void CEditMastro::CheckCodice() {
                     Ana()->Codice().c_str(), found.Numero(), found.Codice().c_str(),
                     found.RagioneSociale().c_str()),
         win::MB_OK | win::MB_ICONEXCLAMATION);
-    CZEFInput f = InEditMastro(this, kCodice);
+    CZEFInput f = orv::ui::F(this, kCodice);
     orv::FieldSetChars(&f, loaded->CodicePtr(), loaded->kCodiceWidth);
     if (QWidget* w = GetDlgItem(kCodice)) w->setFocus();
   }

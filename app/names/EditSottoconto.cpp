@@ -50,10 +50,6 @@ orv::ui::EditDecl EditSottoconto() {
 
 }  // namespace orv::names
 
-namespace {
-CZEFInput InEditSottoconto(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-}  // namespace
-
 CEditSottoconto::CEditSottoconto(QWidget* parent)
     : CEditConto(orv::names::EditSottoconto(), ANA_CONTO, {orv::names::SalvaSottoconto, orv::names::CancellaSottoconto},
                  parent) {
@@ -74,7 +70,7 @@ bool CEditSottoconto::OnInitDialog() {
   if (m_nModo != EDIT_INSERIMENTO && Ana()->Mastro() != 0) {
     tag_RecAna ledger;
     if (gCommonRecord.GetRecordAnagrafica(&ledger, 0, Ana()->Mastro())) m_Mastro = ledger;
-    CZEFInput d = InEditSottoconto(this, kDesMastro);
+    CZEFInput d = orv::ui::F(this, kDesMastro);
     orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), m_Mastro.kRagioneSocialeWidth);
   }
   m_pSaldi->ShowSaldi(Ana());
@@ -100,14 +96,14 @@ void CEditSottoconto::SetFieldsReadOnly() {
 }
 
 void CEditSottoconto::CheckNumero() {
-  const int32_t v = static_cast<int32_t>(InEditSottoconto(this, kNumero).GetEditValue());
+  const int32_t v = static_cast<int32_t>(orv::ui::F(this, kNumero).GetEditValue());
   const tag_RecAna* loaded = reinterpret_cast<const tag_RecAna*>(m_Loaded.data());
   tag_RecAna found;
   if (v != loaded->Numero() && v != 0 && gCommonRecord.CheckRecordAnagrafica(&found, 0, v)) {
     const std::string descr = found.RagioneSociale();
     ShowErrorBox(win::Format("Attenzione! Il numero %ld è occupato\ndal conto %-.*s."_cp, static_cast<long>(v),
                              static_cast<int>(descr.size()), descr.c_str()));
-    InEditSottoconto(this, kNumero).SetEditValueLong(loaded->Numero());
+    orv::ui::F(this, kNumero).SetEditValueLong(loaded->Numero());
   }
   ControllaModifiche();
 }
@@ -115,31 +111,31 @@ void CEditSottoconto::CheckNumero() {
 bool CEditSottoconto::AcceptMastro(const tag_RecAna& r) {
   if (r.Tipo() != ANA_MASTRO || r.TipoMastro() != ANA_CONTO) {
     ShowErrorBox("Selezionare un mastro \n del tipo Mastro Sottoconti !");
-    InEditSottoconto(this, kMastro).SetEditValueLong(m_Mastro.Numero());
-    CZEFInput d = InEditSottoconto(this, kDesMastro);
+    orv::ui::F(this, kMastro).SetEditValueLong(m_Mastro.Numero());
+    CZEFInput d = orv::ui::F(this, kDesMastro);
     orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), m_Mastro.kRagioneSocialeWidth);
     return false;
   }
   m_Mastro = r;
-  InEditSottoconto(this, kMastro).SetEditValueLong(r.Numero());
-  CZEFInput d = InEditSottoconto(this, kDesMastro);
+  orv::ui::F(this, kMastro).SetEditValueLong(r.Numero());
+  CZEFInput d = orv::ui::F(this, kDesMastro);
   orv::FieldSetChars(&d, r.RagioneSocialePtr(), r.kRagioneSocialeWidth);
   return true;
 }
 
 void CEditSottoconto::CheckMastro() {
-  const int32_t v = static_cast<int32_t>(InEditSottoconto(this, kMastro).GetEditValue());
+  const int32_t v = static_cast<int32_t>(orv::ui::F(this, kMastro).GetEditValue());
   if (v == 0) {
     m_Mastro.Clear();
-    InEditSottoconto(this, kDesMastro).SetEditText("", 40);
+    orv::ui::F(this, kDesMastro).SetEditText("", 40);
   } else if (v != m_Mastro.Numero()) {
     tag_RecAna r;
     if (gCommonRecord.CheckRecordAnagrafica(&r, 0, v)) {
       AcceptMastro(r);
     } else {  // said plainly; the ledger shown before comes back
       if (gCommonRecord.LastCheckNotFound()) ShowWarning(win::Format("Il mastro %d non esiste.", v));
-      InEditSottoconto(this, kMastro).SetEditValueLong(m_Mastro.Numero());
-      CZEFInput d = InEditSottoconto(this, kDesMastro);
+      orv::ui::F(this, kMastro).SetEditValueLong(m_Mastro.Numero());
+      CZEFInput d = orv::ui::F(this, kDesMastro);
       orv::FieldSetChars(&d, m_Mastro.RagioneSocialePtr(), m_Mastro.kRagioneSocialeWidth);
     }
   }
@@ -147,7 +143,7 @@ void CEditSottoconto::CheckMastro() {
 }
 
 void CEditSottoconto::CercaMastro() {
-  CZEFInput n = InEditSottoconto(this, kMastro);
+  CZEFInput n = orv::ui::F(this, kMastro);
   tag_RecAna r;
   if (CCommonTabelle().SelectMastro(static_cast<int32_t>(n.GetEditValue()), nullptr, &r) && r.Numero() != 0)
     AcceptMastro(r);

@@ -16,6 +16,7 @@
 #include "MessageBox.h"
 #include "TxtReader.h"
 
+namespace export_sink {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
@@ -25,7 +26,7 @@ std::atomic<int> gFailAt{0};
 std::atomic<int> gFailErrno{0};
 std::atomic<unsigned> gSerial{0};
 
-std::string FolderOfExportSink(const std::string& path) {
+std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
@@ -52,19 +53,20 @@ const char* Reason(int error) {
 }
 
 }  // namespace
+}  // namespace export_sink
 
 CExportSink::~CExportSink() { Abandon(); }
 
 void CExportSink::FailStepForTesting(int n, int error) {
-  gStep = 0;
-  gFailAt = n;
-  gFailErrno = error;
+  export_sink::gStep = 0;
+  export_sink::gFailAt = n;
+  export_sink::gFailErrno = error;
 }
 
 bool CExportSink::Step() {
-  if (gFailAt.load() <= 0) return true;
-  if (++gStep != gFailAt.load()) return true;
-  return Fail(gFailErrno.load() ? gFailErrno.load() : EIO);
+  if (export_sink::gFailAt.load() <= 0) return true;
+  if (++export_sink::gStep != export_sink::gFailAt.load()) return true;
+  return Fail(export_sink::gFailErrno.load() ? export_sink::gFailErrno.load() : EIO);
 }
 
 bool CExportSink::Fail(int error) {
@@ -79,11 +81,11 @@ bool CExportSink::Open(const std::string& path) {
   m_strBuffer.clear();
   m_nErrno = 0;
   m_bCommitted = false;
-  if (path.empty() || NameOf(path).empty()) return Fail(ENOENT);
+  if (path.empty() || export_sink::NameOf(path).empty()) return Fail(ENOENT);
   if (!Step()) return false;
-  const std::string base = FolderOfExportSink(path) + "/." + NameOf(path) + ".";
+  const std::string base = export_sink::FolderOf(path) + "/." + export_sink::NameOf(path) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp = base + std::to_string(getpid()) + "-" + std::to_string(++gSerial) + ".tmp";
+    const std::string temp = base + std::to_string(getpid()) + "-" + std::to_string(++export_sink::gSerial) + ".tmp";
     // The mode follows the umask, as a file created directly would.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -114,7 +116,7 @@ bool CExportSink::Write(std::string_view bytes) {
   if (m_nFd < 0 || Failed()) return Fail(EBADF);
   if (!Step()) return false;
   m_strBuffer.append(bytes);
-  if (m_strBuffer.size() >= kBufferSize) return Flush();
+  if (m_strBuffer.size() >= export_sink::kBufferSize) return Flush();
   return true;
 }
 
@@ -142,7 +144,7 @@ bool CExportSink::Commit() {
   m_strTemp.clear();
   m_bCommitted = true;
   // The new name itself made durable.
-  const int dir = ::open(FolderOfExportSink(m_strPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(export_sink::FolderOf(m_strPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
@@ -170,7 +172,7 @@ int CExportSink::Cause() const {
 
 std::string CExportSink::Error() const {
   if (m_nErrno == 0) return std::string();
-  return "Impossibile scrivere il file " + win::Utf8ToCp1252(m_strPath) + ":\n" + Reason(m_nErrno);
+  return "Impossibile scrivere il file " + win::Utf8ToCp1252(m_strPath) + ":\n" + export_sink::Reason(m_nErrno);
 }
 
 void CExportSink::ShowError() const {

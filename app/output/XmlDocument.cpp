@@ -23,12 +23,13 @@
 #include "ProgramFolder.h"
 #include "XmlTransform.h"
 
+namespace xml_document {
 namespace {
 
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 // A cp1252 text as UTF-8 for the document, without the control bytes XML
 // cannot hold (a saved report with one is unreadable).
-std::string UXmlDocument(const char* cp1252) {
+std::string U(const char* cp1252) {
   if (!cp1252) return std::string();
   std::string clean;
   for (const char* p = cp1252; *p; ++p) {
@@ -41,6 +42,7 @@ std::string UXmlDocument(const char* cp1252) {
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 }  // namespace
+}  // namespace xml_document
 
 CXmlDocument::~CXmlDocument() {
   if (m_pDoc) xmlFreeDoc(m_pDoc);
@@ -59,7 +61,7 @@ HRESULT CXmlDocument::CreateInstance(const char* server) {
 
 HRESULT CXmlDocument::AddProcessingInstruction(const char* target, const char* data) {
   if (!m_pDoc || !target || !*target) return E_FAIL;
-  const std::string d = UXmlDocument(data);
+  const std::string d = xml_document::U(data);
   if (std::strcmp(target, "xml") == 0) {
     std::smatch m;
     static const std::regex kEncoding("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']");
@@ -72,7 +74,7 @@ HRESULT CXmlDocument::AddProcessingInstruction(const char* target, const char* d
     }
     return S_OK;
   }
-  xmlNodePtr pi = xmlNewDocPI(m_pDoc, BAD_CAST target, X(d));
+  xmlNodePtr pi = xmlNewDocPI(m_pDoc, BAD_CAST target, xml_document::X(d));
   if (!pi) return E_FAIL;
   // Instructions go before the root element.
   if (m_pRoot) xmlAddPrevSibling(m_pRoot, pi);
@@ -82,7 +84,7 @@ HRESULT CXmlDocument::AddProcessingInstruction(const char* target, const char* d
 
 HRESULT CXmlDocument::CreateRoot(const char* name) {
   if (!m_pDoc || m_pRoot || !name || !*name) return E_FAIL;
-  xmlNodePtr root = xmlNewDocNode(m_pDoc, nullptr, X(UXmlDocument(name)), nullptr);
+  xmlNodePtr root = xmlNewDocNode(m_pDoc, nullptr, xml_document::X(xml_document::U(name)), nullptr);
   if (!root) return E_FAIL;
   xmlAddChild(reinterpret_cast<xmlNodePtr>(m_pDoc), root);
   m_pRoot = root;
@@ -92,11 +94,11 @@ HRESULT CXmlDocument::CreateRoot(const char* name) {
 HRESULT CXmlDocument::AddElement(XmlNode* newNode, const char* name, const char* text, int nodeType, XmlNode parent) {
   if (newNode) *newNode = nullptr;
   if (!m_pDoc || !m_pRoot || nodeType != NODE_ELEMENT || !name || !*name) return E_FAIL;
-  const std::string n = UXmlDocument(name);
-  if (xmlValidateName(X(n), 0) != 0) return E_FAIL;
-  xmlNodePtr node = xmlNewDocNode(m_pDoc, nullptr, X(n), nullptr);
+  const std::string n = xml_document::U(name);
+  if (xmlValidateName(xml_document::X(n), 0) != 0) return E_FAIL;
+  xmlNodePtr node = xmlNewDocNode(m_pDoc, nullptr, xml_document::X(n), nullptr);
   if (!node) return E_FAIL;
-  if (text) xmlNodeAddContent(node, X(UXmlDocument(text)));  // escaped on output
+  if (text) xmlNodeAddContent(node, xml_document::X(xml_document::U(text)));  // escaped on output
   xmlAddChild(parent ? parent : m_pRoot, node);
   if (newNode) *newNode = node;
   return S_OK;
@@ -104,9 +106,9 @@ HRESULT CXmlDocument::AddElement(XmlNode* newNode, const char* name, const char*
 
 HRESULT CXmlDocument::SetAttribute(const char* name, const char* value, XmlNode element) {
   if (!element || !name || !*name || element->type != XML_ELEMENT_NODE) return E_FAIL;
-  const std::string n = UXmlDocument(name);
-  if (xmlValidateName(X(n), 0) != 0) return E_FAIL;
-  return xmlSetProp(element, X(n), X(UXmlDocument(value))) ? S_OK : E_FAIL;
+  const std::string n = xml_document::U(name);
+  if (xmlValidateName(xml_document::X(n), 0) != 0) return E_FAIL;
+  return xmlSetProp(element, xml_document::X(n), xml_document::X(xml_document::U(value))) ? S_OK : E_FAIL;
 }
 
 HRESULT CXmlDocument::Adopt(_xmlDoc* doc, bool* success) {
@@ -120,12 +122,12 @@ HRESULT CXmlDocument::Adopt(_xmlDoc* doc, bool* success) {
 }
 
 HRESULT CXmlDocument::Load(const std::string& path, bool* success) {
-  return Adopt(xmlReadFile(path.c_str(), nullptr, kParseOptions), success);
+  return Adopt(xmlReadFile(path.c_str(), nullptr, xml_document::kParseOptions), success);
 }
 
 HRESULT CXmlDocument::LoadXml(const std::string& text, bool* success) {
   const std::string utf8 = win::Cp1252ToUtf8(text);
-  return Adopt(xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kParseOptions), success);
+  return Adopt(xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", xml_document::kParseOptions), success);
 }
 
 HRESULT CXmlDocument::Save(const std::string& path) {

@@ -17,9 +17,10 @@
 #include "Format.h"
 #include "XmlDocument.h"
 
+namespace xml_transform {
 namespace {
 
-constexpr int kParseOptionsXmlTransform = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
 
 // True when the path lies inside the stylesheets' folder.
 bool InsideStylesheets(const std::string& path) {
@@ -69,10 +70,11 @@ struct Messages {
 };
 
 }  // namespace
+}  // namespace xml_transform
 
 bool TransformDocument(_xmlDoc* data, _xmlDoc* stylesheetDoc, std::string* result, std::string* error) {
-  Messages messages;
-  Prefs();
+  xml_transform::Messages messages;
+  xml_transform::Prefs();
   // The stylesheet takes the document over: parse a copy.
   xmlDocPtr copy = xmlCopyDoc(stylesheetDoc, 1);
   xsltStylesheetPtr style = copy ? xsltParseStylesheetDoc(copy) : nullptr;
@@ -83,7 +85,7 @@ bool TransformDocument(_xmlDoc* data, _xmlDoc* stylesheetDoc, std::string* resul
   }
   xsltTransformContextPtr ctxt = xsltNewTransformContext(style, data);
   bool ok = false;
-  if (ctxt && xsltSetCtxtSecurityPrefs(Prefs(), ctxt) == 0) {
+  if (ctxt && xsltSetCtxtSecurityPrefs(xml_transform::Prefs(), ctxt) == 0) {
     xmlDocPtr out = xsltApplyStylesheetUser(style, data, nullptr, nullptr, nullptr, ctxt);
     if (out && ctxt->state == XSLT_STATE_OK) {
       xmlChar* buffer = nullptr;
@@ -103,9 +105,9 @@ bool TransformDocument(_xmlDoc* data, _xmlDoc* stylesheetDoc, std::string* resul
 }
 
 bool TransformReportFile(const std::string& path, std::string* html, std::string* error, std::string* partial) {
-  Messages messages;
+  xml_transform::Messages messages;
   if (partial) partial->clear();
-  xmlDocPtr data = xmlReadFile(path.c_str(), nullptr, kParseOptionsXmlTransform);
+  xmlDocPtr data = xmlReadFile(path.c_str(), nullptr, xml_transform::kParseOptions);
   if (!data) {
     if (error) *error = "File non leggibile: " + path + "\n" + messages.text;
     return false;
@@ -131,10 +133,10 @@ bool TransformReportFile(const std::string& path, std::string* html, std::string
   bool ok = false;
   if (href.empty()) {
     if (error) *error = "Il file non indica un foglio di stile: " + path;
-  } else if (!InsideStylesheets(href)) {
+  } else if (!xml_transform::InsideStylesheets(href)) {
     if (error) *error = "Foglio di stile non consentito: " + href;
   } else {
-    xmlDocPtr style = xmlReadFile(href.c_str(), nullptr, kParseOptionsXmlTransform);
+    xmlDocPtr style = xmlReadFile(href.c_str(), nullptr, xml_transform::kParseOptions);
     if (!style) {
       if (error) *error = "Foglio di stile non leggibile: " + href + "\n" + messages.text;
     } else {

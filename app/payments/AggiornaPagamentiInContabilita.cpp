@@ -11,10 +11,6 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-namespace {
-CZEFInput CampoAggPagamenti(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-}  // namespace
-
 CAggiornaPagamentiInContabilita::CAggiornaPagamentiInContabilita(QWidget* parent)
     : CFrameContabilizzazione(parent) {
   setWindowTitle(QString::fromUtf8("Aggiorna Pagamenti in Contabilità"));
@@ -31,22 +27,22 @@ CAggiornaPagamentiInContabilita::CAggiornaPagamentiInContabilita(QWidget* parent
 bool CAggiornaPagamentiInContabilita::OnInitDialog() {
   CFrameContabilizzazione::OnInitDialog();
   setWindowTitle(QString::fromUtf8("Aggiornamento pagamenti in contabilità"));
-  CampoAggPagamenti(this, kDataRegistrazione).SetEditDate(gUtil.DatNow());
-  CampoAggPagamenti(this, kAData).SetEditDate(gUtil.DatNow());
+  orv::ui::F(this, kDataRegistrazione).SetEditDate(gUtil.DatNow());
+  orv::ui::F(this, kAData).SetEditDate(gUtil.DatNow());
   m_Mancanze = orv::accounting::PreparaPagamenti(m_Contesto);
   double primo = 0;
   if (m_Mancanze.empty() && !orv::accounting::CercaPrimoPagamento(&primo))
     m_Mancanze.push_back("Errore nella lettura dei pagamenti.");
-  CampoAggPagamenti(this, kDaData).SetEditDate(primo);
+  orv::ui::F(this, kDaData).SetEditDate(primo);
   MostraMancanze(m_Mancanze);
   return true;
 }
 
 orv::accounting::IntervalloPagamenti CAggiornaPagamentiInContabilita::Intervallo() const {
   orv::accounting::IntervalloPagamenti r;
-  r.daData = CampoAggPagamenti(this, kDaData).GetEditDate();
-  r.aData = CampoAggPagamenti(this, kAData).GetEditDate();
-  r.dataRegistrazione = CampoAggPagamenti(this, kDataRegistrazione).GetEditDate();
+  r.daData = orv::ui::F(this, kDaData).GetEditDate();
+  r.aData = orv::ui::F(this, kAData).GetEditDate();
+  r.dataRegistrazione = orv::ui::F(this, kDataRegistrazione).GetEditDate();
   r.usaDataPagamento = IsDlgButtonChecked(kUsaDataPagamento) ? 1 : 0;
   return r;
 }

@@ -20,10 +20,6 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-namespace {
-CZEFInput CampoControlloPag(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-}  // namespace
-
 CControlloPagamentiContabilizzati::CControlloPagamentiContabilizzati(QWidget* parent) : CReportFrame(571, parent) {
   setWindowTitle("Controllo pagamenti contabilizzati");
   auto* outer = new QVBoxLayout(this);
@@ -66,8 +62,8 @@ bool CControlloPagamentiContabilizzati::OnInitDialog() {
   } colonne[6] = {{"Data Fat.", 80}, {"Num.Fat.", 70}, {"Dat.Pag.", 80}, {"Det.Pag.", 50}, {"Num.MCO", 80},
                   {"Descrizione", 300}};
   for (int i = 0; i < 6; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, LVCFMT_LEFT, colonne[i].larghezza);
-  CampoControlloPag(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
-  CampoControlloPag(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
+  orv::ui::F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
+  orv::ui::F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
   AbilitaStampe(false);
   return true;
 }
@@ -86,8 +82,8 @@ bool CControlloPagamentiContabilizzati::Continua() {
 }
 
 void CControlloPagamentiContabilizzati::Avvia() {
-  const double da = CampoControlloPag(this, kDaData).GetEditDate();
-  const double a = CampoControlloPag(this, kAData).GetEditDate();
+  const double da = orv::ui::F(this, kDaData).GetEditDate();
+  const double a = orv::ui::F(this, kAData).GetEditDate();
   EseguiQui([this, da, a](std::atomic<int>& running) {
     m_pRunning = &running;
     m_Esito = orv::accounting::ControllaPagamenti(m_Parametri, da, a, this);

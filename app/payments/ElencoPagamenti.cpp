@@ -24,10 +24,6 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
-namespace {
-CZEFInput FElencoPagamenti(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-}  // namespace
-
 CElencoPagamenti::CElencoPagamenti(QWidget* parent) : CReportFrame(345, parent) {
   setWindowTitle("Elenco Pagamenti Fatture Emesse");
   auto* outer = new QVBoxLayout(this);
@@ -74,9 +70,9 @@ bool CElencoPagamenti::OnInitDialog() {
                   {"Importo", 100, LVCFMT_RIGHT},         {"Pagato", 100, LVCFMT_RIGHT},
                   {"Data Pag.", 80, LVCFMT_CENTER},       {"Descrizione", 150, LVCFMT_LEFT}};
   for (int i = 0; i < 8; ++i) m_pLista->InsertColumn(i, colonne[i].titolo, colonne[i].formato, colonne[i].larghezza);
-  if (!gFmtTotaliVen.empty()) FElencoPagamenti(this, kTotale).SetEditType(gFmtTotaliVen);
-  FElencoPagamenti(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
-  FElencoPagamenti(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
+  if (!gFmtTotaliVen.empty()) orv::ui::F(this, kTotale).SetEditType(gFmtTotaliVen);
+  orv::ui::F(this, kDaData).SetEditDate(gUtil.StartMonthFromNow(0));
+  orv::ui::F(this, kAData).SetEditDate(gUtil.EndMonthFromNow(0));
   GetDlgItem(kStampa)->setEnabled(false);
   return true;
 }
@@ -98,13 +94,13 @@ std::string CElencoPagamenti::PercorsoXml() const { return ReportDataPath("Elenc
 void CElencoPagamenti::Avvia() {
   m_Righe.clear();
   m_pLista->DeleteAllItems();
-  FElencoPagamenti(this, kTotale).SetEditValue(0);
+  orv::ui::F(this, kTotale).SetEditValue(0);
   orv::payments::SelezionePagamenti sel;
-  sel.daData = FElencoPagamenti(this, kDaData).GetEditDate();
-  sel.aData = FElencoPagamenti(this, kAData).GetEditDate();
-  sel.daNumero = static_cast<int32_t>(FElencoPagamenti(this, kDaNumero).GetEditValue());
-  sel.aNumero = static_cast<int32_t>(FElencoPagamenti(this, kANumero).GetEditValue());
-  sel.cliente = static_cast<int32_t>(FElencoPagamenti(this, kCliente).GetEditValue());
+  sel.daData = orv::ui::F(this, kDaData).GetEditDate();
+  sel.aData = orv::ui::F(this, kAData).GetEditDate();
+  sel.daNumero = static_cast<int32_t>(orv::ui::F(this, kDaNumero).GetEditValue());
+  sel.aNumero = static_cast<int32_t>(orv::ui::F(this, kANumero).GetEditValue());
+  sel.cliente = static_cast<int32_t>(orv::ui::F(this, kCliente).GetEditValue());
   m_pAttesa->Start();
   EseguiQui([this, sel](std::atomic<int>& running) {
     return orv::payments::ScansionePagamenti(sel, running, &m_Righe, [] { PumpMessages(); });
@@ -122,7 +118,7 @@ void CElencoPagamenti::FineElaborazione(bool completa) {
     for (int c = 1; c < 8; ++c) m_pLista->SetItemText(i, c, t[static_cast<size_t>(c)]);
     totale = gMath.AdjustDouble(totale + m_Righe[j].importo);
   }
-  FElencoPagamenti(this, kTotale).SetEditValue(totale);
+  orv::ui::F(this, kTotale).SetEditValue(totale);
   // The report of this run only; a stopped run's is marked partial.
   const bool salvato = orv::payments::ScriviElencoPagamentiXml(m_Righe, !completa, PercorsoXml()) != 0;
   GetDlgItem(kStampa)->setEnabled(salvato && !m_Righe.empty());

@@ -21,10 +21,6 @@
 #include "ZEFInput.h"
 #include "ZEFInputCtrl.h"
 
-namespace {
-CZEFInput FResiduoPagamentiPerZona(const win::CDialog* d, int id) { return CZEFInput::FromItem(d, id); }
-}  // namespace
-
 CResiduoPagamentiPerZona::CResiduoPagamentiPerZona(QWidget* parent) : CReportFrame(348, parent) {
   setWindowTitle("Residuo Pagamenti per Zona");
   auto* outer = new QVBoxLayout(this);
@@ -46,18 +42,18 @@ CResiduoPagamentiPerZona::CResiduoPagamentiPerZona(QWidget* parent) : CReportFra
   SetSelezione({kDaData, kAData, kCliente, kCodCliente, kCercaCliente});
   OnCommandId(kCercaCliente, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM) -> win::LRESULT {
-    CZEFInput n = FResiduoPagamentiPerZona(this, kCliente), c = FResiduoPagamentiPerZona(this, kCodCliente), d = FResiduoPagamentiPerZona(this, kDesCliente);
+    CZEFInput n = orv::ui::F(this, kCliente), c = orv::ui::F(this, kCodCliente), d = orv::ui::F(this, kDesCliente);
     const std::string codice = c.GetEditText();
     CCommonTabelle().SelectCliente(static_cast<int32_t>(n.GetEditValue()), codice.c_str(), &m_Cliente, &n, &c, &d);
     return 1;
   });
   OnEvent(kCliente, win::kEventLostFocus, [this] {
-    CZEFInput n = FResiduoPagamentiPerZona(this, kCliente), c = FResiduoPagamentiPerZona(this, kCodCliente), d = FResiduoPagamentiPerZona(this, kDesCliente);
+    CZEFInput n = orv::ui::F(this, kCliente), c = orv::ui::F(this, kCodCliente), d = orv::ui::F(this, kDesCliente);
     CCommonMaschere().ShowAnagraficaNumero(m_Cliente.Numero(), &n, &c, &d, &m_Cliente);
     if (static_cast<int32_t>(n.GetEditValue()) == 0) m_Cliente.Clear();
   });
   OnEvent(kCodCliente, win::kEventLostFocus, [this] {
-    CZEFInput n = FResiduoPagamentiPerZona(this, kCliente), c = FResiduoPagamentiPerZona(this, kCodCliente), d = FResiduoPagamentiPerZona(this, kDesCliente);
+    CZEFInput n = orv::ui::F(this, kCliente), c = orv::ui::F(this, kCodCliente), d = orv::ui::F(this, kDesCliente);
     CCommonMaschere().ShowAnagraficaCodice(m_Cliente.CodicePtr(), &n, &c, &d, &m_Cliente);
   });
 }
@@ -79,8 +75,8 @@ std::string CResiduoPagamentiPerZona::PercorsoXml() const { return ReportDataPat
 void CResiduoPagamentiPerZona::Avvia() {
   m_Righe.clear();
   orv::payments::SelezioneResiduo sel;
-  sel.daData = FResiduoPagamentiPerZona(this, kDaData).GetEditDate();
-  sel.aData = FResiduoPagamentiPerZona(this, kAData).GetEditDate();
+  sel.daData = orv::ui::F(this, kDaData).GetEditDate();
+  sel.aData = orv::ui::F(this, kAData).GetEditDate();
   sel.cliente = m_Cliente.Numero();
   m_pAttesa->Start();
   EseguiQui([this, sel](std::atomic<int>& running) {

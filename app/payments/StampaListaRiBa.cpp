@@ -40,12 +40,13 @@
 
 using orv::payments::F;
 
+namespace stampa_lista_ri_ba {
 namespace {
 
-const int kStampeStampaListaRiBa[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+const int kStampe[] = {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
 const char* const kBancheDiverse = "Incongruenza delle banche nelle scadenze\ncon la banca selezionata per la stampa";
 
-QIcon IconaStampaListaRiBa(bool disabilitata) {
+QIcon Icona(bool disabilitata) {
   QPixmap p(12, 12);
   p.fill(Qt::transparent);
   QPainter g(&p);
@@ -84,6 +85,7 @@ bool Scrivi(const std::string& path, const std::string& dati, CExportSink* sink)
 }
 
 }  // namespace
+}  // namespace stampa_lista_ri_ba
 
 CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CReportFrame(290, parent) {
   setWindowTitle("Stampa Lista Ricevute Bancarie");
@@ -141,7 +143,7 @@ CStampaListaRiBa::CStampaListaRiBa(QWidget* parent) : CReportFrame(290, parent) 
   OnCommandId(kInserisci, [this] { PostMessage(WM_LIST_NEW, 0, 0); });
   OnCommandId(kCancella, [this] { PostMessage(WM_LIST_DELETE, 0, 0); });
   SetElabora(kElabora, "&Elabora", "Interrompi");
-  SetStampe({std::begin(kStampeStampaListaRiBa), std::end(kStampeStampaListaRiBa)});
+  SetStampe({std::begin(stampa_lista_ri_ba::kStampe), std::end(stampa_lista_ri_ba::kStampe)});
   OnCommandId(kAzzera, [this] { OnAzzera(); });
   OnCommandId(kIncludi, [this] { OnIncludi(); });
   OnCommandId(kEscludi, [this] { OnEscludi(); });
@@ -217,7 +219,7 @@ void CStampaListaRiBa::MostraRiga(int i, const tag_TmpRIBA& r, bool inserisci) {
   m_pLista->SetItemText(i, 0,
                         win::Format("%-10.10s  %-.*s", gUtil.Format10D(r.DataFattura()).c_str(), 12,
                                     r.NumeroFatturaTesto().c_str()));
-  if (QTableWidgetItem* it = m_pLista->item(i, 0)) it->setIcon(IconaStampaListaRiBa(r.Disabilitata() != 0));
+  if (QTableWidgetItem* it = m_pLista->item(i, 0)) it->setIcon(stampa_lista_ri_ba::Icona(r.Disabilitata() != 0));
   m_pLista->SetItemText(i, 1, win::Format("%ld", static_cast<long>(r.Cliente())));
   m_pLista->SetItemText(i, 2, r.CodiceCliente());
   m_pLista->SetItemText(i, 3, r.RagioneSociale());
@@ -230,8 +232,8 @@ void CStampaListaRiBa::MostraRiga(int i, const tag_TmpRIBA& r, bool inserisci) {
   }
   m_pLista->SetItemText(i, 4, banca);
   m_pLista->SetItemText(i, 5, gUtil.Format10D(r.DataScadenza()));
-  m_pLista->SetItemText(i, 6, Importo(r.Importo()));
-  m_pLista->SetItemText(i, 7, Importo(r.TotaleFattura()));
+  m_pLista->SetItemText(i, 6, stampa_lista_ri_ba::Importo(r.Importo()));
+  m_pLista->SetItemText(i, 7, stampa_lista_ri_ba::Importo(r.TotaleFattura()));
 }
 
 void CStampaListaRiBa::CalcolaTotale() {
@@ -262,7 +264,7 @@ void CStampaListaRiBa::AbilitaRighe(bool abilita) {
 }
 
 void CStampaListaRiBa::AbilitaFile(bool abilita) {
-  for (int id : kStampeStampaListaRiBa) GetDlgItem(id)->setEnabled(abilita);
+  for (int id : stampa_lista_ri_ba::kStampe) GetDlgItem(id)->setEnabled(abilita);
   const bool banca = F(this, kBanca).GetEditValue() != 0;
   GetDlgItem(kSalva)->setEnabled(abilita && banca);
   GetDlgItem(kFileCBI)->setEnabled(abilita && banca);
@@ -376,7 +378,7 @@ void CStampaListaRiBa::OnAzzera() {
   F(this, kTotale).SetEditValue(0);
   BloccaSelezione(false);
   OnSelezione();
-  for (int id : kStampeStampaListaRiBa) GetDlgItem(id)->setEnabled(false);
+  for (int id : stampa_lista_ri_ba::kStampe) GetDlgItem(id)->setEnabled(false);
   GetDlgItem(kSalva)->setEnabled(false);
   GetDlgItem(kFileCBI)->setEnabled(false);
   GetDlgItem(kElabora)->setEnabled(true);
@@ -440,7 +442,7 @@ bool CStampaListaRiBa::ControllaBanca() {
   const int32_t banca = static_cast<int32_t>(F(this, kBanca).GetEditValue());
   for (const auto& r : m_arrRiBa)
     if (r.ContoBanca() != banca) {
-      win::AfxMessageBox(kBancheDiverse, win::MB_ICONERROR);
+      win::AfxMessageBox(stampa_lista_ri_ba::kBancheDiverse, win::MB_ICONERROR);
       return false;
     }
   return true;
@@ -457,7 +459,7 @@ std::string CStampaListaRiBa::FileProposto(const char* prefisso) const {
 
 void CStampaListaRiBa::OnSalva() {
   if (InElaborazione() || !ControllaBanca()) return;
-  const auto path = ScegliFile(this, false, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
+  const auto path = stampa_lista_ri_ba::ScegliFile(this, false, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
   if (!path) return;
   TestataListaRiBa t;
   t.daData = F(this, kDaData).GetEditDate();
@@ -469,7 +471,7 @@ void CStampaListaRiBa::OnSalva() {
   // The file goes into place only once its due dates are marked: a failed
   // marking leaves no list of due dates still to present.
   CExportSink sink;
-  if (!Scrivi(path->Bytes(), CodificaListaRiBa(t, m_arrRiBa), &sink)) return;
+  if (!stampa_lista_ri_ba::Scrivi(path->Bytes(), CodificaListaRiBa(t, m_arrRiBa), &sink)) return;
   if (!MarcaRiBaPresentate(m_arrRiBa)) {
     sink.Abandon();
     ShowError("Le scadenze non sono state marcate come presentate:\nil file della lista non è stato scritto."_cp);
@@ -483,7 +485,7 @@ void CStampaListaRiBa::OnSalva() {
 
 void CStampaListaRiBa::CaricaListaRiBa() {
   GetDlgItem(kElabora)->setEnabled(false);
-  const auto path = ScegliFile(this, true, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
+  const auto path = stampa_lista_ri_ba::ScegliFile(this, true, FileProposto("LRB"), "Lista RiBa (*.LRB)|*.LRB||", "LRB");
   auto annulla = [this] {
     GetDlgItem(kElabora)->setEnabled(true);
     BloccaSelezione(false);
@@ -569,7 +571,7 @@ void CStampaListaRiBa::OnFileCBSTII() {
   }
   if (!SalvaCodiceSIA(c.sia)) return;
   const auto path =
-      ScegliFile(this, false, FileProposto("CBSTII"), "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
+      stampa_lista_ri_ba::ScegliFile(this, false, FileProposto("CBSTII"), "File presentazione RiBa (*.CBS)|*.CBS||", "CBS");
   if (!path) return;
   CExportSink sink;
   if (!sink.Open(path->Bytes())) {

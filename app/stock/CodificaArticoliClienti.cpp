@@ -31,13 +31,14 @@
 
 using orv::ui::MakeField;
 
+namespace codifica_articoli_clienti {
 namespace {
 
 constexpr int kNumArt = 1337, kCodArt = 1339, kBarArt = 1696, kDesArt = 1341, kBtnArt = 1713, kNumCli = 1343,
               kCodCli = 1345, kDesCli = 1346, kBtnCli = 1445, kSelettivo = 1728, kDesAggArt = 1702,
               kPrezzoArt = 1699;
 
-const char* const kLarghezzeCodificaArticoliClienti[] = {"Width Col CAC LC NumCli", "Width Col CAC LC CodCli", "Width Col CAC LC DesCli",
+const char* const kLarghezze[] = {"Width Col CAC LC NumCli", "Width Col CAC LC CodCli", "Width Col CAC LC DesCli",
                                   "Width Col CAC LC NumArt", "Width Col CAC LC CodArt", "Width Col CAC LC BarCod",
                                   "Width Col CAC LC DesArt", "Width Col CAC LC Prezzo", "Width Col CAC LC Sconti",
                                   "Width Col CAC LC Aumento"};
@@ -120,7 +121,7 @@ class CCodificaArticoliClienti : public CTableListDlg {
   void SalvaLarghezze() {
     auto& list = m_pList->List();
     for (int c = 0; c < 10 && c < list.columnCount(); ++c)
-      orv::stock::ProfiloSetInt(kLarghezzeCodificaArticoliClienti[c], list.columnWidth(c));
+      orv::stock::ProfiloSetInt(kLarghezze[c], list.columnWidth(c));
   }
 };
 
@@ -257,17 +258,18 @@ class CEditCodificaArticoloCliente : public CTableEditDlg {
 };
 
 }  // namespace
+}  // namespace codifica_articoli_clienti
 
 namespace orv::stock {
 
 orv::ui::ListDecl ListCodificaArticoli() {
-  auto cache = std::make_shared<Cache>();
+  auto cache = std::make_shared<codifica_articoli_clienti::Cache>();
   orv::ui::ListDecl d;
   d.className = "CCodificaArticoliClienti";
   d.caption = "Codifica Articoli per Clienti";
   d.file = PB_CAC;
   d.recordLength = 536;
-  auto w = [](int i, int def) { return ProfiloInt(kLarghezzeCodificaArticoliClienti[i], def); };
+  auto w = [](int i, int def) { return ProfiloInt(codifica_articoli_clienti::kLarghezze[i], def); };
   d.columns = {
       {"Num.Cli.", LVCFMT_CENTER, w(0, 50), [](const unsigned char* r) { return orv::ui::ColI32(r, 4); }},
       {"Cod.Cli.", LVCFMT_LEFT, w(1, 110),
@@ -289,11 +291,11 @@ orv::ui::ListDecl ListCodificaArticoli() {
        [](const unsigned char* r) { return FormatSconti(orv::ui::GetDouble(r, 269), orv::ui::GetDouble(r, 277), 0); }},
       {"Aum.%", LVCFMT_CENTER, w(9, 60),
        [](const unsigned char* r) { return FormatSconti(orv::ui::GetDouble(r, 309), 0, 0); }}};
-  d.search = {{kNumArt, "Articolo", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
-              {kNumCli, "Cliente", "Integer", 7, orv::ui::Kind::Int32, 4, 4}};
-  d.keys = {{"&1 Articolo", 1247, {kNumArt, kNumCli}}, {"&2 Cliente", 1394, {kNumArt, kNumCli}}};
-  d.enterSearches = {kNumArt, kNumCli};
-  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new CEditCodificaArticoloCliente()); };
+  d.search = {{codifica_articoli_clienti::kNumArt, "Articolo", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
+              {codifica_articoli_clienti::kNumCli, "Cliente", "Integer", 7, orv::ui::Kind::Int32, 4, 4}};
+  d.keys = {{"&1 Articolo", 1247, {codifica_articoli_clienti::kNumArt, codifica_articoli_clienti::kNumCli}}, {"&2 Cliente", 1394, {codifica_articoli_clienti::kNumArt, codifica_articoli_clienti::kNumCli}}};
+  d.enterSearches = {codifica_articoli_clienti::kNumArt, codifica_articoli_clienti::kNumCli};
+  d.edit = [] { return std::unique_ptr<CRecordEditDlg>(new codifica_articoli_clienti::CEditCodificaArticoloCliente()); };
   return d;
 }
 
@@ -307,15 +309,15 @@ orv::ui::EditDecl EditCodificaArticolo() {
   // The declaration keeps the edit type's text, which must outlive it.
   static std::string prezzo;
   prezzo = FmtPrezziVen();
-  d.fields = {MakeField(kNumArt, "Articolo", "Integer", 7, Kind::Int32, 0, 4, lost),
-              Mostra(kCodArt, "Alpha uppercase", 20),
-              Mostra(kBarArt, "Alpha Digit", 13),
-              Mostra(kDesArt, "Alpha", 40),
-              MakeField(kDesAggArt, "Des.Agg.", "Alpha", 120, Kind::Display, 0, 0, 0),
-              MakeField(kPrezzoArt, "Prezzo", prezzo.c_str(), 15, Kind::Display, 0, 0, 0),
-              MakeField(kNumCli, "Cliente", "Integer", 7, Kind::Int32, 4, 4, lost),
-              Mostra(kCodCli, "Alpha uppercase", 15),
-              Mostra(kDesCli, "Alpha", 40),
+  d.fields = {MakeField(codifica_articoli_clienti::kNumArt, "Articolo", "Integer", 7, Kind::Int32, 0, 4, lost),
+              codifica_articoli_clienti::Mostra(codifica_articoli_clienti::kCodArt, "Alpha uppercase", 20),
+              codifica_articoli_clienti::Mostra(codifica_articoli_clienti::kBarArt, "Alpha Digit", 13),
+              codifica_articoli_clienti::Mostra(codifica_articoli_clienti::kDesArt, "Alpha", 40),
+              MakeField(codifica_articoli_clienti::kDesAggArt, "Des.Agg.", "Alpha", 120, Kind::Display, 0, 0, 0),
+              MakeField(codifica_articoli_clienti::kPrezzoArt, "Prezzo", prezzo.c_str(), 15, Kind::Display, 0, 0, 0),
+              MakeField(codifica_articoli_clienti::kNumCli, "Cliente", "Integer", 7, Kind::Int32, 4, 4, lost),
+              codifica_articoli_clienti::Mostra(codifica_articoli_clienti::kCodCli, "Alpha uppercase", 15),
+              codifica_articoli_clienti::Mostra(codifica_articoli_clienti::kDesCli, "Alpha", 40),
               MakeField(1050, "Codice", "Alpha uppercase", 20, Kind::Text, 8, 20),
               MakeField(1697, "CodBar", "Alpha Digit", 13, Kind::Text, 28, 13),
               MakeField(1168, "Articolo", "Alpha", 40, Kind::Text, 41, 40),
@@ -335,7 +337,7 @@ orv::ui::EditDecl EditCodificaArticolo() {
 }
 
 std::unique_ptr<CTableListDlg> MakeCodificaArticoli(QWidget* parent) {
-  return std::make_unique<CCodificaArticoliClienti>(parent);
+  return std::make_unique<codifica_articoli_clienti::CCodificaArticoliClienti>(parent);
 }
 
 }  // namespace orv::stock

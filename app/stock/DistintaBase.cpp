@@ -41,17 +41,18 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace distinta_base {
 namespace {
 
 // The dialog.
-constexpr int kNumeroDistintaBase = 1047, kCodiceDistintaBase = 1050, kDescrizione = 1362, kBtnArticolo = 1713, kCliente = 1333,
-              kAlbero = 1693, kPrAcquistoDistintaBase = 1943, kPrVendita = 1944, kPrCalcolato = 1946;
+constexpr int kNumero = 1047, kCodice = 1050, kDescrizione = 1362, kBtnArticolo = 1713, kCliente = 1333,
+              kAlbero = 1693, kPrAcquisto = 1943, kPrVendita = 1944, kPrCalcolato = 1946;
 // The component edit.
 constexpr int kEArt = 1337, kECodArt = 1339, kEDesArt = 1341, kECli = 1343, kECodCli = 1345, kEDesCli = 1346,
               kEComp = 1352, kECodComp = 1351, kEDesComp = 1353, kEBtnComp = 1354, kEQta = 1347, kERapporto = 1348,
               kEImballo = 1349, kEProprieta = 1340;
 
-const char* const kLarghezzeDistintaBase[] = {"Width DisBas NumArt", "Width DisBas CodArt", "Width DisBas DesArt",
+const char* const kLarghezze[] = {"Width DisBas NumArt", "Width DisBas CodArt", "Width DisBas DesArt",
                                   "Width DisBas UniMis", "Width DisBas Quanti", "Width DisBas Prezzo"};
 
 // The purchase price of a line's component: the link's with the line's
@@ -65,6 +66,7 @@ double PrezzoComponente(const RecArt_T& comp, int32_t cliente) {
 }
 
 }  // namespace
+}  // namespace distinta_base
 
 // ---- CDistintaBase ---------------------------------------------------------
 
@@ -74,12 +76,12 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   auto* top = new QGridLayout();
   outer->addLayout(top);
   orv::ui::CRighe righe(this, top);
-  righe.Adatta(40).Riga("Articolo").Campo(kNumeroDistintaBase, "Integer", 7);
-  righe.Campo(kCodiceDistintaBase, "Alpha uppercase", 20);
-  righe.Vista(kDescrizione, "Alpha", 50).Cerca(kBtnArticolo, "Cerca articolo");
+  righe.Adatta(40).Riga("Articolo").Campo(distinta_base::kNumero, "Integer", 7);
+  righe.Campo(distinta_base::kCodice, "Alpha uppercase", 20);
+  righe.Vista(distinta_base::kDescrizione, "Alpha", 50).Cerca(distinta_base::kBtnArticolo, "Cerca articolo");
   righe.Riga("Cliente");
   m_pCliente = new QComboBox(this);
-  righe.Metti(m_pCliente, kCliente, 4);
+  righe.Metti(m_pCliente, distinta_base::kCliente, 4);
 
   auto* middle = new QHBoxLayout();
   m_pList = new CMyListCtrl(this);
@@ -88,13 +90,13 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   m_pTree = new QTreeWidget(this);
   m_pTree->setHeaderHidden(true);
   m_pTree->setStyleSheet(QString("QTreeWidget { background: %1; }").arg(gColoreListaSel.name()));
-  SetDlgItem(kAlbero, m_pTree);
+  SetDlgItem(distinta_base::kAlbero, m_pTree);
   middle->addWidget(m_pTree, 2);
   outer->addLayout(middle, 1);
 
   auto* bottom = new QHBoxLayout();
-  for (auto [id, label] : {std::pair{kPrAcquistoDistintaBase, "Pr.Acquisto"}, {kPrVendita, "Pr.Vendita"},
-                           {kPrCalcolato, "Pr.Acquisto Calcolato"}}) {
+  for (auto [id, label] : {std::pair{distinta_base::kPrAcquisto, "Pr.Acquisto"}, {distinta_base::kPrVendita, "Pr.Vendita"},
+                           {distinta_base::kPrCalcolato, "Pr.Acquisto Calcolato"}}) {
     bottom->addWidget(new QLabel(label, this));
     CZEFInput f = CZEFInput::CreateTyped(this, id, "Real 3", 15);
     f.SetNoEdit(true);
@@ -113,7 +115,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   using win::WPARAM;
   OnMessage(WM_LIST_BUILDKEY, [this](WPARAM, LPARAM) -> win::LRESULT {
     std::memset(m_pList->m_KeyBuffer, 0, sizeof m_pList->m_KeyBuffer);
-    const int32_t articolo = static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()), cliente = Cliente(), uno = 1;
+    const int32_t articolo = static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()), cliente = Cliente(), uno = 1;
     std::memcpy(m_pList->m_KeyBuffer, &articolo, 4);
     std::memcpy(m_pList->m_KeyBuffer + 4, &cliente, 4);
     std::memcpy(m_pList->m_KeyBuffer + 8, &uno, 4);
@@ -132,7 +134,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
       m_pList->SetItemText(row, 2, orv::ui::ColText(comp.bytes, 39, 40));
       m_pList->SetItemText(row, 3, orv::ui::ColText(comp.bytes, 79, 2));
       m_pList->SetItemText(row, 5,
-                           FormatNumberStr(PrezzoComponente(comp, riga.Cliente()), 15, orv::stock::DecimaliPrezziAcq(), 0));
+                           FormatNumberStr(distinta_base::PrezzoComponente(comp, riga.Cliente()), 15, orv::stock::DecimaliPrezziAcq(), 0));
     }
     m_pList->SetItemText(row, 4, FormatNumberStr(riga.Quantita(), 15, 3, 0));
     return 0;
@@ -140,7 +142,7 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
   OnMessage(WM_LIST_CHECKRANGE, [this](WPARAM, LPARAM) -> win::LRESULT {
     tag_DIB riga;
     std::memcpy(riga.bytes, m_pList->m_pRecordBuffer, tag_DIB::kSize);
-    return riga.Padre() != static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()) || riga.Cliente() != Cliente() ? B_END_OF_FILE : B_NO_ERROR;
+    return riga.Padre() != static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()) || riga.Cliente() != Cliente() ? B_END_OF_FILE : B_NO_ERROR;
   });
   OnMessage(WM_LIST_SKIPROW, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });
   OnMessage(WM_LIST_ROWCHANGED, [](WPARAM, LPARAM) -> win::LRESULT { return 0; });
@@ -157,25 +159,25 @@ CDistintaBase::CDistintaBase(QWidget* parent) : CZEFPrnPreViewDlg(175, parent) {
     return 0;
   });
   OnMessage(WM_FIELD_SEARCH, [this](WPARAM, LPARAM l) -> win::LRESULT {
-    const std::string codice = F(kCodiceDistintaBase)->GetEditText();
+    const std::string codice = F(distinta_base::kCodice)->GetEditText();
     const bool perCodice = l == 1 && !codice.empty();
     RecArt_T a;
-    if (CCommonTabelle().SelectArticolo(perCodice ? 0 : static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()), nullptr,
-                                        perCodice ? codice.c_str() : nullptr, &a, nullptr, F(kNumeroDistintaBase), F(kCodiceDistintaBase),
-                                        F(kDescrizione))) {
+    if (CCommonTabelle().SelectArticolo(perCodice ? 0 : static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()), nullptr,
+                                        perCodice ? codice.c_str() : nullptr, &a, nullptr, F(distinta_base::kNumero), F(distinta_base::kCodice),
+                                        F(distinta_base::kDescrizione))) {
       m_Articolo = a;
       CaricaArticolo(true);
     }
     PosizionaLista();
     return 0;
   });
-  OnCommandId(kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
-  OnEvent(kNumeroDistintaBase, win::kEventLostFocus, [this] { ArticoloDigitato(); });
+  OnCommandId(distinta_base::kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnEvent(distinta_base::kNumero, win::kEventLostFocus, [this] { ArticoloDigitato(); });
   connect(m_pCliente, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { CambiaCliente(i); });
 }
 
 bool CDistintaBase::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  if (PostF1Lookup(this, target, event, {{kNumeroDistintaBase, 0, 0}, {kCodiceDistintaBase, 0, 1}})) return true;
+  if (PostF1Lookup(this, target, event, {{distinta_base::kNumero, 0, 0}, {distinta_base::kCodice, 0, 1}})) return true;
   return CZEFPrnPreViewDlg::PreTranslateMessage(target, event);
 }
 
@@ -197,7 +199,7 @@ bool CDistintaBase::OnInitDialog() {
   const int align[] = {LVCFMT_RIGHT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT, LVCFMT_RIGHT};
   const int width[] = {50, 110, 250, 40, 100, 100};
   for (int c = 0; c < 6; ++c) {
-    m_pList->InsertColumn(c, heads[c], align[c], orv::stock::ProfiloInt(kLarghezzeDistintaBase[c], width[c]));
+    m_pList->InsertColumn(c, heads[c], align[c], orv::stock::ProfiloInt(distinta_base::kLarghezze[c], width[c]));
     m_pList->SetColumnFormat(c, align[c]);
   }
   m_pList->m_pFile = &gPB[PB_DIB];
@@ -208,12 +210,12 @@ bool CDistintaBase::OnInitDialog() {
   for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
     if (QWidget* b = GetDlgItem(id)) b->setEnabled(false);
   PosizionaLista();
-  if (QWidget* w = GetDlgItem(kNumeroDistintaBase)) w->setFocus();
+  if (QWidget* w = GetDlgItem(distinta_base::kNumero)) w->setFocus();
   return true;
 }
 
 void CDistintaBase::PosizionaLista() {
-  const int32_t articolo = static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()), cliente = Cliente(), ultimo = 999999;
+  const int32_t articolo = static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()), cliente = Cliente(), ultimo = 999999;
   std::memset(m_pList->m_FirstKey, 0, sizeof m_pList->m_FirstKey);
   std::memset(m_pList->m_LastKey, 0, sizeof m_pList->m_LastKey);
   for (unsigned char* k : {m_pList->m_FirstKey, m_pList->m_LastKey}) {
@@ -225,17 +227,17 @@ void CDistintaBase::PosizionaLista() {
 }
 
 void CDistintaBase::ArticoloDigitato() {
-  const int32_t numero = static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue());
+  const int32_t numero = static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue());
   if (numero == 0 || numero == m_Articolo.Numero()) return;
   RecArt_T a;
   a.SetNumero(numero);
   if (gCommonRecord.GetRecordArticolo(&a, 0)) {
     m_Articolo = a;
-    F(kCodiceDistintaBase)->SetEditText(a.Codice(), 20);
-    F(kDescrizione)->SetEditText(a.Descrizione(), 50);
+    F(distinta_base::kCodice)->SetEditText(a.Codice(), 20);
+    F(distinta_base::kDescrizione)->SetEditText(a.Descrizione(), 50);
     CaricaArticolo(true);
   } else {
-    F(kNumeroDistintaBase)->SetEditValueLong(m_Articolo.Numero());
+    F(distinta_base::kNumero)->SetEditValueLong(m_Articolo.Numero());
   }
 }
 
@@ -263,9 +265,9 @@ void CDistintaBase::CaricaArticolo(bool nuovo) {
     mp.SetNumero(m.Articolo);
     if (gCommonRecord.GetRecordArticolo(&mp, 0)) m_dCostoCalcolato += m.Quantita * mp.Qta().UltimoPrezzoAcquisto();
   }
-  F(kPrAcquistoDistintaBase)->SetEditValue(m_Articolo.Qta().UltimoPrezzoAcquisto());
-  F(kPrVendita)->SetEditValue(m_Articolo.Qta().PrezzoVendita());
-  F(kPrCalcolato)->SetEditValue(m_dCostoCalcolato);
+  F(distinta_base::kPrAcquisto)->SetEditValue(m_Articolo.Qta().UltimoPrezzoAcquisto());
+  F(distinta_base::kPrVendita)->SetEditValue(m_Articolo.Qta().PrezzoVendita());
+  F(distinta_base::kPrCalcolato)->SetEditValue(m_dCostoCalcolato);
   if (m_Righe.size() >= 2)
     for (int id : {ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
       if (QWidget* b = GetDlgItem(id)) b->setEnabled(true);
@@ -273,12 +275,12 @@ void CDistintaBase::CaricaArticolo(bool nuovo) {
 }
 
 void CDistintaBase::ApriEdit(int mode) {
-  if (F(kNumeroDistintaBase)->GetEditValue() == 0) return;
+  if (F(distinta_base::kNumero)->GetEditValue() == 0) return;
   CEditDistintaBase edit;
   edit.m_nModo = mode;
   tag_DIB riga;
   if (mode == EDIT_INSERIMENTO) {
-    riga.SetPadre(static_cast<int32_t>(F(kNumeroDistintaBase)->GetEditValue()));
+    riga.SetPadre(static_cast<int32_t>(F(distinta_base::kNumero)->GetEditValue()));
     riga.SetCliente(Cliente());
   } else {
     if (m_pList->GetCurRow() < 0) return;
@@ -296,7 +298,7 @@ void CDistintaBase::ApriEdit(int mode) {
 
 void CDistintaBase::SalvaLarghezze() {
   auto& list = m_pList->List();
-  for (int c = 0; c < 6 && c < list.columnCount(); ++c) orv::stock::ProfiloSetInt(kLarghezzeDistintaBase[c], list.columnWidth(c));
+  for (int c = 0; c < 6 && c < list.columnCount(); ++c) orv::stock::ProfiloSetInt(distinta_base::kLarghezze[c], list.columnWidth(c));
 }
 
 void CDistintaBase::OnCancel() {
@@ -412,26 +414,26 @@ CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda D
   outer->addLayout(g);
   orv::ui::CRighe righe(this, g);
   righe.Formattati().Adatta(40);
-  righe.Riga("Articolo").Vista(kEArt, "Integer", 7).Vista(kECodArt, "Alpha uppercase", 20).Vista(kEDesArt, "Alpha", 50);
-  righe.Riga("Cliente").Vista(kECli, "Integer", 7).Vista(kECodCli, "Alpha uppercase", 15).Vista(kEDesCli, "Alpha", 50);
-  righe.Riga("Componente").Campo(kEComp, "Integer", 7).Campo(kECodComp, "Alpha uppercase", 20);
-  righe.Vista(kEDesComp, "Alpha", 50).Cerca(kEBtnComp, nullptr);
-  righe.Riga("Quantità").Campo(kEQta, "Real 2", 11);
-  righe.Riga("Rapporto U.M.").Campo(kERapporto, "Integer", 9);
-  righe.Riga("Quantità Imballo").Campo(kEImballo, "Real 3", 15);
+  righe.Riga("Articolo").Vista(distinta_base::kEArt, "Integer", 7).Vista(distinta_base::kECodArt, "Alpha uppercase", 20).Vista(distinta_base::kEDesArt, "Alpha", 50);
+  righe.Riga("Cliente").Vista(distinta_base::kECli, "Integer", 7).Vista(distinta_base::kECodCli, "Alpha uppercase", 15).Vista(distinta_base::kEDesCli, "Alpha", 50);
+  righe.Riga("Componente").Campo(distinta_base::kEComp, "Integer", 7).Campo(distinta_base::kECodComp, "Alpha uppercase", 20);
+  righe.Vista(distinta_base::kEDesComp, "Alpha", 50).Cerca(distinta_base::kEBtnComp, nullptr);
+  righe.Riga("Quantità").Campo(distinta_base::kEQta, "Real 2", 11);
+  righe.Riga("Rapporto U.M.").Campo(distinta_base::kERapporto, "Integer", 9);
+  righe.Riga("Quantità Imballo").Campo(distinta_base::kEImballo, "Real 3", 15);
   auto* prop = new QCheckBox("&Componente di proprietà del cliente", this);
-  SetDlgItem(kEProprieta, prop);
+  SetDlgItem(distinta_base::kEProprieta, prop);
   g->addWidget(prop, 6, 0, 1, 4);
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {kSpazioRiga, {win::IDOK, "OK", nullptr, true}, {win::IDCANCEL, "Esci", nullptr}}));
   GetDlgItem(win::IDOK)->setEnabled(false);
 
-  for (int id : {kEComp, kECodComp, kEQta, kERapporto, kEImballo})
+  for (int id : {distinta_base::kEComp, distinta_base::kECodComp, distinta_base::kEQta, distinta_base::kERapporto, distinta_base::kEImballo})
     OnEvent(id, win::kEventChange, [this] { Rivaluta(); });
   connect(prop, &QCheckBox::clicked, this, [this] { Rivaluta(); });
-  OnEvent(kEComp, win::kEventLostFocus, [this] { ComponenteDigitato(false); });
-  OnEvent(kECodComp, win::kEventLostFocus, [this] { ComponenteDigitato(true); });
-  OnCommandId(kEBtnComp, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnEvent(distinta_base::kEComp, win::kEventLostFocus, [this] { ComponenteDigitato(false); });
+  OnEvent(distinta_base::kECodComp, win::kEventLostFocus, [this] { ComponenteDigitato(true); });
+  OnCommandId(distinta_base::kEBtnComp, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM, win::LPARAM l) -> win::LRESULT {
     CercaComponente(static_cast<int>(l));
     return 0;
@@ -439,7 +441,7 @@ CEditDistintaBase::CEditDistintaBase(QWidget* parent) : CRecordEditDlg("Scheda D
 }
 
 bool CEditDistintaBase::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  PostF1Lookup(this, target, event, {{kEComp, 0, 0}, {kECodComp, 0, 1}});
+  PostF1Lookup(this, target, event, {{distinta_base::kEComp, 0, 0}, {distinta_base::kECodComp, 0, 1}});
   return CRecordEditDlg::PreTranslateMessage(target, event);
 }
 
@@ -469,15 +471,15 @@ bool CEditDistintaBase::OnInitDialog() {
   RecArt_T art;
   art.SetNumero(orv::ui::GetI32(r, 0));
   if (art.Numero() != 0 && gCommonRecord.GetRecordArticolo(&art, 0)) {
-    F(kEArt)->SetEditValueLong(art.Numero());
-    F(kECodArt)->SetEditText(art.Codice(), 20);
-    F(kEDesArt)->SetEditText(art.Descrizione(), 50);
+    F(distinta_base::kEArt)->SetEditValueLong(art.Numero());
+    F(distinta_base::kECodArt)->SetEditText(art.Codice(), 20);
+    F(distinta_base::kEDesArt)->SetEditText(art.Descrizione(), 50);
   }
   tag_RecAna cli;
   if (orv::ui::GetI32(r, 4) != 0 && gCommonRecord.GetRecordAnagrafica(&cli, 0, orv::ui::GetI32(r, 4))) {
-    F(kECli)->SetEditValueLong(cli.Numero());
-    F(kECodCli)->SetEditText(cli.Codice(), 15);
-    F(kEDesCli)->SetEditText(cli.RagioneSociale(), 50);
+    F(distinta_base::kECli)->SetEditValueLong(cli.Numero());
+    F(distinta_base::kECodCli)->SetEditText(cli.Codice(), 15);
+    F(distinta_base::kEDesCli)->SetEditText(cli.RagioneSociale(), 50);
   }
   Rivaluta();
   return true;
@@ -491,23 +493,23 @@ void CEditDistintaBase::OnRecordLoaded() {
 }
 
 void CEditDistintaBase::SetFieldsReadOnly() {
-  for (int id : {kEComp, kECodComp, kEQta, kERapporto, kEImballo}) F(id)->SetReadOnly(true);
-  for (int id : {kEBtnComp, kEProprieta})
+  for (int id : {distinta_base::kEComp, distinta_base::kECodComp, distinta_base::kEQta, distinta_base::kERapporto, distinta_base::kEImballo}) F(id)->SetReadOnly(true);
+  for (int id : {distinta_base::kEBtnComp, distinta_base::kEProprieta})
     if (QWidget* w = GetDlgItem(id)) w->setEnabled(false);
 }
 
 void CEditDistintaBase::DoDataExchange(win::CDataExchange* pDX) {
   unsigned char* r = m_Record.data();
-  DDX_ZEFInputLong(pDX, kEComp, r + 12);
-  for (auto [id, off] : {std::pair{kEQta, 16}, {kERapporto, 24}, {kEImballo, 32}}) {
+  DDX_ZEFInputLong(pDX, distinta_base::kEComp, r + 12);
+  for (auto [id, off] : {std::pair{distinta_base::kEQta, 16}, {distinta_base::kERapporto, 24}, {distinta_base::kEImballo, 32}}) {
     double v = orv::ui::GetDouble(r, off);
     DDX_ZEFInputDouble(pDX, id, v);
     if (pDX->m_bSaveAndValidate) orv::ui::SetDouble(r, off, gMath.AdjustDouble(v));
   }
   if (pDX->m_bSaveAndValidate) {
-    r[40] = static_cast<unsigned char>((r[40] & ~1u) | (IsDlgButtonChecked(kEProprieta) ? 1u : 0u));
+    r[40] = static_cast<unsigned char>((r[40] & ~1u) | (IsDlgButtonChecked(distinta_base::kEProprieta) ? 1u : 0u));
   } else {
-    CheckDlgButton(kEProprieta, (r[40] & 1) != 0);
+    CheckDlgButton(distinta_base::kEProprieta, (r[40] & 1) != 0);
   }
 }
 
@@ -525,9 +527,9 @@ void CEditDistintaBase::Rivaluta() {
 
 void CEditDistintaBase::MostraComponente(const RecArt_T* a) {
   m_Componente = a ? *a : RecArt_T();
-  F(kEComp)->SetEditValueLong(m_Componente.Numero());
-  F(kECodComp)->SetEditText(m_Componente.Codice(), 20);
-  F(kEDesComp)->SetEditText(m_Componente.Descrizione(), 50);
+  F(distinta_base::kEComp)->SetEditValueLong(m_Componente.Numero());
+  F(distinta_base::kECodComp)->SetEditText(m_Componente.Codice(), 20);
+  F(distinta_base::kEDesComp)->SetEditText(m_Componente.Descrizione(), 50);
 }
 
 bool CEditDistintaBase::Accetta(const RecArt_T& a) {
@@ -544,7 +546,7 @@ void CEditDistintaBase::ComponenteDigitato(bool perCodice) {
   RecArt_T a;
   const RecArt_T precedente = m_Componente;
   if (perCodice) {
-    const std::string codice = F(kECodComp)->GetEditText();
+    const std::string codice = F(distinta_base::kECodComp)->GetEditText();
     char campo[20] = {};
     CopyStrToField(campo, codice, 20);
     if (std::memcmp(campo, m_Componente.CodicePtr(), m_Componente.kCodiceWidth) == 0) return;
@@ -555,7 +557,7 @@ void CEditDistintaBase::ComponenteDigitato(bool perCodice) {
     }
     std::memcpy(a.CodicePtr(), campo, a.kCodiceWidth);
   } else {
-    const int32_t n = static_cast<int32_t>(F(kEComp)->GetEditValue());
+    const int32_t n = static_cast<int32_t>(F(distinta_base::kEComp)->GetEditValue());
     if (n == m_Componente.Numero()) return;
     a.SetNumero(n);
     if (n == 0) {
@@ -571,16 +573,16 @@ void CEditDistintaBase::ComponenteDigitato(bool perCodice) {
 
 void CEditDistintaBase::CercaComponente(int perCodice) {
   const RecArt_T precedente = m_Componente;
-  const std::string codice = F(kECodComp)->GetEditText();
+  const std::string codice = F(distinta_base::kECodComp)->GetEditText();
   const bool daCodice = perCodice && !codice.empty();
   RecArt_T a;
-  if (CCommonTabelle().SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(kEComp)->GetEditValue()), nullptr,
+  if (CCommonTabelle().SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(distinta_base::kEComp)->GetEditValue()), nullptr,
                                       daCodice ? codice.c_str() : nullptr, &a) &&
       !CCommonDiBa().CheckLoopDiBa(a.Numero(), 0, orv::ui::GetI32(m_Record.data(), 0))) {
     MostraComponente(&a);
   } else {
     MostraComponente(&precedente);
-    if (QWidget* w = GetDlgItem(kEComp)) w->setFocus();
+    if (QWidget* w = GetDlgItem(distinta_base::kEComp)) w->setFocus();
   }
   Rivaluta();
 }

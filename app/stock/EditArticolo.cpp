@@ -38,13 +38,9 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFMath.h"
 
+namespace edit_articolo {
 namespace {
 
-// Article fields.
-constexpr int kNumeroEditArticolo = 1337, kCodiceEditArticolo = 1339, kBarCode = 1036, kArticoloEditArticolo = 1341, kUM = 1071, kCategoriaEditArticolo = 1024,
-              kDesCategoriaEditArticolo = 1211, kSettore = 1027, kDesSettore = 1237, kDesAgg = 1175, kClienteEditArticolo = 1690,
-              kCausaleIva = 1082, kAliquota = 1317, kEsenzione = 1290, kDesCausaleIva = 1081, kContoAcq = 1286,
-              kCodContoAcq = 1093, kDesContoAcq = 1207, kContoVen = 1284, kCodContoVen = 1111, kDesContoVen = 1226;
 constexpr int kBtnCategoria = 1664, kBtnCausaleIva = 1666, kBtnSettore = 1668, kBtnNumero = 1674,
               kBtnContoAcq = 1216, kBtnContoVen = 1220;
 
@@ -87,6 +83,7 @@ void ReadDouble(win::CDataExchange* pDX, int id, unsigned char* at) {
 }
 
 }  // namespace
+}  // namespace edit_articolo
 
 CEditArticolo::CEditArticolo(QWidget* parent) : CRecordEditDlg("Scheda Articolo - ", &gPB[PB_MAG], RecArt_T::kSize, 0, parent) {
   BuildLayout();
@@ -98,24 +95,24 @@ void CEditArticolo::BuildLayout() {
   outer->addLayout(grid);
   orv::ui::CRighe righe(this, grid);
   righe.Adatta(40);
-  righe.Riga("Numero").Campo(kNumeroEditArticolo, "Integer", 7).Cerca(kBtnNumero, "Cerca numero");
-  righe.Etichetta("Codice").Campo(kCodiceEditArticolo, "Alpha uppercase", 20);
+  righe.Riga("Numero").Campo(kNumero, "Integer", 7).Cerca(edit_articolo::kBtnNumero, "Cerca numero");
+  righe.Etichetta("Codice").Campo(kCodice, "Alpha uppercase", 20);
   righe.Etichetta("BarCode").Campo(kBarCode, "Alpha Digit", 13);
-  righe.Riga("Articolo").Campo(kArticoloEditArticolo, "Alpha", 40, 4).Etichetta("U.M.").Campo(kUM, "Alpha", 2);
-  righe.Riga("Categoria").Campo(kCategoriaEditArticolo, "Integer", 3).Cerca(kBtnCategoria, "Cerca categoria");
-  righe.Vista(kDesCategoriaEditArticolo, "Alpha", 20, 2).Etichetta("Settore").Campo(kSettore, "Integer", 3);
-  righe.Cerca(kBtnSettore, "Cerca settore di produzione").Vista(kDesSettore, "Alpha", 30);
+  righe.Riga("Articolo").Campo(kArticolo, "Alpha", 40, 4).Etichetta("U.M.").Campo(kUM, "Alpha", 2);
+  righe.Riga("Categoria").Campo(kCategoria, "Integer", 3).Cerca(edit_articolo::kBtnCategoria, "Cerca categoria");
+  righe.Vista(kDesCategoria, "Alpha", 20, 2).Etichetta("Settore").Campo(kSettore, "Integer", 3);
+  righe.Cerca(edit_articolo::kBtnSettore, "Cerca settore di produzione").Vista(kDesSettore, "Alpha", 30);
   righe.Riga("Desc.Agg.").Campo(kDesAgg, "Alpha", 120, 8);
-  righe.Riga("Causale IVA").Campo(kCausaleIva, "Alpha", 15).Cerca(kBtnCausaleIva, "Cerca causale IVA");
+  righe.Riga("Causale IVA").Campo(kCausaleIva, "Alpha", 15).Cerca(edit_articolo::kBtnCausaleIva, "Cerca causale IVA");
   righe.Etichetta("%").Vista(kAliquota, "Real 2", 6).Vista(kEsenzione, "Integer", 3);
   righe.Vista(kDesCausaleIva, "Alpha", 32, 3);
-  righe.Riga("Conto Acq.").Campo(kContoAcq, "Integer", 6).Cerca(kBtnContoAcq, "Cerca conto aquisti");
+  righe.Riga("Conto Acq.").Campo(kContoAcq, "Integer", 6).Cerca(edit_articolo::kBtnContoAcq, "Cerca conto aquisti");
   righe.Campo(kCodContoAcq, "Alpha uppercase", 15).Vista(kDesContoAcq, "Alpha", 40, 5);
-  righe.Riga("Conto Ven.").Campo(kContoVen, "Integer", 6).Cerca(kBtnContoVen, "Cerca conto vendite");
+  righe.Riga("Conto Ven.").Campo(kContoVen, "Integer", 6).Cerca(edit_articolo::kBtnContoVen, "Cerca conto vendite");
   righe.Campo(kCodContoVen, "Alpha uppercase", 15).Vista(kDesContoVen, "Alpha", 40, 5);
   righe.Riga("Cliente");
   m_pCliente = new QComboBox(this);
-  righe.Metti(m_pCliente, kClienteEditArticolo, 8);
+  righe.Metti(m_pCliente, kCliente, 8);
 
   // The four pages.
   m_pTab = new CXTabCtrl(this);
@@ -130,21 +127,21 @@ void CEditArticolo::BuildLayout() {
   orv::ui::CRighe q(this, page("Quantità"));
   q.Formattati().Adatta(18);
   int i = 0;
-  for (const CampoBlocco& c : kQuantita) {
+  for (const edit_articolo::CampoBlocco& c : edit_articolo::kQuantita) {
     q.Vai(i % 6, (i / 6) * 2).Etichetta(c.label).Campo(c.id, c.data ? "Date DD MM YYYY" : "Real 5", c.data ? 10 : 15);
     ++i;
   }
   orv::ui::CRighe p(this, page("Prezzi"));
   p.Formattati().Adatta(18);
-  for (const CampoBlocco& c : kPrezzi)
+  for (const edit_articolo::CampoBlocco& c : edit_articolo::kPrezzi)
     p.Riga(c.label).Campo(c.id, c.offset == 0 ? orv::stock::FmtPrezziVen() : orv::stock::FmtPrezziAcq(), 18);
   orv::ui::CRighe l(this, page("L.I.F.O."));
   l.Formattati().Adatta(18).Vai(0, 0);
   for (const char* h : {"Anno", "Esistenza", "Prezzo Medio", "Esistenza effettiva", "Valore"}) l.Etichetta(h);
   for (int r = 0; r < 10; ++r) {
-    l.Riga().Colonna(0).Campo(kLifoAnno[r], "Integer", 4).Campo(kLifoQta[r], "Real 5", 17);
-    l.Campo(kLifoPrezzo[r], orv::stock::FmtPrezziAcq(), 17).Vista(kLifoEff[r], "Real 5", 17);
-    l.Vista(kLifoValore[r], orv::stock::FmtPrezziAcq(), 17);
+    l.Riga().Colonna(0).Campo(edit_articolo::kLifoAnno[r], "Integer", 4).Campo(edit_articolo::kLifoQta[r], "Real 5", 17);
+    l.Campo(edit_articolo::kLifoPrezzo[r], orv::stock::FmtPrezziAcq(), 17).Vista(edit_articolo::kLifoEff[r], "Real 5", 17);
+    l.Vista(edit_articolo::kLifoValore[r], orv::stock::FmtPrezziAcq(), 17);
   }
   auto* treePage = new QWidget(m_pTab);
   auto* tv = new QVBoxLayout(treePage);
@@ -170,19 +167,19 @@ void CEditArticolo::BuildLayout() {
   outer->addLayout(buttons);
 
   // Events.
-  for (int id : {kNumeroEditArticolo, kCodiceEditArticolo, kBarCode, kArticoloEditArticolo, kUM, kCategoriaEditArticolo, kCausaleIva, kDesAgg, kSettore})
+  for (int id : {kNumero, kCodice, kBarCode, kArticolo, kUM, kCategoria, kCausaleIva, kDesAgg, kSettore})
     OnEvent(id, win::kEventChange, [this] { Rivaluta(); });
-  for (const CampoBlocco& c : kQuantita) OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
-  for (const CampoBlocco& c : kPrezzi) OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
+  for (const edit_articolo::CampoBlocco& c : edit_articolo::kQuantita) OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
+  for (const edit_articolo::CampoBlocco& c : edit_articolo::kPrezzi) OnEvent(c.id, win::kEventChange, [this] { Rivaluta(); });
   for (int r = 0; r < 10; ++r)
-    for (int id : {kLifoAnno[r], kLifoQta[r], kLifoPrezzo[r]}) {
+    for (int id : {edit_articolo::kLifoAnno[r], edit_articolo::kLifoQta[r], edit_articolo::kLifoPrezzo[r]}) {
       OnEvent(id, win::kEventChange, [this] { Rivaluta(); });
       OnEvent(id, win::kEventLostFocus, [this] { ValutaLifo(); });
     }
-  for (int id : {kNumeroEditArticolo, kCodiceEditArticolo, kBarCode})
+  for (int id : {kNumero, kCodice, kBarCode})
     OnEvent(id, win::kEventLostFocus, [this, id] { ControllaUnicita(id); });
-  OnEvent(kCategoriaEditArticolo, win::kEventLostFocus, [this] {
-    CCommonMaschere().ShowCategoria(F(kCategoriaEditArticolo), F(kDesCategoriaEditArticolo), nullptr);
+  OnEvent(kCategoria, win::kEventLostFocus, [this] {
+    CCommonMaschere().ShowCategoria(F(kCategoria), F(kDesCategoria), nullptr);
   });
   OnEvent(kCausaleIva, win::kEventLostFocus, [this] {
     if (CZEFInput::FromItem(this, kCausaleIva).GetEditText().empty()) return;
@@ -209,8 +206,8 @@ void CEditArticolo::BuildLayout() {
     CCommonMaschere().ShowAnagraficaCodice(nullptr, F(kContoVen), F(kCodContoVen), F(kDesContoVen));
     Rivaluta();
   });
-  const std::pair<int, int> lookups[] = {{kBtnCategoria, 0}, {kBtnCausaleIva, 1}, {kBtnSettore, 2},
-                                         {kBtnContoAcq, 3},  {kBtnContoVen, 4},   {kBtnNumero, 9}};
+  const std::pair<int, int> lookups[] = {{edit_articolo::kBtnCategoria, 0}, {edit_articolo::kBtnCausaleIva, 1}, {edit_articolo::kBtnSettore, 2},
+                                         {edit_articolo::kBtnContoAcq, 3},  {edit_articolo::kBtnContoVen, 4},   {edit_articolo::kBtnNumero, 9}};
   for (auto [id, which] : lookups) OnCommandId(id, [this, which = which] { PostMessage(WM_FIELD_SEARCH, which, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM) -> win::LRESULT {
     Lookup(static_cast<int>(w));
@@ -229,7 +226,7 @@ void CEditArticolo::BuildKey(const unsigned char* record, unsigned char* key) co
 
 bool CEditArticolo::IsKeyValid() const {
   const unsigned char* r = m_Record.data();
-  return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI16(r, 37) != 0 && !Blank(r + 4, 20) && !Blank(r + 39, 40);
+  return orv::ui::GetI32(r, 0) != 0 && orv::ui::GetI16(r, 37) != 0 && !edit_articolo::Blank(r + 4, 20) && !edit_articolo::Blank(r + 39, 40);
 }
 
 unsigned char* CEditArticolo::BloccoMostrato() {
@@ -246,42 +243,42 @@ int CEditArticolo::ClienteMostrato() const {
 
 void CEditArticolo::DoDataExchange(win::CDataExchange* pDX) {
   unsigned char* r = m_Record.data();
-  DDX_ZEFInputLong(pDX, kNumeroEditArticolo, r);
-  DDX_ZEFInputChars(pDX, kCodiceEditArticolo, reinterpret_cast<char*>(r + 4), 20);
+  DDX_ZEFInputLong(pDX, kNumero, r);
+  DDX_ZEFInputChars(pDX, kCodice, reinterpret_cast<char*>(r + 4), 20);
   DDX_ZEFInputChars(pDX, kBarCode, reinterpret_cast<char*>(r + 24), 13);
-  DDX_ZEFInputChars(pDX, kArticoloEditArticolo, reinterpret_cast<char*>(r + 39), 40);
+  DDX_ZEFInputChars(pDX, kArticolo, reinterpret_cast<char*>(r + 39), 40);
   DDX_ZEFInputChars(pDX, kUM, reinterpret_cast<char*>(r + 79), 2);
   DDX_ZEFInputChars(pDX, kCausaleIva, reinterpret_cast<char*>(r + 81), 12);
   DDX_ZEFInputChars(pDX, kDesAgg, reinterpret_cast<char*>(r + 285), 120);
-  DDX_ZEFInputShort(pDX, kCategoriaEditArticolo, r + 37);
+  DDX_ZEFInputShort(pDX, kCategoria, r + 37);
   DDX_ZEFInputShort(pDX, kSettore, r + 409);
   DDX_ZEFInputLong(pDX, kContoVen, r + 269);
   DDX_ZEFInputLong(pDX, kContoAcq, r + 273);
   unsigned char* b = BloccoMostrato();
-  for (const CampoBlocco& c : kQuantita) {
+  for (const edit_articolo::CampoBlocco& c : edit_articolo::kQuantita) {
     if (c.data) DDX_ZEFInputDate(pDX, c.id, b + c.offset);
-    else ReadDouble(pDX, c.id, b + c.offset);
+    else edit_articolo::ReadDouble(pDX, c.id, b + c.offset);
   }
-  for (const CampoBlocco& c : kPrezzi) ReadDouble(pDX, c.id, b + c.offset);
+  for (const edit_articolo::CampoBlocco& c : edit_articolo::kPrezzi) edit_articolo::ReadDouble(pDX, c.id, b + c.offset);
   if (pDX->m_bSaveAndValidate) {
     // The page's rows into the ten layers, in the order shown.
     for (int i = 0; i < 10; ++i) {
       int anno = 0;
-      DDX_ZEFInputInt(pDX, kLifoAnno[i], anno);
+      DDX_ZEFInputInt(pDX, edit_articolo::kLifoAnno[i], anno);
       m_Lifo.SetAnno(i, static_cast<int16_t>(anno));
       double v = 0;
-      DDX_ZEFInputDouble(pDX, kLifoQta[i], v);
+      DDX_ZEFInputDouble(pDX, edit_articolo::kLifoQta[i], v);
       m_Lifo.SetQuantita(i, gMath.AdjustDouble(v));
-      DDX_ZEFInputDouble(pDX, kLifoPrezzo[i], v);
+      DDX_ZEFInputDouble(pDX, edit_articolo::kLifoPrezzo[i], v);
       m_Lifo.SetCostoUnitario(i, gMath.AdjustDouble(v));
     }
   } else {
     for (int i = 0; i < 10; ++i) {
-      F(kLifoAnno[i])->SetEditValueLong(m_Calc.Anno(i));
-      F(kLifoQta[i])->SetEditValue(m_Calc.Quantita(i));
-      F(kLifoPrezzo[i])->SetEditValue(m_Calc.CostoUnitario(i));
-      F(kLifoEff[i])->SetEditValue(m_Calc.Anno(i) ? m_Calc.Incremento(i) : 0);
-      F(kLifoValore[i])->SetEditValue(m_Calc.Anno(i) ? m_Calc.Valore(i) : 0);
+      F(edit_articolo::kLifoAnno[i])->SetEditValueLong(m_Calc.Anno(i));
+      F(edit_articolo::kLifoQta[i])->SetEditValue(m_Calc.Quantita(i));
+      F(edit_articolo::kLifoPrezzo[i])->SetEditValue(m_Calc.CostoUnitario(i));
+      F(edit_articolo::kLifoEff[i])->SetEditValue(m_Calc.Anno(i) ? m_Calc.Incremento(i) : 0);
+      F(edit_articolo::kLifoValore[i])->SetEditValue(m_Calc.Anno(i) ? m_Calc.Valore(i) : 0);
     }
   }
 }
@@ -353,7 +350,7 @@ void CEditArticolo::MostraLookups() {
   }
   tag_CTG ctg;
   if (a.Categoria() != 0 && gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()))
-    F(kDesCategoriaEditArticolo)->SetEditText(ctg.Descrizione(), 20);
+    F(kDesCategoria)->SetEditText(ctg.Descrizione(), 20);
   char nome[31] = {};
   if (a.Settore() != 0 && CCommonTabelle().CheckSettore(a.Settore(), nome, nullptr, 1))
     F(kDesSettore)->SetEditText(win::FieldText(nome, tag_TabKSDP::kNomeWidth), 30);
@@ -364,10 +361,10 @@ void CEditArticolo::MostraLookups() {
 void CEditArticolo::SetFieldsReadOnly() {
   m_pTab->setEnabled(false);
   m_pCliente->setEnabled(false);
-  for (int id : {kNumeroEditArticolo, kCodiceEditArticolo, kBarCode, kArticoloEditArticolo, kUM, kCategoriaEditArticolo, kSettore, kDesAgg, kCausaleIva, kContoAcq,
+  for (int id : {kNumero, kCodice, kBarCode, kArticolo, kUM, kCategoria, kSettore, kDesAgg, kCausaleIva, kContoAcq,
                  kCodContoAcq, kContoVen, kCodContoVen})
     F(id)->SetReadOnly(true);
-  for (int id : {kBtnCategoria, kBtnCausaleIva, kBtnSettore, kBtnNumero, kBtnContoAcq, kBtnContoVen})
+  for (int id : {edit_articolo::kBtnCategoria, edit_articolo::kBtnCausaleIva, edit_articolo::kBtnSettore, edit_articolo::kBtnNumero, edit_articolo::kBtnContoAcq, edit_articolo::kBtnContoVen})
     if (QWidget* w = GetDlgItem(id)) w->setEnabled(false);
   if (QWidget* ok = GetDlgItem(win::IDOK)) ok->setFocus();
 }
@@ -395,8 +392,8 @@ std::string CEditArticolo::Mancanti() const {
   std::string mancano;
   auto aggiungi = [&mancano](const char* cosa) { mancano += (mancano.empty() ? "" : ", ") + std::string(cosa); };
   if (orv::ui::GetI32(r, 0) == 0) aggiungi("il numero");
-  if (Blank(r + 4, 20)) aggiungi("il codice");
-  if (Blank(r + 39, 40)) aggiungi("la descrizione");
+  if (edit_articolo::Blank(r + 4, 20)) aggiungi("il codice");
+  if (edit_articolo::Blank(r + 39, 40)) aggiungi("la descrizione");
   if (orv::ui::GetI16(r, 37) == 0) aggiungi("la categoria");
   return "Per confermare serve " + mancano;
 }
@@ -416,17 +413,17 @@ void CEditArticolo::ControllaUnicita(int id) {
   const unsigned char* l = m_Loaded.data();
   int found = 0;
   CCommonMessaggi msg;
-  if (id == kNumeroEditArticolo) {
+  if (id == kNumero) {
     const int32_t n = orv::ui::GetI32(r, 0);
     if (n == 0 || n == orv::ui::GetI32(l, 0)) return;
     cerca.SetNumero(n);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 0)) != 0) msg.MsgNumeroArticoloEsistente(&cerca);
-  } else if (id == kCodiceEditArticolo) {
-    if (Blank(r + 4, 20) || std::memcmp(r + 4, l + 4, 20) == 0) return;
+  } else if (id == kCodice) {
+    if (edit_articolo::Blank(r + 4, 20) || std::memcmp(r + 4, l + 4, 20) == 0) return;
     std::memcpy(cerca.CodicePtr(), r + 4, cerca.kCodiceWidth);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 1)) != 0) msg.MsgCodiceArticoloEsistente(&cerca);
   } else {
-    if (Blank(r + 24, 13) || std::memcmp(r + 24, l + 24, 13) == 0) return;
+    if (edit_articolo::Blank(r + 24, 13) || std::memcmp(r + 24, l + 24, 13) == 0) return;
     std::memcpy(cerca.BarCodePtr(), r + 24, cerca.kBarCodeWidth);
     if ((found = gCommonRecord.CheckRecordArticolo(&cerca, 2)) != 0) msg.MsgBarCodeEsistente(&cerca);
   }
@@ -446,11 +443,11 @@ void CEditArticolo::PrimoNumeroLibero() {
       ++n;
       continue;
     }
-    if (st == B_KEY_VALUE_NOT_FOUND) F(kNumeroEditArticolo)->SetEditValueLong(n);
+    if (st == B_KEY_VALUE_NOT_FOUND) F(kNumero)->SetEditValueLong(n);
     else gBtFile.BtError(55, st, "Search NUM");
     break;
   }
-  if (QWidget* w = GetDlgItem(kNumeroEditArticolo)) w->setFocus();
+  if (QWidget* w = GetDlgItem(kNumero)) w->setFocus();
 }
 
 void CEditArticolo::Lookup(int which) {
@@ -461,7 +458,7 @@ void CEditArticolo::Lookup(int which) {
     case 0: {
       tag_CTG ctg;
       ctg.SetNumero(orv::ui::GetI16(r, 37));
-      if (!t.SelectCategoria(&ctg, F(kCategoriaEditArticolo), F(kDesCategoriaEditArticolo))) return;
+      if (!t.SelectCategoria(&ctg, F(kCategoria), F(kDesCategoria))) return;
       break;
     }
     case 1:
@@ -604,8 +601,8 @@ void CEditArticolo::OnOK() {
   const unsigned char* r = m_Record.data();
   std::string errori;
   if (orv::ui::GetI32(r, 0) < 1) errori += "Il numero deve essere superiore a zero.\n";
-  if (Blank(r + 4, 20)) errori += "Il codice non deve essere vuoto\n";
-  if (Blank(r + 39, 40)) errori += "La descrizione non deve essere vuota\n";
+  if (edit_articolo::Blank(r + 4, 20)) errori += "Il codice non deve essere vuoto\n";
+  if (edit_articolo::Blank(r + 39, 40)) errori += "La descrizione non deve essere vuota\n";
   if (orv::ui::GetI16(r, 37) < 1) errori += "La categoria deve essere superiore a zero.\n";
   // A category not in its table would stop every document line of the article.
   tag_CTG categoria;
@@ -625,7 +622,7 @@ void CEditArticolo::OnOK() {
 
 bool CEditArticolo::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
   PostF1Lookup(this, target, event,
-               {{kCategoriaEditArticolo, 0}, {kCausaleIva, 1}, {kSettore, 2}, {kNumeroEditArticolo, 9}, {kContoAcq, 3}, {kCodContoAcq, 3},
+               {{kCategoria, 0}, {kCausaleIva, 1}, {kSettore, 2}, {kNumero, 9}, {kContoAcq, 3}, {kCodContoAcq, 3},
                 {kContoVen, 4}, {kCodContoVen, 4}});
   return CRecordEditDlg::PreTranslateMessage(target, event);
 }

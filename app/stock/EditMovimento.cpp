@@ -38,11 +38,9 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace edit_movimento {
 namespace {
 
-constexpr int kDataReg = 1363, kNumRiga = 1358, kCausale = 1064, kDesCausale = 1640, kBtnCausale = 1575,
-              kNumArtEditMovimento = 1337, kCodArtEditMovimento = 1339, kDesArtEditMovimento = 1341, kBtnArticoloEditMovimento = 1713, kClienteEditMovimento = 1320, kNumCF = 1381,
-              kCodCF = 1383, kDesCF = 1385, kDescrizioneEditMovimento = 1366, kQuantitaEditMovimento = 1084, kPrezzo = 1090;
 // Page "Documenti": date, number, line and quantity of each document.
 constexpr int kOrdData = 1607, kOrdNum = 1557, kOrdRiga = 1550, kOrdQta = 1457;
 constexpr int kBolData = 1547, kBolNum = 1577, kBolRiga = 1579, kBolQta = 1584;
@@ -55,6 +53,7 @@ constexpr int kDocumentFields[] = {kOrdData, kOrdNum, kOrdRiga, kBolData, kBolNu
                                    kFatRiga};
 
 }  // namespace
+}  // namespace edit_movimento
 
 std::unique_ptr<CRecordEditDlg> MakeEditMovimento() { return std::make_unique<CEditMovimentoDiMagazzino>(); }
 
@@ -85,15 +84,15 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   righe.Etichetta("Movimento/Riga").Vista(kNumRiga, "Alpha Digit", 15);
   righe.Riga("Causale").Campo(kCausale, "Alpha", 12).Cerca(kBtnCausale, "Cerca causale di magazzino");
   righe.Vista(kDesCausale, "Alpha", 32, 3);
-  righe.Riga("Articolo").Campo(kNumArtEditMovimento, "Integer", 7).Cerca(kBtnArticoloEditMovimento, "Cerca articolo");
-  righe.Campo(kCodArtEditMovimento, "Alpha uppercase", 20).Vista(kDesArtEditMovimento, "Alpha", 40, 2);
+  righe.Riga("Articolo").Campo(kNumArt, "Integer", 7).Cerca(kBtnArticolo, "Cerca articolo");
+  righe.Campo(kCodArt, "Alpha uppercase", 20).Vista(kDesArt, "Alpha", 40, 2);
   righe.Riga("Cliente");
   m_pCliente = new QComboBox(this);
-  righe.Metti(m_pCliente, kClienteEditMovimento, 5);
+  righe.Metti(m_pCliente, kCliente, 5);
   righe.Riga("Cli./For.").Campo(kNumCF, "Integer", 7).Colonna(3).Campo(kCodCF, "Alpha uppercase", 15);
   righe.Vista(kDesCF, "Alpha", 40, 2);
-  righe.Riga("Descrizione").Campo(kDescrizioneEditMovimento, "Alpha", 40, 5);
-  righe.Riga("Quantità").Campo(kQuantitaEditMovimento, "Real 3", 15);
+  righe.Riga("Descrizione").Campo(kDescrizione, "Alpha", 40, 5);
+  righe.Riga("Quantità").Campo(kQuantita, "Real 3", 15);
   righe.Etichetta("Prezzo").Campo(kPrezzo, orv::stock::FmtPrezziAcq(), 15);
 
   m_pTab = new CXTabCtrl(this);
@@ -111,21 +110,21 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
     const char* label;
     int data, numero, riga, qta;
   };
-  const RigaDoc documenti[] = {{"Ordine:", kOrdData, kOrdNum, kOrdRiga, kOrdQta},
-                               {"Bolla:", kBolData, kBolNum, kBolRiga, kBolQta},
-                               {"Fattura:", kFatData, kFatNum, kFatRiga, kFatQta}};
+  const RigaDoc documenti[] = {{"Ordine:", edit_movimento::kOrdData, edit_movimento::kOrdNum, edit_movimento::kOrdRiga, edit_movimento::kOrdQta},
+                               {"Bolla:", edit_movimento::kBolData, edit_movimento::kBolNum, edit_movimento::kBolRiga, edit_movimento::kBolQta},
+                               {"Fattura:", edit_movimento::kFatData, edit_movimento::kFatNum, edit_movimento::kFatRiga, edit_movimento::kFatQta}};
   for (const RigaDoc& d : documenti) {
     doc.Riga(d.label).Campo(d.data, "Date DD MM YYYY", 10).Campo(d.numero, "Integer", 10).Campo(d.riga, "Integer", 10);
     doc.Vista(d.qta, "Real 3", 15);
   }
-  doc.Vai(3, 5).Vista(kFatSerie, "Alpha A...Z /", 2);
+  doc.Vai(3, 5).Vista(edit_movimento::kFatSerie, "Alpha A...Z /", 2);
   orv::ui::CRighe pro(this, page("Produzione"));
-  pro.Adatta(40).Riga("Data Rapp.").Campo(kDataRap, "Date DD MM YYYY", 10);
-  pro.Riga("Numero Turno").Campo(kTurno, "Integer", 1);
-  pro.Riga("Capoturno").Campo(kCapoturno, "Alpha", 20);
-  pro.Riga("Macchina").Campo(kMacchina, "Alpha", 12).Vista(kDesMacchina, "Alpha", 32);
+  pro.Adatta(40).Riga("Data Rapp.").Campo(edit_movimento::kDataRap, "Date DD MM YYYY", 10);
+  pro.Riga("Numero Turno").Campo(edit_movimento::kTurno, "Integer", 1);
+  pro.Riga("Capoturno").Campo(edit_movimento::kCapoturno, "Alpha", 20);
+  pro.Riga("Macchina").Campo(edit_movimento::kMacchina, "Alpha", 12).Vista(edit_movimento::kDesMacchina, "Alpha", 32);
   orv::ui::CRighe lav(this, page("Lavorazione"));
-  lav.Adatta(40).Riga("N.Lavorazione").Campo(kLavorazione, "Integer", 5);
+  lav.Adatta(40).Riga("N.Lavorazione").Campo(edit_movimento::kLavorazione, "Integer", 5);
   m_pTab->FitToPages();
 
   auto* buttons = new QHBoxLayout();
@@ -142,14 +141,14 @@ void CEditMovimentoDiMagazzino::BuildLayout() {
   buttons->addWidget(esci);
   outer->addLayout(buttons);
 
-  for (int id : {kDataReg, kCausale, kNumArtEditMovimento, kCodArtEditMovimento, kNumCF, kDescrizioneEditMovimento, kQuantitaEditMovimento, kPrezzo, kDataRap, kTurno,
-                 kCapoturno, kMacchina})
+  for (int id : {kDataReg, kCausale, kNumArt, kCodArt, kNumCF, kDescrizione, kQuantita, kPrezzo, edit_movimento::kDataRap, edit_movimento::kTurno,
+                 edit_movimento::kCapoturno, edit_movimento::kMacchina})
     OnEvent(id, win::kEventChange, [this] { LeggiCampi(); });
-  for (int id : kDocumentFields) OnEvent(id, win::kEventChange, [this] { LeggiCampi(); });
+  for (int id : edit_movimento::kDocumentFields) OnEvent(id, win::kEventChange, [this] { LeggiCampi(); });
   OnEvent(kCausale, win::kEventLostFocus, [this] { LasciaCausale(); });
-  OnEvent(kNumArtEditMovimento, win::kEventLostFocus, [this] { LasciaArticolo(false); });
-  OnEvent(kCodArtEditMovimento, win::kEventLostFocus, [this] { LasciaArticolo(true); });
-  OnCommandId(kBtnArticoloEditMovimento, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnEvent(kNumArt, win::kEventLostFocus, [this] { LasciaArticolo(false); });
+  OnEvent(kCodArt, win::kEventLostFocus, [this] { LasciaArticolo(true); });
+  OnCommandId(kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnCommandId(kBtnCausale, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
     if (w == 0) CercaArticolo(static_cast<int>(l));
@@ -201,13 +200,13 @@ void CEditMovimentoDiMagazzino::OnRecordLoaded() {
   RiempiClienti(m.ClienteCollegato());
   if (m.Cliente() != 0) CCommonMaschere().ShowAnagrafica(m.Cliente(), nullptr, F(kNumCF), F(kCodCF), F(kDesCF));
   tag_MAC mac;
-  if (!IsNullField(m.MacchinaPtr(), m.kMacchinaWidth)) CCommonMaschere().ShowMacchina(m.MacchinaPtr(), F(kMacchina), F(kDesMacchina), &mac);
+  if (!IsNullField(m.MacchinaPtr(), m.kMacchinaWidth)) CCommonMaschere().ShowMacchina(m.MacchinaPtr(), F(edit_movimento::kMacchina), F(edit_movimento::kDesMacchina), &mac);
   MostraQuantitaDocumenti();
   // A movement made by a document keeps its article and references.
   if (DaDocumento(m) && m_nModo == EDIT_MODIFICA) {
-    for (int id : {kNumArtEditMovimento, kCodArtEditMovimento}) F(id)->SetReadOnly(true);
-    for (int id : kDocumentFields) F(id)->SetReadOnly(true);
-    if (QWidget* b = GetDlgItem(kBtnArticoloEditMovimento)) b->setEnabled(false);
+    for (int id : {kNumArt, kCodArt}) F(id)->SetReadOnly(true);
+    for (int id : edit_movimento::kDocumentFields) F(id)->SetReadOnly(true);
+    if (QWidget* b = GetDlgItem(kBtnArticolo)) b->setEnabled(false);
   }
 }
 
@@ -216,28 +215,28 @@ void CEditMovimentoDiMagazzino::SetFieldsReadOnly() {}
 void CEditMovimentoDiMagazzino::DoDataExchange(win::CDataExchange* pDX) {
   unsigned char* r = m_Record.data();
   DDX_ZEFInputDate(pDX, kDataReg, r + 6);
-  DDX_ZEFInputLong(pDX, kNumArtEditMovimento, r + 56);
+  DDX_ZEFInputLong(pDX, kNumArt, r + 56);
   DDX_ZEFInputLong(pDX, kNumCF, r + 60);
-  DDX_ZEFInputChars(pDX, kDescrizioneEditMovimento, reinterpret_cast<char*>(r + 117), 40);
-  DDX_ZEFInputDouble(pDX, kQuantitaEditMovimento, r + 157);
+  DDX_ZEFInputChars(pDX, kDescrizione, reinterpret_cast<char*>(r + 117), 40);
+  DDX_ZEFInputDouble(pDX, kQuantita, r + 157);
   DDX_ZEFInputDouble(pDX, kPrezzo, r + 165);
-  DDX_ZEFInputDate(pDX, kDataRap, r + 173);
-  DDX_ZEFInputShort(pDX, kTurno, r + 181);
-  DDX_ZEFInputChars(pDX, kCapoturno, reinterpret_cast<char*>(r + 183), 20);
-  DDX_ZEFInputChars(pDX, kMacchina, reinterpret_cast<char*>(r + 203), 12);
-  DDX_ZEFInputDate(pDX, kOrdData, r + 14);
-  DDX_ZEFInputLong(pDX, kOrdNum, r + 22);
-  DDX_ZEFInputShort(pDX, kOrdRiga, r + 26);
-  DDX_ZEFInputDate(pDX, kBolData, r + 28);
-  DDX_ZEFInputLong(pDX, kBolNum, r + 36);
-  DDX_ZEFInputShort(pDX, kBolRiga, r + 40);
-  DDX_ZEFInputDate(pDX, kFatData, r + 42);
-  DDX_ZEFInputShort(pDX, kFatRiga, r + 54);
+  DDX_ZEFInputDate(pDX, edit_movimento::kDataRap, r + 173);
+  DDX_ZEFInputShort(pDX, edit_movimento::kTurno, r + 181);
+  DDX_ZEFInputChars(pDX, edit_movimento::kCapoturno, reinterpret_cast<char*>(r + 183), 20);
+  DDX_ZEFInputChars(pDX, edit_movimento::kMacchina, reinterpret_cast<char*>(r + 203), 12);
+  DDX_ZEFInputDate(pDX, edit_movimento::kOrdData, r + 14);
+  DDX_ZEFInputLong(pDX, edit_movimento::kOrdNum, r + 22);
+  DDX_ZEFInputShort(pDX, edit_movimento::kOrdRiga, r + 26);
+  DDX_ZEFInputDate(pDX, edit_movimento::kBolData, r + 28);
+  DDX_ZEFInputLong(pDX, edit_movimento::kBolNum, r + 36);
+  DDX_ZEFInputShort(pDX, edit_movimento::kBolRiga, r + 40);
+  DDX_ZEFInputDate(pDX, edit_movimento::kFatData, r + 42);
+  DDX_ZEFInputShort(pDX, edit_movimento::kFatRiga, r + 54);
   CCommonDocumenti doc;
   if (pDX->m_bSaveAndValidate) {
     int32_t numero = 0;
-    DDX_ZEFInputLong(pDX, kFatNum, numero);
-    const std::string serie = F(kFatSerie)->GetEditText();
+    DDX_ZEFInputLong(pDX, edit_movimento::kFatNum, numero);
+    const std::string serie = F(edit_movimento::kFatSerie)->GetEditText();
     char s[3] = {' ', ' ', 0};
     for (size_t i = 0; i < 2 && i < serie.size(); ++i) s[i] = serie[i];
     orv::ui::SetI32(r, 50, numero == 0 ? 0 : doc.CodificaNumSerie(numero, s));
@@ -250,8 +249,8 @@ void CEditMovimentoDiMagazzino::DoDataExchange(win::CDataExchange* pDX) {
     int32_t numero = 0;
     char serie[3] = {};
     doc.DecodificaNumSerie(orv::ui::GetI32(r, 50), &numero, serie);
-    DDX_ZEFInputLong(pDX, kFatNum, numero);
-    F(kFatSerie)->SetEditText(win::FieldText(serie, 2), 2);
+    DDX_ZEFInputLong(pDX, edit_movimento::kFatNum, numero);
+    F(edit_movimento::kFatSerie)->SetEditText(win::FieldText(serie, 2), 2);
   }
 }
 
@@ -295,7 +294,7 @@ bool CEditMovimentoDiMagazzino::MostraArticolo(int32_t numero, const char* codic
   }
   if (!found) return false;
   m_Articolo = a;
-  CCommonMaschere().ShowArticoloRecord(&a, F(kNumArtEditMovimento), F(kCodArtEditMovimento), nullptr, F(kDesArtEditMovimento));
+  CCommonMaschere().ShowArticoloRecord(&a, F(kNumArt), F(kCodArt), nullptr, F(kDesArt));
   return true;
 }
 
@@ -331,7 +330,7 @@ void CEditMovimentoDiMagazzino::LasciaCausale() {
 void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
   UpdateData(true);
   if (perCodice) {
-    const std::string codice = F(kCodArtEditMovimento)->GetEditText();
+    const std::string codice = F(kCodArt)->GetEditText();
     char campo[20] = {};
     CopyStrToField(campo, codice, 20);
     if (codice.empty() || std::memcmp(campo, m_Articolo.CodicePtr(), m_Articolo.kCodiceWidth) == 0) return;
@@ -341,7 +340,7 @@ void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
     if (numero == 0 || numero == m_Articolo.Numero()) return;
     if (!MostraArticolo(numero, nullptr) && !MostraArticolo(orv::ui::GetI32(m_Loaded.data(), 56), nullptr)) {
       m_Articolo.Clear();
-      F(kNumArtEditMovimento)->SetEditValueLong(0);
+      F(kNumArt)->SetEditValueLong(0);
     }
   }
   RiempiClienti(0);
@@ -350,13 +349,13 @@ void CEditMovimentoDiMagazzino::LasciaArticolo(bool perCodice) {
 
 void CEditMovimentoDiMagazzino::CercaArticolo(int perCodice) {
   UpdateData(true);
-  const std::string codice = F(kCodArtEditMovimento)->GetEditText();
+  const std::string codice = F(kCodArt)->GetEditText();
   const bool daCodice = perCodice && !codice.empty();
   m_Articolo.Clear();
   RecArt_T scelto;
   if (CCommonTabelle().SelectArticolo(daCodice ? 0 : orv::ui::GetI32(m_Record.data(), 56), nullptr,
-                                      daCodice ? codice.c_str() : nullptr, &scelto, nullptr, F(kNumArtEditMovimento), F(kCodArtEditMovimento),
-                                      F(kDesArtEditMovimento))) {
+                                      daCodice ? codice.c_str() : nullptr, &scelto, nullptr, F(kNumArt), F(kCodArt),
+                                      F(kDesArt))) {
     m_Articolo = scelto;
     RiempiClienti(0);
     ProponiPrezzo();
@@ -401,13 +400,13 @@ void CEditMovimentoDiMagazzino::MostraQuantitaDocumenti() {
       r.SetData(m.DataOrdine());
       r.SetNumero(m.NumeroOrdine());
       r.SetRiga(m.RigaOrdine());
-      if (gCommonRecord.CheckRecordDettaglioOrdineCliente(&r)) F(kOrdQta)->SetEditValue(r.Quantita());
+      if (gCommonRecord.CheckRecordDettaglioOrdineCliente(&r)) F(edit_movimento::kOrdQta)->SetEditValue(r.Quantita());
     } else {
       tag_DOF r;
       r.SetData(m.DataOrdine());
       r.SetNumero(m.NumeroOrdine());
       r.SetRiga(m.RigaOrdine());
-      if (gCommonRecord.CheckRecordDettaglioOrdineFornitore(&r)) F(kOrdQta)->SetEditValue(r.Quantita());
+      if (gCommonRecord.CheckRecordDettaglioOrdineFornitore(&r)) F(edit_movimento::kOrdQta)->SetEditValue(r.Quantita());
     }
   }
   if (m.NumeroBolla() != 0) {
@@ -417,15 +416,15 @@ void CEditMovimentoDiMagazzino::MostraQuantitaDocumenti() {
       r.SetNumero(m.NumeroBolla());
       r.SetRiga(m.RigaBolla());
       if (gCommonRecord.CheckRecordDettaglioBollaDiVendita(&r)) {
-        if (r.NumeroMMA() == m.Numero()) F(kBolQta)->SetEditValue(r.Quantita());
-        else if (r.NumeroMMA2() == m.Numero()) F(kBolQta)->SetEditValue(r.QuantitaExtra());
+        if (r.NumeroMMA() == m.Numero()) F(edit_movimento::kBolQta)->SetEditValue(r.Quantita());
+        else if (r.NumeroMMA2() == m.Numero()) F(edit_movimento::kBolQta)->SetEditValue(r.QuantitaExtra());
       }
     } else {
       tag_DBA r;
       r.SetData(m.DataBolla());
       r.SetNumero(m.NumeroBolla());
       r.SetRiga(m.RigaBolla());
-      if (gCommonRecord.CheckRecordDettaglioBollaDiAcquisto(&r)) F(kBolQta)->SetEditValue(r.Quantita());
+      if (gCommonRecord.CheckRecordDettaglioBollaDiAcquisto(&r)) F(edit_movimento::kBolQta)->SetEditValue(r.Quantita());
     }
   }
   if (m.NumeroFattura() != 0) {
@@ -433,7 +432,7 @@ void CEditMovimentoDiMagazzino::MostraQuantitaDocumenti() {
     r.SetData(m.DataFattura());
     r.SetNumero(m.NumeroFattura());
     r.SetRiga(m.RigaFattura());
-    if (gCommonRecord.CheckRecordDettaglioFatturaDiVendita(&r)) F(kFatQta)->SetEditValue(r.Quantita());
+    if (gCommonRecord.CheckRecordDettaglioFatturaDiVendita(&r)) F(edit_movimento::kFatQta)->SetEditValue(r.Quantita());
   }
 }
 
@@ -525,7 +524,7 @@ void CEditMovimentoDiMagazzino::OnOK() {
 }
 
 bool CEditMovimentoDiMagazzino::PreTranslateMessage(QWidget* target, QKeyEvent* event) {
-  PostF1Lookup(this, target, event, {{kNumArtEditMovimento, 0, 0}, {kDesArtEditMovimento, 0, 0}, {kCodArtEditMovimento, 0, 1}, {kCausale, 1, 0}});
+  PostF1Lookup(this, target, event, {{kNumArt, 0, 0}, {kDesArt, 0, 0}, {kCodArt, 0, 1}, {kCausale, 1, 0}});
   return CRecordEditDlg::PreTranslateMessage(target, event);
 }
 

@@ -66,6 +66,11 @@ class CEditMovimentoDiMagazzino : public CRecordEditDlg {
   std::map<int, CZEFInput> m_Campi;
   QComboBox* m_pCliente = nullptr;
   CXTabCtrl* m_pTab = nullptr;
+ private:
+  static constexpr int kDataReg = 1363, kNumRiga = 1358, kCausale = 1064, kDesCausale = 1640, kBtnCausale = 1575,
+                       kNumArt = 1337, kCodArt = 1339, kDesArt = 1341, kBtnArticolo = 1713, kCliente = 1320,
+                       kNumCF = 1381, kCodCF = 1383, kDesCF = 1385, kDescrizione = 1366, kQuantita = 1084,
+                       kPrezzo = 1090;
 };
 
 std::unique_ptr<CRecordEditDlg> MakeEditMovimento();

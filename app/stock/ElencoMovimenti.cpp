@@ -27,15 +27,6 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
-namespace {
-
-constexpr int kDalMov = 1880, kAlMov = 1891, kDaData = 1481, kAData = 1486, kCausaleElencoMovimenti = 1064, kDesCausaleElencoMovimenti = 1640,
-              kBtnCausaleElencoMovimenti = 1575, kCapoturnoElencoMovimenti = 1369, kNumCFElencoMovimenti = 1381, kCodCFElencoMovimenti = 1383, kDesCFElencoMovimenti = 1385, kBtnCF = 1387,
-              kNumArtElencoMovimenti = 1337, kCodArtElencoMovimenti = 1339, kDesArtElencoMovimenti = 1341, kBtnArtElencoMovimenti = 1713, kClienteElencoMovimenti = 1320, kElabora = 2086,
-              kTotale = 1628;
-
-}  // namespace
-
 CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CReportFrame(323, parent) {
   setWindowTitle("Elenco Movimenti Di Magazzino");
   auto* outer = new QVBoxLayout(this);
@@ -45,22 +36,22 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CRep
   righe.Formattati().Adatta(40);
   righe.Riga("Dal movimento").Campo(kDalMov, "Integer", 10).Etichetta("Al movimento").Campo(kAlMov, "Integer", 10);
   righe.Riga("Da Data").Campo(kDaData, "Date DD MM YYYY", 10).Etichetta("A Data").Campo(kAData, "Date DD MM YYYY", 10);
-  righe.Riga("Causale").Campo(kCausaleElencoMovimenti, "Alpha", 12);
-  righe.Cerca(kBtnCausaleElencoMovimenti, "Cerca causale di magazzino").Vista(kDesCausaleElencoMovimenti, "Alpha", 32);
-  righe.Riga("Capoturno").Campo(kCapoturnoElencoMovimenti, "Alpha", 20);
-  righe.Riga("Cli./For.").Campo(kNumCFElencoMovimenti, "Integer", 7).Cerca(kBtnCF, "Cerca anagrafica");
-  righe.Campo(kCodCFElencoMovimenti, "Alpha uppercase", 15).Vista(kDesCFElencoMovimenti, "Alpha", 40);
-  righe.Riga("Articolo").Campo(kNumArtElencoMovimenti, "Integer", 7).Cerca(kBtnArtElencoMovimenti, "Cerca articolo");
-  righe.Campo(kCodArtElencoMovimenti, "Alpha uppercase", 20).Vista(kDesArtElencoMovimenti, "Alpha", 40);
+  righe.Riga("Causale").Campo(kCausale, "Alpha", 12);
+  righe.Cerca(kBtnCausale, "Cerca causale di magazzino").Vista(kDesCausale, "Alpha", 32);
+  righe.Riga("Capoturno").Campo(kCapoturno, "Alpha", 20);
+  righe.Riga("Cli./For.").Campo(kNumCF, "Integer", 7).Cerca(kBtnCF, "Cerca anagrafica");
+  righe.Campo(kCodCF, "Alpha uppercase", 15).Vista(kDesCF, "Alpha", 40);
+  righe.Riga("Articolo").Campo(kNumArt, "Integer", 7).Cerca(kBtnArt, "Cerca articolo");
+  righe.Campo(kCodArt, "Alpha uppercase", 20).Vista(kDesArt, "Alpha", 40);
   // F1 in a field opens its search, as the button beside it.
-  for (auto [campo, cerca] : {std::pair{kCausaleElencoMovimenti, kBtnCausaleElencoMovimenti},
-                              {kNumCFElencoMovimenti, kBtnCF}, {kCodCFElencoMovimenti, kBtnCF},
-                              {kNumArtElencoMovimenti, kBtnArtElencoMovimenti},
-                              {kCodArtElencoMovimenti, kBtnArtElencoMovimenti}})
+  for (auto [campo, cerca] : {std::pair{kCausale, kBtnCausale},
+                              {kNumCF, kBtnCF}, {kCodCF, kBtnCF},
+                              {kNumArt, kBtnArt},
+                              {kCodArt, kBtnArt}})
     orv::ui::F1Preme(this, campo, cerca);
   righe.Riga("Cliente");
   m_pCliente = new QComboBox(this);
-  righe.Metti(m_pCliente, kClienteElencoMovimenti, 4);
+  righe.Metti(m_pCliente, kCliente, 4);
 
   m_pList = new CReportList(this);
   SetDlgItem(1128, m_pList);
@@ -79,12 +70,12 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CRep
                                 {win::IDCANCEL, "Esci", "Annulla l'operazione"}}));
 
   SetElabora(kElabora);
-  SetSelezione({kDalMov, kAlMov, kDaData, kAData, kCausaleElencoMovimenti, kCapoturnoElencoMovimenti,
-                kNumCFElencoMovimenti, kCodCFElencoMovimenti, kNumArtElencoMovimenti, kCodArtElencoMovimenti,
-                kBtnCausaleElencoMovimenti, kBtnCF, kBtnArtElencoMovimenti});
+  SetSelezione({kDalMov, kAlMov, kDaData, kAData, kCausale, kCapoturno,
+                kNumCF, kCodCF, kNumArt, kCodArt,
+                kBtnCausale, kBtnCF, kBtnArt});
   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
-  OnCommandId(kBtnArtElencoMovimenti, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
-  OnCommandId(kBtnCausaleElencoMovimenti, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
+  OnCommandId(kBtnArt, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(kBtnCausale, [this] { PostMessage(WM_FIELD_SEARCH, 1, 0); });
   OnCommandId(kBtnCF, [this] { PostMessage(WM_FIELD_SEARCH, 2, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
     Cerca(static_cast<int>(w), static_cast<int>(l));
@@ -105,9 +96,9 @@ CElencoMovimentiDiMagazzino::CElencoMovimentiDiMagazzino(QWidget* parent) : CRep
   OnEvent(kAlMov, win::kEventLostFocus, [ordina] { ordina(kDalMov, kAlMov, false); });
   OnEvent(kDaData, win::kEventLostFocus, [ordinaDate] { ordinaDate(true); });
   OnEvent(kAData, win::kEventLostFocus, [ordinaDate] { ordinaDate(false); });
-  OnEvent(kNumArtElencoMovimenti, win::kEventLostFocus, [this] { LasciaArticolo(); });
-  OnEvent(kCodArtElencoMovimenti, win::kEventLostFocus, [this] { LasciaArticolo(); });
-  OnEvent(kCausaleElencoMovimenti, win::kEventLostFocus, [this] { LasciaCausale(); });
+  OnEvent(kNumArt, win::kEventLostFocus, [this] { LasciaArticolo(); });
+  OnEvent(kCodArt, win::kEventLostFocus, [this] { LasciaArticolo(); });
+  OnEvent(kCausale, win::kEventLostFocus, [this] { LasciaCausale(); });
 }
 
 CZEFInput* CElencoMovimentiDiMagazzino::F(int id) {
@@ -136,8 +127,8 @@ bool CElencoMovimentiDiMagazzino::OnInitDialog() {
 }
 
 void CElencoMovimentiDiMagazzino::LasciaArticolo() {
-  const int32_t n = static_cast<int32_t>(F(kNumArtElencoMovimenti)->GetEditValue());
-  const std::string codice = F(kCodArtElencoMovimenti)->GetEditText();
+  const int32_t n = static_cast<int32_t>(F(kNumArt)->GetEditValue());
+  const std::string codice = F(kCodArt)->GetEditText();
   RecArt_T a;
   bool found = false;
   if (n != 0 && n != m_Articolo.Numero()) {
@@ -154,38 +145,38 @@ void CElencoMovimentiDiMagazzino::LasciaArticolo() {
   }
   if (!found) return;
   m_Articolo = a;
-  CCommonMaschere().ShowArticoloRecord(&a, F(kNumArtElencoMovimenti), F(kCodArtElencoMovimenti), nullptr, F(kDesArtElencoMovimenti));
+  CCommonMaschere().ShowArticoloRecord(&a, F(kNumArt), F(kCodArt), nullptr, F(kDesArt));
   CCommonCombo().FillComboArtCli(m_pCliente, a.Numero(), 0);
 }
 
 void CElencoMovimentiDiMagazzino::LasciaCausale() {
-  const std::string codice = F(kCausaleElencoMovimenti)->GetEditText();
+  const std::string codice = F(kCausale)->GetEditText();
   if (codice.empty()) {
-    F(kDesCausaleElencoMovimenti)->SetEditText("", 32);
+    F(kDesCausale)->SetEditText("", 32);
     return;
   }
-  CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), F(kCausaleElencoMovimenti), F(kDesCausaleElencoMovimenti));
+  CCommonMaschere().ShowCausaleMagazzino(codice.c_str(), F(kCausale), F(kDesCausale));
 }
 
 void CElencoMovimentiDiMagazzino::Cerca(int which, int perCodice) {
   CCommonTabelle t;
   if (which == 0) {
-    const std::string codice = F(kCodArtElencoMovimenti)->GetEditText();
+    const std::string codice = F(kCodArt)->GetEditText();
     const bool daCodice = perCodice && !codice.empty();
     RecArt_T a;
-    if (t.SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(kNumArtElencoMovimenti)->GetEditValue()), nullptr,
-                         daCodice ? codice.c_str() : nullptr, &a, nullptr, F(kNumArtElencoMovimenti), F(kCodArtElencoMovimenti), F(kDesArtElencoMovimenti))) {
+    if (t.SelectArticolo(daCodice ? 0 : static_cast<int32_t>(F(kNumArt)->GetEditValue()), nullptr,
+                         daCodice ? codice.c_str() : nullptr, &a, nullptr, F(kNumArt), F(kCodArt), F(kDesArt))) {
       m_Articolo = a;
       CCommonCombo().FillComboArtCli(m_pCliente, a.Numero(), 0);
     }
   } else if (which == 1) {
-    const std::string codice = F(kCausaleElencoMovimenti)->GetEditText();
-    t.SelectCausaleMagazzino(codice.c_str(), nullptr, F(kCausaleElencoMovimenti), F(kDesCausaleElencoMovimenti));
+    const std::string codice = F(kCausale)->GetEditText();
+    t.SelectCausaleMagazzino(codice.c_str(), nullptr, F(kCausale), F(kDesCausale));
   } else if (which == 2) {
-    const std::string codice = F(kCodCFElencoMovimenti)->GetEditText();
+    const std::string codice = F(kCodCF)->GetEditText();
     // Customers and suppliers alike.
-    t.SelectAnagrafica(static_cast<int32_t>(F(kNumCFElencoMovimenti)->GetEditValue()), perCodice ? codice.c_str() : nullptr,
-                       nullptr, F(kNumCFElencoMovimenti), F(kCodCFElencoMovimenti), F(kDesCFElencoMovimenti), -1);
+    t.SelectAnagrafica(static_cast<int32_t>(F(kNumCF)->GetEditValue()), perCodice ? codice.c_str() : nullptr,
+                       nullptr, F(kNumCF), F(kCodCF), F(kDesCF), -1);
   }
 }
 
@@ -203,12 +194,12 @@ void CElencoMovimentiDiMagazzino::Avvia() {
   f.aData = F(kAData)->GetEditDate();
   f.daMov = static_cast<int32_t>(F(kDalMov)->GetEditValue());
   f.aMov = static_cast<int32_t>(F(kAlMov)->GetEditValue());
-  f.articolo = static_cast<int32_t>(F(kNumArtElencoMovimenti)->GetEditValue());
-  f.cf = static_cast<int32_t>(F(kNumCFElencoMovimenti)->GetEditValue());
+  f.articolo = static_cast<int32_t>(F(kNumArt)->GetEditValue());
+  f.cf = static_cast<int32_t>(F(kNumCF)->GetEditValue());
   const int ci = m_pCliente->currentIndex();
   f.cliente = ci > 0 ? m_pCliente->itemData(ci).toInt() : 0;
-  CopyStrToField(f.causale, F(kCausaleElencoMovimenti)->GetEditText(), sizeof f.causale);
-  CopyStrToField(f.capoturno, F(kCapoturnoElencoMovimenti)->GetEditText(), sizeof f.capoturno);
+  CopyStrToField(f.causale, F(kCausale)->GetEditText(), sizeof f.causale);
+  CopyStrToField(f.capoturno, F(kCapoturno)->GetEditText(), sizeof f.capoturno);
   EseguiQui([&](std::atomic<int>& running) {
     return ElencaMovimentiMagazzino(f, running, m_Esito, [this](const RigaElencoMovimenti& r) { MostraRiga(r); },
                                     PumpMessages);

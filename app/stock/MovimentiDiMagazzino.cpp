@@ -29,11 +29,12 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
+namespace movimenti_di_magazzino {
 namespace {
 
-constexpr int kNumArtMovimentiDiMagazzino = 1337, kCodArtMovimentiDiMagazzino = 1339, kDesArtMovimentiDiMagazzino = 1341, kBtnArticoloMovimentiDiMagazzino = 1713, kNumMov = 1358, kRigaMovimentiDiMagazzino = 1350,
-              kDataRegMovimentiDiMagazzino = 1363, kDataRapMovimentiDiMagazzino = 1365, kSelettivoMovimentiDiMagazzino = 1728;
-constexpr double kDataMassimaMovimentiDiMagazzino = 999999999999.0;
+constexpr int kNumArt = 1337, kCodArt = 1339, kDesArt = 1341, kBtnArticolo = 1713, kNumMov = 1358, kRiga = 1350,
+              kDataReg = 1363, kDataRap = 1365, kSelettivo = 1728;
+constexpr double kDataMassima = 999999999999.0;
 
 // The article of a row, read once per number while the list lives; a
 // missing article leaves its columns blank without a message.
@@ -58,11 +59,12 @@ std::string Data(const unsigned char* r, int off) {
 }
 
 }  // namespace
+}  // namespace movimenti_di_magazzino
 
 namespace orv::stock {
 
 orv::ui::ListDecl ListMovimenti() {
-  auto cache = std::make_shared<ArticoloCache>();
+  auto cache = std::make_shared<movimenti_di_magazzino::ArticoloCache>();
   orv::ui::ListDecl d;
   d.className = "CMovimentiDiMagazzino";
   d.caption = "Movimenti di Magazzino";
@@ -71,7 +73,7 @@ orv::ui::ListDecl ListMovimenti() {
   d.columns = {
       {"Num.Mov.", LVCFMT_CENTER, 80,
        [](const unsigned char* r) { return win::Format("%d/%-d", orv::ui::GetI32(r, 0), orv::ui::GetI16(r, 4)); }},
-      {"Data Reg.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Data(r, 6); }},
+      {"Data Reg.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return movimenti_di_magazzino::Data(r, 6); }},
       {"Num.Art.", LVCFMT_RIGHT, 50, [](const unsigned char* r) { return orv::ui::ColI32(r, 56); }},
       {"Cod.Art", LVCFMT_LEFT, 110,
        [cache](const unsigned char* r) {
@@ -88,16 +90,16 @@ orv::ui::ListDecl ListMovimenti() {
          return win::Format("%15.15s", FormatNumberStr(orv::ui::GetDouble(r, 157), 15, 3, 0).c_str());
        }},
       {"Causale", LVCFMT_LEFT, 70, [](const unsigned char* r) { return orv::ui::ColText(r, 64, 12); }},
-      {"Data Rap.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return Data(r, 173); }}};
-  d.search = {{kNumArtMovimentiDiMagazzino, "Articolo", "Integer", 7, orv::ui::Kind::Int32, 56, 4},
-              {kNumMov, "Movimento", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
-              {kRigaMovimentiDiMagazzino, "Riga", "Integer", 4, orv::ui::Kind::Int16, 4, 2},
-              {kDataRegMovimentiDiMagazzino, "Data Reg.", "Date DD MM YYYY", 10, orv::ui::Kind::Date, 6, 8},
-              {kDataRapMovimentiDiMagazzino, "Data Rap.", "Date DD MM YYYY", 10, orv::ui::Kind::Date, 173, 8}};
-  d.keys = {{"&1 Movimento", 1725, {kNumMov, kRigaMovimentiDiMagazzino}},
-            {"&2 Articolo", 1372, {kNumArtMovimentiDiMagazzino}},
-            {"&3 Data Reg.", 1708, {kDataRegMovimentiDiMagazzino}},
-            {"&4 Data Rap.", 1158, {kDataRapMovimentiDiMagazzino}}};
+      {"Data Rap.", LVCFMT_CENTER, 80, [](const unsigned char* r) { return movimenti_di_magazzino::Data(r, 173); }}};
+  d.search = {{movimenti_di_magazzino::kNumArt, "Articolo", "Integer", 7, orv::ui::Kind::Int32, 56, 4},
+              {movimenti_di_magazzino::kNumMov, "Movimento", "Integer", 7, orv::ui::Kind::Int32, 0, 4},
+              {movimenti_di_magazzino::kRiga, "Riga", "Integer", 4, orv::ui::Kind::Int16, 4, 2},
+              {movimenti_di_magazzino::kDataReg, "Data Reg.", "Date DD MM YYYY", 10, orv::ui::Kind::Date, 6, 8},
+              {movimenti_di_magazzino::kDataRap, "Data Rap.", "Date DD MM YYYY", 10, orv::ui::Kind::Date, 173, 8}};
+  d.keys = {{"&1 Movimento", 1725, {movimenti_di_magazzino::kNumMov, movimenti_di_magazzino::kRiga}},
+            {"&2 Articolo", 1372, {movimenti_di_magazzino::kNumArt}},
+            {"&3 Data Reg.", 1708, {movimenti_di_magazzino::kDataReg}},
+            {"&4 Data Rap.", 1158, {movimenti_di_magazzino::kDataRap}}};
   d.edit = [] { return MakeEditMovimento(); };
   d.reloadFromSaved = false;
   d.start = [](const SelectionRequest& r, unsigned char* s) {
@@ -120,32 +122,32 @@ std::unique_ptr<CTableListDlg> MakeMovimenti(QWidget* parent) { return std::make
 CMovimentiDiMagazzino::CMovimentiDiMagazzino(QWidget* parent) : CTableListDlg(orv::stock::ListMovimenti(), parent) {
   auto* grid = new QGridLayout();
   grid->addWidget(new QLabel("Cod.Art.", this), 0, 0);
-  CZEFInput cod = CZEFInput::CreateTyped(this, kCodArtMovimentiDiMagazzino, "Alpha uppercase", 20);
+  CZEFInput cod = CZEFInput::CreateTyped(this, movimenti_di_magazzino::kCodArt, "Alpha uppercase", 20);
   orv::ui::FitWidth(cod.Control(), 20);
   grid->addWidget(cod.Control(), 0, 1);
-  CZEFInput des = CZEFInput::CreateTyped(this, kDesArtMovimentiDiMagazzino, "Alpha", 50);
+  CZEFInput des = CZEFInput::CreateTyped(this, movimenti_di_magazzino::kDesArt, "Alpha", 50);
   des.SetNoEdit(true);
   orv::ui::FitWidth(des.Control(), 40);
   grid->addWidget(des.Control(), 0, 2);
-  grid->addWidget(orv::ui::BottoneCerca(this, kBtnArticoloMovimentiDiMagazzino, "Cerca", {kCodArtMovimentiDiMagazzino}), 0, 3);
+  grid->addWidget(orv::ui::BottoneCerca(this, movimenti_di_magazzino::kBtnArticolo, "Cerca", {movimenti_di_magazzino::kCodArt}), 0, 3);
   auto* selettivo = new QCheckBox("Selettivo", this);
-  SetDlgItem(kSelettivoMovimentiDiMagazzino, selettivo);
+  SetDlgItem(movimenti_di_magazzino::kSelettivo, selettivo);
   grid->addWidget(selettivo, 0, 4);
   static_cast<QVBoxLayout*>(layout())->insertLayout(1, grid);
   connect(selettivo, &QCheckBox::clicked, this, [this] { ApplicaChiave(); });
-  OnCommandId(kBtnArticoloMovimentiDiMagazzino, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
+  OnCommandId(movimenti_di_magazzino::kBtnArticolo, [this] { PostMessage(WM_FIELD_SEARCH, 0, 0); });
   OnMessage(WM_FIELD_SEARCH, [this](win::WPARAM w, win::LPARAM l) -> win::LRESULT {
     if (w == 0) CercaArticolo(static_cast<int>(l));
     return 0;
   });
-  OnEvent(kCodArtMovimentiDiMagazzino, win::kEventLostFocus, [this] {
+  OnEvent(movimenti_di_magazzino::kCodArt, win::kEventLostFocus, [this] {
     // A code typed by hand looks the article up.
-    const std::string codice = CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).GetEditText();
+    const std::string codice = CZEFInput::FromItem(this, movimenti_di_magazzino::kCodArt).GetEditText();
     if (codice.empty()) return;
     RecArt_T a;
     CopyStrToField(a.CodicePtr(), codice, a.kCodiceWidth);
     if (gCommonRecord.CheckRecordArticolo(&a, 1)) {
-      CZEFInput::FromItem(this, kNumArtMovimentiDiMagazzino).SetEditValueLong(a.Numero());
+      CZEFInput::FromItem(this, movimenti_di_magazzino::kNumArt).SetEditValueLong(a.Numero());
       MostraArticolo(a.Numero());
     }
   });
@@ -163,16 +165,16 @@ bool CMovimentiDiMagazzino::OnInitDialog() {
   return true;
 }
 
-bool CMovimentiDiMagazzino::Selettivo() const { return m_nChiave > 0 && IsDlgButtonChecked(kSelettivoMovimentiDiMagazzino); }
+bool CMovimentiDiMagazzino::Selettivo() const { return m_nChiave > 0 && IsDlgButtonChecked(movimenti_di_magazzino::kSelettivo); }
 
 void CMovimentiDiMagazzino::ApplicaChiave() {
   const int vecchia = m_nChiave;
   CTableListDlg::ApplicaChiave();
   if (m_nChiave != vecchia) {
-    CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).SetReadOnly(m_nChiave != 1);
-    if (QWidget* w = GetDlgItem(kCodArtMovimentiDiMagazzino)) w->setEnabled(m_nChiave == 1);
-    if (QWidget* w = GetDlgItem(kBtnArticoloMovimentiDiMagazzino)) w->setEnabled(m_nChiave == 1 || m_nChiave == 2);
-    auto* selettivo = Item<QCheckBox>(kSelettivoMovimentiDiMagazzino);
+    CZEFInput::FromItem(this, movimenti_di_magazzino::kCodArt).SetReadOnly(m_nChiave != 1);
+    if (QWidget* w = GetDlgItem(movimenti_di_magazzino::kCodArt)) w->setEnabled(m_nChiave == 1);
+    if (QWidget* w = GetDlgItem(movimenti_di_magazzino::kBtnArticolo)) w->setEnabled(m_nChiave == 1 || m_nChiave == 2);
+    auto* selettivo = Item<QCheckBox>(movimenti_di_magazzino::kSelettivo);
     if (m_nChiave == 0) selettivo->setChecked(false);
     selettivo->setEnabled(m_nChiave != 0);
   }
@@ -186,7 +188,7 @@ void CMovimentiDiMagazzino::ApplicaChiave() {
     std::memcpy(m_pList->m_LastKey, s + off, len);
   } else if (m_nChiave == 1 || m_nChiave == 2 || m_nChiave == 3) {
     // Open dates end at the largest date the program writes.
-    const double massima = kDataMassimaMovimentiDiMagazzino;
+    const double massima = movimenti_di_magazzino::kDataMassima;
     if (m_nChiave == 1) std::memcpy(m_pList->m_LastKey + 4, &massima, 8);
     else std::memcpy(m_pList->m_LastKey, &massima, 8);
   }
@@ -229,17 +231,17 @@ void CMovimentiDiMagazzino::MostraArticolo(int32_t numero) {
   a.SetNumero(numero);
   const bool trovato = numero != 0 && gCommonRecord.CheckRecordArticolo(&a, 0) != 0;
   if (!trovato) a.Clear();
-  CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).SetEditText(trovato ? a.Codice() : "", 20);
-  CZEFInput::FromItem(this, kDesArtMovimentiDiMagazzino).SetEditText(trovato ? a.Descrizione() : "", 50);
+  CZEFInput::FromItem(this, movimenti_di_magazzino::kCodArt).SetEditText(trovato ? a.Codice() : "", 20);
+  CZEFInput::FromItem(this, movimenti_di_magazzino::kDesArt).SetEditText(trovato ? a.Descrizione() : "", 50);
 }
 
 void CMovimentiDiMagazzino::CercaArticolo(int perCodice) {
   UpdateData(true);
-  const std::string codice = CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino).GetEditText();
+  const std::string codice = CZEFInput::FromItem(this, movimenti_di_magazzino::kCodArt).GetEditText();
   RecArt_T a;
   const int32_t numero = perCodice && !codice.empty() ? 0 : orv::ui::GetI32(SearchRecord(), 56);
-  CZEFInput num = CZEFInput::FromItem(this, kNumArtMovimentiDiMagazzino), cod = CZEFInput::FromItem(this, kCodArtMovimentiDiMagazzino),
-            des = CZEFInput::FromItem(this, kDesArtMovimentiDiMagazzino);
+  CZEFInput num = CZEFInput::FromItem(this, movimenti_di_magazzino::kNumArt), cod = CZEFInput::FromItem(this, movimenti_di_magazzino::kCodArt),
+            des = CZEFInput::FromItem(this, movimenti_di_magazzino::kDesArt);
   CCommonTabelle().SelectArticolo(numero, nullptr, perCodice ? codice.c_str() : nullptr, &a, nullptr, &num, &cod,
                                   &des);
 }

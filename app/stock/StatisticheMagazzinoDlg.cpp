@@ -29,14 +29,15 @@
 
 using namespace win;
 
+namespace statistiche_magazzino {
 namespace {
 
-constexpr int kRigaStatisticheMagazzinoDlg = 32;
+constexpr int kRiga = 32;
 
 CReportList* NuovaLista(CDialog* dlg, int id) { return orv::ui::ListaReport(dlg, id, 900, 250); }
 
 // "&Elabora", the three print buttons, then "Esci" at the right.
-QBoxLayout* BottoniStatistiche(CDialog* dlg, QBoxLayout* riga, int elabora) {
+QBoxLayout* Bottoni(CDialog* dlg, QBoxLayout* riga, int elabora) {
   return RigaBottoni(dlg, riga,
                      {{elabora, "&Elabora", "Elabora"},
                       {ID_FILE_PRINT_DIRECT, "Diretta", "Stampa diretta"},
@@ -61,6 +62,7 @@ std::string Indice(double scarichi, double esistenza, int dec) {
 }
 
 }  // namespace
+}  // namespace statistiche_magazzino
 
 // ---- Rotation index ----
 
@@ -69,11 +71,11 @@ CIndiceDiRotazione::CIndiceDiRotazione(QWidget* parent) : CReportFrame(346, pare
   auto* g = new QGridLayout();
   outer->addLayout(g);
   m_pSelezione = new CSelezioneArticoli(this, g, 0, {true, true}, [this] { VerificaSelezione(); });
-  m_pLista = NuovaLista(this, kLista);
+  m_pLista = statistiche_magazzino::NuovaLista(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* b = new QHBoxLayout();
   RigaTotali(this, b, {{kIndice, "Indice globale"}});
-  outer->addLayout(BottoniStatistiche(this, b, kElabora));
+  outer->addLayout(statistiche_magazzino::Bottoni(this, b, kElabora));
   SetDefID(0);
   SetElabora(kElabora);
   SetSelezione(m_pSelezione->Items());
@@ -88,7 +90,7 @@ CIndiceDiRotazione::~CIndiceDiRotazione() {
 bool CIndiceDiRotazione::OnInitDialog() {
   CReportFrame::OnInitDialog();
   setWindowTitle(QStringLiteral("Stampa Indice di Rotazione"));
-  Colonne(m_pLista, {{"Categoria", 150, LVCFMT_LEFT},
+  statistiche_magazzino::Colonne(m_pLista, {{"Categoria", 150, LVCFMT_LEFT},
                      {"Num.", 50, LVCFMT_LEFT},
                      {"Codice", 110, LVCFMT_LEFT},
                      {"Descrizione", 250, LVCFMT_LEFT},
@@ -135,9 +137,9 @@ void CIndiceDiRotazione::MostraRiga(const tag_PrnIRot& r) {
   m_pLista->SetItemText(i, 3, r.descrizione);
   m_pLista->SetItemText(i, 4, r.barcode);
   m_pLista->SetItemText(i, 5, r.um);
-  m_pLista->SetItemText(i, 6, Num(r.scarichi, 3));
-  m_pLista->SetItemText(i, 7, Num(r.esistenza, gDecimaliPrezziAcq));
-  m_pLista->SetItemText(i, 8, Indice(r.scarichi, r.esistenza, gDecimaliPrezziAcq));
+  m_pLista->SetItemText(i, 6, statistiche_magazzino::Num(r.scarichi, 3));
+  m_pLista->SetItemText(i, 7, statistiche_magazzino::Num(r.esistenza, gDecimaliPrezziAcq));
+  m_pLista->SetItemText(i, 8, statistiche_magazzino::Indice(r.scarichi, r.esistenza, gDecimaliPrezziAcq));
 }
 
 void CIndiceDiRotazione::Avvia() {
@@ -165,7 +167,7 @@ void CIndiceDiRotazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int dec = gDecimaliPrezziAcq;
   auto destra = [this](int x, int y, const std::string& t) { DevOutText(x - 8, y, t.c_str(), 0, 2, 0); };
   auto box = [this](int x1, int x2, int y, const std::string& t, unsigned al = DT_LEFT) {
-    DevOutDrawText(x1, y, x2, y + kRigaStatisticheMagazzinoDlg, t.c_str(), 0, al | DT_SINGLELINE, 0);
+    DevOutDrawText(x1, y, x2, y + statistiche_magazzino::kRiga, t.c_str(), 0, al | DT_SINGLELINE, 0);
   };
   bool testa = false;
   int y = 132, n = 0;
@@ -175,7 +177,7 @@ void CIndiceDiRotazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       testa = true;
       orv::stock::Intestazione(this, Format("Indice di rotazione - Stampato il %10.10s - Pagina %d di %d",
                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
-      SetpDCFont(kRigaStatisticheMagazzinoDlg, 0, "Arial Narrow", 0);
+      SetpDCFont(statistiche_magazzino::kRiga, 0, "Arial Narrow", 0);
       if (m_Elaborata.Cliente() != 0)
         DevOutText(100, 68, Format("Cliente %-.*s", 40, m_pSelezione->Cliente().RagioneSocialePtr()).c_str(), 0, 0, 0);
       Cella(100, 100, 2000, 132, "", 0);
@@ -194,21 +196,21 @@ void CIndiceDiRotazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     box(310, 590, y, r.codice);
     box(610, 1400, y, r.descrizione);
     box(1200, 1450, y, r.um, DT_CENTER);
-    destra(1700, y, Num(r.scarichi, 3));
-    destra(1850, y, Num(r.esistenza, 3));
-    destra(2000, y, Indice(r.scarichi, r.esistenza, 2));
-    y += kRigaStatisticheMagazzinoDlg;
+    destra(1700, y, statistiche_magazzino::Num(r.scarichi, 3));
+    destra(1850, y, statistiche_magazzino::Num(r.esistenza, 3));
+    destra(2000, y, statistiche_magazzino::Indice(r.scarichi, r.esistenza, 2));
+    y += statistiche_magazzino::kRiga;
     if (r.fineGruppo) {
       if (r.totEsistenzaCategoria != 0 || r.totScarichiCategoria != 0) {
         Linea(100, y, 2000, y);
         DevOutText(150, y, "Totale Categoria", 0, 0, 0);
-        destra(2000, y, Indice(r.totScarichiCategoria, r.totEsistenzaCategoria, dec));
-        y += kRigaStatisticheMagazzinoDlg;
+        destra(2000, y, statistiche_magazzino::Indice(r.totScarichiCategoria, r.totEsistenzaCategoria, dec));
+        y += statistiche_magazzino::kRiga;
       }
       if (pagina == m_nPagine) {
         Linea(100, y, 2000, y);
         DevOutText(150, y, "TOTALE GENERALE", 0, 0, 0);
-        destra(2000, y, Indice(m_Esito.scarichi, m_Esito.esistenza, dec));
+        destra(2000, y, statistiche_magazzino::Indice(m_Esito.scarichi, m_Esito.esistenza, dec));
       }
     }
   }
@@ -225,7 +227,7 @@ CVenditePerCategorie::CVenditePerCategorie(QWidget* parent) : CReportFrame(576, 
     g->addWidget(CZEFInput::CreateTyped(this, id, "Date DD MM YYYY", 10, true).Control());
   }
   g->addStretch(1);
-  m_pLista = NuovaLista(this, kLista);
+  m_pLista = statistiche_magazzino::NuovaLista(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* b = new QHBoxLayout();
   RigaTotali(this, b, {{kTotale, "Totale"}});
@@ -242,7 +244,7 @@ CVenditePerCategorie::CVenditePerCategorie(QWidget* parent) : CReportFrame(576, 
 bool CVenditePerCategorie::OnInitDialog() {
   CReportFrame::OnInitDialog();
   setWindowTitle(QStringLiteral("Vendite Per Categorie"));
-  Colonne(m_pLista, {{"Cat.", 70, LVCFMT_CENTER}, {"Descrizione", 230, LVCFMT_LEFT}, {"Importo", 100, LVCFMT_RIGHT}});
+  statistiche_magazzino::Colonne(m_pLista, {{"Cat.", 70, LVCFMT_CENTER}, {"Descrizione", 230, LVCFMT_LEFT}, {"Importo", 100, LVCFMT_RIGHT}});
   CZEFInput::FromItem(this, kTotale).SetEditType("Real " + std::to_string(gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2));
   CZEFInput::FromItem(this, kDal).SetEditDate(gUtil.SecondsFromYMD(gEsercizio, 1, 1));
   CZEFInput::FromItem(this, kAl).SetEditDate(gUtil.SecondsFromYMD(gEsercizio, 12, 31));
@@ -292,24 +294,24 @@ void CVenditePerCategorie::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   orv::stock::Intestazione(this, Format("Vendite per Categorie dal %10.10s al %10.10s - Stampato il %10.10s - Pagina %d di %d",
                                        gUtil.Format10D(m_dDal).c_str(), gUtil.Format10D(m_dAl).c_str(),
                                        gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine));
-  SetpDCFont(kRigaStatisticheMagazzinoDlg, 0, "Arial Narrow", 0);
+  SetpDCFont(statistiche_magazzino::kRiga, 0, "Arial Narrow", 0);
   Cella(100, 100, 2000, 132, "", 0);
   DevOutText(150, 100, "Cat.", 0, 1, 0);
   DevOutText(310, 100, "Descrizione", 0, 0, 0);
   DevOutText(1995, 100, "Importo", 0, 2, 0);
   int y = 132;
   const size_t inizio = static_cast<size_t>(pagina - 1) * kRighePerPagina;
-  for (size_t i = inizio; i < m_Righe.size() && i < inizio + kRighePerPagina; ++i, y += kRigaStatisticheMagazzinoDlg) {
+  for (size_t i = inizio; i < m_Righe.size() && i < inizio + kRighePerPagina; ++i, y += statistiche_magazzino::kRiga) {
     const tag_VenCat& r = m_Righe[i];
     if ((i - inizio) % 2 == 1) DrawFillRect(100, y + 2, 2000, y + 34, RGB(235, 235, 235));
     DevOutText(187, y, Format("%d", r.categoria).c_str(), 0, 2, 0);
-    DevOutDrawText(310, y, 1400, y + kRigaStatisticheMagazzinoDlg, r.descrizione.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
-    DevOutText(1992, y, Num(r.importo, 2).c_str(), 0, 2, 0);
+    DevOutDrawText(310, y, 1400, y + statistiche_magazzino::kRiga, r.descrizione.c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+    DevOutText(1992, y, statistiche_magazzino::Num(r.importo, 2).c_str(), 0, 2, 0);
   }
   if (pagina == m_nPagine) {
     Linea(100, y, 2000, y);
     DevOutText(150, y, "TOTALE GENERALE", 0, 0, 0);
-    DevOutText(1992, y, Num(m_Esito.totale, dec).c_str(), 0, 2, 0);
+    DevOutText(1992, y, statistiche_magazzino::Num(m_Esito.totale, dec).c_str(), 0, 2, 0);
   }
 }
 
@@ -330,7 +332,7 @@ CArticoliPerCausali::CArticoliPerCausali(QWidget* parent) : CReportFrame(588, pa
     m->addWidget(CZEFInput::CreateTyped(this, id, tipo, 10, true).Control());
   }
   m->addStretch(1);
-  m_pCausali = NuovaLista(this, kCausali);
+  m_pCausali = statistiche_magazzino::NuovaLista(this, kCausali);
   outer->addWidget(m_pCausali, 1);
   outer->addLayout(RigaBottoni(this, new QHBoxLayout(),
                                {{kElabora, "&Elabora", "Elabora"},
@@ -351,7 +353,7 @@ CArticoliPerCausali::~CArticoliPerCausali() {
 bool CArticoliPerCausali::OnInitDialog() {
   CReportFrame::OnInitDialog();
   setWindowTitle(QStringLiteral("Articoli per Causale"));
-  Colonne(m_pCausali, {{"", 20, LVCFMT_LEFT}, {"Codice", 70, LVCFMT_LEFT}, {"Causale", 200, LVCFMT_LEFT}});
+  statistiche_magazzino::Colonne(m_pCausali, {{"", 20, LVCFMT_LEFT}, {"Codice", 70, LVCFMT_LEFT}, {"Causale", 200, LVCFMT_LEFT}});
   m_pSelezione->Inizializza();
   // Every warehouse causal in code order.
   unsigned char key[KEY_BUFFER_SIZE] = {};
@@ -490,9 +492,9 @@ int CArticoliPerCausali::ScriviFile(const std::string& path, const std::vector<s
 CConfrontoArticoliEsercizioPrecedente::CConfrontoArticoliEsercizioPrecedente(QWidget* parent)
     : CReportFrame(331, parent) {
   auto* outer = new QVBoxLayout(this);
-  m_pLista = NuovaLista(this, kLista);
+  m_pLista = statistiche_magazzino::NuovaLista(this, kLista);
   outer->addWidget(m_pLista, 1);
-  outer->addLayout(BottoniStatistiche(this, new QHBoxLayout(), kElabora));
+  outer->addLayout(statistiche_magazzino::Bottoni(this, new QHBoxLayout(), kElabora));
   SetElabora(kElabora);
   SetStampe({ID_FILE_PRINT_DIRECT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW});
 }
@@ -500,7 +502,7 @@ CConfrontoArticoliEsercizioPrecedente::CConfrontoArticoliEsercizioPrecedente(QWi
 bool CConfrontoArticoliEsercizioPrecedente::OnInitDialog() {
   CReportFrame::OnInitDialog();
   setWindowTitle(QStringLiteral("Confronto Articoli Esercizio Precedente"));
-  Colonne(m_pLista, {{"Ese.", orv::stock::ProfiloInt("Width CnfArt Ese", 100), LVCFMT_CENTER},
+  statistiche_magazzino::Colonne(m_pLista, {{"Ese.", orv::stock::ProfiloInt("Width CnfArt Ese", 100), LVCFMT_CENTER},
                      {"Num.", orv::stock::ProfiloInt("Width CnfArt NumArt", 50), LVCFMT_LEFT},
                      {"Codice", orv::stock::ProfiloInt("Width CnfArt CodArt", 110), LVCFMT_LEFT},
                      {"Descrizione", orv::stock::ProfiloInt("Width CnfArt DesArt", 250), LVCFMT_LEFT},
@@ -554,7 +556,7 @@ void CConfrontoArticoliEsercizioPrecedente::OnPrint(CDC* pDC, CPrintInfo* pInfo)
       testa = true;
       orv::stock::Intestazione(this, Format("Confronto Articoli Esercizio Precedente - Stampato il %10.10s - Pagina %d di %d",
                                            gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, pagine));
-      SetpDCFont(kRigaStatisticheMagazzinoDlg, 0, "Arial Narrow", 0);
+      SetpDCFont(statistiche_magazzino::kRiga, 0, "Arial Narrow", 0);
       Cella(100, 100, 2000, 132, "", 0);
       DevOutText(150, 100, "Ese.", 0, 1, 0);
       DevOutText(250, 100, "Numero", 0, 1, 0);
@@ -570,14 +572,14 @@ void CConfrontoArticoliEsercizioPrecedente::OnPrint(CDC* pDC, CPrintInfo* pInfo)
       if (n++ % 2 == 1) DrawFillRect(100, y + 2, 2000, y + 34, RGB(235, 235, 235));
       DevOutText(187, y, Format("%d", gEsercizio - anno).c_str(), 0, 2, 0);
       DevOutText(287, y, Format("%ld", static_cast<long>(c.articolo)).c_str(), 0, 2, 0);
-      DevOutDrawText(310, y, 590, y + kRigaStatisticheMagazzinoDlg, Format("%-.*s", 20, a.CodicePtr()).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
-      DevOutDrawText(600, y, 900, y + kRigaStatisticheMagazzinoDlg, Format("%-.*s", 13, a.BarCodePtr()).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
-      DevOutDrawText(810, y, 1500, y + kRigaStatisticheMagazzinoDlg, Format("%-.*s", 40, a.DescrizionePtr()).c_str(), 0,
+      DevOutDrawText(310, y, 590, y + statistiche_magazzino::kRiga, Format("%-.*s", 20, a.CodicePtr()).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+      DevOutDrawText(600, y, 900, y + statistiche_magazzino::kRiga, Format("%-.*s", 13, a.BarCodePtr()).c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
+      DevOutDrawText(810, y, 1500, y + statistiche_magazzino::kRiga, Format("%-.*s", 40, a.DescrizionePtr()).c_str(), 0,
                      DT_LEFT | DT_SINGLELINE, 0);
-      DevOutDrawText(1510, y, 1550, y + kRigaStatisticheMagazzinoDlg, Format("%-.*s", 2, a.UMPtr()).c_str(), 0, DT_CENTER | DT_SINGLELINE, 0);
+      DevOutDrawText(1510, y, 1550, y + statistiche_magazzino::kRiga, Format("%-.*s", 2, a.UMPtr()).c_str(), 0, DT_CENTER | DT_SINGLELINE, 0);
       DevOutText(1742, y, FormatNumberStr(a.Qta().PrezzoVendita(), 15, gDecimaliPrezziVen, 4).c_str(), 0, 2, 0);
       DevOutText(1820, y, Format("%-.*s", 12, a.CausaleIVAPtr()).c_str(), 0, 0, 0);
-      y += kRigaStatisticheMagazzinoDlg;
+      y += statistiche_magazzino::kRiga;
     }
     Linea(100, y, 2000, y);
   }

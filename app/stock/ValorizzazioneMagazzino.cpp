@@ -28,17 +28,19 @@
 
 using namespace win;
 
+namespace valorizzazione_magazzino {
 namespace {
 
-constexpr int kRigaValorizzazioneMagazzino = 32;
+constexpr int kRiga = 32;
 constexpr int kRighePerPagina = 85;
 
-CReportList* NuovaListaValorizzazioneMagazzino(CDialog* dlg, int id) { return orv::ui::ListaReport(dlg, id, 900, 250); }
+CReportList* NuovaLista(CDialog* dlg, int id) { return orv::ui::ListaReport(dlg, id, 900, 250); }
 
 int DecAcq() { return gDecimaliPrezziAcq; }
-std::string NumValorizzazioneMagazzino(double v, int dec) { return FormatNumberStr(v, 15, dec, 4); }
+std::string Num(double v, int dec) { return FormatNumberStr(v, 15, dec, 4); }
 
 }  // namespace
+}  // namespace valorizzazione_magazzino
 
 // ---- By article and LIFO ----
 
@@ -72,7 +74,7 @@ CStampaValorizzazione::CStampaValorizzazione(int templateId, bool lifo, QWidget*
     check(kZero, "Articoli con esistenza a zero");
   }
   opzioni->addStretch(1);
-  m_pLista = NuovaListaValorizzazioneMagazzino(this, kLista);
+  m_pLista = valorizzazione_magazzino::NuovaLista(this, kLista);
   outer->addWidget(m_pLista, 1);
   auto* bottoni = new QHBoxLayout();
   RigaTotali(this, bottoni, {{kTotale, "Totale Valore"}});
@@ -156,10 +158,10 @@ void CStampaValorizzazione::Mostra(const tag_PrnValo& r) {
   m_pLista->SetItemText(i, 3, r.descrizione);
   m_pLista->SetItemText(i, 4, r.barcode);
   m_pLista->SetItemText(i, 5, r.um);
-  m_pLista->SetItemText(i, 6, NumValorizzazioneMagazzino(r.quantita, 3));
-  m_pLista->SetItemText(i, 7, NumValorizzazioneMagazzino(r.valoreUnitario, DecAcq()));
-  m_pLista->SetItemText(i, 8, NumValorizzazioneMagazzino(r.valoreTotale, DecAcq()));
-  if (!m_bLifo) m_pLista->SetItemText(i, 9, NumValorizzazioneMagazzino(r.scarti, 3));
+  m_pLista->SetItemText(i, 6, valorizzazione_magazzino::Num(r.quantita, 3));
+  m_pLista->SetItemText(i, 7, valorizzazione_magazzino::Num(r.valoreUnitario, valorizzazione_magazzino::DecAcq()));
+  m_pLista->SetItemText(i, 8, valorizzazione_magazzino::Num(r.valoreTotale, valorizzazione_magazzino::DecAcq()));
+  if (!m_bLifo) m_pLista->SetItemText(i, 9, valorizzazione_magazzino::Num(r.scarti, 3));
   m_dTotale = gMath.AdjustDouble(m_dTotale + gMath.AdjustDouble(r.valoreTotale));
   CZEFInput::FromItem(this, kTotale).SetEditValue(m_dTotale);
 }
@@ -179,9 +181,9 @@ void CStampaValorizzazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   const int pagina = static_cast<int>(pInfo->m_nCurPage);
   auto destra = [this](int x, int y, const std::string& t) { DevOutText(x, y, t.c_str(), 0, 2, 0); };
   auto box = [this](int x1, int x2, int y, const std::string& t, unsigned al = DT_LEFT) {
-    DevOutDrawText(x1, y, x2, y + kRigaValorizzazioneMagazzino, t.c_str(), 0, al | DT_SINGLELINE, 0);
+    DevOutDrawText(x1, y, x2, y + valorizzazione_magazzino::kRiga, t.c_str(), 0, al | DT_SINGLELINE, 0);
   };
-  const int dec = DecAcq();
+  const int dec = valorizzazione_magazzino::DecAcq();
   bool testa = false;
   int y = 132, n = 0;
   for (const tag_PrnValo& r : m_Righe) {
@@ -200,7 +202,7 @@ void CStampaValorizzazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         orv::stock::Intestazione(this, Format(m_bLifo ? "Valorizzazione L.I.F.O. - Stampato il %10.10s - Pagina %d di %d"
                                                      : "Valorizzazione Magazzino - Stampato il %10.10s - Pagina %d di %d",
                                              oggi.c_str(), pagina, m_nPagine));
-      SetpDCFont(kRigaValorizzazioneMagazzino, 0, "Arial Narrow", 0);
+      SetpDCFont(valorizzazione_magazzino::kRiga, 0, "Arial Narrow", 0);
       const tag_RecAna& cli = m_pSelezione->Cliente();
       if (m_Elaborata.Cliente() != 0)
         DevOutText(100, 68, Format("Cliente %-.*s", 40, cli.RagioneSocialePtr()).c_str(), 0, 0, 0);
@@ -220,7 +222,7 @@ void CStampaValorizzazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       destra(1845, 100, "Val. Unitario");
       destra(1995, 100, "Val. Totale");
     }
-    SetpDCFont(kRigaValorizzazioneMagazzino, 0, "Arial Narrow", 0);
+    SetpDCFont(valorizzazione_magazzino::kRiga, 0, "Arial Narrow", 0);
     if (++n % 2 == 0) DrawFillRect(100, y + 2, 2000, y + 34, RGB(235, 235, 235));
     destra(195, y, Format("%d", r.categoria));
     destra(295, y, Format("%ld", static_cast<long>(r.articolo)));
@@ -233,21 +235,21 @@ void CStampaValorizzazione::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       box(610, 1400, y, r.descrizione);
       box(1200, 1450, y, r.um, DT_CENTER);
     }
-    destra(1700, y, NumValorizzazioneMagazzino(r.quantita, 3));
-    destra(1850, y, NumValorizzazioneMagazzino(r.valoreUnitario, dec));
-    destra(2000, y, NumValorizzazioneMagazzino(r.valoreTotale, dec));
-    y += kRigaValorizzazioneMagazzino;
+    destra(1700, y, valorizzazione_magazzino::Num(r.quantita, 3));
+    destra(1850, y, valorizzazione_magazzino::Num(r.valoreUnitario, dec));
+    destra(2000, y, valorizzazione_magazzino::Num(r.valoreTotale, dec));
+    y += valorizzazione_magazzino::kRiga;
     if (r.fineGruppo) {
       if (r.totaleCategoria != 0) {
         Linea(100, y, 2000, y);
         DevOutText(150, y, "Totale Categoria", 0, 0, 0);
-        destra(2000, y, NumValorizzazioneMagazzino(r.totaleCategoria, dec));
-        y += kRigaValorizzazioneMagazzino;
+        destra(2000, y, valorizzazione_magazzino::Num(r.totaleCategoria, dec));
+        y += valorizzazione_magazzino::kRiga;
       }
       if (pagina == m_nPagine) {
         Linea(100, y, 2000, y);
         DevOutText(150, y, "TOTALE GENERALE", 0, 0, 0);
-        destra(2000, y, NumValorizzazioneMagazzino(m_dTotale, dec));
+        destra(2000, y, valorizzazione_magazzino::Num(m_dTotale, dec));
       }
     }
   }
@@ -385,7 +387,7 @@ CValorizzazioneCategorie::CValorizzazioneCategorie(QWidget* parent) : CReportFra
   CZEFInput data = CZEFInput::CreateTyped(this, kData, "Date DD MM YYYY", 10, true);
   g->addWidget(data.Control());
   g->addStretch(1);
-  m_pLista = NuovaListaValorizzazioneMagazzino(this, kLista);
+  m_pLista = valorizzazione_magazzino::NuovaLista(this, kLista);
   outer->addWidget(m_pLista, 1);
   outer->addLayout(RigaTotali(
       this, new QHBoxLayout(),

@@ -26,14 +26,14 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFOrvFile.h"
 
+namespace table_list {
 namespace {
 
 // Key descriptors in the file's status area.
-constexpr int kMaxSpecsTableListDlg = (BT_STATAREA_SIZE - KEY_SEGMENT_SPEC_START) / KEY_SEGMENT_SPEC_SIZE;
-
-constexpr int kBtnNuovo = 1118, kBtnModificaTableListDlg = 1066, kBtnEliminaTableListDlg = 1075, kBtnCerca = 1608, kBtnTesto = 1611;
+constexpr int kMaxSpecs = (BT_STATAREA_SIZE - KEY_SEGMENT_SPEC_START) / KEY_SEGMENT_SPEC_SIZE;
 
 }  // namespace
+}  // namespace table_list
 
 CTableListDlg::CTableListDlg(orv::ui::ListDecl decl, QWidget* parent)
     : CRecordListDlg(parent), m_Decl(std::move(decl)), m_Search(static_cast<size_t>(m_Decl.recordLength), 0) {
@@ -106,8 +106,8 @@ CTableListDlg::CTableListDlg(orv::ui::ListDecl decl, QWidget* parent)
   std::vector<Btn> buttons;
   // Lists with their own edit buttons have none of the dialog's.
   if (!m_Decl.listButtons)
-    buttons = {Btn{kBtnNuovo, "&Nuovo", "Aggiunge un record"}, Btn{kBtnModificaTableListDlg, "&Modifica", "Modifica un record"},
-               Btn{kBtnEliminaTableListDlg, "&Elimina", "Cancella un record"}};
+    buttons = {Btn{kBtnNuovo, "&Nuovo", "Aggiunge un record"}, Btn{kBtnModifica, "&Modifica", "Modifica un record"},
+               Btn{kBtnElimina, "&Elimina", "Cancella un record"}};
   buttons.push_back(Btn{win::IDOK, "&OK", "Conferma"});
   buttons.push_back(Btn{win::IDCANCEL, "Esci", "Esci dal programma"});
   for (const Btn& b : buttons) {
@@ -118,8 +118,8 @@ CTableListDlg::CTableListDlg(orv::ui::ListDecl decl, QWidget* parent)
     pulsanti->addWidget(p);
   }
   OnCommandId(kBtnNuovo, [this] { OnEditRequest(WM_LIST_NEW, 0); });
-  OnCommandId(kBtnModificaTableListDlg, [this] { OnEditRequest(WM_LIST_MODIFY, 1); });
-  OnCommandId(kBtnEliminaTableListDlg, [this] { OnEditRequest(WM_LIST_DELETE, 0); });
+  OnCommandId(kBtnModifica, [this] { OnEditRequest(WM_LIST_MODIFY, 1); });
+  OnCommandId(kBtnElimina, [this] { OnEditRequest(WM_LIST_DELETE, 0); });
   outer->addLayout(bottom);
   outer->addLayout(pulsanti);
 }
@@ -128,7 +128,7 @@ std::vector<CTableListDlg::Segment> CTableListDlg::KeySegments(int key) const {
   std::vector<Segment> out;
   const tag_BTRVFilePrm* f = m_pList->m_pFile;
   if (f == nullptr) return out;
-  for (int spec = FirstKeySegment(f->StatBuf, kMaxSpecsTableListDlg, key); spec < kMaxSpecsTableListDlg; ++spec) {
+  for (int spec = FirstKeySegment(f->StatBuf, table_list::kMaxSpecs, key); spec < table_list::kMaxSpecs; ++spec) {
     const KeySegmentSpec s = ReadKeySegment(f->StatBuf, spec);
     const int type = (s.flags & KEY_EXTENDED_TYPE) ? s.type : KT_STRING;
     out.push_back({s.position - 1, s.length, type});

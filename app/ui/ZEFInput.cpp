@@ -18,6 +18,7 @@
 #include "ZEFInputCtrl.h"
 #include "ZEFUtil.h"
 
+namespace zef_input {
 namespace {
 
 // The automation DATE that the field shows as empty (31 December 1899).
@@ -25,7 +26,7 @@ constexpr double kNoDate = 1.0;
 // 1 January 1970 as an automation DATE.
 constexpr double kDate1970 = 25569.0;
 
-std::string TrimRightZEFInput(std::string s) {
+std::string TrimRight(std::string s) {
   size_t end = s.find_last_not_of(' ');
   s.erase(end == std::string::npos ? 0 : end + 1);
   return s;
@@ -45,9 +46,10 @@ bool WholeInRange(win::CDataExchange* pDX, const CZEFInput& field, double low, d
   return true;
 }
 
-CZEFInput FieldZEFInput(win::CDataExchange* pDX, int nIDC) { return CZEFInput(pDX->PrepareCtrl(nIDC)); }
+CZEFInput Field(win::CDataExchange* pDX, int nIDC) { return CZEFInput(pDX->PrepareCtrl(nIDC)); }
 
 }  // namespace
+}  // namespace zef_input
 
 CZEFInput::CZEFInput(QWidget* control) : control_(qobject_cast<zef::CZEFInputCtrl*>(control)) {}
 
@@ -112,7 +114,7 @@ double CZEFInput::GetEditDate() const {
 
 void CZEFInput::SetEditDate(double value) {
   // Only 0 (and NaN) is no date: a negative value is a day of 1900-1969.
-  double date = kNoDate;
+  double date = zef_input::kNoDate;
   if (!std::isnan(value) && value != 0 && gUtil.YearFromDate(value) >= 1900) date = gUtil.DATEFromDouble(value);
   Invoke(zef::DISPID_SETEDITDATE, {date});
 }
@@ -124,11 +126,11 @@ double CZEFInput::GetEditTime() const {
 }
 
 void CZEFInput::SetEditTime(double value) {
-  double date = kNoDate;
+  double date = zef_input::kNoDate;
   if (std::isfinite(value) && value != 0) {
     const double days = std::floor(value / 86400.0);
     const long long seconds = static_cast<long long>(value - days * 86400.0);
-    date = kDate1970 + days + (seconds / 3600 * 3600 + seconds / 60 % 60 * 60) / 86400.0;
+    date = zef_input::kDate1970 + days + (seconds / 3600 * 3600 + seconds / 60 % 60 * 60) / 86400.0;
   }
   Invoke(zef::DISPID_SETEDITTIME, {date});
 }
@@ -146,19 +148,19 @@ void CZEFInput::SetEditType(const std::string& editType) {
 // ---- Data exchange -----------------------------------------------------
 
 void DDX_ZEFInputText(win::CDataExchange* pDX, int nIDC, std::string& value) {
-  CZEFInput field = FieldZEFInput(pDX, nIDC);
+  CZEFInput field = zef_input::Field(pDX, nIDC);
   if (pDX->m_bSaveAndValidate) {
-    value = TrimRightZEFInput(field.GetEditText());
+    value = zef_input::TrimRight(field.GetEditText());
   } else {
     field.SetEditText(value, static_cast<int16_t>(value.size()));
   }
 }
 
 void DDX_ZEFInputChars(win::CDataExchange* pDX, int nIDC, char* buffer, int width) {
-  CZEFInput field = FieldZEFInput(pDX, nIDC);
+  CZEFInput field = zef_input::Field(pDX, nIDC);
   if (width <= 0) return;
   if (pDX->m_bSaveAndValidate) {
-    const std::string bytes = TrimRightZEFInput(field.GetEditText());
+    const std::string bytes = zef_input::TrimRight(field.GetEditText());
     const size_t n = std::min(bytes.size(), static_cast<size_t>(width));
     std::memset(buffer, 0, static_cast<size_t>(width));
     std::memcpy(buffer, bytes.data(), n);
@@ -168,7 +170,7 @@ void DDX_ZEFInputChars(win::CDataExchange* pDX, int nIDC, char* buffer, int widt
 }
 
 void DDX_ZEFInputDouble(win::CDataExchange* pDX, int nIDC, double& value) {
-  CZEFInput field = FieldZEFInput(pDX, nIDC);
+  CZEFInput field = zef_input::Field(pDX, nIDC);
   if (pDX->m_bSaveAndValidate) value = field.GetEditValue();
   else field.SetEditValue(value);
 }
@@ -180,10 +182,11 @@ void DDX_ZEFInputDouble(win::CDataExchange* pDX, int nIDC, void* p) {
   if (pDX->m_bSaveAndValidate) std::memcpy(p, &v, sizeof v);
 }
 
+namespace zef_input {
 namespace {
 template <typename T>
 void WholeExchange(win::CDataExchange* pDX, int nIDC, T& value) {
-  CZEFInput field = FieldZEFInput(pDX, nIDC);
+  CZEFInput field = Field(pDX, nIDC);
   if (pDX->m_bSaveAndValidate) {
     double v;
     WholeInRange(pDX, field, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), &v);
@@ -201,15 +204,16 @@ void WholeExchangeAt(win::CDataExchange* pDX, int nIDC, void* p) {
   if (pDX->m_bSaveAndValidate) std::memcpy(p, &v, sizeof v);
 }
 }  // namespace
+}  // namespace zef_input
 
-void DDX_ZEFInputInt(win::CDataExchange* pDX, int nIDC, int& value) { WholeExchange(pDX, nIDC, value); }
-void DDX_ZEFInputLong(win::CDataExchange* pDX, int nIDC, int32_t& value) { WholeExchange(pDX, nIDC, value); }
-void DDX_ZEFInputLong(win::CDataExchange* pDX, int nIDC, void* field) { WholeExchangeAt<int32_t>(pDX, nIDC, field); }
-void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, int16_t& value) { WholeExchange(pDX, nIDC, value); }
-void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, void* field) { WholeExchangeAt<int16_t>(pDX, nIDC, field); }
+void DDX_ZEFInputInt(win::CDataExchange* pDX, int nIDC, int& value) { zef_input::WholeExchange(pDX, nIDC, value); }
+void DDX_ZEFInputLong(win::CDataExchange* pDX, int nIDC, int32_t& value) { zef_input::WholeExchange(pDX, nIDC, value); }
+void DDX_ZEFInputLong(win::CDataExchange* pDX, int nIDC, void* field) { zef_input::WholeExchangeAt<int32_t>(pDX, nIDC, field); }
+void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, int16_t& value) { zef_input::WholeExchange(pDX, nIDC, value); }
+void DDX_ZEFInputShort(win::CDataExchange* pDX, int nIDC, void* field) { zef_input::WholeExchangeAt<int16_t>(pDX, nIDC, field); }
 
 void DDX_ZEFInputDate(win::CDataExchange* pDX, int nIDC, double& value) {
-  CZEFInput field = FieldZEFInput(pDX, nIDC);
+  CZEFInput field = zef_input::Field(pDX, nIDC);
   if (pDX->m_bSaveAndValidate) value = field.GetEditDate();
   else field.SetEditDate(value);
 }
@@ -221,7 +225,7 @@ void DDX_ZEFInputDate(win::CDataExchange* pDX, int nIDC, void* p) {
   if (pDX->m_bSaveAndValidate) std::memcpy(p, &v, sizeof v);
 }
 
-void DDX_ZEFInputNoEdit(win::CDataExchange* pDX, int nIDC, bool noEdit) { FieldZEFInput(pDX, nIDC).SetNoEdit(noEdit); }
+void DDX_ZEFInputNoEdit(win::CDataExchange* pDX, int nIDC, bool noEdit) { zef_input::Field(pDX, nIDC).SetNoEdit(noEdit); }
 
 void DDX_EnableCtrl(win::CDataExchange* pDX, int nIDC, bool enable) {
   if (QWidget* w = pDX->m_pDlgWnd->GetDlgItem(nIDC)) w->setEnabled(enable);
@@ -229,6 +233,7 @@ void DDX_EnableCtrl(win::CDataExchange* pDX, int nIDC, bool enable) {
 
 // ---- The record layer's access to fields --------------------------------
 
+namespace zef_input {
 namespace {
 // Installed when the wrapper is linked, before any dialog exists.
 const bool kFieldPortInstalled = [] {
@@ -243,3 +248,4 @@ const bool kFieldPortInstalled = [] {
   return true;
 }();
 }  // namespace
+}  // namespace zef_input

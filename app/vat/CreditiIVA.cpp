@@ -19,12 +19,13 @@
 
 using namespace win;
 
+namespace crediti_iva {
 namespace {
 
-const char* const kMesiCreditiIVA[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
+const char* const kMesi[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                                "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
 
-QPushButton* BottoneCreditiIVA(CDialog* dlg, int id, const char* text, const char* tooltip) {
+QPushButton* Bottone(CDialog* dlg, int id, const char* text, const char* tooltip) {
   auto* b = new QPushButton(QString::fromUtf8(text), dlg);
   b->setToolTip(QString::fromUtf8(tooltip));
   dlg->SetDlgItem(id, b);
@@ -32,6 +33,7 @@ QPushButton* BottoneCreditiIVA(CDialog* dlg, int id, const char* text, const cha
 }
 
 }  // namespace
+}  // namespace crediti_iva
 
 CCreditiIVA::CCreditiIVA(QWidget* parent) : CChangeEditDlg(parent) {
   setWindowTitle(QStringLiteral("Crediti IVA"));
@@ -40,7 +42,7 @@ CCreditiIVA::CCreditiIVA(QWidget* parent) : CChangeEditDlg(parent) {
   outer->addLayout(g);
   for (int m = 0; m < 12; ++m) {
     const int riga = m % 6, colonna = 2 * (m / 6);
-    g->addWidget(new QLabel(QString::fromUtf8(kMesiCreditiIVA[m]), this), riga, colonna);
+    g->addWidget(new QLabel(QString::fromUtf8(crediti_iva::kMesi[m]), this), riga, colonna);
     CZEFInput f = CZEFInput::CreateTyped(this, kCrediti[m], "Real 2", 15, true);
     // A minus sign is shown and typed as it is, and refused on saving.
     f.Control()->SetHiphen(true);
@@ -55,9 +57,9 @@ CCreditiIVA::CCreditiIVA(QWidget* parent) : CChangeEditDlg(parent) {
       this));
   auto* bottoni = new QHBoxLayout();
   bottoni->addStretch(1);
-  BottoneCreditiIVA(this, IDOK, "&OK", "Conferma")->setEnabled(false);
+  crediti_iva::Bottone(this, IDOK, "&OK", "Conferma")->setEnabled(false);
   bottoni->addWidget(GetDlgItem(IDOK));
-  bottoni->addWidget(BottoneCreditiIVA(this, IDCANCEL, "Esci", "Annulla l'operazione"));
+  bottoni->addWidget(crediti_iva::Bottone(this, IDCANCEL, "Esci", "Annulla l'operazione"));
   outer->addLayout(bottoni);
 }
 
@@ -98,7 +100,7 @@ bool CCreditiIVA::Differs() const { return std::memcmp(m_Record.bytes, m_Letto.b
 bool CCreditiIVA::Salva() {
   for (int m = 0; m < 12; ++m) {
     if (m_Record.Credito(m) < 0) {
-      AfxMessageBox(Format("Il credito IVA di %s non può essere negativo."_cp, kMesiCreditiIVA[m]),
+      AfxMessageBox(Format("Il credito IVA di %s non può essere negativo."_cp, crediti_iva::kMesi[m]),
                     MB_OK | MB_ICONEXCLAMATION);
       GotoDlgCtrl(GetDlgItem(kCrediti[m]));
       return false;

@@ -28,28 +28,29 @@
 
 using namespace win;
 
+namespace progressivi_iva {
 namespace {
 
 const char* const kRegistri[] = {"IVA Vendite", "IVA Acquisti", "IVA Corrispettivi"};
-const char* const kMesiProgressiviIVA[] = {"Totali", "Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
+const char* const kMesi[] = {"Totali", "Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                              "Luglio", "Agosto",  "Settembre", "Ottobre", "Novembre", "Dicembre"};
 const char* const kColonne[] = {"%IVA o esenzione", "Imponibile",    "Importo IVA",   "Imp.IVA P.Amm.",
                                 "Esente",           "Imp. ind. 100%", "IVA ind. 100%", "Imp. ind. 50%",
                                 "IVA ind. 50%",     "Imp. ind. 60%", "IVA ind. 60%"};
 
-std::string ImportoProgressiviIVA(double v) { return FormatNumberStr(v, 15, 2, 0); }
+std::string Importo(double v) { return FormatNumberStr(v, 15, 2, 0); }
 
 RigaProgressivi Riga(const tag_PIV& p, const BlocchiIVA& b, const tag_TabESE1& esenzioni) {
   RigaProgressivi r;
   if (p.Esenzione() != 0) {
     r.descrizione = Format("%2d %-20.20s", p.Esenzione(), NomeEsenzione(esenzioni, p.Esenzione()).c_str());
-    r.importi[0] = r.importi[3] = ImportoProgressiviIVA(b.imponibile);
+    r.importi[0] = r.importi[3] = Importo(b.imponibile);
     return r;
   }
   r.descrizione = Format(" Percentuale IVA  %3.0lf  ", p.Aliquota());
   const double v[] = {b.imponibile, b.iva,           b.ivaSplit,     0,           b.imponibile100,
                       b.iva100,     b.imponibile50, b.iva50,        b.imponibile60, b.iva60};
-  for (int i = 0; i < 10; ++i) r.importi[i] = i == 3 ? std::string() : ImportoProgressiviIVA(v[i]);
+  for (int i = 0; i < 10; ++i) r.importi[i] = i == 3 ? std::string() : Importo(v[i]);
   return r;
 }
 
@@ -62,6 +63,7 @@ BlocchiIVA Somma(const BlocchiIVA& a, const BlocchiIVA& b) {
 }
 
 }  // namespace
+}  // namespace progressivi_iva
 
 CProgressiviIVA::CProgressiviIVA(QWidget* parent) : CDialog(parent) {
   setWindowTitle(QStringLiteral("Progressivi IVA"));
@@ -76,13 +78,13 @@ CProgressiviIVA::CProgressiviIVA(QWidget* parent) : CDialog(parent) {
       l->setSelectionBehavior(QAbstractItemView::SelectRows);
       l->setShowGrid(true);
       for (int c = 0; c < 11; ++c) {
-        l->InsertColumn(c, kColonne[c], LVCFMT_CENTER, c == 0 ? 150 : 100);
+        l->InsertColumn(c, progressivi_iva::kColonne[c], LVCFMT_CENTER, c == 0 ? 150 : 100);
         l->SetColumnFormat(c, c == 0 ? LVCFMT_CENTER : LVCFMT_RIGHT);
       }
       m_Liste[t][m] = l;
-      mesi->addTab(l, QString::fromUtf8(kMesiProgressiviIVA[m]));
+      mesi->addTab(l, QString::fromUtf8(progressivi_iva::kMesi[m]));
     }
-    m_pTab->addTab(mesi, QString::fromUtf8(kRegistri[t]));
+    m_pTab->addTab(mesi, QString::fromUtf8(progressivi_iva::kRegistri[t]));
   }
   auto* bottoni = new QHBoxLayout();
   auto* soloTotali = new QCheckBox(QStringLiteral("Solo i &totali"), this);
@@ -119,10 +121,10 @@ void CProgressiviIVA::Leggi() {
       BlocchiIVA totale;
       for (int m = 1; m <= 12; ++m) {
         const BlocchiIVA b = LeggiBlocchi(p, m);
-        totale = Somma(totale, b);
-        m_Righe[t][m].push_back(Riga(p, b, esenzioni));
+        totale = progressivi_iva::Somma(totale, b);
+        m_Righe[t][m].push_back(progressivi_iva::Riga(p, b, esenzioni));
       }
-      m_Righe[t][0].push_back(Riga(p, totale, esenzioni));
+      m_Righe[t][0].push_back(progressivi_iva::Riga(p, totale, esenzioni));
     }
     status = gBtFile.GetGreaterRec(&gPB[PB_PIV], &p, key, 0, "ProIVA");
   }
@@ -149,7 +151,7 @@ bool CProgressiviIVA::ScriviXml() {
       if (righe.empty()) continue;
       XmlNode iva = nullptr;
       if (doc.AddElement(&iva, "IVA") != S_OK) return false;
-      doc.SetAttribute("Des", Format("%s: %s", kRegistri[t], kMesiProgressiviIVA[m]).c_str(), iva);
+      doc.SetAttribute("Des", Format("%s: %s", progressivi_iva::kRegistri[t], progressivi_iva::kMesi[m]).c_str(), iva);
       for (const RigaProgressivi& r : righe) {
         XmlNode row = nullptr;
         if (doc.AddElement(&row, "Row", nullptr, NODE_ELEMENT, iva) != S_OK) return false;

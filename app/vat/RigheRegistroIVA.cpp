@@ -15,13 +15,15 @@ using namespace win;
 
 namespace orv::vat {
 
+namespace righe_registro_iva {
 namespace {
 
 const char* const kSegniListaRegistro[] = {"Esenzione",       "Indetraibile",    "Intracomunitari", "Rottamazione",
                                            "Prestaz.Intrac.", "Reverse Charge.", "Pubb. Amm."};
-std::string ImportoRigheRegistro(double v) { return FormatNumberStr(v, 15, 2, 0); }
+std::string Importo(double v) { return FormatNumberStr(v, 15, 2, 0); }
 
 }  // namespace
+}  // namespace righe_registro_iva
 
 std::string Identificativo(const tag_RegIVA& r) {
   if (!IsNullField(r.PartitaIVAPtr(), tag_RegIVA::kPartitaIVAWidth)) return r.PartitaIVA();
@@ -68,15 +70,15 @@ void AggiungiRiga(CReportList* lista, const tag_RegIVA& reg, double aliquota, bo
   lista->SetItemText(row, 2, r.Documento());
   lista->SetItemText(row, 3, reg.RagioneSociale());
   lista->SetItemText(row, 4, Identificativo(reg));
-  lista->SetItemText(row, 5, ImportoRigheRegistro(r.Imponibile()));
-  lista->SetItemText(row, 6, ImportoRigheRegistro(r.ImportoIVA()));
-  lista->SetItemText(row, 7, ImportoRigheRegistro(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
+  lista->SetItemText(row, 5, righe_registro_iva::Importo(r.Imponibile()));
+  lista->SetItemText(row, 6, righe_registro_iva::Importo(r.ImportoIVA()));
+  lista->SetItemText(row, 7, righe_registro_iva::Importo(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())));
   lista->SetItemText(row, 8, aliquota == 0 ? "  " : Format("%2.0lf", aliquota));
   lista->SetItemText(row, 9, r.Esenzione() == 0 ? "  " : Format("%2d", r.Esenzione()));
   lista->SetItemText(row, 10, r.CausaleIVA());
   if (r.Esenzione() != 0) lista->SetItemText(row, 11, NomeEsenzione(esenzioni, r.Esenzione()));
   const int s = Segno(r, split);
-  if (s >= 0) lista->SetItemText(row, 12, kSegniListaRegistro[s]);
+  if (s >= 0) lista->SetItemText(row, 12, righe_registro_iva::kSegniListaRegistro[s]);
 }
 
 }  // namespace orv::vat

@@ -26,11 +26,12 @@
 
 using orv::vat::F;
 
+namespace situazione_cli_for {
 namespace {
 
 constexpr int kRiga = 36;
 
-std::string ImportoSituazioneCliFor(double v) { return FormatNumberStr(v, 15, 2, 0); }
+std::string Importo(double v) { return FormatNumberStr(v, 15, 2, 0); }
 
 // The value of column c of a row, for the sort: numbers and amounts by
 // value, code and name by their bytes.
@@ -49,6 +50,7 @@ int Confronta(const tag_SitClFo& a, const tag_SitClFo& b, int c) {
 }
 
 }  // namespace
+}  // namespace situazione_cli_for
 
 CSituazioneCliFor::CSituazioneCliFor(QWidget* parent) : CReportFrame(567, parent) {
   auto* outer = new QVBoxLayout(this);
@@ -163,16 +165,16 @@ void CSituazioneCliFor::Aggiungi(const tag_SitClFo& s) {
   m_pLista->SetItemText(row, 1, win::Format("%-15.15s", win::FieldText(s.Codice).c_str()));
   m_pLista->SetItemText(row, 2, win::Format("%-40.40s", win::FieldText(s.Nome).c_str()));
   int c = 3;
-  for (double v : {s.Imponibile, s.IVA, s.Esente, s.ImpEse, s.Totale}) m_pLista->SetItemText(row, c++, ImportoSituazioneCliFor(v));
+  for (double v : {s.Imponibile, s.IVA, s.Esente, s.ImpEse, s.Totale}) m_pLista->SetItemText(row, c++, situazione_cli_for::Importo(v));
 }
 
 void CSituazioneCliFor::OnOrdina(int colonna) {
   if (m_Righe.empty() || InElaborazione()) return;
   // Ascending when the first row is greater than the last, else descending.
-  const bool crescente = Confronta(m_Righe.front(), m_Righe.back(), colonna) > 0;
+  const bool crescente = situazione_cli_for::Confronta(m_Righe.front(), m_Righe.back(), colonna) > 0;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::stable_sort(m_Righe.begin(), m_Righe.end(), [&](const tag_SitClFo& a, const tag_SitClFo& b) {
-    const int c = Confronta(a, b, colonna);
+    const int c = situazione_cli_for::Confronta(a, b, colonna);
     return crescente ? c < 0 : c > 0;
   });
   m_pLista->DeleteAllItems();
@@ -198,7 +200,7 @@ void CSituazioneCliFor::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                   gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
-  SetpDCFont(kRiga, 0, "Arial Narrow", 0);
+  SetpDCFont(situazione_cli_for::kRiga, 0, "Arial Narrow", 0);
   Cella(100, 100, 2000, 136, "", 0);
   DevOutText(110, 100, "Numero", 0, 0, 0);
   DevOutText(200, 100, "Codice", 0, 0, 0);
@@ -211,7 +213,7 @@ void CSituazioneCliFor::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     for (double x : v) DevOutText(xs[i++] - 10, y, orv::vat::ImportoStampa(x).c_str(), 0, 2, 0);
   };
   int y = 136;
-  for (int i = primo; i < fine; ++i, y += kRiga) {
+  for (int i = primo; i < fine; ++i, y += situazione_cli_for::kRiga) {
     const tag_SitClFo& s = m_Righe[static_cast<size_t>(i)];
     if ((i - primo) % 2 == 1) DrawFillRect(100, y, 2000, y + 37, RGB(235, 235, 235));
     DevOutText(190, y, win::Format("%ld", static_cast<long>(s.Numero)).c_str(), 0, 2, 0);
@@ -220,7 +222,7 @@ void CSituazioneCliFor::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     importi(y, {s.Imponibile, s.IVA, s.Esente, s.ImpEse, s.Totale});
   }
   if (pagina == m_nPagine) {
-    Cella(1200, y, 2000, y + kRiga, "", 0);
+    Cella(1200, y, 2000, y + situazione_cli_for::kRiga, "", 0);
     importi(y, {m_dImponibile, m_dIVA, m_dEsente, m_dImpEse, m_dTotale});
   }
 }

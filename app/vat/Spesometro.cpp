@@ -31,17 +31,18 @@
 using orv::ui::F;
 using orv::vat::RigaSpesometro;
 
+namespace spesometro {
 namespace {
 
-int DecimaliSpesometro() { return gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2; }
-std::string ImportoSpesometro(double v) { return FormatNumberStr(v, 15, DecimaliSpesometro(), 0); }
+int Decimali() { return gDecimaliTotaliVen > 0 ? gDecimaliTotaliVen : 2; }
+std::string Importo(double v) { return FormatNumberStr(v, 15, Decimali(), 0); }
 
 // The colours of a line: the identifiers a row carries.
-struct ColoriSpesometro {
+struct ColoriRiga {
   QColor testo, sfondo;
   bool predefiniti = true;
 };
-ColoriSpesometro Colori(const RigaSpesometro& r) {
+ColoriRiga Colori(const RigaSpesometro& r) {
   const bool cf = !orv::vat::Vuoto(r.codiceFiscale), piva = !orv::vat::Vuoto(r.partitaIVA);
   if (IsValidCodiceFiscaleOrPartitaIVA(r.codiceFiscale.c_str()) && IsValidPartitaIVA(r.partitaIVA.c_str())) return {};
   if (cf && !piva && IsValidCodiceFiscaleOrPartitaIVA(r.codiceFiscale.c_str())) return {};
@@ -59,6 +60,7 @@ void MostraRifiuto(const char* titolo, const std::vector<std::string>& righe) {
 }
 
 }  // namespace
+}  // namespace spesometro
 
 CSpesometro::CSpesometro(QWidget* parent) : CReportFrame(606, parent) {
   setWindowTitle(QStringLiteral("Spesometro"));
@@ -151,10 +153,10 @@ void CSpesometro::AggiungiRiga(const RigaSpesometro& r) {
   m_pLista->SetItemText(row, 3, r.codiceFiscale);
   m_pLista->SetItemText(row, 4, r.partitaIVA);
   m_pLista->SetItemText(row, 5, r.nome);
-  m_pLista->SetItemText(row, 6, ImportoSpesometro(r.imponibile));
-  m_pLista->SetItemText(row, 7, ImportoSpesometro(r.iva));
-  m_pLista->SetItemText(row, 8, ImportoSpesometro(r.totale));
-  const ColoriSpesometro colori = Colori(r);
+  m_pLista->SetItemText(row, 6, spesometro::Importo(r.imponibile));
+  m_pLista->SetItemText(row, 7, spesometro::Importo(r.iva));
+  m_pLista->SetItemText(row, 8, spesometro::Importo(r.totale));
+  const spesometro::ColoriRiga colori = spesometro::Colori(r);
   if (colori.predefiniti) return;
   for (int c = 0; c < m_pLista->columnCount(); ++c)
     if (QTableWidgetItem* it = m_pLista->item(row, c)) {
@@ -177,7 +179,7 @@ void CSpesometro::OnContribuente() {
 bool CSpesometro::RifiutaSenzaAnagrafica() const {
   const std::vector<std::string> righe = orv::vat::RigheSenzaAnagrafica(m_Righe);
   if (righe.empty()) return false;
-  MostraRifiuto("Estrazione non eseguita: queste righe non hanno l'anagrafica del nominativo:", righe);
+  spesometro::MostraRifiuto("Estrazione non eseguita: queste righe non hanno l'anagrafica del nominativo:", righe);
   return true;
 }
 
@@ -273,7 +275,7 @@ int CSpesometro::EsportaTelematico(const std::string& path) {
   if (!gCommonRecord.GetRecordDatiContribuente(&dcia)) return 0;
   const std::vector<std::string> problemi = orv::vat::ControllaTelematico(dcia, m_Righe);
   if (!problemi.empty()) {
-    MostraRifiuto("Il file telematico non è stato scritto. Controllare:"_cp, problemi);
+    spesometro::MostraRifiuto("Il file telematico non è stato scritto. Controllare:"_cp, problemi);
     return 0;
   }
   CExportSink sink;

@@ -32,17 +32,19 @@
 
 using win::Format;
 
+namespace stampa_allegati_cli_for {
 namespace {
 
-constexpr int kRigaAllegati = 36;
+constexpr int kRiga = 36;
 
 // Amounts of the list: width 15, 2 decimals, compact (a zero is a blank).
-std::string ImportoListaAllegati(double v) { return CompattoAllegati(FormatNumberStr(v, 15, 2, FN_COMPATTO)); }
-std::string DocListaAllegati(int16_t n) { return CompattoAllegati(FormatNumberStrShort(n, 5, 0, FN_COMPATTO)); }
+std::string ImportoLista(double v) { return CompattoAllegati(FormatNumberStr(v, 15, 2, FN_COMPATTO)); }
+std::string DocLista(int16_t n) { return CompattoAllegati(FormatNumberStrShort(n, 5, 0, FN_COMPATTO)); }
 // Amounts and counts of the print: rounded to whole numbers, with separators.
-std::string ImportoStampaAllegati(double v) { return FormatNumberStr(gMath.Arrotondamento(v, 1, 0), 15, 0, FN_COMPATTO); }
+std::string Importo(double v) { return FormatNumberStr(gMath.Arrotondamento(v, 1, 0), 15, 0, FN_COMPATTO); }
 
 }  // namespace
+}  // namespace stampa_allegati_cli_for
 
 CStampaAllegatiCliFor::CStampaAllegatiCliFor(QWidget* parent) : CReportFrame(340, parent) {
   setWindowTitle(QStringLiteral("Stampa Allegati Clienti/Fornitori"));
@@ -178,16 +180,16 @@ void CStampaAllegatiCliFor::MostraRiga(int i) {
   m_pLista->SetItemText(i, 3, a.RagioneSociale());
   m_pLista->SetItemText(i, 4, a.PartitaIVA());
   m_pLista->SetItemText(i, 5, a.CodiceFiscale());
-  m_pLista->SetItemText(i, 6, DocListaAllegati(a.NumeroDocumenti()));
-  m_pLista->SetItemText(i, 7, ImportoListaAllegati(a.Imponibile()));
-  m_pLista->SetItemText(i, 8, ImportoListaAllegati(a.ImportoIVA()));
-  m_pLista->SetItemText(i, 9, ImportoListaAllegati(a.Esente() + a.EsenteArt8()));
-  m_pLista->SetItemText(i, 10, ImportoListaAllegati(a.NonImponibile()));
-  m_pLista->SetItemText(i, 11, DocListaAllegati(a.NumeroDocumentiPrec()));
-  m_pLista->SetItemText(i, 12, ImportoListaAllegati(a.ImponibilePrec()));
-  m_pLista->SetItemText(i, 13, ImportoListaAllegati(a.ImportoIVAPrec()));
-  m_pLista->SetItemText(i, 14, ImportoListaAllegati(a.EsentePrec() + a.EsenteArt8Prec()));
-  m_pLista->SetItemText(i, 15, ImportoListaAllegati(a.NonImponibilePrec()));
+  m_pLista->SetItemText(i, 6, stampa_allegati_cli_for::DocLista(a.NumeroDocumenti()));
+  m_pLista->SetItemText(i, 7, stampa_allegati_cli_for::ImportoLista(a.Imponibile()));
+  m_pLista->SetItemText(i, 8, stampa_allegati_cli_for::ImportoLista(a.ImportoIVA()));
+  m_pLista->SetItemText(i, 9, stampa_allegati_cli_for::ImportoLista(a.Esente() + a.EsenteArt8()));
+  m_pLista->SetItemText(i, 10, stampa_allegati_cli_for::ImportoLista(a.NonImponibile()));
+  m_pLista->SetItemText(i, 11, stampa_allegati_cli_for::DocLista(a.NumeroDocumentiPrec()));
+  m_pLista->SetItemText(i, 12, stampa_allegati_cli_for::ImportoLista(a.ImponibilePrec()));
+  m_pLista->SetItemText(i, 13, stampa_allegati_cli_for::ImportoLista(a.ImportoIVAPrec()));
+  m_pLista->SetItemText(i, 14, stampa_allegati_cli_for::ImportoLista(a.EsentePrec() + a.EsenteArt8Prec()));
+  m_pLista->SetItemText(i, 15, stampa_allegati_cli_for::ImportoLista(a.NonImponibilePrec()));
   m_pLista->SetItemData(i, a.Tipo());
   const bool rosso = RigaInRosso(a);
   for (int c = 0; c < m_pLista->GetColumnCount(); ++c) {
@@ -282,7 +284,7 @@ void CStampaAllegatiCliFor::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                                     gUtil.Format10D(gUtil.DatNow()).c_str(), pagina, m_nPagine);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
-  SetpDCFont(kRigaAllegati, 0, "Arial Narrow", 0);
+  SetpDCFont(stampa_allegati_cli_for::kRiga, 0, "Arial Narrow", 0);
   Cella(100, 100, 2000, 280, "", 0);
   const char* const testata[5][4] = {
       {"Numero", "Descrizione", "N.Doc", "N.Doc. (AP)"},
@@ -292,14 +294,14 @@ void CStampaAllegatiCliFor::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
       {nullptr, nullptr, "Non Imponibile", "Non Imponibile (AP)"},
   };
   for (int l = 0; l < 5; ++l) {
-    const int y = 100 + kRigaAllegati * l;
+    const int y = 100 + stampa_allegati_cli_for::kRiga * l;
     if (testata[l][0]) DevOutText(110, y, testata[l][0], 0, 0, 0);
     if (testata[l][1]) DevOutText(400, y, win::Utf8ToCp1252(testata[l][1]).c_str(), 0, 0, 0);
     DevOutText(1500, y, testata[l][2], 0, 2, 0);
     DevOutText(2000, y, testata[l][3], 0, 2, 0);
   }
-  DevOutText(400, 100 + kRigaAllegati * 4, "Partita IVA", 0, 0, 0);
-  DevOutText(600, 100 + kRigaAllegati * 4, "Codice Fiscale", 0, 0, 0);
+  DevOutText(400, 100 + stampa_allegati_cli_for::kRiga * 4, "Partita IVA", 0, 0, 0);
+  DevOutText(600, 100 + stampa_allegati_cli_for::kRiga * 4, "Codice Fiscale", 0, 0, 0);
   CCommonAnagrafica anagrafica;
   int y = 280;
   for (int i = primo; i < fine; ++i, y += 180) {
@@ -309,7 +311,7 @@ void CStampaAllegatiCliFor::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     std::string citta;
     anagrafica.GetCittaAnagrafica(citta, &a);
     auto importo = [](double v) {
-      std::string s = ImportoStampaAllegati(v);
+      std::string s = stampa_allegati_cli_for::Importo(v);
       return s;
     };
     DevOutText(300, y, Format("%ld", static_cast<long>(a.Numero())).c_str(), 0, 2, 0);

@@ -31,9 +31,11 @@ using orv::vat::F;
 using orv::vat::Importo;
 using orv::vat::ImportoStampa;
 
+namespace stampa_bilanci {
 namespace {
-constexpr int kRigaStampaBilanci = 34;
-}
+constexpr int kRiga = 34;
+}  // namespace
+}  // namespace stampa_bilanci
 
 CStampaBilanci::CStampaBilanci(QWidget* parent) : CReportFrame(306, parent) {
   auto* outer = new QVBoxLayout(this);
@@ -200,9 +202,9 @@ void CStampaBilanci::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                                          gUtil.Format10D(gUtil.DatNow()).c_str(), pagina);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
-  SetpDCFont(kRigaStampaBilanci, 0, "Arial Narrow", 0);
+  SetpDCFont(stampa_bilanci::kRiga, 0, "Arial Narrow", 0);
   const int colonne[] = {100, 1400, 1600, 1800, 2000};
-  const int fondo = 134 + kRigaStampaBilanci * (fine - primo);
+  const int fondo = 134 + stampa_bilanci::kRiga * (fine - primo);
   for (int i = 0; i < 4; ++i) {
     Cella(colonne[i], 100, colonne[i + 1], 134, "", 0);
     Cella(colonne[i], 134, colonne[i + 1], fondo, "", 0);
@@ -212,12 +214,12 @@ void CStampaBilanci::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   DevOutText(1700, 100, "Avere", 0, 1, 0);
   DevOutText(1900, 100, "Saldo", 0, 1, 0);
   int y = 134;
-  for (int i = primo; i < fine; ++i, y += kRigaStampaBilanci) {
+  for (int i = primo; i < fine; ++i, y += stampa_bilanci::kRiga) {
     const tag_BilMas& b = m_Esito.righe[static_cast<size_t>(i)];
     if (b.Intestazione) {
       SetpDCFont(31, 700, "Arial Narrow", 0);
       DevOutText(600, y, win::FieldText(b.Descrizione).c_str(), 0, 0, 0);
-      SetpDCFont(kRigaStampaBilanci, 0, "Arial Narrow", 0);
+      SetpDCFont(stampa_bilanci::kRiga, 0, "Arial Narrow", 0);
       continue;
     }
     DevOutText(200, y, win::Format("%d", b.Numero).c_str(), 0, 2, 0);
@@ -228,7 +230,7 @@ void CStampaBilanci::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     DevOutText(1990, y, ImportoStampa(b.Saldo).c_str(), 0, 2, 0);
   }
   if (pagina == m_nPagine) {
-    for (int i = 1; i < 4; ++i) Cella(colonne[i], y, colonne[i + 1], y + kRigaStampaBilanci, "", 0);
+    for (int i = 1; i < 4; ++i) Cella(colonne[i], y, colonne[i + 1], y + stampa_bilanci::kRiga, "", 0);
     DevOutText(1590, y, ImportoStampa(m_Esito.dare).c_str(), 0, 2, 0);
     DevOutText(1790, y, ImportoStampa(m_Esito.avere).c_str(), 0, 2, 0);
     DevOutText(1990, y, ImportoStampa(m_Esito.saldo).c_str(), 0, 2, 0);

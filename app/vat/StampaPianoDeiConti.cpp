@@ -32,9 +32,11 @@
 #include "ZEFUtil.h"
 
 
+namespace stampa_piano_dei_conti {
 namespace {
-constexpr int kRigaStampaPianoDeiConti = 34;
-}
+constexpr int kRiga = 34;
+}  // namespace
+}  // namespace stampa_piano_dei_conti
 
 CStampaPianoDeiConti::CStampaPianoDeiConti(QWidget* parent) : CZEFPrnPreViewDlg(294, parent) {
   setWindowTitle(QStringLiteral("Stampa Piano dei Conti"));
@@ -135,8 +137,8 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                                          m_nPagine);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
-  auto normale = [this] { SetpDCFont(kRigaStampaPianoDeiConti, 0, "Arial Narrow", 0); };
-  auto grassetto = [this] { SetpDCFont(kRigaStampaPianoDeiConti, 700, "Arial Narrow", 0); };
+  auto normale = [this] { SetpDCFont(stampa_piano_dei_conti::kRiga, 0, "Arial Narrow", 0); };
+  auto grassetto = [this] { SetpDCFont(stampa_piano_dei_conti::kRiga, 700, "Arial Narrow", 0); };
   auto testo = [this](int x, int y, const std::string& t, int align = 0) { DevOutText(x, y, t.c_str(), 0, align, 0); };
   normale();
   if (m_nSelezione == 0) {
@@ -145,9 +147,9 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     testo(300, 100, "Numero");
     testo(550, 100, "Codice");
     testo(800, 100, "Descrizione");
-    Cella(100, 134, 2000, 134 + kRigaStampaPianoDeiConti * (fine - primo), "", 0);
+    Cella(100, 134, 2000, 134 + stampa_piano_dei_conti::kRiga * (fine - primo), "", 0);
     int y = 134;
-    for (int i = primo; i < fine; ++i, y += kRigaStampaPianoDeiConti) {
+    for (int i = primo; i < fine; ++i, y += stampa_piano_dei_conti::kRiga) {
       const tag_RecAna& r = m_Righe[static_cast<size_t>(i)];
       const bool mastro = r.Tipo() == ANA_MASTRO;
       if (mastro) {
@@ -175,13 +177,13 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   for (int i = primo; i < fine; ++i) {
     const tag_RecAna& r = m_Righe[static_cast<size_t>(i)];
     const bool mastro = r.Tipo() == ANA_MASTRO;
-    Cella(100, y, 2000, y + (mastro ? kRigaStampaPianoDeiConti : 2 * kRigaStampaPianoDeiConti), "", 0);
+    Cella(100, y, 2000, y + (mastro ? stampa_piano_dei_conti::kRiga : 2 * stampa_piano_dei_conti::kRiga), "", 0);
     if (mastro) grassetto();
     testo(200, y, win::Format("%ld", static_cast<long>(r.Numero())), 2);
     testo(300, y, r.Codice());
     testo(600, y, r.RagioneSociale());
     testo(1300, y, r.DesAgg());
-    y += kRigaStampaPianoDeiConti;
+    y += stampa_piano_dei_conti::kRiga;
     if (mastro) {
       normale();
       continue;
@@ -196,7 +198,7 @@ void CStampaPianoDeiConti::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     std::string citta;
     anagrafica.GetCittaAnagrafica(citta, &r);
     testo(1300, y, citta);
-    y += kRigaStampaPianoDeiConti;
+    y += stampa_piano_dei_conti::kRiga;
   }
 }
 

@@ -26,9 +26,10 @@
 
 using namespace win;
 
+namespace stampa_registri_iva {
 namespace {
 
-std::string ImportoStampaRegistriIVA(double v, int larghezza = 15) { return FormatNumberStr(v, larghezza, 2, 0); }
+std::string Importo(double v, int larghezza = 15) { return FormatNumberStr(v, larghezza, 2, 0); }
 std::string Aliquota(double v) { return v == 0 ? "  " : Format("%2.0lf", v); }
 
 using orv::vat::Identificativo;
@@ -48,6 +49,7 @@ std::string Tipo(const tag_TipIVA_T& e) {
 }
 
 }  // namespace
+}  // namespace stampa_registri_iva
 
 CStampaRegistriIVA::CStampaRegistriIVA(QWidget* parent) : CReportFrame(304, parent) {
   auto* outer = new QVBoxLayout(this);
@@ -163,14 +165,14 @@ void CStampaRegistriIVA::FineElaborazione(bool completa) {
   for (const tag_RegIVA& reg : m_Registro.righe) AggiungiRiga(reg);
   if (!completa) return;
   for (const tag_TipIVA_T& e : m_Registro.riepilogo) {
-    const int row = m_pRiepilogo->InsertItem(m_pRiepilogo->GetItemCount(), Aliquota(e.Aliquota()));
+    const int row = m_pRiepilogo->InsertItem(m_pRiepilogo->GetItemCount(), stampa_registri_iva::Aliquota(e.Aliquota()));
     m_pRiepilogo->SetItemText(row, 1, e.CausaleIVA());
-    m_pRiepilogo->SetItemText(row, 2, Tipo(e));
+    m_pRiepilogo->SetItemText(row, 2, stampa_registri_iva::Tipo(e));
     const double p = e.Indetraibile();
     const int col = p == 0 ? 3 : p == 100 ? 5 : p == 50 ? 7 : p == 60 ? 9 : -1;
     if (col < 0) continue;
-    m_pRiepilogo->SetItemText(row, col, ImportoStampaRegistriIVA(e.Imponibile()));
-    m_pRiepilogo->SetItemText(row, col + 1, ImportoStampaRegistriIVA(e.ImportoIVA()));
+    m_pRiepilogo->SetItemText(row, col, stampa_registri_iva::Importo(e.Imponibile()));
+    m_pRiepilogo->SetItemText(row, col + 1, stampa_registri_iva::Importo(e.ImportoIVA()));
   }
   m_bElaborato = true;
   m_nPeriodoElaborato = m_nPeriodo;
@@ -230,9 +232,9 @@ void CStampaRegistriIVA::StampaRiporto(int y, const char* titolo, int righe) {
     iva = gMath.AdjustDouble(iva + r.ImportoIVA());
   }
   DevOutText(1200, y, titolo, 0, 0, 0);
-  DevOutText(1635, y, ImportoStampaRegistriIVA(imponibile).c_str(), 0, 2, 0);
-  DevOutText(1825, y, ImportoStampaRegistriIVA(iva, 13).c_str(), 0, 2, 0);
-  DevOutText(2025, y, ImportoStampaRegistriIVA(gMath.AdjustDouble(imponibile + iva)).c_str(), 0, 2, 0);
+  DevOutText(1635, y, stampa_registri_iva::Importo(imponibile).c_str(), 0, 2, 0);
+  DevOutText(1825, y, stampa_registri_iva::Importo(iva, 13).c_str(), 0, 2, 0);
+  DevOutText(2025, y, stampa_registri_iva::Importo(gMath.AdjustDouble(imponibile + iva)).c_str(), 0, 2, 0);
 }
 
 int CStampaRegistriIVA::OnPreparePrinting(CPrintInfo* pInfo) {
@@ -294,17 +296,17 @@ void CStampaRegistriIVA::StampaRighe(int pagina) {
           cx);
     testo(460, 695, r.Documento(), sx);
     testo(710, 1195, reg.RagioneSociale(), sx);
-    testo(1210, 1455, Identificativo(reg), sx);
-    testo(1470, 1635, ImportoStampaRegistriIVA(r.Imponibile()), dx);
+    testo(1210, 1455, orv::vat::Identificativo(reg), sx);
+    testo(1470, 1635, stampa_registri_iva::Importo(r.Imponibile()), dx);
     if (r.Esenzione() == 0) {
       testo(1650, 1880, Format("%2.0lf", m_Registro.Aliquota(r)), sx);
-      testo(1690, 1825, ImportoStampaRegistriIVA(r.ImportoIVA(), 13), dx);
+      testo(1690, 1825, stampa_registri_iva::Importo(r.ImportoIVA(), 13), dx);
     } else {
       testo(1650, 1825, NomeEsenzione(m_Esenzioni, r.Esenzione()), sx);
     }
-    testo(1840, 2025, ImportoStampaRegistriIVA(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())), dx);
-    const int s = Segno(r, m_Registro.Split(r));
-    if (s >= 0) testo(2040, 2085, kSegniCarta[s], sx);
+    testo(1840, 2025, stampa_registri_iva::Importo(gMath.AdjustDouble(r.Imponibile() + r.ImportoIVA())), dx);
+    const int s = orv::vat::Segno(r, m_Registro.Split(r));
+    if (s >= 0) testo(2040, 2085, stampa_registri_iva::kSegniCarta[s], sx);
   }
   // The amounts carried from the pages before, and to the next page.
   if (primo > 0) StampaRiporto(165, "Riporto:", primo);
@@ -322,9 +324,9 @@ void CStampaRegistriIVA::StampaRigaRiepilogo(int y, const char* titolo, double i
   Cella(1600, y, 1900, y + h, "", 0);
   DevOutText(210, y, titolo, 0, 0, 0);
   DevOutText(1010, y, "Imponibile", 0, 0, 0);
-  DevOutText(1590, y, ImportoStampaRegistriIVA(imponibile).c_str(), 0, 2, 0);
+  DevOutText(1590, y, stampa_registri_iva::Importo(imponibile).c_str(), 0, 2, 0);
   DevOutText(1610, y, "IVA", 0, 0, 0);
-  DevOutText(1890, y, ImportoStampaRegistriIVA(iva).c_str(), 0, 2, 0);
+  DevOutText(1890, y, stampa_registri_iva::Importo(iva).c_str(), 0, 2, 0);
 }
 
 void CStampaRegistriIVA::StampaRiepilogo() {
@@ -344,7 +346,7 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     Cella(x1, y, x2, y + h, "", 0);
     DevOutDrawText(x1 + 10, y, x2 - 10, y + h, text, 0, DT_CENTER | DT_SINGLELINE, 0);
   };
-  auto importo = [this](int x2, int y, double v) { DevOutText(x2, y, ImportoStampaRegistriIVA(v).c_str(), 0, 2, 0); };
+  auto importo = [this](int x2, int y, double v) { DevOutText(x2, y, stampa_registri_iva::Importo(v).c_str(), 0, 2, 0); };
   // The totals are always printed.
   int y = 600;
   {
@@ -410,7 +412,7 @@ void CStampaRegistriIVA::StampaRiepilogo() {
     for (const tag_TipIVA_T* e : aliquote) {
       DevOutDrawText(110, y, 190, y + h, Format("%2.0lf", e->Aliquota()).c_str(), 0, DT_CENTER | DT_SINGLELINE, 0);
       DevOutDrawText(210, y, 390, y + h, e->CausaleIVA().c_str(), 0, DT_LEFT | DT_SINGLELINE, 0);
-      const std::string tipo = Tipo(*e);
+      const std::string tipo = stampa_registri_iva::Tipo(*e);
       if (!tipo.empty()) DevOutDrawText(410, y, 490, y + h, tipo.c_str(), 0, DT_CENTER | DT_SINGLELINE, 0);
       const double p = e->Indetraibile();
       const int x = p == 0 ? 690 : p == 60 ? 1065 : p == 50 ? 1440 : p == 100 ? 1815 : 0;

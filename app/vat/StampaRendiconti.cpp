@@ -27,9 +27,10 @@ using orv::vat::Importo;
 using orv::vat::ImportoStampa;
 using win::Utf8ToCp1252;
 
+namespace stampa_rendiconti {
 namespace {
 
-constexpr int kRigaStampaRendiconti = 34;
+constexpr int kRiga = 34;
 
 const TestiRendiconto kEconomico = {'E',     "Stampa Rendiconto Economico", "Elabora il rendiconto economico",
                                     "Costi", "Ricavi",
@@ -42,10 +43,11 @@ const TestiRendiconto kPatrimoniale = {'P',         "Stampa Situazione Patrimoni
                                        "Situazione Patrimoniale", "Patrimoniale", true};
 
 }  // namespace
+}  // namespace stampa_rendiconti
 
-CStampaRendicontoEconomico::CStampaRendicontoEconomico(QWidget* parent) : CStampaRendiconto(kEconomico, parent) {}
+CStampaRendicontoEconomico::CStampaRendicontoEconomico(QWidget* parent) : CStampaRendiconto(stampa_rendiconti::kEconomico, parent) {}
 CStampaSituazionePatrimoniale::CStampaSituazionePatrimoniale(QWidget* parent)
-    : CStampaRendiconto(kPatrimoniale, parent) {}
+    : CStampaRendiconto(stampa_rendiconti::kPatrimoniale, parent) {}
 
 CStampaRendiconto::CStampaRendiconto(const TestiRendiconto& testi, QWidget* parent)
     : CReportFrame(307, parent), m_Testi(testi) {
@@ -178,7 +180,7 @@ void CStampaRendiconto::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                                          gUtil.Format10D(gUtil.DatNow()).c_str(), pagina);
   StampaIntestazione(gRagioneSocialeAzienda.c_str(), gIndirizzoAzienda.c_str(), gComuneAzienda.c_str(),
                      gPartitaIVAAzienda.c_str(), gCodiceAzienda.c_str(), gEsercizio, titolo.c_str());
-  auto normale = [this] { SetpDCFont(kRigaStampaRendiconti, 0, "Arial Narrow", 0); };
+  auto normale = [this] { SetpDCFont(stampa_rendiconti::kRiga, 0, "Arial Narrow", 0); };
   auto grassetto = [this] { SetpDCFont(31, 700, "Arial Narrow", 0); };
   normale();
   Cella(100, 100, 2000, 134, "", 0);
@@ -186,11 +188,11 @@ void CStampaRendiconto::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   DevOutText(1500, 100, Utf8ToCp1252(m_Testi.dare).c_str(), 0, 1, 0);
   DevOutText(1700, 100, Utf8ToCp1252(m_Testi.avere).c_str(), 0, 1, 0);
   DevOutText(1900, 100, "Saldo", 0, 1, 0);
-  Cella(100, 134, 2000, 134 + kRigaStampaRendiconti * (fine - primo), "", 0);
+  Cella(100, 134, 2000, 134 + stampa_rendiconti::kRiga * (fine - primo), "", 0);
   int y = 134;
-  for (int i = primo; i < fine; ++i, y += kRigaStampaRendiconti) {
+  for (int i = primo; i < fine; ++i, y += stampa_rendiconti::kRiga) {
     const tag_RenEco& r = m_Esito.righe[static_cast<size_t>(i)];
-    if (r.Linea) Linea(100, y + kRigaStampaRendiconti, 2000, y + kRigaStampaRendiconti);
+    if (r.Linea) Linea(100, y + stampa_rendiconti::kRiga, 2000, y + stampa_rendiconti::kRiga);
     if (r.Grassetto) grassetto();
     if (r.MostraTesto) {
       if (r.Tipo != RR_SENZA_MASTRO) {
@@ -207,7 +209,7 @@ void CStampaRendiconto::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     normale();
   }
   if (pagina == m_nPagine) {
-    Cella(100, y, 2000, y + kRigaStampaRendiconti, "", 0);
+    Cella(100, y, 2000, y + stampa_rendiconti::kRiga, "", 0);
     grassetto();
     DevOutText(600, y, Risultato().c_str(), 0, 0, 0);
     DevOutText(1590, y, ImportoStampa(m_Esito.costi).c_str(), 0, 2, 0);

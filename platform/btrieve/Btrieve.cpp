@@ -29,6 +29,7 @@
 #include "BtrTesting.h"
 
 namespace btr {
+namespace btrieve {
 namespace {
 CommitHook gCommitHook = nullptr;
 void Hook(int stage) {
@@ -50,7 +51,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kPosMagic = 0x42565250;  // marks a position block we filled
 
-struct HandleBtrieve {
+struct Handle {
   Store* f = nullptr;
   int64_t cur = 0;  // current record, 0 = none
   uint32_t serial = 0;
@@ -67,9 +68,9 @@ struct HandleBtrieve {
   bool Holds(int64_t id) const { return held.changes == f->changes && held.id == id && id != 0; }
 };
 
-struct EngineBtrieve {
+struct Engine {
   std::mutex mu;
-  std::vector<std::unique_ptr<HandleBtrieve>> handles;
+  std::vector<std::unique_ptr<Handle>> handles;
   std::vector<std::unique_ptr<Store>> files;
   uint32_t nextSerial = 1;
   bool tx = false;
@@ -79,16 +80,16 @@ struct EngineBtrieve {
 // Set in a forked child, so its first call drops what the parent had open.
 std::atomic<bool> gForked{false};
 
-EngineBtrieve& EBtrieve() {
-  static EngineBtrieve* e = [] {
+Engine& E() {
+  static Engine* e = [] {
     pthread_atfork(nullptr, nullptr, [] { gForked.store(true, std::memory_order_relaxed); });
-    return new EngineBtrieve;
+    return new Engine;
   }();
   return *e;
 }
 
 // Position block layout: magic, handle slot, serial (the slot's owner).
-void PutPosBtrieve(void* pb, uint32_t slot, uint32_t serial) {
+void PutPos(void* pb, uint32_t slot, uint32_t serial) {
   std::memset(pb, 0, POS_BLOCK_SIZE);
   auto* p = static_cast<uint8_t*>(pb);
   std::memcpy(p, &kPosMagic, 4);
@@ -96,14 +97,14 @@ void PutPosBtrieve(void* pb, uint32_t slot, uint32_t serial) {
   std::memcpy(p + 8, &serial, 4);
 }
 
-HandleBtrieve* GetPosBtrieve(void* pb, uint32_t* slotOut = nullptr) {
+Handle* GetPos(void* pb, uint32_t* slotOut = nullptr) {
   if (!pb) return nullptr;
   auto* p = static_cast<uint8_t*>(pb);
   uint32_t magic, slot, serial;
   std::memcpy(&magic, p, 4);
   std::memcpy(&slot, p + 4, 4);
   std::memcpy(&serial, p + 8, 4);
-  EngineBtrieve& e = EBtrieve();
+  Engine& e = E();
   if (magic != kPosMagic || slot >= e.handles.size() || !e.handles[slot] || e.handles[slot]->serial != serial)
     return nullptr;
   if (slotOut) *slotOut = slot;
@@ -126,7 +127,7 @@ std::string Absolute(const std::string& name) {
 
 // Drops the store (and its SQLite connection); the caller closes the lock.
 void CloseStore(Store* f) {
-  EngineBtrieve& e = EBtrieve();
+  Engine& e = E();
   auto it = std::find_if(e.files.begin(), e.files.end(), [f](const auto& p) { return p.get() == f; });
   if (it != e.files.end()) e.files.erase(it);
 }
@@ -171,7 +172,7 @@ std::vector<std::string>& SweptFolders() {
 }
 
 int16_t LockFile(const std::string& path, int& fd, bool& readOnly);
-Store* FindOpenBtrieve(dev_t dev, ino_t ino);
+Store* FindOpen(dev_t dev, ino_t ino);
 
 // A transaction's name: random bytes, as lower-case hex.
 constexpr size_t kTxNameBytes = 16;
@@ -194,7 +195,7 @@ Presence Recorded(const std::string& path, const std::string& name, int16_t& sta
     return Presence::Unknown;
   }
   int answer = -1;
-  if (Store* open = FindOpenBtrieve(st.st_dev, st.st_ino)) {
+  if (Store* open = FindOpen(st.st_dev, st.st_ino)) {
     answer = open->HasCommitRecord(name);
   } else {
     int fd = -1;
@@ -349,8 +350,8 @@ int16_t LockFile(const std::string& path, int& fd, bool& readOnly) {
   return B_NO_ERROR;
 }
 
-Store* FindOpenBtrieve(dev_t dev, ino_t ino) {
-  for (auto& f : EBtrieve().files)
+Store* FindOpen(dev_t dev, ino_t ino) {
+  for (auto& f : E().files)
     if (f->dev == dev && f->ino == ino) return f.get();
   return nullptr;
 }
@@ -363,8 +364,8 @@ int16_t DoOpen(void* pb, const void* keyBuffer) {
   struct stat st;
   if (::stat(name.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? B_FILE_NOT_FOUND : B_INVALID_FILENAME;
   if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
-  EngineBtrieve& e = EBtrieve();
-  Store* f = FindOpenBtrieve(st.st_dev, st.st_ino);
+  Engine& e = E();
+  Store* f = FindOpen(st.st_dev, st.st_ino);
   if (!f) {
     auto s = std::make_unique<Store>();
     s->dev = st.st_dev;
@@ -391,16 +392,16 @@ int16_t DoOpen(void* pb, const void* keyBuffer) {
   uint32_t slot = 0;
   while (slot < e.handles.size() && e.handles[slot]) ++slot;
   if (slot == e.handles.size()) e.handles.emplace_back();
-  e.handles[slot] = std::make_unique<HandleBtrieve>();
+  e.handles[slot] = std::make_unique<Handle>();
   e.handles[slot]->f = f;
   e.handles[slot]->serial = e.nextSerial++;
-  PutPosBtrieve(pb, slot, e.handles[slot]->serial);
+  PutPos(pb, slot, e.handles[slot]->serial);
   return B_NO_ERROR;
 }
 
 void ReleaseStore(Store* f) {
   if (--f->refs > 0) return;
-  if (EBtrieve().tx && f->txWritten) return;  // kept until End or Abort
+  if (E().tx && f->txWritten) return;  // kept until End or Abort
   // Connection first, then the lock descriptor.
   int fd = f->lockFd;
   f->lockFd = -1;
@@ -410,10 +411,10 @@ void ReleaseStore(Store* f) {
 
 int16_t DoClose(void* pb) {
   uint32_t slot;
-  HandleBtrieve* h = GetPosBtrieve(pb, &slot);
+  Handle* h = GetPos(pb, &slot);
   if (!h) return B_FILE_NOT_OPEN;
   Store* f = h->f;
-  EBtrieve().handles[slot].reset();
+  E().handles[slot].reset();
   std::memset(pb, 0, POS_BLOCK_SIZE);
   ReleaseStore(f);
   return B_NO_ERROR;
@@ -431,7 +432,7 @@ int16_t DoCreate(const void* data, const uint32_t* len, const void* keyBuffer, i
   if (::stat(name.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return B_INVALID_FILENAME;
     if (keyNumber == -1) return B_FILE_EXISTS;
-    if (FindOpenBtrieve(st.st_dev, st.st_ino)) return B_FILE_LOCKED;
+    if (FindOpen(st.st_dev, st.st_ino)) return B_FILE_LOCKED;
     int fd;
     bool ro;
     status = LockFile(name, fd, ro);
@@ -519,7 +520,7 @@ bool SameKeyBytes(const Definition& d, int k, const uint8_t* a, const uint8_t* b
 // The stored row of the handle's current record into f.oldRec: the one
 // it holds when the file has not changed since (held tells, asked before
 // the write began), else read.
-bool CurrentRow(HandleBtrieve& h, bool held, int16_t& status) {
+bool CurrentRow(Handle& h, bool held, int16_t& status) {
   Store& f = *h.f;
   if (held) {
     f.oldRec.swap(h.held.rec);
@@ -536,27 +537,27 @@ std::string OldRowBytes(const Store& f) {
 }
 
 void RememberBefore(Store& f, int64_t id) {
-  if (!EBtrieve().tx || id > f.txStartMax) return;
+  if (!E().tx || id > f.txStartMax) return;
   auto [it, first] = f.txBefore.try_emplace(id);
   if (first) it->second = OldRowBytes(f);
 }
 
 // The handle holds rec, just written as row id.
-void HoldWritten(HandleBtrieve& h, int64_t id, const uint8_t* rec, int n) {
+void HoldWritten(Handle& h, int64_t id, const uint8_t* rec, int n) {
   h.held.changes = h.f->changes;
   h.held.id = id;
   h.held.key = -1;
   h.held.rec.assign(rec, rec + n);
 }
 
-int16_t DoInsertBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
+int16_t DoInsert(Handle& h, const void* data, uint32_t* len) {
   if (!data || !len) return B_INVALID_OPERATION;
   Store& f = *h.f;
   int n;
   int16_t status = StoredLength(f, *len, n);
   if (status != B_NO_ERROR) return status;
   const auto* rec = static_cast<const uint8_t*>(data);
-  EngineBtrieve& e = EBtrieve();
+  Engine& e = E();
   status = f.BeginWrite(e.tx);
   if (status != B_NO_ERROR) return status;
   if (e.tx && std::find(e.txFiles.begin(), e.txFiles.end(), &f) == e.txFiles.end()) e.txFiles.push_back(&f);
@@ -586,14 +587,14 @@ int16_t DoInsertBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   return B_NO_ERROR;
 }
 
-int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
+int16_t DoUpdate(Handle& h, const void* data, uint32_t* len) {
   if (!data || !len) return B_INVALID_OPERATION;
   Store& f = *h.f;
   if (h.cur == 0) return B_INVALID_POSITIONING;
   int n;
   int16_t status = StoredLength(f, *len, n);
   if (status != B_NO_ERROR) return status;
-  EngineBtrieve& e = EBtrieve();
+  Engine& e = E();
   const bool held = h.Holds(h.cur);
   status = f.BeginWrite(e.tx);
   if (status != B_NO_ERROR) return status;
@@ -663,10 +664,10 @@ int16_t DoUpdateBtrieve(HandleBtrieve& h, const void* data, uint32_t* len) {
   return B_NO_ERROR;
 }
 
-int16_t DoDeleteBtrieve(HandleBtrieve& h) {
+int16_t DoDelete(Handle& h) {
   Store& f = *h.f;
   if (h.cur == 0) return B_INVALID_POSITIONING;
-  EngineBtrieve& e = EBtrieve();
+  Engine& e = E();
   const bool held = h.Holds(h.cur);
   int16_t status = f.BeginWrite(e.tx);
   if (status != B_NO_ERROR) return status;
@@ -699,7 +700,7 @@ int16_t DoDeleteBtrieve(HandleBtrieve& h) {
 
 // Hands a row to the caller: record (unless key-only), key, position; the
 // handle holds it.
-int16_t DeliverRow(HandleBtrieve& h, int k, int64_t id, const uint8_t* p, uint32_t n, bool keyOnly, void* data,
+int16_t DeliverRow(Handle& h, int k, int64_t id, const uint8_t* p, uint32_t n, bool keyOnly, void* data,
                    uint32_t* len, void* keyBuffer) {
   Store& f = *h.f;
   h.cur = id;
@@ -724,7 +725,7 @@ int16_t DeliverRow(HandleBtrieve& h, int k, int64_t id, const uint8_t* p, uint32
 }
 
 // Hands a found row to the caller and holds it.
-int16_t DeliverBtrieve(HandleBtrieve& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
+int16_t Deliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len, void* keyBuffer) {
   const int64_t id = sqlite3_column_int64(st, 0);
   const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 1));
   const uint32_t n = uint32_t(sqlite3_column_bytes(st, 1));
@@ -738,12 +739,12 @@ int16_t DeliverBtrieve(HandleBtrieve& h, int k, sqlite3_stmt* st, bool keyOnly, 
 // Steps a bound key statement once: delivers the record found, or loses
 // the position and answers notFound (the engine's status of a database
 // failure). The statement is reset either way.
-int16_t StepAndDeliver(HandleBtrieve& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len,
+int16_t StepAndDeliver(Handle& h, int k, sqlite3_stmt* st, bool keyOnly, void* data, uint32_t* len,
                        void* keyBuffer, int16_t notFound) {
   int rc = sqlite3_step(st);
   int16_t result;
   if (rc == SQLITE_ROW) {
-    result = DeliverBtrieve(h, k, st, keyOnly, data, len, keyBuffer);
+    result = Deliver(h, k, st, keyOnly, data, len, keyBuffer);
   } else {
     h.cur = 0;
     result = rc == SQLITE_DONE ? notFound : StatusOf(rc);
@@ -752,7 +753,7 @@ int16_t StepAndDeliver(HandleBtrieve& h, int k, sqlite3_stmt* st, bool keyOnly, 
   return result;
 }
 
-int16_t DoGetBtrieve(HandleBtrieve& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
+int16_t DoGet(Handle& h, int op, bool keyOnly, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
   Store& f = *h.f;
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
   if (!keyOnly && (!data || !len)) return B_INVALID_OPERATION;
@@ -833,7 +834,7 @@ int16_t DoGetBtrieve(HandleBtrieve& h, int op, bool keyOnly, void* data, uint32_
     }
     int rc;
     sqlite3_stmt* st = f.ScanStep(k, backward, f.scratch, rc);
-    if (st) return DeliverBtrieve(h, k, st, keyOnly, data, len, keyBuffer);
+    if (st) return Deliver(h, k, st, keyOnly, data, len, keyBuffer);
     h.cur = 0;
     return rc == SQLITE_DONE ? B_END_OF_FILE : StatusOf(rc);
   }
@@ -842,7 +843,7 @@ int16_t DoGetBtrieve(HandleBtrieve& h, int op, bool keyOnly, void* data, uint32_
     EncodeBufferKey(f.def, k, static_cast<const uint8_t*>(keyBuffer), f.scratch);
     int rc;
     sqlite3_stmt* st = f.ScanStep(k, false, f.scratch, rc, true);
-    if (st) return DeliverBtrieve(h, k, st, keyOnly, data, len, keyBuffer);
+    if (st) return Deliver(h, k, st, keyOnly, data, len, keyBuffer);
     h.cur = 0;
     return rc == SQLITE_DONE ? B_END_OF_FILE : StatusOf(rc);
   }
@@ -871,11 +872,11 @@ int16_t DoGetBtrieve(HandleBtrieve& h, int op, bool keyOnly, void* data, uint32_
   return StepAndDeliver(h, k, st, keyOnly, data, len, keyBuffer, B_END_OF_FILE);
 }
 
-int16_t DoStatBtrieve(HandleBtrieve& h, void* data, uint32_t* len) { return StatArea(h.f->def, h.f->counts, data, len); }
+int16_t DoStat(Handle& h, void* data, uint32_t* len) { return StatArea(h.f->def, h.f->counts, data, len); }
 
 // Percentages are hundredths of a percent of the key's entries: rank r of
 // n entries is r * 10000 / (n - 1); 10000 is the last entry.
-int16_t DoFindPercentageBtrieve(HandleBtrieve& h, void* data, uint32_t* len, const void* keyBuffer, int8_t keyNumber) {
+int16_t DoFindPercentage(Handle& h, void* data, uint32_t* len, const void* keyBuffer, int8_t keyNumber) {
   Store& f = *h.f;
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
   if (!data || !len || !keyBuffer) return B_INVALID_OPERATION;
@@ -893,7 +894,7 @@ int16_t DoFindPercentageBtrieve(HandleBtrieve& h, void* data, uint32_t* len, con
   return B_NO_ERROR;
 }
 
-int16_t DoGetByPercentageBtrieve(HandleBtrieve& h, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
+int16_t DoGetByPercentage(Handle& h, void* data, uint32_t* len, void* keyBuffer, int8_t keyNumber) {
   Store& f = *h.f;
   if (keyNumber < 0 || size_t(keyNumber) >= f.def.keys.size()) return B_INVALID_KEY_NUMBER;
   if (!data || !len || *len < 2) return B_INVALID_OPERATION;
@@ -912,7 +913,7 @@ int16_t DoGetByPercentageBtrieve(HandleBtrieve& h, void* data, uint32_t* len, vo
     h.cur = 0;
     return status;
   }
-  status = DeliverBtrieve(h, keyNumber, st, false, data, len, keyBuffer);
+  status = Deliver(h, keyNumber, st, false, data, len, keyBuffer);
   sqlite3_reset(st);
   return status;
 }
@@ -920,7 +921,7 @@ int16_t DoGetByPercentageBtrieve(HandleBtrieve& h, void* data, uint32_t* len, vo
 // ---- transactions ----
 
 void FinishTransaction() {
-  EngineBtrieve& e = EBtrieve();
+  Engine& e = E();
   std::vector<Store*> files = e.txFiles;
   e.tx = false;
   e.txFiles.clear();
@@ -936,7 +937,7 @@ void FinishTransaction() {
 }
 
 int16_t DoAbort() {
-  EngineBtrieve& e = EBtrieve();
+  Engine& e = E();
   if (!e.tx) return B_NO_TRANSACTION;
   int16_t status = B_NO_ERROR;
   for (Store* f : e.txFiles) {
@@ -1023,7 +1024,7 @@ void AllAtOnce(size_t n, const Step& step, bool parallel = true) {
 }
 
 int16_t DoEnd() {
-  EngineBtrieve& e = EBtrieve();
+  Engine& e = E();
   if (!e.tx) return B_NO_TRANSACTION;
   std::vector<Store*>& files = e.txFiles;
   for (Store* f : files) {
@@ -1168,7 +1169,7 @@ int16_t DoEnd() {
 }
 
 int16_t DoReset() {
-  EngineBtrieve& e = EBtrieve();
+  Engine& e = E();
   if (e.tx) DoAbort();
   e.handles.clear();
   while (!e.files.empty()) {
@@ -1183,7 +1184,7 @@ int16_t DoReset() {
 // connections are abandoned and the child's copies of the lock descriptors
 // closed (the parent keeps its lock).
 void ForgetParentFiles() {
-  EngineBtrieve& e = EBtrieve();
+  Engine& e = E();
   for (auto& h : e.handles) h.release();
   for (auto& f : e.files) {
     if (f->lockFd >= 0) ::close(f->lockFd);
@@ -1198,6 +1199,7 @@ void ForgetParentFiles() {
 }
 
 }  // namespace
+}  // namespace btrieve
 
 // Length stored for an Insert/Update data length: a fixed record takes the
 // definition's length; a variable one anything from the end of its last key
@@ -1238,18 +1240,18 @@ int16_t StatArea(const Definition& d, const std::vector<int64_t>& counts, void* 
   return B_NO_ERROR;
 }
 
-void SetCommitHook(CommitHook hook) { gCommitHook = hook; }
+void SetCommitHook(CommitHook hook) { btrieve::gCommitHook = hook; }
 
 void FailWriteAt(int n, int16_t status) {
-  std::lock_guard<std::mutex> lock(EBtrieve().mu);
-  gFailWriteAt = n;
-  gFailWriteStatus = status;
-  gWrites = 0;
+  std::lock_guard<std::mutex> lock(btrieve::E().mu);
+  btrieve::gFailWriteAt = n;
+  btrieve::gFailWriteStatus = status;
+  btrieve::gWrites = 0;
 }
 
 int WritesCounted() {
-  std::lock_guard<std::mutex> lock(EBtrieve().mu);
-  return gWrites;
+  std::lock_guard<std::mutex> lock(btrieve::E().mu);
+  return btrieve::gWrites;
 }
 
 }  // namespace btr
@@ -1257,21 +1259,21 @@ int WritesCounted() {
 int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
                 uint8_t /*keyLength*/, int8_t keyNumber) {
   using namespace btr;
-  EngineBtrieve& e = EBtrieve();
+  btrieve::Engine& e = btrieve::E();
   std::lock_guard<std::mutex> lock(e.mu);
-  if (gForked.load(std::memory_order_relaxed)) {
-    gForked.store(false, std::memory_order_relaxed);
-    ForgetParentFiles();
+  if (btrieve::gForked.load(std::memory_order_relaxed)) {
+    btrieve::gForked.store(false, std::memory_order_relaxed);
+    btrieve::ForgetParentFiles();
   }
   int op = operation;
   if (op >= 1000 && op % 1000 == B_BEGIN_TRAN) op = B_BEGIN_TRAN;
   switch (op) {
-    case B_OPEN: return DoOpen(positionBlock, keyBuffer);
-    case B_CLOSE: return pg::Owns(positionBlock) ? pg::Close(positionBlock) : DoClose(positionBlock);
-    case B_CREATE: return DoCreate(dataBuffer, dataLength, keyBuffer, keyNumber);
+    case B_OPEN: return btrieve::DoOpen(positionBlock, keyBuffer);
+    case B_CLOSE: return pg::Owns(positionBlock) ? pg::Close(positionBlock) : btrieve::DoClose(positionBlock);
+    case B_CREATE: return btrieve::DoCreate(dataBuffer, dataLength, keyBuffer, keyNumber);
     case B_RESET:
       pg::Reset();
-      return DoReset();
+      return btrieve::DoReset();
     case B_BEGIN_TRAN:
       if (e.tx) return B_TRANSACTION_ACTIVE;
       e.tx = true;
@@ -1282,15 +1284,15 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
       if (!e.tx) return B_NO_TRANSACTION;
       int16_t status = pg::End();
       if (status != B_NO_ERROR) {
-        DoAbort();
+        btrieve::DoAbort();
         return status;
       }
-      return DoEnd();
+      return btrieve::DoEnd();
     }
     case B_ABORT_TRAN: {
       if (!e.tx) return B_NO_TRANSACTION;
       int16_t server = pg::Abort();
-      int16_t local = DoAbort();
+      int16_t local = btrieve::DoAbort();
       return local != B_NO_ERROR ? local : server;
     }
     default: break;
@@ -1301,10 +1303,10 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
   if (keyOnly && base != B_GET_EQUAL && (base < B_GET_GREATER || base > B_GET_LAST)) return B_INVALID_OPERATION;
   if (pg::Owns(positionBlock)) {
     if (base == B_INSERT || base == B_UPDATE || base == B_DELETE)
-      if (int16_t planned = PlannedFailure(); planned != B_NO_ERROR) return pg::FailPlanned(planned);
+      if (int16_t planned = btrieve::PlannedFailure(); planned != B_NO_ERROR) return pg::FailPlanned(planned);
     return pg::Record(base, keyOnly, positionBlock, dataBuffer, dataLength, keyBuffer, keyNumber);
   }
-  HandleBtrieve* h = GetPosBtrieve(positionBlock);
+  btrieve::Handle* h = btrieve::GetPos(positionBlock);
   if (h && h->f->metaStale && !h->f->txWritten)
     if (int16_t st = h->f->LoadMeta(); st != B_NO_ERROR) return st;
   switch (base) {
@@ -1312,14 +1314,14 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
     case B_UPDATE:
     case B_DELETE:
       if (!h) return B_FILE_NOT_OPEN;
-      if (int16_t planned = PlannedFailure(); planned != B_NO_ERROR) return planned;
-      if (base == B_INSERT) return DoInsertBtrieve(*h, dataBuffer, dataLength);
-      return base == B_UPDATE ? DoUpdateBtrieve(*h, dataBuffer, dataLength) : DoDeleteBtrieve(*h);
-    case B_STAT: return h ? DoStatBtrieve(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
+      if (int16_t planned = btrieve::PlannedFailure(); planned != B_NO_ERROR) return planned;
+      if (base == B_INSERT) return btrieve::DoInsert(*h, dataBuffer, dataLength);
+      return base == B_UPDATE ? btrieve::DoUpdate(*h, dataBuffer, dataLength) : btrieve::DoDelete(*h);
+    case B_STAT: return h ? btrieve::DoStat(*h, dataBuffer, dataLength) : B_FILE_NOT_OPEN;
     case B_GET_BY_PERCENTAGE:
-      return h ? DoGetByPercentageBtrieve(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
+      return h ? btrieve::DoGetByPercentage(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
     case B_FIND_PERCENTAGE:
-      return h ? DoFindPercentageBtrieve(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
+      return h ? btrieve::DoFindPercentage(*h, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
     case B_GET_EQUAL:
     case B_GET_NEXT:
     case B_GET_PREVIOUS:
@@ -1329,7 +1331,7 @@ int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint3
     case B_GET_LT_OR_EQ:
     case B_GET_FIRST:
     case B_GET_LAST:
-      return h ? DoGetBtrieve(*h, base, keyOnly, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
+      return h ? btrieve::DoGet(*h, base, keyOnly, dataBuffer, dataLength, keyBuffer, keyNumber) : B_FILE_NOT_OPEN;
     default:
       return B_INVALID_OPERATION;
   }

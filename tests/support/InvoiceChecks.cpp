@@ -35,9 +35,10 @@ using checker::Diverso;
 using checker::ForEach;
 using checker::Movimento;
 
+namespace invoice_checks {
 namespace {
 
-using ChiaveInvoiceChecks = std::pair<double, int32_t>;  // date, number
+using Chiave = std::pair<double, int32_t>;  // date, number
 
 struct Fattura {
   std::map<std::pair<double, int16_t>, double> gruppi;  // (rate, exemption) -> taxable
@@ -82,17 +83,18 @@ bool ConRate(const tag_FDV& h) {
 }
 
 }  // namespace
+}  // namespace invoice_checks
 
 void CheckFattureVendita(Problems& out) {
-  std::map<ChiaveInvoiceChecks, Fattura> fatture;
+  std::map<invoice_checks::Chiave, invoice_checks::Fattura> fatture;
   std::set<std::pair<int32_t, int16_t>> nominati;
-  std::map<ChiaveInvoiceChecks, std::set<ChiaveInvoiceChecks>> fatturate;  // note -> invoices made from it
+  std::map<invoice_checks::Chiave, std::set<invoice_checks::Chiave>> fatturate;  // note -> invoices made from it
   tag_TabF1 f1;
-  const bool scarica = Tabella("F1  ", &f1) && f1.CausaleScaricoVendita().find_first_not_of(' ') != std::string::npos;
+  const bool scarica = invoice_checks::Tabella("F1  ", &f1) && f1.CausaleScaricoVendita().find_first_not_of(' ') != std::string::npos;
   ForEach<tag_DFV>(PB_DFV, [&](const tag_DFV& r) {
     const std::string chi = win::Format("Fattura %d riga %d", r.Numero(), r.Riga());
     if (r.NumeroBolla() != 0) fatturate[{r.DataBolla(), r.NumeroBolla()}].insert({r.Data(), r.Numero()});
-    Fattura& f = fatture[{r.Data(), r.Numero()}];
+    invoice_checks::Fattura& f = fatture[{r.Data(), r.Numero()}];
     f.righe = true;
     // A line made from a note keeps the note's amount unless edited here.
     tag_BDV nota;
@@ -169,15 +171,15 @@ void CheckFattureVendita(Problems& out) {
     v[1] += s.IVA();
     v[2] += s.SpeseIncasso();
   });
-  std::map<ChiaveInvoiceChecks, std::vector<double>> pagamenti;
+  std::map<invoice_checks::Chiave, std::vector<double>> pagamenti;
   ForEach<tag_PFV>(PB_PFV, [&](const tag_PFV& p) { pagamenti[{p.DataFattura(), p.NumeroFattura()}].push_back(p.Importo()); });
 
   std::map<std::string, int32_t> ultimi;  // series -> greatest number given
-  std::set<ChiaveInvoiceChecks> testate;
+  std::set<invoice_checks::Chiave> testate;
   ForEach<tag_FDV>(PB_FDV, [&](const tag_FDV& h) {
     const std::string chi = win::Format("Fattura %d del %.0f", h.Numero(), h.Data());
     testate.insert({h.Data(), h.Numero()});
-    const Fattura& f = fatture[{h.Data(), h.Numero()}];
+    const invoice_checks::Fattura& f = fatture[{h.Data(), h.Numero()}];
     if (f.righe) {
       double imponibile = 0, imposta = 0;
       for (const auto& [g, v] : f.gruppi) {
@@ -194,13 +196,13 @@ void CheckFattureVendita(Problems& out) {
       unsigned char key[KEY_BUFFER_SIZE] = {};
       std::memcpy(key, h.PagamentoPtr(), 16);
       if (gBtFile.GetEqualRec(&gPB[PB_PGM], &pgm, key, 0, nullptr, 1) == 0) {
-        const double atteso = Pagato(pgm.Tipo(), h.Totale(), pagamenti[{h.Data(), h.Numero()}]);
+        const double atteso = invoice_checks::Pagato(pgm.Tipo(), h.Totale(), pagamenti[{h.Data(), h.Numero()}]);
         if (Diverso(h.Pagato(), atteso, 0.005))
           out.push_back(win::Format("%s: pagato %.2f, i pagamenti danno %.2f", chi.c_str(), h.Pagato(), atteso));
       }
     }
     auto it = scadenze.find({h.Data(), h.Numero(), h.Cliente()});
-    if (it == scadenze.end() && f.righe && !(h.Flags() & FDV_NO_SCADENZE) && Cent(h.Totale()) != 0 && ConRate(h))
+    if (it == scadenze.end() && f.righe && !(h.Flags() & FDV_NO_SCADENZE) && Cent(h.Totale()) != 0 && invoice_checks::ConRate(h))
       out.push_back(chi + ": tipo di pagamento " + h.Pagamento() + " senza scadenze");
     if (it != scadenze.end()) {
       if (!(h.Flags() & FDV_NO_SCADENZE) &&
@@ -226,14 +228,14 @@ void CheckFattureVendita(Problems& out) {
   for (const auto& [serie, ultimo] : ultimi) {
     tag_TabNum n;
     const std::string codice = serie == "  " ? "NFDV" : "FN" + serie;
-    if (Tabella(codice, &n) && n.Numero() < ultimo)
+    if (invoice_checks::Tabella(codice, &n) && n.Numero() < ultimo)
       out.push_back(win::Format("Contatore %s a %d, ma la fattura %d è già data", codice.c_str(), n.Numero(), ultimo));
   }
   ForEach<tag_BDV>(PB_BDV, [&](const tag_BDV& b) {
     if (b.NumeroFattura() != 0 && !testate.count({b.DataFattura(), b.NumeroFattura()}))
       out.push_back(win::Format("Bolla %d: fatturata dalla fattura %d, che non esiste", b.Numero(), b.NumeroFattura()));
     auto it = fatturate.find({b.Data(), b.Numero()});
-    if (it != fatturate.end() && (it->second.size() != 1 || *it->second.begin() != ChiaveInvoiceChecks{b.DataFattura(), b.NumeroFattura()}))
+    if (it != fatturate.end() && (it->second.size() != 1 || *it->second.begin() != invoice_checks::Chiave{b.DataFattura(), b.NumeroFattura()}))
       out.push_back(win::Format("Bolla %d: righe nella fattura %d, collegata alla fattura %d", b.Numero(),
                                 it->second.begin()->second, b.NumeroFattura()));
   });

@@ -24,9 +24,10 @@
 
 using win::Format;
 
+namespace posting_checks {
 namespace {
 
-std::string CampoPosting(const char* p, size_t n) {
+std::string Campo(const char* p, size_t n) {
   size_t len = 0;
   while (len < n && p[len] != '\0') ++len;
   std::string s(p, len);
@@ -35,7 +36,7 @@ std::string CampoPosting(const char* p, size_t n) {
 }
 
 // The accounting parameters as stored, read silently.
-bool ParametriPosting(tag_TabC1* par) {
+bool Parametri(tag_TabC1* par) {
   if (gPB[PB_TAB].FileName[0] == '\0') return false;
   std::vector<unsigned char> buf(65535);
   uint32_t len = static_cast<uint32_t>(buf.size());
@@ -48,7 +49,7 @@ bool ParametriPosting(tag_TabC1* par) {
 
 // Every record by key 0, from a key of the segments' lowest values.
 template <typename R, typename Fn>
-void ScorriPosting(int pb, const std::vector<std::pair<size_t, int>>& segmenti, Fn fn) {
+void Scorri(int pb, const std::vector<std::pair<size_t, int>>& segmenti, Fn fn) {
   if (gPB[pb].FileName[0] == '\0') return;
   unsigned char key[KEY_BUFFER_SIZE] = {};
   size_t off = 0;
@@ -91,38 +92,39 @@ bool LineaDaPostare(const tag_FDV& f) {
 }
 
 }  // namespace
+}  // namespace posting_checks
 
 void CheckPostings(Problems& out) {
   tag_TabC1 par;
-  if (!ParametriPosting(&par)) return;
-  const std::string pagamenti = CampoPosting(par.CausalePagamentiClientiPtr(), 12);
-  const std::string insoluti = CampoPosting(par.CausaleInsolutiPtr(), 12);
-  const std::string effetti = CampoPosting(par.CausaleEffettiPtr(), 12);
+  if (!posting_checks::Parametri(&par)) return;
+  const std::string pagamenti = posting_checks::Campo(par.CausalePagamentiClientiPtr(), 12);
+  const std::string insoluti = posting_checks::Campo(par.CausaleInsolutiPtr(), 12);
+  const std::string effetti = posting_checks::Campo(par.CausaleEffettiPtr(), 12);
 
   std::set<std::pair<double, int32_t>> fattureConMovimento;
   std::set<std::tuple<double, int32_t, double, int16_t>> pagamentiConMovimento;
   std::map<std::tuple<double, int32_t, std::string>, std::set<int32_t>> riba;
-  ScorriPosting<tag_MCO>(PB_MCO, {{4, 'I'}, {2, 'I'}}, [&](const tag_MCO& m) {
+  posting_checks::Scorri<tag_MCO>(PB_MCO, {{4, 'I'}, {2, 'I'}}, [&](const tag_MCO& m) {
     if (m.DataFattura() == 0.0 && m.NumeroFattura() == 0) return;
-    const std::string causale = CampoPosting(m.CausalePtr(), 12);
+    const std::string causale = posting_checks::Campo(m.CausalePtr(), 12);
     if (m.TipoMovimento() == MCO_FATTURA_EMESSA || m.TipoMovimento() == MCO_IVA_VENDITE)
       fattureConMovimento.insert({m.DataFattura(), m.NumeroFattura()});
     else if (!causale.empty() && (causale == pagamenti || causale == insoluti))
       pagamentiConMovimento.insert({m.DataFattura(), m.NumeroFattura(), m.DataDocumento(), m.ProgressivoPagamento()});
     else if (!causale.empty() && causale == effetti && std::strncmp(m.DescrizionePtr(), "Scad.", 5) == 0)
-      riba[{m.DataFattura(), m.NumeroFattura(), CampoPosting(m.DescrizionePtr(), 15)}].insert(m.Numero());
+      riba[{m.DataFattura(), m.NumeroFattura(), posting_checks::Campo(m.DescrizionePtr(), 15)}].insert(m.Numero());
   });
 
-  ScorriPosting<tag_FDV>(PB_FDV, {{8, 'F'}, {4, 'I'}}, [&](const tag_FDV& f) {
+  posting_checks::Scorri<tag_FDV>(PB_FDV, {{8, 'F'}, {4, 'I'}}, [&](const tag_FDV& f) {
     const bool segnata = (f.Flags() & FDV_CONTABILIZZATA) != 0;
     const bool movimento = fattureConMovimento.count({f.Data(), f.Numero()}) != 0;
     const std::string nome = Format("fattura %d del %s", f.Numero(), gUtil.Format10D(f.Data()).c_str());
     if (movimento && !segnata) out.push_back(nome + ": movimento senza segno di contabilizzata");
     if (segnata && !movimento && gUtil.YearFromDate(f.Data()) == gEsercizio && !(f.Flags() & FDV_BUONO_CONSEGNA) &&
-        LineaDaPostare(f))
+        posting_checks::LineaDaPostare(f))
       out.push_back(nome + ": contabilizzata senza movimento");
   });
-  ScorriPosting<tag_PFV>(PB_PFV, {{8, 'F'}, {4, 'I'}, {4, 'I'}, {8, 'F'}, {2, 'I'}}, [&](const tag_PFV& p) {
+  posting_checks::Scorri<tag_PFV>(PB_PFV, {{8, 'F'}, {4, 'I'}, {4, 'I'}, {8, 'F'}, {2, 'I'}}, [&](const tag_PFV& p) {
     const bool segnato = (p.FlagPagamento() & PAG_CONTABILIZZATO) != 0;
     const bool movimento =
         pagamentiConMovimento.count({p.DataFattura(), p.NumeroFattura(), p.DataPagamento(), p.Progressivo()}) != 0;

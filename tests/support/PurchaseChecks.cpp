@@ -34,21 +34,22 @@ using checker::Gruppo;
 using checker::Movimento;
 using checker::Totali;
 
+namespace purchase_checks {
 namespace {
 
-using ChiavePurchaseChecks = std::pair<double, int32_t>;  // date, number
+using Chiave = std::pair<double, int32_t>;  // date, number
 
-struct DocumentoPurchaseChecks {
+struct Documento {
   std::map<std::pair<double, int16_t>, double> gruppi;  // (rate, exemption) -> taxable
   double quantita = 0, residuo = 0;
   bool righe = false;
 };
 
 void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std::set<std::pair<int32_t, int16_t>>& nominati) {
-  std::map<ChiavePurchaseChecks, DocumentoPurchaseChecks> bolle;
+  std::map<Chiave, Documento> bolle;
   ForEach<tag_DBA>(PB_DBA, [&](const tag_DBA& r) {
     const std::string chi = win::Format("Bolla di acquisto %d riga %d", r.Numero(), r.Riga());
-    DocumentoPurchaseChecks& d = bolle[{r.Data(), r.Numero()}];
+    Documento& d = bolle[{r.Data(), r.Numero()}];
     Aggiungi(d, r);
     checker::ImportoGiusto<tag_BDA>(out, chi, PB_BDA, r, r.Sconto3());
     if (r.Quantita() != 0) d.quantita += r.Quantita();
@@ -88,7 +89,7 @@ void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std
     const std::string chi = win::Format("Bolla di acquisto %d", h.Numero());
     if (h.Numero() > 0 && h.Numero() < 100000 && !numeri.emplace(h.Numero(), h.Data()).second)
       out.push_back(chi + ": numero già dato a un'altra bolla");
-    const DocumentoPurchaseChecks& d = bolle[{h.Data(), h.Numero()}];
+    const Documento& d = bolle[{h.Data(), h.Numero()}];
     Totali(out, chi, d.gruppi, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
     if (Diverso(h.TotaleQuantita(), d.quantita, 0.00001))
       out.push_back(win::Format("%s: quantità totale %.5f, le righe danno %.5f", chi.c_str(), h.TotaleQuantita(),
@@ -98,12 +99,12 @@ void CheckBolleAcquisto(Problems& out, std::map<Gruppo, Consegne>& consegne, std
 
 void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
                           std::set<std::pair<int32_t, int16_t>>& nominati) {
-  std::map<ChiavePurchaseChecks, DocumentoPurchaseChecks> ordini;
+  std::map<Chiave, Documento> ordini;
   std::map<Gruppo, double> ordinato;
   std::set<int32_t> numeri;
   ForEach<tag_DOF>(PB_DOF, [&](const tag_DOF& r) {
     const std::string chi = win::Format("Ordine fornitore %d riga %d", r.Numero(), r.Riga());
-    DocumentoPurchaseChecks& o = ordini[{r.Data(), r.Numero()}];
+    Documento& o = ordini[{r.Data(), r.Numero()}];
     Aggiungi(o, r);
     checker::ImportoGiusto<tag_OFO>(out, chi, PB_OFO, r);
     o.residuo += r.Residuo();
@@ -147,7 +148,7 @@ void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
                                 std::get<2>(g), std::get<0>(g), c.coperto, std::min(c.positivo, ordinato[g])));
   ForEach<tag_OFO>(PB_OFO, [&](const tag_OFO& h) {
     const std::string chi = win::Format("Ordine fornitore %d", h.Numero());
-    const DocumentoPurchaseChecks& o = ordini[{h.Data(), h.Numero()}];
+    const Documento& o = ordini[{h.Data(), h.Numero()}];
     if (!o.righe && h.Imponibile() == 0) return;
     Totali(out, chi, o.gruppi, h.Imponibile(), h.IVA(), h.Totale(), h.SpeseIncasso());
     const bool evaso = std::fabs(o.residuo) < 0.000001;
@@ -157,12 +158,13 @@ void CheckOrdiniFornitori(Problems& out, std::map<Gruppo, Consegne> consegne,
 }
 
 }  // namespace
+}  // namespace purchase_checks
 
 void CheckAcquisti(Problems& out) {
   std::map<Gruppo, Consegne> consegne;
   std::set<std::pair<int32_t, int16_t>> nominati;
-  CheckBolleAcquisto(out, consegne, nominati);
-  CheckOrdiniFornitori(out, consegne, nominati);
+  purchase_checks::CheckBolleAcquisto(out, consegne, nominati);
+  purchase_checks::CheckOrdiniFornitori(out, consegne, nominati);
   // Movements of a purchase (loads of a note, ordered quantities of an
   // order) that no line names.
   ForEach<tag_MMA>(PB_MMA, [&](const tag_MMA& m) {

@@ -25,12 +25,13 @@
 
 using win::Format;
 
+namespace vat_checks {
 namespace {
 
 constexpr int kImporti = 10;  // (taxable, VAT) of five blocks
 using Importi = std::array<double, kImporti>;
 // (kind, slot, exemption, rate) -> amounts in the record's block order.
-using SommeVatChecks = std::map<std::tuple<int, int, int16_t, double>, Importi>;
+using Somme = std::map<std::tuple<int, int, int16_t, double>, Importi>;
 
 const size_t kOffset[kImporti] = {12, 20, 204, 212, 396, 404, 588, 596, 780, 788};
 
@@ -47,7 +48,7 @@ bool Trimestrale() {
 // digits don't turn 11.005 into 11.00).
 double Centesimi(double x) { return std::round(std::round(x * 1e6) / 1e4) / 100; }
 
-void SommaRiga(SommeVatChecks& s, int tipo, const tag_MCO& r, bool trimestrale) {
+void SommaRiga(Somme& s, int tipo, const tag_MCO& r, bool trimestrale) {
   const int16_t t = r.TipoMovimento();
   const char da = r.DareAvere();
   bool tiene = false;
@@ -125,7 +126,7 @@ void ForEachRigaMovimento(Visit visit) {
 void CheckLiquidazioneConti(Problems& out) {
   const std::set<int32_t> conti = ContiIVA();
   if (conti.empty()) return;
-  SommeVatChecks somme;
+  Somme somme;
   std::map<int, double> dovuta, contabile;  // month -> VAT due
   std::vector<tag_MCO> movimento;
   auto chiudi = [&] {
@@ -161,9 +162,10 @@ void CheckLiquidazioneConti(Problems& out) {
 }
 
 }  // namespace
+}  // namespace vat_checks
 
 void CheckVat(Problems& out) {
-  if (gPB[PB_MCO].FileName[0] != '\0') CheckLiquidazioneConti(out);
+  if (gPB[PB_MCO].FileName[0] != '\0') vat_checks::CheckLiquidazioneConti(out);
   if (gPB[PB_PIV].FileName[0] == '\0' || gPB[PB_MCO].FileName[0] == '\0') return;
   std::map<std::tuple<int, int16_t, double>, tag_PIV> progressivi;
   {
@@ -187,7 +189,7 @@ void CheckVat(Problems& out) {
   for (const auto& [k, p] : progressivi) {
     bool vuoto = true;
     for (int m = 0; m < 12; ++m)
-      for (size_t off : kOffset)
+      for (size_t off : vat_checks::kOffset)
         if (p.GetF64(off + 16 * m) != 0.0) {
           vuoto = false;
           aggiornati.insert({std::get<0>(k), m + 1});
@@ -197,10 +199,10 @@ void CheckVat(Problems& out) {
                            std::get<2>(k)));
   }
 
-  const bool trimestrale = Trimestrale();
-  SommeVatChecks somme;
-  ForEachRigaMovimento([&](const tag_MCO& m) {
-    for (int tipo = 0; tipo < 3; ++tipo) SommaRiga(somme, tipo, m, trimestrale);
+  const bool trimestrale = vat_checks::Trimestrale();
+  vat_checks::Somme somme;
+  vat_checks::ForEachRigaMovimento([&](const tag_MCO& m) {
+    for (int tipo = 0; tipo < 3; ++tipo) vat_checks::SommaRiga(somme, tipo, m, trimestrale);
   });
 
   for (const auto& [tipo, slot] : aggiornati) {
@@ -210,12 +212,12 @@ void CheckVat(Problems& out) {
     for (const auto& [k, x] : somme)
       if (std::get<0>(k) == tipo && std::get<1>(k) == slot) chiavi.insert({std::get<2>(k), std::get<3>(k)});
     for (const auto& [ese, aliquota] : chiavi) {
-      Importi attesi{};
+      vat_checks::Importi attesi{};
       if (auto it = somme.find({tipo, slot, ese, aliquota}); it != somme.end()) attesi = it->second;
-      Importi letti{};
+      vat_checks::Importi letti{};
       if (auto it = progressivi.find({tipo, ese, aliquota}); it != progressivi.end())
-        for (int i = 0; i < kImporti; ++i) letti[i] = it->second.GetF64(kOffset[i] + 16 * (slot - 1));
-      for (int i = 0; i < kImporti; ++i)
+        for (int i = 0; i < vat_checks::kImporti; ++i) letti[i] = it->second.GetF64(vat_checks::kOffset[i] + 16 * (slot - 1));
+      for (int i = 0; i < vat_checks::kImporti; ++i)
         if (std::fabs(attesi[i] - letti[i]) > 0.005)
           out.push_back(Format("progressivi IVA %d/%d/%.2f mese %d, importo %d: %.2f, registro %.2f", tipo, ese,
                                aliquota, slot, i, letti[i], attesi[i]));

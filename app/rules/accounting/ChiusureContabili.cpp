@@ -21,6 +21,7 @@
 
 namespace orv::accounting {
 
+namespace chiusure_contabili {
 namespace {
 
 constexpr int kSlotChiusuraPrec = 0;   // the previous year's closing file, read
@@ -28,7 +29,7 @@ constexpr int kSlotChiusuraNuova = 1;  // the new closing file, written
 constexpr const char* kDesChiusura = "Chiusura";
 constexpr const char* kDesApertura = "Apertura";
 
-struct ChiaveMovConChiusure {
+struct ChiaveMovCon {
   unsigned char b[KEY_BUFFER_SIZE] = {};
   int32_t Numero() const {
     int32_t n;
@@ -41,13 +42,13 @@ struct ChiaveMovConChiusure {
   }
 };
 
-bool LeggiContoChiusure(int32_t numero, tag_RecAna* a) {
+bool LeggiConto(int32_t numero, tag_RecAna* a) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, &numero, 4);
   return gBtFile.GetEqualRec(&gPB[PB_PDC], a, key, 0, nullptr, 1) == 0;
 }
 
-bool LeggiCausaleChiusure(const char* codice, tag_CCO* c) {
+bool LeggiCausale(const char* codice, tag_CCO* c) {
   unsigned char key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, codice, 12);
   return gBtFile.GetEqualRec(&gPB[PB_CCO], c, key, 0, nullptr, 1) == 0;
@@ -65,7 +66,7 @@ void ControllaConto(std::vector<std::string>& out, const char* etichetta, int32_
   tag_RecAna a;
   if (numero <= 0)
     out.push_back(win::Format("%s: manca il conto.", etichetta));
-  else if (!LeggiContoChiusure(numero, &a))
+  else if (!LeggiConto(numero, &a))
     out.push_back(win::Format("%s: il conto %d non esiste.", etichetta, numero));
   else if (a.Tipo() == ANA_MASTRO)
     out.push_back(win::Format("%s: il conto %d \xE8 un mastro, non un sottoconto.", etichetta, numero));
@@ -78,6 +79,7 @@ void MettiCausale(tag_MovCon& r, const tag_CCO& c) {
 }
 
 }  // namespace
+}  // namespace chiusure_contabili
 
 int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
                          const std::function<void(int32_t numero)>& passo, int* cancellati) {
@@ -86,7 +88,7 @@ int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
   if (!tran.Inizia()) return -1;
   CCommonContabilita cc;
   const bool ogniCausale = IsNullField(sel.causale, 12) != 0;
-  ChiaveMovConChiusure k;
+  chiusure_contabili::ChiaveMovCon k;
   k.Metti(sel.daNumero, 0);
   int status = 0;
   int fatti = 0;
@@ -123,16 +125,16 @@ int CancellaGruppoMovCon(const SelGruppoMovCon& sel, std::atomic<int>& running,
 
 std::vector<std::string> ControllaParametri(const ParametriChiusura& p, bool apertura) {
   std::vector<std::string> out;
-  ControllaConto(out, "Contropartita Patrimoniali", p.contoPatrimoniale);
+  chiusure_contabili::ControllaConto(out, "Contropartita Patrimoniali", p.contoPatrimoniale);
   if (!apertura) {
-    ControllaConto(out, "Contropartita Economici", p.contoEconomico);
+    chiusure_contabili::ControllaConto(out, "Contropartita Economici", p.contoEconomico);
     if (p.contoEconomico > 0 && p.contoEconomico == p.contoPatrimoniale)
       out.push_back("Le due contropartite devono essere conti diversi.");
   }
   tag_CCO c;
   if (IsNullField(p.causale.CodicePtr(), p.causale.kCodiceWidth))
     out.push_back("Causale: manca il codice.");
-  else if (!LeggiCausaleChiusure(p.causale.CodicePtr(), &c))
+  else if (!chiusure_contabili::LeggiCausale(p.causale.CodicePtr(), &c))
     out.push_back(win::Format("Causale: la causale %s non esiste.", p.causale.Codice().c_str()));
   else if (c.RegistroIVAAcquisti() || c.RegistroIVAVendite() || c.RegistroCorrispettivi() || c.QuintoFlag())
     out.push_back(win::Format("Causale: la causale %s \xE8 di un registro IVA.",
@@ -151,8 +153,8 @@ std::vector<std::string> ControllaParametri(const ParametriChiusura& p, bool ape
 
 int32_t MovimentoGiaEseguito(const tag_CCO& causale, bool apertura) {
   tag_MovCon modello;
-  modello.SetDescrizione(apertura ? kDesApertura : kDesChiusura);
-  ChiaveMovConChiusure k;
+  modello.SetDescrizione(apertura ? chiusure_contabili::kDesApertura : chiusure_contabili::kDesChiusura);
+  chiusure_contabili::ChiaveMovCon k;
   tag_MCO rec;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &rec, k.b, 0, nullptr, 1);
   while (status == 0) {
@@ -169,11 +171,11 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
   CCommonTmpFile tmp;
   const std::string finale = CCommonTmpFile::PathChiusuraContabile(gDirEsercizio);
   const std::string nuovo = CCommonTmpFile::PathChiusuraContabileNuova(gDirEsercizio);
-  if (!tmp.CreateChiusuraContabileNuova(kSlotChiusuraNuova)) {
+  if (!tmp.CreateChiusuraContabileNuova(chiusure_contabili::kSlotChiusuraNuova)) {
     e.status = -1;
     return e;
   }
-  tag_BTRVFilePrm* file = &gPBTmp[kSlotChiusuraNuova];
+  tag_BTRVFilePrm* file = &gPBTmp[chiusure_contabili::kSlotChiusuraNuova];
   auto scarta = [&] {
     gBtFile.CloseFile(file, 1);
     dataroot::Remove(nuovo);
@@ -198,19 +200,19 @@ EsitoChiusura EseguiChiusura(const ParametriChiusura& p, std::atomic<int>& runni
       status = 1;
       break;
     }
-    const double saldo = SaldoConto(a);
+    const double saldo = chiusure_contabili::SaldoConto(a);
     if (gMath.Differenza(saldo, 0.0, 1e-4) == 0) continue;
     const bool patrimoniale = mastro.ClasseBilancio() == 'P';
     const int32_t contro = patrimoniale ? p.contoPatrimoniale : p.contoEconomico;
     tag_MovCon r;
     r.SetDataRegistrazione(p.dataRegistrazione);
     r.SetDataDocumento(p.dataDocumento);
-    r.SetDescrizione(kDesChiusura);
+    r.SetDescrizione(chiusure_contabili::kDesChiusura);
     const double importo = gMath.AdjustDouble(std::fabs(saldo));
     r.SetImportoDare(importo);
     r.SetImportoAvere(importo);
     r.SetFlags(patrimoniale ? MCO_RIGHE_EXTRA : 0);
-    MettiCausale(r, p.causale);
+    chiusure_contabili::MettiCausale(r, p.causale);
     tag_MovCon c = r;
     r.SetConto(a.Numero());
     r.SetContropartita(contro);
@@ -270,13 +272,13 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     return e;
   }
   CCommonTmpFile tmp;
-  if (!tmp.OpenChiusuraContabilePrec(kSlotChiusuraPrec)) {
+  if (!tmp.OpenChiusuraContabilePrec(chiusure_contabili::kSlotChiusuraPrec)) {
     e.status = -1;
     return e;
   }
-  tag_BTRVFilePrm* file = &gPBTmp[kSlotChiusuraPrec];
+  tag_BTRVFilePrm* file = &gPBTmp[chiusure_contabili::kSlotChiusuraPrec];
   tag_RecAna contro;
-  if (!LeggiContoChiusure(p.contoPatrimoniale, &contro)) {
+  if (!chiusure_contabili::LeggiConto(p.contoPatrimoniale, &contro)) {
     gBtFile.CloseFile(file, 1);
     e.status = 3;
     return e;
@@ -298,14 +300,14 @@ EsitoChiusura EseguiApertura(const ParametriChiusura& p, std::atomic<int>& runni
     if (r.Conto() == -1) r.SetConto(p.contoPatrimoniale);
     if (r.Contropartita() == -1) r.SetContropartita(p.contoPatrimoniale);
     tag_RecAna a;
-    if (LeggiContoChiusure(r.Conto(), &a))
+    if (chiusure_contabili::LeggiConto(r.Conto(), &a))
       passo(win::Format("%d - %-.*s - %-.*s", a.Numero(), 15, a.Codice().c_str(), 40, a.RagioneSociale().c_str()));
     r.SetDareAvere(r.DareAvere() == 'A' ? 'D' : 'A');
     r.SetDataRegistrazione(p.dataRegistrazione);
     r.SetDataDocumento(p.dataDocumento);
     std::memset(r.DescrizionePtr(), 0, tag_MovCon::kDescrizioneWidth);
-    r.SetDescrizione(kDesApertura);
-    MettiCausale(r, p.causale);
+    r.SetDescrizione(chiusure_contabili::kDesApertura);
+    chiusure_contabili::MettiCausale(r, p.causale);
     righe.push_back(r);
   } while (status == 0 && running.load());
 

@@ -24,6 +24,7 @@
 
 using namespace win;
 
+namespace common_contabilita {
 namespace {
 
 constexpr int kKeyRiferimentiVendite = 3;
@@ -32,7 +33,7 @@ constexpr int kMaxTentativiMOC = 200;  // further attempts to read the last key
 constexpr int kMaxRinumerazioni = 100;  // new numbers taken by other workstations meanwhile
 
 // A key buffer filled field by field.
-struct KeyBufCommonContabilita {
+struct KeyBuf {
   unsigned char b[KEY_BUFFER_SIZE] = {};
   template <typename T>
   void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
@@ -57,6 +58,7 @@ double Add(double total, double amount, int somma) {
 }
 
 }  // namespace
+}  // namespace common_contabilita
 
 // ---- Types and causals ----
 
@@ -118,12 +120,12 @@ int CCommonContabilita::CheckCausaleIVA(const tag_CIV* causale) {
 // ---- References and numbers ----
 
 int CCommonContabilita::GetNextRifRegistro(int16_t registro, int tipo, int16_t* riferimento) {
-  KeyBufCommonContabilita k;
+  common_contabilita::KeyBuf k;
   k.Put<int16_t>(0, registro);
   k.Put<int16_t>(2, 32767);
   k.Put<double>(4, 999999999999.0);
-  const int key = tipo == REG_ACQUISTI ? kKeyRiferimentiAcquisti : kKeyRiferimentiVendite;
-  int status = gBtFile.GetLessThanKey(MCO(), k.b, static_cast<int8_t>(key), "MCO(a) GetNextRiferimento");
+  const int key = tipo == REG_ACQUISTI ? common_contabilita::kKeyRiferimentiAcquisti : common_contabilita::kKeyRiferimentiVendite;
+  int status = gBtFile.GetLessThanKey(common_contabilita::MCO(), k.b, static_cast<int8_t>(key), "MCO(a) GetNextRiferimento");
   if (status != 0 && status != B_END_OF_FILE) return status;
   int16_t next = 1;
   if (status == 0 && k.Get<int16_t>(0) == registro && k.Get<int16_t>(2) >= 0) {
@@ -157,11 +159,11 @@ int CCommonContabilita::GetNextRiferimento(tag_MovCon* riga, int) {
 
 int CCommonContabilita::GetLastKeyMovCon(int32_t* numero, int16_t* riga) {
   // A busy file is read again quietly; only the last failure is reported.
-  KeyBufCommonContabilita k;
+  common_contabilita::KeyBuf k;
   int status = 0;
-  for (int tentativo = 0; tentativo <= kMaxTentativiMOC; ++tentativo) {
-    k = KeyBufCommonContabilita();
-    status = gBtFile.GetLastKey(MCO(), k.b, 0, "MOC", 1);
+  for (int tentativo = 0; tentativo <= common_contabilita::kMaxTentativiMOC; ++tentativo) {
+    k = common_contabilita::KeyBuf();
+    status = gBtFile.GetLastKey(common_contabilita::MCO(), k.b, 0, "MOC", 1);
     if (status == 0 || status == B_END_OF_FILE) break;
   }
   if (status != 0 && status != B_END_OF_FILE) {
@@ -174,14 +176,14 @@ int CCommonContabilita::GetLastKeyMovCon(int32_t* numero, int16_t* riga) {
 }
 
 int32_t CCommonContabilita::GetNumMovCon(int ultimo) {
-  KeyBufCommonContabilita k;
+  common_contabilita::KeyBuf k;
   int status;
   if (ultimo) {
     k.Put<int32_t>(0, 2147483647);
     k.Put<int16_t>(4, 32767);
-    status = gBtFile.GetLessThanKey(MCO(), k.b, 0, "GetNumMovCon(a)");
+    status = gBtFile.GetLessThanKey(common_contabilita::MCO(), k.b, 0, "GetNumMovCon(a)");
   } else {
-    status = gBtFile.GetGreaterEqualKey(MCO(), k.b, 0, "GetNumMovCon(b)");
+    status = gBtFile.GetGreaterEqualKey(common_contabilita::MCO(), k.b, 0, "GetNumMovCon(b)");
   }
   return status == 0 ? k.Get<int32_t>(0) : 0;
 }
@@ -201,8 +203,8 @@ void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mast
   const size_t offDare = 275 + 16 * static_cast<size_t>(mese);
   for (tag_RecAna* r : {conto, mastro}) {
     if (!r) continue;
-    r->SetF64(offDare, Add(r->GetF64(offDare), dare, somma));
-    r->SetF64(offDare + 8, Add(r->GetF64(offDare + 8), avere, somma));
+    r->SetF64(offDare, common_contabilita::Add(r->GetF64(offDare), dare, somma));
+    r->SetF64(offDare + 8, common_contabilita::Add(r->GetF64(offDare + 8), avere, somma));
   }
 
   // VAT counters and the invoice count go to the account only.
@@ -211,14 +213,14 @@ void CCommonContabilita::AggProgressiviConto(tag_RecAna* conto, tag_RecAna* mast
     if (riga->Esenzione() == 0) {
       const size_t offImp = corrente ? 485 : 519;
       const size_t offIva = corrente ? 493 : 527;
-      conto->SetF64(offImp, Add(conto->GetF64(offImp), riga->Imponibile(), somma));
-      conto->SetF64(offIva, Add(conto->GetF64(offIva), riga->ImportoIVA(), somma));
+      conto->SetF64(offImp, common_contabilita::Add(conto->GetF64(offImp), riga->Imponibile(), somma));
+      conto->SetF64(offIva, common_contabilita::Add(conto->GetF64(offIva), riga->ImportoIVA(), somma));
     } else {
       size_t off;
       if (riga->NonImponibile()) off = corrente ? 576 : 592;
       else if (riga->FuoriCampoIVA()) off = corrente ? 584 : 600;
       else off = corrente ? 501 : 535;
-      conto->SetF64(off, Add(conto->GetF64(off), riga->Imponibile(), somma));
+      conto->SetF64(off, common_contabilita::Add(conto->GetF64(off), riga->Imponibile(), somma));
     }
   }
   if ((da == 'D' && tipo == MCO_FATTURA_EMESSA) || (da == 'A' && tipo == MCO_FATTURA_RICEVUTA)) {
@@ -273,7 +275,7 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
   bool integrata = false;
   int16_t secondoMemorizzato = 0;
   for (const tag_MovCon& r : righe)
-    if (r.TipoMovimento() == MCO_IVA_ACQUISTI && HasIntegrazione(r)) {
+    if (r.TipoMovimento() == MCO_IVA_ACQUISTI && common_contabilita::HasIntegrazione(r)) {
       integrata = true;
       if (secondoMemorizzato == 0) secondoMemorizzato = r.RiferimentoVendite();
     }
@@ -325,7 +327,7 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
     } else if (tipo == MCO_IVA_ACQUISTI) {
       rec.SetRiferimentoAcquisti(rif);
       rec.SetRiferimentoVendite(0);
-      if (secondo && HasIntegrazione(rec.MovCon())) {
+      if (secondo && common_contabilita::HasIntegrazione(rec.MovCon())) {
         rec.SetRiferimentoVendite(rif2);
         postoSecondo = true;
       }
@@ -347,8 +349,8 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
     if (i == 0 && !mantieniNumero) {
       // A new number stored by another workstation since it was read: the
       // next one, within the same transaction (nothing is written yet).
-      const int status = gBtFile.InsertNewNumberRec(MCO(), &rec, "Movimento Contabile");
-      if (status == B_DUPLICATE_KEY_VALUE && ++rinumerazioni <= kMaxRinumerazioni) {
+      const int status = gBtFile.InsertNewNumberRec(common_contabilita::MCO(), &rec, "Movimento Contabile");
+      if (status == B_DUPLICATE_KEY_VALUE && ++rinumerazioni <= common_contabilita::kMaxRinumerazioni) {
         ok = numera();
         postoSecondo = false;
         i = static_cast<size_t>(-1);  // row 1 again
@@ -378,13 +380,14 @@ int CCommonContabilita::PutMovimentoContabile(CMovConArray& righe, int registro,
   return ok;
 }
 
+namespace common_contabilita {
 namespace {
 
 // Clears the posted bit of the sales invoice a movement came from. A
 // missing invoice is reported and does not stop the deletion.
 int RilasciaFattura(const tag_MovCon& riga) {
   tag_FDV fdv;
-  KeyBufCommonContabilita k;
+  KeyBuf k;
   k.Put<double>(0, riga.DataFattura());
   k.Put<int32_t>(8, riga.NumeroFattura());
   int status = gBtFile.GetEqualRec(&gPB[PB_FDV], &fdv, k.b, 0, nullptr, 1);
@@ -408,7 +411,7 @@ int RilasciaFattura(const tag_MovCon& riga) {
 bool ParametriSilenziosi(tag_TabC1* par) {
   std::vector<unsigned char> buf(65535);
   uint32_t len = static_cast<uint32_t>(buf.size());
-  KeyBufCommonContabilita k;
+  KeyBuf k;
   std::memcpy(k.b, tag_TabC1::kCodice, 4);
   if (gPB[PB_TAB].FileName[0] == '\0') return false;
   if (gBtFile.GetEqualTabRec(&gPB[PB_TAB], buf.data(), &len, k.b, 0, nullptr, 1) != 0) return false;
@@ -419,7 +422,7 @@ bool ParametriSilenziosi(tag_TabC1* par) {
 // Clears the posted bit of the invoice payment a movement came from; a
 // missing payment does not stop the deletion.
 int RilasciaPagamento(const tag_MovCon& riga) {
-  KeyBufCommonContabilita k;
+  KeyBuf k;
   k.Put<double>(0, riga.DataFattura());
   k.Put<int32_t>(8, riga.NumeroFattura());
   k.Put<int32_t>(12, INT32_MIN);
@@ -439,6 +442,7 @@ int RilasciaPagamento(const tag_MovCon& riga) {
 }
 
 }  // namespace
+}  // namespace common_contabilita
 
 int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transazione, int chiedi,
                                               int saltaFattura) {
@@ -446,18 +450,18 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
   CTransazione tran;
   if (transazione && !tran.Inizia()) return 0;
   const int32_t numero = riga->Numero();
-  KeyBufCommonContabilita k;
+  common_contabilita::KeyBuf k;
   k.Put<int32_t>(0, numero);
   k.Put<int16_t>(4, 0);
   // The VAT rows come first: the invoice link is looked for on every row
   // until the first one of an issued invoice that names its invoice.
   bool fatturaFatta = saltaFattura != 0;
   tag_TabC1 parametri;
-  bool pagamentoFatto = saltaFattura != 0 || !ParametriSilenziosi(&parametri);
+  bool pagamentoFatto = saltaFattura != 0 || !common_contabilita::ParametriSilenziosi(&parametri);
   int ok = 1;
   for (;;) {
     tag_MCO rec;
-    int status = gBtFile.GetGreaterRec(MCO(), &rec, k.b, 0, "Del MCO (a)");
+    int status = gBtFile.GetGreaterRec(common_contabilita::MCO(), &rec, k.b, 0, "Del MCO (a)");
     if (status == B_END_OF_FILE) break;
     if (status != 0) {
       ok = 0;
@@ -468,11 +472,11 @@ int CCommonContabilita::DelMovimentoContabile(const tag_MovCon* riga, int transa
     ok = AggProgressiviMovimento(&r, 0, 0);
     if (ok && !fatturaFatta && r.TipoMovimento() == MCO_FATTURA_EMESSA && r.NumeroFattura() != 0) {
       fatturaFatta = true;
-      ok = RilasciaFattura(r);
+      ok = common_contabilita::RilasciaFattura(r);
     }
     if (ok && !pagamentoFatto && orv::accounting::RigaPagamento(r, parametri)) {
       pagamentoFatto = true;
-      ok = RilasciaPagamento(r);
+      ok = common_contabilita::RilasciaPagamento(r);
     }
     if (ok) ok = gCommonRecord.DelRecordMovimentoContabile(&rec);
     if (!ok) break;

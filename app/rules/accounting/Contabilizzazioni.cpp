@@ -32,36 +32,37 @@
 using win::Format;
 
 namespace orv::accounting {
+namespace contabilizzazioni {
 namespace {
 
-struct KeyContabilizza {
+struct Key {
   unsigned char b[KEY_BUFFER_SIZE] = {};
   template <typename T>
   void Put(size_t off, T v) { std::memcpy(b + off, &v, sizeof v); }
 };
 
-std::string CampoContab(const char* p, size_t n) {
+std::string Campo(const char* p, size_t n) {
   size_t len = 0;
   while (len < n && p[len] != '\0') ++len;
   return std::string(p, len);
 }
-std::string RtrimContab(std::string s) {
+std::string Rtrim(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
   return s;
 }
-bool StessoCodiceContab(const char* a, const char* b) { return std::strncmp(a, b, 12) == 0; }
-bool CodiceVuotoContab(const char* p, size_t n) { return RtrimContab(CampoContab(p, n)).empty(); }
+bool StessoCodice(const char* a, const char* b) { return std::strncmp(a, b, 12) == 0; }
+bool CodiceVuoto(const char* p, size_t n) { return Rtrim(Campo(p, n)).empty(); }
 
 // "n/SS del dd/mm/yyyy" of an invoice.
-std::string NomeFatturaContab(double data, int32_t codificato) {
+std::string NomeFattura(double data, int32_t codificato) {
   int32_t numero = 0;
   char serie[3] = {};
   CCommonDocumenti().DecodificaNumSerie(codificato, &numero, serie);
-  std::string s = RtrimContab(serie);
+  std::string s = Rtrim(serie);
   return Format("%d%s%s del %s", numero, s.empty() ? "" : "/", s.c_str(), gUtil.Format10D(data).c_str());
 }
 
-std::string TestoAvanzContab(double data, int32_t codificato, int32_t cliente) {
+std::string TestoAvanz(double data, int32_t codificato, int32_t cliente) {
   int32_t numero = 0;
   char serie[3] = {};
   CCommonDocumenti().DecodificaNumSerie(codificato, &numero, serie);
@@ -69,8 +70,8 @@ std::string TestoAvanzContab(double data, int32_t codificato, int32_t cliente) {
                 static_cast<long>(cliente));
 }
 
-bool ContinuaContab(IAvanzamentoTotali* a) { return a == nullptr || a->Continua(); }
-void MostraContab(IAvanzamentoTotali* a, long n, const std::string& t) {
+bool Continua(IAvanzamentoTotali* a) { return a == nullptr || a->Continua(); }
+void Mostra(IAvanzamentoTotali* a, long n, const std::string& t) {
   if (a) a->Record(n, t);
 }
 
@@ -87,14 +88,14 @@ void ContoRichiesto(std::vector<std::string>& out, int32_t numero, int16_t tipo,
 bool LeggiCausale(std::vector<std::string>& out, const char* codice, tag_CCO* causale, int tipo,
                   const std::string& mancante, const char* nome) {
   *causale = tag_CCO();
-  causale->SetCodice(CampoContab(codice, 12));
-  if (CodiceVuotoContab(codice, 12) || !gCommonRecord.CheckRecordCausaleContabile(causale)) {
+  causale->SetCodice(Campo(codice, 12));
+  if (CodiceVuoto(codice, 12) || !gCommonRecord.CheckRecordCausaleContabile(causale)) {
     out.push_back(mancante);
     return false;
   }
   CCommonContabilita cc;
   if (cc.GetTipoMovimento(causale) != tipo) {
-    out.push_back(Format("La causale \"%s\" (%s) dei parametri operativi\n%s."_cp, RtrimContab(CampoContab(codice, 12)).c_str(),
+    out.push_back(Format("La causale \"%s\" (%s) dei parametri operativi\n%s."_cp, Rtrim(Campo(codice, 12)).c_str(),
                          nome,
                          tipo == MCO_FATTURA_EMESSA ? "deve essere del registro IVA vendite"
                                                     : "non deve essere di alcun registro IVA"));
@@ -109,7 +110,7 @@ using ChiaveRiBa = std::tuple<double, int32_t, std::string>;
 using IndiceRiBa = std::map<ChiaveRiBa, std::vector<int32_t>>;
 
 int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
-  KeyContabilizza k;
+  Key k;
   k.Put<int32_t>(0, INT32_MIN);
   k.Put<int16_t>(4, INT16_MIN);
   tag_MCO m;
@@ -117,7 +118,7 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
   while (status == 0) {
     const tag_MovCon r = m.MovCon();
     if (r.Riga() == 1 && RigaRiBa(r, causaleEffetti))
-      indice[{r.DataFattura(), r.NumeroFattura(), CampoContab(r.DescrizionePtr(), r.kDescrizioneWidth)}].push_back(r.Numero());
+      indice[{r.DataFattura(), r.NumeroFattura(), Campo(r.DescrizionePtr(), r.kDescrizioneWidth)}].push_back(r.Numero());
     status = gBtFile.GetGreaterRec(&gPB[PB_MCO], &m, k.b, 0, "MCO");
   }
   return status == B_END_OF_FILE ? 0 : status;
@@ -126,7 +127,7 @@ int LeggiIndiceRiBa(const char* causaleEffetti, IndiceRiBa& indice) {
 // The invoice's contra lines: one per (sales account, VAT causal).
 int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee) {
   const bool pa = (cliente.Flags() & (ANA_CLIENTE_PA | ANA_SPLIT_PAYMENT)) != 0;
-  KeyContabilizza k;
+  Key k;
   k.Put<double>(0, f.Data());
   k.Put<int32_t>(8, f.Numero());
   k.Put<int16_t>(12, INT16_MIN);
@@ -144,7 +145,7 @@ int LineeFattura(const tag_FDV& f, const tag_RecAna& cliente, CCParArray& linee)
       if (!gCommonRecord.GetRecordCausaleIVA(&civ, d.CausaleIVAPtr())) return -2;
       const double importo = gMath.AdjustDouble(d.Importo());
       auto it = std::find_if(linee.begin(), linee.end(), [&](const tag_CPar& l) {
-        return l.Conto() == d.ContoVendite() && StessoCodiceContab(l.CodiceCausaleIVAPtr(), d.CausaleIVAPtr());
+        return l.Conto() == d.ContoVendite() && StessoCodice(l.CodiceCausaleIVAPtr(), d.CausaleIVAPtr());
       });
       if (it != linee.end()) {
         it->SetCausaleIVA(civ);
@@ -190,13 +191,13 @@ struct CorsaFatture {
         it = riba.erase(it);
       }
     }
-    if (CodiceVuotoContab(f.PagamentoPtr(), f.kPagamentoWidth)) return 0;
+    if (CodiceVuoto(f.PagamentoPtr(), f.kPagamentoWidth)) return 0;
     tag_PGM pgm;
-    pgm.SetCodice(CampoContab(f.PagamentoPtr(), f.kPagamentoWidth));
+    pgm.SetCodice(Campo(f.PagamentoPtr(), f.kPagamentoWidth));
     if (!gCommonRecord.CheckRecordTipoPagamento(&pgm) || pgm.Tipo() != PGM_RICEVUTA_BANCARIA) return 0;
     tag_MovCon t = modelloFattura;
     t.SetTipoMovimento(static_cast<int16_t>(cc.GetTipoMovimento(&ctx.causaleEffetti)));
-    t.SetCausale(CampoContab(ctx.causaleEffetti.CodicePtr(), ctx.causaleEffetti.kCodiceWidth));
+    t.SetCausale(Campo(ctx.causaleEffetti.CodicePtr(), ctx.causaleEffetti.kCodiceWidth));
     std::memcpy(t.FlagsCausalePtr(), ctx.causaleEffetti.FlagsCausalePtr(), ctx.causaleEffetti.kFlagsCausaleWidth);
     // Every VAT datum of the row cleared: causal code .. its percentages.
     std::memset(t.CausaleIVAPtr(), 0, 227 - 174 + 1);
@@ -213,7 +214,7 @@ struct CorsaFatture {
     t.SetDataRiferimento(0);
     const int32_t contoRiBa = f.BancaEffetti() != 0 ? f.BancaEffetti() : ctx.parametri.ContoEffettiAttivi();
 
-    KeyContabilizza k;
+    Key k;
     k.Put<double>(0, f.Data());
     k.Put<int32_t>(8, f.Numero());
     k.Put<int32_t>(12, f.Cliente());
@@ -267,7 +268,7 @@ struct CorsaFatture {
     t.SetDataRegistrazione(f.Data());
     t.SetDataDocumento(f.Data());
     t.SetRiferimento(f.RiferimentoContabile());
-    t.SetCausale(CampoContab(ctx.causaleFatture.CodicePtr(), ctx.causaleFatture.kCodiceWidth));
+    t.SetCausale(Campo(ctx.causaleFatture.CodicePtr(), ctx.causaleFatture.kCodiceWidth));
     std::memcpy(t.FlagsCausalePtr(), ctx.causaleFatture.FlagsCausalePtr(), ctx.causaleFatture.kFlagsCausaleWidth);
     char rif[32] = {};
     CCommonDocumenti().GetRifDocumento(f.Numero(), rif, sizeof rif);
@@ -284,7 +285,7 @@ struct CorsaFatture {
       if (pa && ctx.parametri.ContoIVAVenditePA() == 0) {
         win::AfxMessageBox(Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA "
                                   "Vendite P.A.\" nei parametri operativi."_cp,
-                                  NomeFatturaContab(f.Data(), f.Numero()).c_str()),
+                                  NomeFattura(f.Data(), f.Numero()).c_str()),
                            win::MB_OK | win::MB_ICONERROR);
         return -2;
       }
@@ -324,7 +325,7 @@ struct CorsaFatture {
 // Invoices of the range in key-0 order; fn returns the status (0 goes on).
 template <typename Fn>
 int ScorriFatture(const IntervalloFatture& r, Fn fn) {
-  KeyContabilizza k;
+  Key k;
   k.Put<double>(0, r.daData);
   k.Put<int32_t>(8, INT32_MIN);
   tag_FDV f;
@@ -338,23 +339,24 @@ int ScorriFatture(const IntervalloFatture& r, Fn fn) {
   return status == B_END_OF_FILE ? B_END_OF_FILE : status;
 }
 
-int InTransazioneContabilizza(CTransazione& tran, int& status) {
+int InTransazione(CTransazione& tran, int& status) {
   if (status == B_END_OF_FILE) return tran.Conferma() ? B_END_OF_FILE : -1;
   tran.Annulla();
   return status;
 }
 
 }  // namespace
+}  // namespace contabilizzazioni
 
 bool RigaRiBa(const tag_MovCon& riga, const char* causaleEffetti) {
-  return (riga.DataFattura() != 0.0 || riga.NumeroFattura() != 0) && !CodiceVuotoContab(causaleEffetti, 12) &&
-         StessoCodiceContab(riga.CausalePtr(), causaleEffetti) && std::strncmp(riga.DescrizionePtr(), "Scad.", 5) == 0;
+  return (riga.DataFattura() != 0.0 || riga.NumeroFattura() != 0) && !contabilizzazioni::CodiceVuoto(causaleEffetti, 12) &&
+         contabilizzazioni::StessoCodice(riga.CausalePtr(), causaleEffetti) && std::strncmp(riga.DescrizionePtr(), "Scad.", 5) == 0;
 }
 
 bool RigaPagamento(const tag_MovCon& riga, const tag_TabC1& parametri) {
   if (riga.DataFattura() == 0.0 && riga.NumeroFattura() == 0) return false;
   for (const char* c : {parametri.CausalePagamentiClientiPtr(), parametri.CausaleInsolutiPtr()})
-    if (!CodiceVuotoContab(c, parametri.kCausaleInsolutiWidth) && StessoCodiceContab(riga.CausalePtr(), c)) return true;
+    if (!contabilizzazioni::CodiceVuoto(c, parametri.kCausaleInsolutiWidth) && contabilizzazioni::StessoCodice(riga.CausalePtr(), c)) return true;
   return false;
 }
 
@@ -368,15 +370,15 @@ std::vector<std::string> PreparaFatture(ContestoFatture& ctx) {
   if (p.MastroIVAVendite() == 0 || p.ContoIVAVendite() == 0 || p.MastroIVAAcquisti() == 0 ||
       p.ContoIVAAcquisti() == 0 || p.ContoEffettiAttivi() == 0)
     out.push_back("Mancano i dati dei mastri o dei conti IVA nei\nparametri operativi.");
-  ContoRichiesto(out, p.MastroIVAVendite(), ANA_MASTRO, "Mastro IVA Vendite");
-  ContoRichiesto(out, p.ContoIVAVendite(), ANA_CONTO, "Conto IVA Vendite");
-  ContoRichiesto(out, p.MastroIVAAcquisti(), ANA_MASTRO, "Mastro IVA Acquisti");
-  ContoRichiesto(out, p.ContoIVAAcquisti(), ANA_CONTO, "Conto IVA Acquisti");
-  ContoRichiesto(out, p.ContoEffettiAttivi(), ANA_CONTO, "Conto Effetti Attivi");
-  ContoRichiesto(out, p.ContoIVAVenditePA(), ANA_CONTO, "Conto IVA Vendite P.A.");
-  LeggiCausale(out, p.CausaleFattureEmessePtr(), &ctx.causaleFatture, MCO_FATTURA_EMESSA,
+  contabilizzazioni::ContoRichiesto(out, p.MastroIVAVendite(), ANA_MASTRO, "Mastro IVA Vendite");
+  contabilizzazioni::ContoRichiesto(out, p.ContoIVAVendite(), ANA_CONTO, "Conto IVA Vendite");
+  contabilizzazioni::ContoRichiesto(out, p.MastroIVAAcquisti(), ANA_MASTRO, "Mastro IVA Acquisti");
+  contabilizzazioni::ContoRichiesto(out, p.ContoIVAAcquisti(), ANA_CONTO, "Conto IVA Acquisti");
+  contabilizzazioni::ContoRichiesto(out, p.ContoEffettiAttivi(), ANA_CONTO, "Conto Effetti Attivi");
+  contabilizzazioni::ContoRichiesto(out, p.ContoIVAVenditePA(), ANA_CONTO, "Conto IVA Vendite P.A.");
+  contabilizzazioni::LeggiCausale(out, p.CausaleFattureEmessePtr(), &ctx.causaleFatture, MCO_FATTURA_EMESSA,
                "Manca la causale per le fatture emesse nei\nparametri operativi.", "Causale Fatture Emesse");
-  LeggiCausale(out, p.CausaleEffettiPtr(), &ctx.causaleEffetti, 0,
+  contabilizzazioni::LeggiCausale(out, p.CausaleEffettiPtr(), &ctx.causaleEffetti, 0,
                "Manca la causale per gli effetti attivi\nnei parametri operativi.", "Causale Effetti Attivi");
   return out;
 }
@@ -394,7 +396,7 @@ std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, 
   }
   if (ctx.parametri.ContoIVAVenditePA() != 0) return out;
   std::map<int32_t, bool> pa;
-  const int status = ScorriFatture(r, [&](const tag_FDV& f) {
+  const int status = contabilizzazioni::ScorriFatture(r, [&](const tag_FDV& f) {
     if ((f.Flags() & FDV_BUONO_CONSEGNA) || ((f.Flags() & FDV_CONTABILIZZATA) != 0) != (forzato != 0)) return 0;
     auto it = pa.find(f.Cliente());
     if (it == pa.end()) {
@@ -406,7 +408,7 @@ std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, 
     if (it->second && !forzato)
       out.push_back(Format("La fattura %s è di un cliente P.A. o Split Payment:\nmanca il \"Conto IVA Vendite "
                            "P.A.\" nei parametri operativi."_cp,
-                           NomeFatturaContab(f.Data(), f.Numero()).c_str()));
+                           contabilizzazioni::NomeFattura(f.Data(), f.Numero()).c_str()));
     return 0;
   });
   if (status != B_END_OF_FILE) out.push_back("Errore nella lettura delle fatture.");
@@ -415,7 +417,7 @@ std::vector<std::string> ControllaIntervalloFatture(const ContestoFatture& ctx, 
 
 bool CercaPrimaFattura(ProssimeFatture& out) {
   out = ProssimeFatture();
-  KeyContabilizza k;
+  contabilizzazioni::Key k;
   k.Put<double>(0, 999999999999.0);
   k.Put<int32_t>(8, INT32_MAX);
   tag_FDV f;
@@ -448,19 +450,19 @@ EsitoFatture ContabilizzaFatture(const ContestoFatture& ctx, const IntervalloFat
     esito.status = -1;
     return esito;
   }
-  CorsaFatture corsa{ctx, forzato, {}, esito, {}};
-  int status = LeggiIndiceRiBa(ctx.causaleEffetti.CodicePtr(), corsa.riba);
+  contabilizzazioni::CorsaFatture corsa{ctx, forzato, {}, esito, {}};
+  int status = contabilizzazioni::LeggiIndiceRiBa(ctx.causaleEffetti.CodicePtr(), corsa.riba);
   long letti = 0;
   if (status == 0)
-    status = ScorriFatture(r, [&](tag_FDV& f) {
-      MostraContab(avanzamento, ++letti, TestoAvanzContab(f.Data(), f.Numero(), f.Cliente()));
+    status = contabilizzazioni::ScorriFatture(r, [&](tag_FDV& f) {
+      contabilizzazioni::Mostra(avanzamento, ++letti, contabilizzazioni::TestoAvanz(f.Data(), f.Numero(), f.Cliente()));
       const bool postata = (f.Flags() & FDV_CONTABILIZZATA) != 0;
       int s = 0;
       if (!(f.Flags() & FDV_BUONO_CONSEGNA) && postata == (forzato != 0)) s = corsa.Fattura(f);
-      if (s == 0 && !ContinuaContab(avanzamento)) s = -3;
+      if (s == 0 && !contabilizzazioni::Continua(avanzamento)) s = -3;
       return s;
     });
-  const int finale = InTransazioneContabilizza(tran, status);
+  const int finale = contabilizzazioni::InTransazione(tran, status);
   if (finale != B_END_OF_FILE) esito = EsitoFatture();
   esito.status = finale;
   return esito;
@@ -492,9 +494,9 @@ std::vector<std::string> PreparaPagamenti(ContestoPagamenti& ctx) {
     out.push_back("Impossibile leggere i parametri operativi."_cp);
     return out;
   }
-  LeggiCausale(out, ctx.parametri.CausalePagamentiClientiPtr(), &ctx.causalePagamenti, 0,
+  contabilizzazioni::LeggiCausale(out, ctx.parametri.CausalePagamentiClientiPtr(), &ctx.causalePagamenti, 0,
                "Manca la causale per i pagamenti\nnei parametri operativi.", "Causale pagamenti da cli.");
-  LeggiCausale(out, ctx.parametri.CausaleInsolutiPtr(), &ctx.causaleInsoluti, 0,
+  contabilizzazioni::LeggiCausale(out, ctx.parametri.CausaleInsolutiPtr(), &ctx.causaleInsoluti, 0,
                "Manca la causale per gli insoluti\nnei parametri operativi.", "Causale insoluti");
   return out;
 }
@@ -509,7 +511,7 @@ std::vector<std::string> ControllaIntervalloPagamenti(const IntervalloPagamenti&
 
 bool CercaPrimoPagamento(double* data) {
   *data = 0;
-  KeyContabilizza k;
+  contabilizzazioni::Key k;
   k.Put<double>(0, -DBL_MAX);
   k.Put<int16_t>(8, INT16_MIN);
   k.Put<double>(10, -DBL_MAX);
@@ -536,7 +538,7 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
     return esito;
   }
   CCommonContabilita cc;
-  KeyContabilizza k;
+  contabilizzazioni::Key k;
   k.Put<double>(0, r.daData);
   k.Put<int16_t>(8, INT16_MIN);
   k.Put<double>(10, -DBL_MAX);
@@ -550,8 +552,8 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       status = 9;
       break;
     }
-    MostraContab(avanzamento, ++letti, TestoAvanzContab(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
-    const std::string nome = Format("Fattura %s, pagamento del %s (%d)", NomeFatturaContab(p.DataFattura(), p.NumeroFattura()).c_str(),
+    contabilizzazioni::Mostra(avanzamento, ++letti, contabilizzazioni::TestoAvanz(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+    const std::string nome = Format("Fattura %s, pagamento del %s (%d)", contabilizzazioni::NomeFattura(p.DataFattura(), p.NumeroFattura()).c_str(),
                                     gUtil.Format10D(p.DataPagamento()).c_str(), p.Progressivo());
     auto scarta = [&](const char* motivo) { esito.scartati.push_back(nome + ": " + motivo); };
     const double importo = gMath.AdjustDouble(p.Importo());
@@ -571,8 +573,8 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       scarta("fattura inesistente");
     } else {
       int16_t genere = PGM_RIMESSA_DIRETTA;  // a blank code: not a bank receipt
-      if (!CodiceVuotoContab(f.PagamentoPtr(), f.kPagamentoWidth)) {
-        pgm.SetCodice(CampoContab(f.PagamentoPtr(), f.kPagamentoWidth));
+      if (!contabilizzazioni::CodiceVuoto(f.PagamentoPtr(), f.kPagamentoWidth)) {
+        pgm.SetCodice(contabilizzazioni::Campo(f.PagamentoPtr(), f.kPagamentoWidth));
         if (!gCommonRecord.GetRecordTipoPagamento(&pgm)) {
           status = 1;
           break;
@@ -591,8 +593,8 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       tag_MovCon t;
       t.SetDataRegistrazione(registrazione);
       t.SetDataDocumento(p.DataPagamento());
-      t.SetDescrizioneLunga(CampoContab(p.DescrizionePtr(), p.kDescrizioneWidth));
-      t.SetCausale(CampoContab(causale.CodicePtr(), causale.kCodiceWidth));
+      t.SetDescrizioneLunga(contabilizzazioni::Campo(p.DescrizionePtr(), p.kDescrizioneWidth));
+      t.SetCausale(contabilizzazioni::Campo(causale.CodicePtr(), causale.kCodiceWidth));
       std::memcpy(t.FlagsCausalePtr(), causale.FlagsCausalePtr(), causale.kFlagsCausaleWidth);
       char rif[32] = {};
       CCommonDocumenti().GetRifDocumento(p.NumeroFattura(), rif, sizeof rif);
@@ -631,14 +633,14 @@ EsitoPagamenti ContabilizzaPagamenti(const ContestoPagamenti& ctx, const Interva
       ++esito.contabilizzati;
       if (tipo == 1) ++esito.insoluti;
     }
-    if (!ContinuaContab(avanzamento)) {
+    if (!contabilizzazioni::Continua(avanzamento)) {
       status = -3;
       break;
     }
     status = gBtFile.GetGreaterRec(&gPB[PB_PFV], &p, k.b, 2, "PFV");
   }
   if (status == B_END_OF_FILE) status = 9;
-  const int finale = InTransazioneContabilizza(tran, status);
+  const int finale = contabilizzazioni::InTransazione(tran, status);
   if (finale != B_END_OF_FILE) esito = EsitoPagamenti();
   esito.status = finale;
   return esito;
@@ -664,7 +666,7 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
   bool fermato = false;
   long letti = 0;
   {
-    KeyContabilizza k;
+    contabilizzazioni::Key k;
     k.Put<double>(0, daData);
     k.Put<int16_t>(8, INT16_MIN);
     k.Put<double>(10, -DBL_MAX);
@@ -680,8 +682,8 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
       r.dataPagamento = p.DataPagamento();
       r.contabilizzato = (p.FlagPagamento() & PAG_CONTABILIZZATO) ? 1 : 0;
       e.pagamenti.push_back(r);
-      MostraContab(avanzamento, ++letti, TestoAvanzContab(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
-      if (!ContinuaContab(avanzamento)) {
+      contabilizzazioni::Mostra(avanzamento, ++letti, contabilizzazioni::TestoAvanz(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+      if (!contabilizzazioni::Continua(avanzamento)) {
         fermato = true;
         break;
       }
@@ -689,7 +691,7 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
     }
   }
   if (!fermato) {
-    KeyContabilizza k;
+    contabilizzazioni::Key k;
     k.Put<int32_t>(0, INT32_MIN);
     k.Put<int16_t>(4, INT16_MIN);
     tag_MCO m;
@@ -702,7 +704,7 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
         r.numeroFattura = riga.NumeroFattura();
         if (r.numeroFattura == 0) {
           std::string cifre;
-          for (char c : CampoContab(riga.DocumentoPtr(), riga.kDocumentoWidth))
+          for (char c : contabilizzazioni::Campo(riga.DocumentoPtr(), riga.kDocumentoWidth))
             if (std::isdigit(static_cast<unsigned char>(c))) cifre += c;
           r.numeroFattura = cifre.empty() ? 0 : static_cast<int32_t>(std::strtol(cifre.c_str(), nullptr, 10));
         }
@@ -711,8 +713,8 @@ EsitoControllo ControllaPagamenti(const tag_TabC1& parametri, double daData, dou
         r.movimento = riga.Numero();
         e.movimenti.push_back(r);
       }
-      MostraContab(avanzamento, ++letti, Format("%5d/%-d", riga.Numero(), riga.Riga()));
-      if (!ContinuaContab(avanzamento)) {
+      contabilizzazioni::Mostra(avanzamento, ++letti, Format("%5d/%-d", riga.Numero(), riga.Riga()));
+      if (!contabilizzazioni::Continua(avanzamento)) {
         fermato = true;
         break;
       }
@@ -762,7 +764,7 @@ int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamen
   long letti = 0;
   for (const auto& r : righe) {
     if (r.dataFattura == 0.0 || r.movimento == 0) continue;
-    KeyContabilizza k;
+    contabilizzazioni::Key k;
     k.Put<double>(0, r.dataFattura);
     k.Put<int32_t>(8, r.numeroFattura);
     k.Put<int32_t>(12, INT32_MIN);
@@ -771,7 +773,7 @@ int RiparaPagamenti(const std::vector<RigaControlloPagamento>& righe, IAvanzamen
     tag_PFV p;
     int status = gBtFile.GetGreaterEqualRec(&gPB[PB_PFV], &p, k.b, 0, "PFV[Rep-0]");
     while (status == 0 && p.DataFattura() == r.dataFattura && p.NumeroFattura() == r.numeroFattura) {
-      MostraContab(avanzamento, ++letti, TestoAvanzContab(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
+      contabilizzazioni::Mostra(avanzamento, ++letti, contabilizzazioni::TestoAvanz(p.DataFattura(), p.NumeroFattura(), p.Chiave()));
       if (avanzamento) avanzamento->Continua();
       if (p.Progressivo() == r.progressivo && p.DataPagamento() == r.dataPagamento) {
         if (!(p.FlagPagamento() & PAG_CONTABILIZZATO)) {

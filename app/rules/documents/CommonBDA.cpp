@@ -17,6 +17,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace common_bda {
 namespace {
 
 bool StessoCodice(const std::string& a, const std::string& b) {
@@ -42,7 +43,7 @@ std::string MsgNonTrovato(const char* prefisso, int riga) {
 }
 
 // The totals rounded, and the quantity of the lines.
-struct TotaliCommonBDA {
+struct Totali {
   using Testata = tag_BDA;
   using Riga = tag_DBA;
   static constexpr int kPb = PB_DBA;
@@ -65,22 +66,23 @@ struct TotaliCommonBDA {
   }
 };
 
-const ContatoriBolla kContatoriBDA{"NBDA",       "DBDA",      "Num BDA(a)",
+const ContatoriBolla kContatori{"NBDA",       "DBDA",      "Num BDA(a)",
                                    "GetNumBDA",  "Dat BDA(a)",
                                    "Numerazione delle bolle di acquisto esaurita: il numero non può superare 99999."_cp};
 
 // The first supplier-order line of the note line's article and order.
-int RigaOrdineBDA(tag_DBA* riga) { return RigaOrdineDellaRiga<tag_DOF>(PB_DOF, riga, "DOF(1/f)"); }
+int RigaOrdine(tag_DBA* riga) { return RigaOrdineDellaRiga<tag_DOF>(PB_DOF, riga, "DOF(1/f)"); }
 
 }  // namespace
+}  // namespace common_bda
 
 // ---- Counters ----
 
-int CCommonBDA::GetNewNumBDA(int32_t* numero) { return kContatoriBDA.Nuovo(numero); }
+int CCommonBDA::GetNewNumBDA(int32_t* numero) { return common_bda::kContatori.Nuovo(numero); }
 
 int CCommonBDA::GetNextNumBDA(int32_t* numero) {
   tag_TabNum n;
-  if (kContatoriBDA.GetNum(&n) != 0) return 0;
+  if (common_bda::kContatori.GetNum(&n) != 0) return 0;
   *numero = n.Numero() + 1;
   return 1;
 }
@@ -99,22 +101,22 @@ int CCommonBDA::SetNumBDA(int32_t numero) {
                           "Le prossime bolle potranno trovare il numero già occupato."_cp,
                           static_cast<long>(numero), static_cast<long>(usato)));
   tag_TabNum n;
-  if (kContatoriBDA.GetNum(&n) != 0) return 0;
+  if (common_bda::kContatori.GetNum(&n) != 0) return 0;
   n.SetNumero(numero);
-  return kContatoriBDA.PutNum(&n) == 0;
+  return common_bda::kContatori.PutNum(&n) == 0;
 }
 
 double CCommonBDA::GetDataBDA() {
   tag_TabDat d;
-  if (kContatoriBDA.GetDat(&d) != 0) return -1.0;
+  if (common_bda::kContatori.GetDat(&d) != 0) return -1.0;
   return d.Data();
 }
 
 int CCommonBDA::SetDataBDA(double data) {
   tag_TabDat d;
-  if (kContatoriBDA.GetDat(&d) != 0) return 0;
+  if (common_bda::kContatori.GetDat(&d) != 0) return 0;
   d.SetData(data);
-  return kContatoriBDA.PutDat(&d) == 0;
+  return common_bda::kContatori.PutDat(&d) == 0;
 }
 
 // ---- Lines and totals ----
@@ -135,7 +137,7 @@ int CCommonBDA::CheckPresenzaDettagliInRecBDA(const tag_BDA* t) {
 }
 
 int CCommonBDA::AggImpRecBDA(tag_BDA* t) {
-  TotaliCommonBDA lato;
+  common_bda::Totali lato;
   return TotaliDocumento(*this, lato, t, "DBA (agimba");
 }
 
@@ -197,6 +199,7 @@ void CCommonBDA::SetValoreMMADetBDA(const tag_DBA* r, tag_MMA* m) {
   m->SetValore(gMath.AdjustDouble(v));
 }
 
+namespace common_bda {
 namespace {
 
 // The movement of a line with the given causal and quantity.
@@ -208,6 +211,7 @@ int RiempiMMA(CCommonBDA& bda, const tag_BDA* t, const tag_DBA* r, const std::st
 }
 
 }  // namespace
+}  // namespace common_bda
 
 int CCommonBDA::CheckMMADetBDA(const tag_BDA* t, const tag_DBA* r, const tag_MMA* m) {
   if (m->Cliente() != t->Fornitore() || m->NumeroBolla() != r->Numero() || m->DataBolla() != r->Data() ||
@@ -216,7 +220,7 @@ int CCommonBDA::CheckMMADetBDA(const tag_BDA* t, const tag_DBA* r, const tag_MMA
   tag_MMA calcolato;
   SetValoreMMADetBDA(r, &calcolato);
   return std::fabs(m->Valore() - calcolato.Valore()) <= 0.005 &&
-         gMath.AdjustDouble(m->Quantita()) == gMath.AdjustDouble(QuantitaPrimo(r));
+         gMath.AdjustDouble(m->Quantita()) == gMath.AdjustDouble(common_bda::QuantitaPrimo(r));
 }
 
 int CCommonBDA::CheckMMAEccedenzaBDA(const tag_BDA* t, const tag_DBA* r, const tag_MMA* m) {
@@ -251,22 +255,22 @@ int CCommonBDA::InsMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* rig
   riga->SetRigaMMA(0);
   riga->SetNumeroMMA2(0);
   riga->SetRigaMMA2(0);
-  if (!Muove(riga)) return 1;
+  if (!common_bda::Muove(riga)) return 1;
   const std::string acquisto = f1->CausaleCaricoAcquisto(), conOrdine = f1->CausaleCaricoAcquistoOrdine();
   std::string codice = riga->CausaleMagazzino();
-  if (StessoCodice(codice, acquisto) || StessoCodice(codice, conOrdine))
-    codice = riga->NumeroOrdine() != 0 && RigaOrdineBDA(riga) ? conOrdine : acquisto;
+  if (common_bda::StessoCodice(codice, acquisto) || common_bda::StessoCodice(codice, conOrdine))
+    codice = riga->NumeroOrdine() != 0 && common_bda::RigaOrdine(riga) ? conOrdine : acquisto;
   // A line all beyond the order loads all of it without the order.
-  const bool tuttoExtra = TuttoExtra(riga);
-  if (tuttoExtra && StessoCodice(codice, conOrdine)) codice = acquisto;
+  const bool tuttoExtra = common_bda::TuttoExtra(riga);
+  if (tuttoExtra && common_bda::StessoCodice(codice, conOrdine)) codice = acquisto;
   tag_MMA m;
-  if (!RiempiMMA(*this, t, riga, codice, QuantitaPrimo(riga), &m)) return 0;
+  if (!common_bda::RiempiMMA(*this, t, riga, codice, common_bda::QuantitaPrimo(riga), &m)) return 0;
   if (!InsMMA(&m, 1)) return 0;
   riga->SetNumeroMMA(m.Numero());
   riga->SetRigaMMA(m.Riga());
   if (riga->QuantitaExtra() > 0 && !tuttoExtra) {
     tag_MMA e;
-    if (!RiempiMMA(*this, t, riga, acquisto, riga->QuantitaExtra(), &e)) return 0;
+    if (!common_bda::RiempiMMA(*this, t, riga, acquisto, riga->QuantitaExtra(), &e)) return 0;
     if (!InsMMA(&e, 1)) return 0;
     riga->SetNumeroMMA2(e.Numero());
     riga->SetRigaMMA2(e.Riga());
@@ -275,12 +279,12 @@ int CCommonBDA::InsMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* rig
 }
 
 int CCommonBDA::DelMMADetBDA(const tag_BDA* t, tag_DBA* riga) {
-  if (!Muove(riga)) return 1;
+  if (!common_bda::Muove(riga)) return 1;
   for (int secondo = 0; secondo < 2; ++secondo) {
     if ((secondo ? riga->NumeroMMA2() : riga->NumeroMMA()) == 0) continue;
     tag_MMA m;
     if (!SrcMMADetBDA(t, riga, &m, secondo)) {
-      ShowWarning(MsgNonTrovato("Dettaglio", riga->Riga()));
+      ShowWarning(common_bda::MsgNonTrovato("Dettaglio", riga->Riga()));
       continue;
     }
     if (!DelMMA(&m, 0)) return 0;
@@ -291,14 +295,14 @@ int CCommonBDA::DelMMADetBDA(const tag_BDA* t, tag_DBA* riga) {
 int CCommonBDA::UpdMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* vecchia, tag_DBA* nuova,
                              const tag_BDA* salvata) {
   const tag_BDA* prima = salvata ? salvata : t;
-  if (!Muove(vecchia) || !Muove(nuova)) {
+  if (!common_bda::Muove(vecchia) || !common_bda::Muove(nuova)) {
     if (vecchia->Articolo() > 0 && !DelMMADetBDA(prima, vecchia)) return 0;
     return InsMMADetBDA(f1, t, nuova);
   }
   tag_MMA m;
   if (vecchia->NumeroMMA() == 0 || !SrcMMADetBDA(prima, vecchia, &m, 0)) {
     if (vecchia->NumeroMMA() != 0) {
-      ShowWarning(MsgNonTrovato("Detaglio", nuova->Riga()));
+      ShowWarning(common_bda::MsgNonTrovato("Detaglio", nuova->Riga()));
       // A movement changed by hand is left as it is.
       tag_MMA presente;
       presente.SetNumero(vecchia->NumeroMMA());
@@ -314,13 +318,13 @@ int CCommonBDA::UpdMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* vec
     return InsMMADetBDA(f1, t, nuova);
   }
   const std::string acquisto = f1->CausaleCaricoAcquisto(), conOrdine = f1->CausaleCaricoAcquistoOrdine();
-  const bool tuttoExtra = TuttoExtra(nuova);
-  std::string codice = nuova->NumeroOrdine() != 0 && RigaOrdineBDA(nuova) && !tuttoExtra ? conOrdine : acquisto;
-  if (!StessoCodice(nuova->CausaleMagazzino(), acquisto) && !StessoCodice(nuova->CausaleMagazzino(), conOrdine))
+  const bool tuttoExtra = common_bda::TuttoExtra(nuova);
+  std::string codice = nuova->NumeroOrdine() != 0 && common_bda::RigaOrdine(nuova) && !tuttoExtra ? conOrdine : acquisto;
+  if (!common_bda::StessoCodice(nuova->CausaleMagazzino(), acquisto) && !common_bda::StessoCodice(nuova->CausaleMagazzino(), conOrdine))
     codice = nuova->CausaleMagazzino();
-  if (tuttoExtra && StessoCodice(codice, conOrdine)) codice = acquisto;
+  if (tuttoExtra && common_bda::StessoCodice(codice, conOrdine)) codice = acquisto;
   tag_MMA n = m;
-  if (!RiempiMMA(*this, t, nuova, codice, QuantitaPrimo(nuova), &n)) return 0;
+  if (!common_bda::RiempiMMA(*this, t, nuova, codice, common_bda::QuantitaPrimo(nuova), &n)) return 0;
   n.SetNumero(m.Numero());
   n.SetRiga(m.Riga());
   if (!UpdMMA(&m, &n)) return 0;
@@ -333,7 +337,7 @@ int CCommonBDA::UpdMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* vec
     nuova->SetRigaMMA2(0);
     if (!eccedenza) return 1;
     tag_MMA e;
-    if (!RiempiMMA(*this, t, nuova, acquisto, nuova->QuantitaExtra(), &e)) return 0;
+    if (!common_bda::RiempiMMA(*this, t, nuova, acquisto, nuova->QuantitaExtra(), &e)) return 0;
     if (!InsMMA(&e, 1)) return 0;
     nuova->SetNumeroMMA2(e.Numero());
     nuova->SetRigaMMA2(e.Riga());
@@ -341,7 +345,7 @@ int CCommonBDA::UpdMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* vec
   }
   tag_MMA e;
   if (!SrcMMADetBDA(prima, vecchia, &e, 1)) {
-    ShowWarning(MsgNonTrovato("Detaglio", nuova->Riga()));
+    ShowWarning(common_bda::MsgNonTrovato("Detaglio", nuova->Riga()));
     return 0;
   }
   if (!eccedenza) {
@@ -351,7 +355,7 @@ int CCommonBDA::UpdMMADetBDA(const tag_TabF1* f1, const tag_BDA* t, tag_DBA* vec
     return 1;
   }
   tag_MMA ne = e;
-  if (!RiempiMMA(*this, t, nuova, acquisto, nuova->QuantitaExtra(), &ne)) return 0;
+  if (!common_bda::RiempiMMA(*this, t, nuova, acquisto, nuova->QuantitaExtra(), &ne)) return 0;
   ne.SetNumero(e.Numero());
   ne.SetRiga(e.Riga());
   if (!UpdMMA(&e, &ne)) return 0;

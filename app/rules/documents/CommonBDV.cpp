@@ -19,9 +19,10 @@
 #include "ZEFUtil.h"
 #include "Cp1252.h"
 
+namespace common_bdv {
 namespace {
 
-bool StessoCodiceCommonBDV(const std::string& a, const std::string& b) {
+bool StessoCodice(const std::string& a, const std::string& b) {
   auto trim = [](std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
     return s;
@@ -36,13 +37,13 @@ double ValoreUnitario(const tag_DBV* r) {
 }
 
 // Quantity of the line's first movement: all of it when it is all excess.
-double QuantitaPrimoCommonBDV(const tag_DBV* r) {
+double QuantitaPrimo(const tag_DBV* r) {
   const double extra = r->QuantitaExtra();
   return std::fabs(r->Quantita() - extra) < 0.000001 ? r->Quantita() : gMath.AdjustDouble(r->Quantita() - extra);
 }
 
 // The packages of the lines go to the transport data when there are any.
-struct TotaliCommonBDV {
+struct Totali {
   using Testata = tag_BDV;
   using Riga = tag_DBV;
   static constexpr int kPb = PB_DBV;
@@ -67,16 +68,17 @@ struct TotaliCommonBDV {
   }
 };
 
-const ContatoriBolla kContatoriBDV{"NBDV",       "DBDV",      "Num BDV(a)",
+const ContatoriBolla kContatori{"NBDV",       "DBDV",      "Num BDV(a)",
                                    "Num BDV(a)", "Dat BDV(a)",
                                    "Numerazione delle bolle di vendita esaurita: il numero non può superare 99999."_cp};
 
 // The first customer-order line of the note line's article and order.
-int RigaOrdineBDV(tag_DBV* riga) { return RigaOrdineDellaRiga<tag_DOC>(PB_DOC, riga, "DOC(1/f)"); }
+int RigaOrdine(tag_DBV* riga) { return RigaOrdineDellaRiga<tag_DOC>(PB_DOC, riga, "DOC(1/f)"); }
 
 }  // namespace
+}  // namespace common_bdv
 
-int CCommonBDV::GetNewNumBDV(int32_t* numero) { return kContatoriBDV.Nuovo(numero); }
+int CCommonBDV::GetNewNumBDV(int32_t* numero) { return common_bdv::kContatori.Nuovo(numero); }
 
 int CCommonBDV::GetNextRigaBDV(tag_BDV* t, int salva) {
   return NextRigaBolla<tag_DBV>(
@@ -94,7 +96,7 @@ int CCommonBDV::CheckPresenzaDettagliInRecBDV(const tag_BDV* t) {
 }
 
 int CCommonBDV::AggImpRecBDV(tag_BDV* t) {
-  TotaliCommonBDV lato;
+  common_bdv::Totali lato;
   return TotaliDocumento(*this, lato, t, "AggImpRecBDV");
 }
 
@@ -203,7 +205,7 @@ int32_t CCommonBDV::GetNumMovBDV(const tag_DBV* riga) {
 }
 
 int CCommonBDV::MovimentoDellaRiga(const tag_DBV* r, const tag_MMA* m, int secondo) {
-  const double attesa = secondo ? r->QuantitaExtra() : QuantitaPrimoCommonBDV(r);
+  const double attesa = secondo ? r->QuantitaExtra() : common_bdv::QuantitaPrimo(r);
   return m->NumeroBolla() == r->Numero() && m->DataBolla() == r->Data() && m->Articolo() == r->Articolo() &&
          std::fabs(m->Quantita() - attesa) <= 0.000001;
 }
@@ -218,23 +220,23 @@ int CCommonBDV::InsMMADetBDV(const tag_TabF1* f1, const tag_BDV* t, tag_DBV* rig
   }
   const std::string vendita = f1->CausaleScaricoVendita(), conOrdine = f1->CausaleScaricoVenditaOrdine();
   std::string codice = riga->CausaleMagazzino();
-  const bool ordine = riga->NumeroOrdine() != 0 && RigaOrdineBDV(riga);
-  if (StessoCodiceCommonBDV(codice, vendita) || StessoCodiceCommonBDV(codice, conOrdine)) codice = ordine ? conOrdine : vendita;
+  const bool ordine = riga->NumeroOrdine() != 0 && common_bdv::RigaOrdine(riga);
+  if (common_bdv::StessoCodice(codice, vendita) || common_bdv::StessoCodice(codice, conOrdine)) codice = ordine ? conOrdine : vendita;
   const double extra = riga->QuantitaExtra();
   const bool tuttoExtra = std::fabs(riga->Quantita() - extra) < 0.000001;
-  if (tuttoExtra && StessoCodiceCommonBDV(codice, conOrdine)) codice = vendita;
+  if (tuttoExtra && common_bdv::StessoCodice(codice, conOrdine)) codice = vendita;
 
   auto riempi = [&](tag_MMA* m, const std::string& causale, double quantita) {
     tag_ARC arc;
     const int32_t collegato =
         gCommonRecord.SearchRecordArticoloCliente(&arc, riga->Articolo(), t->Cliente()) ? t->Cliente() : 0;
     if (!RiempiMovimentoBolla(*this, riga, causale, quantita, t->Cliente(), collegato, m)) return 0;
-    m->SetValore(ValoreUnitario(riga));
+    m->SetValore(common_bdv::ValoreUnitario(riga));
     return 1;
   };
 
   tag_MMA m;
-  if (!riempi(&m, codice, tuttoExtra ? riga->Quantita() : QuantitaPrimoCommonBDV(riga))) return 0;
+  if (!riempi(&m, codice, tuttoExtra ? riga->Quantita() : common_bdv::QuantitaPrimo(riga))) return 0;
   const int32_t numero = riusa && riga->NumeroMMA() != 0 ? riga->NumeroMMA() : GetNumMovBDV(riga);
   m.SetNumero(numero);
   if (!InsMMA(&m, numero != 0 ? 0 : 1)) return 0;

@@ -19,6 +19,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace common_fdv {
 namespace {
 
 bool SerieVuota(const char* serie) {
@@ -69,7 +70,7 @@ int ScriviTab(R* rec, const char* where) {
   return st;
 }
 
-double ValoreUnitarioCommonFDV(const tag_DFV* r) {
+double ValoreUnitario(const tag_DFV* r) {
   const double q = gMath.AdjustDouble(r->Quantita());
   return q == 0 ? 0 : gMath.AdjustDouble(r->Importo() / q);
 }
@@ -82,7 +83,7 @@ void AzzeraMovimenti(tag_DFV* r) {
 }
 
 // Rewrites the stored header at its key.
-int RiscriviCommonFDV(tag_FDV* h) {
+int Riscrivi(tag_FDV* h) {
   tag_FDV pos = *h;
   return gCommonRecord.PutRecordFatturaDiVendita(h, &pos) ? 1 : 0;
 }
@@ -90,41 +91,44 @@ int RiscriviCommonFDV(tag_FDV* h) {
 bool Differisce(double a, double b) { return gMath.AdjustDouble(a - b) != 0; }
 
 }  // namespace
+}  // namespace common_fdv
 
 // ---- Counters ----
 
 int CCommonFDV::GetNumFDV(tag_TabNum* rec, const char* serie) {
-  const int st = LeggiTab(rec, Codice("NFDV", "FN", serie), "Num FDV(a)", "Num FDV(b)");
+  const int st = common_fdv::LeggiTab(rec, common_fdv::Codice("NFDV", "FN", serie), "Num FDV(a)", "Num FDV(b)");
   if (st != 0) rec->SetNumero(-1);
   return st;
 }
 
 int CCommonFDV::PutNumFDV(tag_TabNum* rec) {
-  const int st = ScriviTab(rec, "Num FDV(b)");
+  const int st = common_fdv::ScriviTab(rec, "Num FDV(b)");
   if (st != 0) rec->SetNumero(-1);
   return st;
 }
 
 int CCommonFDV::GetDatFDV(tag_TabDat* rec, const char* serie) {
-  const int st = LeggiTab(rec, Codice("DFDV", "FD", serie), "Dat FDV(a)", "Dat FDV(a)");
+  const int st = common_fdv::LeggiTab(rec, common_fdv::Codice("DFDV", "FD", serie), "Dat FDV(a)", "Dat FDV(a)");
   if (st != 0) rec->SetData(-1.0);
   return st;
 }
 
 int CCommonFDV::PutDatFDV(tag_TabDat* rec) {
-  const int st = ScriviTab(rec, "Dat FDV(b)");
+  const int st = common_fdv::ScriviTab(rec, "Dat FDV(b)");
   if (st != 0) rec->SetData(-1.0);
   return st;
 }
 
+namespace common_fdv {
 namespace {
-const char* const kFattureEsauriteCommonFDV = "Numerazione delle fatture esaurita: il numero non può superare 99999."_cp;
+const char* const kFattureEsaurite = "Numerazione delle fatture esaurita: il numero non può superare 99999."_cp;
 }  // namespace
+}  // namespace common_fdv
 
 int CCommonFDV::GetNewNumFDV(int32_t* numero, const char* serie) {
   return NuovoNumero(
       numero, [&](tag_TabNum* n) { return GetNumFDV(n, serie); }, [this](tag_TabNum* n) { return PutNumFDV(n); },
-      kFattureEsauriteCommonFDV);
+      common_fdv::kFattureEsaurite);
 }
 
 int CCommonFDV::NextNumFDV(tag_TabNum* rec, int32_t* numero) {
@@ -138,7 +142,7 @@ int CCommonFDV::NextNumFDV(tag_TabNum* rec, int32_t* numero) {
         *rec = *n;
         return 0;
       },
-      kFattureEsauriteCommonFDV);
+      common_fdv::kFattureEsaurite);
 }
 
 int CCommonFDV::GetLastNumFDV(int32_t* numero, const char* serie) {
@@ -190,7 +194,7 @@ void CCommonFDV::RiempiMMA(const tag_FDV* t, const tag_DFV* riga, tag_MMA* m) {
   m->SetDataFattura(t->Data());
   m->SetNumeroFattura(t->Numero());
   m->SetRigaFattura(riga->Riga());
-  m->SetValore(ValoreUnitarioCommonFDV(riga));
+  m->SetValore(common_fdv::ValoreUnitario(riga));
 }
 
 int CCommonFDV::TimbraMMABolla(const tag_FDV* t, tag_DFV* riga, int timbra) {
@@ -211,7 +215,7 @@ int CCommonFDV::TimbraMovimento(const tag_FDV* t, tag_DFV* riga, int secondo, in
       riga->SetNumeroMMA2(0);
       riga->SetRigaMMA2(0);
     } else if (timbra) {
-      AzzeraMovimenti(riga);
+      common_fdv::AzzeraMovimenti(riga);
     }
     return 1;
   }
@@ -295,7 +299,7 @@ int CCommonFDV::UpdMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, const tag_DF
   tag_DFV* vecchia = &copia;
   if (vecchia->Articolo() < 1 || nuova->Articolo() < 1) {
     if (vecchia->Articolo() > 0 && !DelMMADetFDV(vecchia)) return 0;
-    AzzeraMovimenti(nuova);
+    common_fdv::AzzeraMovimenti(nuova);
     return nuova->Articolo() > 0 ? InsMMADetFDV(f1, t, nuova) : 1;
   }
   // The rows of a direct line against an order follow its delivered
@@ -303,7 +307,7 @@ int CCommonFDV::UpdMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, const tag_DF
   const bool ordine = vecchia->NumeroOrdine() != 0 || nuova->NumeroOrdine() != 0 || vecchia->NumeroMMA2() != 0;
   if (vecchia->NumeroMMA() == 0 || (ordine && vecchia->NumeroBolla() == 0 && nuova->NumeroBolla() == 0)) {
     if (vecchia->NumeroMMA() != 0 && !DelMMADetFDV(vecchia)) return 0;
-    AzzeraMovimenti(nuova);
+    common_fdv::AzzeraMovimenti(nuova);
     return InsMMADetFDV(f1, t, nuova);
   }
   tag_MMA m;
@@ -317,7 +321,7 @@ int CCommonFDV::UpdMMADetFDV(const tag_TabF1* f1, const tag_FDV* t, const tag_DF
                                      vecchia->Riga(), static_cast<long>(m.Numero()), m.Riga()),
                            win::MB_YESNO | win::MB_ICONEXCLAMATION | win::MB_DEFBUTTON2);
     if (risposta == win::IDYES) {
-      AzzeraMovimenti(nuova);
+      common_fdv::AzzeraMovimenti(nuova);
       return 1;
     }
     return gUtil.YearFromDate(vecchia->Data()) == gEsercizio ? 0 : 1;
@@ -379,7 +383,7 @@ int CCommonFDV::DelMMADetFDV(tag_DFV* riga) {
         e.DataFattura() == riga->Data() && !DelMMA(&e, 0))
       return 0;
   }
-  AzzeraMovimenti(riga);
+  common_fdv::AzzeraMovimenti(riga);
   return 1;
 }
 
@@ -430,15 +434,15 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
     if (!esito) return 0;
     h.SetSpeseIncasso(spese);
     h.SetTotale(gMath.AdjustDouble(h.Totale() + spese));
-    if (!RiscriviCommonFDV(&h)) return 0;
+    if (!common_fdv::Riscrivi(&h)) return 0;
     // The due dates follow amounts, payment, bank, customer and key.
     const bool altraChiave =
         prima.Data() != h.Data() || prima.Numero() != h.Numero() || prima.Cliente() != h.Cliente();
     const bool rigenera = std::getenv("FORZASCADENZE") != nullptr || altraChiave ||
-                          Differisce(prima.Imponibile(), h.Imponibile()) || Differisce(prima.IVA(), h.IVA()) ||
-                          Differisce(prima.SpeseIncasso(), h.SpeseIncasso()) ||
-                          Differisce(prima.ImportoScadenze(), h.ImportoScadenze()) ||
-                          Differisce(prima.Totale(), h.Totale()) || prima.Banca() != h.Banca() ||
+                          common_fdv::Differisce(prima.Imponibile(), h.Imponibile()) || common_fdv::Differisce(prima.IVA(), h.IVA()) ||
+                          common_fdv::Differisce(prima.SpeseIncasso(), h.SpeseIncasso()) ||
+                          common_fdv::Differisce(prima.ImportoScadenze(), h.ImportoScadenze()) ||
+                          common_fdv::Differisce(prima.Totale(), h.Totale()) || prima.Banca() != h.Banca() ||
                           prima.BancaEffetti() != h.BancaEffetti() ||
                           std::memcmp(prima.PagamentoPtr(), h.PagamentoPtr(), h.kPagamentoWidth) != 0;
     if (rigenera) {
@@ -451,7 +455,7 @@ int CCommonFDV::AggImpRecFDV(tag_FDV* t, const tag_FDV* precedente, int noScaden
       if (!DelScadenzeCliente(&h) || !GeneraScadenzeCliente(&h)) return 0;
     }
   }
-  if (!RiscriviCommonFDV(&h)) return 0;
+  if (!common_fdv::Riscrivi(&h)) return 0;
   if (!AggPagatoFDV(&h)) return 0;
   *t = h;
   return 1;

@@ -16,11 +16,12 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace common_ocl {
 namespace {
 
 // Residuals summed as they come, noise below 0.00001 dropped; delivered in
 // full below 0.000001.
-struct TotaliCommonOCL {
+struct Totali {
   using Testata = tag_OCL;
   using Riga = tag_DOC;
   static constexpr int kPb = PB_DOC;
@@ -39,6 +40,7 @@ struct TotaliCommonOCL {
 };
 
 }  // namespace
+}  // namespace common_ocl
 
 int CCommonOCL::Get_Next_OCLI(int32_t* numero, tag_OCL* t) {
   return NumeroOrdineNellAnno(PB_OCL, numero, t, "Get_Next_OCLI");
@@ -62,7 +64,7 @@ int CCommonOCL::CheckPresenzaDettagliInRecOCL(const tag_OCL* t) {
 }
 
 int CCommonOCL::AggImpRecOCL(tag_OCL* t) {
-  TotaliCommonOCL lato;
+  common_ocl::Totali lato;
   return TotaliDocumento(*this, lato, t, "AggImpRecOCL");
 }
 

@@ -15,10 +15,11 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace common_ofo {
 namespace {
 
 // Residuals summed with rounding; delivered in full at exactly 0.
-struct TotaliCommonOFO {
+struct Totali {
   using Testata = tag_OFO;
   using Riga = tag_DOF;
   static constexpr int kPb = PB_DOF;
@@ -35,6 +36,7 @@ struct TotaliCommonOFO {
 };
 
 }  // namespace
+}  // namespace common_ofo
 
 int CCommonOFO::Get_Next_OFOR(int32_t* numero, tag_OFO* t) {
   return NumeroOrdineNellAnno(PB_OFO, numero, t, "Get_Next_OFOR");
@@ -58,7 +60,7 @@ int CCommonOFO::CheckPresenzaDettagliInRecOFO(const tag_OFO* t) {
 }
 
 int CCommonOFO::AggImpRecOFO(tag_OFO* t) {
-  TotaliCommonOFO lato;
+  common_ofo::Totali lato;
   return TotaliDocumento(*this, lato, t, "AggImpRecOFO");
 }
 

@@ -16,11 +16,12 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace generazione_fatture {
 namespace {
 
 constexpr int kSlot = 0;
 constexpr double kGiorno = 86400.0;
-const char* const kTransazioneGenerazioneFatture = "Le fatture non sono state generate:\nè già aperta una transazione."_cp;
+const char* const kTransazione = "Le fatture non sono state generate:\nè già aperta una transazione."_cp;
 const char* const kAnnullata =
     "Attenzione!\nLa generazione delle fatture non è stata completata:\nnessuna fattura è stata registrata, "
     "bolle, movimenti e contatori sono rimasti invariati."_cp;
@@ -60,6 +61,7 @@ tag_DFV RigaTesto(const std::string& testo) {
 }
 
 }  // namespace
+}  // namespace generazione_fatture
 
 struct CCommonGenFat::InCorso {
   bool aperta = false;
@@ -93,46 +95,46 @@ void CCommonGenFat::CalcolaPeriodi(tag_SelGenFat* s) {
   const int finePrec = gUtil.MaxDayOfMonthYear(mp, yp);
 
   if (fine - d > 5) {
-    s->Mensili[0] = Giorno(yp, mp, 1);
-    s->Mensili[1] = Giorno(yp, mp, finePrec);
+    s->Mensili[0] = generazione_fatture::Giorno(yp, mp, 1);
+    s->Mensili[1] = generazione_fatture::Giorno(yp, mp, finePrec);
   } else {
-    s->Mensili[0] = Giorno(y, m, 1);
-    s->Mensili[1] = Giorno(y, m, fine);
+    s->Mensili[0] = generazione_fatture::Giorno(y, m, 1);
+    s->Mensili[1] = generazione_fatture::Giorno(y, m, fine);
   }
 
   if (d > 25) {
-    s->Quindicinali[0] = Giorno(y, m, 15);
-    s->Quindicinali[1] = Giorno(y, m, fine);
+    s->Quindicinali[0] = generazione_fatture::Giorno(y, m, 15);
+    s->Quindicinali[1] = generazione_fatture::Giorno(y, m, fine);
   } else if (d >= 10) {
-    s->Quindicinali[0] = Giorno(y, m, 1);
-    s->Quindicinali[1] = Giorno(y, m, 15);
+    s->Quindicinali[0] = generazione_fatture::Giorno(y, m, 1);
+    s->Quindicinali[1] = generazione_fatture::Giorno(y, m, 15);
   } else {
-    s->Quindicinali[0] = Giorno(yp, mp, 15);
-    s->Quindicinali[1] = Giorno(yp, mp, finePrec);
+    s->Quindicinali[0] = generazione_fatture::Giorno(yp, mp, 15);
+    s->Quindicinali[1] = generazione_fatture::Giorno(yp, mp, finePrec);
   }
 
   // Day 25 closes the second decade, like the days before it.
   if (d >= 5 && d <= 14) {
-    s->Decadali[0] = Giorno(y, m, 1);
-    s->Decadali[1] = Giorno(y, m, 10);
+    s->Decadali[0] = generazione_fatture::Giorno(y, m, 1);
+    s->Decadali[1] = generazione_fatture::Giorno(y, m, 10);
   } else if (d >= 15 && d <= 25) {
-    s->Decadali[0] = Giorno(y, m, 10);
-    s->Decadali[1] = Giorno(y, m, 20);
+    s->Decadali[0] = generazione_fatture::Giorno(y, m, 10);
+    s->Decadali[1] = generazione_fatture::Giorno(y, m, 20);
   } else if (d >= 26) {
-    s->Decadali[0] = Giorno(y, m, 20);
-    s->Decadali[1] = Giorno(y, m, fine);
+    s->Decadali[0] = generazione_fatture::Giorno(y, m, 20);
+    s->Decadali[1] = generazione_fatture::Giorno(y, m, fine);
   } else {
-    s->Decadali[0] = Giorno(yp, mp, 20);
-    s->Decadali[1] = Giorno(yp, mp, finePrec);
+    s->Decadali[0] = generazione_fatture::Giorno(yp, mp, 20);
+    s->Decadali[1] = generazione_fatture::Giorno(yp, mp, finePrec);
   }
 
   const int w = gUtil.DayWeekFromDate(r);
   if (w >= 4) {
-    s->Settimanali[0] = gUtil.MakeDate(r - (w - 1) * kGiorno);
-    s->Settimanali[1] = gUtil.MakeDate(r + (7 - w) * kGiorno);
+    s->Settimanali[0] = gUtil.MakeDate(r - (w - 1) * generazione_fatture::kGiorno);
+    s->Settimanali[1] = gUtil.MakeDate(r + (7 - w) * generazione_fatture::kGiorno);
   } else {
-    s->Settimanali[0] = gUtil.MakeDate(r - (w + 6) * kGiorno);
-    s->Settimanali[1] = gUtil.MakeDate(r - w * kGiorno);
+    s->Settimanali[0] = gUtil.MakeDate(r - (w + 6) * generazione_fatture::kGiorno);
+    s->Settimanali[1] = gUtil.MakeDate(r - w * generazione_fatture::kGiorno);
   }
 }
 
@@ -148,10 +150,10 @@ int CCommonGenFat::GeneraProspetto(const tag_SelGenFat& sel, double oggi, Totali
   BusyScope busy;
   *totali = TotaliGenFat{};
   CCommonTmpFile tmp;
-  if (!tmp.CreateGenFatDaBol(kSlot)) return 0;
+  if (!tmp.CreateGenFatDaBol(generazione_fatture::kSlot)) return 0;
   // The rows are committed once, not one by one.
   CTransazione tran;
-  if (!tran.Inizia(kTransazioneGenerazioneFatture)) return 0;
+  if (!tran.Inizia(generazione_fatture::kTransazione)) return 0;
   const int ok = Prospetto(sel, oggi, totali, avanzamento);
   return tran.Chiudi(ok);
 }
@@ -160,7 +162,7 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
                              const AvanzamentoGenFat& avanzamento) {
 
   // Reading: the notes not invoiced, by key 2, up to the reference date.
-  const double inizio = gUtil.MonthFromDate(oggi) <= 2 ? Giorno(gEsercizio - 1, 10, 1) : Giorno(gEsercizio, 1, 1);
+  const double inizio = gUtil.MonthFromDate(oggi) <= 2 ? generazione_fatture::Giorno(gEsercizio - 1, 10, 1) : generazione_fatture::Giorno(gEsercizio, 1, 1);
   MagKey k;
   k.F64(0).I32(0).F64(inizio).I32(0);
   tag_BDV b;
@@ -220,8 +222,8 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
     r.SetIVA(b.IVA());
     r.SetTotale(b.Totale());
     r.SetPubblicaAmm((ana.Flags() & ANA_CLIENTE_PA) ? 1 : 0);
-    Somma(totali, r, 1);
-    if (gBtFile.InsertRec(Tmp(), r.bytes, "RecTmp", 0) != 0) return 0;
+    generazione_fatture::Somma(totali, r, 1);
+    if (gBtFile.InsertRec(generazione_fatture::Tmp(), r.bytes, "RecTmp", 0) != 0) return 0;
   }
   if (st != B_END_OF_FILE) {
     gBtFile.BtError(B_GET_GREATER, st, "BDV - GFdB");
@@ -230,19 +232,19 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
 
   // Grouping: a new prospective invoice on a new grouping key, and for
   // every note of kind 0; numbers from the plain and the "PA" counters.
-  int32_t piano = UltimoNumero("NFDV"), pa = UltimoNumero("FNPA");
+  int32_t piano = generazione_fatture::UltimoNumero("NFDV"), pa = generazione_fatture::UltimoNumero("FNPA");
   MagKey z;
   tag_GenFatDaBol r, prec;
   bool primo = true;
-  st = gBtFile.GetGreaterEqualRec(Tmp(), r.bytes, z.b, 0, "Ragg.Tmp", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(Tmp(), r.bytes, z.b, 0, "Ragg.Tmp", 1)) {
+  st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Ragg.Tmp", 1);
+  for (; st == 0; st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Ragg.Tmp", 1)) {
     const bool nuova = primo || std::memcmp(prec.bytes, r.bytes, kChiaveGruppo) != 0 ||
                        prec.TipoRaggruppamento() == 0 || prec.PubblicaAmm() != r.PubblicaAmm();
     if (nuova) (r.PubblicaAmm() ? pa : piano)++;
     r.SetNumeroFattura(r.PubblicaAmm() ? pa : piano);
     r.SetDataFattura(sel.DataFatture);
     r.SetDisattivata(0);
-    if (gBtFile.UpdateRec(Tmp(), r.bytes, "RecTmp", 0) != 0) return 0;
+    if (gBtFile.UpdateRec(generazione_fatture::Tmp(), r.bytes, "RecTmp", 0) != 0) return 0;
     prec = r;
     primo = false;
   }
@@ -253,15 +255,15 @@ int CCommonGenFat::Prospetto(const tag_SelGenFat& sel, double oggi, TotaliGenFat
   return 1;
 }
 
-long CCommonGenFat::NumeroRighe() { return gBtFile.GetRecordCount(Tmp(), 0); }
+long CCommonGenFat::NumeroRighe() { return gBtFile.GetRecordCount(generazione_fatture::Tmp(), 0); }
 
 int CCommonGenFat::CambiaStatoRiga(tag_GenFatDaBol* riga, TotaliGenFat* totali) {
-  MagKey k = Chiave1(*riga);
+  MagKey k = generazione_fatture::Chiave1(*riga);
   tag_GenFatDaBol r;
-  if (gBtFile.GetEqualRec(Tmp(), r.bytes, k.b, 1, "RecTmp", 0) != 0) return 0;
+  if (gBtFile.GetEqualRec(generazione_fatture::Tmp(), r.bytes, k.b, 1, "RecTmp", 0) != 0) return 0;
   r.SetDisattivata(r.Disattivata() ? 0 : 1);
-  if (gBtFile.UpdateRec(Tmp(), r.bytes, "RecTmp", 0) != 0) return 0;
-  Somma(totali, r, r.Disattivata() ? -1 : 1);
+  if (gBtFile.UpdateRec(generazione_fatture::Tmp(), r.bytes, "RecTmp", 0) != 0) return 0;
+  generazione_fatture::Somma(totali, r, r.Disattivata() ? -1 : 1);
   *riga = r;
   return 1;
 }
@@ -269,7 +271,7 @@ int CCommonGenFat::CambiaStatoRiga(tag_GenFatDaBol* riga, TotaliGenFat* totali) 
 int CCommonGenFat::ImpostaStatoTutte(int attiva, TotaliGenFat* totali) {
   const TotaliGenFat prima = *totali;
   CTransazione tran;
-  if (!tran.Inizia(kTransazioneGenerazioneFatture)) return 0;
+  if (!tran.Inizia(generazione_fatture::kTransazione)) return 0;
   const int ok = StatoTutte(attiva, totali);
   if (tran.Chiudi(ok)) return 1;
   *totali = prima;
@@ -280,12 +282,12 @@ int CCommonGenFat::StatoTutte(int attiva, TotaliGenFat* totali) {
   const int16_t stato = attiva ? 0 : 1;
   MagKey z;
   tag_GenFatDaBol r;
-  int st = gBtFile.GetGreaterEqualRec(Tmp(), r.bytes, z.b, 0, "Upd Stat.Tmp", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(Tmp(), r.bytes, z.b, 0, "Upd Stat.Tmp", 1)) {
+  int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Upd Stat.Tmp", 1);
+  for (; st == 0; st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 0, "Upd Stat.Tmp", 1)) {
     if (r.Disattivata() == stato) continue;
     r.SetDisattivata(stato);
-    if (gBtFile.UpdateRec(Tmp(), r.bytes, "Upd Stat.Tmp", 0) != 0) return 0;
-    Somma(totali, r, attiva ? 1 : -1);
+    if (gBtFile.UpdateRec(generazione_fatture::Tmp(), r.bytes, "Upd Stat.Tmp", 0) != 0) return 0;
+    generazione_fatture::Somma(totali, r, attiva ? 1 : -1);
   }
   if (st != B_END_OF_FILE) {
     gBtFile.BtError(B_GET_GREATER, st, "Upd Stat.Tmp");
@@ -330,19 +332,19 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
 
   if (raggruppata) {
     if (report) {
-      f->righe.push_back(RigaTesto(FormatStr("* Doc.di Tr. N. %s del %10.10s *", numero.c_str(),
+      f->righe.push_back(generazione_fatture::RigaTesto(FormatStr("* Doc.di Tr. N. %s del %10.10s *", numero.c_str(),
                                              gUtil.Format10D(b.Data()).c_str())));
       if (b.DataOrdineCliente() != 0)
-        f->righe.push_back(RigaTesto(FormatStr("* Vs.Ordine N. %-.12s del %10.10s *", b.RifOrdineClientePtr(),
+        f->righe.push_back(generazione_fatture::RigaTesto(FormatStr("* Vs.Ordine N. %-.12s del %10.10s *", b.RifOrdineClientePtr(),
                                                gUtil.Format10D(b.DataOrdineCliente()).c_str())));
     } else {
       if (!credito) {
         f->righe.push_back(
-            RigaTesto(FormatStr("* Doc.di Tr. %s del %8.8s *", numero.c_str(), gUtil.Format8D(b.Data()).c_str())));
+            generazione_fatture::RigaTesto(FormatStr("* Doc.di Tr. %s del %8.8s *", numero.c_str(), gUtil.Format8D(b.Data()).c_str())));
         f->ordine = false;
       }
       if (b.DataOrdineCliente() != 0)
-        f->righe.push_back(RigaTesto(FormatStr(credito ? "* Vs. D.d.t. %-.12s del %8.8s *" : "* Vs.Ordine %-.12s del %8.8s *",
+        f->righe.push_back(generazione_fatture::RigaTesto(FormatStr(credito ? "* Vs. D.d.t. %-.12s del %8.8s *" : "* Vs.Ordine %-.12s del %8.8s *",
                                                b.RifOrdineClientePtr(), gUtil.Format8D(b.DataOrdineCliente()).c_str())));
     }
   } else {
@@ -370,13 +372,13 @@ int CCommonGenFat::AggiungiBolla(const tag_GenFatDaBol& riga, InCorso* f, int re
       if (letto && (report || !f->ordine || f->ordineData != o.Data() || f->ordineNumero != o.Numero())) {
         const bool nostro = IsBlankField(o.RifOrdineClientePtr(), o.kRifOrdineClienteWidth) && o.DataOrdineCliente() == 0;
         if (report)
-          f->righe.push_back(RigaTesto(
+          f->righe.push_back(generazione_fatture::RigaTesto(
               nostro ? FormatStr("* Ns.Ordine N. %ld del %10.10s *", static_cast<long>(o.Numero()),
                                  gUtil.Format10D(o.Data()).c_str())
                      : FormatStr("* Vs.Ordine N. %-.12s del %10.10s *", o.RifOrdineClientePtr(),
                                  gUtil.Format10D(o.DataOrdineCliente()).c_str())));
         else
-          f->righe.push_back(RigaTesto(
+          f->righe.push_back(generazione_fatture::RigaTesto(
               nostro ? FormatStr("* Ns.Ordine %ld del %8.8s *", static_cast<long>(o.Numero()), gUtil.Format8D(o.Data()).c_str())
                      : FormatStr("* Vs.Ordine %-.12s del %8.8s *", o.RifOrdineClientePtr(),
                                  gUtil.Format8D(o.DataOrdineCliente()).c_str())));
@@ -553,12 +555,12 @@ int CCommonGenFat::ScriviFattura(const tag_TabF1* f1, InCorso* f) {
     if (conaiAttivo && d.Articolo() != 0 && !AccumulaCONAI(&d, t.Cliente(), &conai)) return 0;
   }
   if (!conai.empty()) {
-    tag_DFV sep = RigaTesto(std::string(30, '-'));
+    tag_DFV sep = generazione_fatture::RigaTesto(std::string(30, '-'));
     if (!scrivi(&sep)) return 0;
     for (const Conai& c : conai) {
       tag_TabCONAI tab;
       if (!gCommonRecord.GetRecordTabCONAI(&tab, c.Materiale)) return 0;
-      tag_DFV d = RigaTesto(FormatStr("Contr. CONAI per %-.22s", tab.DescrizionePtr()));
+      tag_DFV d = generazione_fatture::RigaTesto(FormatStr("Contr. CONAI per %-.22s", tab.DescrizionePtr()));
       d.SetQuantita(c.Quantita);
       d.SetPrezzo(tab.ContributoUnitario());
       std::memcpy(d.UMPtr(), tab.UMPtr(), tab.kUMWidth);
@@ -602,7 +604,7 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
   pagamenti_.clear();
   serie_.clear();
   CTransazione tran;
-  if (!tran.Inizia(kTransazioneGenerazioneFatture)) return 0;
+  if (!tran.Inizia(generazione_fatture::kTransazione)) return 0;
   int ok = 1, scritte = 0;
   long fatte = 0;
   InCorso f;
@@ -616,8 +618,8 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
   };
   MagKey z;
   tag_GenFatDaBol r;
-  int st = gBtFile.GetGreaterEqualRec(Tmp(), r.bytes, z.b, 1, "Gen.Tmp.(1)", 1);
-  for (; st == 0 && ok; st = gBtFile.GetGreaterRec(Tmp(), r.bytes, z.b, 1, "Gen.Tmp.(1)", 1)) {
+  int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Gen.Tmp.(1)", 1);
+  for (; st == 0 && ok; st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Gen.Tmp.(1)", 1)) {
     if (avanzamento) avanzamento(++fatte, totale);
     if (r.Disattivata()) continue;
     if (f.aperta && !StessaFattura(f.riga, r)) ok = chiudi();
@@ -638,7 +640,7 @@ int CCommonGenFat::GeneraFatture(const tag_TabF1* f1, int* fatture, const Avanza
     if (ok && PutNumFDV(&s.contatore) != 0) ok = 0;
   const int esito = tran.Chiudi(ok);
   if (!esito) {
-    ShowError(kAnnullata);
+    ShowError(generazione_fatture::kAnnullata);
     return 0;
   }
   if (fatture) *fatture = scritte;
@@ -668,8 +670,8 @@ int CCommonGenFat::CostruisciFatture(std::vector<FatturaGenerata>* fatture) {
   };
   MagKey z;
   tag_GenFatDaBol r;
-  int st = gBtFile.GetGreaterEqualRec(Tmp(), r.bytes, z.b, 1, "Tmp GFDB(2)", 1);
-  for (; st == 0; st = gBtFile.GetGreaterRec(Tmp(), r.bytes, z.b, 1, "Tmp GFDB(2)", 1)) {
+  int st = gBtFile.GetGreaterEqualRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Tmp GFDB(2)", 1);
+  for (; st == 0; st = gBtFile.GetGreaterRec(generazione_fatture::Tmp(), r.bytes, z.b, 1, "Tmp GFDB(2)", 1)) {
     if (r.Disattivata()) continue;
     if (f.aperta && !StessaFattura(f.riga, r) && !chiudi()) return 0;
     if (!f.aperta) {

@@ -12,10 +12,11 @@
 #include "ZEFBtFile.h"
 #include "ZEFUtil.h"
 
+namespace numeri_documenti {
 namespace {
 
 // A series is blank when both characters are blanks, tabs or zero bytes.
-std::string CodiceNumeriDocumenti(const char* prefix, const char* serie) {
+std::string Codice(const char* prefix, const char* serie) {
   if (!serie) return std::string();
   const auto vuoto = [](char c) { return c == ' ' || c == '\t' || c == '\0'; };
   if (vuoto(serie[0]) && (serie[0] == '\0' || vuoto(serie[1]))) return std::string();
@@ -41,7 +42,7 @@ int Leggi(Rec* rec, const std::string& code, const char* where) {
 }
 
 template <typename Rec>
-int RiscriviNumeriDocumenti(Rec* rec, const char* where) {
+int Riscrivi(Rec* rec, const char* where) {
   uint32_t len = Rec::kSize;
   return gBtFile.UpdateTabRec(&gPB[PB_TAB], rec->bytes, &len, where) == 0;
 }
@@ -57,7 +58,7 @@ int SetNum(int32_t numero, const std::string& code, const char* where) {
   tag_TabNum rec;
   if (!Leggi(&rec, code, where)) return 0;
   rec.SetNumero(numero);
-  return RiscriviNumeriDocumenti(&rec, where);
+  return Riscrivi(&rec, where);
 }
 
 double GetData(const std::string& code, const char* where) {
@@ -70,21 +71,22 @@ int SetData(double data, const std::string& code, const char* where) {
   tag_TabDat rec;
   if (!Leggi(&rec, code, where)) return 0;
   rec.SetData(data);
-  return RiscriviNumeriDocumenti(&rec, where);
+  return Riscrivi(&rec, where);
 }
 
 std::string NumFDV(const char* serie) {
-  std::string c = CodiceNumeriDocumenti("FN", serie);
+  std::string c = Codice("FN", serie);
   return c.empty() ? "NFDV" : c;
 }
 std::string DatFDV(const char* serie) {
-  std::string c = CodiceNumeriDocumenti("FD", serie);
+  std::string c = Codice("FD", serie);
   return c.empty() ? "DFDV" : c;
 }
 
 }  // namespace
+}  // namespace numeri_documenti
 
-int CCommonFDV::GetNextNumFDV(int32_t* numero, const char* serie) { return NextNum(numero, NumFDV(serie), "Num FDV(a)"); }
+int CCommonFDV::GetNextNumFDV(int32_t* numero, const char* serie) { return numeri_documenti::NextNum(numero, numeri_documenti::NumFDV(serie), "Num FDV(a)"); }
 int CCommonFDV::SetNumFDV(int32_t numero, const char* serie) {
   if (numero < 0 || numero > kMaxNumSerie) {
     ShowError(FormatStr("Numero %ld non valido per le fatture: deve essere compreso fra 0 e 99999.",
@@ -98,13 +100,13 @@ int CCommonFDV::SetNumFDV(int32_t numero, const char* serie) {
     ShowWarning(FormatStr("Attenzione: la fattura numero %ld di questa serie è già stata emessa.\nCon il contatore "_cp
                           "a %ld le prossime fatture potranno ripeterne i numeri.",
                           static_cast<long>(usato), static_cast<long>(numero)));
-  return SetNum(numero, NumFDV(serie), "Num FDV(b)");
+  return numeri_documenti::SetNum(numero, numeri_documenti::NumFDV(serie), "Num FDV(b)");
 }
 
 int CCommonFDV::GetMaxNumUsatoFDV(int32_t* numero, const char* serie) {
   *numero = 0;
   char cercata[2] = {' ', ' '};
-  if (!CodiceNumeriDocumenti("", serie).empty()) std::memcpy(cercata, serie, 2);
+  if (!numeri_documenti::Codice("", serie).empty()) std::memcpy(cercata, serie, 2);
   unsigned char key[KEY_BUFFER_SIZE] = {};
   tag_FDV f;
   int st = gBtFile.GetGreaterEqualRec(&gPB[PB_FDV], &f, key, 0, "FDV (numeri)", 1);
@@ -148,10 +150,10 @@ int CCommonFDV::CheckNumeroDataFDV(const tag_FDV* t, const tag_FDV* salvata, int
   return 0;
 }
 
-double CCommonFDV::GetDataFDV(const char* serie) { return GetData(DatFDV(serie), "Dat FDV(a)"); }
-int CCommonFDV::SetDataFDV(double data, const char* serie) { return SetData(data, DatFDV(serie), "Dat FDV(b)"); }
+double CCommonFDV::GetDataFDV(const char* serie) { return numeri_documenti::GetData(numeri_documenti::DatFDV(serie), "Dat FDV(a)"); }
+int CCommonFDV::SetDataFDV(double data, const char* serie) { return numeri_documenti::SetData(data, numeri_documenti::DatFDV(serie), "Dat FDV(b)"); }
 
-int CCommonBDV::GetNextNumBDV(int32_t* numero) { return NextNum(numero, "NBDV", "Num BDV(a)"); }
-int CCommonBDV::SetNumBDV(int32_t numero) { return SetNum(numero, "NBDV", "Num BDV(b)"); }
-double CCommonBDV::GetDataBDV() { return GetData("DBDV", "Dat BDV(a)"); }
-int CCommonBDV::SetDataBDV(double data) { return SetData(data, "DBDV", "Dat BDV(b)"); }
+int CCommonBDV::GetNextNumBDV(int32_t* numero) { return numeri_documenti::NextNum(numero, "NBDV", "Num BDV(a)"); }
+int CCommonBDV::SetNumBDV(int32_t numero) { return numeri_documenti::SetNum(numero, "NBDV", "Num BDV(b)"); }
+double CCommonBDV::GetDataBDV() { return numeri_documenti::GetData("DBDV", "Dat BDV(a)"); }
+int CCommonBDV::SetDataBDV(double data) { return numeri_documenti::SetData(data, "DBDV", "Dat BDV(b)"); }

@@ -11,13 +11,14 @@
 #include "Cp1252.h"
 #include "MagKey.h"
 
+namespace righe_documento_bda {
 namespace {
 
 const char* const kTransazioneBolla = "La bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
 // A line without an order of its own takes the note's; the supplier's
 // conditions for the article follow the line.
-struct LatoRigheBDA {
+struct Lato {
   using Testata = tag_BDA;
   using Riga = tag_DBA;
   CCommonBDA& doc;
@@ -58,28 +59,29 @@ int LeggiRighe(const tag_BDA* t, std::vector<tag_DBA>* righe, const char* where)
 }
 
 }  // namespace
+}  // namespace righe_documento_bda
 
 int CCommonBDA::InsRigaBDA(const tag_TabF1* f1, tag_BDA* t, tag_DBA* r) {
-  LatoRigheBDA lato{*this};
+  righe_documento_bda::Lato lato{*this};
   return InsRigaBolla(lato, f1, t, r);
 }
 
 int CCommonBDA::UpdRigaBDA(const tag_TabF1* f1, tag_BDA* t, const tag_DBA* salvata, tag_DBA* nuova) {
-  LatoRigheBDA lato{*this};
+  righe_documento_bda::Lato lato{*this};
   return UpdRigaBolla(lato, f1, t, salvata, nuova);
 }
 
 int CCommonBDA::DelRigaBDA(const tag_TabF1* f1, tag_BDA* t, tag_DBA* r) {
-  LatoRigheBDA lato{*this};
+  righe_documento_bda::Lato lato{*this};
   return DelRigaBolla(lato, f1, t, r);
 }
 
 int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_BDA* t) {
-  LatoRigheBDA lato{*this};
+  righe_documento_bda::Lato lato{*this};
   std::vector<tag_DBA> righe;
-  if (!LeggiRighe(salvata, &righe, "DBA (Riallinea)")) return 0;
+  if (!righe_documento_bda::LeggiRighe(salvata, &righe, "DBA (Riallinea)")) return 0;
   CTransazione tran;
-  if (!tran.Inizia(kTransazioneBolla)) return 0;
+  if (!tran.Inizia(righe_documento_bda::kTransazioneBolla)) return 0;
   const tag_BDA testataPrima = *t;
   int ok = 0;
   do {
@@ -116,13 +118,13 @@ int CCommonBDA::MemorizzaTestataBDA(const tag_TabF1* f1, tag_BDA* salvata, tag_B
 
 int CCommonBDA::CancellaBollaBDA(const tag_TabF1* f1, tag_BDA* t) {
   CTransazione tran;
-  if (!tran.Inizia(kTransazioneBolla)) return 0;
+  if (!tran.Inizia(righe_documento_bda::kTransazioneBolla)) return 0;
   int ok = 0;
   do {
     tag_BDA h = *t;
     if (!gCommonRecord.GetRecordBollaDiAcquisto(&h)) break;
     std::vector<tag_DBA> righe;
-    if (!LeggiRighe(&h, &righe, "DBA(Del BolBDA_T)")) break;
+    if (!righe_documento_bda::LeggiRighe(&h, &righe, "DBA(Del BolBDA_T)")) break;
     bool fallita = false;
     for (tag_DBA& r : righe) {
       tag_DBA cancella = r;

@@ -5,10 +5,11 @@
 #include "MessageBox.h"
 #include "RigheBolla.h"
 
+namespace righe_documento_bdv {
 namespace {
 
 // A changed line whose movement is gone may have it made again.
-struct LatoRigheBDV {
+struct Lato {
   using Testata = tag_BDV;
   using Riga = tag_DBV;
   CCommonBDV& doc;
@@ -34,18 +35,19 @@ struct LatoRigheBDV {
 };
 
 }  // namespace
+}  // namespace righe_documento_bdv
 
 int CCommonBDV::InsRigaBDV(const tag_TabF1* f1, tag_BDV* t, tag_DBV* r) {
-  LatoRigheBDV lato{*this};
+  righe_documento_bdv::Lato lato{*this};
   return InsRigaBolla(lato, f1, t, r);
 }
 
 int CCommonBDV::UpdRigaBDV(const tag_TabF1* f1, tag_BDV* t, const tag_DBV* salvata, tag_DBV* nuova) {
-  LatoRigheBDV lato{*this};
+  righe_documento_bdv::Lato lato{*this};
   return UpdRigaBolla(lato, f1, t, salvata, nuova);
 }
 
 int CCommonBDV::DelRigaBDV(const tag_TabF1* f1, tag_BDV* t, tag_DBV* r) {
-  LatoRigheBDV lato{*this};
+  righe_documento_bdv::Lato lato{*this};
   return DelRigaBolla(lato, f1, t, r);
 }

@@ -19,9 +19,10 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace righe_documento_fdv {
 namespace {
 
-const char* const kTransazioneRigheFDV = "La fattura non è stata registrata:\nè già aperta una transazione."_cp;
+const char* const kTransazione = "La fattura non è stata registrata:\nè già aperta una transazione."_cp;
 
 int Riscrivi(tag_DFV* r) {
   tag_DFV vecchia = *r;
@@ -105,6 +106,7 @@ int CollegaBolla(const tag_FDV* t, double data, int32_t numero, bool lega) {
 }
 
 }  // namespace
+}  // namespace righe_documento_fdv
 
 // The line's VAT rate and exemption from its causal when it has neither.
 static void CausaleIVARiga(tag_DFV* r) {
@@ -119,7 +121,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
   const tag_DFV rigaPrima = *r;
   CalcImportoRigaFDV(t, r);
   CausaleIVARiga(r);
-  if (ControllaIVA(r) && RigaInTransazione(kTransazioneRigheFDV, t, r, [&] {
+  if (ControllaIVA(r) && RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
         const int n = GetNextRigaFDV(t, 1);
         if (n < 0) return false;
         r->SetData(t->Data());
@@ -134,7 +136,7 @@ int CCommonFDV::InsRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
           r->SetRigaMMA2(0);
         }
         return gCommonRecord.PutRecordDettaglioFatturaDiVendita(r) && AggConsegnatoOCL(nullptr, r, 0, f1) &&
-               InsMMADetFDV(f1, t, r) && Riscrivi(r) && CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), true) &&
+               InsMMADetFDV(f1, t, r) && righe_documento_fdv::Riscrivi(r) && righe_documento_fdv::CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), true) &&
                AggImpRecFDV(t, nullptr, 0);
       }))
     return 1;
@@ -152,7 +154,7 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
   nuova->SetRiga(vecchia->Riga());
   CalcImportoRigaFDV(t, nuova);
   CausaleIVARiga(nuova);
-  if (ControllaIVA(nuova) && RigaInTransazione(kTransazioneRigheFDV, t, nuova, [&] {
+  if (ControllaIVA(nuova) && RigaInTransazione(righe_documento_fdv::kTransazione, t, nuova, [&] {
         nuova->SetNumeroMMA(vecchia->NumeroMMA());
         nuova->SetRigaMMA(vecchia->RigaMMA());
         nuova->SetNumeroMMA2(vecchia->NumeroMMA2());
@@ -161,12 +163,12 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
         // movements follow it.
         tag_DFV scritta = *vecchia;
         if (!gCommonRecord.PutRecordDettaglioFatturaDiVendita(nuova, &scritta) ||
-            !AggConsegnatoOCL(vecchia, nuova, 1, f1) || !UpdMMADetFDV(f1, t, vecchia, nuova) || !Riscrivi(nuova))
+            !AggConsegnatoOCL(vecchia, nuova, 1, f1) || !UpdMMADetFDV(f1, t, vecchia, nuova) || !righe_documento_fdv::Riscrivi(nuova))
           return false;
         // A line that now names another note takes it and lets the old one go.
         if ((vecchia->DataBolla() != nuova->DataBolla() || vecchia->NumeroBolla() != nuova->NumeroBolla()) &&
-            (!CollegaBolla(t, nuova->DataBolla(), nuova->NumeroBolla(), true) ||
-             !CollegaBolla(t, vecchia->DataBolla(), vecchia->NumeroBolla(), false)))
+            (!righe_documento_fdv::CollegaBolla(t, nuova->DataBolla(), nuova->NumeroBolla(), true) ||
+             !righe_documento_fdv::CollegaBolla(t, vecchia->DataBolla(), vecchia->NumeroBolla(), false)))
           return false;
         return AggImpRecFDV(t, nullptr, 0) != 0;
       }))
@@ -176,11 +178,11 @@ int CCommonFDV::UpdRigaFDV(const tag_TabF1* f1, tag_FDV* t, const tag_DFV* salva
 }
 
 int CCommonFDV::DelRigaFDV(const tag_TabF1* f1, tag_FDV* t, tag_DFV* r) {
-  return RigaInTransazione(kTransazioneRigheFDV, t, r, [&] {
+  return RigaInTransazione(righe_documento_fdv::kTransazione, t, r, [&] {
     if (!DelMMADetFDV(r)) return false;
     tag_DFV cancella = *r;
     return gCommonRecord.DelRecordDettaglioFatturaDiVendita(&cancella) && AggConsegnatoOCL(nullptr, r, 2, f1) &&
-           CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), false) && AggImpRecFDV(t, nullptr, 0);
+           righe_documento_fdv::CollegaBolla(t, r->DataBolla(), r->NumeroBolla(), false) && AggImpRecFDV(t, nullptr, 0);
   });
 }
 
@@ -206,7 +208,7 @@ int CCommonFDV::RinumeraFDV(const tag_FDV* salvata, const tag_FDV* t, int32_t ma
 
 int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata, tag_FDV* t, int causaleIVA) {
   CTransazione tran;
-  if (!tran.Inizia(kTransazioneRigheFDV)) return 0;
+  if (!tran.Inizia(righe_documento_fdv::kTransazione)) return 0;
   const tag_FDV testataPrima = *t;
   const bool altraChiave = t->Data() != salvata->Data() || t->Numero() != salvata->Numero();
   int ok = 0;
@@ -220,7 +222,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
     // Lines: the new key, the header's VAT causal on request, the amounts
     // under the new header, their movements and the orders they deliver.
     std::vector<tag_DFV> righe;
-    if (!Righe(salvata, &righe)) break;
+    if (!righe_documento_fdv::Righe(salvata, &righe)) break;
     const std::string causale = t->AnaFat().CausaleIVA();
     bool righeOk = true;
     for (const tag_DFV& prima : righe) {
@@ -243,7 +245,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
       if (righeOk && r.NumeroOrdine() != 0) {
         const tag_DFV consegna = r;
         righeOk = AggConsegnatoOCL(&prima, &r, 1, f1) &&
-                  (std::memcmp(consegna.bytes, r.bytes, tag_DFV::kSize) == 0 || Riscrivi(&r));
+                  (std::memcmp(consegna.bytes, r.bytes, tag_DFV::kSize) == 0 || righe_documento_fdv::Riscrivi(&r));
       }
       if (!righeOk) break;
     }
@@ -251,7 +253,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
 
     if (altraChiave) {
       std::vector<tag_PFV> pagamenti;
-      if (!Pagamenti(salvata, &pagamenti)) break;
+      if (!righe_documento_fdv::Pagamenti(salvata, &pagamenti)) break;
       bool pagOk = true;
       for (tag_PFV p : pagamenti) {
         tag_PFV prima = p;
@@ -261,7 +263,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
       }
       if (!pagOk) break;
       std::vector<tag_BDV> bolle;
-      if (!Bolle(salvata, &bolle)) break;
+      if (!righe_documento_fdv::Bolle(salvata, &bolle)) break;
       bool bolleOk = true;
       for (tag_BDV b : bolle) {
         tag_BDV prima = b;
@@ -275,7 +277,7 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
     // hand; the totals below rebuild them when they must.
     if (altraChiave || t->Cliente() != salvata->Cliente()) {
       std::vector<tag_SCL> scadenze;
-      if (!Scadenze(salvata, &scadenze)) break;
+      if (!righe_documento_fdv::Scadenze(salvata, &scadenze)) break;
       bool scaOk = true;
       for (tag_SCL s : scadenze) {
         tag_SCL prima = s;
@@ -296,13 +298,13 @@ int CCommonFDV::MemorizzaTestataFDV(const tag_TabF1* f1, const tag_FDV* salvata,
 
 int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
   CTransazione tran;
-  if (!tran.Inizia(kTransazioneRigheFDV)) return 0;
+  if (!tran.Inizia(righe_documento_fdv::kTransazione)) return 0;
   int ok = 0;
   do {
     tag_FDV h;
     if (!gCommonRecord.GetRecordFatturaDiVendita(&h, testata->Data(), testata->Numero())) break;
     std::vector<tag_DFV> righe;
-    if (!Righe(&h, &righe)) break;
+    if (!righe_documento_fdv::Righe(&h, &righe)) break;
     bool righeOk = true;
     for (tag_DFV r : righe) {
       tag_DFV cancella = r;
@@ -313,13 +315,13 @@ int CCommonFDV::CancellaFDV(const tag_TabF1* f1, const tag_FDV* testata) {
     if (!righeOk) break;
     if (!DelScadenzeCliente(&h)) break;
     std::vector<tag_PFV> pagamenti;
-    if (!Pagamenti(&h, &pagamenti)) break;
+    if (!righe_documento_fdv::Pagamenti(&h, &pagamenti)) break;
     bool pagOk = true;
     for (tag_PFV p : pagamenti)
       if (!(pagOk = gCommonRecord.DelRecordPagamentoFattura(&p))) break;
     if (!pagOk) break;
     std::vector<tag_BDV> bolle;
-    if (!Bolle(&h, &bolle)) break;
+    if (!righe_documento_fdv::Bolle(&h, &bolle)) break;
     bool bolleOk = true;
     for (tag_BDV b : bolle) {
       tag_BDV prima = b;

@@ -5,11 +5,12 @@
 #include "CommonRecord.h"
 #include "RigheOrdine.h"
 
+namespace righe_documento_ocl {
 namespace {
 
 // A new line takes a movement of its own; deleting a line spreads the
 // deliveries of its group again.
-struct LatoRigheOCL {
+struct Lato {
   using Testata = tag_OCL;
   using Riga = tag_DOC;
   static constexpr bool kConsegneDopoCancella = true;
@@ -39,19 +40,20 @@ struct LatoRigheOCL {
 };
 
 }  // namespace
+}  // namespace righe_documento_ocl
 
 int CCommonOCL::InsRigaOCL(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
-  LatoRigheOCL lato{*this};
+  righe_documento_ocl::Lato lato{*this};
   return InsRigaOrdine(lato, f1, t, r);
 }
 
 int CCommonOCL::UpdRigaOCL(const tag_TabF1* f1, const tag_OCL* salvata, tag_OCL* t, const tag_DOC* vecchia,
                            tag_DOC* nuova) {
-  LatoRigheOCL lato{*this};
+  righe_documento_ocl::Lato lato{*this};
   return UpdRigaOrdine(lato, f1, salvata, t, vecchia, nuova);
 }
 
 int CCommonOCL::DelRigaOCL(const tag_TabF1* f1, tag_OCL* t, tag_DOC* r) {
-  LatoRigheOCL lato{*this};
+  righe_documento_ocl::Lato lato{*this};
   return DelRigaOrdine(lato, f1, t, r);
 }

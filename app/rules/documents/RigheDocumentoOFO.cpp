@@ -13,12 +13,13 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace righe_documento_ofo {
 namespace {
 
 const char* const kTransazioneOrdine = "L'ordine non è stato registrato:\nè già aperta una transazione."_cp;
 
 // The lines of an order, read before any of them is rewritten.
-int LeggiRigheRigheDocumentoOFO(const tag_OFO* t, std::vector<tag_DOF>* righe, const char* where) {
+int LeggiRighe(const tag_OFO* t, std::vector<tag_DOF>* righe, const char* where) {
   MagKey k;
   k.F64(t->Data()).I32(t->Numero()).I16(INT16_MIN);
   tag_DOF r;
@@ -33,7 +34,7 @@ int LeggiRigheRigheDocumentoOFO(const tag_OFO* t, std::vector<tag_DOF>* righe, c
 
 // A new line keeps a movement number it brings while that is free; a
 // deleted line leaves the group's deliveries as they are.
-struct LatoRigheOFO {
+struct Lato {
   using Testata = tag_OFO;
   using Riga = tag_DOF;
   static constexpr bool kConsegneDopoCancella = false;
@@ -62,7 +63,7 @@ struct LatoRigheOFO {
 };
 
 // 1 when no line of the order has been delivered, else the message.
-int NienteConsegnatoRigheDocumentoOFO(const tag_OFO* t, const std::vector<tag_DOF>& righe, const char* azione) {
+int NienteConsegnato(const tag_OFO* t, const std::vector<tag_DOF>& righe, const char* azione) {
   for (const tag_DOF& r : righe)
     if (r.Consegnato() != 0) {
       ShowError(FormatStr("Ordine N. %ld del %10.10s: la riga %d è già consegnata per %s.\n%s"_cp,
@@ -74,32 +75,33 @@ int NienteConsegnatoRigheDocumentoOFO(const tag_OFO* t, const std::vector<tag_DO
 }
 
 }  // namespace
+}  // namespace righe_documento_ofo
 
 int CCommonOFO::InsRigaOFO(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
-  LatoRigheOFO lato{*this};
+  righe_documento_ofo::Lato lato{*this};
   return InsRigaOrdine(lato, f1, t, r);
 }
 
 int CCommonOFO::UpdRigaOFO(const tag_TabF1* f1, const tag_OFO* salvata, tag_OFO* t, const tag_DOF* vecchia,
                            tag_DOF* nuova) {
-  LatoRigheOFO lato{*this};
+  righe_documento_ofo::Lato lato{*this};
   return UpdRigaOrdine(lato, f1, salvata, t, vecchia, nuova);
 }
 
 int CCommonOFO::DelRigaOFO(const tag_TabF1* f1, tag_OFO* t, tag_DOF* r) {
-  LatoRigheOFO lato{*this};
+  righe_documento_ofo::Lato lato{*this};
   return DelRigaOrdine(lato, f1, t, r);
 }
 
 int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_OFO* t) {
   std::vector<tag_DOF> righe;
-  if (!LeggiRigheRigheDocumentoOFO(salvata, &righe, "Agg.Det.OFO (DOF)")) return 0;
+  if (!righe_documento_ofo::LeggiRighe(salvata, &righe, "Agg.Det.OFO (DOF)")) return 0;
   // The notes that delivered the order refer to it by its key.
   if ((t->Data() != salvata->Data() || t->Numero() != salvata->Numero()) &&
-      !NienteConsegnatoRigheDocumentoOFO(salvata, righe, "Non se ne possono cambiare la data e il numero."))
+      !righe_documento_ofo::NienteConsegnato(salvata, righe, "Non se ne possono cambiare la data e il numero."))
     return 0;
   CTransazione tran;
-  if (!tran.Inizia(kTransazioneOrdine)) return 0;
+  if (!tran.Inizia(righe_documento_ofo::kTransazioneOrdine)) return 0;
   const tag_OFO testataPrima = *t;
   int ok = 0;
   do {
@@ -135,10 +137,10 @@ int CCommonOFO::MemorizzaTestataOFO(const tag_TabF1* f1, tag_OFO* salvata, tag_O
 
 int CCommonOFO::CancellaOrdineOFO(const tag_TabF1*, tag_OFO* t) {
   std::vector<tag_DOF> righe;
-  if (!LeggiRigheRigheDocumentoOFO(t, &righe, "DOF (DelOrd)")) return 0;
-  if (!NienteConsegnatoRigheDocumentoOFO(t, righe, "Non si può cancellare."_cp)) return 0;
+  if (!righe_documento_ofo::LeggiRighe(t, &righe, "DOF (DelOrd)")) return 0;
+  if (!righe_documento_ofo::NienteConsegnato(t, righe, "Non si può cancellare."_cp)) return 0;
   CTransazione tran;
-  if (!tran.Inizia(kTransazioneOrdine)) return 0;
+  if (!tran.Inizia(righe_documento_ofo::kTransazioneOrdine)) return 0;
   int ok = 0;
   do {
     tag_OFO h = *t;

@@ -13,9 +13,10 @@
 #include "MagKey.h"
 #include "ZEFUtil.h"
 
+namespace testata_documento_bdv {
 namespace {
 
-const char* const kTransazioneTestataDocumentoBDV = "La bolla non è stata registrata:\nè già aperta una transazione."_cp;
+const char* const kTransazione = "La bolla non è stata registrata:\nè già aperta una transazione."_cp;
 
 // The invoice link of a header (date and number) is the one thing an
 // invoiced note may still change.
@@ -29,6 +30,7 @@ bool SoloCollegamentoFattura(const tag_BDV& a, const tag_BDV& b) {
 }
 
 }  // namespace
+}  // namespace testata_documento_bdv
 
 std::string CCommonBDV::TestoFatturaBDV(const tag_BDV* t) {
   return FormatStr("%s del %10.10s", GetNumSerie(t->NumeroFattura()).c_str(),
@@ -85,12 +87,12 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
   tag_BDV memorizzata;
   if (gCommonRecord.CheckRecordBollaDiVendita(&memorizzata, salvata->Data(), salvata->Numero()) &&
       (memorizzata.NumeroFattura() != 0 || memorizzata.DataFattura() != 0) &&
-      !SoloCollegamentoFattura(*salvata, *testata)) {
+      !testata_documento_bdv::SoloCollegamentoFattura(*salvata, *testata)) {
     BollaFatturata(salvata, 1);
     return 0;
   }
   CTransazione tran;
-  if (!tran.Inizia(kTransazioneTestataDocumentoBDV)) return 0;
+  if (!tran.Inizia(testata_documento_bdv::kTransazione)) return 0;
   const tag_BDV prima = *testata;
   int ok = 0;
   do {
@@ -108,7 +110,7 @@ int CCommonBDV::MemorizzaTestataBDV(const tag_TabF1* f1, const tag_BDV* salvata,
 int CCommonBDV::CancellaBollaBDV(tag_BDV* testata, const tag_TabF1* f1) {
   if (BollaFatturata(testata, 1)) return 0;
   CTransazione tran;
-  if (!tran.Inizia(kTransazioneTestataDocumentoBDV)) return 0;
+  if (!tran.Inizia(testata_documento_bdv::kTransazione)) return 0;
   int ok = 0;
   do {
     tag_BDV h;

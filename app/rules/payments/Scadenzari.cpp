@@ -9,6 +9,7 @@
 #include "ZEFMath.h"
 #include "ZEFUtil.h"
 
+namespace scadenzari {
 namespace {
 
 constexpr const char* kWhere = "Scadenzario";
@@ -16,12 +17,13 @@ constexpr const char* kWhere = "Scadenzario";
 // Adds an amount into its kind's slot (a kind outside the slots counts in
 // the total only) and recomputes the total.
 template <typename R>
-void SommaScadenzari(R* r, int tipo, double importo) {
+void Somma(R* r, int tipo, double importo) {
   if (tipo >= 0 && tipo < kTipiScadenza) r->Importi[tipo] = gMath.AdjustDouble(r->Importi[tipo] + importo);
   r->Totale = gMath.AdjustDouble(r->Totale + importo);
 }
 
 }  // namespace
+}  // namespace scadenzari
 
 int MeseAssoluto(double data) { return gUtil.YearFromDate(data) * 12 + gUtil.MonthFromDate(data) - 1; }
 
@@ -44,7 +46,7 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
   MagKey k;
   k.F64(dal).I16(0).I32(0).F64(0).I32(0);
   tag_SCL s;
-  int st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, kWhere, 1);
+  int st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, 1);
   while (st == 0) {
     if (s.DataScadenza() > al) {
       st = B_END_OF_FILE;
@@ -82,13 +84,13 @@ EsitoScadenzario ElaboraScadenzarioCliFor(double dal, double al, int32_t numero,
         righe->push_back(n);
         r = &righe->back();
       }
-      SommaScadenzari(r, s.TipoPagamento(), importo);
-      SommaScadenzari(&accumulo, s.TipoPagamento(), importo);
+      scadenzari::Somma(r, s.TipoPagamento(), importo);
+      scadenzari::Somma(&accumulo, s.TipoPagamento(), importo);
     }
-    st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, kWhere, 1);
+    st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, 1);
   }
   if (st != B_END_OF_FILE) {
-    esito.avvisi.push_back({"", B_GET_NEXT, st, kWhere});
+    esito.avvisi.push_back({"", B_GET_NEXT, st, scadenzari::kWhere});
     righe->clear();
     return esito;
   }
@@ -134,7 +136,7 @@ EsitoScadenzario ElaboraStampaScadenzario(double dal, double al, bool clienti, b
     MagKey k;
     k.F64(dal).I16(0).I32(0).F64(0).I32(0);
     tag_SCL s;
-    int st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, kWhere, 1);
+    int st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, 1);
     while (st == 0) {
       if (s.DataScadenza() > al) return true;
       tag_TmpSCAD* r = nullptr;
@@ -148,11 +150,11 @@ EsitoScadenzario ElaboraStampaScadenzario(double dal, double al, bool clienti, b
         r = &righe->back();
       }
       const double importo = s.Imponibile() + s.IVA();
-      SommaScadenzari(r, s.TipoPagamento(), lato ? -importo : importo);
-      st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, kWhere, 1);
+      scadenzari::Somma(r, s.TipoPagamento(), lato ? -importo : importo);
+      st = gBtFile.GetGreaterRec(FileOf(pb), s.bytes, k.b, 0, scadenzari::kWhere, 1);
     }
     if (st == B_END_OF_FILE) return true;
-    esito.avvisi.push_back({"", B_GET_NEXT, st, kWhere});
+    esito.avvisi.push_back({"", B_GET_NEXT, st, scadenzari::kWhere});
     return false;
   };
   if ((clienti && !scansione(PB_SCL, 0)) || (fornitori && !scansione(PB_SFO, 1))) {

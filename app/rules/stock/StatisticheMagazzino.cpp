@@ -18,9 +18,10 @@
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 
+namespace statistiche_magazzino {
 namespace {
 
-std::string CampoStatistiche(const char* p, size_t width) {
+std::string Campo(const char* p, size_t width) {
   size_t n = 0;
   while (n < width && p[n] != '\0') ++n;
   return std::string(p, n);
@@ -28,10 +29,11 @@ std::string CampoStatistiche(const char* p, size_t width) {
 
 std::string Categoria20(int32_t numero) {
   tag_CTG ctg;
-  return gCommonRecord.CheckRecordCategoria(&ctg, numero) ? CampoStatistiche(ctg.DescrizionePtr(), ctg.kDescrizioneWidth) : std::string(20, '.');
+  return gCommonRecord.CheckRecordCategoria(&ctg, numero) ? Campo(ctg.DescrizionePtr(), ctg.kDescrizioneWidth) : std::string(20, '.');
 }
 
 }  // namespace
+}  // namespace statistiche_magazzino
 
 // ---- Rotation index ----
 
@@ -81,11 +83,11 @@ EsitoRotazione IndiceDiRotazione(const tag_SelArt& selezione, double oggi, std::
       tag_PrnIRot r;
       r.categoria = a.Categoria();
       r.articolo = a.Numero();
-      r.codice = CampoStatistiche(a.CodicePtr(), a.kCodiceWidth);
-      r.barcode = CampoStatistiche(a.BarCodePtr(), a.kBarCodeWidth);
-      r.um = CampoStatistiche(a.UMPtr(), a.kUMWidth);
+      r.codice = statistiche_magazzino::Campo(a.CodicePtr(), a.kCodiceWidth);
+      r.barcode = statistiche_magazzino::Campo(a.BarCodePtr(), a.kBarCodeWidth);
+      r.um = statistiche_magazzino::Campo(a.UMPtr(), a.kUMWidth);
       r.descrizione = cliente ? win::Format("Collegamento Cliente %5ld", static_cast<long>(cliente)).substr(0, 40)
-                              : CampoStatistiche(a.DescrizionePtr(), a.kDescrizioneWidth);
+                              : statistiche_magazzino::Campo(a.DescrizionePtr(), a.kDescrizioneWidth);
       r.cliente = cliente;
       r.esistenza = esistenza;
       r.scarichi = scarichi;
@@ -142,7 +144,7 @@ EsitoVendite VenditePerCategorie(double daData, double aData, std::vector<tag_Ve
       // Every category opens its row, a category whose record is missing too.
       tag_VenCat r;
       r.categoria = ultima;
-      r.descrizione = Categoria20(ultima);
+      r.descrizione = statistiche_magazzino::Categoria20(ultima);
       righe.push_back(r);
       if (onRiga) onRiga(righe.size() - 1, esito.totale);
     }
@@ -188,11 +190,11 @@ bool ArticoliPerCausali(const tag_SelArt& selezione, const FiltroMovimenti& f, c
     r.articolo = a.Numero();
     r.categoria = a.Categoria();
     r.cliente = c;
-    r.codice = CampoStatistiche(a.CodicePtr(), a.kCodiceWidth);
-    r.descrizione = CampoStatistiche(a.DescrizionePtr(), a.kDescrizioneWidth);
+    r.codice = statistiche_magazzino::Campo(a.CodicePtr(), a.kCodiceWidth);
+    r.descrizione = statistiche_magazzino::Campo(a.DescrizionePtr(), a.kDescrizioneWidth);
     if (c != 0) {
       tag_RecAna ana;
-      if (gCommonRecord.CheckRecordAnagrafica(&ana, 0, c)) r.nomeCliente = CampoStatistiche(ana.RagioneSocialePtr(), ana.kRagioneSocialeWidth);
+      if (gCommonRecord.CheckRecordAnagrafica(&ana, 0, c)) r.nomeCliente = statistiche_magazzino::Campo(ana.RagioneSocialePtr(), ana.kRagioneSocialeWidth);
     }
     for (const auto& k : causali) {
       ElementoCausale e;

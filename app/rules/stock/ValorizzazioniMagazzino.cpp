@@ -14,9 +14,10 @@
 #include "ZEFBtFile.h"
 #include "ZEFMath.h"
 
+namespace valorizzazioni_magazzino {
 namespace {
 
-std::string CampoValorizzazioni(const char* p, size_t width) {
+std::string Campo(const char* p, size_t width) {
   size_t n = 0;
   while (n < width && p[n] != '\0') ++n;
   return std::string(p, n);
@@ -51,10 +52,10 @@ bool LeggiLinks(int32_t articolo, double data, double oggi, std::vector<tag_ARC>
 void RigaArticolo(tag_PrnValo& r, const RecArt_T& a) {
   r.categoria = a.Categoria();
   r.articolo = a.Numero();
-  r.codice = CampoValorizzazioni(a.CodicePtr(), a.kCodiceWidth);
-  r.barcode = CampoValorizzazioni(a.BarCodePtr(), a.kBarCodeWidth);
-  r.descrizione = CampoValorizzazioni(a.DescrizionePtr(), a.kDescrizioneWidth);
-  r.um = CampoValorizzazioni(a.UMPtr(), a.kUMWidth);
+  r.codice = Campo(a.CodicePtr(), a.kCodiceWidth);
+  r.barcode = Campo(a.BarCodePtr(), a.kBarCodeWidth);
+  r.descrizione = Campo(a.DescrizionePtr(), a.kDescrizioneWidth);
+  r.um = Campo(a.UMPtr(), a.kUMWidth);
 }
 
 // Category totals on the rows that end a category (by category only).
@@ -71,6 +72,7 @@ void TotaliCategoria(std::vector<tag_PrnValo>& righe, bool perCategoria) {
 }
 
 }  // namespace
+}  // namespace valorizzazioni_magazzino
 
 bool ValorizzaMagazzino(const tag_SelArt& selezione, double oggi, std::vector<tag_PrnValo>& righe,
                         std::atomic<int>& running, const OnRigaValo& onRiga) {
@@ -93,7 +95,7 @@ bool ValorizzaMagazzino(const tag_SelArt& selezione, double oggi, std::vector<ta
       st = -1;
       break;
     }
-    if (!LeggiLinks(a.Numero(), data, oggi, links)) {
+    if (!valorizzazioni_magazzino::LeggiLinks(a.Numero(), data, oggi, links)) {
       st = -1;
       break;
     }
@@ -109,15 +111,15 @@ bool ValorizzaMagazzino(const tag_SelArt& selezione, double oggi, std::vector<ta
       categoriaLetta = a.Categoria();
       tag_CTG ctg;
       desCategoria = categoriaLetta > 0 && gCommonRecord.CheckRecordCategoria(&ctg, categoriaLetta)
-                         ? CampoValorizzazioni(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
+                         ? valorizzazioni_magazzino::Campo(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
                          : std::string();
     }
     if (zero || propria + qLinks != 0) {
       tag_PrnValo r;
-      RigaArticolo(r, a);
+      valorizzazioni_magazzino::RigaArticolo(r, a);
       r.desCategoria = desCategoria;
       r.quantita = propria;
-      r.valoreUnitario = Prezzo(b, base);
+      r.valoreUnitario = valorizzazioni_magazzino::Prezzo(b, base);
       r.valoreTotale = r.valoreUnitario * propria;
       r.scarti = b.Scarti() - scartiLinks;
       righe.push_back(r);
@@ -128,14 +130,14 @@ bool ValorizzaMagazzino(const tag_SelArt& selezione, double oggi, std::vector<ta
       const double q = mag.GetGiacenza(&lb);
       if (!zero && q == 0) continue;
       tag_PrnValo r;
-      RigaArticolo(r, a);
+      valorizzazioni_magazzino::RigaArticolo(r, a);
       r.barcode.clear();
       char des[48];
       std::snprintf(des, sizeof des, "Collegamento Cliente %5ld", static_cast<long>(l.Cliente()));
-      r.descrizione = CampoValorizzazioni(des, 40);
+      r.descrizione = valorizzazioni_magazzino::Campo(des, 40);
       r.cliente = l.Cliente();
       r.quantita = q;
-      r.valoreUnitario = Prezzo(lb, base);
+      r.valoreUnitario = valorizzazioni_magazzino::Prezzo(lb, base);
       r.valoreTotale = r.valoreUnitario * q;
       r.scarti = lb.Scarti();
       righe.push_back(r);
@@ -145,7 +147,7 @@ bool ValorizzaMagazzino(const tag_SelArt& selezione, double oggi, std::vector<ta
   }
   const bool perCategoria = sel.PerCategoria() != 0;
   Impagina(righe, perCategoria);
-  TotaliCategoria(righe, perCategoria);
+  valorizzazioni_magazzino::TotaliCategoria(righe, perCategoria);
   return st == B_END_OF_FILE && running.load();
 }
 
@@ -187,7 +189,7 @@ bool ValorizzaLifo(const tag_SelArt& selezione, bool esercizioAttuale, std::vect
         v = q * p;
       }
       tag_PrnValo r;
-      RigaArticolo(r, a);
+      valorizzazioni_magazzino::RigaArticolo(r, a);
       r.quantita = q;
       r.valoreUnitario = u;
       r.valoreTotale = v;
@@ -198,7 +200,7 @@ bool ValorizzaLifo(const tag_SelArt& selezione, bool esercizioAttuale, std::vect
   }
   const bool perCategoria = sel.PerCategoria() != 0;
   Impagina(righe, perCategoria);
-  TotaliCategoria(righe, perCategoria);
+  valorizzazioni_magazzino::TotaliCategoria(righe, perCategoria);
   return st == B_END_OF_FILE && running.load();
 }
 
@@ -220,7 +222,7 @@ bool ValorizzaCategorie(double data, double oggi, std::vector<tag_ArrayValo>& ri
   RecArt_T a;
   int st = 0;
   while (running.load() && (st = reader.ReadNextRecArt(&a)) == 0) {
-    if (!LeggiLinks(a.Numero(), data, oggi, links) || (data != oggi && mag.RiagArticoloAData(&a, data) != 1)) {
+    if (!valorizzazioni_magazzino::LeggiLinks(a.Numero(), data, oggi, links) || (data != oggi && mag.RiagArticoloAData(&a, data) != 1)) {
       st = -1;
       break;
     }
@@ -228,7 +230,7 @@ bool ValorizzaCategorie(double data, double oggi, std::vector<tag_ArrayValo>& ri
       tag_ArrayValo r;
       r.categoria = a.Categoria();
       tag_CTG ctg;
-      r.descrizione = gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()) ? CampoValorizzazioni(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
+      r.descrizione = gCommonRecord.CheckRecordCategoria(&ctg, a.Categoria()) ? valorizzazioni_magazzino::Campo(ctg.DescrizionePtr(), ctg.kDescrizioneWidth)
                                                                                : std::string(20, '.');
       righe.push_back(r);
     }

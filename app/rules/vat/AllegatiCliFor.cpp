@@ -23,14 +23,15 @@
 
 using win::Format;
 
+namespace allegati_cli_for {
 namespace {
 
-constexpr const char* kDoveAllegati = "Allegati Clienti/Fornitori";
+constexpr const char* kDove = "Allegati Clienti/Fornitori";
 constexpr const char* kDoveSuccessivo = "Anagrafica Contabile anno successivo";
 
-bool VuotoAllegati(const char* p, size_t n) { return IsNullField(p, static_cast<int>(n)) != 0; }
+bool Vuoto(const char* p, size_t n) { return IsNullField(p, static_cast<int>(n)) != 0; }
 
-void AzzeraAnnoAllegati(tag_RecAna& a) {
+void AzzeraAnno(tag_RecAna& a) {
   a.SetNumeroDocumenti(0);
   a.SetImponibile(0);
   a.SetImportoIVA(0);
@@ -39,7 +40,7 @@ void AzzeraAnnoAllegati(tag_RecAna& a) {
   a.SetNonImponibile(0);
 }
 
-void AzzeraPrecAllegati(tag_RecAna& a) {
+void AzzeraPrec(tag_RecAna& a) {
   a.SetNumeroDocumentiPrec(0);
   a.SetImponibilePrec(0);
   a.SetImportoIVAPrec(0);
@@ -48,7 +49,7 @@ void AzzeraPrecAllegati(tag_RecAna& a) {
   a.SetNonImponibilePrec(0);
 }
 
-void CopiaPrecAllegati(tag_RecAna& a, const tag_RecAna& da) {
+void CopiaPrec(tag_RecAna& a, const tag_RecAna& da) {
   a.SetNumeroDocumentiPrec(da.NumeroDocumentiPrec());
   a.SetImponibilePrec(da.ImponibilePrec());
   a.SetImportoIVAPrec(da.ImportoIVAPrec());
@@ -59,7 +60,7 @@ void CopiaPrecAllegati(tag_RecAna& a, const tag_RecAna& da) {
 
 // The next year's names file, opened only when it exists (a report never
 // creates it); a missing file is no error, another failure is reported.
-int ApriAnagraficaSuccessivaAllegati() {
+int ApriAnagraficaSuccessiva() {
   tag_BTRVFilePrm* prm = &gPB[PB_PDC_SUCC];
   const std::string path = DataFilePath(Format("%s/%d", gDirAzienda.c_str(), gEsercizio + 1), "Ana_PDC");
   if (path.size() >= sizeof prm->FileName) return B_INVALID_FILENAME;
@@ -70,20 +71,21 @@ int ApriAnagraficaSuccessivaAllegati() {
   return st;
 }
 
-void ChiudiAnagraficaSuccessivaAllegati() {
+void ChiudiAnagraficaSuccessiva() {
   gBtFile.CloseFile(&gPB[PB_PDC_SUCC], 1);
   std::memset(&gPB[PB_PDC_SUCC], 0, sizeof gPB[PB_PDC_SUCC]);
 }
 
-double EuroAllegati(double v) { return gMath.Arrotondamento(v, 1, 0); }
+double Euro(double v) { return gMath.Arrotondamento(v, 1, 0); }
 
 // An amount of the TAB text: 2 decimals, decimal comma, no separators,
 // one leading blank (a zero is a single blank).
-std::string ImportoTxtAllegati(double v) {
+std::string ImportoTxt(double v) {
   return CompattoAllegati(FormatNumberStr(v, 15, 2, FN_NO_SEPARATORI | FN_COMPATTO));
 }
 
 }  // namespace
+}  // namespace allegati_cli_for
 
 bool ClienteAllegati(const tag_RecAna& a) { return a.Tipo() == ANA_CLIENTE; }
 
@@ -94,10 +96,10 @@ bool FiltroAllegati(const tag_RecAna& a, const SelezioneAllegati& sel) {
   if (sel.selezione == 1 && t != ANA_CLIENTE) return false;
   if (sel.selezione == 2 && t != ANA_FORNITORE) return false;
   if (sel.selezione == 3 && t != ANA_CLIENTE && t != ANA_FORNITORE) return false;
-  const bool senzaPIVA = VuotoAllegati(a.PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
+  const bool senzaPIVA = allegati_cli_for::Vuoto(a.PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
   if (!sel.privati && senzaPIVA) return false;
-  if (senzaPIVA && VuotoAllegati(a.CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth) &&
-      !VuotoAllegati(a.PartitaIVAEsteraPtr(), tag_RecAna::kPartitaIVAEsteraWidth))
+  if (senzaPIVA && allegati_cli_for::Vuoto(a.CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth) &&
+      !allegati_cli_for::Vuoto(a.PartitaIVAEsteraPtr(), tag_RecAna::kPartitaIVAEsteraWidth))
     return false;
   return true;
 }
@@ -128,38 +130,38 @@ bool RaccogliAllegati(const SelezioneAllegati& sel, std::vector<RigaAllegati>& r
   int status = 0;
   while (running.load()) {
     tag_RecAna a;
-    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k, 2, kDoveAllegati);
+    status = gBtFile.GetGreaterRec(&gPB[PB_PDC], &a, k, 2, allegati_cli_for::kDove);
     if (dopoRecord) dopoRecord();
     if (status != 0) break;
     if (!FiltroAllegati(a, sel) || !BloccoAnnoAllegati(a)) continue;
-    AzzeraPrecAllegati(a);
+    allegati_cli_for::AzzeraPrec(a);
     righe.push_back({a, false});
   }
   if (status != B_END_OF_FILE || !running.load()) return false;
 
-  if (ApriAnagraficaSuccessivaAllegati() == 0) {
+  if (allegati_cli_for::ApriAnagraficaSuccessiva() == 0) {
     std::memset(k, 0, sizeof k);
     status = 0;
     while (running.load()) {
       tag_RecAna a;
-      status = gBtFile.GetGreaterRec(&gPB[PB_PDC_SUCC], &a, k, 2, kDoveSuccessivo);
+      status = gBtFile.GetGreaterRec(&gPB[PB_PDC_SUCC], &a, k, 2, allegati_cli_for::kDoveSuccessivo);
       if (dopoRecord) dopoRecord();
       if (status != 0) break;
       if (!FiltroAllegati(a, sel) || !BloccoPrecAllegati(a)) continue;
       auto it = std::find_if(righe.begin(), righe.end(),
                              [&](const RigaAllegati& r) { return r.ana.Numero() == a.Numero(); });
       if (it != righe.end()) {
-        CopiaPrecAllegati(it->ana, a);
-        if (VuotoAllegati(it->ana.CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth))
+        allegati_cli_for::CopiaPrec(it->ana, a);
+        if (allegati_cli_for::Vuoto(it->ana.CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth))
           std::memcpy(it->ana.CodiceFiscalePtr(), a.CodiceFiscalePtr(), tag_RecAna::kCodiceFiscaleWidth);
-        if (VuotoAllegati(it->ana.PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth))
+        if (allegati_cli_for::Vuoto(it->ana.PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth))
           std::memcpy(it->ana.PartitaIVAPtr(), a.PartitaIVAPtr(), tag_RecAna::kPartitaIVAWidth);
       } else {
-        AzzeraAnnoAllegati(a);
+        allegati_cli_for::AzzeraAnno(a);
         righe.push_back({a, true});
       }
     }
-    ChiudiAnagraficaSuccessivaAllegati();
+    allegati_cli_for::ChiudiAnagraficaSuccessiva();
     if (status != B_END_OF_FILE || !running.load()) return false;
   }
   std::stable_sort(righe.begin(), righe.end(), [](const RigaAllegati& x, const RigaAllegati& y) {
@@ -170,17 +172,19 @@ bool RaccogliAllegati(const SelezioneAllegati& sel, std::vector<RigaAllegati>& r
 
 // ---- TAB text and CSV ----
 
+namespace allegati_cli_for {
 namespace {
 
 // A text field of the TAB file: a tab, CR or LF inside would split the
 // line or shift the columns, so each becomes a blank.
-std::string CampoTxtAllegati(std::string s) {
+std::string CampoTxt(std::string s) {
   for (char& c : s)
     if (c == '\t' || c == '\r' || c == '\n') c = ' ';
   return s;
 }
 
 }  // namespace
+}  // namespace allegati_cli_for
 
 bool EsportaTxtAllegati(const std::vector<RigaAllegati>& righe, const std::string& path, std::string* errore) {
   CExportSink sink;
@@ -195,14 +199,14 @@ bool EsportaTxtAllegati(const std::vector<RigaAllegati>& righe, const std::strin
     const tag_RecAna& a = r.ana;
     std::string l = ClienteAllegati(a) ? "C" : "F";
     l += Format("\t%ld\t", static_cast<long>(a.Numero()));
-    l += CampoTxtAllegati(a.Codice()) + "\t" + CampoTxtAllegati(a.RagioneSociale()) + "\t" +
-         CampoTxtAllegati(a.PartitaIVA()) + "\t" + CampoTxtAllegati(a.CodiceFiscale()) + "\t";
+    l += allegati_cli_for::CampoTxt(a.Codice()) + "\t" + allegati_cli_for::CampoTxt(a.RagioneSociale()) + "\t" +
+         allegati_cli_for::CampoTxt(a.PartitaIVA()) + "\t" + allegati_cli_for::CampoTxt(a.CodiceFiscale()) + "\t";
     l += Format("%d\t", a.NumeroDocumenti());
-    l += ImportoTxtAllegati(a.Imponibile()) + "\t" + ImportoTxtAllegati(a.ImportoIVA()) + "\t" +
-         ImportoTxtAllegati(a.NonImponibile()) + "\t" + ImportoTxtAllegati(a.Esente() + a.EsenteArt8()) + "\t";
+    l += allegati_cli_for::ImportoTxt(a.Imponibile()) + "\t" + allegati_cli_for::ImportoTxt(a.ImportoIVA()) + "\t" +
+         allegati_cli_for::ImportoTxt(a.NonImponibile()) + "\t" + allegati_cli_for::ImportoTxt(a.Esente() + a.EsenteArt8()) + "\t";
     l += Format("%d\t", a.NumeroDocumentiPrec());
-    l += ImportoTxtAllegati(a.ImponibilePrec()) + "\t" + ImportoTxtAllegati(a.ImportoIVAPrec()) + "\t" +
-         ImportoTxtAllegati(a.NonImponibilePrec()) + "\t" + ImportoTxtAllegati(a.EsentePrec() + a.EsenteArt8Prec()) +
+    l += allegati_cli_for::ImportoTxt(a.ImponibilePrec()) + "\t" + allegati_cli_for::ImportoTxt(a.ImportoIVAPrec()) + "\t" +
+         allegati_cli_for::ImportoTxt(a.NonImponibilePrec()) + "\t" + allegati_cli_for::ImportoTxt(a.EsentePrec() + a.EsenteArt8Prec()) +
          "\n";
     sink.Write(l);
   }
@@ -226,11 +230,11 @@ bool EsportaCsvAllegati(const std::vector<RigaAllegati>& righe, const std::strin
     csv.Field(a.CodiceFiscale());
     csv.Field(a.PartitaIVA());
     csv.Field(a.RagioneSociale());
-    csv.Amount(EuroAllegati(t.imponibile), 0);
-    csv.Amount(EuroAllegati(t.iva), 0);
-    if (!ClienteAllegati(a)) csv.Amount(EuroAllegati(t.imponibile + t.iva), 0);
-    csv.Amount(EuroAllegati(t.nonImponibile), 0);
-    csv.Amount(EuroAllegati(t.esente), 0);
+    csv.Amount(allegati_cli_for::Euro(t.imponibile), 0);
+    csv.Amount(allegati_cli_for::Euro(t.iva), 0);
+    if (!ClienteAllegati(a)) csv.Amount(allegati_cli_for::Euro(t.imponibile + t.iva), 0);
+    csv.Amount(allegati_cli_for::Euro(t.nonImponibile), 0);
+    csv.Amount(allegati_cli_for::Euro(t.esente), 0);
     for (int i = 0; i < 7; ++i) csv.Integer(0);
     csv.EndLine(true);
   }
@@ -243,9 +247,10 @@ bool EsportaCsvAllegati(const std::vector<RigaAllegati>& righe, const std::strin
 
 // ---- Spreadsheet model ----
 
+namespace allegati_cli_for {
 namespace {
 
-const char* const kTitoliExcelAllegati[22] = {"Partita IVA Ditta",
+const char* const kTitoliExcel[22] = {"Partita IVA Ditta",
                                              "Codice Fiscale Ditta",
                                              "Tipologia Elenco",
                                              "Partita IVA Cliente/Fornitore",
@@ -269,19 +274,19 @@ const char* const kTitoliExcelAllegati[22] = {"Partita IVA Ditta",
                                              "Identificativo alternativo"};
 
 // Column n (1-based): text columns, amount columns, the others.
-const char* StileColonnaAllegati(int n, const char* testo, const char* importo, const char* altro) {
+const char* StileColonna(int n, const char* testo, const char* importo, const char* altro) {
   if (n == 1 || n == 2 || n == 4 || n == 5) return testo;
   if (n >= 11 && n <= 16) return importo;
   return altro;
 }
 
-struct ValidazioneAllegati {
+struct Validazione {
   const char* range;
   const char* regola;  // the rule's elements
   const char* titolo;
 };
 
-const ValidazioneAllegati kValidazioniAllegati[] = {
+const Validazione kValidazioni[] = {
     {"R2C8:R65536C8", "<Type>List</Type><Value>&quot;0,1&quot;</Value>", "Tipo annualita`"},
     {"C4", "<Type>TextLength</Type><Value>11</Value>", "Partita IVA Cliente/Fornitore"},
     {"C6", "<Type>TextLength</Type><Qualifier>LessOrEqual</Qualifier><Value>30</Value>", "Ragione Sociale / cognome"},
@@ -315,9 +320,10 @@ const ValidazioneAllegati kValidazioniAllegati[] = {
     {"R2C2:R65536C2", "<Type>TextLength</Type><Min>11</Min><Max>16</Max>", "Codice Fiscale Ditta"},
 };
 
-std::string TestoCellaAllegati(const std::string& s) { return s.empty() ? " " : s; }
+std::string TestoCella(const std::string& s) { return s.empty() ? " " : s; }
 
 }  // namespace
+}  // namespace allegati_cli_for
 
 bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD1& azienda, const std::string& path,
                           std::string* errore) {
@@ -345,13 +351,13 @@ bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD
   for (int c = 1; c <= 22; ++c)
     if (st == 0)
       st = x.WriteText(CSpreadsheetXml::Format(" <Column ss:StyleID=\"%s\" ss:Width=\"%.2f\"/>\n",
-                                               StileColonnaAllegati(c, "s66", "s68", "s67"), larghezze[c - 1]));
+                                               allegati_cli_for::StileColonna(c, "s66", "s68", "s67"), larghezze[c - 1]));
   if (st == 0) st = x.BeginRowHeight(45, "s65");
   for (int c = 1; c <= 22; ++c)
-    if (st == 0) st = x.AddCellString(kTitoliExcelAllegati[c - 1], StileColonnaAllegati(c, "s62", "s64", "s63"));
+    if (st == 0) st = x.AddCellString(allegati_cli_for::kTitoliExcel[c - 1], allegati_cli_for::StileColonna(c, "s62", "s64", "s63"));
   if (st == 0) st = x.EndRow();
-  const std::string pivaDitta = TestoCellaAllegati(azienda.PartitaIVA()),
-                    cfDitta = TestoCellaAllegati(azienda.GetText(326, 16));
+  const std::string pivaDitta = allegati_cli_for::TestoCella(azienda.PartitaIVA()),
+                    cfDitta = allegati_cli_for::TestoCella(azienda.GetText(326, 16));
   for (const RigaAllegati& r : righe) {
     const tag_RecAna& a = r.ana;
     for (int blocco = 0; blocco < 2; ++blocco) {
@@ -362,8 +368,8 @@ bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD
       const double esente = blocco == 0 ? a.Esente() + a.EsenteArt8() : a.EsentePrec() + a.EsenteArt8Prec();
       if (st == 0) st = x.BeginRow();
       for (const std::string& s : {pivaDitta, cfDitta, std::string(ClienteAllegati(a) ? "C" : "F"),
-                                   TestoCellaAllegati(a.PartitaIVA()), TestoCellaAllegati(a.CodiceFiscale()),
-                                   TestoCellaAllegati(a.RagioneSociale()), std::string(" ")})
+                                   allegati_cli_for::TestoCella(a.PartitaIVA()), allegati_cli_for::TestoCella(a.CodiceFiscale()),
+                                   allegati_cli_for::TestoCella(a.RagioneSociale()), std::string(" ")})
         if (st == 0) st = x.AddCellString(s.c_str());
       for (double v : {static_cast<double>(blocco), 1.0, 1.0})
         if (st == 0) st = x.AddCellNumber(v);
@@ -391,7 +397,7 @@ bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD
         "<ActivePane>2</ActivePane>\n"
         " <Panes><Pane><Number>3</Number></Pane><Pane><Number>2</Number><ActiveCol>10</ActiveCol></Pane></Panes>\n"
         "</WorksheetOptions>\n");
-  for (const ValidazioneAllegati& v : kValidazioniAllegati)
+  for (const allegati_cli_for::Validazione& v : allegati_cli_for::kValidazioni)
     if (st == 0)
       st = x.WriteText(CSpreadsheetXml::Format(
           "<DataValidation xmlns=\"urn:schemas-microsoft-com:office:excel\"><Range>%s</Range>%s"
@@ -413,14 +419,15 @@ bool EsportaExcelAllegati(const std::vector<RigaAllegati>& righe, const tag_TabD
 
 // ---- Telematic file ----
 
+namespace allegati_cli_for {
 namespace {
 
-constexpr size_t kDatiTelematicoAllegati = 1797;
-constexpr double kLimite16Allegati = 1e16, kLimite20Allegati = 1e20;
+constexpr size_t kDatiTelematico = 1797;
+constexpr double kLimite16 = 1e16, kLimite20 = 1e20;
 
 // Header "0" and trailer "9": one formatter.
-CFixedRecord TestaCodaAllegati(char tipo, const tag_TabDCIA& d, int esercizio) {
-  CFixedRecord r(kDatiTelematicoAllegati);
+CFixedRecord TestaCoda(char tipo, const tag_TabDCIA& d, int esercizio) {
+  CFixedRecord r(kDatiTelematico);
   r.Code(1, std::string(1, tipo)).Code(2, "ECF").Code(5, "00").Code(7, "38");
   r.Text(9, 16, NormalizzaCodice(d.CodiceFiscale()), true).Text(25, 11, NormalizzaPartitaIVA(d.PartitaIVA()), true);
   if (d.TipoContribuente() != 0) {
@@ -438,17 +445,17 @@ CFixedRecord TestaCodaAllegati(char tipo, const tag_TabDCIA& d, int esercizio) {
   return r;
 }
 
-struct ElementoAllegati {
+struct Elemento {
   std::string codice, valore;  // 8 and 16 characters
 };
 
 std::string ValoreAllegati(double v) { return Format("%16.0f", v); }
 
 // The detail records of one stream: 70 elements to a record.
-bool ScriviDettagliAllegati(CFixedRecordWriter& out, char tipo, const std::vector<ElementoAllegati>& el,
+bool ScriviDettagli(CFixedRecordWriter& out, char tipo, const std::vector<Elemento>& el,
                             std::string* errore) {
   for (size_t i = 0; i < el.size(); i += 70) {
-    CFixedRecord r(kDatiTelematicoAllegati);
+    CFixedRecord r(kDatiTelematico);
     r.Code(1, std::string(1, tipo));
     for (size_t k = 0; k < 70 && i + k < el.size(); ++k) {
       r.Code(2 + 24 * k, el[i + k].codice);
@@ -463,6 +470,7 @@ bool ScriviDettagliAllegati(CFixedRecordWriter& out, char tipo, const std::vecto
 }
 
 }  // namespace
+}  // namespace allegati_cli_for
 
 bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag_TabDCIA& dcia, int esercizio,
                                const std::string& path, std::string* errore) {
@@ -470,7 +478,7 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
   for (const auto& p : ControllaDatiContribuente(dcia)) problemi.push_back("Dati del contribuente: " + p.testo);
 
   // Elements and totals, every value checked before anything is written.
-  std::vector<ElementoAllegati> clienti, fornitori;
+  std::vector<allegati_cli_for::Elemento> clienti, fornitori;
   double totC[4] = {}, totF[5] = {};
   long nClienti = 0, nFornitori = 0;
   for (const RigaAllegati& r : righe) {
@@ -487,7 +495,7 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
     if (!cf.empty() && !CodiceFiscaleValido(cf)) problemi.push_back(chi + ": codice fiscale (" + cf + ") errato.");
     const TotaliRigaAllegati t = TotaliAllegati(a);
     const char* pre = cliente ? "CL" : "FR";
-    std::vector<ElementoAllegati>& el = cliente ? clienti : fornitori;
+    std::vector<allegati_cli_for::Elemento>& el = cliente ? clienti : fornitori;
     const long n = cliente ? ++nClienti : ++nFornitori;
     el.push_back({std::string(pre) + "001001", Format("          %06ld", n)});
     if (!cf.empty()) el.push_back({std::string(pre) + "002001", cf});
@@ -510,24 +518,24 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
                  {"FR006001", t.nonImponibile, "non imponibile"},
                  {"FR007001", t.esente, "esente"}};
     for (size_t i = 0; i < importi.size(); ++i) {
-      const double v = EuroAllegati(importi[i].valore);
+      const double v = allegati_cli_for::Euro(importi[i].valore);
       if (v == 0) continue;
       if (v < 0) {
         problemi.push_back(chi + Format(": importo %s negativo (%.0f).", importi[i].nome, v));
         continue;
       }
-      if (v >= kLimite16Allegati) {
+      if (v >= allegati_cli_for::kLimite16) {
         problemi.push_back(chi + Format(": importo %s troppo grande per il campo.", importi[i].nome));
         continue;
       }
-      el.push_back({importi[i].codice, ValoreAllegati(v)});
+      el.push_back({importi[i].codice, allegati_cli_for::ValoreAllegati(v)});
       (cliente ? totC : totF)[i] += v;
     }
   }
   for (double v : totC)
-    if (v >= kLimite20Allegati) problemi.push_back("Un totale dei clienti è troppo grande per il campo."_cp);
+    if (v >= allegati_cli_for::kLimite20) problemi.push_back("Un totale dei clienti è troppo grande per il campo."_cp);
   for (double v : totF)
-    if (v >= kLimite20Allegati) problemi.push_back("Un totale dei fornitori è troppo grande per il campo."_cp);
+    if (v >= allegati_cli_for::kLimite20) problemi.push_back("Un totale dei fornitori è troppo grande per il campo."_cp);
 
   if (!problemi.empty()) {
     std::string t = "Il file telematico non è stato creato:"_cp;
@@ -543,24 +551,24 @@ bool EsportaTelematicoAllegati(const std::vector<RigaAllegati>& righe, const tag
     *errore = sink.Error();
     return false;
   }
-  CFixedRecordWriter out(sink, kDatiTelematicoAllegati, "A\r\n");
+  CFixedRecordWriter out(sink, allegati_cli_for::kDatiTelematico, "A\r\n");
   auto scrivi = [&](const CFixedRecord& r) {
     if (out.Write(r)) return true;
     *errore = out.Error().empty() ? sink.Error() : out.Error();
     return false;
   };
-  if (!scrivi(TestaCodaAllegati('0', dcia, esercizio))) return false;
-  if (!ScriviDettagliAllegati(out, '1', clienti, errore) || !ScriviDettagliAllegati(out, '2', fornitori, errore)) {
+  if (!scrivi(allegati_cli_for::TestaCoda('0', dcia, esercizio))) return false;
+  if (!allegati_cli_for::ScriviDettagli(out, '1', clienti, errore) || !allegati_cli_for::ScriviDettagli(out, '2', fornitori, errore)) {
     if (errore->empty()) *errore = sink.Error();
     return false;
   }
-  CFixedRecord tot(kDatiTelematicoAllegati);
+  CFixedRecord tot(allegati_cli_for::kDatiTelematico);
   tot.Code(1, "3").Number(2, 8, nClienti).Number(10, 8, nFornitori);
   for (int i = 0; i < 4; ++i) tot.Digits(18 + 20 * i, 20, Format("%.0f", totC[i]));
   for (int i = 0; i < 6; ++i) tot.Number(98 + 20 * i, 20, 0);
   for (int i = 0; i < 5; ++i) tot.Digits(218 + 20 * i, 20, Format("%.0f", totF[i]));
   for (int i = 0; i < 7; ++i) tot.Number(318 + 20 * i, 20, 0);
-  if (!scrivi(tot) || !scrivi(TestaCodaAllegati('9', dcia, esercizio))) return false;
+  if (!scrivi(tot) || !scrivi(allegati_cli_for::TestaCoda('9', dcia, esercizio))) return false;
   if (!sink.Commit()) {
     *errore = sink.Error();
     return false;

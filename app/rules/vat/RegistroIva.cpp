@@ -23,9 +23,10 @@
 
 using namespace win;
 
+namespace registro_iva {
 namespace {
 
-double SommaRegistroIva(double a, double b) { return gMath.AdjustDouble(a + b); }
+double Somma(double a, double b) { return gMath.AdjustDouble(a + b); }
 
 // Lowest values of the key segments, so that a Get Greater Equal starts
 // at the first key.
@@ -45,6 +46,7 @@ void ChiaveMinima(int tipo, unsigned char* key) {
 }
 
 }  // namespace
+}  // namespace registro_iva
 
 BlocchiIVA LeggiBlocchi(const tag_PIV& r, int mese) {
   const int i = mese - 1;
@@ -119,30 +121,30 @@ void CRegistroIVA::Accumula(const tag_RegIVA& reg) {
   BlocchiIVA& b = progressivi[slot][{r.Esenzione(), Aliquota(r)}];
   TotaliRegistroIVA& t = totali;
   if (esente) {
-    b.imponibile = SommaRegistroIva(b.imponibile, T);
-    t.esente = SommaRegistroIva(t.esente, T);
+    b.imponibile = registro_iva::Somma(b.imponibile, T);
+    t.esente = registro_iva::Somma(t.esente, T);
     return;
   }
   if (p == 0.0) {
-    b.imponibile = SommaRegistroIva(b.imponibile, T);
-    if (Split(r)) b.ivaSplit = SommaRegistroIva(b.ivaSplit, V);
-    else b.iva = SommaRegistroIva(b.iva, V);
+    b.imponibile = registro_iva::Somma(b.imponibile, T);
+    if (Split(r)) b.ivaSplit = registro_iva::Somma(b.ivaSplit, V);
+    else b.iva = registro_iva::Somma(b.iva, V);
   } else if (p == 100.0) {
-    b.imponibile100 = SommaRegistroIva(b.imponibile100, T);
-    b.iva100 = SommaRegistroIva(b.iva100, V);
+    b.imponibile100 = registro_iva::Somma(b.imponibile100, T);
+    b.iva100 = registro_iva::Somma(b.iva100, V);
   } else {
     const double ti = orv::vat::Indetraibile(T, p), vi = orv::vat::Indetraibile(V, p);
-    b.imponibile = SommaRegistroIva(b.imponibile, T - ti);
-    b.iva = SommaRegistroIva(b.iva, V - vi);
+    b.imponibile = registro_iva::Somma(b.imponibile, T - ti);
+    b.iva = registro_iva::Somma(b.iva, V - vi);
     double& bi = p == 50.0 ? b.imponibile50 : b.imponibile60;
     double& bv = p == 50.0 ? b.iva50 : b.iva60;
-    bi = SommaRegistroIva(bi, ti);
-    bv = SommaRegistroIva(bv, vi);
+    bi = registro_iva::Somma(bi, ti);
+    bv = registro_iva::Somma(bv, vi);
   }
   auto coppia = [&](bool flag, double& ti, double& tv) {
     if (!flag) return;
-    ti = SommaRegistroIva(ti, T);
-    tv = SommaRegistroIva(tv, V);
+    ti = registro_iva::Somma(ti, T);
+    tv = registro_iva::Somma(tv, V);
   };
   coppia(r.Rottamazione(), t.imponibileRottamazione, t.ivaRottamazione);
   coppia(r.Intracomunitari(), t.imponibileIntra, t.ivaIntra);
@@ -165,8 +167,8 @@ void CRegistroIVA::Riepiloga() {
         break;
       }
     if (e) {
-      e->SetImportoIVA(SommaRegistroIva(e->ImportoIVA(), r.ImportoIVA()));
-      e->SetImponibile(SommaRegistroIva(e->Imponibile(), r.Imponibile()));
+      e->SetImportoIVA(registro_iva::Somma(e->ImportoIVA(), r.ImportoIVA()));
+      e->SetImponibile(registro_iva::Somma(e->Imponibile(), r.Imponibile()));
       continue;
     }
     tag_TipIVA_T n;
@@ -187,15 +189,15 @@ void CRegistroIVA::Riepiloga() {
   TotaliRegistroIVA& t = totali;
   for (const auto& [slot, chiavi] : progressivi)
     for (const auto& [k, b] : chiavi) {
-      t.imponibile = SommaRegistroIva(t.imponibile, b.imponibile);
-      t.iva = SommaRegistroIva(t.iva, SommaRegistroIva(b.iva, b.ivaSplit));
-      t.imponibile100 = SommaRegistroIva(t.imponibile100, b.imponibile100);
-      t.iva100 = SommaRegistroIva(t.iva100, b.iva100);
-      t.imponibile50 = SommaRegistroIva(t.imponibile50, b.imponibile50);
-      t.iva50 = SommaRegistroIva(t.iva50, b.iva50);
-      t.imponibile60 = SommaRegistroIva(t.imponibile60, b.imponibile60);
-      t.iva60 = SommaRegistroIva(t.iva60, b.iva60);
-      t.ivaLiquidazione = SommaRegistroIva(t.ivaLiquidazione, IvaLiquidazione(b));
+      t.imponibile = registro_iva::Somma(t.imponibile, b.imponibile);
+      t.iva = registro_iva::Somma(t.iva, registro_iva::Somma(b.iva, b.ivaSplit));
+      t.imponibile100 = registro_iva::Somma(t.imponibile100, b.imponibile100);
+      t.iva100 = registro_iva::Somma(t.iva100, b.iva100);
+      t.imponibile50 = registro_iva::Somma(t.imponibile50, b.imponibile50);
+      t.iva50 = registro_iva::Somma(t.iva50, b.iva50);
+      t.imponibile60 = registro_iva::Somma(t.imponibile60, b.imponibile60);
+      t.iva60 = registro_iva::Somma(t.iva60, b.iva60);
+      t.ivaLiquidazione = registro_iva::Somma(t.ivaLiquidazione, IvaLiquidazione(b));
     }
 }
 
@@ -215,7 +217,7 @@ CRegistroIVA::Esito CRegistroIVA::Raccogli(int tipoRegistro, int primo, int ulti
   static const char* const kDove[] = {"Get Reg.IVA Ven (0)", "Get Reg.IVA Acq (0)", "Get Reg.IVA Cor (0)"};
   const int8_t chiave = tipo == REGIVA_VENDITE ? 3 : tipo == REGIVA_ACQUISTI ? 4 : 2;
   unsigned char key[KEY_BUFFER_SIZE] = {};
-  ChiaveMinima(tipo, key);
+  registro_iva::ChiaveMinima(tipo, key);
   std::unordered_map<int32_t, tag_RecAna> nomi;  // counterparts read so far
   tag_MCO m;
   int status = gBtFile.GetGreaterEqualRec(&gPB[PB_MCO], &m, key, chiave, kDove[tipo]);

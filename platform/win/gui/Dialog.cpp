@@ -33,12 +33,13 @@
 
 namespace win {
 
+namespace dialog {
 namespace {
 
 // "OK", "Conferma" and "Esci" written without an Alt letter get the first
 // of their letters that no other item of the dialog uses; when every one
 // of them is taken, a free letter in brackets after the text ("Esci (&U)").
-void GiveAltLettersDialog(QWidget* dlg) {
+void GiveAltLetters(QWidget* dlg) {
   QString used;
   auto note = [&used](const QString& text) {
     const QChar c = AltLetter(text);
@@ -70,7 +71,7 @@ void GiveAltLettersDialog(QWidget* dlg) {
 
 // The next field after `from` in the focus chain of its window (buttons
 // and tab bars are not fields); none past the last.
-QWidget* NextFieldDialog(QWidget* from) {
+QWidget* NextField(QWidget* from) {
   QWidget* top = from->window();
   QWidget* w = from;
   for (int guard = 0; guard < 10000; ++guard) {
@@ -86,7 +87,7 @@ QWidget* NextFieldDialog(QWidget* from) {
 
 // Ctrl+Tab / Ctrl+Shift+Tab: the pages holding the focus (the innermost),
 // else the first pages shown in the window, turn; true when some did.
-bool TurnPagesDialog(QWidget* focus, const QKeyEvent* key) {
+bool TurnPages(QWidget* focus, const QKeyEvent* key) {
   if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
   const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
   if (mods != Qt::ControlModifier) return false;
@@ -110,7 +111,7 @@ bool TurnPagesDialog(QWidget* focus, const QKeyEvent* key) {
 // A letter typed in a drop-down list picks, as on Windows, the first entry
 // starting with it, or the next one when the shown entry starts with it
 // (round the end); true when the key was such a letter.
-bool PickByLetterDialog(QWidget* target, const QKeyEvent* key) {
+bool PickByLetter(QWidget* target, const QKeyEvent* key) {
   auto* combo = qobject_cast<QComboBox*>(target);
   if (!combo || combo->isEditable() || combo->count() == 0) return false;
   if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
@@ -138,7 +139,7 @@ bool PickByLetterDialog(QWidget* target, const QKeyEvent* key) {
 // has the focus (or nothing has) presses the item whose Alt letter it is;
 // a text field, list or combo keeps its letters. Two items with the letter:
 // the focus moves to the next of them. False when the key is not taken.
-bool PressLetterDialog(QWidget* dlg, QWidget* focus, const QKeyEvent* key) {
+bool PressLetter(QWidget* dlg, QWidget* focus, const QKeyEvent* key) {
   if (key->modifiers() & ~Qt::ShiftModifier) return false;
   if (focus && focus != dlg && !qobject_cast<QAbstractButton*>(focus)) return false;
   const QString typed = key->text();
@@ -186,11 +187,12 @@ QString EventSignal(const QObject* widget, int dispid) {
 }
 
 }  // namespace
+}  // namespace dialog
 
 PageTurner::~PageTurner() = default;
 
 void RegisterControlClass(const std::string& className, ControlCreator creator) {
-  Registry()[className] = std::move(creator);
+  dialog::Registry()[className] = std::move(creator);
 }
 
 QChar AltLetter(const QString& text) {
@@ -205,7 +207,7 @@ QChar AltLetter(const QString& text) {
   return {};
 }
 
-bool IsControlClassRegistered(const std::string& className) { return Registry().count(className) != 0; }
+bool IsControlClassRegistered(const std::string& className) { return dialog::Registry().count(className) != 0; }
 
 QSize DialogBaseUnits(const QFont& font) {
   QFontMetrics metrics(font);
@@ -220,6 +222,7 @@ QRect MapDialogRect(const QFont& font, int x, int y, int cx, int cy) {
   return QRect(mx(x), my(y), mx(cx), my(cy));
 }
 
+namespace dialog {
 namespace {
 
 // Width a window needs for its title bar to show the whole title in the
@@ -243,6 +246,7 @@ void FitDialogToTitle(QWidget* window) {
 }
 
 }  // namespace
+}  // namespace dialog
 
 QWidget* CDataExchange::PrepareCtrl(int id) {
   m_idLastControl = id;
@@ -299,8 +303,8 @@ void CDialog::CreateFromTemplate(const DialogTemplate& tmpl) {
 QWidget* CDialog::CreateItem(const DialogItemTemplate& item) {
   const QString text = Cp1252ToQString(item.text);
   const bool tabStop = item.style & WS_TABSTOP;
-  auto registered = Registry().find(item.className);
-  if (registered != Registry().end()) return registered->second(this, item);
+  auto registered = dialog::Registry().find(item.className);
+  if (registered != dialog::Registry().end()) return registered->second(this, item);
   QWidget* widget = nullptr;
   if (item.className == "BUTTON") {
     switch (item.style & BS_TYPEMASK) {
@@ -447,12 +451,12 @@ void CDialog::ConnectSinks(int id) {
   if (!widget) return;
   for (auto& sink : sinks_) {
     if (sink.id != id || sink.connected) continue;
-    QString signal = EventSignal(widget, sink.dispid);
+    QString signal = dialog::EventSignal(widget, sink.dispid);
     if (signal.isEmpty()) {
       qWarning("item %d has no event %d", id, sink.dispid);
       continue;
     }
-    auto* relay = new SinkRelay(widget, sink.handler);
+    auto* relay = new dialog::SinkRelay(widget, sink.handler);
     QByteArray signature = "2" + signal.toLatin1();  // what SIGNAL() makes
     sink.connected = QObject::connect(widget, signature.constData(), relay, SLOT(Fire()));
   }
@@ -508,7 +512,7 @@ void CDialog::reject() { OnCommand(IDCANCEL); }
 
 bool CDialog::event(QEvent* event) {
   if (messages_.Dispatch(event)) return true;
-  if (event->type() == QEvent::WindowTitleChange && initialized_) FitDialogToTitle(this);
+  if (event->type() == QEvent::WindowTitleChange && initialized_) dialog::FitDialogToTitle(this);
   return QDialog::event(event);
 }
 
@@ -528,9 +532,9 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
     QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
     if (target == first && (target == this || isAncestorOf(target))) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (TurnPagesDialog(target, key) || PreTranslateMessage(target, key)) return true;
-      if (PickByLetterDialog(target, key)) return true;
-      if (PressLetterDialog(this, QApplication::focusWidget(), key)) return true;
+      if (dialog::TurnPages(target, key) || PreTranslateMessage(target, key)) return true;
+      if (dialog::PickByLetter(target, key)) return true;
+      if (dialog::PressLetter(this, QApplication::focusWidget(), key)) return true;
     }
   }
   return QDialog::eventFilter(watched, event);
@@ -544,9 +548,9 @@ void CDialog::showEvent(QShowEvent* event) {
   if (!initialized_) {
     initialized_ = true;
     OnInitDialog();
-    GiveAltLettersDialog(this);
+    dialog::GiveAltLetters(this);
   }
-  FitDialogToTitle(this);
+  dialog::FitDialogToTitle(this);
   QDialog::showEvent(event);
 }
 
@@ -572,7 +576,7 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
       QWidget* focus = focusWidget();
       if (qobject_cast<QCheckBox*>(focus) || qobject_cast<QRadioButton*>(focus) ||
           qobject_cast<QComboBox*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)) {
-        if (QWidget* next = NextFieldDialog(focus)) {
+        if (QWidget* next = dialog::NextField(focus)) {
           next->setFocus(Qt::TabFocusReason);
           return;
         }

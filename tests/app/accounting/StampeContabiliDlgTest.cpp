@@ -28,9 +28,10 @@
 
 using namespace contabilita_test;
 
+namespace stampe_contabili_dlg {
 namespace {
 
-void PumpStampeContabiliDlgTest() {
+void Pump() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
@@ -77,7 +78,7 @@ TEST_F(StampeContabiliDlgTest, JournalOfAMonthNumberedTotalledAndPrintedOnTwoPag
   StampanteDiProva stampante;
   CStampaGiornaleContabile d;
   d.show();
-  PumpStampeContabiliDlgTest();
+  Pump();
   using G = CStampaGiornaleContabile;
   EXPECT_FALSE(Attivo(&d, ID_FILE_PRINT));
   CZEFInput::FromItem(&d, G::kDaData).SetEditDate(Data(1, 3, 2024));
@@ -87,7 +88,7 @@ TEST_F(StampeContabiliDlgTest, JournalOfAMonthNumberedTotalledAndPrintedOnTwoPag
   Valore(&d, G::kProgAvere, 900);
   d.OnElabora();
   d.AttendiFine();
-  PumpStampeContabiliDlgTest();
+  Pump();
   ASSERT_EQ(d.Righe().size(), 71u);
   EXPECT_EQ(d.Lista()->rowCount(), 71);
   EXPECT_EQ(d.Lista()->GetItemText(0, 0), "121");
@@ -137,12 +138,12 @@ TEST_F(StampeContabiliDlgTest, JournalOnTwoLinesHas35LinesAPageWithTheAccountNam
   StampanteDiProva stampante;
   CStampaGiornaleContabile d;
   d.show();
-  PumpStampeContabiliDlgTest();
+  Pump();
   CZEFInput::FromItem(&d, CStampaGiornaleContabile::kDaData).SetEditDate(Data(1, 3, 2024));
   CZEFInput::FromItem(&d, CStampaGiornaleContabile::kAData).SetEditDate(Data(31, 3, 2024));
   d.OnElabora();
   d.AttendiFine();
-  PumpStampeContabiliDlgTest();
+  Pump();
   ASSERT_EQ(d.Righe().size(), 36u);
   d.OnDirectPrint();
   ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
@@ -159,13 +160,13 @@ TEST_F(StampeContabiliDlgTest, JournalStoppedOrEmptyListsNothing) {
   Giroconto(Data(5, 3, 2024), kCassa, kRicavi22, 10);
   CStampaGiornaleContabile d;
   d.show();
-  PumpStampeContabiliDlgTest();
+  Pump();
   using G = CStampaGiornaleContabile;
   CZEFInput::FromItem(&d, G::kDaData).SetEditDate(Data(1, 5, 2024));
   CZEFInput::FromItem(&d, G::kAData).SetEditDate(Data(31, 5, 2024));
   d.OnElabora();
   d.AttendiFine();
-  PumpStampeContabiliDlgTest();
+  Pump();
   EXPECT_TRUE(d.Righe().empty());
   EXPECT_TRUE(Attivo(&d, G::kElabora));
   EXPECT_FALSE(Attivo(&d, ID_FILE_PRINT));
@@ -187,7 +188,7 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   using E = CElencoMovimentiContabili;
   E d;
   d.show();
-  PumpStampeContabiliDlgTest();
+  Pump();
   EXPECT_EQ(CZEFInput::FromItem(&d, E::kDaData).GetEditDate(), Data(1, 1, 2024));
   EXPECT_EQ(CZEFInput::FromItem(&d, E::kAData).GetEditDate(), Data(31, 12, 2024));
   box_.Clear();
@@ -197,7 +198,7 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   QMetaObject::invokeMethod(d.GetDlgItem(E::kConto), "LostFocus");
   EXPECT_EQ(CZEFInput::FromItem(&d, E::kDesConto).GetEditText(), "Cassa");
   d.OnElabora();
-  PumpStampeContabiliDlgTest();
+  Pump();
   ASSERT_EQ(d.Lista()->rowCount(), 3);
   EXPECT_EQ(d.Lista()->GetItemText(0, 0), "1/1");
   EXPECT_EQ(d.Lista()->GetItemText(0, 7), " 100,00");
@@ -216,7 +217,7 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   });
   d.Lista()->SetSelectedRow(1);
   d.ModificaMovimento();
-  PumpStampeContabiliDlgTest();
+  Pump();
   EXPECT_EQ(runner_.runs.size(), 1u);
   EXPECT_EQ(d.Lista()->rowCount(), 3);
 
@@ -235,7 +236,7 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   CZEFInput::FromItem(&d, E::kConto).SetEditValue(kSenzaMastro);
   QMetaObject::invokeMethod(d.GetDlgItem(E::kConto), "LostFocus");
   d.OnElabora();
-  PumpStampeContabiliDlgTest();
+  Pump();
   EXPECT_EQ(d.Lista()->rowCount(), 0);
   EXPECT_FALSE(Attivo(&d, ID_FILE_PRINT));
 
@@ -244,7 +245,7 @@ TEST_F(StampeContabiliDlgTest, AccountListWithRunningBalanceOpensTheMovementAndP
   d.OnCancel();
   E di_nuovo;
   di_nuovo.show();
-  PumpStampeContabiliDlgTest();
+  Pump();
   EXPECT_EQ(di_nuovo.Lista()->columnWidth(12), 321);
   EXPECT_DATA_SOUND();
 }
@@ -254,7 +255,7 @@ TEST_F(StampeContabiliDlgTest, ExtendedListShowsTheReportOfItsRunOrSaysThereIsNo
   using X = CCNTElencoMovimenti;
   X d;
   d.show();
-  PumpStampeContabiliDlgTest();
+  Pump();
   EXPECT_TRUE(d.IsDlgButtonChecked(X::kNumero));
   // The ends are put in order as soon as both are chosen.
   CZEFInput::FromItem(&d, X::kDal).SetEditValue(kCassa);
@@ -271,14 +272,14 @@ TEST_F(StampeContabiliDlgTest, ExtendedListShowsTheReportOfItsRunOrSaysThereIsNo
     return win::IDCANCEL;
   });
   d.OnElabora();
-  PumpStampeContabiliDlgTest();
+  Pump();
   EXPECT_EQ(runner_.runs.size(), 1u);
   ASSERT_EQ(d.Conti().size(), 2u);
   // A period without rows: said, and the earlier report is not shown again.
   CZEFInput::FromItem(&d, X::kDaData).SetEditDate(Data(1, 6, 2024));
   box_.Clear();
   d.OnElabora();
-  PumpStampeContabiliDlgTest();
+  Pump();
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Nessun movimento"});
   EXPECT_EQ(runner_.runs.size(), 1u);
   EXPECT_DATA_SOUND();
@@ -307,7 +308,7 @@ TEST_F(StampeContabiliDlgTest, F1OnTheSearchFieldsOfTheMovementListsAsksForTheir
     chieste.clear();
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     c.dlg->PreTranslateMessage(c.dlg->GetDlgItem(c.id), &f1);
-    PumpStampeContabiliDlgTest();
+    Pump();
     EXPECT_EQ(chieste, c.ricerca < 0 ? std::vector<int>{} : std::vector<int>{c.ricerca}) << c.id;
   }
 }
@@ -318,12 +319,12 @@ TEST_F(StampeContabiliDlgTest, MovementPrintListsTheRowsAndShowsItsReport) {
   using S = CStampaMovimentiContabili;
   S d;
   d.show();
-  PumpStampeContabiliDlgTest();
+  Pump();
   EXPECT_EQ(CZEFInput::FromItem(&d, S::kDaNumero).GetEditValue(), 1);
   EXPECT_EQ(CZEFInput::FromItem(&d, S::kANumero).GetEditValue(), 2);
   EXPECT_FALSE(Attivo(&d, S::kVisualizza));
   d.OnElabora();
-  PumpStampeContabiliDlgTest();
+  Pump();
   ASSERT_EQ(d.Lista()->rowCount(), 4);
   EXPECT_EQ(d.Lista()->GetItemText(1, 0), "1/2");
   EXPECT_EQ(d.Lista()->GetItemText(1, 11), "Ricavi 22");
@@ -338,12 +339,12 @@ TEST_F(StampeContabiliDlgTest, MovementPrintListsTheRowsAndShowsItsReport) {
     return win::IDCANCEL;
   });
   d.OnCommand(S::kVisualizza);
-  PumpStampeContabiliDlgTest();
+  Pump();
   EXPECT_EQ(runner_.runs.size(), 1u);
   // No kind chosen: nothing listed, nothing to show.
   for (int id : {S::kEmesse, S::kRicevute, S::kCorrispettivi, S::kAltri}) d.CheckDlgButton(id, false);
   d.OnElabora();
-  PumpStampeContabiliDlgTest();
+  Pump();
   EXPECT_EQ(d.Lista()->rowCount(), 0);
   EXPECT_FALSE(Attivo(&d, S::kVisualizza));
   EXPECT_DATA_SOUND();
@@ -368,9 +369,9 @@ TEST_F(StampeContabiliDlgTest, InvoiceCheckPrintsFiveInvoicesAPageAndMarksAMissi
   using C = CStampaControlloFatture;
   C d;
   d.show();
-  PumpStampeContabiliDlgTest();
+  Pump();
   d.OnElabora();
-  PumpStampeContabiliDlgTest();
+  Pump();
   ASSERT_EQ(d.Righe().size(), 18u);  // VAT, customer and revenue row of each
   EXPECT_EQ(d.Lista()->rowCount(), 18);
   EXPECT_EQ(d.Pagine(), 2);
@@ -390,3 +391,5 @@ TEST_F(StampeContabiliDlgTest, InvoiceCheckPrintsFiveInvoicesAPageAndMarksAMissi
 }
 
 }  // namespace
+}  // namespace stampe_contabili_dlg
+using stampe_contabili_dlg::StampeContabiliDlgTest;

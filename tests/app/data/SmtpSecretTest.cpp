@@ -12,9 +12,10 @@
 
 namespace fs = std::filesystem;
 
+namespace smtp_secret {
 namespace {
 
-std::string ReadAllSmtpSecretTest(const fs::path& p) {
+std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -25,7 +26,7 @@ TEST(SmtpSecret, StoreRefusesLinksForItsFolderOrFile) {
   const fs::path elsewhere = root / "altrove";
   fs::create_directories(elsewhere);
   std::ofstream(elsewhere / "smtp-secrets.ini") << "[passwords]\n";
-  const std::string before = ReadAllSmtpSecretTest(elsewhere / "smtp-secrets.ini");
+  const std::string before = ReadAll(elsewhere / "smtp-secrets.ini");
   gDirAzienda = (root / "ALFA").string();
 
   // The folder a link to another folder.
@@ -40,7 +41,7 @@ TEST(SmtpSecret, StoreRefusesLinksForItsFolderOrFile) {
   EXPECT_EQ(StoreSmtpPassword("SMFT", "Caffè-1"), 0);
   EXPECT_EQ(SmtpPassword("SMFT"), "");
   EXPECT_TRUE(fs::is_symlink(root / "segreti" / "smtp-secrets.ini"));
-  EXPECT_EQ(ReadAllSmtpSecretTest(elsewhere / "smtp-secrets.ini"), before);
+  EXPECT_EQ(ReadAll(elsewhere / "smtp-secrets.ini"), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
 
   // A plain folder of our own works, and is made private.
@@ -53,3 +54,4 @@ TEST(SmtpSecret, StoreRefusesLinksForItsFolderOrFile) {
 }
 
 }  // namespace
+}  // namespace smtp_secret

@@ -19,9 +19,10 @@
 #include "MessageBox.h"
 #include "SpreadsheetXml.h"
 
+namespace spreadsheet_xml {
 namespace {
 
-std::string WSpreadsheetXmlTest(const char* utf8) { return win::Utf8ToCp1252(utf8); }
+std::string W(const char* utf8) { return win::Utf8ToCp1252(utf8); }
 
 std::string ReadFile(const QString& path) {
   QFile f(path);
@@ -51,12 +52,12 @@ class SpreadsheetXmlTest : public ::testing::Test {
     x.AddStyleSimple("Tit", 12, SSF_BOLD | SSF_ALIGN_CENTER | SSF_BORDER_BOTTOM, "Arial", "Swiss", "#FFFF99");
     x.AddStyleSimple("Dat", 0, 0, nullptr, nullptr, nullptr, nullptr, "dd/mm/yyyy");
     x.EndStyles();
-    x.BeginWorksheet(WSpreadsheetXmlTest("Vendite €").c_str());
+    x.BeginWorksheet(W("Vendite €").c_str());
     x.BeginTable();
     x.AddColumn(0);
     x.AddColumn(80.5);
     x.BeginRow("Tit");
-    x.AddCellString(WSpreadsheetXmlTest("Città & <Caffè> €").c_str(), "Tit");
+    x.AddCellString(W("Città & <Caffè> €").c_str(), "Tit");
     x.AddCellString("|B|Totale|/B|");
     x.EndRow();
     x.BeginRow();
@@ -166,8 +167,8 @@ TEST_F(SpreadsheetXmlTest, EscapingAndAttributeParts) {
     std::string in, out;
   } cases[] = {
       {"5 < 7 & \"x\"", "5 &lt; 7 &amp; \"x\""},
-      {WSpreadsheetXmlTest("è"), "&#232;"},
-      {WSpreadsheetXmlTest("€ Œ ™"), "&#8364; &#338; &#8482;"},
+      {W("è"), "&#232;"},
+      {W("€ Œ ™"), "&#8364; &#338; &#8482;"},
       {"\x81\x8D|x\x02\x7F", "|x"},
       {"a\tb\r\nc", "a\tb\r\nc"},
       {"|B|Totale|/B| |I|x|/I|", "<B>Totale</B> <I>x</I>"},
@@ -319,3 +320,5 @@ TEST_F(SpreadsheetXmlTest, WritesThroughTheSinkAllOrNothing) {
 }
 
 }  // namespace
+}  // namespace spreadsheet_xml
+using spreadsheet_xml::SpreadsheetXmlTest;

@@ -20,9 +20,10 @@
 
 using namespace win;
 
+namespace tabelle_lookup {
 namespace {
 
-std::string WTabelleLookupTest(const char* utf8) { return Utf8ToCp1252(utf8); }
+std::string W(const char* utf8) { return Utf8ToCp1252(utf8); }
 
 // Installs a fake list dialog under a name for one test.
 class FakeDialog {
@@ -94,12 +95,12 @@ TEST_F(TabelleLookupTest, NumberChecksAcceptTheirRangeAndWarnOutsideIt) {
 TEST_F(TabelleLookupTest, NumberChecksReturnTheEntryOrAnEmptyOne) {
   tag_TabTCL1 tcl;
   ASSERT_EQ(gCommonRecord.GetRecordTipologieClienti(&tcl), 1);
-  tcl.SetNome(2, WTabelleLookupTest("Città & Caffè €"));
+  tcl.SetNome(2, W("Città & Caffè €"));
   ASSERT_EQ(gCommonRecord.PutRecordTipologieClienti(&tcl), 1);
   char nome[20];
   std::memset(nome, 'x', sizeof nome);
   EXPECT_EQ(tab.CheckTipologiaCliente(3, nome, 1), 1);
-  EXPECT_EQ(std::string(nome, strnlen(nome, 20)), WTabelleLookupTest("Città & Caffè €"));
+  EXPECT_EQ(std::string(nome, strnlen(nome, 20)), W("Città & Caffè €"));
   EXPECT_EQ(tab.CheckTipologiaCliente(0, nome, 1), 1);
   EXPECT_TRUE(IsNullField(nome, 20));
   // Out of range the output keeps what it held.
@@ -160,14 +161,14 @@ TEST_F(TabelleLookupTest, CodeChecksFindProvincesAndNations) {
   tag_TabNAZI nazi;
   ASSERT_EQ(gCommonRecord.GetRecordNazioni(&nazi), 1);
   nazi.SetSigla(199, "SMR");
-  nazi.SetNome(199, WTabelleLookupTest("San Marino – Città"));
+  nazi.SetNome(199, W("San Marino – Città"));
   ASSERT_EQ(gCommonRecord.PutRecordNazioni(&nazi), 1);
   unsigned char n[28] = {};
   EXPECT_EQ(tab.CheckNazione(n, 1, nullptr, nullptr, "SMR"), 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(n) + 3, strnlen(reinterpret_cast<char*>(n) + 3, 25)),
-            WTabelleLookupTest("San Marino – Città"));
+            W("San Marino – Città"));
   box_.Answer(IDOK);
-  EXPECT_EQ(tab.CheckNazione(nullptr, 1, nullptr, nullptr, WTabelleLookupTest("ÀÈ").c_str()), 0);
+  EXPECT_EQ(tab.CheckNazione(nullptr, 1, nullptr, nullptr, W("ÀÈ").c_str()), 0);
   EXPECT_EQ(box_.shown.back().text, "La nazione con sigla \"ÀÈ\" non è presente nella tabella.");
 }
 
@@ -254,7 +255,7 @@ TEST_F(TabelleLookupTest, ArticlePickerStartsFromTheArticleFoundAndCountsItAsCho
   art.SetNumero(12);
   art.SetCodice("ART-12");
   art.SetBarCode("8001234567890");
-  art.SetDescrizione(WTabelleLookupTest("Caffè in grani €"));
+  art.SetDescrizione(W("Caffè in grani €"));
   ASSERT_EQ(gCommonRecord.PutRecordArticolo(&art), 1);
 
   RecArt_T rec;
@@ -268,7 +269,7 @@ TEST_F(TabelleLookupTest, ArticlePickerStartsFromTheArticleFoundAndCountsItAsCho
   auto* num = reinterpret_cast<CZEFInput*>(0x2);
   EXPECT_EQ(tab.SelectArticolo(0, "8001234567890", nullptr, &rec, bar, num), 1);
   EXPECT_EQ(startedOn, 12);
-  EXPECT_EQ(rec.Descrizione(), WTabelleLookupTest("Caffè in grani €"));
+  EXPECT_EQ(rec.Descrizione(), W("Caffè in grani €"));
   EXPECT_EQ(articoli.seen.record, &rec);
   EXPECT_EQ(articoli.seen.fields[0], bar);
   EXPECT_EQ(articoli.seen.fields[1], num);
@@ -288,7 +289,7 @@ TEST_F(TabelleLookupTest, RecordFilePickersHandTheirBuffersAndFieldsToTheDialog)
   ana.SetNumero(501);
   ana.SetTipo(ANA_CLIENTE);
   ana.SetCodice("ROSSI");
-  ana.SetRagioneSociale(WTabelleLookupTest("Rossi & Figli – Città"));
+  ana.SetRagioneSociale(W("Rossi & Figli – Città"));
   ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&ana), 1);
   tag_BAN ban;
   ban.SetNumero(3);
@@ -428,3 +429,5 @@ TEST_F(TabelleLookupTest, EveryPickerChosenCancelledAndUnregistered) {
 }
 
 }  // namespace
+}  // namespace tabelle_lookup
+using tabelle_lookup::TabelleLookupTest;

@@ -10,12 +10,13 @@
 #include "Cp1252.h"
 #include "TxtReader.h"
 
+namespace txt_reader {
 namespace {
 
 using Lines = std::vector<std::vector<std::string>>;
 
 // Every line of the bytes, read until the reader says the file ended.
-Lines ReadAllTxtReaderTest(const std::string& bytes, int bracketed = 0) {
+Lines ReadAll(const std::string& bytes, int bracketed = 0) {
   std::FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
   Lines lines;
   std::vector<std::string> fields;
@@ -48,13 +49,13 @@ TEST(TxtReaderTest, LinesAndFields) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ReadAllTxtReaderTest(c.bytes), c.expected);
+    EXPECT_EQ(ReadAll(c.bytes), c.expected);
   }
 }
 
 TEST(TxtReaderTest, BracketedHeaderAndTheEndOfTheFile) {
-  EXPECT_EQ(ReadAllTxtReaderTest("NUMERO\tCODICE\n", 1), (Lines{{"[NUMERO]", "[CODICE]"}}));
-  EXPECT_EQ(ReadAllTxtReaderTest("NUMERO\tCODICE", 1), (Lines{{"[NUMERO]", "[CODICE]"}}));
+  EXPECT_EQ(ReadAll("NUMERO\tCODICE\n", 1), (Lines{{"[NUMERO]", "[CODICE]"}}));
+  EXPECT_EQ(ReadAll("NUMERO\tCODICE", 1), (Lines{{"[NUMERO]", "[CODICE]"}}));
   // After the last line the next call answers 0 with no fields.
   std::string bytes = "A\tB";
   std::FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
@@ -68,3 +69,4 @@ TEST(TxtReaderTest, BracketedHeaderAndTheEndOfTheFile) {
 }
 
 }  // namespace
+}  // namespace txt_reader

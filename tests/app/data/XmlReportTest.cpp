@@ -23,12 +23,13 @@
 #include "XmlDocument.h"
 #include "XmlTransform.h"
 
+namespace xml_report {
 namespace {
 
-std::string WXmlReportTest(const char* utf8) { return win::Utf8ToCp1252(utf8); }
-const std::string kTesto = WXmlReportTest("Città & <Caffè> €");
+std::string W(const char* utf8) { return win::Utf8ToCp1252(utf8); }
+const std::string kTesto = W("Città & <Caffè> €");
 
-std::string ReadFileXmlReportTest(const QString& path) {
+std::string ReadFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
 }
@@ -52,7 +53,7 @@ class XmlReportTest : public ::testing::Test {
     ASSERT_EQ(doc.AddProcessingInstruction("xml-stylesheet", ("type=\"text/xsl\" href=\"" + href + "\"").c_str()),
               S_OK);
     ASSERT_EQ(doc.CreateRoot("ROOT"), S_OK);
-    doc.AddElement(nullptr, "RSNom", WXmlReportTest("Alfa S.r.l. – Città").c_str());
+    doc.AddElement(nullptr, "RSNom", W("Alfa S.r.l. – Città").c_str());
     doc.AddElement(nullptr, "RSInd", "Via Roma 1");
     doc.AddElement(nullptr, "RSCit", "Milano");
     doc.AddElement(nullptr, "RSPro", "MI");
@@ -99,11 +100,11 @@ TEST_F(XmlReportTest, DocumentRules) {
   EXPECT_FALSE(ok);
   ASSERT_EQ(doc.GetRoot(&root), S_OK);  // a failed load keeps the root
   EXPECT_STREQ(reinterpret_cast<const char*>(root->name), "ROOT");
-  EXPECT_EQ(doc.LoadXml(WXmlReportTest("<R><T>è</T></R>"), &ok), S_OK);
+  EXPECT_EQ(doc.LoadXml(W("<R><T>è</T></R>"), &ok), S_OK);
   EXPECT_TRUE(ok);
   std::string xml;
   ASSERT_EQ(doc.GetXml(&xml), S_OK);
-  EXPECT_NE(xml.find(WXmlReportTest("<T>è</T>")), std::string::npos) << xml;
+  EXPECT_NE(xml.find(W("<T>è</T>")), std::string::npos) << xml;
 }
 
 TEST_F(XmlReportTest, SavedInTheEncodingItDeclares) {
@@ -113,14 +114,14 @@ TEST_F(XmlReportTest, SavedInTheEncodingItDeclares) {
   doc.AddElement(&node, "Testo", kTesto.c_str());
   doc.SetAttribute("Des", kTesto.c_str(), node);
   ASSERT_EQ(doc.Save(Path("r.xml").toStdString()), S_OK);
-  const std::string bytes = ReadFileXmlReportTest(Path("r.xml"));
+  const std::string bytes = ReadFile(Path("r.xml"));
   EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n<?xml-stylesheet type=\"text/xsl\" "
                         "href=\"ElencoPagamenti.Xsl\"?>\n<ROOT>",
                         0),
             0u)
       << bytes;
-  EXPECT_NE(bytes.find("<Testo Des=\"" + WXmlReportTest("Città &amp; &lt;Caffè&gt; €") + "\">" +
-                       WXmlReportTest("Città &amp; &lt;Caffè&gt; €") + "</Testo>"),
+  EXPECT_NE(bytes.find("<Testo Des=\"" + W("Città &amp; &lt;Caffè&gt; €") + "\">" +
+                       W("Città &amp; &lt;Caffè&gt; €") + "</Testo>"),
             std::string::npos)
       << bytes;
   CXmlDocument back;
@@ -129,7 +130,7 @@ TEST_F(XmlReportTest, SavedInTheEncodingItDeclares) {
   EXPECT_EQ(back.Encoding(), "Windows-1252");
   std::string xml;
   back.GetXml(&xml);
-  EXPECT_NE(xml.find(WXmlReportTest("Città &amp; &lt;Caffè&gt; €")), std::string::npos);
+  EXPECT_NE(xml.find(W("Città &amp; &lt;Caffè&gt; €")), std::string::npos);
 
   // Declared UTF-8: saved as UTF-8.
   CXmlDocument utf;
@@ -138,7 +139,7 @@ TEST_F(XmlReportTest, SavedInTheEncodingItDeclares) {
   utf.CreateRoot("ROOT");
   utf.AddElement(nullptr, "T", kTesto.c_str());
   ASSERT_EQ(utf.Save(Path("u.xml").toStdString()), S_OK);
-  EXPECT_NE(ReadFileXmlReportTest(Path("u.xml")).find("Città &amp; &lt;Caffè&gt; €"), std::string::npos);
+  EXPECT_NE(ReadFile(Path("u.xml")).find("Città &amp; &lt;Caffè&gt; €"), std::string::npos);
 }
 
 TEST_F(XmlReportTest, ReportFileConvention) {
@@ -247,7 +248,7 @@ TEST_F(XmlReportTest, EveryStylesheetShowsTitleHeadersAndValues) {
     for (const std::string& h : s.headers) EXPECT_NE(text.find(h), std::string::npos) << h;
     EXPECT_NE(text.find("Città & <Caffè> €"), std::string::npos) << text;
     // Every value of the fixture shows (named "V" + its element).
-    std::string values = ReadFileXmlReportTest(path);
+    std::string values = ReadFile(path);
     for (size_t at = values.find(">V"); at != std::string::npos; at = values.find(">V", at + 1)) {
       const std::string v = values.substr(at + 1, values.find('<', at) - at - 1);
       EXPECT_NE(text.find(v), std::string::npos) << v;
@@ -263,7 +264,7 @@ TEST_F(XmlReportTest, ControlBytesDroppedAndOnlyThisRunsReportShown) {
   Begin(doc, ReportStylesheetPath("ElencoPagamenti"));
   XmlNode riga = nullptr;
   doc.AddElement(&riga, "ElePag");
-  doc.AddElement(nullptr, "DesCli", WXmlReportTest("Caffè\x01 Rossi\x1F\tCittà").c_str(), NODE_ELEMENT, riga);
+  doc.AddElement(nullptr, "DesCli", W("Caffè\x01 Rossi\x1F\tCittà").c_str(), NODE_ELEMENT, riga);
   doc.SetAttribute("Nota", "a\x02" "b", riga);
   ASSERT_EQ(SaveReportDocument(doc, path), S_OK);
   QProcess lint;
@@ -273,9 +274,9 @@ TEST_F(XmlReportTest, ControlBytesDroppedAndOnlyThisRunsReportShown) {
   std::string html, error, partial = "x";
   ASSERT_TRUE(TransformReportFile(path, &html, &error, &partial)) << error;
   EXPECT_NE(Plain(html).find("Caffè Rossi"), std::string::npos) << Plain(html);
-  EXPECT_NE(ReadFileXmlReportTest(Path("ElencoPagamenti.Xml")).find(WXmlReportTest("Caffè Rossi\tCittà")), std::string::npos);
+  EXPECT_NE(ReadFile(Path("ElencoPagamenti.Xml")).find(W("Caffè Rossi\tCittà")), std::string::npos);
   EXPECT_EQ(partial, "");
-  EXPECT_NE(ReadFileXmlReportTest(Path("ElencoPagamenti.Xml")).find("Nota=\"ab\""), std::string::npos);
+  EXPECT_NE(ReadFile(Path("ElencoPagamenti.Xml")).find("Nota=\"ab\""), std::string::npos);
 
   // An interrupted run: the report says so.
   MarkReportPartial(doc);
@@ -355,7 +356,7 @@ class ReportDocumentTest : public DataFixture {};
 TEST_F(ReportDocumentTest, BeginsWithTheInstructionsAndTheCompany) {
   tag_TabD1 d1;
   ASSERT_EQ(gCommonRecord.GetParametriAzienda(&d1), 1);
-  d1.SetRagioneSociale(WXmlReportTest("Alfa & Figli – Città"));
+  d1.SetRagioneSociale(W("Alfa & Figli – Città"));
   d1.SetProvincia("MI");
   ASSERT_EQ(gCommonRecord.SetParametriAzienda(&d1), 1);
   CXmlDocument doc;
@@ -364,10 +365,13 @@ TEST_F(ReportDocumentTest, BeginsWithTheInstructionsAndTheCompany) {
   ASSERT_EQ(doc.GetXml(&xml), S_OK);
   EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"" +
                           ReportStylesheetFolder() + "ElencoMovimentiContabili.xsl\"?>\n<ROOT>\n  <RSNom>" +
-                          WXmlReportTest("Alfa &amp; Figli – Città") + "</RSNom>\n  <RSInd/>\n  <RSCit/>\n  <RSPro>MI</RSPro>\n",
+                          W("Alfa &amp; Figli – Città") + "</RSNom>\n  <RSInd/>\n  <RSCit/>\n  <RSPro>MI</RSPro>\n",
                       0),
             0u)
       << xml;
 }
 
 }  // namespace
+}  // namespace xml_report
+using xml_report::ReportDocumentTest;
+using xml_report::XmlReportTest;

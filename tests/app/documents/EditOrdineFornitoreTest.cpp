@@ -19,10 +19,11 @@
 #include "XTabCtrl.h"
 #include "ZEFInput.h"
 
+namespace edit_ordine_fornitore {
 namespace {
 
-using EditEditOrdineFornitoreTest = CEditOrdineFornitore;
-using RigaEditOrdineFornitoreTest = CEditDettaglioOrdineFornitore;
+using Edit = CEditOrdineFornitore;
+using Riga = CEditDettaglioOrdineFornitore;
 
 class EditOrdineFornitoreTest : public OrdiniFixture {
  protected:
@@ -33,33 +34,33 @@ class EditOrdineFornitoreTest : public OrdiniFixture {
 TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
   Link(3, kCliente);
   tag_OFO buffer;
-  EditEditOrdineFornitoreTest edit;
+  Edit edit;
   box_.Answer(win::IDYES);
   box_.Answer(win::IDYES);
   edit.m_nModo = EDIT_INSERIMENTO;
   edit.m_pRecord = &buffer;
   edit.m_pParametriFatturazione = &f1;
   runner.Expect([&](QDialog& q) -> int {
-    auto& e = static_cast<EditEditOrdineFornitoreTest&>(q);
+    auto& e = static_cast<Edit&>(q);
     EXPECT_EQ(q.windowTitle().toStdString(), "Scheda Ordine Fornitore - Inserimento");
-    F(e, EditEditOrdineFornitoreTest::kFornitore).SetEditValueLong(kFornitore);
+    F(e, Edit::kFornitore).SetEditValueLong(kFornitore);
     e.OnLostFocusFornitore(false);
-    EXPECT_EQ(F(e, EditEditOrdineFornitoreTest::kNomeFornitore).GetEditText(), "Torrefazione Città S.p.A."_cp);
+    EXPECT_EQ(F(e, Edit::kNomeFornitore).GetEditText(), "Torrefazione Città S.p.A."_cp);
     EXPECT_TRUE(e.Tab()->IsTabEnabled(0));
     runner.Expect([&](QDialog& l) -> int {
-      auto& r = static_cast<RigaEditOrdineFornitoreTest&>(l);
-      F(l, RigaEditOrdineFornitoreTest::kArticolo).SetEditValueLong(3);
+      auto& r = static_cast<Riga&>(l);
+      F(l, Riga::kArticolo).SetEditValueLong(3);
       r.OnLostFocusArticolo();
       EXPECT_EQ(r.Clienti()->count(), 2);  // the empty entry and the linked customer
       EXPECT_NE(r.Clienti()->itemText(1).indexOf(QString::fromUtf8("Caffè Rossi")), -1);
       r.Clienti()->setCurrentIndex(1);
       r.OnSelChangeCliente();
-      F(l, RigaEditOrdineFornitoreTest::kQuantita).SetEditValue(12);
-      F(l, RigaEditOrdineFornitoreTest::kPrezzo).SetEditValue(4);
+      F(l, Riga::kQuantita).SetEditValue(12);
+      F(l, Riga::kPrezzo).SetEditValue(4);
       r.OnModificaDettaglio();
       // Prices with the company's purchase-price decimals (they showed three).
-      EXPECT_EQ(F(l, RigaEditOrdineFornitoreTest::kPrezzo).GetEditText(), "4,00");
-      EXPECT_EQ(F(l, RigaEditOrdineFornitoreTest::kUnitario).GetEditText(), "4,00");
+      EXPECT_EQ(F(l, Riga::kPrezzo).GetEditText(), "4,00");
+      EXPECT_EQ(F(l, Riga::kUnitario).GetEditText(), "4,00");
       box_.Answer(win::IDYES);
       Premi(l, win::IDOK);
       return win::ScriptedModalRunner::kUseDialogResult;
@@ -74,7 +75,7 @@ TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
     EXPECT_EQ(gCommonRecord.GetRecordDettaglioOrdineFornitore(&riga), 1);
     EXPECT_EQ(riga.ClienteCollegato(), kCliente);
     EXPECT_EQ(riga.Descrizione(), "Cialda €"_cp);
-    EXPECT_NEAR(F(e, EditEditOrdineFornitoreTest::kTotale).GetEditValue(), 58.56, 1e-9);
+    EXPECT_NEAR(F(e, Edit::kTotale).GetEditValue(), 58.56, 1e-9);
     Premi(e, win::IDCANCEL);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
@@ -87,15 +88,15 @@ TEST_F(EditOrdineFornitoreTest, NewOrderWithALineForALinkedCustomer) {
 // there) and Ctrl+Shift+Tab comes back, each with a field of the page focused.
 TEST_F(EditOrdineFornitoreTest, CtrlTabMovesBetweenThePages) {
   tag_OFO buffer;
-  EditEditOrdineFornitoreTest edit;
+  Edit edit;
   box_.Answer(win::IDYES);  // the year differs from the current one
   box_.Answer(win::IDYES);
   edit.m_nModo = EDIT_INSERIMENTO;
   edit.m_pRecord = &buffer;
   edit.m_pParametriFatturazione = &f1;
   runner.Expect([&](QDialog& q) -> int {
-    auto& e = static_cast<EditEditOrdineFornitoreTest&>(q);
-    F(e, EditEditOrdineFornitoreTest::kFornitore).SetEditValueLong(kFornitore);
+    auto& e = static_cast<Edit&>(q);
+    F(e, Edit::kFornitore).SetEditValueLong(kFornitore);
     e.OnLostFocusFornitore(false);
     q.show();
     QApplication::setActiveWindow(&q);
@@ -124,19 +125,19 @@ TEST_F(EditOrdineFornitoreTest, CtrlTabMovesBetweenThePages) {
 // not to the lines list.
 TEST_F(EditOrdineFornitoreTest, TabFromTheSupplierGoesToItsCode) {
   tag_OFO buffer;
-  EditEditOrdineFornitoreTest edit;
+  Edit edit;
   box_.Answer(win::IDYES);
   box_.Answer(win::IDYES);
   edit.m_nModo = EDIT_INSERIMENTO;
   edit.m_pRecord = &buffer;
   edit.m_pParametriFatturazione = &f1;
   runner.Expect([&](QDialog& q) -> int {
-    auto& e = static_cast<EditEditOrdineFornitoreTest&>(q);
-    ScriviETabTestata(e.GetDlgItem(EditEditOrdineFornitoreTest::kFornitore), "201", e.Dettagli()->m_pList);
-    EXPECT_EQ(F(e, EditEditOrdineFornitoreTest::kNomeFornitore).GetEditText(), "Torrefazione Città S.p.A."_cp);
-    EXPECT_EQ(QApplication::focusWidget(), e.GetDlgItem(EditEditOrdineFornitoreTest::kCodiceFornitore));
+    auto& e = static_cast<Edit&>(q);
+    ScriviETabTestata(e.GetDlgItem(Edit::kFornitore), "201", e.Dettagli()->m_pList);
+    EXPECT_EQ(F(e, Edit::kNomeFornitore).GetEditText(), "Torrefazione Città S.p.A."_cp);
+    EXPECT_EQ(QApplication::focusWidget(), e.GetDlgItem(Edit::kCodiceFornitore));
     QTest::keyClicks(QApplication::focusWidget(), "X");
-    EXPECT_EQ(F(e, EditEditOrdineFornitoreTest::kCodiceFornitore).GetEditText().substr(0, 1), "X");
+    EXPECT_EQ(F(e, Edit::kCodiceFornitore).GetEditText().substr(0, 1), "X");
     e.EndDialog(win::IDCANCEL);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
@@ -147,3 +148,5 @@ TEST_F(EditOrdineFornitoreTest, TabFromTheSupplierGoesToItsCode) {
 }
 
 }  // namespace
+}  // namespace edit_ordine_fornitore
+using edit_ordine_fornitore::EditOrdineFornitoreTest;

@@ -39,11 +39,12 @@
 
 using namespace contabilita_test;
 
+namespace fatture_vendita {
 namespace {
 
 std::string Cp(const char* s) { return win::Utf8ToCp1252(s); }
 
-void PumpFattureVenditaTest() {
+void Pump() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
@@ -156,7 +157,7 @@ class FattureTest : public ContabilitaFixture {
 class ListaFattureTest : public FattureTest {
  protected:
   std::vector<std::vector<std::string>> Righe(CFattureVendita& dlg) {
-    PumpFattureVenditaTest();
+    Pump();
     std::vector<std::vector<std::string>> out;
     auto& list = dlg.m_pList->List();
     for (int r = 0; r < dlg.m_pList->GetItemCount(); ++r) {
@@ -377,9 +378,13 @@ TEST_F(FattureTest, AccompanyingInvoiceTakesTheTransportDataAndSavesThemWhenPrin
 }
 
 }  // namespace
+}  // namespace fatture_vendita
+using fatture_vendita::FattureTest;
+using fatture_vendita::ListaFattureTest;
 
 // ---- mail -------------------------------------------------------------------
 
+namespace fatture_vendita {
 namespace {
 
 // The local SMTP server of the print tests (python3 and aiosmtpd).
@@ -470,3 +475,4 @@ TEST_F(FattureTest, MailSendsThePdfAndStampsTheMailDateOnlyWhenSent) {
 }
 
 }  // namespace
+}  // namespace fatture_vendita

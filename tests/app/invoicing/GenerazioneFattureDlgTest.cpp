@@ -17,11 +17,12 @@
 #include "WinTypes.h"
 #include "ZEFInput.h"
 
+namespace generazione_fatture_dlg {
 namespace {
 
 using namespace genfat_test;
 
-void PumpGenerazioneFattureDlgTest() {
+void Pump() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
@@ -66,7 +67,7 @@ TEST_F(GenerazioneDlgTest, ProspectReportAndGenerationFromTheDialog) {
     EXPECT_EQ(Data(dlg, CGenerazioneFattureDaBolle::kSettDa), "18/03/2024");
     EXPECT_FALSE(dlg.GetDlgItem(CGenerazioneFattureDaBolle::kGeneraFatture)->isEnabled());
     Premi(dlg, CGenerazioneFattureDaBolle::kProspetto);
-    PumpGenerazioneFattureDlgTest();
+    Pump();
     EXPECT_FALSE(dlg.GetDlgItem(CGenerazioneFattureDaBolle::kProspetto)->isEnabled());
     EXPECT_TRUE(dlg.GetDlgItem(CGenerazioneFattureDaBolle::kGeneraFatture)->isEnabled());
     CMyListCtrl* lista = dlg.Lista();
@@ -82,7 +83,7 @@ TEST_F(GenerazioneDlgTest, ProspectReportAndGenerationFromTheDialog) {
     EXPECT_GE(riga, 0);
     lista->SelectRow(riga);
     win::SendMessage(&dlg, WM_LIST_DELETE, 0, 0);
-    PumpGenerazioneFattureDlgTest();
+    Pump();
     EXPECT_NEAR(dlg.Totali().Totale, tutto - fuori.Totale(), 1e-6);
     EXPECT_EQ(lista->GetItemText(riga, 0).substr(0, 10), "26/03/2024");
 
@@ -143,7 +144,7 @@ TEST_F(GenerazioneDlgTest, ARefusedConfirmationClosesAndWritesNothing) {
   dlg.m_Selezione.DataRiferimento = D(26, 3);
   runner.Expect([&](QDialog&) {
     Premi(dlg, CGenerazioneFattureDaBolle::kProspetto);
-    PumpGenerazioneFattureDlgTest();
+    Pump();
     // Leaving with rows asks first; No stays.
     box_.Answer(win::IDNO);
     Premi(dlg, win::IDCANCEL);
@@ -159,3 +160,5 @@ TEST_F(GenerazioneDlgTest, ARefusedConfirmationClosesAndWritesNothing) {
 }
 
 }  // namespace
+}  // namespace generazione_fatture_dlg
+using generazione_fatture_dlg::GenerazioneDlgTest;

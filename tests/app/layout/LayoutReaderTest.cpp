@@ -20,6 +20,7 @@
 
 namespace fs = std::filesystem;
 
+namespace layout_reader {
 namespace {
 
 struct Letto {
@@ -35,7 +36,7 @@ Letto Leggi(const std::string& text) {
   return l;
 }
 
-std::string CpLayoutReaderTest(const char* utf8) { return win::Utf8ToCp1252(utf8); }
+std::string Cp(const char* utf8) { return win::Utf8ToCp1252(utf8); }
 std::string Txt(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 #define TXT(f) Txt(f, sizeof f)
 
@@ -241,13 +242,13 @@ const std::vector<Caso>& Casi() {
        "\xEF\xBB\xBF[LAYOUT]\nTESTO=0,1,2,\"Città € più\",DT_LEFT,\"Arial\",30,FW_BOLD\n",
        [](const Letto& l) {
          ASSERT_EQ(l.items.size(), 1u);
-         EXPECT_EQ(TXT(l.items[0].szTesto), CpLayoutReaderTest("Città € più"));
+         EXPECT_EQ(TXT(l.items[0].szTesto), Cp("Città € più"));
        }},
       {"UTF-8 senza BOM",
        "[LAYOUT]\nCELLA=0,1,2,3,4,\"Quantità\",DT_CENTER\n",
        [](const Letto& l) {
          ASSERT_EQ(l.items.size(), 1u);
-         EXPECT_EQ(TXT(l.items[0].szTesto), CpLayoutReaderTest("Quantità"));
+         EXPECT_EQ(TXT(l.items[0].szTesto), Cp("Quantità"));
          EXPECT_EQ(l.items[0].nAllineamento, 1);
        }},
       {"Windows-1252, con una lettera accentata fuori dalle virgolette",
@@ -467,5 +468,7 @@ TEST(LayoutDetails, IbanAsStoredOrInGroupsOfFour) {
 }
 
 }  // namespace
+}  // namespace layout_reader
+using layout_reader::LayoutFilesTest;
 
 #undef TXT

@@ -20,9 +20,10 @@
 #include "StockFixture.h"
 #include "ZEFUtil.h"
 
+namespace fatture_vendita {
 namespace {
 
-constexpr int32_t kClienteFattureVenditaTest = 101, kAltroCliente = 102;
+constexpr int32_t kCliente = 101, kAltroCliente = 102;
 
 double D(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
 
@@ -30,7 +31,7 @@ class FattureVenditaTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
-    AggiungiAnagrafiche({kClienteFattureVenditaTest, kAltroCliente});
+    AggiungiAnagrafiche({kCliente, kAltroCliente});
     if (HasFatalFailure()) return;
     gArrotondamentoImporti = 0.01;
     gArrotondamentoPrezziVen = 0.0001;
@@ -73,7 +74,7 @@ class FattureVenditaTest : public StockFixture {
     int32_t n = 0;
     EXPECT_EQ(fdv.GetNextNumFDV(&n, serie), 1);
     f.SetNumero(fdv.CodificaNumSerie(n, serie));
-    f.SetCliente(kClienteFattureVenditaTest);
+    f.SetCliente(kCliente);
     f.SetPagamento(pagamento);
     f.SetFlagsAnaFat(1);
     f.SetBanca(7);
@@ -195,7 +196,7 @@ TEST_F(FattureVenditaTest, InvoiceOfANewSeriesWithRatesDiscountsDueDatesAndPayme
   f.SetCliente(kAltroCliente);
   f.SetBanca(8);
   ASSERT_EQ(fdv.MemorizzaTestataFDV(&f1, &salvata, &f, 0), 1) << ::testing::PrintToString(box_.Texts());
-  EXPECT_TRUE(Scadenze(f, kClienteFattureVenditaTest).empty());
+  EXPECT_TRUE(Scadenze(f, kCliente).empty());
   s = Scadenze(f);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[1].Banca(), 8);
@@ -412,7 +413,7 @@ TEST_F(FattureVenditaTest, OrdersAreDeliveredByNotesAndInvoicesTogether) {
   CCommonBDV bdv;
   tag_OCL ordine;
   ordine.SetData(D(10, 1, 2024));
-  ordine.SetCliente(kClienteFattureVenditaTest);
+  ordine.SetCliente(kCliente);
   tag_DOC d;
   d.SetArticolo(4);
   d.SetQuantita(10);
@@ -432,7 +433,7 @@ TEST_F(FattureVenditaTest, OrdersAreDeliveredByNotesAndInvoicesTogether) {
 
   tag_BDV bolla;
   bolla.SetData(D(12, 1, 2024));
-  bolla.SetCliente(kClienteFattureVenditaTest);
+  bolla.SetCliente(kCliente);
   tag_DBV n;
   n.SetArticolo(4);
   n.SetQuantita(6);
@@ -499,7 +500,7 @@ TEST_F(FattureVenditaTest, ANoteTakenIntoAnInvoiceIsLinkedToItInTheSameTransacti
   CCommonBDV bdv;
   tag_BDV bolla;
   bolla.SetData(D(12, 1, 2024));
-  bolla.SetCliente(kClienteFattureVenditaTest);
+  bolla.SetCliente(kCliente);
   tag_DBV n;
   n.SetArticolo(4);
   n.SetDescrizione(win::Utf8ToCp1252("Caffè € Città"));
@@ -568,7 +569,7 @@ TEST_F(FattureVenditaTest, ANewKeyMovesEverythingAndDeletingTheLastStepsTheCount
   tag_BDV bolla;
   bolla.SetData(D(12, 1, 2024));
   bolla.SetNumero(1);
-  bolla.SetCliente(kClienteFattureVenditaTest);
+  bolla.SetCliente(kCliente);
   bolla.SetDataFattura(f.Data());
   bolla.SetNumeroFattura(f.Numero());
   ASSERT_EQ(gCommonRecord.PutRecordBollaDiVendita(&bolla), 1);
@@ -747,7 +748,7 @@ TEST_F(FattureVenditaTest, EveryOperationIsAllOrNothing) {
   CCommonBDV bdv;
   tag_OCL ordine;
   ordine.SetData(D(10, 1, 2024));
-  ordine.SetCliente(kClienteFattureVenditaTest);
+  ordine.SetCliente(kCliente);
   tag_DOC d;
   d.SetArticolo(4);
   d.SetQuantita(10);
@@ -829,3 +830,5 @@ TEST(FattureDaStampareTest, TheSelectionKeepsItsEndsAndLeavesAccompanyingInvoice
 }
 
 }  // namespace
+}  // namespace fatture_vendita
+using fatture_vendita::FattureVenditaTest;

@@ -11,15 +11,16 @@
 #include "MessageBox.h"
 #include "ZEFUtil.h"
 
+namespace ordini_clienti {
 namespace {
 
-constexpr int32_t kClienteOrdiniClientiTest = 101;
+constexpr int32_t kCliente = 101;
 
 class OrdiniClientiTest : public StockFixture {
  protected:
   void SetUp() override {
     StockFixture::SetUp();
-    AggiungiAnagrafiche({kClienteOrdiniClientiTest});
+    AggiungiAnagrafiche({kCliente});
     if (HasFatalFailure()) return;
     gArrotondamentoImporti = 0.01;
     f1.SetCausaleCaricoOrdineCliente("OCL");
@@ -36,7 +37,7 @@ class OrdiniClientiTest : public StockFixture {
   static tag_OCL Testata(double data) {
     tag_OCL t;
     t.SetData(data);
-    t.SetCliente(kClienteOrdiniClientiTest);
+    t.SetCliente(kCliente);
     return t;
   }
   static tag_DOC Riga(int32_t articolo, double quantita, double prezzo, double aliquota) {
@@ -159,7 +160,7 @@ TEST_F(OrdiniClientiTest, DeliveredLinesCannotShrinkAndTheOrderClosesWhenAllIsDe
   f1.SetCausaleScaricoVenditaOrdine("EVA");
   tag_BDV bolla;
   bolla.SetData(D(12, 3, 2024));
-  bolla.SetCliente(kClienteOrdiniClientiTest);
+  bolla.SetCliente(kCliente);
   tag_DBV consegna;
   consegna.SetArticolo(4);
   consegna.SetQuantita(6);
@@ -263,3 +264,5 @@ TEST_F(OrdiniClientiTest, EveryLineOperationIsAllOrNothing) {
 }
 
 }  // namespace
+}  // namespace ordini_clienti
+using ordini_clienti::OrdiniClientiTest;

@@ -9,9 +9,10 @@
 
 using namespace contabilita_test;
 
+namespace scadenze {
 namespace {
 
-double DScadenzeTest(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
+double D(int g, int m, int a) { return gUtil.SecondsFromYMD(a, m, g); }
 
 TEST(ScadenzeRegoleTest, DueDatesOfCustomersAndSuppliers) {
   struct Case {
@@ -19,16 +20,16 @@ TEST(ScadenzeRegoleTest, DueDatesOfCustomersAndSuppliers) {
     int giorni, fineMese, fornitore;
     double attesa;
   } cases[] = {
-      {DScadenzeTest(15, 1, 2024), 30, 1, 0, DScadenzeTest(29, 2, 2024)},   // leap year
-      {DScadenzeTest(15, 1, 2023), 30, 1, 0, DScadenzeTest(28, 2, 2023)},
-      {DScadenzeTest(15, 1, 2024), 60, 1, 0, DScadenzeTest(31, 3, 2024)},
-      {DScadenzeTest(31, 1, 2024), 30, 1, 0, DScadenzeTest(29, 2, 2024)},   // a multiple of 30 counts months
-      {DScadenzeTest(20, 12, 2024), 45, 1, 0, DScadenzeTest(28, 2, 2025)},  // 3 February, then its month's end
-      {DScadenzeTest(20, 12, 2024), 45, 1, 1, DScadenzeTest(31, 1, 2025)},  // supplier: month 12 + 1
-      {DScadenzeTest(20, 11, 2024), 90, 1, 1, DScadenzeTest(28, 2, 2025)},
-      {DScadenzeTest(20, 12, 2024), 0, 0, 0, DScadenzeTest(20, 12, 2024)},
-      {DScadenzeTest(20, 12, 2024), 30, 0, 0, DScadenzeTest(19, 1, 2025)},
-      {DScadenzeTest(10, 2, 2024), 0, 1, 0, DScadenzeTest(29, 2, 2024)},
+      {D(15, 1, 2024), 30, 1, 0, D(29, 2, 2024)},   // leap year
+      {D(15, 1, 2023), 30, 1, 0, D(28, 2, 2023)},
+      {D(15, 1, 2024), 60, 1, 0, D(31, 3, 2024)},
+      {D(31, 1, 2024), 30, 1, 0, D(29, 2, 2024)},   // a multiple of 30 counts months
+      {D(20, 12, 2024), 45, 1, 0, D(28, 2, 2025)},  // 3 February, then its month's end
+      {D(20, 12, 2024), 45, 1, 1, D(31, 1, 2025)},  // supplier: month 12 + 1
+      {D(20, 11, 2024), 90, 1, 1, D(28, 2, 2025)},
+      {D(20, 12, 2024), 0, 0, 0, D(20, 12, 2024)},
+      {D(20, 12, 2024), 30, 0, 0, D(19, 1, 2025)},
+      {D(10, 2, 2024), 0, 1, 0, D(29, 2, 2024)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(gUtil.Format10D(c.data) + " +" + std::to_string(c.giorni) + (c.fornitore ? " F" : " C"));
@@ -94,7 +95,7 @@ class ScadenzeTest : public ContabilitaFixture {
 
   tag_FDV Fattura(int32_t numero, int32_t cliente, const char* pagamento) {
     tag_FDV f;
-    f.SetData(DScadenzeTest(15, 1, 2024));
+    f.SetData(D(15, 1, 2024));
     f.SetNumero(numero);
     f.SetCliente(cliente);
     f.SetImponibile(100.01);
@@ -143,8 +144,8 @@ TEST_F(ScadenzeTest, BankReceiptInstalmentsAtMonthEndCarryTheChargesAndAddUp) {
   EXPECT_DOUBLE_EQ(f.Totale(), 127.01);  // the customer total already holds them
   auto s = Scadenze(PB_SCL, f);
   ASSERT_EQ(s.size(), 2u);
-  EXPECT_EQ(gUtil.Format10D(s[0].DataScadenza()), gUtil.Format10D(DScadenzeTest(29, 2, 2024)));
-  EXPECT_EQ(gUtil.Format10D(s[1].DataScadenza()), gUtil.Format10D(DScadenzeTest(31, 3, 2024)));
+  EXPECT_EQ(gUtil.Format10D(s[0].DataScadenza()), gUtil.Format10D(D(29, 2, 2024)));
+  EXPECT_EQ(gUtil.Format10D(s[1].DataScadenza()), gUtil.Format10D(D(31, 3, 2024)));
   EXPECT_DOUBLE_EQ(s[0].Imponibile() + s[1].Imponibile(), 100.01);
   EXPECT_DOUBLE_EQ(s[0].IVA() + s[1].IVA(), 22);
   EXPECT_EQ(s[0].TipoPagamento(), PGM_RICEVUTA_BANCARIA);
@@ -248,7 +249,7 @@ TEST_F(ScadenzeTest, PaidAmountIsStoredAndCopied) {
   gParametriFatturazione.SetRiBaNonPagate(0);
 
   tag_FDV manca;
-  manca.SetData(DScadenzeTest(1, 1, 2024));
+  manca.SetData(D(1, 1, 2024));
   manca.SetNumero(99);
   EXPECT_EQ(fdv.AggPagatoFDV(&manca), 0);
   box_.Clear();
@@ -256,3 +257,5 @@ TEST_F(ScadenzeTest, PaidAmountIsStoredAndCopied) {
 }
 
 }  // namespace
+}  // namespace scadenze
+using scadenze::ScadenzeTest;

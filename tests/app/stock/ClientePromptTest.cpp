@@ -13,9 +13,10 @@
 
 using namespace stocktest;
 
+namespace cliente_prompt {
 namespace {
 
-constexpr int kCarichiClientePromptTest = 1703, kArticoloClientePromptTest = 1341, kNumeroClientePromptTest = 1337;
+constexpr int kCarichi = 1703, kArticolo = 1341, kNumero = 1337;
 const char* const kPrompt = "I valori dell'articolo sono stati variati.\nMemorizzo le variazioni ?";
 
 class ClientePromptTest : public DataFixture {
@@ -52,17 +53,17 @@ class ClientePromptTest : public DataFixture {
 TEST_F(ClientePromptTest, YesSavesOnlyTheCustomersBlockAndKeepsTheUnsavedFields) {
   Run(EDIT_MODIFICA, 15, [&](CEditArticolo& e) {
     ASSERT_EQ(e.ComboClienti()->count(), 2);
-    In(e, kArticoloClientePromptTest).SetEditText("Caffè nuovo"_cp, 40);  // not saved yet
+    In(e, kArticolo).SetEditText("Caffè nuovo"_cp, 40);  // not saved yet
     e.ComboClienti()->setCurrentIndex(1);
     e.CambiaCliente(1);
-    In(e, kCarichiClientePromptTest).SetEditValue(12);
+    In(e, kCarichi).SetEditValue(12);
     e.Rivaluta();
     EXPECT_TRUE(e.BloccoModificato());
     box_.Answer(win::IDYES);
     e.ComboClienti()->setCurrentIndex(0);
     e.CambiaCliente(0);
-    EXPECT_EQ(In(e, kArticoloClientePromptTest).GetEditText(), "Caffè nuovo"_cp);
-    EXPECT_EQ(In(e, kCarichiClientePromptTest).GetEditValue(), 0);  // the article's own block again
+    EXPECT_EQ(In(e, kArticolo).GetEditText(), "Caffè nuovo"_cp);
+    EXPECT_EQ(In(e, kCarichi).GetEditValue(), 0);  // the article's own block again
   });
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{kPrompt});
   tag_ARC link;
@@ -78,10 +79,10 @@ TEST_F(ClientePromptTest, ADuplicateRefusesTheEarlySaveAndGetsTheFirstFreeNumber
   const FileSnapshot before = FileSnapshot::Of(Root());
   ASSERT_EQ(ApriTuttiIFile(Source(), 1), 1);
   Run(EDIT_INSERIMENTO, 15, [&](CEditArticolo& e) {
-    EXPECT_EQ(In(e, kNumeroClientePromptTest).GetEditValue(), 18);
+    EXPECT_EQ(In(e, kNumero).GetEditValue(), 18);
     e.ComboClienti()->setCurrentIndex(1);
     e.CambiaCliente(1);
-    In(e, kCarichiClientePromptTest).SetEditValue(3);
+    In(e, kCarichi).SetEditValue(3);
     e.Rivaluta();
     box_.Answer(win::IDYES);
     e.ComboClienti()->setCurrentIndex(0);
@@ -98,3 +99,5 @@ TEST_F(ClientePromptTest, ADuplicateRefusesTheEarlySaveAndGetsTheFirstFreeNumber
 }
 
 }  // namespace
+}  // namespace cliente_prompt
+using cliente_prompt::ClientePromptTest;

@@ -33,6 +33,7 @@ using namespace std::string_literals;
 using orv::tables::DataTable;
 using orv::ui::Kind;
 
+namespace table_contract {
 namespace {
 
 // Accented text for every text field: the number keeps records apart.
@@ -90,8 +91,8 @@ void Fill(CRecordEditDlg& dlg, const DataTable& t, int i) {
   }
 }
 
-bool OkEnabledTableContractTest(QDialog& d) { return static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK)->isEnabled(); }
-void PressOkTableContractTest(QDialog& d) { static_cast<QPushButton*>(static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK))->click(); }
+bool OkEnabled(QDialog& d) { return static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK)->isEnabled(); }
+void PressOk(QDialog& d) { static_cast<QPushButton*>(static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK))->click(); }
 
 // Every byte a declared field binds.
 std::vector<bool> Declared(const DataTable& t) {
@@ -136,13 +137,13 @@ class TableContract : public DataFixture, public ::testing::WithParamInterface<s
     const orv::ui::EditDecl decl = T().edit();
     runner.Expect([&, i](QDialog& d) {
       EXPECT_EQ(d.windowTitle().toStdString(), decl.caption + " - Inserimento");
-      EXPECT_FALSE(OkEnabledTableContractTest(d));
+      EXPECT_FALSE(OkEnabled(d));
       auto& e = static_cast<CRecordEditDlg&>(d);
       Fill(e, T(), i);
       e.ControllaModifiche();
-      EXPECT_TRUE(OkEnabledTableContractTest(d)) << T().className;
+      EXPECT_TRUE(OkEnabled(d)) << T().className;
       if (decl.policy.askSaveOnOk) box_.Answer(win::IDYES);
-      PressOkTableContractTest(d);
+      PressOk(d);
       return win::ScriptedModalRunner::kUseDialogResult;
     });
     Request(WM_LIST_NEW, 0);
@@ -199,19 +200,19 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
   runner.Expect([&](QDialog& d) {
     EXPECT_EQ(d.windowTitle().toStdString(), decl.caption + " - Modifica");
     auto& e = static_cast<CRecordEditDlg&>(d);
-    EXPECT_FALSE(OkEnabledTableContractTest(d));
+    EXPECT_FALSE(OkEnabled(d));
     CZEFInput in = CZEFInput::FromItem(&e, last->id);
     const std::string before = in.GetEditText();
     in.SetEditText("Perché"_cp, static_cast<int16_t>(last->size));
     e.ControllaModifiche();
-    EXPECT_TRUE(OkEnabledTableContractTest(d));
+    EXPECT_TRUE(OkEnabled(d));
     in.SetEditText(before, static_cast<int16_t>(last->size));
     e.ControllaModifiche();
-    EXPECT_FALSE(OkEnabledTableContractTest(d));
+    EXPECT_FALSE(OkEnabled(d));
     in.SetEditText("Perché"_cp, static_cast<int16_t>(last->size));
     e.ControllaModifiche();
     if (decl.policy.askSaveOnOk) box_.Answer(win::IDYES);
-    PressOkTableContractTest(d);
+    PressOk(d);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   Request(WM_LIST_MODIFY, 1);
@@ -226,9 +227,9 @@ TEST_P(TableContract, ThreeModesThroughTheList) {
   box_.Clear();
   runner.Expect([&](QDialog& d) {
     EXPECT_EQ(d.windowTitle().toStdString(), decl.caption + " - Cancellazione");
-    EXPECT_TRUE(OkEnabledTableContractTest(d));
+    EXPECT_TRUE(OkEnabled(d));
     box_.Answer(win::IDYES);
-    PressOkTableContractTest(d);
+    PressOk(d);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   Request(WM_LIST_DELETE, 0);
@@ -249,7 +250,7 @@ TEST_P(TableContract, EscOnARecordWithoutKeyAsksNothingAndStoresNothing) {
     if (key.kind == Kind::Text) CZEFInput::FromItem(&e, key.id).SetEditText("", static_cast<int16_t>(key.size));
     else CZEFInput::FromItem(&e, key.id).SetEditValueLong(0);
     e.ControllaModifiche();
-    EXPECT_FALSE(OkEnabledTableContractTest(d)) << T().className;
+    EXPECT_FALSE(OkEnabled(d)) << T().className;
     QTest::keyClick(&d, Qt::Key_Escape);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
@@ -300,7 +301,7 @@ TEST_P(TableContract, PagesToEitherEndAndPicksInSelectionMode) {
     auto& picker = dynamic_cast<CTableListDlg&>(d);
     QApplication::processEvents();
     EXPECT_GE(picker.m_pList->GetCurRow(), 0);
-    PressOkTableContractTest(d);
+    PressOk(d);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   SelectionRequest request;
@@ -310,9 +311,11 @@ TEST_P(TableContract, PagesToEitherEndAndPicksInSelectionMode) {
   EXPECT_DATA_SOUND();
 }
 
-std::string NameOfTableContractTest(const ::testing::TestParamInfo<size_t>& info) { return orv::tables::DataTables()[info.param].className; }
+std::string NameOf(const ::testing::TestParamInfo<size_t>& info) { return orv::tables::DataTables()[info.param].className; }
 
 INSTANTIATE_TEST_SUITE_P(EveryDataTable, TableContract,
-                         ::testing::Range<size_t>(0, orv::tables::DataTables().size()), NameOfTableContractTest);
+                         ::testing::Range<size_t>(0, orv::tables::DataTables().size()), NameOf);
 
 }  // namespace
+}  // namespace table_contract
+using table_contract::TableContract;

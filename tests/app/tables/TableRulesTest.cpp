@@ -38,6 +38,7 @@
 #include "ZEFBtFile.h"
 #include "ZEFInput.h"
 
+namespace table_rules {
 namespace {
 
 const orv::tables::DataTable& Data(const std::string& cls) {
@@ -51,8 +52,8 @@ const orv::tables::SlotTable& Slot(const std::string& cls) {
   throw std::runtime_error(cls);
 }
 
-bool OkEnabledTableRulesTest(QDialog& d) { return static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK)->isEnabled(); }
-void PressOkTableRulesTest(QDialog& d) { static_cast<QPushButton*>(static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK))->click(); }
+bool OkEnabled(QDialog& d) { return static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK)->isEnabled(); }
+void PressOk(QDialog& d) { static_cast<QPushButton*>(static_cast<win::CDialog&>(d).GetDlgItem(win::IDOK))->click(); }
 void Text(win::CDialog& d, int id, const std::string& s) { CZEFInput::FromItem(&d, id).SetEditText(s, 60); }
 void Value(win::CDialog& d, int id, double v) { CZEFInput::FromItem(&d, id).SetEditValue(v); }
 // The field's LostFocus event, as leaving it fires it.
@@ -97,7 +98,7 @@ TEST_F(TableRules, VatCausalNeedsRateOrExemptionNotBoth) {
       Value(e, 1076, c.rate);
       Value(e, 1067, c.exemption);
       e.ControllaModifiche();
-      PressOkTableRulesTest(e);
+      PressOk(e);
       EXPECT_EQ(e.isVisible(), c.message != nullptr);
     });
     if (c.message) {
@@ -155,8 +156,8 @@ TEST_F(TableRules, PaymentTypeStartsAsRemittanceOnInvoiceDateAndKeepsSharesWithi
     grid->EndEdit(edit, false);
     EXPECT_EQ(grid->GetItemText(0, 2), "100");
     Click(e, 1650);  // "&Fine Mese"
-    EXPECT_TRUE(OkEnabledTableRulesTest(e));
-    PressOkTableRulesTest(e);
+    EXPECT_TRUE(OkEnabled(e));
+    PressOk(e);
   });
   EXPECT_TRUE(box_.shown.empty());
   tag_PGM pgm;
@@ -194,7 +195,7 @@ TEST_F(TableRules, AccountingCausalRegistersAreExclusive) {
     EXPECT_FALSE(e.IsDlgButtonChecked(1805));
     Click(e, 1805);
     Click(e, 1802);
-    PressOkTableRulesTest(e);
+    PressOk(e);
   });
   tag_CCO cco;
   cco.SetCodice("FV");
@@ -207,7 +208,7 @@ TEST_F(TableRules, AccountingCausalRegistersAreExclusive) {
   box_.Clear();
   box_.Answer(win::IDNO);
   RunEdit("CCausaliContabili", EDIT_CANCELLAZIONE, cco.bytes, [&](CRecordEditDlg& e) {
-    PressOkTableRulesTest(e);
+    PressOk(e);
     EXPECT_TRUE(e.isVisible());
   });
   EXPECT_EQ(gCommonRecord.GetRecordCausaleContabile(&cco), 1);
@@ -225,7 +226,7 @@ TEST_F(TableRules, WarehouseCausalSignsAndSpareByte) {
     Click(e, 1129);
     Click(e, 1131);  // the minus box of "Scarichi" unticks its plus box
     EXPECT_FALSE(e.IsDlgButtonChecked(1129));
-    PressOkTableRulesTest(e);
+    PressOk(e);
   });
   tag_CMA back;
   back.SetCodice("CAR");
@@ -236,7 +237,7 @@ TEST_F(TableRules, WarehouseCausalSignsAndSpareByte) {
 
   // Delete asks the confirmation.
   box_.Answer(win::IDYES);
-  RunEdit("CCausaliDiMagazzino", EDIT_CANCELLAZIONE, back.bytes, [&](CRecordEditDlg& e) { PressOkTableRulesTest(e); });
+  RunEdit("CCausaliDiMagazzino", EDIT_CANCELLAZIONE, back.bytes, [&](CRecordEditDlg& e) { PressOk(e); });
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"Confermi la cancellazione ?"});
 }
 
@@ -252,7 +253,7 @@ TEST_F(TableRules, CategoryUsedByAnArticleIsNotDeleted) {
   ASSERT_EQ(gCommonRecord.PutRecordArticolo(&art), 1);
   box_.Answer(win::IDYES);
   box_.Answer(win::IDOK);
-  RunEdit("CCategorie", EDIT_CANCELLAZIONE, ctg.bytes, [&](CRecordEditDlg& e) { PressOkTableRulesTest(e); });
+  RunEdit("CCategorie", EDIT_CANCELLAZIONE, ctg.bytes, [&](CRecordEditDlg& e) { PressOk(e); });
   ASSERT_EQ(box_.shown.size(), 2u);
   EXPECT_EQ(box_.shown[1].text, "La categoria è usata da uno o più articoli: non può essere cancellata.");
   EXPECT_EQ(gCommonRecord.GetRecordCategoria(&ctg), 1);
@@ -325,7 +326,7 @@ TEST_F(TableRules, CodesStillNamedByARecordAreNotDeleted) {
     box_.Clear();
     box_.Answer(win::IDYES);
     box_.Answer(win::IDOK);
-    RunEdit(c.classe, EDIT_CANCELLAZIONE, c.record, [&](CRecordEditDlg& e) { PressOkTableRulesTest(e); });
+    RunEdit(c.classe, EDIT_CANCELLAZIONE, c.record, [&](CRecordEditDlg& e) { PressOk(e); });
     ASSERT_EQ(box_.shown.size(), 2u) << c.classe << ::testing::PrintToString(box_.Texts());
     EXPECT_EQ(box_.shown[1].text, c.testo) << ::testing::PrintToString(box_.Texts());
     EXPECT_TRUE(c.esiste()) << c.classe;
@@ -336,7 +337,7 @@ TEST_F(TableRules, CodesStillNamedByARecordAreNotDeleted) {
   ASSERT_EQ(gCommonRecord.PutRecordAnaFat(&dfc, &vecchio), 1);
   box_.Clear();
   box_.Answer(win::IDYES);
-  RunEdit("CBanche", EDIT_CANCELLAZIONE, ban.bytes, [&](CRecordEditDlg& e) { PressOkTableRulesTest(e); });
+  RunEdit("CBanche", EDIT_CANCELLAZIONE, ban.bytes, [&](CRecordEditDlg& e) { PressOk(e); });
   EXPECT_FALSE(casi[0].esiste());
   EXPECT_DATA_SOUND();
 }
@@ -349,7 +350,7 @@ TEST_F(TableRules, TextKindsAreBits) {
     CZEFInput::FromItem(&e, 2025).SetEditText(std::string(600, 'x'), 600);
     Click(e, 1338);
     Click(e, 1442);
-    PressOkTableRulesTest(e);
+    PressOk(e);
   });
   tag_TXT txt;
   txt.SetCodice("GARANZIA");
@@ -375,7 +376,7 @@ TEST_F(TableRules, BankPickerFillsTheCallersFiveFields) {
   for (int i = 0; i < 5; ++i) r.fields[i] = &f[i];
   runner.Expect([](QDialog& d) {
     QApplication::processEvents();
-    PressOkTableRulesTest(d);
+    PressOk(d);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   EXPECT_EQ(RunSelectionDialog("CBanche", r), win::IDOK);
@@ -444,7 +445,7 @@ TEST_F(TableRules, TownPickerCopiesTheShownColumns) {
   r.record = rec;
   runner.Expect([](QDialog& d) {
     QApplication::processEvents();
-    PressOkTableRulesTest(d);
+    PressOk(d);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   EXPECT_EQ(RunSelectionDialog("CComuni", r), win::IDOK);
@@ -464,7 +465,7 @@ TEST_F(TableRules, NationsKeepSiglaOrderAndRefuseDuplicatesAndAFullTable) {
       Text(d, 1121, sigla);
       Text(d, 1168, name);
       d.ControllaSigla();
-      if (OkEnabledTableRulesTest(q)) PressOkTableRulesTest(q);
+      if (OkEnabled(q)) PressOk(q);
       return q.isVisible() ? win::IDCANCEL : win::ScriptedModalRunner::kUseDialogResult;
     });
     list->ApriEdit(EDIT_INSERIMENTO);
@@ -490,7 +491,7 @@ TEST_F(TableRules, NationsKeepSiglaOrderAndRefuseDuplicatesAndAFullTable) {
   runner.Expect([](QDialog& q) {
     auto& p = dynamic_cast<CSlotListDlg&>(q);
     EXPECT_EQ(p.List()->GetItemText(p.List()->GetSelectedRow(), 0), "FRA");
-    PressOkTableRulesTest(q);
+    PressOk(q);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   EXPECT_EQ(RunSelectionDialog("CNazioni", r), win::IDOK);
@@ -533,14 +534,14 @@ TEST_F(TableRules, TransportCausalNumberChecksAndPicker) {
     Text(d, 1064, "VEN");
     Value(d, 1328, 3);
     Leave(d, 1328);
-    EXPECT_FALSE(OkEnabledTableRulesTest(q));
+    EXPECT_FALSE(OkEnabled(q));
     EXPECT_EQ(CZEFInput::FromItem(&d, 1328).GetEditValue(), 0);
     Value(d, 1328, 7);
     Leave(d, 1328);
     Value(d, 1328, 8);
     Leave(d, 1328);
-    EXPECT_TRUE(OkEnabledTableRulesTest(q));
-    PressOkTableRulesTest(q);
+    EXPECT_TRUE(OkEnabled(q));
+    PressOk(q);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   list->ApriEdit(EDIT_INSERIMENTO);
@@ -565,7 +566,7 @@ TEST_F(TableRules, TransportCausalNumberChecksAndPicker) {
   runner.Expect([](QDialog& q) {
     auto& p = dynamic_cast<CSlotListDlg&>(q);
     EXPECT_EQ(p.SelectedPosition(), 7);
-    PressOkTableRulesTest(q);
+    PressOk(q);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   EXPECT_EQ(RunSelectionDialog("CCausaliDiTrasporto", r), win::IDOK);
@@ -578,7 +579,7 @@ TEST_F(TableRules, TransportCausalNumberChecksAndPicker) {
   runner.Expect([&](QDialog& q) {
     auto& p = dynamic_cast<CSlotListDlg&>(q);
     p.List()->SetSelectedRow(-1);
-    PressOkTableRulesTest(q);
+    PressOk(q);
     EXPECT_TRUE(q.isVisible());
     return win::IDCANCEL;
   });
@@ -631,7 +632,10 @@ TEST_F(TableRules, TransportCausalEditShowsItsWarehouseCausal) {
 }
 
 }  // namespace
+}  // namespace table_rules
+using table_rules::TableRules;
 
+namespace table_rules {
 namespace {
 
 TEST_F(TableRules, VatCausalExemptionComesFromItsTable) {
@@ -644,7 +648,7 @@ TEST_F(TableRules, VatCausalExemptionComesFromItsTable) {
     runner.Expect([](QDialog& q) {
       auto& picker = dynamic_cast<CSlotListDlg&>(q);
       EXPECT_EQ(picker.List()->GetItemText(0, 0), "3");
-      PressOkTableRulesTest(q);
+      PressOk(q);
       return win::ScriptedModalRunner::kUseDialogResult;
     });
     Click(e, 1106);
@@ -656,7 +660,9 @@ TEST_F(TableRules, VatCausalExemptionComesFromItsTable) {
 }
 
 }  // namespace
+}  // namespace table_rules
 
+namespace table_rules {
 namespace {
 
 TEST_F(TableRules, BankTextSearchPositionsTheList) {
@@ -676,7 +682,7 @@ TEST_F(TableRules, BankTextSearchPositionsTheList) {
     cerca.Search();
     EXPECT_EQ(cerca.List()->GetItemCount(), 1);
     cerca.List()->SetSelectedRow(0);
-    PressOkTableRulesTest(q);
+    PressOk(q);
     return win::ScriptedModalRunner::kUseDialogResult;
   });
   Click(*list, 1611);
@@ -686,7 +692,9 @@ TEST_F(TableRules, BankTextSearchPositionsTheList) {
 }
 
 }  // namespace
+}  // namespace table_rules
 
+namespace table_rules {
 namespace {
 
 TEST_F(TableRules, CategoryShowsItsAccountsAndColours) {
@@ -708,11 +716,11 @@ TEST_F(TableRules, CategoryShowsItsAccountsAndColours) {
     EXPECT_EQ(CZEFInput::FromItem(&e, 1226).GetEditText(), "");
     EXPECT_EQ(CZEFInput::FromItem(&e, 1964).GetEditValue(), 245);  // the default background
     e.ControllaModifiche();
-    EXPECT_FALSE(OkEnabledTableRulesTest(e));  // the defaults alone are no change
+    EXPECT_FALSE(OkEnabled(e));  // the defaults alone are no change
     Value(e, 1962, 200);          // only a colour
     e.ControllaModifiche();
-    EXPECT_TRUE(OkEnabledTableRulesTest(e));
-    PressOkTableRulesTest(e);
+    EXPECT_TRUE(OkEnabled(e));
+    PressOk(e);
   });
   EXPECT_TRUE(box_.shown.empty()) << ::testing::PrintToString(box_.Texts());
   ASSERT_EQ(gCommonRecord.GetRecordCategoria(&ctg), 1);
@@ -721,7 +729,9 @@ TEST_F(TableRules, CategoryShowsItsAccountsAndColours) {
 }
 
 }  // namespace
+}  // namespace table_rules
 
+namespace table_rules {
 namespace {
 
 // The look-up buttons are no Tab stops: Tab goes from field to field, F1 in
@@ -805,3 +815,4 @@ TEST_F(TableRules, TownsByProvinceFromTheTownTyped) {
 }
 
 }  // namespace
+}  // namespace table_rules

@@ -20,9 +20,10 @@
 
 using namespace win;
 
+namespace common_combo {
 namespace {
 
-std::string WCommonComboTest(const char* utf8) { return Utf8ToCp1252(utf8); }
+std::string W(const char* utf8) { return Utf8ToCp1252(utf8); }
 
 class CommonComboTest : public DataFixture {
  protected:
@@ -56,7 +57,7 @@ TEST_F(CommonComboTest, FixedCombos) {
 TEST_F(CommonComboTest, NotesBranchesAndLinkedCustomers) {
   tag_NPC npc;
   npc.SetNumeroAnagrafica(501);
-  npc.SetNote(WCommonComboTest("Consegnare solo al mattino, citofonare alla portineria della Città vecchia; "
+  npc.SetNote(W("Consegnare solo al mattino, citofonare alla portineria della Città vecchia; "
                 "pagamento alla consegna con assegno circolare intestato alla società."));
   ASSERT_EQ(gCommonRecord.PutRecordNoteAnagrafica(&npc), 1);
   int32_t numero = 501;
@@ -74,7 +75,7 @@ TEST_F(CommonComboTest, NotesBranchesAndLinkedCustomers) {
     tag_FIL fil;
     fil.SetNumeroAnagrafica(501);
     fil.SetNumeroFiliale(n);
-    fil.SetDescrizione(WCommonComboTest("Magazzino Città"));
+    fil.SetDescrizione(W("Magazzino Città"));
     fil.SetCitta("Milano");
     fil.SetIndirizzo("Via Roma 1");
     ASSERT_EQ(gCommonRecord.PutRecordFiliale(&fil), 1);
@@ -92,7 +93,7 @@ TEST_F(CommonComboTest, NotesBranchesAndLinkedCustomers) {
   tag_RecAna ana;
   ana.SetNumero(501);
   ana.SetCodice("ROSSI");
-  ana.SetRagioneSociale(WCommonComboTest("Rossi Caffè"));
+  ana.SetRagioneSociale(W("Rossi Caffè"));
   ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&ana), 1);
   tag_ARC arc;
   arc.SetArticolo(12);
@@ -110,9 +111,9 @@ TEST_F(CommonComboTest, NotesBranchesAndLinkedCustomers) {
   EXPECT_FALSE(combo.isEnabled());
 }
 
-struct FakeCommonComboTest {
-  FakeCommonComboTest(SelectionDialog run) { RegisterSelectionDialog("CHelpArtFromOrdCli", std::move(run)); }
-  ~FakeCommonComboTest() { RegisterSelectionDialog("CHelpArtFromOrdCli", nullptr); }
+struct Fake {
+  Fake(SelectionDialog run) { RegisterSelectionDialog("CHelpArtFromOrdCli", std::move(run)); }
+  ~Fake() { RegisterSelectionDialog("CHelpArtFromOrdCli", nullptr); }
 };
 
 TEST_F(CommonComboTest, OrderLinePick) {
@@ -124,7 +125,7 @@ TEST_F(CommonComboTest, OrderLinePick) {
   QPlainTextEdit desAgg;
   tag_RecAna ag;
   ag.SetNumero(31);
-  ag.SetRagioneSociale(WCommonComboTest("Agente Città"));
+  ag.SetRagioneSociale(W("Agente Città"));
   ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&ag), 1);
 
   tag_ArtFromOrdCli b;
@@ -143,13 +144,13 @@ TEST_F(CommonComboTest, OrderLinePick) {
   EXPECT_EQ(beep.beeps.size(), 1u);
 
   bool samePayment = false;
-  FakeCommonComboTest fake([&](SelectionRequest& r) {
+  Fake fake([&](SelectionRequest& r) {
     EXPECT_EQ(static_cast<const SelArtFromOrdCli*>(r.selection)->cliente, 501);
     auto* riga = static_cast<tag_DOC*>(r.record);
     riga->SetArticolo(12);
     riga->SetCodiceArticolo("ART-12");
     riga->SetResiduo(7.5);
-    riga->SetDesAgg(WCommonComboTest("Tostatura media – Caffè"));
+    riga->SetDesAgg(W("Tostatura media – Caffè"));
     riga->SetAgente(31);
     static_cast<tag_OCL*>(r.record2)->SetPagamento(samePayment ? "RB30" : "RD");
     return IDOK;
@@ -173,3 +174,5 @@ TEST_F(CommonComboTest, OrderLinePick) {
 }
 
 }  // namespace
+}  // namespace common_combo
+using common_combo::CommonComboTest;

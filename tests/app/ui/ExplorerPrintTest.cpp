@@ -17,9 +17,10 @@
 #include "WinTypes.h"
 #include "XmlDocument.h"
 
+namespace explorer_print {
 namespace {
 
-std::string WExplorerPrintTest(const char* utf8) { return win::Utf8ToCp1252(utf8); }
+std::string W(const char* utf8) { return win::Utf8ToCp1252(utf8); }
 
 class ExplorerPrintTest : public ::testing::Test {
  protected:
@@ -36,13 +37,13 @@ class ExplorerPrintTest : public ::testing::Test {
     doc.AddProcessingInstruction("xml", "version=\"1.0\" encoding=\"Windows-1252\"");
     doc.AddProcessingInstruction("xml-stylesheet", ("type=\"text/xsl\" href=\"" + href + "\"").c_str());
     doc.CreateRoot("ROOT");
-    doc.AddElement(nullptr, "RSNom", WExplorerPrintTest("Alfa S.r.l.").c_str());
+    doc.AddElement(nullptr, "RSNom", W("Alfa S.r.l.").c_str());
     for (int i = 1; i <= rows; ++i) {
       XmlNode row = nullptr;
       doc.AddElement(&row, "ElePag");
       doc.AddElement(nullptr, "DtNFat", ("31/12/2024 N. " + std::to_string(i)).c_str(), NODE_ELEMENT, row);
-      doc.AddElement(nullptr, "DesCli", WExplorerPrintTest("Città & <Caffè>").c_str(), NODE_ELEMENT, row);
-      doc.AddElement(nullptr, "ImpFat", WExplorerPrintTest("1.234,50 €").c_str(), NODE_ELEMENT, row);
+      doc.AddElement(nullptr, "DesCli", W("Città & <Caffè>").c_str(), NODE_ELEMENT, row);
+      doc.AddElement(nullptr, "ImpFat", W("1.234,50 €").c_str(), NODE_ELEMENT, row);
     }
     const std::string path = dir_.filePath("ElencoPagamenti.Xml").toStdString();
     EXPECT_EQ(doc.Save(path), S_OK);
@@ -124,3 +125,5 @@ TEST_F(ExplorerPrintTest, RefusedStylesheetIsShownAndNotPrinted) {
 }
 
 }  // namespace
+}  // namespace explorer_print
+using explorer_print::ExplorerPrintTest;

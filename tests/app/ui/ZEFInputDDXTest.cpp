@@ -20,6 +20,7 @@
 
 using namespace win;
 
+namespace zef_input_ddx {
 namespace {
 
 // A record of 1024 bytes with fields at fixed offsets.
@@ -34,7 +35,7 @@ constexpr size_t kVia = 67;        // 20 bytes, shown in a 10-character field
 
 enum { IDC_CODICE = 1001, IDC_NOME, IDC_SIGLA, IDC_IMPORTO, IDC_DATA, IDC_PEZZI, IDC_VIA, IDC_BUTTON };
 
-zef::FieldSettings SettingsZEFInputDDXTest(const char* type, const char* width, bool formatted, bool hiphen = false) {
+zef::FieldSettings Settings(const char* type, const char* width, bool formatted, bool hiphen = false) {
   zef::FieldSettings s;
   s.editType = type;
   s.width = width;
@@ -53,13 +54,13 @@ DialogTemplate RecordTemplate() {
   t.cx = 200;
   t.cy = 150;
   t.items = {
-      field(IDC_CODICE, 5, SettingsZEFInputDDXTest("Integer", "10", true)),
-      field(IDC_NOME, 20, SettingsZEFInputDDXTest("Alpha", "40", false)),
-      field(IDC_SIGLA, 35, SettingsZEFInputDDXTest("Alpha uppercase", "5", false)),
-      field(IDC_IMPORTO, 50, SettingsZEFInputDDXTest("Real 2", "15", true, true)),
-      field(IDC_DATA, 65, SettingsZEFInputDDXTest("Date DD MM YYYY", "10", true)),
-      field(IDC_PEZZI, 80, SettingsZEFInputDDXTest("Integer", "6", false, true)),
-      field(IDC_VIA, 95, SettingsZEFInputDDXTest("Alpha", "10", false)),
+      field(IDC_CODICE, 5, Settings("Integer", "10", true)),
+      field(IDC_NOME, 20, Settings("Alpha", "40", false)),
+      field(IDC_SIGLA, 35, Settings("Alpha uppercase", "5", false)),
+      field(IDC_IMPORTO, 50, Settings("Real 2", "15", true, true)),
+      field(IDC_DATA, 65, Settings("Date DD MM YYYY", "10", true)),
+      field(IDC_PEZZI, 80, Settings("Integer", "6", false, true)),
+      field(IDC_VIA, 95, Settings("Alpha", "10", false)),
       {IDC_BUTTON, "BUTTON", "Cerca", 170, 5, 25, 12, WS_VISIBLE | WS_TABSTOP, {}, {}},
   };
   return t;
@@ -84,7 +85,7 @@ class RecordDialog : public CDialog {
 };
 
 template <typename T>
-void PutZEFInputDDXTest(unsigned char* r, size_t at, T v) { std::memcpy(r + at, &v, sizeof v); }
+void Put(unsigned char* r, size_t at, T v) { std::memcpy(r + at, &v, sizeof v); }
 template <typename T>
 T Get(const unsigned char* r, size_t at) {
   T v;
@@ -93,12 +94,12 @@ T Get(const unsigned char* r, size_t at) {
 }
 
 void Fill(unsigned char* r) {
-  PutZEFInputDDXTest<int32_t>(r, kCodice, 1234567);
+  Put<int32_t>(r, kCodice, 1234567);
   std::memcpy(r + kNomeCampo, "Caff\xE8 Societ\xE0 s.n.c. \x80 1", 24);  // è, à, €
   std::memcpy(r + kSigla, "ABCDE", 5);                              // fills it: no terminator
-  PutZEFInputDDXTest<double>(r, kImporto, -1234.5);
-  PutZEFInputDDXTest<double>(r, kData, gUtil.SecondsFromYMD(1965, 3, 15));
-  PutZEFInputDDXTest<int16_t>(r, kPezzi, -42);
+  Put<double>(r, kImporto, -1234.5);
+  Put<double>(r, kData, gUtil.SecondsFromYMD(1965, 3, 15));
+  Put<int16_t>(r, kPezzi, -42);
   std::memcpy(r + kVia, "Lungotevere Marzio 12", 20);
   r[kRecordSize - 1] = 0x5A;  // bytes outside the fields stay as they are
 }
@@ -106,75 +107,76 @@ void Fill(unsigned char* r) {
 CZEFInput In(RecordDialog& d, int id) { return CZEFInput::FromItem(&d, id); }
 
 }  // namespace
+}  // namespace zef_input_ddx
 
 TEST(ZEFInputDDX, RecordMovesBothWays) {
-  RecordDialog dlg;
-  Fill(dlg.record);
+  zef_input_ddx::RecordDialog dlg;
+  zef_input_ddx::Fill(dlg.record);
   ASSERT_TRUE(dlg.UpdateData(false));
-  EXPECT_EQ(In(dlg, IDC_CODICE).GetEditText(), "1.234.567");
-  EXPECT_EQ(In(dlg, IDC_NOME).GetEditText(), "Caffè Società s.n.c. € 1"_cp);
-  EXPECT_EQ(In(dlg, IDC_NOME).Control()->text(), QString::fromUtf8("Caffè Società s.n.c. € 1"));  // what the user sees
-  EXPECT_EQ(In(dlg, IDC_SIGLA).GetEditText(), "ABCDE");
-  EXPECT_EQ(In(dlg, IDC_IMPORTO).GetEditText(), "-1.234,50");
-  EXPECT_EQ(In(dlg, IDC_DATA).GetEditText(), "15/03/1965");
-  EXPECT_EQ(In(dlg, IDC_PEZZI).GetEditText(), "-42");
-  EXPECT_EQ(In(dlg, IDC_VIA).GetEditText(), "Lungotever");  // cut at the field's width
+  EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_CODICE).GetEditText(), "1.234.567");
+  EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_NOME).GetEditText(), "Caffè Società s.n.c. € 1"_cp);
+  EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_NOME).Control()->text(), QString::fromUtf8("Caffè Società s.n.c. € 1"));  // what the user sees
+  EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_SIGLA).GetEditText(), "ABCDE");
+  EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_IMPORTO).GetEditText(), "-1.234,50");
+  EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_DATA).GetEditText(), "15/03/1965");
+  EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_PEZZI).GetEditText(), "-42");
+  EXPECT_EQ(zef_input_ddx::In(dlg, zef_input_ddx::IDC_VIA).GetEditText(), "Lungotever");  // cut at the field's width
 
-  unsigned char expected[kRecordSize];
-  std::memcpy(expected, dlg.record, kRecordSize);
-  std::memcpy(expected + kVia, "Lungotever\0\0\0\0\0\0\0\0\0\0", 20);
+  unsigned char expected[zef_input_ddx::kRecordSize];
+  std::memcpy(expected, dlg.record, zef_input_ddx::kRecordSize);
+  std::memcpy(expected + zef_input_ddx::kVia, "Lungotever\0\0\0\0\0\0\0\0\0\0", 20);
   ASSERT_TRUE(dlg.UpdateData(true));
-  EXPECT_EQ(std::memcmp(dlg.record, expected, kRecordSize), 0);
+  EXPECT_EQ(std::memcmp(dlg.record, expected, zef_input_ddx::kRecordSize), 0);
 
   // Changed fields are written back into the same bytes.
-  In(dlg, IDC_NOME).Control()->SetEditText(QString::fromUtf8("Città di Forlì €"), 0);  // as typed
-  In(dlg, IDC_SIGLA).SetEditText("AB", 2);
-  In(dlg, IDC_IMPORTO).SetEditValue(0.1 + 0.2);
-  In(dlg, IDC_DATA).SetEditDate(gUtil.SecondsFromYMD(2024, 2, 29));
+  zef_input_ddx::In(dlg, zef_input_ddx::IDC_NOME).Control()->SetEditText(QString::fromUtf8("Città di Forlì €"), 0);  // as typed
+  zef_input_ddx::In(dlg, zef_input_ddx::IDC_SIGLA).SetEditText("AB", 2);
+  zef_input_ddx::In(dlg, zef_input_ddx::IDC_IMPORTO).SetEditValue(0.1 + 0.2);
+  zef_input_ddx::In(dlg, zef_input_ddx::IDC_DATA).SetEditDate(gUtil.SecondsFromYMD(2024, 2, 29));
   ASSERT_TRUE(dlg.UpdateData(true));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + kNomeCampo), 40),
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + zef_input_ddx::kNomeCampo), 40),
             std::string("Città di Forlì €"_cp) + std::string(24, '\0'));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + kSigla), 5), std::string("AB\0\0\0", 5));
-  EXPECT_DOUBLE_EQ(Get<double>(dlg.record, kImporto), 0.3);
-  EXPECT_EQ(Get<double>(dlg.record, kData), gUtil.SecondsFromYMD(2024, 2, 29));
-  EXPECT_EQ(dlg.record[kRecordSize - 1], 0x5A);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dlg.record + zef_input_ddx::kSigla), 5), std::string("AB\0\0\0", 5));
+  EXPECT_DOUBLE_EQ(zef_input_ddx::Get<double>(dlg.record, zef_input_ddx::kImporto), 0.3);
+  EXPECT_EQ(zef_input_ddx::Get<double>(dlg.record, zef_input_ddx::kData), gUtil.SecondsFromYMD(2024, 2, 29));
+  EXPECT_EQ(dlg.record[zef_input_ddx::kRecordSize - 1], 0x5A);
 }
 
 TEST(ZEFInputDDX, CharsWidthAndZeroBytes) {
-  RecordDialog dlg;
+  zef_input_ddx::RecordDialog dlg;
   CDataExchange save(&dlg, true);
   char five[6] = "zzzzz";
-  In(dlg, IDC_NOME).SetEditText("AB", 2);
-  DDX_ZEFInputChars(&save, IDC_NOME, five, 5);
+  zef_input_ddx::In(dlg, zef_input_ddx::IDC_NOME).SetEditText("AB", 2);
+  DDX_ZEFInputChars(&save, zef_input_ddx::IDC_NOME, five, 5);
   EXPECT_EQ(std::string(five, 6), std::string("AB\0\0\0\0", 6));
-  In(dlg, IDC_NOME).SetEditText("ABCDEFG   ", 10);
+  zef_input_ddx::In(dlg, zef_input_ddx::IDC_NOME).SetEditText("ABCDEFG   ", 10);
   std::memcpy(five, "zzzzz", 6);
-  DDX_ZEFInputChars(&save, IDC_NOME, five, 5);
+  DDX_ZEFInputChars(&save, zef_input_ddx::IDC_NOME, five, 5);
   EXPECT_EQ(std::string(five, 6), std::string("ABCDE\0", 6));  // no terminator written
   std::string text;
-  DDX_ZEFInputText(&save, IDC_NOME, text);
+  DDX_ZEFInputText(&save, zef_input_ddx::IDC_NOME, text);
   EXPECT_EQ(text, "ABCDEFG");  // trailing blanks removed
 }
 
 TEST(ZEFInputDDX, WholeNumbersCutTowardsZeroAndRefuseOverflow) {
   ScopedScriptedMessageBox box;
-  RecordDialog dlg;
-  In(dlg, IDC_IMPORTO).SetEditValue(-2.75);
+  zef_input_ddx::RecordDialog dlg;
+  zef_input_ddx::In(dlg, zef_input_ddx::IDC_IMPORTO).SetEditValue(-2.75);
   CDataExchange save(&dlg, true);
   int whole = 0;
-  DDX_ZEFInputInt(&save, IDC_IMPORTO, whole);
+  DDX_ZEFInputInt(&save, zef_input_ddx::IDC_IMPORTO, whole);
   EXPECT_EQ(whole, -2);
-  In(dlg, IDC_PEZZI).SetEditValue(40000);
+  zef_input_ddx::In(dlg, zef_input_ddx::IDC_PEZZI).SetEditValue(40000);
   int16_t pieces = 7;
-  EXPECT_THROW(DDX_ZEFInputShort(&save, IDC_PEZZI, pieces), DataExchangeFailure);
+  EXPECT_THROW(DDX_ZEFInputShort(&save, zef_input_ddx::IDC_PEZZI, pieces), DataExchangeFailure);
   EXPECT_EQ(pieces, 7);  // never wrapped to a negative count
   EXPECT_EQ(box.Texts(), std::vector<std::string>{"Valore fuori dai limiti consentiti (da -32768 a 32767)."});
   box.Clear();
 }
 
 TEST(ZEFInputDDX, DateRoundTrips) {
-  RecordDialog dlg;
-  CZEFInput date = In(dlg, IDC_DATA);
+  zef_input_ddx::RecordDialog dlg;
+  CZEFInput date = zef_input_ddx::In(dlg, zef_input_ddx::IDC_DATA);
   const double cases[] = {
       gUtil.SecondsFromYMD(2000, 1, 1), gUtil.SecondsFromYMD(1965, 3, 15), gUtil.SecondsFromYMD(1900, 1, 1),
       gUtil.SecondsFromYMD(1969, 12, 31), gUtil.SecondsFromYMD(1970, 1, 1), gUtil.SecondsFromYMD(2024, 2, 29),
@@ -223,7 +225,7 @@ TEST(ZEFInputDDX, TypedDatesAndTimesShowTheirSeparators) {
 }
 
 TEST(ZEFInputDDX, TimesOfDay) {
-  RecordDialog dlg;
+  zef_input_ddx::RecordDialog dlg;
   CZEFInput hms = CZEFInput::Create(&dlg, 2001, QRect(0, 0, 60, 20));
   hms.SetEditType("Time HH MM SS");
   hms.Control()->SetProperty(zef::DISPID_FORMATTED, true);
@@ -243,28 +245,28 @@ TEST(ZEFInputDDX, TimesOfDay) {
 
 TEST(ZEFInputDDX, AmountNoFieldCanShowIsMarkedAndSavedUnchanged) {
   for (double stored : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
-    RecordDialog dlg;
-    Fill(dlg.record);
-    PutZEFInputDDXTest<double>(dlg.record, kImporto, stored);
+    zef_input_ddx::RecordDialog dlg;
+    zef_input_ddx::Fill(dlg.record);
+    zef_input_ddx::Put<double>(dlg.record, zef_input_ddx::kImporto, stored);
     ASSERT_TRUE(dlg.UpdateData(false));
-    const std::string shown = In(dlg, IDC_IMPORTO).GetEditText();
+    const std::string shown = zef_input_ddx::In(dlg, zef_input_ddx::IDC_IMPORTO).GetEditText();
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(shown.find_first_not_of('*'), std::string::npos) << shown;
     ASSERT_TRUE(dlg.UpdateData(true));
-    const double saved = Get<double>(dlg.record, kImporto);
+    const double saved = zef_input_ddx::Get<double>(dlg.record, zef_input_ddx::kImporto);
     if (std::isnan(stored)) EXPECT_TRUE(std::isnan(saved));
     else EXPECT_EQ(saved, stored) << "never saved as 0";
   }
 }
 
 TEST(ZEFInputDDX, NoEditAndEnableBothWays) {
-  RecordDialog dlg;
+  zef_input_ddx::RecordDialog dlg;
   dlg.codeLocked = true;
   ASSERT_TRUE(dlg.UpdateData(false));
-  EXPECT_TRUE(In(dlg, IDC_CODICE).Control()->NoEdit());
-  EXPECT_FALSE(dlg.GetDlgItem(IDC_BUTTON)->isEnabled());
+  EXPECT_TRUE(zef_input_ddx::In(dlg, zef_input_ddx::IDC_CODICE).Control()->NoEdit());
+  EXPECT_FALSE(dlg.GetDlgItem(zef_input_ddx::IDC_BUTTON)->isEnabled());
   dlg.codeLocked = false;
   ASSERT_TRUE(dlg.UpdateData(true));
-  EXPECT_FALSE(In(dlg, IDC_CODICE).Control()->NoEdit());
-  EXPECT_TRUE(dlg.GetDlgItem(IDC_BUTTON)->isEnabled());
+  EXPECT_FALSE(zef_input_ddx::In(dlg, zef_input_ddx::IDC_CODICE).Control()->NoEdit());
+  EXPECT_TRUE(dlg.GetDlgItem(zef_input_ddx::IDC_BUTTON)->isEnabled());
 }

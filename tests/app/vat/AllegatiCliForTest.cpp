@@ -39,18 +39,19 @@
 using namespace contabilita_test;
 using ::testing::PrintToString;
 
+namespace allegati_cli_for {
 namespace {
 
-using DlgAllegati = CStampaAllegatiCliFor;
+using Dlg = CStampaAllegatiCliFor;
 
-std::string LeggiAllegati(const std::string& path) {
+std::string LeggiFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-struct ImportiAllegati {
+struct Importi {
   int16_t doc;
   double imp, iva, es1, es2, nonImp;
 };
@@ -68,8 +69,8 @@ class AllegatiTest : public ContabilitaFixture {
     Nome(2005, ANA_CLIENTE, "Zero Srl", "09876543217", "", {0, 0, 0, 0, 0, 0});
     Nome(3001, ANA_FORNITORE, "Fornitore €uro", "02468135799", "02468135799", {2, 500.5, 110.2, 0, 0, 0});
   }
-  void Nome(int32_t n, int16_t tipo, const char* nome, const char* piva, const char* cf, ImportiAllegati a,
-            const char* estera = "", ImportiAllegati prec = {}) {
+  void Nome(int32_t n, int16_t tipo, const char* nome, const char* piva, const char* cf, Importi a,
+            const char* estera = "", Importi prec = {}) {
     tag_RecAna r;
     r.SetNumero(n);
     r.SetMastro(tipo == ANA_CLIENTE ? kMastroClienti : kMastroFornitori);
@@ -83,7 +84,7 @@ class AllegatiTest : public ContabilitaFixture {
     Blocchi(r, a, prec);
     ASSERT_EQ(gCommonRecord.PutRecordAnagrafica(&r), 1) << n;
   }
-  static void Blocchi(tag_RecAna& r, ImportiAllegati a, ImportiAllegati p) {
+  static void Blocchi(tag_RecAna& r, Importi a, Importi p) {
     r.SetNumeroDocumenti(a.doc);
     r.SetImponibile(a.imp);
     r.SetImportoIVA(a.iva);
@@ -111,7 +112,7 @@ class AllegatiTest : public ContabilitaFixture {
     std::memset(&gPB[PB_PDC_SUCC], 0, sizeof gPB[PB_PDC_SUCC]);
   }
   static tag_RecAna Successivo(int32_t n, int16_t tipo, const char* nome, const char* piva, const char* cf,
-                               ImportiAllegati prec) {
+                               Importi prec) {
     tag_RecAna r;
     r.SetNumero(n);
     r.SetTipo(tipo);
@@ -196,7 +197,7 @@ TEST_F(AllegatiTest, TextAndCsvExports) {
   const std::vector<RigaAllegati> r = Raccogli();
   std::string errore;
   ASSERT_TRUE(EsportaTxtAllegati(r, Percorso("elenco.txt"), &errore)) << errore;
-  const std::string txt = LeggiAllegati(Percorso("elenco.txt"));
+  const std::string txt = LeggiFile(Percorso("elenco.txt"));
   std::istringstream in(txt);
   std::vector<std::string> linee;
   for (std::string l; std::getline(in, l);) linee.push_back(l);
@@ -215,7 +216,7 @@ TEST_F(AllegatiTest, TextAndCsvExports) {
   spezzate[3].ana.SetRagioneSociale(win::Utf8ToCp1252("Caffè\r\nCittà\tS.r.l."));
   spezzate[3].ana.SetCodice("N\n2001");
   ASSERT_TRUE(EsportaTxtAllegati(spezzate, Percorso("spezzato.txt"), &errore)) << errore;
-  std::istringstream spezzato(LeggiAllegati(Percorso("spezzato.txt")));
+  std::istringstream spezzato(LeggiFile(Percorso("spezzato.txt")));
   std::vector<std::string> righeTxt;
   for (std::string l; std::getline(spezzato, l);) righeTxt.push_back(l);
   ASSERT_EQ(righeTxt.size(), 5u);
@@ -223,7 +224,7 @@ TEST_F(AllegatiTest, TextAndCsvExports) {
   EXPECT_EQ(std::count(righeTxt[4].begin(), righeTxt[4].end(), '\t'), 15);
 
   ASSERT_TRUE(EsportaCsvAllegati(r, Percorso("elenco.csv"), &errore)) << errore;
-  const auto righe = ReadCsv(LeggiAllegati(Percorso("elenco.csv")), ';', &errore);
+  const auto righe = ReadCsv(LeggiFile(Percorso("elenco.csv")), ';', &errore);
   ASSERT_EQ(errore, "");
   ASSERT_EQ(righe.size(), 4u);
   // Every field followed by ';': the last field read is empty.
@@ -247,7 +248,7 @@ TEST_F(AllegatiTest, TelematicFileReadBackByTheLayoutChecker) {
   const std::vector<RigaAllegati> r = Raccogli({3, false});
   std::string errore;
   ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), &errore)) << errore;
-  const std::string bytes = LeggiAllegati(Percorso("ecf"));
+  const std::string bytes = LeggiFile(Percorso("ecf"));
   FileECF f;
   ASSERT_EQ(ControllaECF(bytes, &f), "");
   EXPECT_EQ(f.tipiRecord, (std::vector<std::string>{"0", "1", "2", "3", "9"}));
@@ -286,7 +287,7 @@ TEST_F(AllegatiTest, TelematicFileReadBackByTheLayoutChecker) {
   p.SetDataImpegno("15012025");
   p.SetNumeroAlboCAF("123");
   ASSERT_TRUE(EsportaTelematicoAllegati(r, p, 2024, Percorso("ecf2"), &errore)) << errore;
-  ASSERT_EQ(ControllaECF(LeggiAllegati(Percorso("ecf2")), &f), "");
+  ASSERT_EQ(ControllaECF(LeggiFile(Percorso("ecf2")), &f), "");
   EXPECT_EQ(f.testa.substr(35, 40), "ROSSI                     NICCOLO'      ");
   EXPECT_EQ(f.testa.substr(86, 9), "F01011980");
   EXPECT_EQ(f.testa.substr(135, 2), "RM");
@@ -295,7 +296,7 @@ TEST_F(AllegatiTest, TelematicFileReadBackByTheLayoutChecker) {
 
   // Customers only: no supplier record, supplier totals zero.
   ASSERT_TRUE(EsportaTelematicoAllegati(Raccogli({1, false}), Contribuente(), 2024, Percorso("ecf3"), &errore));
-  ASSERT_EQ(ControllaECF(LeggiAllegati(Percorso("ecf3")), &f), "");
+  ASSERT_EQ(ControllaECF(LeggiFile(Percorso("ecf3")), &f), "");
   EXPECT_EQ(f.tipiRecord, (std::vector<std::string>{"0", "1", "3", "9"}));
   EXPECT_EQ(f.totali.substr(9, 8), "00000000");
   EXPECT_EQ(f.totali.substr(217, 100), std::string(100, '0'));
@@ -320,7 +321,7 @@ TEST_F(AllegatiTest, TwentyThreeCustomersFillThreeRecordsOfElements) {
   std::string errore;
   ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), &errore)) << errore;
   FileECF f;
-  const std::string bytes = LeggiAllegati(Percorso("ecf"));
+  const std::string bytes = LeggiFile(Percorso("ecf"));
   ASSERT_EQ(ControllaECF(bytes, &f), "");
   EXPECT_EQ(f.tipiRecord, (std::vector<std::string>{"0", "1", "1", "1", "3", "9"}));
   EXPECT_EQ(bytes.substr(3 * 1800 + 1 + 21 * 24, 24), std::string(24, ' '));  // 21 elements in the last
@@ -329,7 +330,7 @@ TEST_F(AllegatiTest, TwentyThreeCustomersFillThreeRecordsOfElements) {
 
   r.push_back(zero);
   ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("ecf"), &errore)) << errore;
-  ASSERT_EQ(ControllaECF(LeggiAllegati(Percorso("ecf")), &f), "");
+  ASSERT_EQ(ControllaECF(LeggiFile(Percorso("ecf")), &f), "");
   ASSERT_EQ(f.nomi.size(), 24u);
   EXPECT_TRUE(f.nomi.back().importi.empty());
   EXPECT_EQ(f.totali.substr(1, 8), "00000024");
@@ -384,7 +385,7 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
     r[2].ana.SetCodiceFiscale("rssmra80a01h501u");
     std::string errore;
     ASSERT_TRUE(EsportaTelematicoAllegati(r, Contribuente(), 2024, Percorso("minuscolo"), &errore)) << errore;
-    const std::string file = LeggiAllegati(Percorso("minuscolo"));
+    const std::string file = LeggiFile(Percorso("minuscolo"));
     EXPECT_NE(file.find("CL002001RSSMRA80A01H501U"), std::string::npos);
     EXPECT_EQ(file.find("rssmra"), std::string::npos);
   }
@@ -408,19 +409,19 @@ TEST_F(AllegatiTest, TelematicFileRefusalsAndFailedWrites) {
     const bool ok = EsportaTelematicoAllegati(buone, Contribuente(), 2024, Percorso("ecf"), &errore);
     if (ok) break;
     EXPECT_NE(errore.find("Impossibile scrivere il file"), std::string::npos) << errore;
-    EXPECT_EQ(LeggiAllegati(Percorso("ecf")), "prima") << passo;
+    EXPECT_EQ(LeggiFile(Percorso("ecf")), "prima") << passo;
     ASSERT_LT(passo, 20);
   }
   EXPECT_GE(passo, 5);
   CExportSink::FailStepForTesting(0, 0);
-  EXPECT_EQ(ControllaECF(LeggiAllegati(Percorso("ecf"))), "");
+  EXPECT_EQ(ControllaECF(LeggiFile(Percorso("ecf"))), "");
 }
 
 
-struct StampanteAllegati {
+struct Stampante {
   QTemporaryDir spool;
   win::FakePrinterSystem printers{spool.path().toStdString()};
-  StampanteAllegati() {
+  Stampante() {
     printers.printers = {{"Stampante di prova"}};
     printers.defaultPrinter = "Stampante di prova";
   }
@@ -430,10 +431,10 @@ TEST_F(AllegatiTest, DialogListsPrintsAndExportsOnlyAfterACompleteRun) {
   AnnoSuccessivo({Successivo(2999, ANA_CLIENTE, "Nuovo Cliente", "09876543217", "", {1, 20, 4.4, 0, 0, 0})});
   win::ScopedScriptedFileChooser file;
   win::ScopedRecordingBeep beep;
-  DlgAllegati d;
+  Dlg d;
   d.show();
   EXPECT_EQ(d.windowTitle().toStdString(), "Stampa Allegati Clienti/Fornitori");
-  EXPECT_EQ(d.GetDlgItemText(DlgAllegati::kContribuente), "Contrib. e &intermed.");
+  EXPECT_EQ(d.GetDlgItemText(Dlg::kContribuente), "Contrib. e &intermed.");
   {
     // The button opens the taxpayer data; its result is ignored.
     win::ScopedScriptedModalRunner runner;
@@ -442,25 +443,25 @@ TEST_F(AllegatiTest, DialogListsPrintsAndExportsOnlyAfterACompleteRun) {
       aperto = dynamic_cast<CDatiContribuenteAllegati*>(&x) != nullptr;
       return win::IDCANCEL;
     });
-    d.OnCommand(DlgAllegati::kContribuente);
+    d.OnCommand(Dlg::kContribuente);
     EXPECT_TRUE(aperto);
   }
   // Clearing both kinds ticks "Clienti" again.
-  d.CheckDlgButton(DlgAllegati::kFornitori, false);
-  d.CheckDlgButton(DlgAllegati::kClienti, false);
+  d.CheckDlgButton(Dlg::kFornitori, false);
+  d.CheckDlgButton(Dlg::kClienti, false);
   d.OnClientiFornitori();
-  EXPECT_TRUE(d.IsDlgButtonChecked(DlgAllegati::kClienti));
+  EXPECT_TRUE(d.IsDlgButtonChecked(Dlg::kClienti));
   EXPECT_EQ(d.m_nSelezione, 1);
-  d.CheckDlgButton(DlgAllegati::kFornitori, true);
+  d.CheckDlgButton(Dlg::kFornitori, true);
   d.OnClientiFornitori();
   EXPECT_EQ(d.m_nSelezione, 3);
-  EXPECT_FALSE(d.GetDlgItem(DlgAllegati::kEstrazione)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItem(Dlg::kEstrazione)->isEnabled());
 
   d.OnElabora();
   ASSERT_TRUE(d.Completa());
   CReportList* l = d.Lista();
   ASSERT_EQ(l->GetItemCount(), 5);
-  EXPECT_TRUE(d.GetDlgItem(DlgAllegati::kEstrazione)->isEnabled());
+  EXPECT_TRUE(d.GetDlgItem(Dlg::kEstrazione)->isEnabled());
   EXPECT_TRUE(d.GetDlgItem(win::ID_FILE_PRINT)->isEnabled());
   const int rossi = 4, caffe = 1, nuovo = 3, bianchi = 0;
   EXPECT_EQ(l->GetItemText(rossi, 0), "C");
@@ -499,7 +500,7 @@ TEST_F(AllegatiTest, DialogListsPrintsAndExportsOnlyAfterACompleteRun) {
   EXPECT_EQ(l->item(caffe, 3)->background().style(), Qt::NoBrush);
 
   // Print.
-  StampanteAllegati stampante;
+  Stampante stampante;
   d.OnDirectPrint();
   ASSERT_EQ(stampante.printers.jobFiles.size(), 1u);
   const std::string testo = pdfcheck::Text(stampante.printers.jobFiles.back());
@@ -516,7 +517,7 @@ TEST_F(AllegatiTest, DialogListsPrintsAndExportsOnlyAfterACompleteRun) {
   EXPECT_EQ(box_.Texts(), std::vector<std::string>{"File estratto: " + Percorso("elenco.csv")});
   box_.Clear();
   std::string errore;
-  EXPECT_EQ(ReadCsv(LeggiAllegati(Percorso("elenco.csv")), ';', &errore).size(), 5u);
+  EXPECT_EQ(ReadCsv(LeggiFile(Percorso("elenco.csv")), ';', &errore).size(), 5u);
   // The telematic file with blank taxpayer data: refused, nothing written.
   file.Answer(Percorso("elenchi.ecf"));
   d.OnEstrazione();
@@ -526,9 +527,9 @@ TEST_F(AllegatiTest, DialogListsPrintsAndExportsOnlyAfterACompleteRun) {
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(Percorso("elenchi.ecf")));
   box_.Clear();
-  EXPECT_EQ(DlgAllegati::TipoDaPercorso("a.XML"), DlgAllegati::kExcel);
-  EXPECT_EQ(DlgAllegati::TipoDaPercorso("a.txt"), DlgAllegati::kTxt);
-  EXPECT_EQ(DlgAllegati::TipoDaPercorso("a"), DlgAllegati::kTelematico);
+  EXPECT_EQ(Dlg::TipoDaPercorso("a.XML"), Dlg::kExcel);
+  EXPECT_EQ(Dlg::TipoDaPercorso("a.txt"), Dlg::kTxt);
+  EXPECT_EQ(Dlg::TipoDaPercorso("a"), Dlg::kTelematico);
 
   // A stopped run: nothing listed, printed or exported.
   QTimer::singleShot(0, &d, [&d] { d.OnElabora(); });
@@ -536,9 +537,9 @@ TEST_F(AllegatiTest, DialogListsPrintsAndExportsOnlyAfterACompleteRun) {
   EXPECT_FALSE(d.Completa());
   EXPECT_TRUE(d.Righe().empty());
   EXPECT_EQ(l->GetItemCount(), 0);
-  EXPECT_FALSE(d.GetDlgItem(DlgAllegati::kEstrazione)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItem(Dlg::kEstrazione)->isEnabled());
   EXPECT_FALSE(d.GetDlgItem(win::ID_FILE_PRINT)->isEnabled());
-  EXPECT_FALSE(d.Estrai(Percorso("parziale.txt"), DlgAllegati::kTxt));
+  EXPECT_FALSE(d.Estrai(Percorso("parziale.txt"), Dlg::kTxt));
   EXPECT_FALSE(std::filesystem::exists(Percorso("parziale.txt")));
   d.OnCancel();
   EXPECT_FALSE(d.isVisible());
@@ -553,7 +554,7 @@ TEST_F(AllegatiTest, SpreadsheetOpensInLibreOffice) {
   azienda.SetText(326, 16, "01234567897");
   std::string errore;
   ASSERT_TRUE(EsportaExcelAllegati(Raccogli(), azienda, Percorso("elenco.xml"), &errore)) << errore;
-  const std::string xml = LeggiAllegati(Percorso("elenco.xml"));
+  const std::string xml = LeggiFile(Percorso("elenco.xml"));
   EXPECT_NE(xml.find("Elenco Clienti e Fornitori"), std::string::npos);
   QProcess lint;
   lint.start("xmllint", {"--noout", QString::fromStdString(Percorso("elenco.xml"))});
@@ -570,7 +571,7 @@ TEST_F(AllegatiTest, SpreadsheetOpensInLibreOffice) {
                      "csv:Text - txt - csv (StarCalc):59,34,76,1,,1033,false,false,false", "--outdir",
                      dir_.path() + "/csv", QString::fromStdString(Percorso("elenco.xml"))});
   lo.waitForFinished(180000);
-  std::string csv = LeggiAllegati(dir_.path().toStdString() + "/csv/elenco.csv");
+  std::string csv = LeggiFile(dir_.path().toStdString() + "/csv/elenco.csv");
   if (csv.find('\r') == std::string::npos)  // line ends as the converter writes them
     for (size_t i = csv.find('\n'); i != std::string::npos; i = csv.find('\n', i + 2)) csv.insert(i, "\r");
   const auto righe = ReadCsv(csv, ';', &errore);
@@ -586,3 +587,5 @@ TEST_F(AllegatiTest, SpreadsheetOpensInLibreOffice) {
 }
 
 }  // namespace
+}  // namespace allegati_cli_for
+using allegati_cli_for::AllegatiTest;

@@ -18,12 +18,13 @@
 using namespace contabilita_test;
 using ::testing::PrintToString;
 
+namespace stampa_registri_iva {
 namespace {
 
-struct StampanteDiProvaStampaRegistriIVATest {
+struct StampanteDiProva {
   QTemporaryDir spool;
   win::FakePrinterSystem printers{spool.path().toStdString()};
-  StampanteDiProvaStampaRegistriIVATest() {
+  StampanteDiProva() {
     printers.printers = {{"Stampante di prova"}};
     printers.defaultPrinter = "Stampante di prova";
   }
@@ -177,7 +178,7 @@ TEST_F(StampaRegistriIVATest, AnUnknownPercentageIsShownAndTheUpdateRefused) {
 TEST_F(StampaRegistriIVATest, PagesWithNumberingCarriedTotalsAndTheSummary) {
   for (int i = 0; i < 76; ++i) Fattura(MCO_FATTURA_EMESSA, Data(1 + i % 28, 5, 2024), 100, 22, 22);
   Fattura(MCO_FATTURA_RICEVUTA, Data(3, 5, 2024), 100, 22, 22);  // not in the sales register
-  StampanteDiProvaStampaRegistriIVATest stampante;
+  StampanteDiProva stampante;
   CStampaRegistriIVA d;
   d.m_nTipoRegistro = REGIVA_VENDITE;
   d.show();
@@ -226,7 +227,7 @@ TEST_F(StampaRegistriIVATest, TheSummaryShowsEveryAmountAndAlwaysItsTotals) {
   CMovConArray righe;
   ASSERT_EQ(cc.GeneraRigheFattura(&t, &parametri, linee, {e}, righe, &totali), 1);
   ASSERT_EQ(cc.PutMovimentoContabile(righe, REG_VENDITE, RIF_NUOVO_SILENZIO, 0, 0), 1);
-  StampanteDiProvaStampaRegistriIVATest stampante;
+  StampanteDiProva stampante;
   CStampaRegistriIVA d;
   d.m_nTipoRegistro = REGIVA_VENDITE;
   d.show();
@@ -248,3 +249,5 @@ TEST_F(StampaRegistriIVATest, TheSummaryShowsEveryAmountAndAlwaysItsTotals) {
 }
 
 }  // namespace
+}  // namespace stampa_registri_iva
+using stampa_registri_iva::StampaRegistriIVATest;

@@ -29,9 +29,10 @@ using namespace zef;
 using win::kBeepCriticalStop;
 using win::kBeepDefault;
 
+namespace zef_input_ctrl {
 namespace {
 
-FieldSettings FieldZEFInputCtrlTest(const char* type, const char* width, bool formatted = false, bool hiphen = false,
+FieldSettings Field(const char* type, const char* width, bool formatted = false, bool hiphen = false,
                     bool noEdit = false) {
   FieldSettings s;
   s.editType = type;
@@ -82,6 +83,7 @@ void Type(QWidget* w, const QString& keys) {
 }
 
 }  // namespace
+}  // namespace zef_input_ctrl
 
 TEST(ZEFInputCtrl, TypedKeysPerEditType) {
   struct Case {
@@ -93,30 +95,30 @@ TEST(ZEFInputCtrl, TypedKeysPerEditType) {
     std::vector<unsigned> beeps;
     int changes;
   } cases[] = {
-      {FieldZEFInputCtrlTest("Real 2", "15", true), "1234,5", "1.234,5", "1.234,50", 1234.5, {}, 6},
-      {FieldZEFInputCtrlTest("Real 2", "15", true), "1,257", "1,25", "1,25", 1.25, {kBeepDefault}, 4},
-      {FieldZEFInputCtrlTest("Real 2", "15", true), "1234,5\b\b", "1.234", "1.234,00", 1234, {}, 8},
-      {FieldZEFInputCtrlTest("Integer", "10", true, true), "-1234", "-1.234", "-1.234", -1234, {}, 5},
-      {FieldZEFInputCtrlTest("Integer", "10"), "5-<7", "57", "57", 57, {}, 2},
-      {FieldZEFInputCtrlTest("Integer", "5"), "24,5", "24", "24", 24, {kBeepDefault, kBeepDefault}, 2},
-      {FieldZEFInputCtrlTest("Integer padded", "4"), "42135", "4213", "4213", 4213, {kBeepCriticalStop}, 4},
-      {FieldZEFInputCtrlTest("Integer", "10"), "123\x7f", "12", "12", 12, {}, 4},
-      {FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true), "251220249", "25/12/2024", "25/12/2024", 25122024, {kBeepDefault}, 8},
-      {FieldZEFInputCtrlTest("Time HH MM", "5", true), "0930", "09:30", "09:30", 930, {}, 3},
-      {FieldZEFInputCtrlTest("Alpha uppercase", "10"), "abc", "ABC", "ABC", 0, {}, 3},
-      {FieldZEFInputCtrlTest("Alpha A...Z /", "10"), "a-b/1", "AB/1", "AB/1", 0, {}, 4},
-      {FieldZEFInputCtrlTest("Alpha", "3"), "abcd", "abc", "abc", 0, {kBeepDefault}, 3},
+      {zef_input_ctrl::Field("Real 2", "15", true), "1234,5", "1.234,5", "1.234,50", 1234.5, {}, 6},
+      {zef_input_ctrl::Field("Real 2", "15", true), "1,257", "1,25", "1,25", 1.25, {kBeepDefault}, 4},
+      {zef_input_ctrl::Field("Real 2", "15", true), "1234,5\b\b", "1.234", "1.234,00", 1234, {}, 8},
+      {zef_input_ctrl::Field("Integer", "10", true, true), "-1234", "-1.234", "-1.234", -1234, {}, 5},
+      {zef_input_ctrl::Field("Integer", "10"), "5-<7", "57", "57", 57, {}, 2},
+      {zef_input_ctrl::Field("Integer", "5"), "24,5", "24", "24", 24, {kBeepDefault, kBeepDefault}, 2},
+      {zef_input_ctrl::Field("Integer padded", "4"), "42135", "4213", "4213", 4213, {kBeepCriticalStop}, 4},
+      {zef_input_ctrl::Field("Integer", "10"), "123\x7f", "12", "12", 12, {}, 4},
+      {zef_input_ctrl::Field("Date DD MM YYYY", "10", true), "251220249", "25/12/2024", "25/12/2024", 25122024, {kBeepDefault}, 8},
+      {zef_input_ctrl::Field("Time HH MM", "5", true), "0930", "09:30", "09:30", 930, {}, 3},
+      {zef_input_ctrl::Field("Alpha uppercase", "10"), "abc", "ABC", "ABC", 0, {}, 3},
+      {zef_input_ctrl::Field("Alpha A...Z /", "10"), "a-b/1", "AB/1", "AB/1", 0, {}, 4},
+      {zef_input_ctrl::Field("Alpha", "3"), "abcd", "abc", "abc", 0, {kBeepDefault}, 3},
   };
   for (const auto& c : cases) {
     win::ScopedRecordingBeep beep;
-    Form form({c.field, FieldZEFInputCtrlTest("Alpha", "10")});
+    zef_input_ctrl::Form form({c.field, zef_input_ctrl::Field("Alpha", "10")});
     form.Focus(1);
     int changes = 0, lost = 0, set = 0;
     QObject::connect(form[0], &CZEFInputCtrl::Change, [&] { ++changes; });
     QObject::connect(form[0], &CZEFInputCtrl::LostFocus, [&] { ++lost; });
     QObject::connect(form[0], &CZEFInputCtrl::SetFocus, [&] { ++set; });
     form.Focus(0);
-    Type(form[0], QString::fromLatin1(c.keys));
+    zef_input_ctrl::Type(form[0], QString::fromLatin1(c.keys));
     EXPECT_EQ(form[0]->text().toStdString(), c.text) << c.field.editType << " " << c.keys;
     QTest::keyClick(form[0], Qt::Key_Tab);
     QApplication::processEvents();
@@ -135,13 +137,13 @@ TEST(ZEFInputCtrl, RefusedDateSaysSoKeepsTheFocusAndTheOldDate) {
   win::ScopedRecordingBeep beep;
   win::ScopedScriptedMessageBox box;
   box.Answer(win::IDOK);
-  Form form({FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true), FieldZEFInputCtrlTest("Alpha", "10")});
+  zef_input_ctrl::Form form({zef_input_ctrl::Field("Date DD MM YYYY", "10", true), zef_input_ctrl::Field("Alpha", "10")});
   form.Focus(1);
   form[0]->SetEditDMY(1, 3, 2023);
   int lost = 0;
   QObject::connect(form[0], &CZEFInputCtrl::LostFocus, [&] { ++lost; });
   form.Focus(0);
-  Type(form[0], "31022023");
+  zef_input_ctrl::Type(form[0], "31022023");
   QTest::keyClick(form[0], Qt::Key_Tab);
   QApplication::processEvents();
   QApplication::processEvents();
@@ -152,7 +154,7 @@ TEST(ZEFInputCtrl, RefusedDateSaysSoKeepsTheFocusAndTheOldDate) {
   EXPECT_EQ(box.Texts(), std::vector<std::string>{"Data non valida"});
   EXPECT_EQ(box.unexpected, 0);
   // A valid date then leaves normally.
-  Type(form[0], "29022024");
+  zef_input_ctrl::Type(form[0], "29022024");
   QTest::keyClick(form[0], Qt::Key_Tab);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), form[1]);
@@ -180,11 +182,11 @@ TEST(ZEFInputCtrl, KeysQueuedAfterTabLandWhereTheCheckLeavesTheFocus) {
     win::ScopedRecordingBeep beep;
     win::ScopedScriptedMessageBox box;
     box.Answer(win::IDOK);
-    Form form({FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true), FieldZEFInputCtrlTest("Alpha", "10")});
+    zef_input_ctrl::Form form({zef_input_ctrl::Field("Date DD MM YYYY", "10", true), zef_input_ctrl::Field("Alpha", "10")});
     form.Focus(1);
     form[0]->SetEditDMY(1, 3, 2023);
     form.Focus(0);
-    Type(form[0], c.data);
+    zef_input_ctrl::Type(form[0], c.data);
     QWindow* finestra = form.dialog.windowHandle();
     ASSERT_NE(finestra, nullptr);
     auto tasto = [&](Qt::Key key, const QString& testo) {
@@ -206,39 +208,39 @@ TEST(ZEFInputCtrl, KeysQueuedAfterTabLandWhereTheCheckLeavesTheFocus) {
 TEST(ZEFInputCtrl, EnterGoesToTheNextFieldAndOnTheLastConfirms) {
   win::ScopedScriptedMessageBox box;
   box.Answer(win::IDOK);
-  Form form({FieldZEFInputCtrlTest("Integer", "5"), FieldZEFInputCtrlTest("Alpha", "10", false, false, true),
-             FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true)});
+  zef_input_ctrl::Form form({zef_input_ctrl::Field("Integer", "5"), zef_input_ctrl::Field("Alpha", "10", false, false, true),
+             zef_input_ctrl::Field("Date DD MM YYYY", "10", true)});
   form.dialog.SetDlgItem(win::IDOK, form.ok);
   int lost = 0;
   QObject::connect(form[0], &CZEFInputCtrl::LostFocus, [&] { ++lost; });
   form.Focus(0);
-  Type(form[0], "12\r");  // over the read-only field
+  zef_input_ctrl::Type(form[0], "12\r");  // over the read-only field
   EXPECT_EQ(QApplication::focusWidget(), form[2]);
   EXPECT_EQ(form[0]->text(), "12");
   EXPECT_EQ(lost, 1);
-  Type(form[2], "31022024\r");  // a refused date confirms nothing
+  zef_input_ctrl::Type(form[2], "31022024\r");  // a refused date confirms nothing
   QApplication::processEvents();
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), form[2]);
   EXPECT_TRUE(form.dialog.isVisible());
   EXPECT_EQ(box.Texts(), std::vector<std::string>{"Data non valida"});
-  Type(form[2], "29022024\r");
+  zef_input_ctrl::Type(form[2], "29022024\r");
   QApplication::processEvents();
   EXPECT_FALSE(form.dialog.isVisible());
   EXPECT_EQ(form.dialog.result(), win::IDOK);
   // Where the default button is not OK, Enter on the last field stays.
-  Form other({FieldZEFInputCtrlTest("Alpha", "10")});
+  zef_input_ctrl::Form other({zef_input_ctrl::Field("Alpha", "10")});
   other.dialog.SetDlgItem(win::IDOK, other.ok);
   other.dialog.SetDefID(win::IDCANCEL);
   other.Focus(0);
-  Type(other[0], "a\r");
+  zef_input_ctrl::Type(other[0], "a\r");
   EXPECT_TRUE(other.dialog.isVisible());
   EXPECT_EQ(QApplication::focusWidget(), other[0]);
 }
 
 TEST(ZEFInputCtrl, ReadOnlyFieldsPassTheFocusOnInTabOrder) {
-  Form form({FieldZEFInputCtrlTest("Alpha", "10"), FieldZEFInputCtrlTest("Alpha", "10", false, false, true), FieldZEFInputCtrlTest("Alpha", "10"),
-             FieldZEFInputCtrlTest("Integer", "5", false, false, true)});
+  zef_input_ctrl::Form form({zef_input_ctrl::Field("Alpha", "10"), zef_input_ctrl::Field("Alpha", "10", false, false, true), zef_input_ctrl::Field("Alpha", "10"),
+             zef_input_ctrl::Field("Integer", "5", false, false, true)});
   int readOnlySetFocus = 0;
   QObject::connect(form[1], &CZEFInputCtrl::SetFocus, [&] { ++readOnlySetFocus; });
   form.Focus(0);
@@ -264,7 +266,7 @@ TEST(ZEFInputCtrl, ReadOnlyFieldsPassTheFocusOnInTabOrder) {
 
 TEST(ZEFInputCtrl, ReadOnlyFieldWithoutOtherTabStopKeepsTheFocus) {
   win::CDialog dialog;
-  auto* only = new CZEFInputCtrl(&dialog, FieldZEFInputCtrlTest("Alpha", "10", false, false, true));
+  auto* only = new CZEFInputCtrl(&dialog, zef_input_ctrl::Field("Alpha", "10", false, false, true));
   dialog.show();
   QApplication::setActiveWindow(&dialog);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -273,7 +275,7 @@ TEST(ZEFInputCtrl, ReadOnlyFieldWithoutOtherTabStopKeepsTheFocus) {
 }
 
 TEST(ZEFInputCtrl, ColoursFollowFocusAndEnable) {
-  Form form({FieldZEFInputCtrlTest("Alpha", "10"), FieldZEFInputCtrlTest("Alpha", "10")});
+  zef_input_ctrl::Form form({zef_input_ctrl::Field("Alpha", "10"), zef_input_ctrl::Field("Alpha", "10")});
   form.Focus(0);
   auto base = [](QWidget* w) { return w->palette().color(QPalette::Base); };
   EXPECT_EQ(base(form[0]), QColor(208, 255, 0));
@@ -292,7 +294,7 @@ TEST(ZEFInputCtrl, ColoursFollowFocusAndEnable) {
 
 TEST(ZEFInputCtrl, DispatchByNumber) {
   win::ScopedScriptedMessageBox box;
-  CZEFInputCtrl f(nullptr, FieldZEFInputCtrlTest("Real 2", "15", true));
+  CZEFInputCtrl f(nullptr, zef_input_ctrl::Field("Real 2", "15", true));
   int changes = 0;
   QObject::connect(&f, &CZEFInputCtrl::Change, [&] { ++changes; });
   QVariant r;
@@ -321,7 +323,7 @@ TEST(ZEFInputCtrl, DispatchByNumber) {
   EXPECT_EQ(f.text(), "25/12/2024");
   EXPECT_EQ(changes, 0);  // no Set method fires Change
 
-  CZEFInputCtrl text(nullptr, FieldZEFInputCtrlTest("Alpha", "10"));
+  CZEFInputCtrl text(nullptr, zef_input_ctrl::Field("Alpha", "10"));
   EXPECT_TRUE(text.Invoke(DISPID_SETEDITVALUE, {5}));
   EXPECT_EQ(box.Texts(), std::vector<std::string>{"SetEditValue non permessa su campi alfanumerici\n\nUsare SetEditText"});
   box.Clear();
@@ -329,7 +331,7 @@ TEST(ZEFInputCtrl, DispatchByNumber) {
 
 TEST(ZEFInputCtrl, EdgesReadOnlyAndEnabled) {
   win::ScopedRecordingBeep beep;
-  CZEFInputCtrl f(nullptr, FieldZEFInputCtrlTest("Alpha", "10"));
+  CZEFInputCtrl f(nullptr, zef_input_ctrl::Field("Alpha", "10"));
   std::vector<int> reported;
   QObject::connect(&f, &CZEFInputCtrl::OnChanged, [&](int id) { reported.push_back(id); });
   ASSERT_TRUE(f.StaticEdge());
@@ -353,7 +355,7 @@ TEST(ZEFInputCtrl, EdgesReadOnlyAndEnabled) {
 
   // The NoEdit property written while disabled is kept and applies once
   // the field is enabled again.
-  CZEFInputCtrl g(nullptr, FieldZEFInputCtrlTest("Alpha", "10"));
+  CZEFInputCtrl g(nullptr, zef_input_ctrl::Field("Alpha", "10"));
   g.SetProperty(DISPID_ENABLED, false);
   g.SetProperty(DISPID_NOEDIT, true);
   EXPECT_TRUE(g.NoEdit());
@@ -377,10 +379,10 @@ TEST(ZEFInputCtrl, TypedAmountsWithPointsAndTheKeypad) {
   win::ScopedRecordingBeep beep;
   win::ScopedScriptedMessageBox box;
   box.Answer(win::IDOK);
-  Form form({FieldZEFInputCtrlTest("Real 2", "15", true), FieldZEFInputCtrlTest("Alpha", "10")});
+  zef_input_ctrl::Form form({zef_input_ctrl::Field("Real 2", "15", true), zef_input_ctrl::Field("Alpha", "10")});
   form[0]->SetEditValue(7);
   form.Focus(0);
-  Type(form[0], "1.234,56");
+  zef_input_ctrl::Type(form[0], "1.234,56");
   QTest::keyClick(form[0], Qt::Key_Tab);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), form[1]);
@@ -398,7 +400,7 @@ TEST(ZEFInputCtrl, TypedAmountsWithPointsAndTheKeypad) {
   EXPECT_TRUE(box.Texts().empty());
 
   form.Focus(0);
-  Type(form[0], "12.5");
+  zef_input_ctrl::Type(form[0], "12.5");
   EXPECT_EQ(form[0]->text(), "125");
   double changed = 0;
   QObject::connect(form[0], &CZEFInputCtrl::Change, [&] { changed = form[0]->GetEditValue(); });
@@ -425,7 +427,7 @@ TEST(ZEFInputCtrl, TypedAmountsWithPointsAndTheKeypad) {
 
 TEST(ZEFInputCtrl, PasteGoesThroughTheChecks) {
   win::ScopedRecordingBeep beep;
-  Form form({FieldZEFInputCtrlTest("Real 2", "15", true), FieldZEFInputCtrlTest("Date DD MM YYYY", "10", true)});
+  zef_input_ctrl::Form form({zef_input_ctrl::Field("Real 2", "15", true), zef_input_ctrl::Field("Date DD MM YYYY", "10", true)});
   form.Focus(0);
   QApplication::clipboard()->setText("1.234,56");
   QTest::keyClick(form[0], Qt::Key_V, Qt::ControlModifier);
@@ -440,7 +442,7 @@ TEST(ZEFInputCtrl, PasteGoesThroughTheChecks) {
 }
 
 TEST(ZEFInputCtrl, FieldsFromTemplateData) {
-  FieldSettings s = FieldZEFInputCtrlTest("Real 2", "15", true, true, false);
+  FieldSettings s = zef_input_ctrl::Field("Real 2", "15", true, true, false);
   s.font = FontSettings();
   win::DialogTemplate t;
   t.caption = "Prova";
@@ -476,7 +478,7 @@ TEST(ZEFInputCtrl, FieldsFromTemplateData) {
 TEST(ZEFInputCtrl, PropertyPageEditsTheField) {
   win::ScopedScriptedModalRunner runner;
   win::ScopedRecordingBeep beep;
-  CZEFInputCtrl field(nullptr, FieldZEFInputCtrlTest("Alpha", "12"));
+  CZEFInputCtrl field(nullptr, zef_input_ctrl::Field("Alpha", "12"));
   runner.Expect([&](QDialog& d) {
     auto& page = static_cast<CZEFInputPropPage&>(d);
     EXPECT_EQ(page.windowTitle(), "General");
@@ -524,14 +526,14 @@ TEST(ZEFInputCtrl, PropertyPageEditsTheField) {
 TEST(ZEFInputCtrl, AboutBoxByNumber) {
   win::ScopedScriptedModalRunner runner;
   runner.Answer(win::IDOK);
-  CZEFInputCtrl f(nullptr, FieldZEFInputCtrlTest("Alpha", "10"));
+  CZEFInputCtrl f(nullptr, zef_input_ctrl::Field("Alpha", "10"));
   EXPECT_TRUE(f.Invoke(DISPID_ABOUTBOX, {}));
   ASSERT_EQ(runner.runs.size(), 1u);
   EXPECT_EQ(runner.runs[0].caption, "Informazioni sul campo di immissione");
 }
 
 TEST(ZEFInputCtrl, AltLetterBelongsToTheDialogNeverToTheText) {
-  Form form({FieldZEFInputCtrlTest("Alpha", "10"), FieldZEFInputCtrlTest("Integer", "5")});
+  zef_input_ctrl::Form form({zef_input_ctrl::Field("Alpha", "10"), zef_input_ctrl::Field("Integer", "5")});
   auto* cerca = new QPushButton("&Cerca", &form.dialog);
   cerca->show();
   int clicks = 0;
@@ -551,10 +553,10 @@ TEST(ZEFInputCtrl, AltLetterBelongsToTheDialogNeverToTheText) {
 
 TEST(ZEFInputCtrl, RefusedKeyThenAValueReplacesTheShownOne) {
   win::ScopedRecordingBeep beep;
-  Form form({FieldZEFInputCtrlTest("Real 6", "11", true), FieldZEFInputCtrlTest("Alpha", "10")});
+  zef_input_ctrl::Form form({zef_input_ctrl::Field("Real 6", "11", true), zef_input_ctrl::Field("Alpha", "10")});
   form[0]->SetEditValue(0.01);
   form.Focus(0);
-  Type(form[0], "a5");  // a letter first: refused, the value typed next is taken
+  zef_input_ctrl::Type(form[0], "a5");  // a letter first: refused, the value typed next is taken
   EXPECT_EQ(form[0]->text(), "5");
   QTest::keyClick(form[0], Qt::Key_Tab);
   QApplication::processEvents();
@@ -563,7 +565,7 @@ TEST(ZEFInputCtrl, RefusedKeyThenAValueReplacesTheShownOne) {
 }
 
 TEST(ZEFInputCtrl, FieldsTheFocusLeftShowNoSelection) {
-  Form form({FieldZEFInputCtrlTest("Alpha", "10"), FieldZEFInputCtrlTest("Real 2", "10", true), FieldZEFInputCtrlTest("Alpha", "10")});
+  zef_input_ctrl::Form form({zef_input_ctrl::Field("Alpha", "10"), zef_input_ctrl::Field("Real 2", "10", true), zef_input_ctrl::Field("Alpha", "10")});
   form[0]->SetEditText("Caffè", 0);
   form[1]->SetEditValue(12.5);
   form.Focus(2);
@@ -581,7 +583,7 @@ TEST(ZEFInputCtrl, FieldIsAsWideAsItsCharacters) {
   auto* grid = new QGridLayout(&box);
   std::vector<CZEFInputCtrl*> fields;
   for (const char* width : {"2", "5", "40", "256"}) {
-    fields.push_back(new CZEFInputCtrl(&box, FieldZEFInputCtrlTest("Alpha", width)));
+    fields.push_back(new CZEFInputCtrl(&box, zef_input_ctrl::Field("Alpha", width)));
     grid->addWidget(fields.back(), static_cast<int>(fields.size()), 0);
   }
   box.resize(3000, 200);
@@ -595,10 +597,11 @@ TEST(ZEFInputCtrl, FieldIsAsWideAsItsCharacters) {
   EXPECT_LE(fields[3]->width(), (CZEFInputCtrl::kMaxShownChars + 4) * (a + 1)) << "long fields scroll";
 }
 
+namespace zef_input_ctrl {
 namespace {
 // Keys as the window system hands them: queued on the window, delivered to
 // whatever has the focus when their turn comes.
-void QueueKeysZEFInputCtrlTest(QWidget* window, const QString& keys) {
+void QueueKeys(QWidget* window, const QString& keys) {
   for (QChar c : keys) {
     const int key = c == u'\t' ? int(Qt::Key_Tab) : int(c.toUpper().unicode());
     QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
@@ -607,6 +610,7 @@ void QueueKeysZEFInputCtrlTest(QWidget* window, const QString& keys) {
   }
 }
 }  // namespace
+}  // namespace zef_input_ctrl
 
 TEST(ZEFInputCtrl, KeysTypedRightAfterTabReachTheNextFieldWhileTheLeaveCheckRuns) {
   // The leave-check of the first field: a plain look-up, one that pumps the
@@ -629,14 +633,14 @@ TEST(ZEFInputCtrl, KeysTypedRightAfterTabReachTheNextFieldWhileTheLeaveCheckRuns
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Form form({FieldZEFInputCtrlTest("Alpha", "10"), FieldZEFInputCtrlTest("Integer", "5"),
-               FieldZEFInputCtrlTest("Alpha", "10")});
+    zef_input_ctrl::Form form({zef_input_ctrl::Field("Alpha", "10"), zef_input_ctrl::Field("Integer", "5"),
+               zef_input_ctrl::Field("Alpha", "10")});
     form[1]->SetEditValue(4);
     QObject::connect(form[0], &CZEFInputCtrl::LostFocus, [&] { c.check(form.dialog); });
     form.Focus(0);
-    QueueKeysZEFInputCtrlTest(&form.dialog, "\t73");
+    zef_input_ctrl::QueueKeys(&form.dialog, "\t73");
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    QueueKeysZEFInputCtrlTest(&form.dialog, "5\tab");
+    zef_input_ctrl::QueueKeys(&form.dialog, "5\tab");
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_EQ(form[1]->text(), "735");
     EXPECT_EQ(form[2]->text(), "ab");

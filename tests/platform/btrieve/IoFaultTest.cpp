@@ -22,39 +22,40 @@
 using namespace bt;
 namespace fs = std::filesystem;
 
+namespace io_fault {
 namespace {
 
-int16_t TxIoFault(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
+int16_t Tx(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
 
 // The injector: operations on paths below gRootIoFault are counted; the
 // gFailAtIoFault-th answers gErrnoIoFault (0 = count only). Checks are
 // failed apart, for every path below gHiddenIoFault.
-std::string gRootIoFault;
-std::string gHiddenIoFault;
-int gCountIoFault = 0;
-int gFailAtIoFault = 0;
-int gErrnoIoFault = EIO;
-std::string gFailedIoFault;
+std::string gRoot;
+std::string gHidden;
+int gCount = 0;
+int gFailAt = 0;
+int gErrno = EIO;
+std::string gFailed;
 
-int InjectIoFault(btr::IoOp op, const char* path) {
+int Inject(btr::IoOp op, const char* path) {
   const std::string p = path;
   if (op == btr::IoOp::Check)
-    return !gHiddenIoFault.empty() && p.compare(0, gHiddenIoFault.size(), gHiddenIoFault) == 0 ? EACCES : 0;
-  if (gRootIoFault.empty() || p.compare(0, gRootIoFault.size(), gRootIoFault) != 0) return 0;
-  if (++gCountIoFault != gFailAtIoFault) return 0;
+    return !gHidden.empty() && p.compare(0, gHidden.size(), gHidden) == 0 ? EACCES : 0;
+  if (gRoot.empty() || p.compare(0, gRoot.size(), gRoot) != 0) return 0;
+  if (++gCount != gFailAt) return 0;
   static const char* const kOps[] = {"write", "sync", "truncate", "rename", "unlink", "check"};
-  gFailedIoFault = std::string(kOps[int(op)]) + " " + p.substr(gRootIoFault.size());
-  return gErrnoIoFault;
+  gFailed = std::string(kOps[int(op)]) + " " + p.substr(gRoot.size());
+  return gErrno;
 }
 
-Def DefIoFault() {
+Def MakeDef() {
   Def d(40, 2);
   d.Seg(1, 4, I);
   d.Seg(5, 16, S, true).Seg(1, 4, I);
   return d;
 }
 
-std::vector<uint8_t> RecIoFault(int32_t id, const std::string& text) {
+std::vector<uint8_t> Rec(int32_t id, const std::string& text) {
   std::vector<uint8_t> r(40, 0);
   Put32(r, 0, id);
   PutS(r, 4, text);
@@ -66,23 +67,23 @@ std::vector<uint8_t> RecIoFault(int32_t id, const std::string& text) {
 class IoFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    btr::SetIoFault(InjectIoFault);
+    btr::SetIoFault(Inject);
     fs::create_directories(root / "ALFA");
     fs::create_directories(root / "COMUNE");
     for (const char* n : {"ALFA/Bolle.Btr", "ALFA/Righe.Btr", "COMUNE/Contatori.Btr"}) {
       files.push_back(std::make_unique<File>((root / n).string()));
-      Def d = DefIoFault();
+      Def d = MakeDef();
       ASSERT_EQ(files.back()->Create(d), B_NO_ERROR);
       ASSERT_EQ(files.back()->Open(), B_NO_ERROR);
-      ASSERT_EQ(files.back()->Insert(RecIoFault(1, "Città")), B_NO_ERROR);
+      ASSERT_EQ(files.back()->Insert(Rec(1, "Città")), B_NO_ERROR);
     }
-    ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+    ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
   }
   void TearDown() override {
-    gRootIoFault.clear();
-    gHiddenIoFault.clear();
-    gFailAtIoFault = 0;
-    TxIoFault(B_RESET);
+    gRoot.clear();
+    gHidden.clear();
+    gFailAt = 0;
+    Tx(B_RESET);
     btr::SetIoFault(nullptr);
   }
   void OpenAll() {
@@ -90,19 +91,19 @@ class IoFaultTest : public ::testing::Test {
   }
   // A note saved with its lines and the counter raised, in one transaction.
   int16_t SaveNote() {
-    if (int16_t st = TxIoFault(B_BEGIN_TRAN + B_CONCURRENT)) return st;
-    int16_t st = files[0]->Insert(RecIoFault(2, "Bolla Caffè"));
-    for (int32_t line = 2; !st && line <= 4; ++line) st = files[1]->Insert(RecIoFault(line, "Riga € " + std::to_string(line)));
+    if (int16_t st = Tx(B_BEGIN_TRAN + B_CONCURRENT)) return st;
+    int16_t st = files[0]->Insert(Rec(2, "Bolla Caffè"));
+    for (int32_t line = 2; !st && line <= 4; ++line) st = files[1]->Insert(Rec(line, "Riga € " + std::to_string(line)));
     std::vector<uint8_t> rec;
     int32_t one = 1;
     files[2]->SetKey(&one, 4);
     if (!st) st = files[2]->Get(B_GET_EQUAL, rec, 0);
-    if (!st) st = files[2]->Update(RecIoFault(1, "Città 2"));
+    if (!st) st = files[2]->Update(Rec(1, "Città 2"));
     if (st) {
-      TxIoFault(B_ABORT_TRAN);
+      Tx(B_ABORT_TRAN);
       return st;
     }
-    return TxIoFault(B_END_TRAN);
+    return Tx(B_END_TRAN);
   }
   // Every record of every file in key order, and the counts Stat gives.
   std::string Dump() {
@@ -136,23 +137,23 @@ class IoFaultTest : public ::testing::Test {
                      bool senzaResidui, const std::function<int16_t()>& run) {
     int failed = 0;
     for (int k = 1; k <= operations; ++k) {
-      EXPECT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+      EXPECT_EQ(Tx(B_RESET), B_NO_ERROR);
       PutBack(start);
       OpenAll();
-      gCountIoFault = 0;
-      gFailAtIoFault = k;
-      gFailedIoFault.clear();
-      gRootIoFault = root.string() + "/";
+      gCount = 0;
+      gFailAt = k;
+      gFailed.clear();
+      gRoot = root.string() + "/";
       const int16_t st = run();
-      gRootIoFault.clear();
-      gFailAtIoFault = 0;
-      SCOPED_TRACE("operation " + std::to_string(k) + ": " + gFailedIoFault + ", status " + std::to_string(st));
+      gRoot.clear();
+      gFailAt = 0;
+      SCOPED_TRACE("operation " + std::to_string(k) + ": " + gFailed + ", status " + std::to_string(st));
       EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
-      EXPECT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+      EXPECT_EQ(Tx(B_RESET), B_NO_ERROR);
       OpenAll();
       EXPECT_EQ(Dump(), st == B_NO_ERROR ? after : before);
       if (senzaResidui) {
-        EXPECT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+        EXPECT_EQ(Tx(B_RESET), B_NO_ERROR);
         EXPECT_EQ(Leftovers(), std::vector<std::string>{});
       }
       if (st != B_NO_ERROR) ++failed;
@@ -169,11 +170,11 @@ TEST_F(IoFaultTest, EveryFailedOperationLeavesTheNoteWholeOrAbsentAndTheAnswerSa
   const FileSnapshot start = FileSnapshot::Of(root);
   OpenAll();
   const std::string before = Dump();
-  gRootIoFault = root.string() + "/";
-  gCountIoFault = 0;
+  gRoot = root.string() + "/";
+  gCount = 0;
   ASSERT_EQ(SaveNote(), B_NO_ERROR);
-  const int operations = gCountIoFault;
-  gRootIoFault.clear();
+  const int operations = gCount;
+  gRoot.clear();
   const std::string after = Dump();
   ASSERT_NE(after, before);
   ASSERT_GT(operations, 10);
@@ -191,28 +192,28 @@ TEST_F(IoFaultTest, CommitOfOneFileThatFailsAfterReachingItIsUndone) {
   for (const Case& c : {Case{"write", false}, Case{"transaction", true}}) {
     SCOPED_TRACE(c.what);
     auto run = [&]() -> int16_t {
-      if (c.transaction && TxIoFault(B_BEGIN_TRAN)) return -1;
+      if (c.transaction && Tx(B_BEGIN_TRAN)) return -1;
       std::vector<uint8_t> rec;
       int32_t one = 1;
       files[2]->SetKey(&one, 4);
       int16_t st = files[2]->Get(B_GET_EQUAL, rec, 0);
-      if (!st) st = files[2]->Update(RecIoFault(1, "Caffè"));
+      if (!st) st = files[2]->Update(Rec(1, "Caffè"));
       if (c.transaction) {
-        if (st) TxIoFault(B_ABORT_TRAN);
-        else st = TxIoFault(B_END_TRAN);
+        if (st) Tx(B_ABORT_TRAN);
+        else st = Tx(B_END_TRAN);
       }
       return st;
     };
     OpenAll();
     const std::string before = Dump();
-    gRootIoFault = root.string() + "/";
-    gCountIoFault = 0;
+    gRoot = root.string() + "/";
+    gCount = 0;
     ASSERT_EQ(run(), B_NO_ERROR);
-    const int operations = gCountIoFault;
-    gRootIoFault.clear();
+    const int operations = gCount;
+    gRoot.clear();
     const std::string after = Dump();
     OgniOperazione(start, operations, before, after, false, run);
-    ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+    ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
     PutBack(start);
   }
 }
@@ -223,62 +224,62 @@ TEST_F(IoFaultTest, CommitOfOneFileThatFailsAfterReachingItIsUndone) {
 // failed one's answer says, and every file stays sound.
 TEST_F(IoFaultTest, AFailedTransactionLeavesNoStalePageForTheNextOneOnTheSameFiles) {
   OpenAll();
-  ASSERT_EQ(TxIoFault(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
   for (int32_t line = 2; line <= 1300; ++line)
-    ASSERT_EQ(files[1]->Insert(RecIoFault(line, "Riga Città " + std::to_string(line))), B_NO_ERROR);
-  ASSERT_EQ(TxIoFault(B_END_TRAN), B_NO_ERROR);
-  ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+    ASSERT_EQ(files[1]->Insert(Rec(line, "Riga Città " + std::to_string(line))), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
   const FileSnapshot start = FileSnapshot::Of(root);
   // Every third line rewritten (both keys change), a note added, the
   // counter raised.
   auto failing = [&]() -> int16_t {
-    if (int16_t st = TxIoFault(B_BEGIN_TRAN + B_CONCURRENT)) return st;
-    int16_t st = files[0]->Insert(RecIoFault(2, "Bolla Caffè"));
+    if (int16_t st = Tx(B_BEGIN_TRAN + B_CONCURRENT)) return st;
+    int16_t st = files[0]->Insert(Rec(2, "Bolla Caffè"));
     std::vector<uint8_t> rec;
     int32_t one = 1;
     files[2]->SetKey(&one, 4);
     if (!st) st = files[2]->Get(B_GET_EQUAL, rec, 0);
-    if (!st) st = files[2]->Update(RecIoFault(1, "Città 2"));
+    if (!st) st = files[2]->Update(Rec(1, "Città 2"));
     int16_t g = st ? st : files[1]->Get(B_GET_FIRST, rec, 0);
     for (; !st && g == B_NO_ERROR; g = files[1]->Get(B_GET_NEXT, rec, 0))
-      if (Get32(rec.data()) % 3 == 0) st = files[1]->Update(RecIoFault(Get32(rec.data()), "€ " + std::to_string(Get32(rec.data()))));
+      if (Get32(rec.data()) % 3 == 0) st = files[1]->Update(Rec(Get32(rec.data()), "€ " + std::to_string(Get32(rec.data()))));
     if (!st && g != B_END_OF_FILE) st = g;
     if (st) {
-      TxIoFault(B_ABORT_TRAN);
+      Tx(B_ABORT_TRAN);
       return st;
     }
-    return TxIoFault(B_END_TRAN);
+    return Tx(B_END_TRAN);
   };
   // Every fifth line rewritten and every seventh deleted, lines added.
   auto later = [&]() -> int16_t {
-    if (int16_t st = TxIoFault(B_BEGIN_TRAN)) return st;
+    if (int16_t st = Tx(B_BEGIN_TRAN)) return st;
     std::vector<uint8_t> rec;
     int16_t st = B_NO_ERROR;
     for (int32_t id = 5; !st && id <= 1300; ++id) {
       if (id % 5 != 0 && id % 7 != 0) continue;
       files[1]->SetKey(&id, 4);
       st = files[1]->Get(B_GET_EQUAL, rec, 0);
-      if (!st) st = id % 7 == 0 ? files[1]->Delete() : files[1]->Update(RecIoFault(id, "Caffè " + std::to_string(id)));
+      if (!st) st = id % 7 == 0 ? files[1]->Delete() : files[1]->Update(Rec(id, "Caffè " + std::to_string(id)));
     }
-    for (int32_t line = 3000; !st && line < 3200; ++line) st = files[1]->Insert(RecIoFault(line, "Nuova " + std::to_string(line)));
+    for (int32_t line = 3000; !st && line < 3200; ++line) st = files[1]->Insert(Rec(line, "Nuova " + std::to_string(line)));
     if (st) {
-      TxIoFault(B_ABORT_TRAN);
+      Tx(B_ABORT_TRAN);
       return st;
     }
-    return TxIoFault(B_END_TRAN);
+    return Tx(B_END_TRAN);
   };
   // What later() leaves after failing() failed, and after it was done.
   OpenAll();
   ASSERT_EQ(later(), B_NO_ERROR);
   const std::string absent = Dump();
-  ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
   PutBack(start);
   OpenAll();
-  gRootIoFault = root.string() + "/";
-  gCountIoFault = 0;
+  gRoot = root.string() + "/";
+  gCount = 0;
   ASSERT_EQ(failing(), B_NO_ERROR);
-  const int operations = gCountIoFault;
-  gRootIoFault.clear();
+  const int operations = gCount;
+  gRoot.clear();
   ASSERT_EQ(later(), B_NO_ERROR);
   const std::string whole = Dump();
   ASSERT_NE(whole, absent);
@@ -299,24 +300,24 @@ TEST_F(IoFaultTest, AFailedTransactionLeavesNoStalePageForTheNextOneOnTheSameFil
   for (int err : {EIO, ENOSPC}) {
     int failed = 0;
     for (int k = 1; k <= operations; ++k) {
-      EXPECT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+      EXPECT_EQ(Tx(B_RESET), B_NO_ERROR);
       PutBack(start);
       OpenAll();
-      gCountIoFault = 0;
-      gFailAtIoFault = k;
-      gErrnoIoFault = err;
-      gFailedIoFault.clear();
-      gRootIoFault = root.string() + "/";
+      gCount = 0;
+      gFailAt = k;
+      gErrno = err;
+      gFailed.clear();
+      gRoot = root.string() + "/";
       const int16_t st = failing();
-      gRootIoFault.clear();
-      gFailAtIoFault = 0;
-      gErrnoIoFault = EIO;
-      SCOPED_TRACE("errno " + std::to_string(err) + ", operation " + std::to_string(k) + ": " + gFailedIoFault +
+      gRoot.clear();
+      gFailAt = 0;
+      gErrno = EIO;
+      SCOPED_TRACE("errno " + std::to_string(err) + ", operation " + std::to_string(k) + ": " + gFailed +
                    ", status " + std::to_string(st));
       failed += st != B_NO_ERROR;
       EXPECT_EQ(later(), B_NO_ERROR);
       EXPECT_TRUE(Dump() == (st == B_NO_ERROR ? whole : absent));
-      EXPECT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+      EXPECT_EQ(Tx(B_RESET), B_NO_ERROR);
       for (auto& f : files) EXPECT_EQ(integrity(f->name), "ok") << f->name;
       OpenAll();
       EXPECT_TRUE(Dump() == (st == B_NO_ERROR ? whole : absent));
@@ -324,7 +325,7 @@ TEST_F(IoFaultTest, AFailedTransactionLeavesNoStalePageForTheNextOneOnTheSameFil
     }
     EXPECT_GT(failed, 0);
   }
-  ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
 }
 
 TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPending) {
@@ -360,7 +361,7 @@ TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPendi
   // The common folder cannot be searched: by permission, or (as root, whom
   // permissions do not stop) by an injected failure of every check there.
   const bool root_user = ::geteuid() == 0;
-  if (root_user) gHiddenIoFault = common.string() + "/";
+  if (root_user) gHidden = common.string() + "/";
   else fs::permissions(common, fs::perms::none);
   EXPECT_EQ(files[0]->Open(), B_IO_ERROR);
   EXPECT_EQ(files[1]->Open(), B_IO_ERROR);
@@ -368,8 +369,8 @@ TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPendi
     EXPECT_EQ(files[2]->Open(), B_IO_ERROR);
   }
   EXPECT_EQ(journals(), 2) << "a journal went while its transaction could not be decided";
-  ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
-  gHiddenIoFault.clear();
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
+  gHidden.clear();
   if (!root_user) fs::permissions(common, fs::perms::owner_all);
   // With the folder back, the note is absent from every file.
   OpenAll();
@@ -382,9 +383,11 @@ TEST_F(IoFaultTest, JournalInAFolderThatCannotBeSearchedKeepsTheTransactionPendi
   int32_t one = 1;
   files[2]->SetKey(&one, 4);
   ASSERT_EQ(files[2]->Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
-  EXPECT_EQ(rec, RecIoFault(1, "Città"));
-  ASSERT_EQ(TxIoFault(B_RESET), B_NO_ERROR);
+  EXPECT_EQ(rec, Rec(1, "Città"));
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 }  // namespace
+}  // namespace io_fault
+using io_fault::IoFaultTest;

@@ -25,6 +25,7 @@
 using namespace bt;
 namespace fs = std::filesystem;
 
+namespace journal {
 namespace {
 
 int16_t Tx(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
@@ -36,7 +37,7 @@ Def CounterDef() {
   return d;
 }
 
-std::vector<uint8_t> RecJournalTest(int32_t id, const std::string& tag) {
+std::vector<uint8_t> Rec(int32_t id, const std::string& tag) {
   std::vector<uint8_t> r(32, 0);
   Put32(r, 0, id);
   PutS(r, 4, tag);
@@ -117,7 +118,7 @@ class JournalTest : public ::testing::Test {
       Def d = CounterDef();
       ASSERT_EQ(f.Create(d), B_NO_ERROR);
       ASSERT_EQ(f.Open(), B_NO_ERROR);
-      ASSERT_EQ(f.Insert(RecJournalTest(1, "base")), B_NO_ERROR);
+      ASSERT_EQ(f.Insert(Rec(1, "base")), B_NO_ERROR);
       ASSERT_EQ(f.Close(), B_NO_ERROR);
     }
   }
@@ -145,7 +146,7 @@ class JournalTest : public ::testing::Test {
       }
       if (Tx(B_BEGIN_TRAN + B_CONCURRENT) != B_NO_ERROR) _exit(4);
       for (auto& f : files)
-        if (f->Insert(RecJournalTest(2, "tx")) != B_NO_ERROR) _exit(5);
+        if (f->Insert(Rec(2, "tx")) != B_NO_ERROR) _exit(5);
       Tx(B_END_TRAN);
       _exit(6);
     }
@@ -199,7 +200,7 @@ TEST_F(JournalTest, PlantedJournalsAreNeitherAppliedNorFollowed) {
     f.U64(uint64_t(id)).Text(std::string(img.begin(), img.end()));
     return f.body;
   };
-  const std::string forgedImage = row(1, RecJournalTest(1, "FALSO"));
+  const std::string forgedImage = row(1, Rec(1, "FALSO"));
   // A journal naming the file that decides its transaction.
   auto decided = [&](const std::string& decider, const std::string& tx) {
     Forge f;
@@ -233,7 +234,7 @@ TEST_F(JournalTest, PlantedJournalsAreNeitherAppliedNorFollowed) {
       {"huge row count", journal(kSuper, 1, uint64_t(1) << 62, ""), "", superListingA, false, B_JOURNAL_REFUSED},
       {"huge image length", journal(kSuper, 1, 1, Forge().U64(1).U64(~uint64_t(0)).body), "", superListingA, false,
        B_JOURNAL_REFUSED},
-      {"image of a row born later", journal(kSuper, 1, 1, row(5, RecJournalTest(5, "FALSO"))), "", superListingA, false,
+      {"image of a row born later", journal(kSuper, 1, 1, row(5, Rec(5, "FALSO"))), "", superListingA, false,
        B_JOURNAL_REFUSED},
       {"image of the wrong length", journal(kSuper, 1, 1, row(1, std::vector<uint8_t>(7, 'x'))), "", superListingA,
        false, B_JOURNAL_REFUSED},
@@ -272,7 +273,7 @@ TEST_F(JournalTest, PlantedJournalsAreNeitherAppliedNorFollowed) {
     int32_t one = 1;
     again.SetKey(&one, 4);
     ASSERT_EQ(again.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
-    EXPECT_EQ(rec, RecJournalTest(1, "base"));
+    EXPECT_EQ(rec, Rec(1, "base"));
     again.Close();
   }
 }
@@ -353,7 +354,7 @@ TEST_F(JournalTest, JournalsAreMadeExclusivelyWithTheDataFilesPermissions) {
     }
     fs::create_symlink(target, names[1] + "-txj");
     ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
-    for (auto& f : files) ASSERT_EQ(f->Insert(RecJournalTest(2, "tx")), B_NO_ERROR);
+    for (auto& f : files) ASSERT_EQ(f->Insert(Rec(2, "tx")), B_NO_ERROR);
     EXPECT_EQ(Tx(B_END_TRAN), B_IO_ERROR);
     EXPECT_FALSE(Has(*files[0], 2));
     EXPECT_FALSE(Has(*files[2], 2));
@@ -530,15 +531,15 @@ TEST_F(JournalTest, JournalOfTheEarlierFormatIsRecoveredAndItsSuperJournalSwept)
   {
     File a(names[0]);
     ASSERT_EQ(a.Open(), B_NO_ERROR);
-    ASSERT_EQ(a.Insert(RecJournalTest(2, "tx")), B_NO_ERROR);
+    ASSERT_EQ(a.Insert(Rec(2, "tx")), B_NO_ERROR);
     int32_t one = 1;
     std::vector<uint8_t> rec;
     a.SetKey(&one, 4);
     ASSERT_EQ(a.Get(B_GET_EQUAL, rec, 0), B_NO_ERROR);
-    ASSERT_EQ(a.Update(RecJournalTest(1, "Caffè")), B_NO_ERROR);
+    ASSERT_EQ(a.Update(Rec(1, "Caffè")), B_NO_ERROR);
     a.Close();
   }
-  const std::vector<uint8_t> base = RecJournalTest(1, "base");
+  const std::vector<uint8_t> base = Rec(1, "base");
   Forge j;
   j.Text("A.Btr").Text(kSuper).U64(1).U64(1).U64(1).Text(std::string(base.begin(), base.end()));
   WriteAll(names[0] + "-txj", j.Sealed(kJ, KeyOf(names[0])));
@@ -611,7 +612,7 @@ TEST_F(JournalTest, WalksMoveStrictlyOnEvenWhenAKeyDisagreesWithItsRecord) {
   {
     File f(path);
     ASSERT_EQ(f.Open(), B_NO_ERROR);
-    for (int32_t id = 2; id <= 5; ++id) ASSERT_EQ(f.Insert(RecJournalTest(id, "r")), B_NO_ERROR);
+    for (int32_t id = 2; id <= 5; ++id) ASSERT_EQ(f.Insert(Rec(id, "r")), B_NO_ERROR);
     f.Close();
   }
   // Record 2's stored key 0 says 9: after it comes nothing, and a Get Next
@@ -646,7 +647,7 @@ TEST_F(JournalTest, OperationCodesThatAreNotOperationsAnswerOne) {
   for (uint16_t op : {16, 17, 18, 22, 50, 51, 52, 53, 54, 56, 57, 64, 65, 69, 70, 71, 78, 94, 95, 99, 100, 1002,
                       1020}) {
     SCOPED_TRACE(op);
-    std::vector<uint8_t> rec = RecJournalTest(7, "sette");
+    std::vector<uint8_t> rec = Rec(7, "sette");
     uint32_t len = uint32_t(rec.size());
     EXPECT_EQ(f.Call(op, rec.data(), &len, f.key, 0), B_INVALID_OPERATION);
   }
@@ -665,7 +666,7 @@ TEST_F(JournalTest, CreateBuildsAsideUnderAnUnpredictableName) {
   Def d = CounterDef();
   ASSERT_EQ(f.Create(d), B_NO_ERROR);
   ASSERT_EQ(f.Open(), B_NO_ERROR);
-  EXPECT_EQ(f.Insert(RecJournalTest(1, "Città")), B_NO_ERROR);
+  EXPECT_EQ(f.Insert(Rec(1, "Città")), B_NO_ERROR);
   f.Close();
   EXPECT_EQ(ReadAll(target), "Città, Caffè, € 10");
   int aside = 0;
@@ -675,3 +676,5 @@ TEST_F(JournalTest, CreateBuildsAsideUnderAnUnpredictableName) {
 }
 
 }  // namespace
+}  // namespace journal
+using journal::JournalTest;

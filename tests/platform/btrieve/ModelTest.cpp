@@ -10,6 +10,7 @@
 
 using namespace bt;
 
+namespace model {
 namespace {
 
 // Record of 40 bytes: id int32 at 1 (key 0); name 8 chars at 5,
@@ -75,7 +76,7 @@ std::vector<Row> Ordered(const Model& m, int k) {
 }
 
 // Key buffer form of a row's key k.
-std::vector<uint8_t> KeyOfModelTest(const Row& r, int k) {
+std::vector<uint8_t> KeyOf(const Row& r, int k) {
   auto b = r.Bytes();
   std::vector<uint8_t> key;
   if (k == 0) key.assign(b.begin(), b.begin() + 4);
@@ -128,7 +129,7 @@ class ModelTest : public ::testing::TestWithParam<Backend> {
     for (int16_t st = f.Get(B_GET_FIRST, rec, int8_t(k)); st == B_NO_ERROR; st = f.Get(B_GET_GREATER, rec, int8_t(k)), ++i) {
       ASSERT_LT(i, want.size()) << "key " << k;
       ASSERT_TRUE(Row::From(rec.data()) == want[i]) << "key " << k << " at " << i;
-      ASSERT_EQ(std::vector<uint8_t>(f.key, f.key + KeyOfModelTest(want[i], k).size()), KeyOfModelTest(want[i], k));
+      ASSERT_EQ(std::vector<uint8_t>(f.key, f.key + KeyOf(want[i], k).size()), KeyOf(want[i], k));
     }
     ASSERT_EQ(i, want.size()) << "key " << k;
     // Backwards by Get Less Than from the last.
@@ -240,7 +241,7 @@ TEST_P(ModelTest, RandomOperationsMatchTheModel) {
       }
       static const uint16_t ops[] = {B_GET_EQUAL, B_GET_GREATER, B_GET_GT_OR_EQ, B_GET_LESS_THAN, B_GET_LT_OR_EQ};
       uint16_t op = ops[rng() % 5];
-      auto probeKey = KeyOfModelTest(probe, k);
+      auto probeKey = KeyOf(probe, k);
       f.SetKey(probeKey.data(), probeKey.size());
       bool keyOnly = rng() % 4 == 0;
       int16_t st = keyOnly ? f.GetKey(op, int8_t(k)) : f.Get(op, rec, int8_t(k));
@@ -263,7 +264,7 @@ TEST_P(ModelTest, RandomOperationsMatchTheModel) {
         if (!keyOnly) {
           ASSERT_TRUE(Row::From(rec.data()) == all[found]);
         }
-        auto wantKey = KeyOfModelTest(all[found], k);
+        auto wantKey = KeyOf(all[found], k);
         ASSERT_EQ(std::vector<uint8_t>(f.key, f.key + wantKey.size()), wantKey);
         current = all[found].id;
         hasCurrent = true;
@@ -306,3 +307,5 @@ TEST_P(ModelTest, RandomOperationsMatchTheModel) {
 }
 
 }  // namespace
+}  // namespace model
+using model::ModelTest;

@@ -16,6 +16,7 @@
 #include "BtrTesting.h"
 #include "PgServer.h"
 
+namespace server_address {
 namespace {
 
 TEST(ServerAddressTest, PasswordInAnyFormLibpqReadsIsRefused) {
@@ -46,9 +47,9 @@ TEST(ServerAddressTest, PasswordInAnyFormLibpqReadsIsRefused) {
 
 // A server without TLS: it answers a request for TLS with "no" and notes
 // whether the client then went on in plain text. One connection.
-class PlainServerAddressTest {
+class Plain {
  public:
-  PlainServerAddressTest() {
+  Plain() {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -60,7 +61,7 @@ class PlainServerAddressTest {
     port = ntohs(a.sin_port);
     thread_ = std::thread([this] { Serve(); });
   }
-  ~PlainServerAddressTest() {
+  ~Plain() {
     Finish();
     if (fd_ >= 0) ::close(fd_);
   }
@@ -106,7 +107,7 @@ class PlainServerAddressTest {
 TEST(ServerAddressTest, ServerWithoutTlsIsRefusedWhateverTheAddressAsks) {
   for (const char* query : {"", "?sslmode=prefer", "?sslmode=allow", "?sslmode=disable"}) {
     SCOPED_TRACE(query);
-    PlainServerAddressTest plain;
+    Plain plain;
     ASSERT_NE(plain.port, 0);
     const std::string address = "postgresql://orv@127.0.0.1:" + std::to_string(plain.port) + "/orvtest" + query;
     dataroot::Result why = dataroot::Result::Ok;
@@ -206,3 +207,5 @@ TEST_F(ServerTlsTest, AddressOrServiceFileAskingVerifyFullChecksTheCertificate) 
 }
 
 }  // namespace
+}  // namespace server_address
+using server_address::ServerTlsTest;

@@ -20,9 +20,10 @@
 
 using namespace bt;
 
+namespace server {
 namespace {
 
-int16_t TxServerTest(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
+int16_t Tx(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
 
 // Account record of 32 bytes: number int32 at 1 (key 0), balance int64 at
 // 5, number of transfers applied int32 at 13.
@@ -64,7 +65,7 @@ class ServerTest : public ::testing::Test {
     dir.Init(Backend::Server);
     if (!dir.skip.empty()) PGTEST_SKIP(dir.skip);
   }
-  void TearDown() override { TxServerTest(B_RESET); }
+  void TearDown() override { Tx(B_RESET); }
   // Creates name with accounts 1..n holding 100 each; left open in f.
   void Make(File& f, int n) {
     Def d = AccountDef();
@@ -119,7 +120,7 @@ TEST_F(ServerTest, TransactionMeetingAConflictIsRolledBackWhole) {
   Make(a, 2);
   Make(b, 2);
   std::vector<uint8_t> rec;
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   ASSERT_EQ(Read(a, 1, rec), B_NO_ERROR);
   ASSERT_EQ(a.Update(Account(1, 0)), B_NO_ERROR);
   ASSERT_EQ(a.Insert(Account(9, 9)), B_NO_ERROR);
@@ -134,15 +135,15 @@ TEST_F(ServerTest, TransactionMeetingAConflictIsRolledBackWhole) {
   EXPECT_EQ(b.Update(Account(1, 200)), B_CONFLICT);
   // Everything after it is refused with the same status, End too.
   EXPECT_EQ(b.Insert(Account(7, 7)), B_CONFLICT);
-  EXPECT_EQ(TxServerTest(B_END_TRAN), B_CONFLICT);
-  EXPECT_EQ(TxServerTest(B_END_TRAN), B_NO_TRANSACTION);
+  EXPECT_EQ(Tx(B_END_TRAN), B_CONFLICT);
+  EXPECT_EQ(Tx(B_END_TRAN), B_NO_TRANSACTION);
   ASSERT_EQ(Read(a, 1, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 100);
   EXPECT_EQ(Read(a, 9, rec), B_KEY_VALUE_NOT_FOUND);
   ASSERT_EQ(Read(b, 1, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 101);
   // Abort of a doomed transaction answers 0; the next one works.
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   ASSERT_TRUE(Succeeded(Spawn([&] {
     File g(other);
     std::vector<uint8_t> r;
@@ -150,11 +151,11 @@ TEST_F(ServerTest, TransactionMeetingAConflictIsRolledBackWhole) {
     return g.Update(Account(1, 102)) == B_NO_ERROR ? 0 : 2;
   })));
   EXPECT_EQ(b.Update(Account(1, 300)), B_CONFLICT);
-  EXPECT_EQ(TxServerTest(B_ABORT_TRAN), B_NO_ERROR);
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  EXPECT_EQ(Tx(B_ABORT_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   ASSERT_EQ(Read(b, 1, rec), B_NO_ERROR);
   ASSERT_EQ(b.Update(Account(1, 5)), B_NO_ERROR);
-  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
 }
 
 TEST_F(ServerTest, FourProcessesTransferingAtOnceLoseNothing) {
@@ -165,7 +166,7 @@ TEST_F(ServerTest, FourProcessesTransferingAtOnceLoseNothing) {
     Make(f, kAccounts);
     names.push_back(f.name);
   }
-  ASSERT_EQ(TxServerTest(B_RESET), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
   std::vector<pid_t> writers;
   for (int w = 0; w < kWriters; ++w)
     writers.push_back(Spawn([&, w] {
@@ -183,15 +184,15 @@ TEST_F(ServerTest, FourProcessesTransferingAtOnceLoseNothing) {
         if (&from == &to && a == b) continue;
         const int64_t amount = int64_t(1 + rng() % 20);
         std::vector<uint8_t> ra, rb;
-        int16_t st = TxServerTest(B_BEGIN_TRAN + B_CONCURRENT);
+        int16_t st = Tx(B_BEGIN_TRAN + B_CONCURRENT);
         if (!st) st = Read(from, a, ra);
         if (!st) st = from.Update(Account(a, Balance(ra) - amount, Get32(ra.data() + 12) + 1));
         if (!st) st = Read(to, b, rb);
         if (!st) st = to.Update(Account(b, Balance(rb) + amount, Get32(rb.data() + 12) + 1));
         if (st) {
-          TxServerTest(B_ABORT_TRAN);
+          Tx(B_ABORT_TRAN);
         } else {
-          st = TxServerTest(B_END_TRAN);
+          st = Tx(B_END_TRAN);
         }
         if (st == B_NO_ERROR) {
           ++done;
@@ -236,12 +237,12 @@ TEST_F(ServerTest, SessionEndedBetweenCallsIsOpenedAgainAndATransactionOnItRolls
     return g.Create(d) == B_FILE_LOCKED ? 0 : 1;
   })));
 
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
   ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(2, 50)), B_NO_ERROR);
   ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
   EXPECT_EQ(f.Insert(Account(3, 3)), B_SERVER_UNREACHABLE);
-  EXPECT_EQ(TxServerTest(B_END_TRAN), B_SERVER_UNREACHABLE);
+  EXPECT_EQ(Tx(B_END_TRAN), B_SERVER_UNREACHABLE);
   ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 100) << "the write before the loss is rolled back too";
   EXPECT_EQ(Read(f, 3, rec), B_KEY_VALUE_NOT_FOUND);
@@ -290,7 +291,7 @@ TEST_F(ServerTest, UnreachableServerAndRefusedLoginHaveTheirStatuses) {
 
 // Reads along the key from a position (op with from, then steps of Next
 // or Previous): "number:balance" of each record, then the closing status.
-std::string WalkServerTest(File& f, uint16_t op, int32_t from, uint16_t step, int steps) {
+std::string Walk(File& f, uint16_t op, int32_t from, uint16_t step, int steps) {
   std::string out;
   std::vector<uint8_t> rec;
   f.SetKey(&from, 4);
@@ -316,18 +317,18 @@ TEST_F(ServerTest, KeyOrderedReadsAnswerAsSingleReadsAfterWritesHereAndElsewhere
     return s;
   };
   // Whole file both ways, past the pages and the ends.
-  EXPECT_EQ(WalkServerTest(f, B_GET_FIRST, 0, B_GET_NEXT, 1000), range(2, 100, 2) + "st9");
-  EXPECT_EQ(WalkServerTest(f, B_GET_LAST, 0, B_GET_PREVIOUS, 1000), range(100, 2, -2) + "st9");
-  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 95, B_GET_NEXT, 10), "96:960 98:980 100:1000 st9");
-  EXPECT_EQ(WalkServerTest(f, B_GET_LESS_THAN, 7, B_GET_PREVIOUS, 10), "6:60 4:40 2:20 st9");
+  EXPECT_EQ(Walk(f, B_GET_FIRST, 0, B_GET_NEXT, 1000), range(2, 100, 2) + "st9");
+  EXPECT_EQ(Walk(f, B_GET_LAST, 0, B_GET_PREVIOUS, 1000), range(100, 2, -2) + "st9");
+  EXPECT_EQ(Walk(f, B_GET_GT_OR_EQ, 95, B_GET_NEXT, 10), "96:960 98:980 100:1000 st9");
+  EXPECT_EQ(Walk(f, B_GET_LESS_THAN, 7, B_GET_PREVIOUS, 10), "6:60 4:40 2:20 st9");
   // Back and forth inside a page.
-  EXPECT_EQ(WalkServerTest(f, B_GET_GREATER, 10, B_GET_PREVIOUS, 3), "12:120 10:100 8:80 6:60 ");
-  EXPECT_EQ(WalkServerTest(f, B_GET_LT_OR_EQ, 40, B_GET_NEXT, 2), "40:400 42:420 44:440 ");
+  EXPECT_EQ(Walk(f, B_GET_GREATER, 10, B_GET_PREVIOUS, 3), "12:120 10:100 8:80 6:60 ");
+  EXPECT_EQ(Walk(f, B_GET_LT_OR_EQ, 40, B_GET_NEXT, 2), "40:400 42:420 44:440 ");
 
   // Another workstation inserts, deletes and changes records of the page
   // this one is reading.
   std::vector<uint8_t> rec;
-  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 1), "10:100 12:120 ");
+  EXPECT_EQ(Walk(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 1), "10:100 12:120 ");
   const std::string name = f.name;
   ASSERT_TRUE(Succeeded(Spawn([&] {
     File g(name);
@@ -349,7 +350,7 @@ TEST_F(ServerTest, KeyOrderedReadsAnswerAsSingleReadsAfterWritesHereAndElsewhere
 
   // Another position block of this process writes: the page of the first
   // one answers the change at once.
-  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 20, B_GET_NEXT, 0), "20:200 ");
+  EXPECT_EQ(Walk(f, B_GET_GT_OR_EQ, 20, B_GET_NEXT, 0), "20:200 ");
   File second(f.name);
   ASSERT_EQ(second.Open(), B_NO_ERROR);
   ASSERT_EQ(Read(second, 22, rec), B_NO_ERROR);
@@ -357,7 +358,7 @@ TEST_F(ServerTest, KeyOrderedReadsAnswerAsSingleReadsAfterWritesHereAndElsewhere
   ASSERT_EQ(second.Insert(Account(23, 6)), B_NO_ERROR);
   ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 5);
-  EXPECT_EQ(WalkServerTest(f, B_GET_EQUAL, 22, B_GET_NEXT, 2), "22:5 23:6 24:240 ");
+  EXPECT_EQ(Walk(f, B_GET_EQUAL, 22, B_GET_NEXT, 2), "22:5 23:6 24:240 ");
   // A record deleted through the other block: no Next from it.
   ASSERT_EQ(Read(f, 24, rec), B_NO_ERROR);
   ASSERT_EQ(f.Get(B_GET_NEXT, rec, 0), B_NO_ERROR);
@@ -366,12 +367,12 @@ TEST_F(ServerTest, KeyOrderedReadsAnswerAsSingleReadsAfterWritesHereAndElsewhere
   EXPECT_EQ(f.Get(B_GET_NEXT, rec, 0), B_INVALID_POSITIONING);
 
   // Inside a transaction reads see its own writes.
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
-  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 30, B_GET_NEXT, 1), "30:300 32:320 ");
+  ASSERT_EQ(Tx(B_BEGIN_TRAN + B_CONCURRENT), B_NO_ERROR);
+  EXPECT_EQ(Walk(f, B_GET_GT_OR_EQ, 30, B_GET_NEXT, 1), "30:300 32:320 ");
   ASSERT_EQ(second.Insert(Account(33, 3)), B_NO_ERROR);
-  EXPECT_EQ(WalkServerTest(f, B_GET_GREATER, 32, B_GET_NEXT, 0), "33:3 ");
-  ASSERT_EQ(TxServerTest(B_ABORT_TRAN), B_NO_ERROR);
-  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 30, B_GET_NEXT, 2), "30:300 32:320 34:340 ");
+  EXPECT_EQ(Walk(f, B_GET_GREATER, 32, B_GET_NEXT, 0), "33:3 ");
+  ASSERT_EQ(Tx(B_ABORT_TRAN), B_NO_ERROR);
+  EXPECT_EQ(Walk(f, B_GET_GT_OR_EQ, 30, B_GET_NEXT, 2), "30:300 32:320 34:340 ");
 
   // A session the server ended meanwhile: single reads and pages go on on
   // a new one.
@@ -383,7 +384,7 @@ TEST_F(ServerTest, KeyOrderedReadsAnswerAsSingleReadsAfterWritesHereAndElsewhere
   ASSERT_EQ(Read(f, 40, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 400);
   ASSERT_TRUE(pgtest::EndSessions(btr::ServerSessionPids()));
-  EXPECT_EQ(WalkServerTest(f, B_GET_LESS_THAN, 50, B_GET_PREVIOUS, 2), "48:480 46:460 44:440 ");
+  EXPECT_EQ(Walk(f, B_GET_LESS_THAN, 50, B_GET_PREVIOUS, 2), "48:480 46:460 44:440 ");
 }
 
 // Inside a transaction a page serves the reads it can answer, Get Equal
@@ -399,8 +400,8 @@ TEST_F(ServerTest, PagesInsideATransactionShowItsOwnWritesAndNothingAfterItsRoll
   for (int i = 2; i <= 40; i += 2) ASSERT_EQ(f.Insert(Account(i, i * 10)), B_NO_ERROR);
   std::vector<uint8_t> rec;
 
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
-  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 2), "10:100 12:120 14:140 ");
+  ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
+  EXPECT_EQ(Walk(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 2), "10:100 12:120 14:140 ");
   // Present or not, every key of the page is answered by it.
   const long long before = btr::ServerStatements();
   for (int32_t no = 10; no <= 20; ++no) EXPECT_EQ(Read(f, no, rec), no % 2 ? B_KEY_VALUE_NOT_FOUND : B_NO_ERROR) << no;
@@ -410,18 +411,18 @@ TEST_F(ServerTest, PagesInsideATransactionShowItsOwnWritesAndNothingAfterItsRoll
   ASSERT_EQ(f.Update(Account(12, 2)), B_NO_ERROR);
   ASSERT_EQ(Read(f, 14, rec), B_NO_ERROR);
   ASSERT_EQ(f.Delete(), B_NO_ERROR);
-  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 3), "10:100 11:1 12:2 16:160 ");
-  EXPECT_EQ(WalkServerTest(f, B_GET_LESS_THAN, 16, B_GET_PREVIOUS, 3), "12:2 11:1 10:100 8:80 ");
+  EXPECT_EQ(Walk(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 3), "10:100 11:1 12:2 16:160 ");
+  EXPECT_EQ(Walk(f, B_GET_LESS_THAN, 16, B_GET_PREVIOUS, 3), "12:2 11:1 10:100 8:80 ");
   EXPECT_EQ(Read(f, 14, rec), B_KEY_VALUE_NOT_FOUND);
   ASSERT_EQ(Read(f, 11, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 1);
-  ASSERT_EQ(TxServerTest(B_ABORT_TRAN), B_NO_ERROR);
-  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 3), "10:100 12:120 14:140 16:160 ");
+  ASSERT_EQ(Tx(B_ABORT_TRAN), B_NO_ERROR);
+  EXPECT_EQ(Walk(f, B_GET_GT_OR_EQ, 10, B_GET_NEXT, 3), "10:100 12:120 14:140 16:160 ");
   EXPECT_EQ(Read(f, 11, rec), B_KEY_VALUE_NOT_FOUND);
 
   // The last number read inside the transaction (begun on the server by
   // a write), then taken elsewhere.
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
   ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(2, 3)), B_NO_ERROR);
   ASSERT_EQ(f.Get(B_GET_LAST, rec, 0), B_NO_ERROR);
@@ -438,9 +439,9 @@ TEST_F(ServerTest, PagesInsideATransactionShowItsOwnWritesAndNothingAfterItsRoll
   ASSERT_EQ(f.Get(B_GET_LAST, rec, 0), B_NO_ERROR);
   EXPECT_EQ(Get32(rec.data()), 41);
   ASSERT_EQ(f.Insert(Account(42, 1)), B_NO_ERROR);
-  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
-  EXPECT_EQ(WalkServerTest(f, B_GET_GT_OR_EQ, 40, B_GET_NEXT, 5), "40:400 41:7 42:1 st9");
-  EXPECT_EQ(WalkServerTest(f, B_GET_FIRST, 0, B_GET_NEXT, 0), "2:3 ");
+  ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+  EXPECT_EQ(Walk(f, B_GET_GT_OR_EQ, 40, B_GET_NEXT, 5), "40:400 41:7 42:1 st9");
+  EXPECT_EQ(Walk(f, B_GET_FIRST, 0, B_GET_NEXT, 0), "2:3 ");
 }
 
 // A transaction's BEGIN goes with its first statement: one that sent
@@ -449,25 +450,25 @@ TEST_F(ServerTest, PagesInsideATransactionShowItsOwnWritesAndNothingAfterItsRoll
 TEST_F(ServerTest, ATransactionBeginsWithItsFirstStatement) {
   File f(dir / "Conti.Btr");
   Make(f, 3);
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
   long long before = btr::ServerStatements();
-  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
   EXPECT_EQ(btr::ServerStatements(), before);
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
   before = btr::ServerStatements();
   ASSERT_EQ(f.Insert(Account(4, 1)), B_NO_ERROR);
   EXPECT_EQ(btr::ServerStatements() - before, 1);
-  ASSERT_EQ(TxServerTest(B_ABORT_TRAN), B_NO_ERROR);
-  EXPECT_EQ(WalkServerTest(f, B_GET_FIRST, 0, B_GET_NEXT, 10), "1:100 2:100 3:100 st9");
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_ABORT_TRAN), B_NO_ERROR);
+  EXPECT_EQ(Walk(f, B_GET_FIRST, 0, B_GET_NEXT, 10), "1:100 2:100 3:100 st9");
+  ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
   ASSERT_EQ(f.Insert(Account(5, 1)), B_NO_ERROR);
   EXPECT_EQ(f.Insert(Account(5, 2)), B_DUPLICATE_KEY_VALUE);
   ASSERT_EQ(f.Insert(Account(6, 1)), B_NO_ERROR);
-  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
   const std::string name = f.name;
   ASSERT_TRUE(Succeeded(Spawn([&] {
     File g(name);
-    return g.Open() == B_NO_ERROR && WalkServerTest(g, B_GET_FIRST, 0, B_GET_NEXT, 10) == "1:100 2:100 3:100 5:1 6:1 st9"
+    return g.Open() == B_NO_ERROR && Walk(g, B_GET_FIRST, 0, B_GET_NEXT, 10) == "1:100 2:100 3:100 5:1 6:1 st9"
                ? 0
                : 1;
   })));
@@ -481,7 +482,7 @@ TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
   File f(dir / "Conti.Btr");
   Make(f, 5);
   std::vector<uint8_t> rec;
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
   ASSERT_EQ(Read(f, 2, rec), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(2, 5)), B_NO_ERROR);
   const long long before = btr::ServerStatements();
@@ -498,7 +499,7 @@ TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
   ASSERT_EQ(f.Update(Account(4, 1)), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(4, 2)), B_NO_ERROR);
   const long long atEnd = btr::ServerStatements();
-  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
   EXPECT_EQ(btr::ServerStatements() - atEnd, 2);  // both kept back in one round trip, then the commit
 
   // Committed as written; another workstation changes it with the version
@@ -517,11 +518,11 @@ TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
   EXPECT_EQ(f.Update(Account(2, 10)), B_NO_ERROR);
 
   // Rolled back: none of them.
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
   ASSERT_EQ(Read(f, 5, rec), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(5, 1)), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(5, 2)), B_NO_ERROR);
-  ASSERT_EQ(TxServerTest(B_ABORT_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_ABORT_TRAN), B_NO_ERROR);
   ASSERT_EQ(Read(f, 5, rec), B_NO_ERROR);
   EXPECT_EQ(Balance(rec), 100);
   EXPECT_EQ(f.Update(Account(5, 3)), B_NO_ERROR);
@@ -533,7 +534,7 @@ TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
   })));
 
   // Kept back, then the record renumbered; another kept back, then deleted.
-  ASSERT_EQ(TxServerTest(B_BEGIN_TRAN), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
   ASSERT_EQ(Read(f, 3, rec), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(3, 1)), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(3, 2)), B_NO_ERROR);
@@ -542,14 +543,16 @@ TEST_F(ServerTest, ChangesOfARecordTheTransactionHoldsAreKeptBackUntilNeeded) {
   ASSERT_EQ(f.Update(Account(1, 1)), B_NO_ERROR);
   ASSERT_EQ(f.Update(Account(1, 2)), B_NO_ERROR);
   ASSERT_EQ(f.Delete(), B_NO_ERROR);
-  ASSERT_EQ(TxServerTest(B_END_TRAN), B_NO_ERROR);
-  EXPECT_EQ(WalkServerTest(f, B_GET_FIRST, 0, B_GET_NEXT, 10), "2:10 4:2 5:3 30:2 st9");
+  ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
+  EXPECT_EQ(Walk(f, B_GET_FIRST, 0, B_GET_NEXT, 10), "2:10 4:2 5:3 30:2 st9");
   ASSERT_TRUE(Succeeded(Spawn([&] {
     File g(name);
-    return g.Open() == B_NO_ERROR && WalkServerTest(g, B_GET_FIRST, 0, B_GET_NEXT, 10) == "2:10 4:2 5:3 30:2 st9"
+    return g.Open() == B_NO_ERROR && Walk(g, B_GET_FIRST, 0, B_GET_NEXT, 10) == "2:10 4:2 5:3 30:2 st9"
                ? 0
                : 1;
   })));
 }
 
 }  // namespace
+}  // namespace server
+using server::ServerTest;

@@ -20,29 +20,30 @@
 using namespace bt;
 namespace fs = std::filesystem;
 
+namespace sqlite_journal {
 namespace {
 
-int16_t TxSqliteJournal(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
+int16_t Tx(uint16_t op) { return BTRCALL(op, nullptr, nullptr, nullptr, nullptr, 255, 0); }
 
 // Operations on paths below gRootSqliteJournal, in order, as they reach the
 // system; the gFailAtSqliteJournal-th of them answers EIO (0 = none).
-std::string gRootSqliteJournal;
-std::vector<std::pair<btr::IoOp, std::string>> gOpsSqliteJournal;
-size_t gFailAtSqliteJournal = 0;
+std::string gRoot;
+std::vector<std::pair<btr::IoOp, std::string>> gOps;
+size_t gFailAt = 0;
 
-int RecordSqliteJournal(btr::IoOp op, const char* path) {
+int Record(btr::IoOp op, const char* path) {
   const std::string p = path;
-  if (op == btr::IoOp::Check || gRootSqliteJournal.empty() || p.compare(0, gRootSqliteJournal.size(), gRootSqliteJournal) != 0)
+  if (op == btr::IoOp::Check || gRoot.empty() || p.compare(0, gRoot.size(), gRoot) != 0)
     return 0;
-  gOpsSqliteJournal.emplace_back(op, p);
-  return gOpsSqliteJournal.size() == gFailAtSqliteJournal ? EIO : 0;
+  gOps.emplace_back(op, p);
+  return gOps.size() == gFailAt ? EIO : 0;
 }
 
 bool IsJournal(const std::string& p) { return p.size() > 8 && p.compare(p.size() - 8, 8, "-journal") == 0; }
 
-constexpr int kRecsSqliteJournal = 3000;
+constexpr int kRecs = 3000;
 
-std::vector<uint8_t> RecSqliteJournal(int32_t id, const std::string& text) {
+std::vector<uint8_t> Rec(int32_t id, const std::string& text) {
   std::vector<uint8_t> r(200, 0);
   Put32(r, 0, id);
   PutS(r, 4, text + " " + std::to_string(id));
@@ -52,31 +53,31 @@ std::vector<uint8_t> RecSqliteJournal(int32_t id, const std::string& text) {
 class SqliteJournalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    btr::SetIoFault(RecordSqliteJournal);
+    btr::SetIoFault(Record);
     Def d(200, 1);
     d.Seg(1, 4, I);
     ASSERT_EQ(file.Create(d), B_NO_ERROR);
     ASSERT_EQ(file.Open(), B_NO_ERROR);
-    ASSERT_EQ(TxSqliteJournal(B_BEGIN_TRAN), B_NO_ERROR);
-    for (int32_t id = 1; id <= kRecsSqliteJournal; ++id) ASSERT_EQ(file.Insert(RecSqliteJournal(id, "Città")), B_NO_ERROR);
-    ASSERT_EQ(TxSqliteJournal(B_END_TRAN), B_NO_ERROR);
+    ASSERT_EQ(Tx(B_BEGIN_TRAN), B_NO_ERROR);
+    for (int32_t id = 1; id <= kRecs; ++id) ASSERT_EQ(file.Insert(Rec(id, "Città")), B_NO_ERROR);
+    ASSERT_EQ(Tx(B_END_TRAN), B_NO_ERROR);
   }
   void TearDown() override {
-    gRootSqliteJournal.clear();
-    gFailAtSqliteJournal = 0;
-    TxSqliteJournal(B_RESET);
+    gRoot.clear();
+    gFailAt = 0;
+    Tx(B_RESET);
     btr::SetIoFault(nullptr);
   }
   // Every record rewritten in one transaction, the operations below recorded.
   int16_t RewriteAll(const std::string& text) {
-    gOpsSqliteJournal.clear();
-    gRootSqliteJournal = tmp.path.string() + "/";
-    int16_t st = TxSqliteJournal(B_BEGIN_TRAN);
+    gOps.clear();
+    gRoot = tmp.path.string() + "/";
+    int16_t st = Tx(B_BEGIN_TRAN);
     std::vector<uint8_t> rec;
     for (int16_t g = st ? st : file.Get(B_GET_FIRST, rec, 0); !st && g == B_NO_ERROR; g = file.Get(B_GET_NEXT, rec, 0))
-      st = file.Update(RecSqliteJournal(Get32(rec.data()), text));
-    st = st ? (TxSqliteJournal(B_ABORT_TRAN), st) : TxSqliteJournal(B_END_TRAN);
-    gRootSqliteJournal.clear();
+      st = file.Update(Rec(Get32(rec.data()), text));
+    st = st ? (Tx(B_ABORT_TRAN), st) : Tx(B_END_TRAN);
+    gRoot.clear();
     return st;
   }
   // The records' texts in key order and their count in Stat, or the status
@@ -101,37 +102,37 @@ class SqliteJournalTest : public ::testing::Test {
 
 TEST_F(SqliteJournalTest, AJournalWriteFailingAtTheSyncFailsTheCommitAndLeavesTheRecordsAsTheyWere) {
   const std::string before = Texts();
-  ASSERT_EQ(TxSqliteJournal(B_RESET), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
   const FileSnapshot start = DataFiles();
   ASSERT_EQ(file.Open(), B_NO_ERROR);
   ASSERT_EQ(RewriteAll("Caffè"), B_NO_ERROR);
   // The journal's last write before its first sync.
   size_t flushAtSync = 0;
-  for (size_t i = 1; i < gOpsSqliteJournal.size() && !flushAtSync; ++i)
-    if (gOpsSqliteJournal[i].first == btr::IoOp::Sync && IsJournal(gOpsSqliteJournal[i].second) &&
-        gOpsSqliteJournal[i - 1] == std::make_pair(btr::IoOp::Write, gOpsSqliteJournal[i].second))
+  for (size_t i = 1; i < gOps.size() && !flushAtSync; ++i)
+    if (gOps[i].first == btr::IoOp::Sync && IsJournal(gOps[i].second) &&
+        gOps[i - 1] == std::make_pair(btr::IoOp::Write, gOps[i].second))
       flushAtSync = i;  // 1-based index of that write
   ASSERT_GT(flushAtSync, 0u);
 
-  ASSERT_EQ(TxSqliteJournal(B_RESET), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
   for (const auto& [name, bytes] : start.files) std::ofstream(tmp.path / name, std::ios::binary | std::ios::trunc) << bytes;
   ASSERT_EQ(file.Open(), B_NO_ERROR);
-  gFailAtSqliteJournal = flushAtSync;
+  gFailAt = flushAtSync;
   EXPECT_NE(RewriteAll("Caffè"), B_NO_ERROR);
   EXPECT_EQ(Texts(), before);
-  ASSERT_EQ(TxSqliteJournal(B_RESET), B_NO_ERROR);
+  ASSERT_EQ(Tx(B_RESET), B_NO_ERROR);
   ASSERT_EQ(file.Open(), B_NO_ERROR);
   EXPECT_EQ(Texts(), before);
 }
 
 // Straight on SQLite, as the engine opens its files,
 // with a cache small enough that changed pages spill mid-transaction.
-struct DbSqliteJournal {
+struct Db {
   sqlite3* db = nullptr;
-  explicit DbSqliteJournal(const fs::path& p, const char* vfs) {
+  explicit Db(const fs::path& p, const char* vfs) {
     EXPECT_EQ(sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs), SQLITE_OK);
   }
-  ~DbSqliteJournal() { sqlite3_close(db); }
+  ~Db() { sqlite3_close(db); }
   int Exec(const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
   std::string One(const std::string& sql) {
     sqlite3_stmt* st = nullptr;
@@ -176,11 +177,11 @@ TEST(SqliteJournal, AJournalWriteFailingAnywhereLeavesNoStalePageForTheNextTrans
   const std::string later =
       "BEGIN; UPDATE t SET v = 'b' || v WHERE id % 7 = 0; DELETE FROM t WHERE id % 11 = 0;"
       " INSERT INTO t(k, v) SELECT 'm' || id, v FROM t WHERE id % 13 = 0; COMMIT";
-  auto open = [&](DbSqliteJournal& d) {
+  auto open = [&](Db& d) {
     return d.Exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=NORMAL; PRAGMA cache_size=10");
   };
   {
-    DbSqliteJournal d(path, nullptr);
+    Db d(path, nullptr);
     ASSERT_EQ(d.Exec("PRAGMA page_size=4096; CREATE TABLE t(id INTEGER PRIMARY KEY, k TEXT UNIQUE, v TEXT);"
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
                      " INSERT INTO t(id, k, v) SELECT i, 'k' || i, printf('Caffè %05d %.120c', i, 'x') FROM n"),
@@ -195,14 +196,14 @@ TEST(SqliteJournal, AJournalWriteFailingAnywhereLeavesNoStalePageForTheNextTrans
   // What the table holds after the later transaction alone, and after both.
   std::string absent, whole;
   {
-    DbSqliteJournal d(path, nullptr);
+    Db d(path, nullptr);
     ASSERT_EQ(open(d), SQLITE_OK);
     ASSERT_EQ(d.Exec(later), SQLITE_OK);
     absent = d.One(digest);
   }
   restore();
   {
-    DbSqliteJournal d(path, nullptr);
+    Db d(path, nullptr);
     ASSERT_EQ(open(d), SQLITE_OK);
     gRootJournalFault = tmp.path.string() + "/";
     gCountJournalFault = gFailAtJournalFault = 0;
@@ -219,7 +220,7 @@ TEST(SqliteJournal, AJournalWriteFailingAnywhereLeavesNoStalePageForTheNextTrans
     for (int k = 1; k <= writes; ++k) {
       restore();
       {
-        DbSqliteJournal d(path, nullptr);
+        Db d(path, nullptr);
         ASSERT_EQ(open(d), SQLITE_OK);
         gRootJournalFault = tmp.path.string() + "/";
         gCountJournalFault = 0;
@@ -234,7 +235,7 @@ TEST(SqliteJournal, AJournalWriteFailingAnywhereLeavesNoStalePageForTheNextTrans
         EXPECT_TRUE(d.One(digest) == (rc == SQLITE_OK ? whole : absent))
             << "errno " << err << ", write " << k << " of " << writes << ", answer " << rc;
       }
-      DbSqliteJournal d(path, nullptr);
+      Db d(path, nullptr);
       EXPECT_EQ(d.One("PRAGMA integrity_check"), "ok") << "errno " << err << ", write " << k;
       if (HasFailure()) break;
     }
@@ -245,3 +246,5 @@ TEST(SqliteJournal, AJournalWriteFailingAnywhereLeavesNoStalePageForTheNextTrans
 }
 
 }  // namespace
+}  // namespace sqlite_journal
+using sqlite_journal::SqliteJournalTest;
