@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev libpq-dev postgresql openssl libxml2-dev libxslt1-dev libxml2-utils libsodium-dev libx11-dev
-  curl poppler-utils python3 python3-aiosmtpd locales
+  curl poppler-utils python3 python3-aiosmtpd locales clang-format
   fonts-liberation fonts-dejavu-core
 )
 

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
+bash tools/check-format.sh
 bash tools/build.sh
 loc="$PWD/build/locale"
 if [ ! -f "$loc/it_IT.UTF-8/LC_NUMERIC" ]; then

@@ -9,6 +9,7 @@ namespace {
 // A date field as the program's templates hold it: Tahoma 9 pt, focused
 // colour RGB(208, 255, 0), static edge, "Date DD MM YYYY", Width "10",
 // Formatted.
+// clang-format off
 const std::vector<uint8_t> kDateField = {
     0x00, 0x00, 0x00, 0x00,                          // no template text
     0x00, 0x00, 0x01, 0x00,                          // version 1.0
@@ -33,6 +34,7 @@ const std::vector<uint8_t> kDateField = {
     0x02, '1', '0',
     0x0F, 'D', 'a', 't', 'e', ' ', 'D', 'D', ' ', 'M', 'M', ' ', 'Y', 'Y', 'Y', 'Y',
 };
+// clang-format on
 }  // namespace
 
 TEST(FieldStream, DateFieldByteForByte) {
